@@ -1,0 +1,57 @@
+// Texts from patterns with numbered placeholders, and the number texts.
+//
+// Grammar: "{n}" inserts argument n; options after the index: ' ' or '0'
+// set the fill and read a width, '.' reads a precision, '+' the plus flag,
+// 'x' hexadecimal; any other character is ignored. "{{" is a literal '{';
+// '}' followed by a character yields that character. At most 32
+// placeholders; the default precision is 4. Arguments are added in index
+// order; each is inserted where its placeholder stood. Numbers are written
+// with '.' as the decimal point whatever the locale.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZString.h"
+
+class ZFormatter {
+ public:
+  static constexpr int kMaxPlaceholders = 32;
+
+  // Raises "Formatting string ends in an argument specification." for a
+  // pattern that ends inside a placeholder.
+  explicit ZFormatter(ZString pattern);
+
+  ZFormatter& AddString(const ZString& text);
+  ZFormatter& AddInteger(int64_t value);
+  ZFormatter& AddUnsigned(uint64_t value);
+  ZFormatter& AddDouble(double value);
+
+  // The literal text with the arguments added so far.
+  const ZString& Result() const { return result_; }
+
+ private:
+  struct Placeholder {
+    int32_t position;
+    uint8_t flags;
+    int8_t width;
+    char fill;
+    int8_t precision;
+    uint8_t order;
+  };
+  enum : uint8_t { kHex = 1, kPlus = 2 };
+
+  void Parse(const ZString& pattern);
+  void Insert(const ZString& text);
+
+  Placeholder records_[kMaxPlaceholders];
+  ZString result_;
+  int32_t count_ = 0;
+  int32_t next_ = 0;
+};
+
+// Digits of value in base 10 or 16 (upper case), filled on the left with
+// `fill` up to `width` digits; a minus sign stands before the fill.
+ZString FormatInteger(int64_t value, int8_t base, int8_t width, char16_t fill);
+// digits 0: nearest integer (ties to even); 1-9: fixed point with that many
+// decimals, magnitudes below 1e-6 as zero; 10 and more: %.Ng.
+ZString FormatDouble(double value, uint8_t digits);

@@ -1,0 +1,74 @@
+#include "core/ZLock.h"
+
+#include <atomic>
+
+#include "core/ZException.h"
+
+ZCriticalSection::ZCriticalSection() {
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(&mutex_, &attr);
+  pthread_mutexattr_destroy(&attr);
+}
+
+ZCriticalSection::~ZCriticalSection() { pthread_mutex_destroy(&mutex_); }
+
+bool ZCriticalSection::Lock(bool wait, int32_t, bool) {
+  if (wait) {
+    pthread_mutex_lock(&mutex_);
+    return true;
+  }
+  return pthread_mutex_trylock(&mutex_) == 0;
+}
+
+void ZCriticalSection::Unlock(int32_t) { pthread_mutex_unlock(&mutex_); }
+
+namespace {
+
+// The global critical section outlives every static that may lock it.
+ZCriticalSection& GlobalSection() {
+  static ZCriticalSection* section = new ZCriticalSection();
+  return *section;
+}
+
+std::atomic<bool> gGlobalActive{false};
+
+}  // namespace
+
+ZGlobalLock::ZGlobalLock() : entered_(gGlobalActive.load(std::memory_order_acquire)) {
+  if (entered_) GlobalSection().Lock(true, 1, false);
+}
+
+ZGlobalLock::~ZGlobalLock() {
+  // Leave what was entered, even when the flag changed meanwhile.
+  if (entered_) GlobalSection().Unlock(1);
+}
+
+void ZGlobalLock::SetActive(bool active) {
+  GlobalSection();
+  gGlobalActive.store(active, std::memory_order_release);
+}
+
+bool ZGlobalLock::IsActive() { return gGlobalActive.load(std::memory_order_acquire); }
+
+ZLockGuard::ZLockGuard(ZLock* lock, bool wait, int32_t mode) {
+  if (!lock) return;
+  if (!lock->Lock(wait, mode, false)) throw ZException(ZString("Could not acquire lock."));
+  lock_ = lock;
+  mode_ = mode;
+}
+
+ZLockGuard::~ZLockGuard() {
+  if (lock_) lock_->Unlock(mode_);
+}
+
+ZLockRefGuard::ZLockRefGuard(ZLock& lock, bool wait, int32_t mode) {
+  if (!lock.Lock(wait, mode, false)) throw ZException(ZString("Could not acquire lock."));
+  lock_ = &lock;
+  mode_ = mode;
+}
+
+ZLockRefGuard::~ZLockRefGuard() {
+  if (lock_) lock_->Unlock(mode_);
+}

@@ -1,0 +1,81 @@
+// Mutual exclusion: the lock interface, the recursive critical section,
+// the framework's global lock and the scoped guards.
+#pragma once
+
+#include <cstdint>
+#include <pthread.h>
+
+// Two operations; mode 1 (any non-zero) is exclusive, 0 shared. Locks are
+// destroyed through their own type, never through this interface.
+class ZLock {
+ public:
+  // wait: block until held, else try once. keepSpinning asks a spinning
+  // implementation to spin rather than yield. True when the lock is held.
+  virtual bool Lock(bool wait, int32_t mode, bool keepSpinning) = 0;
+  virtual void Unlock(int32_t mode) = 0;
+
+ protected:
+  ZLock() = default;
+  ~ZLock() = default;
+};
+
+// Recursive for its owning thread; each Lock needs its own Unlock.
+class ZCriticalSection : public ZLock {
+ public:
+  ZCriticalSection();
+  ~ZCriticalSection();
+  ZCriticalSection(const ZCriticalSection&) = delete;
+  ZCriticalSection& operator=(const ZCriticalSection&) = delete;
+
+  bool Lock(bool wait, int32_t mode, bool keepSpinning) override;
+  void Unlock(int32_t mode) override;
+
+ private:
+  pthread_mutex_t mutex_;
+};
+
+// Scoped guard of the framework's one process-wide critical section. It is
+// inert until the framework's one-time initialisation activates it and again
+// once the shared state starts to be released.
+class ZGlobalLock {
+ public:
+  ZGlobalLock();
+  ~ZGlobalLock();
+  ZGlobalLock(const ZGlobalLock&) = delete;
+  ZGlobalLock& operator=(const ZGlobalLock&) = delete;
+
+  // Called by the framework state at the end of its initialisation (true)
+  // and first thing when it releases the shared state (false).
+  static void SetActive(bool active);
+  static bool IsActive();
+
+ private:
+  bool entered_;
+};
+
+// Takes the lock (or nothing when it is null) for its lifetime. Raises
+// "Could not acquire lock." when Lock fails; nothing is unlocked then.
+class ZLockGuard {
+ public:
+  ZLockGuard(ZLock* lock, bool wait = true, int32_t mode = 1);
+  ~ZLockGuard();
+  ZLockGuard(const ZLockGuard&) = delete;
+  ZLockGuard& operator=(const ZLockGuard&) = delete;
+
+ private:
+  ZLock* lock_ = nullptr;
+  int32_t mode_ = 1;
+};
+
+// As ZLockGuard, for a lock that is never null.
+class ZLockRefGuard {
+ public:
+  ZLockRefGuard(ZLock& lock, bool wait = true, int32_t mode = 1);
+  ~ZLockRefGuard();
+  ZLockRefGuard(const ZLockRefGuard&) = delete;
+  ZLockRefGuard& operator=(const ZLockRefGuard&) = delete;
+
+ private:
+  ZLock* lock_ = nullptr;
+  int32_t mode_ = 1;
+};
