@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "core/ZArray.h"
+#include "core/ZException.h"
+
+namespace {
+
+TEST(ZArray, CapacityFollowsTheGrowthRule) {
+  ZArray<int, 0> plain;
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 9; ++i) {
+    plain.Add(i);
+    seen.push_back(plain.Capacity());
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 4, 4, 8, 8, 8, 8, 16}));
+
+  ZArray<int, 4> withRoom;
+  withRoom.Add(1);
+  EXPECT_EQ(withRoom.Capacity(), 1);
+  EXPECT_TRUE(withRoom.IsInline());
+  for (int i = 2; i <= 4; ++i) withRoom.Add(i);
+  EXPECT_TRUE(withRoom.IsInline());
+  withRoom.Add(5);
+  EXPECT_EQ(withRoom.Capacity(), 8);
+  EXPECT_FALSE(withRoom.IsInline());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(withRoom[i], i + 1);
+}
+
+TEST(ZArray, SetCapacityMovesBetweenInlineAndHeap) {
+  ZArray<int, 4> a;
+  a.Add(7);
+  a.SetCapacity(0);
+  EXPECT_EQ(a.Data(), nullptr);
+  EXPECT_EQ(a.Capacity(), 0);
+
+  ZArray<int, 4> b;
+  for (int i = 0; i < 6; ++i) b.Add(i);
+  b.RemoveAt(5);
+  b.RemoveAt(4, false, true);  // 4 elements fit inline again
+  EXPECT_TRUE(b.IsInline());
+  EXPECT_EQ(b.Capacity(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(b[i], i);
+}
+
+TEST(ZArray, RemoveAtOutsideTheRangeRaisesAndChangesNothing) {
+  ZArray<int, 0> a;
+  a.Add(1);
+  a.Add(2);
+  for (int32_t bad : {-1, 2}) {
+    try {
+      a.RemoveAt(bad);
+      FAIL() << bad;
+    } catch (const ZException& e) {
+      EXPECT_EQ(e.Message(), "Index out of range.");
+      EXPECT_EQ(e.Code(), 0);
+    }
+  }
+  EXPECT_EQ(a.Count(), 2);
+  a.RemoveAt(0, false, true);
+  a.RemoveAt(0, false, true);
+  EXPECT_EQ(a.Data(), nullptr);
+  EXPECT_EQ(a.Capacity(), 0);
+}
+
+TEST(ZArray, ShrinkRuleRoundsOddCapacityUp) {
+  ZArray<int, 0> a;
+  a.SetCapacity(3);
+  for (int i = 0; i < 3; ++i) a.Add(i);
+  a.SetCount(3);
+  EXPECT_EQ(a.Capacity(), 4);
+}
+
+TEST(ZArray, AddSortedPlacesEqualKeysAsTheRuleSays) {
+  struct Rec {
+    int key, tag;
+  };
+  auto less = [](const Rec& x, const Rec& y) { return x.key < y.key; };
+  ZArray<Rec, 4> shortArray;
+  for (int k : {1, 3, 3, 5}) shortArray.AddSorted(Rec{k, 0}, less);
+  EXPECT_EQ(shortArray.AddSorted(Rec{3, 1}, less), 1);  // before the first equal
+
+  ZArray<Rec, 4> longArray;
+  for (int k = 0; k < 10; ++k) longArray.Add(Rec{k * 2, 0});
+  EXPECT_EQ(longArray.AddSorted(Rec{18, 1}, less), 10);  // after the last, equal
+  EXPECT_EQ(longArray.AddSorted(Rec{-1, 1}, less), 0);
+  EXPECT_EQ(longArray.AddSorted(Rec{7, 1}, less), 4);
+  for (int32_t i = 1; i < longArray.Count(); ++i) EXPECT_LE(longArray[i - 1].key, longArray[i].key);
+}
+
+TEST(ZArray, AlignedHeapBlocksAre32ByteAligned) {
+  ZAlignedArray<float, 8> samples;
+  for (int i = 0; i < 100; ++i) samples.Add(float(i));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(samples.Data()) % 32, 0u);
+  EXPECT_EQ(samples[99], 99.0f);
+}
+
+TEST(ZArray, InlineArrayMovedAsRawBytesIsRepaired) {
+  alignas(ZArray<int, 4>) unsigned char raw[2][sizeof(ZArray<int, 4>)];
+  auto* a = new (raw[0]) ZArray<int, 4>();
+  a->Add(42);
+  std::memcpy(raw[1], raw[0], sizeof raw[0]);
+  auto* moved = reinterpret_cast<ZArray<int, 4>*>(raw[1]);
+  moved->RepairInline();
+  EXPECT_EQ(moved->Data(), reinterpret_cast<int*>(moved->Data()));
+  EXPECT_NE(static_cast<void*>(moved->Data()), static_cast<void*>(a->Data()));
+  EXPECT_EQ((*moved)[0], 42);
+}
+
+struct Counted {
+  explicit Counted(int* live) : live_(live) { ++*live_; }
+  virtual ~Counted() { --*live_; }
+  int* live_;
+};
+
+TEST(ZPointerArray, DeleteAllAndTruncateOwnOrForgetTheObjects) {
+  int live = 0;
+  std::vector<Counted*> kept;
+  {
+    ZPointerArray<Counted> a;
+    for (int i = 0; i < 3; ++i) a.Add(new Counted(&live));
+    a.Add(nullptr);
+    a.Truncate(5, false);
+    EXPECT_EQ(a.Count(), 4);
+    a.Truncate(2, false);  // deletes the third object and forgets the null
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(a.Count(), 2);
+    kept.assign(a.begin(), a.end());
+    a.DeleteAll(true, false);
+    EXPECT_EQ(live, 2);
+    EXPECT_EQ(a.Count(), 0);
+    EXPECT_NE(a.Data(), nullptr);
+    a.Add(new Counted(&live));
+    a.RemoveAt(0, true, true);
+    EXPECT_EQ(live, 3);
+    a.Add(new Counted(&live));
+  }
+  EXPECT_EQ(live, 2);  // the destructor deleted what it still owned
+  for (Counted* c : kept) delete c;
+  EXPECT_EQ(live, 0);
+}
+
+TEST(StretchFloatArray, InterpolatesLinearlyBothWays) {
+  float grow[5] = {0, 10, 20, 0, 0};
+  StretchFloatArray(grow, 3, 5);
+  EXPECT_EQ(std::vector<float>(grow, grow + 5), (std::vector<float>{0, 5, 10, 15, 20}));
+  float shrink[5] = {0, 5, 10, 15, 20};
+  StretchFloatArray(shrink, 5, 3);
+  EXPECT_EQ(std::vector<float>(shrink, shrink + 3), (std::vector<float>{0, 10, 20}));
+  float one[3] = {4, 0, 0};
+  StretchFloatArray(one, 1, 3);
+  EXPECT_EQ(std::vector<float>(one, one + 3), (std::vector<float>{4, 4, 4}));
+}
+
+}  // namespace
