@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/ZException.h"
+#include "core/ZLock.h"
+
+namespace {
+
+// Records what a guard asks of its lock.
+class ScriptedLock : public ZLock {
+ public:
+  explicit ScriptedLock(bool grants) : grants_(grants) {}
+  bool Lock(bool wait, int32_t mode, bool keepSpinning) override {
+    ++locks;
+    lastWait = wait;
+    lastMode = mode;
+    lastSpin = keepSpinning;
+    return grants_;
+  }
+  void Unlock(int32_t mode) override {
+    ++unlocks;
+    unlockMode = mode;
+  }
+  int locks = 0, unlocks = 0;
+  bool lastWait = false, lastSpin = true;
+  int32_t lastMode = -1, unlockMode = -1;
+
+ private:
+  bool grants_;
+};
+
+bool HeldElsewhere(ZCriticalSection& section) {
+  bool got = false;
+  std::thread probe([&] {
+    got = section.Lock(false, 1, false);
+    if (got) section.Unlock(1);
+  });
+  probe.join();
+  return !got;
+}
+
+TEST(ZLockGuard, NullLockNeitherLocksNorUnlocks) {
+  ZLockGuard guard(nullptr);
+  SUCCEED();
+}
+
+TEST(ZLockGuard, FailedAcquisitionRaisesAndUnlocksNothing) {
+  ScriptedLock refusing(false);
+  try {
+    ZLockGuard guard(&refusing);
+    FAIL();
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.Message(), "Could not acquire lock.");
+    EXPECT_EQ(e.Code(), 0);
+  }
+  EXPECT_EQ(refusing.locks, 1);
+  EXPECT_EQ(refusing.unlocks, 0);
+  EXPECT_THROW(ZLockRefGuard guard(refusing), ZException);
+  EXPECT_EQ(refusing.unlocks, 0);
+}
+
+TEST(ZLockGuard, ReleasesInTheModeItTookAndNeverAsksToSpin) {
+  ScriptedLock lock(true);
+  {
+    ZLockGuard shared(&lock, true, 0);
+    EXPECT_TRUE(lock.lastWait);
+    EXPECT_FALSE(lock.lastSpin);
+    EXPECT_EQ(lock.lastMode, 0);
+  }
+  EXPECT_EQ(lock.unlocks, 1);
+  EXPECT_EQ(lock.unlockMode, 0);
+  {
+    ZLockRefGuard exclusive(lock);
+  }
+  EXPECT_EQ(lock.unlockMode, 1);
+}
+
+TEST(ZCriticalSection, OwnerMayNestAndTheLockIsFreeOnlyAfterBoth) {
+  ZCriticalSection section;
+  {
+    ZLockRefGuard outer(section);
+    {
+      ZLockRefGuard inner(section);
+      EXPECT_TRUE(HeldElsewhere(section));
+    }
+    EXPECT_TRUE(HeldElsewhere(section));
+  }
+  EXPECT_FALSE(HeldElsewhere(section));
+}
+
+TEST(ZGlobalLock, InertUntilActivated) {
+  ASSERT_FALSE(ZGlobalLock::IsActive());
+  // Inert: another thread can take it while this one "holds" it.
+  bool otherEntered = false;
+  {
+    ZGlobalLock held;
+    std::thread other([&] {
+      ZGlobalLock inside;
+      otherEntered = true;
+    });
+    other.join();
+  }
+  EXPECT_TRUE(otherEntered);
+
+  ZGlobalLock::SetActive(true);
+  {
+    ZGlobalLock held;
+    ZGlobalLock nested;  // recursive for its owner
+  }
+  ZGlobalLock::SetActive(false);
+}
+
+TEST(ZGlobalLock, LeavesWhatItEnteredWhenDeactivatedMeanwhile) {
+  ZGlobalLock::SetActive(true);
+  {
+    ZGlobalLock held;
+    ZGlobalLock::SetActive(false);
+  }
+  ZGlobalLock::SetActive(true);
+  bool entered = false;
+  std::thread other([&] {
+    ZGlobalLock inside;
+    entered = true;
+  });
+  other.join();
+  EXPECT_TRUE(entered);
+  ZGlobalLock::SetActive(false);
+}
+
+}  // namespace
