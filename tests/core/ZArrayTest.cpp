@@ -83,7 +83,7 @@ TEST(ZArray, AddSortedPlacesEqualKeysAsTheRuleSays) {
   for (int k = 0; k < 10; ++k) longArray.Add(Rec{k * 2, 0});
   EXPECT_EQ(longArray.AddSorted(Rec{18, 1}, less), 10);  // after the last, equal
   EXPECT_EQ(longArray.AddSorted(Rec{-1, 1}, less), 0);
-  EXPECT_EQ(longArray.AddSorted(Rec{7, 1}, less), 4);
+  EXPECT_EQ(longArray.AddSorted(Rec{7, 1}, less), 5);  // -1 0 2 4 6 | 8
   for (int32_t i = 1; i < longArray.Count(); ++i) EXPECT_LE(longArray[i - 1].key, longArray[i].key);
 }
 
@@ -130,11 +130,13 @@ TEST(ZPointerArray, DeleteAllAndTruncateOwnOrForgetTheObjects) {
     EXPECT_EQ(a.Count(), 0);
     EXPECT_NE(a.Data(), nullptr);
     a.Add(new Counted(&live));
+    kept.push_back(a[0]);
     a.RemoveAt(0, true, true);
     EXPECT_EQ(live, 3);
+    EXPECT_EQ(a.Data(), nullptr);
     a.Add(new Counted(&live));
   }
-  EXPECT_EQ(live, 2);  // the destructor deleted what it still owned
+  EXPECT_EQ(live, 3);  // the destructor deleted what it still owned
   for (Counted* c : kept) delete c;
   EXPECT_EQ(live, 0);
 }
