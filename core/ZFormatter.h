@@ -31,17 +31,26 @@ class ZFormatter {
 
  private:
   struct Placeholder {
-    int32_t position;
+    int32_t position;  // insertion index in result_, -1 while absent
     uint8_t flags;
     int8_t width;
     char fill;
     int8_t precision;
-    uint8_t order;
+    // Placeholders parsed at the same position before this one; keeps
+    // adjacent arguments in pattern order whatever their indices.
+    int32_t order;
   };
   enum : uint8_t { kHex = 1, kPlus = 2 };
 
   void Parse(const ZString& pattern);
-  void Insert(const ZString& text);
+  template <typename Unit>
+  void ParseUnits(const Unit* units, int32_t n);
+  // Fills the next placeholder: opens a gap of n characters at its position
+  // and returns where to write them, or null when it takes nothing (index
+  // beyond the records or absent from the pattern).
+  char16_t* OpenGap(int32_t n);
+  // The next placeholder's options; the defaults beyond the records.
+  Placeholder NextRecord() const;
 
   Placeholder records_[kMaxPlaceholders];
   ZString result_;
