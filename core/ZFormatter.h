@@ -58,9 +58,11 @@ class ZFormatter {
   int32_t next_ = 0;
 };
 
-// Digits of value in base 10 or 16 (upper case), filled on the left with
-// `fill` up to `width` digits; a minus sign stands before the fill.
+// Digits of value in base 10 or 16 (upper case; any base outside 2..16
+// counts as 10), filled on the left with `fill` up to `width` digits (at
+// most 62); a minus sign stands before the fill.
 ZString FormatInteger(int64_t value, int8_t base, int8_t width, char16_t fill);
-// digits 0: nearest integer (ties to even); 1-9: fixed point with that many
-// decimals, magnitudes below 1e-6 as zero; 10 and more: %.Ng.
+// digits 0: nearest integer (ties to even, clamped to the int32 range);
+// 1-9: fixed point with that many decimals, magnitudes below 1e-6 as zero;
+// 10 and more: %.Ng. Not-a-number and infinities give "nan", "inf", "-inf".
 ZString FormatDouble(double value, uint8_t digits);
