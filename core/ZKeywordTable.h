@@ -1,0 +1,57 @@
+// A fixed list of a few words (1 to 8) that turns a text into the index of
+// the equal word, ignoring ASCII case and accents.
+//
+// Enumerated settings and GUI attributes are stored as words: loading looks
+// the text up here, saving writes Word(index) back, so a saved value always
+// has the list's own spelling. -1 means "none of the words"; each caller
+// replaces it by its own default.
+//
+// A lookup hashes a short prefix of the text (often one character) into one
+// of N slots and compares the text with the words of that slot's chain,
+// usually one. The slots are laid out in the constructor, so a table is
+// complete once constructed; the shared tables live in function-local
+// statics (core/ZKeywordLists.h), whose thread-safe initialisation makes the
+// first use from several threads safe. Lookups only read: no lock, no
+// allocation, usable on any thread including the audio thread.
+#pragma once
+
+#include <cstdint>
+
+class ZString;
+
+class ZKeywordTable {
+ public:
+  static constexpr int32_t kMaxWords = 8;
+
+  // `words` must outlive the table (program constants): the table keeps the
+  // pointers, not copies.
+  template <int32_t N>
+  explicit ZKeywordTable(const char* const (&words)[N]) : ZKeywordTable(words, N) {
+    static_assert(N >= 1 && N <= kMaxWords, "a keyword table holds 1 to 8 words");
+  }
+  ZKeywordTable(const ZKeywordTable&) = delete;
+  ZKeywordTable& operator=(const ZKeywordTable&) = delete;
+
+  // Index (0 to Count() - 1) of the word equal to `text` ignoring ASCII case
+  // and accents, or -1. Any text works, the empty one included.
+  int32_t Find(const ZString& text) const;
+  // Find, with `fallback` in place of -1.
+  int32_t FindOr(const ZString& text, int32_t fallback) const;
+
+  int32_t Count() const { return count_; }
+  // The word at `index` as written in the list (0 <= index < Count()).
+  const char* Word(int32_t index) const { return words_[index]; }
+
+  // How many leading characters the slot hash reads; exposed for tests.
+  int32_t PrefixLength() const { return prefixLength_; }
+
+ private:
+  ZKeywordTable(const char* const* words, int32_t count);
+  void Build();
+
+  const char* const* words_;
+  int32_t count_;
+  int32_t slotWord_[kMaxWords];
+  int32_t slotNext_[kMaxWords];  // count_ ends a chain
+  int32_t prefixLength_ = 1;
+};
