@@ -1,0 +1,145 @@
+// The framework's file-system operations, as static functions without
+// instances.
+//
+// Paths are ZString texts in the normal form: '/' as the only separator and
+// no trailing '/'. A leading '/' makes a path absolute and the root "/" is
+// kept as it is; a drive letter ("D:/...") is only text here and is never
+// invented. The functions that take a path apart accept '\' as well; a
+// backslash anywhere in a text takes precedence over a later slash.
+//
+// Paths reach the system as UTF-8 (system/ZPlatformText.h). A path holding a
+// NUL character is refused as an invalid argument.
+//
+// A failing change raises ZException with code 0: the operation's message
+// with the path inserted, then, when the system has a text for the last
+// error, one blank and that text ("Could not delete file \"/x\". No such
+// file or directory").
+//
+// All functions may be called from any thread except the audio thread
+// (they allocate and call the system); they keep no state of their own
+// except the list of started processes still to be reaped.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZString.h"
+
+class ZStringArray;
+struct ZDateTime;
+
+class ZFile {
+ public:
+  ZFile() = delete;
+
+  // --- path texts (no file-system access, except NormalizePath reading the
+  //     current folder for a relative path)
+
+  // The text before the last separator; empty when there is none. The
+  // folder of a path directly below the root ("/usr") is "/".
+  static ZString ExtractFolder(const ZString& path);
+  // The text after the last separator; the whole path when there is none.
+  static ZString ExtractFileName(const ZString& path);
+  // The text after the last '.' of the file name; empty when it has none.
+  static ZString ExtractExtension(const ZString& path);
+  // The file name without its last '.' and what follows it.
+  static ZString ExtractFileTitle(const ZString& path);
+  // Absolute and in normal form: a relative path is put after the current
+  // folder, every '\' becomes '/', one trailing '/' goes (not the root's).
+  static ZString NormalizePath(const ZString& path);
+  // The two joined by exactly one '/'; leading "../" parts of the name are
+  // folded into the folder. Joining onto the root "/" keeps it: "/usr".
+  static ZString JoinPath(const ZString& folder, const ZString& name);
+  // The path with its extension (given without dot) replaced, or added.
+  static ZString ChangeExtension(const ZString& path, const ZString& extension);
+  // The path of a sibling: JoinPath(ExtractFolder(path), name).
+  static ZString ReplaceFileName(const ZString& path, const ZString& name);
+  // The path written relative to the base folder ("../../b/c.txt"); empty
+  // when both are equal ignoring case and accents; the path unchanged when
+  // the base is empty or they share no leading component.
+  static ZString GetRelativePath(const ZString& path, const ZString& base);
+
+  // --- tests and queries (never raise, except GetFileTime)
+
+  // A file, folder or other entry (a dangling link too) exists; true for
+  // the empty path.
+  static bool FileExists(const ZString& path);
+  // An existing folder (links followed); true for the empty path.
+  static bool DirectoryExists(const ZString& path);
+  // The path's file system answers and the path is an existing folder;
+  // true for the empty path.
+  static bool DirectoryAvailable(const ZString& path);
+  // Whether a listing of the folder hides the entry: an empty name, a name
+  // beginning with '.', or an entry that cannot be looked at. A folder text
+  // shorter than 2 characters (the root "/" excepted) hides nothing.
+  static bool IsHiddenEntry(const ZString& folder, const ZString& name);
+  // Fills each record given (null ones are skipped) from the file's times
+  // in UTC to the second, microseconds 0; returns true. The creation time is
+  // the birth time where the file system keeps one, else the last write.
+  // Raises "Cannot retrieve file time of  \"{0}\"." when the file cannot be
+  // opened for reading and "Could not set system times to {0}." when its
+  // times cannot be read.
+  static bool GetFileTime(const ZString& path, ZDateTime* creation, ZDateTime* lastWrite, ZDateTime* lastAccess);
+  // Appends the root of every file-system tree: "/".
+  static void GetDrives(ZStringArray& drives);
+
+  // --- changes to the file system (raise on failure)
+
+  // Deletes a file, a read-only one too. "Could not delete file \"{0}\"."
+  static void Delete(const ZString& path);
+  // Creates one folder; nothing when it exists already. Missing parents are
+  // not created. "Could not create path \"{0}\"."
+  static void CreateDirectory(const ZString& path);
+  // Creates the folder and every missing parent; raises the message of
+  // CreateDirectory with the prefix that failed, or with the whole path
+  // when it still does not exist afterwards.
+  static void CreatePath(const ZString& path);
+  // Renames or moves a file or folder; never replaces an existing
+  // destination. A new name that differs only by case or accents does
+  // rename; identical texts do nothing.
+  // "Could not rename file \"{0}\" to \"{1}\"."
+  static void Rename(const ZString& oldPath, const ZString& newPath);
+  // Removes an empty folder. "Could not remove directory \"{0}\"."
+  static void RemoveDirectory(const ZString& path);
+  // Sets the whole process's current folder; the outcome is not looked at.
+  static void SetCurrentDirectory(const ZString& path);
+
+  // --- starting programs, documents, web pages and mails
+
+  // Unless shellOnly, starts the program at path (a bare name is searched
+  // on the PATH) with the argument texts (args may be null) as its own
+  // argument vector, never through a shell; a non-empty working folder is
+  // made the child's current folder only. With wait, waits for its end and
+  // returns its exit code (128 + signal number when a signal ended it);
+  // else returns its process id. When that start fails, or with shellOnly,
+  // an existing file or folder, or a web or mail address, is handed to the
+  // desktop's opener (xdg-open) without the arguments: returns the opener's
+  // exit code with wait, else 0. Raises "Could not execute file \"{0}\"."
+  // when neither start succeeds.
+  static int64_t Execute(const ZString& path, const ZStringArray* args, const ZString& workFolder, bool wait,
+                         bool shellOnly);
+  // Opens an http or https address with the desktop's opener; any other
+  // text, the empty one included, starts nothing. Never raises.
+  static void ExecuteWWW(const ZString& address);
+  // Opens a new mail to the address, with the subject when it is not empty,
+  // in the desktop's mail handler (MakeMailAddress). Never raises.
+  static void ExecuteMail(const ZString& address, const ZString& subject);
+
+  // An address ExecuteWWW opens: "http://" or "https://" (any ASCII case)
+  // followed by at least one character, with no blank or control character.
+  static bool IsWebAddress(const ZString& address);
+  // "mailto:" with the address and, for a non-empty subject, "?subject="
+  // and the subject, both percent-encoded as UTF-8 (the address keeps '@').
+  static ZString MakeMailAddress(const ZString& address, const ZString& subject);
+
+  // For tests: while an observer is set, what would go to the desktop's
+  // opener is handed to it instead and nothing is started. Null restores
+  // the opener.
+  using OpenerObserver = void (*)(const ZString& target);
+  static void SetOpenerObserver(OpenerObserver observer);
+
+  // --- special folders
+
+  // --- folder listing and tree walk
+
+  // --- file size and copying through the file stream
+};
