@@ -13,6 +13,8 @@ class ZStringArray : public ZArray<ZString, 0> {
   // case and accents ignored; returns the index.
   int32_t AddSorted(const ZString& text);
   // Stable ascending sort ignoring case and accents (bottom-up merge sort).
+  // The scratch area lives on the stack below 1600 texts (up to about
+  // 200 KB of stack), else in one heap block.
   void Sort();
   // The texts one after another with the separator between them.
   ZString Join(const ZString& separator) const;
@@ -22,3 +24,6 @@ class ZStringArray : public ZArray<ZString, 0> {
 
 // The ordering of text keys everywhere: whole texts, case and accents ignored.
 bool ZTextLessNoCase(const ZString& a, const ZString& b);
+// The same ordering as a difference: negative, 0 or positive. Picks the
+// 8-bit or UTF-16 comparison for each side; allocation-free, any thread.
+int32_t ZCompareTextNoCase(const ZString& a, const ZString& b);

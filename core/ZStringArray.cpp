@@ -1,0 +1,106 @@
+#include "core/ZStringArray.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "core/ZCharFold.h"
+
+int32_t ZCompareTextNoCase(const ZString& a, const ZString& b) {
+  if (a.IsLiteral())
+    return b.IsLiteral() ? CompareTextNoCaseAA(a.Data8(), b.Data8(), ZString::kWhole)
+                         : CompareTextNoCaseAW(a.Data8(), b.Data16(), ZString::kWhole);
+  return b.IsLiteral() ? CompareTextNoCaseWA(a.Data16(), b.Data8(), ZString::kWhole)
+                       : CompareTextNoCaseWW(a.Data16(), b.Data16(), ZString::kWhole);
+}
+
+bool ZTextLessNoCase(const ZString& a, const ZString& b) { return ZCompareTextNoCase(a, b) < 0; }
+
+int32_t ZStringArray::AddSorted(const ZString& text) { return ZArray<ZString, 0>::AddSorted(text, ZTextLessNoCase); }
+
+namespace {
+
+// Texts hold no pointer into themselves: a byte copy moves one without
+// touching its reference count.
+inline void MoveRecords(ZString* dst, const ZString* src, int32_t n) {
+  std::memcpy(static_cast<void*>(dst), static_cast<const void*>(src), static_cast<size_t>(n) * sizeof(ZString));
+}
+
+// Merges the neighbouring runs [left, mid) and [mid, right) of `from` into
+// the same range of `to`; ties take the left text, which keeps the sort stable.
+void MergeRuns(const ZString* from, ZString* to, int32_t left, int32_t mid, int32_t right) {
+  int32_t i = left, j = mid, k = left;
+  while (i < mid && j < right) {
+    if (ZCompareTextNoCase(from[i], from[j]) <= 0)
+      MoveRecords(to + k++, from + i++, 1);
+    else
+      MoveRecords(to + k++, from + j++, 1);
+  }
+  if (i < mid) MoveRecords(to + k, from + i, mid - i);
+  if (j < right) MoveRecords(to + k, from + j, right - j);
+}
+
+// Below this many texts the scratch area lives on the stack.
+constexpr int32_t kStackScratchTexts = 1600;
+
+}  // namespace
+
+void ZStringArray::Sort() {
+  const int32_t n = count_;
+  if (n < 2) return;
+  alignas(ZString) unsigned char stackScratch[(kStackScratchTexts - 1) * sizeof(ZString)];
+  void* heapScratch = nullptr;
+  ZString* scratch;
+  if (n < kStackScratchTexts) {
+    scratch = reinterpret_cast<ZString*>(stackScratch);
+  } else {
+    heapScratch = std::malloc(static_cast<size_t>(n) * sizeof(ZString));
+    if (!heapScratch) throw std::bad_alloc();
+    scratch = static_cast<ZString*>(heapScratch);
+  }
+  // Each pass writes every text into the other storage; the two swap roles.
+  ZString* from = data_;
+  ZString* to = scratch;
+  for (int64_t width = 1; width < n; width *= 2) {
+    for (int64_t left = 0; left < n; left += 2 * width) {
+      const int64_t mid = left + width < n ? left + width : n;
+      const int64_t right = left + 2 * width < n ? left + 2 * width : n;
+      MergeRuns(from, to, static_cast<int32_t>(left), static_cast<int32_t>(mid), static_cast<int32_t>(right));
+    }
+    ZString* written = to;
+    to = from;
+    from = written;
+  }
+  if (from != data_) MoveRecords(data_, from, n);
+  std::free(heapScratch);
+}
+
+namespace {
+
+// Writes a text's code units (a literal's bytes widened) to `out`.
+char16_t* PutText(char16_t* out, const ZString& text) {
+  const int32_t n = text.Length();
+  if (text.IsLiteral())
+    ztext::Widen(out, text.Data8(), n);
+  else
+    std::memcpy(out, text.Data16(), static_cast<size_t>(n) * sizeof(char16_t));
+  return out + n;
+}
+
+}  // namespace
+
+// The length is known up front, so the result is reserved once and written
+// in place rather than gathered piecewise.
+ZString ZStringArray::Join(const ZString& separator) const {
+  if (count_ == 0) return ZString();
+  if (count_ == 1) return data_[0];
+  int64_t total = static_cast<int64_t>(separator.Length()) * (count_ - 1);
+  for (int32_t i = 0; i < count_; ++i) total += data_[i].Length();
+  if (total > 0x7ffffff0) throw std::bad_alloc();
+  ZString result;
+  result.Reserve(static_cast<int32_t>(total));
+  char16_t* out = PutText(result.MutableData(), data_[0]);
+  for (int32_t i = 1; i < count_; ++i) out = PutText(PutText(out, separator), data_[i]);
+  result.SetLength(static_cast<int32_t>(total));
+  return result;
+}
