@@ -239,6 +239,8 @@ class ZString : public ZBasicText<60> {
   int32_t FindNoCase(ZString pattern, int32_t start) const;
   // Index of the last occurrence beginning at or before from, or -1.
   int32_t FindLastNoCase(ZString pattern, int32_t from) const;
+  // Replaces every accented letter by its base letter (text search).
+  void StripAccents();
 
   static constexpr int32_t kWhole = 0x7fffffff;
 };

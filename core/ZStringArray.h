@@ -20,6 +20,8 @@ class ZStringArray : public ZArray<ZString, 0> {
   ZString Join(const ZString& separator) const;
   // The texts one after another with nothing between them.
   ZString Concatenate() const;
+  // How well this word list matches another (text search).
+  int32_t MatchScore(const ZStringArray& other) const;
 };
 
 // The ordering of text keys everywhere: whole texts, case and accents ignored.

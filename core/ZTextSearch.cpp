@@ -118,3 +118,7 @@ int32_t ZMatchScore(const ZStringArray& a, const ZStringArray& b) {
   const int64_t ceiling = static_cast<int64_t>(kComplete) - 1 - std::max(na, nb);
   return static_cast<int32_t>(std::min(score, ceiling));
 }
+
+void ZString::StripAccents() { ZStripAccents(*this); }
+
+int32_t ZStringArray::MatchScore(const ZStringArray& other) const { return ZMatchScore(*this, other); }
