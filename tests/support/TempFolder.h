@@ -1,0 +1,79 @@
+// A fresh temporary folder for one test, with the user's folders pointed
+// into it so that no test ever touches a real user's files.
+#pragma once
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ftw.h>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace testsupport {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/solmerion-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error(std::string("mkdtemp: ") + std::strerror(errno));
+    root_ = pattern;
+  }
+  ~TempFolder() {
+    // FTW_PHYS: links inside are removed as links, never followed.
+    nftw(
+        root_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Root() const { return root_; }
+  // The native path of a name inside the folder.
+  std::string Path(const std::string& relative) const { return relative.empty() ? root_ : root_ + "/" + relative; }
+
+ private:
+  std::string root_;
+};
+
+// Points HOME, XDG_DATA_HOME, SOLMERION_SYSTEM_DATA and TMPDIR into a
+// temporary folder (home, data, system, tmp; home is created), unsets the
+// other XDG variables, and restores everything when it goes.
+class ScopedUserFolders {
+ public:
+  explicit ScopedUserFolders(const TempFolder& folder) {
+    for (const char* name : kVariables) {
+      const char* value = std::getenv(name);
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name);
+    }
+    mkdir(folder.Path("home").c_str(), 0700);
+    setenv("HOME", folder.Path("home").c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.Path("data").c_str(), 1);
+    setenv("SOLMERION_SYSTEM_DATA", folder.Path("system").c_str(), 1);
+    setenv("TMPDIR", folder.Path("tmp").c_str(), 1);
+  }
+  ~ScopedUserFolders() {
+    for (size_t i = 0; i < saved_.size(); ++i) {
+      if (saved_[i]) {
+        setenv(kVariables[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kVariables[i]);
+      }
+    }
+  }
+  ScopedUserFolders(const ScopedUserFolders&) = delete;
+  ScopedUserFolders& operator=(const ScopedUserFolders&) = delete;
+
+ private:
+  static constexpr const char* kVariables[] = {
+      "HOME",           "XDG_DATA_HOME",     "SOLMERION_SYSTEM_DATA", "TMPDIR",        "XDG_CONFIG_HOME",
+      "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "XDG_DOWNLOAD_DIR",     "XDG_MUSIC_DIR", "XDG_VIDEOS_DIR",
+      "XDG_PICTURES_DIR"};
+  std::vector<std::optional<std::string>> saved_;
+};
+
+}  // namespace testsupport
