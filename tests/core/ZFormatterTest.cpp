@@ -12,6 +12,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZString.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -332,24 +333,9 @@ TEST(FormatDouble, MatchesTheCLocaleConversions) {
   EXPECT_EQ(longest.Kind(), ztext::kShared);
 }
 
-// Restores the process locale when the test ends.
-class ScopedLocale {
- public:
-  ScopedLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  bool Set(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-      if (std::setlocale(LC_ALL, name)) return true;
-    return false;
-  }
-
- private:
-  std::string saved_;
-};
-
 TEST(FormatDouble, IgnoresTheProcessLocale) {
-  ScopedLocale locale;
-  if (!locale.Set({"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}))
+  testsupport::ScopedLocale locale;
+  if (!locale.SetDecimalComma())
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(Narrow(FormatDouble(1234.5, 2)), "1234.50");

@@ -13,6 +13,7 @@
 #include "core/ZString.h"
 #include "core/ZStringArray.h"
 #include "core/ZStringConvert.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -450,20 +451,10 @@ TEST(ZStringEdit, ToDoubleReadsTheLeadingNumber) {
 }
 
 TEST(ZStringEdit, ToDoubleDoesNotDependOnTheProcessLocale) {
-  const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string restore = saved ? saved : "C";
-  bool switched = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-    if (std::setlocale(LC_NUMERIC, name)) {
-      switched = true;
-      break;
-    }
-  if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
-  const double dot = ZString("2.75").ToDouble();
-  const double comma = ZString("2,75").ToDouble();
-  std::setlocale(LC_NUMERIC, restore.c_str());
-  EXPECT_EQ(dot, 2.75);
-  EXPECT_EQ(comma, 2.75);
+  testsupport::ScopedLocale locale;
+  if (!locale.SetDecimalComma()) GTEST_SKIP() << "no locale with a decimal comma installed";
+  EXPECT_EQ(ZString("2.75").ToDouble(), 2.75);
+  EXPECT_EQ(ZString("2,75").ToDouble(), 2.75);
 }
 
 TEST(ZStringEdit, HexDigitValueReadsTheSixteenDigits) {

@@ -10,6 +10,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZString.h"
 #include "core/ZTextScanner.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -362,24 +363,9 @@ TEST(ZTextScanner, ReadsBackWhatTheFormatterWrites) {
   }
 }
 
-// Restores the process locale when the test ends.
-class ScopedLocale {
- public:
-  ScopedLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  bool Set(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-      if (std::setlocale(LC_ALL, name)) return true;
-    return false;
-  }
-
- private:
-  std::string saved_;
-};
-
 TEST(ZTextScanner, IgnoresTheProcessLocale) {
-  ScopedLocale locale;
-  if (!locale.Set({"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}))
+  testsupport::ScopedLocale locale;
+  if (!locale.SetDecimalComma())
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   double a = 0, b = 0;
   ZTextScanner(ZString("{0};{1}"), ZString("1.25;2,5")).GetDouble(a).GetDouble(b);

@@ -10,6 +10,7 @@
 
 #include "core/ZString.h"
 #include "core/ZValueText.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
@@ -379,24 +380,9 @@ TEST(ZValueText, PhaseDegrees) {
   EXPECT_EQ(FormatPhaseDegrees(0.0).ToU16(), u"0\u00B0 (0%)");
 }
 
-// Restores the process locale when the test ends.
-class ScopedLocale {
- public:
-  ScopedLocale() : saved_(std::setlocale(LC_ALL, nullptr)) {}
-  ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  bool Set(std::initializer_list<const char*> names) {
-    for (const char* name : names)
-      if (std::setlocale(LC_ALL, name)) return true;
-    return false;
-  }
-
- private:
-  std::string saved_;
-};
-
 TEST(ZValueText, IgnoresTheProcessLocale) {
-  ScopedLocale locale;
-  if (!locale.Set({"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"}))
+  testsupport::ScopedLocale locale;
+  if (!locale.SetDecimalComma())
     GTEST_SKIP() << "no locale with a decimal comma is installed";
   EXPECT_EQ(Narrow(FormatFrequency(440.0)), "440.0 Hz");
   EXPECT_EQ(Narrow(FormatMilliseconds(0.005)), "5.0 ms");
