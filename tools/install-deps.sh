@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev
+  zlib1g-dev libbz2-dev libfftw3-dev
   locales
 )
 
