@@ -139,7 +139,95 @@ class ZFile {
 
   // --- special folders
 
+  // Indexes of the special-folder table. The table is read from the
+  // environment once per process, under its own lock, on the first request:
+  //   0  machine-wide data root: $SOLMERION_SYSTEM_DATA, else
+  //      /usr/local/share, joined with "Dravenko"
+  //   1  per-user data root: $XDG_DATA_HOME, else $HOME/.local/share,
+  //      joined with "Dravenko"
+  //   2  home: $HOME, else the user database's home folder
+  //   3  common documents: none on Linux, so a copy of 4
+  //   4  documents, 12 desktop, 16 downloads, 17 music, 18 videos,
+  //      19 pictures: the XDG user folders ($XDG_DOCUMENTS_DIR and the
+  //      others, else user-dirs.dirs), else $HOME/Documents, $HOME/Desktop,
+  //      $HOME/Downloads, $HOME/Music, $HOME/Videos, $HOME/Pictures
+  //   5  /opt, 6 /usr/local/lib (programs and their shared parts)
+  //   7, 9 /usr/share/applications; 8, 10 applications in the user's data
+  //   11 (common desktop) and 13 (system folder): empty, no such folders
+  //   14 machine-wide library: folder 0 joined with "LIB"
+  //   15 /usr/share/fonts
+  //   20 temporary: $TMPDIR, else /tmp
+  //   21 per-user scratch: folder 1 joined with "!temp"
+  // XDG variables holding a relative path are ignored, as the XDG rules say.
+  // Every path is in normal form.
+  enum SpecialFolder : int32_t {
+    kMachineDataFolder = 0,
+    kUserDataFolder = 1,
+    kHomeFolder = 2,
+    kCommonDocumentsFolder = 3,
+    kDocumentsFolder = 4,
+    kProgramsFolder = 5,
+    kCommonProgramPartsFolder = 6,
+    kCommonMenuFolder = 7,
+    kMenuFolder = 8,
+    kCommonMenuProgramsFolder = 9,
+    kMenuProgramsFolder = 10,
+    kCommonDesktopFolder = 11,
+    kDesktopFolder = 12,
+    kSystemFolder = 13,
+    kMachineLibraryFolder = 14,
+    kFontsFolder = 15,
+    kDownloadsFolder = 16,
+    kMusicFolder = 17,
+    kVideosFolder = 18,
+    kPicturesFolder = 19,
+    kTemporaryFolder = 20,
+    kUserScratchFolder = 21,
+    kSpecialFolderCount = 22
+  };
+  // The folder's path; empty when it could not be resolved and for an index
+  // outside 0..21. Index 21 is created (with its parents) on every request,
+  // outside the table's lock; it raises what CreatePath raises.
+  static ZString GetSpecialFolder(int32_t index);
+  // For tests: forgets the table, so that the next request reads the
+  // environment again.
+  static void ResetSpecialFolders();
+
   // --- folder listing and tree walk
+
+  // Receives a path, the caller's context value and whether the path is a
+  // folder.
+  using TreeVisitor = void (*)(const ZString& path, int64_t context, bool isFolder);
+
+  // Appends to out (not cleared first) the files and folders at path (with
+  // everything below it when recurse), then sorts out in natural order
+  // (system/ZNaturalOrder.h). Entries are relative to base, or full paths
+  // when base is empty. A path naming a file appends that one entry when
+  // listFiles is set and the filter accepts it (no sort). The filter applies
+  // to files only; filter and visitor may be null. Never raises for an
+  // unreadable folder or a missing path: the list holds fewer entries.
+  static void GetFileList(bool listFolders, bool listFiles, const ZString& base, const ZString& path, bool recurse,
+                          ZStringArray& out, const class ZFileFilterList* filter, class ZFileListVisitor* visitor);
+  // The unsorted worker: appends JoinPath(prefix, name) for every entry of
+  // path, and recurses with the prefix extended. A ZException (a folder
+  // that cannot be listed) ends one folder's listing silently. Recursion
+  // follows links to folders but never enters a folder that is already
+  // being listed further up, so a link loop ends.
+  static void GetFileListRecursed(bool listFolders, bool listFiles, const ZString& path, const ZString& prefix,
+                                  bool recurse, ZStringArray& out, const class ZFileFilterList* filter,
+                                  class ZFileListVisitor* visitor);
+  // Visits a file, or a folder tree deepest entries first: each folder's
+  // entries in listing order (sub-folders walked in turn), then the folder
+  // itself unless it is the root and skipRoot is set. Symbolic links are
+  // never followed: a link, to a folder too, is visited as a file, so the
+  // walk never leaves the tree. A path that is no folder (the empty one
+  // included) is visited once as a file.
+  static void WalkTree(const ZString& path, TreeVisitor visitor, int64_t context, bool skipRoot);
+  // Deletes a file, or a folder with everything below it, the folder itself
+  // included: Delete for files and links, RemoveDirectory for folders. A
+  // link inside the tree is removed as a link; its target is untouched. The
+  // first failure raises and ends the walk; what went before stays deleted.
+  static void DeleteTree(const ZString& path);
 
   // --- file size and copying through the file stream
 };
