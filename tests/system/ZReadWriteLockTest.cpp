@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "core/ZLock.h"
+#include "system/ZReadWriteLock.h"
+
+namespace {
+
+constexpr int32_t kWrite = 1;
+constexpr int32_t kRead = 0;
+
+template <typename Done>
+void YieldUntil(Done done) {
+  while (!done()) std::this_thread::yield();
+}
+
+// Runs f on another thread and returns its result.
+template <typename F>
+bool OnOtherThread(F f) {
+  bool result = false;
+  std::thread t([&] { result = f(); });
+  t.join();
+  return result;
+}
+
+TEST(ReadWriteLockTest, WriterRecursesAndReadsUnderItsWrite) {
+  ZReadWriteLock lock;
+  ASSERT_TRUE(lock.Lock(true, kWrite, false));
+  ASSERT_TRUE(lock.Lock(true, kWrite, false));
+  ASSERT_TRUE(lock.Lock(false, kRead, false));
+  ASSERT_TRUE(lock.Lock(true, kRead, false));
+  EXPECT_TRUE(lock.IsWrittenByCaller());
+  EXPECT_EQ(lock.ReadCountOfCaller(), 2);
+
+  auto othersLocked = [&lock] {
+    return OnOtherThread([&] {
+      const bool write = lock.Lock(false, kWrite, false);
+      if (write) lock.Unlock(kWrite);
+      const bool read = lock.Lock(false, kRead, false);
+      if (read) lock.Unlock(kRead);
+      return !write && !read;
+    });
+  };
+  // As many unlocks as locks of each kind.
+  lock.Unlock(kRead);
+  lock.Unlock(kWrite);
+  EXPECT_TRUE(lock.IsWrittenByCaller());
+  EXPECT_TRUE(othersLocked());
+  lock.Unlock(kWrite);
+  EXPECT_FALSE(lock.IsWrittenByCaller());
+  // The remaining read still keeps writers out, not readers.
+  EXPECT_EQ(lock.ReadCountOfCaller(), 1);
+  EXPECT_FALSE(OnOtherThread([&] { return lock.Lock(false, kWrite, false); }));
+  EXPECT_TRUE(OnOtherThread([&] {
+    const bool read = lock.Lock(false, kRead, false);
+    if (read) lock.Unlock(kRead);
+    return read;
+  }));
+  lock.Unlock(kRead);
+  EXPECT_EQ(lock.ReadCountOfCaller(), 0);
+  EXPECT_TRUE(OnOtherThread([&] {
+    const bool write = lock.Lock(false, kWrite, false);
+    if (write) lock.Unlock(kWrite);
+    return write;
+  }));
+}
+
+TEST(ReadWriteLockTest, TheOnlyReaderMayBecomeTheWriter) {
+  ZReadWriteLock lock;
+  ASSERT_TRUE(lock.Lock(true, kRead, false));
+  ASSERT_TRUE(lock.Lock(false, kWrite, false));
+  EXPECT_TRUE(lock.IsWrittenByCaller());
+  lock.Unlock(kWrite);
+  lock.Unlock(kRead);
+
+  // With a second reader the upgrade is refused.
+  ASSERT_TRUE(lock.Lock(true, kRead, false));
+  std::atomic<bool> otherReads{false}, release{false};
+  std::thread other([&] {
+    lock.Lock(true, kRead, false);
+    otherReads = true;
+    YieldUntil([&] { return release.load(); });
+    lock.Unlock(kRead);
+  });
+  YieldUntil([&] { return otherReads.load(); });
+  EXPECT_FALSE(lock.Lock(false, kWrite, false));
+  EXPECT_EQ(lock.WaitingWriterCount(), 0);  // a failed try leaves no waiter behind
+  release = true;
+  other.join();
+  EXPECT_TRUE(lock.Lock(false, kWrite, false));
+  lock.Unlock(kWrite);
+  lock.Unlock(kRead);
+}
+
+TEST(ReadWriteLockTest, UnlockOfAReadNotHeldChangesNothing) {
+  ZReadWriteLock lock;
+  std::atomic<bool> reading{false}, release{false};
+  std::atomic<int32_t> countSeen{-1};
+  std::thread reader([&] {
+    lock.Lock(true, kRead, false);
+    reading = true;
+    YieldUntil([&] { return release.load(); });
+    countSeen = lock.ReadCountOfCaller();
+    lock.Unlock(kRead);
+  });
+  YieldUntil([&] { return reading.load(); });
+  lock.Unlock(kRead);
+  EXPECT_FALSE(lock.Lock(false, kWrite, false));
+  release = true;
+  reader.join();
+  EXPECT_EQ(countSeen.load(), 1);
+  EXPECT_TRUE(lock.Lock(false, kWrite, false));
+  lock.Unlock(kWrite);
+}
+
+// A thread holding a read gets further reads at once while a writer waits;
+// a new reader's single try gives way to the writer, but a waiting reader
+// is let in on its fourth attempt.
+TEST(ReadWriteLockTest, ReadersAndAWaitingWriter) {
+  ZReadWriteLock lock;
+  ASSERT_TRUE(lock.Lock(true, kRead, false));
+
+  std::atomic<bool> writerIn{false};
+  std::thread writer([&] {
+    lock.Lock(true, kWrite, false);
+    writerIn = true;
+    lock.Unlock(kWrite);
+  });
+  YieldUntil([&] { return lock.WaitingWriterCount() == 1; });
+
+  EXPECT_TRUE(lock.Lock(false, kRead, false));  // re-entrant read
+  EXPECT_EQ(lock.ReadCountOfCaller(), 2);
+  EXPECT_FALSE(OnOtherThread([&] { return lock.Lock(false, kRead, false); }));
+
+  std::atomic<bool> lateReaderIn{false};
+  std::thread lateReader([&] {
+    lock.Lock(true, kRead, false);
+    lateReaderIn = true;
+    lock.Unlock(kRead);
+  });
+  // The late reader gets in although the writer still waits for this
+  // thread's reads.
+  lateReader.join();
+  EXPECT_TRUE(lateReaderIn.load());
+  EXPECT_FALSE(writerIn.load());
+
+  lock.Unlock(kRead);
+  lock.Unlock(kRead);
+  writer.join();
+  EXPECT_TRUE(writerIn.load());
+  EXPECT_EQ(lock.WaitingWriterCount(), 0);
+}
+
+TEST(ReadWriteLockTest, GuardsTakeTheModeTheyAreGiven) {
+  ZReadWriteLock lock;
+  {
+    ZLockRefGuard write(lock, true, kWrite);
+    ZLockGuard read(&lock, true, kRead);
+    EXPECT_TRUE(lock.IsWrittenByCaller());
+    EXPECT_EQ(lock.ReadCountOfCaller(), 1);
+  }
+  EXPECT_FALSE(lock.IsWrittenByCaller());
+  EXPECT_EQ(lock.ReadCountOfCaller(), 0);
+}
+
+// Readers check a shared record that writers keep consistent only under the
+// lock; both count who is inside, so exclusion faults show as invariant
+// breaks. Writers recurse and read under their write, readers re-read.
+TEST(ReadWriteLockTest, StressKeepsReadersAndWritersApart) {
+  struct Shared {
+    int64_t a = 0;
+    int64_t b = 0;
+  };
+  ZReadWriteLock lock;
+  Shared shared;
+  std::atomic<int32_t> writersInside{0}, readersInside{0};
+  std::atomic<int32_t> faults{0};
+  std::atomic<int64_t> reads{0};
+  constexpr int kWriters = 4, kReaders = 6, kRounds = 1500;
+
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      const bool spin = (w & 1) != 0;
+      for (int i = 0; i < kRounds; ++i) {
+        lock.Lock(true, kWrite, spin);
+        if (writersInside.fetch_add(1) != 0 || readersInside.load() != 0) faults.fetch_add(1);
+        ++shared.a;
+        lock.Lock(true, kWrite, spin);
+        lock.Lock(true, kRead, spin);
+        if (shared.a != shared.b + 1) faults.fetch_add(1);
+        lock.Unlock(kRead);
+        ++shared.b;
+        lock.Unlock(kWrite);
+        writersInside.fetch_sub(1);
+        lock.Unlock(kWrite);
+      }
+    });
+  }
+  for (int r = 0; r < kReaders; ++r) {
+    threads.emplace_back([&, r] {
+      const bool spin = (r & 1) != 0;
+      for (int i = 0; i < kRounds; ++i) {
+        const bool waited = (i % 3) != 0;
+        if (!lock.Lock(waited, kRead, spin)) continue;
+        readersInside.fetch_add(1);
+        if (writersInside.load() != 0) faults.fetch_add(1);
+        const int64_t a = shared.a;
+        lock.Lock(true, kRead, spin);
+        if (shared.a != shared.b || shared.a != a) faults.fetch_add(1);
+        lock.Unlock(kRead);
+        reads.fetch_add(1);
+        readersInside.fetch_sub(1);
+        lock.Unlock(kRead);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+
+  EXPECT_EQ(faults.load(), 0);
+  EXPECT_EQ(shared.a, int64_t(kWriters) * kRounds);
+  EXPECT_EQ(shared.b, shared.a);
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(lock.WaitingWriterCount(), 0);
+  EXPECT_TRUE(lock.Lock(false, kWrite, false));
+  lock.Unlock(kWrite);
+}
+
+}  // namespace
