@@ -28,10 +28,10 @@ inline void MoveRecords(ZString* dst, const ZString* src, int32_t n) {
 
 // Merges the neighbouring runs [left, mid) and [mid, right) of `from` into
 // the same range of `to`; ties take the left text, which keeps the sort stable.
-void MergeRuns(const ZString* from, ZString* to, int32_t left, int32_t mid, int32_t right) {
+void MergeRuns(const ZString* from, ZString* to, int32_t left, int32_t mid, int32_t right, ZTextComparator compare) {
   int32_t i = left, j = mid, k = left;
   while (i < mid && j < right) {
-    if (ZCompareTextNoCase(from[i], from[j]) <= 0)
+    if (compare(from[i], from[j]) <= 0)
       MoveRecords(to + k++, from + i++, 1);
     else
       MoveRecords(to + k++, from + j++, 1);
@@ -45,7 +45,9 @@ constexpr int32_t kStackScratchTexts = 1600;
 
 }  // namespace
 
-void ZStringArray::Sort() {
+void ZStringArray::Sort() { SortWith(ZCompareTextNoCase); }
+
+void ZStringArray::SortWith(ZTextComparator compare) {
   const int32_t n = count_;
   if (n < 2) return;
   alignas(ZString) unsigned char stackScratch[(kStackScratchTexts - 1) * sizeof(ZString)];
@@ -65,7 +67,7 @@ void ZStringArray::Sort() {
     for (int64_t left = 0; left < n; left += 2 * width) {
       const int64_t mid = left + width < n ? left + width : n;
       const int64_t right = left + 2 * width < n ? left + 2 * width : n;
-      MergeRuns(from, to, static_cast<int32_t>(left), static_cast<int32_t>(mid), static_cast<int32_t>(right));
+      MergeRuns(from, to, static_cast<int32_t>(left), static_cast<int32_t>(mid), static_cast<int32_t>(right), compare);
     }
     ZString* written = to;
     to = from;
@@ -73,6 +75,21 @@ void ZStringArray::Sort() {
   }
   if (from != data_) MoveRecords(data_, from, n);
   std::free(heapScratch);
+}
+
+int32_t ZStringArray::FindSorted(int32_t first, int32_t last, const ZString& key) const {
+  if (first < 0) first = 0;
+  if (last >= count_) last = count_ - 1;
+  while (first <= last) {
+    const int32_t mid = first + (last - first) / 2;
+    const int32_t order = ZCompareTextNoCase(key, data_[mid]);
+    if (order == 0) return mid;
+    if (order < 0)
+      last = mid - 1;
+    else
+      first = mid + 1;
+  }
+  return -1;
 }
 
 namespace {

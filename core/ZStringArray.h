@@ -5,6 +5,9 @@
 #include "core/ZArray.h"
 #include "core/ZString.h"
 
+// Negative, 0 or positive as a sorts before, with or after b; must not raise.
+using ZTextComparator = int32_t (*)(const ZString& a, const ZString& b);
+
 class ZStringArray : public ZArray<ZString, 0> {
  public:
   ZStringArray() = default;
@@ -16,6 +19,12 @@ class ZStringArray : public ZArray<ZString, 0> {
   // The scratch area lives on the stack below 1600 texts (up to about
   // 200 KB of stack), else in one heap block.
   void Sort();
+  // The same stable sort by any comparison (natural order for file lists):
+  // of two heads the right one is taken only when compare is positive.
+  void SortWith(ZTextComparator compare);
+  // Index of a text equal to the key (case and accents ignored) among the
+  // elements first..last of an array sorted that way, or -1.
+  int32_t FindSorted(int32_t first, int32_t last, const ZString& key) const;
   // The texts one after another with the separator between them.
   ZString Join(const ZString& separator) const;
   // The texts one after another with nothing between them.

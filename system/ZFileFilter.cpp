@@ -1,7 +1,7 @@
 #include "system/ZFileFilter.h"
 
 #include "system/ZFile.h"
-#include "system/ZStringArrayOrder.h"
+#include "core/ZStringArray.h"
 
 ZFileFilter::ZFileFilter(const ZString& name, const ZString& patternList) : name_(name) {
   if (patternList.IsEmpty()) return;
@@ -11,7 +11,7 @@ ZFileFilter::ZFileFilter(const ZString& name, const ZString& patternList) : name
 
 bool ZFileFilter::AcceptsExtension(const ZString& extension) const {
   if (patterns_.IsEmpty()) return true;
-  return FindSortedString(patterns_, 0, patterns_.Count() - 1, extension) >= 0;
+  return patterns_.FindSorted(0, patterns_.Count() - 1, extension) >= 0;
 }
 
 ZFileFilterList::~ZFileFilterList() { Clear(false, true); }

@@ -16,7 +16,7 @@
 #include "system/ZFileListItem.h"
 #include "system/ZNaturalOrder.h"
 #include "system/ZPlatformText.h"
-#include "system/ZStringArrayOrder.h"
+#include "core/ZStringArray.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ void ZFile::GetFileList(bool listFolders, bool listFiles, const ZString& base, c
   const ZString prefix = base.IsEmpty() ? folder : GetRelativePath(folder, NormalizePath(base));
   if (DirectoryExists(folder)) {
     GetFileListRecursed(listFolders, listFiles, folder, prefix, recurse, out, filter, visitor);
-    SortStringArrayWith(out, CompareNatural);
+    out.SortWith(CompareNatural);
   } else if (FileExists(folder) && listFiles && (!filter || filter->Matches(folder))) {
     out.Add(prefix);
   }

@@ -22,7 +22,7 @@
 #include "system/ZFileListItem.h"
 #include "system/ZNaturalOrder.h"
 #include "system/ZPlatformText.h"
-#include "system/ZStringArrayOrder.h"
+#include "core/ZStringArray.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -228,7 +228,7 @@ TEST(ZNaturalOrderTest, SortIsStableOnBothScratchSizes) {
       const std::string zeros(static_cast<size_t>(i % 3), '0');
       texts.Add(Text("Take " + zeros + std::to_string(v) + " #" + std::to_string(i)));
     }
-    SortStringArrayWith(texts, [](const ZString& a, const ZString& b) {
+    texts.SortWith([](const ZString& a, const ZString& b) {
       // Compare only the part before " #": the numbers by value.
       const std::string x = U8(a), y = U8(b);
       return CompareNatural(Text(x.substr(0, x.find(" #"))), Text(y.substr(0, y.find(" #"))));
@@ -254,7 +254,7 @@ TEST(ZNaturalOrderTest, SortOfFileNames) {
   ZStringArray texts;
   for (const char* name : {"Track 10.wav", "track 9.wav", "Track 1.wav", "x 7", "x 007", "B", "a", "Éclair", "d"})
     texts.Add(Text(name));
-  SortStringArrayWith(texts, CompareNatural);
+  texts.SortWith(CompareNatural);
   EXPECT_EQ(Strings(texts),
             (Names{"a", "B", "d", "Éclair", "Track 1.wav", "track 9.wav", "Track 10.wav", "x 7", "x 007"}));
 }
@@ -262,18 +262,18 @@ TEST(ZNaturalOrderTest, SortOfFileNames) {
 TEST(ZNaturalOrderTest, FindSortedIgnoresCaseAndAccents) {
   ZStringArray texts;
   for (const char* name : {"aif", "Flac", "mp3", "wav"}) texts.Add(ZString(name));
-  EXPECT_EQ(FindSortedString(texts, 0, 3, ZString("aif")), 0);
-  EXPECT_EQ(FindSortedString(texts, 0, 3, ZString("FLAC")), 1);
-  EXPECT_EQ(FindSortedString(texts, 0, 3, Text("flác")), 1);
-  EXPECT_EQ(FindSortedString(texts, 0, 3, ZString("WAV")), 3);
-  EXPECT_EQ(FindSortedString(texts, 0, 3, ZString("ogg")), -1);
-  EXPECT_EQ(FindSortedString(texts, 0, 3, ZString("")), -1);
+  EXPECT_EQ(texts.FindSorted(0, 3, ZString("aif")), 0);
+  EXPECT_EQ(texts.FindSorted(0, 3, ZString("FLAC")), 1);
+  EXPECT_EQ(texts.FindSorted(0, 3, Text("flác")), 1);
+  EXPECT_EQ(texts.FindSorted(0, 3, ZString("WAV")), 3);
+  EXPECT_EQ(texts.FindSorted(0, 3, ZString("ogg")), -1);
+  EXPECT_EQ(texts.FindSorted(0, 3, ZString("")), -1);
   // Only between the two indexes.
-  EXPECT_EQ(FindSortedString(texts, 1, 2, ZString("wav")), -1);
-  EXPECT_EQ(FindSortedString(texts, 2, 1, ZString("mp3")), -1);
-  EXPECT_EQ(FindSortedString(texts, -5, 99, ZString("mp3")), 2);
+  EXPECT_EQ(texts.FindSorted(1, 2, ZString("wav")), -1);
+  EXPECT_EQ(texts.FindSorted(2, 1, ZString("mp3")), -1);
+  EXPECT_EQ(texts.FindSorted(-5, 99, ZString("mp3")), 2);
   ZStringArray none;
-  EXPECT_EQ(FindSortedString(none, 0, -1, ZString("x")), -1);
+  EXPECT_EQ(none.FindSorted(0, -1, ZString("x")), -1);
 }
 
 // --- file-type filters
