@@ -103,7 +103,8 @@ class ZStream {
   // that delivers less than a full buffer ends the copy. Returns the bytes
   // copied.
   int64_t CopyTo(ZStream& target, int64_t count);
-  // Reads exactly size bytes or raises RaiseStreamReadError; for readers of
+  // Reads exactly size bytes, in as many reads as the stream needs, or
+  // raises RaiseStreamReadError when it ends first; for readers of
   // fixed-size records.
   void ReadExactly(void* buffer, int64_t size);
 
