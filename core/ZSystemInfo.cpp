@@ -94,7 +94,11 @@ ZString GetSystemErrorText() {
 
 int32_t GetHardwareConcurrency() { return static_cast<int32_t>(std::thread::hardware_concurrency()); }
 
-bool ZSpinWait::Differs() const { return *watched_ != *expected_; }
+// Relaxed atomic loads: the watched value is written atomically by other
+// threads; the caller re-reads its condition with its own ordering.
+bool ZSpinWait::Differs() const {
+  return __atomic_load_n(watched_, __ATOMIC_RELAXED) != __atomic_load_n(expected_, __ATOMIC_RELAXED);
+}
 
 void ZSpinWait::Wait(bool allowLongSpin) const {
   for (int i = 0; i < 64; ++i)
