@@ -52,14 +52,18 @@ class ZFileStreamTest : public ::testing::Test {
     root_ = pattern;
   }
   void TearDown() override {
-    chmod(root_.c_str(), 0700);
+    // Folders made read-only by a test are opened up first (parents before
+    // their entries), then everything goes (entries before their parents).
     nftw(
         root_.c_str(),
         [](const char* path, const struct stat* info, int, FTW*) {
           if (S_ISDIR(info->st_mode)) chmod(path, 0700);
-          return remove(path);
+          return 0;
         },
-        16, FTW_DEPTH | FTW_PHYS);
+        16, FTW_PHYS);
+    nftw(
+        root_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); }, 16,
+        FTW_DEPTH | FTW_PHYS);
   }
 
   std::string Native(const std::string& name) const { return root_ + "/" + name; }
