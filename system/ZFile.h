@@ -230,4 +230,10 @@ class ZFile {
   static void DeleteTree(const ZString& path);
 
   // --- file size and copying through the file stream
+  // The file's size in bytes, or -1 when it cannot be opened.
+  static int64_t GetFileSize(const ZString& path);
+  // Copies the bytes of one file; the destination is created anew (an
+  // existing one is replaced once the copy is complete). Times and
+  // attributes are not copied. Raises the file stream's messages.
+  static void Copy(const ZString& source, const ZString& destination);
 };

@@ -23,6 +23,7 @@
 #include "core/ZException.h"
 #include "core/ZString.h"
 #include "system/ZConsoleStream.h"
+#include "system/ZFile.h"
 #include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 
@@ -484,6 +485,25 @@ TEST_F(ZFileStreamTest, ConsoleReadsLinesFromStandardInput) {
     while (console.ReadLineBuffer(buffer, sizeof buffer) != kLineStreamEnd) {
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZFileStreamTest, GetFileSizeAndCopyWorkThroughTheFileStream) {
+  EXPECT_EQ(ZFile::GetFileSize(Path("missing.bin")), -1);
+  for (size_t size : {size_t(0), size_t(65536), size_t(65536 * 2 + 17)}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 31 + 7);
+    WriteFile("source.bin", bytes);
+    WriteFile("copy.bin", "old contents that must go");
+    EXPECT_EQ(ZFile::GetFileSize(Path("source.bin")), static_cast<int64_t>(size));
+    ZFile::Copy(Path("source.bin"), Path("copy.bin"));
+    EXPECT_EQ(ReadFile("copy.bin"), bytes) << size;
+  }
+  EXPECT_THROW(ZFile::Copy(Path("missing.bin"), Path("copy.bin")), ZException);
+  EXPECT_EQ(ZFile::GetFileSize(Path("copy.bin")), 65536 * 2 + 17);  // a failed copy leaves the old file
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "core/ZException.h"
+#include "system/ZFile.h"
+#include "system/ZFileStream.h"
+
+int64_t ZFile::GetFileSize(const ZString& path) {
+  try {
+    ZFileStream file(path, ZFileStream::kRead);
+    const int64_t position = file.GetPosition();
+    file.Seek(0, kSeekEnd);
+    const int64_t size = file.GetPosition();
+    file.Seek(position, kSeekStart);
+    file.Close();
+    return size;
+  } catch (const ZException&) {
+    return -1;
+  }
+}
+
+void ZFile::Copy(const ZString& source, const ZString& destination) {
+  ZFileStream from(source, ZFileStream::kRead);
+  ZFileStream to(destination, ZFileStream::kWrite | ZFileStream::kCreate);
+  constexpr int64_t kPiece = 65536;
+  unsigned char buffer[kPiece];
+  for (;;) {
+    const int64_t got = from.Read(buffer, kPiece);
+    if (got <= 0) break;
+    to.Write(buffer, got);
+    if (got < kPiece) break;
+  }
+  from.Close();
+  to.Close();
+}
