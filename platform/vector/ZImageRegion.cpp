@@ -1,0 +1,38 @@
+#include "platform/vector/ZImageRegion.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace zimage {
+
+void FillRegion(const uint8_t channels[4], uint8_t* dst, int32_t dstStrideBytes, int32_t width,
+                int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  uint32_t word;
+  std::memcpy(&word, channels, sizeof(word));
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = dst + static_cast<ptrdiff_t>(y) * dstStrideBytes;
+    for (int32_t x = 0; x < width; ++x) std::memcpy(row + x * kBytesPerPixel, &word, sizeof(word));
+  }
+}
+
+void CopyRegion(const uint8_t* src, int32_t srcStrideBytes, uint8_t* dst, int32_t dstStrideBytes,
+                int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return;
+  if (src == dst && srcStrideBytes == dstStrideBytes) return;
+  const size_t rowBytes = static_cast<size_t>(width) * kBytesPerPixel;
+  // With one stride, rows are copied against the direction in which the
+  // destination lies from the source, so that no source row is overwritten
+  // before it is read; memmove handles the overlap within a row.
+  const auto from = reinterpret_cast<uintptr_t>(src);
+  const auto to = reinterpret_cast<uintptr_t>(dst);
+  const bool backwards =
+      srcStrideBytes == dstStrideBytes && (srcStrideBytes > 0 ? to > from : to < from);
+  for (int32_t k = 0; k < height; ++k) {
+    const int32_t y = backwards ? height - 1 - k : k;
+    std::memmove(dst + static_cast<ptrdiff_t>(y) * dstStrideBytes,
+                 src + static_cast<ptrdiff_t>(y) * srcStrideBytes, rowBytes);
+  }
+}
+
+}  // namespace zimage

@@ -1,0 +1,301 @@
+#include "platform/vector/ZVectorStats.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/vector/ZVectorLoops.h"
+
+namespace zvec {
+namespace {
+
+using loops::kBlock;
+static_assert(kBlock == 8, "the unroll pragmas below spell out the block length");
+
+// Adds the partial sums pairwise.
+double CombineLanes(const double (&acc)[kBlock]) {
+  return ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
+}
+
+// The inner loop is unrolled so that the eight partial sums become
+// registers (packed by the vectoriser) instead of a stack array reloaded on
+// every block; with the array, store-to-load latency halves the speed.
+template <class T>
+double SumInDouble(const T* src, int32_t n) {
+  double acc[kBlock] = {};
+  int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kBlock; ++j) acc[j] += static_cast<double>(src[i + j]);
+  }
+  double total = CombineLanes(acc);
+  for (; i < n; ++i) total += static_cast<double>(src[i]);
+  return total;
+}
+
+template <class T>
+double DotInDouble(const T* a, const T* b, int32_t n) {
+  double acc[kBlock] = {};
+  int32_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kBlock; ++j) {
+      acc[j] += static_cast<double>(a[i + j]) * static_cast<double>(b[i + j]);
+    }
+  }
+  double total = CombineLanes(acc);
+  for (; i < n; ++i) total += static_cast<double>(a[i]) * static_cast<double>(b[i]);
+  return total;
+}
+
+// A NaN x never replaces the running value, so NaNs drop out; the running
+// values start at -inf (+inf), which a NaN-only array leaves in place.
+template <class T>
+T Larger(T x, T m) {
+  return x > m ? x : m;
+}
+template <class T>
+T Smaller(T x, T m) {
+  return x < m ? x : m;
+}
+
+// The processor's packed max/min (SSE and SSE2, on every x86-64) compute
+// exactly Larger/Smaller lane by lane: the first operand when it compares
+// greater (less), else the second, so a NaN element keeps the running value.
+// g++ at -O2 does not vectorise such reductions itself (it keeps NaN-exact
+// compares scalar), hence the intrinsics.
+template <class T>
+struct Packed;
+
+template <>
+struct Packed<float> {
+  using V = __m128;
+  static constexpr int32_t kWidth = 4;
+  static V Load(const float* p) { return _mm_loadu_ps(p); }
+  static V Fill(float x) { return _mm_set1_ps(x); }
+  static V Larger(V x, V m) { return _mm_max_ps(x, m); }
+  static V Smaller(V x, V m) { return _mm_min_ps(x, m); }
+  static V Abs(V x) { return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+  static void Store(float* p, V x) { _mm_storeu_ps(p, x); }
+};
+
+template <>
+struct Packed<double> {
+  using V = __m128d;
+  static constexpr int32_t kWidth = 2;
+  static V Load(const double* p) { return _mm_loadu_pd(p); }
+  static V Fill(double x) { return _mm_set1_pd(x); }
+  static V Larger(V x, V m) { return _mm_max_pd(x, m); }
+  static V Smaller(V x, V m) { return _mm_min_pd(x, m); }
+  static V Abs(V x) {
+    return _mm_and_pd(x, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
+  }
+  static void Store(double* p, V x) { _mm_storeu_pd(p, x); }
+};
+
+// Folds every element into start with pick (Larger or Smaller) after
+// mapping it with map (identity or absolute value): four packed running
+// values over whole groups, then the lanes and the tail one by one.
+template <class T, class PickV, class Pick, class MapV, class Map>
+T Fold(const T* src, int32_t n, T start, PickV pickV, Pick pick, MapV mapV, Map map) {
+  using P = Packed<T>;
+  constexpr int32_t kStep = 4 * P::kWidth;
+  typename P::V r0 = P::Fill(start), r1 = r0, r2 = r0, r3 = r0;
+  int32_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    r0 = pickV(mapV(P::Load(src + i)), r0);
+    r1 = pickV(mapV(P::Load(src + i + P::kWidth)), r1);
+    r2 = pickV(mapV(P::Load(src + i + 2 * P::kWidth)), r2);
+    r3 = pickV(mapV(P::Load(src + i + 3 * P::kWidth)), r3);
+  }
+  // The running values hold no NaN, so the order of folding them is free.
+  T lanes[P::kWidth];
+  P::Store(lanes, pickV(pickV(r0, r1), pickV(r2, r3)));
+  T m = start;
+  for (int32_t j = 0; j < P::kWidth; ++j) m = pick(lanes[j], m);
+  for (; i < n; ++i) m = pick(map(src[i]), m);
+  return m;
+}
+
+// The element operations of Fold as function objects, so that each use
+// is its own instantiation with everything inlined.
+struct Same {
+  template <class X>
+  X operator()(X x) const {
+    return x;
+  }
+};
+struct AbsOf {
+  template <class T>
+  T operator()(T x) const {
+    return std::fabs(x);
+  }
+};
+struct LargerOf {
+  template <class T>
+  T operator()(T x, T m) const {
+    return Larger(x, m);
+  }
+};
+struct SmallerOf {
+  template <class T>
+  T operator()(T x, T m) const {
+    return Smaller(x, m);
+  }
+};
+struct AbsV {
+  __m128 operator()(__m128 x) const { return Packed<float>::Abs(x); }
+  __m128d operator()(__m128d x) const { return Packed<double>::Abs(x); }
+};
+struct LargerV {
+  __m128 operator()(__m128 x, __m128 m) const { return Packed<float>::Larger(x, m); }
+  __m128d operator()(__m128d x, __m128d m) const { return Packed<double>::Larger(x, m); }
+};
+struct SmallerV {
+  __m128 operator()(__m128 x, __m128 m) const { return Packed<float>::Smaller(x, m); }
+  __m128d operator()(__m128d x, __m128d m) const { return Packed<double>::Smaller(x, m); }
+};
+
+// The extreme came out as the start value: either the array holds that
+// infinity (and maybe NaNs), or nothing but NaNs.
+template <class T>
+T InfinityOrNaN(const T* src, int32_t n, T infinity) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (!std::isnan(src[i])) return infinity;
+  }
+  return std::numeric_limits<T>::quiet_NaN();
+}
+
+template <class T>
+T MinOf(const T* src, int32_t n) {
+  if (n <= 0) return T(0);
+  constexpr T kInf = std::numeric_limits<T>::infinity();
+  const T m = Fold(src, n, kInf, SmallerV{}, SmallerOf{}, Same{}, Same{});
+  return m == kInf ? InfinityOrNaN(src, n, kInf) : m;
+}
+
+template <class T>
+T MaxOf(const T* src, int32_t n) {
+  if (n <= 0) return T(0);
+  constexpr T kInf = std::numeric_limits<T>::infinity();
+  const T m = Fold(src, n, -kInf, LargerV{}, LargerOf{}, Same{}, Same{});
+  return m == -kInf ? InfinityOrNaN(src, n, -kInf) : m;
+}
+
+// Starts at 0, which every magnitude reaches: NaNs alone leave 0.
+template <class T>
+T MaxAbsOf(const T* src, int32_t n) {
+  return Fold(src, n, T(0), LargerV{}, LargerOf{}, AbsV{}, AbsOf{});
+}
+
+// One pass for both: two sets of packed running values.
+template <class T>
+void MinMaxOf(const T* src, int32_t n, T* lo, T* hi) {
+  using P = Packed<T>;
+  constexpr T kInf = std::numeric_limits<T>::infinity();
+  constexpr int32_t kStep = 2 * P::kWidth;
+  typename P::V l0 = P::Fill(kInf), l1 = l0, h0 = P::Fill(-kInf), h1 = h0;
+  int32_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    const typename P::V x0 = P::Load(src + i);
+    const typename P::V x1 = P::Load(src + i + P::kWidth);
+    l0 = P::Smaller(x0, l0);
+    l1 = P::Smaller(x1, l1);
+    h0 = P::Larger(x0, h0);
+    h1 = P::Larger(x1, h1);
+  }
+  T los[P::kWidth];
+  T his[P::kWidth];
+  P::Store(los, P::Smaller(l0, l1));
+  P::Store(his, P::Larger(h0, h1));
+  T l = kInf;
+  T h = -kInf;
+  for (int32_t j = 0; j < P::kWidth; ++j) {
+    l = Smaller(los[j], l);
+    h = Larger(his[j], h);
+  }
+  for (; i < n; ++i) {
+    l = Smaller(src[i], l);
+    h = Larger(src[i], h);
+  }
+  if (lo) *lo = l == kInf ? InfinityOrNaN(src, n, kInf) : l;
+  if (hi) *hi = h == -kInf ? InfinityOrNaN(src, n, -kInf) : h;
+}
+
+// Second pass of the indexed forms: the first element equal to the result.
+template <class T>
+int32_t FirstIndexOf(const T* src, int32_t n, T value) {
+  if (n <= 0) return -1;
+  if (std::isnan(value)) return 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (src[i] == value) return i;
+  }
+  return 0;
+}
+
+template <class T>
+T MinWithIndex(const T* src, int32_t n, int32_t* firstIndex) {
+  const T m = MinOf(src, n);
+  if (firstIndex) *firstIndex = FirstIndexOf(src, n, m);
+  return m;
+}
+
+template <class T>
+T MaxWithIndex(const T* src, int32_t n, int32_t* firstIndex) {
+  const T m = MaxOf(src, n);
+  if (firstIndex) *firstIndex = FirstIndexOf(src, n, m);
+  return m;
+}
+
+template <class T>
+void MinMaxArray(const T* src, int32_t n, T* lo, T* hi) {
+  if (n <= 0) {
+    if (lo) *lo = T(0);
+    if (hi) *hi = T(0);
+    return;
+  }
+  MinMaxOf(src, n, lo, hi);
+}
+
+}  // namespace
+
+float Sum(const float* src, int32_t n) {
+  return n > 0 ? static_cast<float>(SumInDouble(src, n)) : 0.0f;
+}
+double Sum(const double* src, int32_t n) { return n > 0 ? SumInDouble(src, n) : 0.0; }
+
+float Dot(const float* a, const float* b, int32_t n) {
+  return n > 0 ? static_cast<float>(DotInDouble(a, b, n)) : 0.0f;
+}
+double Dot(const double* a, const double* b, int32_t n) {
+  return n > 0 ? DotInDouble(a, b, n) : 0.0;
+}
+
+float Min(const float* src, int32_t n) { return MinOf(src, n); }
+double Min(const double* src, int32_t n) { return MinOf(src, n); }
+float Min(const float* src, int32_t n, int32_t* firstIndex) {
+  return MinWithIndex(src, n, firstIndex);
+}
+double Min(const double* src, int32_t n, int32_t* firstIndex) {
+  return MinWithIndex(src, n, firstIndex);
+}
+
+float Max(const float* src, int32_t n) { return MaxOf(src, n); }
+double Max(const double* src, int32_t n) { return MaxOf(src, n); }
+float Max(const float* src, int32_t n, int32_t* firstIndex) {
+  return MaxWithIndex(src, n, firstIndex);
+}
+double Max(const double* src, int32_t n, int32_t* firstIndex) {
+  return MaxWithIndex(src, n, firstIndex);
+}
+
+float MaxAbs(const float* src, int32_t n) { return n > 0 ? MaxAbsOf(src, n) : 0.0f; }
+double MaxAbs(const double* src, int32_t n) { return n > 0 ? MaxAbsOf(src, n) : 0.0; }
+
+void MinMax(const float* src, int32_t n, float* min, float* max) { MinMaxArray(src, n, min, max); }
+void MinMax(const double* src, int32_t n, double* min, double* max) {
+  MinMaxArray(src, n, min, max);
+}
+
+}  // namespace zvec
