@@ -92,6 +92,17 @@ ZString GetSystemErrorText() {
   return FromAscii(text);
 }
 
+void RaiseWithSystemError(const ZFormatter& message, int savedErrno) {
+  ZString text(message.Result());
+  errno = savedErrno;
+  const ZString system = GetSystemErrorText();
+  if (!system.IsEmpty()) {
+    text.Append(ZString(" "));
+    text.Append(system);
+  }
+  throw ZException(text);
+}
+
 int32_t GetHardwareConcurrency() { return static_cast<int32_t>(std::thread::hardware_concurrency()); }
 
 // Relaxed atomic loads: the watched value is written atomically by other

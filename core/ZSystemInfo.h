@@ -23,6 +23,12 @@ int64_t GetPageSize();
 // when the system has no text for it.
 ZString GetSystemErrorText();
 
+class ZFormatter;
+// Raises the formatter's text (code 0) followed by one blank and the
+// system's description of `savedErrno` when there is one: the form of every
+// failing file-system call's message.
+[[noreturn]] void RaiseWithSystemError(const ZFormatter& message, int savedErrno);
+
 // Hardware threads the runtime reports; 0 when the system does not tell.
 int32_t GetHardwareConcurrency();
 

@@ -33,29 +33,16 @@ using zplatform::ToSystemPath;
 
 // --- failure messages
 
-// The formatted message, then one blank and the text of `savedErrno` when
-// the system has one.
-[[noreturn]] void RaiseWithSystemText(ZFormatter& message, int savedErrno) {
-  ZString text(message.Result());
-  errno = savedErrno;
-  const ZString system = GetSystemErrorText();
-  if (!system.IsEmpty()) {
-    text.Append(ZString(" "));
-    text.Append(system);
-  }
-  throw ZException(text);
-}
-
 [[noreturn]] void Raise(const char* pattern, const ZString& path, int savedErrno) {
   ZFormatter message{ZString(pattern)};
   message.AddString(path);
-  RaiseWithSystemText(message, savedErrno);
+  RaiseWithSystemError(message, savedErrno);
 }
 
 [[noreturn]] void Raise(const char* pattern, const ZString& first, const ZString& second, int savedErrno) {
   ZFormatter message{ZString(pattern)};
   message.AddString(first).AddString(second);
-  RaiseWithSystemText(message, savedErrno);
+  RaiseWithSystemError(message, savedErrno);
 }
 
 constexpr const char* kDeleteFailed = "Could not delete file \"{0}\".";

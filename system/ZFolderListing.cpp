@@ -28,14 +28,7 @@ constexpr int32_t kPlaceCount = static_cast<int32_t>(sizeof kPlaces / sizeof kPl
 [[noreturn]] void RaiseCannotAccess(const ZString& path, int savedErrno) {
   ZFormatter message{ZString("Could not access path \"{0}\" to get file list.")};
   message.AddString(path);
-  ZString text(message.Result());
-  errno = savedErrno;
-  const ZString system = GetSystemErrorText();
-  if (!system.IsEmpty()) {
-    text.Append(ZString(" "));
-    text.Append(system);
-  }
-  throw ZException(text);
+  RaiseWithSystemError(message, savedErrno);
 }
 
 inline DIR* SearchOf(void* search) { return static_cast<DIR*>(search); }
