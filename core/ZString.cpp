@@ -26,8 +26,17 @@ void Widen(char16_t* dst, const char* src, int32_t n) {
 
 namespace {
 
+// Texts are limited to what a block of 2^30 bytes holds; beyond that the
+// int32 block size would wrap to a tiny block.
+constexpr int32_t kMaxChars = ((1 << 30) - 10) / 2;
+
+int32_t CheckedBlockSize(int32_t chars) {
+  if (chars < 0 || chars > kMaxChars) throw std::bad_alloc();
+  return BlockSize(chars);
+}
+
 char16_t* AllocateBlock(int32_t chars) {
-  const int32_t size = BlockSize(chars);
+  const int32_t size = CheckedBlockSize(chars);
   auto* header = static_cast<BlockHeader*>(std::malloc(static_cast<size_t>(size)));
   if (!header) throw std::bad_alloc();
   header->capacity = size;
@@ -152,7 +161,7 @@ void ZString::Reserve(int32_t n) {
       char16_t* chars = HeapOf(storage_);
       BlockHeader* header = HeaderOf(chars);
       if (__atomic_load_n(&header->count, __ATOMIC_ACQUIRE) == 1) {
-        const int32_t size = BlockSize(n);
+        const int32_t size = CheckedBlockSize(n);
         if (header->capacity >= size) return;
         auto* grown = static_cast<BlockHeader*>(std::realloc(header, static_cast<size_t>(size)));
         if (!grown) throw std::bad_alloc();

@@ -203,6 +203,7 @@ class ZString : public ZBasicText<60> {
   void MakeUnique();
   // Writable, unshared, with room for n characters; keeps min(n, length)
   // characters. The caller writes characters and NUL and sets the length.
+  // Raises std::bad_alloc beyond 536870907 characters (a 1 GiB block).
   void Reserve(int32_t n);
   // Writable characters; valid after MakeUnique or Reserve.
   char16_t* MutableData() { return kind_ == ztext::kInline ? reinterpret_cast<char16_t*>(storage_) : ztext::HeapOf(storage_); }

@@ -178,3 +178,13 @@ TEST(ZStringStorage, ThreadsCopyAndDropOneSharedBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZStringStorage, ReserveRefusesLengthsWhoseBlockWouldWrap) {
+  ZString t(u"abc");
+  EXPECT_THROW(t.Reserve(0x7ffffff0), std::bad_alloc);
+  EXPECT_EQ(t, "abc");  // unchanged
+}
+
+}  // namespace
