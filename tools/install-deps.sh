@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang python3
+  cmake ninja-build g++ clang python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libfftw3-dev
   locales
