@@ -89,6 +89,9 @@ class ZRecordPool {
   static constexpr size_t kBlockBytes = 1u << 20;
 
   explicit ZRecordPool(size_t recordSize);
+  // Frees every block; no record may be in use. The process-wide pools
+  // are never destroyed.
+  ~ZRecordPool();
   ZRecordPool(const ZRecordPool&) = delete;
   ZRecordPool& operator=(const ZRecordPool&) = delete;
 
@@ -407,7 +410,8 @@ class ZDataNode {
   // Parses records from offset into this node.
   void ReadZbx(const ZBuffer& data, int64_t offset);
   // LoadZbx through an inflating stream, else of the plain stream from the
-  // same position.
+  // same position (a document recognised in the compressed form that then
+  // fails raises its own complaint instead).
   void LoadZbxFromStream(ZStream& stream);
   // The process-wide setting "DisableZBX": writers produce XML text instead.
   static bool IsZbxDisabled();
@@ -420,8 +424,12 @@ class ZDataNode {
 
   // --- whole documents
   // The document from the stream's position on, in any stored form: ZBX,
-  // XML (each plain or compressed) or "$" + base64 of any of them. Bytes
-  // that are no stored form raise "Invalid file contents. …" (code 256).
+  // XML (each plain or compressed) or "$" + base64 of any of them, tried in
+  // that order with the stream sought back between attempts. A ZBX
+  // document whose header was recognised and whose records then fail
+  // raises its own complaint; bytes that are no stored form raise "Invalid
+  // file contents. The data is in none of the stored forms of a settings
+  // document." (code 256); an empty stream raises the stream read error.
   void LoadFromStream(ZStream& stream);
   void LoadFromFile(const ZString& path);
   // The ZBX form (compressed when asked), or XML while ZBX is disabled;

@@ -38,6 +38,11 @@ class ZWriteBuffer final : public ZCodecSink {
   explicit ZWriteBuffer(ZStream& stream, int32_t blockSize = kDefaultBlockSize);
 
   void WriteBytes(const void* data, int64_t size) override;
+  // A text as bytes, for the document writers: a borrowed 8-bit literal as
+  // its own bytes, any other text as UTF-8; with terminate a NUL follows.
+  // Bytes that keep pending below the block's size are collected; others
+  // go straight to the stream after the pending ones.
+  void WriteUTF8(const ZString& text, bool terminate);
   // Hands the pending bytes to the stream (not ZStream::Flush). The owner
   // calls it at the end: destroying the buffer discards what is pending,
   // since a destructor cannot report a failing write.
