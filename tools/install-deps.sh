@@ -4,9 +4,10 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang python3 pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libfftw3-dev
+  libfreetype-dev
   locales
 )
 
