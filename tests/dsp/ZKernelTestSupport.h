@@ -1,0 +1,75 @@
+// Shared helpers of the kernel tests: the lengths every kernel is run at,
+// reproducible random inputs, arrays with guard cells that catch writes
+// past the count, and a loop over a slot's builds.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "dsp/kernels/ZKernelSlot.h"
+
+namespace kerneltest {
+
+// Zero and negative counts must do nothing; the others cover the vector
+// steps and every remainder.
+inline constexpr int32_t kLengths[] = {-5, 0, 1, 7, 8, 9, 17, 33};
+
+template <typename T>
+std::vector<T> Random(int32_t n, uint32_t seed, T lo = T(-1), T hi = T(1)) {
+  std::mt19937 engine(seed);
+  std::uniform_real_distribution<T> distribution(lo, hi);
+  std::vector<T> values(n > 0 ? n : 0);
+  for (T& v : values) v = distribution(engine);
+  return values;
+}
+
+// n elements (none for n <= 0) between guard cells holding a marker value;
+// Intact() tells that nothing outside the n elements was written.
+template <typename T>
+class Guarded {
+ public:
+  static constexpr int kGuard = 16;
+
+  explicit Guarded(int32_t n, T fill = T(0)) : n_(n > 0 ? n : 0), cells_(n_ + 2 * kGuard, Marker()) {
+    for (int32_t i = 0; i < n_; ++i) cells_[kGuard + i] = fill;
+  }
+  Guarded(int32_t n, const std::vector<T>& values) : Guarded(n) {
+    for (int32_t i = 0; i < n_; ++i) cells_[kGuard + i] = values[i];
+  }
+
+  T* data() { return cells_.data() + kGuard; }
+  const T* data() const { return cells_.data() + kGuard; }
+  T& operator[](int32_t i) { return data()[i]; }
+  T operator[](int32_t i) const { return data()[i]; }
+  int32_t size() const { return n_; }
+  std::vector<T> Values() const { return std::vector<T>(data(), data() + n_); }
+
+  bool Intact() const {
+    for (int i = 0; i < kGuard; ++i) {
+      if (!Same(cells_[i]) || !Same(cells_[kGuard + n_ + i])) return false;
+    }
+    return true;
+  }
+
+ private:
+  static T Marker() { return T(-12345.678); }
+  bool Same(T v) const {
+    const T m = Marker();
+    return std::memcmp(&v, &m, sizeof(T)) == 0;
+  }
+
+  int32_t n_;
+  std::vector<T> cells_;
+};
+
+// Runs f(build, name) for the slot's SSE, AVX2 and AVX-512 builds.
+template <typename Slot, typename F>
+void ForEachBuild(const Slot& slot, F f) {
+  f(slot.Build(ZCpuTier::SSE), "SSE");
+  f(slot.Build(ZCpuTier::AVX2), "AVX2");
+  f(slot.Build(ZCpuTier::AVX512), "AVX-512");
+}
+
+}  // namespace kerneltest
