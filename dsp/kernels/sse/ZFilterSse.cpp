@@ -1,0 +1,375 @@
+#include "dsp/kernels/sse/ZFilterSse.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "dsp/kernels/ZFilterKernels.h"
+#include "platform/vector/ZVectorConvert.h"
+#include "platform/vector/ZVectorCopy.h"
+
+namespace zkernel::sse {
+
+namespace {
+
+constexpr double kLimit = 100000.0;
+// The block road's chunk: two stack buffers of this many doubles.
+constexpr int32_t kChunk = 256;
+
+// Written so that NaN passes (a comparison with NaN is false).
+inline double Limit(double y) {
+  y = y < -kLimit ? -kLimit : y;
+  return y > kLimit ? kLimit : y;
+}
+
+// max(lo, y) and min(hi, .) give their second operand when one is NaN, so
+// NaN passes here too.
+inline __m128d Limit(__m128d y) {
+  return _mm_min_pd(_mm_set1_pd(kLimit), _mm_max_pd(_mm_set1_pd(-kLimit), y));
+}
+
+inline __m128d LoadPair(const double* p) { return _mm_loadu_pd(p); }
+inline __m128d LoadPair(const float* p) { return _mm_set_pd(double(p[1]), double(p[0])); }
+inline void StorePair(double* p, __m128d v) { _mm_storeu_pd(p, v); }
+inline void StorePair(float* p, __m128d v) {
+  p[0] = float(_mm_cvtsd_f64(v));
+  p[1] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+}
+
+// One section, two samples per step: lane 0 is y[n] exactly as the scalar
+// step computes it, lane 1 is y[n+1] from the same starting state with the
+// recursion unrolled once. Both lanes are limited before they enter the
+// state. An odd last sample runs the scalar step.
+template <typename In, typename Out>
+void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* in, Out* out, int32_t count) {
+  if (count <= 0) return;
+  const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
+  const __m128d kXn1 = _mm_set_pd(b0, 0.0);
+  const __m128d kXn = _mm_set_pd(b1 + a1 * b0, b0);
+  const __m128d kX1 = _mm_set_pd(b2 + a1 * b1, b1);
+  const __m128d kX2 = _mm_set_pd(a1 * b2, b2);
+  const __m128d kY1 = _mm_set_pd(a1 * a1 + a2, a1);
+  const __m128d kY2 = _mm_set_pd(a1 * a2, a2);
+  const __m128d zero = _mm_setzero_pd();
+
+  __m128d x1 = _mm_set1_pd(state.x1), x2 = _mm_set1_pd(state.x2);
+  __m128d y1 = _mm_set1_pd(state.y1), y2 = _mm_set1_pd(state.y2);
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d x = LoadPair(in + i);
+    const __m128d xn = _mm_unpacklo_pd(x, x);
+    // (0, x[n+1]): lane 0 gets an exact zero even when x[n+1] is infinite.
+    __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(zero, x));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, x1));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX2, x2));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY1, y1));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY2, y2));
+    const __m128d y = Limit(acc);
+    StorePair(out + i, y);
+    x2 = xn;
+    x1 = _mm_unpackhi_pd(x, x);
+    y2 = _mm_unpacklo_pd(y, y);
+    y1 = _mm_unpackhi_pd(y, y);
+  }
+  double sx1 = _mm_cvtsd_f64(x1), sx2 = _mm_cvtsd_f64(x2);
+  double sy1 = _mm_cvtsd_f64(y1), sy2 = _mm_cvtsd_f64(y2);
+  if (i < count) {
+    const double x = double(in[i]);
+    const double y = Limit(b0 * x + b1 * sx1 + b2 * sx2 + a1 * sy1 + a2 * sy2);
+    out[i] = Out(y);
+    sx2 = sx1, sx1 = x, sy2 = sy1, sy1 = y;
+  }
+  state.x1 = sx1, state.x2 = sx2, state.y1 = sy1, state.y2 = sy2;
+}
+
+// The scalar step of one section inside the per-sample cascade form.
+struct SingleStage {
+  double b0, b1, b2, a1, a2;
+  ZFilterSectionState* record;
+  double x1, x2, y1, y2;
+
+  void Load(const ZFilterSection& s, ZFilterSectionState* r) {
+    b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
+    record = r;
+    x1 = r->x1, x2 = r->x2, y1 = r->y1, y2 = r->y2;
+  }
+  double Run(double x) {
+    const double y = Limit(b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2);
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    return y;
+  }
+  void Store() const { record->x1 = x1, record->x2 = x2, record->y1 = y1, record->y2 = y2; }
+};
+
+// A combined pair inside the per-sample form; its history lives in the two
+// sections' records (first: y1, x1, y2, x2; second: y3, x3, y4, x4).
+struct PairStage {
+  const ZFilterPairCoefficients* c;
+  ZFilterSectionState* first;
+  ZFilterSectionState* second;
+  double x1, x2, x3, x4, y1, y2, y3, y4;
+
+  void Load(const ZFilterPairCoefficients* pair, ZFilterSectionState* r0, ZFilterSectionState* r1) {
+    c = pair, first = r0, second = r1;
+    x1 = r0->x1, x2 = r0->x2, x3 = r1->x1, x4 = r1->x2;
+    y1 = r0->y1, y2 = r0->y2, y3 = r1->y1, y4 = r1->y2;
+  }
+  double Run(double x) {
+    const double y = c->c0 * x + c->c1 * x1 + c->c2 * x2 + c->c3 * x3 + c->c4 * x4 + c->f1 * y1 + c->f2 * y2 +
+                     c->f3 * y3 + c->f4 * y4;
+    x4 = x3, x3 = x2, x2 = x1, x1 = x;
+    y4 = y3, y3 = y2, y2 = y1, y1 = y;
+    return y;
+  }
+  void Store() const {
+    first->x1 = x1, first->x2 = x2, second->x1 = x3, second->x2 = x4;
+    first->y1 = y1, first->y2 = y2, second->y1 = y3, second->y2 = y4;
+  }
+};
+
+void GatherPairState(const ZFilterSectionState& r0, const ZFilterSectionState& r1, double* s) {
+  s[0] = r0.x1, s[1] = r0.x2, s[2] = r1.x1, s[3] = r1.x2;
+  s[4] = r0.y1, s[5] = r0.y2, s[6] = r1.y1, s[7] = r1.y2;
+}
+
+void ScatterPairState(const double* s, ZFilterSectionState& r0, ZFilterSectionState& r1) {
+  r0.x1 = s[0], r0.x2 = s[1], r1.x1 = s[2], r1.x2 = s[3];
+  r0.y1 = s[4], r0.y2 = s[5], r1.y1 = s[6], r1.y2 = s[7];
+}
+
+// Section i and state i of a cascade held as two arrays.
+struct DirectAccess {
+  ZFilterSection* sections;
+  ZFilterSectionState* states;
+  ZFilterSection& Section(int32_t i) const { return sections[i]; }
+  ZFilterSectionState& State(int32_t i) const { return states[i]; }
+};
+
+// ... or as two lists of pointers.
+struct IndirectAccess {
+  ZFilterSection* const* sections;
+  ZFilterSectionState* const* states;
+  ZFilterSection& Section(int32_t i) const { return *sections[i]; }
+  ZFilterSectionState& State(int32_t i) const { return *states[i]; }
+};
+
+// Groups of at most four sections, each group one sample at a time through
+// its stages; the first group reads in, later groups work in place on out.
+// Pairs fall on (0, 1), (2, 3), ... exactly as on the block road.
+template <typename Access>
+void RunCascadeSamples(const Access& at, int32_t n, const float* in, float* out, int32_t count, bool combine) {
+  if (count <= 0) return;
+  for (int32_t g = 0; g < n; g += 4) {
+    const float* src = g == 0 ? in : out;
+    const int32_t size = std::min(n - g, int32_t{4});
+    if (size == 1) {
+      zkernel::ProcessFilterSectionFloat(&at.Section(g), &at.State(g), src, out, count);
+      continue;
+    }
+    PairStage pairs[2];
+    SingleStage singles[4];
+    int32_t pairCount = 0, singleCount = 0;
+    int32_t k = g;
+    if (combine) {
+      for (; k + 1 < g + size; k += 2) {
+        ZFilterPairCoefficients* pair = at.Section(k).CombineWith(at.Section(k + 1), &at.State(k), &at.State(k + 1));
+        pairs[pairCount++].Load(pair, &at.State(k), &at.State(k + 1));
+      }
+    }
+    for (; k < g + size; ++k) singles[singleCount++].Load(at.Section(k), &at.State(k));
+    // Pairs always come first in a group, so running all pairs and then all
+    // singles keeps the section order.
+    for (int32_t i = 0; i < count; ++i) {
+      double v = double(src[i]);
+      for (int32_t p = 0; p < pairCount; ++p) v = pairs[p].Run(v);
+      for (int32_t s = 0; s < singleCount; ++s) v = singles[s].Run(v);
+      out[i] = float(v);
+    }
+    for (int32_t p = 0; p < pairCount; ++p) pairs[p].Store();
+    for (int32_t s = 0; s < singleCount; ++s) singles[s].Store();
+  }
+}
+
+template <typename Access>
+void RunCascade(const Access& at, int32_t n, const float* in, float* out, int32_t count, bool request) {
+  if (count <= 0) return;
+  if (n <= 0) {
+    if (in != out) zvec::Copy(in, out, count);
+    return;
+  }
+  const bool combine = request && at.Section(0).pairable != 0;
+  if (count < 8) {
+    RunCascadeSamples(at, n, in, out, count, combine);
+    return;
+  }
+  const int32_t blockCount = count & ~int32_t{3};
+  // Two doubles of writable room stay in front of each buffer for builds
+  // that keep the input history there; four keep the buffers 32-byte aligned.
+  alignas(32) double areaA[4 + kChunk];
+  alignas(32) double areaB[4 + kChunk];
+  for (int32_t done = 0; done < blockCount;) {
+    const int32_t chunk = std::min(blockCount - done, kChunk);
+    double* current = areaA + 4;
+    double* other = areaB + 4;
+    zvec::Convert(in + done, current, chunk);
+    int32_t k = 0;
+    if (combine) {
+      for (; k + 1 < n; k += 2) {
+        ZFilterSectionState& r0 = at.State(k);
+        ZFilterSectionState& r1 = at.State(k + 1);
+        ZFilterPairCoefficients* pair = at.Section(k).CombineWith(at.Section(k + 1), &r0, &r1);
+        double pairState[8];
+        GatherPairState(r0, r1, pairState);
+        zkernel::ProcessFilterPairDouble(pair, pairState, current, chunk);
+        ScatterPairState(pairState, r0, r1);
+      }
+    }
+    for (; k < n; ++k) {
+      zkernel::ProcessFilterSectionDouble(&at.Section(k), &at.State(k), current, other, chunk);
+      std::swap(current, other);
+    }
+    zvec::Convert(current, out + done, chunk);
+    done += chunk;
+  }
+  if (blockCount < count) RunCascadeSamples(at, n, in + blockCount, out + blockCount, count - blockCount, combine);
+}
+
+}  // namespace
+
+void ProcessFilterSectionDouble(ZFilterSection* section, ZFilterSectionState* state, double* in, double* out,
+                                int32_t count) {
+  RunSection(*section, *state, static_cast<const double*>(in), out, count);
+}
+
+void ProcessFilterSectionFloat(ZFilterSection* section, ZFilterSectionState* state, const float* in, float* out,
+                               int32_t count) {
+  RunSection(*section, *state, in, out, count);
+}
+
+double ProcessOnePoleFloat(float* out, const float* in, int32_t count, double gain, double feedback, double state) {
+  if (count <= 0) return state;
+  // Lane 0: y[n] = g*x[n] + f*y[n-1]; lane 1: y[n+1] from the same start.
+  const __m128d kXn1 = _mm_set_pd(gain, 0.0);
+  const __m128d kXn = _mm_set_pd(feedback * gain, gain);
+  const __m128d kY = _mm_set_pd(feedback * feedback, feedback);
+  const __m128d zero = _mm_setzero_pd();
+  __m128d y = _mm_set1_pd(state);
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d x = LoadPair(in + i);
+    __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(zero, x));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, _mm_unpacklo_pd(x, x)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY, y));
+    StorePair(out + i, acc);
+    y = _mm_unpackhi_pd(acc, acc);
+  }
+  double last = _mm_cvtsd_f64(y);
+  if (i < count) {
+    last = gain * double(in[i]) + feedback * last;
+    out[i] = float(last);
+  }
+  return last;
+}
+
+void ProcessFilterPairDouble(ZFilterPairCoefficients* pair, double* pairState, double* data, int32_t count) {
+  if (count <= 0) return;
+  const double c0 = pair->c0, c1 = pair->c1, c2 = pair->c2, c3 = pair->c3, c4 = pair->c4;
+  const double f1 = pair->f1, f2 = pair->f2, f3 = pair->f3, f4 = pair->f4;
+  double x1 = pairState[0], x2 = pairState[1], x3 = pairState[2], x4 = pairState[3];
+  double y1 = pairState[4], y2 = pairState[5], y3 = pairState[6], y4 = pairState[7];
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = data[i];
+    const double y = c0 * x + c1 * x1 + c2 * x2 + c3 * x3 + c4 * x4 + f1 * y1 + f2 * y2 + f3 * y3 + f4 * y4;
+    x4 = x3, x3 = x2, x2 = x1, x1 = x;
+    y4 = y3, y3 = y2, y2 = y1, y1 = y;
+    data[i] = y;
+  }
+  pairState[0] = x1, pairState[1] = x2, pairState[2] = x3, pairState[3] = x4;
+  pairState[4] = y1, pairState[5] = y2, pairState[6] = y3, pairState[7] = y4;
+}
+
+void CombineFilterSections(ZFilterPairCoefficients* out, const ZFilterSection* first, const ZFilterSection* second) {
+  const double u0 = first->b0, u1 = first->b1, u2 = first->b2, r1 = first->p1, r2 = first->p2;
+  const double w0 = second->b0, w1 = second->b1, w2 = second->b2, s1 = second->p1, s2 = second->p2;
+  out->c0 = u0 * w0;
+  out->c1 = w0 * u1 + w1 * u0;
+  out->c2 = w0 * u2 + w1 * u1 + w2 * u0;
+  out->c3 = w1 * u2 + u1 * w2;
+  out->c4 = u2 * w2;
+  out->f1 = r1 + s1;
+  out->f2 = s2 + r2 - s1 * r1;
+  out->f3 = -(r1 * s2 + s1 * r2);
+  out->f4 = -r2 * s2;
+  out->dirty = 1;
+}
+
+void BuildSectionBlockTable(ZFilterSection* section) {
+  const double a1 = section->p1, a2 = section->p2;
+  const double h1 = a1;
+  const double h2 = a1 * a1 + a2;
+  const double h3 = a1 * a1 * a1 + 2.0 * a1 * a2;
+  const double h4 = a1 * a1 * a1 * a1 + 3.0 * a1 * a1 * a2 + a2 * a2;
+  const double table[24] = {
+      a2, a2 * h1, a2 * h2, a2 * h3,  // y[n-2]
+      h1, h2,      h3,      h4,       // y[n-1]
+      1,  h1,      h2,      h3,       // u[n]
+      0,  1,       h1,      h2,       // u[n+1]
+      0,  0,       1,       h1,       // u[n+2]
+      0,  0,       0,       1,        // u[n+3]
+  };
+  double* matrix = ZFilterAlignedBlock(section->blockArea);
+  std::copy(table, table + 24, matrix);
+  section->blockMatrix = matrix;
+  section->dirty = 0;
+}
+
+void BuildPairBlockTable(ZFilterPairCoefficients* pair) {
+  // Unrolls the pair's recursion over four samples: row k holds the weights
+  // of the twelve variables in y[n+k], columns x[n-1..n-4], x[n..n+3],
+  // y[n-1..n-4].
+  const double B[5] = {pair->c0, pair->c1, pair->c2, pair->c3, pair->c4};
+  const double A[5] = {0.0, pair->f1, pair->f2, pair->f3, pair->f4};
+  auto xColumn = [](int32_t m) { return m < 0 ? -m - 1 : 4 + m; };  // x[n+m]
+  auto yColumn = [](int32_t m) { return 8 + (-m - 1); };            // y[n+m], m < 0
+  double rows[4][12] = {};
+  for (int32_t k = 0; k < 4; ++k) {
+    for (int32_t j = 0; j <= 4; ++j) rows[k][xColumn(k - j)] += B[j];
+    for (int32_t i = 1; i <= 4; ++i) {
+      if (i <= k) {
+        for (int32_t c = 0; c < 12; ++c) rows[k][c] += A[i] * rows[k - i][c];
+      } else {
+        rows[k][yColumn(k - i)] += A[i];
+      }
+    }
+  }
+  double* matrix = ZFilterAlignedBlock(pair->blockArea);
+  for (int32_t c = 0; c < 12; ++c) {
+    for (int32_t k = 0; k < 4; ++k) matrix[c * 4 + k] = rows[k][c];
+  }
+  pair->blockMatrix = matrix;
+  pair->dirty = 0;
+}
+
+void ProcessFilterCascade(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
+                          float* out, int32_t count, bool combine) {
+  RunCascade(DirectAccess{sections, states}, n, in, out, count, combine);
+}
+
+void ProcessFilterCascadeIndirect(ZFilterSection* const* sections, ZFilterSectionState* const* states, int32_t n,
+                                  const float* in, float* out, int32_t count, bool combine) {
+  RunCascade(IndirectAccess{sections, states}, n, in, out, count, combine);
+}
+
+void ProcessFilterCascadeSamples(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
+                                 float* out, int32_t count, bool combine) {
+  RunCascadeSamples(DirectAccess{sections, states}, n, in, out, count, combine);
+}
+
+void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilterSectionState* const* states,
+                                         int32_t n, const float* in, float* out, int32_t count, bool combine) {
+  RunCascadeSamples(IndirectAccess{sections, states}, n, in, out, count, combine);
+}
+
+}  // namespace zkernel::sse
