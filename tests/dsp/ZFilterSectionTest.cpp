@@ -210,7 +210,9 @@ TEST(FilterSectionDesign, FirstOrderGainsAtTheBandEnds) {
     for (const double hz : {0.5, 30.0, 2000.0, 17000.0}) {
       const ZFilterSection s = Designed(c.type, 0.0, hz, 1.0);
       EXPECT_NEAR(std::abs(Response(s, 0.0)), c.dc, 1e-12) << int(c.type) << " " << hz;
-      if (c.nyquist >= 0.0) EXPECT_NEAR(std::abs(Response(s, kPi)), c.nyquist, 1e-12) << int(c.type) << " " << hz;
+      if (c.nyquist >= 0.0) {
+        EXPECT_NEAR(std::abs(Response(s, kPi)), c.nyquist, 1e-12) << int(c.type) << " " << hz;
+      }
     }
   }
   // The one-pole all-pass is flat everywhere.
@@ -261,7 +263,9 @@ TEST(FilterSectionDesign, ButterworthTable) {
     for (int32_t k = 1; k <= 10; ++k) {
       const double expected = k <= n ? 1.0 / (2.0 * std::cos((2.0 * (n - k) + 1.0) * kPi / (4.0 * n))) : 0.0;
       EXPECT_NEAR(row.q[k - 1], expected, 5.1e-11) << n << " " << k;
-      if (k > 1 && k <= n) EXPECT_GT(row.q[k - 2], row.q[k - 1]);
+      if (k > 1 && k <= n) {
+        EXPECT_GT(row.q[k - 2], row.q[k - 1]);
+      }
     }
   }
   EXPECT_EQ(ButterworthSectionTable[0].q[0], 0.7071067812);
