@@ -1,0 +1,54 @@
+#include "params/ZParameterBase.h"
+
+#include "core/ZLock.h"
+#include "plugin/ZParameterHost.h"
+
+void ZParameterBase::SetProcessingNormalized(double) { NotifyHostValueChanged(); }
+
+bool ZParameterBase::SetNormalized(double) { return NotifyValueChanged(); }
+
+bool ZParameterBase::ApplyFactor(double) { return false; }
+
+ZString ZParameterBase::GetName(bool) const { return ZString(); }
+
+ZString ZParameterBase::GetCustomName(bool) const { return ZString(); }
+
+ZString ZParameterBase::GetNormalizedText(double) const { return ZString(); }
+
+void ZParameterBase::Store(const ZStoreContext&, bool) {}
+
+void ZParameterBase::FireNow(ZEvent<ZParameterEventPayload>& event) {
+  ZParameterEventPayload payload{nullptr, this, nullptr};
+  event.ExecuteImmediately(&payload);
+}
+
+// Runs on the audio thread for host values: the owner only sets a bit, and
+// the event's listeners are the host table's, which do not block.
+void ZParameterBase::NotifyHostValueChanged() {
+  if ((hostFlags_ & kHostMarksOwnerChanged) != 0 && owner_ != nullptr) owner_->MarkStateChanged();
+  FireNow(OnProcessingValue);
+}
+
+void ZParameterBase::PostChange() {
+  ZGlobalLock lock;
+  // However often the value changes before the next tick, one payload waits.
+  if (OnChange.ListenerCount() > 0 && OnChange.PendingCount() == 0) {
+    ZParameterEventPayload payload{nullptr, this, nullptr};
+    OnChange.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+  }
+}
+
+bool ZParameterBase::NotifyValueChanged() {
+  PostChange();
+  return true;
+}
+
+void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
+  const bool followsThroughTable = (hostFlags_ & kHostRegistered) != 0 && (hostFlags_ & kHostStepped) == 0;
+  if (!force && followsThroughTable)
+    FireNow(OnProcessingUpdate);
+  else
+    SetProcessingNormalized(GetNormalized());
+  if (edited) FireNow(OnEdited);
+  if (post) PostChange();
+}

@@ -1,0 +1,190 @@
+// The identity and notification part of every parameter.
+//
+// A parameter carries three flag bytes, six events, its owner plug-in, its
+// row index in the owner's host parameter table, the ID key under which its
+// value is stored and a help text. Classes derived from ZParameter add the
+// presentation; the value lives in the kinds.
+//
+// Virtual operations (neutral results where a class has no value):
+//   GetKind                  1 continuous, 2 integer, 3 list, 4 switch,
+//                            6 file choice, 7 multi-state switch
+//   GetValuePart             the embedded value part, or null
+//   GetHelp                  a copy of the help text
+//   SetProcessingNormalized  the processing value from a normalized value
+//   SetNormalized            the value from a normalized value; whether it
+//                            moved
+//   GetProcessingNormalized, GetNormalized, GetDefaultNormalized
+//   CommitValue              processing value brought to the value
+//   SyncMirror               the block ramp's mirror brought to the value
+//   GetValueCount            0 for continuous parameters
+//   Clamp, Trigger, Randomize, ApplyFactor
+//   GetModulation, GetMultiParameter
+//   GetName, HasCustomName, GetCustomName
+//   GetValueText, GetNormalizedText, ParseNormalized
+//   Store                    bidirectional, with the force flag
+//
+// Notification:
+//   NotifyHostValueChanged   owner's state-changed bit (host flag 0x40),
+//                            then OnProcessingValue at once
+//   NotifyValueChanged       OnChange posted deferred, at most one payload
+//                            waiting per parameter
+//   NotifyChanged            publishes a change made by program code
+//
+// OnChange is the only event that crosses threads: it is queued on the
+// framework's pending list and delivered by the next GUI tick on the
+// user-interface thread. Every other event runs its listeners at once on the
+// thread that changed the parameter. The fields are plain; callers that
+// change parameters outside the audio thread hold the plug-in's locks.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "params/ZStoreContext.h"
+
+class ZMultiParameter;
+class ZParameterBase;
+class ZParameterHost;
+class ZParameterModulation;
+class ZValueBase;
+
+// Payload of the five plain parameter events.
+struct ZParameterEventPayload {
+  ZPendingEventList* list;
+  ZParameterBase* sender;
+  void* extra;
+};
+
+// What the bound control hands to OnTouch.
+struct ZTouchGesture {
+  enum State : int32_t { kBegin = 0, kEnd = 3, kOther = 4 };
+  void* source;
+  int32_t state;
+  uint8_t modifiers;  // key-modifier bits, mask 0x70
+};
+
+struct ZParameterTouchPayload {
+  ZPendingEventList* list;
+  ZParameterBase* sender;
+  void* extra;
+  ZTouchGesture gesture;
+};
+
+class ZParameterBase : public ZEventReceiver {
+ public:
+  // Host flags.
+  enum HostFlag : uint8_t {
+    kHostFineRamp = 0x01,
+    kHostStepped = 0x02,
+    kHostUnregistered = 0x04,
+    kHostRegistrable = 0x08,
+    kHostVisible = 0x10,
+    kHostRegistered = 0x20,
+    kHostMarksOwnerChanged = 0x40,
+  };
+  // State flags.
+  enum StateFlag : uint8_t {
+    kStateEnabled = 0x04,
+    kStateStored = 0x80,
+  };
+  // Option flags.
+  enum OptionFlag : uint8_t {
+    kOptionSendAll = 0x04,
+    kOptionHasModulation = 0x08,
+    kOptionHasShortName = 0x10,
+    kOptionGroupForce = 0x20,
+    kOptionKeepLastKeyChar = 0x40,
+    kOptionKeepSecondLastKeyChar = 0x80,
+  };
+
+  static constexpr uint8_t kInitialHostFlags = 0xD8;
+  static constexpr uint8_t kInitialStateFlags = 0x85;
+  static constexpr uint8_t kInitialOptionFlags = 0x27;
+
+  ZParameterBase() = default;
+  ZParameterBase(const ZParameterBase&) = delete;
+  ZParameterBase& operator=(const ZParameterBase&) = delete;
+  ~ZParameterBase() override = default;
+
+  virtual int32_t GetKind() const { return 1; }
+  virtual ZValueBase* GetValuePart() { return nullptr; }
+  virtual ZString GetHelp() const { return ZString(help_); }
+  virtual void SetProcessingNormalized(double n);
+  virtual bool SetNormalized(double n);
+  virtual double GetProcessingNormalized() const { return GetNormalized(); }
+  virtual double GetNormalized() const { return 0.0; }
+  virtual void CommitValue() {}
+  virtual void SyncMirror() {}
+  virtual double GetDefaultNormalized() const { return 0.5; }
+  virtual int32_t GetValueCount() const { return 0; }
+  virtual void Clamp() {}
+  virtual void Trigger() {}
+  virtual void Randomize() {}
+  virtual bool ApplyFactor(double factor);
+  virtual ZParameterModulation* GetModulation() const { return nullptr; }
+  virtual ZMultiParameter* GetMultiParameter() const { return nullptr; }
+  virtual ZString GetName(bool preferShort) const;
+  virtual bool HasCustomName() const { return false; }
+  virtual ZString GetCustomName(bool fullForm) const;
+  virtual ZString GetValueText() const { return GetNormalizedText(GetNormalized()); }
+  virtual ZString GetNormalizedText(double n) const;
+  virtual double ParseNormalized(const ZString& text) const { return text.ToDouble(); }
+  virtual void Store(const ZStoreContext& context, bool force);
+
+  void NotifyHostValueChanged();
+  bool NotifyValueChanged();
+  // Every caller passes edited = true, force = false, post = true.
+  void NotifyChanged(bool edited = true, bool force = false, bool post = true);
+
+  // --- fields
+  int32_t OrderNumber() const { return orderNumber_; }
+  void SetOrderNumber(int32_t n) { orderNumber_ = n; }
+  uint8_t HostFlags() const { return hostFlags_; }
+  void SetHostFlags(uint8_t flags) { hostFlags_ = flags; }
+  bool HasHostFlag(uint8_t bits) const { return (hostFlags_ & bits) != 0; }
+  void ChangeHostFlag(uint8_t bits, bool on) { hostFlags_ = static_cast<uint8_t>(on ? hostFlags_ | bits : hostFlags_ & ~bits); }
+  uint8_t StateFlags() const { return stateFlags_; }
+  void SetStateFlags(uint8_t flags) { stateFlags_ = flags; }
+  bool IsStored() const { return (stateFlags_ & kStateStored) != 0; }
+  bool IsEnabled() const { return (stateFlags_ & kStateEnabled) != 0; }
+  void SetEnabled(bool on) { stateFlags_ = static_cast<uint8_t>(on ? stateFlags_ | kStateEnabled : stateFlags_ & ~kStateEnabled); }
+  uint8_t OptionFlags() const { return optionFlags_; }
+  void SetOptionFlags(uint8_t flags) { optionFlags_ = flags; }
+  bool HasOptionFlag(uint8_t bits) const { return (optionFlags_ & bits) != 0; }
+  void ChangeOptionFlag(uint8_t bits, bool on) {
+    optionFlags_ = static_cast<uint8_t>(on ? optionFlags_ | bits : optionFlags_ & ~bits);
+  }
+
+  ZParameterHost* Owner() const { return owner_; }
+  void SetOwner(ZParameterHost* owner) { owner_ = owner; }
+  int32_t Index() const { return index_; }
+  void SetIndex(int32_t index) { index_ = index; }
+  const ZTinyString& Id() const { return id_; }
+  void SetId(const ZTinyString& id) { id_ = id; }
+  const ZTinyString& HelpText() const { return help_; }
+  void SetHelp(const ZTinyString& help) { help_ = help; }
+
+  ZEvent<ZParameterEventPayload> OnChange;
+  ZEvent<ZParameterEventPayload> OnProcessingValue;
+  ZEvent<ZParameterEventPayload> OnEdited;
+  ZEvent<ZParameterEventPayload> OnProcessingUpdate;
+  ZEvent<ZParameterEventPayload> OnSendAll;
+  ZEvent<ZParameterTouchPayload> OnTouch;
+
+ protected:
+  // Fires one of the plain events now on this thread.
+  void FireNow(ZEvent<ZParameterEventPayload>& event);
+  // The deferred post to OnChange: only with a listener and nothing queued.
+  void PostChange();
+  void ClearStoredFlag() { stateFlags_ = static_cast<uint8_t>(stateFlags_ & ~kStateStored); }
+
+  int32_t orderNumber_ = 0;
+  uint8_t hostFlags_ = kInitialHostFlags;
+  uint8_t stateFlags_ = kInitialStateFlags;
+  uint8_t optionFlags_ = kInitialOptionFlags;
+  ZParameterHost* owner_ = nullptr;
+  int32_t index_ = 0;
+  ZTinyString id_;
+  ZTinyString help_;
+};

@@ -1,0 +1,42 @@
+// What a parameter needs of the plug-in object that owns it.
+//
+// The plug-in object derives from this interface; parameters keep a pointer
+// to it as their owner. Only the plug-in's parameter list, its state-changed
+// bit and its host parameter table are reached through it.
+//
+//   AddToParameterList   appends to the owner's list of parameters, kept in
+//                        creation order (grown to the next power of two)
+//   MarkStateChanged     sets the owner's state-changed bit (0x02 of its
+//                        state-flag byte); may run on the audio thread, so an
+//                        implementation only sets the bit: no lock, no
+//                        allocation, no throw
+//   InternParameterName  a stable NUL-terminated 8-bit copy of a full name,
+//                        kept in the plug-in's string set until it is cleared
+//   AppendHostParameter  appends one row to the host parameter table with the
+//                        parameter, this plug-in, the interned full name and a
+//                        last sent normalized value of 0; the table is sorted,
+//                        indexed and connected to the parameter's events when
+//                        the plug-in reindexes its parameters
+//
+// Registration runs on the thread that constructs the plug-in, before
+// processing starts; the implementation takes no lock for it.
+#pragma once
+
+#include "core/ZString.h"
+
+class ZParameter;
+class ZParameterBase;
+// One row of the plug-in's host parameter table; defined with the table.
+struct ZHostParameterEntry;
+
+class ZParameterHost {
+ public:
+  virtual void AddToParameterList(ZParameterBase* parameter) = 0;
+  virtual void MarkStateChanged() = 0;
+  virtual const char* InternParameterName(const ZString& fullName) = 0;
+  virtual ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) = 0;
+
+ protected:
+  ZParameterHost() = default;
+  ~ZParameterHost() = default;
+};
