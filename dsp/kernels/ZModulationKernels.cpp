@@ -1,0 +1,17 @@
+#include "dsp/kernels/ZModulationKernels.h"
+
+#include "dsp/kernels/sse/ZModulationSse.h"
+
+namespace zkernel {
+
+// The wider builds come later; until then every tier runs the SSE build.
+ZKERNEL_SLOT(ModAddConstant, sse::ModAddConstant, sse::ModAddConstant, sse::ModAddConstant);
+ZKERNEL_SLOT(ModSubtractConstant, sse::ModSubtractConstant, sse::ModSubtractConstant, sse::ModSubtractConstant);
+ZKERNEL_SLOT(ModMaxConstant, sse::ModMaxConstant, sse::ModMaxConstant, sse::ModMaxConstant);
+ZKERNEL_SLOT(ModMinConstant, sse::ModMinConstant, sse::ModMinConstant, sse::ModMinConstant);
+ZKERNEL_SLOT(ModMultiply, sse::ModMultiply, sse::ModMultiply, sse::ModMultiply);
+ZKERNEL_SLOT(ModSubtract, sse::ModSubtract, sse::ModSubtract, sse::ModSubtract);
+ZKERNEL_SLOT(ModMax, sse::ModMax, sse::ModMax, sse::ModMax);
+ZKERNEL_SLOT(ModMin, sse::ModMin, sse::ModMin, sse::ModMin);
+
+}  // namespace zkernel
