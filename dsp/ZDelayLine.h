@@ -1,0 +1,69 @@
+// A whole-sample delay of one float channel through a ring buffer: latency
+// compensation of paths that bypass a latency-bearing stage, alignment of a
+// dry signal, delay and comb generators.
+//
+// When the length changes while the line holds audio, the history is
+// stretched or compressed to the new length by linear interpolation instead
+// of being cut or padded, so a latency change does not click.
+//
+// A new line has length 0 and delay 0 and passes its input through until a
+// length is set. A value record for arrays of lines: the storage holds no
+// pointer into the object itself, so the record may be relocated as bytes;
+// it is freed with the record. No lock: one thread at a time.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZArray.h"
+
+class ZDelayLine {
+ public:
+  // Shortening to at least this many samples hands the storage back.
+  static constexpr int32_t kReleaseLength = 1250000;
+
+  ZDelayLine() = default;
+  ZDelayLine(const ZDelayLine&) = delete;
+  ZDelayLine& operator=(const ZDelayLine&) = delete;
+
+  // Stores the delay in samples (0 or less: pass-through) and sets the ring
+  // length to max(delay, 1), resampling the history, oldest sample first,
+  // by linear interpolation: from one sample every slot repeats it; growing
+  // and shrinking keep the oldest and the newest sample at the ends;
+  // shrinking to 1 keeps the oldest. True when the ring length changed.
+  // The storage grows to the next power of two and is kept on shortening,
+  // unless the new length is kReleaseLength or more. Cost: one pass over
+  // the history; allocates when the storage grows. Not for the audio
+  // thread while it grows.
+  bool SetLength(int32_t delay);
+  // Zeroes the history; length, delay and position stay.
+  void Clear();
+
+  // Delays a block in place: out[i] = in[i - L], the history giving the
+  // first L samples. Pass-through while the delay is 0 or less. Cost: vector
+  // copies of contiguous runs (per sample for short lengths or blocks),
+  // no allocation.
+  void Process(float* samples, int32_t count);
+  // The same from in into out, which is Process when they are the same
+  // block; they must not overlap otherwise. Pass-through copies.
+  void ProcessToOutput(const float* in, float* out, int32_t count);
+
+  int32_t Length() const { return length_; }
+  int32_t Delay() const { return delay_; }
+  // Ring index of the oldest sample, where the next input goes.
+  int32_t Position() const { return position_; }
+  // The ring storage (Length() samples from Data()).
+  const float* Data() const { return buffer_.Data(); }
+  int32_t Capacity() const { return buffer_.Capacity(); }
+
+ private:
+  // Moves the ring into time order, oldest first, with position 0.
+  void Unroll();
+  // Reads the n <= L oldest samples into out and writes n input samples in
+  // their place (in and out distinct); position advances by n modulo L.
+  void Exchange(const float* in, float* out, int32_t n);
+
+  ZAlignedArray<float> buffer_;
+  int32_t length_ = 0;
+  int32_t delay_ = 0;
+  int32_t position_ = 0;
+};

@@ -1,0 +1,186 @@
+#include "dsp/ZDelayLine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<float> Ramp(int32_t n, float first = 1.0f) {
+  std::vector<float> v(n);
+  for (int32_t i = 0; i < n; ++i) v[i] = first + float(i);
+  return v;
+}
+
+std::vector<float> History(const ZDelayLine& line) {
+  std::vector<float> v;
+  for (int32_t i = 0; i < line.Length(); ++i) v.push_back(line.Data()[(line.Position() + i) % line.Length()]);
+  return v;
+}
+
+// Runs `in` through the line in blocks that cycle through `pattern`, in
+// place or into a separate output.
+std::vector<float> RunBlocks(ZDelayLine& line, const std::vector<float>& in, const std::vector<int32_t>& pattern,
+                       bool inPlace) {
+  std::vector<float> out(in.size(), -99.0f);
+  std::vector<float> work = in;
+  size_t done = 0, k = 0;
+  while (done < in.size()) {
+    const int32_t n = std::min<int32_t>(pattern[k++ % pattern.size()], int32_t(in.size() - done));
+    if (inPlace) {
+      line.Process(work.data() + done, n);
+    } else {
+      line.ProcessToOutput(in.data() + done, out.data() + done, n);
+    }
+    done += n;
+  }
+  return inPlace ? work : out;
+}
+
+std::vector<float> Delayed(const std::vector<float>& in, int32_t delay) {
+  std::vector<float> out(in.size(), 0.0f);
+  for (size_t i = delay; i < in.size(); ++i) out[i] = in[i - delay];
+  return out;
+}
+
+TEST(DelayLineTest, NewLinePassesThrough) {
+  ZDelayLine line;
+  EXPECT_EQ(line.Length(), 0);
+  const std::vector<float> in = Ramp(40);
+  EXPECT_EQ(RunBlocks(line, in, {7}, false), in);
+  EXPECT_EQ(RunBlocks(line, in, {7}, true), in);
+}
+
+TEST(DelayLineTest, DelayThreeAcrossBlocksOfTwo) {
+  ZDelayLine line;
+  EXPECT_TRUE(line.SetLength(3));
+  const std::vector<float> out = RunBlocks(line, Ramp(10), {2}, false);
+  EXPECT_EQ(out, (std::vector<float>{0, 0, 0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+// Every split of a signal into blocks gives out[i] = in[i - delay], through
+// both entries and through every copy strategy (short rings, short blocks,
+// chunks, the scratch block).
+TEST(DelayLineTest, BlockSplitsMatchTheSampleRule) {
+  const std::vector<float> in = Ramp(3000);
+  const std::vector<std::vector<int32_t>> patterns = {{1}, {2}, {5}, {15, 16, 17}, {127, 128, 129}, {1000}, {3000}};
+  for (int32_t delay : {1, 2, 3, 10, 15, 16, 17, 100, 127, 128, 129, 300, 1000}) {
+    for (const auto& pattern : patterns) {
+      for (bool inPlace : {false, true}) {
+        ZDelayLine line;
+        line.SetLength(delay);
+        EXPECT_EQ(RunBlocks(line, in, pattern, inPlace), Delayed(in, delay))
+            << "delay " << delay << " first block " << pattern[0] << (inPlace ? " in place" : "");
+      }
+    }
+  }
+}
+
+TEST(DelayLineTest, SameLengthChangesNothing) {
+  ZDelayLine line;
+  line.SetLength(5);
+  RunBlocks(line, Ramp(3), {3}, false);
+  const int32_t position = line.Position();
+  EXPECT_FALSE(line.SetLength(5));
+  EXPECT_EQ(line.Position(), position);
+  EXPECT_EQ(History(line), (std::vector<float>{0, 0, 1, 2, 3}));
+}
+
+TEST(DelayLineTest, ZeroAndOneShareTheRingButNotTheDelay) {
+  ZDelayLine zero, one;
+  EXPECT_TRUE(zero.SetLength(0));
+  EXPECT_TRUE(one.SetLength(1));
+  EXPECT_EQ(zero.Length(), 1);
+  EXPECT_EQ(one.Length(), 1);
+  EXPECT_FALSE(zero.SetLength(1));  // same ring, now with a delay
+  EXPECT_EQ(zero.Delay(), 1);
+  EXPECT_FALSE(zero.SetLength(-4));
+  EXPECT_EQ(zero.Delay(), -4);
+  const std::vector<float> in = Ramp(5);
+  EXPECT_EQ(RunBlocks(zero, in, {2}, false), in);
+  EXPECT_EQ(RunBlocks(zero, in, {2}, true), in);
+  EXPECT_EQ(RunBlocks(one, in, {2}, false), (std::vector<float>{0, 1, 2, 3, 4}));
+}
+
+TEST(DelayLineTest, LengthChangesResampleTheHistory) {
+  struct Case {
+    int32_t from;
+    std::vector<float> fed;  // fed one sample at a time, so the ring rotates
+    int32_t to;
+    std::vector<float> history;
+  };
+  const Case cases[] = {
+      {4, {1, 2, 3, 4}, 8, {1, 1 + 3.0f / 7, 1 + 6.0f / 7, 1 + 9.0f / 7, 1 + 12.0f / 7, 1 + 15.0f / 7,
+                            1 + 18.0f / 7, 4}},
+      {4, {9, 9, 1, 2, 3, 4}, 8, {1, 1 + 3.0f / 7, 1 + 6.0f / 7, 1 + 9.0f / 7, 1 + 12.0f / 7, 1 + 15.0f / 7,
+                                  1 + 18.0f / 7, 4}},
+      {5, {1, 2, 3, 4, 5, 6, 7}, 3, {3, 5, 7}},
+      {1, {6}, 4, {6, 6, 6, 6}},
+      {4, {1, 2, 3, 4, 5}, 1, {2}},
+      {3, {1, 2, 3}, 2, {1, 3}},
+      {0, {}, 3, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    ZDelayLine line;
+    line.SetLength(c.from);
+    for (float x : c.fed) line.Process(&x, 1);
+    EXPECT_TRUE(line.SetLength(c.to));
+    EXPECT_EQ(line.Position(), 0);
+    const std::vector<float> history = History(line);
+    ASSERT_EQ(history.size(), c.history.size()) << c.from << " -> " << c.to;
+    for (size_t i = 0; i < history.size(); ++i) EXPECT_FLOAT_EQ(history[i], c.history[i]) << c.to << " " << i;
+    // The resampled history comes out first, then the new input.
+    const std::vector<float> out = RunBlocks(line, Ramp(c.to + 3, 100.0f), {2}, false);
+    for (int32_t i = 0; i < c.to; ++i) EXPECT_FLOAT_EQ(out[i], c.history[i]);
+    EXPECT_EQ(out[c.to], 100.0f);
+  }
+}
+
+TEST(DelayLineTest, ShrinkThenGrowInterpolatesTheKeptEnds) {
+  ZDelayLine line;
+  line.SetLength(8);
+  RunBlocks(line, Ramp(8), {8}, false);
+  line.SetLength(2);  // history 1, 8
+  line.SetLength(4);  // 1, 1 + 7/3, 1 + 14/3, 8
+  const std::vector<float> history = History(line);
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_FLOAT_EQ(history[1], 1 + 7.0f / 3);
+  EXPECT_FLOAT_EQ(history[3], 8.0f);
+}
+
+TEST(DelayLineTest, StorageIsKeptOnShorteningUnlessVeryLong) {
+  ZDelayLine line;
+  line.SetLength(1000);
+  EXPECT_EQ(line.Capacity(), 1024);
+  line.SetLength(10);
+  EXPECT_EQ(line.Capacity(), 1024);
+  line.SetLength(3000000);
+  EXPECT_EQ(line.Capacity(), 4194304);
+  line.SetLength(2000000);  // long: handed back to the next power of two
+  EXPECT_EQ(line.Capacity(), 2097152);
+  line.SetLength(1000000);  // below the release length: kept
+  EXPECT_EQ(line.Capacity(), 2097152);
+}
+
+TEST(DelayLineTest, ClearSilencesTheHistory) {
+  ZDelayLine line;
+  line.SetLength(4);
+  RunBlocks(line, Ramp(6), {6}, false);
+  line.Clear();
+  EXPECT_EQ(History(line), std::vector<float>(4, 0.0f));
+  EXPECT_EQ(RunBlocks(line, Ramp(6), {3}, true), (std::vector<float>{0, 0, 0, 0, 1, 2}));
+}
+
+TEST(DelayLineTest, CountsOfZeroOrLessDoNothing) {
+  ZDelayLine line;
+  line.SetLength(3);
+  float x = 5.0f, y = 7.0f;
+  line.Process(&x, 0);
+  line.ProcessToOutput(&x, &y, -2);
+  EXPECT_EQ(y, 7.0f);
+  EXPECT_EQ(line.Position(), 0);
+  EXPECT_EQ(History(line), std::vector<float>(3, 0.0f));
+}
+
+}  // namespace
