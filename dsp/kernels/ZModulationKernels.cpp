@@ -1,5 +1,6 @@
 #include "dsp/kernels/ZModulationKernels.h"
 
+#include "dsp/kernels/sse/ZElementwiseSse.h"
 #include "dsp/kernels/sse/ZModulationSse.h"
 
 namespace zkernel {
@@ -10,6 +11,8 @@ ZKERNEL_SLOT(ModSubtractConstant, sse::ModSubtractConstant, sse::ModSubtractCons
 ZKERNEL_SLOT(ModMaxConstant, sse::ModMaxConstant, sse::ModMaxConstant, sse::ModMaxConstant);
 ZKERNEL_SLOT(ModMinConstant, sse::ModMinConstant, sse::ModMinConstant, sse::ModMinConstant);
 ZKERNEL_SLOT(ModMultiply, sse::ModMultiply, sse::ModMultiply, sse::ModMultiply);
+// The add mode computes exactly AddScaled and shares its builds.
+ZKERNEL_SLOT(ModAddScaled, sse::AddScaled, sse::AddScaled, sse::AddScaled);
 ZKERNEL_SLOT(ModSubtract, sse::ModSubtract, sse::ModSubtract, sse::ModSubtract);
 ZKERNEL_SLOT(ModMax, sse::ModMax, sse::ModMax, sse::ModMax);
 ZKERNEL_SLOT(ModMin, sse::ModMin, sse::ModMin, sse::ModMin);

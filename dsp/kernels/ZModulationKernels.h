@@ -35,6 +35,9 @@ extern ZKernelSlot<ModConstantKernel> ModMinConstant;
 // x[i] = x[i] + (src[i] * x[i] - x[i]) * amount
 // (amount 1: x * src; amount 0.5: x * (1 + src) / 2).
 extern ZKernelSlot<ModArrayKernel> ModMultiply;
+// x[i] = x[i] + src[i] * amount: the operation of AddScaled, with its
+// builds, in a slot of its own for the modulation's add mode.
+extern ZKernelSlot<ModArrayKernel> ModAddScaled;
 // x[i] = x[i] - src[i] * amount.
 extern ZKernelSlot<ModArrayKernel> ModSubtract;
 // x[i] = x[i] + (m - x[i]) * amount, m = src[i] > x[i] ? src[i] : x[i]

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
 namespace {
@@ -60,6 +61,11 @@ const ArrayCase kArrayCases[] = {
        const float p = s * x;
        const float d = p - x;
        return x + d * a;
+     }},
+    {"ModAddScaled", zkernel::ModAddScaled,
+     [](float x, float s, float a) {
+       const float p = s * a;
+       return x + p;
      }},
     {"ModSubtract", zkernel::ModSubtract,
      [](float x, float s, float a) {
@@ -149,20 +155,20 @@ TEST(ModulationKernels, NaNSourceLeavesTheElement) {
   std::vector<float> s = kerneltest::Random<float>(n, 5);
   s[3] = NAN;
   s[12] = NAN;
-  for (const ArrayCase* c : {&kArrayCases[2], &kArrayCases[3]}) {
+  for (const auto* slot : {&zkernel::ModMax, &zkernel::ModMin}) {
     std::vector<float> x = kerneltest::Random<float>(n, 6);
     const std::vector<float> before = x;
     x[7] = NAN;
-    c->slot(x.data(), s.data(), n, 0.8f);
-    EXPECT_EQ(x[3], before[3]) << c->name;
-    EXPECT_EQ(x[12], before[12]) << c->name;
-    EXPECT_TRUE(std::isnan(x[7])) << c->name;
+    (*slot)(x.data(), s.data(), n, 0.8f);
+    EXPECT_EQ(x[3], before[3]);
+    EXPECT_EQ(x[12], before[12]);
+    EXPECT_TRUE(std::isnan(x[7]));
   }
-  for (const ConstantCase* c : {&kConstantCases[2], &kConstantCases[3]}) {
+  for (const auto* slot : {&zkernel::ModMaxConstant, &zkernel::ModMinConstant}) {
     std::vector<float> x = kerneltest::Random<float>(n, 8);
     const std::vector<float> before = x;
-    c->slot(x.data(), n, NAN, 0.8f);
-    EXPECT_EQ(x, before) << c->name;
+    (*slot)(x.data(), n, NAN, 0.8f);
+    EXPECT_EQ(x, before);
   }
 }
 
@@ -188,6 +194,20 @@ TEST(ModulationKernels, FullAmountGivesTheBoundAndZeroAmountChangesNothing) {
     c.slot(x.data(), n, 0.25f, 0.0f);
     EXPECT_EQ(x, x0) << c.name;
   }
+}
+
+// The add mode's slot holds the very wide builds of AddScaled and gives
+// its results.
+TEST(ModulationKernels, AddScaledSlotSharesTheAddScaledBuilds) {
+  for (const ZCpuTier tier : {ZCpuTier::AVX2, ZCpuTier::AVX512})
+    EXPECT_EQ(zkernel::ModAddScaled.Build(tier), zkernel::AddScaled.Build(tier));
+  const int32_t n = 33;
+  std::vector<float> viaMod = kerneltest::Random<float>(n, 41);
+  std::vector<float> viaAdd = viaMod;
+  const std::vector<float> s = kerneltest::Random<float>(n, 42);
+  zkernel::ModAddScaled(viaMod.data(), s.data(), n, 0.3f);
+  zkernel::AddScaled(viaAdd.data(), s.data(), n, 0.3f);
+  EXPECT_EQ(viaMod, viaAdd);
 }
 
 }  // namespace
