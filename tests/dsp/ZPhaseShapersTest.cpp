@@ -270,4 +270,76 @@ TEST(PhaseShapersTest, ShiftFourSharesOneParameterPerSixteenSamples) {
   for (int32_t i = 0; i < 10; ++i) EXPECT_EQ(out[i], params[(10 + i) / 16]) << i;
 }
 
+int64_t Position(int32_t whole, double fraction) {
+  return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(whole)) << 32) |
+                              static_cast<uint32_t>(fraction * 4294967296.0));
+}
+
+TEST(PhaseShapersTest, CubicAtPositionsMatchesTheFormulaOnEveryRoad) {
+  const std::vector<float> source = kerneltest::Random<float>(200, 21);
+  auto expected = [&](int64_t position) {
+    const int32_t i = static_cast<int32_t>(position >> 32);
+    const float t = static_cast<float>(static_cast<uint32_t>(position)) * 0x1p-32f;
+    const float ym1 = source[i], y0 = source[i + 1], y1 = source[i + 2], y2 = source[i + 3];
+    const float c1 = 0.5f * (y1 - ym1);
+    const float c2 = (ym1 + 2.0f * y1) - 0.5f * (5.0f * y0 + y2);
+    const float c3 = 0.5f * ((y2 - ym1) + 3.0f * (y0 - y1));
+    return ((c3 * t + c2) * t + c1) * t + y0;
+  };
+  struct Case {
+    const char* what;
+    double start;
+    double step;
+  };
+  // A unit step takes the run road when it is allowed; steps that repeat,
+  // skip or stand still always gather.
+  const Case cases[] = {
+      {"unit step", 10.25, 1.0}, {"resampling up", 3.6, 0.75}, {"resampling down", 1.1, 1.9}, {"standing", 40.5, 0.0}};
+  for (const Case& c : cases) {
+    for (bool contiguous : {false, true}) {
+      for (int32_t n : kLengths) {
+        std::vector<int64_t> positions(n > 0 ? n : 0);
+        for (int32_t k = 0; k < n; ++k) {
+          const double x = c.start + c.step * k;
+          positions[k] = Position(static_cast<int32_t>(x), x - std::floor(x));
+        }
+        const sse::CubicPositionReader reader{source.data(), contiguous};
+        Guarded<float> out(n);
+        sse::ReadCubicAtPositions(&reader, out.data(), positions.data(), n);
+        ASSERT_TRUE(out.Intact()) << c.what << " n=" << n;
+        for (int32_t k = 0; k < out.size(); ++k)
+          EXPECT_EQ(out[k], expected(positions[k]))
+              << c.what << (contiguous ? " runs" : " gathered") << " n=" << n << " k=" << k;
+      }
+    }
+  }
+}
+
+TEST(PhaseShapersTest, CubicAtPositionsEdgeCases) {
+  const std::vector<float> source = kerneltest::Random<float>(64, 23);
+  // The caller hands the address one element before its source, so
+  // fraction 0 returns source[i].
+  const sse::CubicPositionReader reader{source.data() - 1, true};
+  const int64_t onSamples[] = {Position(5, 0.0), Position(6, 0.0), Position(7, 0.0), Position(8, 0.0),
+                               Position(30, 0.0)};
+  float out[5];
+  sse::ReadCubicAtPositions(&reader, out, onSamples, 5);
+  EXPECT_EQ(out[0], source[5]);
+  EXPECT_EQ(out[1], source[6]);
+  EXPECT_EQ(out[2], source[7]);
+  EXPECT_EQ(out[3], source[8]);
+  EXPECT_EQ(out[4], source[30]);
+
+  // 10.5 .. 13.5 take the run road and agree with the same positions read
+  // one at a time.
+  const int64_t halves[] = {Position(10, 0.5), Position(11, 0.5), Position(12, 0.5), Position(13, 0.5)};
+  float grouped[4];
+  sse::ReadCubicAtPositions(&reader, grouped, halves, 4);
+  for (int32_t k = 0; k < 4; ++k) {
+    float single = 0.0f;
+    sse::ReadCubicAtPositions(&reader, &single, &halves[k], 1);
+    EXPECT_EQ(grouped[k], single) << k;
+  }
+}
+
 }  // namespace

@@ -76,6 +76,13 @@ inline __m128 Knee4(__m128 a, __m128 p) {
   return SelectLanes(_mm_cmple_ps(a, c), low, high);
 }
 
+// The integer part and the interpolation fraction of a 32.32 position.
+inline int32_t WholePart(int64_t position) { return static_cast<int32_t>(position >> 32); }
+
+inline float FractionPart(int64_t position) {
+  return static_cast<float>(static_cast<uint32_t>(static_cast<uint64_t>(position))) * 0x1p-32f;
+}
+
 inline float Knee(float a, float p) {
   const float c = 0.98f * p + 0.01f;
   if (a <= c) return 0.5f * a / c;
@@ -162,6 +169,31 @@ void MultiplyPhaseSine(float* data, const float* phases, const float* params, in
   for (int32_t i = 0; i < n; ++i) {
     const float p = params[(start + i) >> shift];
     data[i] *= std::sin(6.2831855f * phases[i] * (1.0f + 15.0f * p));
+  }
+}
+
+void ReadCubicAtPositions(const CubicPositionReader* reader, float* out, const int64_t* positions, int32_t n) {
+  const float* base = reader->base;
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const int64_t* at = positions + k;
+    const __m128 t = _mm_setr_ps(FractionPart(at[0]), FractionPart(at[1]), FractionPart(at[2]), FractionPart(at[3]));
+    const int32_t first = WholePart(at[0]);
+    __m128 y[4];
+    if (reader->contiguous && WholePart(at[3]) == first + 3) {
+      for (int32_t j = 0; j < 4; ++j) y[j] = _mm_loadu_ps(base + first + j);
+    } else {
+      const float* s0 = base + first;
+      const float* s1 = base + WholePart(at[1]);
+      const float* s2 = base + WholePart(at[2]);
+      const float* s3 = base + WholePart(at[3]);
+      for (int32_t j = 0; j < 4; ++j) y[j] = _mm_setr_ps(s0[j], s1[j], s2[j], s3[j]);
+    }
+    _mm_storeu_ps(out + k, CubicInterpolate(y[0], y[1], y[2], y[3], t));
+  }
+  for (; k < n; ++k) {
+    const float* s = base + WholePart(positions[k]);
+    out[k] = CubicInterpolate(s[0], s[1], s[2], s[3], FractionPart(positions[k]));
   }
 }
 

@@ -1,6 +1,8 @@
 // SSE2 helpers that the wavetable and shape kernels share: the cubic table
-// read and the phase transforms driven by a shape parameter. None has a
-// slot of its own; the kernels of this build call them directly.
+// read and the phase transforms driven by a shape parameter; and the cubic
+// read of an array at fixed-point positions behind the fractional read.
+// None has a slot of its own; the kernels of this build call them
+// directly.
 //
 // Shape parameter of output sample i: params[(start + i) >> (shift & 31)],
 // so one value serves 2^shift consecutive samples and `start` is the index
@@ -92,5 +94,25 @@ void QuantizePhase(float* out, const float* phases, const float* params, int32_t
 // data[i] *= sin(6.2831855 * phases[i] * (1 + 15 p)), the single-precision
 // sine per sample: 1 to 16 sine periods per table period. Cost: one sinf.
 void MultiplyPhaseSine(float* data, const float* phases, const float* params, int32_t start, int32_t shift, int32_t n);
+
+// What ReadCubicAtPositions reads: the array (the point y-1 of a position
+// with integer part i is base[i]) and whether groups of four evenly spaced
+// positions may be read as runs of consecutive elements.
+struct CubicPositionReader {
+  const float* base;
+  bool contiguous;
+};
+
+// out[k] = the cubic through base[i], base[i + 1], base[i + 2], base[i + 3]
+// (as y-1 .. y2) at t = f * 2^-32 in float, for positions[k] in 32.32 form:
+// i the signed upper half, f the unsigned lower half. Fraction 0 returns
+// base[i + 1] exactly. Every position must have i >= 0 and i + 3 inside the
+// array; nothing is checked. With `contiguous` set, a group of four whose
+// last integer part is the first plus 3 is taken as evenly spaced (the
+// middle two are not looked at) and read as four runs of four elements,
+// base[i] .. base[i + 6]; otherwise each position gathers its own points.
+// out must not overlap positions. Cost: about a dozen float operations per
+// position, 4 loads per group on the run road, 16 otherwise.
+void ReadCubicAtPositions(const CubicPositionReader* reader, float* out, const int64_t* positions, int32_t n);
 
 }  // namespace zkernel::sse
