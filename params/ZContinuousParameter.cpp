@@ -1,0 +1,100 @@
+#include "params/ZContinuousParameter.h"
+
+#include <cmath>
+
+#include "core/ZValueText.h"
+#include "settings/ZSettingsNode.h"
+
+template <typename T>
+ZContinuousParameter<T>::ZContinuousParameter(std::unique_ptr<ZRealValue<T>> valuePart)
+    : part_(std::move(valuePart)), processing_(&processingStorage_) {}
+
+template <typename T>
+void ZContinuousParameter<T>::SetProcessingNormalized(double n) {
+  const ZRealValue<T>& v = *part_;
+  *processing_ = static_cast<T>(v.Min() + (static_cast<double>(v.Max()) - v.Min()) * v.Curve(n));
+  processingChanged_ = true;
+  NotifyHostValueChanged();
+}
+
+template <typename T>
+bool ZContinuousParameter<T>::SetNormalized(double n) {
+  const bool moved = part_->SetNormalized(n);
+  NotifyValueChanged();
+  return moved;
+}
+
+template <typename T>
+double ZContinuousParameter<T>::PositionOf(double x) const {
+  const ZRealValue<T>& v = *part_;
+  return v.CurveInverse(ZValuePart::Clamp01((x - v.Min()) / (static_cast<double>(v.Max()) - v.Min())));
+}
+
+template <typename T>
+double ZContinuousParameter<T>::GetProcessingNormalized() const {
+  return PositionOf(*processing_);
+}
+
+template <typename T>
+double ZContinuousParameter<T>::GetNormalized() const {
+  return part_->Max() == part_->Min() ? 0.0 : part_->ToNormalized(part_->Value());
+}
+
+template <typename T>
+void ZContinuousParameter<T>::CommitValue() {
+  *processing_ = part_->Value();
+  processingChanged_ = true;
+  mirror_ = part_->Value();
+}
+
+template <typename T>
+double ZContinuousParameter<T>::GetDefaultNormalized() const {
+  return PositionOf(part_->Default());
+}
+
+template <typename T>
+ZString ZContinuousParameter<T>::GetNormalizedText(double n) const {
+  return FormatPercent(part_->FromNormalized(n));
+}
+
+template <typename T>
+double ZContinuousParameter<T>::ParseNormalized(const ZString& text) const {
+  return part_->ToNormalized(text.ToDouble() * 0.01);
+}
+
+template <typename T>
+void ZContinuousParameter<T>::ResetProcessingToDefault() {
+  mirror_ = part_->Default();
+  *processing_ = part_->Default();
+  processingChanged_ = true;
+}
+
+template <typename T>
+void ZContinuousParameter<T>::Store(const ZStoreContext& context, bool force) {
+  if (!IsStored() || context.node == nullptr) return;
+  ZDataNode& node = *context.node;
+  ZRealValue<T>& v = *part_;
+  if (context.IsSaving()) {
+    if (force || std::fabs(static_cast<double>(v.Value()) - static_cast<double>(v.Default())) >= 1e-10)
+      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(ToStoredForm(v.Value())));
+  } else {
+    const ZHashedName key(MakeStoreKey(context.HasHashPrefix(), force));
+    double x = v.Default();
+    if (node.HasAttribute(key)) {
+      x = FromStoredForm(node.GetAttribute().GetDouble());
+      // A damaged number (not finite) loads the default.
+      if (!std::isfinite(x)) x = v.Default();
+    }
+    T loaded = static_cast<T>(x);
+    if (loaded > v.Max()) loaded = v.Max();
+    if (loaded < v.Min()) loaded = v.Min();
+    *processing_ = loaded;
+    processingChanged_ = true;
+    v.SetChanged();
+    v.StoreRaw(loaded);
+  }
+  if (modulation_) StoreModulation(context, MakeStoreKey(true, force));
+}
+
+template class ZContinuousParameter<double>;
+template class ZContinuousParameter<float>;

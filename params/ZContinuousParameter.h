@@ -1,0 +1,78 @@
+// The continuous parameter over a floating-point value part (double or
+// float): the value part, the processing value the audio side reads and the
+// mirror that block ramps move. Every continuous kind starts from this
+// behaviour.
+//
+//   SetProcessingNormalized  processing = min + (max - min) * Curve(n), not
+//                            clamped; then NotifyHostValueChanged. Audio
+//                            thread: a few arithmetic operations, one event
+//                            firing, no allocation
+//   SetNormalized            the value part's value from n, clamped; then
+//                            NotifyValueChanged, moved or not
+//   GetProcessingNormalized, GetNormalized, GetDefaultNormalized
+//   CommitValue              processing value and mirror = value
+//   SyncMirror               mirror = value
+//   Clamp                    the value into [min, max]
+//   GetValueText             the value part's text
+//   GetNormalizedText        FormatPercent of the value of n
+//   ParseNormalized          typed percent back to a normalized value
+//   Store                    the value under "#" + ID (defaults left out),
+//                            loaded clamped into value and processing value;
+//                            then the modulation
+//
+// The value part is owned; kinds pass their own value type.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "params/ZRealValue.h"
+#include "params/ZValueParameter.h"
+
+template <typename T>
+class ZContinuousParameter : public ZValueParameter {
+ public:
+  explicit ZContinuousParameter(std::unique_ptr<ZRealValue<T>> valuePart);
+
+  ZValueBase* GetValuePart() override { return part_.get(); }
+  void SetProcessingNormalized(double n) override;
+  bool SetNormalized(double n) override;
+  double GetProcessingNormalized() const override;
+  double GetNormalized() const override;
+  void CommitValue() override;
+  void SyncMirror() override { mirror_ = part_->Value(); }
+  double GetDefaultNormalized() const override;
+  void Clamp() override { part_->Clamp(); }
+  ZString GetValueText() const override { return part_->GetText(); }
+  ZString GetNormalizedText(double n) const override;
+  double ParseNormalized(const ZString& text) const override;
+  void Store(const ZStoreContext& context, bool force) override;
+
+  ZRealValue<T>& Part() { return *part_; }
+  const ZRealValue<T>& Part() const { return *part_; }
+  T Processing() const { return *processing_; }
+  // The processing value lives in *external from now on (it must outlive
+  // the parameter).
+  void BindProcessingValue(T* external) { processing_ = external; }
+  bool ProcessingChanged() const { return processingChanged_; }
+  bool TakeProcessingChanged() {
+    const bool was = processingChanged_;
+    processingChanged_ = false;
+    return was;
+  }
+  T Mirror() const { return mirror_; }
+
+ protected:
+  void ResetProcessingToDefault() override;
+  // CurveInverse(clamp01((x - min) / (max - min))).
+  double PositionOf(double x) const;
+
+  std::unique_ptr<ZRealValue<T>> part_;
+  T mirror_ = 0;
+  T processingStorage_ = 0;
+  T* processing_;
+  bool processingChanged_ = false;
+};
+
+extern template class ZContinuousParameter<double>;
+extern template class ZContinuousParameter<float>;

@@ -1,0 +1,75 @@
+// The parameter with an embedded value part: the base of every continuous
+// kind. It adds the fields the per-sample ramp and the plug-in's modulated
+// processing helpers read, a limit, the optional modulation object and the
+// kind's options byte; the value part, the processing value and the mirror
+// live in ZContinuousParameter.
+//
+//   GetModulation     the modulation object or null
+//   GetLimit          the limit field (1.7e308)
+//   GetBlockRamp      no ramp here: start and step 0, false; kinds that ramp
+//                     return the mirror and the per-sample step towards the
+//                     processing value
+//   ToStoredForm, FromStoredForm
+//                     the value as kept in documents and back (identity)
+//   InitContinuous    the init core, then continuous (host flag 0x02 clear),
+//                     the options' three low bits cleared and the processing
+//                     value and mirror at the value part's default
+//   CreateModulation  the modulation object, once, from the given source
+//   StoreModulation   the modulation under the sub-item "MOD" + key, which is
+//                     removed again when it is left empty
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "params/ZParameter.h"
+
+class ZModulationSource;
+class ZParameterModulation;
+
+class ZValueParameter : public ZParameter {
+ public:
+  ZValueParameter();
+  ~ZValueParameter() override;
+
+  ZParameterModulation* GetModulation() const override { return modulation_.get(); }
+  double GetLimit() const override { return limit_; }
+  // Cost: a few stores (audio thread).
+  virtual bool GetBlockRamp(int32_t count, double* start, double* step, double scale);
+  virtual double ToStoredForm(double v) const { return v; }
+  virtual double FromStoredForm(double s) const { return s; }
+
+  void InitContinuous(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help);
+  void CreateModulation(ZModulationSource& source);
+  void StoreModulation(const ZStoreContext& context, const ZString& key);
+
+  // --- fields
+  uint8_t RampFlag() const { return rampFlag_; }
+  void SetRampFlag(uint8_t f) { rampFlag_ = f; }
+  uint8_t ModulationActive() const { return modulationActive_; }
+  void SetModulationActive(uint8_t f) { modulationActive_ = f; }
+  uint8_t BlockRate() const { return blockRate_; }
+  void SetBlockRate(uint8_t f) { blockRate_ = f; }
+  double RampStart() const { return rampStart_; }
+  double RampEnd() const { return rampEnd_; }
+  void SetRamp(double start, double end) {
+    rampStart_ = start;
+    rampEnd_ = end;
+  }
+  void SetLimit(double limit) { limit_ = limit; }
+  uint8_t Options() const { return options_; }
+  void SetOptions(uint8_t options) { options_ = options; }
+
+ protected:
+  // The processing value and the mirror brought to the value part's default.
+  virtual void ResetProcessingToDefault() = 0;
+
+  uint8_t rampFlag_ = 0;
+  uint8_t modulationActive_ = 0;
+  uint8_t blockRate_ = 0;
+  double rampStart_ = 0.0;
+  double rampEnd_ = 0.0;
+  double limit_ = kNoLimit;
+  std::unique_ptr<ZParameterModulation> modulation_;
+  uint8_t options_ = 0;
+};

@@ -1,0 +1,89 @@
+// The operations that every ranged value part shares: the numeric value
+// types (double, float, integer, boolean, power of two) and the list value.
+// Value types of the parameter kinds override single operations (curves,
+// texts, parsing).
+//
+//   LoadDefinition        range, default, value and format from a node
+//   GetTypeInfo           a static descriptor per family of value types
+//   GetDisplayText        GetText
+//   GetText               the value as display text
+//   SetFromTextChecked    the value from typed text; whether it moved
+//                         (false, unchanged, when the text does not parse)
+//   Clamp                 the value into [min, max]: max first, then min
+//   StepCoarse, StepFine  move by steps; whether the value moved
+//   SetFromPeriod         false: not supported
+//   Curve, CurveInverse   normalized position to range fraction and back
+//   CurveArray(Float)     Curve over an array in place (nothing: linear)
+//   ToNormalized          a value to its normalized position
+//   GetNormalized         the value's normalized position
+//   GetNormalizedStepped  snapped to the step grid when there is one
+//   SetNormalized         the value from a normalized position
+//   GetNormalizedText     the text a normalized position would show
+//   ParseNormalized       typed text to a normalized position (0 when it
+//                         does not parse)
+//   GetReferenceNormalized
+//   GetValueCount         0 for continuous values
+//   GetItemText           text of menu entry i of GetValueCount entries
+//   SelectItem            menu entry i chosen
+//   OnRangeChanged        Clamp and increments from the range
+//   FromNormalized        the value of a normalized position
+//   FromNormalizedArray(Float)
+//                         a block of normalized positions to plain values in
+//                         place; one pass, no allocation (audio thread)
+//
+// The changed flag is set by the writing operations and read and cleared by
+// the editor and the audio side (TakeChanged).
+#pragma once
+
+#include <cstdint>
+
+#include "params/ZValueBase.h"
+
+class ZValuePart : public ZValueBase {
+ public:
+  virtual void LoadDefinition(const ZDataNode& node) = 0;
+  virtual const void* GetTypeInfo() const = 0;
+  virtual ZString GetDisplayText() const { return GetText(); }
+  virtual ZString GetText() const = 0;
+  virtual bool SetFromTextChecked(const ZString& text) = 0;
+  virtual void Clamp() = 0;
+  virtual bool StepCoarse(int32_t count, int32_t shift) = 0;
+  virtual bool StepFine(int32_t count) = 0;
+  virtual bool SetFromPeriod(double) { return false; }
+  virtual double CurveInverse(double fraction) const { return fraction; }
+  virtual double Curve(double n) const { return n; }
+  virtual void CurveArray(double*, int32_t) const {}
+  virtual void CurveArrayFloat(float*, int32_t) const {}
+  virtual double ToNormalized(double v) const = 0;
+  virtual double GetNormalized() const = 0;
+  virtual double GetNormalizedStepped() const { return GetNormalized(); }
+  virtual bool SetNormalized(double n) = 0;
+  virtual ZString GetNormalizedText(double n) const = 0;
+  virtual double ParseNormalized(const ZString& text) const = 0;
+  virtual double GetReferenceNormalized() const = 0;
+  virtual int32_t GetValueCount() const { return 0; }
+  virtual ZString GetItemText(int32_t i) const;
+  virtual bool SelectItem(int32_t i);
+  virtual void OnRangeChanged() { Clamp(); }
+  virtual double FromNormalized(double n) const = 0;
+  virtual void FromNormalizedArray(double*, int32_t) const {}
+  virtual void FromNormalizedArrayFloat(float*, int32_t) const {}
+
+  bool IsChanged() const { return changed_; }
+  void SetChanged() { changed_ = true; }
+  // Reads and clears the changed flag.
+  bool TakeChanged() {
+    const bool was = changed_;
+    changed_ = false;
+    return was;
+  }
+
+  // min(max(x, 0), 1).
+  static double Clamp01(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
+
+ protected:
+  // The menu position of entry i of c entries.
+  static double ItemPosition(int32_t i, int32_t c) { return c < 2 ? 0.0 : static_cast<double>(i) / (c - 1); }
+
+  bool changed_ = true;
+};
