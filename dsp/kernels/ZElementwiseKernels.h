@@ -10,7 +10,8 @@
 // destination may be exactly one of the sources (every source element i is
 // read before element i is written), never a partial overlap. No state, no
 // allocation, no lock, no throw: any thread may call them, the audio
-// thread too. Cost: one pass over the arrays unless told otherwise.
+// thread too. Cost: one pass over the arrays, no allocation, unless told
+// otherwise.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,100 @@
 
 namespace zkernel {
 
+// True when some |x[i]| >= threshold, scanning from 0 and stopping at the
+// first. A sample exactly at the threshold counts; a NaN sample never
+// does, and a NaN threshold gives false. False for n <= 0.
+// Cost: at most n compares.
+extern ZKernelSlot<bool(const float* x, int32_t n, float threshold)> AnyAbsAtLeast;
+
+// Flips the sign bit of x[i]: +0 and -0 swap, NaN payloads stay; not 0 - x.
+// Cost: n bit flips.
+extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;
+
+// dst[i] = src[i] - floor(src[i]), floor toward minus infinity: -0.25 gives
+// 0.75. A negative value too small to leave a float step below 1 gives 1.
+// Cost: n library floor calls and subtractions.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> FractionalPart;
+
+// dst[i] = c - src[i]. Cost: n subtractions.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float c)> SubtractFromConstant;
+
+// dst[i] = max(min(src[i], hi), lo): hi first, so a NaN input leaves as
+// max(hi, lo) and every output is lo when lo > hi. Cost: n compares.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float lo, float hi)> ClampRange;
+
 // dst[i] = dst[i] + src[i] * gain. src may be dst (gain 1 doubles it).
 // Cost: n multiplies and adds, no allocation.
 extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float gain)> AddScaled;
+
+// dst[i] = (src[i] + offset) * scale. Cost: n adds and multiplies.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float offset, float scale)> OffsetThenScale;
+
+// dst[i] = max(min((src[i] + offset) * scale, hi), lo), bounds as ClampRange.
+// Cost: n adds, multiplies and compares.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float offset, float scale, float lo, float hi)>
+    OffsetScaleClamp;
+
+// dst[i] = src[i] * scale + offset. Cost: n multiplies and adds.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float scale, float offset)> ScaleAndOffset;
+
+// out1[i] = out2[i] = src[i] * gain, one product stored twice.
+// Cost: n multiplies, two stores each.
+extern ZKernelSlot<void(float* out1, float* out2, const float* src, int32_t n, float gain)> ScaleIntoPair;
+
+// out1[i] += p; out2[i] += p with the one product p = src[i] * gain.
+// Cost: n multiplies and 2n adds.
+extern ZKernelSlot<void(float* out1, float* out2, const float* src, int32_t n, float gain)> AddScaledIntoPair;
+
+// out1[i] = out2[i] = a[i] * b[i]. Cost: n multiplies, two stores each.
+extern ZKernelSlot<void(float* out1, float* out2, const float* a, const float* b, int32_t n)> MultiplyIntoPair;
+
+// out1[i] += p; out2[i] += p with the one product p = a[i] * b[i].
+// Cost: n multiplies and 2n adds.
+extern ZKernelSlot<void(float* out1, float* out2, const float* a, const float* b, int32_t n)>
+    AddMultipliedIntoPair;
+
+// dst[i] = (a[i] * gain) * b[i]: the gain first. Cost: 2n multiplies.
+extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gain)> MultiplyScaled;
+
+// dst[i] = dst[i] + (a[i] * gain) * b[i]. Cost: 2n multiplies and n adds.
+extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gain)> AddMultipliedScaled;
+
+// dst[i] = a[i] * gainA + b[i] * gainB. Cost: 2n multiplies and n adds.
+extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB)>
+    WeightedSum;
+
+// dst[i] = dst[i] * keep + src[i] * gain. Cost: 2n multiplies and n adds.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, float keep, float gain)> MixInto;
+
+// dst[i] = dst[i] * keep[i] + src[i] * weight[i], per-element weights.
+// Cost: 2n multiplies and n adds.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n, const float* keep, const float* weight)>
+    MixIntoWeighted;
+
+// dst[i] = (b[i] - a[i]) * t[i] + a[i]: a at t 0, b at t 1.
+// Cost: n subtractions, multiplies and adds.
+extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n, const float* t)> InterpolateArrays;
+
+// n complex values as interleaved (re, im) pairs, 2n floats each:
+// dst = a * conj(b), re = a.re * b.re + a.im * b.im and
+// im = a.im * b.re - a.re * b.im. Cost: 4n multiplies and 2n adds.
+extern ZKernelSlot<void(float* dst, const float* a, const float* b, int32_t n)> MultiplyConjugate;
+
+// dst[i] = (x * x) * (x * x) with x = src[i]. Cost: 2n multiplies.
+extern ZKernelSlot<void(float* dst, const float* src, int32_t n)> RaiseToFourth;
+
+// dst[i] = the sum over the channels of ch[i] * ch[i]: x * x for one
+// channel, b * b + a * a for two (a the first), and for more the first
+// squared plus each further channel's square in order. dst may be any of
+// the channels. A channel count of zero or less writes zeros.
+// Cost: n multiplies and adds per channel, no allocation (a stack block of
+// 1 KiB when dst is a channel after the first of three or more).
+extern ZKernelSlot<void(float* dst, const float* const* channels, int32_t channelCount, int32_t n)> SumOfSquares;
+
+// dst[i] = (sum over the channels of ch[i] * ch[i]) * gain, the sum as in
+// SumOfSquares. Cost: as SumOfSquares plus n multiplies.
+extern ZKernelSlot<void(float* dst, const float* const* channels, int32_t channelCount, int32_t n, float gain)>
+    SumOfSquaresScaled;
 
 }  // namespace zkernel

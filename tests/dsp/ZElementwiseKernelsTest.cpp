@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "tests/dsp/ZKernelTestSupport.h"
@@ -13,21 +18,147 @@ using kerneltest::Guarded;
 using kerneltest::kLengths;
 using kerneltest::Random;
 
-TEST(ElementwiseKernelsTest, AddScaledMatchesTheFormula) {
-  ForEachBuild(zkernel::AddScaled, [](auto build, const char* name) {
-    for (const float gain : {0.0f, 1.0f, -0.37f, 3.5f}) {
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr ZCpuTier kTiers[] = {ZCpuTier::SSE, ZCpuTier::AVX2, ZCpuTier::AVX512};
+
+uint32_t Bits(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// The SSE build is the reference and must match the formula to the bit;
+// the wider builds may fuse a multiply and an add.
+void ExpectResult(ZCpuTier tier, float expected, float actual, int32_t i) {
+  if (tier == ZCpuTier::SSE) {
+    EXPECT_EQ(Bits(expected), Bits(actual)) << "i=" << i << " expected " << expected << " got " << actual;
+  } else {
+    EXPECT_NEAR(expected, actual, 4e-6f * (1.0f + std::fabs(expected))) << "i=" << i;
+  }
+}
+
+// One kernel of the shape dst[i] = f(dst[i]?, s0[i], s1[i], ...): how to
+// call it through a build, and the formula written out for one element.
+struct MapCase {
+  const char* name;
+  int sources;    // read-only arrays after dst, in call order
+  bool readsDst;  // dst[i] is an input of the formula too
+  std::function<void(ZCpuTier, float* dst, const std::array<const float*, 4>& s, int32_t n)> call;
+  std::function<float(float d, const std::array<float, 4>& s)> formula;
+};
+
+const MapCase kMapCases[] = {
+    {"NegateInPlace", 0, true, [](ZCpuTier t, float* d, auto&, int32_t n) { zkernel::NegateInPlace.Build(t)(d, n); },
+     [](float d, auto&) { return -d; }},
+    {"FractionalPart", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::FractionalPart.Build(t)(d, s[0], n); },
+     [](float, auto& s) { return s[0] - std::floor(s[0]); }},
+    {"SubtractFromConstant", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::SubtractFromConstant.Build(t)(d, s[0], n, 0.3f); },
+     [](float, auto& s) { return 0.3f - s[0]; }},
+    {"ClampRange", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::ClampRange.Build(t)(d, s[0], n, -0.5f, 0.25f); },
+     [](float, auto& s) { return std::max(std::min(s[0], 0.25f), -0.5f); }},
+    {"AddScaled", 1, true,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::AddScaled.Build(t)(d, s[0], n, -0.37f); },
+     [](float d, auto& s) { return d + s[0] * -0.37f; }},
+    {"OffsetThenScale", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::OffsetThenScale.Build(t)(d, s[0], n, 0.1f, 3.3f); },
+     [](float, auto& s) { return (s[0] + 0.1f) * 3.3f; }},
+    {"OffsetScaleClamp", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       zkernel::OffsetScaleClamp.Build(t)(d, s[0], n, 0.1f, 3.3f, -1.0f, 2.0f);
+     },
+     [](float, auto& s) { return std::max(std::min((s[0] + 0.1f) * 3.3f, 2.0f), -1.0f); }},
+    {"ScaleAndOffset", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::ScaleAndOffset.Build(t)(d, s[0], n, 3.3f, 0.1f); },
+     [](float, auto& s) { return s[0] * 3.3f + 0.1f; }},
+    {"MultiplyScaled", 2, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::MultiplyScaled.Build(t)(d, s[0], s[1], n, 1.7f); },
+     [](float, auto& s) { return (s[0] * 1.7f) * s[1]; }},
+    {"AddMultipliedScaled", 2, true,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::AddMultipliedScaled.Build(t)(d, s[0], s[1], n, 1.7f); },
+     [](float d, auto& s) { return d + (s[0] * 1.7f) * s[1]; }},
+    {"WeightedSum", 2, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::WeightedSum.Build(t)(d, s[0], s[1], n, 0.7f, -1.3f); },
+     [](float, auto& s) { return s[0] * 0.7f + s[1] * -1.3f; }},
+    {"MixInto", 1, true,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::MixInto.Build(t)(d, s[0], n, 0.9f, 0.45f); },
+     [](float d, auto& s) { return d * 0.9f + s[0] * 0.45f; }},
+    {"MixIntoWeighted", 3, true,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::MixIntoWeighted.Build(t)(d, s[0], n, s[1], s[2]); },
+     [](float d, auto& s) { return d * s[1] + s[0] * s[2]; }},
+    {"InterpolateArrays", 3, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::InterpolateArrays.Build(t)(d, s[0], s[1], n, s[2]); },
+     [](float, auto& s) { return (s[1] - s[0]) * s[2] + s[0]; }},
+    {"RaiseToFourth", 1, false,
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::RaiseToFourth.Build(t)(d, s[0], n); },
+     [](float, auto& s) { return (s[0] * s[0]) * (s[0] * s[0]); }},
+};
+
+// Runs one case at length n with dst either its own array or the very
+// array of source `aliased` (-1: none), and checks every element and the
+// guard cells.
+void RunMapCase(const MapCase& c, ZCpuTier tier, int32_t n, int aliased) {
+  std::vector<std::vector<float>> values;
+  for (int k = 0; k < c.sources; ++k) values.push_back(Random<float>(n, 100 + k, -3.0f, 3.0f));
+  const auto initial = Random<float>(n, 99, -3.0f, 3.0f);
+
+  std::vector<Guarded<float>> sources;
+  for (int k = 0; k < c.sources; ++k) sources.emplace_back(n, values[k]);
+  Guarded<float> own(n, initial);
+  float* dst = aliased < 0 ? own.data() : sources[aliased].data();
+  const std::vector<float>& before = aliased < 0 ? initial : values[aliased];
+
+  std::array<const float*, 4> s{};
+  for (int k = 0; k < c.sources; ++k) s[k] = sources[k].data();
+  c.call(tier, dst, s, n);
+
+  EXPECT_TRUE(own.Intact());
+  for (auto& g : sources) EXPECT_TRUE(g.Intact());
+  for (int32_t i = 0; i < n; ++i) {
+    std::array<float, 4> at{};
+    for (int k = 0; k < c.sources; ++k) at[k] = values[k][i];
+    ExpectResult(tier, c.formula(before[i], at), dst[i], i);
+  }
+  // Sources that are not the destination are never written.
+  for (int k = 0; k < c.sources; ++k) {
+    if (k != aliased) {
+      EXPECT_EQ(sources[k].Values(), values[k]) << "source " << k;
+    }
+  }
+}
+
+TEST(ElementwiseKernelsTest, EveryElementFollowsTheFormula) {
+  for (const MapCase& c : kMapCases) {
+    for (const ZCpuTier tier : kTiers) {
       for (const int32_t n : kLengths) {
-        SCOPED_TRACE(testing::Message() << name << " n=" << n << " gain=" << gain);
-        const auto src = Random<float>(n, 1);
-        const auto acc = Random<float>(n, 2);
-        Guarded<float> in(n, src);
-        Guarded<float> out(n, acc);
-        build(out.data(), in.data(), n, gain);
-        EXPECT_TRUE(out.Intact());
-        for (int32_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], acc[i] + src[i] * gain) << i;
+        SCOPED_TRACE(testing::Message() << c.name << " tier=" << static_cast<int>(tier) << " n=" << n);
+        RunMapCase(c, tier, n, -1);
       }
     }
-  });
+  }
+}
+
+TEST(ElementwiseKernelsTest, DestinationMayBeAnyOfTheSources) {
+  for (const MapCase& c : kMapCases) {
+    for (int aliased = 0; aliased < c.sources; ++aliased) {
+      for (const int32_t n : {1, 9, 33}) {
+        SCOPED_TRACE(testing::Message() << c.name << " dst=source " << aliased << " n=" << n);
+        RunMapCase(c, ZCpuTier::SSE, n, aliased);
+      }
+    }
+  }
+}
+
+TEST(ElementwiseKernelsTest, SlotsDispatchToABuildThatComputesTheSame) {
+  const auto src = Random<float>(17, 7);
+  std::vector<float> viaSlot(17, 1.0f);
+  std::vector<float> viaBuild(17, 1.0f);
+  zkernel::AddScaled(viaSlot.data(), src.data(), 17, 0.5f);
+  EXPECT_NE(zkernel::AddScaled.Current(), zkernel::AddScaled.Dispatcher());
+  zkernel::AddScaled.Build(ZCpuTier::SSE)(viaBuild.data(), src.data(), 17, 0.5f);
+  EXPECT_EQ(viaSlot, viaBuild);
 }
 
 TEST(ElementwiseKernelsTest, AddScaledInPlaceByOneDoubles) {
@@ -38,6 +169,288 @@ TEST(ElementwiseKernelsTest, AddScaledInPlaceByOneDoubles) {
     EXPECT_TRUE(data.Intact());
     for (int32_t i = 0; i < data.size(); ++i) EXPECT_EQ(data[i], 2.0f * values[i]) << i;
   }
+}
+
+// The threshold test at every position that the vector part and the
+// remainder can see, with the rules for the exact threshold and NaN.
+TEST(ElementwiseKernelsTest, AnyAbsAtLeast) {
+  struct Case {
+    const char* what;
+    std::vector<float> x;
+    float threshold;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"negative sample exactly at the threshold", {0.0f, -1e-8f, 0.0f}, 1e-8f, true},
+      {"NaN never counts", {kNaN, 0.0f}, 0.5f, false},
+      {"NaN threshold", {1.0f, -2.0f, 3.0f}, kNaN, false},
+      {"all below", {0.1f, -0.2f, 0.3f}, 0.5f, false},
+      {"infinity counts", {0.0f, -std::numeric_limits<float>::infinity()}, 1e30f, true},
+      {"zero threshold counts zero", {0.0f}, 0.0f, true},
+      {"empty", {}, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    ForEachBuild(zkernel::AnyAbsAtLeast, [&](auto build, const char* name) {
+      EXPECT_EQ(build(c.x.data(), static_cast<int32_t>(c.x.size()), c.threshold), c.expected) << c.what << " " << name;
+    });
+  }
+  for (const int32_t n : kLengths) {
+    // The guard cells beyond the count are loud; only counted samples may answer.
+    EXPECT_EQ(zkernel::AnyAbsAtLeast(Guarded<float>(n, 5.0f).data(), n, 1.0f), n > 0) << n;
+    if (n <= 0) continue;
+    for (int32_t hit = 0; hit < n; ++hit) {
+      ForEachBuild(zkernel::AnyAbsAtLeast, [&](auto build, const char* name) {
+        Guarded<float> x(n, 0.25f);
+        x[hit] = (hit % 2) ? -0.5f : 0.5f;
+        EXPECT_TRUE(build(x.data(), n, 0.5f)) << name << " n=" << n << " hit=" << hit;
+        x[hit] = kNaN;
+        EXPECT_FALSE(build(x.data(), n, 0.5f)) << name << " n=" << n << " NaN at " << hit;
+        // A hit past the count is not seen.
+        EXPECT_FALSE(build(x.data(), hit, 0.5f)) << name;
+      });
+    }
+  }
+}
+
+TEST(ElementwiseKernelsTest, NegateFlipsOnlyTheSignBit) {
+  const uint32_t payloadNaN = 0x7fc12345u;
+  float nan;
+  std::memcpy(&nan, &payloadNaN, sizeof nan);
+  // Nine values, so the vector part and the remainder both meet every kind.
+  const std::vector<float> in = {0.0f, -0.0f, 1.5f, nan, -3.0f, 0.0f, -0.0f, 1.5f, nan};
+  ForEachBuild(zkernel::NegateInPlace, [&](auto build, const char* name) {
+    Guarded<float> x(9, in);
+    build(x.data(), 9);
+    EXPECT_TRUE(x.Intact());
+    for (int32_t i = 0; i < 9; ++i) EXPECT_EQ(Bits(x[i]), Bits(in[i]) ^ 0x80000000u) << name << " i=" << i;
+  });
+}
+
+TEST(ElementwiseKernelsTest, FractionalPartFloorsTowardMinusInfinity) {
+  const std::vector<float> in = {2.75f, -0.25f, -3.0f, 0.0f, -0.0f, 7.5f, -7.5f, 1e-3f, -1e-3f};
+  const std::vector<float> expected = {0.75f, 0.75f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 1e-3f, 1.0f - 1e-3f};
+  for (const int32_t n : {3, 9}) {
+    ForEachBuild(zkernel::FractionalPart, [&](auto build, const char* name) {
+      Guarded<float> out(n);
+      build(out.data(), in.data(), n);
+      EXPECT_TRUE(out.Intact());
+      for (int32_t i = 0; i < n; ++i) {
+        EXPECT_EQ(out[i], expected[i]) << name << " i=" << i;
+        EXPECT_GE(out[i], 0.0f);
+        EXPECT_LT(out[i], 1.0f);
+      }
+    });
+  }
+}
+
+// The upper bound is taken first: NaN becomes hi on its way through, and
+// crossed bounds give lo everywhere. Eleven values reach the remainder.
+TEST(ElementwiseKernelsTest, ClampTakesTheUpperBoundFirst) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> in = {3e5f, -3e5f, kNaN, 0.5f, -0.0f, inf, -inf, 1e5f, -1e5f, kNaN, 42.0f};
+  struct Case {
+    float lo;
+    float hi;
+    std::vector<float> expected;
+  };
+  const Case cases[] = {
+      {-100000.0f, 100000.0f,
+       {100000.0f, -100000.0f, 100000.0f, 0.5f, -0.0f, 100000.0f, -100000.0f, 1e5f, -1e5f, 100000.0f, 42.0f}},
+      {1.0f, 0.0f, std::vector<float>(11, 1.0f)},
+  };
+  for (const Case& c : cases) {
+    ForEachBuild(zkernel::ClampRange, [&](auto build, const char* name) {
+      Guarded<float> out(11);
+      build(out.data(), in.data(), 11, c.lo, c.hi);
+      EXPECT_TRUE(out.Intact());
+      for (int32_t i = 0; i < 11; ++i) EXPECT_EQ(out[i], c.expected[i]) << name << " lo=" << c.lo << " i=" << i;
+    });
+  }
+}
+
+TEST(ElementwiseKernelsTest, OffsetScaleClampSendsNaNToTheLargerBound) {
+  // (x + offset) * scale is NaN for NaN and for inf * 0; both leave as
+  // max(hi, lo).
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> in = {kNaN, 1.0f, kNaN, 2.0f, kNaN, 3.0f, kNaN, 4.0f, kNaN};
+  for (const auto& [lo, hi] : {std::pair{-1.0f, 2.0f}, std::pair{5.0f, 2.0f}}) {
+    ForEachBuild(zkernel::OffsetScaleClamp, [&](auto build, const char* name) {
+      Guarded<float> out(9);
+      build(out.data(), in.data(), 9, 0.0f, 1.0f, lo, hi);
+      for (int32_t i = 0; i < 9; i += 2) EXPECT_EQ(out[i], std::max(hi, lo)) << name << " i=" << i;
+      build(out.data(), in.data() + 1, 1, inf, 0.0f, lo, hi);
+      EXPECT_EQ(out[0], std::max(hi, lo)) << name;
+    });
+  }
+}
+
+// The two-output kernels: one product per element, the same one in both
+// outputs, with either output allowed to be the source array.
+TEST(ElementwiseKernelsTest, PairKernelsWriteTheSameProductTwice) {
+  struct Case {
+    const char* name;
+    bool accumulates;
+    bool twoSources;
+    std::function<void(ZCpuTier, float*, float*, const float*, const float*, int32_t)> call;
+  };
+  const Case cases[] = {
+      {"ScaleIntoPair", false, false,
+       [](ZCpuTier t, float* o1, float* o2, const float* a, const float*, int32_t n) {
+         zkernel::ScaleIntoPair.Build(t)(o1, o2, a, n, -0.3f);
+       }},
+      {"AddScaledIntoPair", true, false,
+       [](ZCpuTier t, float* o1, float* o2, const float* a, const float*, int32_t n) {
+         zkernel::AddScaledIntoPair.Build(t)(o1, o2, a, n, -0.3f);
+       }},
+      {"MultiplyIntoPair", false, true,
+       [](ZCpuTier t, float* o1, float* o2, const float* a, const float* b, int32_t n) {
+         zkernel::MultiplyIntoPair.Build(t)(o1, o2, a, b, n);
+       }},
+      {"AddMultipliedIntoPair", true, true,
+       [](ZCpuTier t, float* o1, float* o2, const float* a, const float* b, int32_t n) {
+         zkernel::AddMultipliedIntoPair.Build(t)(o1, o2, a, b, n);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const ZCpuTier tier : kTiers) {
+      for (const int32_t n : {-5, 0, 1, 3, 4, 5, 7, 8, 9, 17, 33}) {
+        // Which array out1 is: its own, or the first source.
+        for (const bool out1IsSource : {false, true}) {
+          SCOPED_TRACE(testing::Message() << c.name << " tier=" << static_cast<int>(tier) << " n=" << n
+                                          << (out1IsSource ? " out1=a" : ""));
+          const auto a = Random<float>(n, 51);
+          const auto b = Random<float>(n, 52);
+          const auto init1 = Random<float>(n, 53);
+          const auto init2 = Random<float>(n, 54);
+          Guarded<float> ga(n, a);
+          Guarded<float> gb(n, b);
+          Guarded<float> o1(n, init1);
+          Guarded<float> o2(n, init2);
+          float* out1 = out1IsSource ? ga.data() : o1.data();
+          const std::vector<float>& before1 = out1IsSource ? a : init1;
+          c.call(tier, out1, o2.data(), ga.data(), gb.data(), n);
+          EXPECT_TRUE(ga.Intact() && gb.Intact() && o1.Intact() && o2.Intact());
+          for (int32_t i = 0; i < std::max(n, 0); ++i) {
+            const float product = c.twoSources ? a[i] * b[i] : a[i] * -0.3f;
+            ExpectResult(tier, c.accumulates ? before1[i] + product : product, out1[i], i);
+            ExpectResult(tier, c.accumulates ? init2[i] + product : product, o2[i], i);
+          }
+          EXPECT_EQ(gb.Values(), b);
+        }
+      }
+    }
+  }
+}
+
+// Complex values interleaved as (re, im): n counts values, 2n floats.
+TEST(ElementwiseKernelsTest, MultiplyConjugate) {
+  const float a1[2] = {1.0f, 2.0f};
+  const float b1[2] = {3.0f, 4.0f};
+  float d1[2];
+  zkernel::MultiplyConjugate(d1, a1, b1, 1);
+  EXPECT_EQ(d1[0], 11.0f);
+  EXPECT_EQ(d1[1], 2.0f);
+
+  for (const ZCpuTier tier : kTiers) {
+    const auto build = zkernel::MultiplyConjugate.Build(tier);
+    for (const int32_t n : kLengths) {
+      // dst its own array, over a, over b.
+      for (int where = 0; where < 3; ++where) {
+        SCOPED_TRACE(testing::Message() << "tier=" << static_cast<int>(tier) << " n=" << n << " where=" << where);
+        const int32_t floats = 2 * std::max(n, 0);
+        const auto a = Random<float>(floats, 61);
+        const auto b = Random<float>(floats, 62);
+        Guarded<float> ga(floats, a);
+        Guarded<float> gb(floats, b);
+        Guarded<float> own(floats, 9.0f);
+        float* dst = where == 0 ? own.data() : where == 1 ? ga.data() : gb.data();
+        build(dst, ga.data(), gb.data(), n);
+        EXPECT_TRUE(ga.Intact() && gb.Intact() && own.Intact());
+        for (int32_t k = 0; k < std::max(n, 0); ++k) {
+          const float re = a[2 * k] * b[2 * k] + a[2 * k + 1] * b[2 * k + 1];
+          const float im = a[2 * k + 1] * b[2 * k] - a[2 * k] * b[2 * k + 1];
+          ExpectResult(tier, re, dst[2 * k], k);
+          ExpectResult(tier, im, dst[2 * k + 1], k);
+        }
+      }
+    }
+  }
+}
+
+TEST(ElementwiseKernelsTest, SumOfSquaresOfTheExampleChannels) {
+  const float c0[2] = {1.0f, 2.0f};
+  const float c1[2] = {3.0f, 4.0f};
+  const float c2[2] = {5.0f, 6.0f};
+  const float* channels[3] = {c0, c1, c2};
+  const float expected[3][2] = {{1.0f, 4.0f}, {10.0f, 20.0f}, {35.0f, 56.0f}};
+  for (int32_t count = 1; count <= 3; ++count) {
+    float dst[2] = {};
+    zkernel::SumOfSquares(dst, channels, count, 2);
+    EXPECT_EQ(dst[0], expected[count - 1][0]) << count;
+    EXPECT_EQ(dst[1], expected[count - 1][1]) << count;
+    zkernel::SumOfSquaresScaled(dst, channels, count, 2, 0.5f);
+    EXPECT_EQ(dst[0], 0.5f * expected[count - 1][0]) << count;
+    EXPECT_EQ(dst[1], 0.5f * expected[count - 1][1]) << count;
+  }
+  // dst the first channel's own array.
+  float first[2] = {1.0f, 2.0f};
+  const float* inPlace[3] = {first, c1, c2};
+  zkernel::SumOfSquares(first, inPlace, 3, 2);
+  EXPECT_EQ(first[0], 35.0f);
+  EXPECT_EQ(first[1], 56.0f);
+}
+
+// Every channel count's summing order, with dst its own array or any of
+// the channels, across the stack-block boundary of the many-channel road.
+TEST(ElementwiseKernelsTest, SumOfSquaresInChannelOrder) {
+  for (const bool scaled : {false, true}) {
+    for (int32_t count = 1; count <= 4; ++count) {
+      for (int where = -1; where < count; ++where) {
+        for (const int32_t n : {-5, 0, 1, 7, 8, 9, 33, 256, 600}) {
+          SCOPED_TRACE(testing::Message() << (scaled ? "scaled" : "plain") << " channels=" << count
+                                          << " dst=" << where << " n=" << n);
+          std::vector<std::vector<float>> values;
+          std::vector<Guarded<float>> arrays;
+          for (int32_t c = 0; c < count; ++c) values.push_back(Random<float>(n, 70 + c, -2.0f, 2.0f));
+          for (int32_t c = 0; c < count; ++c) arrays.emplace_back(n, values[c]);
+          std::vector<const float*> channels;
+          for (auto& g : arrays) channels.push_back(g.data());
+          Guarded<float> own(n, 9.0f);
+          float* dst = where < 0 ? own.data() : arrays[where].data();
+          const float gain = 0.37f;
+          if (scaled) {
+            zkernel::SumOfSquaresScaled(dst, channels.data(), count, n, gain);
+          } else {
+            zkernel::SumOfSquares(dst, channels.data(), count, n);
+          }
+          EXPECT_TRUE(own.Intact());
+          for (auto& g : arrays) EXPECT_TRUE(g.Intact());
+          for (int32_t i = 0; i < std::max(n, 0); ++i) {
+            const float x0 = values[0][i];
+            float sum;
+            if (count == 2) {
+              const float x1 = values[1][i];
+              sum = x1 * x1 + x0 * x0;
+            } else {
+              sum = x0 * x0;
+              for (int32_t c = 1; c < count; ++c) sum = sum + values[c][i] * values[c][i];
+            }
+            if (scaled) sum = sum * gain;
+            ASSERT_EQ(Bits(dst[i]), Bits(sum)) << "i=" << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ElementwiseKernelsTest, SumOfSquaresWithoutChannelsIsZero) {
+  Guarded<float> dst(9, 5.0f);
+  zkernel::SumOfSquares(dst.data(), nullptr, 0, 9);
+  EXPECT_EQ(dst.Values(), std::vector<float>(9, 0.0f));
+  zkernel::SumOfSquaresScaled(dst.data(), nullptr, -1, 9, 2.0f);
+  EXPECT_EQ(dst.Values(), std::vector<float>(9, 0.0f));
+  EXPECT_TRUE(dst.Intact());
 }
 
 }  // namespace
