@@ -121,6 +121,28 @@ double AnalogNyquistGain(double gainDb, double w, double q) {
   return std::sqrt((d + G * w * w * kPi * kPi / (q * q)) / (d + w * w * kPi * kPi / (G * q * q)));
 }
 
+// The closed-form magnitude of the prescribed-Nyquist-gain bell (reference
+// gain 1, bandwidth gain sqrt(G*G1)) in the analog variable tan(w/2), with
+// the design's guard of 1e-8 on every gain difference.
+double NyquistMatchedMagnitude(double gainDb, double w0, double q, double w) {
+  const double eps = 1e-8;
+  const double G = std::pow(10.0, gainDb / 20.0);
+  const double G1 = AnalogNyquistGain(gainDb, w0, q);
+  const double GB2 = G * G1;
+  const double F = std::fabs(G * G - GB2) + eps, G00 = std::fabs(G * G - 1.0) + eps;
+  const double F00 = std::fabs(GB2 - 1.0) + eps, G01 = std::fabs(G * G - G1) + eps;
+  const double G11 = std::fabs(G * G - G1 * G1) + eps, F11 = std::fabs(GB2 - G1 * G1) + eps;
+  const double F01 = std::fabs(GB2 - G1) + eps;
+  const double centre2 = std::sqrt(G11 / G00) * std::pow(std::tan(w0 / 2.0), 2.0);
+  const double bandwidth = std::sqrt((GB2 - G * G) / (1.0 - GB2)) * w0 / (q * std::sqrt(G));
+  const double width = (1.0 + std::sqrt(F00 / F11) * centre2) * std::tan(bandwidth / 2.0);
+  const double C = F11 * width * width - 2.0 * centre2 * (F01 - std::sqrt(F00 * F11));
+  const double D = 2.0 * centre2 * (G01 - std::sqrt(G00 * G11));
+  const double A2 = (C + D) / F, B2 = (G * G * C + GB2 * D) / F;
+  const double t2 = std::pow(std::tan(w / 2.0), 2.0);
+  return std::sqrt((std::pow(centre2 - G1 * t2, 2.0) + B2 * t2) / (std::pow(centre2 - t2, 2.0) + A2 * t2));
+}
+
 // Finds w in [lo, hi] where |H(w)|^2 crosses level, |H|^2 - level
 // changing sign across the interval.
 double Crossing(const ZFilterSection& s, double level, double lo, double hi) {
@@ -157,6 +179,11 @@ TEST(FilterSectionDesign, NyquistMatchedBellMeetsItsPrescribedGains) {
     const double A = std::sqrt(G);
     const double bandwidth = std::sqrt((G * G1 - G * G) / (1.0 - G * G1)) * w0 / (c.q * A);
     EXPECT_NEAR(w2 - w1, bandwidth, 1e-6 * bandwidth) << c.hz;
+    for (const double hz : TestFrequencies()) {
+      const double w = 2.0 * kPi * hz / kRate;
+      const double expected = NyquistMatchedMagnitude(c.gain, w0, c.q, w);
+      EXPECT_NEAR(std::abs(Response(s, w)), expected, 1e-9 * expected) << c.hz << " probe " << hz;
+    }
   }
 }
 
