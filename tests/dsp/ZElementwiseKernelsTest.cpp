@@ -273,7 +273,9 @@ TEST(ElementwiseKernelsTest, OffsetScaleClampSendsNaNToTheLargerBound) {
   // max(hi, lo).
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> in = {kNaN, 1.0f, kNaN, 2.0f, kNaN, 3.0f, kNaN, 4.0f, kNaN};
-  for (const auto& [lo, hi] : {std::pair{-1.0f, 2.0f}, std::pair{5.0f, 2.0f}}) {
+  for (const auto& bounds : {std::pair{-1.0f, 2.0f}, std::pair{5.0f, 2.0f}}) {
+    const float lo = bounds.first;
+    const float hi = bounds.second;
     ForEachBuild(zkernel::OffsetScaleClamp, [&](auto build, const char* name) {
       Guarded<float> out(9);
       build(out.data(), in.data(), 9, 0.0f, 1.0f, lo, hi);
