@@ -326,8 +326,7 @@ void RenderLinearSegment(const double* record, float* dst, double x0, double dx,
 }
 
 void MapLinearSegment(const double* record, float* dst, const float* x, int32_t n) {
-  const float a = static_cast<float>(record[2]), b = static_cast<float>(record[1]);
-  for (int32_t i = 0; i < n; ++i) dst[i] = x[i] * a + b;
+  ScaleAndOffset(dst, x, n, static_cast<float>(record[2]), static_cast<float>(record[1]));
 }
 
 void RenderQuadraticSegment(const double* record, float* dst, double x0, double dx, int32_t n) {
