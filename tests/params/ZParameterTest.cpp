@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/ZParameterControl.h"
@@ -302,6 +305,41 @@ TEST(ZParameterTest, StoreKeys) {
     p.SetGuiFlags(c.trimmedFlag ? 0x5E | ZParameter::kGuiTrimmedKey : 0x4E);
     EXPECT_TRUE(p.MakeStoreKey(c.hashPrefix, c.trimmed) == c.key) << std::string(c.id);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Changes made on another thread reach the listener on the thread that runs
+// the pending list, with never more than one payload waiting.
+TEST(ZParameterTest, ChangesFromAnotherThreadWaitAsOnePayload) {
+  const bool wasActive = ZGlobalLock::IsActive();
+  ZGlobalLock::SetActive(true);
+  {
+    ZParameter p;
+    ZEventCounter listener;
+    listener.Listen(p.OnChange);
+    std::atomic<bool> done{false};
+    constexpr int kChanges = 20000;
+    std::thread writer([&] {
+      for (int i = 0; i < kChanges; ++i) p.SetNormalized(i / double(kChanges));
+      done = true;
+    });
+    int32_t most = 0;
+    while (!done) {
+      most = std::max(most, p.OnChange.PendingCount());
+      RunGuiTick();
+    }
+    writer.join();
+    RunGuiTick();
+    EXPECT_LE(most, 1);
+    EXPECT_GE(listener.count, 1);
+    EXPECT_LE(listener.count, kChanges);
+    EXPECT_EQ(p.OnChange.PendingCount(), 0);
+    EXPECT_EQ(listener.lastSender, &p);
+  }
+  ZGlobalLock::SetActive(wasActive);
 }
 
 }  // namespace
