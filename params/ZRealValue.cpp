@@ -5,6 +5,8 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZTextScanner.h"
+#include "dsp/kernels/ZDoubleKernels.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -221,14 +223,13 @@ double ZRealValue<T>::FromNormalized(double n) const {
   return static_cast<T>(min_ + (max_ - min_) * Curve(n));
 }
 
-// One pass of the curve and one scale-and-offset pass, which the compiler
-// vectorises; no allocation.
+// One pass of the curve and one scale-and-offset kernel; no allocation.
 template <typename T>
 void ZRealValue<T>::FromNormalizedArray(double* values, int32_t count) const {
   CurveArray(values, count);
   const double factor = static_cast<double>(max_) - min_;
   const double offset = min_;
-  for (int32_t i = 0; i < count; ++i) values[i] = values[i] * factor + offset;
+  zkernel::ScaleOffsetDouble(values, values, count, factor, offset);
 }
 
 template <typename T>
@@ -236,7 +237,7 @@ void ZRealValue<T>::FromNormalizedArrayFloat(float* values, int32_t count) const
   CurveArrayFloat(values, count);
   const float factor = static_cast<float>(max_ - min_);
   const float offset = static_cast<float>(min_);
-  for (int32_t i = 0; i < count; ++i) values[i] = values[i] * factor + offset;
+  zkernel::ScaleAndOffset(values, values, count, factor, offset);
 }
 
 template class ZRealValue<double>;

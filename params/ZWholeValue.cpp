@@ -7,6 +7,8 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZTextScanner.h"
+#include "dsp/kernels/ZDoubleKernels.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -247,7 +249,7 @@ void ZWholeValue<V, R>::FromNormalizedArray(double* values, int32_t count) const
   CurveArray(values, count);
   const double factor = static_cast<double>(max_) - min_;
   const double offset = min_;
-  for (int32_t i = 0; i < count; ++i) values[i] = values[i] * factor + offset;
+  zkernel::ScaleOffsetDouble(values, values, count, factor, offset);
 }
 
 template <typename V, typename R>
@@ -255,7 +257,7 @@ void ZWholeValue<V, R>::FromNormalizedArrayFloat(float* values, int32_t count) c
   CurveArrayFloat(values, count);
   const float factor = static_cast<float>(max_ - min_);
   const float offset = static_cast<float>(min_);
-  for (int32_t i = 0; i < count; ++i) values[i] = values[i] * factor + offset;
+  zkernel::ScaleAndOffset(values, values, count, factor, offset);
 }
 
 template class ZWholeValue<int32_t, int32_t>;
