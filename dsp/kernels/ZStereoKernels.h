@@ -26,7 +26,8 @@
 // sample i by gain[i] before the matrix.
 //
 // Cost: a few multiplies and adds per sample, coefficients formed once per
-// call (per sample for the ramped forms); no allocation, no locks.
+// call (per sample for the ramped forms; StereoWidthRamped adds a double
+// square root and division per sample); no allocation, no locks.
 #pragma once
 
 #include <cstdint>

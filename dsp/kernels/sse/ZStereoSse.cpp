@@ -296,7 +296,38 @@ void StereoWidth(float* outL, float* outR, const float* inL, const float* inR, i
 
 void StereoWidthRamped(float* outL, float* outR, const float* inL, const float* inR, int32_t n,
                        double widthStart, double widthStep, bool normalise) {
-  for (int32_t k = 0; k < n; ++k) {
+  // Coefficients of samples k and k + 1 as floats in the low two lanes;
+  // the same double operations as the one-by-one part below (the packed
+  // square root and division are exact too).
+  const __m128d start = _mm_set1_pd(widthStart);
+  const __m128d step = _mm_set1_pd(widthStep);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d one = _mm_set1_pd(1.0);
+  auto pair = [&](int32_t k, __m128& cross, __m128& direct) {
+    const __m128d w = _mm_add_pd(start, _mm_mul_pd(_mm_set_pd(k + 1.0, static_cast<double>(k)), step));
+    if (normalise) {
+      const __m128d e = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(half, w), w), half);
+      const __m128d s = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_div_pd(half, _mm_sqrt_pd(e))));
+      cross = _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(one, w), s));
+      direct = _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(one, w), s));
+    } else {
+      cross = _mm_cvtpd_ps(_mm_sub_pd(half, _mm_mul_pd(half, w)));
+      direct = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(half, w), half));
+    }
+  };
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    __m128 crossLo, directLo, crossHi, directHi;
+    pair(k, crossLo, directLo);
+    pair(k + 2, crossHi, directHi);
+    const __m128 cross = _mm_movelh_ps(crossLo, crossHi);
+    const __m128 direct = _mm_movelh_ps(directLo, directHi);
+    const __m128 l = _mm_loadu_ps(inL + k);
+    const __m128 r = _mm_loadu_ps(inR + k);
+    _mm_storeu_ps(outL + k, _mm_add_ps(_mm_mul_ps(r, cross), _mm_mul_ps(l, direct)));
+    _mm_storeu_ps(outR + k, _mm_add_ps(_mm_mul_ps(r, direct), _mm_mul_ps(l, cross)));
+  }
+  for (; k < n; ++k) {
     const double w = widthStart + static_cast<double>(k) * widthStep;
     float cross;
     float direct;
