@@ -68,6 +68,36 @@ TEST(RampKernelsTest, FillRampOfInexactStepsStaysWithinOneFloatStep) {
   });
 }
 
+// The samples after the last full group of eight restart from
+// start + m * step (m samples done, a product) and add step per sample; the
+// returned value is the one that would follow, formed the same way. Both
+// are pinned to the bit, since a caller carries the result into its next
+// call.
+TEST(RampKernelsTest, RemainderRestartsFromAProductAndAddsTheStep) {
+  for (const Ramp ramp : kInexactRamps) {
+    for (const int32_t n : {1, 7, 8, 9, 15, 17, 33, 1003}) {
+      const int32_t m = n & ~7;
+      double value = m > 0 ? ramp.start + m * ramp.step : ramp.start;
+      std::vector<float> expected;
+      for (int32_t k = m; k < n; ++k) {
+        expected.push_back(static_cast<float>(value));
+        value += ramp.step;
+      }
+      const auto src = Random<float>(n, 77);
+      ForEachBuild(zkernel::FillRamp, [&](auto build, const char* name) {
+        Guarded<float> out(n);
+        EXPECT_EQ(build(out.data(), n, ramp.start, ramp.step), value) << name << " n=" << n;
+        for (int32_t k = m; k < n; ++k) EXPECT_EQ(out[k], expected[k - m]) << name << " n=" << n << " k=" << k;
+      });
+      ForEachBuild(zkernel::MultiplyByRamp, [&](auto build, const char* name) {
+        Guarded<float> out(n);
+        EXPECT_EQ(build(out.data(), src.data(), n, ramp.start, ramp.step), value) << name << " n=" << n;
+        for (int32_t k = m; k < n; ++k) EXPECT_EQ(out[k], expected[k - m] * src[k]) << name << " k=" << k;
+      });
+    }
+  }
+}
+
 TEST(RampKernelsTest, FillRampShortCases) {
   float out[5] = {};
   EXPECT_EQ(zkernel::FillRamp(out, 5, 0.0, 0.25), 1.25);
