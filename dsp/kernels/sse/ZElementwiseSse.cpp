@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/vector/ZVectorArith.h"
@@ -18,7 +19,7 @@ namespace {
 template <class Vec, class One, class... Src>
 inline void Map(float* dst, int32_t n, Vec vec, One one, const Src*... src) {
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i <= n - 8; i += 8) {
     const __m128 low = vec(_mm_loadu_ps(src + i)...);
     const __m128 high = vec(_mm_loadu_ps(src + i + 4)...);
     _mm_storeu_ps(dst + i, low);
@@ -53,7 +54,7 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
   const __m128 limit = _mm_set1_ps(threshold);
   const __m128 sign = SignMask();
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i <= n - 8; i += 8) {
     // Ordered compares: a NaN sample or threshold never counts.
     const __m128 low = _mm_cmpge_ps(_mm_andnot_ps(sign, _mm_loadu_ps(x + i)), limit);
     const __m128 high = _mm_cmpge_ps(_mm_andnot_ps(sign, _mm_loadu_ps(x + i + 4)), limit);
@@ -76,7 +77,7 @@ void FractionalPart(float* dst, const float* src, int32_t n) {
   // floor has no SSE2 instruction; the library call per element sets the
   // pace, four at a time.
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (; i <= n - 4; i += 4) {
     const float x0 = src[i], x1 = src[i + 1], x2 = src[i + 2], x3 = src[i + 3];
     dst[i] = x0 - std::floor(x0);
     dst[i + 1] = x1 - std::floor(x1);
@@ -137,7 +138,7 @@ void ScaleAndOffset(float* dst, const float* src, int32_t n, float scale, float 
 void ScaleIntoPair(float* out1, float* out2, const float* src, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i <= n - 8; i += 8) {
     const __m128 low = _mm_mul_ps(_mm_loadu_ps(src + i), g);
     const __m128 high = _mm_mul_ps(_mm_loadu_ps(src + i + 4), g);
     _mm_storeu_ps(out1 + i, low);
@@ -155,7 +156,7 @@ void ScaleIntoPair(float* out1, float* out2, const float* src, int32_t n, float 
 void AddScaledIntoPair(float* out1, float* out2, const float* src, int32_t n, float gain) {
   const __m128 g = _mm_set1_ps(gain);
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (; i <= n - 4; i += 4) {
     const __m128 product = _mm_mul_ps(_mm_loadu_ps(src + i), g);
     const __m128 sum1 = _mm_add_ps(_mm_loadu_ps(out1 + i), product);
     const __m128 sum2 = _mm_add_ps(_mm_loadu_ps(out2 + i), product);
@@ -173,7 +174,7 @@ void AddScaledIntoPair(float* out1, float* out2, const float* src, int32_t n, fl
 
 void MultiplyIntoPair(float* out1, float* out2, const float* a, const float* b, int32_t n) {
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
+  for (; i <= n - 8; i += 8) {
     const __m128 low = _mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
     const __m128 high = _mm_mul_ps(_mm_loadu_ps(a + i + 4), _mm_loadu_ps(b + i + 4));
     _mm_storeu_ps(out1 + i, low);
@@ -190,7 +191,7 @@ void MultiplyIntoPair(float* out1, float* out2, const float* a, const float* b, 
 
 void AddMultipliedIntoPair(float* out1, float* out2, const float* a, const float* b, int32_t n) {
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (; i <= n - 4; i += 4) {
     const __m128 product = _mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i));
     const __m128 sum1 = _mm_add_ps(_mm_loadu_ps(out1 + i), product);
     const __m128 sum2 = _mm_add_ps(_mm_loadu_ps(out2 + i), product);
@@ -253,29 +254,28 @@ void InterpolateArrays(float* dst, const float* a, const float* b, int32_t n, co
 void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
   // Two complex values per vector, (re, im, re, im): every product of a
   // lane is formed as the scalar formula forms it, then summed in the same
-  // order, so both parts agree to the bit.
-  int32_t i = 0;
+  // order, so both parts agree to the bit. Float indices are 2n, so they
+  // are counted in ptrdiff_t.
   const __m128 negateIm = _mm_castsi128_ps(_mm_set_epi32(static_cast<int32_t>(0x80000000u), 0,
                                                          static_cast<int32_t>(0x80000000u), 0));
-  for (; i + 4 <= n; i += 4) {
-    for (int32_t half = 0; half < 2; ++half) {
-      const int32_t at = 2 * i + 4 * half;
-      const __m128 x = _mm_loadu_ps(a + at);   // a.re a.im ...
-      const __m128 y = _mm_loadu_ps(b + at);   // b.re b.im ...
-      const __m128 yRe = _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 2, 0, 0));
-      const __m128 yIm = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 1, 1));
-      const __m128 xSwap = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));  // a.im a.re ...
-      // re: a.re * b.re + a.im * b.im; im: a.im * b.re - a.re * b.im.
-      const __m128 first = _mm_mul_ps(x, yRe);       // a.re*b.re, a.im*b.re
-      const __m128 second = _mm_mul_ps(xSwap, yIm);  // a.im*b.im, a.re*b.im
-      _mm_storeu_ps(dst + at, _mm_add_ps(first, _mm_xor_ps(second, negateIm)));
-    }
+  const std::ptrdiff_t floats = 2 * static_cast<std::ptrdiff_t>(n);
+  std::ptrdiff_t at = 0;
+  for (; at <= floats - 4; at += 4) {
+    const __m128 x = _mm_loadu_ps(a + at);  // a.re a.im a.re a.im
+    const __m128 y = _mm_loadu_ps(b + at);  // b.re b.im b.re b.im
+    const __m128 yRe = _mm_shuffle_ps(y, y, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 yIm = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128 xSwap = _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1));  // a.im a.re a.im a.re
+    // re: a.re * b.re + a.im * b.im; im: a.im * b.re - a.re * b.im.
+    const __m128 first = _mm_mul_ps(x, yRe);       // a.re * b.re, a.im * b.re
+    const __m128 second = _mm_mul_ps(xSwap, yIm);  // a.im * b.im, a.re * b.im
+    _mm_storeu_ps(dst + at, _mm_add_ps(first, _mm_xor_ps(second, negateIm)));
   }
-  for (; i < n; ++i) {
-    const float aRe = a[2 * i], aIm = a[2 * i + 1];
-    const float bRe = b[2 * i], bIm = b[2 * i + 1];
-    dst[2 * i] = aRe * bRe + aIm * bIm;
-    dst[2 * i + 1] = aIm * bRe - aRe * bIm;
+  for (; at < floats; at += 2) {
+    const float aRe = a[at], aIm = a[at + 1];
+    const float bRe = b[at], bIm = b[at + 1];
+    dst[at] = aRe * bRe + aIm * bIm;
+    dst[at + 1] = aIm * bRe - aRe * bIm;
   }
 }
 
@@ -339,10 +339,11 @@ void SquareSum(float* dst, const float* const* channels, int32_t channelCount, i
     return;
   }
   float block[kSquareBlock];
-  for (int32_t at = 0; at < n; at += kSquareBlock) {
+  for (int32_t at = 0; at < n;) {
     const int32_t count = n - at < kSquareBlock ? n - at : kSquareBlock;
     sumInto(block, at, count);
     zvec::Copy(block, dst + at, count);
+    at += count;
   }
 }
 

@@ -43,7 +43,7 @@ double FillRamp(float* dst, int32_t n, double start, double step) {
   int32_t k = 0;
   if (n >= 8) {
     RampLanes ramp(start, step);
-    for (; k + 8 <= n; k += 8) {
+    for (; k <= n - 8; k += 8) {
       _mm_storeu_ps(dst + k, ramp.Next());
       _mm_storeu_ps(dst + k + 4, ramp.Next());
     }
@@ -61,7 +61,7 @@ double MultiplyByRamp(float* dst, const float* src, int32_t n, double start, dou
   int32_t k = 0;
   if (n >= 8) {
     RampLanes ramp(start, step);
-    for (; k + 8 <= n; k += 8) {
+    for (; k <= n - 8; k += 8) {
       const __m128 x0 = _mm_loadu_ps(src + k);
       const __m128 x1 = _mm_loadu_ps(src + k + 4);
       const __m128 g0 = ramp.Next();
@@ -83,7 +83,7 @@ void AddScaledByRamp(float* dst, const float* src, int32_t n, double start, doub
   int32_t k = 0;
   if (n >= 8) {
     RampLanes ramp(start, step);
-    for (; k + 8 <= n; k += 8) {
+    for (; k <= n - 8; k += 8) {
       const __m128 x0 = _mm_loadu_ps(src + k);
       const __m128 x1 = _mm_loadu_ps(src + k + 4);
       const __m128 d0 = _mm_loadu_ps(dst + k);
@@ -108,7 +108,7 @@ void WeightedSumRamped(float* dst, const float* a, const float* b, int32_t n, do
   if (n >= 4) {
     RampLanes rampA(startA, stepA);
     RampLanes rampB(startB, stepB);
-    for (; k + 4 <= n; k += 4) {
+    for (; k <= n - 4; k += 4) {
       const __m128 xa = _mm_loadu_ps(a + k);
       const __m128 xb = _mm_loadu_ps(b + k);
       const __m128 ga = rampA.Next();
