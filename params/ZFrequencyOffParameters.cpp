@@ -1,0 +1,51 @@
+#include "params/ZFrequencyOffParameters.h"
+
+#include <cmath>
+
+#include "core/ZValueText.h"
+
+void ZExponentialFrequencyParameter::SetProcessingNormalized(double n) {
+  const ZLogValue& v = Log();
+  *processing_ = std::exp(v.LogMin() + (v.LogMax() - v.LogMin()) * n);
+  processingChanged_ = true;
+  NotifyHostValueChanged();
+}
+
+double ZExponentialFrequencyParameter::GetProcessingNormalized() const {
+  const ZLogValue& v = Log();
+  return (std::log(*processing_) - v.LogMin()) / (v.LogMax() - v.LogMin());
+}
+
+double ZExponentialFrequencyParameter::GetDefaultNormalized() const {
+  const ZLogValue& v = Log();
+  return (std::log(v.Default()) - v.LogMin()) / (v.LogMax() - v.LogMin());
+}
+
+double ZExponentialFrequencyParameter::ParseNormalized(const ZString& text) const {
+  return Log().ParseFrequencyPosition(text);
+}
+
+ZFrequencyOffLowParameter::ZFrequencyOffLowParameter()
+    : ZFrequencyOffLowParameter(std::make_unique<ZLogOffLowValue>(20.0, 20000.0, 20.0)) {}
+
+ZString ZFrequencyOffLowParameter::GetNormalizedText(double n) const {
+  if (n > 1e-10) return FormatFrequency(part_->FromNormalized(n));
+  return static_cast<const ZLogOffLowValue&>(*part_).OffText();
+}
+
+ZFrequencyOffHighParameter::ZFrequencyOffHighParameter()
+    : ZFrequencyOffHighParameter(std::make_unique<ZLogOffHighValue>(20.0, 20000.0, 20000.0)) {}
+
+ZString ZFrequencyOffHighParameter::GetNormalizedText(double n) const {
+  if (n + 1e-10 >= 1.0) return static_cast<const ZLogOffHighValue&>(*part_).OffText();
+  return FormatFrequency(part_->FromNormalized(n));
+}
+
+double ZLogStoredForm(double x) { return std::log10(x); }
+
+double ZLogFromStoredForm(double s, double min, double max) {
+  const double a = std::exp(s * 2.302585092994046);
+  if (a < min + 0.0001) return min;
+  if (a > max - 0.0001) return max;
+  return a;
+}

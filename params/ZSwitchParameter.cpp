@@ -1,0 +1,52 @@
+#include "params/ZSwitchParameter.h"
+
+#include "settings/ZSettingsNode.h"
+
+namespace zswitch {
+
+ZString Text(bool on) { return ZString(on ? "On" : "Off"); }
+
+double Parse(const ZString& text) { return text.CompareNoCase(0, ZString("0"), 0, ZString::kWhole) == 0 ? 0.0 : 1.0; }
+
+}  // namespace zswitch
+
+void ZSwitchParameter::InitSwitch(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help,
+                                  bool def) {
+  Init(owner, name, id, help);
+  ChangeHostFlag(kHostStepped, true);
+  default_ = def ? 1 : 0;
+  *value_ = default_;
+  changed_ = true;
+}
+
+void ZSwitchParameter::SetProcessingNormalized(double) { NotifyHostValueChanged(); }
+
+bool ZSwitchParameter::SetNormalized(double x) {
+  const bool on = x >= 0.5;
+  if (on == (*value_ != 0)) return false;
+  *value_ = on ? 1 : 0;
+  changed_ = true;
+  NotifyValueChanged();
+  NotifyHostValueChanged();
+  return true;
+}
+
+ZString ZSwitchParameter::GetValueText() const { return zswitch::Text(*value_ != 0); }
+
+ZString ZSwitchParameter::GetNormalizedText(double x) const { return zswitch::Text(x >= 0.5); }
+
+double ZSwitchParameter::ParseNormalized(const ZString& text) const { return zswitch::Parse(text); }
+
+void ZSwitchParameter::Store(const ZStoreContext& context, bool force) {
+  if (!IsStored() || context.node == nullptr) return;
+  ZDataNode& node = *context.node;
+  if (context.IsSaving()) {
+    if (force || (*value_ != 0) != (default_ != 0))
+      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(static_cast<int8_t>(*value_)));
+    return;
+  }
+  const ZHashedName key(MakeStoreKey(context.HasHashPrefix(), force));
+  const int32_t x = node.HasAttribute(key) ? node.GetAttribute().GetInt32() : default_;
+  *value_ = x != 0 ? 1 : 0;
+  changed_ = true;
+}

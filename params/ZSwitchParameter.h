@@ -1,0 +1,74 @@
+// The two-position parameter: on or off in one byte, no separate
+// processing value.
+//
+//   GetKind 4, GetValueCount 2
+//   InitSwitch           the init core, stepped, default and value
+//   SetNormalized(x)     on = x >= 0.5; false and nothing else when that is
+//                        the current state; otherwise the byte, the changed
+//                        flag, the deferred change post, then the host-value
+//                        notification, and true
+//   GetNormalized, GetProcessingNormalized   1 when on, else 0
+//   GetDefaultNormalized 1 when the default is on
+//   GetValueText, GetNormalizedText   "On" / "Off" (x >= 0.5 is on)
+//   ParseNormalized      "0" (case ignored) gives 0, any other text 1
+//   SetProcessingNormalized   only the host-value notification
+//   Store                the state as an 8-bit integer under the store key,
+//                        left out when it matches the default; a missing key
+//                        loads the default, any non-zero number loads on
+//
+// The byte may live outside (BindValue); it is written in one store, so the
+// audio side sees the old or the new state. An owned extra object is
+// deleted with the switch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "params/ZOwnedObject.h"
+#include "params/ZParameter.h"
+
+class ZSwitchParameter : public ZParameter {
+ public:
+  ZSwitchParameter() = default;
+
+  void InitSwitch(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help, bool def);
+
+  int32_t GetKind() const override { return 4; }
+  int32_t GetValueCount() const override { return 2; }
+  void SetProcessingNormalized(double n) override;
+  bool SetNormalized(double x) override;
+  double GetNormalized() const override { return *value_ != 0 ? 1.0 : 0.0; }
+  double GetProcessingNormalized() const override { return GetNormalized(); }
+  double GetDefaultNormalized() const override { return default_ != 0 ? 1.0 : 0.0; }
+  ZString GetValueText() const override;
+  ZString GetNormalizedText(double x) const override;
+  double ParseNormalized(const ZString& text) const override;
+  void Store(const ZStoreContext& context, bool force) override;
+
+  bool IsOn() const { return *value_ != 0; }
+  // The byte lives in *external from now on (it must outlive the switch).
+  void BindValue(uint8_t* external) { value_ = external; }
+  uint8_t Default() const { return default_; }
+  void SetDefault(uint8_t d) { default_ = d; }
+  bool IsChanged() const { return changed_; }
+  bool TakeChanged() {
+    const bool was = changed_;
+    changed_ = false;
+    return was;
+  }
+  void AdoptExtra(std::unique_ptr<ZOwnedObject> extra) { extra_ = std::move(extra); }
+  ZOwnedObject* Extra() const { return extra_.get(); }
+
+ private:
+  uint8_t storage_ = 0;
+  uint8_t* value_ = &storage_;
+  bool changed_ = false;
+  std::unique_ptr<ZOwnedObject> extra_;
+  uint8_t default_ = 0;
+};
+
+// The texts and parse shared by the switch-like kinds.
+namespace zswitch {
+ZString Text(bool on);
+double Parse(const ZString& text);
+}  // namespace zswitch

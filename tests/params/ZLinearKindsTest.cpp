@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "params/ZFormattedParameters.h"
+#include "params/ZNotifyingParameters.h"
+#include "params/ZSignedValue.h"
+#include "params/ZUnitParameters.h"
+#include "params/ZUnitValues.h"
+#include "params/ZZeroTextValues.h"
+#include "tests/params/ZKindTestSupport.h"
+
+using kindtest::CheckParses;
+using kindtest::CheckTexts;
+using kindtest::Define;
+
+namespace {
+
+double Db(double d) { return std::pow(10.0, d / 20.0); }
+
+TEST(ZLinearKindsTest, AmplitudeTable) {
+  ZAmplitudeParameter p;
+  Define(p, 0.0, 2.0, 1.0, "Gain");
+  CheckTexts(p, {
+                    // "silence" holds no number: typed, it reads as 0 dB.
+                    {0.0, u"silence", 0.5},
+                    {0.25, u"-6.02 dB", Db(-6.02) / 2},
+                    {0.5, u"0.00 dB", 0.5},
+                    {1.0, u"6.02 dB", Db(6.02) / 2},
+                });
+  CheckParses(p, {{u"-6", Db(-6) / 2}, {u"-6 dB", Db(-6) / 2}, {u"letters", 0.5}, {u"+40", 1.0}});
+  EXPECT_EQ(kindtest::StoredAt(p, 0.25), 0.5);
+  EXPECT_EQ(kindtest::StoredAt(p, 0.5), std::nullopt);  // the default
+}
+
+TEST(ZLinearKindsTest, DecibelTableUsesItsPattern) {
+  ZDecibelParameter p(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  Define(p, -24.0, 24.0, 0.0, "Level");
+  CheckTexts(p, {
+                    {0.0, u"-24.00 dB", 0.0},
+                    {0.5, u"0.00 dB", 0.5},
+                    {0.75, u"+12.00 dB", 0.75},
+                });
+  CheckParses(p, {{u"6 dB", 0.625}, {u"-12.5 dB", 0.25 - 0.5 / 48}});
+  EXPECT_EQ(kindtest::StoredAt(p, 0.75), 12.0);
+}
+
+TEST(ZLinearKindsTest, TimePhasePercentAndPanTables) {
+  ZTimeParameter time(std::make_unique<ZQuarticTimeValue>());
+  Define(time, 0.0, 2.0, 0.0, "Attack");
+  CheckTexts(time, {
+                       {0.0, u"0 ms", 0.0},
+                       {0.1, u"0.20 ms", 0.1},
+                       {0.5, u"125 ms", 0.5},
+                       {1.0, u"2000 ms", 1.0},
+                   });
+  CheckParses(time, {{u"12", std::pow(0.012 / 2.0, 0.25)}, {u"abc", 0.0}});
+  EXPECT_DOUBLE_EQ(*kindtest::StoredAt(time, 0.5), 0.125);
+
+  ZPhaseParameter phase;
+  Define(phase, 0.0, 1.0, 0.0, "Phase");
+  CheckTexts(phase, {{0.25, u"90\u00b0 (25.0%)", 0.25}, {0.0, u"0\u00b0 (0%)", 0.0}});
+
+  ZPercentParameter percent(std::make_unique<ZSquaredPercentValue>());
+  Define(percent, 0.0, 1.0, 0.0, "Mix");
+  CheckTexts(percent, {{0.5, u"25.0%", 0.5}, {0.05, u"0.25%", 0.05}});
+
+  ZPlainValueParameter pan;
+  Define(pan, -1.0, 1.0, 0.0, "Pan");
+  CheckTexts(pan, {
+                      {0.5, u"center", 0.5},
+                      {1.0, u"100% right", 1.0},
+                      {0.25, u"50% left", 0.75},  // the number typed is read without its side
+                      {0.625, u"25% right", 0.625},
+                  });
+  EXPECT_EQ(pan.GetValueText().ToU16(), u"center");
+  EXPECT_DOUBLE_EQ(*kindtest::StoredAt(pan, 1.0), 1.0);
+}
+
+TEST(ZLinearKindsTest, GainHoldsTheSquareRootOfTheAmplitude) {
+  ZGainParameter p;
+  Define(p, 0.0, 2.0, 1.0, "Gain");
+  CheckTexts(p, {
+                    {0.0, u"silence", 0.5},
+                    {0.25, u"-12.0 dB", std::sqrt(Db(-12.0)) / 2},
+                    {0.5, u"0.00 dB", 0.5},
+                });
+  CheckParses(p, {{u"0", 0.5}, {u"-6", std::pow(10.0, -6.0 / 40.0) / 2}});
+  EXPECT_NEAR(std::pow(10.0, -6.0 / 40.0), 0.7079, 1e-4);
+  EXPECT_EQ(p.GetValueText().ToU16(), u"0.00 dB");
+}
+
+TEST(ZLinearKindsTest, ZeroTextsAtTheLowestPosition) {
+  ZAutoTimeParameter autoTime;
+  Define(autoTime, 0.0, 1.0, 0.0, "Release");
+  CheckTexts(autoTime, {
+                           {0.0, u"Auto", 0.0},
+                           {1e-10, u"Auto", 0.0},
+                           {2e-10, u"0 ms", 0.0},
+                           {1.0, u"1000 ms", 1.0},
+                       });
+  auto& autoValue = static_cast<ZAutoTimeValue&>(autoTime.Part());
+  EXPECT_EQ(autoValue.GetText().ToU16(), u"Auto");
+  autoValue.StoreRaw(1e-11);
+  EXPECT_EQ(autoValue.GetText().ToU16(), u"Auto");
+
+  auto tempo = std::make_unique<ZZeroTextTempoValue>();
+  tempo->SetZeroText(ZString("Sync"));
+  ZZeroTextParameter rate(std::move(tempo));
+  Define(rate, 0.0, 240.0, 0.0, "Tempo");
+  CheckTexts(rate, {{0.0, u"Sync", 0.0}, {0.5, u"120.0000 bpm", 0.5}, {1.0, u"240.0000 bpm", 1.0}});
+  EXPECT_EQ(rate.GetValueText().ToU16(), u"Sync");
+  EXPECT_DOUBLE_EQ(*kindtest::StoredAt(rate, 0.5), 120.0);
+
+  ZQuarticZeroTextTempoValue curved(ZValueReference(0.0), 0.0, 100.0);
+  curved.SetZeroText(ZString("Off"));
+  EXPECT_EQ(curved.GetNormalizedText(0.0).ToU16(), u"Off");
+  // The pattern's placeholder keeps the formatter's default four decimals.
+  EXPECT_EQ(curved.GetNormalizedText(0.5).ToU16(), u"6.2500 bpm");  // 100 * 0.5^4
+}
+
+TEST(ZLinearKindsTest, SignedShowsZeroNearZero) {
+  ZSignedParameter p(std::make_unique<ZSignedValue>(ZValueReference(0.0), -1.0, 1.0));
+  Define(p, -1.0, 1.0, 0.0, "Balance");
+  CheckTexts(p, {
+                    {0.5, u"0", 0.5},
+                    {0.75, u"+0.50", 0.75},
+                    {0.25, u"-0.50", 0.25},
+                });
+  auto& v = static_cast<ZSignedValue&>(p.Part());
+  v.StoreRaw(5e-11);
+  EXPECT_EQ(v.GetText().ToU16(), u"0");
+  v.StoreRaw(0.5);
+  EXPECT_EQ(v.GetText().ToU16(), u"+0.50");
+  EXPECT_DOUBLE_EQ(v.GetReferenceNormalized(), 0.5);
+}
+
+TEST(ZLinearKindsTest, ValueTypesReadTypedUnits) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<ZNumericValue> value;
+    const char16_t* typed;
+    double expected;
+  };
+  Case cases[] = {
+      {"percent", std::make_unique<ZPercentValue>(ZValueReference(0.0), 0.0, 1.0), u"50", 0.5},
+      {"amplitude", std::make_unique<ZAmplitudeValue>(ZValueReference(0.0), 0.0, 2.0), u"-6", Db(-6)},
+      {"phase", std::make_unique<ZPhaseValue>(ZValueReference(0.0), 0.0, 1.0), u"90", 0.25},
+      {"time", std::make_unique<ZTimeValue>(ZValueReference(0.0), 0.0, 1.0), u"12 ms", 0.012},
+      {"gain", std::make_unique<ZGainValue>(ZValueReference(0.0), 0.0, 2.0), u"-6", std::pow(10.0, -6.0 / 40.0)},
+      {"pan", std::make_unique<ZPanoramaValue>(ZValueReference(0.0), -1.0, 1.0), u"-25", -0.25},
+      {"not a number", std::make_unique<ZTimeValue>(ZValueReference(0.5), 0.0, 1.0), u"nan", 0.0},
+  };
+  for (Case& c : cases) {
+    c.value->SetFromTextChecked(ZString(std::u16string_view(c.typed)));
+    EXPECT_NEAR(c.value->Value(), c.expected, 1e-12) << c.what;
+    EXPECT_TRUE(c.value->TakeChanged()) << c.what;
+  }
+}
+
+TEST(ZLinearKindsTest, BoundConstructionFollowsTheReference) {
+  double outside = 7.0;
+  ZValueReference toOutside(&outside);
+  ZTimeValue bound(toOutside, 0.0, 5.0);
+  EXPECT_EQ(outside, 5.0);  // limited to the maximum, in the outside double
+  EXPECT_TRUE(bound.IsChanged());
+  EXPECT_EQ(bound.Default(), 7.0);
+
+  ZValueReference own(0.3);
+  auto db = ConstructDecibelValue(own, -1.0, 1.0);
+  EXPECT_EQ(db->Value(), 0.3);
+  EXPECT_EQ(db->Default(), 0.3);
+  EXPECT_DOUBLE_EQ(db->Inc(), 0.0005);
+  EXPECT_DOUBLE_EQ(db->MaxInc(), 0.005);
+
+  auto above = ConstructDecibelValue(ZValueReference(30.0), -24.0, 24.0);
+  EXPECT_EQ(above->Value(), 24.0);
+  EXPECT_TRUE(above->IsChanged());
+  auto empty = ConstructDecibelValue(ZValueReference(0.0), 3.0, 3.0);
+  EXPECT_EQ(empty->Inc(), 1.0);
+  EXPECT_EQ(empty->MaxInc(), 10.0);
+}
+
+TEST(ZLinearKindsTest, CurvedFineStepsMoveInTheNormalizedDomain) {
+  ZQuarticValue q(ZValueReference(0.0), 0.0, 1.0);
+  q.SetNormalized(0.5);
+  EXPECT_TRUE(q.StepFine(1));
+  EXPECT_NEAR(q.GetNormalized(), 0.50025, 1e-12);
+  q.SetNormalized(1.0);
+  q.TakeChanged();
+  EXPECT_FALSE(q.StepFine(1));
+  EXPECT_TRUE(q.IsChanged());
+  EXPECT_EQ(q.Value(), 1.0);
+
+  ZSquaredTimeValue s(ZValueReference(0.0), 0.0, 4.0);
+  s.SetNormalized(0.5);
+  EXPECT_EQ(s.Value(), 1.0);
+  EXPECT_TRUE(s.StepFine(-4));
+  EXPECT_NEAR(s.GetNormalized(), 0.499, 1e-12);
+}
+
+TEST(ZLinearKindsTest, CurveArraysMatchTheCurves) {
+  const double positions[] = {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 1.0, 0.33, 0.66};
+  ZQuarticTimeValue quartic(ZValueReference(0.0), 0.0, 1.0);
+  ZSquaredPercentValue squared(ZValueReference(0.0), 0.0, 1.0);
+  const ZNumericValue* values[] = {&quartic, &squared};
+  for (const ZNumericValue* v : values) {
+    double d[9];
+    float f[9];
+    for (int i = 0; i < 9; ++i) {
+      d[i] = positions[i];
+      f[i] = static_cast<float>(positions[i]);
+    }
+    v->CurveArray(d, 9);
+    v->CurveArrayFloat(f, 9);
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_NEAR(d[i], v->Curve(positions[i]), 1e-15);
+      EXPECT_NEAR(f[i], v->Curve(positions[i]), 1e-6);
+      EXPECT_NEAR(v->CurveInverse(v->Curve(positions[i])), positions[i], 1e-12);
+    }
+  }
+}
+
+TEST(ZLinearKindsTest, ApplyFactor) {
+  ZDecibelParameter db(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  Define(db, -24.0, 24.0, 0.0);
+  EXPECT_TRUE(db.ApplyFactor(2.0));
+  EXPECT_NEAR(db.Part().Value(), 6.0206, 1e-4);
+  EXPECT_EQ(db.Processing(), db.Part().Value());
+  EXPECT_TRUE(db.ProcessingChanged());
+  EXPECT_TRUE(db.ApplyFactor(1000.0));
+  EXPECT_EQ(db.Part().Value(), 24.0);
+  EXPECT_FALSE(db.ApplyFactor(-1.0));  // no logarithm: nothing changes
+  EXPECT_EQ(db.Part().Value(), 24.0);
+
+  ZRampedAmplitudeParameter amp;
+  Define(amp, 0.0, 2.0, 0.5);
+  EXPECT_TRUE(amp.ApplyFactor(3.0));
+  EXPECT_EQ(amp.Part().Value(), 1.5);
+  EXPECT_TRUE(amp.ApplyFactor(3.0));
+  EXPECT_EQ(amp.Part().Value(), 2.0);
+
+  ZRampedGainParameter gain;
+  Define(gain, 0.0, 3.0, 1.0);
+  EXPECT_TRUE(gain.ApplyFactor(4.0));
+  EXPECT_EQ(gain.Part().Value(), 2.0);
+  ZRampedGainParameter low;
+  Define(low, 0.0, 1.5, 1.0);
+  EXPECT_TRUE(low.ApplyFactor(4.0));
+  EXPECT_EQ(low.Part().Value(), 1.5);
+}
+
+TEST(ZLinearKindsTest, BlockRampsConvertTheirUnits) {
+  struct Expect {
+    double start, step;
+  };
+  ZDecibelParameter db(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  Define(db, -24.0, 24.0, 0.0);
+  ZRampedAmplitudeParameter amp;
+  Define(amp, 0.0, 2.0, 0.5);
+  ZRampedGainParameter gain;
+  Define(gain, 0.0, 2.0, 0.5);
+  // The processing values move to 6 dB, 1.0 and 1.5; the mirrors stay.
+  db.SetProcessingNormalized(0.625);
+  amp.SetProcessingNormalized(0.5);
+  gain.SetProcessingNormalized(0.75);
+  double start = 0, step = 0;
+  const Expect expected[] = {
+      {2.0 * 1.0, (2.0 * Db(6.0) - 2.0) / 64},
+      {0.5 * 2.0, 2.0 * 0.5 / 64},
+      {0.25 * 2.0, (2.25 - 0.25) * 2.0 / 64},
+  };
+  ZValueParameter* kinds[] = {&db, &amp, &gain};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(kinds[i]->GetBlockRamp(64, &start, &step, 2.0)) << i;
+    EXPECT_NEAR(start, expected[i].start, 1e-12) << i;
+    EXPECT_NEAR(step, expected[i].step, 1e-12) << i;
+    // The mirror reached the processing value: a second ask is flat.
+    EXPECT_FALSE(kinds[i]->GetBlockRamp(64, &start, &step, 2.0)) << i;
+    EXPECT_EQ(step, 0.0) << i;
+  }
+  EXPECT_NEAR(start, 2.25 * 2.0, 1e-12);
+  EXPECT_EQ(amp.Mirror(), 1.0);
+}
+
+// The envelope's side of the notifying kinds.
+class ZRecordingOwner : public ZNotifyingOwner {
+ public:
+  void MarkChanged() override { ++marks; }
+  void CommitStagedSettings() override { ++commits; }
+  int marks = 0;
+  int commits = 0;
+};
+
+TEST(ZLinearKindsTest, NotifyingKindsTellTheirOwner) {
+  ZRecordingOwner owner;
+  ZNotifyingTimeParameter time;
+  ZNotifyingAmplitudeParameter amp;
+  ZNotifyingPercentParameter percent;
+  ZNotifyingLogFrequencyParameter freq;
+  ZValueParameter* all[] = {&time, &amp, &percent, &freq};
+  time.BindNotifyingOwner(&owner);
+  amp.BindNotifyingOwner(&owner);
+  percent.BindNotifyingOwner(&owner);
+  freq.BindNotifyingOwner(&owner);
+  for (ZValueParameter* p : all) {
+    p->SetProcessingNormalized(0.5);
+    p->CommitValue();
+  }
+  EXPECT_EQ(owner.marks, 4);
+  EXPECT_EQ(owner.commits, 4);
+  EXPECT_EQ(percent.Part().Value(), 0.0);
+  EXPECT_EQ(percent.Processing(), 0.0);  // committed back to the value
+  EXPECT_EQ(percent.GetNormalizedText(0.5).ToU16(), u"50.0%");
+  ZNotifyingPercentParameter unbound;
+  unbound.SetProcessingNormalized(1.0);  // no owner: nothing to tell
+  EXPECT_EQ(unbound.Processing(), 1.0);
+}
+
+}  // namespace
