@@ -292,7 +292,7 @@ void RenderAccumulated(const Shape& shape, Out* dst, double x0, double dx, int32
 // place: the ramp kernel, or x0 everywhere for a step too small to move.
 void FillPositions(float* dst, int32_t n, double x0, double dx) {
   if (std::abs(dx) >= 1e-10) {
-    FillRamp(dst, n, x0, dx);
+    zkernel::FillRamp(dst, n, x0, dx);
     return;
   }
   const float v = static_cast<float>(x0);
@@ -301,7 +301,7 @@ void FillPositions(float* dst, int32_t n, double x0, double dx) {
 
 void FillPositions(double* dst, int32_t n, double x0, double dx) {
   if (std::abs(dx) >= 1e-10) {
-    FillRampDouble(dst, n, x0, dx);
+    zkernel::FillRampDouble(dst, n, x0, dx);
     return;
   }
   for (int32_t i = 0; i < n; ++i) dst[i] = x0;
@@ -326,7 +326,7 @@ void RenderLinearSegment(const double* record, float* dst, double x0, double dx,
 }
 
 void MapLinearSegment(const double* record, float* dst, const float* x, int32_t n) {
-  ScaleAndOffset(dst, x, n, static_cast<float>(record[2]), static_cast<float>(record[1]));
+  zkernel::ScaleAndOffset(dst, x, n, static_cast<float>(record[2]), static_cast<float>(record[1]));
 }
 
 void RenderQuadraticSegment(const double* record, float* dst, double x0, double dx, int32_t n) {
@@ -436,7 +436,7 @@ void RenderLinearSegmentDouble(const double* record, double* dst, double x0, dou
 }
 
 void MapLinearSegmentDouble(const double* record, double* dst, const double* x, int32_t n) {
-  ScaleOffsetDouble(dst, x, n, record[2], record[1]);
+  zkernel::ScaleOffsetDouble(dst, x, n, record[2], record[1]);
 }
 
 void RenderQuadraticSegmentDouble(const double* record, double* dst, double x0, double dx, int32_t n) {
