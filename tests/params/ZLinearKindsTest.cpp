@@ -283,6 +283,32 @@ TEST(ZLinearKindsTest, BlockRampsConvertTheirUnits) {
   EXPECT_EQ(amp.Mirror(), 1.0);
 }
 
+double BandPosition(double w) { return std::pow((20.0 - w) / 19.95, 4.0); }
+
+TEST(ZLinearKindsTest, BandWidthTable) {
+  ZBandWidthParameter p;
+  Define(p, 0.0, 1.0, 0.5, "Width");
+  CheckTexts(p, {
+                    {0.0, u"20.00", 0.0},
+                    {0.1296, u"8.03", BandPosition(8.03)},  // 0.1296^(1/4) = 0.6
+                    {1.0, u"0.05", 1.0},
+                });
+  // Numbers beyond the shown range 0.05 .. 20 give its ends; those above 20
+  // must not fold back into the range through the fourth power.
+  CheckParses(p, {
+                     {u"20", 0.0},
+                     {u"25", 0.0},
+                     {u"100", 0.0},
+                     {u"15", BandPosition(15.0)},
+                     {u"0.05", 1.0},
+                     {u"0", 1.0},
+                     {u"-5", 1.0},
+                     {u"wide", 1.0},
+                 });
+  EXPECT_NE(p.ParseNormalized(ZString("25")), p.ParseNormalized(ZString("15")));
+  EXPECT_EQ(p.Band(), nullptr);
+}
+
 // The envelope's side of the notifying kinds.
 class ZRecordingOwner : public ZNotifyingOwner {
  public:

@@ -1,0 +1,21 @@
+// Counts the heap allocations of the current thread while a scope is open,
+// to show that real-time code allocates nothing. The params test program
+// replaces the global allocation functions with counting ones
+// (ZAllocationCounter.cpp); outside a scope they only forward to malloc.
+#pragma once
+
+#include <cstdint>
+
+class ZAllocationScope {
+ public:
+  ZAllocationScope();
+  ~ZAllocationScope();
+  ZAllocationScope(const ZAllocationScope&) = delete;
+  ZAllocationScope& operator=(const ZAllocationScope&) = delete;
+
+  // Allocations made on this thread since the scope opened.
+  int64_t Count() const;
+
+ private:
+  int64_t start_;
+};
