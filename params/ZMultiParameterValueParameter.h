@@ -1,0 +1,73 @@
+// The parameters of a macro control (multiparameter).
+//
+//   ZMultiParameterValue     value part over [0, 1] (increments 0.00025 and
+//                            0.0025) whose texts and parsing are the macro
+//                            control's; without one, percent texts
+//       GetText              the text of the value's position (0 when the
+//                            range is empty)
+//       SetFromTextChecked   the parsed position is the value; false when it
+//                            lies within 1e-10 of the current one
+//       CreateControl        the macro control's control
+//   ZMultiParameterTextParameter
+//                            a continuous parameter over that value part
+//   ZMultiParameterValueParameter
+//                            the macro control's "Value" parameter: help,
+//                            SetNormalized, GetValueCount, HasCustomName and
+//                            GetCustomName are the macro control's;
+//                            GetNormalized is the value's position, snapped
+//                            to the step grid rint(n (c - 1)) / (c - 1) when
+//                            the macro control has c >= 3 positions; without a macro control the
+//                            text parameter's behaviour stands
+//
+// The macro control is set after construction and must outlive the
+// parameters, or be unset first.
+#pragma once
+
+#include <memory>
+
+#include "params/ZBoundValue.h"
+#include "params/ZPercentParameter.h"
+
+class ZMultiParameter;
+
+class ZMultiParameterValue : public ZBoundValue {
+ public:
+  ZMultiParameterValue();
+
+  ZString GetText() const override;
+  bool SetFromTextChecked(const ZString& text) override;
+  ZString GetNormalizedText(double n) const override;
+  double ParseNormalized(const ZString& text) const override;
+  void CreateControl(ZValueControlOwner& owner) override;
+
+  ZMultiParameter* MultiParameter() const { return multi_; }
+  void SetMultiParameter(ZMultiParameter* multi) { multi_ = multi; }
+
+ private:
+  ZMultiParameter* multi_ = nullptr;
+};
+
+class ZMultiParameterTextParameter : public ZPercentParameter {
+ public:
+  ZMultiParameterTextParameter();
+
+  ZString GetNormalizedText(double n) const override { return part_->GetNormalizedText(n); }
+  double ParseNormalized(const ZString& text) const override { return part_->ParseNormalized(text); }
+
+  ZMultiParameterValue& MultiValue() { return static_cast<ZMultiParameterValue&>(*part_); }
+  const ZMultiParameterValue& MultiValue() const { return static_cast<const ZMultiParameterValue&>(*part_); }
+  void SetMultiParameter(ZMultiParameter* multi) { MultiValue().SetMultiParameter(multi); }
+};
+
+class ZMultiParameterValueParameter : public ZMultiParameterTextParameter {
+ public:
+  ZMultiParameterValueParameter() = default;
+
+  ZString GetHelp() const override;
+  bool SetNormalized(double n) override;
+  double GetNormalized() const override;
+  int32_t GetValueCount() const override;
+  ZMultiParameter* GetMultiParameter() const override { return MultiValue().MultiParameter(); }
+  bool HasCustomName() const override;
+  ZString GetCustomName(bool fullForm) const override;
+};

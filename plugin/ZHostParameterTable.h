@@ -1,0 +1,21 @@
+// What the link parameters need of a plug-in's host parameter table: the
+// number of rows and the parameter of a row.
+//
+// Read under the lock that the link's owner supplies; the table itself is
+// not locked here.
+#pragma once
+
+#include <cstdint>
+
+class ZParameterBase;
+
+class ZHostParameterTable {
+ public:
+  virtual int32_t HostParameterCount() const = 0;
+  // The parameter of row 0 <= row < HostParameterCount().
+  virtual ZParameterBase* HostParameterAt(int32_t row) const = 0;
+
+ protected:
+  ZHostParameterTable() = default;
+  ~ZHostParameterTable() = default;
+};
