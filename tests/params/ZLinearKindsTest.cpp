@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "params/ZFormattedParameters.h"
 #include "params/ZNotifyingParameters.h"
@@ -281,6 +282,52 @@ TEST(ZLinearKindsTest, BlockRampsConvertTheirUnits) {
   }
   EXPECT_NEAR(start, 2.25 * 2.0, 1e-12);
   EXPECT_EQ(amp.Mirror(), 1.0);
+}
+
+// Saves the kind at n and loads it into a twin through the binary form:
+// the stored number, and the value the twin gets back.
+template <typename P>
+void CheckStoredForm(double min, double max, double def, double n, std::optional<double> stored) {
+  P p;
+  Define(p, min, max, def, "Kind");
+  P q;
+  Define(q, min, max, def, "Kind");
+  const double value = p.Part().FromNormalized(n);
+  const std::optional<double> written = kindtest::StoredAt(p, n);
+  ASSERT_EQ(written.has_value(), stored.has_value()) << "n = " << n;
+  if (stored) {
+    EXPECT_NEAR(*written, *stored, 1e-12) << "n = " << n;
+  }
+  EXPECT_NEAR(kindtest::ReloadedAt(p, q, n), value, 1e-12) << "n = " << n;
+  EXPECT_NEAR(q.Processing(), value, 1e-12) << "n = " << n;
+}
+
+struct ZSquaredPercentKind : ZPercentParameter {
+  ZSquaredPercentKind() : ZPercentParameter(std::make_unique<ZSquaredPercentValue>()) {}
+};
+
+TEST(ZLinearKindsTest, StoredFormsArePlainValues) {
+  CheckStoredForm<ZPhaseParameter>(0.0, 1.0, 0.0, 0.25, 0.25);
+  CheckStoredForm<ZPhaseParameter>(0.0, 1.0, 0.0, 0.0, std::nullopt);
+  CheckStoredForm<ZGainParameter>(0.0, 2.0, 1.0, 0.25, 0.5);
+  CheckStoredForm<ZAutoTimeParameter>(0.0, 1.0, 0.0, 0.5, 0.0625);
+  CheckStoredForm<ZAutoTimeParameter>(0.0, 1.0, 0.0, 0.0, std::nullopt);
+  CheckStoredForm<ZSignedParameter>(-1.0, 1.0, 0.0, 0.75, 0.5);
+  CheckStoredForm<ZSquaredPercentKind>(0.0, 1.0, 0.0, 0.5, 0.25);
+  CheckStoredForm<ZBandWidthParameter>(0.0, 1.0, 0.5, 1.0, 1.0);
+  CheckStoredForm<ZAmplitudeParameter>(0.0, 4.0, 1.0, 1.0, 4.0);
+}
+
+TEST(ZLinearKindsTest, TempoPeriods) {
+  struct Row {
+    double seconds, bpm;
+  };
+  const Row rows[] = {{0.5, 60.0}, {1.0, 60.0}, {2.0, 30.0}, {-3.0, 60.0}, {1000.0, 20.0}};
+  for (const Row& row : rows) {
+    ZTempoValue tempo(ZValueReference(120.0), 20.0, 300.0);
+    EXPECT_TRUE(tempo.SetFromPeriod(row.seconds));
+    EXPECT_DOUBLE_EQ(tempo.Value(), row.bpm) << row.seconds;
+  }
 }
 
 double BandPosition(double w) { return std::pow((20.0 - w) / 19.95, 4.0); }
