@@ -11,7 +11,9 @@
 //   ZSignedParameter     "0" when |plain(n)| < 1e-10, else the value part's
 //                        text (built over ZSignedValue)
 //   ZZeroTextParameter   the value part's zero text at n <= 1e-10, else its
-//                        pattern text (built over a zero-text value type)
+//                        pattern text (built over a zero-text value type; a
+//                        value part without one shows the pattern text
+//                        everywhere)
 //
 // GetBlockRamp runs on the audio thread: two exponentials, a few stores.
 #pragma once

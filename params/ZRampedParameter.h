@@ -16,8 +16,9 @@
 //
 // The parameter is only read. The caller provides at least n floats.
 // Audio thread: the ramp or fill kernel, the curve, one scale-and-offset
-// kernel and the modulation's pass; no lock, no allocation, no throw, no
-// per-sample virtual call.
+// kernel and, when modulated, one cross-cast to the modulation's block
+// interface and its pass; no lock, no allocation, no throw, no per-sample
+// virtual call.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@ ZString ZTimeValue::FormatUnit(double v) const { return FormatMilliseconds(v); }
 double ZTimeValue::ReadTyped(const ZString& text) const { return text.ToDouble() * 0.001; }
 
 bool ZTimeValue::SetFromPeriod(double seconds) {
+  if (std::isnan(seconds)) return false;
   SetValue(seconds);
   return true;
 }

@@ -57,7 +57,7 @@ class ZTimeValue : public ZUnitValue {
   using ZUnitValue::ZUnitValue;
   ZString FormatUnit(double v) const override;
   double ReadTyped(const ZString& text) const override;
-  // Any number of seconds, clamped; always true.
+  // Any number of seconds, clamped; true (false only for not-a-number).
   bool SetFromPeriod(double seconds) override;
   void CreateControl(ZValueControlOwner& owner) override;
 };

@@ -182,6 +182,17 @@ TEST(ZFrequencyKindsTest, PeriodsAndEntryControls) {
   EXPECT_NEAR(logHz.Value(), 3.0, 1e-12);
   EXPECT_FALSE(logHz.SetFromPeriod(-1.0));
 
+  EXPECT_TRUE(hz.SetFromTextChecked(ZString("1 kHz")));
+  EXPECT_DOUBLE_EQ(hz.Value(), 1000.0);
+  EXPECT_EQ(hz.GetText().ToU16(), u"1000 Hz");
+
+  ZLogOffLowValue off(ZValueReference(20.0), 20.0, 20000.0);
+  EXPECT_EQ(off.GetText().ToU16(), u"Off");
+  off.SetOffText(ZString("Bypassed"));
+  EXPECT_EQ(off.GetNormalizedText(0.0).ToU16(), u"Bypassed");
+  off.SetNormalized(0.5);
+  EXPECT_EQ(off.GetText().ToU16(), u"632.5 Hz");
+
   ZRecordingControlOwner owner;
   hz.CreateControl(owner);
   logHz.CreateControl(owner);

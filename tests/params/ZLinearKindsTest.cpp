@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "params/ZFormattedParameters.h"
+#include "params/ZFrequencyValues.h"
 #include "params/ZNotifyingParameters.h"
 #include "params/ZSignedValue.h"
 #include "params/ZUnitParameters.h"
@@ -204,7 +205,8 @@ TEST(ZLinearKindsTest, CurveArraysMatchTheCurves) {
   const double positions[] = {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 1.0, 0.33, 0.66};
   ZQuarticTimeValue quartic(ZValueReference(0.0), 0.0, 1.0);
   ZSquaredPercentValue squared(ZValueReference(0.0), 0.0, 1.0);
-  const ZNumericValue* values[] = {&quartic, &squared};
+  ZQuarticHertzValue hertz(ZValueReference(20.0), 20.0, 20000.0);
+  const ZNumericValue* values[] = {&quartic, &squared, &hertz};
   for (const ZNumericValue* v : values) {
     double d[9];
     float f[9];
