@@ -1,0 +1,55 @@
+// Round trips of settings nodes through real XML text, for the plug-in's
+// settings tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/ZUTF8.h"
+#include "params/ZStoreContext.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
+#include "system/ZVariant.h"
+
+namespace settingsxml {
+
+inline std::string ToXml(const ZDataNode& node) {
+  ZBlockStream stream;
+  node.SaveXml(stream, false, false);
+  return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
+}
+
+inline std::unique_ptr<ZDataNode> FromXml(const std::string& text) {
+  auto node = std::make_unique<ZDataNode>();
+  ZBlockStream stream;
+  stream.Attach(text.data(), static_cast<int64_t>(text.size()));
+  node->LoadFromStream(stream);
+  return node;
+}
+
+inline ZStoreContext Writing(ZDataNode& node) {
+  ZStoreContext context;
+  context.flags = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+  context.node = &node;
+  return context;
+}
+
+inline ZStoreContext Reading(ZDataNode& node) {
+  ZStoreContext context;
+  context.flags = ZStoreContext::kHashPrefix;
+  context.node = &node;
+  return context;
+}
+
+inline std::string Utf8(const ZString& text) {
+  const ZBuffer bytes = ConvertToUTF8(text, false);
+  return std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+}
+
+inline bool Has(const ZDataNode& node, const char* key) { return node.HasAttribute(ZHashedName(key)); }
+
+inline std::string Text(ZDataNode& node, const char* key) {
+  return node.HasAttribute(ZHashedName(key)) ? Utf8(node.GetAttribute().GetString()) : std::string("<missing>");
+}
+
+}  // namespace settingsxml
