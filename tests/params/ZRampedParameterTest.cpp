@@ -157,10 +157,14 @@ TEST(ZRampedParameterTest, FillBlockFollowsTheRampFormulasWithoutAllocating) {
   }
 }
 
+std::vector<float>* volatile escapedBlock = nullptr;
+
 TEST(ZRampedParameterTest, TheAllocationCounterCounts) {
   ZAllocationScope scope;
   std::vector<float> block(16);
+  escapedBlock = &block;  // observable, so the compiler keeps the allocation
   EXPECT_EQ(scope.Count(), 1);
+  escapedBlock = nullptr;
 }
 
 TEST(ZRampedParameterTest, ExactSmallBlocks) {
