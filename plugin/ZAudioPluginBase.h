@@ -1,0 +1,257 @@
+// The plug-in base object: the host parameter table and the names hosts see,
+// the plug-in's own events, bus names and the base of its set-up.
+//
+// Construction and destruction
+//   ZAudioPluginBase(record)   root part, then the table, locks and events
+//                              with their initial values; connects the own
+//                              listeners (GUI set-up, GUI hook, ramp reset,
+//                              MIDI notification, parameters cleared,
+//                              parameters registered)
+//   Clear                      empties the own parameter list (the
+//                              parameters live on) and the table
+//
+// Host parameter table
+//   ReindexParameters(resolve) builds the table when it is empty: collects
+//                              the rows, moves host-visible rows to the front
+//                              (unless embedded), numbers them and connects
+//                              the four listeners per row
+//   ClearParameters            empties the table and its caches; never throws
+//   CollectParameters          own list, second then first provider list
+//   AdjustHostVisibility, ResolveParameterReferences, AfterParametersCleared
+//                              hooks, empty here
+//   RebuildParameters          ReindexParameters(true)
+//   ParameterEdited            sends a moved value to the host, records undo
+//   RegisterParameterGroup, RegisterProviderParameters,
+//   RegisterChildParameter, RegisterParameterAs
+//                              the registration helpers
+//   GetParameterNamesDigest    MD5 of the host-visible full names, 32 upper
+//                              hex digits; empty when embedded or unattached
+//   CheckParameterNames(force) tells the host when the digest changed
+//
+// Names and lookup
+//   GetParameterName(row, full)  display form "Gain (Band 2)" or full form
+//   GetParameterFullName, GetPathName
+//   FindParameterIndex         exact lookup, warning and a "Band 1 " retry
+//   LookupParameterName        exact lookup only
+//   FindParameterByName        exact, aliases, rewritten older forms,
+//                              substring, similarity; -1 when nothing
+//                              matches (also for the empty name)
+//   FindRowOfParameter         the row of a parameter object, -1
+//
+// Hooks of the ramp, undo and automation machinery (base behaviour in
+// brackets): SetParameterEdited [takes effect at once], RemoveParameterRamp
+// [nothing], DiscardPendingRamps [nothing], UndoStore [nothing],
+// TouchAutomation [to the host connection].
+//
+// Locks, in the order a waiting thread takes them: processing lock, settings
+// lock, parameter lock. The audio thread only tries the processing lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "plugin/ZHostParameterEntry.h"
+#include "plugin/ZParameterHost.h"
+#include "plugin/ZPresetable.h"
+#include "plugin/ZSortedArrays.h"
+#include "plugin/ZUndoHistory.h"
+
+class ZEnableableControl;
+class ZHostConnection;
+class ZParameter;
+class ZParameterProvider;
+class ZStringSet;
+class ZWordSet;
+
+class ZAudioPluginBase : public ZPresetable, public ZParameterHost {
+ public:
+  using Parameter = ZHostParameterEntry;
+
+  explicit ZAudioPluginBase(const ZPluginCreationRecord& record);
+  ~ZAudioPluginBase() override;
+
+  // --- lifecycle and set-up
+  virtual void Initialize();
+  virtual void Clear();
+  virtual ZString GetInputBusName(int32_t bus) const;
+  virtual ZString GetOutputBusName(int32_t bus) const;
+  virtual void Setup_Locked();
+  virtual void SetupGUI();
+  virtual void SetupGUIHook() {}
+  virtual void RequestRampReset();
+  virtual void MIDINotificationHook() {}
+  void EnsureScratchBufferSet();
+
+  // --- the host parameter table
+  void ReindexParameters(bool resolveReferences);
+  void ClearParameters() noexcept;
+  virtual void AfterParametersCleared() {}
+  virtual void CollectParameters();
+  virtual void AdjustHostVisibility() {}
+  virtual void RebuildParameters();
+  virtual void ResolveParameterReferences() {}
+  virtual int32_t GetHostParameterCount() const { return hostVisibleCount_; }
+  virtual void ParameterEdited(int32_t row, double normalized);
+
+  void RegisterParameterGroup(const std::vector<ZParameterBase*>& list, const ZString& basePrefix);
+  void RegisterProviderParameters(const std::vector<ZParameterProvider*>& providers, const ZString& prefix);
+  Parameter* RegisterChildParameter(const Parameter& childRow, const ZString& prefix);
+  Parameter* RegisterParameterAs(ZParameter& parameter, const ZString& prefix, int32_t order, int32_t visibility,
+                                 bool keepHigherOrder);
+
+  ZString GetParameterNamesDigest() const;
+  void CheckParameterNames(bool force);
+  const ZString& StoredNamesDigest() const { return namesDigest_; }
+
+  // --- names and lookup
+  ZString GetParameterName(int32_t row, bool fullForm) const;
+  ZString GetParameterFullName(int32_t row) const;
+  ZString GetPathName() const;
+  int32_t FindParameterIndex(const ZString& name);
+  int32_t LookupParameterName(const ZString& name);
+  int32_t FindParameterByName(const ZString& name, ZString* matchedName);
+  int32_t FindRowOfParameter(const ZParameterBase* parameter);
+  // Pairs of (older name, current name), tried before the rewrite rules.
+  std::vector<ZString>& Aliases() { return aliases_; }
+
+  // --- hooks of the ramp, undo and automation machinery
+  virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
+  virtual void RemoveParameterRamp(int32_t row) { (void)row; }
+  virtual void DiscardPendingRamps() {}
+  virtual void UndoStore(int32_t row, double oldNormalized) { (void)row, (void)oldNormalized; }
+  virtual void TouchAutomation(int32_t row, int32_t gestureState);
+
+  // --- ZParameterHost
+  void AddToParameterList(ZParameterBase* parameter) override;
+  void MarkStateChanged() override { MarkStateChangedBit(); }
+  const char* InternParameterName(const ZString& fullName) override;
+  ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) override;
+
+  // --- fields
+  int32_t TableSize() const { return static_cast<int32_t>(table_.size()); }
+  Parameter& Row(int32_t i) { return *table_[static_cast<size_t>(i)]; }
+  const Parameter& Row(int32_t i) const { return *table_[static_cast<size_t>(i)]; }
+  ZLock& ParameterLock() { return parameterLock_; }
+
+  ZHostConnection* HostConnection() const { return host_; }
+  void SetHostConnection(ZHostConnection* host) { host_ = host; }
+  ZAudioPluginBase* ParentPlugin() const { return parent_; }
+  void SetParentPlugin(ZAudioPluginBase* parent) { parent_ = parent; }
+
+  // Raised around values sent to the host and loads and saves of the state;
+  // never left below 0. While above 0 edits are not sent back or recorded.
+  void RaiseAutomationSending() { sendingAutomation_.fetch_add(1, std::memory_order_acq_rel); }
+  void LowerAutomationSending();
+  int32_t AutomationSendingCount() const { return sendingAutomation_.load(std::memory_order_acquire); }
+
+  bool TableEnabled() const { return tableEnabled_; }
+  void SetTableEnabled(bool on) { tableEnabled_ = on; }
+  bool UpdatesSuspended() const { return updatesSuspended_; }
+  void SetUpdatesSuspended(bool on) { updatesSuspended_ = on; }
+  bool JumpRequested() const { return jumpRequested_.load(std::memory_order_acquire); }
+  void ClearJumpRequest() { jumpRequested_.store(false, std::memory_order_release); }
+
+  std::vector<ZParameterProvider*>& FirstProviders() { return firstProviders_; }
+  std::vector<ZParameterProvider*>& SecondProviders() { return secondProviders_; }
+
+  double ProcessingRate() const { return processingRate_; }
+  void SetProcessingRate(double rate) { processingRate_ = rate; }
+  int32_t ProcessingChannels() const { return processingChannels_; }
+  void SetProcessingChannels(int32_t n) { processingChannels_ = n; }
+  int32_t EditRampLength() const { return editRampLength_; }
+  void SetEditRampLength(int32_t n) { editRampLength_ = n; }
+  double MeterDecayPerSample() const { return meterDecay_; }
+  double MeterFallPerSample() const { return meterFall_; }
+  int32_t InputBuses() const { return inputBuses_; }
+  int32_t OutputBuses() const { return outputBuses_; }
+  void SetBusCounts(int32_t inputs, int32_t outputs) { inputBuses_ = inputs, outputBuses_ = outputs; }
+  int32_t ChannelsPerBus() const { return channelsPerBus_; }
+
+  // The millisecond tick of the last processed block (recorded by the block
+  // loop) and the clock it is compared with.
+  uint32_t LastBlockTick() const { return lastBlockTick_.load(std::memory_order_relaxed); }
+  void SetLastBlockTick(uint32_t tick) { lastBlockTick_.store(tick, std::memory_order_relaxed); }
+  virtual uint32_t CurrentTick() const;
+
+  ZUndoHistory& UndoHistory() { return undo_; }
+  void SetUndoControls(ZEnableableControl* undo, ZEnableableControl* redo) { undoControl_ = undo, redoControl_ = redo; }
+
+  ZEvent<ZPluginEventPayload> OnParametersCleared;
+  ZEvent<ZPluginEventPayload> OnParametersRegistered;
+  ZEvent<ZPluginEventPayload> OnLatencyChanged;
+  ZEvent<ZPluginEventPayload> OnMaxBlockSizeRequest;
+  ZEvent<ZPluginEventPayload> OnGUISetupRequest;
+  ZEvent<ZPluginEventPayload> OnGUIHookRequest;
+  ZEvent<ZPluginEventPayload> OnRampResetRequest;
+  ZEvent<ZPluginEventPayload> OnParameterTouched;
+  ZEvent<ZPluginEventPayload> OnMIDINotification;
+  ZEvent<ZPluginEventPayload> OnEditorRefresh;
+
+  // A child's OnParametersRegistered, with the parent as receiver: fires the
+  // parent's own event unless the parent's updates are suspended.
+  void ChildParametersListener(ZPluginEventPayload* payload);
+  // Re-delivers a child's OnParametersCleared on this plug-in's event.
+  void ForwardParametersCleared(ZPluginEventPayload* payload);
+  void ForwardLatencyChanged(ZPluginEventPayload* payload);
+  void ForwardMaxBlockSizeRequest(ZPluginEventPayload* payload);
+
+ protected:
+  // Fires an own event at once with this plug-in as sender.
+  void FireNow(ZEvent<ZPluginEventPayload>& event);
+
+ private:
+  void GUISetupListener(ZPluginEventPayload*) { SetupGUI(); }
+  void GUIHookListener(ZPluginEventPayload*) { SetupGUIHook(); }
+  void RampResetListener(ZPluginEventPayload*) { RequestRampReset(); }
+  void MIDINotificationListener(ZPluginEventPayload*) { MIDINotificationHook(); }
+  void ParametersClearedListener(ZPluginEventPayload* payload);
+  void ParametersRegisteredListener(ZPluginEventPayload* payload);
+  void Forward(ZEvent<ZPluginEventPayload>& target, ZPluginEventPayload* payload);
+
+  void BuildNameIndex();
+  void BuildParameterIndex();
+  void BuildWordSets();
+  int32_t SimilarityMatch(const ZString& name);
+
+  ZHostConnection* host_ = nullptr;
+  ZAudioPluginBase* parent_ = nullptr;
+  double meterDecay_ = 0.0;
+  double meterFall_ = 0.0;
+  uint8_t setupFlags_ = 0x02;
+  int32_t channelsPerBus_ = 2;
+  int32_t inputBuses_ = 1;
+  int32_t outputBuses_ = 1;
+  int32_t processingChannels_ = 1;
+  double processingRate_ = 0.0;
+
+  std::vector<std::unique_ptr<Parameter>> table_;
+  std::unique_ptr<ZStringSet> namePool_;
+  ZCriticalSection parameterLock_;
+  int32_t hostVisibleCount_ = 0;
+  std::atomic<int32_t> sendingAutomation_{0};
+  int32_t editRampLength_ = 0;
+  std::vector<ZParameterProvider*> firstProviders_;
+  std::vector<ZParameterProvider*> secondProviders_;
+  std::unique_ptr<ZSortedNameArray[]> nameIndex_;
+  uint32_t nameBuckets_ = 0;
+  int32_t nameIndexed_ = 0;
+  std::unique_ptr<ZSortedKeyArray[]> parameterIndex_;
+  uint32_t parameterBuckets_ = 0;
+  int32_t parameterIndexed_ = 0;
+  std::vector<std::unique_ptr<ZWordSet>> wordSets_;
+  std::vector<ZString> aliases_;
+  ZString namesDigest_;
+
+  bool tableEnabled_ = true;
+  bool updatesSuspended_ = false;
+  std::atomic<bool> jumpRequested_{false};
+  std::atomic<uint32_t> lastBlockTick_{0};
+  ZUndoHistory undo_;
+  ZEnableableControl* undoControl_ = nullptr;
+  ZEnableableControl* redoControl_ = nullptr;
+};

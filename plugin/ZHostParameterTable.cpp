@@ -1,0 +1,220 @@
+// The host parameter table of the plug-in base: build, clear, registration
+// helpers, the row listeners and the names digest.
+#include <cmath>
+#include <cstdint>
+
+#include "core/ZBuffer.h"
+#include "core/ZException.h"
+#include "core/ZStringSet.h"
+#include "params/ZParameter.h"
+#include "params/ZParameterRegistration.h"
+#include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZHostConnection.h"
+#include "plugin/ZParameterNameRules.h"
+#include "plugin/ZParameterProvider.h"
+#include "plugin/ZWordSet.h"
+#include "system/ZMD5.h"
+
+namespace {
+
+constexpr double kSendThreshold = 1e-8;
+// Edits within this many milliseconds of the last processed block ramp in
+// with the audio; older ones mean the audio is not running.
+constexpr int64_t kRunningWindowMs = 1025;
+constexpr uint8_t kKindMultiStateSwitch = 7;
+
+}  // namespace
+
+void ZAudioPluginBase::Initialize() {
+  ReindexParameters(true);
+  namesDigest_ = GetParameterNamesDigest();
+}
+
+void ZAudioPluginBase::ReindexParameters(bool resolveReferences) {
+  if (!tableEnabled_ || !table_.empty()) return;
+  Description().resolutionReport = ZString();
+  ZLockRefGuard guard(parameterLock_);
+  CollectParameters();
+  AdjustHostVisibility();
+  if (!IsEmbedded()) {
+    size_t w = 0;
+    for (size_t j = 0; j < table_.size(); ++j) {
+      if (!table_[j]->parameter->HasHostFlag(ZParameterBase::kHostVisible)) continue;
+      if (w < j) table_[w].swap(table_[j]);
+      ++w;
+    }
+  }
+  DiscardPendingRamps();
+  int32_t visible = 0;
+  for (size_t i = 0; i < table_.size(); ++i) {
+    Parameter& row = *table_[i];
+    ZParameter& parameter = *row.parameter;
+    row.index = static_cast<int32_t>(i);
+    if (parameter.Owner() == static_cast<ZParameterHost*>(this)) parameter.SetIndex(row.index);
+    parameter.ChangeHostFlag(ZParameterBase::kHostRegistered, true);
+    parameter.OnEdited.AddListener(&row, &Parameter::EditedListener);
+    parameter.OnTouch.AddListener(&row, &Parameter::TouchListener);
+    if (host_ != nullptr) parameter.OnSendAll.AddListener(&row, &Parameter::SendAllListener);
+    if (!row.forwarded) parameter.OnProcessingUpdate.AddListener(&row, &Parameter::ProcessingUpdateListener);
+    if (parameter.HasHostFlag(ZParameterBase::kHostVisible)) ++visible;
+  }
+  hostVisibleCount_ = visible;
+  for (auto& row : table_) row->lastSent = row->parameter->GetNormalized();
+  if (resolveReferences) ResolveParameterReferences();
+  for (auto& row : table_) row->parameter->CommitValue();
+}
+
+void ZAudioPluginBase::ClearParameters() noexcept {
+  try {
+    ZLockRefGuard guard(parameterLock_);
+    hostVisibleCount_ = 0;
+    DiscardPendingRamps();
+    nameIndex_.reset();
+    nameBuckets_ = 0;
+    nameIndexed_ = 0;
+    parameterIndex_.reset();
+    parameterBuckets_ = 0;
+    parameterIndexed_ = 0;
+    wordSets_.clear();
+    wordSets_.shrink_to_fit();
+    // Destroying a row disconnects it from its parameter's events.
+    table_.clear();
+    table_.shrink_to_fit();
+    namePool_ = std::make_unique<ZStringSet>();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::ClearParameters");
+  }
+}
+
+void ZAudioPluginBase::CollectParameters() {
+  RegisterParameterGroup(OwnParameters(), ZString());
+  RegisterProviderParameters(secondProviders_, ZString());
+  RegisterProviderParameters(firstProviders_, ZString());
+}
+
+void ZAudioPluginBase::RebuildParameters() { ReindexParameters(true); }
+
+void ZAudioPluginBase::ParameterEdited(int32_t row, double normalized) {
+  if (row < 0 || row >= TableSize()) return;
+  Parameter& entry = Row(row);
+  if (host_ == nullptr || AutomationSendingCount() >= 1) return;
+  if (std::fabs(normalized - entry.lastSent) < kSendThreshold) return;
+  if (row < GetHostParameterCount()) host_->SendAutomation(row, normalized);
+  UndoStore(row, entry.lastSent);
+  entry.lastSent = normalized;
+}
+
+void ZAudioPluginBase::RegisterParameterGroup(const std::vector<ZParameterBase*>& list, const ZString& basePrefix) {
+  ZString group;
+  ZString subGroup;
+  ZString prefix(basePrefix);
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto* parameter = dynamic_cast<ZParameter*>(list[i]);
+    if (parameter == nullptr) continue;
+    if (parameter->GetKind() == kKindMultiStateSwitch) {
+      const ZString name = parameter->GetName(false);
+      if ((parameter->GuiFlags() & ZParameter::kGuiStartsGroup) != 0) {
+        subGroup = name;
+        group = subGroup;
+      } else {
+        subGroup = JoinWithDash(group, name);
+      }
+      prefix = JoinWithDash(basePrefix, subGroup);
+    }
+    const uint8_t flags = parameter->HostFlags();
+    if ((flags & ZParameterBase::kHostRegistrable) != 0 && (flags & ZParameterBase::kHostUnregistered) == 0)
+      RegisterParameter(*this, *parameter, prefix);
+  }
+}
+
+void ZAudioPluginBase::RegisterProviderParameters(const std::vector<ZParameterProvider*>& providers,
+                                                  const ZString& prefix) {
+  for (ZParameterProvider* provider : providers) {
+    const size_t first = table_.size();
+    provider->RegisterParametersInto(*this);
+    if (prefix.IsEmpty()) continue;
+    for (size_t i = first; i < table_.size(); ++i) {
+      const ZString full = JoinWithDash(prefix, ZCopyOfPooledName(table_[i]->fullName));
+      table_[i]->fullName = InternParameterName(full);
+    }
+  }
+}
+
+ZAudioPluginBase::Parameter* ZAudioPluginBase::RegisterChildParameter(const Parameter& childRow,
+                                                                      const ZString& prefix) {
+  const ZString full = JoinWithDash(prefix, ZCopyOfPooledName(childRow.fullName));
+  table_.push_back(std::make_unique<Parameter>(childRow.parameter, this, InternParameterName(full), true));
+  return table_.back().get();
+}
+
+ZAudioPluginBase::Parameter* ZAudioPluginBase::RegisterParameterAs(ZParameter& parameter, const ZString& prefix,
+                                                                   int32_t order, int32_t visibility,
+                                                                   bool keepHigherOrder) {
+  if (!(keepHigherOrder && order < parameter.OrderNumber())) parameter.SetOrderNumber(order);
+  if (visibility >= 0) parameter.ChangeHostFlag(ZParameterBase::kHostVisible, visibility != 0);
+  return RegisterParameter(*this, parameter, prefix);
+}
+
+ZString ZAudioPluginBase::GetParameterNamesDigest() const {
+  if (IsEmbedded() || host_ == nullptr) return ZString();
+  ZMD5 md5;
+  for (int32_t r = 0; r < GetHostParameterCount(); ++r) {
+    const ZBuffer bytes = GetParameterName(r, true).ToAnsiBuffer(false);
+    md5.Update(bytes.Data(), static_cast<uint64_t>(bytes.Size()));
+  }
+  md5.Finish();
+  uint8_t digest[ZMD5::kDigestBytes];
+  md5.Digest(digest);
+  static const char kHex[] = "0123456789ABCDEF";
+  char16_t text[ZMD5::kDigestBytes * 2];
+  for (int32_t i = 0; i < ZMD5::kDigestBytes; ++i) {
+    text[2 * i] = static_cast<char16_t>(kHex[digest[i] >> 4]);
+    text[2 * i + 1] = static_cast<char16_t>(kHex[digest[i] & 0x0F]);
+  }
+  return ZString(text, ZMD5::kDigestBytes * 2);
+}
+
+void ZAudioPluginBase::CheckParameterNames(bool force) {
+  if (host_ == nullptr) return;
+  const ZString digest = GetParameterNamesDigest();
+  const bool differs = digest.Length() != namesDigest_.Length() ||
+                       digest.CompareNoCase(0, namesDigest_, 0, ZString::kWhole) != 0;
+  if (force || differs) {
+    host_->UpdateParameterNames();
+    namesDigest_ = digest;
+  }
+}
+
+// --- row listeners
+
+void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
+  plugin->ParameterEdited(index, parameter->GetNormalized());
+}
+
+void ZHostParameterEntry::TouchListener(ZParameterTouchPayload* payload) {
+  plugin->TouchAutomation(index, payload->gesture.state);
+}
+
+void ZHostParameterEntry::SendAllListener(ZParameterEventPayload*) {
+  const double x = parameter->GetNormalized();
+  ZHostConnection* host = plugin->HostConnection();
+  if (host == nullptr || plugin->AutomationSendingCount() >= 1) return;
+  if (std::fabs(x - lastSent) < kSendThreshold) return;
+  if (index < plugin->GetHostParameterCount()) host->SendAutomation(index, x);
+  plugin->UndoStore(index, lastSent);
+  lastSent = x;
+}
+
+void ZHostParameterEntry::ProcessingUpdateListener(ZParameterEventPayload*) {
+  const double x = parameter->GetNormalized();
+  const int64_t now = static_cast<int64_t>(plugin->CurrentTick());
+  const int64_t last = static_cast<int64_t>(plugin->LastBlockTick());
+  const int64_t d = now > last ? now - last : last - now;
+  if (d < kRunningWindowMs) {
+    plugin->SetParameterEdited(plugin->EditRampLength(), index, x);
+    return;
+  }
+  plugin->RemoveParameterRamp(index);
+  if (index >= 0 && index < plugin->TableSize()) parameter->SetProcessingNormalized(x);
+}

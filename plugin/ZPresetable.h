@@ -1,0 +1,115 @@
+// The root part of every plug-in object: its own parameter list, its
+// description, its processing and settings locks, the module and names it
+// was created with, extension slots, the change event and two flag bytes.
+//
+//   Store            bidirectional state operation (nothing in the root)
+//   SetSettingsTag   the settings tag: the ASCII letters and digits of the
+//                    name followed by "settings"
+//   ProcessingLock   the lock held while a block is processed; the audio
+//                    thread only tries it
+//   SettingsLock     guards the settings and the pending parameter ramps
+//   UseLocksOf       borrow another plug-in's two locks (a child shares its
+//                    root's); CreateOwnLocks makes a fresh pair
+//   MarkStateChanged sets the state-changed bit; lock-free, audio-safe
+//
+// Both locks are recursive reader/writer locks: re-entrant for their owner,
+// with tries and shared and exclusive modes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "plugin/ZPluginDescription.h"
+#include "plugin/ZPluginEvents.h"
+#include "system/ZReadWriteLock.h"
+
+class ZModule;
+class ZOwnedObject;
+class ZParameterBase;
+struct ZStoreContext;
+
+// What a plug-in object is created from.
+struct ZPluginCreationRecord {
+  ZModule* module = nullptr;
+  ZString firstName;
+  ZString secondName;
+};
+
+class ZPresetable : public ZEventReceiver {
+ public:
+  enum RootFlag : uint8_t {
+    kRootInitial = 0x10,
+    kRootInherited = 0x40,
+    kRootEmbedded = 0x80,
+  };
+  enum StateBit : uint8_t {
+    kStateChanged = 0x02,
+  };
+  struct ExtensionSlot {
+    int32_t key = -1;
+    int32_t kind = 0;  // 0 free, 1 borrowed, 2 owned
+    void* object = nullptr;
+    ZOwnedObject* owned = nullptr;
+  };
+  static constexpr int32_t kExtensionSlots = 8;
+
+  explicit ZPresetable(const ZPluginCreationRecord& record);
+  ~ZPresetable() override;
+  ZPresetable(const ZPresetable&) = delete;
+  ZPresetable& operator=(const ZPresetable&) = delete;
+
+  virtual void Store(const ZStoreContext& context);
+  virtual void SetSettingsTag(const ZString& name);
+
+  ZLock& ProcessingLock() { return *processingLock_; }
+  ZLock& SettingsLock() { return *settingsLock_; }
+  ZCriticalSection& InnerLock() { return innerLock_; }
+  void UseLocksOf(ZPresetable& other);
+  void CreateOwnLocks();
+  bool HasOwnLocks() const { return processingLock_ == ownProcessingLock_.get(); }
+
+  std::vector<ZParameterBase*>& OwnParameters() { return ownParameters_; }
+  const std::vector<ZParameterBase*>& OwnParameters() const { return ownParameters_; }
+  ZPluginDescription& Description() { return *description_; }
+  const ZPluginDescription& Description() const { return *description_; }
+  ZModule* Module() const { return module_; }
+  const ZString& FirstName() const { return firstName_; }
+  const ZString& SecondName() const { return secondName_; }
+  const ZString& SettingsTag() const { return settingsTag_; }
+
+  // Owned objects are deleted with the plug-in; false when all slots are taken.
+  bool AdoptExtension(int32_t key, ZOwnedObject* object);
+  const ExtensionSlot& Extension(int32_t i) const { return extensions_[i]; }
+
+  uint8_t RootFlags() const { return rootFlags_; }
+  void SetRootFlags(uint8_t flags) { rootFlags_ = flags; }
+  bool IsEmbedded() const { return (rootFlags_ & kRootEmbedded) != 0; }
+  uint8_t StateBits() const { return stateBits_.load(std::memory_order_relaxed); }
+  void MarkStateChangedBit() { stateBits_.fetch_or(kStateChanged, std::memory_order_relaxed); }
+  void ClearStateChangedBit() { stateBits_.fetch_and(static_cast<uint8_t>(~kStateChanged), std::memory_order_relaxed); }
+
+  ZEvent<ZPluginEventPayload> OnChange;
+
+ private:
+  std::vector<ZParameterBase*> ownParameters_;
+  ZPluginDescription descriptionStorage_;
+  ZPluginDescription* description_ = &descriptionStorage_;
+  std::unique_ptr<ZReadWriteLock> ownSettingsLock_;
+  ZCriticalSection innerLock_;
+  std::unique_ptr<ZReadWriteLock> ownProcessingLock_;
+  ZLock* settingsLock_ = nullptr;
+  ZLock* processingLock_ = nullptr;
+  ZModule* module_;
+  ZString firstName_;
+  ZString secondName_;
+  ExtensionSlot extensions_[kExtensionSlots];
+  ZString settingsTag_;
+  ZString secondNameCopy_;
+  uint8_t rootFlags_ = kRootInitial;
+  std::atomic<uint8_t> stateBits_{0};
+};
