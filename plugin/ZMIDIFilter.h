@@ -14,16 +14,14 @@ class ZMIDIFilter {
  public:
   virtual ~ZMIDIFilter() = default;
 
-  virtual bool AcceptNote(const ZMIDINote& note) { return (void)note, true; }
-  virtual bool AcceptAftertouch(const ZMIDINote& note) { return (void)note, true; }
-  virtual bool AcceptSustain(int32_t channel, bool down, double value) { return (void)channel, (void)down, (void)value, true; }
-  virtual bool AcceptSostenuto(int32_t channel, bool down, double value) { return (void)channel, (void)down, (void)value, true; }
-  virtual bool AcceptAllNotesOff(int32_t channel) { return (void)channel, true; }
-  virtual bool AcceptProgramChange(int32_t channel, int32_t program) { return (void)channel, (void)program, true; }
-  virtual bool AcceptVolume(int32_t channel, double value) { return (void)channel, (void)value, true; }
-  virtual bool AcceptPan(int32_t channel, double value) { return (void)channel, (void)value, true; }
-  virtual bool AcceptPitchBend(int32_t channel, double value) { return (void)channel, (void)value, true; }
-  virtual bool AcceptController(int32_t channel, int32_t number, double value) {
-    return (void)channel, (void)number, (void)value, true;
-  }
+  virtual bool AcceptNote(const ZMIDINote&) { return true; }
+  virtual bool AcceptAftertouch(const ZMIDINote&) { return true; }
+  virtual bool AcceptSustain(int32_t /*channel*/, bool /*down*/, double /*value*/) { return true; }
+  virtual bool AcceptSostenuto(int32_t /*channel*/, bool /*down*/, double /*value*/) { return true; }
+  virtual bool AcceptAllNotesOff(int32_t /*channel*/) { return true; }
+  virtual bool AcceptProgramChange(int32_t /*channel*/, int32_t /*program*/) { return true; }
+  virtual bool AcceptVolume(int32_t /*channel*/, double /*value*/) { return true; }
+  virtual bool AcceptPan(int32_t /*channel*/, double /*value*/) { return true; }
+  virtual bool AcceptPitchBend(int32_t /*channel*/, double /*value*/) { return true; }
+  virtual bool AcceptController(int32_t /*channel*/, int32_t /*number*/, double /*value*/) { return true; }
 };

@@ -152,7 +152,8 @@ class ZMIDIProcessorBase {
   int32_t HeldTotal() const { return heldTotal_; }
 
  protected:
-  // The receiver passes the enable, channel and (for notes) range tests.
+  // The receiver's enable byte is on and its channel mask holds the
+  // channel (the note range and the filter are tested by the caller).
   bool Matches(const ZMIDIProcessorBase& receiver, int32_t channel) const {
     return receiver.IsEnabled() && receiver.AcceptsChannel(channel);
   }
