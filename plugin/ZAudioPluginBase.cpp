@@ -69,6 +69,7 @@ ZString ZAudioPluginBase::GetOutputBusName(int32_t bus) const {
 }
 
 void ZAudioPluginBase::Setup_Locked() {
+  ResetTransport();
   const double r = processingRate_;
   // A rate of 0 (not set up yet) gives neutral meters rather than an
   // infinite fall.

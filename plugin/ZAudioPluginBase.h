@@ -2,7 +2,9 @@
 // the plug-in's own events, bus names and the base of its set-up.
 //
 // Construction and destruction
-//   ZAudioPluginBase(record)   root part, then the table, locks and events
+//   ZAudioPluginBase(record)   root part, the MIDI processor part (the
+//                              plug-in's transport copy), then the table,
+//                              locks and events
 //                              with their initial values; connects the own
 //                              listeners (GUI set-up, GUI hook, ramp reset,
 //                              MIDI notification, parameters cleared,
@@ -38,6 +40,10 @@
 //                              matches (also for the empty name)
 //   FindRowOfParameter         the row of a parameter object, -1
 //
+// Set-up (Setup_Locked): transport copy reset, meter constants from the
+// processing rate, values committed, pending ramps dropped, state marked
+// changed, the GUI set-up posted for the next tick.
+//
 // Hooks of the ramp, undo and automation machinery (base behaviour in
 // brackets): SetParameterEdited [takes effect at once], RemoveParameterRamp
 // [nothing], DiscardPendingRamps [nothing], UndoStore [nothing],
@@ -56,6 +62,7 @@
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "plugin/ZHostParameterEntry.h"
+#include "plugin/ZMIDIProcessor.h"
 #include "plugin/ZParameterHost.h"
 #include "plugin/ZPresetable.h"
 #include "plugin/ZSortedArrays.h"
@@ -68,7 +75,7 @@ class ZParameterProvider;
 class ZStringSet;
 class ZWordSet;
 
-class ZAudioPluginBase : public ZPresetable, public ZParameterHost {
+class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZParameterHost {
  public:
   using Parameter = ZHostParameterEntry;
 
@@ -107,6 +114,8 @@ class ZAudioPluginBase : public ZPresetable, public ZParameterHost {
   ZString GetParameterNamesDigest() const;
   void CheckParameterNames(bool force);
   const ZString& StoredNamesDigest() const { return namesDigest_; }
+  // Stores the current digest without telling the host (initialisation).
+  void RememberParameterNamesDigest() { namesDigest_ = GetParameterNamesDigest(); }
 
   // --- names and lookup
   ZString GetParameterName(int32_t row, bool fullForm) const;

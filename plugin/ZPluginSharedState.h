@@ -1,0 +1,74 @@
+// The record a root plug-in shares with all its descendants: editor-open
+// flag, replacement log, modulator block sizes, activity slots, analyzer
+// taps and the scratch channel set. Made by the root (which owns it) and
+// only pointed to by children.
+//
+// The scratch channel set is created on first use and deleted with the
+// record; a record that never made one frees only its texts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZString.h"
+
+class ZAudioPluginBase;
+
+// Sixteen entries, each a list of 32-byte aligned sample blocks.
+class ZScratchChannelSet {
+ public:
+  static constexpr int32_t kEntries = 16;
+
+  ZScratchChannelSet() = default;
+  ZScratchChannelSet(const ZScratchChannelSet&) = delete;
+  ZScratchChannelSet& operator=(const ZScratchChannelSet&) = delete;
+  virtual ~ZScratchChannelSet();
+
+  // Block `index` of entry `entry` with room for `samples` floats (zeroed
+  // when new or grown). Allocates: not on the audio thread.
+  float* Block(int32_t entry, int32_t index, int32_t samples);
+  int32_t BlockCount(int32_t entry) const { return static_cast<int32_t>(entries_[entry].size()); }
+
+ private:
+  struct Block_ {
+    float* data = nullptr;
+    int32_t samples = 0;
+  };
+  std::vector<Block_> entries_[kEntries];
+};
+
+struct ZActivitySlot {
+  uint8_t flag = 0;
+  int32_t count = 0;
+  int32_t limit = 0;
+  double value = 0.0;
+  double pendingValue = 0.0;
+};
+
+struct ZPluginSharedState {
+  ZPluginSharedState() = default;
+  ZPluginSharedState(const ZPluginSharedState&) = delete;
+  ZPluginSharedState& operator=(const ZPluginSharedState&) = delete;
+  ~ZPluginSharedState() = default;
+
+  ZScratchChannelSet& ScratchChannels();
+  bool HasScratchChannels() const { return scratch != nullptr; }
+
+  // Null unless a plug-in made the record for itself.
+  ZAudioPluginBase* owner = nullptr;
+  bool sinc = false;
+  bool synchronizePhase = false;
+  bool editorOpen = false;
+  bool midSide = false;
+  bool lockFree = false;
+  int32_t loadedVersion = 0;
+  ZString replacementLog;
+  ZString secondText;
+  ZString thirdText;
+  int32_t maxLFOBlockSize = 32;
+  int32_t maxLFOBlockSizeOffline = 2048;
+  int32_t modulationBlockSize = 0;
+  ZActivitySlot activity[4];
+  std::unique_ptr<ZScratchChannelSet> scratch;
+};
