@@ -1,7 +1,7 @@
 #include "params/ZTargetValueLinkParameter.h"
 
 #include "core/ZLock.h"
-#include "plugin/ZHostParameterTable.h"
+#include "plugin/ZHostParameterRows.h"
 
 ZParameterBase* ZTargetValueLinkParameter::GetTargetParameter() const {
   if (table_ == nullptr || index_ == nullptr) return nullptr;

@@ -22,7 +22,7 @@
 
 #include "params/ZTargetValueParameter.h"
 
-class ZHostParameterTable;
+class ZHostParameterRows;
 class ZLock;
 
 class ZTargetValueLinkParameter : public ZTargetValueParameter {
@@ -36,7 +36,7 @@ class ZTargetValueLinkParameter : public ZTargetValueParameter {
   double ParseNormalized(const ZString& text) const override;
 
   // Set by the link or controller that holds the parameter.
-  void BindTarget(ZHostParameterTable* table, const int32_t* index, ZLock* lock) {
+  void BindTarget(ZHostParameterRows* table, const int32_t* index, ZLock* lock) {
     table_ = table;
     index_ = index;
     lock_ = lock;
@@ -46,7 +46,7 @@ class ZTargetValueLinkParameter : public ZTargetValueParameter {
   // The target, other than this parameter, or null.
   ZParameterBase* OtherTarget() const;
 
-  ZHostParameterTable* table_ = nullptr;
+  ZHostParameterRows* table_ = nullptr;
   const int32_t* index_ = nullptr;
   ZLock* lock_ = nullptr;
 };

@@ -11,13 +11,13 @@
 #include "params/ZProxyParameter.h"
 #include "params/ZTargetValueLinkParameter.h"
 #include "params/ZUnitParameters.h"
-#include "plugin/ZHostParameterTable.h"
+#include "plugin/ZHostParameterRows.h"
 #include "tests/params/ZKindTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
 namespace {
 
-class ZTable : public ZHostParameterTable {
+class ZTable : public ZHostParameterRows {
  public:
   int32_t HostParameterCount() const override { return static_cast<int32_t>(rows.size()); }
   ZParameterBase* HostParameterAt(int32_t row) const override { return rows[static_cast<size_t>(row)]; }

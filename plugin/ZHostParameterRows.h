@@ -9,13 +9,13 @@
 
 class ZParameterBase;
 
-class ZHostParameterTable {
+class ZHostParameterRows {
  public:
   virtual int32_t HostParameterCount() const = 0;
   // The parameter of row 0 <= row < HostParameterCount().
   virtual ZParameterBase* HostParameterAt(int32_t row) const = 0;
 
  protected:
-  ZHostParameterTable() = default;
-  ~ZHostParameterTable() = default;
+  ZHostParameterRows() = default;
+  ~ZHostParameterRows() = default;
 };
