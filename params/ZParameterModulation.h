@@ -6,12 +6,25 @@
 //
 //   ZParameterModulation::Store   bidirectional store on the context's node
 //                                 (the sub-item the parameter provides)
+//   ZParameterModulation::ApplyToBlock(context, values, count)
+//                                 when the modulation is enabled and has an
+//                                 active source, adds the block's modulation
+//                                 signal to values[0..count-1] in place, then
+//                                 wraps each value into [0, 1) for cyclic
+//                                 parameters or clamps it to [0, 1];
+//                                 otherwise leaves the values alone. The
+//                                 processing context is the plug-in's, handed
+//                                 through. Audio thread: no lock, no
+//                                 allocation, no throw.
 //   ZModulationSource::CreateModulation
 //                                 a new modulation object for the parameter
 //                                 and its owner plug-in (null when there is
 //                                 none); the caller owns the result
 #pragma once
 
+#include <cstdint>
+
+struct ZProcessingContext;
 struct ZStoreContext;
 class ZParameterHost;
 class ZValueParameter;
@@ -20,6 +33,7 @@ class ZParameterModulation {
  public:
   virtual ~ZParameterModulation() = default;
   virtual void Store(const ZStoreContext& context) = 0;
+  virtual void ApplyToBlock(const ZProcessingContext* context, float* values, int32_t count) = 0;
 };
 
 class ZModulationSource {

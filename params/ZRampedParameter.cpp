@@ -4,7 +4,6 @@
 
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
-#include "modulation/ZBlockModulation.h"
 #include "params/ZParameterModulation.h"
 #include "platform/vector/ZVectorCopy.h"
 
@@ -33,8 +32,7 @@ void ZRampedParameter::FillBlock(const ZContinuousParameter<double>& parameter, 
   else
     zvec::Set(static_cast<float>(a), out, n);
   if (modulated) {
-    // The modulators' object carries the block interface as a second base.
-    if (auto* block = dynamic_cast<ZBlockModulation*>(parameter.GetModulation())) block->ApplyToBlock(context, out, n);
+    if (ZParameterModulation* modulation = parameter.GetModulation()) modulation->ApplyToBlock(context, out, n);
   }
   v.CurveArrayFloat(out, n);
   zkernel::ScaleAndOffset(out, out, n, static_cast<float>(v.Max() - v.Min()), static_cast<float>(v.Min()));

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "modulation/ZBlockModulation.h"
 #include "params/ZParameterModulation.h"
 #include "params/ZPercentParameter.h"
 #include "params/ZRampedParameter.h"
@@ -15,7 +14,7 @@ namespace {
 
 // A modulation object as the modulators build it: adds depth * sin(0.1 i)
 // to every position, then clamps to [0, 1]. Allocates nothing.
-class ZSineModulation : public ZParameterModulation, public ZBlockModulation {
+class ZSineModulation : public ZParameterModulation {
  public:
   explicit ZSineModulation(double depth) : depth_(depth) {}
   void Store(const ZStoreContext&) override {}

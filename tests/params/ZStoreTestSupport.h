@@ -45,6 +45,7 @@ class ZFakeModulation : public ZParameterModulation {
     ++stores;
     if (context.IsSaving() && *writes_) context.node->SetAttribute(ZHashedName("depth"), ZVariant(0.5));
   }
+  void ApplyToBlock(const ZProcessingContext*, float*, int32_t) override {}
   int stores = 0;
 
  private:
