@@ -3,8 +3,8 @@
 #include "params/ZOwnedObject.h"
 
 ZPresetable::ZPresetable(const ZPluginCreationRecord& record)
-    : ownSettingsLock_(std::make_unique<ZReadWriteLock>()),
-      ownProcessingLock_(std::make_unique<ZReadWriteLock>()),
+    : ownSettingsLock_(std::make_unique<ZPluginLock>()),
+      ownProcessingLock_(std::make_unique<ZPluginLock>()),
       settingsLock_(ownSettingsLock_.get()),
       processingLock_(ownProcessingLock_.get()),
       module_(record.module),
@@ -34,8 +34,8 @@ void ZPresetable::UseLocksOf(ZPresetable& other) {
 }
 
 void ZPresetable::CreateOwnLocks() {
-  auto settings = std::make_unique<ZReadWriteLock>();
-  auto processing = std::make_unique<ZReadWriteLock>();
+  auto settings = std::make_unique<ZPluginLock>();
+  auto processing = std::make_unique<ZPluginLock>();
   settingsLock_ = settings.get();
   processingLock_ = processing.get();
   ownSettingsLock_ = std::move(settings);

@@ -40,6 +40,9 @@ struct ZPluginCreationRecord {
   ZString secondName;
 };
 
+// The plug-in's own locks; final, so that they are deleted as what they are.
+class ZPluginLock final : public ZReadWriteLock {};
+
 class ZPresetable : public ZEventReceiver {
  public:
   enum RootFlag : uint8_t {
@@ -99,9 +102,9 @@ class ZPresetable : public ZEventReceiver {
   std::vector<ZParameterBase*> ownParameters_;
   ZPluginDescription descriptionStorage_;
   ZPluginDescription* description_ = &descriptionStorage_;
-  std::unique_ptr<ZReadWriteLock> ownSettingsLock_;
+  std::unique_ptr<ZPluginLock> ownSettingsLock_;
   ZCriticalSection innerLock_;
-  std::unique_ptr<ZReadWriteLock> ownProcessingLock_;
+  std::unique_ptr<ZPluginLock> ownProcessingLock_;
   ZLock* settingsLock_ = nullptr;
   ZLock* processingLock_ = nullptr;
   ZModule* module_;

@@ -5,6 +5,7 @@
 
 #include "ZPluginTestSupport.h"
 #include "gui/ZEnableableControl.h"
+#include "params/ZOwnedObject.h"
 #include "params/ZParameterRegistration.h"
 
 namespace {
@@ -212,6 +213,24 @@ TEST(ZAudioPluginBase, ScratchSetIsMadeOnceAndOwnLocksReplaceShared) {
   child.ProcessingLock().Unlock(1);
   EXPECT_TRUE(child.SettingsLock().Lock(false, 0, false));
   child.SettingsLock().Unlock(0);
+}
+
+TEST(ZAudioPluginBase, ExtensionSlotsOwnTheirObjects) {
+  static int alive = 0;
+  class Owned : public ZOwnedObject {
+   public:
+    Owned() { ++alive; }
+    ~Owned() override { --alive; }
+  };
+  {
+    ZTestPluginBase plugin;
+    for (int32_t i = 0; i < ZPresetable::kExtensionSlots; ++i) EXPECT_TRUE(plugin.AdoptExtension(i, new Owned()));
+    EXPECT_EQ(alive, 8);
+    EXPECT_FALSE(plugin.AdoptExtension(99, new Owned()));  // no slot: deleted at once
+    EXPECT_EQ(alive, 8);
+    EXPECT_EQ(plugin.Extension(7).key, 7);
+  }
+  EXPECT_EQ(alive, 0);
 }
 
 }  // namespace

@@ -553,3 +553,29 @@ TEST(ZAudioPlugin, SetupTakesRateFromTheHostAndTheFactor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZPluginSharedState, StartsWithItsDefaultsAndMakesScratchChannelsOnDemand) {
+  {
+    ZPluginSharedState state;
+    state.replacementLog = ZOwnedText("a replacement");
+    EXPECT_FALSE(state.HasScratchChannels());
+    EXPECT_FALSE(state.editorOpen);
+    EXPECT_EQ(state.loadedVersion, 0);
+    EXPECT_EQ(state.owner, nullptr);
+  }  // a record without a scratch set frees only its texts
+  ZPluginSharedState state;
+  ZScratchChannelSet& set = state.ScratchChannels();
+  EXPECT_EQ(&state.ScratchChannels(), &set);
+  float* block = set.Block(15, 3, 1000);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 32, 0u);
+  block[999] = 1.0f;
+  EXPECT_EQ(set.Block(15, 3, 10), block);  // large enough: kept
+  float* grown = set.Block(15, 3, 5000);
+  EXPECT_EQ(grown[4999], 0.0f);
+  EXPECT_EQ(set.BlockCount(15), 4);
+  EXPECT_EQ(set.BlockCount(0), 0);
+}
+
+}  // namespace
