@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "ZPluginTestSupport.h"
 #include "gui/ZEnableableControl.h"
@@ -213,6 +214,31 @@ TEST(ZAudioPluginBase, ScratchSetIsMadeOnceAndOwnLocksReplaceShared) {
   child.ProcessingLock().Unlock(1);
   EXPECT_TRUE(child.SettingsLock().Lock(false, 0, false));
   child.SettingsLock().Unlock(0);
+}
+
+TEST(ZAudioPluginBase, TheAudioThreadCannotEnterWhileTheTableIsReplaced) {
+  class Plugin : public ZTwoParameterPlugin {
+   public:
+    void AfterParametersCleared() override {
+      std::thread audio([this] {
+        processingFree = ProcessingLock().Lock(false, 1, false);
+        if (processingFree) ProcessingLock().Unlock(1);
+      });
+      audio.join();
+    }
+    bool processingFree = true;
+  } plugin;
+  plugin.ReindexParameters(true);
+  ZPluginEventPayload payload{nullptr, &plugin, nullptr, nullptr};
+  plugin.OnParametersCleared.ExecuteImmediately(&payload);
+  EXPECT_FALSE(plugin.processingFree);
+  // Afterwards the audio thread gets its lock again.
+  std::thread audio([&plugin] {
+    plugin.processingFree = plugin.ProcessingLock().Lock(false, 1, false);
+    if (plugin.processingFree) plugin.ProcessingLock().Unlock(1);
+  });
+  audio.join();
+  EXPECT_TRUE(plugin.processingFree);
 }
 
 TEST(ZAudioPluginBase, ExtensionSlotsOwnTheirObjects) {

@@ -176,6 +176,20 @@ TEST(ZParameterNames, DisplayFormsOfFullNames) {
   for (const Case& c : cases) EXPECT_EQ(plugin.GetParameterName(c.row, c.full).ToU16(), c.text) << c.row;
 }
 
+TEST(ZParameterNames, NamesThatDifferOnlyInCaseAreDifferentRows) {
+  class Plugin : public ZTestPluginBase {
+   public:
+    ZTestParameter upper{this, "Gain"};
+    ZTestParameter lower{this, "gain"};
+    ZTestParameter other{this, "GAIN x"};
+  } plugin;
+  plugin.ReindexParameters(true);
+  EXPECT_EQ(plugin.LookupParameterName(ZString("Gain")), 0);
+  EXPECT_EQ(plugin.LookupParameterName(ZString("gain")), 1);
+  EXPECT_EQ(plugin.LookupParameterName(ZString(u"gain")), 1);
+  EXPECT_EQ(plugin.LookupParameterName(ZString("GAIN")), -1);
+}
+
 TEST(ZParameterNames, PathNameFollowsTheParents) {
   ZTestPluginBase root("Root");
   ZTestPluginBase module("Module");
