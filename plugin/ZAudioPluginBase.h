@@ -62,6 +62,7 @@
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "plugin/ZHostParameterEntry.h"
+#include "plugin/ZHostParameterRows.h"
 #include "plugin/ZMIDIProcessor.h"
 #include "plugin/ZParameterHost.h"
 #include "plugin/ZPresetable.h"
@@ -75,7 +76,7 @@ class ZParameterProvider;
 class ZStringSet;
 class ZWordSet;
 
-class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZParameterHost {
+class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZParameterHost, public ZHostParameterRows {
  public:
   using Parameter = ZHostParameterEntry;
 
@@ -140,6 +141,10 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void MarkStateChanged() override { MarkStateChangedBit(); }
   const char* InternParameterName(const ZString& fullName) override;
   ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) override;
+
+  // --- ZHostParameterRows: every row of the table
+  int32_t HostParameterCount() const override { return TableSize(); }
+  ZParameterBase* HostParameterAt(int32_t row) const override;
 
   // --- fields
   int32_t TableSize() const { return static_cast<int32_t>(table_.size()); }

@@ -186,6 +186,8 @@ void ZAudioPluginBase::CheckParameterNames(bool force) {
   }
 }
 
+ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const { return Row(row).parameter; }
+
 // --- row listeners
 
 void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {

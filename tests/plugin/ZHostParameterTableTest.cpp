@@ -326,6 +326,15 @@ TEST(ZHostParameterTable, ProvidersRegisterSecondListFirstAndGetPrefixes) {
   EXPECT_EQ(Name(plugin, 2, false), u"Phase (Modulators - Mod 1)");
 }
 
+TEST(ZHostParameterTable, LinksSeeEveryRowThroughTheRowsView) {
+  ZFourPlugin plugin;
+  plugin.ReindexParameters(true);
+  const ZHostParameterRows& rows = plugin;
+  ASSERT_EQ(rows.HostParameterCount(), 4);
+  EXPECT_EQ(rows.HostParameterAt(0), &plugin.p2);
+  EXPECT_EQ(rows.HostParameterAt(3), &plugin.p1);
+}
+
 TEST(ZHostParameterTable, DisabledTableIsNeverBuilt) {
   ZFourPlugin plugin;
   plugin.SetTableEnabled(false);
