@@ -63,6 +63,16 @@ double ZContinuousParameter<T>::ParseNormalized(const ZString& text) const {
 }
 
 template <typename T>
+void ZContinuousParameter<T>::ApplyScaledValue(T x) {
+  if (x > part_->Max()) x = part_->Max();
+  if (x < part_->Min()) x = part_->Min();
+  *processing_ = x;
+  processingChanged_ = true;
+  part_->SetChanged();
+  if (x != part_->Value()) part_->StoreRaw(x);
+}
+
+template <typename T>
 void ZContinuousParameter<T>::ResetProcessingToDefault() {
   mirror_ = part_->Default();
   *processing_ = part_->Default();

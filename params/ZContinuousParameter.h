@@ -66,6 +66,10 @@ class ZContinuousParameter : public ZValueParameter {
   void ResetProcessingToDefault() override;
   // CurveInverse(clamp01((x - min) / (max - min))).
   double PositionOf(double x) const;
+  // x clamped into [min, max] becomes the processing value and the value
+  // (written without a second clamp); both are marked changed. The step
+  // the scaling kinds' ApplyFactor ends with.
+  void ApplyScaledValue(T x);
 
   std::unique_ptr<ZRealValue<T>> part_;
   T mirror_ = 0;

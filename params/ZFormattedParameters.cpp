@@ -11,13 +11,8 @@ ZDecibelParameter::ZDecibelParameter() : ZFormattedParameter(ConstructDecibelVal
 
 bool ZDecibelParameter::ApplyFactor(double factor) {
   if (!(factor > 0.0)) return false;
-  double x = part_->Value() + kLogToDecibel * std::log(factor);
-  if (x > part_->Max()) x = part_->Max();
-  if (x < part_->Min()) x = part_->Min();
-  *processing_ = x;
-  processingChanged_ = true;
-  part_->SetChanged();
-  if (x != part_->Value()) part_->StoreRaw(x);
+  const double x = part_->Value() + kLogToDecibel * std::log(factor);
+  ApplyScaledValue(x);
   return true;
 }
 

@@ -19,13 +19,8 @@ double ZAmplitudeParameter::ParseNormalized(const ZString& text) const {
 
 bool ZRampedAmplitudeParameter::ApplyFactor(double factor) {
   if (std::isnan(factor)) return false;
-  double x = factor * part_->Value();
-  if (x > part_->Max()) x = part_->Max();
-  if (x < part_->Min()) x = part_->Min();
-  *processing_ = x;
-  processingChanged_ = true;
-  part_->SetChanged();
-  if (x != part_->Value()) part_->StoreRaw(x);
+  const double x = factor * part_->Value();
+  ApplyScaledValue(x);
   return true;
 }
 
@@ -79,13 +74,8 @@ double ZGainParameter::ParseNormalized(const ZString& text) const {
 
 bool ZRampedGainParameter::ApplyFactor(double factor) {
   if (!(factor >= 0.0)) return false;
-  double x = std::sqrt(factor) * std::fabs(part_->Value());
-  if (x > part_->Max()) x = part_->Max();
-  if (x < part_->Min()) x = part_->Min();
-  *processing_ = x;
-  processingChanged_ = true;
-  part_->SetChanged();
-  if (x != part_->Value()) part_->StoreRaw(x);
+  const double x = std::sqrt(factor) * std::fabs(part_->Value());
+  ApplyScaledValue(x);
   return true;
 }
 
