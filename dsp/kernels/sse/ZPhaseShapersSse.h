@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+#include "dsp/kernels/sse/ZSseLanes.h"
+
 namespace zkernel::sse {
 
 // The Catmull-Rom cubic through y-1, y0, y1, y2 at t in [0, 1), in float:
@@ -59,11 +61,6 @@ inline __m128 DivideRefined(__m128 num, __m128 den) {
 inline __m128 GatherParams(const float* params, int32_t first, int32_t shift) {
   return _mm_setr_ps(params[first >> shift], params[(first + 1) >> shift], params[(first + 2) >> shift],
                      params[(first + 3) >> shift]);
-}
-
-// Lane-wise mask ? yes : no.
-inline __m128 SelectLanes(__m128 mask, __m128 yes, __m128 no) {
-  return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
 }
 
 // out[i] = the cubic of the table at phases[i]: x = phase * 8192, k its

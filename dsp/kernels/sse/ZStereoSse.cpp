@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/kernels/sse/ZSseLanes.h"
 #include "platform/vector/ZVectorCopy.h"
 
 namespace zkernel::sse {
@@ -29,24 +30,20 @@ Coefficients WithLaw(Coefficients c, float law, float p) {
   return {c.ll * k, c.rl * k, c.lr * k, c.rr * k};
 }
 
-inline __m128 Select(__m128 mask, __m128 yes, __m128 no) {
-  return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-}
-
 // Pan above, lane by lane, the row chosen per lane.
 Coefficients4 Pan4(__m128 g, __m128 p) {
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 zero = _mm_setzero_ps();
   const __m128 negative = _mm_cmplt_ps(p, zero);
   const __m128 minusG = _mm_xor_ps(g, _mm_set1_ps(-0.0f));
-  return {Select(negative, g, _mm_mul_ps(_mm_sub_ps(one, p), g)),
-          Select(negative, _mm_mul_ps(minusG, p), zero),
-          Select(negative, zero, _mm_mul_ps(p, g)),
-          Select(negative, _mm_mul_ps(_mm_add_ps(one, p), g), g)};
+  return {SelectLanes(negative, g, _mm_mul_ps(_mm_sub_ps(one, p), g)),
+          SelectLanes(negative, _mm_mul_ps(minusG, p), zero),
+          SelectLanes(negative, zero, _mm_mul_ps(p, g)),
+          SelectLanes(negative, _mm_mul_ps(_mm_add_ps(one, p), g), g)};
 }
 
 Coefficients4 WithLaw4(Coefficients4 c, __m128 law, __m128 p) {
-  const __m128 absP = _mm_andnot_ps(_mm_set1_ps(-0.0f), p);
+  const __m128 absP = AbsLanes(p);
   const __m128 k = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(law, _mm_set1_ps(1.0f)), absP), _mm_set1_ps(1.0f));
   return {_mm_mul_ps(c.ll, k), _mm_mul_ps(c.rl, k), _mm_mul_ps(c.lr, k), _mm_mul_ps(c.rr, k)};
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/ZWaveshaper.h"
+#include "dsp/kernels/sse/ZSseLanes.h"
 
 namespace zkernel::sse {
 namespace {
@@ -28,9 +29,6 @@ struct Lanes {
 inline __m128 SignBits() { return _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(0x80000000u))); }
 inline __m128 One() { return _mm_set1_ps(1.0f); }
 
-inline __m128 Abs(__m128 x) { return _mm_andnot_ps(SignBits(), x); }
-// mask ? a : b, lane by lane.
-inline __m128 Select(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
 // The reciprocal estimate refined by one Newton-Raphson step.
 inline __m128 Reciprocal(__m128 x) {
@@ -179,7 +177,7 @@ inline __m128 Fold(__m128 t) {
   const __m128i n = _mm_cvttps_epi32(capped);
   const __m128 r = _mm_sub_ps(capped, _mm_cvtepi32_ps(n));
   const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(n, _mm_set1_epi32(1)), _mm_set1_epi32(1)));
-  return Select(odd, _mm_sub_ps(One(), r), r);
+  return SelectLanes(odd, _mm_sub_ps(One(), r), r);
 }
 
 // The forms: the shaped magnitude s of a = |v|.
@@ -191,7 +189,7 @@ struct Plain {
   template <class C>
   static __m128 Vector(const Lanes& w, __m128 a) {
     const __m128 s = _mm_mul_ps(w.G, C::Shape(a, w.P, w.Q));
-    return Select(_mm_cmpge_ps(a, One()), w.L, s);
+    return SelectLanes(_mm_cmpge_ps(a, One()), w.L, s);
   }
 };
 
@@ -205,8 +203,8 @@ struct Threshold {
   template <class C>
   static __m128 Vector(const Lanes& w, __m128 a) {
     __m128 s = _mm_mul_ps(w.G, _mm_add_ps(C::Shape(_mm_sub_ps(a, w.T), w.P, w.Q), w.T));
-    s = Select(_mm_cmpge_ps(a, One()), w.L, s);
-    return Select(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
+    s = SelectLanes(_mm_cmpge_ps(a, One()), w.L, s);
+    return SelectLanes(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
   }
 };
 
@@ -218,7 +216,7 @@ struct Folded {
   }
   template <class C>
   static __m128 Vector(const Lanes& w, __m128 a) {
-    const __m128 b = Select(_mm_cmple_ps(a, One()), a, Fold(a));
+    const __m128 b = SelectLanes(_mm_cmple_ps(a, One()), a, Fold(a));
     return _mm_mul_ps(w.G, C::Shape(b, w.P, w.Q));
   }
 };
@@ -235,9 +233,9 @@ struct FoldedThreshold {
   static __m128 Vector(const Lanes& w, __m128 a) {
     const __m128 x0 = _mm_sub_ps(a, w.T);
     const __m128 folded = _mm_mul_ps(Fold(_mm_mul_ps(x0, w.K)), w.oneMinusT);
-    const __m128 x = Select(_mm_cmpgt_ps(a, One()), folded, x0);
+    const __m128 x = SelectLanes(_mm_cmpgt_ps(a, One()), folded, x0);
     const __m128 s = _mm_mul_ps(w.G, _mm_add_ps(C::Shape(x, w.P, w.Q), w.T));
-    return Select(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
+    return SelectLanes(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
   }
 };
 
@@ -263,11 +261,11 @@ void Loop(const Fields& f, const float* in, float* out, int32_t n) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128 v = _mm_loadu_ps(in + i);
-    const __m128 s = Form::template Vector<C>(w, Abs(v));
+    const __m128 s = Form::template Vector<C>(w, AbsLanes(v));
     const __m128 y = _mm_xor_ps(s, _mm_and_ps(_mm_cmplt_ps(v, zero), SignBits()));
     __m128 wet = y;
     if constexpr (kEven) {
-      const __m128 d = _mm_min_ps(Abs(_mm_sub_ps(y, v)), Abs(y));
+      const __m128 d = _mm_min_ps(AbsLanes(_mm_sub_ps(y, v)), AbsLanes(y));
       wet = _mm_add_ps(y, _mm_mul_ps(w.A, _mm_mul_ps(d, d)));
     }
     _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(w.M, wet), _mm_mul_ps(w.dry, v)));
