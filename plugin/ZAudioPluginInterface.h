@@ -1,0 +1,172 @@
+// The host-facing half of one plug-in instance. Each host adapter derives
+// from it, owns one plug-in object through it and turns its host's calls
+// into the operations below; the plug-in reaches its host only through the
+// virtual operations, which the adapters override with their host's calls.
+//
+// Virtual operations (base behaviour in brackets):
+//   TouchAutomation(row, gesture)  [state 0 BeginTouch, 3 EndTouch, others
+//                                  nothing]; the VST3 and AAX adapters
+//                                  replace it
+//   BeginParameterGesture(row)     pure
+//   SendParameterValue(row, v)     pure
+//   ResendParameterValue(row, v)   [SendParameterValue]; the send-all step
+//   EndParameterGesture(row)       pure
+//   SendBypassAutomation(on)       [nothing]
+//   GenerateMIDIEvent(offset, msg) pure; called on the audio thread
+//   ReportLatency(samples)         [stores it; a non-zero value also sets
+//                                  the latency reported flag]; adapters
+//                                  call the base first
+//   UpdateParameterNames           [nothing]
+//   NotifyPresetChanged            [nothing]
+//   ChangeEditorSize(w, h)         [false]
+//   CurrentTick                    [the millisecond tick of the linked
+//                                  plug-in's clock]; tests drive it
+//   OnTimer                        the 100 ms tick: touch expiry, then the
+//                                  pending latency report
+//
+// Attaching and set-up (user-interface thread unless said otherwise):
+//   AttachPlugin(plugin, format)   module reference, both links, format
+//                                  name, the plug-in's Initialize (a
+//                                  ZException is shown and attaching goes
+//                                  on), channel counts from MaxChannels
+//   LinkPlugin(base)               both links only, nothing owned: a plug-in
+//                                  base whose owner is elsewhere
+//   DetectHost                     host quirk flag for a "Bitwig" host name
+//   SetSampleRate, SetChannelCounts, SetOffline, SetOfflineAndUpdate,
+//   SetChannelName, SetChannelColor, SetChannelPostFader
+//                                  store one value; true when it changed
+//   UpdateSetup(onlyIfChannelsChanged)
+//                                  channel count, the plug-in's Setup, the
+//                                  latency report, a pending latency check
+//
+// Audio thread:
+//   ProcessAudio(inputs, outputs, samples)
+//                                  denormals off, null first output ends
+//                                  it, channel pointers completed, absurd
+//                                  inputs silenced, beat position moved
+//                                  back by the reported latency, then the
+//                                  plug-in's ProcessHostBlock
+//   CompleteChannelPointers        fills missing channel pointers with the
+//                                  silent input or discard output buffer
+//
+// Automation to the host (thread of the edit):
+//   SendAutomation(row, v)         one value with an open gesture, inside a
+//                                  raised automation-sending counter
+//   SendAllAutomation(plugin)      every value that moved since it was last
+//                                  sent, then every gesture closed; a child
+//                                  plug-in fires its parameters' OnSendAll
+//   BeginTouch, EndTouch, EndAllTouches
+//                                  the touch list, under the interface lock
+//
+// The destructor clears and deletes an attached plug-in and releases its
+// module reference.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "gui/ZTimer.h"
+#include "plugin/ZHostChannelBuffer.h"
+#include "plugin/ZTouchList.h"
+#include "plugin/ZTransportInfo.h"
+
+class ZAudioPlugin;
+class ZAudioPluginBase;
+struct ZTouchGesture;
+
+class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
+ public:
+  static constexpr int32_t kTimerPeriodMs = 100;
+  static constexpr int64_t kTouchExpiryMs = 1000;
+  static constexpr float kInputLimit = 100000.0f;
+
+  ZAudioPluginInterface();
+  ~ZAudioPluginInterface() override;
+  ZAudioPluginInterface(const ZAudioPluginInterface&) = delete;
+  ZAudioPluginInterface& operator=(const ZAudioPluginInterface&) = delete;
+
+  // --- the operations adapters override
+  virtual void TouchAutomation(int32_t row, ZTouchGesture& gesture);
+  virtual void BeginParameterGesture(int32_t row) = 0;
+  virtual void SendParameterValue(int32_t row, double normalized) = 0;
+  virtual void ResendParameterValue(int32_t row, double normalized);
+  virtual void EndParameterGesture(int32_t row) = 0;
+  virtual void SendBypassAutomation(bool on) { (void)on; }
+  // message: status and up to three data bytes. The result is the adapter's.
+  virtual int32_t GenerateMIDIEvent(int32_t offset, const uint8_t* message) = 0;
+  virtual void ReportLatency(int32_t samples);
+  virtual void UpdateParameterNames() {}
+  virtual void NotifyPresetChanged() {}
+  virtual bool ChangeEditorSize(int32_t width, int32_t height);
+  virtual uint32_t CurrentTick() const;
+  void OnTimer() override;
+
+  // --- attaching and set-up
+  void AttachPlugin(ZAudioPlugin* plugin, const ZString& formatName);
+  void LinkPlugin(ZAudioPluginBase* plugin);
+  void DetectHost();
+  bool SetSampleRate(double rate);
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  bool SetOffline(bool offline);
+  void SetOfflineAndUpdate(bool offline);
+  void UpdateSetup(bool onlyIfChannelsChanged);
+  bool SetChannelName(const ZString& name);
+  bool SetChannelColor(int32_t color);
+  bool SetChannelPostFader(bool postFader);
+
+  // --- one host block (audio thread)
+  void ProcessAudio(float** inputs, float** outputs, int32_t samples);
+  void CompleteChannelPointers(float** channels, int32_t hostChannels, int32_t buses, bool input, int32_t samples);
+
+  // --- automation to the host
+  void SendAutomation(int32_t row, double normalized);
+  // Static: a plug-in inside another one has no interface of its own.
+  static void SendAllAutomation(ZAudioPluginBase& plugin);
+  void BeginTouch(int32_t row);
+  void EndTouch(int32_t row);
+  void EndAllTouches();
+
+  // --- fields
+  ZAudioPlugin* Plugin() const { return plugin_; }
+  ZAudioPluginBase* LinkedPlugin() const { return base_; }
+  const ZTouchList& Touches() const { return touches_; }
+  ZLock& InterfaceLock() { return interfaceLock_; }
+  const ZTimer& Timer() const { return timer_; }
+  const ZHostChannelBuffer& SilentInput() const { return silentInput_; }
+  const ZHostChannelBuffer& DiscardOutput() const { return discardOutput_; }
+  int32_t ReportedLatency() const { return reportedLatency_; }
+  int32_t TimerLatency() const { return timerLatency_; }
+  bool LatencyReported() const { return latencyReported_ != 0; }
+
+  int32_t InputChannelCount = 1;
+  int32_t OutputChannelCount = 1;
+  // 1: the timer reports the latency when it changed; 2 or more: in any case.
+  uint8_t LatencyCheckPending = 0;
+  // Set by the adapter; DetectHost reads it.
+  ZString HostName;
+  // "VST", "VST3" or "AAX", as AttachPlugin was given it.
+  ZString FormatName;
+  // While above 0 the adapters' ChangeEditorSize does nothing.
+  int32_t EditorResizeDepth = 0;
+  // Reset and filled by the adapter before every block; read by ProcessAudio.
+  ZTransportInfo Transport;
+
+ private:
+  void ExpireTouches();
+  int32_t ComputeLatency() const;
+  void ReportPluginLatency(int32_t latency);
+
+  ZTimer timer_;
+  ZTouchList touches_;
+  ZCriticalSection interfaceLock_;
+  ZHostChannelBuffer silentInput_;
+  ZHostChannelBuffer discardOutput_;
+  int32_t reportedLatency_ = 0;
+  int32_t timerLatency_ = 0;
+  uint8_t latencyReported_ = 0;
+  ZAudioPlugin* plugin_ = nullptr;
+  ZAudioPluginBase* base_ = nullptr;
+  bool moduleReferenced_ = false;
+};
