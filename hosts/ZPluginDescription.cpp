@@ -4,18 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "system/ZModuleRegistry.h"
-
-namespace zhost {
-
-ZPluginDescription::ZPluginDescription(const ZString& name, const ZString& text)
-    : module_(ZModuleRegistry::FindByName(name)), name_(name), text_(text) {}
-
-// The texts release themselves; the module was never referenced.
-ZPluginDescription::~ZPluginDescription() = default;
-
-}  // namespace zhost
-
 namespace {
 
 // Runs of separators make no empty words; an empty word would change

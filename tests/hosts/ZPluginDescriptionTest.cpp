@@ -68,7 +68,7 @@ TEST(ZShortenName, FortyCharacterNameFitsThirtyTwo) {
 TEST(ZPluginDescription, KeepsTextsAndFindsTheModuleWithoutAReference) {
   const ZString name("AaxDescriptionTestProduct");
   {
-    zhost::ZPluginDescription none(name, ZString(""));
+    ZPluginDescription none(name, ZString(""));
     EXPECT_EQ(none.Module(), nullptr);
     EXPECT_TRUE(none.Name() == name);
     EXPECT_TRUE(none.Text().IsEmpty());
@@ -76,10 +76,10 @@ TEST(ZPluginDescription, KeepsTextsAndFindsTheModuleWithoutAReference) {
   ZModule* module = ZModuleAcquireReference(name);
   ASSERT_NE(module, nullptr);
   {
-    zhost::ZPluginDescription found(ZString("aaxdescriptiontestproduct"), ZString(u"extra"));
+    ZPluginDescription found(ZString("aaxdescriptiontestproduct"), ZString(u"extra"));
     EXPECT_EQ(found.Module(), module);
     EXPECT_TRUE(found.Text() == "extra");
-    zhost::ZPluginDescription copy = found;
+    ZPluginDescription copy = found;
     EXPECT_EQ(copy.Module(), module);
   }
   // The descriptions took no reference: this last release removes it.
