@@ -271,52 +271,10 @@ void ZAudioPlugin::EnsureOversampler(bool configure) {
   Oversampler->Configure(HostSampleRate, OversamplingFactor, HQOversampling.IsOn());
   LastOversamplerFactor = OversamplingFactor;
   OversamplerLatency = Oversampler->GetLatency() * OversamplingFactor / 2;
-  Oversampler->SetChannelCount(std::max(InputBuses(), OutputBuses()) * ChannelCount);
+  Oversampler->SetChannelCount(std::max(InputBuses(), OutputBuses()) * ChannelsHandled);
 }
 
-// --- set-up
-
-int32_t ZAudioPlugin::GetOversamplingFactor() const {
-  const int32_t normal = ZPluginSettings::OversamplingFactor(OversamplingNormal.Get());
-  if (!Offline) return normal;
-  return std::max(normal, ZPluginSettings::OversamplingFactor(OversamplingOffline.Get()));
-}
-
-void ZAudioPlugin::Setup() {
-  ZLockRefGuard processing(ProcessingLock());
-  ZLockRefGuard settings(SettingsLock());
-  Setup_Locked();
-}
-
-void ZAudioPlugin::Setup_Locked() {
-  OversamplingFactor = GetOversamplingFactor();
-  const double rate = HostSampleRate * OversamplingFactor;
-  SetProcessingRate(rate);
-  SampleRate = rate;
-  SetEditRampLength(static_cast<int32_t>(0.02 * rate));
-  SetLock(&SettingsLock());
-  SetUpDone = true;
-  ZAudioPluginBase::Setup_Locked();
-}
-
-void ZAudioPlugin::SetupAndReportLatency() {
-  Setup();
-  if (IsEmbedded()) {
-    ZPluginEventPayload payload{nullptr, nullptr, nullptr, nullptr};
-    OnLatencyChanged.ExecuteImmediately(&payload);
-  }
-}
-
-void ZAudioPlugin::UpdateMaxBlockSize() {
-  int32_t size = std::max(ConfiguredMaxBlockSize, 1);
-  if (ChannelCount >= 32)
-    size = std::min(size, 128);
-  else if (ChannelCount >= 16)
-    size = std::min(size, 256);
-  else if (ChannelCount >= 8)
-    size = std::min(size, 512);
-  EffectiveMaxBlockSize = size;
-}
+// --- set-up: ZAudioPluginSetup.cpp and ZAudioPluginLatency.cpp
 
 // --- listeners
 

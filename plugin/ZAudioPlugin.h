@@ -31,18 +31,35 @@
 //                         latency-change event with an empty payload
 //   UpdateMaxBlockSize    effective maximum sub-block from the configured one
 //   GetOversamplingFactor the list item's factor (offline: the larger)
+//   UpdateOversamplingFactor  OversamplingFactor from it; a factor that
+//                         needs an oversampler when none can be made stays 1
+//   LockedSetup           both locks, set-up, latency report, state changed
+//   SetupLatencyCompensation  the four delay-line sets and the automatic gain
+//   CopySetupToChild      rate, channels and offline state handed down
+//   GetLatency, GetReportedLatency, GetTailSize  host samples
+//   WakeUp, SetBypass     sleep state; the bypass switch from a flag
+//
+// Output stage (Apply* with a processing context) and channel operations
+// (copy, clear, gain, pan, positions, width, meters) run on the audio thread:
+// no lock, no allocation, stack scratch of at most 1024 samples.
 //
 // Sub-objects come from the process's sub-object factory (none: no
 // sub-objects); the oversampler from CreateOversampler.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/ZArray.h"
+#include "dsp/ZDelayLine.h"
+#include "dsp/ZLevelMatcher.h"
+#include "params/ZContinuousParameter.h"
 #include "params/ZListParameter.h"
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZLimiterState.h"
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
 
@@ -50,6 +67,7 @@ class ZOversamplerEngine;
 class ZPluginEditorWindow;
 class ZPluginSubObject;
 class ZPluginSubObjectFactory;
+struct ZProcessingContext;
 
 class ZAudioPlugin : public ZAudioPluginBase {
  public:
@@ -79,9 +97,73 @@ class ZAudioPlugin : public ZAudioPluginBase {
   // --- set-up
   virtual void Setup();
   void Setup_Locked() override;
+  virtual void LockedSetup();
   virtual void SetupAndReportLatency();
   virtual void UpdateMaxBlockSize();
   int32_t GetOversamplingFactor() const;
+  virtual void UpdateOversamplingFactor();
+  // Selects the list item of a factor (above 1024: "1x"). Throws when the
+  // factor needs an oversampler and none can be made.
+  void SetOversampling(int32_t factor);
+  virtual int32_t ValidateChannelCount(int32_t& count);
+  virtual void ResetForSetup() { ResetArpeggiator(); }
+  virtual void ResetProcessing() {}
+  virtual void AfterSetup();
+  virtual void RefreshAnalyzerRates(bool force) { (void)force; }
+  void SetupLatencyCompensation();
+  void CopySetupToChild(ZAudioPlugin& child, bool runSetup);
+  virtual void WakeUp();
+  virtual bool SetBypass(bool on);
+
+  // --- latency and tail
+  // The plug-in's own latency and tail at the processing rate (tail -1:
+  // endless); the base has none.
+  virtual int32_t GetPluginLatency() const { return 0; }
+  virtual int32_t GetPluginTailSize() const { return -1; }
+  virtual bool LatencyCheckAllowed() { return true; }
+  int32_t GetLatency();
+  int32_t GetReportedLatency();
+  int32_t GetTailSize();
+  virtual void ClearLatencyRecheck() { LatencyRecheckCountdown = -1; }
+  virtual double GetOutputCeiling() const { return CeilingEnabled ? OutputCeiling : -1.0; }
+
+  // --- output stage (audio thread; context handed to the modulation)
+  void ApplyModulatedGain(const ZProcessingContext* context, ZContinuousParameter<double>& gainDB,
+                          const float* const* in, float* const* out, int32_t n, float extraGain, int32_t channels);
+  void ApplySquaredGain(const ZProcessingContext* context, ZContinuousParameter<double>& level, const float* const* in,
+                        float* const* out, int32_t n, bool add);
+  void ApplyStereoWidth(const ZProcessingContext* context, ZContinuousParameter<double>& width, float* const* channels,
+                        int32_t n);
+  void ApplyPanLaw(const ZProcessingContext* context, ZContinuousParameter<double>& pan,
+                   ZContinuousParameter<double>& lawDB, const float* const* in, float* const* out, int32_t n, bool add);
+  void ApplyVolumePan(const ZProcessingContext* context, ZContinuousParameter<double>& volume,
+                      ZContinuousParameter<double>& pan, const float* const* in, float* const* out, int32_t n,
+                      bool add);
+  void ApplyDryWetMix(const ZProcessingContext* context, ZContinuousParameter<double>& mix, const float* const* dry,
+                      float* const* out, int32_t n, bool equalPower);
+
+  // --- channel, gain, pan and meter operations (audio thread, no lock)
+  int32_t CopyChannels(const float* const* inputs, float* const* outputs, int32_t n);
+  void ClearChannels(float* const* channels, int32_t n);
+  void ApplyGainInPlace(ZValueParameter& gain, float* const* channels, int32_t n, double scale);
+  void ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n, double scale,
+                 bool accumulate);
+  void ApplyGainMono(ZValueParameter& gain, const float* input, float* output, int32_t n, double scale,
+                     bool accumulate);
+  static void ApplyGainRampToChannel(const float* input, float* output, int32_t n, float start, float step,
+                                     bool accumulate);
+  void ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan, const float* const* inputs,
+                       float* const* outputs, int32_t n, double scale, double panOffset, bool accumulate);
+  void ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn, float* leftOut,
+                float* rightOut, int32_t n);
+  void ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB, const float* leftIn,
+                       const float* rightIn, float* leftOut, float* rightOut, int32_t n);
+  void ApplyChannelPositions(ZContinuousParameter<double>& left, ZContinuousParameter<double>& right,
+                             const float* const* inputs, float* const* outputs, int32_t n);
+  void ApplyStereoWidth(ZContinuousParameter<double>& width, float* const* channels, int32_t n, bool normalise);
+  void UpdateMeterParameter(ZContinuousParameter<double>& meter, double input, int32_t samples);
+  void UpdateMeterParameterFall(ZContinuousParameter<double>& meter, double input, int32_t samples);
+  void UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples);
 
   // Where the sub-objects come from; not owned, null for none.
   static void SetSubObjectFactory(ZPluginSubObjectFactory* factory);
@@ -157,6 +239,40 @@ class ZAudioPlugin : public ZAudioPluginBase {
   ZPluginSettings Settings;
   std::vector<uint8_t> ChannelEnabledWork;
 
+  // --- channel layout, latency compensation and output state (set-up)
+  // ChannelCount above is the channel count passed to the plug-in's own
+  // processing (min(ChannelsHandled, ModeChannelCount)); ConfiguredMaxBlockSize
+  // and EffectiveMaxBlockSize are the largest sub-block asked for and in force.
+  int32_t EffectiveChannelMode = 0;
+  int32_t ChannelsHandled = 2;   // host channels the chain touches
+  int32_t ModeChannelCount = 2;  // channels the mode processes
+  int32_t BusChannelStride = 2;  // pointer slots per bus
+  int32_t EnabledChannelCount = 2;
+  int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
+  bool AutomaticOversampling = false;
+  bool AutomaticOversamplingApplied = false;
+  // Lines in bus-major order; see SetupLatencyCompensation.
+  ZArray<ZDelayLine> UnprocessedDelays;
+  ZArray<ZDelayLine> BypassDelays;
+  ZArray<ZDelayLine> DryDelays;
+  ZArray<ZDelayLine> AuditionDelays;
+  bool LimiterActive = false;
+  ZLimiterState LimiterState;
+  bool AGCActive = false;
+  ZLevelMatcher AutomaticGainControl;
+  double OutputCeiling = -1.0;
+  bool CeilingEnabled = false;
+  // Sleep on silence: MaySleep is the capability, MaySleepAsChild lets a
+  // child be woken by its own set-up.
+  int32_t SilenceCountdown = -100000000;
+  bool SleepArmed = true;
+  bool SleepTail = false;
+  std::atomic<bool> SleepChanged{false};
+  bool SetupPending = false;
+  bool InSetup = false;
+  bool BypassState = false;
+  float BypassFade = 1.0f;
+
   // Declared in the reverse of the order in which they are released.
   std::unique_ptr<ZOversamplerEngine> Oversampler;
   std::vector<std::unique_ptr<ZPluginSubObject>> MultiParameterList;
@@ -171,6 +287,11 @@ class ZAudioPlugin : public ZAudioPluginBase {
  protected:
   // A new oversampler; the base makes none (the DSP library supplies it).
   virtual std::unique_ptr<ZOversamplerEngine> CreateOversampler();
+  // Set-up steps: the channel layout from mode, bus width and enables; the
+  // latency computed, stored and reported; an oversampler made if missing.
+  void SetupChannelLayout();
+  void ReportLatencyToHost();
+  bool OversamplerAvailable();
 
  private:
   void OversamplingNormalChanged(ZParameterEventPayload*);

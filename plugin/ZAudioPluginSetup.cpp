@@ -1,0 +1,237 @@
+// The set-up of the plug-in object: processing rate, channel layout,
+// oversampler, limiter and sleep state, and what children inherit.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "dsp/ZOversamplerEngine.h"
+#include "modulation/ZPluginSubObjects.h"
+#include "plugin/ZAudioPlugin.h"
+
+namespace {
+
+constexpr int32_t kSurroundMode = ZPluginSettings::kSurroundMode;
+constexpr int32_t kAmbisonicsMode = ZPluginSettings::kAmbisonicsMode;
+constexpr int32_t kLastOversamplingIndex = ZPluginSettings::kOversamplingCount - 1;
+constexpr int32_t kAsleepMarker = -100000000;
+constexpr double kAutomaticOversamplingRate = 80000.0;
+
+// Channels each mode processes and host channels it touches; the surround
+// and ambisonics entries are bounds that the bus width refines.
+constexpr int32_t kModeChannels[ZPluginSettings::kChannelModeCount] = {2, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 8, 64};
+constexpr int32_t kModeHandled[ZPluginSettings::kChannelModeCount] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 8, 64};
+
+bool IsMidSideMode(int32_t mode) { return mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10; }
+
+// Selects a list item as program code does: value marked changed and
+// stored; the listeners hear of it (deferred) only when it moved.
+void SelectItem(ZListParameter& list, int32_t index) {
+  const double position = list.Value().PositionOf(index);
+  list.SetNormalized(position);
+}
+
+}  // namespace
+
+void ZAudioPlugin::Setup() {
+  if (HostSampleRate < 1.0) return;
+  try {
+    ZLockRefGuard processing(ProcessingLock());
+    ZLockRefGuard settings(SettingsLock());
+    InSetup = true;
+    Setup_Locked();
+    InSetup = false;
+  } catch (const ZException&) {
+    InSetup = false;
+  } catch (...) {
+    InSetup = false;
+    ZReportSystemException("ZAudioPlugin::Setup");
+  }
+}
+
+void ZAudioPlugin::Setup_Locked() {
+  try {
+    if (AutomaticOversampling && !AutomaticOversamplingApplied) {
+      AutomaticOversamplingApplied = true;
+      const int32_t index = ProcessingRate() > kAutomaticOversamplingRate ? 1 : 0;
+      SelectItem(OversamplingNormal, index);
+      SelectItem(OversamplingOffline, index);
+    }
+    UpdateOversamplingFactor();
+
+    const double rate = HostSampleRate * OversamplingFactor;
+    SetProcessingRate(rate);
+    SampleRate = rate;
+    SetLock(&SettingsLock());
+    ResetTransport();
+    Transport.Tempo = 120.0;
+    Transport.PPQPosition = 0.0;
+    Transport.BarStartPPQ = 0.0;
+    Transport.SamplePosition = 0;
+    SetUpDone = true;
+    SetEditRampLength(static_cast<int32_t>(rate * 0.02));
+
+    SetupChannelLayout();
+    EnsureOversampler(true);
+
+    if (HasArpeggiator) ResetArpeggiator();
+
+    LimiterActive = Settings.Limiter != 0;
+    if (LimiterActive) LimiterState.Setup(HostSampleRate, ChannelsHandled);
+
+    ZMIDIProcessorBase::Reset();
+    ResetForSetup();
+    ResetProcessing();
+    SetupPending = false;
+    SetupLatencyCompensation();
+    if (MaySleepAsChild || ParentPlugin == nullptr) WakeUp();
+    SilenceCountdown = kAsleepMarker;
+    SleepTail = true;
+    RefreshAnalyzerRates(false);
+    UpdateMaxBlockSize();
+
+    ZAudioPluginBase::Setup_Locked();
+    SetupPending = true;
+    if (SetupPending) {
+      SetupPending = false;
+      ResetProcessing();
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPlugin::Setup_Locked");
+  }
+}
+
+void ZAudioPlugin::SetupChannelLayout() {
+  int32_t mode = Settings.ChannelMode;
+  if (mode < 0 || mode >= ZPluginSettings::kChannelModeCount) mode = 0;
+  if (mode >= kSurroundMode && MaxChannels < 3) mode = 0;
+  EffectiveChannelMode = mode;
+  ModeChannelCount = kModeChannels[mode];
+  ChannelsHandled = std::min(HostChannelCount, kModeHandled[mode]);
+
+  const bool multichannel = mode >= kSurroundMode;
+  if (ParentPlugin != nullptr) {
+    if (multichannel) ChannelsHandled = ModeChannelCount = HostChannelCount;
+  } else {
+    if (mode == kSurroundMode) {
+      ModeChannelCount = 8;
+    } else if (mode == kAmbisonicsMode) {
+      const int32_t order = Settings.Surround.ValidAmbisonicsOrder();
+      ModeChannelCount = (order + 1) * (order + 1);
+    }
+    if (multichannel) ChannelsHandled = std::min(HostChannelCount, ModeChannelCount);
+    BusChannelStride = std::max(HostChannelCount, 2);
+  }
+
+  if (multichannel) {
+    ChannelEnabledWork = Settings.Surround.ChannelEnabled;
+    const int32_t counted = std::min(ChannelsHandled, static_cast<int32_t>(ChannelEnabledWork.size()));
+    EnabledChannelCount = 0;
+    for (int32_t c = 0; c < counted; ++c)
+      if (ChannelEnabledWork[static_cast<size_t>(c)] != 0) ++EnabledChannelCount;
+    if (EnabledChannelCount == 0) {
+      if (ChannelEnabledWork.empty()) ChannelEnabledWork.push_back(0);
+      ChannelEnabledWork[0] = 1;
+      EnabledChannelCount = 1;
+    }
+    ModeChannelCount = std::min(ModeChannelCount, EnabledChannelCount);
+  }
+
+  ChannelCount = std::min(ChannelsHandled, ModeChannelCount);
+  SetProcessingChannels(ChannelCount);
+  if (ParentPlugin == nullptr && SharedState != nullptr) SharedState->midSide = IsMidSideMode(mode) ? 1 : 0;
+}
+
+void ZAudioPlugin::LockedSetup() {
+  ZLockRefGuard processing(ProcessingLock());
+  ZLockRefGuard settings(SettingsLock());
+  Setup();
+  ReportLatencyToHost();
+  MarkStateChangedBit();
+}
+
+void ZAudioPlugin::SetupAndReportLatency() {
+  Setup();
+  ReportLatencyToHost();
+  if (IsEmbedded()) {
+    ZPluginEventPayload payload{nullptr, nullptr, nullptr, nullptr};
+    OnLatencyChanged.ExecuteImmediately(&payload);
+  }
+}
+
+int32_t ZAudioPlugin::GetOversamplingFactor() const {
+  const int32_t normal = ZPluginSettings::OversamplingFactor(std::clamp(OversamplingNormal.Get(), 0, kLastOversamplingIndex));
+  if (!Offline) return normal;
+  const int32_t offline =
+      ZPluginSettings::OversamplingFactor(std::clamp(OversamplingOffline.Get(), 0, kLastOversamplingIndex));
+  return std::max(normal, offline);
+}
+
+bool ZAudioPlugin::OversamplerAvailable() {
+  if (!Oversampler) Oversampler = CreateOversampler();
+  return Oversampler != nullptr;
+}
+
+void ZAudioPlugin::UpdateOversamplingFactor() {
+  const int32_t factor = GetOversamplingFactor();
+  // Without an oversampler the chain can only run at the host rate: the
+  // choice stays stored, but the set-up works (and reports) with factor 1.
+  OversamplingFactor = factor > 1 && !OversamplerAvailable() ? 1 : factor;
+}
+
+void ZAudioPlugin::SetOversampling(int32_t factor) {
+  const int32_t index = ZPluginSettings::OversamplingIndexOfFactor(factor);
+  if (index > 0 && !OversamplerAvailable()) throw ZException(ZString("Oversampling is not available."));
+  OversamplingNormal.Value().SetChanged();
+  const int32_t previous = OversamplingNormal.Get();
+  OversamplingNormal.Value().StoreRaw(index);
+  OversamplingNormal.CommitValue();
+  if (index != previous) {
+    ZParameterEventPayload payload{nullptr, &OversamplingNormal, nullptr};
+    OversamplingNormal.OnChange.ExecuteImmediately(&payload);
+  }
+}
+
+int32_t ZAudioPlugin::ValidateChannelCount(int32_t& count) {
+  count = std::max(count, MinChannels);
+  return count;
+}
+
+void ZAudioPlugin::UpdateMaxBlockSize() {
+  int32_t size = std::max(ConfiguredMaxBlockSize, 1);
+  if (ChannelCount >= 32)
+    size = std::min(size, 128);
+  else if (ChannelCount >= 16)
+    size = std::min(size, 256);
+  else if (ChannelCount >= 8)
+    size = std::min(size, 512);
+  EffectiveMaxBlockSize = size;
+}
+
+void ZAudioPlugin::WakeUp() {
+  SleepArmed = MaySleep;
+  if (SleepArmed) return;
+  Asleep = false;
+  SleepChanged.store(true, std::memory_order_release);
+  SilenceCountdown = static_cast<int32_t>(std::lround(2.0 * HostSampleRate));
+  SleepTail = false;
+}
+
+bool ZAudioPlugin::SetBypass(bool on) { return Bypass.SetNormalized(on ? 1.0 : 0.0); }
+
+void ZAudioPlugin::AfterSetup() {
+  if (ParentPlugin != nullptr) ParentPlugin->AfterSetup();
+}
+
+void ZAudioPlugin::CopySetupToChild(ZAudioPlugin& child, bool runSetup) {
+  child.MaxChannels = std::min(child.MaxChannels, MaxChannels);
+  child.BusChannelStride = BusChannelStride;
+  const int32_t n = std::max(ChannelCount, child.MinChannels);
+  child.HostChannelCount = n;
+  child.ChannelCount = n;
+  child.ChannelsHandled = n;
+  child.SetProcessingRate(ProcessingRate());
+  child.HostSampleRate = ProcessingRate();
+  child.Offline = Offline;
+  if (runSetup) child.Setup();
+}
