@@ -149,10 +149,6 @@ void ZAudioPluginBase::ForwardMaxBlockSizeRequest(ZPluginEventPayload* payload) 
   Forward(OnMaxBlockSizeRequest, payload);
 }
 
-void ZAudioPluginBase::SetParameterEdited(int32_t, int32_t row, double normalized) {
-  if (row >= 0 && row < TableSize()) Row(row).parameter->SetProcessingNormalized(normalized);
-}
-
 void ZAudioPluginBase::TouchAutomation(int32_t row, int32_t gestureState) {
   if (host_ != nullptr) host_->TouchAutomation(row, gestureState);
 }

@@ -44,10 +44,32 @@
 // processing rate, values committed, pending ramps dropped, state marked
 // changed, the GUI set-up posted for the next tick.
 //
-// Hooks of the ramp, undo and automation machinery (base behaviour in
-// brackets): SetParameterEdited [takes effect at once], RemoveParameterRamp
-// [nothing], DiscardPendingRamps [nothing], UndoStore [nothing],
-// TouchAutomation [to the host connection].
+// Hooks of the undo and automation machinery (base behaviour in brackets):
+// UndoStore [nothing], TouchAutomation [to the host connection].
+//
+// Parameter changes from host and MIDI, and their ramps:
+//   SetParameterFromHost(pos, row, v)  the value at once; the processing
+//                              value at once (stepped, or before the first
+//                              block after a set-up) or through
+//                              SetParameterEdited. A busy lock never loses
+//                              the value: it waits in a pending slot that
+//                              the next block's InterpolationPrepare serves
+//   SetParameterEdited(pos, row, v)    a ramp point at a positive position
+//                              while sample-accurate and awake, else at once
+//   SetParameterFromMIDI(row, v)       ramped over the edit-ramp length while
+//                              blocks run (1025 ms window), else at once
+//   RemoveParameterRamp, DiscardPendingRamps  records back to the pool
+//   ScheduleMIDIEvent(offset, message) echoed when MIDI thru is on, then
+//                              queued at its processing-rate position; a
+//                              full queue (1025) refuses the new event
+//   MIDIQueue, DropMIDIEvents(n), ClearMIDIQueue  the block loop's access
+//   InterpolationPrepare, InterpolationProcess, InterpolationFinish
+//                              the block loop's three steps of the ramps
+//   SetEventPosition(scale, offset)    host offsets to processing positions
+//                              (the oversampling set-up)
+//   RampsSampleAccurate, SetupPending, EchoMIDIEvent
+//                              what the plug-in object answers [true,
+//                              false, nothing]
 //
 // Locks, in the order a waiting thread takes them: processing lock, settings
 // lock, parameter lock. The audio thread only tries the processing lock.
@@ -63,8 +85,10 @@
 #include "core/ZString.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "plugin/ZHostParameterRows.h"
+#include "plugin/ZMIDIEventQueue.h"
 #include "plugin/ZMIDIProcessor.h"
 #include "plugin/ZParameterHost.h"
+#include "plugin/ZParameterRamp.h"
 #include "plugin/ZPresetable.h"
 #include "plugin/ZSortedArrays.h"
 #include "plugin/ZUndoHistory.h"
@@ -129,10 +153,30 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // Pairs of (older name, current name), tried before the rewrite rules.
   std::vector<ZString>& Aliases() { return aliases_; }
 
-  // --- hooks of the ramp, undo and automation machinery
+  // --- parameter changes from host and MIDI, ramps and the MIDI queue
+  void SetParameterFromHost(int32_t position, int32_t row, double normalized);
   virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
-  virtual void RemoveParameterRamp(int32_t row) { (void)row; }
-  virtual void DiscardPendingRamps() {}
+  void SetParameterFromMIDI(int32_t row, double normalized);
+  virtual void RemoveParameterRamp(int32_t row);
+  virtual void DiscardPendingRamps();
+  void ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]);
+  ZMIDIQueueView MIDIQueue() { return midiQueue_.View(); }
+  void DropMIDIEvents(int32_t n) { midiQueue_.DropFront(n); }
+  void ClearMIDIQueue() { midiQueue_.Clear(); }
+  int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxSubBlock, int32_t fineLength);
+  int32_t InterpolationProcess(int32_t length, int32_t maxNext);
+  void InterpolationFinish();
+  void SetEventPosition(int32_t scale, int32_t offset) { eventScale_ = scale, eventOffset_ = offset; }
+  int32_t EventPositionScale() const { return eventScale_; }
+  int32_t EventPositionOffset() const { return eventOffset_; }
+  const ZParameterRampList& PendingRamps() const { return ramps_; }
+  // Sample-accurate events on and not asleep; the set-up flag; the MIDI
+  // thru echo to the host.
+  virtual bool RampsSampleAccurate() const { return true; }
+  virtual bool SetupPending() const { return false; }
+  virtual void EchoMIDIEvent(int32_t offset, const uint8_t* message) { (void)offset, (void)message; }
+
+  // --- hooks of the undo and automation machinery
   virtual void UndoStore(int32_t row, double oldNormalized) { (void)row, (void)oldNormalized; }
   virtual void TouchAutomation(int32_t row, int32_t gestureState);
 
@@ -227,6 +271,11 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void ParametersRegisteredListener(ZPluginEventPayload* payload);
   void Forward(ZEvent<ZPluginEventPayload>& target, ZPluginEventPayload* payload);
 
+  // --- parameter ramps
+  void ApplyHostValue(int32_t position, int32_t row, double normalized);
+  void ServePendingHostValues();
+  void AddRampPoint(int32_t position, int32_t row, double normalized);
+
   void BuildNameIndex();
   void BuildParameterIndex();
   void BuildWordSets();
@@ -268,4 +317,11 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZUndoHistory undo_;
   ZEnableableControl* undoControl_ = nullptr;
   ZEnableableControl* redoControl_ = nullptr;
+
+  // --- parameter ramps
+  ZParameterRampList ramps_;
+  ZPendingHostValues pendingHost_;
+  ZMIDIEventQueue midiQueue_;
+  int32_t eventScale_ = 1;
+  int32_t eventOffset_ = 0;
 };

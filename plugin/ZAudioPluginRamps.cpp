@@ -1,0 +1,321 @@
+// Parameter changes from the host and from MIDI, their ramps across the
+// sub-blocks of a block, and the MIDI event queue.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "params/ZParameter.h"
+#include "plugin/ZAudioPluginBase.h"
+
+namespace {
+
+constexpr double kSameValue = 1e-8;
+constexpr int64_t kRunningWindowMs = 1025;
+constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
+
+// Releases a lock that was taken by a try, when the scope ends.
+class ZHeldLock {
+ public:
+  explicit ZHeldLock(ZLock& lock) : lock_(lock) {}
+  ~ZHeldLock() { lock_.Unlock(1); }
+  ZHeldLock(const ZHeldLock&) = delete;
+  ZHeldLock& operator=(const ZHeldLock&) = delete;
+
+ private:
+  ZLock& lock_;
+};
+
+bool TryLock(ZLock& lock) { return lock.Lock(false, 1, false); }
+
+// A host or MIDI position in processing-rate samples; positive, below the
+// end marker.
+int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
+  const int64_t q = static_cast<int64_t>(position) * scale + offset;
+  return static_cast<int32_t>(std::clamp<int64_t>(q, 1, kEnd - 1));
+}
+
+}  // namespace
+
+// --- values from the host
+
+// Tries the parameter lock, then the processing lock; a busy lock does not
+// lose the value: it waits in a pending slot for the next block (with the
+// parameter lock busy the table may be changing, so not even the value is
+// set; with only the processing lock busy the value is set now).
+void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, double normalized) {
+  try {
+    if (!TryLock(ParameterLock())) {
+      if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
+      return;
+    }
+    ZHeldLock parameterHeld(ParameterLock());
+    if (row < 0 || row >= TableSize()) return;
+    if (HostConnection() != nullptr && row >= GetHostParameterCount()) return;
+    if (!TryLock(ProcessingLock())) {
+      ZParameter* p = Row(row).parameter;
+      if (p->SetNormalized(normalized) && !pendingHost_.Post(row, normalized, false)) pendingHost_.RequestResync();
+      return;
+    }
+    ZHeldLock processingHeld(ProcessingLock());
+    if (pendingHost_.AnyWaiting()) ServePendingHostValues();
+    ApplyHostValue(position, row, normalized);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleAutomationEvent");
+  }
+}
+
+// Steps after the locks: forwarding to a child's table, the value, then the
+// processing value at once or through SetParameterEdited.
+void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized) {
+  ZParameter* p = Row(row).parameter;
+  ZParameterHost* owner = p->Owner();
+  if (owner != nullptr && owner != static_cast<ZParameterHost*>(this)) {
+    auto* child = dynamic_cast<ZAudioPluginBase*>(owner);
+    if (child != nullptr && p->Index() >= 0 && p->Index() < child->TableSize()) {
+      child->SetParameterFromHost(position, p->Index(), normalized);
+      return;
+    }
+  }
+  if (!p->SetNormalized(normalized)) return;
+  if (p->HasHostFlag(ZParameterBase::kHostStepped) || SetupPending()) {
+    RemoveParameterRamp(row);
+    p->SetProcessingNormalized(p->GetNormalized());
+    p->NotifyValueChanged();
+    return;
+  }
+  SetParameterEdited(position, row, normalized);
+}
+
+// Runs where the processing and settings locks are held (the block start,
+// or a host value that got both locks). A value whose parameter value is
+// already set follows the value as it stands now, so that a later edit in
+// the editor is not overwritten by the older host value.
+void ZAudioPluginBase::ServePendingHostValues() {
+  pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
+    if (row >= TableSize()) return;
+    if (valueStillToSet) {
+      if (HostConnection() != nullptr && row >= GetHostParameterCount()) return;
+      ApplyHostValue(kEnd, row, normalized);
+      return;
+    }
+    ZParameter* p = Row(row).parameter;
+    if (p->HasHostFlag(ZParameterBase::kHostStepped) || SetupPending()) {
+      RemoveParameterRamp(row);
+      p->SetProcessingNormalized(p->GetNormalized());
+      return;
+    }
+    SetParameterEdited(kEnd, row, p->GetNormalized());
+  });
+  if (!pendingHost_.TakeResync()) return;
+  for (int32_t row = 0; row < TableSize(); ++row) {
+    ZParameter* p = Row(row).parameter;
+    if (std::fabs(p->GetProcessingNormalized() - p->GetNormalized()) < kSameValue) continue;
+    if (p->HasHostFlag(ZParameterBase::kHostStepped))
+      p->SetProcessingNormalized(p->GetNormalized());
+    else
+      SetParameterEdited(kEnd, row, p->GetNormalized());
+  }
+}
+
+// --- the processing value: a ramp point or at once
+
+void ZAudioPluginBase::SetParameterEdited(int32_t position, int32_t row, double normalized) {
+  try {
+    ZLockRefGuard settings(SettingsLock());
+    try {
+      if (row < 0 || row >= TableSize()) return;
+      if (position > 0 && RampsSampleAccurate()) {
+        const int32_t q = position == kEnd ? kEnd : ToProcessingPosition(position, eventScale_, eventOffset_);
+        AddRampPoint(q, row, normalized);
+        return;
+      }
+      // A pending ramp would carry the processing value away again.
+      if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
+      ZParameter* p = Row(row).parameter;
+      if (std::fabs(p->GetProcessingNormalized() - normalized) >= kSameValue) p->SetProcessingNormalized(normalized);
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginBase::SetParameterEdited");
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleAutomationEvent");
+  }
+}
+
+// q in processing-rate samples (or the end marker); the settings lock is
+// held. The pool holds a record for every row, so no allocation happens
+// here once the table is registered.
+void ZAudioPluginBase::AddRampPoint(int32_t q, int32_t row, double normalized) {
+  ZParameter* p = Row(row).parameter;
+  ZParameterRamp* r = ramps_.Find(row);
+  if (r == nullptr) {
+    const double c = p->GetProcessingNormalized();
+    if (std::fabs(c - normalized) < kSameValue) return;
+    ramps_.Acquire(row, p->HasHostFlag(ZParameterBase::kHostFineRamp), c, q, normalized);
+  } else {
+    r->AddPoint(q, normalized);
+  }
+  if (q == kEnd) ramps_.EndOfBlock = true;
+}
+
+// The edit-ramp length is already in processing-rate samples, so it goes
+// in as a processing position: scaled once more by the oversampling factor
+// the ramp would last the factor times 20 ms.
+void ZAudioPluginBase::SetParameterFromMIDI(int32_t row, double normalized) {
+  const int64_t now = static_cast<int64_t>(CurrentTick());
+  const int64_t last = static_cast<int64_t>(LastBlockTick());
+  const int64_t since = now > last ? now - last : last - now;
+  if (since < kRunningWindowMs && EditRampLength() > 0 && RampsSampleAccurate()) {
+    try {
+      ZLockRefGuard settings(SettingsLock());
+      if (row < 0 || row >= TableSize()) return;
+      AddRampPoint(std::min(EditRampLength(), kEnd - 1), row, normalized);
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginBase::SetParameterEdited");
+    }
+    return;
+  }
+  if (since < kRunningWindowMs) {
+    SetParameterEdited(0, row, normalized);
+    return;
+  }
+  RemoveParameterRamp(row);
+  if (row >= 0 && row < TableSize()) Row(row).parameter->SetProcessingNormalized(normalized);
+}
+
+void ZAudioPluginBase::RemoveParameterRamp(int32_t row) {
+  try {
+    ZLockRefGuard settings(SettingsLock());
+    if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::RemoveParameterRamp");
+  }
+}
+
+// Called whenever the table was built or cleared and at every set-up (user-
+// interface side): besides dropping the ramps it makes sure that a record
+// exists for every row, so that the audio thread never allocates one.
+void ZAudioPluginBase::DiscardPendingRamps() {
+  try {
+    ZLockRefGuard settings(SettingsLock());
+    ramps_.ReleaseAll();
+    ramps_.EndOfBlock = false;
+    ramps_.Reserve(TableSize());
+    if (TableSize() > 0) pendingHost_.Allocate();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::DiscardPendingRamps");
+  }
+}
+
+// --- the MIDI queue
+
+void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]) {
+  try {
+    EchoMIDIEvent(offset, message);
+    const int64_t q = static_cast<int64_t>(offset) * eventScale_ + eventOffset_;
+    const int32_t position = static_cast<int32_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+    midiQueue_.Push(ZQueuedMIDIEvent::Make(position, message[0], message[1], message[2], message[3]));
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleMIDIEvent");
+  }
+}
+
+// --- interpolation across the sub-blocks of a block (audio thread, under
+// the settings lock; no allocation, one walk of the pending list each)
+
+int32_t ZAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& maxSubBlock, int32_t fineLength) {
+  try {
+    int32_t length = std::min(maxSubBlock, blockLength);
+    ServePendingHostValues();
+    if (JumpRequested() || ramps_.Count() == 0) {
+      ClearJumpRequest();
+      while (ZParameterRamp* r = ramps_.Head()) {
+        Row(r->Row).parameter->SetProcessingNormalized(r->LastValue());
+        ramps_.Release(r);
+      }
+      ramps_.EndOfBlock = false;
+      return length;
+    }
+    if (ramps_.EndOfBlock) {
+      ramps_.EndOfBlock = false;
+      for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next)
+        if (r->Points[1].Position == kEnd) r->Points[1].Position = std::max(blockLength, 1);
+    }
+    bool fine = false;
+    for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next) {
+      length = std::min(length, r->NextCorner());
+      fine = fine || r->Fine != 0;
+    }
+    if (fine) {
+      maxSubBlock = fineLength;
+      length = std::min(length, fineLength);
+    }
+    for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next)
+      Row(r->Row).parameter->SetProcessingNormalized(r->ValueNow());
+    return length;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::InterpolationPrepare");
+  }
+  return kEnd;
+}
+
+// The value handed over before a sub-block is the one at its end, taken on
+// the segment that holds that end once the passed corners are dropped (a
+// cut that falls between corners stays on the straight line). A completed
+// ramp leaves its parameter at the last point's value. One processing value
+// per record and sub-block.
+int32_t ZAudioPluginBase::InterpolationProcess(int32_t length, int32_t maxNext) {
+  int32_t result = maxNext;
+  try {
+    ZParameterRamp* r = ramps_.Head();
+    while (r != nullptr) {
+      ZParameterRamp* next = r->Next;
+      ZParameter* p = Row(r->Row).parameter;
+      r->Advance(length);
+      bool running = r->Points[1].Position > 0;
+      while (!running && r->PointCount >= 3) {
+        r->DropFirst();
+        running = r->Points[1].Position > 0;
+      }
+      if (running) {
+        p->SetProcessingNormalized(r->ValueNow());
+        result = std::min(result, r->NextCorner());
+      } else {
+        p->SetProcessingNormalized(r->LastValue());
+        ramps_.Release(r);
+      }
+      r = next;
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::InterpolationProcess");
+  }
+  return result;
+}
+
+void ZAudioPluginBase::InterpolationFinish() {
+  try {
+    ZParameterRamp* r = ramps_.Head();
+    while (r != nullptr) {
+      ZParameterRamp* next = r->Next;
+      ZParameter* p = Row(r->Row).parameter;
+      if (r->PointCount <= 2 && r->Points[1].Position <= 0) {
+        p->SetProcessingNormalized(r->LastValue());
+        ramps_.Release(r);
+      } else {
+        p->SetProcessingNormalized(r->ValueNow());
+      }
+      r = next;
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::InterpolationFinish");
+  }
+}

@@ -1,0 +1,59 @@
+// The MIDI events queued for the coming blocks, in the order the adapter
+// delivered them.
+//
+//   Push(event)   appends; a full queue (kCapacity events) keeps what it
+//                 holds and refuses the new event, so that no queued
+//                 note-off is lost
+//   View          {events, count}: the block loop reads the events and
+//                 lowers their offsets in place
+//   DropFront(n)  removes the first n events (the dispatched ones)
+//   Clear         empties the queue
+//
+// The storage is reserved at construction: Push never allocates, so the
+// audio thread may queue events. No lock of its own: the adapters fill the
+// queue before the block that dispatches it. Push costs one store, DropFront
+// one move of the events that stay.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "plugin/ZQueuedMIDIEvent.h"
+
+struct ZMIDIQueueView {
+  ZQueuedMIDIEvent* events;
+  int32_t count;
+};
+
+class ZMIDIEventQueue {
+ public:
+  static constexpr int32_t kCapacity = 1025;
+
+  ZMIDIEventQueue() : events_(std::make_unique<ZQueuedMIDIEvent[]>(kCapacity)) {}
+  ZMIDIEventQueue(const ZMIDIEventQueue&) = delete;
+  ZMIDIEventQueue& operator=(const ZMIDIEventQueue&) = delete;
+
+  bool Push(const ZQueuedMIDIEvent& event) {
+    if (count_ >= kCapacity) return false;
+    events_[count_++] = event;
+    return true;
+  }
+  ZMIDIQueueView View() { return ZMIDIQueueView{events_.get(), count_}; }
+  int32_t Count() const { return count_; }
+  const ZQueuedMIDIEvent& At(int32_t i) const { return events_[i]; }
+  void DropFront(int32_t n) {
+    if (n <= 0) return;
+    if (n >= count_) {
+      count_ = 0;
+      return;
+    }
+    std::memmove(events_.get(), events_.get() + n, sizeof(ZQueuedMIDIEvent) * static_cast<size_t>(count_ - n));
+    count_ -= n;
+  }
+  void Clear() { count_ = 0; }
+
+ private:
+  std::unique_ptr<ZQueuedMIDIEvent[]> events_;
+  int32_t count_ = 0;
+};

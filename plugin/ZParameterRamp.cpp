@@ -1,0 +1,169 @@
+#include "plugin/ZParameterRamp.h"
+
+#include <algorithm>
+#include <cstring>
+
+// --- one record
+
+void ZParameterRamp::AddPoint(int32_t q, double v) {
+  const int32_t n = PointCount;
+  if (q == kEndOfBlock) {
+    // The host gave no position: the block ramps from where it stands
+    // straight to the newest value. Points queued behind point 1 would lie
+    // before the end marker, out of order, so they go.
+    Points[1] = ZRampPoint{kEndOfBlock, v};
+    PointCount = 2;
+    return;
+  }
+  int32_t i = 0;
+  while (i < n && Points[i].Position < q) ++i;
+  // A point at the same position stays and the new one follows it, a jump
+  // at that sample; a last point at the same position is replaced.
+  if (i + 1 < n && Points[i].Position == q) ++i;
+  // Point 0 is where the ramp starts from. A full record replaces its last
+  // point, but only by a point that keeps the order: the search above
+  // already found where q belongs, so at most the tail beyond it goes.
+  if (i < 1) i = 1;
+  if (i > kMaxPoints - 1) i = kMaxPoints - 1;
+  Points[i] = ZRampPoint{q, v};
+  PointCount = static_cast<int8_t>(i + 1);
+}
+
+double ZParameterRamp::ValueNow() const {
+  const ZRampPoint& p0 = Points[0];
+  const ZRampPoint& p1 = Points[1];
+  if (p0.Position > 0) return p0.Value;
+  const int64_t span = static_cast<int64_t>(p1.Position) - p0.Position;
+  if (span <= 0) return std::clamp(p1.Value, 0.0, 1.0);
+  const int64_t t = std::min<int64_t>(span, -static_cast<int64_t>(p0.Position));
+  const double v = p0.Value + static_cast<double>(t) * (p1.Value - p0.Value) / static_cast<double>(span);
+  return std::min(1.0, std::max(0.0, v));
+}
+
+void ZParameterRamp::Advance(int32_t n) {
+  for (int32_t i = 0; i < PointCount; ++i) Points[i].Position -= n;
+}
+
+void ZParameterRamp::DropFirst() {
+  if (PointCount <= 0) return;
+  std::memmove(&Points[0], &Points[1], sizeof(ZRampPoint) * static_cast<size_t>(PointCount - 1));
+  --PointCount;
+}
+
+// --- the pending list and the pool
+
+ZParameterRamp* ZParameterRampList::Find(int32_t row) const {
+  for (ZParameterRamp* r = head_; r != nullptr; r = r->Next)
+    if (r->Row == row) return r;
+  return nullptr;
+}
+
+ZParameterRamp* ZParameterRampList::Acquire(int32_t row, bool fine, double from, int32_t q, double v) {
+  ZParameterRamp* r = pool_;
+  if (r != nullptr) {
+    pool_ = r->Next;
+    --poolCount_;
+  } else {
+    storage_.push_back(std::make_unique<ZParameterRamp>());
+    r = storage_.back().get();
+  }
+  r->Row = row;
+  r->Fine = fine ? 1 : 0;
+  r->PointCount = 2;
+  r->Points[0] = ZRampPoint{0, from};
+  r->Points[1] = ZRampPoint{q, v};
+  r->Next = nullptr;
+  r->Previous = tail_;
+  if (tail_ != nullptr)
+    tail_->Next = r;
+  else
+    head_ = r;
+  tail_ = r;
+  ++count_;
+  return r;
+}
+
+void ZParameterRampList::Release(ZParameterRamp* r) {
+  if (r->Previous != nullptr)
+    r->Previous->Next = r->Next;
+  else
+    head_ = r->Next;
+  if (r->Next != nullptr)
+    r->Next->Previous = r->Previous;
+  else
+    tail_ = r->Previous;
+  --count_;
+  r->Previous = nullptr;
+  r->Next = pool_;
+  r->PointCount = 0;
+  r->Row = -1;
+  pool_ = r;
+  ++poolCount_;
+}
+
+void ZParameterRampList::ReleaseAll() {
+  while (head_ != nullptr) Release(head_);
+}
+
+void ZParameterRampList::Reserve(int32_t count) {
+  while (Capacity() < count) {
+    storage_.push_back(std::make_unique<ZParameterRamp>());
+    ZParameterRamp* r = storage_.back().get();
+    r->Next = pool_;
+    pool_ = r;
+    ++poolCount_;
+  }
+}
+
+// --- host values that found a lock busy
+
+ZPendingHostValues::~ZPendingHostValues() { delete[] slots_.load(std::memory_order_acquire); }
+
+void ZPendingHostValues::Allocate() {
+  if (slots_.load(std::memory_order_acquire) != nullptr) return;
+  Slot* fresh = new Slot[kSlots];
+  Slot* expected = nullptr;
+  if (!slots_.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) delete[] fresh;
+}
+
+bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToSet) {
+  Slot* slots = slots_.load(std::memory_order_acquire);
+  if (slots == nullptr || row < 0) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &normalized, sizeof bits);
+  bits = (bits & ~uint64_t{1}) | (valueStillToSet ? 1u : 0u);
+  // Slots are claimed front to back and keep their row for good, so a
+  // reader never sees a slot change hands under a value.
+  for (int32_t i = 0; i < kSlots; ++i) {
+    int32_t owner = slots[i].row.load(std::memory_order_acquire);
+    if (owner < 0) {
+      int32_t expected = -1;
+      if (slots[i].row.compare_exchange_strong(expected, row, std::memory_order_acq_rel))
+        owner = row;
+      else
+        owner = expected;
+    }
+    if (owner != row) continue;
+    slots[i].bits.store(bits, std::memory_order_release);
+    waiting_.store(true, std::memory_order_release);
+    return true;
+  }
+  return false;
+}
+
+void ZPendingHostValues::Discard() {
+  Slot* slots = slots_.load(std::memory_order_acquire);
+  waiting_.store(false, std::memory_order_release);
+  resync_.store(false, std::memory_order_release);
+  if (slots == nullptr) return;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    if (slots[i].row.load(std::memory_order_acquire) < 0) break;
+    slots[i].bits.store(kEmpty, std::memory_order_release);
+  }
+}
+
+void ZPendingHostValues::Decode(uint64_t bits, double& value, bool& valueStillToSet) {
+  valueStillToSet = (bits & 1u) != 0;
+  bits &= ~uint64_t{1};
+  std::memcpy(&value, &bits, sizeof value);
+}

@@ -1,0 +1,160 @@
+// Pending ramps of parameters' processing values: the records, the list of
+// pending records with the pool of free ones, and the mailbox of host values
+// that arrived while the plug-in's locks were busy.
+//
+// ZRampPoint         position in processing-rate samples from the current
+//                    position (kEndOfBlock: the end of the current block)
+//                    and a normalized value
+// ZParameterRamp     one parameter's pending ramp, 2..64 points in strictly
+//                    rising position order
+//   AddPoint(q, v)   the insertion rules: the end marker replaces point 1;
+//                    with 64 points the last one is replaced; otherwise the
+//                    new point goes after every point at or before q (after
+//                    a point at the same position, which it keeps) and
+//                    every point after it is dropped
+//   ValueNow         the value at position 0 on the segment from point 0 to
+//                    point 1, limited to that segment and to 0..1
+//   NextCorner       point 0's position while the ramp has not begun, else
+//                    point 1's
+//   Advance(n)       every position n samples nearer
+//   DropFirst        point 0 removed, the others move down
+//   LastValue        the value of the last point
+//
+// ZParameterRampList the pending list (at most one record per row, in the
+// order the records were created) and the pool. Records are never freed
+// while the list lives: Reserve fills the pool up front so that Acquire,
+// which may run on the audio thread, does not allocate; only an empty pool
+// makes Acquire allocate.
+//   Find(row), Acquire(row, fine, from, q, v), Release(ramp), ReleaseAll
+//   Reserve(n)       at least n records exist (pending or pooled)
+//   Head, Count, PoolCount, Capacity
+//
+// ZPendingHostValues a fixed set of slots, one per row that ever needed
+// one, each holding the newest value of its row. Allocate makes the slots
+// (once, on the user-interface side); Post is lock-free and never
+// allocates; Serve hands every waiting value to a callback and empties the
+// slots. A posted value carries whether the parameter's value itself still
+// has to be set (the low mantissa bit of the double carries that flag,
+// below any precision a normalized value needs). RequestResync asks the
+// next block to bring every processing value to its value, for a value
+// that found every slot taken.
+//
+// Threads: the list is guarded by the plug-in's settings lock; Post runs on
+// any thread without a lock, Serve on the thread that holds the plug-in's
+// processing and settings locks. Costs: Find and ReleaseAll walk the
+// pending list; AddPoint and Advance walk the record's points; Post and
+// Serve walk the claimed slots.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct ZRampPoint {
+  int32_t Position = 0;
+  double Value = 0.0;
+};
+
+struct ZParameterRamp {
+  static constexpr int32_t kMaxPoints = 64;
+  static constexpr int32_t kEndOfBlock = 0x7fffffff;
+
+  void AddPoint(int32_t q, double v);
+  double ValueNow() const;
+  int32_t NextCorner() const { return Points[0].Position > 0 ? Points[0].Position : Points[1].Position; }
+  void Advance(int32_t n);
+  void DropFirst();
+  double LastValue() const { return Points[PointCount - 1].Value; }
+
+  ZParameterRamp* Previous = nullptr;
+  ZParameterRamp* Next = nullptr;
+  int32_t Row = -1;
+  ZRampPoint Points[kMaxPoints];
+  int8_t PointCount = 0;
+  uint8_t Fine = 0;
+};
+
+class ZParameterRampList {
+ public:
+  ZParameterRampList() = default;
+  ZParameterRampList(const ZParameterRampList&) = delete;
+  ZParameterRampList& operator=(const ZParameterRampList&) = delete;
+
+  ZParameterRamp* Find(int32_t row) const;
+  // A record from the pool front, appended at the pending tail with the two
+  // points {0, from} and {q, v}.
+  ZParameterRamp* Acquire(int32_t row, bool fine, double from, int32_t q, double v);
+  // Unlinks a pending record and puts it at the pool front.
+  void Release(ZParameterRamp* ramp);
+  void ReleaseAll();
+  void Reserve(int32_t count);
+
+  ZParameterRamp* Head() const { return head_; }
+  int32_t Count() const { return count_; }
+  int32_t PoolCount() const { return poolCount_; }
+  int32_t Capacity() const { return static_cast<int32_t>(storage_.size()); }
+
+  // Set when an end-marker point was added since the last block started.
+  bool EndOfBlock = false;
+
+ private:
+  ZParameterRamp* head_ = nullptr;
+  ZParameterRamp* tail_ = nullptr;
+  int32_t count_ = 0;
+  ZParameterRamp* pool_ = nullptr;
+  int32_t poolCount_ = 0;
+  std::vector<std::unique_ptr<ZParameterRamp>> storage_;
+};
+
+class ZPendingHostValues {
+ public:
+  static constexpr int32_t kSlots = 1024;
+
+  ZPendingHostValues() = default;
+  ~ZPendingHostValues();
+  ZPendingHostValues(const ZPendingHostValues&) = delete;
+  ZPendingHostValues& operator=(const ZPendingHostValues&) = delete;
+
+  void Allocate();
+  // False when the slots are not allocated or every slot is claimed by
+  // other rows.
+  bool Post(int32_t row, double normalized, bool valueStillToSet);
+  void RequestResync() { resync_.store(true, std::memory_order_release); }
+  bool TakeResync() { return resync_.exchange(false, std::memory_order_acq_rel); }
+  // callback(row, normalized, valueStillToSet) for every waiting value.
+  template <typename Callback>
+  void Serve(Callback&& callback);
+  // Forgets every waiting value (the table they refer to is gone).
+  void Discard();
+  bool AnyWaiting() const { return waiting_.load(std::memory_order_acquire); }
+
+ private:
+  static constexpr uint64_t kEmpty = ~uint64_t{0};
+  struct Slot {
+    std::atomic<int32_t> row{-1};
+    std::atomic<uint64_t> bits{kEmpty};
+  };
+  static void Decode(uint64_t bits, double& value, bool& valueStillToSet);
+
+  std::atomic<Slot*> slots_{nullptr};
+  std::atomic<bool> waiting_{false};
+  std::atomic<bool> resync_{false};
+};
+
+template <typename Callback>
+void ZPendingHostValues::Serve(Callback&& callback) {
+  if (!waiting_.exchange(false, std::memory_order_acq_rel)) return;
+  Slot* slots = slots_.load(std::memory_order_acquire);
+  if (slots == nullptr) return;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    const int32_t row = slots[i].row.load(std::memory_order_acquire);
+    if (row < 0) break;
+    const uint64_t bits = slots[i].bits.exchange(kEmpty, std::memory_order_acq_rel);
+    if (bits == kEmpty) continue;
+    double value = 0.0;
+    bool valueStillToSet = false;
+    Decode(bits, value, valueStillToSet);
+    callback(row, value, valueStillToSet);
+  }
+}
