@@ -9,17 +9,41 @@
 //                            (modulators join the plug-in's first provider
 //                            list), else null
 //     Reset                  its running state back to the start
+//   Block steps of the audio thread (nothing in the base; each kind
+//   overrides its own):
+//     IsRunning              modulator: its enable switch on and neither
+//                            suspension flag set
+//     ProcessModulator       modulator: one sub-block of the plug-in's
+//                            inputs (null without inputs) for a channel count
+//     ProcessDisplay         modulator: its display-side update (user-
+//                            interface thread)
+//     IsMoving               macro control: a timed switch or glide running
+//     FollowsParameter       macro control: its link mode follows a parameter
+//     FollowSource           macro control: takes the followed value
+//     AdvanceMotion          macro control: moves its switch or glide on
+//     ProcessArpeggiator     arpeggiator: one sub-block
+//   Lengths count processing-rate samples. The audio thread calls the block
+//   steps under the plug-in's processing and settings locks; they must not
+//   allocate, wait or throw.
+//     state and links        what the plug-in's store, registration and
+//                            relinking ask of them (defaults: nothing to
+//                            store, no links, nothing changed)
 //   ZPluginSubObjectFactory  makes them; variant is 90000 for modulators at
 //                            or above the plug-in's variant index, else 0
 //
-// User-interface thread, while the plug-in is initialised.
+// User-interface thread, while the plug-in is initialised, and the store
+// under the plug-in's locks.
 #pragma once
 
 #include <cstdint>
 
 class ZAudioPlugin;
+class ZAudioPluginBase;
 class ZMIDIProcessorBase;
+class ZParameter;
+class ZParameterBase;
 class ZParameterProvider;
+struct ZStoreContext;
 
 class ZPluginSubObject {
  public:
@@ -27,6 +51,54 @@ class ZPluginSubObject {
   virtual ZMIDIProcessorBase* MIDIPart() { return nullptr; }
   virtual ZParameterProvider* ParameterProvider() { return nullptr; }
   virtual void Reset() {}
+
+  // --- block steps (audio thread; see the list above)
+  virtual bool IsRunning() const { return false; }
+  virtual void ProcessModulator(const float* const* inputs, int32_t length, int32_t channels) {
+    (void)inputs, (void)length, (void)channels;
+  }
+  virtual void ProcessDisplay() {}
+  virtual bool IsMoving() const { return false; }
+  virtual bool FollowsParameter() const { return false; }
+  virtual void FollowSource(int32_t length) { (void)length; }
+  virtual void AdvanceMotion(int32_t length) { (void)length; }
+  virtual void ProcessArpeggiator(int32_t length) { (void)length; }
+
+  // --- state and links
+  // Settings keys (names, modes, links) and the parameter values, each on
+  // the sub-object's own node; the arpeggiator stores everything in Store.
+  virtual void StoreSettings(const ZStoreContext& context) { (void)context; }
+  virtual void StoreParameters(const ZStoreContext& context) { (void)context; }
+  virtual void Store(const ZStoreContext& context) { (void)context; }
+  // A macro control worth a sub-item of its own in a written state.
+  virtual bool IsWorthStoring() const { return false; }
+  // A modulator with at least one link that reaches a parameter.
+  virtual bool HasValidLinkTarget() const { return false; }
+  // Links dropped and own parameters back to their defaults (a controller:
+  // its target and name forgotten too).
+  virtual void ResetToDefaults() {}
+  virtual void ClearLinks() {}
+  // Every link finds its target again by its stored name in the plug-in's
+  // table; a link without a name loses its target.
+  virtual void ResolveLinks(ZAudioPluginBase& plugin) { (void)plugin; }
+  virtual bool IsLinkTarget(const ZParameterBase* parameter) const { return (void)parameter, false; }
+  // Rebuilds the sub-object's parameter objects; whether anything changed.
+  virtual bool RebuildParameterObjects() { return false; }
+  // A macro control's "Value" parameter, else null.
+  virtual ZParameter* ValueParameter() { return nullptr; }
+  // The number handed on to the arpeggiator's registration.
+  virtual void SetRegistrationVariant(int32_t variant) { (void)variant; }
+
+  // --- a macro control's value in the compact state
+  virtual double GetValue() const { return 0.0; }
+  // Clamped to the "Value" range; value and processing value set, then the
+  // macro control refreshed.
+  virtual void LoadValue(double value) { (void)value; }
+  // Whether a load (a preset load when preset) sets this macro control.
+  virtual bool TakesPartInLoad(bool preset) const { return (void)preset, true; }
+  virtual bool ControlsOtherMultiParameters() const { return false; }
+  virtual void Republish() {}
+  virtual void ApplyToLinks() {}
 };
 
 class ZPluginSubObjectFactory {

@@ -184,16 +184,6 @@ void ZAudioPlugin::CreateNoteControllers(int32_t count) {
   SubObjectsCreated = true;
 }
 
-void ZAudioPlugin::CollectParameters() {
-  ZAudioPluginBase::CollectParameters();
-  if (BypassParameterRegistered) RegisterParameter(*this, Bypass, ZString());
-  if (OversamplingParametersRegistered) {
-    RegisterParameter(*this, OversamplingNormal, ZString());
-    RegisterParameter(*this, OversamplingOffline, ZString());
-    RegisterParameter(*this, HQOversampling, ZString());
-  }
-}
-
 void ZAudioPlugin::CreateOwnLocks() {
   ChildrenOwnLocks = true;
   ZPresetable::CreateOwnLocks();

@@ -43,6 +43,70 @@
 // (copy, clear, gain, pan, positions, width, meters) run on the audio thread:
 // no lock, no allocation, stack scratch of at most 1024 samples.
 //
+// Parameter registration (rebuilt as a whole: clear, recreate, re-index)
+//   RegisterParameters    own list, provider lists, built-in parameters
+//   RegisterBuiltInParameters  Bypass, oversampling, then the sub-objects'
+//                         groups; the built-in and modulator rows hidden
+//   ApplyHostVisibility   with MultiParametersOnlyForHost only the macro
+//                         controls stay host-visible
+//   RecreateParameterObjects  table emptied, sub-objects rebuilt; changed?
+//   RebuildParameters(showLog)  the whole rebuild under the three locks
+//   AddParametersToGroup  a child's rows into this table under a group
+//   AddToParameterReplacementLog  prepends a text; offers the log once
+//   ResolveLinks, IsLinkTarget  link targets by stored name
+//   SendAutomationAndUndo, SendAutomationWithoutNotification,
+//   OnParameterEdit, OnParameterEditEnd  an edit on its way to the host
+//
+// State store and store locking
+//   Store                 the whole state on a node, either direction
+//   StoreState            compact or whole store, by option
+//   StoreLock             a whole store under the locks, with the parameter
+//                         lock, the sending counter raised, undo reset and
+//                         after-load; errors inside are contained
+//   StoreLocked           a child's state inside its parent's document
+//   AfterLoad             set-up, host told, editor size
+//   PrepareLoad           links dropped, controllers reset before a read
+//
+// State chunks (the host's state calls; false and a message on failure)
+//   GetChunkRootName      the settings tag: the name's ASCII letters and
+//                         digits followed by "settings"
+//   SaveChunk(out)        the whole document is written in memory first
+//                         (ZBX, or XML with "DisableZBX"); out receives it
+//                         only once complete
+//   LoadChunk(bytes)      any stored form; bytes that are none leave the
+//                         state and the undo history as they were. A load
+//                         records no undo step and empties the history
+//
+// The audio road (audio thread, under the processing lock it only tries)
+//   ProcessHostBlock      sleep on silence, the tried processing lock (busy:
+//                         pass-through or silence), the chain under the
+//                         settings lock, outputs clamped (NaN to 0), the
+//                         latency re-check countdown
+//   UpdateLatency         the latency computed again and reported
+//   ProcessChain          transport, bypass, unprocessed channels, input
+//                         copy, block loop, automatic gain, safety limiter,
+//                         bypass mix; PassThrough, ProcessBypassMix
+//   CheckSilence          sleep after two seconds of silence and the tail
+//   ProcessLocked         a child's graph step under its locks
+//   ProcessBlockLoop      channel mode, sub-blocks cut at ramp points and
+//                         due MIDI events, difference audition;
+//                         PrepareBlock, DispatchMIDIEvents
+//   ProcessAudio          one sub-block: Prepare, a pending reset,
+//                         ProcessBasicPlugin, Finish (analyzer feed)
+//   ProcessUpdate, ProcessUpdateIfEditor, UpdateDisplays, RefreshEditor,
+//   RelayoutEditor        the display side (user-interface thread)
+//
+// Host link: HostInterface (the base's) is the interface object that owns
+// an outermost plug-in; HostChannelName, HostChannelColor and
+// HostChannelPostFader hold the host's channel context it stores.
+//
+// Host adapter queries: ReceivesMIDI, SendsMIDI, GetNoteName and the hook
+// OnTrackNameChanged.
+//
+// Parameter ramps: the base's ramp decisions read RampsSampleAccurate
+// ("SampleAccurateEvents" on and awake) and SetupPending (SetUpDone); its
+// MIDI queue echoes through EchoMIDIEvent when "MIDIThru" is on.
+//
 // Sub-objects come from the process's sub-object factory (none: no
 // sub-objects); the oversampler from CreateOversampler.
 #pragma once
@@ -60,10 +124,12 @@
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZLimiterState.h"
+#include "plugin/ZParameterEditPayload.h"
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
 
 class ZOversamplerEngine;
+class ZParameterLock;
 class ZPluginEditorWindow;
 class ZPluginSubObject;
 class ZPluginSubObjectFactory;
@@ -80,7 +146,6 @@ class ZAudioPlugin : public ZAudioPluginBase {
   virtual void DefineParameters();
   virtual void CreateSubObjects();
   virtual void AfterParametersRegistered() {}
-  void CollectParameters() override;
   void AttachChild(ZAudioPlugin& child, bool forwardLatencyEvent);
   // Fresh locks for this plug-in, and for the children it adopts from now on.
   void CreateOwnLocks();
@@ -167,6 +232,73 @@ class ZAudioPlugin : public ZAudioPluginBase {
 
   // Where the sub-objects come from; not owned, null for none.
   static void SetSubObjectFactory(ZPluginSubObjectFactory* factory);
+
+  // --- parameter registration
+  void CollectParameters() override { RegisterParameters(); }
+  void AdjustHostVisibility() override { ApplyHostVisibility(); }
+  void ResolveParameterReferences() override { ResolveLinks(); }
+  void RebuildParameters() override { RebuildParameters(true); }
+  void ParameterEdited(int32_t row, double normalized) override { SendAutomationAndUndo(row, normalized); }
+  virtual void RegisterParameters();
+  void RegisterBuiltInParameters();
+  virtual bool RecreateParameterObjects();
+  virtual void ApplyHostVisibility();
+  void RebuildParameters(bool showLog);
+  virtual void RebuildParametersQuietly() { RebuildParameters(false); }
+  void AddParametersToGroup(ZAudioPlugin& child, const ZString& group, bool hideFromChild);
+  void AddToParameterReplacementLog(bool show, const ZString* text);
+  virtual void ResolveLinks();
+  virtual bool IsLinkTarget(const ZParameterBase* parameter) const;
+  virtual bool SendAutomationAndUndo(int32_t row, double normalized);
+  void SendAutomationWithoutNotification(int32_t row, double normalized);
+  virtual bool OnParameterEdit(int32_t row, double normalized);
+  virtual void OnParameterEditEnd(int32_t row, double normalized);
+  ZAudioPlugin* RootPlugin();
+  // Shows the replacement log; the editor supplies the window (none here).
+  virtual void ShowReplacementLogText(const ZString& text) { (void)text; }
+  bool HasEditor() const;
+
+  // Fired at once with the row and the normalized value of every edit.
+  ZEvent<ZParameterEditPayload> OnParameterEditEvent;
+  bool MultiParametersOnlyForHost = false;
+  bool GroupByMultiParameters = false;
+  bool ShowReplacementLog = true;
+  // Set while an edit of the same row merges into the current undo step.
+  uint32_t UndoMergeStamp = 0;
+
+  // --- state store and store locking
+  void Store(const ZStoreContext& context) override;
+  virtual void StoreState(const ZStoreContext& context);
+  void StoreLock(const ZStoreContext& context, bool resetUndo, bool runAfterLoad);
+  void StoreLocked(const ZStoreContext& context);
+  virtual void AfterLoad();
+  virtual void PreLoadHook() {}
+  virtual void LoadHook() {}
+  void PrepareLoad(const ZStoreContext& context);
+  // The root, with its store depth raised (its notes emptied at 0).
+  static ZAudioPlugin* EnterStoreDepth(ZAudioPlugin* plugin);
+  // The parameter lock made by the sub-object factory, or null.
+  ZParameterLock* GetParameterLock() const;
+  // The state before a load as one undo step (a load that keeps the undo
+  // history); nothing here.
+  virtual void RecordUndoBeforeLoad() {}
+  // Every host-visible value to the host, its echo ignored.
+  void SendAllAfterLoad();
+
+  virtual void StoreSettings(const ZStoreContext& context);
+  void StoreInstanceSettings(const ZStoreContext& context);
+  virtual void StoreControllers(const ZStoreContext& context);
+  void StoreMultiParameterPass(const ZStoreContext& context, bool values);
+  void StoreModulatorPass(const ZStoreContext& context, bool values);
+
+  // Fired at once while a read re-resolves the links (payload: this plug-in).
+  ZEvent<ZPluginEventPayload> OnLinksChanging;
+  ZEvent<ZPluginEventPayload> OnLinksChanged;
+  bool StoreInProgress = false;
+  bool NoPreLoadHook = false;
+  bool ControllersDoNotLoadFromPresets = false;
+  int32_t StoreDepth = 0;
+  std::vector<ZString> LoadNotes;
 
   // --- the built-in parameters
   ZListParameter OversamplingNormal;

@@ -323,8 +323,9 @@ TEST(ZAudioPlugin, SubObjectsFromTheConfiguredCounts) {
     EXPECT_TRUE(plugin.HasArpeggiator);
     EXPECT_NE(plugin.ParameterLockObject, nullptr);
     EXPECT_EQ(plugin.InputBuses(), 1);  // a root gets no side chain
-    // The modulators' parameters are rows of the table, after the bands.
-    EXPECT_EQ(plugin.GetParameterName(2, false).ToU16(), u"Rate 0 (Modulators)");
+    // The modulators' parameters are rows of the table, after the bands and
+    // the four built-in parameters.
+    EXPECT_EQ(plugin.GetParameterName(6, false).ToU16(), u"Rate 0 (Modulators)");
     EXPECT_EQ(plugin.Settings.Surround.ChannelCount(), 8);
     EXPECT_EQ(plugin.ChannelEnabledWork, std::vector<uint8_t>(8, 1));
   }

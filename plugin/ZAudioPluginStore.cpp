@@ -1,0 +1,314 @@
+// The plug-in's whole state on a settings node, in either direction: the
+// parameters, the processing settings, the macro controls and modulators
+// (settings first, values after the links are resolved), the controllers,
+// the arpeggiator, the parameter lock and the instance settings.
+#include <memory>
+#include <vector>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "modulation/ZPluginSubObjects.h"
+#include "params/ZParameter.h"
+#include "params/ZStoreContext.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZParameterLock.h"
+#include "settings/ZSettingsNode.h"
+
+namespace {
+
+constexpr int32_t kStateVersion = 66816;
+
+const ZHashedName kMarkerKey("#");
+const ZHashedName kVersionKey("Version");
+const ZHashedName kEnabledKey("Enabled");
+const ZHashedName kDoNotLoadKey("DoNotLoadFromPresets");
+
+// Runs one section of the store; a damaged section must not stop the rest
+// of the state from loading.
+template <typename F>
+void Guarded(const char* section, F&& body) {
+  try {
+    body();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(section);
+  }
+}
+
+ZStoreContext SubContext(const ZStoreContext& context, ZDataNode* node) {
+  ZStoreContext sub;
+  sub.flags = static_cast<uint8_t>(context.flags & (ZStoreContext::kSaving | ZStoreContext::kHashPrefix));
+  sub.node = node;
+  return sub;
+}
+
+ZStoreContext WritingContext(ZDataNode* node) {
+  ZStoreContext sub;
+  sub.flags = ZStoreContext::kSaving;
+  sub.node = node;
+  return sub;
+}
+
+ZString IndexedName(const char* stem, int32_t i) {
+  ZFormatter text(ZString("{0}{1}"));
+  text.AddString(ZString(stem)).AddInteger(i);
+  return text.Result();
+}
+
+bool IsEmptyNode(const ZDataNode& node) {
+  return node.Attributes().First() == nullptr && node.SubItems().First() == nullptr;
+}
+
+void RemoveWhenEmpty(ZDataNode* node) {
+  if (node != nullptr && IsEmptyNode(*node)) node->RemoveAndDelete();
+}
+
+// The settings' view of the plug-in.
+class ZStoreSettingsHost final : public ZPluginSettingsHost {
+ public:
+  explicit ZStoreSettingsHost(ZAudioPlugin& plugin) : plugin_(plugin) {
+    const ZPluginSharedState& shared = *plugin_.SharedState;
+    settings_.MaxLFOBlockSize = shared.maxLFOBlockSize;
+    settings_.MaxLFOBlockSizeOffline = shared.maxLFOBlockSizeOffline;
+    settings_.Sinc = shared.sinc ? 1 : 0;
+    settings_.SynchronizePhase = shared.synchronizePhase ? 1 : 0;
+  }
+  // What a read changed goes back to the shared record, also after an error.
+  ~ZStoreSettingsHost() {
+    ZPluginSharedState& shared = *plugin_.SharedState;
+    shared.maxLFOBlockSize = settings_.MaxLFOBlockSize;
+    shared.maxLFOBlockSizeOffline = settings_.MaxLFOBlockSizeOffline;
+    shared.sinc = settings_.Sinc != 0;
+    shared.synchronizePhase = settings_.SynchronizePhase != 0;
+  }
+  ZStoreSettingsHost(const ZStoreSettingsHost&) = delete;
+  ZStoreSettingsHost& operator=(const ZStoreSettingsHost&) = delete;
+
+  bool IsChildPlugin() const override { return plugin_.IsChild; }
+  int32_t GetMaxChannels() const override { return plugin_.MaxChannels; }
+  bool HasInputBus() const override { return plugin_.InputBuses() > 0; }
+  bool SubObjectsCreated() const override { return plugin_.SubObjectsCreated; }
+  ZSharedPluginSettings& SharedSettings() override { return settings_; }
+  bool GetBypass() const override { return plugin_.Bypass.IsOn(); }
+  void SetBypassDirect(bool on) override { plugin_.Bypass.SetNormalized(on ? 1.0 : 0.0); }
+  int32_t GetOversamplingIndex(bool offline) const override {
+    return offline ? plugin_.OversamplingOffline.Get() : plugin_.OversamplingNormal.Get();
+  }
+  void SetOversamplingIndex(bool offline, int32_t index) override {
+    ZListParameter& list = offline ? plugin_.OversamplingOffline : plugin_.OversamplingNormal;
+    list.Value().SelectItem(index);
+    list.Clamp();
+  }
+  bool GetHQOversampling() const override { return plugin_.HQOversampling.IsOn(); }
+  void SetHQOversamplingDirect(bool on) override { plugin_.HQOversampling.SetNormalized(on ? 1.0 : 0.0); }
+  void UpdateOversamplingFactor() override { plugin_.OversamplingFactor = plugin_.GetOversamplingFactor(); }
+  void StoreFull(const ZStoreContext& context) override { plugin_.Store(context); }
+  int32_t MultiParameterCount() const override { return static_cast<int32_t>(plugin_.MultiParameterList.size()); }
+  double MultiParameterValue(int32_t i) const override { return At(i).GetValue(); }
+  bool MultiParameterTakesPart(int32_t i, bool preset) const override { return At(i).TakesPartInLoad(preset); }
+  void LoadMultiParameterValue(int32_t i, double v) override { At(i).LoadValue(v); }
+  bool MultiParameterControlsOthers(int32_t i) const override { return At(i).ControlsOtherMultiParameters(); }
+  void RepublishMultiParameter(int32_t i) override { At(i).Republish(); }
+  void ApplyMultiParameterLinks(int32_t i) override { At(i).ApplyToLinks(); }
+  void RequestJumpRamps() override { plugin_.RequestRampReset(); }
+  void Setup() override { plugin_.Setup(); }
+
+ private:
+  ZPluginSubObject& At(int32_t i) const { return *plugin_.MultiParameterList[static_cast<size_t>(i)]; }
+
+  ZAudioPlugin& plugin_;
+  ZSharedPluginSettings settings_;
+};
+
+}  // namespace
+
+ZParameterLock* ZAudioPlugin::GetParameterLock() const {
+  return dynamic_cast<ZParameterLock*>(ParameterLockObject.get());
+}
+
+void ZAudioPlugin::StoreState(const ZStoreContext& context) {
+  ZStoreSettingsHost host(*this);
+  Settings.StoreState(context, host);
+}
+
+void ZAudioPlugin::StoreSettings(const ZStoreContext& context) {
+  ZStoreSettingsHost host(*this);
+  Settings.StoreSettings(context, host);
+}
+
+void ZAudioPlugin::StoreInstanceSettings(const ZStoreContext& context) {
+  ZStoreSettingsHost host(*this);
+  Settings.StoreInstanceSettings(context, host);
+}
+
+void ZAudioPlugin::PrepareLoad(const ZStoreContext& context) {
+  if (context.IsSaving()) return;
+  for (const auto& object : MultiParameterList) object->ClearLinks();
+  for (const auto& object : ModulatorList) object->ClearLinks();
+  const bool keepControllers = context.node->IsPresetDocument() && ControllersDoNotLoadFromPresets;
+  if (!keepControllers)
+    for (const auto& object : MIDIControllers) object->ResetToDefaults();
+  for (const auto& object : NoteControllers) object->ResetToDefaults();
+}
+
+void ZAudioPlugin::Store(const ZStoreContext& target) {
+  ZDataNode& node = *target.node;
+  const bool writing = target.IsSaving();
+  ZStoreContext context = target;
+  if (writing) {
+    node.SetAttribute(kMarkerKey, ZVariant(ZString("1")));
+  } else {
+    const int32_t marker = node.HasAttribute(kMarkerKey) ? node.GetAttribute().GetInt32() : 0;
+    if ((marker & 1) != 0)
+      context.flags |= ZStoreContext::kHashPrefix;
+    else
+      context.flags = static_cast<uint8_t>(context.flags & ~ZStoreContext::kHashPrefix);
+  }
+
+  for (ZParameterBase* parameter : OwnParameters())
+    if (parameter->IsStored()) parameter->Store(context, false);
+
+  PrepareLoad(context);
+
+  if (!Lightweight) {
+    if (writing) {
+      node.SetAttribute(kVersionKey, ZVariant(kStateVersion));
+    } else {
+      SharedState->loadedVersion = node.HasAttribute(kVersionKey) ? node.GetAttribute().GetInt32() : 0;
+    }
+  }
+
+  const bool preset = node.IsPresetDocument();
+  if (!preset) StoreSettings(context);
+
+  if (!Lightweight) {
+    if (!MultiParameterList.empty())
+      Guarded("ZAudioPlugin::StoreMultiParameters settings", [&] { StoreMultiParameterPass(context, false); });
+    if (!ModulatorList.empty()) Guarded("ZAudioPlugin::StoreLFO settings", [&] { StoreModulatorPass(context, false); });
+
+    if (!writing) {
+      LoadHook();
+      ZPluginEventPayload payload{nullptr, this, nullptr, nullptr};
+      if (RecreateParameterObjects()) OnLinksChanging.ExecuteImmediately(&payload);
+      ReindexParameters(false);
+      OnLinksChanged.ExecuteImmediately(&payload);
+    }
+
+    if (!MultiParameterList.empty())
+      Guarded("ZAudioPlugin::StoreMultiParameters parameters", [&] { StoreMultiParameterPass(context, true); });
+    if (!ModulatorList.empty())
+      Guarded("ZAudioPlugin::StoreLFO parameters", [&] { StoreModulatorPass(context, true); });
+
+    StoreControllers(context);
+    if (OwnArpeggiator) {
+      Guarded("ZAudioPlugin::StoreArp", [&] {
+        ZDataNode* item = node.ProvideSubItem(ZString("Arp"));
+        OwnArpeggiator->Store(SubContext(context, item));
+        RemoveWhenEmpty(item);
+      });
+    }
+    if (ZParameterLock* lock = GetParameterLock()) {
+      Guarded("ZAudioPlugin::StoreParamLock", [&] {
+        if (!writing && preset) {
+          // The locks of the current state survive a preset.
+          lock->ResolveLinks();
+          return;
+        }
+        ZDataNode* item = node.ProvideSubItem(ZString("ParamLock"));
+        lock->Store(SubContext(context, item));
+        RemoveWhenEmpty(item);
+      });
+    }
+  }
+
+  StoreInstanceSettings(context);
+
+  if (!writing) {
+    RequestRampReset();
+    Setup();
+  }
+}
+
+// One of the two walks over "MultiParameters": the settings, or (values)
+// the parameter values; a macro control without its item is reset.
+void ZAudioPlugin::StoreMultiParameterPass(const ZStoreContext& context, bool values) {
+  const bool writing = context.IsSaving();
+  ZDataNode* list = context.node->ProvideSubItem(ZString("MultiParameters"));
+  for (size_t i = 0; i < MultiParameterList.size(); ++i) {
+    ZPluginSubObject& object = *MultiParameterList[i];
+    const ZString name = IndexedName("MultiParameter", static_cast<int32_t>(i));
+    if (writing) {
+      if (!object.IsWorthStoring()) continue;
+      const ZStoreContext sub = WritingContext(list->ProvideSubItem(name));
+      values ? object.StoreParameters(sub) : object.StoreSettings(sub);
+    } else if (list->HasSubItem(name)) {
+      const ZStoreContext sub = SubContext(context, list->GetSubItem());
+      values ? object.StoreParameters(sub) : object.StoreSettings(sub);
+    } else {
+      object.ResetToDefaults();
+    }
+  }
+  if (values) RemoveWhenEmpty(list);
+}
+
+void ZAudioPlugin::StoreModulatorPass(const ZStoreContext& context, bool values) {
+  const bool writing = context.IsSaving();
+  ZDataNode* list = context.node->ProvideSubItem(ZString("LFOs"));
+  for (size_t i = 0; i < ModulatorList.size(); ++i) {
+    ZPluginSubObject& object = *ModulatorList[i];
+    const ZString name = IndexedName("LFO", static_cast<int32_t>(i));
+    if (writing) {
+      if (!object.HasValidLinkTarget()) continue;
+      const ZStoreContext sub = WritingContext(list->ProvideSubItem(name));
+      values ? object.StoreParameters(sub) : object.StoreSettings(sub);
+    } else if (list->HasSubItem(name)) {
+      const ZStoreContext sub = SubContext(context, list->GetSubItem());
+      values ? object.StoreParameters(sub) : object.StoreSettings(sub);
+    } else {
+      object.ResetToDefaults();
+    }
+  }
+  if (writing) {
+    if (!ModulatorsEnabled) list->SetAttribute(kEnabledKey, ZVariant(static_cast<int8_t>(0)));
+  } else {
+    ModulatorsEnabled = list->HasAttribute(kEnabledKey) ? list->GetAttribute().GetBool() : true;
+  }
+  RemoveWhenEmpty(list);
+}
+
+// One sub-item per controller, in order; the controllers' own keys are
+// theirs.
+void ZAudioPlugin::StoreControllers(const ZStoreContext& context) {
+  Guarded("ZAudioPlugin::StoreControllers", [&] {
+    ZDataNode& node = *context.node;
+    if (context.IsSaving()) {
+      if (ControllersDoNotLoadFromPresets) node.SetAttribute(kDoNotLoadKey, ZVariant(static_cast<int8_t>(1)));
+    } else {
+      ControllersDoNotLoadFromPresets = node.HasAttribute(kDoNotLoadKey) && node.GetAttribute().GetBool();
+    }
+    const bool keep = !context.IsSaving() && node.IsPresetDocument() && ControllersDoNotLoadFromPresets;
+    struct Group {
+      const char* list;
+      const char* item;
+      std::vector<std::unique_ptr<ZPluginSubObject>>* objects;
+    };
+    const Group groups[] = {{"Controllers", "Controller", &MIDIControllers},
+                            {"NoteControllers", "NoteController", &NoteControllers}};
+    for (const Group& group : groups) {
+      if (group.objects->empty() || (keep && group.objects == &MIDIControllers)) continue;
+      ZDataNode* list = node.ProvideSubItem(ZString(group.list));
+      for (size_t i = 0; i < group.objects->size(); ++i) {
+        const ZString name = IndexedName(group.item, static_cast<int32_t>(i));
+        ZPluginSubObject& object = *(*group.objects)[i];
+        if (context.IsSaving()) {
+          ZDataNode* item = list->ProvideSubItem(name);
+          object.Store(SubContext(context, item));
+          RemoveWhenEmpty(item);
+        } else if (list->HasSubItem(name)) {
+          object.Store(SubContext(context, list->GetSubItem()));
+        }
+      }
+      RemoveWhenEmpty(list);
+    }
+  });
+}

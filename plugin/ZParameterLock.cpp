@@ -1,0 +1,137 @@
+#include "plugin/ZParameterLock.h"
+
+#include <algorithm>
+
+#include "core/ZFormatter.h"
+#include "params/ZParameter.h"
+#include "params/ZStoreContext.h"
+#include "plugin/ZAudioPluginBase.h"
+#include "settings/ZSettingsNode.h"
+
+namespace {
+
+const ZHashedName kEnabledKey("Enabled");
+const ZHashedName kNameKey("Name");
+const ZHashedName kMinimumKey("Min");
+const ZHashedName kMaximumKey("Max");
+const ZHashedName kValueKey("Value");
+const char* const kLinkItem = "Parameter";
+constexpr double kKeyTolerance = 1e-10;
+
+double ReadDouble(ZDataNode& node, const ZHashedName& key, double fallback) {
+  return node.HasAttribute(key) ? node.GetAttribute().GetDouble() : fallback;
+}
+
+void WriteDouble(ZDataNode& node, const ZHashedName& key, double value, double fallback) {
+  if (value - fallback >= kKeyTolerance || fallback - value >= kKeyTolerance) node.SetAttribute(key, ZVariant(value));
+}
+
+}  // namespace
+
+ZParameterLock::ZParameterLock(ZAudioPluginBase& plugin) : plugin_(plugin) {}
+
+void ZParameterLock::Store(const ZStoreContext& context) {
+  ZDataNode& node = *context.node;
+  if (context.IsSaving()) {
+    if (Enabled) node.SetAttribute(kEnabledKey, ZVariant(static_cast<int8_t>(1)));
+    ZLockRefGuard guard(lock_);
+    for (const Link& link : links_) {
+      ZDataNode* item = node.AppendSubItem(ZString(kLinkItem));
+      item->SetAttribute(kNameKey, ZVariant(link.targetName));
+      WriteDouble(*item, kMinimumKey, link.minimum, 0.0);
+      WriteDouble(*item, kMaximumKey, link.maximum, 1.0);
+      WriteDouble(*item, kValueKey, link.value, 0.0);
+    }
+    return;
+  }
+  Enabled = node.HasAttribute(kEnabledKey) && node.GetAttribute().GetBool();
+  std::vector<Link> loaded;
+  for (ZDataNode* item = node.SubItems().First(); item != nullptr; item = item->Next()) {
+    if (ZCompareNamesNoCase(item->Name(), ZString(kLinkItem)) != 0) continue;
+    Link link;
+    link.targetName = item->GetAttributeText(kNameKey, ZString());
+    link.minimum = std::clamp(ReadDouble(*item, kMinimumKey, 0.0), 0.0, 1.0);
+    link.maximum = std::clamp(ReadDouble(*item, kMaximumKey, 1.0), link.minimum, 1.0);
+    link.value = std::clamp(ReadDouble(*item, kValueKey, 0.0), link.minimum, link.maximum);
+    loaded.push_back(link);
+  }
+  {
+    ZLockRefGuard guard(lock_);
+    links_.swap(loaded);
+  }
+  ResolveLinks();
+  Changed = false;
+}
+
+void ZParameterLock::BeginStore() {
+  activeEnabled_ = Enabled;
+  if (!activeEnabled_) return;
+  if (captureCount_ == 0) {
+    ZLockRefGuard guard(lock_);
+    const int32_t rows = plugin_.TableSize();
+    for (Link& link : links_) {
+      const double v = link.targetIndex >= 0 && link.targetIndex < rows
+                           ? plugin_.Row(link.targetIndex).parameter->GetNormalized()
+                           : 0.0;
+      link.value = std::clamp(v, link.minimum, link.maximum);
+      link.valueChanged = true;
+    }
+  }
+  ++captureCount_;
+}
+
+// The rows may have been rebuilt during the store: each link is found again
+// by its name before its value goes back.
+void ZParameterLock::EndStore() {
+  if (!activeEnabled_) return;
+  if (captureCount_ == 1) {
+    ZLockRefGuard guard(lock_);
+    const int32_t rows = plugin_.TableSize();
+    for (Link& link : links_) {
+      if (!link.validTarget || link.targetIndex < 0 || link.targetIndex >= rows) continue;
+      ZParameter& parameter = *plugin_.Row(link.targetIndex).parameter;
+      if (parameter.SetNormalized(link.value)) parameter.SetProcessingNormalized(parameter.GetNormalized());
+    }
+  }
+  if (captureCount_ > 0) --captureCount_;
+}
+
+void ZParameterLock::ResolveLinks(ZAudioPluginBase& plugin) {
+  ZLockRefGuard guard(lock_);
+  for (Link& link : links_) {
+    link.targetIndex = -1;
+    if (!link.targetName.IsEmpty()) {
+      link.targetIndex = plugin.LookupParameterName(link.targetName);
+      ZString matched;
+      if (link.targetIndex < 0) link.targetIndex = plugin.FindParameterByName(link.targetName, &matched);
+      if (link.targetIndex >= 0 && !matched.IsEmpty()) link.targetName = matched;
+    }
+    link.validTarget = link.targetIndex >= 0;
+  }
+}
+
+void ZParameterLock::ClearLinks() {
+  ZLockRefGuard guard(lock_);
+  links_.clear();
+}
+
+bool ZParameterLock::IsLinkTarget(const ZParameterBase* parameter) const {
+  const int32_t rows = plugin_.TableSize();
+  for (const Link& link : links_)
+    if (link.validTarget && link.targetIndex >= 0 && link.targetIndex < rows &&
+        plugin_.Row(link.targetIndex).parameter == parameter)
+      return true;
+  return false;
+}
+
+bool ZParameterLock::AddLink(int32_t row) {
+  if (row < 0 || row >= plugin_.TableSize()) return false;
+  Link link;
+  link.targetName = plugin_.GetParameterFullName(row);
+  link.targetIndex = row;
+  link.validTarget = true;
+  ZLockRefGuard guard(lock_);
+  links_.push_back(link);
+  Changed = true;
+  return true;
+}

@@ -1,0 +1,62 @@
+// The plug-in's parameter lock: a set of links to parameters whose values a
+// load of the plug-in's state must not change.
+//
+//   Store          "Enabled" and the links (sub-items "Parameter")
+//   BeginStore     the outermost store captures every locked row's
+//                  normalized value into its link (clamped to the link's
+//                  range); nested stores only count
+//   EndStore       the outermost store writes the captured values back;
+//                  the processing values follow at once
+//   ResolveLinks   every link finds its row again by its stored name
+//   AddLink        locks a row (its full name is remembered)
+//   IsLinkTarget   whether a parameter is locked
+//
+// The link list has a lock of its own, taken inside the plug-in's locks.
+// User-interface thread, inside the plug-in's store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "modulation/ZPluginSubObjects.h"
+
+class ZAudioPluginBase;
+
+class ZParameterLock : public ZPluginSubObject {
+ public:
+  struct Link {
+    ZString targetName;
+    int32_t targetIndex = -1;
+    bool validTarget = false;
+    double minimum = 0.0;
+    double maximum = 1.0;
+    double value = 0.0;
+    bool valueChanged = false;
+  };
+
+  explicit ZParameterLock(ZAudioPluginBase& plugin);
+
+  void Store(const ZStoreContext& context) override;
+  void BeginStore();
+  void EndStore();
+  void ResolveLinks(ZAudioPluginBase& plugin) override;
+  void ResolveLinks() { ResolveLinks(plugin_); }
+  void ClearLinks() override;
+  bool IsLinkTarget(const ZParameterBase* parameter) const override;
+  // A link to the row, resolved at once; false for a row outside the table.
+  bool AddLink(int32_t row);
+
+  bool Enabled = false;
+  bool Changed = false;
+  int32_t CaptureCount() const { return captureCount_; }
+  const std::vector<Link>& Links() const { return links_; }
+
+ private:
+  ZAudioPluginBase& plugin_;
+  ZCriticalSection lock_;
+  std::vector<Link> links_;
+  bool activeEnabled_ = false;
+  int32_t captureCount_ = 0;
+};

@@ -1,0 +1,186 @@
+// The locked store of a whole plug-in, a child's store inside its parent's
+// document, and the after-load steps.
+#include "plugin/ZStoreLock.h"
+
+#include <optional>
+
+#include "core/ZException.h"
+#include "core/ZLock.h"
+#include "params/ZParameter.h"
+#include "params/ZStoreContext.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZHostConnection.h"
+#include "plugin/ZParameterLock.h"
+#include "settings/ZSettingsNode.h"
+
+ZStoreFlagGuard::ZStoreFlagGuard(ZAudioPlugin& plugin) : plugin_(plugin), previous_(plugin.StoreInProgress) {
+  plugin_.StoreInProgress = true;
+}
+
+ZStoreFlagGuard::~ZStoreFlagGuard() { plugin_.StoreInProgress = previous_; }
+
+ZStoreDepthGuard::ZStoreDepthGuard(ZAudioPlugin* plugin) : root_(ZAudioPlugin::EnterStoreDepth(plugin)) {}
+
+ZStoreDepthGuard::~ZStoreDepthGuard() {
+  if (root_ != nullptr && root_->StoreDepth > 0) --root_->StoreDepth;
+}
+
+ZAutomationHold::ZAutomationHold(ZAudioPluginBase& plugin) : plugin_(&plugin) { plugin_->RaiseAutomationSending(); }
+
+void ZAutomationHold::Release() {
+  if (plugin_ == nullptr) return;
+  plugin_->LowerAutomationSending();
+  plugin_ = nullptr;
+}
+
+ZParameterLockCapture::ZParameterLockCapture(ZAudioPlugin& plugin, ZAudioPlugin& root) {
+  own_ = plugin.GetParameterLock();
+  if (own_ != nullptr) own_->BeginStore();
+  if (&root != &plugin) {
+    root_ = root.GetParameterLock();
+    if (root_ != nullptr) {
+      try {
+        root_->BeginStore();
+      } catch (...) {
+        root_ = nullptr;
+        Release();
+        throw;
+      }
+    }
+  }
+}
+
+ZParameterLockCapture::~ZParameterLockCapture() {
+  try {
+    Release();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("StoreLock");
+  }
+}
+
+void ZParameterLockCapture::Release() {
+  ZParameterLock* own = own_;
+  ZParameterLock* root = root_;
+  own_ = root_ = nullptr;
+  if (own != nullptr) own->EndStore();
+  if (root != nullptr) root->EndStore();
+}
+
+ZAudioPlugin* ZAudioPlugin::EnterStoreDepth(ZAudioPlugin* plugin) {
+  if (plugin == nullptr) return nullptr;
+  ZAudioPlugin* root = plugin->RootPlugin();
+  if (root->StoreDepth == 0) root->LoadNotes.clear();
+  ++root->StoreDepth;
+  return root;
+}
+
+void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool runAfterLoad) {
+  const bool reading = !context.IsSaving();
+  ZAudioPlugin& root = *RootPlugin();
+  SharedState->replacementLog = ZString();
+  if (reading && !NoPreLoadHook) PreLoadHook();
+  {
+    ZStoreFlagGuard inProgress(*this);
+    ZStoreDepthGuard depth(reading ? this : nullptr);
+
+    // Every waiting thread of the plug-in takes its locks in this order.
+    ZAudioPlugin& owner = InheritedKind ? root : *this;
+    std::optional<ZLockRefGuard> processing;
+    std::optional<ZLockRefGuard> settings;
+    std::optional<ZLockRefGuard> table;
+    if (reading) {
+      processing.emplace(owner.ProcessingLock());
+      settings.emplace(owner.SettingsLock());
+      table.emplace(owner.ParameterLock());
+    }
+
+    const bool wasSuspended = UpdatesSuspended();
+    if (reading) SetUpdatesSuspended(true);
+    bool clearedRoot = false;
+    try {
+      ZAutomationHold sending(*this);
+      ZParameterLockCapture capture(*this, root);
+      try {
+        if (reading && !resetUndo && root.IsRoot) {
+          root.RecordUndoBeforeLoad();
+          root.IsRoot = false;
+          clearedRoot = true;
+        }
+        StoreState(context);
+        if (reading) ZMIDIProcessorBase::Reset();
+      } catch (const ZException&) {
+      } catch (...) {
+        ZReportSystemException("StoreLock");
+      }
+      if (clearedRoot) root.IsRoot = true;
+      clearedRoot = false;
+      capture.Release();
+      sending.Release();
+    } catch (...) {
+      if (clearedRoot) root.IsRoot = true;
+      if (reading) SetUpdatesSuspended(wasSuspended);
+      throw;
+    }
+    if (reading) {
+      SetUpdatesSuspended(wasSuspended);
+      if (!wasSuspended) {
+        try {
+          ReindexParameters(true);
+        } catch (const ZException&) {
+        } catch (...) {
+          ZReportSystemException("StoreLock");
+        }
+      }
+    }
+  }
+  if (reading && resetUndo) UndoHistory().Clear(false, true);
+  if (reading && runAfterLoad) {
+    if (ParentPlugin != nullptr) {
+      bool ancestorLoading = false;
+      for (ZAudioPlugin* p = ParentPlugin; p != nullptr; p = p->ParentPlugin) ancestorLoading |= p->StoreInProgress;
+      if (root.Initialised && !ancestorLoading) AfterLoad();
+    } else if (Initialised) {
+      AfterLoad();
+    }
+  }
+  AddToParameterReplacementLog(false, nullptr);
+}
+
+void ZAudioPlugin::StoreLocked(const ZStoreContext& context) {
+  ZDataNode* top = context.node;
+  while (top->Parent() != nullptr) top = top->Parent();
+  if ((top->Flags() & ZDataNode::kModeFlag) != 0) {
+    StoreLock(context, true, true);
+    return;
+  }
+  // A child stored inside a preset stores its complete state, settings
+  // included.
+  const uint8_t flags = top->Flags();
+  top->SetFlags(static_cast<uint8_t>(flags & ~ZDataNode::kPresetFlag));
+  try {
+    StoreLock(context, true, true);
+  } catch (...) {
+    top->SetFlags(static_cast<uint8_t>((top->Flags() & ~ZDataNode::kPresetFlag) | (flags & ZDataNode::kPresetFlag)));
+    throw;
+  }
+  top->SetFlags(static_cast<uint8_t>((top->Flags() & ~ZDataNode::kPresetFlag) | (flags & ZDataNode::kPresetFlag)));
+}
+
+void ZAudioPlugin::AfterLoad() {
+  if (!RootPlugin()->Initialised) return;
+  Setup();
+  OnGUISetupRequest.ExecutePendingEvent();
+  SendAllAfterLoad();
+  for (int32_t i = 0; i < TableSize(); ++i) Row(i).lastSent = Row(i).parameter->GetNormalized();
+}
+
+// Every host-visible row's value to the host, with the counter raised so that
+// the host's echo is ignored and nothing is recorded for undo.
+void ZAudioPlugin::SendAllAfterLoad() {
+  ZHostConnection* host = HostConnection();
+  if (host == nullptr) return;
+  ZAutomationHold sending(*this);
+  for (int32_t i = 0; i < GetHostParameterCount() && i < TableSize(); ++i)
+    host->SendAutomation(i, Row(i).parameter->GetNormalized());
+}
