@@ -104,7 +104,7 @@
 // OnTrackNameChanged.
 //
 // Parameter ramps: the base's ramp decisions read RampsSampleAccurate
-// ("SampleAccurateEvents" on and awake) and SetupPending (SetUpDone); its
+// ("SampleAccurateEvents" on and awake) and FirstBlockPending (SetUpDone); its
 // MIDI queue echoes through EchoMIDIEvent when "MIDIThru" is on.
 //
 // Sub-objects come from the process's sub-object factory (none: no
@@ -299,6 +299,10 @@ class ZAudioPlugin : public ZAudioPluginBase {
   bool ControllersDoNotLoadFromPresets = false;
   int32_t StoreDepth = 0;
   std::vector<ZString> LoadNotes;
+
+  // --- parameter ramps
+  bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
+  bool FirstBlockPending() const override { return SetUpDone; }
 
   // --- the built-in parameters
   ZListParameter OversamplingNormal;

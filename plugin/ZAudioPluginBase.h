@@ -67,7 +67,7 @@
 //                              the block loop's three steps of the ramps
 //   SetEventPosition(scale, offset)    host offsets to processing positions
 //                              (the oversampling set-up)
-//   RampsSampleAccurate, SetupPending, EchoMIDIEvent
+//   RampsSampleAccurate, FirstBlockPending, EchoMIDIEvent
 //                              what the plug-in object answers [true,
 //                              false, nothing]
 //
@@ -173,7 +173,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // Sample-accurate events on and not asleep; the set-up flag; the MIDI
   // thru echo to the host.
   virtual bool RampsSampleAccurate() const { return true; }
-  virtual bool SetupPending() const { return false; }
+  virtual bool FirstBlockPending() const { return false; }
   virtual void EchoMIDIEvent(int32_t offset, const uint8_t* message) { (void)offset, (void)message; }
 
   // --- hooks of the undo and automation machinery

@@ -78,7 +78,7 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
     }
   }
   if (!p->SetNormalized(normalized)) return;
-  if (p->HasHostFlag(ZParameterBase::kHostStepped) || SetupPending()) {
+  if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     RemoveParameterRamp(row);
     p->SetProcessingNormalized(p->GetNormalized());
     p->NotifyValueChanged();
@@ -100,7 +100,7 @@ void ZAudioPluginBase::ServePendingHostValues() {
       return;
     }
     ZParameter* p = Row(row).parameter;
-    if (p->HasHostFlag(ZParameterBase::kHostStepped) || SetupPending()) {
+    if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
       RemoveParameterRamp(row);
       p->SetProcessingNormalized(p->GetNormalized());
       return;

@@ -202,11 +202,7 @@ void ZMIDIProcessorBase::ProcessSustainEvent(int32_t offset, double beat, int32_
 void ZMIDIProcessorBase::ProcessSostenutoEvent(int32_t offset, double beat, int32_t channel, bool down,
                                                double value) {
   ZLockGuard guard(lock_);
-  for (ZMIDIProcessorBase* r : receivers_) {
-    if (!Matches(*r, channel)) continue;
-    if (r->filter_ && !r->filter_->AcceptSostenuto(channel, down, value)) continue;
-    r->ProcessSostenutoEvent(offset, beat, channel, down, value);
-  }
+  DispatchToChildren(offset, beat, channel, down, value);
   ProcessSostenuto(offset, beat, channel, down);
 }
 

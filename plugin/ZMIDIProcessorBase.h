@@ -12,7 +12,8 @@
 //   ProcessAllNotesOff       every receiver, then a note-off per held note
 //                            and a reset
 //   ProcessSustainEvent      forwarded, then ProcessSustain
-//   ProcessSostenutoEvent    forwarded, then ProcessSostenuto
+//   ProcessSostenutoEvent    DispatchToChildren, then ProcessSostenuto,
+//                            under the lock
 //   ResetAll                 receivers' ResetAll, then Reset
 //   ProcessAllNotesOffEvent  forwarded on its channel, then ProcessAllNotesOff
 //   ProcessAftertouch        forwarded
@@ -24,6 +25,14 @@
 // "Forwarded" means: to each receiver in list order whose enable byte is on,
 // whose channel mask holds the channel (and, for notes, whose note range
 // holds the note) and whose filter, when it has one, accepts.
+//
+// DispatchToChildren hands a sostenuto message to the receivers (the child
+// processors) under the lock: a receiver is skipped when its enable byte is
+// 0, then when its channel mask lacks bit (channel mod 32), then when its
+// filter refuses; the others get ProcessSostenutoEvent with the values
+// unchanged, so the message reaches every level of nesting in one call. The
+// count is read again before every step; an exception from a filter or a
+// receiver passes to the caller and the receivers after it go without.
 //
 // Threads: the operations run on the audio thread (the block loop) and take
 // the processor's lock, when the owner gave one, with a waiting guard; the
@@ -78,6 +87,8 @@ class ZMIDIProcessorBase {
   // fields and, with notify, hands it to ProcessNote; a tally that
   // contradicts itself resets the processor and its receivers instead.
   void ProcessNotePerformCore(ZMIDINote& note, bool notify);
+  // The sostenuto message to the receivers that admit it.
+  void DispatchToChildren(int32_t offset, double beat, int32_t channel, bool down, double value);
   // Pedal changes; a release sends the note-offs that the pedal held back.
   void ProcessSustain(int32_t offset, double beat, int32_t channel, bool down);
   void ProcessSostenuto(int32_t offset, double beat, int32_t channel, bool down);

@@ -1,0 +1,448 @@
+// Host, edit and MIDI values on their way to the processing value: ramp
+// records and their insertion rules, the ramp-or-at-once decision, the MIDI
+// window, the pool, the MIDI queue and host values that meet a busy lock.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "ZRampTestSupport.h"
+
+namespace {
+
+constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
+
+struct Point {
+  int32_t position;
+  double value;
+};
+
+std::vector<Point> PointsOf(const ZParameterRamp& r) {
+  std::vector<Point> out;
+  for (int32_t i = 0; i < r.PointCount; ++i) out.push_back({r.Points[i].Position, r.Points[i].Value});
+  return out;
+}
+
+ZParameterRamp MakeRamp(const std::vector<Point>& points) {
+  ZParameterRamp r;
+  r.PointCount = static_cast<int8_t>(points.size());
+  for (size_t i = 0; i < points.size(); ++i) r.Points[i] = ZRampPoint{points[i].position, points[i].value};
+  return r;
+}
+
+void ExpectPoints(const ZParameterRamp& r, const std::vector<Point>& expected) {
+  const std::vector<Point> got = PointsOf(r);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].position, expected[i].position) << "point " << i;
+    EXPECT_DOUBLE_EQ(got[i].value, expected[i].value) << "point " << i;
+  }
+}
+
+// A full record: 64 points at 10, 20, ... after the start point.
+std::vector<Point> FullRamp() {
+  std::vector<Point> points{{0, 0.0}};
+  for (int32_t i = 1; i < ZParameterRamp::kMaxPoints; ++i) points.push_back({10 * i, 0.01 * i});
+  return points;
+}
+
+std::vector<Point> FullRampWithLast(Point last) {
+  std::vector<Point> points = FullRamp();
+  points.back() = last;
+  return points;
+}
+
+std::vector<Point> FullRampCutAfter(int32_t kept, Point added) {
+  std::vector<Point> points = FullRamp();
+  points.resize(static_cast<size_t>(kept) + 1);
+  points.push_back(added);
+  return points;
+}
+
+struct InsertCase {
+  const char* name;
+  std::vector<Point> before;
+  Point added;
+  std::vector<Point> after;
+};
+
+TEST(ZParameterRamp, InsertionRules) {
+  const std::vector<InsertCase> cases = {
+      {"same position as an inner point: both kept, the new one after",
+       {{0, 0.1}, {100, 0.2}, {200, 0.3}, {300, 0.4}},
+       {200, 0.9},
+       {{0, 0.1}, {100, 0.2}, {200, 0.3}, {200, 0.9}}},
+      {"between two points: the later ones go",
+       {{0, 0.1}, {100, 0.2}, {200, 0.3}, {300, 0.4}},
+       {150, 0.9},
+       {{0, 0.1}, {100, 0.2}, {150, 0.9}}},
+      {"same position as the last point: replaced",
+       {{0, 0.1}, {100, 0.2}},
+       {100, 0.9},
+       {{0, 0.1}, {100, 0.9}}},
+      {"beyond every point: appended", {{0, 0.1}, {100, 0.2}}, {300, 0.9}, {{0, 0.1}, {100, 0.2}, {300, 0.9}}},
+      {"before every point: point 0 stays", {{-50, 0.1}, {100, 0.2}}, {10, 0.9}, {{-50, 0.1}, {10, 0.9}}},
+      {"end marker replaces point 1", {{0, 0.1}, {kEnd, 0.2}}, {kEnd, 0.9}, {{0, 0.1}, {kEnd, 0.9}}},
+      {"end marker after positioned points: nothing left before it out of order",
+       {{0, 0.1}, {100, 0.2}, {200, 0.3}},
+       {kEnd, 0.9},
+       {{0, 0.1}, {kEnd, 0.9}}},
+      {"a positioned point after the end marker", {{0, 0.1}, {kEnd, 0.2}}, {50, 0.9}, {{0, 0.1}, {50, 0.9}}},
+      {"full record, a later point: the last one is replaced", FullRamp(), {1000, 0.9}, FullRampWithLast({1000, 0.9})},
+      {"full record, an earlier point: the order holds", FullRamp(), {205, 0.9}, FullRampCutAfter(20, {205, 0.9})},
+  };
+  for (const InsertCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZParameterRamp r = MakeRamp(c.before);
+    r.AddPoint(c.added.position, c.added.value);
+    ExpectPoints(r, c.after);
+    for (int32_t i = 1; i + 1 < r.PointCount; ++i) EXPECT_LE(r.Points[i].Position, r.Points[i + 1].Position);
+  }
+}
+
+TEST(ZParameterRamp, ValueNowStaysOnItsSegment) {
+  // Not begun, half way, past the end (capped), a zero-length segment.
+  EXPECT_DOUBLE_EQ(MakeRamp({{10, 0.3}, {20, 0.5}}).ValueNow(), 0.3);
+  EXPECT_DOUBLE_EQ(MakeRamp({{-50, 0.2}, {50, 0.6}}).ValueNow(), 0.4);
+  EXPECT_DOUBLE_EQ(MakeRamp({{-150, 0.2}, {-50, 0.6}}).ValueNow(), 0.6);
+  EXPECT_DOUBLE_EQ(MakeRamp({{-5, 0.2}, {-5, 0.7}}).ValueNow(), 0.7);
+  EXPECT_EQ(MakeRamp({{10, 0.3}, {20, 0.5}}).NextCorner(), 10);
+  EXPECT_EQ(MakeRamp({{-50, 0.2}, {50, 0.6}}).NextCorner(), 50);
+}
+
+// --- host values: ramp or at once
+
+struct DecisionCase {
+  const char* name;
+  int32_t position;
+  bool asleep;
+  bool sampleAccurate;
+  bool setupPending;
+  bool useStepped;
+  bool expectRamp;
+};
+
+TEST(ZParameterRamp, HostValueRampsOnlyWhileSampleAccurateAndRunning) {
+  const std::vector<DecisionCase> cases = {
+      {"positioned, running", 100, false, true, false, false, true},
+      {"no position from the host", kEnd, false, true, false, false, true},
+      {"asleep", 100, true, true, false, false, false},
+      {"sample-accurate events off", 100, false, false, false, false, false},
+      {"position 0", 0, false, true, false, false, false},
+      {"negative position", -5, false, true, false, false, false},
+      {"stepped parameter", 100, false, true, false, true, false},
+      {"before the first block after a set-up", 100, false, true, true, false, false},
+  };
+  for (const DecisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZRampPlugin plugin;
+    plugin.asleep = c.asleep;
+    plugin.sampleAccurate = c.sampleAccurate;
+    plugin.setupPending = c.setupPending;
+    ZRampProbe& p = c.useStepped ? plugin.stepped : plugin.a;
+    ZRampPlugin::Start(p, 0.2);
+
+    plugin.SetParameterFromHost(c.position, p.Index(), 0.7);
+
+    EXPECT_DOUBLE_EQ(p.value, 0.7);
+    const ZParameterRamp* r = plugin.RampOf(p);
+    if (c.expectRamp) {
+      ASSERT_NE(r, nullptr);
+      ExpectPoints(*r, {{0, 0.2}, {c.position, 0.7}});
+      EXPECT_DOUBLE_EQ(p.processing, 0.2);
+      EXPECT_EQ(plugin.PendingRamps().EndOfBlock, c.position == kEnd);
+    } else {
+      EXPECT_EQ(r, nullptr);
+      EXPECT_DOUBLE_EQ(p.processing, 0.7);
+    }
+  }
+}
+
+TEST(ZParameterRamp, SecondHostValueBeforeTheBlockReplacesTheTarget) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.2);
+  plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.5);
+  plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.6);
+  ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
+  ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.2}, {kEnd, 0.6}});
+  EXPECT_EQ(plugin.PendingRamps().Count(), 1);
+}
+
+TEST(ZParameterRamp, ValueAtTheProcessingValueMakesNoRecord) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.4);
+  plugin.SetParameterEdited(100, plugin.a.Index(), 0.4 + 5e-9);
+  EXPECT_EQ(plugin.RampOf(plugin.a), nullptr);
+  plugin.SetParameterEdited(100, plugin.a.Index(), 0.4 + 2e-8);
+  EXPECT_NE(plugin.RampOf(plugin.a), nullptr);
+}
+
+TEST(ZParameterRamp, HostPositionsScaleToTheProcessingRate) {
+  ZRampPlugin plugin;
+  plugin.SetEventPosition(4, 6);
+  ZRampPlugin::Start(plugin.a, 0.2);
+  plugin.SetParameterFromHost(100, plugin.a.Index(), 0.7);
+  ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
+  EXPECT_EQ(plugin.RampOf(plugin.a)->Points[1].Position, 406);
+  // The end marker is not a position and is not scaled.
+  plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.8);
+  EXPECT_EQ(plugin.RampOf(plugin.a)->Points[1].Position, kEnd);
+}
+
+TEST(ZParameterRamp, ImmediateValueDropsThePendingRampOfItsRow) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.2);
+  ZRampPlugin::Start(plugin.b, 0.2);
+  plugin.SetParameterEdited(300, plugin.a.Index(), 0.9);
+  plugin.SetParameterEdited(300, plugin.b.Index(), 0.9);
+  plugin.SetParameterEdited(0, plugin.a.Index(), 0.5);
+
+  EXPECT_EQ(plugin.RampOf(plugin.a), nullptr);
+  EXPECT_NE(plugin.RampOf(plugin.b), nullptr);
+  // The block that follows leaves a where the immediate value put it.
+  int32_t maxSub = 1024;
+  plugin.InterpolationPrepare(512, maxSub, 256);
+  plugin.InterpolationProcess(512, 1024);
+  plugin.InterpolationFinish();
+  EXPECT_DOUBLE_EQ(plugin.a.processing, 0.5);
+  EXPECT_DOUBLE_EQ(plugin.b.processing, 0.9);
+}
+
+TEST(ZParameterRamp, RowsOutsideTheTableAreIgnored) {
+  ZRampPlugin plugin;
+  plugin.SetParameterFromHost(100, -1, 0.5);
+  plugin.SetParameterFromHost(100, plugin.TableSize(), 0.5);
+  plugin.SetParameterEdited(100, plugin.TableSize() + 3, 0.5);
+  plugin.SetParameterFromMIDI(-2, 0.5);
+  EXPECT_EQ(plugin.PendingRamps().Count(), 0);
+}
+
+// --- MIDI-learned values
+
+struct MIDICase {
+  const char* name;
+  int64_t lastBlockOffset;  // last block tick minus now
+  bool expectRamp;
+};
+
+TEST(ZParameterRamp, MIDIValueRampsOverTheEditLengthWhileBlocksRun) {
+  const std::vector<MIDICase> cases = {
+      {"1024 ms after the last block", -1024, true},
+      {"1025 ms after the last block", -1025, false},
+      {"clock behind the last block by 1024 ms", 1024, true},
+      {"clock behind the last block by 1025 ms", 1025, false},
+  };
+  for (const MIDICase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZRampPlugin plugin;
+    // Under oversampling the edit length, already counted at the processing
+    // rate, still lasts 20 ms.
+    plugin.SetEventPosition(2, 3);
+    plugin.SetLastBlockTick(static_cast<uint32_t>(static_cast<int64_t>(plugin.tick) + c.lastBlockOffset));
+    ZRampPlugin::Start(plugin.a, 0.1);
+    ZRampPlugin::Start(plugin.b, 0.1);
+    // A ramp of a that a value at once must drop.
+    plugin.SetParameterEdited(kEnd, plugin.a.Index(), 0.3);
+
+    plugin.SetParameterFromMIDI(plugin.a.Index(), 0.8);
+    plugin.SetParameterFromMIDI(plugin.b.Index(), 0.6);
+
+    if (c.expectRamp) {
+      ASSERT_NE(plugin.RampOf(plugin.b), nullptr);
+      ExpectPoints(*plugin.RampOf(plugin.b), {{0, 0.1}, {960, 0.6}});
+      ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.1}, {960, 0.8}});
+      EXPECT_DOUBLE_EQ(plugin.b.processing, 0.1);
+    } else {
+      EXPECT_EQ(plugin.RampOf(plugin.a), nullptr);
+      EXPECT_EQ(plugin.RampOf(plugin.b), nullptr);
+      EXPECT_DOUBLE_EQ(plugin.a.processing, 0.8);
+      EXPECT_DOUBLE_EQ(plugin.b.processing, 0.6);
+    }
+  }
+}
+
+// --- the pool
+
+TEST(ZParameterRamp, RecordsComeFromAPoolFilledAtRegistration) {
+  ZRampPlugin plugin;
+  const int32_t rows = plugin.TableSize();
+  ASSERT_EQ(rows, 5);
+  EXPECT_EQ(plugin.PendingRamps().Capacity(), rows);
+  EXPECT_EQ(plugin.PendingRamps().PoolCount(), rows);
+
+  // Many blocks of ramps on every row never need a record more.
+  for (int32_t block = 0; block < 20; ++block) {
+    for (ZRampProbe* p : {&plugin.a, &plugin.b, &plugin.c, &plugin.fine})
+      plugin.SetParameterEdited(50 + block, p->Index(), (block % 2) != 0 ? 0.9 : 0.1);
+    int32_t maxSub = 1024;
+    int32_t left = 512;
+    int32_t next = plugin.InterpolationPrepare(512, maxSub, 64);
+    while (left > 0) {
+      const int32_t length = std::max(1, std::min(next, left));
+      next = plugin.InterpolationProcess(length, maxSub);
+      left -= length;
+    }
+    plugin.InterpolationFinish();
+  }
+  EXPECT_EQ(plugin.PendingRamps().Capacity(), rows);
+  EXPECT_EQ(plugin.PendingRamps().Count(), 0);
+  EXPECT_EQ(plugin.PendingRamps().PoolCount(), rows);
+  // RemoveParameterRamp and DiscardPendingRamps return records to the pool.
+  plugin.SetParameterEdited(100, plugin.a.Index(), 0.5);
+  plugin.SetParameterEdited(100, plugin.b.Index(), 0.5);
+  plugin.RemoveParameterRamp(plugin.a.Index());
+  EXPECT_EQ(plugin.PendingRamps().Count(), 1);
+  plugin.DiscardPendingRamps();
+  EXPECT_EQ(plugin.PendingRamps().Count(), 0);
+  EXPECT_EQ(plugin.PendingRamps().PoolCount(), rows);
+}
+
+// --- the MIDI queue
+
+TEST(ZMIDIQueue, EventsGoInAtTheirProcessingPosition) {
+  ZRampPlugin plugin;
+  plugin.SetEventPosition(2, 5);
+  const uint8_t on[4] = {0x90, 60, 100, 0};
+  const uint8_t bend[4] = {0xE3, 0x01, 0x40, 0x07};
+  plugin.ScheduleMIDIEvent(10, on);
+  plugin.ScheduleMIDIEvent(0, bend);
+
+  const ZMIDIQueueView queue = plugin.MIDIQueue();
+  ASSERT_EQ(queue.count, 2);
+  EXPECT_EQ(queue.events[0].SampleOffset, 25);
+  EXPECT_EQ(queue.events[1].SampleOffset, 5);
+  EXPECT_EQ(queue.events[1].ToWord(), 0x07'40'01'E3'00000005ull);
+  // The echo gets the host offset, not the processing position.
+  ASSERT_EQ(plugin.echoed.size(), 2u);
+  EXPECT_EQ(plugin.echoed[0].SampleOffset, 10);
+  EXPECT_EQ(plugin.echoed[0].Message[1], 60);
+}
+
+TEST(ZMIDIQueue, FullQueueRefusesTheNewEventAndKeepsTheQueuedOnes) {
+  ZRampPlugin plugin;
+  for (int32_t i = 0; i < ZMIDIEventQueue::kCapacity; ++i) {
+    const uint8_t message[4] = {static_cast<uint8_t>((i % 2) != 0 ? 0x80 : 0x90), static_cast<uint8_t>(i % 128),
+                                64, 0};
+    plugin.ScheduleMIDIEvent(i, message);
+  }
+  const uint8_t late[4] = {0x90, 1, 2, 3};
+  plugin.ScheduleMIDIEvent(7, late);
+
+  ZMIDIQueueView queue = plugin.MIDIQueue();
+  ASSERT_EQ(queue.count, 1025);
+  EXPECT_EQ(queue.events[0].SampleOffset, 0);
+  EXPECT_EQ(queue.events[1023].Message[0], 0x80);  // a note-off near the end survives
+  EXPECT_EQ(queue.events[1024].SampleOffset, 1024);
+
+  plugin.DropMIDIEvents(1000);
+  queue = plugin.MIDIQueue();
+  ASSERT_EQ(queue.count, 25);
+  EXPECT_EQ(queue.events[0].SampleOffset, 1000);
+  plugin.ScheduleMIDIEvent(7, late);
+  EXPECT_EQ(plugin.MIDIQueue().count, 26);
+  plugin.ClearMIDIQueue();
+  EXPECT_EQ(plugin.MIDIQueue().count, 0);
+}
+
+// --- host values that meet a busy lock
+
+// Holds one of the plug-in's locks on a thread of its own until released.
+class ZLockHolder {
+ public:
+  explicit ZLockHolder(ZLock& lock) {
+    std::future<void> released = release_.get_future();
+    thread_ = std::thread([&lock, this, released = std::move(released)]() mutable {
+      lock.Lock(true, 1, false);
+      held_.set_value();
+      released.wait();
+      lock.Unlock(1);
+    });
+    held_.get_future().wait();
+  }
+  ~ZLockHolder() {
+    release_.set_value();
+    thread_.join();
+  }
+  ZLockHolder(const ZLockHolder&) = delete;
+  ZLockHolder& operator=(const ZLockHolder&) = delete;
+
+ private:
+  std::promise<void> held_;
+  std::promise<void> release_;
+  std::thread thread_;
+};
+
+// Runs one block of 512 as the block loop does, in sub-blocks of up to 128.
+void RunBlock(ZRampPlugin& plugin) {
+  int32_t maxSub = 128;
+  int32_t left = 512;
+  int32_t next = plugin.InterpolationPrepare(512, maxSub, 64);
+  while (left > 0) {
+    const int32_t length = std::max(1, std::min(next, left));
+    next = plugin.InterpolationProcess(length, maxSub);
+    left -= length;
+  }
+  plugin.InterpolationFinish();
+}
+
+TEST(ZParameterRampBusyLock, ValueMeetingABusyProcessingLockIsSetAndRampsInTheNextBlock) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.2);
+  ZRampPlugin::Start(plugin.stepped, 0.0);
+  {
+    ZLockHolder audio(plugin.ProcessingLock());
+    plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.8);
+    plugin.SetParameterFromHost(kEnd, plugin.stepped.Index(), 1.0);
+    EXPECT_DOUBLE_EQ(plugin.a.value, 0.8);
+    EXPECT_DOUBLE_EQ(plugin.a.processing, 0.2);
+    EXPECT_DOUBLE_EQ(plugin.stepped.processing, 0.0);
+    EXPECT_EQ(plugin.PendingRamps().Count(), 0);
+  }
+  RunBlock(plugin);
+  EXPECT_DOUBLE_EQ(plugin.a.processing, 0.8);
+  EXPECT_DOUBLE_EQ(plugin.stepped.processing, 1.0);
+  // a ramped across the block in four steps; the stepped one jumped.
+  ASSERT_EQ(plugin.a.history.size(), 5u);
+  EXPECT_DOUBLE_EQ(plugin.a.history[1], 0.35);
+  EXPECT_EQ(plugin.stepped.history.size(), 1u);
+}
+
+TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockWaitsForTheNextBlock) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.2);
+  ZRampPlugin::Start(plugin.b, 0.2);
+  {
+    ZLockHolder table(plugin.ParameterLock());
+    plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.5);
+    plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.6);  // the newest wins
+    plugin.SetParameterFromHost(kEnd, plugin.b.Index(), 0.4);
+    // The table may be changing under the lock: nothing is touched yet.
+    EXPECT_DOUBLE_EQ(plugin.a.value, 0.2);
+    EXPECT_DOUBLE_EQ(plugin.b.value, 0.2);
+  }
+  RunBlock(plugin);
+  EXPECT_DOUBLE_EQ(plugin.a.value, 0.6);
+  EXPECT_DOUBLE_EQ(plugin.a.processing, 0.6);
+  EXPECT_DOUBLE_EQ(plugin.b.value, 0.4);
+  EXPECT_DOUBLE_EQ(plugin.b.processing, 0.4);
+  // Served once: a second block changes nothing.
+  plugin.a.history.clear();
+  RunBlock(plugin);
+  EXPECT_TRUE(plugin.a.history.empty());
+}
+
+TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst) {
+  ZRampPlugin plugin;
+  ZRampPlugin::Start(plugin.a, 0.2);
+  {
+    ZLockHolder table(plugin.ParameterLock());
+    plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.5);
+  }
+  plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.9);
+  EXPECT_DOUBLE_EQ(plugin.a.value, 0.9);
+  ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
+  ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.2}, {kEnd, 0.9}});
+}
+
+}  // namespace
