@@ -21,6 +21,10 @@ constexpr double kAutomaticOversamplingRate = 80000.0;
 constexpr int32_t kModeChannels[ZPluginSettings::kChannelModeCount] = {2, 1, 1, 1, 1, 2, 2, 1, 1, 1, 1, 8, 64};
 constexpr int32_t kModeHandled[ZPluginSettings::kChannelModeCount] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 8, 64};
 
+// Channels of the ambisonics orders 0 to 6: a stored order of 0 is the
+// first order (four channels), 6 the full 64-channel bus.
+constexpr int32_t kAmbisonicsChannels[ZSurroundSettings::kMaxAmbisonicsOrder + 1] = {4, 9, 16, 25, 36, 49, 64};
+
 bool IsMidSideMode(int32_t mode) { return mode == 3 || mode == 4 || mode == 5 || mode == 9 || mode == 10; }
 
 // Selects a list item as program code does: value marked changed and
@@ -116,8 +120,7 @@ void ZAudioPlugin::SetupChannelLayout() {
     if (mode == kSurroundMode) {
       ModeChannelCount = 8;
     } else if (mode == kAmbisonicsMode) {
-      const int32_t order = Settings.Surround.ValidAmbisonicsOrder();
-      ModeChannelCount = (order + 1) * (order + 1);
+      ModeChannelCount = kAmbisonicsChannels[Settings.Surround.ValidAmbisonicsOrder()];
     }
     if (multichannel) ChannelsHandled = std::min(HostChannelCount, ModeChannelCount);
     BusChannelStride = std::max(HostChannelCount, 2);

@@ -1,0 +1,280 @@
+// The plug-in's common block work for processor modules: channel copies,
+// gain ramps, pan, positions, width and level meters. Every operation that
+// follows a parameter ramps across the block when the parameter moved since
+// the last block, applies the constant otherwise and only copies when the
+// constant is neutral.
+//
+// Audio thread: no lock, no allocation (the position passes keep an
+// aliased right input on the stack, in runs of 1024 samples), no throw.
+// Cost: one kernel pass per channel (copy, multiply or ramp) or per stereo
+// pair; the meters a power and a few compares.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZRampKernels.h"
+#include "dsp/kernels/ZStereoKernels.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+#include "plugin/ZAudioPlugin.h"
+
+namespace {
+
+constexpr double kTiny = 1e-10;
+constexpr double kDecibelToNeper = 0.11512925464970228;  // ln(10) / 20
+constexpr double kNeperToDecibel = 8.685889638065037;    // 20 / ln(10)
+constexpr double kSixDecibelNepers = 0.6907755278982137;  // 6 dB
+constexpr int32_t kRun = 1024;
+
+// The block ramp's mirror and the clamped processing-and-value write of a
+// continuous parameter, which only processing touches.
+struct ZProcessingAccess : ZContinuousParameter<double> {
+  static double& Mirror(ZContinuousParameter<double>& p) { return p.*(&ZProcessingAccess::mirror_); }
+  static void Write(ZContinuousParameter<double>& p, double v) { (p.*(&ZProcessingAccess::ApplyScaledValue))(v); }
+};
+
+double Limit(double v, double lo, double hi) { return std::max(std::min(v, hi), lo); }
+
+void CopyIfDistinct(const float* in, float* out, int32_t n) {
+  if (in != out) zvec::Copy(in, out, n);
+}
+
+// The pan ramp from p0 that covers the movement diff in n samples without
+// leaving [-1, 1].
+double PanStep(double p0, double diff, int32_t n) {
+  return (diff > 0.0 ? std::min(1.0 - p0, diff) : std::max(-1.0 - p0, diff)) / n;
+}
+
+// A moved parameter ramps from its mirror (which then takes the value);
+// one that rests stays at its value.
+bool TakeMovement(ZContinuousParameter<double>& p, int32_t n, double& start, double& step) {
+  const double v = p.Processing();
+  double& mirror = ZProcessingAccess::Mirror(p);
+  if (std::fabs(v - mirror) >= kTiny) {
+    start = mirror;
+    step = (v - mirror) / n;
+    mirror = v;
+    return true;
+  }
+  start = v;
+  step = 0.0;
+  return false;
+}
+
+void FinishMeter(ZContinuousParameter<double>& meter, double v) {
+  v = std::max(std::min(v, meter.Part().Max()), meter.Part().Min());
+  ZProcessingAccess::Write(meter, v);
+  meter.NotifyValueChanged();
+}
+
+}  // namespace
+
+int32_t ZAudioPlugin::CopyChannels(const float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t channels = ChannelCount;
+  for (int32_t c = 0; c < channels; ++c) CopyIfDistinct(inputs[c], outputs[c], n);
+  return channels;
+}
+
+void ZAudioPlugin::ClearChannels(float* const* channels, int32_t n) {
+  for (int32_t c = 0; c < ChannelCount; ++c) zvec::Zero(channels[c], n);
+}
+
+void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int32_t n, float start, float step,
+                                          bool accumulate) {
+  if (n <= 0) return;
+  if (accumulate) {
+    if (std::fabs(step) >= kTiny)
+      zkernel::AddScaledByRamp(output, input, n, start, step);
+    else if (std::fabs(start) >= kTiny)
+      zkernel::AddScaled(output, input, n, start);
+    return;
+  }
+  if (std::fabs(step) >= kTiny)
+    zkernel::MultiplyByRamp(output, input, n, start, step);
+  else if (std::fabs(start - 1.0f) >= kTiny)
+    zvec::MultiplyConstant(input, start, output, n);
+  else
+    CopyIfDistinct(input, output, n);
+}
+
+void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n,
+                             double scale, bool accumulate) {
+  double start = 0.0, step = 0.0;
+  gain.GetBlockRamp(n, &start, &step, scale);
+  const float s = static_cast<float>(start);
+  const float d = static_cast<float>(step);
+  for (int32_t c = 0; c < ChannelCount; ++c) ApplyGainRampToChannel(inputs[c], outputs[c], n, s, d, accumulate);
+}
+
+void ZAudioPlugin::ApplyGainInPlace(ZValueParameter& gain, float* const* channels, int32_t n, double scale) {
+  ApplyGain(gain, channels, channels, n, scale, false);
+}
+
+void ZAudioPlugin::ApplyGainMono(ZValueParameter& gain, const float* input, float* output, int32_t n, double scale,
+                                 bool accumulate) {
+  double start = 0.0, step = 0.0;
+  gain.GetBlockRamp(n, &start, &step, scale);
+  ApplyGainRampToChannel(input, output, n, static_cast<float>(start), static_cast<float>(step), accumulate);
+}
+
+void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan,
+                                   const float* const* inputs, float* const* outputs, int32_t n, double scale,
+                                   double panOffset, bool accumulate) {
+  if (ChannelCount != 2) {
+    ApplyGain(gain, inputs, outputs, n, scale, accumulate);
+    return;
+  }
+  if (n <= 0) return;
+  const double e = pan.Processing();
+  double& mirror = ZProcessingAccess::Mirror(pan);
+  const double diff = e - mirror;
+  double start = 0.0, step = 0.0;
+  if (std::fabs(diff) >= kTiny) {
+    const double m = mirror;
+    mirror = e;
+    gain.GetBlockRamp(n, &start, &step, scale);
+    const double p0 = Limit(m + panOffset, -1.0, 1.0);
+    zkernel::PanStereoRamped(outputs[0], outputs[1], inputs[0], inputs[1], n, static_cast<float>(start),
+                             static_cast<float>(step), static_cast<float>(p0),
+                             static_cast<float>(PanStep(p0, diff, n)), accumulate, nullptr);
+    return;
+  }
+  const double p = Limit(e + panOffset, -1.0, 1.0);
+  if (std::fabs(p) < kTiny) {
+    ApplyGain(gain, inputs, outputs, n, scale, accumulate);
+    return;
+  }
+  if (!gain.GetBlockRamp(n, &start, &step, scale))
+    zkernel::PanStereo(outputs[0], outputs[1], inputs[0], inputs[1], n, static_cast<float>(start),
+                       static_cast<float>(p), accumulate, nullptr);
+  else
+    zkernel::PanStereoRamped(outputs[0], outputs[1], inputs[0], inputs[1], n, static_cast<float>(start),
+                             static_cast<float>(step), static_cast<float>(p), 0.0f, accumulate, nullptr);
+}
+
+void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn,
+                            float* leftOut, float* rightOut, int32_t n) {
+  if (n <= 0) return;
+  const double c = pan.Processing();
+  double& mirror = ZProcessingAccess::Mirror(pan);
+  const double diff = c - mirror;
+  if (std::fabs(diff) >= kTiny) {
+    const double p0 = Limit(mirror, -1.0, 1.0);
+    mirror = c;
+    zkernel::PanStereoRamped(leftOut, rightOut, leftIn, rightIn, n, 1.0f, 0.0f, static_cast<float>(p0),
+                             static_cast<float>(PanStep(p0, diff, n)), false, nullptr);
+    return;
+  }
+  const double p = Limit(c, -1.0, 1.0);
+  if (std::fabs(p) >= kTiny) {
+    zkernel::PanStereo(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), false, nullptr);
+    return;
+  }
+  CopyIfDistinct(leftIn, leftOut, n);
+  CopyIfDistinct(rightIn, rightOut, n);
+}
+
+void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB,
+                                   const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
+                                   int32_t n) {
+  const double k = std::exp(lawDB.Processing() * kDecibelToNeper - kSixDecibelNepers);
+  if (std::fabs(k - 1.0) < 1e-5) {
+    ApplyPan(pan, leftIn, rightIn, leftOut, rightOut, n);
+    return;
+  }
+  if (n <= 0) return;
+  const float law = static_cast<float>(k);
+  const double c = pan.Processing();
+  double& mirror = ZProcessingAccess::Mirror(pan);
+  const double diff = c - mirror;
+  if (std::fabs(diff) >= kTiny) {
+    const double p0 = Limit(mirror, -1.0, 1.0);
+    mirror = c;
+    zkernel::PanStereoLawRamped(leftOut, rightOut, leftIn, rightIn, n, 1.0f, 0.0f, static_cast<float>(p0),
+                                static_cast<float>(PanStep(p0, diff, n)), law, 0.0f, false, nullptr);
+    return;
+  }
+  const double p = Limit(c, -1.0, 1.0);
+  if (std::fabs(p) >= kTiny) {
+    zkernel::PanStereoLaw(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), law, false, nullptr);
+    return;
+  }
+  CopyIfDistinct(leftIn, leftOut, n);
+  CopyIfDistinct(rightIn, rightOut, n);
+}
+
+void ZAudioPlugin::ApplyChannelPositions(ZContinuousParameter<double>& left, ZContinuousParameter<double>& right,
+                                         const float* const* inputs, float* const* outputs, int32_t n) {
+  if (ChannelCount != 2) {
+    CopyChannels(inputs, outputs, n);
+    return;
+  }
+  if (n <= 0) return;
+  double a = 0.0, da = 0.0, b = 0.0, db = 0.0;
+  const bool leftMoved = TakeMovement(left, n, a, da);
+  const bool rightMoved = TakeMovement(right, n, b, db);
+  const bool moved = leftMoved || rightMoved;
+  if (!moved && std::fabs(a + 1.0) < kTiny && std::fabs(b - 1.0) < kTiny) {
+    CopyChannels(inputs, outputs, n);
+    return;
+  }
+  // The first pass writes both outputs before the second reads the right
+  // input: an output that is the right input would feed the left source
+  // back in. Such a right input is kept on the stack, run by run.
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  const float* inL = inputs[0];
+  const float* inR = inputs[1];
+  const bool aliased = inR == outL || inR == outR;
+  alignas(32) float kept[kRun];
+  for (int32_t done = 0; done < n; done += kRun) {
+    const int32_t len = std::min(kRun, n - done);
+    const float* right = inR + done;
+    if (aliased) {
+      zvec::Copy(right, kept, len);
+      right = kept;
+    }
+    if (!moved) {
+      zkernel::PanStereo(outL + done, outR + done, inL + done, inL + done, len, 0.5f, static_cast<float>(a), false,
+                         nullptr);
+      zkernel::PanStereo(outL + done, outR + done, right, right, len, 0.5f, static_cast<float>(b), true, nullptr);
+    } else {
+      zkernel::PanStereoRamped(outL + done, outR + done, inL + done, inL + done, len, 0.5f, 0.0f,
+                               static_cast<float>(a + done * da), static_cast<float>(da), false, nullptr);
+      zkernel::PanStereoRamped(outL + done, outR + done, right, right, len, 0.5f, 0.0f,
+                               static_cast<float>(b + done * db), static_cast<float>(db), true, nullptr);
+    }
+  }
+}
+
+void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* const* channels, int32_t n,
+                                    bool normalise) {
+  if (ChannelCount < 2 || n <= 0) return;
+  float* l = channels[0];
+  float* r = channels[1];
+  const double v = width.Processing();
+  double& mirror = ZProcessingAccess::Mirror(width);
+  if (std::fabs(v - mirror) >= kTiny) {
+    const double m = mirror;
+    mirror = v;
+    zkernel::StereoWidthRamped(l, r, l, r, n, m + 1.0, (v - m) / n, normalise);
+  } else if (std::fabs(v) >= kTiny) {
+    zkernel::StereoWidth(l, r, l, r, n, static_cast<float>(v + 1.0), normalise);
+  }
+}
+
+void ZAudioPlugin::UpdateMeterParameter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
+  const double held = meter.Part().Value() * std::pow(MeterDecayPerSample(), samples);
+  FinishMeter(meter, std::max(held, input));
+}
+
+void ZAudioPlugin::UpdateMeterParameterFall(ZContinuousParameter<double>& meter, double input, int32_t samples) {
+  const double fallen = meter.Part().Value() - samples * MeterFallPerSample();
+  FinishMeter(meter, std::max(fallen, input));
+}
+
+void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
+  const double shown = std::exp(meter.Part().Value() * kDecibelToNeper);
+  const double depth = std::max((1.0 - shown) * std::pow(MeterDecayPerSample(), samples), 1.0 - input);
+  FinishMeter(meter, std::log(std::max(1.0 - depth, 1e-10)) * kNeperToDecibel);
+}
