@@ -76,13 +76,21 @@ void ZAudioPlugin::Setup_Locked() {
 
     SetupChannelLayout();
     EnsureOversampler(true);
+    // Host offsets of ramps and MIDI events become processing-rate positions
+    // behind the oversampler's delay.
+    SetEventPosition(OversamplingFactor, OversamplingFactor > 1 ? OversamplerLatency : 0);
 
     if (HasArpeggiator) ResetArpeggiator();
+    // A running modulator takes one empty step, so that it starts from the
+    // new rate rather than from the state it had at the old one.
+    for (const std::unique_ptr<ZPluginSubObject>& modulator : ModulatorList)
+      if (modulator->IsRunning()) modulator->ProcessModulator(nullptr, 0, ChannelsHandled);
 
     LimiterActive = Settings.Limiter != 0;
     if (LimiterActive) LimiterState.Setup(HostSampleRate, ChannelsHandled);
 
     ZMIDIProcessorBase::Reset();
+    ClearMIDIQueue();
     ResetForSetup();
     ResetProcessing();
     SetupPending = false;

@@ -12,6 +12,7 @@
 #include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "dsp/ZOversamplerEngine.h"
+#include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 
 namespace {
@@ -115,6 +116,79 @@ TEST(ZAudioPluginSetup, ProcessingRateFollowsTheOversamplingChoice) {
       EXPECT_DOUBLE_EQ(plugin.engine->hostRate, c.rate);
     }
   }
+}
+
+TEST(ZAudioPluginSetup, EventPositionsFollowTheOversampler) {
+  struct Case {
+    int32_t index, latency, scale, offset;
+  };
+  for (const Case c : {Case{0, 32, 1, 0}, Case{3, 32, 4, 64}, Case{1, 7, 2, 7}}) {
+    SCOPED_TRACE(c.index);
+    ZSetupPlugin plugin;
+    plugin.oversamplerLatency = c.latency;
+    plugin.OversamplingNormal.Value().StoreRaw(c.index);
+    plugin.SetUpAt(44100.0);
+    EXPECT_EQ(plugin.EventPositionScale(), c.scale);
+    EXPECT_EQ(plugin.EventPositionOffset(), c.offset);
+    const uint8_t note[4] = {0x90, 60, 100, 0};
+    plugin.ScheduleMIDIEvent(10, note);
+    ASSERT_EQ(plugin.MIDIQueue().count, 1);
+    EXPECT_EQ(plugin.MIDIQueue().events[0].SampleOffset, 10 * c.scale + c.offset);
+    plugin.SetUpAt(44100.0);
+    EXPECT_EQ(plugin.MIDIQueue().count, 0);  // events of the old set-up are dropped
+  }
+}
+
+// A modulator that records its processing steps.
+class ZStepModulator : public ZPluginSubObject {
+ public:
+  explicit ZStepModulator(bool running) : running_(running) {}
+  bool IsRunning() const override { return running_; }
+  void ProcessModulator(const float* const* inputs, int32_t length, int32_t channels) override {
+    steps.push_back({inputs == nullptr, length, channels});
+  }
+  struct Step {
+    bool noInput;
+    int32_t length, channels;
+    bool operator==(const Step&) const = default;
+  };
+  std::vector<Step> steps;
+
+ private:
+  bool running_;
+};
+
+class ZModulatorFactory : public ZPluginSubObjectFactory {
+ public:
+  ZPluginSubObject* Create(Kind kind, ZAudioPlugin&, int32_t index, int32_t) override {
+    if (kind != kModulator) return nullptr;
+    auto* made = new ZStepModulator(index == 0);
+    made_.push_back(made);
+    return made;
+  }
+  std::vector<ZStepModulator*> made_;
+};
+
+TEST(ZAudioPluginSetup, RunningModulatorsTakeOneEmptyStep) {
+  ZModulatorFactory factory;
+  ZAudioPlugin::SetSubObjectFactory(&factory);
+  {
+    class ZModulatedPlugin : public ZAudioPlugin {
+     public:
+      ZModulatedPlugin() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Modulated"), ZString()}) {
+        ModulatorCount = 2;
+        Initialize();
+      }
+    } plugin;
+    ASSERT_EQ(factory.made_.size(), 2u);
+    plugin.Settings.ChannelMode = 11;
+    plugin.HostSampleRate = 48000.0;
+    plugin.HostChannelCount = 5;
+    plugin.Setup();
+    EXPECT_EQ(factory.made_[0]->steps, (std::vector<ZStepModulator::Step>{{true, 0, 5}}));
+    EXPECT_TRUE(factory.made_[1]->steps.empty());  // switched off or suspended
+  }
+  ZAudioPlugin::SetSubObjectFactory(nullptr);
 }
 
 TEST(ZAudioPluginSetup, AHostRateBelowOneHertzLeavesThePluginAsItWas) {
