@@ -237,7 +237,8 @@ class ZAudioPlugin : public ZAudioPluginBase {
   void CollectParameters() override { RegisterParameters(); }
   void AdjustHostVisibility() override { ApplyHostVisibility(); }
   void ResolveParameterReferences() override { ResolveLinks(); }
-  void RebuildParameters() override { RebuildParameters(true); }
+  // The base form is the re-indexing that follows the list-changed event.
+  using ZAudioPluginBase::RebuildParameters;
   void ParameterEdited(int32_t row, double normalized) override { SendAutomationAndUndo(row, normalized); }
   virtual void RegisterParameters();
   void RegisterBuiltInParameters();

@@ -101,7 +101,7 @@ class ZStoreSettingsHost final : public ZPluginSettingsHost {
   }
   bool GetHQOversampling() const override { return plugin_.HQOversampling.IsOn(); }
   void SetHQOversamplingDirect(bool on) override { plugin_.HQOversampling.SetNormalized(on ? 1.0 : 0.0); }
-  void UpdateOversamplingFactor() override { plugin_.OversamplingFactor = plugin_.GetOversamplingFactor(); }
+  void UpdateOversamplingFactor() override { plugin_.UpdateOversamplingFactor(); }
   void StoreFull(const ZStoreContext& context) override { plugin_.Store(context); }
   int32_t MultiParameterCount() const override { return static_cast<int32_t>(plugin_.MultiParameterList.size()); }
   double MultiParameterValue(int32_t i) const override { return At(i).GetValue(); }

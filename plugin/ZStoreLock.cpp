@@ -107,6 +107,7 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
           root.IsRoot = false;
           clearedRoot = true;
         }
+        SetupPending = true;
         StoreState(context);
         if (reading) ZMIDIProcessorBase::Reset();
       } catch (const ZException&) {
