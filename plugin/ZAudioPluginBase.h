@@ -273,6 +273,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   // --- parameter ramps
   void ApplyHostValue(int32_t position, int32_t row, double normalized);
+  ZAudioPluginBase* OwnerOfRow(int32_t row, int32_t& ownRow);
+  void PostProcessingChange(int32_t row, double normalized);
   void ServePendingHostValues();
   void AddRampPoint(int32_t position, int32_t row, double normalized);
 

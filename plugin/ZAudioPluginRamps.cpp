@@ -52,8 +52,7 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
     if (row < 0 || row >= TableSize()) return;
     if (HostConnection() != nullptr && row >= GetHostParameterCount()) return;
     if (!TryLock(ProcessingLock())) {
-      ZParameter* p = Row(row).parameter;
-      if (p->SetNormalized(normalized) && !pendingHost_.Post(row, normalized, false)) pendingHost_.RequestResync();
+      PostProcessingChange(row, normalized);
       return;
     }
     ZHeldLock processingHeld(ProcessingLock());
@@ -65,18 +64,38 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
   }
 }
 
+// The plug-in whose table holds the row's parameter as its own: a child
+// whose parameters this plug-in shows, or this plug-in.
+ZAudioPluginBase* ZAudioPluginBase::OwnerOfRow(int32_t row, int32_t& ownRow) {
+  ownRow = row;
+  ZParameter* p = Row(row).parameter;
+  ZParameterHost* owner = p->Owner();
+  if (owner == nullptr || owner == static_cast<ZParameterHost*>(this)) return this;
+  auto* child = dynamic_cast<ZAudioPluginBase*>(owner);
+  if (child == nullptr || p->Index() < 0 || p->Index() >= child->TableSize()) return this;
+  ownRow = p->Index();
+  return child;
+}
+
+// The parameter lock is held, the processing lock busy: the value now, the
+// processing value at the next block of the plug-in that owns the row.
+void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized) {
+  int32_t ownRow = row;
+  ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
+  if (!Row(row).parameter->SetNormalized(normalized)) return;
+  if (!owner->pendingHost_.Post(ownRow, normalized, false)) owner->pendingHost_.RequestResync();
+}
+
 // Steps after the locks: forwarding to a child's table, the value, then the
 // processing value at once or through SetParameterEdited.
 void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized) {
-  ZParameter* p = Row(row).parameter;
-  ZParameterHost* owner = p->Owner();
-  if (owner != nullptr && owner != static_cast<ZParameterHost*>(this)) {
-    auto* child = dynamic_cast<ZAudioPluginBase*>(owner);
-    if (child != nullptr && p->Index() >= 0 && p->Index() < child->TableSize()) {
-      child->SetParameterFromHost(position, p->Index(), normalized);
-      return;
-    }
+  int32_t ownRow = row;
+  ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
+  if (owner != this) {
+    owner->SetParameterFromHost(position, ownRow, normalized);
+    return;
   }
+  ZParameter* p = Row(row).parameter;
   if (!p->SetNormalized(normalized)) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     RemoveParameterRamp(row);

@@ -7,11 +7,13 @@
 //                    and a normalized value
 // ZParameterRamp     one parameter's pending ramp, 2..64 points in strictly
 //                    rising position order
-//   AddPoint(q, v)   the insertion rules: the end marker replaces point 1;
-//                    with 64 points the last one is replaced; otherwise the
-//                    new point goes after every point at or before q (after
-//                    a point at the same position, which it keeps) and
-//                    every point after it is dropped
+//   AddPoint(q, v)   the insertion rules: the end marker replaces point 1
+//                    and drops the points after it; any other point goes
+//                    after the points before q (after an inner point at the
+//                    same position, which it keeps; a last point there is
+//                    replaced) and every point after it is dropped; a full
+//                    record (64) loses its last point to a point beyond
+//                    every other, so the order always holds
 //   ValueNow         the value at position 0 on the segment from point 0 to
 //                    point 1, limited to that segment and to 0..1
 //   NextCorner       point 0's position while the ramp has not begun, else

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZRampTestSupport.h"
+#include "plugin/ZAudioPlugin.h"
 
 namespace {
 
@@ -215,6 +216,43 @@ TEST(ZParameterRamp, RowsOutsideTheTableAreIgnored) {
   plugin.SetParameterFromHost(100, plugin.TableSize(), 0.5);
   plugin.SetParameterEdited(100, plugin.TableSize() + 3, 0.5);
   plugin.SetParameterFromMIDI(-2, 0.5);
+  EXPECT_EQ(plugin.PendingRamps().Count(), 0);
+}
+
+// The plug-in object answers the decision from its sleep flag, its set-up
+// flag and its "SampleAccurateEvents" setting.
+class ZRampedObject : public ZAudioPlugin {
+ public:
+  ZRampedObject() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Ramped"), ZString()}) {}
+  ZRampProbe gain{this, "Gain"};
+};
+
+TEST(ZParameterRamp, PluginObjectRampsOnlyAwakeSampleAccurateAndAfterItsFirstBlock) {
+  ZRampedObject plugin;
+  plugin.HostSampleRate = 48000.0;
+  plugin.Initialize();
+  plugin.Setup();
+  const int32_t row = plugin.gain.Index();
+  ASSERT_GE(row, 0);
+  plugin.Asleep = false;
+  ZRampPlugin::Start(plugin.gain, 0.1);
+
+  // Set up, no block yet: at once.
+  plugin.SetParameterFromHost(100, row, 0.3);
+  EXPECT_DOUBLE_EQ(plugin.gain.processing, 0.3);
+  plugin.SetUpDone = false;  // what the block loop does at its first block
+  plugin.SetParameterFromHost(100, row, 0.5);
+  EXPECT_DOUBLE_EQ(plugin.gain.processing, 0.3);
+  EXPECT_NE(plugin.PendingRamps().Find(row), nullptr);
+
+  plugin.DiscardPendingRamps();
+  plugin.Asleep = true;
+  plugin.SetParameterFromHost(100, row, 0.6);
+  EXPECT_DOUBLE_EQ(plugin.gain.processing, 0.6);
+  plugin.Asleep = false;
+  plugin.Settings.SampleAccurateEvents = 0;
+  plugin.SetParameterFromHost(100, row, 0.7);
+  EXPECT_DOUBLE_EQ(plugin.gain.processing, 0.7);
   EXPECT_EQ(plugin.PendingRamps().Count(), 0);
 }
 
@@ -443,6 +481,46 @@ TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst
   EXPECT_DOUBLE_EQ(plugin.a.value, 0.9);
   ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
   ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.2}, {kEnd, 0.9}});
+}
+
+// A plug-in that shows a child's parameters as rows of its own table.
+class ZParentRampPlugin : public ZRampPlugin {
+ public:
+  explicit ZParentRampPlugin(ZRampPlugin& child) : child_(child) {
+    ClearParameters();
+    ReindexParameters(true);
+  }
+  void CollectParameters() override {
+    ZAudioPluginBase::CollectParameters();
+    for (int32_t i = 0; i < child_.TableSize(); ++i) RegisterChildParameter(child_.Row(i), ZString("Child"));
+  }
+
+ private:
+  ZRampPlugin& child_;
+};
+
+TEST(ZParameterRamp, ChildRowsRampInTheChildThatOwnsThem) {
+  ZRampPlugin child;
+  ZParentRampPlugin parent(child);
+  const int32_t row = parent.FindRowOfParameter(&child.b);
+  ASSERT_GE(row, child.TableSize());
+  ZRampPlugin::Start(child.b, 0.2);
+
+  parent.SetParameterFromHost(kEnd, row, 0.7);
+  EXPECT_DOUBLE_EQ(child.b.value, 0.7);
+  EXPECT_EQ(parent.PendingRamps().Count(), 0);
+  ASSERT_NE(child.RampOf(child.b), nullptr);
+  ExpectPoints(*child.RampOf(child.b), {{0, 0.2}, {kEnd, 0.7}});
+
+  // Met with a busy processing lock, the change waits for the child's block.
+  child.DiscardPendingRamps();
+  {
+    ZLockHolder audio(parent.ProcessingLock());
+    parent.SetParameterFromHost(kEnd, row, 0.9);
+  }
+  EXPECT_DOUBLE_EQ(child.b.value, 0.9);
+  RunBlock(child);
+  EXPECT_DOUBLE_EQ(child.b.processing, 0.9);
 }
 
 }  // namespace
