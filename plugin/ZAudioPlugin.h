@@ -128,6 +128,7 @@
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
 
+class ZDataNode;
 class ZOversamplerEngine;
 class ZParameterLock;
 class ZPluginEditorWindow;
@@ -285,6 +286,8 @@ class ZAudioPlugin : public ZAudioPluginBase {
   virtual void RecordUndoBeforeLoad() {}
   // Every host-visible value to the host, its echo ignored.
   void SendAllAfterLoad();
+  // Reads a state written just before a refused read.
+  void RestoreSnapshot(ZDataNode& snapshot);
 
   virtual void StoreSettings(const ZStoreContext& context);
   void StoreInstanceSettings(const ZStoreContext& context);

@@ -23,13 +23,18 @@ const ZHashedName kVersionKey("Version");
 const ZHashedName kEnabledKey("Enabled");
 const ZHashedName kDoNotLoadKey("DoNotLoadFromPresets");
 
+// The code of the settings loader's "Invalid file contents. " refusals.
+constexpr int32_t kRefusedDocument = 256;
+
 // Runs one section of the store; a damaged section must not stop the rest
-// of the state from loading.
+// of the state from loading. A document that the settings loader refuses
+// is no damage but a refusal of the whole state: it goes on to the caller.
 template <typename F>
 void Guarded(const char* section, F&& body) {
   try {
     body();
-  } catch (const ZException&) {
+  } catch (const ZException& e) {
+    if (e.Code() == kRefusedDocument) throw;
   } catch (...) {
     ZReportSystemException(section);
   }

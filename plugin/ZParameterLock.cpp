@@ -14,7 +14,6 @@ const ZHashedName kEnabledKey("Enabled");
 const ZHashedName kNameKey("Name");
 const ZHashedName kMinimumKey("Min");
 const ZHashedName kMaximumKey("Max");
-const ZHashedName kValueKey("Value");
 const char* const kLinkItem = "Parameter";
 constexpr double kKeyTolerance = 1e-10;
 
@@ -40,7 +39,6 @@ void ZParameterLock::Store(const ZStoreContext& context) {
       item->SetAttribute(kNameKey, ZVariant(link.targetName));
       WriteDouble(*item, kMinimumKey, link.minimum, 0.0);
       WriteDouble(*item, kMaximumKey, link.maximum, 1.0);
-      WriteDouble(*item, kValueKey, link.value, 0.0);
     }
     return;
   }
@@ -52,7 +50,6 @@ void ZParameterLock::Store(const ZStoreContext& context) {
     link.targetName = item->GetAttributeText(kNameKey, ZString());
     link.minimum = std::clamp(ReadDouble(*item, kMinimumKey, 0.0), 0.0, 1.0);
     link.maximum = std::clamp(ReadDouble(*item, kMaximumKey, 1.0), link.minimum, 1.0);
-    link.value = std::clamp(ReadDouble(*item, kValueKey, 0.0), link.minimum, link.maximum);
     loaded.push_back(link);
   }
   {
@@ -68,30 +65,34 @@ void ZParameterLock::BeginStore() {
   if (!activeEnabled_) return;
   if (captureCount_ == 0) {
     ZLockRefGuard guard(lock_);
+    captured_.clear();
     const int32_t rows = plugin_.TableSize();
     for (Link& link : links_) {
-      const double v = link.targetIndex >= 0 && link.targetIndex < rows
-                           ? plugin_.Row(link.targetIndex).parameter->GetNormalized()
-                           : 0.0;
+      const bool inside = link.targetIndex >= 0 && link.targetIndex < rows;
+      const double v = inside ? plugin_.Row(link.targetIndex).parameter->GetNormalized() : 0.0;
       link.value = std::clamp(v, link.minimum, link.maximum);
       link.valueChanged = true;
+      if (link.validTarget && inside) captured_.push_back({link.targetName, link.targetIndex, link.value});
     }
   }
   ++captureCount_;
 }
 
-// The rows may have been rebuilt during the store: each link is found again
-// by its name before its value goes back.
+// The load may have replaced the links (a whole state carries its own) and
+// rebuilt the rows: the values go back to the rows locked when the
+// outermost store began, found again by name.
 void ZParameterLock::EndStore() {
   if (!activeEnabled_) return;
   if (captureCount_ == 1) {
     ZLockRefGuard guard(lock_);
     const int32_t rows = plugin_.TableSize();
-    for (Link& link : links_) {
-      if (!link.validTarget || link.targetIndex < 0 || link.targetIndex >= rows) continue;
-      ZParameter& parameter = *plugin_.Row(link.targetIndex).parameter;
-      if (parameter.SetNormalized(link.value)) parameter.SetProcessingNormalized(parameter.GetNormalized());
+    for (const Capture& capture : captured_) {
+      const int32_t row = capture.name.IsEmpty() ? capture.row : plugin_.LookupParameterName(capture.name);
+      if (row < 0 || row >= rows) continue;
+      ZParameter& parameter = *plugin_.Row(row).parameter;
+      if (parameter.SetNormalized(capture.value)) parameter.SetProcessingNormalized(parameter.GetNormalized());
     }
+    captured_.clear();
   }
   if (captureCount_ > 0) --captureCount_;
 }

@@ -5,8 +5,10 @@
 //   BeginStore     the outermost store captures every locked row's
 //                  normalized value into its link (clamped to the link's
 //                  range); nested stores only count
-//   EndStore       the outermost store writes the captured values back;
-//                  the processing values follow at once
+//   EndStore       the outermost store writes the captured values back to
+//                  the rows of the captured names (the load may have
+//                  replaced the links and rebuilt the rows meanwhile); the
+//                  processing values follow at once
 //   ResolveLinks   every link finds its row again by its stored name
 //   AddLink        locks a row (its full name is remembered)
 //   IsLinkTarget   whether a parameter is locked
@@ -54,9 +56,16 @@ class ZParameterLock : public ZPluginSubObject {
   const std::vector<Link>& Links() const { return links_; }
 
  private:
+  struct Capture {
+    ZString name;
+    int32_t row;
+    double value;
+  };
+
   ZAudioPluginBase& plugin_;
   ZCriticalSection lock_;
   std::vector<Link> links_;
+  std::vector<Capture> captured_;
   bool activeEnabled_ = false;
   int32_t captureCount_ = 0;
 };

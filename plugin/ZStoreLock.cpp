@@ -2,6 +2,8 @@
 // document, and the after-load steps.
 #include "plugin/ZStoreLock.h"
 
+#include <exception>
+#include <memory>
 #include <optional>
 
 #include "core/ZException.h"
@@ -67,6 +69,27 @@ void ZParameterLockCapture::Release() {
   if (root != nullptr) root->EndStore();
 }
 
+namespace {
+
+// The code of the settings loader's "Invalid file contents. " refusals.
+constexpr int32_t kRefusedDocument = 256;
+
+}  // namespace
+
+// Anything the restore itself meets is dropped: the refusal is what the
+// caller hears about.
+void ZAudioPlugin::RestoreSnapshot(ZDataNode& snapshot) {
+  try {
+    ZStoreContext reading;
+    reading.flags = ZStoreContext::kHashPrefix;
+    reading.node = &snapshot;
+    Store(reading);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("StoreLock");
+  }
+}
+
 ZAudioPlugin* ZAudioPlugin::EnterStoreDepth(ZAudioPlugin* plugin) {
   if (plugin == nullptr) return nullptr;
   ZAudioPlugin* root = plugin->RootPlugin();
@@ -78,6 +101,7 @@ ZAudioPlugin* ZAudioPlugin::EnterStoreDepth(ZAudioPlugin* plugin) {
 void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool runAfterLoad) {
   const bool reading = !context.IsSaving();
   ZAudioPlugin& root = *RootPlugin();
+  std::exception_ptr refusal;
   SharedState->replacementLog = ZString();
   if (reading && !NoPreLoadHook) PreLoadHook();
   {
@@ -98,6 +122,10 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
     const bool wasSuspended = UpdatesSuspended();
     if (reading) SetUpdatesSuspended(true);
     bool clearedRoot = false;
+    // The state before a read, put back when the read meets a document that
+    // the settings loader refuses (too deep, too large): such a refusal
+    // reaches the caller, and nothing of the refused state stays.
+    std::unique_ptr<ZDataNode> snapshot;
     try {
       ZAutomationHold sending(*this);
       ZParameterLockCapture capture(*this, root);
@@ -107,13 +135,22 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
           root.IsRoot = false;
           clearedRoot = true;
         }
+        if (reading) {
+          snapshot = std::make_unique<ZDataNode>(SettingsTag());
+          ZStoreContext writing;
+          writing.flags = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+          writing.node = snapshot.get();
+          Store(writing);
+        }
         SetupPending = true;
         StoreState(context);
         if (reading) ZMIDIProcessorBase::Reset();
-      } catch (const ZException&) {
+      } catch (const ZException& e) {
+        if (reading && e.Code() == kRefusedDocument) refusal = std::current_exception();
       } catch (...) {
         ZReportSystemException("StoreLock");
       }
+      if (refusal && snapshot) RestoreSnapshot(*snapshot);
       if (clearedRoot) root.IsRoot = true;
       clearedRoot = false;
       capture.Release();
@@ -134,6 +171,10 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
         }
       }
     }
+  }
+  if (refusal) {
+    AddToParameterReplacementLog(false, nullptr);
+    std::rethrow_exception(refusal);
   }
   if (reading && resetUndo) UndoHistory().Clear(false, true);
   if (reading && runAfterLoad) {
