@@ -288,6 +288,18 @@ class ZAudioPlugin : public ZAudioPluginBase {
   void SendAllAfterLoad();
   // Reads a state written just before a refused read.
   void RestoreSnapshot(ZDataNode& snapshot);
+  // The editor window asks for StoredEditorSize scaled by its GUI scale,
+  // within the screen's work area (and not below its minimum when asked).
+  void ApplyEditorSize(bool clampToMinimum);
+
+  // The editor's size in unscaled pixels, and whether a load left it to
+  // be applied.
+  struct EditorSize {
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  EditorSize StoredEditorSize;
+  bool EditorSizePending = false;
 
   virtual void StoreSettings(const ZStoreContext& context);
   void StoreInstanceSettings(const ZStoreContext& context);

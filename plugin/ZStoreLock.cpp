@@ -2,12 +2,16 @@
 // document, and the after-load steps.
 #include "plugin/ZStoreLock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "gui/ZEditorSizing.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
 #include "plugin/ZAudioPlugin.h"
@@ -215,6 +219,28 @@ void ZAudioPlugin::AfterLoad() {
   OnGUISetupRequest.ExecutePendingEvent();
   SendAllAfterLoad();
   for (int32_t i = 0; i < TableSize(); ++i) Row(i).lastSent = Row(i).parameter->GetNormalized();
+  if (HasEditor() && SharedState->editorOpen && EditorSizePending) {
+    ApplyEditorSize(false);
+    EditorSizePending = false;
+  }
+}
+
+void ZAudioPlugin::ApplyEditorSize(bool clampToMinimum) {
+  auto* window = dynamic_cast<ZEditorSizing*>(EditorWindow.get());
+  if (window == nullptr || StoredEditorSize.width <= 0 || StoredEditorSize.height <= 0) return;
+  const double scale = window->GuiScale();
+  // Halves go to the even neighbour.
+  int32_t w = static_cast<int32_t>(std::nearbyint(StoredEditorSize.width * scale));
+  int32_t h = static_cast<int32_t>(std::nearbyint(StoredEditorSize.height * scale));
+  if (clampToMinimum) {
+    w = std::max(w, window->MinimumWidth());
+    h = std::max(h, window->MinimumHeight());
+  }
+  const ZScreenArea area = window->WorkArea();
+  w = std::min(w, area.right - area.left + 1);
+  h = std::min(h, area.bottom - area.top + 1);
+  window->RequestSize(w, h);
+  EditorSizePending = false;
 }
 
 // Every host-visible row's value to the host, with the counter raised so that

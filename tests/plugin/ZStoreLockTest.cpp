@@ -11,6 +11,8 @@
 
 #include "SettingsXmlSupport.h"
 #include "ZStoreTestPlugin.h"
+#include "gui/ZEditorSizing.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "system/ZBlockStream.h"
 
 using storetest::Object;
@@ -505,6 +507,87 @@ TEST(ZStoreLock, AStateHoldingARefusedDocumentIsRefusedWholeAndTheStateStays) {
     EXPECT_TRUE(after.processingFree && after.settingsFree && after.tableFree);
     EXPECT_EQ(after.counter, 0);
     EXPECT_FALSE(plugin.StoreInProgress);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ZSizedWindow : public ZPluginEditorWindow, public ZEditorSizing {
+ public:
+  double GuiScale() const override { return scale; }
+  int32_t MinimumWidth() const override { return minimumWidth; }
+  int32_t MinimumHeight() const override { return minimumHeight; }
+  ZScreenArea WorkArea() const override { return area; }
+  void RequestSize(int32_t w, int32_t h) override {
+    width = w;
+    height = h;
+    ++requests;
+  }
+  double scale = 1.0;
+  int32_t minimumWidth = 0;
+  int32_t minimumHeight = 0;
+  ZScreenArea area{0, 0, 1919, 1079};
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t requests = 0;
+};
+
+TEST(ZStoreLock, TheStoredEditorSizeIsScaledAndLimitedToTheScreen) {
+  struct Case {
+    int32_t width, height;
+    double scale;
+    bool clamp;
+    int32_t minimumWidth, minimumHeight;
+    int32_t expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {800, 500, 1.5, false, 0, 0, 1200, 750},
+      {1500, 900, 1.5, false, 0, 0, 1920, 1080},     // the work area, edges inclusive
+      {803, 601, 1.5, false, 0, 0, 1204, 902},       // halves to the even neighbour
+      {300, 200, 1.0, true, 640, 400, 640, 400},     // the window's minimum when asked
+      {300, 200, 1.0, false, 640, 400, 300, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    ZStoreTestPlugin plugin;
+    auto window = std::make_unique<ZSizedWindow>();
+    ZSizedWindow& w = *window;
+    w.scale = c.scale;
+    w.minimumWidth = c.minimumWidth;
+    w.minimumHeight = c.minimumHeight;
+    plugin.EditorWindow = std::move(window);
+    plugin.StoredEditorSize = {c.width, c.height};
+    plugin.EditorSizePending = true;
+    plugin.ApplyEditorSize(c.clamp);
+    EXPECT_EQ(w.width, c.expectedWidth);
+    EXPECT_EQ(w.height, c.expectedHeight);
+    EXPECT_FALSE(plugin.EditorSizePending);
+  }
+}
+
+TEST(ZStoreLock, AfterALoadAPendingEditorSizeReachesAnOpenEditorOnly) {
+  ZStoreTestPlugin source;
+  source.Initialize();
+  const std::unique_ptr<ZDataNode> saved = Save(source);
+  for (bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    ZStoreTestPlugin plugin;
+    plugin.Initialize();
+    auto window = std::make_unique<ZSizedWindow>();
+    ZSizedWindow& w = *window;
+    plugin.EditorWindow = std::move(window);
+    plugin.SharedState->editorOpen = open;
+    plugin.StoredEditorSize = {800, 500};
+    plugin.EditorSizePending = true;
+    LoadLocked(plugin, *saved);
+    EXPECT_EQ(w.requests, open ? 1 : 0);
+    EXPECT_EQ(plugin.EditorSizePending, !open);
+    // Nothing stored: nothing asked.
+    plugin.StoredEditorSize = {0, 500};
+    plugin.ApplyEditorSize(true);
+    EXPECT_EQ(w.requests, open ? 1 : 0);
   }
 }
 
