@@ -240,6 +240,7 @@ void ZAudioPlugin::CopySetupToChild(ZAudioPlugin& child, bool runSetup) {
   const int32_t n = std::max(ChannelCount, child.MinChannels);
   child.HostChannelCount = n;
   child.ChannelCount = n;
+  child.SetProcessingChannels(n);
   child.ChannelsHandled = n;
   child.SetProcessingRate(ProcessingRate());
   child.HostSampleRate = ProcessingRate();
