@@ -56,7 +56,7 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
       return;
     }
     ZHeldLock processingHeld(ProcessingLock());
-    if (pendingHost_.AnyWaiting()) ServePendingHostValues();
+    ServePendingHostValues();
     ApplyHostValue(position, row, normalized);
   } catch (const ZException&) {
   } catch (...) {
@@ -107,10 +107,14 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
 }
 
 // Runs where the processing and settings locks are held (the block start,
-// or a host value that got both locks). A value whose parameter value is
+// or a host value that got both locks). Host values are written under the
+// parameter lock, so the waiting ones are served only when a try gets it;
+// otherwise they wait for the next block. A value whose parameter value is
 // already set follows the value as it stands now, so that a later edit in
 // the editor is not overwritten by the older host value.
 void ZAudioPluginBase::ServePendingHostValues() {
+  if (!pendingHost_.AnyWaiting() || !TryLock(ParameterLock())) return;
+  ZHeldLock parameterHeld(ParameterLock());
   pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
     if (row >= TableSize()) return;
     if (valueStillToSet) {

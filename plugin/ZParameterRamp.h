@@ -129,7 +129,10 @@ class ZPendingHostValues {
   void Serve(Callback&& callback);
   // Forgets every waiting value (the table they refer to is gone).
   void Discard();
-  bool AnyWaiting() const { return waiting_.load(std::memory_order_acquire); }
+  // A value or a resync waits.
+  bool AnyWaiting() const {
+    return waiting_.load(std::memory_order_acquire) || resync_.load(std::memory_order_acquire);
+  }
 
  private:
   static constexpr uint64_t kEmpty = ~uint64_t{0};

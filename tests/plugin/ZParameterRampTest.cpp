@@ -3,6 +3,7 @@
 // window, the pool, the MIDI queue and host values that meet a busy lock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 #include <vector>
@@ -455,9 +456,13 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockWaitsForTheNextBlock)
     plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.5);
     plugin.SetParameterFromHost(kEnd, plugin.a.Index(), 0.6);  // the newest wins
     plugin.SetParameterFromHost(kEnd, plugin.b.Index(), 0.4);
-    // The table may be changing under the lock: nothing is touched yet.
+    // The table may be changing under the lock: nothing is touched yet,
+    // not even by a block that starts while the lock is still held.
     EXPECT_DOUBLE_EQ(plugin.a.value, 0.2);
     EXPECT_DOUBLE_EQ(plugin.b.value, 0.2);
+    RunBlock(plugin);
+    EXPECT_DOUBLE_EQ(plugin.a.value, 0.2);
+    EXPECT_TRUE(plugin.a.history.empty());
   }
   RunBlock(plugin);
   EXPECT_DOUBLE_EQ(plugin.a.value, 0.6);
@@ -481,6 +486,83 @@ TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst
   EXPECT_DOUBLE_EQ(plugin.a.value, 0.9);
   ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
   ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.2}, {kEnd, 0.9}});
+}
+
+// A parameter whose value and processing value may be read on one thread
+// while another writes them.
+class ZSharedProbe : public ZTestParameter {
+ public:
+  ZSharedProbe(ZParameterHost* owner, const char* name) : ZTestParameter(owner, name) {}
+  double GetNormalized() const override { return shared.load(); }
+  bool SetNormalized(double n) override {
+    shared.store(n);
+    return true;
+  }
+  double GetProcessingNormalized() const override { return sharedProcessing.load(); }
+  void SetProcessingNormalized(double n) override { sharedProcessing.store(n); }
+  void CommitValue() override { sharedProcessing.store(shared.load()); }
+
+  std::atomic<double> shared{0.0};
+  std::atomic<double> sharedProcessing{0.0};
+};
+
+class ZSharedPlugin : public ZAudioPluginBase {
+ public:
+  ZSharedPlugin() : ZAudioPluginBase(ZPluginCreationRecord{nullptr, ZString("Shared"), ZString()}) { Initialize(); }
+  ZSharedProbe gain{this, "Gain"};
+};
+
+// An audio thread runs blocks as the audio road does (it only tries the
+// processing lock), a reader thread keeps taking the parameter lock, and
+// the host sends a stream of values: the last one is where both values end.
+TEST(ZParameterRampBusyLock, NoHostValueIsLostBesideAnAudioThreadAndATableReader) {
+  ZSharedPlugin plugin;
+  const int32_t row = plugin.gain.Index();
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    while (!stop.load()) {
+      if (!plugin.ProcessingLock().Lock(false, 1, false)) continue;
+      {
+        ZLockRefGuard settings(plugin.SettingsLock());
+        int32_t maxSub = 64;
+        int32_t left = 256;
+        int32_t next = plugin.InterpolationPrepare(256, maxSub, 32);
+        while (left > 0) {
+          const int32_t length = std::max(1, std::min(next, left));
+          next = plugin.InterpolationProcess(length, maxSub);
+          left -= length;
+        }
+        plugin.InterpolationFinish();
+      }
+      plugin.ProcessingLock().Unlock(1);
+      blocks.fetch_add(1);
+    }
+  });
+  std::thread reader([&] {
+    while (!stop.load()) {
+      ZLockRefGuard table(plugin.ParameterLock());
+      (void)plugin.TableSize();
+    }
+  });
+  for (int32_t i = 0; i < 20000; ++i) plugin.SetParameterFromHost(kEnd, row, (i % 100) / 100.0);
+  const double last = (19999 % 100) / 100.0;
+  // Let the audio thread run a few more blocks before everything stops.
+  const int32_t seen = blocks.load();
+  while (blocks.load() < seen + 3) std::this_thread::yield();
+  stop.store(true);
+  audio.join();
+  reader.join();
+
+  for (int32_t i = 0; i < 2; ++i) {
+    int32_t maxSub = 256;
+    plugin.InterpolationPrepare(256, maxSub, 32);
+    plugin.InterpolationProcess(256, 256);
+    plugin.InterpolationFinish();
+  }
+  EXPECT_DOUBLE_EQ(plugin.gain.shared.load(), last);
+  EXPECT_DOUBLE_EQ(plugin.gain.sharedProcessing.load(), last);
+  EXPECT_EQ(plugin.PendingRamps().Count(), 0);
 }
 
 // A plug-in that shows a child's parameters as rows of its own table.
