@@ -425,6 +425,16 @@ class ZAudioPlugin : public ZAudioPluginBase {
   bool BypassState = false;
   float BypassFade = 1.0f;
 
+  // --- host link: the end of a control's gesture closes the undo merge step
+  void OnParameterTouchEnd(int32_t row, double normalized) override {
+    ZAudioPluginBase::OnParameterTouchEnd(row, normalized);
+    OnParameterEditEnd(row, normalized);
+  }
+  // The host's channel context (stored by the host interface object).
+  ZString HostChannelName;
+  int32_t HostChannelColor = 0;
+  bool HostChannelPostFader = false;
+
   // Declared in the reverse of the order in which they are released.
   std::unique_ptr<ZOversamplerEngine> Oversampler;
   std::vector<std::unique_ptr<ZPluginSubObject>> MultiParameterList;

@@ -7,7 +7,7 @@
 #include "core/ZStringSet.h"
 #include "gui/ZEnableableControl.h"
 #include "params/ZParameter.h"
-#include "plugin/ZHostConnection.h"
+#include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZWordSet.h"
 
 ZAudioPluginBase::ZAudioPluginBase(const ZPluginCreationRecord& record)
@@ -28,7 +28,7 @@ ZAudioPluginBase::~ZAudioPluginBase() {
   undo_.Clear(false, true);
 }
 
-uint32_t ZAudioPluginBase::CurrentTick() const {
+uint32_t ZAudioPluginBase::MonotonicTick() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
@@ -147,10 +147,6 @@ void ZAudioPluginBase::ForwardParametersCleared(ZPluginEventPayload* payload) { 
 void ZAudioPluginBase::ForwardLatencyChanged(ZPluginEventPayload* payload) { Forward(OnLatencyChanged, payload); }
 void ZAudioPluginBase::ForwardMaxBlockSizeRequest(ZPluginEventPayload* payload) {
   Forward(OnMaxBlockSizeRequest, payload);
-}
-
-void ZAudioPluginBase::TouchAutomation(int32_t row, int32_t gestureState) {
-  if (host_ != nullptr) host_->TouchAutomation(row, gestureState);
 }
 
 void ZAudioPluginBase::AddToParameterList(ZParameterBase* parameter) { OwnParameters().push_back(parameter); }

@@ -44,8 +44,21 @@
 // processing rate, values committed, pending ramps dropped, state marked
 // changed, the GUI set-up posted for the next tick.
 //
-// Hooks of the undo and automation machinery (base behaviour in brackets):
-// UndoStore [nothing], TouchAutomation [to the host connection].
+// Hooks of the undo machinery (base behaviour in brackets): UndoStore
+// [nothing].
+//
+// Host interface and gestures:
+//   HostInterface              the attached host interface object, null for
+//                              a plug-in inside another one
+//   TouchAutomation(row, g)    a row control's gesture: to the host
+//                              interface, then touch begin [fires
+//                              OnParameterTouched with a ZParameterTouchInfo],
+//                              touch end [nothing; the undo machinery closes
+//                              its merge step], or a context request that
+//                              opens the parameter menu unless a modifier of
+//                              0x70 is held [no menu here]; a request the
+//                              menu took gets gesture state -1
+//   CurrentTick                the millisecond clock [MonotonicTick]
 //
 // Parameter changes from host and MIDI, and their ramps:
 //   SetParameterFromHost(pos, row, v)  the value at once; the processing
@@ -94,7 +107,7 @@
 #include "plugin/ZUndoHistory.h"
 
 class ZEnableableControl;
-class ZHostConnection;
+class ZAudioPluginInterface;
 class ZParameter;
 class ZParameterProvider;
 class ZStringSet;
@@ -176,9 +189,20 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   virtual bool FirstBlockPending() const { return false; }
   virtual void EchoMIDIEvent(int32_t offset, const uint8_t* message) { (void)offset, (void)message; }
 
-  // --- hooks of the undo and automation machinery
+  // --- hooks of the undo machinery
   virtual void UndoStore(int32_t row, double oldNormalized) { (void)row, (void)oldNormalized; }
-  virtual void TouchAutomation(int32_t row, int32_t gestureState);
+
+  // --- host interface and gestures
+  virtual void TouchAutomation(int32_t row, ZTouchGesture& gesture);
+  virtual void OnParameterTouchBegin(int32_t row, double normalized);
+  virtual void OnParameterTouchEnd(int32_t row, double normalized) { (void)row, (void)normalized; }
+  virtual bool OpenParameterMenu(int32_t row, void* source) { return (void)row, (void)source, false; }
+  ZAudioPluginInterface* HostInterface() const { return host_; }
+  // Links this plug-in to its interface object (and the object back to it).
+  void SetHostInterface(ZAudioPluginInterface* host);
+  // The older names of the same link.
+  ZAudioPluginInterface* HostConnection() const { return host_; }
+  void SetHostConnection(ZAudioPluginInterface* host) { SetHostInterface(host); }
 
   // --- ZParameterHost
   void AddToParameterList(ZParameterBase* parameter) override;
@@ -196,8 +220,6 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   const Parameter& Row(int32_t i) const { return *table_[static_cast<size_t>(i)]; }
   ZLock& ParameterLock() { return parameterLock_; }
 
-  ZHostConnection* HostConnection() const { return host_; }
-  void SetHostConnection(ZHostConnection* host) { host_ = host; }
   ZAudioPluginBase* ParentPlugin() const { return parent_; }
   void SetParentPlugin(ZAudioPluginBase* parent) { parent_ = parent; }
 
@@ -234,7 +256,9 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // loop) and the clock it is compared with.
   uint32_t LastBlockTick() const { return lastBlockTick_.load(std::memory_order_relaxed); }
   void SetLastBlockTick(uint32_t tick) { lastBlockTick_.store(tick, std::memory_order_relaxed); }
-  virtual uint32_t CurrentTick() const;
+  virtual uint32_t CurrentTick() const { return MonotonicTick(); }
+  // The system's millisecond tick: CLOCK_MONOTONIC in ms, wrapping at 32 bits.
+  static uint32_t MonotonicTick();
 
   ZUndoHistory& UndoHistory() { return undo_; }
   void SetUndoControls(ZEnableableControl* undo, ZEnableableControl* redo) { undoControl_ = undo, redoControl_ = redo; }
@@ -283,7 +307,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void BuildWordSets();
   int32_t SimilarityMatch(const ZString& name);
 
-  ZHostConnection* host_ = nullptr;
+  ZAudioPluginInterface* host_ = nullptr;
   ZAudioPluginBase* parent_ = nullptr;
   double meterDecay_ = 0.0;
   double meterFall_ = 0.0;

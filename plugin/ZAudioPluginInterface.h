@@ -62,6 +62,7 @@
 // module reference.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZEvent.h"
@@ -74,6 +75,7 @@
 
 class ZAudioPlugin;
 class ZAudioPluginBase;
+class ZModule;
 struct ZTouchGesture;
 
 class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
@@ -136,14 +138,15 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   const ZTimer& Timer() const { return timer_; }
   const ZHostChannelBuffer& SilentInput() const { return silentInput_; }
   const ZHostChannelBuffer& DiscardOutput() const { return discardOutput_; }
-  int32_t ReportedLatency() const { return reportedLatency_; }
+  int32_t ReportedLatency() const { return reportedLatency_.load(std::memory_order_relaxed); }
   int32_t TimerLatency() const { return timerLatency_; }
-  bool LatencyReported() const { return latencyReported_ != 0; }
+  bool LatencyReported() const { return latencyReported_.load(std::memory_order_relaxed) != 0; }
 
   int32_t InputChannelCount = 1;
   int32_t OutputChannelCount = 1;
   // 1: the timer reports the latency when it changed; 2 or more: in any case.
-  uint8_t LatencyCheckPending = 0;
+  // Set by the set-up, the audio thread's latency re-check and after loads.
+  std::atomic<uint8_t> LatencyCheckPending{0};
   // Set by the adapter; DetectHost reads it.
   ZString HostName;
   // "VST", "VST3" or "AAX", as AttachPlugin was given it.
@@ -163,10 +166,12 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   ZCriticalSection interfaceLock_;
   ZHostChannelBuffer silentInput_;
   ZHostChannelBuffer discardOutput_;
-  int32_t reportedLatency_ = 0;
+  // Written by ReportLatency (also from the audio thread's latency
+  // re-check), read by ProcessAudio.
+  std::atomic<int32_t> reportedLatency_{0};
   int32_t timerLatency_ = 0;
-  uint8_t latencyReported_ = 0;
+  std::atomic<uint8_t> latencyReported_{0};
   ZAudioPlugin* plugin_ = nullptr;
   ZAudioPluginBase* base_ = nullptr;
-  bool moduleReferenced_ = false;
+  ZModule* module_ = nullptr;
 };

@@ -1,11 +1,12 @@
 // A 32-byte aligned float channel that stands in for a channel the host does
 // not supply: silent for missing inputs, a sink for outputs nobody takes.
 //
-//   Ensure(samples, silent)  at least samples floats; grows only when a block
-//                            is longer than any before (capacity a power of
-//                            two from 3 samples on), so the steady state never
-//                            allocates. A silent buffer's new part is zeroed.
-//   Data                     the samples; null before the first Ensure
+//   Ensure(samples)  at least samples floats; grows only when a block is
+//                    longer than any before (capacity a power of two from 3
+//                    samples on), so the steady state never allocates. The
+//                    grown part is zeroed, so an unwritten buffer is silent.
+//   Data             the samples; null before the first Ensure
+//   Length           the longest block asked for
 //
 // Used on the audio thread; growing allocates, which happens only on a block
 // longer than every earlier one.
@@ -20,7 +21,7 @@ class ZHostChannelBuffer {
   ZHostChannelBuffer(const ZHostChannelBuffer&) = delete;
   ZHostChannelBuffer& operator=(const ZHostChannelBuffer&) = delete;
 
-  void Ensure(int32_t samples, bool silent);
+  void Ensure(int32_t samples);
   float* Data() const { return data_; }
   int32_t Capacity() const { return capacity_; }
   int32_t Length() const { return length_; }

@@ -7,7 +7,7 @@
 //   EditedListener            the plug-in's ParameterEdited with the row's
 //                             value
 //   TouchListener             the plug-in's TouchAutomation with the
-//                             gesture state
+//                             gesture record
 //   SendAllListener           sends a moved value to the host and records
 //                             undo (a hidden row records undo only)
 //   ProcessingUpdateListener  ramps the processing value to the value while

@@ -195,7 +195,7 @@ void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
 }
 
 void ZHostParameterEntry::TouchListener(ZParameterTouchPayload* payload) {
-  plugin->TouchAutomation(index, payload->gesture.state);
+  plugin->TouchAutomation(index, payload->gesture);
 }
 
 void ZHostParameterEntry::SendAllListener(ZParameterEventPayload*) {

@@ -10,6 +10,7 @@
 // lock. Appending (the only growth) happens on the user-interface thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

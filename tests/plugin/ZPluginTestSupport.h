@@ -1,6 +1,6 @@
-// Doubles for the plug-in tests: a continuous test parameter, a recording
-// host connection and a plug-in base whose clock, ramps and undo are
-// observable.
+// Doubles for the plug-in tests: a continuous test parameter, the recording
+// host interface (ZRecordingHost.h) and a plug-in base whose clock, ramps
+// and undo are observable.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "core/ZException.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
-#include "plugin/ZHostConnection.h"
+#include "ZRecordingHost.h"
 
 // An owned copy of a text, for names whose characters do not outlive the test.
 inline ZString ZOwnedText(const char* text) {
@@ -70,17 +70,6 @@ class ZTestGroupSwitch : public ZTestParameter {
     SetGuiFlags(static_cast<uint8_t>(startsGroup ? GuiFlags() | kGuiStartsGroup : GuiFlags() & ~kGuiStartsGroup));
     ChangeHostFlag(kHostRegistrable, registrable);
   }
-};
-
-class ZRecordingHost : public ZHostConnection {
- public:
-  void SendAutomation(int32_t row, double normalized) override { sent.emplace_back(row, normalized); }
-  void TouchAutomation(int32_t row, int32_t state) override { touches.emplace_back(row, state); }
-  void UpdateParameterNames() override { ++nameUpdates; }
-
-  std::vector<std::pair<int32_t, double>> sent;
-  std::vector<std::pair<int32_t, int32_t>> touches;
-  int32_t nameUpdates = 0;
 };
 
 class ZTestPluginBase : public ZAudioPluginBase {

@@ -1,0 +1,185 @@
+// The interface object's lifecycle, attaching and set-up, its base virtual
+// operations and the 100 ms timer.
+#include "plugin/ZAudioPluginInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "gui/ZHostQuirks.h"
+#include "plugin/ZAudioPlugin.h"
+#include "system/ZModuleRegistry.h"
+
+namespace {
+
+constexpr double kRateTolerance = 1e-10;
+
+char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
+
+bool EqualIgnoringAsciiCase(const ZString& a, const ZString& b) {
+  if (a.Length() != b.Length()) return false;
+  for (int32_t i = 0; i < a.Length(); ++i)
+    if (FoldAscii(a.At(i)) != FoldAscii(b.At(i))) return false;
+  return true;
+}
+
+}  // namespace
+
+ZAudioPluginInterface::ZAudioPluginInterface() : timer_(*this) { timer_.Start(kTimerPeriodMs); }
+
+// The timer goes first so that no tick reaches a half-destroyed object; the
+// adapter's part is gone already, so nothing here calls the host.
+ZAudioPluginInterface::~ZAudioPluginInterface() {
+  timer_.Stop();
+  if (plugin_ != nullptr) {
+    try {
+      plugin_->Clear();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginInterface::~ZAudioPluginInterface");
+    }
+    ZAudioPlugin* plugin = plugin_;
+    plugin_ = nullptr;
+    base_ = nullptr;
+    delete plugin;
+  }
+  if (module_ != nullptr) ZModuleDecRef(module_);
+  module_ = nullptr;
+}
+
+// --- base virtual operations
+
+void ZAudioPluginInterface::ResendParameterValue(int32_t row, double normalized) {
+  SendParameterValue(row, normalized);
+}
+
+void ZAudioPluginInterface::ReportLatency(int32_t samples) {
+  reportedLatency_.store(samples, std::memory_order_relaxed);
+  if (samples != 0) latencyReported_.store(1, std::memory_order_relaxed);
+}
+
+bool ZAudioPluginInterface::ChangeEditorSize(int32_t, int32_t) { return false; }
+
+uint32_t ZAudioPluginInterface::CurrentTick() const {
+  return base_ != nullptr ? base_->CurrentTick() : ZAudioPluginBase::MonotonicTick();
+}
+
+// --- attaching
+
+void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& formatName) {
+  if (plugin == nullptr) return;
+  ZModule* module = plugin->Module();
+  if (module != nullptr) {
+    ZModuleIncRef(module);
+    module_ = module;
+  }
+  plugin_ = plugin;
+  LinkPlugin(plugin);
+  FormatName = formatName;
+  try {
+    plugin->Initialize();
+  } catch (const ZException& e) {
+    ZShowMessage(e.Message());
+  }
+  InputChannelCount = plugin->MaxChannels;
+  OutputChannelCount = plugin->MaxChannels;
+  plugin->HostChannelCount = plugin->MaxChannels;
+}
+
+void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
+  base_ = plugin;
+  if (plugin != nullptr && plugin->HostInterface() != this) plugin->SetHostInterface(this);
+}
+
+void ZAudioPluginInterface::DetectHost() {
+  static const char kQuirkHost[] = "bitwig";
+  constexpr int32_t kLetters = 6;
+  if (HostName.Length() < kLetters) return;
+  for (int32_t i = 0; i < kLetters; ++i)
+    if (FoldAscii(HostName.At(i)) != static_cast<char16_t>(kQuirkHost[i])) return;
+  ZHostQuirkKeyMessages = 1;
+}
+
+// --- set-up
+
+bool ZAudioPluginInterface::SetSampleRate(double rate) {
+  if (plugin_ == nullptr || std::fabs(rate - plugin_->HostSampleRate) < kRateTolerance) return false;
+  plugin_->HostSampleRate = rate;
+  return true;
+}
+
+bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
+  const bool same = inputs == InputChannelCount && outputs == OutputChannelCount;
+  InputChannelCount = inputs;
+  OutputChannelCount = outputs;
+  return !same;
+}
+
+bool ZAudioPluginInterface::SetOffline(bool offline) {
+  if (plugin_ == nullptr || plugin_->Offline == offline) return false;
+  plugin_->Offline = offline;
+  return true;
+}
+
+void ZAudioPluginInterface::SetOfflineAndUpdate(bool offline) {
+  if (SetOffline(offline)) UpdateSetup(false);
+}
+
+int32_t ZAudioPluginInterface::ComputeLatency() const { return plugin_->GetLatency(); }
+
+void ZAudioPluginInterface::ReportPluginLatency(int32_t latency) {
+  plugin_->ReportedLatency = latency;
+  ReportLatency(plugin_->Settings.EnableLatencyReporting != 0 ? latency : 0);
+}
+
+void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
+  if (plugin_ == nullptr) return;
+  int32_t n = std::max(InputChannelCount, OutputChannelCount);
+  plugin_->ValidateChannelCount(n);
+  if (onlyIfChannelsChanged && n == plugin_->HostChannelCount) return;
+  plugin_->HostChannelCount = n;
+  plugin_->Setup();
+  ReportPluginLatency(ComputeLatency());
+  plugin_->ClearLatencyRecheck();
+  LatencyCheckPending.store(1, std::memory_order_relaxed);
+}
+
+bool ZAudioPluginInterface::SetChannelName(const ZString& name) {
+  if (plugin_ == nullptr || EqualIgnoringAsciiCase(plugin_->HostChannelName, name)) return false;
+  plugin_->HostChannelName = name;
+  return true;
+}
+
+bool ZAudioPluginInterface::SetChannelColor(int32_t color) {
+  if (plugin_ == nullptr || plugin_->HostChannelColor == color) return false;
+  plugin_->HostChannelColor = color;
+  return true;
+}
+
+bool ZAudioPluginInterface::SetChannelPostFader(bool postFader) {
+  if (plugin_ == nullptr || plugin_->HostChannelPostFader == postFader) return false;
+  plugin_->HostChannelPostFader = postFader;
+  return true;
+}
+
+// --- the timer
+
+void ZAudioPluginInterface::OnTimer() {
+  try {
+    ExpireTouches();
+    if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
+    const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
+    const int32_t latency = reporting ? ComputeLatency() : 0;
+    if (LatencyCheckPending.load(std::memory_order_relaxed) == 1 && latency == timerLatency_) {
+      LatencyCheckPending.store(0, std::memory_order_relaxed);
+      return;
+    }
+    timerLatency_ = latency;
+    ReportPluginLatency(ComputeLatency());
+    plugin_->ClearLatencyRecheck();
+    LatencyCheckPending.store(0, std::memory_order_relaxed);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::OnTimer");
+  }
+}
