@@ -128,19 +128,10 @@ void ZAudioPlugin::AddParametersToGroup(ZAudioPlugin& child, const ZString& grou
     for (const auto& object : child.MultiParameterList) {
       ZParameter* value = object->ValueParameter();
       if (value == nullptr) continue;
-      const int32_t row = child.FindRowOfParameter(value);
-      if (row >= 0) {
-        RegisterChildParameter(child.Row(row), group);
-      } else {
-        RegisterChildParameter(Parameter(value, &child, "", true), group);
-      }
+      RegisterParameter(*this, *value, group)->forwarded = true;
       if (hideFromChild) value->ChangeHostFlag(ZParameterBase::kHostVisible, false);
     }
-    const int32_t bypassRow = child.FindRowOfParameter(&child.Bypass);
-    if (bypassRow >= 0)
-      RegisterChildParameter(child.Row(bypassRow), group);
-    else
-      RegisterChildParameter(Parameter(&child.Bypass, &child, "Bypass", true), group);
+    RegisterParameter(*this, child.Bypass, group)->forwarded = true;
     return;
   }
   for (int32_t i = 0; i < child.TableSize(); ++i) {

@@ -179,7 +179,7 @@ TEST_F(ZRegistration, AParentTakesItsChildsRowsUnderAGroupName) {
        true,
        true,
        true,
-       {u"Band 2 - MultiParameters - Amount 0", u"Band 2 - MultiParameters - Amount 1", u"Band 2 - Bypass"},
+       {u"Band 2 - Amount 0", u"Band 2 - Amount 1", u"Band 2 - Bypass"},
        false},
       {"groups off", false, false, true, {}, false},
   };
