@@ -1,0 +1,151 @@
+// vst3host: loads a VST3 bundle or .so and runs it through a host's whole
+// sequence, printing what it sees.
+//
+//   vst3host <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]
+//
+// Factory and class information, buses, parameters, set-up at the rate in
+// stereo, K blocks of a 1 kHz sine at -6 dBFS with the output level of
+// each block, latency and tail, a state save and reload, and the reference
+// counts at teardown. Exit status 0 when every step succeeded.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostSession.h"
+
+using namespace zvst3host;
+
+namespace {
+
+std::string Hex(const uint8_t* bytes, int n) {
+  std::string out;
+  char digits[3];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+    out += digits;
+  }
+  return out;
+}
+
+const char* MediaName(vst3::MediaType type) { return type == vst3::kAudio ? "audio" : "event"; }
+const char* DirectionName(vst3::BusDirection d) { return d == vst3::kInput ? "in" : "out"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n", argv[0]);
+    return 2;
+  }
+  double rate = 48000.0;
+  int32_t blockSize = 512;
+  int32_t blocks = 8;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--rate") == 0) rate = std::atof(argv[i + 1]);
+    if (std::strcmp(argv[i], "--block") == 0) blockSize = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--blocks") == 0) blocks = std::atoi(argv[i + 1]);
+  }
+  if (rate <= 0.0 || blockSize <= 0 || blocks < 0) {
+    std::fprintf(stderr, "rate, block and blocks must be positive\n");
+    return 2;
+  }
+
+  bool ok = true;
+  ZVst3HostModule module;
+  std::string error;
+  if (!module.Load(argv[1], error)) {
+    std::fprintf(stderr, "load failed: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("module: %s\n", module.LibraryPath().c_str());
+  {
+    ZVst3HostSession session(module);
+    vst3::PFactoryInfo info{};
+    if (session.FactoryInfo(info))
+      std::printf("factory: vendor \"%s\" url \"%s\" email \"%s\" flags %d\n", info.vendor, info.url, info.email,
+                  info.flags);
+    const std::vector<ZVst3ClassEntry> classes = session.Classes();
+    for (const ZVst3ClassEntry& c : classes)
+      std::printf("class: %s \"%s\" category \"%s\" sub \"%s\" version \"%s\" sdk \"%s\" cardinality %d flags %u\n",
+                  Hex(c.cid, 16).c_str(), c.name.c_str(), c.category.c_str(), c.subCategories.c_str(),
+                  c.version.c_str(), c.sdkVersion.c_str(), c.cardinality, c.classFlags);
+    const ZVst3ClassEntry* effect = nullptr;
+    for (const ZVst3ClassEntry& c : classes)
+      if (c.category == vst3::kVstAudioEffectClass) effect = &c;
+    if (effect == nullptr) {
+      std::fprintf(stderr, "no audio effect class\n");
+      return 1;
+    }
+    if (!session.Create(*effect, error)) {
+      std::fprintf(stderr, "create failed: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("instance: %s\n", session.SingleObject() ? "one object (component and controller)" : "two objects");
+    for (const ZVst3BusEntry& bus : session.Buses())
+      std::printf("bus: %s %s %d \"%s\" channels %d type %d flags %u\n", MediaName(bus.type),
+                  DirectionName(bus.direction), bus.index, ToUtf8(bus.info.name).c_str(), bus.info.channelCount,
+                  bus.info.busType, bus.info.flags);
+    if (vst3::IEditController* controller = session.Controller()) {
+      const int32_t count = controller->getParameterCount();
+      std::printf("parameters: %d\n", count);
+      for (int32_t i = 0; i < count && i < 8; ++i) {
+        vst3::ParameterInfo p{};
+        if (controller->getParameterInfo(i, p) != vst3::kResultOk) continue;
+        vst3::String128 text = {};
+        controller->getParamStringByValue(p.id, p.defaultNormalizedValue, text);
+        std::printf("  %u \"%s\" steps %d default %.4f (\"%s\") flags 0x%x\n", p.id, ToUtf8(p.title).c_str(),
+                    p.stepCount, p.defaultNormalizedValue, ToUtf8(text).c_str(), p.flags);
+      }
+    }
+    if (!session.Setup(rate, blockSize, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error)) {
+      std::fprintf(stderr, "set-up failed: %s\n", error.c_str());
+      ok = false;
+    } else {
+      std::printf("set-up: %.0f Hz, %d samples, stereo\n", rate, blockSize);
+      int64_t position = 0;
+      for (int32_t b = 0; b < blocks; ++b) {
+        ZVst3Block block;
+        block.samples = blockSize;
+        block.input.assign(2, std::vector<float>(static_cast<size_t>(blockSize)));
+        for (int32_t i = 0; i < blockSize; ++i) {
+          const float s = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(position + i) / rate));
+          block.input[0][static_cast<size_t>(i)] = s;
+          block.input[1][static_cast<size_t>(i)] = s;
+        }
+        position += blockSize;
+        const vst3::tresult result = session.Process(block);
+        double peak = 0.0;
+        for (const std::vector<float>& channel : block.output)
+          for (float s : channel) peak = std::fmax(peak, std::fabs(static_cast<double>(s)));
+        std::printf("block %d: result %d, output peak %.4f\n", b, result, peak);
+        if (result != vst3::kResultOk) ok = false;
+      }
+      std::printf("latency: %u samples, tail: %u\n", session.Latency(), session.Tail());
+    }
+    std::vector<uint8_t> state;
+    if (session.SaveState(state)) {
+      std::printf("state: %zu bytes saved\n", state.size());
+      const bool loaded = session.LoadState(state);
+      std::printf("state: reloaded %s\n", loaded ? "ok" : "FAILED");
+      ok = ok && loaded;
+    } else {
+      std::printf("state: save FAILED\n");
+      ok = false;
+    }
+    const ZVst3TeardownReport report = session.Teardown();
+    std::printf("teardown: component count %lld%s\n", static_cast<long long>(report.componentCount),
+                report.singleObject ? " (single object)" : "");
+    if (report.componentCount != 0) ok = false;
+  }
+  module.Unload();
+  std::printf("factory count after release: %lld, ModuleExit %s, host objects left %d\n",
+              static_cast<long long>(module.FactoryCountAfterRelease()), module.ModuleExitResult() ? "true" : "false",
+              ZHostObject::LiveCount());
+  if (ZHostObject::LiveCount() != 0) ok = false;
+  std::printf("%s\n", ok ? "OK" : "FAILED");
+  return ok ? 0 : 1;
+}
