@@ -4,6 +4,7 @@
 
 #include "dsp/ZOversamplerEngine.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZAudioPluginInterface.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ int32_t ZAudioPlugin::GetTailSize() {
 
 void ZAudioPlugin::ReportLatencyToHost() {
   ReportedLatency = GetLatency();
+  ZAudioPluginInterface* host = HostInterface();
+  if (host != nullptr) host->ReportLatency(Settings.EnableLatencyReporting != 0 ? ReportedLatency : 0);
   ClearLatencyRecheck();
+  // The interface's timer reports again should the host have missed it.
+  if (host != nullptr) host->LatencyCheckPending.store(1, std::memory_order_relaxed);
 }
 
 void ZAudioPlugin::SetupLatencyCompensation() {

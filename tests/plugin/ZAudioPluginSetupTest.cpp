@@ -14,6 +14,7 @@
 #include "dsp/ZOversamplerEngine.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
+#include "tests/plugin/ZRecordingHost.h"
 
 namespace {
 
@@ -408,6 +409,24 @@ TEST(ZAudioPluginSetup, ReportingStoresTheLatencyAndCancelsTheRecheck) {
   child.HostSampleRate = 44100.0;
   child.SetupAndReportLatency();
   EXPECT_EQ(parent.LatencyRecheckCountdown, 0);
+}
+
+TEST(ZAudioPluginSetup, TheAttachedHostHearsTheLatencyUnlessReportingIsOff) {
+  ZSetupPlugin plugin;
+  ZRecordingHost host;
+  host.LinkPlugin(&plugin);
+  plugin.latency = 100;
+  plugin.oversamplerLatency = 32;
+  plugin.OversamplingNormal.Value().StoreRaw(3);
+  plugin.HostSampleRate = 44100.0;
+  plugin.SetupAndReportLatency();
+  plugin.Settings.EnableLatencyReporting = 0;
+  plugin.SetupAndReportLatency();
+  EXPECT_EQ(host.latencies, (std::vector<int32_t>{57, 0}));
+  EXPECT_EQ(plugin.ReportedLatency, 57);
+  EXPECT_EQ(host.LatencyCheckPending.load(), 1);
+  plugin.SetHostInterface(nullptr);
+  host.LinkPlugin(nullptr);
 }
 
 TEST(ZAudioPluginSetup, DelayLineSetsFollowTheLatencyAndTheLayout) {
