@@ -128,6 +128,7 @@
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
 
+class ZBuffer;
 class ZDataNode;
 class ZOversamplerEngine;
 class ZParameterLock;
@@ -135,6 +136,7 @@ class ZPluginEditorWindow;
 class ZPluginSubObject;
 class ZPluginSubObjectFactory;
 struct ZProcessingContext;
+class ZStream;
 
 class ZAudioPlugin : public ZAudioPluginBase {
  public:
@@ -282,8 +284,8 @@ class ZAudioPlugin : public ZAudioPluginBase {
   // The parameter lock made by the sub-object factory, or null.
   ZParameterLock* GetParameterLock() const;
   // The state before a load as one undo step (a load that keeps the undo
-  // history); nothing here.
-  virtual void RecordUndoBeforeLoad() {}
+  // history); duplicates of the newest snapshot are dropped.
+  virtual void RecordUndoBeforeLoad() { UndoStoreSettings(false); }
   // Every host-visible value to the host, its echo ignored.
   void SendAllAfterLoad();
   // Reads a state written just before a refused read.
@@ -316,6 +318,12 @@ class ZAudioPlugin : public ZAudioPluginBase {
   int32_t StoreDepth = 0;
   std::vector<ZString> LoadNotes;
 
+  // --- state chunks
+  ZString GetChunkRootName() const { return SettingsTag(); }
+  bool SaveChunk(ZStream& out);
+  bool LoadChunk(const ZBuffer& chunk);
+  void AfterUndoSnapshotLoad() override { AfterLoad(); }
+
   // --- parameter ramps
   bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
   bool FirstBlockPending() const override { return SetUpDone; }
@@ -328,7 +336,9 @@ class ZAudioPlugin : public ZAudioPluginBase {
 
   // --- members with their defaults
   ZAudioPlugin* ParentPlugin = nullptr;
-  bool IsRoot = false;
+  // The base's undo-recording flag: set by the initialisation of a root,
+  // cleared in a child and while a store or an undo step runs.
+  bool& IsRoot = UndoRecordingFlag();
   bool IsChild = false;
   bool ChildrenOwnLocks = false;
   bool InheritedKind = false;

@@ -100,10 +100,7 @@ void ZAudioPluginBase::SetupGUI() {
   for (ZParameterBase* base : OwnParameters())
     if (auto* parameter = dynamic_cast<ZParameter*>(base)) parameter->RefreshControl();
   SetupGUIHook();
-  const int32_t position = undo_.Position();
-  const int32_t entries = undo_.Count();
-  if (undoControl_ != nullptr) undoControl_->SetEnabled(position > 1 || (position == 1 && entries == 1));
-  if (redoControl_ != nullptr) redoControl_->SetEnabled(position < entries);
+  UpdateUndoControls();
   CheckParameterNames(false);
 }
 

@@ -44,8 +44,18 @@
 // processing rate, values committed, pending ramps dropped, state marked
 // changed, the GUI set-up posted for the next tick.
 //
-// Hooks of the undo machinery (base behaviour in brackets): UndoStore
-// [nothing].
+// Undo and redo (user-interface thread; recording only while the undo
+// recording flag is on: an initialised root outside a store):
+//   UndoStore(row, old)        records an edit; edits within 200 ms, or
+//                              within 2 s of a row the step holds, merge
+//   UndoStoreSettings(keepDuplicate)  a snapshot of the whole state (Store)
+//   Undo, Redo                 one step back or forth; the current state is
+//                              recorded before the first undo
+//   ApplyUndoRecord            values straight to the parameters, or a
+//                              snapshot loaded under the processing,
+//                              settings and parameter locks, then
+//                              AfterUndoSnapshotLoad
+//   UpdateUndoControls         the undo and redo buttons follow the history
 //
 // Host interface and gestures:
 //   HostInterface              the attached host interface object, null for
@@ -53,8 +63,9 @@
 //   TouchAutomation(row, g)    a row control's gesture: to the host
 //                              interface, then touch begin [fires
 //                              OnParameterTouched with a ZParameterTouchInfo],
-//                              touch end [nothing; the undo machinery closes
-//                              its merge step], or a context request that
+//                              touch end [closes the undo merge step, so
+//                              the next edit starts a step of its own], or
+//                              a context request that
 //                              opens the parameter menu unless a modifier of
 //                              0x70 is held [no menu here]; a request the
 //                              menu took gets gesture state -1
@@ -189,13 +200,24 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   virtual bool FirstBlockPending() const { return false; }
   virtual void EchoMIDIEvent(int32_t offset, const uint8_t* message) { (void)offset, (void)message; }
 
-  // --- hooks of the undo machinery
-  virtual void UndoStore(int32_t row, double oldNormalized) { (void)row, (void)oldNormalized; }
+  // --- undo and redo
+  virtual void UndoStore(int32_t row, double oldNormalized);
+  void UndoStoreSettings(bool keepDuplicate);
+  void Undo();
+  void Redo();
+  void ApplyUndoRecord(const ZUndoStep& step);
+  void UpdateUndoControls();
+  bool UndoRecording() const { return undoRecording_; }
+  void SetUndoRecording(bool on) { undoRecording_ = on; }
+  // The flag itself: the plug-in object knows it as IsRoot.
+  bool& UndoRecordingFlag() { return undoRecording_; }
+  // Runs after undo or redo loaded a snapshot, still under the locks.
+  virtual void AfterUndoSnapshotLoad() {}
 
   // --- host interface and gestures
   virtual void TouchAutomation(int32_t row, ZTouchGesture& gesture);
   virtual void OnParameterTouchBegin(int32_t row, double normalized);
-  virtual void OnParameterTouchEnd(int32_t row, double normalized) { (void)row, (void)normalized; }
+  virtual void OnParameterTouchEnd(int32_t row, double normalized);
   virtual bool OpenParameterMenu(int32_t row, void* source) { return (void)row, (void)source, false; }
   ZAudioPluginInterface* HostInterface() const { return host_; }
   // Links this plug-in to its interface object (and the object back to it).
@@ -343,6 +365,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZUndoHistory undo_;
   ZEnableableControl* undoControl_ = nullptr;
   ZEnableableControl* redoControl_ = nullptr;
+  bool undoRecording_ = false;
 
   // --- parameter ramps
   ZParameterRampList ramps_;

@@ -1,0 +1,61 @@
+// State chunks: the plug-in's whole state as one settings document, the
+// opaque bytes a host keeps in its project.
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "params/ZStoreContext.h"
+#include "plugin/ZAudioPlugin.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
+#include "system/ZStream.h"
+
+namespace {
+
+void ShowStateError(const char* pattern, const ZString& name, const ZException& error) {
+  ZFormatter text{ZString(pattern)};
+  text.AddString(name);
+  text.AddString(error.Message());
+  ZShowErrorMessage(text.Result());
+}
+
+}  // namespace
+
+bool ZAudioPlugin::SaveChunk(ZStream& out) {
+  try {
+    ZDataNode node(GetChunkRootName());
+    ZStoreContext context;
+    context.flags = ZStoreContext::kSaving;
+    context.node = &node;
+    StoreLock(context, true, true);
+    // Serialised in memory first: a writer that fails half way leaves the
+    // host's stream untouched, and the host is told that nothing was saved.
+    ZBlockStream document;
+    node.SaveZbx(document, false);
+    out.Write(document.Data(), document.GetSize());
+    return true;
+  } catch (const ZException& error) {
+    ShowStateError("Error saving plugin settings for {0}.\n\n{1}", FirstName(), error);
+    return false;
+  }
+}
+
+bool ZAudioPlugin::LoadChunk(const ZBuffer& chunk) {
+  try {
+    ZBlockStream stream;
+    stream.AttachBuffer(chunk);
+    // The whole document is read before anything of the state changes:
+    // bytes in none of the stored forms, a damaged document, one nested
+    // too deeply or too large are refused here and the current state (and
+    // its undo history) stays.
+    ZDataNode node;
+    node.LoadFromStream(stream);
+    ZStoreContext context;
+    context.flags = 0;
+    context.node = &node;
+    StoreLock(context, true, true);
+    UpdateUndoControls();
+    return true;
+  } catch (const ZException& error) {
+    ShowStateError("Error loading plugin settings for {0}.\n\n{1}", FirstName(), error);
+    return false;
+  }
+}
