@@ -7,6 +7,18 @@
 //                    initialised for the current configuration
 //
 // Configured on the user-interface thread under the plug-in lock.
+//
+// ZOversamplerChannels: the per-channel road of the processing chain, which
+// an oversampler offers beside the engine (the chain looks for it on the
+// engine object); a state is one of the SetChannelCount channels.
+//   Upsample(state, input, n, withInput)  with withInput: N x n high-rate
+//                    samples of input (null: zeros) into the state's
+//                    high-rate input buffer; in any case the state's
+//                    high-rate output buffer sized to N x n and zeroed.
+//                    Returns both buffers (input null without withInput)
+//   Downsample(state, output, n)  the state's high-rate output filtered
+//                    down into n host-rate samples of output
+// Audio thread: no allocation once the states are sized for the block.
 #pragma once
 
 #include <cstdint>
@@ -17,4 +29,18 @@ class ZOversamplerEngine {
   virtual bool Configure(double hostRate, int32_t factor, bool highQuality) = 0;
   virtual int32_t GetLatency() const = 0;
   virtual void SetChannelCount(int32_t channels) = 0;
+};
+
+class ZOversamplerChannels {
+ public:
+  struct Buffers {
+    float* input;
+    float* output;
+  };
+  virtual Buffers Upsample(int32_t state, const float* input, int32_t samples, bool withInput) = 0;
+  virtual void Downsample(int32_t state, float* output, int32_t samples) = 0;
+
+ protected:
+  ZOversamplerChannels() = default;
+  ~ZOversamplerChannels() = default;
 };

@@ -123,11 +123,14 @@
 #include "params/ZListParameter.h"
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZBlockLoopState.h"
 #include "plugin/ZLimiterState.h"
+#include "plugin/ZMIDIOutput.h"
 #include "plugin/ZParameterEditPayload.h"
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
 
+struct ZAnalyzerHub;
 class ZBuffer;
 class ZDataNode;
 class ZOversamplerEngine;
@@ -138,7 +141,7 @@ class ZPluginSubObjectFactory;
 struct ZProcessingContext;
 class ZStream;
 
-class ZAudioPlugin : public ZAudioPluginBase {
+class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
  public:
   explicit ZAudioPlugin(const ZPluginCreationRecord& record);
   ~ZAudioPlugin() override;
@@ -324,6 +327,62 @@ class ZAudioPlugin : public ZAudioPluginBase {
   bool LoadChunk(const ZBuffer& chunk);
   void AfterUndoSnapshotLoad() override { AfterLoad(); }
 
+  // --- the audio road
+  void ProcessHostBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
+  bool UpdateLatency(bool check, bool force);
+  void ProcessChain(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
+  void ProcessBypassMix(float* const* inputs, float* const* outputs, int32_t samples, bool delayLines);
+  void PassThrough(float* const* inputs, float* const* outputs, int32_t samples);
+  bool CheckSilence(float* const* inputs, float* const* outputs, int32_t samples);
+  // The modular host's graph step through the child's locks; 0 when busy.
+  int32_t ProcessLocked(float** inputs, float** outputs, int32_t samples, int32_t a, int32_t b, int32_t c,
+                        int32_t d);
+  virtual int32_t ProcessGraph(float** inputs, float** outputs, int32_t samples, int32_t a, int32_t b, int32_t c,
+                               int32_t d) {
+    return (void)inputs, (void)outputs, (void)samples, (void)a, (void)b, (void)c, (void)d, 3;
+  }
+  // Sleep tail in host samples after the two silent seconds; whether the
+  // plug-in agrees to sleep now.
+  virtual int32_t GetSleepTail() { return 0; }
+  virtual bool CanSleep() { return true; }
+  void ProcessBlockLoop(float** inputs, float** outputs, int32_t samples);
+  virtual void PrepareBlock(int32_t samples);
+  virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  virtual void ProcessBypassed(float* channel, int32_t samples, bool dry) { (void)channel, (void)samples, (void)dry; }
+  int32_t DispatchMIDIEvents(int32_t maximum, bool rampCut);
+  // MIDI to the host at an offset into the current sub-block; 0 without a
+  // host interface.
+  int32_t GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
+  void ProcessAudio(float* const* inputs, float* const* outputs, int32_t samples);
+  void ProcessAudio_Prepare(float* const* inputs, int32_t samples);
+  void ProcessAudio_Finish(float* const* outputs, int32_t samples);
+  void FeedAnalyzers();
+  // The plug-in's own processing of ChannelCount channels per bus, in the
+  // chain's pointer layout (bus b, channel c at b * BusChannelStride + c).
+  virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {
+    (void)inputs, (void)outputs, (void)samples;
+  }
+  virtual void ProcessUpdate();
+  virtual void ProcessUpdateIfEditor();
+  void UpdateDisplays();
+  virtual void RefreshEditor();
+  virtual void RelayoutEditor();
+  // Asks the next ProcessUpdate for a refresh or a relayout (any thread).
+  void RequestEditorUpdate(uint8_t bits) { EditorRequests.fetch_or(bits, std::memory_order_acq_rel); }
+
+  static constexpr uint8_t kEditorRefresh = 0x01;
+  static constexpr uint8_t kEditorRelayout = 0x02;
+  // The process-wide "PluginDisableOnSilence" switch.
+  static std::atomic<bool> SleepOnSilenceEnabled;
+  ZBlockLoopState Loop;
+  ZChannelTraceBuffers TraceBuffers;
+  int32_t TraceChannelCount = 0;
+  bool ActivityTracking = false;
+  ZAnalyzerHub* AnalyzerHub = nullptr;
+  std::atomic<uint8_t> EditorRequests{0};
+
   // --- parameter ramps
   bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
   bool FirstBlockPending() const override { return SetUpDone; }
@@ -444,6 +503,17 @@ class ZAudioPlugin : public ZAudioPluginBase {
   ZString HostChannelName;
   int32_t HostChannelColor = 0;
   bool HostChannelPostFader = false;
+
+  // --- what the host adapters ask of the plug-in
+  // Whether it takes MIDI from the host and sends MIDI to it (the event
+  // buses and capabilities the adapters declare).
+  bool ReceivesMIDI = false;
+  bool SendsMIDI = false;
+  // The name of a note for hosts that show them; channel and note -1 ask
+  // whether the plug-in names notes at all. None here.
+  virtual bool GetNoteName(int32_t channel, int32_t note, ZString& name) { return (void)channel, (void)note, (void)name, false; }
+  // After the host's channel name, colour or location changed; empty here.
+  virtual void OnTrackNameChanged() {}
 
   // Declared in the reverse of the order in which they are released.
   std::unique_ptr<ZOversamplerEngine> Oversampler;

@@ -1,0 +1,61 @@
+// The whole audio road of one plug-in object (host block entry, chain,
+// block loop, sub-block steps) with a pass-through plug-in at 48 kHz
+// stereo, in ns per sample for 64- and 512-sample blocks: plain, with a
+// queued MIDI event cutting every block, and with the safety limiter.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "plugin/ZAudioPlugin.h"
+
+namespace {
+
+class ZPassThroughPlugin : public ZAudioPlugin {
+ public:
+  ZPassThroughPlugin() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("PassThrough"), ZString()}) {}
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    for (int32_t c = 0; c < ChannelCount; ++c)
+      if (inputs[c] != outputs[c])
+        for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs[c][i];
+  }
+};
+
+void RunRoad(benchmark::State& state, bool limiter, bool midi) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  ZPassThroughPlugin plugin;
+  plugin.Initialize();
+  plugin.HostSampleRate = 48000.0;
+  plugin.HostChannelCount = 2;
+  plugin.Settings.Limiter = limiter ? 1 : 0;
+  plugin.Setup();
+  std::vector<float> in[2], out[2];
+  for (int32_t c = 0; c < 2; ++c) {
+    in[c].assign(static_cast<size_t>(n), 0.0f);
+    out[c].assign(static_cast<size_t>(n), 0.0f);
+    for (int32_t i = 0; i < n; ++i) in[c][static_cast<size_t>(i)] = 0.5f * static_cast<float>((i % 64) - 32) / 32.0f;
+  }
+  float* inputs[2] = {in[0].data(), in[1].data()};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  for (auto _ : state) {
+    if (midi) plugin.ScheduleMIDIEvent(n / 2, note);
+    plugin.ProcessHostBlock(inputs, outputs, n, nullptr);
+    benchmark::DoNotOptimize(out[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * n),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_RoadPassThrough(benchmark::State& state) { RunRoad(state, false, false); }
+void BM_RoadWithMIDICut(benchmark::State& state) { RunRoad(state, false, true); }
+void BM_RoadWithLimiter(benchmark::State& state) { RunRoad(state, true, false); }
+
+BENCHMARK(BM_RoadPassThrough)->Arg(64)->Arg(512);
+BENCHMARK(BM_RoadWithMIDICut)->Arg(64)->Arg(512);
+BENCHMARK(BM_RoadWithLimiter)->Arg(64)->Arg(512);
+
+}  // namespace

@@ -1,0 +1,325 @@
+// One block at the processing rate turned into sub-blocks: the channel mode
+// or the surround mask around them, cuts at the next parameter ramp point
+// and at the next due MIDI event, the transport and channel pointers moved
+// on between sub-blocks, and the difference audition afterwards.
+//
+// The channel modes 1 to 10 act when the chain handles exactly two
+// channels (ChannelsHandled); the plug-in's own processing then sees one or
+// two of them (ChannelCount), the mode supplies the other.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZStereoKernels.h"
+#include "modulation/ZPluginSubObjects.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZAudioPluginInterface.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+#include "system/ZScratchBufferPool.h"
+
+std::atomic<double> ZLastProcessedTempo{-1.0};
+
+namespace {
+
+constexpr int32_t kMaxSlots = 256;
+constexpr int32_t kChunk = 1024;
+constexpr int32_t kNoEvent = 2147483647;
+
+enum ChannelMode : int32_t {
+  kLeftRight = 0,
+  kLeft = 1,
+  kRight = 2,
+  kMono = 3,
+  kStereo = 4,
+  kMonoStereo = 5,
+  kLeftRightNeg = 6,
+  kLeftZeroRight = 7,
+  kRightZeroLeft = 8,
+  kMonoZeroStereo = 9,
+  kStereoZeroMono = 10,
+};
+
+bool SwapsChannels(int32_t mode) {
+  return mode == kRight || mode == kStereo || mode == kRightZeroLeft || mode == kStereoZeroMono;
+}
+bool Encodes(int32_t mode) { return mode >= kMono && mode != kLeftRightNeg && mode != kLeftZeroRight && mode != kRightZeroLeft; }
+
+void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
+
+void Encode(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
+void Decode(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
+
+class ZLentScratch {
+ public:
+  ZLentScratch() = default;
+  ~ZLentScratch() { ZScratchBufferPool::Release(buffer_); }
+  ZLentScratch(const ZLentScratch&) = delete;
+  ZLentScratch& operator=(const ZLentScratch&) = delete;
+  float* Acquire(int32_t bytes) {
+    buffer_ = ZScratchBufferPool::Acquire(bytes);
+    return buffer_->data;
+  }
+
+ private:
+  ZScratchBuffer* buffer_ = nullptr;
+};
+
+}  // namespace
+
+// Cost per block: a few pointer copies, the mode transforms (one vector
+// pass each), an insertion sort of the queued events (already in order
+// from most hosts: one compare each) and the sub-blocks; only pointers move
+// between sub-blocks. The mode's input copy comes from the scratch pool.
+void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) {
+  ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
+  SetLastBlockTick(CurrentTick());
+  SetUpDone = false;
+  if (outputs == nullptr) return;
+
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = OutputBuses();
+  const int32_t lo = std::min(inBuses, outBuses);
+  if (stride * std::max(inBuses, outBuses) > kMaxSlots) return;
+  const int32_t mode = EffectiveChannelMode;
+  const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
+  const bool surround = mode >= ZPluginSettings::kSurroundMode;
+
+  // Working views of the pointer arrays: the modes swap and pack pointers
+  // here, never in the caller's arrays.
+  float* in[kMaxSlots];
+  float* out[kMaxSlots];
+  if (inBuses > 0) std::copy(inputs, inputs + stride * inBuses, in);
+  std::copy(outputs, outputs + stride * outBuses, out);
+
+  ZLentScratch modeCopy;
+  if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
+    float* scratch = modeCopy.Acquire(8 * n);
+    zvec::Copy(in[0], scratch, n);
+    zvec::Copy(in[1], scratch + n, n);
+    in[0] = scratch;
+    in[1] = scratch + n;
+  }
+
+  BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
+
+  if (stereoMode) {
+    for (int32_t b = 0; b < inBuses; ++b) {
+      float** bus = in + b * stride;
+      if (bus[0] == nullptr || bus[1] == nullptr) continue;
+      if (Encodes(mode)) Encode(bus[0], bus[1], n);
+      if (SwapsChannels(mode)) Swap01(bus);
+      if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
+      if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
+    }
+    if (SwapsChannels(mode))
+      for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
+  } else if (surround && EnabledChannelCount < handled) {
+    const std::vector<uint8_t>& enabled = ChannelEnabledWork;
+    auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
+    // Disabled channels keep their dry signal, aligned with the processing.
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        if (isOn(c)) continue;
+        const float* src = in[b * stride + c];
+        float* dst = out[b * stride + c];
+        if (dst == nullptr) continue;
+        const int32_t line = b * handled + c;
+        if (src == nullptr)
+          zvec::Set(0.0f, dst, n);
+        else if (line < DryDelays.Count())
+          DryDelays[line].ProcessToOutput(src, dst, n);
+        else if (src != dst)
+          zvec::Copy(src, dst, n);
+      }
+    // Enabled channels first in each bus's slots, the others after them.
+    auto pack = [&](float** view, int32_t buses) {
+      for (int32_t b = 0; b < buses; ++b) {
+        float* original[kMaxSlots];
+        float** bus = view + b * stride;
+        std::copy(bus, bus + handled, original);
+        int32_t k = 0;
+        for (int32_t c = 0; c < handled; ++c)
+          if (isOn(c)) bus[k++] = original[c];
+        for (int32_t c = 0; c < handled; ++c)
+          if (!isOn(c)) bus[k++] = original[c];
+      }
+    };
+    pack(in, inBuses);
+    pack(out, outBuses);
+  }
+
+  int32_t rampMaximum = MaxSubBlockLength;
+  int32_t next = std::max(1, InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
+
+  // Stable insertion sort by offset: hosts may deliver out of order.
+  const ZMIDIQueueView queue = MIDIQueue();
+  for (int32_t i = 1; i < queue.count; ++i) {
+    const ZQueuedMIDIEvent e = queue.events[i];
+    int32_t j = i;
+    while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
+      queue.events[j] = queue.events[j - 1];
+      --j;
+    }
+    queue.events[j] = e;
+  }
+  int32_t firstEvent = kNoEvent;
+  for (int32_t i = 0; i < queue.count; ++i)
+    if (queue.events[i].SampleOffset > 0) {
+      firstEvent = queue.events[i].SampleOffset;
+      break;
+    }
+  next = std::min(next, firstEvent);
+
+  Loop.SubBlockPosition = 0;
+  if (next >= n) {
+    DispatchMIDIEvents(n, false);
+    InterpolationProcess(n, n);
+    ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
+  } else {
+    float* subIn[kMaxSlots];
+    float* subOut[kMaxSlots];
+    if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
+    std::copy(out, out + stride * outBuses, subOut);
+    const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
+    int32_t k = next;
+    int32_t remaining = n;
+    while (remaining > 0) {
+      int32_t length = std::max(1, std::min(k, remaining));
+      length = DispatchMIDIEvents(length, true);
+      k = InterpolationProcess(length, rampMaximum);
+      ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
+      remaining -= length;
+      if (remaining > 0) {
+        Transport.SamplePosition += length;
+        Loop.SubBlockPosition += length;
+        Transport.PPQPosition += length * beatsPerSample;
+        for (int32_t b = 0; b < inBuses; ++b)
+          for (int32_t c = 0; c < handled; ++c)
+            if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
+        for (int32_t b = 0; b < outBuses; ++b)
+          for (int32_t c = 0; c < handled; ++c)
+            if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
+      }
+    }
+  }
+  InterpolationFinish();
+
+  if (surround) {
+    const std::vector<double>& gains = Settings.Surround.ChannelGain;
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = 0; c < handled && c < static_cast<int32_t>(gains.size()); ++c) {
+        float* dst = outputs[b * stride + c];
+        if (dst != nullptr && std::fabs(gains[c] - 1.0) >= 1e-10)
+          zvec::MultiplyConstant(static_cast<float>(gains[c]), dst, n);
+      }
+  } else if (stereoMode) {
+    for (int32_t b = 0; b < outBuses; ++b) {
+      float** bus = out + b * stride;
+      if (bus[0] == nullptr || bus[1] == nullptr) continue;
+      if (mode != kMonoStereo && mode != kLeftRightNeg) {
+        if (mode == kMonoZeroStereo || mode == kStereoZeroMono) {
+          zvec::Set(0.0f, bus[1], n);
+        } else if (b < inBuses && in[b * stride + 1] != nullptr) {
+          // The channel the plug-in left alone, aligned with its latency.
+          // Each bus has its own line where the set-up made one per bus.
+          const float* dry = in[b * stride + 1];
+          if (b < DryDelays.Count())
+            DryDelays[b].ProcessToOutput(dry, bus[1], n);
+          else if (dry != bus[1])
+            zvec::Copy(dry, bus[1], n);
+        } else {
+          zvec::Set(0.0f, bus[1], n);
+        }
+        ProcessBypassed(bus[1], n, true);
+      }
+      if (SwapsChannels(mode)) Swap01(bus);
+      if (Encodes(mode)) Decode(bus[0], bus[1], n);
+    }
+  }
+
+  if (Settings.AuditionDifference != 0) {
+    // What the plug-in adds or removes: the output less the input it came
+    // from, aligned through the audition lines; stack chunks of 1024.
+    float delayed[kChunk];
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        const float* src = inputs[b * stride + c];
+        float* dst = outputs[b * stride + c];
+        if (src == nullptr || dst == nullptr) continue;
+        const int32_t line = b * handled + c;
+        if (line >= AuditionDelays.Count()) {
+          zvec::Subtract(src, dst, n);
+          continue;
+        }
+        for (int32_t done = 0; done < n; done += kChunk) {
+          const int32_t m = std::min(kChunk, n - done);
+          AuditionDelays[line].ProcessToOutput(src + done, delayed, m);
+          zvec::Subtract(delayed, dst + done, m);
+        }
+      }
+  }
+}
+
+// Cost: a few compares per macro control and modulator.
+void ZAudioPlugin::PrepareBlock(int32_t n) {
+  (void)n;
+  Loop.ModulationActive = false;
+  if (ModulatorsEnabled && ModulationCapable)
+    for (const auto& modulator : ModulatorList)
+      if (modulator->IsRunning()) {
+        Loop.ModulationActive = true;
+        break;
+      }
+  Loop.MacroMotion = false;
+  Loop.MacroFollow = false;
+  if (MultiParametersCreated)
+    for (const auto& macro : MultiParameterList) {
+      if (macro->IsMoving()) {
+        Loop.MacroMotion = true;
+        Loop.MacroFollow = true;
+        Loop.ModulationActive = true;
+      }
+      if (macro->FollowsParameter()) Loop.MacroFollow = true;
+    }
+  int32_t lfo = SharedState != nullptr ? SharedState->maxLFOBlockSize : 32;
+  if (Offline && SharedState != nullptr) lfo = std::min(lfo, SharedState->maxLFOBlockSizeOffline);
+  const int32_t limit = std::max(EffectiveMaxBlockSize, 1);
+  const int32_t fine = std::max(std::min(lfo, limit), 1);
+  FineSubBlockLength = fine;
+  MaxSubBlockLength = Loop.ModulationActive ? fine : limit;
+}
+
+// Cost: one call per due event, one compare for the rest; the dispatched
+// events leave the queue front in one move.
+int32_t ZAudioPlugin::DispatchMIDIEvents(int32_t maximum, bool rampCut) {
+  ZMIDIQueueView queue = MIDIQueue();
+  if (queue.count == 0) return maximum;
+  int32_t dispatched = 0;
+  // A handler may queue further events (MIDI thru to children): the view is
+  // read again after every call.
+  while (dispatched < queue.count && queue.events[dispatched].SampleOffset <= 0) {
+    const ZQueuedMIDIEvent e = queue.events[dispatched];
+    ProcessMIDIEvent(0, e.Message);
+    ++dispatched;
+    queue = MIDIQueue();
+  }
+  if (dispatched < queue.count) maximum = std::min(maximum, queue.events[dispatched].SampleOffset);
+  if (dispatched > 0 && rampCut)
+    for (const ZParameterRamp* ramp = PendingRamps().Head(); ramp != nullptr; ramp = ramp->Next) {
+      const int32_t corner = ramp->NextCorner();
+      if (corner > 0) maximum = std::min(maximum, corner);
+    }
+  DropMIDIEvents(dispatched);
+  queue = MIDIQueue();
+  for (int32_t i = 0; i < queue.count; ++i) queue.events[i].SampleOffset -= maximum;
+  return maximum;
+}
+
+// Cost: one call through the interface object.
+int32_t ZAudioPlugin::GenerateMIDIEvent(int32_t offset, const uint8_t* message) {
+  ZAudioPluginInterface* host = HostInterface();
+  return host != nullptr ? host->GenerateMIDIEvent(offset + Loop.SubBlockPosition, message) : 0;
+}

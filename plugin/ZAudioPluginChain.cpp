@@ -1,0 +1,365 @@
+// The road of one host block through the plug-in object once the host
+// block entry holds the processing lock: transport, bypass with its
+// crossfade, the latency delay of unprocessed channels, the input copy, the
+// block loop (at the host rate, or between upsampler and downsampler with
+// the output ceiling), automatic gain, the safety limiter and the dry mix.
+// Also the silence check, the dry-signal writers and the locked graph step.
+//
+// "Processed" channels here are the channels the chain handles
+// (ChannelsHandled): the plug-in's own processing may use fewer of them
+// (ChannelCount), the channel mode of the block loop takes care of the rest.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "dsp/ZOversamplerEngine.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZSafetyLimiter.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+#include "system/ZScratchBufferPool.h"
+
+namespace {
+
+constexpr double kFadeComplete = 0.9999999999;
+constexpr float kWakeThreshold = 1e-8f;
+constexpr int32_t kAsleepMarker = -100000000;
+// Pointer slots on the stack: stride x buses of every layout the set-up
+// makes (64 ambisonic channels on two buses at most).
+constexpr int32_t kMaxSlots = 256;
+constexpr int32_t kChunk = 1024;
+
+// A pool buffer lent for the rest of a scope (also when an exception
+// leaves it); empty until Acquire.
+class ZLentScratch {
+ public:
+  ZLentScratch() = default;
+  ~ZLentScratch() { ZScratchBufferPool::Release(buffer_); }
+  ZLentScratch(const ZLentScratch&) = delete;
+  ZLentScratch& operator=(const ZLentScratch&) = delete;
+  float* Acquire(int32_t bytes) {
+    buffer_ = ZScratchBufferPool::Acquire(bytes);
+    return buffer_->data;
+  }
+
+ private:
+  ZScratchBuffer* buffer_ = nullptr;
+};
+
+void CopyIfApart(const float* in, float* out, int32_t n) {
+  if (in != out) zvec::Copy(in, out, n);
+}
+
+// Advances a delay line over a block without a use for what leaves it: the
+// ring ends where a read-and-write pass would leave it. Stack chunks of at
+// most 1024 samples.
+void FeedDelayLine(ZDelayLine& line, const float* in, int32_t n) {
+  float discard[kChunk];
+  for (int32_t done = 0; done < n; done += kChunk) {
+    const int32_t m = std::min(kChunk, n - done);
+    line.ProcessToOutput(in + done, discard, m);
+  }
+}
+
+}  // namespace
+
+// Cost: per block a few pointer copies; the input copy only for in-place
+// hosts and channel modes (one pool buffer); the delay lines, automatic
+// gain and limiter as far as they are on; no allocation once the pool's
+// size class is warm; no lock beyond the pool's.
+void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, const ZTransportInfo* transport) {
+  if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
+  PreviousBlockLength = n;
+  if (outputs == nullptr) return;
+
+  const bool bypassOn = Bypass.IsOn();
+  if (bypassOn != BypassState) {
+    BypassState = bypassOn;
+    BypassFade = 0.0f;
+  }
+  if (Settings.SmartBypass == 0) BypassFade = 1.0f;
+
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  const int32_t total = std::min(std::max(HostChannelCount, handled), stride);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = OutputBuses();
+  const int32_t lo = std::min(inBuses, outBuses);
+  const int32_t hi = std::max(inBuses, outBuses);
+
+  // Channels the plug-in does not process pass with the latency delay.
+  if (handled < total) {
+    int32_t line = 0;
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = handled; c < total; ++c, ++line) {
+        const float* in = inputs[b * stride + c];
+        float* out = outputs[b * stride + c];
+        if (out == nullptr) continue;
+        if (in == nullptr)
+          zvec::Set(0.0f, out, n);
+        else if (line < UnprocessedDelays.Count())
+          UnprocessedDelays[line].ProcessToOutput(in, out, n);
+        else
+          CopyIfApart(in, out, n);
+      }
+    for (int32_t b = inBuses; b < outBuses; ++b)
+      for (int32_t c = handled; c < total; ++c)
+        if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, n);
+  }
+
+  if (BypassState &&
+      (Settings.SmartBypass == 0 || (BypassDelays.Count() == 0 && BypassFade >= kFadeComplete))) {
+    ProcessBypassMix(inputs, outputs, n, true);
+    return;
+  }
+
+  PrepareBlock(n);
+
+  if (AGCActive) {
+    if (inBuses >= 1)
+      AutomaticGainControl.MeasureInput(inputs, n, handled);
+    else
+      AutomaticGainControl.SetInputMeasurement(0.05, 1.0);
+  }
+
+  if (stride * hi > kMaxSlots) {
+    // No layout of the set-up gets here; the signal passes rather than
+    // being lost.
+    PassThrough(inputs, outputs, n);
+    return;
+  }
+
+  // Inputs that in-place processing or a channel mode would overwrite are
+  // copied first; the copy stands in for the inputs from here on.
+  float* copiedInputs[kMaxSlots];
+  float** ins = inputs;
+  ZLentScratch inputCopy;
+  if (inBuses >= 1 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
+    float* scratch = inputCopy.Acquire(4 * n * handled * inBuses);
+    std::copy(inputs, inputs + stride * inBuses, copiedInputs);
+    for (int32_t b = 0; b < inBuses; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        float* copy = scratch + static_cast<ptrdiff_t>(b * handled + c) * n;
+        const float* in = inputs[b * stride + c];
+        if (in != nullptr)
+          zvec::Copy(in, copy, n);
+        else
+          zvec::Set(0.0f, copy, n);
+        copiedInputs[b * stride + c] = copy;
+      }
+    ins = copiedInputs;
+  }
+
+  const int32_t factor = OversamplingFactor;
+  if (factor < 2) {
+    ProcessBlockLoop(ins, outputs, n);
+  } else {
+    // The set-up refuses a factor for which it has no oversampler; one
+    // without the channel road leaves the dry signal rather than noise.
+    auto* road = dynamic_cast<ZOversamplerChannels*>(Oversampler.get());
+    if (road == nullptr) {
+      PassThrough(ins, outputs, n);
+    } else {
+      float* highIn[kMaxSlots] = {};
+      float* highOut[kMaxSlots] = {};
+      int32_t state = 0;
+      for (int32_t b = 0; b < hi; ++b)
+        for (int32_t c = 0; c < handled; ++c, ++state) {
+          const float* in = ins != nullptr && b < inBuses ? ins[b * stride + c] : nullptr;
+          const ZOversamplerChannels::Buffers buffers = road->Upsample(state, in, n, ins != nullptr);
+          highIn[b * stride + c] = buffers.input;
+          highOut[b * stride + c] = buffers.output;
+        }
+      ProcessBlockLoop(ins != nullptr ? highIn : nullptr, highOut, factor * n);
+      state = 0;
+      for (int32_t b = 0; b < hi; ++b)
+        for (int32_t c = 0; c < handled; ++c, ++state)
+          if (b < outBuses && outputs[b * stride + c] != nullptr)
+            road->Downsample(state, outputs[b * stride + c], n);
+      const double ceiling = GetOutputCeiling();
+      if (ceiling >= 0.0 && outBuses >= 1) {
+        const float c = static_cast<float>(ceiling);
+        for (int32_t ch = 0; ch < handled; ++ch)
+          if (float* out = outputs[ch]) zkernel::ClampRange(out, out, n, -c, c);
+      }
+    }
+  }
+
+  if (AGCActive && outBuses >= 1) AutomaticGainControl.MatchOutput(outputs, n, handled);
+
+  if (LimiterActive && outBuses >= 1) {
+    const int32_t limited = std::min(handled, LimiterState.channels.Count());
+    for (int32_t c = 0; c < limited; ++c)
+      if (float* out = outputs[c]) ProcessSafetyLimiter(out, n, LimiterState, LimiterState.channels[c]);
+  }
+
+  if (BypassState || BypassFade < kFadeComplete) {
+    ProcessBypassMix(ins, outputs, n, true);
+  } else if (BypassDelays.Count() != 0) {
+    // The dry lines stay filled, so that a bypass starts from a warm delay.
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        const int32_t line = b * handled + c;
+        const float* in = ins[b * stride + c];
+        if (in != nullptr && line < BypassDelays.Count()) FeedDelayLine(BypassDelays[line], in, n);
+      }
+  }
+}
+
+// Cost: a copy (or a delay line) per channel; while a fade runs, one
+// multiply-add per sample with the dry signal in stack chunks of at most
+// 1024 samples. No allocation, no lock.
+void ZAudioPlugin::ProcessBypassMix(float* const* inputs, float* const* outputs, int32_t n, bool delayLines) {
+  if (outputs == nullptr) return;
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = OutputBuses();
+  const int32_t lo = std::min(inBuses, outBuses);
+  const bool useLines = delayLines && BypassDelays.Count() != 0;
+  const double fade = BypassFade;
+
+  if (fade >= kFadeComplete) {
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        const float* in = inputs[b * stride + c];
+        float* out = outputs[b * stride + c];
+        const int32_t line = b * handled + c;
+        if (out == nullptr) continue;
+        if (in == nullptr)
+          zvec::Set(0.0f, out, n);
+        else if (useLines && line < BypassDelays.Count())
+          BypassDelays[line].ProcessToOutput(in, out, n);
+        else
+          CopyIfApart(in, out, n);
+      }
+  } else {
+    const double step = HostSampleRate > 0.0 ? 20.0 / HostSampleRate : 1.0;
+    const double start = BypassState ? 1.0 - fade : fade;
+    const double delta = BypassState ? -step : step;
+    double last = start;
+    float dry[kChunk];
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        const float* in = inputs[b * stride + c];
+        float* out = outputs[b * stride + c];
+        const int32_t line = b * handled + c;
+        if (out == nullptr) continue;
+        double w = start;
+        for (int32_t done = 0; done < n; done += kChunk) {
+          const int32_t m = std::min(kChunk, n - done);
+          const float* d = dry;
+          if (in == nullptr)
+            zvec::Set(0.0f, dry, m);
+          else if (useLines && line < BypassDelays.Count())
+            BypassDelays[line].ProcessToOutput(in + done, dry, m);
+          else
+            d = in + done;
+          float* o = out + done;
+          for (int32_t i = 0; i < m; ++i) {
+            o[i] = static_cast<float>(d[i] + w * (o[i] - d[i]));
+            w = std::clamp(w + delta, 0.0, 1.0);
+          }
+        }
+        last = w;
+      }
+    BypassFade = static_cast<float>(BypassState ? 1.0 - last : last);
+  }
+
+  for (int32_t b = inBuses; b < outBuses; ++b)
+    for (int32_t c = 0; c < handled; ++c)
+      if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, n);
+}
+
+// The host block's way round a busy plug-in (and the chain's for a layout
+// it cannot process): every channel the host sees gets its input times the
+// pass-through gain (no delay, no fade: the
+// outputs hold nothing of this block to fade from). Cost: one copy or
+// scaled copy per channel.
+void ZAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int32_t n) {
+  if (outputs == nullptr) return;
+  // The layout of the last locked block: the set-up may be changing it now.
+  const int32_t stride = Loop.PublishedStride.load(std::memory_order_relaxed);
+  const int32_t total = Loop.PublishedWritten.load(std::memory_order_relaxed);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = OutputBuses();
+  for (int32_t b = 0; b < outBuses; ++b)
+    for (int32_t c = 0; c < total; ++c) {
+      float* out = outputs[b * stride + c];
+      if (out == nullptr) continue;
+      const float* in = b < inBuses ? inputs[b * stride + c] : nullptr;
+      if (in == nullptr)
+        zvec::Set(0.0f, out, n);
+      else if (std::fabs(PassThroughGain - 1.0f) >= 1e-10f)
+        zvec::MultiplyConstant(in, PassThroughGain, out, n);
+      else
+        CopyIfApart(in, out, n);
+    }
+}
+
+// Cost: at most one threshold scan of each handled output and input
+// channel, stopping at the first loud sample.
+bool ZAudioPlugin::CheckSilence(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = outputs != nullptr ? OutputBuses() : 0;
+  bool loud = false;
+  for (int32_t b = 0; b < outBuses && !loud; ++b)
+    for (int32_t c = 0; c < handled && !loud; ++c)
+      if (const float* out = outputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(out, n, kWakeThreshold);
+  for (int32_t b = 0; b < inBuses && !loud; ++b)
+    for (int32_t c = 0; c < handled && !loud; ++c)
+      if (const float* in = inputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(in, n, kWakeThreshold);
+  if (loud) {
+    Asleep = false;
+    SleepChanged.store(true, std::memory_order_relaxed);
+    SilenceCountdown = 2 * static_cast<int32_t>(std::lround(HostSampleRate));
+    SleepTail = false;
+    return false;
+  }
+  if (SilenceCountdown > 0) SilenceCountdown -= n;
+  if (!SleepTail && SilenceCountdown <= 0) {
+    SleepTail = true;
+    SilenceCountdown = GetSleepTail();
+  }
+  if (SleepTail && SilenceCountdown <= 0 && SilenceCountdown != kAsleepMarker) {
+    if (!CanSleep()) return false;
+    SilenceCountdown = kAsleepMarker;
+  }
+  if (SilenceCountdown == kAsleepMarker && !Asleep) {
+    Asleep = true;
+    SleepChanged.store(true, std::memory_order_relaxed);
+    return true;
+  }
+  return false;
+}
+
+// Cost: one tried lock and the graph step; a busy child gives silence.
+int32_t ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t samples, int32_t a, int32_t b,
+                                    int32_t c, int32_t d) {
+  const bool lockFree = SharedState != nullptr && SharedState->lockFree;
+  if (!lockFree && !ProcessingLock().Lock(false, 1, false)) {
+    if (outputs != nullptr) {
+      const int32_t stride = Loop.PublishedStride.load(std::memory_order_relaxed);
+      const int32_t handled = Loop.PublishedHandled.load(std::memory_order_relaxed);
+      for (int32_t bus = 0; bus < OutputBuses(); ++bus)
+        for (int32_t ch = 0; ch < handled; ++ch)
+          if (float* out = outputs[bus * stride + ch]) zvec::Set(0.0f, out, samples);
+    }
+    return 0;
+  }
+  int32_t result = 0;
+  try {
+    ZLockGuard settings(lockFree ? nullptr : &SettingsLock());
+    result = ProcessGraph(inputs, outputs, samples, a, b, c, d);
+  } catch (const ZException&) {
+    result = 0;
+  } catch (...) {
+    ZReportSystemException("ZAudioPlugin::ProcessLocked");
+    result = 0;
+  }
+  if (!lockFree) ProcessingLock().Unlock(1);
+  return result;
+}

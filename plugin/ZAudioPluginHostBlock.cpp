@@ -1,0 +1,190 @@
+// The entry of every plug-in object into processing: sleep on silence, the
+// processing lock that the audio thread only tries, the chain under the
+// settings lock, the output clamp and the delayed latency re-check.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "modulation/ZPluginSubObjects.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZAudioPluginInterface.h"
+#include "platform/vector/ZVectorCopy.h"
+
+std::atomic<bool> ZAudioPlugin::SleepOnSilenceEnabled{true};
+
+namespace {
+
+constexpr float kWakeThreshold = 1e-8f;
+constexpr float kOutputLimit = 100000.0f;
+
+// Limits to +-100000 and maps NaN to 0 in one pass: the clamp kernel would
+// turn NaN into the upper bound. Every step is a compare and a select, so
+// the loop vectorises. Cost: n loads, three selects, n stores.
+void ClampOutput(float* x, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    float v = x[i];
+    v = v > kOutputLimit ? kOutputLimit : v;
+    v = v < -kOutputLimit ? -kOutputLimit : v;
+    x[i] = v == v ? v : 0.0f;
+  }
+}
+
+// Releases a lock taken by a successful try.
+class ZHeldLock {
+ public:
+  explicit ZHeldLock(ZLock& lock) : lock_(lock) {}
+  ~ZHeldLock() { lock_.Unlock(1); }
+  ZHeldLock(const ZHeldLock&) = delete;
+  ZHeldLock& operator=(const ZHeldLock&) = delete;
+
+ private:
+  ZLock& lock_;
+};
+
+}  // namespace
+
+// Cost: one tried lock; while asleep a scan of the inputs (stopping at the
+// first loud sample); otherwise the chain and one clamp pass over the
+// outputs. Never allocates itself, never waits except for the settings lock
+// inside the held processing lock, never throws.
+//
+// The processing lock is tried first and everything the set-up writes (the
+// channel layout, the sleep state, the re-check countdown) is read only
+// while it is held: a busy plug-in passes its input through with the layout
+// of its last block and leaves the countdown for the next block.
+void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t samples,
+                                    const ZTransportInfo* transport) {
+  if (samples < 0) samples = 0;
+  if (!ProcessingLock().Lock(false, 1, false)) {
+    if (outputs == nullptr || outputs[0] == nullptr) return;
+    if (inputs != nullptr && InputBuses() > 0) {
+      PassThrough(inputs, outputs, samples);
+    } else {
+      const int32_t stride = Loop.PublishedStride.load(std::memory_order_relaxed);
+      const int32_t written = Loop.PublishedWritten.load(std::memory_order_relaxed);
+      for (int32_t b = 0; b < OutputBuses(); ++b)
+        for (int32_t c = 0; c < written; ++c)
+          if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, samples);
+    }
+    return;
+  }
+
+  bool recheckDue = false;
+  {
+    ZHeldLock processing(ProcessingLock());
+    const int32_t stride = std::max(BusChannelStride, 1);
+    const int32_t handled = std::min(ChannelsHandled, stride);
+    // Every channel the host sees: the unprocessed ones are written too.
+    const int32_t written = std::min(std::max(HostChannelCount, handled), stride);
+    Loop.PublishedStride.store(stride, std::memory_order_relaxed);
+    Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
+    Loop.PublishedWritten.store(written, std::memory_order_relaxed);
+    const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+    const int32_t outBuses = outputs != nullptr ? OutputBuses() : 0;
+
+    const bool eligible = SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 &&
+                          SleepArmed && (MaySleepAsChild || ParentPlugin == nullptr);
+    bool processBlock = true;
+    if (eligible && Asleep) {
+      bool wake = MIDIQueue().count > 0;
+      for (int32_t b = 0; b < inBuses && !wake; ++b)
+        for (int32_t c = 0; c < handled && !wake; ++c) {
+          const float* in = inputs[b * stride + c];
+          if (in != nullptr && zkernel::AnyAbsAtLeast(in, samples, kWakeThreshold)) wake = true;
+        }
+      if (!wake) {
+        processBlock = false;
+        for (int32_t b = 0; b < outBuses; ++b)
+          for (int32_t c = 0; c < written; ++c)
+            if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, samples);
+        // The control side keeps its timing while the audio sleeps.
+        try {
+          ZLockRefGuard settings(SettingsLock());
+          if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
+          const int32_t n = OversamplingFactor * samples;
+          PrepareBlock(n);
+          if (Loop.MacroFollow)
+            for (auto& macro : MultiParameterList) macro->FollowSource(n);
+          if (Loop.MacroMotion)
+            for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
+          if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);
+        } catch (const ZException&) {
+        } catch (...) {
+          ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+        }
+      }
+    }
+
+    if (processBlock) {
+      if (Asleep) {
+        Asleep = false;
+        SleepChanged.store(true, std::memory_order_relaxed);
+        SilenceCountdown = 2 * static_cast<int32_t>(std::lround(HostSampleRate));
+        SleepTail = false;
+      }
+      try {
+        ZLockRefGuard settings(SettingsLock());
+        ProcessChain(inputs, outputs, samples, transport);
+      } catch (const ZException&) {
+      } catch (...) {
+        ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+      }
+      for (int32_t b = 0; b < outBuses; ++b)
+        for (int32_t c = 0; c < written; ++c)
+          if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+      if (eligible) CheckSilence(inputs, outputs, samples);
+    }
+
+    if (LatencyRecheckCountdown >= 0) {
+      LatencyRecheckCountdown -= samples;
+      recheckDue = LatencyRecheckCountdown < 0;
+    }
+  }
+
+  // After the locks: the re-check takes them again (tried) when it reports.
+  if (recheckDue) {
+    bool reported = false;
+    try {
+      reported = UpdateLatency(true, false);
+    } catch (...) {
+      ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+    }
+    if (reported) {
+      if (ZAudioPluginInterface* host = HostInterface()) host->LatencyCheckPending = 1;
+    } else if (ProcessingLock().Lock(false, 1, false)) {
+      ZHeldLock processing(ProcessingLock());
+      LatencyRecheckCountdown = 0;
+    }
+  }
+}
+
+// With check (the audio thread's re-check) the processing lock is only
+// tried: a busy plug-in answers false and the check runs again after the
+// next block. A changed latency rebuilds the delay lines, which allocates;
+// that happens only when the latency really changed.
+bool ZAudioPlugin::UpdateLatency(bool check, bool force) {
+  if (!check) {
+    const int32_t latency = GetLatency();
+    if (force || latency != ReportedLatency) {
+      ReportedLatency = latency;
+      if (ZAudioPluginInterface* host = HostInterface())
+        host->ReportLatency(Settings.EnableLatencyReporting != 0 ? latency : 0);
+    }
+    ClearLatencyRecheck();
+    return true;
+  }
+  if (!LatencyCheckAllowed()) return false;
+  if (!ProcessingLock().Lock(false, 1, false)) return false;
+  ZHeldLock processing(ProcessingLock());
+  ZLockRefGuard settings(SettingsLock());
+  const int32_t latency = GetLatency();
+  if (force || latency != ReportedLatency) {
+    ReportedLatency = latency;
+    if (ZAudioPluginInterface* host = HostInterface())
+      host->ReportLatency(Settings.EnableLatencyReporting != 0 ? latency : 0);
+    SetupLatencyCompensation();
+  }
+  ClearLatencyRecheck();
+  return true;
+}
