@@ -80,7 +80,10 @@ VstIntPtr Vst2TestHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 inde
   if (effect != nullptr && effect->resvd1 != 0) host = reinterpret_cast<Vst2TestHost*>(effect->resvd1);
   if (host == nullptr) host = gLoadingHost;
   if (host == nullptr) return 0;
-  return host->Handle(HostCall{effect, opcode, index, value, ptr, opt});
+  const HostCall call{effect, opcode, index, value, ptr, opt};
+  const VstIntPtr result = host->Handle(call);
+  if (host->onCall) host->onCall(call);
+  return result;
 }
 
 VstIntPtr Vst2TestHost::Handle(const HostCall& call) {

@@ -12,6 +12,9 @@
 //   productString, timeInfo, answerTime   answers of those requests
 //   Calls, CallsOf  recorded callback calls, in order
 //   receivedMidi    MIDI events copied out of audioMasterProcessEvents
+//   onCall          run after each callback is answered, outside the
+//                   host's lock, so that it may call the effect back (a
+//                   host echoing an automated value, say)
 //
 // Callbacks that arrive before Load has the record (from inside the entry)
 // find the host through the loading thread; afterwards through the
@@ -70,6 +73,7 @@ class Vst2TestHost {
   VstTimeInfo timeInfo{};
   bool answerTime = false;
   std::vector<VstMidiEvent> receivedMidi;
+  std::function<void(const HostCall&)> onCall;
 
   static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                             float opt);

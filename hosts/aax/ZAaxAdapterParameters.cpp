@@ -1,0 +1,229 @@
+// The AAX adapter's parameter calls: names, texts and values by
+// identifier, and values from the host.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "hosts/ZPluginDescription.h"
+#include "hosts/aax/ZAaxAdapter.h"
+#include "hosts/aax/ZAaxTexts.h"
+#include "params/ZParameter.h"
+#include "plugin/ZAudioPlugin.h"
+
+namespace {
+
+constexpr int32_t kFullNameAbove = 12;
+constexpr int32_t kMediumNameFrom = 8;
+constexpr int32_t kShortNameFrom = 6;
+constexpr int32_t kBypassedTextFrom = 8;
+
+bool IsBypass(const char* id) { return id != nullptr && std::strcmp(id, ZAudioPluginAAXAdapter::kBypassId) == 0; }
+
+double Clamp01(double v) {
+  if (std::isnan(v)) return 0.0;
+  return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
+}
+
+// A ZException answers kErrorNoObject silently; anything else is reported
+// under the call's name first.
+template <class F>
+aax::Result Guarded(const char* context, F&& body) {
+  try {
+    return body();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(context);
+  }
+  return aax::kErrorNoObject;
+}
+
+// One try of the table lock; a busy table reads as no parameter.
+class TableTry {
+ public:
+  explicit TableTry(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
+  ~TableTry() {
+    if (held_) lock_.Unlock(1);
+  }
+  TableTry(const TableTry&) = delete;
+  TableTry& operator=(const TableTry&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  ZLock& lock_;
+  bool held_;
+};
+
+bool HostRow(const ZAudioPlugin* plugin, int32_t row) {
+  return plugin != nullptr && row >= 0 && row < plugin->GetHostParameterCount() && row < plugin->TableSize();
+}
+
+const char* BypassName(int32_t length) {
+  if (length > kFullNameAbove) return "Master Bypass";
+  if (length >= kMediumNameFrom) return "Mast Byp";
+  if (length >= kShortNameFrom) return "MstByp";
+  return "MByp";
+}
+
+void SetText(aax::String* out, const std::string& text) {
+  if (out != nullptr) out->Set(text.c_str());
+}
+
+}  // namespace
+
+int32_t ZAudioPluginAAXAdapter::RowOf(const char* id) {
+  if (id == nullptr || *id == '\0') return -1;
+  int64_t row = 0;
+  for (const char* c = id; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    row = row * 10 + (*c - '0');
+    if (row > INT32_MAX) return -1;
+  }
+  return static_cast<int32_t>(row);
+}
+
+aax::Result ZAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String* name) {
+  return Guarded("ZAudioPluginAAXAdapter::GetParameterName", [&] {
+    if (IsBypass(id)) {
+      SetText(name, "Master Bypass");
+      return aax::kResultOk;
+    }
+    ZString text;
+    ZAudioPlugin* plugin = Plugin();
+    const int32_t row = RowOf(id);
+    if (plugin != nullptr) {
+      TableTry table(plugin->ParameterLock());
+      if (table.Held() && HostRow(plugin, row)) text = plugin->GetParameterName(row, false);
+    }
+    SetText(name, ZAaxAnsi(ZShortenName(text, kRegisteredNameChars)));
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax::String* name, int32_t length) {
+  return Guarded("ZAudioPluginAAXAdapter::GetParameterNameOfLength", [&] {
+    if (IsBypass(id)) {
+      // The shortest form still never exceeds what the host asked for.
+      SetText(name, ZAaxAnsi(ZString(BypassName(length)), std::max(length, 0)));
+      return aax::kResultOk;
+    }
+    ZString text;
+    ZAudioPlugin* plugin = Plugin();
+    const int32_t row = RowOf(id);
+    if (plugin != nullptr) {
+      TableTry table(plugin->ParameterLock());
+      if (table.Held() && HostRow(plugin, row)) text = plugin->GetParameterName(row, false);
+    }
+    SetText(name, ZAaxAnsi(ZShortenName(text, length)));
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, double* value) {
+  return Guarded("ZAudioPluginAAXAdapter::QueryDefaultNormalized", [&] {
+    if (value == nullptr) return aax::kErrorNoObject;
+    *value = 0.0;
+    if (IsBypass(id)) return aax::kResultOk;
+    ZAudioPlugin* plugin = Plugin();
+    const int32_t row = RowOf(id);
+    if (plugin == nullptr) return aax::kResultOk;
+    TableTry table(plugin->ParameterLock());
+    // The parameter's default, as it was registered.
+    if (table.Held() && HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetDefaultNormalized();
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, double value, aax::String* text,
+                                                                int32_t maxLength) {
+  return Guarded("ZAudioPluginAAXAdapter::GetParameterStringFromValue", [&] {
+    if (IsBypass(id)) {
+      SetText(text, value == 0.0 ? "Off" : (maxLength >= kBypassedTextFrom ? "Bypassed" : "Byp"));
+      return aax::kResultOk;
+    }
+    ZString shown;
+    ZAudioPlugin* plugin = Plugin();
+    const int32_t row = RowOf(id);
+    if (plugin != nullptr) {
+      TableTry table(plugin->ParameterLock());
+      if (table.Held() && HostRow(plugin, row)) shown = plugin->Row(row).parameter->GetNormalizedText(Clamp01(value));
+    }
+    SetText(text, ZAaxAnsi(shown, std::max(maxLength, 0)));
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, double* value) {
+  return Guarded("ZAudioPluginAAXAdapter::GetParameterNormalizedValue", [&] {
+    if (IsBypass(id)) return EffectParameters::GetParameterNormalizedValue(id, value);
+    if (value == nullptr) return aax::kErrorNoObject;
+    *value = 0.0;
+    ZAudioPlugin* plugin = Plugin();
+    const int32_t row = RowOf(id);
+    if (plugin == nullptr) return aax::kResultOk;
+    TableTry table(plugin->ParameterLock());
+    if (table.Held() && HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetNormalized();
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, double value) {
+  return Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
+    ZAudioPlugin* plugin = Plugin();
+    if (plugin == nullptr) return aax::kResultOk;
+    if (IsBypass(id)) {
+      plugin->SetBypass(value >= 0.5);
+      return aax::kResultOk;
+    }
+    if (aax::Parameter* hostParameter = Parameters().GetParameterByID(id))
+      hostParameter->SetValueWithFloat(static_cast<float>(value));
+    // Only the rows registered with the host have identifiers it may use.
+    const int32_t row = RowOf(id);
+    if (HostRow(plugin, row)) plugin->SetParameterFromHost(kBlockEnd, row, Clamp01(value));
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* id, double delta) {
+  return Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
+    ZAudioPlugin* plugin = Plugin();
+    if (plugin == nullptr || IsBypass(id)) return aax::kResultOk;
+    const int32_t row = RowOf(id);
+    double current = 0.0;
+    {
+      TableTry table(plugin->ParameterLock());
+      if (!table.Held() || !HostRow(plugin, row)) return aax::kResultOk;
+      current = plugin->Row(row).parameter->GetNormalized();
+    }
+    const double x = Clamp01(current + delta);
+    plugin->SetParameterFromHost(kBlockEnd, row, x);
+    if (aax::Parameter* hostParameter = Parameters().GetParameterByID(id))
+      hostParameter->SetValueWithFloat(static_cast<float>(x));
+    return aax::kResultOk;
+  });
+}
+
+aax::Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* id, double value) {
+  aax::Result result = aax::kErrorNoObject;
+  try {
+    result = EffectParameters::UpdateParameterNormalizedValue(id, value);
+    ZAudioPlugin* plugin = Plugin();
+    // The host confirming a value the plug-in is sending right now.
+    if (plugin == nullptr || plugin->AutomationSendingCount() > 0) return aax::kResultOk;
+    const double v = Clamp01(value);
+    if (IsBypass(id)) {
+      plugin->SetBypass(v >= 0.5);
+      return result;
+    }
+    const int32_t row = RowOf(id);
+    ZLockRefGuard table(plugin->ParameterLock());
+    if (row >= 0 && row < plugin->TableSize()) {
+      ZParameter* parameter = plugin->Row(row).parameter;
+      if (parameter->SetNormalized(v)) parameter->NotifyHostValueChanged();
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue");
+  }
+  return result;
+}

@@ -1,0 +1,167 @@
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "hosts/vst2/Vst2Opcodes.h"
+#include "hosts/vst2/ZVst2Texts.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/ZPluginConfiguration.h"
+
+using namespace vst2;
+
+namespace {
+
+constexpr int32_t kHostNameBytes = 256;
+constexpr int32_t kStereoOnlyBelowVersion = 2300;
+constexpr int32_t kOldHostVersion = 99;
+constexpr int32_t kMIDIQueueReserve = 256;
+
+bool SettingOn(uint8_t flag) { return flag != 0 && flag != 255; }
+
+bool IsDreamII(const ZString& name) {
+  const ZString dream("Dream II");
+  return name.Length() == dream.Length() && name.CompareNoCase(0, dream, 0, dream.Length()) == 0;
+}
+
+}  // namespace
+
+ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback audioMaster, std::unique_ptr<ZAudioPlugin> plugin,
+                                               int32_t uniqueId, const ZVst2Identity& identity)
+    : AudioEffectX(audioMaster, 1, 0), identity_(identity) {
+  // Growth on the audio thread only happens beyond these.
+  midiInQueue_.reserve(kMIDIQueueReserve);
+  midiInBlock_.reserve(kMIDIQueueReserve);
+  midiOutQueue_.reserve(kMIDIQueueReserve);
+  midiOutBlock_.reserve(kMIDIQueueReserve);
+  midiOutList_.resize(2 + kMIDIQueueReserve);
+  try {
+    Construct(std::move(plugin), uniqueId);
+  } catch (const ZException& e) {
+    ZShowMessage(e.Message());
+  }
+  DetectHost();
+}
+
+void ZAudioPluginVSTAdapter::Construct(std::unique_ptr<ZAudioPlugin> owned, int32_t uniqueId) {
+  ZAudioPlugin* plugin = owned.get();
+  AttachPlugin(owned.release(), ZString("VST"));
+  if (plugin == nullptr) return;
+  setNumParams(plugin->GetHostParameterCount());
+  hostVersion_ = getMasterVersion();
+
+  char product[kHostNameBytes] = {};
+  getHostProductString(product);
+  HostName = ZReadVst2Text(product, kHostNameBytes);
+  OfflineAllowed = !IsDreamII(HostName);
+
+  const int32_t inputBuses = plugin->InputBuses();
+  const int32_t outputBuses = plugin->OutputBuses();
+  if (hostVersion_ < kStereoOnlyBelowVersion && inputBuses >= 1) plugin->MaxChannels = 2;
+  if (!SettingOn(zconfig::Surround) && !SettingOn(zconfig::Ambisonics)) plugin->MaxChannels = 2;
+  const int32_t width = plugin->MaxChannels;
+  MakePinNames();
+
+  HostInputCount = inputBuses * width;
+  HostOutputCount = outputBuses * width;
+  ChannelsMatch = true;
+  SetChannelCounts(width, width);
+  plugin->HostChannelCount = width;
+
+  setNumInputs(hostVersion_ <= kOldHostVersion ? std::max(HostInputCount, 2) : HostInputCount);
+  setNumOutputs(HostOutputCount);
+  setUniqueID(uniqueId);
+  setVersion(identity_.version);
+  canProcessReplacing(true);
+  programsAreChunks(true);
+  isSynth(plugin->ReceivesMIDI && inputBuses * width == 0);
+
+  ReportLatency(plugin->GetReportedLatency());
+  // The editor comes with the window system; until then the effect has
+  // none, and the editor requests answer as the kit does without one.
+}
+
+void ZAudioPluginVSTAdapter::MakePinNames() {
+  ZAudioPlugin* plugin = Plugin();
+  const int32_t width = plugin->MaxChannels;
+  InputPinNames.clear();
+  OutputPinNames.clear();
+  for (int32_t bus = 0; bus < plugin->InputBuses(); ++bus) {
+    const ZString name = plugin->GetInputBusName(bus);
+    for (int32_t c = 1; c <= width; ++c) InputPinNames.push_back(ZVst2PinName(name, c));
+  }
+  for (int32_t bus = 0; bus < plugin->OutputBuses(); ++bus) {
+    const ZString name = plugin->GetOutputBusName(bus);
+    for (int32_t c = 1; c <= width; ++c) OutputPinNames.push_back(ZVst2PinName(name, c));
+  }
+}
+
+// Members, then the interface part (the plug-in cleared and deleted, its
+// module released), then the kit base.
+ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() = default;
+
+bool ZAudioPluginVSTAdapter::IsOffline() {
+  return OfflineAllowed && getCurrentProcessLevel() == kVstProcessLevelOffline;
+}
+
+int32_t ZAudioPluginVSTAdapter::QueuedMIDIInCount() {
+  ZLockRefGuard guard(midiInLock_);
+  return static_cast<int32_t>(midiInQueue_.size());
+}
+
+int32_t ZAudioPluginVSTAdapter::QueuedMIDIOutCount() {
+  ZLockRefGuard guard(midiOutLock_);
+  return static_cast<int32_t>(midiOutQueue_.size());
+}
+
+// --- to the host
+
+void ZAudioPluginVSTAdapter::BeginParameterGesture(int32_t row) { beginEdit(row); }
+
+void ZAudioPluginVSTAdapter::EndParameterGesture(int32_t row) { endEdit(row); }
+
+void ZAudioPluginVSTAdapter::SendParameterValue(int32_t row, double normalized) {
+  ZAudioPlugin* plugin = Plugin();
+  if (plugin == nullptr) return;
+  // The kit's automated set calls setParameter first, which the raised
+  // counter turns away: the plug-in already has the value.
+  plugin->RaiseAutomationSending();
+  try {
+    setParameterAutomated(row, static_cast<float>(normalized));
+  } catch (...) {
+    plugin->LowerAutomationSending();
+    throw;
+  }
+  plugin->LowerAutomationSending();
+}
+
+void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
+  try {
+    ZAudioPluginInterface::ReportLatency(samples);
+    setInitialDelay(samples);
+    lastIOChanged_ = ioChanged();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::ReportLatency");
+  }
+}
+
+void ZAudioPluginVSTAdapter::UpdateParameterNames() {
+  try {
+    updateDisplay();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::UpdateParameterNames");
+  }
+}
+
+void ZAudioPluginVSTAdapter::NotifyPresetChanged() {
+  try {
+    updateDisplay();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::NotifyPresetChanged");
+  }
+}

@@ -1,0 +1,119 @@
+// The VST2 adapter's real-time road: MIDI from the host, one block of
+// audio through the plug-in, MIDI back to the host.
+#include <cstring>
+
+#include "core/ZException.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "hosts/vst2/ZVst2ChannelMap.h"
+#include "hosts/vst2/ZVst2Transport.h"
+#include "plugin/ZAudioPlugin.h"
+
+using namespace vst2;
+
+VstInt32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
+  try {
+    if (events == nullptr || events->numEvents <= 0) return 1;
+    ZLockRefGuard guard(midiInLock_);
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+      const VstEvent* e = events->events[i];
+      if (e == nullptr || e->type != kVstMidiType) continue;
+      VstMidiEvent copy;
+      std::memcpy(&copy, e, sizeof copy);
+      midiInQueue_.push_back(copy);
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::processEvents");
+  }
+  return 1;
+}
+
+int32_t ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message) {
+  VstMidiEvent e{};
+  e.type = kVstMidiType;
+  e.byteSize = sizeof(VstMidiEvent);
+  e.deltaFrames = offset;
+  if (message != nullptr) std::memcpy(e.midiData, message, sizeof e.midiData);
+  ZLockRefGuard guard(midiOutLock_);
+  midiOutQueue_.push_back(e);
+  return 1;
+}
+
+// Cost per block: one host time query, two short lock holds, the queued
+// MIDI events and (when the layouts differ) two pointer maps on the stack;
+// nothing is allocated unless more MIDI arrives than ever before.
+void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  if (sampleFrames <= 0 || outputs == nullptr) return;
+  try {
+    const bool offline = IsOffline();
+    SetOfflineAndUpdate(offline);
+    const VstTimeInfo* time = getTimeInfo(kZVst2TimeRequest);
+    Transport.Reset();
+    if (time != nullptr) ZFillVst2Transport(*time, offline, Transport);
+    DeliverMIDIIn();
+    ProcessChannels(inputs, outputs, sampleFrames);
+    SendMIDIOut();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::processReplacing");
+  }
+}
+
+void ZAudioPluginVSTAdapter::DeliverMIDIIn() {
+  midiInBlock_.clear();
+  {
+    ZLockRefGuard guard(midiInLock_);
+    if (midiInQueue_.empty()) return;
+    midiInQueue_.swap(midiInBlock_);
+  }
+  ZAudioPlugin* plugin = Plugin();
+  for (const VstMidiEvent& e : midiInBlock_) {
+    plugin->ScheduleMIDIEvent(e.deltaFrames, reinterpret_cast<const uint8_t*>(e.midiData));
+  }
+  midiInBlock_.clear();
+}
+
+void ZAudioPluginVSTAdapter::ProcessChannels(float** inputs, float** outputs, VstInt32 samples) {
+  ZAudioPlugin* plugin = Plugin();
+  if (plugin == nullptr) return;
+  const int32_t inputBuses = plugin->InputBuses();
+  const int32_t outputBuses = plugin->OutputBuses();
+  const int32_t taken = plugin->HostChannelCount;
+  const int32_t stride = plugin->BusChannelStride;
+  const int32_t width = plugin->MaxChannels;
+  const bool direct = ChannelsMatch && stride <= width && (taken == stride || (inputBuses == 1 && outputBuses == 1));
+  if (direct) {
+    ProcessAudio(inputs, outputs, samples);
+    return;
+  }
+  float* in[kZVst2MaxPointerSlots];
+  float* out[kZVst2MaxPointerSlots];
+  if (!ZMapVst2Channels(inputs, HostInputCount, inputBuses, taken, stride, in) ||
+      !ZMapVst2Channels(outputs, HostOutputCount, outputBuses, taken, stride, out)) {
+    // A layout beyond the stack maps cannot be processed: silence.
+    for (int32_t c = 0; c < HostOutputCount; ++c)
+      if (outputs[c] != nullptr) std::memset(outputs[c], 0, sizeof(float) * static_cast<size_t>(samples));
+    return;
+  }
+  ProcessAudio(in, out, samples);
+}
+
+void ZAudioPluginVSTAdapter::SendMIDIOut() {
+  midiOutBlock_.clear();
+  {
+    ZLockRefGuard guard(midiOutLock_);
+    if (midiOutQueue_.empty()) return;
+    midiOutQueue_.swap(midiOutBlock_);
+  }
+  const size_t count = midiOutBlock_.size();
+  // The list as the interface lays it out: count, a reserved word, then
+  // one pointer per event (at least the declared two slots).
+  const size_t words = 2 + (count < 2 ? 2 : count);
+  if (midiOutList_.size() < words) midiOutList_.resize(words);
+  auto* list = reinterpret_cast<VstEvents*>(midiOutList_.data());
+  list->numEvents = static_cast<VstInt32>(count);
+  list->reserved = 0;
+  for (size_t i = 0; i < count; ++i) midiOutList_[2 + i] = reinterpret_cast<VstIntPtr>(&midiOutBlock_[i]);
+  sendVstEventsToHost(list);
+  midiOutBlock_.clear();
+}
