@@ -289,8 +289,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // The state before a load as one undo step (a load that keeps the undo
   // history); duplicates of the newest snapshot are dropped.
   virtual void RecordUndoBeforeLoad() { UndoStoreSettings(false); }
-  // Every host-visible value to the host, its echo ignored.
-  void SendAllAfterLoad();
   // Reads a state written just before a refused read.
   void RestoreSnapshot(ZDataNode& snapshot);
   // The editor window asks for StoredEditorSize scaled by its GUI scale,

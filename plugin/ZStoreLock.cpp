@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
@@ -15,7 +16,7 @@
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
 #include "plugin/ZAudioPlugin.h"
-#include "plugin/ZHostConnection.h"
+#include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZParameterLock.h"
 #include "settings/ZSettingsNode.h"
 
@@ -123,6 +124,13 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
       table.emplace(owner.ParameterLock());
     }
 
+    // A read rebuilds the rows, and the rebuilt rows take the loaded values
+    // as sent: the values the host last heard of go back to them, so that
+    // the after-load tells the host what the load changed.
+    std::unordered_map<const ZParameter*, double> sentBefore;
+    if (reading)
+      for (int32_t i = 0; i < TableSize(); ++i) sentBefore.emplace(Row(i).parameter, Row(i).lastSent);
+
     const bool wasSuspended = UpdatesSuspended();
     if (reading) SetUpdatesSuspended(true);
     bool clearedRoot = false;
@@ -174,6 +182,10 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
           ZReportSystemException("StoreLock");
         }
       }
+      for (int32_t i = 0; i < TableSize(); ++i) {
+        const auto found = sentBefore.find(Row(i).parameter);
+        if (found != sentBefore.end()) Row(i).lastSent = found->second;
+      }
     }
   }
   if (refusal) {
@@ -217,7 +229,8 @@ void ZAudioPlugin::AfterLoad() {
   if (!RootPlugin()->Initialised) return;
   Setup();
   OnGUISetupRequest.ExecutePendingEvent();
-  SendAllAfterLoad();
+  if (ZAudioPluginInterface* host = HostInterface()) host->LatencyCheckPending.store(2);
+  ZAudioPluginInterface::SendAllAutomation(*this);
   for (int32_t i = 0; i < TableSize(); ++i) Row(i).lastSent = Row(i).parameter->GetNormalized();
   if (HasEditor() && SharedState->editorOpen && EditorSizePending) {
     ApplyEditorSize(false);
@@ -241,14 +254,4 @@ void ZAudioPlugin::ApplyEditorSize(bool clampToMinimum) {
   h = std::min(h, area.bottom - area.top + 1);
   window->RequestSize(w, h);
   EditorSizePending = false;
-}
-
-// Every host-visible row's value to the host, with the counter raised so that
-// the host's echo is ignored and nothing is recorded for undo.
-void ZAudioPlugin::SendAllAfterLoad() {
-  ZHostConnection* host = HostConnection();
-  if (host == nullptr) return;
-  ZAutomationHold sending(*this);
-  for (int32_t i = 0; i < GetHostParameterCount() && i < TableSize(); ++i)
-    host->SendAutomation(i, Row(i).parameter->GetNormalized());
 }

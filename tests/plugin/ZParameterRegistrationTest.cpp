@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ZRecordingHost.h"
 #include "ZStoreTestPlugin.h"
 #include "gui/ZPluginEditorWindow.h"
 
@@ -361,6 +362,58 @@ TEST_F(ZRegistration, AnEditWithoutAHostOnlyReachesTheEditListeners) {
   plugin.UndoMergeStamp = 1234;
   plugin.OnParameterEditEnd(row, 0.75);
   EXPECT_EQ(plugin.UndoMergeStamp, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZRegistration, AnEditReachesTheHostAndTheUndoHistoryOnlyWhenItMoved) {
+  struct Case {
+    const char* name;
+    const char* parameter;
+    double value;
+    bool raised;  // the automation-sending counter above 0
+    bool sent;
+    bool undone;
+  };
+  const Case cases[] = {
+      {"a host-visible row that moved", "Gain", 0.75, false, true, true},
+      {"a move below 1e-8", "Gain", 0.5 + 5e-9, false, false, false},
+      {"a hidden row", "Bypass", 1.0, false, false, true},
+      {"while values go to the host", "Gain", 0.75, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZStoreTestPlugin plugin;
+    ZRecordingHost host;
+    host.LinkPlugin(&plugin);
+    plugin.Initialize();
+    const int32_t row = plugin.LookupParameterName(ZString(c.parameter));
+    ASSERT_GE(row, 0);
+    plugin.Row(row).lastSent = 0.5;
+    int32_t events = 0;
+    struct ZCounter : ZEventReceiver {
+      void Edited(ZParameterEditPayload*) { ++*count; }
+      int32_t* count;
+    } counter;
+    counter.count = &events;
+    plugin.OnParameterEditEvent.AddListener(&counter, &ZCounter::Edited);
+    if (c.raised) plugin.RaiseAutomationSending();
+    plugin.SendAutomationAndUndo(row, c.value);
+    if (c.raised) plugin.LowerAutomationSending();
+    EXPECT_EQ(host.CallsOf(ZRecordingHost::kValue).size(), c.sent ? 1u : 0u);
+    if (c.undone) {
+      ASSERT_EQ(plugin.undo.size(), 1u);
+      EXPECT_EQ(plugin.undo[0].first, row);
+      EXPECT_DOUBLE_EQ(plugin.undo[0].second, 0.5);  // the value before the edit
+      EXPECT_DOUBLE_EQ(plugin.Row(row).lastSent, c.value);
+    } else {
+      EXPECT_TRUE(plugin.undo.empty());
+      EXPECT_DOUBLE_EQ(plugin.Row(row).lastSent, 0.5);
+    }
+    EXPECT_EQ(events, 1);  // the edit listeners hear of every edit
+  }
 }
 
 }  // namespace

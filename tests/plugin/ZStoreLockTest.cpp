@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "SettingsXmlSupport.h"
+#include "ZRecordingHost.h"
 #include "ZStoreTestPlugin.h"
 #include "gui/ZEditorSizing.h"
 #include "gui/ZPluginEditorWindow.h"
@@ -589,6 +590,40 @@ TEST(ZStoreLock, AfterALoadAPendingEditorSizeReachesAnOpenEditorOnly) {
     plugin.ApplyEditorSize(true);
     EXPECT_EQ(w.requests, open ? 1 : 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ZStoreLock, AfterALoadTheHostHearsWhatChangedOnceAndNothingIsRecordedForUndo) {
+  ZStoreTestPlugin source;
+  source.Initialize();
+  source.gain.SetNormalized(0.8);
+  source.attack.SetNormalized(0.4);
+  const std::unique_ptr<ZDataNode> saved = Save(source);
+
+  ZStoreTestPlugin plugin;
+  ZRecordingHost host;
+  host.LinkPlugin(&plugin);
+  plugin.Initialize();
+  plugin.attack.SetNormalized(0.4);
+  plugin.attack.NotifyChanged();  // the host knows this one already
+  plugin.undo.clear();
+  host.Forget();
+  LoadLocked(plugin, *saved);
+
+  const int32_t gainRow = plugin.FindRowOfParameter(&plugin.gain);
+  const std::vector<ZRecordingHost::Call> resent = host.CallsOf(ZRecordingHost::kResend);
+  ASSERT_EQ(resent.size(), 1u);
+  EXPECT_EQ(resent[0].row, gainRow);
+  EXPECT_DOUBLE_EQ(resent[0].value, 0.8);
+  EXPECT_GE(resent[0].counter, 1);  // the host's echo is ignored
+  EXPECT_EQ(host.sent.size(), 1u);  // nothing besides the resent value
+  EXPECT_TRUE(plugin.undo.empty());
+  EXPECT_EQ(host.LatencyCheckPending.load(), 2);
+  EXPECT_DOUBLE_EQ(plugin.Row(gainRow).lastSent, 0.8);
+  EXPECT_EQ(plugin.AutomationSendingCount(), 0);
 }
 
 }  // namespace
