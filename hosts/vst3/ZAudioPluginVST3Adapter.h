@@ -1,0 +1,198 @@
+// One VST3 instance: a single object that is at once the audio processor
+// component and the edit controller of its plug-in object, reached by the
+// host through every interface it offers. One reference count (FObject's)
+// covers the whole object; the last release destroys it with its plug-in.
+//
+// Interface lookup, in this order: IConnectionPoint is refused (the object
+// is its own controller, nothing to connect); IComponent, IAudioProcessor,
+// IMidiMapping, ChannelContext::IInfoListener, IUnitInfo, IEditController,
+// IEditController2, IPluginBase; then FObject's (FUnknown).
+//
+// Component side (host's driving thread, processing off):
+//   initialize          host name, stereo arrangements, buses, parameter
+//                       list, a full set-up; a second call changes nothing
+//   getBusCount, getBusInfo, activateBus, setBusArrangements,
+//   getBusArrangement   the audio buses follow the plug-in's bus counts,
+//                       bus 1 of the inputs is the side chain
+//   setActive, setProcessing  a set-up when switched on (re-entry safe)
+//   setupProcessing     32-bit samples only; offline mode, rate
+//   getLatencySamples, getTailSamples
+//   getState, setState  the plug-in's chunk; the state is saved in memory
+//                       first, so a failed save writes nothing to the host
+//                       stream and answers kInternalError
+// Audio thread:
+//   process             parameter points at their offsets (bypass, program
+//                       change and emulated MIDI controllers included),
+//                       transport, note and MIDI events, the block, the
+//                       plug-in's MIDI out. No allocation, no waiting lock
+// Edit controller (user-interface thread):
+//   getParamNormalized  what the host set until process delivered it, else
+//                       the plug-in's value (the table lock only tried)
+//   getParamStringByValue, getParamValueByString  through the parameter
+//   unit and program list ("Root", "Presets" of 128 programs), MIDI
+//   controller mapping, channel context (name, colour, location)
+// To the host: gestures and values through the component handler, the
+// bypass, latency and parameter-name changes through restartComponent.
+//
+// Parameter IDs: 0..n-1 the host-visible parameters, 32767 the bypass,
+// 10000 + 130 channel + k the emulated MIDI controllers (k 128 channel
+// pressure, 129 pitch bend), 32766 the program list.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZLock.h"
+#include "hosts/vst3/Bus.h"
+#include "hosts/vst3/EditControllerEx1.h"
+#include "hosts/vst3/Vst3AudioProcessor.h"
+#include "hosts/vst3/Vst3Component.h"
+#include "hosts/vst3/Vst3Events.h"
+#include "hosts/vst3/Vst3Message.h"
+#include "plugin/ZAudioPluginInterface.h"
+
+class ZAudioPlugin;
+
+class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
+                                public vst3::IComponent,
+                                public vst3::IAudioProcessor,
+                                public vst3::IMidiMapping,
+                                public vst3::ChannelContext::IInfoListener,
+                                public ZAudioPluginInterface {
+ public:
+  // Events the plug-in may send to the host in one block; more are dropped
+  // (the queue never grows on the audio thread).
+  static constexpr int32_t kOutputEventCapacity = 1024;
+
+  // Takes the plug-in object: attached, initialised and owned from here
+  // on, also when construction fails later.
+  explicit ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> plugin);
+  ~ZAudioPluginVST3Adapter() override;
+
+  // --- FUnknown
+  vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+  vst3::uint32 addRef() override { return FObject::addRef(); }
+  vst3::uint32 release() override { return FObject::release(); }
+  const char* ClassName() const override { return "ZAudioPluginVST3Adapter"; }
+  bool IsTypeOf(const char* name, bool askBaseClass = true) const override;
+
+  // --- IPluginBase
+  vst3::tresult initialize(vst3::FUnknown* context) override;
+  vst3::tresult terminate() override { return EditController::terminate(); }
+
+  // --- IComponent
+  vst3::tresult getControllerClassId(vst3::TUID classId) override;
+  vst3::tresult setIoMode(vst3::IoMode mode) override;
+  vst3::int32 getBusCount(vst3::MediaType type, vst3::BusDirection dir) override;
+  vst3::tresult getBusInfo(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 index,
+                           vst3::BusInfo& bus) override;
+  vst3::tresult getRoutingInfo(vst3::RoutingInfo& inInfo, vst3::RoutingInfo& outInfo) override;
+  vst3::tresult activateBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 index,
+                            vst3::TBool state) override;
+  vst3::tresult setActive(vst3::TBool state) override;
+  // IComponent and IEditController share these two.
+  vst3::tresult setState(vst3::IBStream* state) override;
+  vst3::tresult getState(vst3::IBStream* state) override;
+
+  // --- IAudioProcessor
+  vst3::tresult setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
+                                   vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) override;
+  vst3::tresult getBusArrangement(vst3::BusDirection dir, vst3::int32 index,
+                                  vst3::SpeakerArrangement& arrangement) override;
+  vst3::tresult canProcessSampleSize(vst3::int32 symbolicSampleSize) override;
+  vst3::uint32 getLatencySamples() override;
+  vst3::tresult setupProcessing(vst3::ProcessSetup& setup) override;
+  vst3::tresult setProcessing(vst3::TBool state) override;
+  vst3::tresult process(vst3::ProcessData& data) override;
+  vst3::uint32 getTailSamples() override;
+
+  // --- IEditController (the rest is the base's over the parameter list)
+  vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
+  vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+  vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
+                                      vst3::String128 string) override;
+  vst3::tresult getParamValueByString(vst3::ParamID id, vst3::TChar* string,
+                                      vst3::ParamValue& valueNormalized) override;
+  vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
+  // The editor view comes with the window system: none yet.
+  vst3::IPlugView* createView(vst3::FIDString name) override;
+
+  // --- IEditController2
+  vst3::tresult setKnobMode(vst3::KnobMode mode) override;
+
+  // --- IUnitInfo
+  vst3::int32 getUnitCount() override { return 1; }
+  vst3::tresult getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) override;
+  vst3::int32 getProgramListCount() override { return 1; }
+  vst3::tresult getProgramListInfo(vst3::int32 listIndex, vst3::ProgramListInfo& info) override;
+  vst3::tresult getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex, vst3::String128 name) override;
+  vst3::tresult hasProgramPitchNames(vst3::ProgramListID listId, vst3::int32 programIndex) override;
+  vst3::tresult getProgramPitchName(vst3::ProgramListID listId, vst3::int32 programIndex, vst3::int16 midiPitch,
+                                    vst3::String128 name) override;
+
+  // --- IMidiMapping: answers only for controllers that have a parameter.
+  vst3::tresult getMidiControllerAssignment(vst3::int32 busIndex, vst3::int16 channel,
+                                            vst3::CtrlNumber midiControllerNumber, vst3::ParamID& id) override;
+
+  // --- ChannelContext::IInfoListener
+  vst3::tresult setChannelContextInfos(vst3::IAttributeList* list) override;
+
+  // --- ZAudioPluginInterface
+  void TouchAutomation(int32_t row, ZTouchGesture& gesture) override;
+  void BeginParameterGesture(int32_t row) override;
+  void SendParameterValue(int32_t row, double normalized) override;
+  void EndParameterGesture(int32_t row) override;
+  void SendBypassAutomation(bool on) override;
+  int32_t GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
+  void ReportLatency(int32_t samples) override;
+  void UpdateParameterNames() override;
+
+  // One host parameter point (audio thread).
+  void ApplyParameterChange(vst3::ParamID id, int32_t offset, double value);
+
+  // --- fields (for checks)
+  int32_t CurrentProcessMode = -1;
+  vst3::SpeakerArrangement InputArrangement = vst3::SpeakerArr::kStereo;
+  vst3::SpeakerArrangement OutputArrangement = vst3::SpeakerArr::kStereo;
+  const vst3::ProcessSetup& StoredSetup() const { return setup_; }
+  bool IsActive() const { return activeFlag_; }
+  bool IsProcessing() const { return processingFlag_; }
+  int32_t PendingHostValueCount();
+  int32_t DroppedOutputEvents() const { return droppedEvents_; }
+  // Emulated MIDI channels: 1 with audio inputs, 16 without.
+  int32_t EmulatedMidiChannels() const;
+
+ private:
+  struct HostValue {
+    vst3::ParamID id;
+    double value;
+  };
+
+  vst3::BusList* AudioList(vst3::BusDirection dir);
+  vst3::BusList* ListOf(vst3::MediaType type, vst3::BusDirection dir);
+  void RebuildAudioBuses();
+  void RebuildParameters();
+  vst3::tresult SwitchState(bool on, bool& flag, bool onlyIfChanged, const char* context);
+  void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
+  void QueueInputEvents(vst3::IEventList* events);
+  void SendOutputEvents(vst3::IEventList* events);
+  int32_t HostVisibleCount();
+
+  vst3::uint32 lastLatency_ = 0;
+  vst3::uint32 lastTail_ = 0;
+  ZCriticalSection outputEventLock_;
+  std::unique_ptr<vst3::Event[]> outputEvents_;
+  int32_t outputEventCount_ = 0;
+  int32_t droppedEvents_ = 0;
+  std::vector<HostValue> pendingHostValues_;
+  ZCriticalSection hostValueLock_;
+  bool processingFlag_ = false;
+  bool activeFlag_ = false;
+  int32_t reentryCounter_ = 0;
+  vst3::ProcessSetup setup_{0, 0, 1024, 44100.0};
+  vst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};
+  vst3::BusList audioOutputs_{vst3::kAudio, vst3::kOutput};
+  vst3::BusList eventInputs_{vst3::kEvent, vst3::kInput};
+  vst3::BusList eventOutputs_{vst3::kEvent, vst3::kOutput};
+};

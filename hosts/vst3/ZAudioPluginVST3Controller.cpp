@@ -1,0 +1,303 @@
+// The edit-controller side of the VST3 adapter: parameter queries, the unit
+// and its program list, MIDI controller mapping, channel context, and what
+// the plug-in sends to the host through the component handler.
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "hosts/vst3/Vst3String.h"
+#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "hosts/vst3/ZVst3Midi.h"
+#include "plugin/ZAudioPlugin.h"
+
+using namespace vst3;
+
+namespace {
+
+// Holds a lock for its lifetime when the one try succeeded.
+class ZTriedLock {
+ public:
+  explicit ZTriedLock(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
+  ~ZTriedLock() {
+    if (held_) lock_.Unlock(1);
+  }
+  ZTriedLock(const ZTriedLock&) = delete;
+  ZTriedLock& operator=(const ZTriedLock&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  ZLock& lock_;
+  bool held_;
+};
+
+bool InTable(ZAudioPlugin& plugin, ParamID id) {
+  return static_cast<int64_t>(id) < plugin.GetHostParameterCount() && static_cast<int64_t>(id) < plugin.TableSize();
+}
+
+}  // namespace
+
+// --- parameter queries
+
+ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+  try {
+    ZAudioPlugin& plugin = *Plugin();
+    if (id == kZBypassParamId) return plugin.Bypass.IsOn() ? 1.0 : 0.0;
+    if (id >= kZMidiParamBase) return 0.0;
+    {
+      ZLockRefGuard guard(hostValueLock_, true, 1);
+      for (const HostValue& pending : pendingHostValues_)
+        if (pending.id == id) return pending.value;
+    }
+    ZTriedLock table(plugin.ParameterLock());
+    if (!table.Held() || !InTable(plugin, id)) return 0.0;
+    return plugin.Row(static_cast<int32_t>(id)).parameter->GetNormalized();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getParamNormalized");
+  }
+  return 0.0;
+}
+
+tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+  const tresult result = EditController::setParamNormalized(id, value);
+  // Only declared parameters are remembered, so the list stays as long as
+  // the parameter list at most.
+  if (result != kResultOk) return result;
+  try {
+    ZLockRefGuard guard(hostValueLock_, true, 1);
+    for (HostValue& pending : pendingHostValues_) {
+      if (pending.id == id) {
+        pending.value = value;
+        return result;
+      }
+    }
+    pendingHostValues_.push_back({id, value});
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");
+  }
+  return result;
+}
+
+int32_t ZAudioPluginVST3Adapter::PendingHostValueCount() {
+  ZLockRefGuard guard(hostValueLock_, true, 1);
+  return static_cast<int32_t>(pendingHostValues_.size());
+}
+
+tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+  if (string == nullptr) return kResultFalse;
+  try {
+    ZAudioPlugin& plugin = *Plugin();
+    ZString text;
+    if (id == kZBypassParamId) {
+      // The bypass shows its state now, whatever value is asked.
+      text = ZString(plugin.Bypass.IsOn() ? "On" : "Off");
+    } else if (id >= kZMidiParamBase) {
+      text = FormatDouble(valueNormalized, 4);
+    } else {
+      ZTriedLock table(plugin.ParameterLock());
+      if (table.Held() && InTable(plugin, id))
+        text = plugin.Row(static_cast<int32_t>(id)).parameter->GetNormalizedText(valueNormalized);
+    }
+    ToString128(text, string);
+    return kResultOk;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getParamStringByValue");
+  }
+  return kResultFalse;
+}
+
+// Under the same tried table lock as the other queries: a table being
+// rebuilt answers kResultFalse rather than a value parsed by a row that is
+// going away.
+tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+  try {
+    ZAudioPlugin& plugin = *Plugin();
+    const ZString text = string == nullptr ? ZString() : FromString16(string, 128);
+    ZTriedLock table(plugin.ParameterLock());
+    if (!table.Held()) return kResultFalse;
+    valueNormalized = 0.0;
+    if (InTable(plugin, id)) valueNormalized = plugin.Row(static_cast<int32_t>(id)).parameter->ParseNormalized(text);
+    return kResultOk;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getParamValueByString");
+  }
+  return kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+  EditController::setComponentHandler(handler);
+  return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::setKnobMode(KnobMode /*mode*/) { return kResultOk; }
+
+// --- the unit and its program list
+
+tresult ZAudioPluginVST3Adapter::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+  if (unitIndex != 0) return kResultFalse;
+  info.id = kRootUnitId;
+  info.parentUnitId = kNoParentUnitId;
+  CopyString16(info.name, 128, u"Root");
+  info.programListId = static_cast<ProgramListID>(kZProgramListId);
+  return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::getProgramListInfo(int32 listIndex, ProgramListInfo& info) {
+  if (listIndex != 0) return kResultFalse;
+  info.id = static_cast<ProgramListID>(kZProgramListId);
+  CopyString16(info.name, 128, u"Presets");
+  info.programCount = 128;
+  return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::getProgramName(ProgramListID listId, int32 programIndex, String128 name) {
+  if (listId != static_cast<ProgramListID>(kZProgramListId) || name == nullptr) return kResultFalse;
+  if (programIndex < 0 || programIndex > 127) return kResultFalse;
+  ToString128(FormatInteger(programIndex, 10, 0, u' '), name);
+  return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::hasProgramPitchNames(ProgramListID /*listId*/, int32 /*programIndex*/) {
+  try {
+    ZString name;
+    return Plugin()->GetNoteName(-1, -1, name) ? kResultTrue : kResultFalse;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::hasProgramPitchNames");
+  }
+  return kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::getProgramPitchName(ProgramListID /*listId*/, int32 /*programIndex*/,
+                                                     int16 midiPitch, String128 name) {
+  if (name == nullptr) return kResultFalse;
+  try {
+    ZString text;
+    if (!Plugin()->GetNoteName(0, midiPitch, text)) return kResultFalse;
+    ToString128(text, name);
+    return kResultTrue;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getProgramPitchName");
+  }
+  return kResultFalse;
+}
+
+// --- MIDI mapping and channel context
+
+tresult ZAudioPluginVST3Adapter::getMidiControllerAssignment(int32 /*busIndex*/, int16 channel,
+                                                              CtrlNumber midiControllerNumber, ParamID& id) {
+  if (midiControllerNumber < 0 || midiControllerNumber >= kZMidiParamsPerChannel || channel < 0 || channel > 15)
+    return kResultFalse;
+  // With audio inputs only channel 0's controllers are declared, and every
+  // channel maps onto them.
+  const int32_t channelPart = EmulatedMidiChannels() == 1 ? 0 : kZMidiParamsPerChannel * channel;
+  id = kZMidiParamBase + static_cast<ParamID>(channelPart + midiControllerNumber);
+  return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list) {
+  if (list == nullptr) return kResultFalse;
+  try {
+    bool changed = false;
+    TChar name[128] = {};
+    if (list->getString(ChannelContext::kChannelNameKey, name, sizeof name) == kResultOk)
+      changed |= SetChannelName(FromString16(name, 128));
+    int64 value = 0;
+    if (list->getInt(ChannelContext::kChannelColorKey, value) == kResultOk)
+      changed |= SetChannelColor(static_cast<int32_t>(static_cast<uint32>(value)));
+    if (list->getInt(ChannelContext::kChannelPluginLocationKey, value) == kResultOk)
+      changed |= SetChannelPostFader(value == ChannelContext::kPostVolumeFader);
+    if (changed) Plugin()->OnTrackNameChanged();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::setChannelContextInfos");
+  }
+  return kResultOk;
+}
+
+// --- towards the host
+
+void ZAudioPluginVST3Adapter::BeginParameterGesture(int32_t row) {
+  if (IComponentHandler* handler = GetComponentHandler()) handler->beginEdit(static_cast<ParamID>(row));
+}
+
+void ZAudioPluginVST3Adapter::SendParameterValue(int32_t row, double normalized) {
+  if (IComponentHandler* handler = GetComponentHandler()) handler->performEdit(static_cast<ParamID>(row), normalized);
+}
+
+void ZAudioPluginVST3Adapter::EndParameterGesture(int32_t row) {
+  if (IComponentHandler* handler = GetComponentHandler()) handler->endEdit(static_cast<ParamID>(row));
+}
+
+// No gesture around the bypass; the raised counter makes process ignore
+// the host's echo of it.
+void ZAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
+  IComponentHandler* handler = GetComponentHandler();
+  if (handler == nullptr) return;
+  ZAudioPlugin& plugin = *Plugin();
+  plugin.RaiseAutomationSending();
+  try {
+    handler->performEdit(kZBypassParamId, on ? 1.0 : 0.0);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::SendBypassAutomation");
+  }
+  plugin.LowerAutomationSending();
+}
+
+// Inside setActive or setProcessing the host is not asked to restart: it
+// reads the latency after those calls anyway.
+void ZAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
+  try {
+    ZAudioPluginInterface::ReportLatency(samples);
+    IComponentHandler* handler = GetComponentHandler();
+    if (handler == nullptr || reentryCounter_ > 0) return;
+    ++reentryCounter_;
+    handler->restartComponent(kLatencyChanged);
+    reentryCounter_ = std::max(reentryCounter_ - 1, 0);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::ReportLatency");
+  }
+}
+
+// Only a declared plug-in parameter is renamed: when the plug-in gained
+// parameters since the list was built, position i may hold the bypass or
+// a controller, which keep their names.
+void ZAudioPluginVST3Adapter::UpdateParameterNames() {
+  IComponentHandler* handler = GetComponentHandler();
+  if (handler == nullptr) return;
+  try {
+    ZAudioPlugin& plugin = *Plugin();
+    const int32_t count = HostVisibleCount();
+    for (int32_t i = 0; i < count; ++i) {
+      ZString title;
+      int32_t steps = 1;
+      {
+        ZTriedLock table(plugin.ParameterLock());
+        if (table.Held() && i < plugin.GetHostParameterCount()) {
+          title = plugin.GetParameterName(i, false);
+          if (i < plugin.TableSize()) steps = plugin.Row(i).parameter->GetValueCount();
+        }
+      }
+      if (steps <= 0) steps = 1;
+      Parameter* parameter = GetParameters().GetParameterByIndex(i);
+      if (parameter == nullptr || parameter->GetInfo().id != static_cast<ParamID>(i)) continue;
+      ToString128(title, parameter->GetInfo().title);
+      parameter->GetInfo().stepCount = steps - 1;
+    }
+    handler->restartComponent(kParamTitlesChanged | kParamValuesChanged);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::UpdateParameterNames");
+  }
+}
+
+// The host's context menu for a parameter needs the editor view, which
+// comes with the window system; until then a control's gesture asks the
+// host for nothing here.
+void ZAudioPluginVST3Adapter::TouchAutomation(int32_t /*row*/, ZTouchGesture& /*gesture*/) {}

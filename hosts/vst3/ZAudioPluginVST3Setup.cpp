@@ -1,0 +1,333 @@
+// The component side of the VST3 adapter: initialisation, buses and their
+// arrangements, activation, processing set-up and state.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "core/ZBuffer.h"
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "hosts/vst3/Vst3HostApplication.h"
+#include "hosts/vst3/Vst3Stream.h"
+#include "hosts/vst3/Vst3String.h"
+#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "hosts/vst3/ZVst3Midi.h"
+#include "plugin/ZAudioPlugin.h"
+#include "system/ZBlockStream.h"
+
+using namespace vst3;
+
+namespace {
+
+constexpr int32 kStateReadPiece = 4096;
+
+// The largest and smallest channel count of a set of arrangements; no
+// arrangement leaves the smallest unlimited.
+void ChannelRange(const SpeakerArrangement* arrangements, int32 count, int32& largest, int32& smallest) {
+  largest = 0;
+  smallest = INT_MAX;
+  for (int32 i = 0; i < count; ++i) {
+    const int32 channels = SpeakerArr::getChannelCount(arrangements[i]);
+    largest = std::max(largest, channels);
+    smallest = std::min(smallest, channels);
+  }
+}
+
+}  // namespace
+
+tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
+  const tresult base = EditControllerEx1::initialize(context);
+  if (base == kResultFalse) return kResultOk;
+  if (base != kResultOk) return base;
+  try {
+    if (context != nullptr) {
+      void* found = nullptr;
+      if (context->queryInterface(IHostApplication::iid, &found) == kResultOk && found != nullptr) {
+        auto* application = static_cast<IHostApplication*>(found);
+        String128 name = {};
+        if (application->getName(name) == kResultOk) HostName = FromString16(name, 128);
+        application->release();
+      }
+    }
+    InputArrangement = SpeakerArr::kStereo;
+    OutputArrangement = SpeakerArr::kStereo;
+    SetChannelCounts(2, 2);
+    RebuildAudioBuses();
+    eventInputs_.RemoveAll();
+    eventOutputs_.RemoveAll();
+    if (Plugin()->ReceivesMIDI) eventInputs_.Add(std::make_unique<EventBus>(u"Midi In", kMain, BusInfo::kDefaultActive, 16));
+    if (Plugin()->SendsMIDI) eventOutputs_.Add(std::make_unique<EventBus>(u"Midi Out", kMain, BusInfo::kDefaultActive, 16));
+    RebuildParameters();
+    UpdateSetup(false);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::initialize");
+  }
+  DetectHost();
+  return kResultOk;
+}
+
+void ZAudioPluginVST3Adapter::RebuildAudioBuses() {
+  audioInputs_.RemoveAll();
+  audioOutputs_.RemoveAll();
+  ZAudioPlugin& plugin = *Plugin();
+  String128 name;
+  for (int32_t i = 0; i < plugin.InputBuses(); ++i) {
+    ToString128(plugin.GetInputBusName(i), name);
+    audioInputs_.Add(std::make_unique<AudioBus>(name, i == 1 ? kAux : kMain, BusInfo::kDefaultActive, InputArrangement));
+  }
+  for (int32_t i = 0; i < plugin.OutputBuses(); ++i) {
+    ToString128(plugin.GetOutputBusName(i), name);
+    audioOutputs_.Add(std::make_unique<AudioBus>(name, kMain, BusInfo::kDefaultActive, OutputArrangement));
+  }
+}
+
+int32_t ZAudioPluginVST3Adapter::EmulatedMidiChannels() const {
+  return Plugin()->InputBuses() > 0 ? 1 : 16;
+}
+
+void ZAudioPluginVST3Adapter::RebuildParameters() {
+  ZAudioPlugin& plugin = *Plugin();
+  ParameterContainer& parameters = GetParameters();
+  parameters.RemoveAll();
+  const int32_t count = HostVisibleCount();
+  String128 title;
+  for (int32_t i = 0; i < count; ++i) {
+    // Each value under its own try of the table lock: a rebuild elsewhere
+    // leaves neutral values rather than blocking the host.
+    ZString name;
+    int32_t steps = 0;
+    double defaultValue = 0.0;
+    ZLock& lock = plugin.ParameterLock();
+    if (lock.Lock(false, 1, false)) {
+      if (i < plugin.GetHostParameterCount()) name = plugin.GetParameterName(i, false);
+      lock.Unlock(1);
+    }
+    if (lock.Lock(false, 1, false)) {
+      if (i < plugin.GetHostParameterCount() && i < plugin.TableSize())
+        steps = plugin.Row(i).parameter->GetValueCount();
+      lock.Unlock(1);
+    }
+    if (lock.Lock(false, 1, false)) {
+      if (i < plugin.GetHostParameterCount() && i < plugin.TableSize())
+        defaultValue = static_cast<double>(static_cast<float>(plugin.Row(i).parameter->GetDefaultNormalized()));
+      lock.Unlock(1);
+    }
+    if (steps <= 0) steps = 1;
+    ToString128(name, title);
+    parameters.AddParameter(title, nullptr, steps - 1, defaultValue, ParameterInfo::kCanAutomate,
+                            static_cast<ParamID>(i));
+  }
+  parameters.AddParameter(u"Bypass", nullptr, 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass,
+                          kZBypassParamId);
+  const int32_t channels = EmulatedMidiChannels();
+  for (int32_t k = 0; k < kZMidiParamsPerChannel; ++k) {
+    for (int32_t c = 0; c < channels; ++c) {
+      ZString text;
+      if (channels == 1) {
+        text = ZString("MIDI CC ");
+        text.Append(FormatInteger(k, 10, 0, u' '));
+      } else {
+        ZFormatter formatter(ZString("MIDI CC {0} channel {1}"));
+        formatter.AddInteger(k);
+        formatter.AddInteger(c + 1);
+        text = formatter.Result();
+      }
+      ToString128(text, title);
+      parameters.AddParameter(title, nullptr, 0, 0.0, ParameterInfo::kNoFlags,
+                              kZMidiParamBase + static_cast<ParamID>(kZMidiParamsPerChannel * c + k));
+    }
+  }
+}
+
+int32_t ZAudioPluginVST3Adapter::HostVisibleCount() {
+  ZAudioPlugin& plugin = *Plugin();
+  ZLockRefGuard guard(plugin.ParameterLock(), true, 1);
+  return plugin.GetHostParameterCount();
+}
+
+// --- IComponent
+
+tresult ZAudioPluginVST3Adapter::getControllerClassId(TUID /*classId*/) { return kNotImplemented; }
+tresult ZAudioPluginVST3Adapter::setIoMode(IoMode /*mode*/) { return kNotImplemented; }
+tresult ZAudioPluginVST3Adapter::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/) {
+  return kNotImplemented;
+}
+
+BusList* ZAudioPluginVST3Adapter::AudioList(BusDirection dir) {
+  if (dir == kInput) return &audioInputs_;
+  if (dir == kOutput) return &audioOutputs_;
+  return nullptr;
+}
+
+BusList* ZAudioPluginVST3Adapter::ListOf(MediaType type, BusDirection dir) {
+  if (type == kAudio) return AudioList(dir);
+  if (type != kEvent) return nullptr;
+  if (dir == kInput) return &eventInputs_;
+  if (dir == kOutput) return &eventOutputs_;
+  return nullptr;
+}
+
+int32 ZAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir) {
+  const BusList* list = ListOf(type, dir);
+  return list == nullptr ? 0 : list->Count();
+}
+
+tresult ZAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+  const BusList* list = ListOf(type, dir);
+  return list == nullptr ? kResultFalse : list->GetBusInfo(index, bus);
+}
+
+tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
+  BusList* list = ListOf(type, dir);
+  return list == nullptr ? kResultFalse : list->ActivateBus(index, state != 0);
+}
+
+tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfChanged, const char* context) {
+  if (reentryCounter_ > 0) {
+    flag = on;
+    return kResultOk;
+  }
+  ++reentryCounter_;
+  try {
+    if (on && !flag) UpdateSetup(onlyIfChanged);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException(context);
+  }
+  flag = on;
+  reentryCounter_ = std::max(reentryCounter_ - 1, 0);
+  return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
+  return SwitchState(state != 0, activeFlag_, true, "ZAudioPluginVST3Adapter::setActive");
+}
+
+tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
+  return SwitchState(state != 0, processingFlag_, false, "ZAudioPluginVST3Adapter::setProcessing");
+}
+
+tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
+  try {
+    ZBlockStream block;
+    if (state != nullptr) {
+      uint8_t piece[kStateReadPiece];
+      for (;;) {
+        int32 read = 0;
+        state->read(piece, kStateReadPiece, &read);
+        if (read <= 0) break;
+        block.Write(piece, std::min(read, kStateReadPiece));
+      }
+    }
+    block.Seek(0, kSeekStart);
+    ZBuffer bytes;
+    block.TakeBuffer(bytes);
+    return Plugin()->LoadChunk(bytes) ? kResultOk : kInternalError;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::setState");
+  }
+  return kInternalError;
+}
+
+// The state is complete in memory before the host's stream sees a byte: a
+// failed save writes nothing and fails the call.
+tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
+  if (state == nullptr) return kInvalidArgument;
+  try {
+    ZBlockStream block;
+    if (!Plugin()->SaveChunk(block)) return kInternalError;
+    const int64_t size = block.GetSize();
+    if (size > INT32_MAX) return kInternalError;
+    int32 written = 0;
+    const tresult result =
+        state->write(const_cast<uint8_t*>(block.Data()), static_cast<int32>(size), &written);
+    if (result != kResultOk) return result;
+    return written == static_cast<int32>(size) ? kResultOk : kInternalError;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getState");
+  }
+  return kInternalError;
+}
+
+// --- IAudioProcessor
+
+tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                    SpeakerArrangement* outputs, int32 numOuts) {
+  if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr))
+    return kResultFalse;
+  ZAudioPlugin& plugin = *Plugin();
+  int32 maxIn = 0, minIn = 0, maxOut = 0, minOut = 0;
+  ChannelRange(inputs, numIns, maxIn, minIn);
+  ChannelRange(outputs, numOuts, maxOut, minOut);
+  if (maxIn > plugin.MaxChannels || (plugin.InputBuses() > 0 && minIn == 0) || maxOut > plugin.MaxChannels ||
+      minOut == 0)
+    return kResultFalse;
+  try {
+    if (numIns > 0) InputArrangement = inputs[0];
+    if (numOuts > 0) OutputArrangement = outputs[0];
+    RebuildAudioBuses();
+    SetChannelCounts(maxIn, maxOut);
+    for (int32 i = 0; i < audioInputs_.Count() && i < numIns; ++i)
+      static_cast<AudioBus*>(audioInputs_.At(i))->SetArrangement(inputs[i]);
+    for (int32 i = 0; i < audioOutputs_.Count() && i < numOuts; ++i)
+      static_cast<AudioBus*>(audioOutputs_.At(i))->SetArrangement(outputs[i]);
+    return kResultTrue;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::setBusArrangements");
+  }
+  return kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arrangement) {
+  const BusList* list = AudioList(dir);
+  const Bus* bus = list == nullptr ? nullptr : list->At(index);
+  if (bus == nullptr) return kResultFalse;
+  arrangement = static_cast<const AudioBus*>(bus)->GetArrangement();
+  return kResultTrue;
+}
+
+tresult ZAudioPluginVST3Adapter::canProcessSampleSize(int32 symbolicSampleSize) {
+  return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
+  try {
+    lastLatency_ = static_cast<uint32>(std::max(Plugin()->GetReportedLatency(), 0));
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getLatencySamples");
+  }
+  return lastLatency_;
+}
+
+uint32 ZAudioPluginVST3Adapter::getTailSamples() {
+  try {
+    const int32_t tail = Plugin()->GetTailSize();
+    lastTail_ = tail < 0 ? kInfiniteTail : static_cast<uint32>(tail);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::getTailSamples");
+  }
+  return lastTail_;
+}
+
+tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
+  if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
+  setup_ = setup;
+  CurrentProcessMode = setup.processMode;
+  try {
+    SetOffline(setup.processMode == kOffline);
+    if (setup.sampleRate > 100.0) {
+      SetSampleRate(setup.sampleRate);
+      UpdateSetup(false);
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::setupProcessing");
+  }
+  return kResultOk;
+}

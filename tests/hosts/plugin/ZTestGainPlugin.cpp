@@ -1,0 +1,105 @@
+#include "tests/hosts/plugin/ZTestGainPlugin.h"
+
+#include <cmath>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "hosts/ZPluginModule.h"
+#include "params/ZBoundValue.h"
+#include "plugin/ZMIDINote.h"
+#include "plugin/ZPluginDescription.h"
+
+namespace {
+
+const char* const kChannelItems[] = {"Stereo", "Swap", "Mono"};
+
+}  // namespace
+
+ZTestGainPlugin::ZTestGainPlugin(const ZPluginCreationRecord& record)
+    : ZAudioPlugin(record), Gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)) {
+  MaxChannels = 2;
+  // No automatic gain or other processing options: what comes out is the
+  // gain's work alone.
+  ProcessingOptionsEnabled = false;
+  ReceivesMIDI = true;
+  SendsMIDI = true;
+}
+
+void ZTestGainPlugin::DefineParameters() {
+  Gain.Part().SetRange(-24.0, 24.0);
+  Gain.Part().SetDefault(0.0);
+  Gain.Part().StoreRaw(0.0);
+  Gain.InitContinuous(this, ZString("Gain"), ZString("Gain"), ZString());
+  Gate.InitSwitch(this, ZString("Gate"), ZString("Gate"), ZString(), false);
+  Channels.InitList(this, ZString("Channels"), ZString("Channels"), ZString(), 0);
+  Channels.Value().SetItems(kChannelItems, 3);
+  ZAudioPlugin::DefineParameters();
+}
+
+// Cost: one power per sub-block, then two multiplies per sample and channel.
+void ZTestGainPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {
+  const float gain = (Gate.IsOn() && heldNotes_ == 0) ? 0.0f : static_cast<float>(std::pow(10.0, Gain.Processing() / 20.0));
+  const float* left = inputs[0];
+  const float* right = ChannelCount > 1 ? inputs[1] : inputs[0];
+  float* outLeft = outputs[0];
+  float* outRight = ChannelCount > 1 ? outputs[1] : nullptr;
+  const int32_t mode = Channels.Get();
+  for (int32_t i = 0; i < samples; ++i) {
+    float l = left[i] * gain;
+    float r = right[i] * gain;
+    if (mode == 1) {
+      const float t = l;
+      l = r;
+      r = t;
+    } else if (mode == 2) {
+      l = r = 0.5f * (l + r);
+    }
+    outLeft[i] = l;
+    if (outRight != nullptr) outRight[i] = r;
+  }
+}
+
+void ZTestGainPlugin::ProcessNote(ZMIDINote& note) {
+  if (note.Kind == ZMIDINote::kNoteOn) ++heldNotes_;
+  if (note.Kind == ZMIDINote::kNoteOff && heldNotes_ > 0) --heldNotes_;
+  if (note.Kind != ZMIDINote::kPressure)
+    GenerateNote(note.SampleOffset, note.Channel, note.Note, note.Value, note.Kind == ZMIDINote::kNoteOn);
+  ZAudioPlugin::ProcessNote(note);
+}
+
+// --- what the module says about its plug-in
+
+ZAudioPlugin* CreateCustomPlugin(const ZPluginDescription& description) {
+  try {
+    ZPluginCreationRecord record;
+    record.module = description.Module();
+    record.firstName = description.Name();
+    record.secondName = description.Text();
+    return new ZTestGainPlugin(record);
+  } catch (const ZException& e) {
+    ZFormatter message(ZString("Could not create plugin {0}.\n\nError: {1}"));
+    message.AddString(description.Name());
+    message.AddString(e.Message());
+    ZShowMessage(message.Result());
+    throw;
+  }
+}
+
+void ZDescribePluginModule(ZPluginModuleInfo& info) {
+  static const uint8_t kClassId[16] = {0x5A, 0x54, 0x47, 0x6E, 0x54, 0x65, 0x73, 0x74,
+                                       0x53, 0x6F, 0x6C, 0x6D, 0x47, 0x61, 0x69, 0x6E};
+  info.name = "SolmerionTestGain";
+  info.vendor = "Dravenko";
+  info.url = "https://www.dravenko.example/SolmerionTestGain";
+  info.email = "support@dravenko.example";
+  info.versionText = "1.5";
+  info.vendorVersion = 66816;
+  for (int i = 0; i < 16; ++i) info.vst3ClassId[i] = kClassId[i];
+  info.vst3SubCategories = "Fx";
+  info.vst2UniqueId = ('Z' << 24) | ('T' << 16) | ('G' << 8) | 'n';
+  info.vst2Version = 1;
+  info.aaxManufacturerId = ('D' << 24) | ('R' << 16) | ('V' << 8) | 'K';
+  info.aaxProductId = ('Z' << 24) | ('T' << 16) | ('G' << 8) | 'n';
+  info.aaxPluginIdBase = info.aaxManufacturerId;
+  info.aaxSecondIdBase = 0x32353F2B;
+}
