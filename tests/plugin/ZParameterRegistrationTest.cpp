@@ -417,3 +417,65 @@ TEST_F(ZRegistration, AnEditReachesTheHostAndTheUndoHistoryOnlyWhenItMoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The audio thread runs real host blocks while the table is rebuilt; a
+// block that meets the rebuild's locks passes its input through or is
+// silent, and never sees a half-built table.
+TEST_F(ZRegistration, HostBlocksRunningBesideARebuildPassTheirInputOrSilence) {
+  ZStoreTestPlugin plugin;
+  plugin.MultiParameterCount = 1;
+  plugin.Initialize();
+  plugin.HostSampleRate = 48000.0;
+  plugin.Setup();
+  constexpr int32_t kSamples = 64;
+  std::vector<float> left(kSamples, 0.5f), right(kSamples, -0.25f);
+  std::vector<float> outLeft(kSamples), outRight(kSamples);
+  float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inside = false;
+  bool blockDone = false;
+  bool blockSound = false;
+  Object(plugin.MultiParameterList[0]).onRebuild = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    inside = true;
+    changed.notify_all();
+    changed.wait_for(lock, kHangGuard, [&] { return blockDone; });
+  };
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    while (!stop.load()) {
+      bool during;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        during = inside && !blockDone;
+      }
+      plugin.ProcessHostBlock(inputs, outputs, kSamples, nullptr);
+      if (during) {
+        bool passed = true, silent = true;
+        for (int32_t i = 0; i < kSamples; ++i) {
+          passed = passed && outLeft[i] == left[i] && outRight[i] == right[i];
+          silent = silent && outLeft[i] == 0.0f && outRight[i] == 0.0f;
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        blockSound = passed || silent;
+        blockDone = true;
+        changed.notify_all();
+      }
+      std::this_thread::yield();
+    }
+  });
+  plugin.RebuildParameters(true);
+  stop.store(true);
+  audio.join();
+  EXPECT_TRUE(blockDone);
+  EXPECT_TRUE(blockSound);
+  EXPECT_EQ(plugin.AutomationSendingCount(), 0);
+  EXPECT_GE(plugin.FindRowOfParameter(&Object(plugin.MultiParameterList[0]).amount), 0);
+}
+
+}  // namespace
