@@ -384,6 +384,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // --- parameter ramps
   bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
   bool FirstBlockPending() const override { return SetUpDone; }
+  void EchoMIDIEvent(int32_t offset, const uint8_t* message) override {
+    if (Settings.MIDIThru != 0) GenerateMIDIEvent(offset, message);
+  }
 
   // --- the built-in parameters
   ZListParameter OversamplingNormal;

@@ -358,6 +358,25 @@ TEST(ZMIDIQueue, EventsGoInAtTheirProcessingPosition) {
   EXPECT_EQ(plugin.echoed[0].Message[1], 60);
 }
 
+TEST(ZMIDIQueue, MIDIThruEchoesEveryEventToTheHostAsItIsQueued) {
+  ZRampedObject plugin;
+  ZRecordingHost host;
+  host.LinkPlugin(&plugin);
+  const uint8_t on[4] = {0x91, 64, 90, 0};
+  plugin.ScheduleMIDIEvent(12, on);
+  EXPECT_TRUE(host.midi.empty());  // "MIDIThru" is off by default
+
+  plugin.Settings.MIDIThru = 1;
+  plugin.ScheduleMIDIEvent(30, on);
+  ASSERT_EQ(host.midi.size(), 1u);
+  EXPECT_EQ(host.midi[0].offset, 30);
+  EXPECT_EQ(host.midi[0].message[0], 0x91);
+  EXPECT_EQ(host.midi[0].message[2], 90);
+  EXPECT_EQ(plugin.MIDIQueue().count, 2);
+  host.LinkPlugin(nullptr);
+  plugin.SetHostInterface(nullptr);
+}
+
 TEST(ZMIDIQueue, FullQueueRefusesTheNewEventAndKeepsTheQueuedOnes) {
   ZRampPlugin plugin;
   for (int32_t i = 0; i < ZMIDIEventQueue::kCapacity; ++i) {
