@@ -1,5 +1,6 @@
 // The host parameter table of the plug-in base: build, clear, registration
 // helpers, the row listeners and the names digest.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -214,7 +215,12 @@ void ZHostParameterEntry::ProcessingUpdateListener(ZParameterEventPayload*) {
   const int64_t last = static_cast<int64_t>(plugin->LastBlockTick());
   const int64_t d = now > last ? now - last : last - now;
   if (d < kRunningWindowMs) {
-    plugin->SetParameterEdited(plugin->EditRampLength(), index, x);
+    // The edit-ramp length is counted at the processing rate, and the ramp
+    // turns a host offset into a processing position: hand it the host
+    // offset that lands on the length, so oversampling does not stretch it.
+    const int32_t scale = std::max(plugin->EventPositionScale(), 1);
+    const int32_t offset = (plugin->EditRampLength() - plugin->EventPositionOffset()) / scale;
+    plugin->SetParameterEdited(std::max(offset, 1), index, x);
     return;
   }
   plugin->RemoveParameterRamp(index);

@@ -158,9 +158,14 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
         StoreState(context);
         if (reading) ZMIDIProcessorBase::Reset();
       } catch (const ZException& e) {
-        if (reading && e.Code() == kRefusedDocument) refusal = std::current_exception();
+        // A save that failed part way must not pass for a whole state: the
+        // caller hears of it and hands nothing on.
+        if (!reading || e.Code() == kRefusedDocument) refusal = std::current_exception();
       } catch (...) {
-        ZReportSystemException("StoreLock");
+        if (reading)
+          ZReportSystemException("StoreLock");
+        else
+          refusal = std::current_exception();
       }
       if (refusal && snapshot) RestoreSnapshot(*snapshot);
       if (clearedRoot) root.IsRoot = true;

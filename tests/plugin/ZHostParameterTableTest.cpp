@@ -168,6 +168,16 @@ TEST_F(ZEditFixture, EditRampsWhileAudioRunsAndTakesEffectAtOnceOtherwise) {
       EXPECT_DOUBLE_EQ(plugin.p4.processing, plugin.p4.value);
     }
   }
+  // Under oversampling the edit ramp still ends after the edit-ramp length
+  // of processing samples, not the oversampling factor times it.
+  plugin.SetEventPosition(4, 8);
+  plugin.ramps.clear();
+  plugin.SetLastBlockTick(plugin.tick);
+  plugin.p4.value += 0.1;
+  plugin.p4.NotifyChanged();
+  ASSERT_EQ(plugin.ramps.size(), 1u);
+  EXPECT_EQ(plugin.ramps[0].position * 4 + 8, 960);
+  plugin.SetEventPosition(1, 0);
   // A last-block tick ahead of the clock counts by its distance.
   plugin.ramps.clear();
   plugin.SetLastBlockTick(plugin.tick + 10);

@@ -58,6 +58,7 @@ class ZChunkPlugin : public ZAudioPlugin {
   }
   void Store(const ZStoreContext& context) override {
     ZAudioPlugin::Store(context);
+    if (context.IsSaving() && failStore) throw ZException(ZString("A sub-object could not store itself."));
     if (context.IsSaving() && nestTooDeep) {
       ZDataNode* node = context.node;
       for (int32_t depth = 0; depth < ZDocumentLimits::kMaxDepth + 10; ++depth) node = node->AppendSubItem(ZString("Deeper"));
@@ -82,6 +83,7 @@ class ZChunkPlugin : public ZAudioPlugin {
 
   ZPercentParameter values[kParameters];
   bool nestTooDeep = false;
+  bool failStore = false;
   uint32_t tick = 100000;
 };
 
@@ -289,17 +291,20 @@ TEST(ZStateChunk, AFailingSaveReportsItAndHandsOverNoBytes) {
   struct Case {
     const char* what;
     bool nestTooDeep;
+    bool failStore;
     bool refusingStream;
     const char16_t* reason;
   };
   const Case cases[] = {
-      {"the writer refuses the document", true, false, nullptr},
-      {"the host's stream refuses the bytes", false, true, u"The disk is full."},
+      {"the writer refuses the document", true, false, false, nullptr},
+      {"the plug-in's store fails part way", false, true, false, u"A sub-object could not store itself."},
+      {"the host's stream refuses the bytes", false, false, true, u"The disk is full."},
   };
   for (const Case& c : cases) {
     ZAttached source;
     source.plugin->Set(kOddValues);
     source.plugin->nestTooDeep = c.nestTooDeep;
+    source.plugin->failStore = c.failStore;
     ZMessageCapture messages;
     ZBlockStream memory;
     ZRefusingStream refusing;
@@ -315,6 +320,7 @@ TEST(ZStateChunk, AFailingSaveReportsItAndHandsOverNoBytes) {
     }
     // The plug-in is unchanged and saves again once the cause is gone.
     source.plugin->nestTooDeep = false;
+    source.plugin->failStore = false;
     ZBlockStream again;
     EXPECT_TRUE(source.plugin->SaveChunk(again)) << c.what;
     EXPECT_GT(again.GetSize(), 0) << c.what;
