@@ -7,14 +7,17 @@
 //   View          {events, count}: the block loop reads the events and
 //                 lowers their offsets in place
 //   DropFront(n)  removes the first n events (the dispatched ones)
-//   Clear         empties the queue
+//   Clear         empties the queue before the next Push or View: the
+//                 set-up asks for it from its own thread, and only the
+//                 audio thread touches the events
 //
 // The storage is reserved at construction: Push never allocates, so the
 // audio thread may queue events. No lock of its own: the adapters fill the
-// queue before the block that dispatches it. Push costs one store, DropFront
-// one move of the events that stay.
+// queue on the audio thread before the block that dispatches it. Push costs
+// one relaxed load and one store, DropFront one move of the events that stay.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -35,13 +38,15 @@ class ZMIDIEventQueue {
   ZMIDIEventQueue& operator=(const ZMIDIEventQueue&) = delete;
 
   bool Push(const ZQueuedMIDIEvent& event) {
+    ServeClear();
     if (count_ >= kCapacity) return false;
     events_[count_++] = event;
     return true;
   }
-  ZMIDIQueueView View() { return ZMIDIQueueView{events_.get(), count_}; }
-  int32_t Count() const { return count_; }
-  const ZQueuedMIDIEvent& At(int32_t i) const { return events_[i]; }
+  ZMIDIQueueView View() {
+    ServeClear();
+    return ZMIDIQueueView{events_.get(), count_};
+  }
   void DropFront(int32_t n) {
     if (n <= 0) return;
     if (n >= count_) {
@@ -51,9 +56,15 @@ class ZMIDIEventQueue {
     std::memmove(events_.get(), events_.get() + n, sizeof(ZQueuedMIDIEvent) * static_cast<size_t>(count_ - n));
     count_ -= n;
   }
-  void Clear() { count_ = 0; }
+  void Clear() { clearRequested_.store(true, std::memory_order_release); }
 
  private:
+  void ServeClear() {
+    if (clearRequested_.load(std::memory_order_relaxed) && clearRequested_.exchange(false, std::memory_order_acq_rel))
+      count_ = 0;
+  }
+
   std::unique_ptr<ZQueuedMIDIEvent[]> events_;
   int32_t count_ = 0;
+  std::atomic<bool> clearRequested_{false};
 };
