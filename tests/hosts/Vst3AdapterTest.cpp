@@ -16,7 +16,9 @@
 #include "hosts/vst3/ZVst3Factory.h"
 #include "hosts/vst3/ZVst3Instance.h"
 #include "hosts/vst3/ZVst3Midi.h"
+#include "params/ZStoreContext.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZPluginDescription.h"
 #include "tests/hosts/plugin/ZTestGainPlugin.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
@@ -549,6 +551,40 @@ TEST_F(Vst3AdapterTest, StateRoundTripAndRefusedStates) {
   EXPECT_EQ(Component()->getState(partial), kInternalError);
   EXPECT_EQ(partial->writeCalls, 1);
   for (ZHostStream* s : {saved, again, truncated, empty, failing, partial}) s->Release();
+}
+
+// A plug-in whose state cannot be written.
+class UnsavablePlugin : public ZTestGainPlugin {
+ public:
+  using ZTestGainPlugin::ZTestGainPlugin;
+  void Store(const ZStoreContext& context) override {
+    ZTestGainPlugin::Store(context);
+    if ((context.flags & ZStoreContext::kSaving) != 0) throw ZException(ZString("disk on fire"));
+  }
+};
+
+ZAudioPlugin* CreateUnsavable(const ZPluginDescription& description) {
+  ZPluginCreationRecord record;
+  record.module = description.Module();
+  record.firstName = description.Name();
+  return new UnsavablePlugin(record);
+}
+
+TEST(Vst3AdapterState, AFailedSaveWritesNothingAndFails) {
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders userFolders(folder);
+  FUnknown* unknown = ZVst3CreateInstance("SolmerionTestGain", "", &CreateUnsavable);
+  ASSERT_NE(unknown, nullptr);
+  auto* component = Query<IComponent>(unknown);
+  ASSERT_NE(component, nullptr);
+  ASSERT_EQ(component->initialize(nullptr), kResultOk);
+  auto* stream = new ZHostStream;
+  EXPECT_EQ(component->getState(stream), kInternalError);
+  EXPECT_EQ(stream->writeCalls, 0) << "no partial state reaches the host";
+  stream->Release();
+  component->terminate();
+  component->release();
+  EXPECT_EQ(unknown->release(), 0u);
 }
 
 }  // namespace
