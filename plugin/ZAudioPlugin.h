@@ -271,7 +271,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool GroupByMultiParameters = false;
   bool ShowReplacementLog = true;
   // Set while an edit of the same row merges into the current undo step.
-  uint32_t UndoMergeStamp = 0;
 
   // --- state store and store locking
   void Store(const ZStoreContext& context) override;

@@ -198,5 +198,6 @@ bool ZAudioPlugin::OnParameterEdit(int32_t row, double normalized) {
 
 void ZAudioPlugin::OnParameterEditEnd(int32_t row, double normalized) {
   (void)row, (void)normalized;
-  UndoMergeStamp = 0;
+  // The next edit starts a step of its own.
+  UndoHistory().SetLastEditTick(0);
 }

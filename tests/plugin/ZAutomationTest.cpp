@@ -328,17 +328,17 @@ TEST_F(ZAutomationFixture, BeginAndEndOfAControlsGestureOpenAndCloseTheHostGestu
   ZTouchedListener listener;
   plugin->OnParameterTouched.AddListener(&listener, &ZTouchedListener::Heard);
   plugin->width.value = 0.625;
-  plugin->UndoMergeStamp = 1234;
+  plugin->UndoHistory().SetLastEditTick(1234);
   EXPECT_EQ(Gesture(plugin->width, ZTouchGesture::kBegin, 0), ZTouchGesture::kBegin);
   ASSERT_EQ(listener.touched.size(), 1u);
   EXPECT_EQ(listener.touched[0].row, 1);
   EXPECT_EQ(listener.touched[0].normalized, 0.625);
   EXPECT_EQ(host.Kinds(), (std::vector<Kind>{ZRecordingHost::kBegin}));
-  EXPECT_EQ(plugin->UndoMergeStamp, 1234u);
+  EXPECT_EQ(plugin->UndoHistory().LastEditTick(), 1234u);
 
   EXPECT_EQ(Gesture(plugin->width, ZTouchGesture::kEnd, 0), ZTouchGesture::kEnd);
   EXPECT_EQ(host.Kinds(), (std::vector<Kind>{ZRecordingHost::kBegin, ZRecordingHost::kEnd}));
-  EXPECT_EQ(plugin->UndoMergeStamp, 0u);  // the next edit opens a new undo step
+  EXPECT_EQ(plugin->UndoHistory().LastEditTick(), 0u);  // the next edit opens a new undo step
   EXPECT_TRUE(host.Touches().IsEmpty());
 
   // Other states reach nobody.

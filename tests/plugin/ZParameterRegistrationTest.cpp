@@ -359,9 +359,9 @@ TEST_F(ZRegistration, AnEditWithoutAHostOnlyReachesTheEditListeners) {
   EXPECT_EQ(listener.edits[0].first, row);
   EXPECT_DOUBLE_EQ(listener.edits[0].second, 0.75);
   EXPECT_TRUE(plugin.undo.empty());
-  plugin.UndoMergeStamp = 1234;
+  plugin.UndoHistory().SetLastEditTick(1234);
   plugin.OnParameterEditEnd(row, 0.75);
-  EXPECT_EQ(plugin.UndoMergeStamp, 0u);
+  EXPECT_EQ(plugin.UndoHistory().LastEditTick(), 0u);
 }
 
 }  // namespace
