@@ -50,21 +50,6 @@ void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
 void Encode(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
 void Decode(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
 
-class ZLentScratch {
- public:
-  ZLentScratch() = default;
-  ~ZLentScratch() { ZScratchBufferPool::Release(buffer_); }
-  ZLentScratch(const ZLentScratch&) = delete;
-  ZLentScratch& operator=(const ZLentScratch&) = delete;
-  float* Acquire(int32_t bytes) {
-    buffer_ = ZScratchBufferPool::Acquire(bytes);
-    return buffer_->data;
-  }
-
- private:
-  ZScratchBuffer* buffer_ = nullptr;
-};
-
 }  // namespace
 
 // Cost per block: a few pointer copies, the mode transforms (one vector
@@ -94,7 +79,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   if (inBuses > 0) std::copy(inputs, inputs + stride * inBuses, in);
   std::copy(outputs, outputs + stride * outBuses, out);
 
-  ZLentScratch modeCopy;
+  ZScopedScratchBuffer modeCopy;
   if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
     float* scratch = modeCopy.Acquire(8 * n);
     zvec::Copy(in[0], scratch, n);

@@ -30,23 +30,6 @@ constexpr int32_t kAsleepMarker = -100000000;
 constexpr int32_t kMaxSlots = 256;
 constexpr int32_t kChunk = 1024;
 
-// A pool buffer lent for the rest of a scope (also when an exception
-// leaves it); empty until Acquire.
-class ZLentScratch {
- public:
-  ZLentScratch() = default;
-  ~ZLentScratch() { ZScratchBufferPool::Release(buffer_); }
-  ZLentScratch(const ZLentScratch&) = delete;
-  ZLentScratch& operator=(const ZLentScratch&) = delete;
-  float* Acquire(int32_t bytes) {
-    buffer_ = ZScratchBufferPool::Acquire(bytes);
-    return buffer_->data;
-  }
-
- private:
-  ZScratchBuffer* buffer_ = nullptr;
-};
-
 void CopyIfApart(const float* in, float* out, int32_t n) {
   if (in != out) zvec::Copy(in, out, n);
 }
@@ -134,7 +117,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   // copied first; the copy stands in for the inputs from here on.
   float* copiedInputs[kMaxSlots];
   float** ins = inputs;
-  ZLentScratch inputCopy;
+  ZScopedScratchBuffer inputCopy;
   if (inBuses >= 1 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
     float* scratch = inputCopy.Acquire(4 * n * handled * inBuses);
     std::copy(inputs, inputs + stride * inBuses, copiedInputs);

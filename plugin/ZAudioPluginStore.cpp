@@ -234,16 +234,20 @@ void ZAudioPlugin::Store(const ZStoreContext& target) {
   }
 }
 
-// One of the two walks over "MultiParameters": the settings, or (values)
-// the parameter values; a macro control without its item is reset.
-void ZAudioPlugin::StoreMultiParameterPass(const ZStoreContext& context, bool values) {
+namespace {
+
+// One walk over a list of sub-objects stored as indexed items: the settings,
+// or (values) the parameter values. An object is written when `worth` says
+// so; an object without its item in a read document is reset.
+void StoreSubObjectItems(const ZStoreContext& context, ZDataNode* list,
+                         std::vector<std::unique_ptr<ZPluginSubObject>>& objects, const char* itemName,
+                         bool (ZPluginSubObject::*worth)() const, bool values) {
   const bool writing = context.IsSaving();
-  ZDataNode* list = context.node->ProvideSubItem(ZString("MultiParameters"));
-  for (size_t i = 0; i < MultiParameterList.size(); ++i) {
-    ZPluginSubObject& object = *MultiParameterList[i];
-    const ZString name = IndexedName("MultiParameter", static_cast<int32_t>(i));
+  for (size_t i = 0; i < objects.size(); ++i) {
+    ZPluginSubObject& object = *objects[i];
+    const ZString name = IndexedName(itemName, static_cast<int32_t>(i));
     if (writing) {
-      if (!object.IsWorthStoring()) continue;
+      if (!(object.*worth)()) continue;
       const ZStoreContext sub = WritingContext(list->ProvideSubItem(name));
       values ? object.StoreParameters(sub) : object.StoreSettings(sub);
     } else if (list->HasSubItem(name)) {
@@ -253,26 +257,20 @@ void ZAudioPlugin::StoreMultiParameterPass(const ZStoreContext& context, bool va
       object.ResetToDefaults();
     }
   }
+}
+
+}  // namespace
+
+void ZAudioPlugin::StoreMultiParameterPass(const ZStoreContext& context, bool values) {
+  ZDataNode* list = context.node->ProvideSubItem(ZString("MultiParameters"));
+  StoreSubObjectItems(context, list, MultiParameterList, "MultiParameter", &ZPluginSubObject::IsWorthStoring, values);
   if (values) RemoveWhenEmpty(list);
 }
 
 void ZAudioPlugin::StoreModulatorPass(const ZStoreContext& context, bool values) {
   const bool writing = context.IsSaving();
   ZDataNode* list = context.node->ProvideSubItem(ZString("LFOs"));
-  for (size_t i = 0; i < ModulatorList.size(); ++i) {
-    ZPluginSubObject& object = *ModulatorList[i];
-    const ZString name = IndexedName("LFO", static_cast<int32_t>(i));
-    if (writing) {
-      if (!object.HasValidLinkTarget()) continue;
-      const ZStoreContext sub = WritingContext(list->ProvideSubItem(name));
-      values ? object.StoreParameters(sub) : object.StoreSettings(sub);
-    } else if (list->HasSubItem(name)) {
-      const ZStoreContext sub = SubContext(context, list->GetSubItem());
-      values ? object.StoreParameters(sub) : object.StoreSettings(sub);
-    } else {
-      object.ResetToDefaults();
-    }
-  }
+  StoreSubObjectItems(context, list, ModulatorList, "LFO", &ZPluginSubObject::HasValidLinkTarget, values);
   if (writing) {
     if (!ModulatorsEnabled) list->SetAttribute(kEnabledKey, ZVariant(static_cast<int8_t>(0)));
   } else {

@@ -64,14 +64,23 @@ class ZScratchBufferPool {
   static constexpr int32_t ClassCapacity(int32_t sizeClass) { return 256 << (2 * sizeClass); }
 };
 
-// Borrows a buffer for the lifetime of a scope and gives it back at its end.
+// Borrows a buffer for the lifetime of a scope and gives it back at its end
+// (also when an exception leaves the scope). Default-constructed it holds
+// nothing until Acquire, for scopes that borrow only on some paths.
 class ZScopedScratchBuffer {
  public:
+  ZScopedScratchBuffer() : buffer_(nullptr) {}
   explicit ZScopedScratchBuffer(int32_t bytes) : buffer_(ZScratchBufferPool::Acquire(bytes)) {}
   ~ZScopedScratchBuffer() { ZScratchBufferPool::Release(buffer_); }
   ZScopedScratchBuffer(const ZScopedScratchBuffer&) = delete;
   ZScopedScratchBuffer& operator=(const ZScopedScratchBuffer&) = delete;
 
+  // Borrows `bytes` (giving back what was held) and returns the floats.
+  float* Acquire(int32_t bytes) {
+    ZScratchBufferPool::Release(buffer_);
+    buffer_ = ZScratchBufferPool::Acquire(bytes);
+    return buffer_->data;
+  }
   float* Data() const { return buffer_->data; }
   int32_t Capacity() const { return buffer_->capacity; }
   ZScratchBuffer* Buffer() const { return buffer_; }
