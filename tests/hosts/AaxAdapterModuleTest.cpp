@@ -34,12 +34,13 @@ using CreateGUIProc = EffectGUI* (*)(const char* name);
 
 class AaxAdapterModuleTest : public ::testing::Test {
  protected:
+  // The module stays mapped (no dlclose): the framework's load-time objects
+  // are not freed when the library is unloaded, and left mapped a leak check
+  // sees them through the module's data while still naming any real leak of
+  // an instance.
   void SetUp() override {
     handle = dlopen(SOLMERION_TEST_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
-  }
-  void TearDown() override {
-    if (handle != nullptr) dlclose(handle);
   }
   template <class T>
   T Find(const char* name) {

@@ -27,12 +27,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kBlock = 480;
 
+// The module stays mapped once opened: the framework's load-time objects
+// (pending-event list, node pool, global lock section) are not freed when
+// the library is unloaded, and left mapped a leak check at the end of the
+// run sees them through the module's data while still naming any real leak
+// of an instance. Each test opens it again (dlopen counts the references).
 class Vst2Module {
  public:
   Vst2Module() { handle_ = dlopen(SOLMERION_TEST_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL); }
-  ~Vst2Module() {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
   Vst2Module(const Vst2Module&) = delete;
   Vst2Module& operator=(const Vst2Module&) = delete;
   void* Handle() const { return handle_; }
