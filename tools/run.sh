@@ -10,3 +10,6 @@ for b in "$here"/build/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.05
 done
+# The built test plug-in module, loaded and driven as a VST3 host does.
+echo "== vst3host"
+"$here/build/tools/vst3host/vst3host" "$here/build/tests/SolmerionTestGain.vst3"
