@@ -79,3 +79,20 @@ class ZLockRefGuard {
   ZLock* lock_ = nullptr;
   int32_t mode_ = 1;
 };
+
+// Tries the lock once, exclusively, and holds it for its lifetime when the
+// try succeeded; never waits, never raises (audio-thread and host-query use).
+class ZTryLockGuard {
+ public:
+  explicit ZTryLockGuard(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
+  ~ZTryLockGuard() {
+    if (held_) lock_.Unlock(1);
+  }
+  ZTryLockGuard(const ZTryLockGuard&) = delete;
+  ZTryLockGuard& operator=(const ZTryLockGuard&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  ZLock& lock_;
+  bool held_;
+};

@@ -8,11 +8,12 @@
 
 #include "analysis/ZAnalyzerHub.h"
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "gui/ZPluginEditorWindow.h"
 #include "modulation/ZPluginSubObjects.h"
-#include "plugin/ZAudioPlugin.h"
 #include "platform/vector/ZAlignedMemory.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "plugin/ZAudioPlugin.h"
 
 namespace {
 
@@ -30,22 +31,6 @@ void RollOver(ZActivitySlot (&slots)[4]) {
     slot.count = 0;
   }
 }
-
-// Releases a lock taken by a successful try (mode as taken).
-class ZTriedLock {
- public:
-  explicit ZTriedLock(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
-  ~ZTriedLock() {
-    if (held_) lock_.Unlock(1);
-  }
-  ZTriedLock(const ZTriedLock&) = delete;
-  ZTriedLock& operator=(const ZTriedLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  ZLock& lock_;
-  bool held_;
-};
 
 }  // namespace
 
@@ -141,7 +126,7 @@ void ZAudioPlugin::ProcessAudio_Finish(float* const* outputs, int32_t n) {
 void ZAudioPlugin::FeedAnalyzers() {
   ZAnalyzerHub* hub = AnalyzerHub;
   if (hub == nullptr || !hub->Active.load(std::memory_order_acquire)) return;
-  ZTriedLock lock(hub->Lock);
+  ZTryLockGuard lock(hub->Lock);
   if (!lock.Held() || !hub->Active.load(std::memory_order_acquire) || !hub->HasTapRecords) return;
   const int32_t channels = std::min(ChannelsHandled, ZAnalyzerTap::kMaxChannels);
   for (ZAnalyzerTap& tap : hub->Taps) {
@@ -152,7 +137,7 @@ void ZAudioPlugin::FeedAnalyzers() {
       ZSpectralDisplay* display = tap.Display;
       const uint8_t flags = display != nullptr ? display->Flags.load(std::memory_order_acquire) : 0;
       if (display != nullptr && (flags & ZSpectralDisplay::kFeed) != 0 && tap.Channels[0] != nullptr) {
-        ZTriedLock displayLock(display->Lock);
+        ZTryLockGuard displayLock(display->Lock);
         if (!displayLock.Held()) continue;
         display->Feed(0, tap.Channels[0], collected);
         if ((flags & ZSpectralDisplay::kFirstOnly) == 0) display->Feed(1, tap.Channels[0], collected);

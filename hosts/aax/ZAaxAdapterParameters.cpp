@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/aax/ZAaxAdapter.h"
 #include "hosts/aax/ZAaxTexts.h"
@@ -38,24 +39,15 @@ aax::Result Guarded(const char* context, F&& body) {
   return aax::kErrorNoObject;
 }
 
-// One try of the table lock; a busy table reads as no parameter.
-class TableTry {
- public:
-  explicit TableTry(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
-  ~TableTry() {
-    if (held_) lock_.Unlock(1);
-  }
-  TableTry(const TableTry&) = delete;
-  TableTry& operator=(const TableTry&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  ZLock& lock_;
-  bool held_;
-};
-
 bool HostRow(const ZAudioPlugin* plugin, int32_t row) {
   return plugin != nullptr && row >= 0 && row < plugin->GetHostParameterCount() && row < plugin->TableSize();
+}
+
+// The row's full name, empty for no row or while the table is busy.
+ZString HostRowName(ZAudioPlugin* plugin, int32_t row) {
+  if (plugin == nullptr) return ZString();
+  ZTryLockGuard table(plugin->ParameterLock());
+  return table.Held() && HostRow(plugin, row) ? plugin->GetParameterName(row, false) : ZString();
 }
 
 const char* BypassName(int32_t length) {
@@ -88,13 +80,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String
       SetText(name, "Master Bypass");
       return aax::kResultOk;
     }
-    ZString text;
-    ZAudioPlugin* plugin = Plugin();
-    const int32_t row = RowOf(id);
-    if (plugin != nullptr) {
-      TableTry table(plugin->ParameterLock());
-      if (table.Held() && HostRow(plugin, row)) text = plugin->GetParameterName(row, false);
-    }
+    const ZString text = HostRowName(Plugin(), RowOf(id));
     SetText(name, ZAaxAnsi(ZShortenName(text, kRegisteredNameChars)));
     return aax::kResultOk;
   });
@@ -107,13 +93,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax
       SetText(name, ZAaxAnsi(ZString(BypassName(length)), std::max(length, 0)));
       return aax::kResultOk;
     }
-    ZString text;
-    ZAudioPlugin* plugin = Plugin();
-    const int32_t row = RowOf(id);
-    if (plugin != nullptr) {
-      TableTry table(plugin->ParameterLock());
-      if (table.Held() && HostRow(plugin, row)) text = plugin->GetParameterName(row, false);
-    }
+    const ZString text = HostRowName(Plugin(), RowOf(id));
     SetText(name, ZAaxAnsi(ZShortenName(text, length)));
     return aax::kResultOk;
   });
@@ -127,7 +107,7 @@ aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, doubl
     ZAudioPlugin* plugin = Plugin();
     const int32_t row = RowOf(id);
     if (plugin == nullptr) return aax::kResultOk;
-    TableTry table(plugin->ParameterLock());
+    ZTryLockGuard table(plugin->ParameterLock());
     // The parameter's default, as it was registered.
     if (table.Held() && HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetDefaultNormalized();
     return aax::kResultOk;
@@ -145,7 +125,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
     ZAudioPlugin* plugin = Plugin();
     const int32_t row = RowOf(id);
     if (plugin != nullptr) {
-      TableTry table(plugin->ParameterLock());
+      ZTryLockGuard table(plugin->ParameterLock());
       if (table.Held() && HostRow(plugin, row)) shown = plugin->Row(row).parameter->GetNormalizedText(Clamp01(value));
     }
     SetText(text, ZAaxAnsi(shown, std::max(maxLength, 0)));
@@ -161,7 +141,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
     ZAudioPlugin* plugin = Plugin();
     const int32_t row = RowOf(id);
     if (plugin == nullptr) return aax::kResultOk;
-    TableTry table(plugin->ParameterLock());
+    ZTryLockGuard table(plugin->ParameterLock());
     if (table.Held() && HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetNormalized();
     return aax::kResultOk;
   });
@@ -191,7 +171,7 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
     const int32_t row = RowOf(id);
     double current = 0.0;
     {
-      TableTry table(plugin->ParameterLock());
+      ZTryLockGuard table(plugin->ParameterLock());
       if (!table.Held() || !HostRow(plugin, row)) return aax::kResultOk;
       current = plugin->Row(row).parameter->GetNormalized();
     }

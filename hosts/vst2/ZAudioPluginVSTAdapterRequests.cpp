@@ -7,6 +7,7 @@
 
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/vst2/Vst2Speakers.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
@@ -30,22 +31,6 @@ R Guarded(const char* context, R failure, F&& body) {
   }
   return failure;
 }
-
-// Tries the table lock once; reads never wait for a busy table.
-class TableTry {
- public:
-  explicit TableTry(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
-  ~TableTry() {
-    if (held_) lock_.Unlock(1);
-  }
-  TableTry(const TableTry&) = delete;
-  TableTry& operator=(const TableTry&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  ZLock& lock_;
-  bool held_;
-};
 
 bool HostRow(const ZAudioPlugin& plugin, VstInt32 index) {
   return index >= 0 && index < plugin.GetHostParameterCount() && index < plugin.TableSize();
@@ -75,7 +60,7 @@ float ZAudioPluginVSTAdapter::getParameter(VstInt32 index) {
   return Guarded("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr) return 0.0f;
-    TableTry table(plugin->ParameterLock());
+    ZTryLockGuard table(plugin->ParameterLock());
     if (!table.Held() || !HostRow(*plugin, index)) return 0.0f;
     return static_cast<float>(plugin->Row(index).parameter->GetNormalized());
   });
@@ -86,7 +71,7 @@ void ZAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text) {
     ZAudioPlugin* plugin = Plugin();
     ZString name;
     if (plugin != nullptr) {
-      TableTry table(plugin->ParameterLock());
+      ZTryLockGuard table(plugin->ParameterLock());
       if (table.Held() && HostRow(*plugin, index)) name = plugin->GetParameterName(index, false);
     }
     ZWriteVst2Text(ZShortenName(name, kParameterTextChars), text, kVstMaxParamStrLen);
@@ -99,7 +84,7 @@ void ZAudioPluginVSTAdapter::ParameterText(VstInt32 index, bool label, char* tex
     ZAudioPlugin* plugin = Plugin();
     ZString value;
     if (plugin != nullptr) {
-      TableTry table(plugin->ParameterLock());
+      ZTryLockGuard table(plugin->ParameterLock());
       // The parameter layer's value texts carry their unit; it keeps no
       // unit text apart, so the label stays empty.
       if (table.Held() && HostRow(*plugin, index) && !label) value = plugin->Row(index).parameter->GetValueText();

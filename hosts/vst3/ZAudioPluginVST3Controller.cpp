@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "hosts/vst3/Vst3String.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Midi.h"
@@ -13,22 +14,6 @@
 using namespace vst3;
 
 namespace {
-
-// Holds a lock for its lifetime when the one try succeeded.
-class ZTriedLock {
- public:
-  explicit ZTriedLock(ZLock& lock) : lock_(lock), held_(lock.Lock(false, 1, false)) {}
-  ~ZTriedLock() {
-    if (held_) lock_.Unlock(1);
-  }
-  ZTriedLock(const ZTriedLock&) = delete;
-  ZTriedLock& operator=(const ZTriedLock&) = delete;
-  bool Held() const { return held_; }
-
- private:
-  ZLock& lock_;
-  bool held_;
-};
 
 bool InTable(ZAudioPlugin& plugin, ParamID id) {
   return static_cast<int64_t>(id) < plugin.GetHostParameterCount() && static_cast<int64_t>(id) < plugin.TableSize();
@@ -48,7 +33,7 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
       for (const HostValue& pending : pendingHostValues_)
         if (pending.id == id) return pending.value;
     }
-    ZTriedLock table(plugin.ParameterLock());
+    ZTryLockGuard table(plugin.ParameterLock());
     if (!table.Held() || !InTable(plugin, id)) return 0.0;
     return plugin.Row(static_cast<int32_t>(id)).parameter->GetNormalized();
   } catch (const ZException&) {
@@ -95,7 +80,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     } else if (id >= kZMidiParamBase) {
       text = FormatDouble(valueNormalized, 4);
     } else {
-      ZTriedLock table(plugin.ParameterLock());
+      ZTryLockGuard table(plugin.ParameterLock());
       if (table.Held() && InTable(plugin, id))
         text = plugin.Row(static_cast<int32_t>(id)).parameter->GetNormalizedText(valueNormalized);
     }
@@ -115,7 +100,7 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
   try {
     ZAudioPlugin& plugin = *Plugin();
     const ZString text = string == nullptr ? ZString() : FromString16(string, 128);
-    ZTriedLock table(plugin.ParameterLock());
+    ZTryLockGuard table(plugin.ParameterLock());
     if (!table.Held()) return kResultFalse;
     valueNormalized = 0.0;
     if (InTable(plugin, id)) valueNormalized = plugin.Row(static_cast<int32_t>(id)).parameter->ParseNormalized(text);
@@ -278,7 +263,7 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
       ZString title;
       int32_t steps = 1;
       {
-        ZTriedLock table(plugin.ParameterLock());
+        ZTryLockGuard table(plugin.ParameterLock());
         if (table.Held() && i < plugin.GetHostParameterCount()) {
           title = plugin.GetParameterName(i, false);
           if (i < plugin.TableSize()) steps = plugin.Row(i).parameter->GetValueCount();
