@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 
@@ -12,20 +13,6 @@ namespace {
 constexpr double kSameValue = 1e-8;
 constexpr int64_t kRunningWindowMs = 1025;
 constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
-
-// Releases a lock that was taken by a try, when the scope ends.
-class ZHeldLock {
- public:
-  explicit ZHeldLock(ZLock& lock) : lock_(lock) {}
-  ~ZHeldLock() { lock_.Unlock(1); }
-  ZHeldLock(const ZHeldLock&) = delete;
-  ZHeldLock& operator=(const ZHeldLock&) = delete;
-
- private:
-  ZLock& lock_;
-};
-
-bool TryLock(ZLock& lock) { return lock.Lock(false, 1, false); }
 
 // A host or MIDI position in processing-rate samples; positive, below the
 // end marker.
@@ -44,18 +31,18 @@ int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
 // set; with only the processing lock busy the value is set now).
 void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, double normalized) {
   try {
-    if (!TryLock(ParameterLock())) {
+    ZTryLockGuard parameterHeld(ParameterLock());
+    if (!parameterHeld.Held()) {
       if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
       return;
     }
-    ZHeldLock parameterHeld(ParameterLock());
     if (row < 0 || row >= TableSize()) return;
     if (HostConnection() != nullptr && row >= GetHostParameterCount()) return;
-    if (!TryLock(ProcessingLock())) {
+    ZTryLockGuard processingHeld(ProcessingLock());
+    if (!processingHeld.Held()) {
       PostProcessingChange(row, normalized);
       return;
     }
-    ZHeldLock processingHeld(ProcessingLock());
     ServePendingHostValues();
     ApplyHostValue(position, row, normalized);
   } catch (const ZException&) {
@@ -113,8 +100,9 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
 // already set follows the value as it stands now, so that a later edit in
 // the editor is not overwritten by the older host value.
 void ZAudioPluginBase::ServePendingHostValues() {
-  if (!pendingHost_.AnyWaiting() || !TryLock(ParameterLock())) return;
-  ZHeldLock parameterHeld(ParameterLock());
+  if (!pendingHost_.AnyWaiting()) return;
+  ZTryLockGuard parameterHeld(ParameterLock());
+  if (!parameterHeld.Held()) return;
   pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
     if (row >= TableSize()) return;
     if (valueStillToSet) {

@@ -13,6 +13,7 @@
 #include "plugin/ZHostConnection.h"
 #include "plugin/ZParameterLock.h"
 #include "plugin/ZParameterProvider.h"
+#include "plugin/ZStoreLock.h"
 
 namespace {
 
@@ -31,18 +32,6 @@ bool IsModulatorProvider(const ZAudioPlugin& plugin, const ZParameterProvider* p
     if (object->ParameterProvider() == provider) return true;
   return false;
 }
-
-// Raised for a scope; a count that went below 0 is put back to 0.
-class ZSendingGuard {
- public:
-  explicit ZSendingGuard(ZAudioPluginBase& plugin) : plugin_(plugin) { plugin_.RaiseAutomationSending(); }
-  ~ZSendingGuard() { plugin_.LowerAutomationSending(); }
-  ZSendingGuard(const ZSendingGuard&) = delete;
-  ZSendingGuard& operator=(const ZSendingGuard&) = delete;
-
- private:
-  ZAudioPluginBase& plugin_;
-};
 
 }  // namespace
 
@@ -110,7 +99,7 @@ void ZAudioPlugin::RebuildParameters(bool showLog) {
   ZAudioPlugin& root = *RootPlugin();
   if (showLog) root.SharedState->replacementLog = ZString();
   {
-    ZSendingGuard sending(root);
+    ZAutomationHold sending(root);
     ZLockRefGuard processing(root.ProcessingLock());
     ZLockRefGuard settings(root.SettingsLock());
     ZLockRefGuard table(root.ParameterLock());

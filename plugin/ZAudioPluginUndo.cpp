@@ -10,6 +10,7 @@
 #include "params/ZStoreContext.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZStoreLock.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -21,18 +22,6 @@ constexpr uint32_t kMergeSameMs = 2000;
 // A row of the previous step whose value moved at least this much since it
 // was recorded is restored by the next step too.
 constexpr double kMovedThreshold = 1e-6;
-
-// Keeps the host's echo away while the state is read or written.
-class ZSendingScope {
- public:
-  explicit ZSendingScope(ZAudioPluginBase& plugin) : plugin_(plugin) { plugin_.RaiseAutomationSending(); }
-  ~ZSendingScope() { plugin_.LowerAutomationSending(); }
-  ZSendingScope(const ZSendingScope&) = delete;
-  ZSendingScope& operator=(const ZSendingScope&) = delete;
-
- private:
-  ZAudioPluginBase& plugin_;
-};
 
 // Recording stays off while a step is applied, so that applying records
 // nothing; it is switched on again however the application ends.
@@ -129,7 +118,7 @@ void ZAudioPluginBase::UndoStoreSettings(bool keepDuplicate) {
     // processing settings.
     step->snapshot->SetFlags(static_cast<uint8_t>(step->snapshot->Flags() | ZDataNode::kPresetFlag));
     {
-      ZSendingScope sending(*this);
+      ZAutomationHold sending(*this);
       ZStoreContext context;
       context.flags = ZStoreContext::kSaving;
       context.node = step->snapshot.get();
@@ -214,7 +203,7 @@ void ZAudioPluginBase::ApplyUndoRecord(const ZUndoStep& step) {
   ZLockRefGuard settings(SettingsLock());
   ZLockRefGuard table(ParameterLock());
   {
-    ZSendingScope sending(*this);
+    ZAutomationHold sending(*this);
     ZStoreContext context;
     context.flags = 0;
     context.node = &node;

@@ -9,24 +9,12 @@
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZParameterTouchInfo.h"
+#include "plugin/ZStoreLock.h"
 
 namespace {
 
 constexpr double kSendThreshold = 1e-8;
 constexpr uint8_t kMenuBlockingModifiers = 0x70;
-
-// Raises the plug-in's automation-sending counter for its lifetime; the
-// counter comes back down however the scope is left.
-class ZSendingScope {
- public:
-  explicit ZSendingScope(ZAudioPluginBase& plugin) : plugin_(plugin) { plugin_.RaiseAutomationSending(); }
-  ~ZSendingScope() { plugin_.LowerAutomationSending(); }
-  ZSendingScope(const ZSendingScope&) = delete;
-  ZSendingScope& operator=(const ZSendingScope&) = delete;
-
- private:
-  ZAudioPluginBase& plugin_;
-};
 
 // Distance of two readings of the 32-bit millisecond tick, either way round
 // and across its wrap.
@@ -45,7 +33,7 @@ void ZAudioPluginInterface::SendAutomation(int32_t row, double normalized) {
   if (plugin == nullptr) return;
   try {
     if (row < 0 || row >= plugin->GetHostParameterCount()) return;
-    ZSendingScope sending(*plugin);
+    ZAutomationHold sending(*plugin);
     // The gesture stays open while edits keep arriving: the expiry, the end
     // of the control's gesture or the send-all step closes it.
     BeginTouch(row);
@@ -58,7 +46,7 @@ void ZAudioPluginInterface::SendAutomation(int32_t row, double normalized) {
 
 void ZAudioPluginInterface::SendAllAutomation(ZAudioPluginBase& plugin) {
   try {
-    ZSendingScope sending(plugin);
+    ZAutomationHold sending(plugin);
     const int32_t n = std::min(plugin.GetHostParameterCount(), plugin.TableSize());
     ZAudioPluginInterface* host = plugin.HostInterface();
     if (host != nullptr) {

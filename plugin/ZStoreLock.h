@@ -10,7 +10,8 @@
 //                         capture their values, then write them back;
 //                         Release ends it early
 //
-// User-interface thread, inside StoreLock.
+// User-interface thread, inside StoreLock; ZAutomationHold also keeps the
+// host's echo away wherever values are sent to the host or replayed.
 #pragma once
 
 #include <cstdint>
