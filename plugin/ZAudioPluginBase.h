@@ -279,6 +279,15 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   uint32_t LastBlockTick() const { return lastBlockTick_.load(std::memory_order_relaxed); }
   void SetLastBlockTick(uint32_t tick) { lastBlockTick_.store(tick, std::memory_order_relaxed); }
   virtual uint32_t CurrentTick() const { return MonotonicTick(); }
+  // Milliseconds between two readings of the tick, either way round and
+  // across its 32-bit wrap; SinceLastBlock measures now against the last
+  // processed block.
+  static int64_t TickDistance(uint32_t a, uint32_t b) {
+    const uint32_t d = a - b;
+    const uint32_t back = 0u - d;
+    return static_cast<int64_t>(d < back ? d : back);
+  }
+  int64_t SinceLastBlock() const { return TickDistance(CurrentTick(), LastBlockTick()); }
   // The system's millisecond tick: CLOCK_MONOTONIC in ms, wrapping at 32 bits.
   static uint32_t MonotonicTick();
 

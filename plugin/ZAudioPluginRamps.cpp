@@ -175,9 +175,7 @@ void ZAudioPluginBase::AddRampPoint(int32_t q, int32_t row, double normalized) {
 // in as a processing position: scaled once more by the oversampling factor
 // the ramp would last the factor times 20 ms.
 void ZAudioPluginBase::SetParameterFromMIDI(int32_t row, double normalized) {
-  const int64_t now = static_cast<int64_t>(CurrentTick());
-  const int64_t last = static_cast<int64_t>(LastBlockTick());
-  const int64_t since = now > last ? now - last : last - now;
+  const int64_t since = SinceLastBlock();
   if (since < kRunningWindowMs && EditRampLength() > 0 && RampsSampleAccurate()) {
     try {
       ZLockRefGuard settings(SettingsLock());

@@ -16,14 +16,6 @@ namespace {
 constexpr double kSendThreshold = 1e-8;
 constexpr uint8_t kMenuBlockingModifiers = 0x70;
 
-// Distance of two readings of the 32-bit millisecond tick, either way round
-// and across its wrap.
-int64_t TickDistance(int64_t a, int64_t b) {
-  const uint32_t d = static_cast<uint32_t>(a) - static_cast<uint32_t>(b);
-  const uint32_t back = static_cast<uint32_t>(0u - d);
-  return static_cast<int64_t>(d < back ? d : back);
-}
-
 }  // namespace
 
 // --- the interface object
@@ -102,10 +94,10 @@ void ZAudioPluginInterface::EndAllTouches() {
 void ZAudioPluginInterface::ExpireTouches() {
   ZLockRefGuard guard(interfaceLock_);
   if (touches_.IsEmpty()) return;
-  const int64_t now = CurrentTick();
+  const uint32_t now = CurrentTick();
   for (int32_t i = 0; i < touches_.Count();) {
     const ZTouchEntry entry = touches_.At(i);
-    if (TickDistance(now, entry.stamp) > kTouchExpiryMs) {
+    if (ZAudioPluginBase::TickDistance(now, static_cast<uint32_t>(entry.stamp)) > kTouchExpiryMs) {
       EndParameterGesture(entry.row);
       touches_.RemoveAt(i);
     } else {

@@ -211,10 +211,7 @@ void ZHostParameterEntry::SendAllListener(ZParameterEventPayload*) {
 
 void ZHostParameterEntry::ProcessingUpdateListener(ZParameterEventPayload*) {
   const double x = parameter->GetNormalized();
-  const int64_t now = static_cast<int64_t>(plugin->CurrentTick());
-  const int64_t last = static_cast<int64_t>(plugin->LastBlockTick());
-  const int64_t d = now > last ? now - last : last - now;
-  if (d < kRunningWindowMs) {
+  if (plugin->SinceLastBlock() < kRunningWindowMs) {
     // The edit-ramp length is counted at the processing rate, and the ramp
     // turns a host offset into a processing position: hand it the host
     // offset that lands on the length, so oversampling does not stretch it.
