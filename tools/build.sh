@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree.
 #   tools/build.sh [build-dir] [extra cmake arguments...]
+# SOLMERION_JOBS sets the number of compile jobs (default: the machine's
+# cores). Objects are cached with ccache where it is installed; the cache is
+# keyed relative to the checkout, so a fresh clone at another path hits it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build}"; shift || true
-jobs="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$here" -B "$here/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-# The load limit keeps several builds on one machine from starving each other.
-cmake --build "$here/$dir" -j "$jobs" -- -l "$((jobs + 2))"
+jobs="${SOLMERION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$here"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+  export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$here/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
+cmake --build "$here/$dir" -j "$jobs"
