@@ -1,0 +1,118 @@
+#include "tests/support/ZSignal.h"
+
+#include <cmath>
+#include <complex>
+#include <limits>
+
+namespace testsupport {
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+template <typename T>
+double ResponseDbOf(const T* h, int64_t count, double frequencyHz, double rateHz) {
+  const double w = kTwoPi * frequencyHz / rateHz;
+  std::complex<double> sum = 0.0;
+  for (int64_t k = 0; k < count; ++k) sum += static_cast<double>(h[k]) * std::polar(1.0, -w * static_cast<double>(k));
+  return AmplitudeToDb(std::abs(sum));
+}
+}  // namespace
+
+std::vector<float> Sine(int64_t count, double frequencyHz, double rateHz, double amplitude, double phase) {
+  std::vector<float> out(static_cast<size_t>(count));
+  const double w = kTwoPi * frequencyHz / rateHz;
+  for (int64_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(w * static_cast<double>(i) + phase));
+  return out;
+}
+
+std::vector<float> Impulse(int64_t count, int64_t at, float value) {
+  std::vector<float> out(static_cast<size_t>(count), 0.0f);
+  if (at >= 0 && at < count) out[static_cast<size_t>(at)] = value;
+  return out;
+}
+
+std::vector<float> Noise(int64_t count, uint32_t seed, double amplitude) {
+  std::vector<float> out(static_cast<size_t>(count));
+  uint32_t state = seed ? seed : 1;
+  for (auto& v : out) {
+    state = state * 1664525u + 1013904223u;  // LCG: repeatable on every machine
+    v = static_cast<float>(amplitude * (static_cast<double>(state) / 2147483648.0 - 1.0));
+  }
+  return out;
+}
+
+double Rms(const float* x, int64_t count) {
+  if (count <= 0) return 0.0;
+  double sum = 0.0;
+  for (int64_t i = 0; i < count; ++i) sum += static_cast<double>(x[i]) * x[i];
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+double PeakAbs(const float* x, int64_t count) {
+  double peak = 0.0;
+  for (int64_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(static_cast<double>(x[i])));
+  return peak;
+}
+
+int64_t PeakIndex(const float* x, int64_t count) {
+  int64_t best = 0;
+  for (int64_t i = 1; i < count; ++i)
+    if (std::fabs(x[i]) > std::fabs(x[best])) best = i;
+  return best;
+}
+
+double AmplitudeToDb(double amplitude) {
+  return amplitude > 0.0 ? 20.0 * std::log10(amplitude) : -std::numeric_limits<double>::infinity();
+}
+
+double MaxAbsDifference(const float* a, const float* b, int64_t count) {
+  double worst = 0.0;
+  for (int64_t i = 0; i < count; ++i) worst = std::max(worst, std::fabs(static_cast<double>(a[i]) - b[i]));
+  return worst;
+}
+
+double ToneAmplitude(const float* x, int64_t count, double frequencyHz, double rateHz) {
+  if (count <= 0) return 0.0;
+  const double w = kTwoPi * frequencyHz / rateHz;
+  double re = 0.0, im = 0.0;
+  for (int64_t i = 0; i < count; ++i) {
+    re += x[i] * std::cos(w * static_cast<double>(i));
+    im -= x[i] * std::sin(w * static_cast<double>(i));
+  }
+  return 2.0 * std::hypot(re, im) / static_cast<double>(count);
+}
+
+double ToneLevelDb(const float* x, int64_t count, double frequencyHz, double rateHz) {
+  return AmplitudeToDb(ToneAmplitude(x, count, frequencyHz, rateHz));
+}
+
+double ResponseDb(const float* h, int64_t count, double frequencyHz, double rateHz) {
+  return ResponseDbOf(h, count, frequencyHz, rateHz);
+}
+
+double ResponseDb(const double* h, int64_t count, double frequencyHz, double rateHz) {
+  return ResponseDbOf(h, count, frequencyHz, rateHz);
+}
+
+double Correlation(const float* a, const float* b, int64_t count) {
+  double ab = 0.0, aa = 0.0, bb = 0.0;
+  for (int64_t i = 0; i < count; ++i) {
+    ab += static_cast<double>(a[i]) * b[i];
+    aa += static_cast<double>(a[i]) * a[i];
+    bb += static_cast<double>(b[i]) * b[i];
+  }
+  return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+int64_t MeasureDelay(const float* input, const float* output, int64_t count, int64_t maxLag) {
+  int64_t best = 0;
+  double bestValue = -std::numeric_limits<double>::infinity();
+  for (int64_t lag = 0; lag <= maxLag && lag < count; ++lag) {
+    double sum = 0.0;
+    for (int64_t i = 0; i + lag < count; ++i) sum += static_cast<double>(input[i]) * output[i + lag];
+    if (sum > bestValue) bestValue = sum, best = lag;
+  }
+  return best;
+}
+
+}  // namespace testsupport

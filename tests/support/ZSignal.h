@@ -1,0 +1,38 @@
+// Test signals and measurements on real audio: what the DSP, plug-in and
+// host tests make and measure, kept in one place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace testsupport {
+
+// Signals.
+std::vector<float> Sine(int64_t count, double frequencyHz, double rateHz, double amplitude = 1.0, double phase = 0.0);
+std::vector<float> Impulse(int64_t count, int64_t at = 0, float value = 1.0f);
+// Uniform white noise in [-amplitude, amplitude] from a fixed seed (repeatable).
+std::vector<float> Noise(int64_t count, uint32_t seed = 1, double amplitude = 1.0);
+
+// Levels.
+double Rms(const float* x, int64_t count);
+double PeakAbs(const float* x, int64_t count);
+int64_t PeakIndex(const float* x, int64_t count);  // index of the largest magnitude
+double AmplitudeToDb(double amplitude);            // -infinity for 0
+double MaxAbsDifference(const float* a, const float* b, int64_t count);
+
+// The amplitude of the sinusoid of one frequency in x (a single-bin DFT over
+// the whole signal; exact for whole periods, close for long signals).
+double ToneAmplitude(const float* x, int64_t count, double frequencyHz, double rateHz);
+double ToneLevelDb(const float* x, int64_t count, double frequencyHz, double rateHz);
+
+// Magnitude response of an impulse response at one frequency, in dB.
+double ResponseDb(const float* impulseResponse, int64_t count, double frequencyHz, double rateHz);
+double ResponseDb(const double* impulseResponse, int64_t count, double frequencyHz, double rateHz);
+
+// Normalised correlation of two signals (1 = same shape, -1 = inverted).
+double Correlation(const float* a, const float* b, int64_t count);
+
+// The lag (0..maxLag) at which output best matches input (cross-correlation peak).
+int64_t MeasureDelay(const float* input, const float* output, int64_t count, int64_t maxLag);
+
+}  // namespace testsupport
