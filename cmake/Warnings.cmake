@@ -16,11 +16,25 @@ function(solmerion_library name)
 endfunction()
 
 # solmerion_test(name SOURCES... LINKS libs...)
+# One CTest test per program: the program runs all its cases in one process
+# (a process per case costs more than most cases under the sanitizers). Each
+# run writes its case counts to test-results/<name>.json, which
+# tools/test.sh adds up; a failing case is named in the program's output.
 function(solmerion_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gtest_main)
+  # The test framework's headers, compiled once for every test program.
+  target_precompile_headers(${name} REUSE_FROM test_support)
   solmerion_warnings(${name})
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # g++ 12 takes std::string's own copies for out-of-bounds writes when the
+  # header comes precompiled (false positives of -Warray-bounds and the
+  # -Wstringop checks on inlined standard-library code, which then loses its
+  # system-header status); the sanitizer run checks the real bounds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json")
 endfunction()

@@ -2,7 +2,7 @@
 # Configures and builds one build tree.
 #   tools/build.sh [build-dir] [extra cmake arguments...]
 # SOLMERION_JOBS sets the number of compile jobs (default: the machine's
-# cores). Objects are cached with ccache where it is installed; the cache is
+# cores); SOLMERION_BUILD_TARGET builds one target instead of all. Objects are cached with ccache where it is installed; the cache is
 # keyed relative to the checkout, so a fresh clone at another path hits it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,4 +17,6 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$here" -B "$here/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
-cmake --build "$here/$dir" -j "$jobs"
+target=()
+[ -n "${SOLMERION_BUILD_TARGET:-}" ] && target=(--target "$SOLMERION_BUILD_TARGET")
+cmake --build "$here/$dir" -j "$jobs" "${target[@]}"

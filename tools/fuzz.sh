@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# (seconds, default 60) from an empty corpus; any crash fails.
+# Builds the libFuzzer targets with clang (only they and what they link) and
+# runs each for a bounded time (seconds, default 60) from an empty corpus;
+# any crash fails.
 #   tools/fuzz.sh [seconds]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
-"$here/tools/build.sh" build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSOLMERION_FUZZ=ON
+SOLMERION_BUILD_TARGET=fuzz_targets "$here/tools/build.sh" build-fuzz \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSOLMERION_FUZZ=ON
 for target in "$here"/build-fuzz/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus="$(mktemp -d)"
@@ -14,7 +16,7 @@ for target in "$here"/build-fuzz/tests/fuzz/fuzz_*; do
   (cd "$corpus" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" >"$corpus.log" 2>&1) || status=$?
   tail -n 5 "$corpus.log"
   if [ "$status" -ne 0 ]; then
-    cat "$corpus.log" | tail -n 60 >&2
+    tail -n 60 "$corpus.log" >&2
     echo "fuzz: $(basename "$target") failed" >&2
   fi
   rm -rf "$corpus" "$corpus.log"
