@@ -11,8 +11,6 @@ constexpr int32_t kConstantPiece = 64;
 
 }  // namespace
 
-// --- ZGraphSource
-
 ZGraphSource::~ZGraphSource() {
   ZPopupMenu* menu = menu_;
   menu_ = nullptr;
@@ -22,10 +20,43 @@ ZGraphSource::~ZGraphSource() {
 
 void ZGraphSource::DeleteUnattached() {
   if (attached_) return;
+  delete readout_;
+  readout_ = nullptr;
   delete curve_;
   curve_ = nullptr;
   delete meter_;
   meter_ = nullptr;
+}
+
+void ZGraphSource::NewMeter(int32_t readoutCount) {
+  DeleteUnattached();
+  attached_ = false;
+  graph_ = nullptr;
+  meter_ = MakeMeter();
+  meter_->SetReadoutCount(readoutCount);
+}
+
+void ZGraphSource::Attach(ZTimeGraph& graph) {
+  if (meter_ == nullptr) return;
+  graph.AddMeter(meter_);
+  if (readout_ != nullptr) graph.AddReadout(readout_);
+  graph.AddCurve(curve_);
+  graph_ = &graph;
+  attached_ = true;
+}
+
+void ZGraphSource::Forget() {
+  attached_ = false;
+  graph_ = nullptr;
+  meter_ = nullptr;
+  readout_ = nullptr;
+  curve_ = nullptr;
+}
+
+void ZGraphSource::SetVisible(bool visible) {
+  if (!attached_) return;
+  if (readout_ != nullptr) readout_->SetVisibleAndDefault(visible);
+  curve_->SetVisibleAndDefault(visible);
 }
 
 void ZGraphSource::SetColour(ZColor colour) {
@@ -36,6 +67,29 @@ void ZGraphSource::SetColour(ZColor colour) {
 
 void ZGraphSource::SetColourStored(bool stored) {
   if (attached_) curve_->colorStored = stored;
+}
+
+void ZGraphSource::SetCaption(const ZString& text) {
+  if (!attached_) return;
+  if (readout_ != nullptr) readout_->SetCaption(text);
+  curve_->SetCaption(text);
+}
+
+void ZGraphSource::SetSecondCaption(const ZString& text) {
+  if (!attached_) return;
+  if (readout_ != nullptr) readout_->SetSecondCaption(text);
+  curve_->SetSecondCaption(text);
+}
+
+void ZGraphSource::SetEnabled(bool enabled) {
+  if (!attached_) return;
+  if (readout_ != nullptr) readout_->SetEnabled(enabled);
+  curve_->SetEnabled(enabled);
+}
+
+bool ZGraphSource::FeedWanted() const {
+  if (!attached_) return false;
+  return (readout_ != nullptr && graph_->NeedsFeed(*readout_)) || graph_->NeedsProcessing(*curve_);
 }
 
 void ZGraphSource::FeedChannel(int32_t channel, const float* samples, int32_t count) {
@@ -60,6 +114,14 @@ void ZGraphSource::FeedConstant(int32_t channel, float value, int32_t count) {
   }
 }
 
+void ZGraphSource::FillContextMenu(ZPopupMenu& menu) {
+  if (attached_ && readout_ != nullptr) readout_->FillContextMenu(menu);
+}
+
+bool ZGraphSource::HandleMenuCommand(ZPopupMenu& menu, int64_t id, ZPopupMenuParent* /*control*/) {
+  return attached_ && readout_ != nullptr && readout_->HandleMenuCommand(menu, id);
+}
+
 void ZGraphSource::OnContextMenu(ZContextMenuRequest* request) {
   menuControl_ = request->control;
   if (menuControl_ == nullptr) return;
@@ -81,22 +143,8 @@ void ZGraphSource::OnMenuChoice(ZMenuChoice* choice) {
   delete menu;
 }
 
-// --- the decibel and linear sources
-
-ZReadoutGraphSource::~ZReadoutGraphSource() {
-  if (!attached_) {
-    delete readout_;
-    readout_ = nullptr;
-  }
-}
-
 void ZReadoutGraphSource::Create(const ZString& readoutName, const ZString& curveName) {
-  if (!attached_) delete readout_;
-  DeleteUnattached();
-  attached_ = false;
-  graph_ = nullptr;
-  meter_ = MakeMeter();
-  meter_->SetReadoutCount(2);
+  NewMeter(2);
   readout_ = new ZTimeGraphSource(readoutName);
   readout_->SetMeter(meter_);
   readout_->OnContextMenu.AddListener(this, &ZReadoutGraphSource::OnContextMenu);
@@ -104,112 +152,18 @@ void ZReadoutGraphSource::Create(const ZString& readoutName, const ZString& curv
   curve_->SetMeter(meter_);
 }
 
-void ZReadoutGraphSource::Attach(ZTimeGraph& graph) {
-  if (meter_ == nullptr) return;
-  graph.AddMeter(meter_);
-  graph.AddReadout(readout_);
-  graph.AddCurve(curve_);
-  graph_ = &graph;
-  attached_ = true;
-}
-
-void ZReadoutGraphSource::Forget() {
-  attached_ = false;
-  graph_ = nullptr;
-  meter_ = nullptr;
-  readout_ = nullptr;
-  curve_ = nullptr;
-}
-
-void ZReadoutGraphSource::SetVisible(bool visible) {
-  if (!attached_) return;
-  readout_->SetVisibleAndDefault(visible);
-  curve_->SetVisibleAndDefault(visible);
-}
-
-void ZReadoutGraphSource::SetCaption(const ZString& text) {
-  if (!attached_) return;
-  readout_->SetCaption(text);
-  curve_->SetCaption(text);
-}
-
-void ZReadoutGraphSource::SetSecondCaption(const ZString& text) {
-  if (!attached_) return;
-  readout_->SetSecondCaption(text);
-  curve_->SetSecondCaption(text);
-}
-
-bool ZReadoutGraphSource::FeedWanted() const {
-  return attached_ && (graph_->NeedsFeed(*readout_) || graph_->NeedsProcessing(*curve_));
-}
-
-void ZReadoutGraphSource::FillContextMenu(ZPopupMenu& menu) {
-  if (attached_) readout_->FillContextMenu(menu);
-}
-
-bool ZReadoutGraphSource::HandleMenuCommand(ZPopupMenu& menu, int64_t id, ZPopupMenuParent* /*control*/) {
-  return attached_ && readout_->HandleMenuCommand(menu, id);
-}
-
-void ZReadoutGraphSource::SetEnabled(bool enabled) {
-  if (!attached_) return;
-  readout_->SetEnabled(enabled);
-  curve_->SetEnabled(enabled);
-}
-
 ZLevelMeter* ZDecibelGraphSource::MakeMeter() const { return new ZDecibelLevelMeter(); }
 
 ZLevelMeter* ZLinearGraphSource::MakeMeter() const { return new ZLinearLevelMeter(); }
 
-// --- the range source
-
-ZRangeGraphSource::~ZRangeGraphSource() = default;
-
 ZLevelMeter* ZRangeGraphSource::MakeMeter() const { return new ZLevelRangeMeter(); }
 
 void ZRangeGraphSource::Create(const ZString& /*readoutName*/, const ZString& curveName) {
-  DeleteUnattached();
-  attached_ = false;
-  graph_ = nullptr;
-  meter_ = MakeMeter();
-  meter_->SetReadoutCount(0);
+  NewMeter(0);
   curve_ = new ZLevelBandCurve(curveName);
   curve_->SetMeter(meter_);
   curve_->fillAlpha = 0.8f;
   curve_->lineAlpha = 1.0f;
   curve_->lineWidth = 1;
   curve_->markerSize = 0;
-}
-
-void ZRangeGraphSource::Attach(ZTimeGraph& graph) {
-  if (meter_ == nullptr) return;
-  graph.AddMeter(meter_);
-  graph.AddCurve(curve_);
-  graph_ = &graph;
-  attached_ = true;
-}
-
-void ZRangeGraphSource::Forget() {
-  attached_ = false;
-  graph_ = nullptr;
-  meter_ = nullptr;
-  curve_ = nullptr;
-}
-
-void ZRangeGraphSource::SetVisible(bool visible) {
-  if (attached_) curve_->SetVisibleAndDefault(visible);
-}
-
-void ZRangeGraphSource::SetCaption(const ZString& text) {
-  if (attached_) curve_->SetCaption(text);
-}
-
-void ZRangeGraphSource::SetSecondCaption(const ZString& text) {
-  if (attached_) curve_->SetSecondCaption(text);
-}
-
-bool ZRangeGraphSource::FeedWanted() const { return attached_ && graph_->NeedsProcessing(*curve_); }
-
-void ZRangeGraphSource::SetEnabled(bool enabled) {
-  if (attached_) curve_->SetEnabled(enabled);
 }

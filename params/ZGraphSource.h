@@ -48,35 +48,46 @@ class ZGraphSource : public ZEventReceiver {
   ~ZGraphSource() override;
 
   virtual void Create(const ZString& readoutName, const ZString& curveName) = 0;
-  virtual void Attach(ZTimeGraph& graph) = 0;
-  virtual void Forget() = 0;
-  virtual void SetVisible(bool visible) = 0;
+  // The graph takes the meter, the readout (when there is one) and the
+  // curve.
+  virtual void Attach(ZTimeGraph& graph);
+  // Drops the pointers; the graph keeps the objects.
+  virtual void Forget();
+  // Readout and curve: visible and default visible.
+  virtual void SetVisible(bool visible);
   // Curve colour and default colour.
   virtual void SetColour(ZColor colour);
   virtual void SetColourStored(bool stored);
-  virtual void SetCaption(const ZString& text) = 0;
-  virtual void SetSecondCaption(const ZString& text) = 0;
+  // Readout and curve.
+  virtual void SetCaption(const ZString& text);
+  virtual void SetSecondCaption(const ZString& text);
   // Gated (see the file comment), then the meter's FeedChannel.
   virtual void FeedChannel(int32_t channel, const float* samples, int32_t count);
   // Gated, then the value in pieces of at most 64 samples.
   virtual void FeedConstant(int32_t channel, float value, int32_t count);
   // Gated, then the meter's Feed with at most the graph's maximum channels.
   virtual void Feed(const float* const* channels, int32_t count, int32_t channelCount);
-  virtual void FillContextMenu(ZPopupMenu& /*menu*/) {}
-  virtual bool HandleMenuCommand(ZPopupMenu& /*menu*/, int64_t /*id*/, ZPopupMenuParent* /*control*/) { return false; }
-  virtual void SetEnabled(bool enabled) = 0;
+  // The readout's entries; nothing without a readout.
+  virtual void FillContextMenu(ZPopupMenu& menu);
+  // The readout's command; false without a readout.
+  virtual bool HandleMenuCommand(ZPopupMenu& menu, int64_t id, ZPopupMenuParent* control);
+  // Readout and curve.
+  virtual void SetEnabled(bool enabled);
 
   bool IsAttached() const { return attached_; }
   ZLevelMeter* Meter() const { return meter_; }
+  ZTimeGraphSource* Readout() const { return readout_; }
   ZTimeGraphCurve* Curve() const { return curve_; }
   // The menu of the last context-menu request, until its choice.
   ZPopupMenu* Menu() const { return menu_; }
 
  protected:
-  // The gate of the feeds: attached and wanted by the graph.
-  virtual bool FeedWanted() const = 0;
+  // The meter Create makes.
+  virtual ZLevelMeter* MakeMeter() const = 0;
   // Deletes what Create made while it is not attached.
   void DeleteUnattached();
+  // Create's first step: the earlier objects dropped, a new meter.
+  void NewMeter(int32_t readoutCount);
   // The readout's context-menu request and the menu's choice.
   void OnContextMenu(ZContextMenuRequest* request);
   void OnMenuChoice(ZMenuChoice* choice);
@@ -86,35 +97,21 @@ class ZGraphSource : public ZEventReceiver {
   bool attached_ = false;
   ZTimeGraph* graph_ = nullptr;
   ZLevelMeter* meter_ = nullptr;
+  ZTimeGraphSource* readout_ = nullptr;  // none in the range source
   ZTimeGraphCurve* curve_ = nullptr;
+
+ private:
+  // Attached, and the graph needs the readout's feed or processes the
+  // curve (only the latter without a readout).
+  bool FeedWanted() const;
 };
 
 // The decibel and linear sources: meter, readout and curve.
 class ZReadoutGraphSource : public ZGraphSource {
  public:
-  ~ZReadoutGraphSource() override;
-
+  // A new meter (readout count 2), a readout named readoutName that the
+  // source listens to, a level curve named curveName.
   void Create(const ZString& readoutName, const ZString& curveName) override;
-  void Attach(ZTimeGraph& graph) override;
-  void Forget() override;
-  // Readout and curve: visible and default visible.
-  void SetVisible(bool visible) override;
-  void SetCaption(const ZString& text) override;
-  void SetSecondCaption(const ZString& text) override;
-  void FillContextMenu(ZPopupMenu& menu) override;
-  bool HandleMenuCommand(ZPopupMenu& menu, int64_t id, ZPopupMenuParent* control) override;
-  void SetEnabled(bool enabled) override;
-
-  ZTimeGraphSource* Readout() const { return readout_; }
-
- protected:
-  // The meter Create makes.
-  virtual ZLevelMeter* MakeMeter() const = 0;
-
- private:
-  bool FeedWanted() const override;
-
-  ZTimeGraphSource* readout_ = nullptr;
 };
 
 class ZDecibelGraphSource : public ZReadoutGraphSource {
@@ -129,22 +126,10 @@ class ZLinearGraphSource : public ZReadoutGraphSource {
 
 class ZRangeGraphSource : public ZGraphSource {
  public:
-  ~ZRangeGraphSource() override;
-
   // The range meter and a band curve with fill alpha 0.8, line alpha 1,
   // line width 1, marker size 0; readoutName is not used.
   void Create(const ZString& readoutName, const ZString& curveName) override;
-  void Attach(ZTimeGraph& graph) override;
-  void Forget() override;
-  void SetVisible(bool visible) override;
-  void SetCaption(const ZString& text) override;
-  void SetSecondCaption(const ZString& text) override;
-  void SetEnabled(bool enabled) override;
 
  protected:
-  // The meter Create makes.
-  virtual ZLevelMeter* MakeMeter() const;
-
- private:
-  bool FeedWanted() const override;
+  ZLevelMeter* MakeMeter() const override;
 };
