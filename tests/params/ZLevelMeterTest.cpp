@@ -105,6 +105,21 @@ TEST(ZLevelMeterTest, WholeBlocksAreMeasuredInPlaceAndPartialOnesCollected) {
   EXPECT_EQ(m.meter->FillPosition(), 0);
 }
 
+TEST(ZLevelMeterTest, ShorterBlockLengthDropsTheCollectedSamples) {
+  MeterOnGraph<ZSpyMeter> m(1, kBlock, 4);
+  std::vector<float> x(kBlock, 0.5f);
+  const float* p = x.data();
+  m.meter->Feed(&p, 300, 1);
+  ASSERT_EQ(m.meter->FillPosition(), 300);
+  // Fewer samples per block than are collected: they are dropped rather
+  // than written past the block.
+  m.graph.SetBlockLength(100);
+  m.meter->Feed(&p, 250, 1);
+  ASSERT_EQ(m.meter->blocks.size(), 2u);
+  EXPECT_EQ(m.meter->blocks[1].count, 100);
+  EXPECT_EQ(m.meter->FillPosition(), 50);
+}
+
 TEST(ZLevelMeterTest, SilentFeedMeasuresTheFloorInEveryChannel) {
   MeterOnGraph<ZSpyMeter> m(2, kBlock, 4);
   m.meter->SetFloorValue(0.125f);
