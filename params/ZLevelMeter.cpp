@@ -118,6 +118,7 @@ void ZLevelMeter::GrowBlockBuffers(int32_t blockLength, int32_t channels) {
 }
 
 void ZLevelMeter::FeedBlocks(const float* const* input, int32_t count, int32_t channels) {
+  if (count < 0) count = 0;
   if (channels > channelCount_) channels = channelCount_;
   if (channels < 0) channels = 0;
   if (total_.history.Length() <= 0) {

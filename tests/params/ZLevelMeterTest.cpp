@@ -74,6 +74,12 @@ TEST(ZLevelMeterTest, WithoutHistoryAFeedIsMeasuredOnceWhole) {
   EXPECT_NEAR(m.meter->Level(), 0.7, 1e-7);
   EXPECT_EQ(m.meter->HistoryLength(), 0);
   EXPECT_EQ(m.meter->FillPosition(), 0);
+
+  // A negative count is measured as an empty feed: the level only decays
+  // by nothing.
+  m.meter->Feed(&p, -100, 1);
+  EXPECT_EQ(m.meter->blocks.back().count, 0);
+  EXPECT_NEAR(m.meter->ChannelLevel(0), 0.7, 1e-7);
 }
 
 TEST(ZLevelMeterTest, WholeBlocksAreMeasuredInPlaceAndPartialOnesCollected) {
