@@ -25,7 +25,7 @@
 // whole (ZSharedValue.h), so a reader sees the last or the previous block.
 //
 // Cost of a feed: one largest-magnitude pass per channel and block, a copy
-// of partial blocks, one exponential per block and channel count change,
+// of partial blocks, one power of the decay per change of the block size,
 // one logarithm per history value (decibel meters). No lock wait. The block
 // buffers grow when B grows and the FeedChannel buffers when the fed count
 // grows (one aligned allocation each, on the audio thread); at a steady B
