@@ -1,0 +1,71 @@
+#include "params/ZTimeGraphItem.h"
+
+#include "gui/ZPopupMenu.h"
+#include "gui/ZStdIconTable.h"
+#include "params/ZLevelMeter.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZVariant.h"
+
+namespace {
+
+const ZHashedName kDisplayMaximumKey("DisplayMaximum");
+
+}  // namespace
+
+ZTimeGraphItem::ZTimeGraphItem(const ZString& name) : name_(name) {}
+
+ZTimeGraphItem::~ZTimeGraphItem() = default;
+
+void ZTimeGraphItem::ResetMeter() {
+  if (meter_ != nullptr) meter_->Reset();
+}
+
+void ZTimeGraphItem::ValueText(ZString& out, double value, bool withUnit) const {
+  if (meter_ != nullptr) {
+    meter_->ValueText(out, value, withUnit);
+  } else {
+    out = ZString();
+  }
+}
+
+void ZTimeGraphItem::Store(const ZStoreContext& context) {
+  ZDataNode& node = *context.node;
+  if (meter_ != nullptr && meter_->HasSettings(context)) {
+    const ZStoreContext inner{static_cast<uint8_t>(context.flags & 0x03), node.ProvideSubItem("Source")};
+    meter_->StoreSettings(inner);
+  }
+  if (context.IsSaving()) {
+    if (displayMaximum_ != defaultDisplayMaximum_)
+      node.SetAttribute(kDisplayMaximumKey, ZVariant(static_cast<int8_t>(displayMaximum_)));
+  } else {
+    displayMaximum_ = node.HasAttribute(kDisplayMaximumKey) ? node.GetAttribute().GetBool() : defaultDisplayMaximum_;
+  }
+}
+
+void ZTimeGraphItem::FillContextMenu(ZPopupMenu& menu) {
+  if (meter_ == nullptr || !meter_->OffersMaximum()) return;
+  menu.AddDescribedItem("Maximum value", "Displays maximum value instead of current temporary maximum",
+                        displayMaximum_ ? ZStdIconTable::kCheckBoxOn : ZStdIconTable::kCheckBoxOff,
+                        kMaximumValueCommand);
+}
+
+bool ZTimeGraphItem::HandleMenuCommand(ZPopupMenu& /*menu*/, int64_t id) {
+  if (id != kMaximumValueCommand) return false;
+  displayMaximum_ = !displayMaximum_;
+  return true;
+}
+
+void ZTimeGraphItem::RequestContextMenu(ZPopupMenuParent* control) {
+  ZContextMenuRequest request{nullptr, this, control};
+  OnContextMenu.ExecuteImmediately(&request);
+}
+
+double ZTimeGraphSource::ReadoutValue() const {
+  if (Meter() == nullptr) return 0.0;
+  return DisplaysMaximum() ? Meter()->Maximum() : Meter()->ReadoutLevel();
+}
+
+double ZTimeGraphSource::ChannelReadoutValue(int32_t channel) const {
+  if (Meter() == nullptr) return -1.0;
+  return DisplaysMaximum() ? Meter()->ChannelMaximum(channel) : Meter()->ChannelReadout(channel);
+}
