@@ -1,10 +1,12 @@
 // The whole audio road of one plug-in object (host block entry, chain,
 // block loop, sub-block steps) with a pass-through plug-in at 48 kHz
 // stereo, in ns per sample for 64- and 512-sample blocks: plain, with a
-// queued MIDI event cutting every block, and with the safety limiter.
+// queued MIDI event cutting every block, and with the safety limiter. Then
+// the meter input hook beside the plain copies it makes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "plugin/ZAudioPlugin.h"
@@ -57,5 +59,43 @@ void BM_RoadWithLimiter(benchmark::State& state) { RunRoad(state, true, false); 
 BENCHMARK(BM_RoadPassThrough)->Arg(64)->Arg(512);
 BENCHMARK(BM_RoadWithMIDICut)->Arg(64)->Arg(512);
 BENCHMARK(BM_RoadWithLimiter)->Arg(64)->Arg(512);
+
+// The meter input hook of a child against the copies it makes: eight
+// channels of 512 samples into the meter input buffers, beside eight memcpy
+// calls of the same size.
+constexpr int32_t kMeterChannels = 8;
+constexpr int32_t kMeterSamples = 512;
+
+void BM_SetMeterInput(benchmark::State& state) {
+  ZPassThroughPlugin plugin;
+  plugin.ChannelCount = kMeterChannels;
+  plugin.TraceChannelCount = kMeterChannels;
+  plugin.TraceBuffers.Prepare(kMeterChannels, kMeterSamples);
+  std::vector<std::vector<float>> source(kMeterChannels, std::vector<float>(kMeterSamples, 0.25f));
+  const float* channels[kMeterChannels];
+  for (int32_t c = 0; c < kMeterChannels; ++c) channels[c] = source[static_cast<size_t>(c)].data();
+  for (auto _ : state) {
+    plugin.SetMeterInput(nullptr, channels, kMeterSamples);
+    benchmark::DoNotOptimize(plugin.TraceBuffers.Channel(0));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kMeterChannels * kMeterSamples);
+}
+
+void BM_SetMeterInputMemcpyPeer(benchmark::State& state) {
+  std::vector<std::vector<float>> source(kMeterChannels, std::vector<float>(kMeterSamples, 0.25f));
+  std::vector<std::vector<float>> target(kMeterChannels, std::vector<float>(kMeterSamples, 0.0f));
+  for (auto _ : state) {
+    for (int32_t c = 0; c < kMeterChannels; ++c)
+      std::memcpy(target[static_cast<size_t>(c)].data(), source[static_cast<size_t>(c)].data(),
+                  sizeof(float) * kMeterSamples);
+    benchmark::DoNotOptimize(target[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kMeterChannels * kMeterSamples);
+}
+
+BENCHMARK(BM_SetMeterInput);
+BENCHMARK(BM_SetMeterInputMemcpyPeer);
 
 }  // namespace

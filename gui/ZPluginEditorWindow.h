@@ -1,15 +1,113 @@
 // The plug-in's top-level editor window as the plug-in object owns it:
-// deleted when the plug-in destroys its editor.
+// deleted when the plug-in destroys its editor. The same type serves a
+// window that shows a plug-in inside another plug-in's editor (not owned)
+// and the presets pop-up window (owned).
 //
+// Display (the plug-in's display update calls both)
 //   Refresh    repaint what the plug-in's state shows [nothing]
 //   Relayout   rebuild the layout of the editor's contents [nothing]
 //
-// User-interface thread (the plug-in's display update calls both).
+// Embedding in a host's window
+//   HasPlatformWindow   whether the window has its platform window [false]
+//   CreateHostedWindow(visible, embedded)
+//                       makes the platform window for a host (shown when
+//                       visible; embedded: to become a child of the host's
+//                       window) and adds the window to the GUI module's
+//                       list of open windows: true; false and nothing
+//                       changed when it already has one [false]
+//   OnCloseWindow       clears the window's open flag, saves its state when
+//                       auto-save is on, and does the same for its child
+//                       windows [nothing]
+//   ReleaseHostParent   the platform window no longer a child of the host's
+//                       window [nothing]
+//   UnregisterWindow    out of the GUI module's list of open windows
+//                       [nothing]
+//
+// Preparation of a new editor window
+//   ApplyEditorWindowFlags  the editor's window flags: three cleared, the
+//                       window property byte set to 8 [nothing]
+//   SetFocus            the keyboard focus to the window [nothing]
+//   WantsScreenFitting  the GUI module's screen-fitting flag [false]
+//   FitToScreen(allowStyleChange, offsetX, offsetY)
+//                       marks the platform part for fitting; with
+//                       allowStyleChange the window module also moves and
+//                       resizes the window onto a monitor's work area,
+//                       re-applying its style, with the offsets [nothing]
+//   BuildFocusRing      every control of the window's tree linked to the
+//                       next in depth-first order, the last back to the
+//                       window [nothing]
+//   UpdateLayout        lays the window out [nothing]
+//   ContentBit, SetContentBit
+//                       the flag bit of the window's content that the GUI
+//                       set-up clears while it refreshes [false, nothing]
+//
+// Menus and help
+//   CreatePopupMenu(control)  an empty pop-up menu shown at the control (a
+//                       control of this window), or null [null]
+//   ShowInformation(caption, text)
+//                       the modal information window owned by this window:
+//                       the text is help mark-up, shown after the standard
+//                       tag-set definitions of the help mark-up; errors are
+//                       raised [nothing]
+//
+// ZEditorWindowMaker: the GUI installs the one that makes the plain
+// plug-in window from the module's GUI resources; none installed, no plain
+// plug-in has an editor.
+//
+// User-interface thread only.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/ZString.h"
+#include "gui/ZPopupMenu.h"
+
+class ZAudioPlugin;
 
 class ZPluginEditorWindow {
  public:
   virtual ~ZPluginEditorWindow() = default;
   virtual void Refresh() {}
   virtual void Relayout() {}
+
+  // --- embedding
+  virtual bool HasPlatformWindow() const { return false; }
+  virtual bool CreateHostedWindow(bool visible, bool embedded) { return (void)visible, (void)embedded, false; }
+  virtual void OnCloseWindow() {}
+  virtual void ReleaseHostParent() {}
+  virtual void UnregisterWindow() {}
+
+  // --- preparation
+  virtual void ApplyEditorWindowFlags() {}
+  virtual void SetFocus() {}
+  virtual bool WantsScreenFitting() const { return false; }
+  virtual void FitToScreen(bool allowStyleChange, int32_t offsetX, int32_t offsetY) {
+    (void)allowStyleChange, (void)offsetX, (void)offsetY;
+  }
+  virtual void BuildFocusRing() {}
+  virtual void UpdateLayout() {}
+  virtual bool ContentBit() const { return false; }
+  virtual void SetContentBit(bool on) { (void)on; }
+
+  // --- menus and help
+  virtual std::unique_ptr<ZPopupMenu> CreatePopupMenu(void* control) { return (void)control, nullptr; }
+  virtual void ShowInformation(const ZString& caption, const ZString& text) { (void)caption, (void)text; }
+};
+
+class ZEditorWindowMaker {
+ public:
+  // The plain plug-in window for the plug-in, titled with the name.
+  virtual std::unique_ptr<ZPluginEditorWindow> MakePluginWindow(ZAudioPlugin& plugin, const ZString& name) = 0;
+
+  // The maker of the process, or null; Install(null) removes it.
+  static ZEditorWindowMaker* Current() { return current_; }
+  static void Install(ZEditorWindowMaker* maker) { current_ = maker; }
+
+ protected:
+  ZEditorWindowMaker() = default;
+  ~ZEditorWindowMaker() = default;
+
+ private:
+  static inline ZEditorWindowMaker* current_ = nullptr;
 };

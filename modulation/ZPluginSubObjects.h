@@ -28,6 +28,9 @@
 //     state and links        what the plug-in's store, registration and
 //                            relinking ask of them (defaults: nothing to
 //                            store, no links, nothing changed)
+//     ReleaseControls        forgets the editor controls bound to it (the
+//                            editor's contents are going); nothing in the
+//                            base
 //   ZPluginSubObjectFactory  makes them; variant is 90000 for modulators at
 //                            or above the plug-in's variant index, else 0
 //
@@ -99,6 +102,9 @@ class ZPluginSubObject {
   virtual bool ControlsOtherMultiParameters() const { return false; }
   virtual void Republish() {}
   virtual void ApplyToLinks() {}
+
+  // --- the editor
+  virtual void ReleaseControls() {}
 };
 
 class ZPluginSubObjectFactory {

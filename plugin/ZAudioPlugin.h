@@ -103,6 +103,32 @@
 // Host adapter queries: ReceivesMIDI, SendsMIDI, GetNoteName and the hook
 // OnTrackNameChanged.
 //
+// Editor hooks (user-interface thread; the host adapters open and close the
+// editor through them)
+//   CreateEditor          once: PrepareEditor (false in the base: no
+//                         editor), CreateEditorWindow (the installed
+//                         ZEditorWindowMaker's plain window), its
+//                         preparation and the stored size; false when
+//                         there is none or it failed
+//   PrepareEditorWindow   under GUILock: window flags, focus, screen
+//                         fitting (a root only), focus ring, layout
+//   SetEditorVisible      the window's platform window made for a host
+//   SetEditorOpen         the shared editor-open flag; closing releases the
+//                         platform window from the host (OnEditorClosing
+//                         first) and keeps EditorWindow for the next open
+//   SetupGUI              the base's refresh with the target's content bit
+//                         cleared, then the target laid out
+//   DestroyEditorContents under GUILock: OnEditorClosing, the analyzer
+//                         views and tuners, EmbeddedEditor, the presets
+//                         pop-up and the macro controls' editor controls
+//   SetMeterInput         a child's block into the meter input buffers
+//                         (TraceBuffers), then on to the parent
+//   ReportChildBlock      a child's block to the parent's override, dropped
+//                         while GUILock is held elsewhere
+// Parameter context menu: GetParameterMenuItems, OpenParameterMenu (the
+// plug-in's own pop-up menu) and ExecuteParameterMenuItem (also the host's
+// menu).
+//
 // Parameter ramps: the base's ramp decisions read RampsSampleAccurate
 // ("SampleAccurateEvents" on and awake) and FirstBlockPending (SetUpDone); its
 // MIDI queue echoes through EchoMIDIEvent when "MIDIThru" is on.
@@ -127,12 +153,14 @@
 #include "plugin/ZLimiterState.h"
 #include "plugin/ZMIDIOutput.h"
 #include "plugin/ZParameterEditPayload.h"
+#include "plugin/ZParameterMenu.h"
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
 
 struct ZAnalyzerHub;
 class ZBuffer;
 class ZDataNode;
+struct ZEditorViews;
 class ZOversamplerEngine;
 class ZParameterLock;
 class ZPluginEditorWindow;
@@ -157,7 +185,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void CreateOwnLocks();
   void EnsureOversampler(bool configure);
   void DestroyPluginWindow() noexcept;
-  virtual void DestroyEditorContents() {}
+  virtual void DestroyEditorContents();
   virtual void ResetArpeggiator();
 
   void CreateMultiParameters(int32_t count);
@@ -238,6 +266,35 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // Where the sub-objects come from; not owned, null for none.
   static void SetSubObjectFactory(ZPluginSubObjectFactory* factory);
+
+  // --- the editor hooks (user-interface thread unless said otherwise)
+  bool CreateEditor();
+  virtual bool PrepareEditor() { return false; }
+  virtual std::unique_ptr<ZPluginEditorWindow> CreateEditorWindow(const ZString& name);
+  void PrepareEditorWindow();
+  bool SetEditorVisible(bool visible);
+  void SetEditorOpen(bool open);
+  void SetupGUI() override;
+  virtual void OnEditorClosing() {}
+  ZPluginEditorWindow* GUITarget() const { return EditorWindow ? EditorWindow.get() : EmbeddedEditor; }
+  // Signal blocks for display, handed from child to parent (audio thread;
+  // no lock waited for, no allocation).
+  virtual void SetMeterInput(ZAudioPlugin* source, const float* const* channels, int32_t n);
+  virtual void ReportChildBlock(ZAudioPlugin* source, const float* const* channels, int32_t n, int32_t extra);
+
+  // --- the parameter context menu (user-interface thread)
+  void GetParameterMenuItems(int32_t index, std::vector<ZParameterMenuItem>& items) const;
+  // Also known as ShowParameterMenu: the menu at the control, its choice
+  // carried out; false for a child, or without a window or a menu.
+  bool OpenParameterMenu(int32_t index, void* control) override;
+  void ExecuteParameterMenuItem(int32_t index, int32_t id);
+  bool IsTableIndex(int32_t index) const { return index >= 0 && index < TableSize(); }
+
+  // A window (not owned) that shows this plug-in inside another plug-in's
+  // editor; the product's analyzer views and tuners (not owned: the
+  // product's descriptor holds them), null without.
+  ZPluginEditorWindow* EmbeddedEditor = nullptr;
+  ZEditorViews* EditorViews = nullptr;
 
   // --- parameter registration
   void CollectParameters() override { RegisterParameters(); }
@@ -374,8 +431,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // The process-wide "PluginDisableOnSilence" switch.
   static std::atomic<bool> SleepOnSilenceEnabled;
   ZBlockLoopState Loop;
+  // Also the meter input buffers; TraceChannelCount is the largest number
+  // of meter input channels (MeterInputChannels).
   ZChannelTraceBuffers TraceBuffers;
-  int32_t TraceChannelCount = 0;
+  int32_t TraceChannelCount = 8;
   bool ActivityTracking = false;
   ZAnalyzerHub* AnalyzerHub = nullptr;
   std::atomic<uint8_t> EditorRequests{0};
@@ -524,6 +583,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   std::unique_ptr<ZPluginSubObject> ParameterLockObject;
   std::unique_ptr<ZPluginSubObject> OwnArpeggiator;
   std::unique_ptr<ZPluginEditorWindow> EditorWindow;
+  std::unique_ptr<ZPluginEditorWindow> PresetsPopup;
   ZCriticalSection GUILock;
 
  protected:

@@ -7,7 +7,7 @@
 
 #include "params/ZChannelLevelMeter.h"
 #include "params/ZDualLevelMeter.h"
-#include "tests/params/ZAllocationCounter.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/params/ZTimeGraphTestDoubles.h"
 #include "tests/support/ZSignal.h"
 

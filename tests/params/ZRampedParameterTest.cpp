@@ -7,7 +7,7 @@
 #include "params/ZPercentParameter.h"
 #include "params/ZRampedParameter.h"
 #include "params/ZUnitValues.h"
-#include "tests/params/ZAllocationCounter.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/params/ZKindTestSupport.h"
 
 namespace {

@@ -5,50 +5,12 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
 #include "ZAudioPluginRoadTestPlugin.h"
 #include "ZPluginTestSupport.h"
-
-namespace {
-
-// Counts the allocations of the thread that set the flag, only while set.
-thread_local bool countAllocations = false;
-std::atomic<int64_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-  if (countAllocations) allocations.fetch_add(1, std::memory_order_relaxed);
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
-  if (countAllocations) allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(alignment);
-  const std::size_t rounded = (size + a - 1) / a * a;
-  void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/ZAllocationCounter.h"
 
 namespace {
 
@@ -176,11 +138,9 @@ TEST(ZAudioPluginRoadThreads, TheSteadyStateAllocatesNothing) {
       QueueNote(plugin, 17 * (b % 7), 60);
       plugin.SetParameterFromHost(100, row, (b % 10) / 10.0);
       if (b == 20) plugin.SetBypass(true);
-      const int64_t before = allocations.load();
-      countAllocations = b >= 4;
+      const ZAllocationScope scope;
       plugin.ProcessHostBlock(in.Pointers(), outputs, n, nullptr);
-      countAllocations = false;
-      if (b >= 4) counted += allocations.load() - before;
+      if (b >= 4) counted += scope.Count();
     }
     EXPECT_EQ(counted, 0) << c.what;
     EXPECT_GT(plugin.processCalls, 40) << c.what;
@@ -188,11 +148,9 @@ TEST(ZAudioPluginRoadThreads, TheSteadyStateAllocatesNothing) {
 }
 
 TEST(ZAudioPluginRoadThreads, TheCounterSeesAnAllocation) {
-  countAllocations = true;
-  const int64_t before = allocations.load();
+  const ZAllocationScope scope;
   auto* p = new std::vector<int>(3);
-  countAllocations = false;
-  EXPECT_GE(allocations.load() - before, 1);
+  EXPECT_GE(scope.Count(), 1);
   delete p;
 }
 

@@ -117,3 +117,20 @@ class ZMessageCapture {
  private:
   static void Capture(const ZString& text) { Messages().push_back(text.ToU16()); }
 };
+
+// Captures the "SYSTEM EXCEPTION! ..." reports made while it lives.
+class ZReportCapture {
+ public:
+  ZReportCapture() {
+    Reports().clear();
+    ZSetReportObserver(&Capture);
+  }
+  ~ZReportCapture() { ZSetReportObserver(nullptr); }
+  static std::vector<std::u16string>& Reports() {
+    static std::vector<std::u16string> reports;
+    return reports;
+  }
+
+ private:
+  static void Capture(const ZString& text) { Reports().push_back(text.ToU16()); }
+};

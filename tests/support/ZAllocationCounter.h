@@ -1,7 +1,8 @@
 // Counts the heap allocations of the current thread while a scope is open,
-// to show that real-time code allocates nothing. The params test program
-// replaces the global allocation functions with counting ones
-// (ZAllocationCounter.cpp); outside a scope they only forward to malloc.
+// to show that real-time code allocates nothing. A test program built with
+// ZAllocationCounter.cpp (tests/CMakeLists.txt adds it to the programs that
+// count) has its global allocation functions replaced with counting ones;
+// outside a scope they only forward to malloc.
 #pragma once
 
 #include <cstdint>

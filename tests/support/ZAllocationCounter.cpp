@@ -1,4 +1,4 @@
-#include "tests/params/ZAllocationCounter.h"
+#include "tests/support/ZAllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
