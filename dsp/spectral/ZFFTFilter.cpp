@@ -16,9 +16,10 @@ void ZFFTFilterState::Reserve(const ZFFTFilter& filter, int32_t maxBlock) {
   const int32_t h = filter.FftSize() / 2;
   if (maxBlock < 0) maxBlock = 0;
   // Between two calls the queues hold h samples together; within a call the
-  // input queue reaches h - 1 + count and the output queue h + count.
-  input_.Reserve(h + maxBlock);
-  output_.Reserve(h + maxBlock);
+  // input queue holds less than h and the output queue up to h + count.
+  // Twice that room lets the queued run slide along before it must move.
+  input_.Reserve(h);
+  output_.Reserve(2 * (h + maxBlock));
   if (tail_.Count() < h) tail_.SetCount(h);
 }
 
@@ -57,15 +58,25 @@ void ZFFTFilter::Process(ZFFTFilterState& state, const float* input, float* outp
     state.primed_ = false;
     state.output_.PushValue(0.0f, h);
   }
-  state.input_.Push(input, count);
   fft_.SetSize(n);
-  ZScopedScratchBuffer scratch;
-  float* block = nullptr;
-  while (state.input_.Count() >= h) {
-    if (block == nullptr) block = scratch.Acquire(n * static_cast<int32_t>(sizeof(float)));
-    state.input_.Pop(block, h);
+  // The blocks of h samples are the queued input followed by this call's:
+  // the first one starts with what the input queue holds, the others come
+  // straight from the input, and what is left over is queued.
+  int32_t used = 0;
+  if (state.input_.Count() + count >= h) {
+    ZScopedScratchBuffer scratch(n * static_cast<int32_t>(sizeof(float)));
+    float* block = scratch.Data();
+    const int32_t queued = state.input_.Count();
+    state.input_.Pop(block, queued);
+    used = h - queued;
+    zvec::Copy(input, block + queued, used);
     FilterBlock(state, block);
+    for (; count - used >= h; used += h) {
+      zvec::Copy(input + used, block, h);
+      FilterBlock(state, block);
+    }
   }
+  state.input_.Push(input + used, count - used);
   state.output_.Pop(output, count);
 }
 
@@ -83,7 +94,6 @@ void ZFFTFilter::FilterBlock(ZFFTFilterState& state, float* block) {
   zvec::MultiplyComplex(response + 2, block + 2, h - 1);
   fft_.Inverse(block);
   fft_.ApplyOutputScale(block);
-  zvec::Add(tail, block, h);
-  state.output_.Push(block, h);
+  zvec::Add(block, tail, state.output_.Append(h), h);
   zvec::Copy(block + h, tail, h);
 }

@@ -71,15 +71,15 @@ void ZSpectralFilterBank::Setup() {
   ResetTable(outputSpectra_, outputEntries);
 
   const int32_t inputBlocks = channels_ * inputSets_;
-  inputStore_.SetCount(inputBlocks * n);
+  inputStore_.SetCount(inputBlocks * InputSpan());
   inputSpectraStore_.SetCount(inputBlocks * n);
-  FillTable(inputFrames_, inputStore_.Data(), inputSets_, channels_, stride_, n);
+  FillTable(inputFrames_, inputStore_.Data(), inputSets_, channels_, stride_, InputSpan());
   FillTable(inputSpectra_, inputSpectraStore_.Data(), inputSets_, channels_, stride_, n);
 
   const int32_t outputBlocks = channels_ * outputs_;
-  accStore_.SetCount(2 * outputBlocks * n);
+  accStore_.SetCount(outputBlocks * AccSpan());
   outputSpectraStore_.SetCount(outputBlocks * n);
-  FillTable(accFrames_, accStore_.Data(), outputs_, channels_, stride_, 2 * n);
+  FillTable(accFrames_, accStore_.Data(), outputs_, channels_, stride_, AccSpan());
   FillTable(outputSpectra_, outputSpectraStore_.Data(), outputs_, channels_, stride_, n);
 
   if (n > 0) {
@@ -91,6 +91,8 @@ void ZSpectralFilterBank::Setup() {
 void ZSpectralFilterBank::Reset() {
   if (size_ == 0) return;
   ZSpectralOverlapAdd::Reset();
+  inputBase_ = 0;
+  accBase_ = 0;
   zvec::Zero(inputStore_.Data(), inputStore_.Count());
   zvec::Zero(accStore_.Data(), accStore_.Count());
 }
@@ -119,7 +121,7 @@ void ZSpectralFilterBank::Process(const float* const* inputs, float* const* outp
     for (int32_t s = 0; s < inputSets_; ++s) {
       for (int32_t c = 0; c < channels_; ++c) {
         const int32_t entry = s * stride_ + c;
-        zvec::Copy(inputs[entry] + inPos, inputFrames_[entry] + fill_, take);
+        zvec::Copy(inputs[entry] + inPos, Frame(entry) + fill_, take);
       }
     }
     fill_ += take;
@@ -129,12 +131,7 @@ void ZSpectralFilterBank::Process(const float* const* inputs, float* const* outp
     const int32_t outTake = std::min(hop, pending);
     if (outputs != nullptr) ResynthesiseFrame(outputs, outPos, outTake);
     remaining -= take;
-    for (int32_t s = 0; s < inputSets_; ++s) {
-      for (int32_t c = 0; c < channels_; ++c) {
-        float* frame = inputFrames_[s * stride_ + c];
-        zvec::Move(frame + hop, frame, d);
-      }
-    }
+    AdvanceFrames();
     inPos += take;
     readPos_ += outTake - hop;
     outPos += outTake;
@@ -146,7 +143,7 @@ void ZSpectralFilterBank::Process(const float* const* inputs, float* const* outp
       for (int32_t o = 0; o < outputs_; ++o) {
         for (int32_t c = 0; c < channels_; ++c) {
           const int32_t entry = o * stride_ + c;
-          zvec::Copy(accFrames_[entry] + readPos_, outputs[entry] + outPos, pending);
+          zvec::Copy(Acc(entry) + readPos_, outputs[entry] + outPos, pending);
         }
       }
     }
@@ -161,31 +158,59 @@ void ZSpectralFilterBank::AnalyseFrame() {
     for (int32_t c = 0; c < channels_; ++c) {
       const int32_t entry = s * stride_ + c;
       float* spectrum = inputSpectra_[entry];
-      zvec::Multiply(inputFrames_[entry], window_.Samples(), spectrum, n);
+      zvec::Multiply(Frame(entry), window_.Samples(), spectrum, n);
       fft_.Forward(spectrum);
     }
   }
 }
 
+// The last d samples of every input frame become the start of the next:
+// the frame slides on by a hop, or moves back to the start of its block
+// when the block has no room left.
+void ZSpectralFilterBank::AdvanceFrames() {
+  const int32_t n = size_;
+  const int32_t d = overlapSamples_;
+  const int32_t hop = n - d;
+  if (inputBase_ + hop + n <= InputSpan()) {
+    inputBase_ += hop;
+    return;
+  }
+  for (int32_t s = 0; s < inputSets_; ++s) {
+    for (int32_t c = 0; c < channels_; ++c) {
+      const int32_t entry = s * stride_ + c;
+      zvec::Move(Frame(entry) + hop, inputFrames_[entry], d);
+    }
+  }
+  inputBase_ = 0;
+}
+
 // Every output spectrum back into its overlap-add buffer, outTake samples
-// read out at outPos, the buffer advanced by one hop.
+// read out at outPos, the buffer advanced by one hop: what lay at
+// [H, 2N) then lies at [0, N + d), and [N + d, 2N) is zero.
 void ZSpectralFilterBank::ResynthesiseFrame(float* const* outputs, int32_t outPos, int32_t outTake) {
   const int32_t n = size_;
   const int32_t d = overlapSamples_;
   const int32_t hop = n - d;
   const float scale = fft_.EffectiveOutputScale();
+  const bool slide = accBase_ + hop + 2 * n <= AccSpan();
   for (int32_t o = 0; o < outputs_; ++o) {
     for (int32_t c = 0; c < channels_; ++c) {
       const int32_t entry = o * stride_ + c;
       float* frame = outputSpectra_[entry];
-      float* acc = accFrames_[entry];
+      float* acc = Acc(entry);
       fft_.Inverse(frame);
       if (synthesisWindow_) zvec::Multiply(window_.Samples(), frame, n);
       // The output scale folded into the add: one pass instead of two.
       zkernel::AddScaled(acc + hop, frame, n, scale);
       zvec::Copy(acc + readPos_, outputs[entry] + outPos, outTake);
-      zvec::Move(acc + hop, acc, n + d);
-      zvec::Zero(acc + n + d, n - d);
+      if (slide) {
+        zvec::Zero(acc + 2 * n, hop);
+      } else {
+        float* start = accFrames_[entry];
+        zvec::Move(acc + hop, start, n + d);
+        zvec::Zero(start + n + d, hop);
+      }
     }
   }
+  accBase_ = slide ? accBase_ + hop : 0;
 }

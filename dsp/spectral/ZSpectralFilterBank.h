@@ -27,9 +27,12 @@
 // from `channels` to stride - 1 are null.
 //
 // Setup allocates and plans (configuration only); Process allocates
-// nothing and costs per frame and channel one forward FFT per input set,
-// ProcessSpectra, and per output one inverse FFT with a scaled add and a
-// move of N + d samples. One thread at a time, no lock of its own.
+// nothing and costs per frame and channel one forward FFT and a window
+// multiply per input set, ProcessSpectra, and per output one inverse FFT
+// with a scaled add. The input frames and the overlap-add buffers slide
+// forward through a store with room for several hops, so their samples
+// are moved only once every few frames. One thread at a time, no lock of
+// its own.
 #pragma once
 
 #include <cstdint>
@@ -125,8 +128,14 @@ class ZSpectralFilterBank : public ZSpectralOverlapAdd {
   virtual void ProcessSpectra(const float* const* inputSpectra, float* const* outputSpectra, int32_t size);
 
  private:
+  // Store floats per input frame and per overlap-add buffer.
+  int32_t InputSpan() const { return 2 * size_; }
+  int32_t AccSpan() const { return 3 * size_; }
+  float* Frame(int32_t entry) const { return inputFrames_[entry] + inputBase_; }
+  float* Acc(int32_t entry) const { return accFrames_[entry] + accBase_; }
   void AnalyseFrame();
   void ResynthesiseFrame(float* const* outputs, int32_t outPos, int32_t outTake);
+  void AdvanceFrames();
 
   ZAlignedArray<float> inputStore_;
   ZAlignedArray<float> accStore_;
@@ -136,6 +145,8 @@ class ZSpectralFilterBank : public ZSpectralOverlapAdd {
   ZAlignedArray<float> outputSpectraStore_;
   ZArray<float*> inputSpectra_;
   ZArray<float*> outputSpectra_;
+  int32_t inputBase_ = 0;  // where the current frame starts in each input block
+  int32_t accBase_ = 0;    // where the current buffer starts in each overlap-add block
   int32_t channels_ = 1;
   int32_t stride_ = 1;
   int32_t inputSets_ = 1;
