@@ -68,11 +68,13 @@ void ZSpectralCrossover::ConfigureDetectors() {
   const int32_t bins = std::max(Size() / 2, 0);
   while (detectors_.Count() < channels) detectors_.Add(new DetectorArray());
   detectors_.Truncate(channels, false);
-  const double frameRate = settings_.rate / (Size() - OverlapSamples());
   for (DetectorArray* array : detectors_) {
     while (array->Count() < bins) array->Add(new ZSpectralTransientDetector());
     array->Truncate(bins, false);
-    if (Size() < 2) continue;
+  }
+  if (Size() < 2) return;
+  const double frameRate = settings_.rate / (Size() - OverlapSamples());
+  for (DetectorArray* array : detectors_) {
     for (ZSpectralTransientDetector* d : *array) d->Configure(settings_.transientWindow, settings_.transientRelease, frameRate);
   }
 }
