@@ -9,6 +9,7 @@
 #include "platform/vector/ZVectorComplex.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
+#include "platform/vector/ZVectorLoops.h"
 #include "platform/vector/ZVectorMath.h"
 #include "system/ZScratchBufferPool.h"
 
@@ -26,6 +27,27 @@ void ScaleComplex(const float* __restrict src, const float* __restrict gain, flo
     dst[2 * k] = src[2 * k] * gain[k];
     dst[2 * k + 1] = src[2 * k + 1] * gain[k];
   }
+}
+
+// min(x, 0) by value (std::min's reference result keeps the loops from
+// vectorising).
+inline double AtMostZero(double x) { return 0.0 < x ? 0.0 : x; }
+
+// The per-bin loops in the platform's vectorising loop shapes. A band above
+// a split falls by s dB per dB below the split's upper edge, a band below
+// it by s dB per dB above its lower edge.
+void AddBelowEdge(const double* x, double upperEdge, double s, double* att, int32_t n) {
+  zvec::loops::ZipInPlace(att, x, n, [=](double a, double v) { return a + AtMostZero((v - upperEdge) * s); });
+}
+void AddAboveEdge(const double* x, double lowerEdge, double s, double* att, int32_t n) {
+  zvec::loops::ZipInPlace(att, x, n, [=](double a, double v) { return a + AtMostZero((lowerEdge - v) * s); });
+}
+// dB into the argument of exp (float), for 10^(dB/20).
+void ToLogGain(const double* db, float* arg, int32_t n) {
+  zvec::loops::Map(db, arg, n, [](double v) { return static_cast<float>(v * kDecibelToLog); });
+}
+void Widen(const float* src, double* dst, int32_t n) {
+  zvec::loops::Map(src, dst, n, [](float v) { return static_cast<double>(v); });
 }
 
 }  // namespace
@@ -113,11 +135,13 @@ void ZSpectralCrossover::ProcessSpectra(const float* const* inputSpectra, float*
   const int32_t bins = size / 2;
   const int32_t bands = splits_.bandCount;
   if (bins < 1) return;
-  // attenuation (double), magnitude, level, gain and a work array, h each.
-  const int32_t bytes = bins * static_cast<int32_t>(sizeof(double) + 4 * sizeof(float));
+  // attenuation and levels (double), magnitude, level, gain and a work
+  // array (float), h each.
+  const int32_t bytes = bins * static_cast<int32_t>(2 * sizeof(double) + 4 * sizeof(float));
   ZScopedScratchBuffer scratch(bytes);
   double* attenuation = reinterpret_cast<double*>(scratch.Data());
-  float* magnitude = reinterpret_cast<float*>(attenuation + bins);
+  double* levelDb = attenuation + bins;
+  float* magnitude = reinterpret_cast<float*>(levelDb + bins);
   float* level = magnitude + bins;
   float* gain = level + bins;
   float* work = gain + bins;
@@ -125,13 +149,14 @@ void ZSpectralCrossover::ProcessSpectra(const float* const* inputSpectra, float*
   for (int32_t c = 0; c < settings_.channels; ++c) {
     const float* spectrum = inputSpectra[c];
     MeasureLevels(c, spectrum, magnitude, level, work, size);
+    Widen(level, levelDb, bins);  // the attenuations are summed in double
     for (int32_t b = 0; b < bands; ++b) {
       float* out = outputSpectra[b * stride + c];
       if (bands < 2) {
         zvec::Copy(spectrum, out, size);
         continue;
       }
-      BandGains(b, level, attenuation, gain, bins);
+      BandGains(b, levelDb, attenuation, gain, bins);
       ScaleComplex(spectrum, gain, out, bins);
     }
   }
@@ -159,19 +184,13 @@ void ZSpectralCrossover::MeasureLevels(int32_t channel, const float* spectrum, f
 }
 
 // Band b's gain for every bin from the bins' values in dB.
-void ZSpectralCrossover::BandGains(int32_t band, const float* levelDb, double* attenuation, float* gain,
+void ZSpectralCrossover::BandGains(int32_t band, const double* levelDb, double* attenuation, float* gain,
                                    int32_t bins) const {
   const int32_t splits = splits_.bandCount - 1;
   const double s = splits_.slope;
-  for (int32_t k = 0; k < bins; ++k) attenuation[k] = 0.0;
-  for (int32_t i = 0; i < band; ++i) {
-    const double upper = splits_.upperEdges[i];
-    for (int32_t k = 0; k < bins; ++k) attenuation[k] += std::min((levelDb[k] - upper) * s, 0.0);
-  }
-  for (int32_t i = band; i < splits; ++i) {
-    const double lower = splits_.lowerEdges[i];
-    for (int32_t k = 0; k < bins; ++k) attenuation[k] += std::min((lower - levelDb[k]) * s, 0.0);
-  }
-  for (int32_t k = 0; k < bins; ++k) gain[k] = static_cast<float>(attenuation[k] * kDecibelToLog);
+  zvec::Zero(attenuation, bins);
+  for (int32_t i = 0; i < band; ++i) AddBelowEdge(levelDb, splits_.upperEdges[i], s, attenuation, bins);
+  for (int32_t i = band; i < splits; ++i) AddAboveEdge(levelDb, splits_.lowerEdges[i], s, attenuation, bins);
+  ToLogGain(attenuation, gain, bins);
   zvec::Exp(gain, bins);
 }

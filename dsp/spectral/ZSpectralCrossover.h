@@ -106,7 +106,7 @@ class ZSpectralCrossover : public ZSpectralFilterBank {
   void ConfigureDetectors();
   void MeasureLevels(int32_t channel, const float* spectrum, float* magnitude, float* level, float* work,
                      int32_t size);
-  void BandGains(int32_t band, const float* levelDb, double* attenuation, float* gain, int32_t bins) const;
+  void BandGains(int32_t band, const double* levelDb, double* attenuation, float* gain, int32_t bins) const;
 
   ZSplitLevels splits_;
   ZSpectralCrossoverSettings settings_;
