@@ -3,7 +3,6 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorComplex.h"
 #include "platform/vector/ZVectorCopy.h"
-#include "system/ZScratchBufferPool.h"
 
 void ZFFTFilterState::Clear() {
   input_.Clear();
@@ -41,6 +40,7 @@ void ZFFTFilterStates::ClearAll() {
 void ZFFTFilter::SetFftSize(int32_t n) {
   if (n < 0) n = 0;
   if (response_.Count() != n) response_.SetCount(n);
+  if (block_.Count() != n) block_.SetCount(n);
   fftSize_ = n;
   fft_.SetSize(n);
 }
@@ -64,8 +64,7 @@ void ZFFTFilter::Process(ZFFTFilterState& state, const float* input, float* outp
   // straight from the input, and what is left over is queued.
   int32_t used = 0;
   if (state.input_.Count() + count >= h) {
-    ZScopedScratchBuffer scratch(n * static_cast<int32_t>(sizeof(float)));
-    float* block = scratch.Data();
+    float* block = block_.Data();
     const int32_t queued = state.input_.Count();
     state.input_.Pop(block, queued);
     used = h - queued;

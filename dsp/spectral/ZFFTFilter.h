@@ -98,10 +98,10 @@ class ZFFTFilter {
 
   // Filters count samples of one channel; input and output may be the same
   // block. Cost per N/2 samples: one forward and one inverse FFT of N, N/2
-  // complex multiplies and the queue copies; per call at most a scratch
-  // block borrowed from the pool. Allocates only when a queue or the tail
-  // must grow (never after Reserve for the block length). An unconfigured
-  // filter (N below 2) writes zeros.
+  // complex multiplies and a few copies of N/2. Allocates only when a queue
+  // or the tail must grow (never after Reserve for the block length); takes
+  // no lock. An unconfigured filter (N below 2) writes zeros. One caller at
+  // a time (the transform's work area is the filter's too).
   void Process(ZFFTFilterState& state, const float* input, float* output, int32_t count);
 
   int32_t FftSize() const { return fftSize_; }
@@ -117,4 +117,7 @@ class ZFFTFilter {
   ZAlignedArray<float> response_;
   int32_t fftSize_ = 0;
   ZFFT fft_;
+  // The block being transformed, N floats: the filter's own, since its
+  // transform already serves one caller at a time (no pool lock per call).
+  ZAlignedArray<float> block_;
 };
