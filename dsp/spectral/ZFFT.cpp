@@ -1,0 +1,36 @@
+#include "dsp/spectral/ZFFT.h"
+
+#include <cmath>
+
+#include "platform/vector/ZVectorArith.h"
+
+namespace {
+
+constexpr double kUnchanged = 1e-10;
+
+int32_t HalvingsOf(int32_t n) {
+  int32_t order = 0;
+  while (n >= 2) {
+    n >>= 1;
+    ++order;
+  }
+  return order;
+}
+
+}  // namespace
+
+void ZFFT::SetSize(int32_t n) {
+  if (n == size_) return;
+  fft_.Release();
+  order_ = HalvingsOf(n);
+  fft_.Setup(n, divideInverse_ ? ZFFTScaling::InverseByN : ZFFTScaling::None);
+  size_ = n;
+}
+
+float ZFFT::EffectiveOutputScale() const {
+  return std::fabs(static_cast<double>(outputScale_) - 1.0) >= kUnchanged ? outputScale_ : 1.0f;
+}
+
+void ZFFT::ApplyOutputScale(float* frame) const {
+  if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= kUnchanged) zvec::MultiplyConstant(outputScale_, frame, size_);
+}
