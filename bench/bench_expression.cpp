@@ -27,14 +27,19 @@ void Step(double* v) {
   v[1] = v[0] * 0.5;
 }
 
-void BM_ExpressionTrimFormula(benchmark::State& state) {
+// Evaluates text against the trim layout with a changing input.
+void EvaluateLoop(benchmark::State& state, const std::string& text) {
   TrimSet set;
-  const auto tree = ZParseExpression(ZString("0.3*x + 0.2*x1 - 0.3*x2 - 0.1*y1 + 0.4*y2"), set.variables);
+  const auto tree = ZParseExpression(ZString(std::u16string(text.begin(), text.end())), set.variables);
   double* v = set.variables.Values();
   for (auto _ : state) {
     Step(v);
     benchmark::DoNotOptimize(tree->Evaluate(set.variables));
   }
+}
+
+void BM_ExpressionTrimFormula(benchmark::State& state) {
+  EvaluateLoop(state, "0.3*x + 0.2*x1 - 0.3*x2 - 0.1*y1 + 0.4*y2");
 }
 BENCHMARK(BM_ExpressionTrimFormula);
 
@@ -50,15 +55,9 @@ BENCHMARK(BM_ExpressionTrimFormulaInCpp);
 
 // "-x" and 127 times "+1": 256 nodes, 128 levels deep.
 void BM_ExpressionLargestChain(benchmark::State& state) {
-  TrimSet set;
   std::string text = "-x";
   for (int i = 0; i < 127; ++i) text += "+1";
-  const auto tree = ZParseExpression(ZString(std::u16string(text.begin(), text.end())), set.variables);
-  double* v = set.variables.Values();
-  for (auto _ : state) {
-    Step(v);
-    benchmark::DoNotOptimize(tree->Evaluate(set.variables));
-  }
+  EvaluateLoop(state, text);
 }
 BENCHMARK(BM_ExpressionLargestChain);
 

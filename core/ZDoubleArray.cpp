@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core/ZMergeSort.h"
+
 namespace {
 
 // Ties and near-ties within this distance keep their order.
@@ -29,18 +31,6 @@ void ZDoubleArray::Sort() {
     heapScratch.reset(new double[static_cast<size_t>(n)]);
     scratch = heapScratch.get();
   }
-  // Each pass writes every element into the other buffer; the two swap roles.
-  double* from = data_;
-  double* to = scratch;
-  for (int64_t width = 1; width < n; width *= 2) {
-    for (int64_t left = 0; left < n; left += 2 * width) {
-      const int64_t mid = left + width < n ? left + width : n;
-      const int64_t right = left + 2 * width < n ? left + 2 * width : n;
-      MergeRuns(from, to, static_cast<int32_t>(left), static_cast<int32_t>(mid), static_cast<int32_t>(right));
-    }
-    double* const written = to;
-    to = from;
-    from = written;
-  }
-  if (from != data_) std::memcpy(data_, from, static_cast<size_t>(n) * sizeof(double));
+  const double* sorted = ZMergeSortPasses(data_, scratch, n, MergeRuns);
+  if (sorted != data_) std::memcpy(data_, sorted, static_cast<size_t>(n) * sizeof(double));
 }
