@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/ZCharFold.h"
+#include "core/ZMergeSort.h"
 
 int32_t ZCompareTextNoCase(const ZString& a, const ZString& b) {
   if (a.IsLiteral())
@@ -60,20 +61,10 @@ void ZStringArray::SortWith(ZTextComparator compare) {
     if (!heapScratch) throw std::bad_alloc();
     scratch = static_cast<ZString*>(heapScratch);
   }
-  // Each pass writes every text into the other storage; the two swap roles.
-  ZString* from = data_;
-  ZString* to = scratch;
-  for (int64_t width = 1; width < n; width *= 2) {
-    for (int64_t left = 0; left < n; left += 2 * width) {
-      const int64_t mid = left + width < n ? left + width : n;
-      const int64_t right = left + 2 * width < n ? left + 2 * width : n;
-      MergeRuns(from, to, static_cast<int32_t>(left), static_cast<int32_t>(mid), static_cast<int32_t>(right), compare);
-    }
-    ZString* written = to;
-    to = from;
-    from = written;
-  }
-  if (from != data_) MoveRecords(data_, from, n);
+  const ZString* sorted =
+      ZMergeSortPasses(data_, scratch, n, [compare](const ZString* from, ZString* to, int32_t left, int32_t mid,
+                                                    int32_t right) { MergeRuns(from, to, left, mid, right, compare); });
+  if (sorted != data_) MoveRecords(data_, sorted, n);
   std::free(heapScratch);
 }
 

@@ -1,22 +1,11 @@
 #include "plugin/ZSurroundSettings.h"
 
-#include <cmath>
 #include <string>
 
-#include "params/ZStoreContext.h"
 #include "settings/ZSettingsNode.h"
+#include "settings/ZStoreArrays.h"
+#include "settings/ZStoreContext.h"
 #include "system/ZVariant.h"
-
-namespace {
-
-// prefix followed by the index in decimal, as a key.
-ZString IndexedName(const char* prefix, int32_t index) {
-  const std::string text = std::string(prefix) + std::to_string(index);
-  const std::u16string wide(text.begin(), text.end());
-  return ZString(std::u16string_view(wide));
-}
-
-}  // namespace
 
 void ZSurroundSettings::SetChannelCount(int32_t count) {
   if (count < 0) count = 0;
@@ -80,24 +69,4 @@ ZString ZSurroundSettings::PresetDisplayName(const ZDataNode& preset) {
   static const ZHashedName kName("name");
   const ZString name = preset.GetAttributeText(kName, ZString());
   return name.Length() == 0 ? ZString("Unnamed preset") : name;
-}
-
-void StoreDoubleArray(const ZStoreContext& context, double* array, int32_t count, const char* prefix, int32_t first,
-                      double defaultValue) {
-  static const ZHashedName kValue("value");
-  ZDataNode& node = *context.node;
-  for (int32_t i = 0; i < count; ++i) {
-    const ZString name = IndexedName(prefix, first + i);
-    const ZHashedName key(name);
-    if (context.IsSaving()) {
-      if (std::fabs(array[i] - defaultValue) >= 1e-10) node.SetAttribute(key, ZVariant(array[i]));
-    } else if (node.HasSubItem(name)) {
-      // The older form: one sub-item per entry with a "value".
-      array[i] = node.GetSubItem()->GetRequiredAttribute(kValue).GetDouble();
-    } else if (node.HasAttribute(key)) {
-      array[i] = node.GetAttribute().GetDouble();
-    } else {
-      array[i] = defaultValue;
-    }
-  }
 }

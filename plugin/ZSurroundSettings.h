@@ -49,8 +49,3 @@ class ZSurroundSettings {
   int32_t AmbisonicsOrder = 0;
 };
 
-// Stores array[i] as the attribute prefix + (first + i): written when it
-// differs from the default by 1e-10 or more; read from a sub-item of that
-// name (its required "value"), else the attribute, else the default.
-void StoreDoubleArray(const ZStoreContext& context, double* array, int32_t count, const char* prefix,
-                      int32_t first, double defaultValue);

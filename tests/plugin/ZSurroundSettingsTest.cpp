@@ -139,17 +139,4 @@ TEST(ZSurroundSettingsTest, PresetsOfTheirOwn) {
   EXPECT_EQ(ZSurroundSettings::PresetDisplayName(preset), ZString("Quad"));
 }
 
-TEST(ZSurroundSettingsTest, DoubleArrayWithAnotherPrefixAndFirstIndex) {
-  double values[3] = {0.0, 2.0, 0.0};
-  ZDataNode node(ZString("Node"));
-  StoreDoubleArray(Writing(node), values, 3, "Gain", 4, 0.0);
-  EXPECT_EQ(node.Attributes().Count(), 1);
-  EXPECT_TRUE(Has(node, "Gain5"));
-  double back[3] = {7, 7, 7};
-  StoreDoubleArray(Reading(node), back, 3, "Gain", 4, 0.0);
-  EXPECT_EQ(back[0], 0.0);
-  EXPECT_EQ(back[1], 2.0);
-  EXPECT_EQ(back[2], 0.0);
-}
-
 }  // namespace
