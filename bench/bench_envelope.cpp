@@ -37,16 +37,23 @@ std::vector<float> Ascending() {
   return xs;
 }
 
-void BM_EvaluateArray(benchmark::State& state) {
+// The mixed envelope compiled, with 512 ascending x and room for the values.
+struct Compiled {
+  Compiled() : xs(Ascending()), out(kValues) {
+    BuildMixed(envelope);
+    curve.Compile(envelope, false, false);
+  }
   ZEnvelope envelope;
-  BuildMixed(envelope);
   ZEnvelopeCurve curve;
-  curve.Compile(envelope, false, false);
-  const std::vector<float> xs = Ascending();
-  std::vector<float> out(kValues);
+  std::vector<float> xs;
+  std::vector<float> out;
+};
+
+void BM_EvaluateArray(benchmark::State& state) {
+  Compiled c;
   for (auto _ : state) {
-    curve.EvaluateArray(out.data(), xs.data(), kValues);
-    benchmark::DoNotOptimize(out.data());
+    c.curve.EvaluateArray(c.out.data(), c.xs.data(), kValues);
+    benchmark::DoNotOptimize(c.out.data());
   }
   state.SetItemsProcessed(state.iterations() * kValues);
 }
@@ -82,14 +89,11 @@ const ZKernelSlot<zkernel::ZMapSegmentFloat>* KernelOf(const ZCurveSegment& segm
 }
 
 void BM_MapKernelsDirectly(benchmark::State& state) {
-  ZEnvelope envelope;
-  BuildMixed(envelope);
-  ZEnvelopeCurve curve;
-  curve.Compile(envelope, false, false);
-  const std::vector<float> xs = Ascending();
-  std::vector<float> out(kValues);
+  Compiled c;
+  const std::vector<float>& xs = c.xs;
+  std::vector<float>& out = c.out;
   std::vector<Run> runs;
-  const auto& segments = curve.Segments();
+  const auto& segments = c.curve.Segments();
   int32_t k = 0;
   for (int32_t i = 0; i < kValues;) {
     while (xs[i] >= segments[k].EndX()) ++k;

@@ -66,8 +66,8 @@ class ZEnvelopeCurve {
   // at the middle of the Y range, to be rebuilt at the next call.
   bool Compile(const ZEnvelope& envelope, bool ignoreParameterPoints, bool force);
   // As Compile, but without waiting: while the lock is held elsewhere the
-  // curve keeps its segments and the call returns false. For audio-thread
-  // owners.
+  // curve keeps its segments and cursor and the call returns false (as it
+  // does when nothing changed). For audio-thread owners.
   bool TryCompile(const ZEnvelope& envelope, bool ignoreParameterPoints, bool force);
 
   // The curve at x. Cost: a comparison or two when x moves slowly, else a

@@ -303,3 +303,19 @@ TEST(ZEnvelopeCurve, RebuildWithoutMorePointsDoesNotReallocate) {
   curve.Compile(envelope, false, false);
   EXPECT_EQ(curve.Segments().Data(), storage);
 }
+
+TEST(ZEnvelopeCurve, OverrideSortOfManyPointsKeepsTheSegmentsInOrder) {
+  // 60 work points: more than the stack scratch holds.
+  ZEnvelope envelope;
+  std::vector<PointSpec> points;
+  for (int i = 0; i < 60; ++i) points.push_back({i / 59.0, i / 59.0});
+  Fill(envelope, points);
+  envelope.EnvelopeFlags |= ZEnvelope::kPointsPublished;
+  envelope.SyncParameterPoints();
+  for (int j = 0; j < 32; ++j) envelope.ParameterPoints[j].x = (31 - j) / 59.0;  // the first 32 reversed
+  ZEnvelopeCurve curve;
+  curve.Compile(envelope, false, false);
+  const auto& segments = curve.Segments();
+  for (int32_t k = 1; k < segments.Count(); ++k) ASSERT_LE(segments[k - 1].EndX(), segments[k].EndX()) << k;
+  EXPECT_NEAR(curve.Evaluate(0.0), 31 / 59.0, 1e-12);  // the point now at x 0 is the old point 31
+}

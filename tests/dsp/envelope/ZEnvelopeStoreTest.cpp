@@ -70,20 +70,21 @@ TEST(ZEnvelopeStore, TwoPointLinesSaveAsOneCode) {
     envelope.ResetToLine(c.y0, c.y1);
     ZDataNode node(ZString("Shape"));
     Save(envelope, node);
-    auto parsed = FromXml(ToXml(node));
-    EXPECT_EQ(Attribute(*parsed, "ENVPRESET"), std::to_string(c.code));
-    EXPECT_EQ(parsed->Attributes().Count(), 1);
-    EXPECT_EQ(parsed->SubItems().Count(), 0);
+    for (const auto& parsed : {FromXml(ToXml(node)), ThroughZbx(node)}) {
+      EXPECT_EQ(Attribute(*parsed, "ENVPRESET"), std::to_string(c.code));
+      EXPECT_EQ(parsed->Attributes().Count(), 1);
+      EXPECT_EQ(parsed->SubItems().Count(), 0);
 
-    ZEnvelope loaded;
-    loaded.MinY = c.minY;
-    loaded.MaxY = c.maxY;
-    Load(loaded, *parsed);
-    ASSERT_EQ(loaded.Count(), 2);
-    EXPECT_EQ(loaded.Point(0).y, c.y0);
-    EXPECT_EQ(loaded.Point(1).y, c.y1);
-    EXPECT_EQ(loaded.Point(1).x, 1.0);
-    EXPECT_EQ(loaded.Point(0).Flags, 0x8D);
+      ZEnvelope loaded;
+      loaded.MinY = c.minY;
+      loaded.MaxY = c.maxY;
+      Load(loaded, *parsed);
+      ASSERT_EQ(loaded.Count(), 2);
+      EXPECT_EQ(loaded.Point(0).y, c.y0);
+      EXPECT_EQ(loaded.Point(1).y, c.y1);
+      EXPECT_EQ(loaded.Point(1).x, 1.0);
+      EXPECT_EQ(loaded.Point(0).Flags, 0x8D);
+    }
   }
   ZEnvelope fixed;
   fixed.ResetToLine(0, 1);
