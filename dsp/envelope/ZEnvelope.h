@@ -89,9 +89,8 @@ class ZEnvelope {
   void Changed();
   // Copies the first min(count, 32) points into ParameterPoints.
   void SyncParameterPoints();
-  // One change-counter step: below -1 it restarts at 0, else it adds one
-  // (wrapping), so a live counter never reaches the "always rebuild" 0 by
-  // accident except by wrapping.
+  // One change-counter step: below -1 it restarts at 0 (a value compiled
+  // curves never take as up to date), else it adds one with wrap-around.
   void StepChangeCounter();
 
   // Raises "Index out of range." for an index outside 0..count-1. Unless
