@@ -178,25 +178,21 @@ int32_t ZEnvelope::CountSelectedPoints() const {
   return selected;
 }
 
-void ZEnvelope::ScaleX(double factor, bool withRange) {
+// Multiplies one coordinate of every point, and with withRange its range.
+void ZEnvelope::ScaleAxis(double ZEnvelopePoint::*coordinate, double& min, double& max, double factor,
+                          bool withRange) {
   if (withRange) {
-    MinX *= factor;
-    MaxX *= factor;
+    min *= factor;
+    max *= factor;
   }
-  for (ZEnvelopePoint* point : Points) point->x *= factor;
+  for (ZEnvelopePoint* point : Points) point->*coordinate *= factor;
   if (Count() > 0) SyncParameterPoints();
   StepChangeCounter();
 }
 
-void ZEnvelope::ScaleY(double factor, bool withRange) {
-  if (withRange) {
-    MinY *= factor;
-    MaxY *= factor;
-  }
-  for (ZEnvelopePoint* point : Points) point->y *= factor;
-  if (Count() > 0) SyncParameterPoints();
-  StepChangeCounter();
-}
+void ZEnvelope::ScaleX(double factor, bool withRange) { ScaleAxis(&ZEnvelopePoint::x, MinX, MaxX, factor, withRange); }
+
+void ZEnvelope::ScaleY(double factor, bool withRange) { ScaleAxis(&ZEnvelopePoint::y, MinY, MaxY, factor, withRange); }
 
 void ZEnvelope::Offset(double dx, double dy, bool withRange) {
   if (withRange) {

@@ -157,6 +157,7 @@ class ZEnvelope {
  private:
   // A counter value as construction and Assign draw it.
   static int32_t DrawCounter();
+  void ScaleAxis(double ZEnvelopePoint::*coordinate, double& min, double& max, double factor, bool withRange);
   // Loading steps of Store.
   void LoadLinePreset(int32_t code);
   void RescaleFromPresetBounds(const ZDataNode& node);
