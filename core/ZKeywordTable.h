@@ -1,5 +1,11 @@
-// A fixed list of a few words (1 to 8) that turns a text into the index of
-// the equal word, ignoring ASCII case and accents.
+// A fixed list of words (1 to 64) that turns a text into the index of the
+// equal word, ignoring ASCII case and accents.
+//
+// This one class serves every stored name list of the framework, whatever
+// other code calls its list: the keyword lists of core/ZKeywordLists.h, the
+// envelope point and smoothing types, the band types' ZNameTable, the slope
+// lists' ZNameLookupTable, the crossover types' ZKeywordTable14, the window
+// names' ZNameTable9 and the channel modes' ZNameTable4.
 //
 // Enumerated settings and GUI attributes are stored as words: loading looks
 // the text up here, saving writes Word(index) back, so a saved value always
@@ -21,13 +27,13 @@ class ZString;
 
 class ZKeywordTable {
  public:
-  static constexpr int32_t kMaxWords = 8;
+  static constexpr int32_t kMaxWords = 64;
 
   // `words` must outlive the table (program constants): the table keeps the
   // pointers, not copies.
   template <int32_t N>
   explicit ZKeywordTable(const char* const (&words)[N]) : ZKeywordTable(words, N) {
-    static_assert(N >= 1 && N <= kMaxWords, "a keyword table holds 1 to 8 words");
+    static_assert(N >= 1 && N <= kMaxWords, "a keyword table holds 1 to 64 words");
   }
   ZKeywordTable(const ZKeywordTable&) = delete;
   ZKeywordTable& operator=(const ZKeywordTable&) = delete;
@@ -51,7 +57,9 @@ class ZKeywordTable {
 
   const char* const* words_;
   int32_t count_;
-  int32_t slotWord_[kMaxWords];
-  int32_t slotNext_[kMaxWords];  // count_ ends a chain
+  // Slot contents: a word index, and the next slot of the chain (count_
+  // ends a chain). One byte each keeps a table of N words at 2N bytes.
+  uint8_t slotWord_[kMaxWords];
+  uint8_t slotNext_[kMaxWords];
   int32_t prefixLength_ = 1;
 };

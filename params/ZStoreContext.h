@@ -1,5 +1,5 @@
-// The store context lives with the settings documents; this include keeps
-// the older path working for code written before it moved.
+// ZStoreContext lives with the settings documents (settings/ZStoreContext.h);
+// this header keeps code that includes it from here compiling.
 #pragma once
 
 #include "settings/ZStoreContext.h"

@@ -1,5 +1,8 @@
 // The argument of every bidirectional Store: the direction, the key form and
 // the node to read or write.
+//
+// A store that hands part of its work to a nested store (a sub-item, a
+// member object) passes on bits 0 and 1 and nothing else.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +14,12 @@ struct ZStoreContext {
     kSaving = 0x01,      // set: write keys; clear: read keys
     kHashPrefix = 0x02,  // parameter keys carry the prefix "#"
   };
+  static constexpr uint8_t kNestedFlags = kSaving | kHashPrefix;
 
   bool IsSaving() const { return (flags & kSaving) != 0; }
   bool HasHashPrefix() const { return (flags & kHashPrefix) != 0; }
+  // The context of a nested store on another node.
+  ZStoreContext Nested(ZDataNode* other) const { return {static_cast<uint8_t>(flags & kNestedFlags), other}; }
 
   uint8_t flags = 0;
   ZDataNode* node = nullptr;

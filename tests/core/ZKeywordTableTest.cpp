@@ -319,6 +319,23 @@ TEST(ZKeywordTable, WordsSharingTheirStartGetALongerPrefix) {
   EXPECT_EQ(table.Find(ZString("Straight g")), -1);
 }
 
+TEST(ZKeywordTable, LongListsUpToTheLargestTable) {
+  // 33 words, as the largest stored name list holds; many share a start.
+  static constexpr const char* kWords[] = {
+      "Normal", "Knob", "Knob small", "Knob large", "Slider", "Slider vertical", "Slider horizontal", "Button",
+      "Button toggle", "Button momentary", "Switch 2", "Switch 3", "Switch 4", "Meter", "Meter vertical",
+      "Meter horizontal", "Value", "Value box", "Text", "Label", "List", "Combo", "Menu", "Steps", "Steps 2",
+      "Steps 4", "Steps 8", "Curve", "Curve editor", "XY pad", "Ring", "Ring small", "Hidden"};
+  const ZKeywordTable table(kWords);
+  EXPECT_EQ(table.Count(), 33);
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    EXPECT_EQ(table.Find(ZString(kWords[i])), i) << kWords[i];
+    EXPECT_EQ(table.Find(U(Upper(AccentAll(Widen(kWords[i]))))), i) << kWords[i];
+  }
+  EXPECT_EQ(table.Find(ZString("Steps 16")), -1);
+  EXPECT_EQ(table.Find(ZString("Knob smal")), -1);
+}
+
 TEST(ZKeywordTable, HandlesOneWordAndIdenticalHashes) {
   static constexpr const char* kOne[] = {"only"};
   const ZKeywordTable one(kOne);
