@@ -2,12 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/ZException.h"
@@ -18,7 +14,6 @@
 #include "system/ZFile.h"
 #include "system/ZFrameworkWorkerPools.h"
 #include "system/ZMD5.h"
-#include "system/ZPlatformText.h"
 #include "system/ZWorkerPool.h"
 #include "system/ZWorkerTask.h"
 
@@ -49,10 +44,6 @@ const ZHashedName& FileSizeKey() {
   throw ZException::FromFormatter(
       ZString(), ZFormatter(ZString("The resource library's definition is too large ({0} bytes).")).AddInteger(bytes),
       kErrorGeneral);
-}
-
-[[noreturn]] void RaiseMappingError(const char* pattern, const ZString& path) {
-  throw ZException::FromFormatter(ZString(), ZFormatter(ZString(pattern)).AddString(path), kErrorGeneral);
 }
 
 // Copies the source to the target in 64 KiB pieces until the source ends;
@@ -265,37 +256,17 @@ ZLargeResourceLibrary::~ZLargeResourceLibrary() { Close(); }
 
 void ZLargeResourceLibrary::Open(const ZString& path) {
   Close();
-  std::string systemPath;
-  const int fd = zplatform::ToSystemPath(path, systemPath) ? ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  if (fd < 0) RaiseMappingError("Could not open file {0} for mapping.", path);
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    ::close(fd);
-    RaiseMappingError("Could not retrieve size of file {0} for mapping.", path);
-  }
-  if (info.st_size <= 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    RaiseMappingError("Could not create file mapping for {0}.", path);
-  }
-  void* view = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-  ::close(fd);  // the mapping keeps the file
-  if (view == MAP_FAILED) RaiseMappingError("Could not map file {0} to memory.", path);
-  view_ = view;
-  viewSize_ = info.st_size;
-  mapStream_.Attach(view_, viewSize_);
-  ReadDefinitionFrom(mapStream_);
+  mapped_.Open(path);
+  ReadDefinitionFrom(mapped_);
 }
 
 void ZLargeResourceLibrary::Close() {
-  if (stream_ == &mapStream_) stream_ = nullptr;
-  mapStream_.Clear();
-  if (view_) ::munmap(view_, static_cast<size_t>(viewSize_));
-  view_ = nullptr;
-  viewSize_ = 0;
+  if (stream_ == &mapped_) stream_ = nullptr;
+  mapped_.Close();
 }
 
 void ZLargeResourceLibrary::ReadDefinition(ZStream& stream) {
-  if (&stream != &mapStream_) Close();
+  if (&stream != &mapped_) Close();
   ReadDefinitionFrom(stream);
 }
 
@@ -353,8 +324,8 @@ ZResourceEntryStream* ZLargeResourceLibrary::OpenEntry(ZDataNode& item) {
   entry->start_ = start;
   entry->size_ = size;
   ZStream* stored;
-  if (view_ && stream_ == &mapStream_) {
-    entry->memory_.Attach(static_cast<const uint8_t*>(view_) + start, entriesEnd_ - start);
+  if (stream_ == &mapped_ && mapped_.View() != nullptr) {
+    entry->memory_.Attach(mapped_.View() + start, entriesEnd_ - start);
     stored = &entry->memory_;
   } else {
     stream_->Seek(start, kSeekStart);

@@ -33,6 +33,7 @@
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
 #include "system/ZBzip2Stream.h"
+#include "system/ZMemoryMappedFile.h"
 #include "system/ZSubStream.h"
 #include "system/ZZlibStream.h"
 
@@ -94,10 +95,8 @@ class ZLargeResourceLibrary : public ZDataNode {
 
   // --- reading
 
-  // Maps the file read-only and reads its definition. Raises "Could not open
-  // file {0} for mapping.", "Could not retrieve size of file {0} for
-  // mapping.", "Could not create file mapping for {0}." (also for an empty
-  // file) or "Could not map file {0} to memory.", then as ReadDefinition.
+  // Maps the file read-only (ZMemoryMappedFile, whose messages Open
+  // raises) and reads its definition, raising as ReadDefinition.
   void Open(const ZString& path);
   // Unmaps the file; the definition stays.
   void Close();
@@ -116,7 +115,7 @@ class ZLargeResourceLibrary : public ZDataNode {
   ZResourceEntryStream* OpenEntry(ZDataNode& item);
 
   int32_t StoredFlags() const { return flags_; }
-  bool IsMapped() const { return view_ != nullptr; }
+  bool IsMapped() const { return mapped_.View() != nullptr; }
 
   // --- building
 
@@ -143,9 +142,7 @@ class ZLargeResourceLibrary : public ZDataNode {
  private:
   void ReadDefinitionFrom(ZStream& stream);
 
-  ZBlockStream mapStream_;  // over the view
-  void* view_ = nullptr;
-  int64_t viewSize_ = 0;
+  ZMemoryMappedFile mapped_;
   ZStream* stream_ = nullptr;
   int64_t entriesEnd_ = 0;  // where the definition part begins
   int32_t flags_ = 0;

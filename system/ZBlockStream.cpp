@@ -7,13 +7,6 @@
 
 namespace {
 
-// a + b, held at the int64 limits instead of overflowing.
-int64_t SaturatedSum(int64_t a, int64_t b) {
-  int64_t sum;
-  if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? INT64_MIN : INT64_MAX;
-  return sum;
-}
-
 // Smallest power of two not below n.
 int64_t PowerOfTwoAtLeast(int64_t n) {
   int64_t p = 1;
@@ -116,19 +109,5 @@ ZLineResult ZBlockStream::ReadLineBuffer(char* buffer, int64_t size) {
 }
 
 void ZBlockStream::Seek(int64_t offset, int32_t origin) {
-  int64_t target;
-  switch (origin) {
-    case kSeekStart:
-      target = offset;
-      break;
-    case kSeekCurrent:
-      target = SaturatedSum(position_, offset);
-      break;
-    case kSeekEnd:
-      target = SaturatedSum(size_, offset);
-      break;
-    default:
-      RaiseInvalidOrigin();
-  }
-  position_ = target < 0 ? 0 : (target > size_ ? size_ : target);
+  position_ = ClampedSeekTarget(offset, origin, position_, size_);
 }

@@ -229,6 +229,35 @@ class ZFile {
   // first failure raises and ends the walk; what went before stays deleted.
   static void DeleteTree(const ZString& path);
 
+  // --- file icons
+
+  // The small picture a file list shows in front of an entry.
+  enum FileIcon : int32_t {
+    kFolderPictureIcon = 0,  // a ".directoryicon" picture the user placed
+    kHomeIcon,
+    kDocumentsIcon,
+    kDownloadsIcon,
+    kDesktopIcon,
+    kFolderIcon,
+    kAudioFileIcon,
+    kImageFileIcon,
+    kTextFileIcon,
+    kOtherFileIcon,
+  };
+  struct FileIconChoice {
+    FileIcon icon = kOtherFileIcon;
+    // The ".directoryicon" file for kFolderPictureIcon, else empty.
+    ZString picture;
+  };
+  // Which icon an entry gets. A folder that exists and answers is walked up
+  // to the root ("/" included): the nearest folder holding a
+  // ".directoryicon" gives its picture. Else a folder is compared, case and
+  // accents ignored, with the special folders Home, Documents, Downloads and
+  // Desktop in that order (any other gives kFolderIcon), and anything else
+  // by its extension with the audio, image and text filter lists in that
+  // order (none: kOtherFileIcon); the file need not exist. Never raises.
+  static FileIconChoice ChooseFileIcon(const ZString& path);
+
   // --- file size and copying through the file stream
   // The file's size in bytes, or -1 when it cannot be opened.
   static int64_t GetFileSize(const ZString& path);

@@ -33,6 +33,35 @@ void ZStream::RaiseNotImplemented(const char* service) {
 
 void ZStream::RaiseInvalidOrigin() { throw ZException(ZString("Invalid seek origin."), kErrorInvalidArgument); }
 
+namespace {
+
+// a + b, held at the int64 limits instead of overflowing.
+int64_t SaturatedSum(int64_t a, int64_t b) {
+  int64_t sum;
+  if (__builtin_add_overflow(a, b, &sum)) return b < 0 ? INT64_MIN : INT64_MAX;
+  return sum;
+}
+
+}  // namespace
+
+int64_t ZStream::ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
+  int64_t target;
+  switch (origin) {
+    case kSeekStart:
+      target = offset;
+      break;
+    case kSeekCurrent:
+      target = SaturatedSum(position, offset);
+      break;
+    case kSeekEnd:
+      target = SaturatedSum(size, offset);
+      break;
+    default:
+      RaiseInvalidOrigin();
+  }
+  return target < 0 ? 0 : (target > size ? size : target);
+}
+
 void ZStream::RaiseStreamReadError() {
   throw ZException(ZString("Could not read the required data from stream."), kErrorReadWrite);
 }

@@ -121,4 +121,9 @@ class ZStream {
   [[noreturn]] static void RaiseNotImplemented(const char* service);
   // Raises "Invalid seek origin." (code 2).
   [[noreturn]] static void RaiseInvalidOrigin();
+  // Where a seek lands in a stream of known size: the offset from the start
+  // (origin 0), the position (1) or the size (2), held at the int64 limits
+  // instead of overflowing, then clamped to 0..size. Other origins raise
+  // RaiseInvalidOrigin.
+  static int64_t ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size);
 };

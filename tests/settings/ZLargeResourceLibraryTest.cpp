@@ -433,6 +433,36 @@ TEST(ZLargeResourceLibrary, OpenReportsFilesThatCannotBeMapped) {
   EXPECT_FALSE(library.IsMapped());
 }
 
+TEST(ZLargeResourceLibrary, AMultiMegabyteLibraryIsReadThroughTheMapping) {
+  testsupport::TempFolder folder;
+  const std::string big = RandomBytes(size_t{6} << 20, 11, false);
+  std::ofstream(folder.Path("big.bin"), std::ios::binary) << big;
+  std::ofstream(folder.Path("small.txt"), std::ios::binary) << "small";
+  ZDataNode definition(ZString("backup"));
+  Lib::AddFileItem(ZString("big.bin"), definition);
+  Lib::AddFileItem(ZString("small.txt"), definition);
+  {
+    ZFileStream out(Text(folder.Path("backup.zlr")), ZFileStream::kWrite | ZFileStream::kCreate);
+    ZResourceFileSource source;
+    Lib::Build(Text(folder.Root()), definition, out, source, Lib::kCompressDefinition);
+    out.Close();
+  }
+  struct stat info {};
+  ASSERT_EQ(stat(folder.Path("backup.zlr").c_str(), &info), 0);
+  EXPECT_GT(info.st_size, int64_t{6} << 20);
+
+  Lib library;
+  library.Open(Text(folder.Path("backup.zlr")));
+  EXPECT_TRUE(library.IsMapped());
+  ASSERT_EQ(library.SubItems().Count(), 2);
+  // The second entry first: entries are read where they lie, in any order.
+  EXPECT_EQ(ReadEntry(library, *library.SubItems().At(1)), "small");
+  EXPECT_EQ(ReadEntry(library, *library.SubItems().At(0)), big);
+  library.Close();
+  EXPECT_FALSE(library.IsMapped());
+  EXPECT_EQ(library.SubItems().Count(), 2);  // the definition stays
+}
+
 TEST(ZLargeResourceLibrary, FileItemsAreFilesOrFolders) {
   testsupport::TempFolder folder;
   ZDataNode root(ZString("root"));
