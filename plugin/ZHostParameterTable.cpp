@@ -81,7 +81,9 @@ void ZAudioPluginBase::PublishRows() {
 void ZAudioPluginBase::ClearParameters() noexcept {
   try {
     ZLockRefGuard guard(parameterLock_);
-    published_.Clear();
+    // The queries keep the values, names and texts while the table is
+    // rebuilt (every state load rebuilds it).
+    published_.Freeze();
     hostVisibleCount_ = 0;
     DiscardPendingRamps();
     nameIndex_.reset();

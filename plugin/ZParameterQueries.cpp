@@ -38,10 +38,9 @@ ZString ZAudioPluginBase::QueryValueText(int32_t row) {
       return parameter->GetNormalizedText(live);
     }
   }
-  double value = 0.0;
-  ZParameter* parameter = published_.Parameter(row);
-  if (parameter == nullptr || !published_.Value(row, value)) return ZString();
-  return parameter->GetNormalizedText(value);
+  ZString text;
+  published_.ValueText(row, text);
+  return text;
 }
 
 ZString ZAudioPluginBase::QueryNormalizedText(int32_t row, double normalized) {
@@ -49,8 +48,9 @@ ZString ZAudioPluginBase::QueryNormalizedText(int32_t row, double normalized) {
     ZTryLockGuard table(ParameterLock());
     if (table.Held()) return IsHostRow(*this, row) ? Row(row).parameter->GetNormalizedText(normalized) : ZString();
   }
-  ZParameter* parameter = published_.Parameter(row);
-  return parameter != nullptr ? parameter->GetNormalizedText(normalized) : ZString();
+  ZString text;
+  published_.FormatText(row, normalized, text);
+  return text;
 }
 
 ZString ZAudioPluginBase::QueryName(int32_t row) {
@@ -72,8 +72,5 @@ bool ZAudioPluginBase::QueryParse(int32_t row, const ZString& text, double& norm
       return true;
     }
   }
-  ZParameter* parameter = published_.Parameter(row);
-  if (parameter == nullptr) return false;
-  normalized = parameter->ParseNormalized(text);
-  return true;
+  return published_.Parse(row, text, normalized);
 }

@@ -248,7 +248,7 @@ TEST_F(Vst3AdapterTest, ArrangementsAreCheckedAgainstTheChannelLimit) {
 
 TEST_F(Vst3AdapterTest, TheParameterListHoldsPluginBypassAndControllers) {
   const int32 n = Plugin().GetHostParameterCount();
-  ASSERT_EQ(n, 3);
+  ASSERT_EQ(n, 4);
   ASSERT_EQ(Controller()->getParameterCount(), n + 131);
   struct Case {
     int32 index;
@@ -262,9 +262,10 @@ TEST_F(Vst3AdapterTest, TheParameterListHoldsPluginBypassAndControllers) {
       {0, 0, u"Gain", 0, 0.5, ParameterInfo::kCanAutomate},
       {1, 1, u"Gate", 1, 0.0, ParameterInfo::kCanAutomate},
       {2, 2, u"Channels", 2, 0.0, ParameterInfo::kCanAutomate},
-      {3, 32767, u"Bypass", 1, 0.0, 0x10001},
-      {4, 10000, u"MIDI CC 0", 0, 0.0, 0},
-      {4 + 129, 10129, u"MIDI CC 129", 0, 0.0, 0},
+      {3, 3, u"Left Output Trim Level Control", 0, 0.5, ParameterInfo::kCanAutomate},
+      {4, 32767, u"Bypass", 1, 0.0, 0x10001},
+      {5, 10000, u"MIDI CC 0", 0, 0.0, 0},
+      {5 + 129, 10129, u"MIDI CC 129", 0, 0.0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -534,7 +535,7 @@ TEST_F(Vst3AdapterTest, LatencyReportsAskForARestartOutsideActivation) {
   ASSERT_EQ(handler_->calls.size(), 1u);
   EXPECT_EQ(handler_->calls[0].value, static_cast<double>(kParamTitlesChanged | kParamValuesChanged));
   ParameterInfo bypass{};
-  ASSERT_EQ(Controller()->getParameterInfo(3, bypass), kResultTrue);
+  ASSERT_EQ(Controller()->getParameterInfo(4, bypass), kResultTrue);
   EXPECT_EQ(Text(bypass.title), u"Bypass");
 }
 
