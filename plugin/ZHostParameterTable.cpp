@@ -82,7 +82,19 @@ void ZAudioPluginBase::ClearParameters() noexcept {
   try {
     ZLockRefGuard guard(parameterLock_);
     // The queries keep the values, names and texts while the table is
-    // rebuilt (every state load rebuilds it).
+    // rebuilt (every state load rebuilds it). A row whose parameter went
+    // before it no longer listens to any of its events: nothing formats it.
+    // The rows are published once more first, with only the parameters
+    // that still exist, so that the freeze formats no other.
+    const int32_t visible = std::min(published_.HostVisible(), TableSize());
+    std::vector<ZPublishedParameters::Entry> rows(static_cast<size_t>(visible));
+    for (int32_t i = 0; i < visible; ++i) {
+      ZPublishedParameters::Entry& e = rows[static_cast<size_t>(i)];
+      if (Row(i).EventCount() > 0) e.parameter = Row(i).parameter;
+      published_.Name(i, e.name);
+      published_.Value(i, e.normalized);
+    }
+    published_.Rebuild(rows, visible);
     published_.Freeze();
     hostVisibleCount_ = 0;
     DiscardPendingRamps();

@@ -142,3 +142,8 @@ void ZPublishedParameters::Freeze() {
   // Readers that still format with the old parameters finish first.
   WaitForReaders(*old);
 }
+
+void ZPublishedParameters::Discard() {
+  Set* old = current_.exchange(nullptr, std::memory_order_seq_cst);
+  if (old != nullptr) WaitForReaders(*old);
+}

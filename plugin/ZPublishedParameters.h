@@ -16,6 +16,9 @@
 //                               the parameters are let go; returns once no
 //                               reader uses them any more (under the
 //                               parameter lock, before any row goes)
+//   Discard                     no rows at all, nothing formatted: for the
+//                               plug-in's destructor, when the parameters
+//                               of derived classes are gone already
 //   Publish(row, v)             any thread: a few atomic operations, no
 //                               lock, no allocation; rows outside the set
 //                               are ignored
@@ -55,6 +58,7 @@ class ZPublishedParameters {
 
   void Rebuild(const std::vector<Entry>& rows, int32_t hostVisible);
   void Freeze();
+  void Discard();
   void Publish(int32_t row, double normalized);
 
   bool Value(int32_t row, double& normalized) const;
