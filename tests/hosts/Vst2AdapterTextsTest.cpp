@@ -43,6 +43,30 @@ TEST(Vst2AdapterTexts, ProgramNameKeepsWhatFollowsTheLastTildeWithinItsField) {
 
 TEST(Vst2AdapterTexts, WritesStopAtTheFieldAndTerminate) {
   char buffer[16];
+  std::memset(buffer, 'x', sizeof buffer);
+  ZWriteVst2Text(ZString("Solmerion is long"), buffer, 8);
+  EXPECT_STREQ(buffer, "Solmeri");
+  EXPECT_EQ(buffer[8], 'x');
+  ZWriteVst2Text(ZString(u"Caf\u00e9"), buffer, 8);  // accents folded to one byte each
+  EXPECT_STREQ(buffer, "Cafe");
+  ZWriteVst2Text(ZString("x"), buffer, 1);
+  EXPECT_STREQ(buffer, "");
+  ZWriteVst2Text(ZString("y"), nullptr, 8);  // nothing to write into
+}
+
+TEST(Vst2AdapterTexts, UnitIsWhatFollowsTheNumber) {
+  struct Case {
+    const char* value;
+    const char* unit;
+  } cases[] = {{"-6.02 dB", "dB"}, {"+12.00 dB", "dB"}, {"440 Hz", "Hz"},  {"1,25 kHz", "kHz"}, {"50%", "%"},
+               {"0.5000", ""},     {"Stereo", ""},      {"-inf dB", ""},   {"", ""},           {" 3 ms ", "ms"}};
+  for (const Case& c : cases) EXPECT_EQ(Ascii(ZVst2UnitText(ZString(c.value))), c.unit) << c.value;
+}
+
+// UTF-8, never cut inside a character, and names that fit their bytes.
+TEST(Vst2AdapterTexts, ParameterTextsAreUtf8WithinTheirBytes) {
+  const ZString wide(std::u16string_view(u"Gr\u00f6\u00dfe \u00fcber alles"));
+  char buffer[16];
   ZWriteVst2Utf8(wide, buffer, 7);
   EXPECT_STREQ(buffer, "Gr\xc3\xb6\xc3\x9f") << "six bytes fit, the seventh is the terminator";
   std::memset(buffer, 'x', sizeof buffer);
