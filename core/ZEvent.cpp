@@ -1,5 +1,7 @@
 #include "core/ZEvent.h"
 
+#include <new>
+
 // ---- ZEventReceiver ----
 
 ZEventReceiver::~ZEventReceiver() {
@@ -205,8 +207,29 @@ int32_t ZPendingEventList::Count() const {
   return entries_.Count();
 }
 
-ZPendingEventList& ZGlobalPendingEvents() {
-  // Never destroyed: static events may still leave it during exit.
-  static ZPendingEventList* list = new ZPendingEventList();
+void ZPendingEventList::ReleaseStorageIfEmpty() {
+  ZGlobalLock lock;
+  if (entries_.IsEmpty()) entries_.Free();
+}
+
+namespace {
+
+// Built in place and never destroyed: static events may still leave it
+// during exit. Its object lives in the library's own storage; what it took
+// from the heap goes back at unload (below).
+ZPendingEventList& GlobalPendingList() {
+  alignas(ZPendingEventList) static unsigned char storage[sizeof(ZPendingEventList)];
+  static ZPendingEventList* list = new (storage) ZPendingEventList();
   return *list;
 }
+
+// Destroyed at unload: the list's grown storage goes back to the heap when
+// nothing waits in it; events that leave it later find an empty list.
+struct PendingListRelease {
+  ~PendingListRelease() { GlobalPendingList().ReleaseStorageIfEmpty(); }
+};
+const PendingListRelease gPendingListRelease;
+
+}  // namespace
+
+ZPendingEventList& ZGlobalPendingEvents() { return GlobalPendingList(); }

@@ -198,6 +198,8 @@ class ZPendingEventList {
   void ExecuteAll();
 
   int32_t Count() const;
+  // Gives grown storage back to the heap when nothing waits (unload).
+  void ReleaseStorageIfEmpty();
 
  private:
   ZArray<ZEventBase*, 32> entries_;

@@ -1,6 +1,7 @@
 #include "core/ZLock.h"
 
 #include <atomic>
+#include <new>
 
 #include "core/ZException.h"
 
@@ -26,9 +27,12 @@ void ZCriticalSection::Unlock(int32_t) { pthread_mutex_unlock(&mutex_); }
 
 namespace {
 
-// The global critical section outlives every static that may lock it.
+// The global critical section outlives every static that may lock it: it
+// is built in place in the library's own storage and never destroyed, so
+// unloading the library leaves nothing of it on the heap.
 ZCriticalSection& GlobalSection() {
-  static ZCriticalSection* section = new ZCriticalSection();
+  alignas(ZCriticalSection) static unsigned char storage[sizeof(ZCriticalSection)];
+  static ZCriticalSection* section = new (storage) ZCriticalSection();
   return *section;
 }
 

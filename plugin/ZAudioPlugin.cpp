@@ -55,6 +55,8 @@ ZAudioPlugin::ZAudioPlugin(const ZPluginCreationRecord& record)
 // The table goes first, so that no row is left listening to a member
 // parameter; the members then go in the reverse of their declaration.
 ZAudioPlugin::~ZAudioPlugin() {
+  // The parameters of derived classes are gone: nothing is formatted.
+  Published().Discard();
   ClearParameters();
   if (ParentPlugin != nullptr) ParentPlugin->RemoveReceiver(this);
 }

@@ -24,6 +24,8 @@ ZAudioPluginBase::ZAudioPluginBase(const ZPluginCreationRecord& record)
 // The events and the rows go with the members; the table is cleared first so
 // that no row outlives the name pool it points into.
 ZAudioPluginBase::~ZAudioPluginBase() {
+  // The parameters of derived classes are gone: nothing is formatted.
+  Published().Discard();
   ClearParameters();
   undo_.Clear(false, true);
 }

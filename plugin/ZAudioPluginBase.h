@@ -114,6 +114,7 @@
 #include "plugin/ZParameterHost.h"
 #include "plugin/ZParameterRamp.h"
 #include "plugin/ZPresetable.h"
+#include "plugin/ZPublishedParameters.h"
 #include "plugin/ZSortedArrays.h"
 #include "plugin/ZUndoHistory.h"
 
@@ -166,6 +167,18 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // Stores the current digest without telling the host (initialisation).
   void RememberParameterNamesDigest() { namesDigest_ = GetParameterNamesDigest(); }
 
+  // --- host queries (never the audio thread): they never wait for the
+  //     parameter lock. With a try of it held they read the live row (and
+  //     publish its value on the way); while it is busy they answer from the
+  //     published copy. A row that is not host-visible answers 0 / empty /
+  //     false. Parse: the row's parser; false for no such row.
+  double QueryNormalized(int32_t row);
+  ZString QueryValueText(int32_t row);
+  ZString QueryNormalizedText(int32_t row, double normalized);
+  ZString QueryName(int32_t row);
+  bool QueryParse(int32_t row, const ZString& text, double& normalized);
+  ZPublishedParameters& Published() { return published_; }
+
   // --- names and lookup
   ZString GetParameterName(int32_t row, bool fullForm) const;
   ZString GetParameterFullName(int32_t row) const;
@@ -179,6 +192,11 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   // --- parameter changes from host and MIDI, ramps and the MIDI queue
   void SetParameterFromHost(int32_t position, int32_t row, double normalized);
+  // A host value kept for the next block, as when the locks are busy: for a
+  // value that arrives while the automation-sending counter is raised by
+  // something other than the host's echo (a store, a rebuild). Lock-free,
+  // no allocation.
+  void ParkParameterFromHost(int32_t row, double normalized);
   virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
   void SetParameterFromMIDI(int32_t row, double normalized);
   virtual void RemoveParameterRamp(int32_t row);
@@ -333,6 +351,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void ServePendingHostValues();
   void AddRampPoint(int32_t position, int32_t row, double normalized);
 
+  void PublishRows();
   void BuildNameIndex();
   void BuildParameterIndex();
   void BuildWordSets();
@@ -379,6 +398,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // --- parameter ramps
   ZParameterRampList ramps_;
   ZPendingHostValues pendingHost_;
+  ZPublishedParameters published_;
   ZMIDIEventQueue midiQueue_;
   int32_t eventScale_ = 1;
   int32_t eventOffset_ = 0;

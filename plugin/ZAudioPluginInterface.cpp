@@ -27,24 +27,31 @@ bool EqualIgnoringAsciiCase(const ZString& a, const ZString& b) {
 
 ZAudioPluginInterface::ZAudioPluginInterface() : timer_(*this) { timer_.Start(kTimerPeriodMs); }
 
-// The timer goes first so that no tick reaches a half-destroyed object; the
-// adapter's part is gone already, so nothing here calls the host.
+// An adapter that did not release its plug-in in its own destructor has
+// its part gone by now: ReleasePlugin unlinks the plug-in first, so that
+// nothing the plug-in does while it is cleared calls into that part.
 ZAudioPluginInterface::~ZAudioPluginInterface() {
-  timer_.Stop();
-  if (plugin_ != nullptr) {
-    try {
-      plugin_->Clear();
-    } catch (const ZException&) {
-    } catch (...) {
-      ZReportSystemException("ZAudioPluginInterface::~ZAudioPluginInterface");
-    }
-    ZAudioPlugin* plugin = plugin_;
-    plugin_ = nullptr;
-    base_ = nullptr;
-    delete plugin;
-  }
+  ReleasePlugin();
   if (module_ != nullptr) ZModuleDecRef(module_);
   module_ = nullptr;
+}
+
+void ZAudioPluginInterface::ReleasePlugin() noexcept {
+  timer_.Stop();
+  ZAudioPlugin* plugin = plugin_;
+  if (plugin == nullptr) return;
+  // Cut both links: from here no edit, touch or latency report of the
+  // plug-in reaches the host, whose adapter is going.
+  if (plugin->HostInterface() == this) plugin->SetHostInterface(nullptr);
+  plugin_ = nullptr;
+  base_ = nullptr;
+  try {
+    plugin->Clear();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::~ZAudioPluginInterface");
+  }
+  delete plugin;
 }
 
 // --- base virtual operations

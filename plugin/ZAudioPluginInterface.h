@@ -58,8 +58,11 @@
 //   BeginTouch, EndTouch, EndAllTouches
 //                                  the touch list, under the interface lock
 //
-// The destructor clears and deletes an attached plug-in and releases its
-// module reference.
+// Teardown: ReleasePlugin stops the timer, unlinks the plug-in from this
+// object (so nothing it does while it goes reaches the host), clears and
+// deletes it. Each adapter calls it first in its own destructor, while its
+// part still exists; the destructor calls it too (a second call does
+// nothing), then releases the module reference.
 #pragma once
 
 #include <atomic>
@@ -108,6 +111,7 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   // --- attaching and set-up
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& formatName);
   void LinkPlugin(ZAudioPluginBase* plugin);
+  void ReleasePlugin() noexcept;
   void DetectHost();
   bool SetSampleRate(double rate);
   bool SetChannelCounts(int32_t inputs, int32_t outputs);

@@ -33,7 +33,7 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
   try {
     ZTryLockGuard parameterHeld(ParameterLock());
     if (!parameterHeld.Held()) {
-      if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
+      ParkParameterFromHost(row, normalized);
       return;
     }
     if (row < 0 || row >= TableSize()) return;
@@ -49,6 +49,12 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
   } catch (...) {
     ZReportSystemException("ScheduleAutomationEvent");
   }
+}
+
+// Published at once, so that the host's queries read back what it set.
+void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
+  published_.Publish(row, normalized);
+  if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
 }
 
 // The plug-in whose table holds the row's parameter as its own: a child
@@ -69,7 +75,9 @@ ZAudioPluginBase* ZAudioPluginBase::OwnerOfRow(int32_t row, int32_t& ownRow) {
 void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized) {
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
-  if (!Row(row).parameter->SetNormalized(normalized)) return;
+  const bool moved = Row(row).parameter->SetNormalized(normalized);
+  published_.Publish(row, Row(row).parameter->GetNormalized());
+  if (!moved) return;
   if (!owner->pendingHost_.Post(ownRow, normalized, false)) owner->pendingHost_.RequestResync();
 }
 
@@ -79,11 +87,14 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
   if (owner != this) {
+    published_.Publish(row, normalized);
     owner->SetParameterFromHost(position, ownRow, normalized);
     return;
   }
   ZParameter* p = Row(row).parameter;
-  if (!p->SetNormalized(normalized)) return;
+  const bool moved = p->SetNormalized(normalized);
+  published_.Publish(row, p->GetNormalized());
+  if (!moved) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
     RemoveParameterRamp(row);
     p->SetProcessingNormalized(p->GetNormalized());

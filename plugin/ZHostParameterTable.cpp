@@ -63,11 +63,39 @@ void ZAudioPluginBase::ReindexParameters(bool resolveReferences) {
   for (auto& row : table_) row->lastSent = row->parameter->GetNormalized();
   if (resolveReferences) ResolveParameterReferences();
   for (auto& row : table_) row->parameter->CommitValue();
+  PublishRows();
+}
+
+// The copy the host's queries read while the lock is busy (under the lock).
+void ZAudioPluginBase::PublishRows() {
+  std::vector<ZPublishedParameters::Entry> rows(table_.size());
+  for (size_t i = 0; i < table_.size(); ++i) {
+    const int32_t row = static_cast<int32_t>(i);
+    rows[i].parameter = table_[i]->parameter;
+    rows[i].name = GetParameterName(row, false);
+    rows[i].normalized = table_[i]->parameter->GetNormalized();
+  }
+  published_.Rebuild(rows, GetHostParameterCount());
 }
 
 void ZAudioPluginBase::ClearParameters() noexcept {
   try {
     ZLockRefGuard guard(parameterLock_);
+    // The queries keep the values, names and texts while the table is
+    // rebuilt (every state load rebuilds it). A row whose parameter went
+    // before it no longer listens to any of its events: nothing formats it.
+    // The rows are published once more first, with only the parameters
+    // that still exist, so that the freeze formats no other.
+    const int32_t visible = std::min(published_.HostVisible(), TableSize());
+    std::vector<ZPublishedParameters::Entry> rows(static_cast<size_t>(visible));
+    for (int32_t i = 0; i < visible; ++i) {
+      ZPublishedParameters::Entry& e = rows[static_cast<size_t>(i)];
+      if (Row(i).EventCount() > 0) e.parameter = Row(i).parameter;
+      published_.Name(i, e.name);
+      published_.Value(i, e.normalized);
+    }
+    published_.Rebuild(rows, visible);
+    published_.Freeze();
     hostVisibleCount_ = 0;
     DiscardPendingRamps();
     nameIndex_.reset();
@@ -192,7 +220,9 @@ ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const { return Ro
 // --- row listeners
 
 void ZHostParameterEntry::EditedListener(ZParameterEventPayload*) {
-  plugin->ParameterEdited(index, parameter->GetNormalized());
+  const double value = parameter->GetNormalized();
+  plugin->Published().Publish(index, value);
+  plugin->ParameterEdited(index, value);
 }
 
 void ZHostParameterEntry::TouchListener(ZParameterTouchPayload* payload) {

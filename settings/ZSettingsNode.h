@@ -81,9 +81,12 @@ int32_t ZCompareNamesNoCase(const ZBasicText<N>& a, const ZBasicText<M>& b) {
 
 // A process-wide pool of equal-sized records: 1 MiB blocks from the heap,
 // carved one record after another, released records reused last-in
-// first-out before anything new is carved. Blocks are kept for the life of
-// the process. Every Allocate and Free holds the pool's own lock; they may
-// block, and Allocate may call the heap.
+// first-out before anything new is carved. Blocks are kept while the
+// library is loaded; ReleaseWhenUnused (at unload) frees them once no
+// record is handed out any more, at once or with the Free of the last one,
+// so static owners that give their records back late still find the pool.
+// Every Allocate and Free holds the pool's own lock; they may block, and
+// Allocate may call the heap.
 class ZRecordPool {
  public:
   static constexpr size_t kBlockBytes = 1u << 20;
@@ -101,7 +104,12 @@ class ZRecordPool {
   // Gives a record back; its contents have been destroyed. Null is ignored.
   void Free(void* record);
 
+  // From now on the blocks go back to the heap whenever no record is out.
+  void ReleaseWhenUnused();
+
   size_t RecordSize() const { return recordSize_; }
+  // Records handed out and not given back.
+  int64_t RecordsInUse() const;
   // Blocks taken from the heap so far.
   int64_t BlockCount() const;
 
@@ -116,7 +124,11 @@ class ZRecordPool {
   unsigned char* carveEnd_ = nullptr;
   FreeRecord* freeList_ = nullptr;  // released records, most recent first
   int64_t blockCount_ = 0;
+  int64_t inUse_ = 0;
+  bool releaseWhenUnused_ = false;
   mutable ZCriticalSection lock_;
+
+  void FreeBlocks();
 };
 
 // The two pools of the process.

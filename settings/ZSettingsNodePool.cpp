@@ -51,13 +51,29 @@ void UnpoisonHandedOut(void* record, size_t size) {
 
 ZRecordPool::ZRecordPool(size_t recordSize) : recordSize_(RoundedRecordSize(recordSize)) {}
 
-ZRecordPool::~ZRecordPool() {
+ZRecordPool::~ZRecordPool() { FreeBlocks(); }
+
+void ZRecordPool::FreeBlocks() {
   while (blocks_) {
     void* previous = *static_cast<void**>(blocks_);
     UnpoisonHandedOut(blocks_, kBlockBytes);
     std::free(blocks_);
     blocks_ = previous;
   }
+  carve_ = nullptr;
+  carveEnd_ = nullptr;
+  freeList_ = nullptr;
+}
+
+void ZRecordPool::ReleaseWhenUnused() {
+  ZLockGuard guard(&lock_);
+  releaseWhenUnused_ = true;
+  if (inUse_ == 0) FreeBlocks();
+}
+
+int64_t ZRecordPool::RecordsInUse() const {
+  ZLockGuard guard(&lock_);
+  return inUse_;
 }
 
 void* ZRecordPool::Allocate() {
@@ -66,6 +82,7 @@ void* ZRecordPool::Allocate() {
     FreeRecord* record = freeList_;
     freeList_ = record->next;
     UnpoisonHandedOut(record, recordSize_);
+    ++inUse_;
     return record;
   }
   if (!carve_ || carve_ + recordSize_ > carveEnd_) {
@@ -81,6 +98,7 @@ void* ZRecordPool::Allocate() {
   }
   void* record = carve_;
   carve_ += recordSize_;
+  ++inUse_;
   return record;
 }
 
@@ -91,6 +109,7 @@ void ZRecordPool::Free(void* record) {
   released->next = freeList_;
   freeList_ = released;
   PoisonReleased(record, recordSize_);
+  if (--inUse_ == 0 && releaseWhenUnused_) FreeBlocks();
 }
 
 int64_t ZRecordPool::BlockCount() const {
@@ -98,15 +117,32 @@ int64_t ZRecordPool::BlockCount() const {
   return blockCount_;
 }
 
-// Neither pool is ever destroyed: roots that are static objects may give
-// their records back after every other static has gone. The blocks stay
-// reachable through the pool, so leak checkers see them as in use.
-ZRecordPool& ZDataNodePool::Instance() {
-  static ZRecordPool* pool = new ZRecordPool(sizeof(ZDataNode));
+namespace {
+
+// Built in place and never destroyed: roots that are static objects may
+// give their records back after every other static has gone, so the pool
+// object (with its lock) lives in the library's own storage until the
+// library is unmapped. Its blocks go back to the heap at unload, once the
+// last record is back.
+template <typename Record>
+ZRecordPool& PoolOf() {
+  alignas(ZRecordPool) static unsigned char storage[sizeof(ZRecordPool)];
+  static ZRecordPool* pool = new (storage) ZRecordPool(sizeof(Record));
   return *pool;
 }
 
-ZRecordPool& ZNodePool::Instance() {
-  static ZRecordPool* pool = new ZRecordPool(sizeof(ZAttribute));
-  return *pool;
-}
+// Destroyed at unload, after the statics built after it and before those
+// built earlier; whatever record comes back later frees the blocks then.
+struct PoolRelease {
+  ~PoolRelease() {
+    ZDataNodePool::Instance().ReleaseWhenUnused();
+    ZNodePool::Instance().ReleaseWhenUnused();
+  }
+};
+const PoolRelease gPoolRelease;
+
+}  // namespace
+
+ZRecordPool& ZDataNodePool::Instance() { return PoolOf<ZDataNode>(); }
+
+ZRecordPool& ZNodePool::Instance() { return PoolOf<ZAttribute>(); }

@@ -90,6 +90,7 @@ class ZModule : public ZEventReceiver {
   friend void ZModuleIncRef(ZModule* module);
   friend void ZModuleDecRef(ZModule* module);
   friend ZModule* ZModuleAcquireReference(const ZString& name);
+  friend class ZModuleCreationHold;
 
   void StartLibrarySubSystems();
 

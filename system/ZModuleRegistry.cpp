@@ -127,6 +127,16 @@ ZModule* ZModuleAcquireReference(const ZString& name) {
   return module;
 }
 
+ZModuleCreationHold::ZModuleCreationHold(const ZString& name) : module_(ZModuleAcquireReference(name)) {}
+
+ZModuleCreationHold::~ZModuleCreationHold() {
+  try {
+    ZLockRefGuard guard(RegistryLock());
+    module_->referenceCount_.fetch_sub(1, std::memory_order_acq_rel);
+  } catch (...) {
+  }
+}
+
 void ZModuleIncRef(ZModule* module) { module->referenceCount_.fetch_add(1, std::memory_order_acq_rel); }
 
 void ZModuleDecRef(ZModule* module) {

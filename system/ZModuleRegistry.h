@@ -3,9 +3,11 @@
 // reference counted.
 //
 // Calling order of a host entry:
-//   ZModuleAcquire(product name)     get or create, no reference taken
+//   ZModuleCreationHold(product name) get or create and a reference held
+//                                    while the instance is built
 //   ... build the plug-in ...
-//   ZModuleAcquireReference(name)    find and take a reference, at once
+//   ZModuleIncRef(module)            the instance's own reference, taken
+//                                    while the hold keeps the module
 //   ... much later ...
 //   ZModuleDecRef(module)            the last one deletes the module; when
 //                                    the registry becomes empty the shared
@@ -58,6 +60,25 @@ void ZModuleAcquire(const ZString& name);
 ZModule* ZModuleGetOrCreate(const ZString& name);
 // ZModuleGetOrCreate and one reference taken, both under the registry lock.
 ZModule* ZModuleAcquireReference(const ZString& name);
+// One reference held while a host entry builds an instance: taken in the
+// same locked step that finds or creates the module, so a last release on
+// another thread cannot delete the module before the instance takes its
+// own reference. Its end drops the reference under the registry lock and
+// deletes nothing: a module whose count falls to 0 there (the creation
+// failed) stays registered for the next instance, as after ZModuleAcquire.
+// Raises what ZModuleGetOrCreate raises.
+class ZModuleCreationHold {
+ public:
+  explicit ZModuleCreationHold(const ZString& name);
+  ~ZModuleCreationHold();
+  ZModuleCreationHold(const ZModuleCreationHold&) = delete;
+  ZModuleCreationHold& operator=(const ZModuleCreationHold&) = delete;
+  ZModule* Module() const { return module_; }
+
+ private:
+  ZModule* module_;
+};
+
 // Adds one reference (atomic); the caller already holds one.
 void ZModuleIncRef(ZModule* module);
 // Drops one reference. The last one removes and deletes the module, and

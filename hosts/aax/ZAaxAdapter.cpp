@@ -48,6 +48,7 @@ void ZAudioPluginAAXAdapter::Construct(std::unique_ptr<ZAudioPlugin> plugin) {
 // The GUI pointer is forgotten first; the interface part then clears and
 // deletes the plug-in and releases its module, and the base goes last.
 ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
+  ReleasePlugin();
   gui_ = nullptr;
   liveInstances_.fetch_sub(1, std::memory_order_acq_rel);
 }

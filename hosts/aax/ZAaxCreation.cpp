@@ -33,7 +33,7 @@ ZAudioPluginAAXAdapter* ZAaxCreateInstance(const char* name, const char* text, Z
   try {
     if (create == nullptr) return nullptr;
     const ZString pluginName = Widen(name);
-    ZModuleAcquire(pluginName);
+    const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, Widen(text));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));
     if (!plugin) return nullptr;
@@ -49,7 +49,7 @@ void ZAaxGetPluginInformation(const char* name, const char* text, ZAAXPluginInfo
                               ZAaxPluginCreator create) {
   if (create == nullptr) return;
   const ZString pluginName = Widen(name);
-  ZModuleAcquire(pluginName);
+  const ZModuleCreationHold module(pluginName);
   const ZPluginDescription description(pluginName, Widen(text));
   std::unique_ptr<ZAudioPlugin> plugin(create(description));
   if (!plugin) return;

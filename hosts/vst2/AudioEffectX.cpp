@@ -72,6 +72,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     }
     case effGetMidiKeyName:
       return ptr != nullptr ? getMidiKeyName(index, static_cast<MidiKeyName*>(ptr)) : 0;
+    case effString2Parameter:
+      return string2parameter(index, text) ? 1 : 0;
     case effSetProcessPrecision:
       return setProcessPrecision(static_cast<VstInt32>(value)) ? 1 : 0;
     default:
@@ -80,6 +82,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
 }
 
 VstInt32 AudioEffectX::processEvents(VstEvents* /*events*/) { return 0; }
+
+bool AudioEffectX::string2parameter(VstInt32 /*index*/, char* /*text*/) { return false; }
 
 bool AudioEffectX::canParameterBeAutomated(VstInt32 index) {
   return index >= 0 && index < getAeffect()->numParams;

@@ -11,7 +11,7 @@
 //   effCanDo · effGetVstVersion · effEditKeyDown, effEditKeyUp (index =
 //   character, value = virtual key, opt = modifiers) and
 //   effSetEditKnobMode to the editor · effGetMidiKeyName ·
-//   effSetProcessPrecision.
+//   effSetProcessPrecision · effString2Parameter string2parameter.
 // Defaults: no events taken, parameters 0..numParams-1 automatable,
 // category synth when the synth flag is set else effect, no arrangement
 // (both answered null), no names, version 0, every capability "don't
@@ -64,6 +64,9 @@ class AudioEffectX : public AudioEffect {
   virtual VstInt32 getMidiKeyName(VstInt32 channel, MidiKeyName* keyName);
   virtual bool setProcessPrecision(VstInt32 precision);
   virtual VstInt32 getAutomationState();
+  // effString2Parameter: true when the text was taken (a null text asks
+  // whether the parameter takes texts). The base takes none.
+  virtual bool string2parameter(VstInt32 index, char* text);
 
   bool beginEdit(VstInt32 index);
   bool endEdit(VstInt32 index);

@@ -98,9 +98,9 @@ void ZAudioPluginVSTAdapter::MakePinNames() {
   }
 }
 
-// Members, then the interface part (the plug-in cleared and deleted, its
-// module released), then the kit base.
-ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() = default;
+// The plug-in goes first (cleared and deleted while the adapter is whole),
+// then the members, the interface part (its module released), the kit base.
+ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() { ReleasePlugin(); }
 
 bool ZAudioPluginVSTAdapter::IsOffline() {
   return OfflineAllowed && getCurrentProcessLevel() == kVstProcessLevelOffline;
@@ -121,21 +121,6 @@ int32_t ZAudioPluginVSTAdapter::QueuedMIDIOutCount() {
 void ZAudioPluginVSTAdapter::BeginParameterGesture(int32_t row) { beginEdit(row); }
 
 void ZAudioPluginVSTAdapter::EndParameterGesture(int32_t row) { endEdit(row); }
-
-void ZAudioPluginVSTAdapter::SendParameterValue(int32_t row, double normalized) {
-  ZAudioPlugin* plugin = Plugin();
-  if (plugin == nullptr) return;
-  // The kit's automated set calls setParameter first, which the raised
-  // counter turns away: the plug-in already has the value.
-  plugin->RaiseAutomationSending();
-  try {
-    setParameterAutomated(row, static_cast<float>(normalized));
-  } catch (...) {
-    plugin->LowerAutomationSending();
-    throw;
-  }
-  plugin->LowerAutomationSending();
-}
 
 void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   try {

@@ -14,10 +14,17 @@
 //
 // Requests (kit operations):
 //   setParameter, getParameter   normalized; the host's echo of a value the
-//                   plug-in sends is ignored; reads only try the table lock
-//   getParameterName, getParameterDisplay, getParameterLabel,
-//   getProgramName  texts bounded by the interface's sizes (names 24
-//                   characters, shortened word-wise; display and label 64)
+//                   plug-in sends is ignored, a value that meets a raised
+//                   sending counter otherwise (a save on another thread)
+//                   waits for the next block; reads never wait for the
+//                   table lock (the published copy answers while it is
+//                   busy)
+//   getParameterName, getParameterDisplay, getParameterLabel
+//                   UTF-8 texts of at most 24 bytes and the terminator:
+//                   names shortened word-wise to 24 characters, the value
+//                   text whole, the label its unit ("dB")
+//   string2parameter  the parameter set from a text, by its own parser
+//   getProgramName  at most 23 characters
 //   setProgram      ignored
 //   getChunk        the plug-in's state chunk, valid until the next
 //                   getChunk; a failed save answers 0 (no chunk)
@@ -84,6 +91,7 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   void getParameterLabel(vst2::VstInt32 index, char* label) override;
   void getParameterDisplay(vst2::VstInt32 index, char* text) override;
   void getParameterName(vst2::VstInt32 index, char* text) override;
+  bool string2parameter(vst2::VstInt32 index, char* text) override;
   vst2::VstInt32 getChunk(void** data, bool isPreset) override;
   vst2::VstInt32 setChunk(void* data, vst2::VstInt32 byteSize, bool isPreset) override;
   bool getInputProperties(vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
@@ -126,6 +134,7 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   bool IsOffline();
   bool PinProperties(vst2::VstInt32 index, bool input, vst2::VstPinProperties* properties);
   void ParameterText(vst2::VstInt32 index, bool label, char* text, const char* context);
+  void SetFromHost(vst2::VstInt32 index, double normalized);
   void DeliverMIDIIn();
   void ProcessChannels(float** inputs, float** outputs, vst2::VstInt32 samples);
   void SendMIDIOut();

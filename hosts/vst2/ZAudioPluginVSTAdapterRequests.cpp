@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "core/ZUTF8.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/vst2/Vst2Speakers.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
@@ -32,64 +34,85 @@ R Guarded(const char* context, R failure, F&& body) {
   return failure;
 }
 
-bool HostRow(const ZAudioPlugin& plugin, VstInt32 index) {
-  return index >= 0 && index < plugin.GetHostParameterCount() && index < plugin.TableSize();
-}
+// The interface documents 8-byte fields for the parameter texts, far below
+// what hosts give: names get 24 characters, shortened word-wise, value and
+// unit texts are written whole up to 24 bytes; each with its terminator.
+constexpr std::size_t kParameterTextBytes = 25;
 
-// The interface documents 8-byte fields for the parameter texts; a longer
-// name is shortened word-wise so that it fits, terminator included.
-constexpr int32_t kParameterTextChars = kVstMaxParamStrLen - 1;
+// The thread that sends a value through the kit's automated set, which
+// calls setParameter before it tells the host: that call is the echo.
+thread_local const ZAudioPluginVSTAdapter* tSendingAdapter = nullptr;
 
 }  // namespace
 
 void ZAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
   Guarded("ZAudioPluginVSTAdapter::setParameter", 0, [&] {
-    ZAudioPlugin* plugin = Plugin();
-    // The host echoing a value the plug-in is sending right now.
-    if (plugin == nullptr || plugin->AutomationSendingCount() > 0) return 0;
-    if (index < 0 || index >= plugin->TableSize()) return 0;
     double v = value;
     if (!(v <= 1.0)) v = 1.0;  // not a number too
     if (v < 0.0) v = 0.0;
-    plugin->SetParameterFromHost(kBlockEnd, index, v);
+    SetFromHost(index, v);
     return 0;
   });
+}
+
+// The echo of the plug-in's own send is ignored. A value that meets the
+// counter raised by anything else (a state being saved on another thread,
+// a rebuild) is the host's own: kept for the next block, never dropped.
+void ZAudioPluginVSTAdapter::SetFromHost(VstInt32 index, double normalized) {
+  ZAudioPlugin* plugin = Plugin();
+  if (plugin == nullptr || tSendingAdapter == this) return;
+  // The row's bounds are checked where the value is applied, under the
+  // table lock.
+  if (index < 0) return;
+  if (plugin->AutomationSendingCount() > 0) {
+    plugin->ParkParameterFromHost(index, normalized);
+    return;
+  }
+  plugin->SetParameterFromHost(kBlockEnd, index, normalized);
 }
 
 float ZAudioPluginVSTAdapter::getParameter(VstInt32 index) {
   return Guarded("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
     ZAudioPlugin* plugin = Plugin();
-    if (plugin == nullptr) return 0.0f;
-    ZTryLockGuard table(plugin->ParameterLock());
-    if (!table.Held() || !HostRow(*plugin, index)) return 0.0f;
-    return static_cast<float>(plugin->Row(index).parameter->GetNormalized());
+    return plugin != nullptr ? static_cast<float>(plugin->QueryNormalized(index)) : 0.0f;
   });
+}
+
+// The kit's automated set calls setParameter before it tells the host;
+// that call, on this thread, is the echo and is ignored. The raised counter
+// keeps the plug-in's own edits from being sent back again meanwhile.
+void ZAudioPluginVSTAdapter::SendParameterValue(int32_t row, double normalized) {
+  ZAudioPlugin* plugin = Plugin();
+  if (plugin == nullptr) return;
+  const ZAudioPluginVSTAdapter* outer = tSendingAdapter;
+  tSendingAdapter = this;
+  plugin->RaiseAutomationSending();
+  try {
+    setParameterAutomated(row, static_cast<float>(normalized));
+  } catch (...) {
+    plugin->LowerAutomationSending();
+    tSendingAdapter = outer;
+    throw;
+  }
+  plugin->LowerAutomationSending();
+  tSendingAdapter = outer;
 }
 
 void ZAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text) {
   Guarded("ZAudioPluginVSTAdapter::getParameterName", 0, [&] {
     ZAudioPlugin* plugin = Plugin();
-    ZString name;
-    if (plugin != nullptr) {
-      ZTryLockGuard table(plugin->ParameterLock());
-      if (table.Held() && HostRow(*plugin, index)) name = plugin->GetParameterName(index, false);
-    }
-    ZWriteVst2Text(ZShortenName(name, kParameterTextChars), text, kVstMaxParamStrLen);
+    const ZString name = plugin != nullptr ? plugin->QueryName(index) : ZString();
+    ZWriteVst2Utf8(ZVst2ParameterName(name, kParameterTextBytes - 1), text, kParameterTextBytes);
     return 0;
   });
 }
 
+// The label is the unit of the value text ("dB" of "-6.02 dB").
 void ZAudioPluginVSTAdapter::ParameterText(VstInt32 index, bool label, char* text, const char* context) {
   Guarded(context, 0, [&] {
     ZAudioPlugin* plugin = Plugin();
-    ZString value;
-    if (plugin != nullptr) {
-      ZTryLockGuard table(plugin->ParameterLock());
-      // The parameter layer's value texts carry their unit; it keeps no
-      // unit text apart, so the label stays empty.
-      if (table.Held() && HostRow(*plugin, index) && !label) value = plugin->Row(index).parameter->GetValueText();
-    }
-    ZWriteVst2Text(value, text, kVstMaxParamStrLen);
+    const ZString value = plugin != nullptr ? plugin->QueryValueText(index) : ZString();
+    ZWriteVst2Utf8(label ? ZVst2UnitText(value) : value, text, kParameterTextBytes);
     return 0;
   });
 }
@@ -100,6 +123,21 @@ void ZAudioPluginVSTAdapter::getParameterDisplay(VstInt32 index, char* text) {
 
 void ZAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label) {
   ParameterText(index, true, label, "ZAudioPluginVSTAdapter::getParameterLabel");
+}
+
+// The host's text (UTF-8) read with the parameter's own parser. A null
+// text asks whether the parameter takes texts at all.
+bool ZAudioPluginVSTAdapter::string2parameter(VstInt32 index, char* text) {
+  return Guarded("ZAudioPluginVSTAdapter::string2parameter", false, [&] {
+    ZAudioPlugin* plugin = Plugin();
+    if (plugin == nullptr) return false;
+    if (text == nullptr) return index >= 0 && index < plugin->Published().HostVisible();
+    double value = 0.0;
+    if (!plugin->QueryParse(index, ConvertFromUTF8(text, static_cast<int64_t>(std::strlen(text))), value))
+      return false;
+    SetFromHost(index, std::clamp(value, 0.0, 1.0));
+    return true;
+  });
 }
 
 void ZAudioPluginVSTAdapter::getProgramName(char* name) {

@@ -21,7 +21,7 @@ ZAudioPluginVSTAdapter* ZVst2CreateInstance(const char* name, const char* text, 
   try {
     if (create == nullptr) return nullptr;
     const ZString pluginName = ZReadVst2Text(name, kEntryTextBytes);
-    ZModuleAcquire(pluginName);
+    const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, ZReadVst2Text(text, kEntryTextBytes));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));
     if (!plugin) return nullptr;

@@ -3,8 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/ZBuffer.h"
 #include <initializer_list>
+
+#include "core/ZBuffer.h"
+#include "core/ZUTF8.h"
+#include "hosts/ZPluginDescription.h"
 
 namespace {
 
@@ -25,6 +28,55 @@ void ZWriteVst2Text(const ZString& text, char* buffer, std::size_t capacity) {
   if (n > capacity - 1) n = capacity - 1;
   if (n > 0) std::memcpy(buffer, bytes.Data(), n);
   buffer[n] = '\0';
+}
+
+namespace {
+
+// The byte count of the longest prefix of the UTF-8 bytes that fits and
+// ends at a character boundary.
+std::size_t Utf8Prefix(const ZBuffer& bytes, std::size_t limit) {
+  const auto* data = static_cast<const unsigned char*>(bytes.Data());
+  std::size_t n = static_cast<std::size_t>(bytes.Size());
+  if (n <= limit) return n;
+  n = limit;
+  while (n > 0 && (data[n] & 0xC0) == 0x80) --n;
+  return n;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+void ZWriteVst2Utf8(const ZString& text, char* buffer, std::size_t capacity) {
+  if (buffer == nullptr || capacity == 0) return;
+  const ZBuffer bytes = ConvertToUTF8(text, false);
+  const std::size_t n = Utf8Prefix(bytes, capacity - 1);
+  if (n > 0) std::memcpy(buffer, bytes.Data(), n);
+  buffer[n] = '\0';
+}
+
+ZString ZVst2ParameterName(const ZString& name, std::size_t maxBytes) {
+  for (int32_t chars = kVst2ParameterChars; chars > 0; --chars) {
+    const ZString shortened = ZShortenName(name, chars);
+    if (static_cast<std::size_t>(ConvertToUTF8(shortened, false).Size()) <= maxBytes) return shortened;
+  }
+  return ZString();
+}
+
+ZString ZVst2UnitText(const ZString& valueText) {
+  const int32_t n = valueText.Length();
+  int32_t i = 0;
+  while (i < n && valueText.At(i) == u' ') ++i;
+  if (i < n && (valueText.At(i) == u'-' || valueText.At(i) == u'+')) ++i;
+  const int32_t digits = i;
+  while (i < n && (IsDigit(valueText.At(i)) || valueText.At(i) == u'.' || valueText.At(i) == u',')) ++i;
+  bool anyDigit = false;
+  for (int32_t k = digits; k < i; ++k) anyDigit = anyDigit || IsDigit(valueText.At(k));
+  if (!anyDigit) return ZString();
+  while (i < n && valueText.At(i) == u' ') ++i;
+  int32_t end = n;
+  while (end > i && valueText.At(end - 1) == u' ') --end;
+  return valueText.Mid(i, end - i);
 }
 
 ZString ZReadVst2Text(const char* text, std::size_t capacity) {

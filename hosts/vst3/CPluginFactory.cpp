@@ -119,12 +119,24 @@ tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
   return kNoInterface;
 }
 
+// Hosts may call this from several threads at once: the swap happens
+// under the lock, so each context given is released exactly once. The
+// release itself runs outside the lock (it may call back into the host).
 tresult CPluginFactory::setHostContext(FUnknown* context) {
-  if (context == hostContext_) return kResultOk;
   if (context != nullptr) context->addRef();
-  if (hostContext_ != nullptr) hostContext_->release();
-  hostContext_ = context;
+  FUnknown* previous = nullptr;
+  {
+    ZLockRefGuard guard(hostContextLock_);
+    previous = hostContext_;
+    hostContext_ = context;
+  }
+  if (previous != nullptr) previous->release();
   return kResultOk;
+}
+
+FUnknown* CPluginFactory::GetHostContext() const {
+  ZLockRefGuard guard(hostContextLock_);
+  return hostContext_;
 }
 
 CPluginFactory* CPluginFactory::Current() { return gCurrentFactory.load(std::memory_order_acquire); }

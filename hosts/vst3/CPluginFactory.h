@@ -16,7 +16,8 @@
 //                       function that gives null kInternalError; *obj is
 //                       null on every failure
 //   setHostContext      keeps the host's context (counted; null lets it
-//                       go); GetHostContext borrows it
+//                       go), safe from several threads at once;
+//                       GetHostContext borrows it
 //   Current, SetCurrent the process-wide factory that the exported entry
 //                       hands out; a factory that is destroyed while
 //                       current clears it, so no dangling factory is handed
@@ -27,6 +28,7 @@
 
 #include <vector>
 
+#include "core/ZLock.h"
 #include "hosts/vst3/FObject.h"
 #include "hosts/vst3/Vst3PluginBase.h"
 
@@ -53,7 +55,7 @@ class CPluginFactory : public FObject, public IPluginFactory3 {
   tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override;
   tresult setHostContext(FUnknown* context) override;
 
-  FUnknown* GetHostContext() const { return hostContext_; }
+  FUnknown* GetHostContext() const;
 
   static CPluginFactory* Current();
   static void SetCurrent(CPluginFactory* factory);
@@ -72,6 +74,7 @@ class CPluginFactory : public FObject, public IPluginFactory3 {
 
   PFactoryInfo factoryInfo_;
   std::vector<ClassEntry> classes_;
+  mutable ZCriticalSection hostContextLock_;
   FUnknown* hostContext_ = nullptr;
 };
 

@@ -14,9 +14,10 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> p
   setup_ = ProcessSetup{0, 0, 1024, 44100.0};
 }
 
-// Members (buses, queues, locks) go first, then the interface part with the
-// plug-in object and its module reference, then the edit controller base.
-ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() = default;
+// The plug-in goes first, while every part of the adapter still exists;
+// then the members (buses, queues, locks), the interface part with the
+// module reference, and the edit controller base.
+ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() { ReleasePlugin(); }
 
 tresult ZAudioPluginVST3Adapter::queryInterface(const TUID iid, void** obj) {
   tresult result = kNoInterface;

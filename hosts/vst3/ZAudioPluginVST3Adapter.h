@@ -24,10 +24,14 @@
 //   process             parameter points at their offsets (bypass, program
 //                       change and emulated MIDI controllers included),
 //                       transport, note and MIDI events, the block, the
-//                       plug-in's MIDI out. No allocation, no waiting lock
+//                       plug-in's MIDI out. No allocation, no waiting lock.
+//                       0 samples: a flush, the points and events only
 // Edit controller (user-interface thread):
-//   getParamNormalized  what the host set until process delivered it, else
-//                       the plug-in's value (the table lock only tried)
+//   getParamNormalized  what the host set (bypass included) until a block
+//                       delivered it or the plug-in sent its own value,
+//                       else the plug-in's value; a state load forgets
+//                       what the host set. Never waits for the table lock:
+//                       while it is busy the published copy answers
 //   getParamStringByValue, getParamValueByString  through the parameter
 //   unit and program list ("Root", "Presets" of 128 programs), MIDI
 //   controller mapping, channel context (name, colour, location)
@@ -175,6 +179,8 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   void RebuildParameters();
   vst3::tresult SwitchState(bool on, bool& flag, bool onlyIfChanged, const char* context);
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
+  void ForgetDeliveredHostValues(vst3::IParameterChanges* changes);
+  void ForgetHostValue(vst3::ParamID id);
   void QueueInputEvents(vst3::IEventList* events);
   void SendOutputEvents(vst3::IEventList* events);
   int32_t HostVisibleCount();

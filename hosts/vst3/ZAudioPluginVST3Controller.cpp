@@ -2,6 +2,7 @@
 // and its program list, MIDI controller mapping, channel context, and what
 // the plug-in sends to the host through the component handler.
 #include <algorithm>
+#include <climits>
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
@@ -13,29 +14,19 @@
 
 using namespace vst3;
 
-namespace {
-
-bool InTable(ZAudioPlugin& plugin, ParamID id) {
-  return static_cast<int64_t>(id) < plugin.GetHostParameterCount() && static_cast<int64_t>(id) < plugin.TableSize();
-}
-
-}  // namespace
-
 // --- parameter queries
 
 ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
   try {
     ZAudioPlugin& plugin = *Plugin();
-    if (id == kZBypassParamId) return plugin.Bypass.IsOn() ? 1.0 : 0.0;
-    if (id >= kZMidiParamBase) return 0.0;
+    if (id != kZBypassParamId && id >= kZMidiParamBase) return 0.0;
     {
       ZLockRefGuard guard(hostValueLock_, true, 1);
       for (const HostValue& pending : pendingHostValues_)
         if (pending.id == id) return pending.value;
     }
-    ZTryLockGuard table(plugin.ParameterLock());
-    if (!table.Held() || !InTable(plugin, id)) return 0.0;
-    return plugin.Row(static_cast<int32_t>(id)).parameter->GetNormalized();
+    if (id == kZBypassParamId) return plugin.Bypass.IsOn() ? 1.0 : 0.0;
+    return plugin.QueryNormalized(static_cast<int32_t>(id));
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::getParamNormalized");
@@ -47,7 +38,7 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
   const tresult result = EditController::setParamNormalized(id, value);
   // Only declared parameters are remembered, so the list stays as long as
   // the parameter list at most.
-  if (result != kResultOk) return result;
+  if (result != kResultOk || (id != kZBypassParamId && id >= kZMidiParamBase)) return result;
   try {
     ZLockRefGuard guard(hostValueLock_, true, 1);
     for (HostValue& pending : pendingHostValues_) {
@@ -62,6 +53,15 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
     ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");
   }
   return result;
+}
+
+// The plug-in's own value replaces what the host set before. Sends may
+// come from the audio thread (a macro control's motion): the list is only
+// tried, and only shrinks.
+void ZAudioPluginVST3Adapter::ForgetHostValue(ParamID id) {
+  if (!hostValueLock_.Lock(false, 1, false)) return;
+  std::erase_if(pendingHostValues_, [id](const HostValue& pending) { return pending.id == id; });
+  hostValueLock_.Unlock(1);
 }
 
 int32_t ZAudioPluginVST3Adapter::PendingHostValueCount() {
@@ -80,9 +80,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     } else if (id >= kZMidiParamBase) {
       text = FormatDouble(valueNormalized, 4);
     } else {
-      ZTryLockGuard table(plugin.ParameterLock());
-      if (table.Held() && InTable(plugin, id))
-        text = plugin.Row(static_cast<int32_t>(id)).parameter->GetNormalizedText(valueNormalized);
+      text = plugin.QueryNormalizedText(static_cast<int32_t>(id), valueNormalized);
     }
     ToString128(text, string);
     return kResultOk;
@@ -93,17 +91,14 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
   return kResultFalse;
 }
 
-// Under the same tried table lock as the other queries: a table being
-// rebuilt answers kResultFalse rather than a value parsed by a row that is
-// going away.
+// The bypass and the emulated controllers have no parser: 0.0.
 tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   try {
     ZAudioPlugin& plugin = *Plugin();
     const ZString text = string == nullptr ? ZString() : FromString16(string, 128);
-    ZTryLockGuard table(plugin.ParameterLock());
-    if (!table.Held()) return kResultFalse;
-    valueNormalized = 0.0;
-    if (InTable(plugin, id)) valueNormalized = plugin.Row(static_cast<int32_t>(id)).parameter->ParseNormalized(text);
+    double value = 0.0;
+    if (!plugin.QueryParse(static_cast<int32_t>(std::min<ParamID>(id, INT32_MAX)), text, value)) value = 0.0;
+    valueNormalized = value;
     return kResultOk;
   } catch (const ZException&) {
   } catch (...) {
@@ -211,6 +206,7 @@ void ZAudioPluginVST3Adapter::BeginParameterGesture(int32_t row) {
 }
 
 void ZAudioPluginVST3Adapter::SendParameterValue(int32_t row, double normalized) {
+  ForgetHostValue(static_cast<ParamID>(row));
   if (IComponentHandler* handler = GetComponentHandler()) handler->performEdit(static_cast<ParamID>(row), normalized);
 }
 
@@ -226,6 +222,7 @@ void ZAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
   ZAudioPlugin& plugin = *Plugin();
   plugin.RaiseAutomationSending();
   try {
+    ForgetHostValue(kZBypassParamId);
     handler->performEdit(kZBypassParamId, on ? 1.0 : 0.0);
   } catch (const ZException&) {
   } catch (...) {
@@ -260,14 +257,12 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
     ZAudioPlugin& plugin = *Plugin();
     const int32_t count = HostVisibleCount();
     for (int32_t i = 0; i < count; ++i) {
-      ZString title;
+      const ZString title = plugin.QueryName(i);
       int32_t steps = 1;
       {
         ZTryLockGuard table(plugin.ParameterLock());
-        if (table.Held() && i < plugin.GetHostParameterCount()) {
-          title = plugin.GetParameterName(i, false);
-          if (i < plugin.TableSize()) steps = plugin.Row(i).parameter->GetValueCount();
-        }
+        if (table.Held() && i < plugin.GetHostParameterCount() && i < plugin.TableSize())
+          steps = plugin.Row(i).parameter->GetValueCount();
       }
       if (steps <= 0) steps = 1;
       Parameter* parameter = GetParameters().GetParameterByIndex(i);

@@ -2,6 +2,8 @@
 // host. Everything here runs on the host's audio thread: the channel tables
 // live on the stack, the output events in storage made at construction,
 // and the one lock shared with the user-interface thread is only tried.
+// A call of 0 samples applies its parameter changes and queues its events,
+// and does nothing else.
 #include <algorithm>
 
 #include "core/ZException.h"
@@ -24,14 +26,17 @@ constexpr int32_t kMaxChannelSlots = 512;
 // call; the MIDI and transport steps a few branches each; then the block.
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   const int32_t samples = data.numSamples;
-  if (samples < 1) return kResultOk;
   try {
-    if (data.inputParameterChanges != nullptr) ApplyParameterChanges(data.inputParameterChanges, samples);
-    // The host has now delivered its edits. When the user-interface thread
-    // holds the list this block leaves it; the next block empties it.
-    if (hostValueLock_.Lock(false, 1, false)) {
-      pendingHostValues_.clear();
-      hostValueLock_.Unlock(1);
+    if (data.inputParameterChanges != nullptr) {
+      ApplyParameterChanges(data.inputParameterChanges, samples);
+      ForgetDeliveredHostValues(data.inputParameterChanges);
+    }
+    // A call without samples is a flush: hosts deliver edits and events
+    // with it while the transport is stopped. Only the audio work (and the
+    // transport, which belongs to a block) is skipped.
+    if (samples < 1) {
+      if (data.inputEvents != nullptr) QueueInputEvents(data.inputEvents);
+      return kResultOk;
     }
     ZVst3FillTransport(Transport, data.processContext);
     if (data.inputEvents != nullptr) QueueInputEvents(data.inputEvents);
@@ -71,6 +76,25 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   return kResultOk;
 }
 
+// The values the host set through the controller are the plug-in's own
+// once a block delivered them: from then on queries read the plug-in. When
+// the user-interface thread holds the list, the entries stay (they hold
+// the value the host set last) until a later block or the plug-in's own
+// send of that parameter. No allocation: entries are only removed.
+void ZAudioPluginVST3Adapter::ForgetDeliveredHostValues(IParameterChanges* changes) {
+  if (!hostValueLock_.Lock(false, 1, false)) return;
+  if (!pendingHostValues_.empty()) {
+    const int32 count = changes->getParameterCount();
+    for (int32 i = 0; i < count; ++i) {
+      IParamValueQueue* queue = changes->getParameterData(i);
+      if (queue == nullptr) continue;
+      const ParamID id = queue->getParameterId();
+      std::erase_if(pendingHostValues_, [id](const HostValue& pending) { return pending.id == id; });
+    }
+  }
+  hostValueLock_.Unlock(1);
+}
+
 // Every point of every changed parameter is applied, however many
 // parameters the block carries.
 void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, int32_t samples) {
@@ -84,7 +108,9 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
       int32 offset = 0;
       ParamValue value = 0.0;
       if (queue->getPoint(j, offset, value) != kResultOk) continue;
-      // The last sample of the block counts as its end.
+      // The last sample of the block counts as its end; a flush has no
+      // samples, so its points take effect at once.
+      if (samples < 1) offset = 0;
       if (offset == samples - 1) offset = samples;
       ApplyParameterChange(id, offset, value);
     }
@@ -110,10 +136,17 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
       plugin.ScheduleMIDIEvent(offset, message);
       return;
     }
-    // The host's echo of a value the plug-in is sending right now.
-    if (plugin.AutomationSendingCount() > 0) return;
     if (static_cast<int64_t>(id) >= plugin.GetHostParameterCount()) return;
-    plugin.SetParameterFromHost(offset, static_cast<int32_t>(id), std::clamp(value, 0.0, 1.0));
+    const double v = std::clamp(value, 0.0, 1.0);
+    // While the plug-in sends, stores or rebuilds, the counter is raised.
+    // The host's echo of a send reaches this call only with a later block,
+    // so a value that meets the raised counter is the host's own: kept for
+    // the next block, as when the locks are busy, never dropped.
+    if (plugin.AutomationSendingCount() > 0) {
+      plugin.ParkParameterFromHost(static_cast<int32_t>(id), v);
+      return;
+    }
+    plugin.SetParameterFromHost(offset, static_cast<int32_t>(id), v);
   } catch (const ZException&) {
   }
 }

@@ -223,7 +223,12 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
     block.Seek(0, kSeekStart);
     ZBuffer bytes;
     block.TakeBuffer(bytes);
-    return Plugin()->LoadChunk(bytes) ? kResultOk : kInternalError;
+    if (!Plugin()->LoadChunk(bytes)) return kInternalError;
+    // The loaded state replaces what the host set and no block delivered:
+    // from here the controller answers the restored values.
+    ZLockRefGuard guard(hostValueLock_, true, 1);
+    pendingHostValues_.clear();
+    return kResultOk;
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::setState");

@@ -26,7 +26,7 @@ ZString Widen(const char* text) {
 FUnknown* ZVst3CreateInstance(const char* name, const char* extra, ZPluginCreator create) {
   try {
     const ZString pluginName = Widen(name);
-    ZModuleAcquire(pluginName);
+    const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, Widen(extra));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));
     if (!plugin) return nullptr;

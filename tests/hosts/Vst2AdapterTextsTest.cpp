@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "core/ZUTF8.h"
 #include "hosts/vst2/ZVst2Texts.h"
 
 namespace {
+
+int64_t ConvertToUTF8Size(const ZString& text) { return ConvertToUTF8(text, false).Size(); }
 
 std::string Ascii(const ZString& s) {
   std::string out;
@@ -48,6 +52,36 @@ TEST(Vst2AdapterTexts, WritesStopAtTheFieldAndTerminate) {
   ZWriteVst2Text(ZString("x"), buffer, 1);
   EXPECT_STREQ(buffer, "");
   ZWriteVst2Text(ZString("y"), nullptr, 8);  // nothing to write into
+}
+
+TEST(Vst2AdapterTexts, UnitIsWhatFollowsTheNumber) {
+  struct Case {
+    const char* value;
+    const char* unit;
+  } cases[] = {{"-6.02 dB", "dB"}, {"+12.00 dB", "dB"}, {"440 Hz", "Hz"},  {"1,25 kHz", "kHz"}, {"50%", "%"},
+               {"0.5000", ""},     {"Stereo", ""},      {"-inf dB", ""},   {"", ""},           {" 3 ms ", "ms"}};
+  for (const Case& c : cases) EXPECT_EQ(Ascii(ZVst2UnitText(ZString(c.value))), c.unit) << c.value;
+}
+
+// UTF-8, never cut inside a character, and names that fit their bytes.
+TEST(Vst2AdapterTexts, ParameterTextsAreUtf8WithinTheirBytes) {
+  const ZString wide(std::u16string_view(u"Gr\u00f6\u00dfe \u00fcber alles"));
+  char buffer[16];
+  ZWriteVst2Utf8(wide, buffer, 7);
+  EXPECT_STREQ(buffer, "Gr\xc3\xb6\xc3\x9f") << "six bytes fit, the seventh is the terminator";
+  std::memset(buffer, 'x', sizeof buffer);
+  ZWriteVst2Utf8(wide, buffer, 6);
+  EXPECT_STREQ(buffer, "Gr\xc3\xb6") << "a character that does not fit whole is left out";
+  EXPECT_EQ(buffer[5], 'x');
+
+  const ZString accented(std::u16string_view(u"\u00c4u\u00dferer \u00dcberblendungs Zeitraum"));  // 30 characters, 33 bytes
+  const ZString name = ZVst2ParameterName(accented, 24);
+  char field[25];
+  ZWriteVst2Utf8(name, field, sizeof field);
+  EXPECT_EQ(std::strlen(field), static_cast<size_t>(ConvertToUTF8Size(name)));
+  EXPECT_LE(std::strlen(field), 24u);
+  EXPECT_EQ(Ascii(ZVst2ParameterName(ZString("Left Output Trim Level Control"), 24)), "LeftOutpuTrimLevelContr");
+  EXPECT_EQ(Ascii(ZVst2ParameterName(ZString("Gain"), 24)), "Gain");
 }
 
 TEST(Vst2AdapterTexts, HostTextsAreReadWithinTheirBufferAndZeroExtended) {

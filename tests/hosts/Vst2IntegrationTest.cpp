@@ -142,7 +142,7 @@ TEST_F(Vst2IntegrationTest, ParametersGetSetAndDisplay) {
   EXPECT_NE(loud, quiet);
   EXPECT_NE(loud.find("24"), std::string::npos) << loud;
   EXPECT_NE(quiet.find("24"), std::string::npos) << quiet;
-  EXPECT_LT(loud.size(), 8u);
+  EXPECT_EQ(loud, "+24.00 dB") << "the whole text, unit included";
 }
 
 TEST_F(Vst2IntegrationTest, ChunkRoundTrip) {

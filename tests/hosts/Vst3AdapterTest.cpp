@@ -248,7 +248,7 @@ TEST_F(Vst3AdapterTest, ArrangementsAreCheckedAgainstTheChannelLimit) {
 
 TEST_F(Vst3AdapterTest, TheParameterListHoldsPluginBypassAndControllers) {
   const int32 n = Plugin().GetHostParameterCount();
-  ASSERT_EQ(n, 3);
+  ASSERT_EQ(n, 4);
   ASSERT_EQ(Controller()->getParameterCount(), n + 131);
   struct Case {
     int32 index;
@@ -262,9 +262,10 @@ TEST_F(Vst3AdapterTest, TheParameterListHoldsPluginBypassAndControllers) {
       {0, 0, u"Gain", 0, 0.5, ParameterInfo::kCanAutomate},
       {1, 1, u"Gate", 1, 0.0, ParameterInfo::kCanAutomate},
       {2, 2, u"Channels", 2, 0.0, ParameterInfo::kCanAutomate},
-      {3, 32767, u"Bypass", 1, 0.0, 0x10001},
-      {4, 10000, u"MIDI CC 0", 0, 0.0, 0},
-      {4 + 129, 10129, u"MIDI CC 129", 0, 0.0, 0},
+      {3, 3, u"Left Output Trim Level Control", 0, 0.5, ParameterInfo::kCanAutomate},
+      {4, 32767, u"Bypass", 1, 0.0, 0x10001},
+      {5, 10000, u"MIDI CC 0", 0, 0.0, 0},
+      {5 + 129, 10129, u"MIDI CC 129", 0, 0.0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -279,7 +280,7 @@ TEST_F(Vst3AdapterTest, TheParameterListHoldsPluginBypassAndControllers) {
   }
 }
 
-TEST_F(Vst3AdapterTest, HostValuesReadBackUntilProcessDeliversThem) {
+TEST_F(Vst3AdapterTest, HostValuesReadBackUntilABlockDeliversThem) {
   SetUpAndActivate();
   ASSERT_EQ(Controller()->setParamNormalized(kGainRow, 0.25), kResultOk);
   ASSERT_EQ(Controller()->setParamNormalized(kGainRow, 0.3), kResultOk);
@@ -289,9 +290,25 @@ TEST_F(Vst3AdapterTest, HostValuesReadBackUntilProcessDeliversThem) {
   Controller()->setParamNormalized(10005, 0.7);
   EXPECT_EQ(Controller()->getParamNormalized(10005), 0.0);
   EXPECT_EQ(Controller()->setParamNormalized(9999, 0.7), kResultFalse) << "no such parameter";
+  ASSERT_EQ(Controller()->setParamNormalized(32767, 1.0), kResultOk);
+  EXPECT_EQ(Controller()->getParamNormalized(32767), 1.0) << "the bypass reads back what the host set";
+  EXPECT_FALSE(Plugin().Bypass.IsOn());
+
+  // A block that does not carry the values leaves them what the host set.
   ASSERT_EQ(Run(nullptr, nullptr), kResultOk);
+  EXPECT_EQ(adapter_->PendingHostValueCount(), 2);
+  EXPECT_DOUBLE_EQ(Controller()->getParamNormalized(kGainRow), 0.3);
+
+  auto* changes = new ZHostParameterChanges;
+  changes->Add(kGainRow, 0, 0.3);
+  changes->Add(32767, 0, 1.0);
+  ASSERT_EQ(Run(changes, nullptr), kResultOk);
+  changes->Release();
   EXPECT_EQ(adapter_->PendingHostValueCount(), 0);
-  EXPECT_DOUBLE_EQ(Controller()->getParamNormalized(kGainRow), 0.5);
+  EXPECT_DOUBLE_EQ(Controller()->getParamNormalized(kGainRow), Plugin().Gain.GetNormalized());
+  EXPECT_NEAR(Controller()->getParamNormalized(kGainRow), 0.3, 1e-9);
+  EXPECT_EQ(Controller()->getParamNormalized(32767), 1.0);
+  EXPECT_TRUE(Plugin().Bypass.IsOn());
 }
 
 TEST_F(Vst3AdapterTest, ValueTexts) {
@@ -321,9 +338,17 @@ TEST_F(Vst3AdapterTest, ValueTexts) {
   EXPECT_DOUBLE_EQ(value, 0.625);
   ASSERT_EQ(Controller()->getParamValueByString(32767, typed, value), kResultOk);
   EXPECT_EQ(value, 0.0);
-  // A table being rebuilt elsewhere answers no value rather than waiting.
+  // A table lock held elsewhere neither blocks nor empties the answers.
   Plugin().ParameterLock().Lock(true, 1, false);
-  std::thread other([&] { EXPECT_EQ(Controller()->getParamValueByString(kGainRow, typed, value), kResultFalse); });
+  std::thread other([&] {
+    ParamValue busy = -1.0;
+    EXPECT_EQ(Controller()->getParamValueByString(kGainRow, typed, busy), kResultOk);
+    EXPECT_DOUBLE_EQ(busy, 0.625);
+    String128 busyText = {};
+    ASSERT_EQ(Controller()->getParamStringByValue(kGainRow, 0.75, busyText), kResultOk);
+    EXPECT_EQ(Text(busyText), u"+12.00 dB");
+    EXPECT_DOUBLE_EQ(Controller()->getParamNormalized(kGainRow), 0.5);
+  });
   other.join();
   Plugin().ParameterLock().Unlock(1);
 }
@@ -510,7 +535,7 @@ TEST_F(Vst3AdapterTest, LatencyReportsAskForARestartOutsideActivation) {
   ASSERT_EQ(handler_->calls.size(), 1u);
   EXPECT_EQ(handler_->calls[0].value, static_cast<double>(kParamTitlesChanged | kParamValuesChanged));
   ParameterInfo bypass{};
-  ASSERT_EQ(Controller()->getParameterInfo(3, bypass), kResultTrue);
+  ASSERT_EQ(Controller()->getParameterInfo(4, bypass), kResultTrue);
   EXPECT_EQ(Text(bypass.title), u"Bypass");
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hosts/vst3/CPluginFactory.h"
 #include "hosts/vst3/EditController.h"
@@ -181,6 +183,25 @@ TEST_F(Vst3FactoryFixture, HostContextIsCountedWhileKept) {
   factory = nullptr;
   EXPECT_EQ(context->RefCount(), 1u);
   context->release();
+}
+
+// Hosts may hand the context from several threads at once: each context
+// given is counted once and released once.
+TEST_F(Vst3FactoryFixture, HostContextSwapsFromManyThreadsReleaseEachContextOnce) {
+  constexpr int kThreads = 8;
+  std::vector<EditController*> contexts;
+  for (int i = 0; i < kThreads; ++i) contexts.push_back(new EditController);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) factory->setHostContext(contexts[static_cast<size_t>((t + i) % kThreads)]->Unknown());
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(factory->setHostContext(nullptr), kResultOk);
+  for (EditController* context : contexts) {
+    EXPECT_EQ(context->RefCount(), 1u);
+    context->release();
+  }
 }
 
 TEST_F(Vst3FactoryFixture, CurrentFactoryIsClearedWhenItGoes) {

@@ -187,7 +187,7 @@ TEST_F(Vst3IntegrationTest, BusesAndParametersOfTheInstance) {
   EXPECT_EQ(eventIn, 1);
   EXPECT_EQ(eventOut, 1);
   IEditController* controller = session_->Controller();
-  EXPECT_EQ(controller->getParameterCount(), 3 + 1 + 130);
+  EXPECT_EQ(controller->getParameterCount(), 4 + 1 + 130);
   ParameterInfo gain{};
   ASSERT_EQ(controller->getParameterInfo(0, gain), kResultTrue);
   EXPECT_EQ(ToUtf8(gain.title), "Gain");

@@ -67,14 +67,17 @@ TEST(ZAudioPluginInterface, AFailedInitialisationIsShownAndAttachingGoesOn) {
   EXPECT_EQ(plugin->HostChannelCount, 2);
 }
 
-TEST(ZAudioPluginInterface, DestructionClearsThePluginThenDeletesIt) {
+// By the time the interface part goes, the adapter's part is gone: the
+// plug-in is unlinked first, so nothing it does while it is cleared can
+// reach the host.
+TEST(ZAudioPluginInterface, DestructionUnlinksClearsThenDeletesThePlugin) {
   std::vector<std::string> log;
   {
     ZRecordingHost host;
     host.AttachPlugin(new ZInterfaceTestPlugin(&log), ZString("VST"));
     EXPECT_TRUE(log.empty());
   }
-  EXPECT_EQ(log, (std::vector<std::string>{"clear, linked", "delete"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"clear", "delete"}));
 }
 
 TEST(ZAudioPluginInterface, SetSampleRateChangesOnlyForADifferenceOfAtLeastTheTolerance) {

@@ -16,7 +16,9 @@ const char* const kChannelItems[] = {"Stereo", "Swap", "Mono"};
 }  // namespace
 
 ZTestGainPlugin::ZTestGainPlugin(const ZPluginCreationRecord& record)
-    : ZAudioPlugin(record), Gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)) {
+    : ZAudioPlugin(record),
+      Gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)),
+      Trim(ConstructDecibelValue(ZValueReference(0.0), -12.0, 12.0)) {
   MaxChannels = 2;
   // No automatic gain or other processing options: what comes out is the
   // gain's work alone.
@@ -33,6 +35,10 @@ void ZTestGainPlugin::DefineParameters() {
   Gate.InitSwitch(this, ZString("Gate"), ZString("Gate"), ZString(), false);
   Channels.InitList(this, ZString("Channels"), ZString("Channels"), ZString(), 0);
   Channels.Value().SetItems(kChannelItems, 3);
+  Trim.Part().SetRange(-12.0, 12.0);
+  Trim.Part().SetDefault(0.0);
+  Trim.Part().StoreRaw(0.0);
+  Trim.InitContinuous(this, ZString("Left Output Trim Level Control"), ZString("Trim"), ZString());
   ZAudioPlugin::DefineParameters();
 }
 

@@ -5,6 +5,9 @@
 //   Gate     switch, default off: when on, only held notes let sound pass
 //   Channels list "Stereo", "Swap", "Mono": the channel routing after the
 //            gain
+//   Trim     continuous, -12..+12 dB, no effect on the sound: its name,
+//            "Left Output Trim Level Control" (30 characters), is longer
+//            than hosts' name fields
 //
 // Each note it receives is sent back to the host at the same position.
 // Processing runs per sub-block with the processing values of that
@@ -31,6 +34,7 @@ class ZTestGainPlugin : public ZAudioPlugin {
   ZDecibelParameter Gain;
   ZSwitchParameter Gate;
   ZListParameter Channels;
+  ZDecibelParameter Trim;
 
  private:
   int32_t heldNotes_ = 0;
