@@ -1,0 +1,271 @@
+#include "dsp/crossover/ZAnalogCrossover.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "dsp/ZFilterButterworth.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZFilterKernels.h"
+#include "platform/vector/ZAlignedMemory.h"
+#include "platform/vector/ZVectorCopy.h"
+
+// Record rows of band a (record = row * W + column, W = the state's band
+// capacity):
+//   4a     column 0, 1: first and second pass of the high-pass of split a-1
+//          (chained first-order form: row 4(a-1), column 0 is band a's
+//          high-pass)
+//   4a+1   column j: the all-pass of split j (first-order ProcessBand: the
+//          high-pass of split j)
+//   4a+2   column j: first pass of the low-pass of split j
+//   4a+3   column j: its second pass
+// so every filter pass of every band keeps its own memory.
+
+namespace {
+
+// A section list gathered on the stack and run through the list kernel in
+// chunks; later chunks work in place on the output. Chunks hold an even
+// number of sections, so pairs fall on the same neighbours as in one run.
+class SectionList {
+ public:
+  SectionList(const float* in, float* out, int32_t length, bool combine)
+      : src_(in), out_(out), length_(length), combine_(combine) {}
+
+  void Add(ZAnalogSectionSet& set, ZAnalogStateRecord* record) {
+    for (int32_t k = 0; k < set.count; ++k) {
+      if (count_ == kChunk) Flush();
+      sections_[count_] = &set.sections[k];
+      states_[count_] = &record->states[k];
+      ++count_;
+    }
+  }
+
+  // Runs what is left; with nothing gathered at all the input is copied.
+  void Finish() {
+    if (count_ > 0 || src_ != out_) Flush();
+  }
+
+ private:
+  static constexpr int32_t kChunk = 64;
+
+  void Flush() {
+    zkernel::ProcessFilterCascadeIndirect(sections_, states_, count_, src_, out_, length_, combine_);
+    src_ = out_;
+    count_ = 0;
+  }
+
+  ZFilterSection* sections_[kChunk];
+  ZFilterSectionState* states_[kChunk];
+  int32_t count_ = 0;
+  const float* src_;
+  float* out_;
+  int32_t length_;
+  bool combine_;
+};
+
+void RunSet(ZAnalogSectionSet& set, ZAnalogStateRecord* record, const float* in, float* out, int32_t length) {
+  zkernel::ProcessFilterCascade(set.sections, record->states, set.count, in, out, length, true);
+}
+
+void DesignSet(ZAnalogSectionSet& set, ZFilterSectionType type, int32_t count, const double* q, double frequency,
+               double sampleRate, bool pairable) {
+  set.count = count;
+  for (int32_t k = 0; k < count; ++k) {
+    set.sections[k].Design(type, 0.0, frequency, sampleRate, q[k]);
+    set.sections[k].pairable = pairable ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+ZAnalogCrossoverState::~ZAnalogCrossoverState() {
+  zvec::FreeAligned(heap_);
+  zvec::FreeAligned(work_);
+}
+
+void ZAnalogCrossoverState::SetCapacity(int32_t capacity) {
+  capacity = std::max(capacity, count_);
+  if (capacity == 0) {
+    zvec::FreeAligned(heap_);
+    heap_ = nullptr;
+    records_ = inline_;
+    capacity_ = 0;
+    return;
+  }
+  if (capacity <= kInlineRecords) {
+    if (records_ != inline_) std::memcpy(inline_, records_, sizeof(ZAnalogStateRecord) * size_t(count_));
+    zvec::FreeAligned(heap_);
+    heap_ = nullptr;
+    records_ = inline_;
+    capacity_ = capacity;
+    return;
+  }
+  if (records_ != inline_ && capacity == capacity_) return;
+  auto* block = static_cast<ZAnalogStateRecord*>(zvec::AllocateAligned(sizeof(ZAnalogStateRecord) * size_t(capacity)));
+  if (block == nullptr) throw std::bad_alloc();
+  std::memcpy(block, records_, sizeof(ZAnalogStateRecord) * size_t(count_));
+  zvec::FreeAligned(heap_);
+  heap_ = block;
+  records_ = block;
+  capacity_ = capacity;
+}
+
+void ZAnalogCrossoverState::SetBandCount(int32_t bandCount) {
+  bandCount = std::max(bandCount, int32_t{0});
+  if (bandCount == bandCount_) return;
+  const int32_t count = 4 * bandCount * bandCount;
+  // The records are zeroed below, so nothing needs to move; a heap block
+  // large enough is kept.
+  count_ = 0;
+  if (count <= kInlineRecords || records_ == inline_ || count > capacity_) SetCapacity(count);
+  count_ = count;
+  bandCount_ = bandCount;
+  std::memset(static_cast<void*>(records_), 0, sizeof(ZAnalogStateRecord) * size_t(count_));
+}
+
+void ZAnalogCrossoverState::Clear() {
+  count_ = 0;
+  bandCount_ = 0;
+  SetCapacity(0);
+  std::memset(static_cast<void*>(inline_), 0, sizeof(inline_));
+}
+
+float* ZAnalogCrossoverState::WorkBuffer(int32_t length) {
+  if (length > workCapacity_) {
+    const int32_t capacity = length <= 2 ? length : int32_t(std::bit_ceil(uint32_t(length)));
+    float* block = zvec::AllocateFloats(capacity);
+    if (block == nullptr) throw std::bad_alloc();
+    zvec::FreeAligned(work_);
+    work_ = block;
+    workCapacity_ = capacity;
+  }
+  return work_;
+}
+
+void ZAnalogCrossover::Resize(int32_t bandCount) {
+  const size_t splits = size_t(std::max(bandCount - 1, 0));
+  const size_t bands = size_t(std::max(bandCount, 0));
+  for (std::vector<ZAnalogSectionSet>* sets : {&highPass_, &lowPass_, &allPass_}) {
+    const size_t length = sets == &allPass_ ? bands : splits;
+    if (length > sets->capacity()) sets->reserve(length < 3 ? length : std::bit_ceil(length));
+    sets->resize(length);
+  }
+}
+
+void ZAnalogCrossover::Design(int32_t bandCount, const double* frequencies, double sampleRate, int32_t slope) {
+  slope = std::clamp(slope, int32_t{0}, kSlopeCount - 1);
+  Resize(bandCount);
+  bandCount_ = bandCount;
+  slope_ = slope;
+  static constexpr double kHalf[1] = {0.5};
+  for (int32_t j = 0; j + 1 < bandCount; ++j) {
+    const double f = frequencies[j];
+    ZAnalogSectionSet& hp = highPass_[size_t(j)];
+    ZAnalogSectionSet& lp = lowPass_[size_t(j)];
+    ZAnalogSectionSet& ap = allPass_[size_t(j)];
+    switch (slope) {
+      case 0:
+        DesignSet(hp, ZFilterSectionType::BilinearHighPass, 1, kHalf, f, sampleRate, false);
+        DesignSet(lp, ZFilterSectionType::BilinearLowPass, 1, kHalf, f, sampleRate, false);
+        ap.count = 0;
+        break;
+      case 1:
+        DesignSet(hp, ZFilterSectionType::PoleZeroHighPass, 1, kHalf, f, sampleRate, false);
+        DesignSet(lp, ZFilterSectionType::PoleZeroLowPass, 1, kHalf, f, sampleRate, false);
+        ap.count = 0;
+        break;
+      case 2:
+        DesignSet(hp, ZFilterSectionType::HighPass, 1, kHalf, f, sampleRate, true);
+        DesignSet(lp, ZFilterSectionType::LowPass, 1, kHalf, f, sampleRate, true);
+        DesignSet(ap, ZFilterSectionType::OnePoleAllPass, 1, kHalf, f, sampleRate, true);
+        break;
+      default: {
+        const ZButterworthRow& row = ButterworthSectionTable[slope - 3];
+        DesignSet(hp, ZFilterSectionType::HighPass, row.sections, row.q, f, sampleRate, true);
+        DesignSet(lp, ZFilterSectionType::LowPass, row.sections, row.q, f, sampleRate, true);
+        DesignSet(ap, ZFilterSectionType::AllPass, row.sections, row.q, f, sampleRate, true);
+        break;
+      }
+    }
+  }
+}
+
+// The band's high-pass (split a-1) and low-passes (splits a .. n-2), each
+// once at slope 2 and twice above, from in into out; odd bands negated at
+// slope 2.
+void ZAnalogCrossover::RunSplitList(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
+                                    int32_t length) {
+  const int32_t n = bandCount_;
+  const bool twice = slope_ > 2;
+  SectionList list(in, out, length, true);
+  if (a >= 1) {
+    list.Add(highPass_[size_t(a - 1)], state.Record(4 * a, 0));
+    if (twice) list.Add(highPass_[size_t(a - 1)], state.Record(4 * a, 1));
+  }
+  for (int32_t j = a; j <= n - 2; ++j) {
+    list.Add(lowPass_[size_t(j)], state.Record(4 * a + 2, j));
+    if (twice) list.Add(lowPass_[size_t(j)], state.Record(4 * a + 3, j));
+  }
+  list.Finish();
+  if (slope_ == 2 && (a & 1) != 0) zkernel::NegateInPlace(out, length);
+}
+
+void ZAnalogCrossover::ProcessBand(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
+                                   int32_t length) {
+  if (length <= 0) return;
+  state.SetBandCount(bandCount_);
+  const int32_t n = bandCount_;
+  if (slope_ < 2) {
+    // HP_0 .. HP_(a-1), then LP_a: the first-order pairs are exact
+    // complements, so the tree from the bottom needs no compensation. Run
+    // unpaired: a high-pass is followed by another high-pass in one band and
+    // by the low-pass in the next, and a cached pair fits only one of them.
+    SectionList list(in, out, length, false);
+    for (int32_t j = 0; j < a; ++j) list.Add(highPass_[size_t(j)], state.Record(4 * a + 1, j));
+    if (a < n - 1) list.Add(lowPass_[size_t(a)], state.Record(4 * a + 2, 0));
+    list.Finish();
+    return;
+  }
+  // The all-passes of splits 0 .. a-2 run set by set (the pair after the
+  // last all-pass would differ from band to band), then the band filters.
+  const float* source = in;
+  for (int32_t j = 0; j <= a - 2; ++j) {
+    RunSet(allPass_[size_t(j)], state.Record(4 * a + 1, j), source, out, length);
+    source = out;
+  }
+  RunSplitList(state, a, source, out, length);
+}
+
+void ZAnalogCrossover::ProcessBandUncompensated(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
+                                                int32_t length) {
+  if (slope_ < 2) {
+    ProcessBand(state, a, in, out, length);
+    return;
+  }
+  if (length <= 0) return;
+  state.SetBandCount(bandCount_);
+  RunSplitList(state, a, in, out, length);
+}
+
+void ZAnalogCrossover::ProcessBandChained(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
+                                          int32_t length) {
+  if (length <= 0) return;
+  state.SetBandCount(bandCount_);
+  const int32_t n = bandCount_;
+  float* work = state.WorkBuffer(length);
+  if (slope_ < 2) {
+    // The work buffer carries HP_(a-1) .. HP_0 of the input from band to band.
+    if (a >= 1) RunSet(highPass_[size_t(a - 1)], state.Record(4 * (a - 1), 0), a == 1 ? in : work, work, length);
+    if (a < n - 1) {
+      RunSet(lowPass_[size_t(a)], state.Record(4 * a + 2, 0), a >= 1 ? work : in, out, length);
+    } else {
+      const float* top = a >= 1 ? work : in;
+      if (top != out) zvec::Copy(top, out, length);
+    }
+    return;
+  }
+  // The work buffer carries AP_(a-2) .. AP_0 of the input from band to band.
+  if (a >= 2) RunSet(allPass_[size_t(a - 2)], state.Record(4 * a + 1, a - 2), a == 2 ? in : work, work, length);
+  RunSplitList(state, a, a >= 2 ? work : in, out, length);
+}

@@ -1,0 +1,121 @@
+// The recursive (minimum-phase) band splitter of the multiband base and the
+// crossover module.
+//
+// n bands need n-1 splits; each split has a low-pass, a high-pass and an
+// all-pass set of filter sections. Slope indices:
+//   0 "6dB/oct A"  bilinear first-order complementary pair
+//   1 "6dB/oct B"  pole-zero first-order complementary pair
+//   2 "12dB/oct"   second-order Linkwitz-Riley pair (q 0.5), one-pole all-pass
+//   3..7           Linkwitz-Riley of order 4..20: 1..5 Butterworth sections
+//                  each run twice ("24dB/oct" .. "120dB/oct")
+// From slope 2 up the bands form a tree that splits the highest frequency
+// first and the all-pass sets give the upper bands the phase of the lower
+// splits, so the bands add up to an all-pass (exactly from slope 3, closely
+// at slope 2, where odd bands are negated). The first-order slopes split
+// from the lowest frequency up and add up to the input exactly.
+//
+// Designing never touches the per-channel states, so moving a split does not
+// click. Design and processing of one crossover run on one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "dsp/ZFilterSection.h"
+
+// Up to five sections with their count; a new set is zero-filled with count 5.
+struct ZAnalogSectionSet {
+  static constexpr int32_t kMaxSections = 5;
+  ZFilterSection sections[kMaxSections];
+  int32_t count = kMaxSections;
+};
+
+// The filter memories of one section set: one state per section.
+struct ZAnalogStateRecord {
+  ZFilterSectionState states[ZAnalogSectionSet::kMaxSections];
+};
+
+// The per-channel state of a crossover: 4*W*W records for W bands (inline
+// up to six bands, on the heap above) and the work buffer that carries the
+// signal from band to band in the chained form.
+class ZAnalogCrossoverState {
+ public:
+  static constexpr int32_t kInlineRecords = 144;
+
+  ZAnalogCrossoverState() = default;
+  ~ZAnalogCrossoverState();
+  ZAnalogCrossoverState(const ZAnalogCrossoverState&) = delete;
+  ZAnalogCrossoverState& operator=(const ZAnalogCrossoverState&) = delete;
+
+  // Unchanged n keeps the memories; otherwise the records are resized to
+  // 4*n*n and all zeroed. Allocates only when the band count grows beyond
+  // six bands (or beyond the largest count seen).
+  void SetBandCount(int32_t bandCount);
+  // Moves the records between the inline storage (up to 144) and the heap,
+  // keeping their contents; 0 frees everything.
+  void SetCapacity(int32_t capacity);
+  // Zeroes and frees the records (count and capacity 0).
+  void Clear();
+  // Grows the work buffer to hold length floats (next power of two, 32-byte
+  // aligned); allocates only when a longer block than ever before arrives.
+  float* WorkBuffer(int32_t length);
+
+  int32_t BandCapacity() const { return bandCount_; }
+  int32_t RecordCount() const { return count_; }
+  bool IsInline() const { return records_ == inline_; }
+  ZAnalogStateRecord* Record(int32_t row, int32_t column) { return &records_[row * bandCount_ + column]; }
+
+ private:
+  ZAnalogStateRecord inline_[kInlineRecords] = {};
+  ZAnalogStateRecord* records_ = inline_;
+  ZAnalogStateRecord* heap_ = nullptr;
+  int32_t count_ = 0;
+  int32_t capacity_ = 0;
+  int32_t bandCount_ = 0;
+  float* work_ = nullptr;
+  int32_t workCapacity_ = 0;
+};
+
+class ZAnalogCrossover {
+ public:
+  static constexpr int32_t kSlopeCount = 8;
+
+  // Sizes the three set arrays for bandCount bands, then designs every
+  // split from frequencies[0 .. bandCount-2] (Hz, kept below half the rate
+  // by the caller) at the given slope index 0..7. With fewer than two bands
+  // only the sizes change. Configuration threads only.
+  void Design(int32_t bandCount, const double* frequencies, double sampleRate, int32_t slope);
+
+  // Band a of one channel's block in one call, all-pass compensation
+  // included; in and out may be the same. Cost per sample: about 5
+  // multiplies and adds per section run (up to 2*5*(n-1) sections plus
+  // 5*(a-1) all-pass sections for band a).
+  void ProcessBand(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+  // As ProcessBand without the all-pass sets (slopes 2..7, polarity rule
+  // kept): only the band's magnitude. Slopes 0 and 1 go to ProcessBand.
+  void ProcessBandUncompensated(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out,
+                                int32_t length);
+  // The same bands as ProcessBand, each all-pass set (or first-order
+  // high-pass) run once per block instead of once per band. Must be called
+  // for bands 0, 1, ..., n-1 in this order within a block and channel, with
+  // the same input each time; in must not be the state's work buffer, and
+  // out may equal in only for the last band.
+  void ProcessBandChained(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+
+  int32_t BandCount() const { return bandCount_; }
+  int32_t Slope() const { return slope_; }
+  const ZAnalogSectionSet& HighPass(int32_t split) const { return highPass_[size_t(split)]; }
+  const ZAnalogSectionSet& LowPass(int32_t split) const { return lowPass_[size_t(split)]; }
+  const ZAnalogSectionSet& AllPass(int32_t split) const { return allPass_[size_t(split)]; }
+
+ private:
+  void Resize(int32_t bandCount);
+  void RunSplitList(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+
+  int32_t bandCount_ = 0;
+  int32_t slope_ = 0;
+  std::vector<ZAnalogSectionSet> highPass_;
+  std::vector<ZAnalogSectionSet> lowPass_;
+  std::vector<ZAnalogSectionSet> allPass_;
+};

@@ -1,0 +1,204 @@
+#include "dsp/crossover/ZAnalogCrossover.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "tests/support/ZSignal.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kLength = 1 << 15;  // long enough for the lowest split to ring out
+
+enum Slope : int32_t { k6A = 0, k6B = 1, k12 = 2, k24 = 3 };
+
+ZAnalogCrossover Make(std::vector<double> splits, int32_t slope) {
+  ZAnalogCrossover crossover;
+  crossover.Design(int32_t(splits.size()) + 1, splits.data(), kRate, slope);
+  return crossover;
+}
+
+// Every band of one signal, each by ProcessBand with its own state.
+std::vector<std::vector<float>> Bands(ZAnalogCrossover& crossover, const std::vector<float>& in) {
+  std::vector<std::vector<float>> bands;
+  for (int32_t a = 0; a < crossover.BandCount(); ++a) {
+    ZAnalogCrossoverState state;
+    bands.emplace_back(in.size());
+    crossover.ProcessBand(state, a, in.data(), bands.back().data(), int32_t(in.size()));
+  }
+  return bands;
+}
+
+std::vector<float> Sum(const std::vector<std::vector<float>>& bands) {
+  std::vector<float> sum(bands[0].size(), 0.0f);
+  for (const auto& band : bands)
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += band[i];
+  return sum;
+}
+
+// Largest deviation from 0 dB of a response over 20 Hz .. 20 kHz (48 points per octave).
+double MaxDeviationDb(const std::vector<float>& response) {
+  double worst = 0.0;
+  for (double f = 20.0; f <= 20000.0; f *= std::pow(2.0, 1.0 / 48.0))
+    worst = std::max(worst, std::abs(testsupport::ResponseDb(response.data(), int64_t(response.size()), f, kRate)));
+  return worst;
+}
+
+TEST(ZAnalogCrossover, TwoBands24dBMeetAtMinus6AndSumFlat) {
+  ZAnalogCrossover crossover = Make({1000.0}, k24);
+  const auto bands = Bands(crossover, testsupport::Impulse(kLength));
+  for (const auto& band : bands)
+    EXPECT_NEAR(testsupport::ResponseDb(band.data(), kLength, 1000.0, kRate), -6.0206, 0.01);
+  EXPECT_LT(MaxDeviationDb(Sum(bands)), 0.001);
+}
+
+TEST(ZAnalogCrossover, TwoBands12dBUpperBandIsNegatedHighPass) {
+  ZAnalogCrossover crossover = Make({1000.0}, k12);
+  const std::vector<float> impulse = testsupport::Impulse(kLength);
+  const auto bands = Bands(crossover, impulse);
+  // The high-pass alone, run directly through its section.
+  ZFilterSection highPass;
+  highPass.Design(ZFilterSectionType::HighPass, 0.0, 1000.0, kRate, 0.5);
+  double y1 = 0.0, y2 = 0.0, x1 = 0.0, x2 = 0.0, worst = 0.0;
+  for (int32_t i = 0; i < kLength; ++i) {
+    const double x = impulse[size_t(i)];
+    const double y = highPass.b0 * x + highPass.b1 * x1 + highPass.b2 * x2 + highPass.p1 * y1 + highPass.p2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    worst = std::max(worst, std::abs(bands[1][size_t(i)] + y));
+  }
+  EXPECT_LT(worst, 1e-6);
+  EXPECT_LT(MaxDeviationDb(Sum(bands)), 0.001);
+}
+
+struct FlatCase {
+  std::vector<double> splits;
+  int32_t slope;
+};
+
+TEST(ZAnalogCrossover, ThreeAndFiveBandsSumFlatWithNoNotchAtAnySplit) {
+  const FlatCase cases[] = {{{200.0, 2000.0}, k12},
+                            {{200.0, 2000.0}, k24},
+                            {{80.0, 200.0, 2000.0, 8000.0}, k12},
+                            {{80.0, 200.0, 2000.0, 8000.0}, k24},
+                            {{80.0, 200.0, 2000.0, 8000.0}, 7}};
+  for (const FlatCase& c : cases) {
+    ZAnalogCrossover crossover = Make(c.splits, c.slope);
+    const std::vector<float> sum = Sum(Bands(crossover, testsupport::Impulse(kLength)));
+    EXPECT_LT(MaxDeviationDb(sum), 0.01) << "slope " << c.slope << ", " << c.splits.size() + 1 << " bands";
+    for (double f : c.splits)
+      EXPECT_NEAR(testsupport::ResponseDb(sum.data(), kLength, f, kRate), 0.0, 0.01) << "split " << f;
+  }
+}
+
+TEST(ZAnalogCrossover, FirstOrderBandsAddUpToTheInputSampleForSample) {
+  const std::vector<float> noise = testsupport::Noise(8192, 7);
+  for (int32_t slope : {k6A, k6B}) {
+    ZAnalogCrossover crossover = Make({80.0, 200.0, 2000.0, 8000.0}, slope);
+    const std::vector<float> sum = Sum(Bands(crossover, noise));
+    EXPECT_LT(testsupport::MaxAbsDifference(sum.data(), noise.data(), int64_t(noise.size())), 1e-6)
+        << "slope " << slope;
+  }
+}
+
+TEST(ZAnalogCrossover, ChainedEqualsPlainOverRandomBlockSplits) {
+  const std::vector<float> noise = testsupport::Noise(6000, 3);
+  std::mt19937 random(11);
+  for (int32_t slope = 0; slope < ZAnalogCrossover::kSlopeCount; ++slope) {
+    for (int32_t n = 1; n <= 7; ++n) {
+      std::vector<double> splits;
+      for (int32_t j = 0; j + 1 < n; ++j) splits.push_back(60.0 * std::pow(2.8, j));
+      ZAnalogCrossover crossover = Make(splits, slope);
+      ZAnalogCrossoverState chainedState;
+      std::vector<ZAnalogCrossoverState> plainStates(static_cast<size_t>(n));
+      std::vector<float> chained(size_t(n) * noise.size()), plain(chained.size());
+      for (size_t at = 0; at < noise.size();) {
+        const int32_t block = std::min(int32_t(random() % 700) + 1, int32_t(noise.size() - at));
+        for (int32_t a = 0; a < n; ++a) {
+          const size_t offset = size_t(a) * noise.size() + at;
+          crossover.ProcessBandChained(chainedState, a, &noise[at], &chained[offset], block);
+          crossover.ProcessBand(plainStates[size_t(a)], a, &noise[at], &plain[offset], block);
+        }
+        at += size_t(block);
+      }
+      EXPECT_LT(testsupport::MaxAbsDifference(chained.data(), plain.data(), int64_t(plain.size())), 1e-5)
+          << "slope " << slope << ", " << n << " bands";
+    }
+  }
+}
+
+TEST(ZAnalogCrossover, UncompensatedBandKeepsTheMagnitude) {
+  ZAnalogCrossover crossover = Make({200.0, 2000.0}, k24);
+  const std::vector<float> impulse = testsupport::Impulse(kLength);
+  std::vector<float> compensated(kLength), uncompensated(kLength);
+  ZAnalogCrossoverState a, b;
+  crossover.ProcessBand(a, 2, impulse.data(), compensated.data(), kLength);
+  crossover.ProcessBandUncompensated(b, 2, impulse.data(), uncompensated.data(), kLength);
+  EXPECT_GT(testsupport::MaxAbsDifference(compensated.data(), uncompensated.data(), kLength), 1e-3);
+  for (double f : {1000.0, 2000.0, 5000.0, 10000.0})
+    EXPECT_NEAR(testsupport::ResponseDb(compensated.data(), kLength, f, kRate),
+                testsupport::ResponseDb(uncompensated.data(), kLength, f, kRate), 1e-3);
+}
+
+TEST(ZAnalogCrossover, SetBandCountKeepsMemoriesOnlyWhenUnchanged) {
+  ZAnalogCrossover crossover = Make({1000.0}, k24);
+  ZAnalogCrossoverState state;
+  const std::vector<float> noise = testsupport::Noise(256, 5);
+  std::vector<float> out(256);
+  crossover.ProcessBand(state, 0, noise.data(), out.data(), 256);
+  auto anyMemory = [&state] {
+    for (int32_t r = 0; r < state.RecordCount(); ++r)
+      for (const ZFilterSectionState& s : state.Record(0, r)->states)
+        if (s.y1 != 0.0 || s.x1 != 0.0) return true;
+    return false;
+  };
+  ASSERT_TRUE(anyMemory());
+  state.SetBandCount(2);
+  EXPECT_TRUE(anyMemory());
+  state.SetBandCount(3);
+  EXPECT_EQ(state.RecordCount(), 36);
+  EXPECT_FALSE(anyMemory());
+}
+
+TEST(ZAnalogCrossover, SevenBandsMoveTheRecordsToTheHeapSixStayInline) {
+  ZAnalogCrossoverState state;
+  state.SetBandCount(6);
+  EXPECT_EQ(state.RecordCount(), 144);
+  EXPECT_TRUE(state.IsInline());
+  state.SetBandCount(7);
+  EXPECT_EQ(state.RecordCount(), 196);
+  EXPECT_FALSE(state.IsInline());
+  state.Record(0, 195)->states[4].y2 = 1.0;  // the whole heap array is writable
+  state.SetBandCount(6);
+  EXPECT_TRUE(state.IsInline());
+  state.Clear();
+  EXPECT_EQ(state.RecordCount(), 0);
+}
+
+TEST(ZAnalogCrossover, SetCapacityKeepsRecordContents) {
+  ZAnalogCrossoverState state;
+  state.SetBandCount(2);
+  state.Record(1, 1)->states[2].x2 = 0.25;
+  state.SetCapacity(400);
+  EXPECT_FALSE(state.IsInline());
+  EXPECT_EQ(state.Record(1, 1)->states[2].x2, 0.25);
+  state.SetCapacity(16);
+  EXPECT_TRUE(state.IsInline());
+  EXPECT_EQ(state.Record(1, 1)->states[2].x2, 0.25);
+}
+
+TEST(ZAnalogCrossover, RedesignKeepsTheMemories) {
+  ZAnalogCrossover crossover = Make({1000.0}, k24);
+  ZAnalogCrossoverState state;
+  const std::vector<float> ones(512, 1.0f);
+  std::vector<float> out(512);
+  crossover.ProcessBand(state, 0, ones.data(), out.data(), 512);
+  const double split = 1100.0;
+  crossover.Design(2, &split, kRate, k24);
+  crossover.ProcessBand(state, 0, ones.data(), out.data(), 512);
+  EXPECT_NEAR(out[0], 1.0f, 1e-3);  // the low band of DC stays at DC, no restart from zero
+}
+
+}  // namespace
