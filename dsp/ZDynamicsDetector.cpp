@@ -1,0 +1,368 @@
+#include "dsp/ZDynamicsDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/ZDynamicsSettings.h"
+#include "dsp/kernels/ZFilterKernels.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorMath.h"
+#include "platform/vector/ZVectorStats.h"
+#include "system/ZScratchBufferPool.h"
+
+namespace {
+
+constexpr double kTiny = 1e-10;
+constexpr double kLogOffset = 1e-15;
+constexpr int32_t kStackSamples = 1024;
+constexpr uint8_t kUpdateInterval = 16;
+
+// exp(-1 / x) for a time x in samples, 0 for a time within 1e-10 of 0.
+double Coefficient(double samples) { return std::fabs(samples) < kTiny ? 0.0 : std::exp(-1.0 / samples); }
+
+// A time as configured: negative or not a number gives 0 (a coefficient
+// above 1 would let the envelope grow without bound).
+double SaneTime(double seconds) { return seconds > 0.0 ? seconds : 0.0; }
+
+// --- attack and release steps
+
+double StepLinear(ZDynamicsDetectorState&, double env, double target, double c, double, double&) {
+  return (env - target) * c + target;
+}
+
+double StepSquareRoot(ZDynamicsDetectorState&, double env, double target, double c, double, double&) {
+  const double s = std::sqrt(target);
+  const double y = (std::sqrt(env) - s) * c + s;
+  return y * y;
+}
+
+double StepSquared(ZDynamicsDetectorState&, double env, double target, double c, double, double&) {
+  const double t2 = target * target;
+  return std::sqrt((env * env - t2) * c + t2);
+}
+
+double StepLog(ZDynamicsDetectorState&, double, double, double c, double logTarget, double& logEnv) {
+  logEnv = (logEnv - logTarget) * c + logTarget;
+  return std::exp(logEnv);
+}
+
+// The logarithmic envelope moved toward the target by the weight w.
+double LogTowards(double w, double logTarget, double& logEnv) {
+  logEnv += (logTarget - logEnv) * w;
+  return std::exp(logEnv);
+}
+
+double StepLogMediumAttack(ZDynamicsDetectorState&, double env, double target, double c, double logTarget,
+                           double& logEnv) {
+  return LogTowards(std::min((0.9 - env + target) * (1.0 - c), 1.0), logTarget, logEnv);
+}
+
+double StepLogExtremeAttack(ZDynamicsDetectorState&, double env, double target, double c, double logTarget,
+                            double& logEnv) {
+  return LogTowards(std::min(((target - env) * 4.0 + 0.9) * (1.0 - c), 1.0), logTarget, logEnv);
+}
+
+double StepLogFastestRelease(ZDynamicsDetectorState&, double env, double target, double c, double logTarget,
+                             double& logEnv) {
+  return LogTowards(std::min((env + 0.9 - target) * (1.0 - c), 1.0), logTarget, logEnv);
+}
+
+double StepLogExtremeRelease(ZDynamicsDetectorState&, double env, double target, double c, double logTarget,
+                             double& logEnv) {
+  const double s = std::max((env - target) * 2.1 + 0.7, 0.9);
+  return LogTowards(std::min(s * s * (1.0 - c), 1.0), logTarget, logEnv);
+}
+
+// The weight of a custom step from the shape's value y at the difference.
+double CustomWeight(double y, double c) { return std::min((y * y + kTiny) * (1.0 - c), 1.0); }
+
+double StepCustomAttack(ZDynamicsDetectorState& state, double env, double target, double c, double,
+                        double&) {
+  const double d = target - env;
+  return env + CustomWeight(state.owner->attackCurve.Evaluate(d), c) * d;
+}
+
+double StepCustomRelease(ZDynamicsDetectorState& state, double env, double target, double c, double,
+                         double&) {
+  const double d = env - target;
+  return env - CustomWeight(state.owner->releaseCurve.Evaluate(d), c) * d;
+}
+
+double StepCustomLogAttack(ZDynamicsDetectorState& state, double env, double target, double c, double logTarget,
+                           double& logEnv) {
+  return LogTowards(CustomWeight(state.owner->attackCurve.Evaluate(target - env), c), logTarget, logEnv);
+}
+
+double StepCustomLogRelease(ZDynamicsDetectorState& state, double env, double target, double c,
+                            double logTarget, double& logEnv) {
+  return LogTowards(CustomWeight(state.owner->releaseCurve.Evaluate(env - target), c), logTarget, logEnv);
+}
+
+struct StepMode {
+  ZDynamicsDetector::StepFunction function;
+  bool logarithmic;
+};
+
+constexpr StepMode kAttackModes[8] = {
+    {StepLog, true},           {StepSquareRoot, false},     {StepLogMediumAttack, true},
+    {StepLinear, false},       {StepSquared, false},        {StepLogExtremeAttack, true},
+    {StepCustomAttack, false}, {StepCustomLogAttack, true},
+};
+constexpr StepMode kReleaseModes[8] = {
+    {StepSquared, false},       {StepLinear, false},         {StepSquareRoot, false},
+    {StepLog, true},            {StepLogFastestRelease, true}, {StepLogExtremeRelease, true},
+    {StepCustomRelease, false}, {StepCustomLogRelease, true},
+};
+
+// --- release-time updates; P0..P5 as Configure sets them
+
+// True on every 16th call.
+bool UpdateDue(ZDynamicsDetectorState& state) {
+  if (++state.updateCounter < kUpdateInterval) return false;
+  state.updateCounter = 0;
+  return true;
+}
+
+double ReleaseManual(const double*, ZDynamicsDetectorState& state, double c, double) {
+  if (!UpdateDue(state)) return c;
+  return state.owner->ManualReleaseCoefficient();
+}
+
+double ReleaseAutomatic(const double* p, ZDynamicsDetectorState& state, double c, double env) {
+  if (!UpdateDue(state)) return c;
+  double t = state.releaseTime + (env - p[4]) * p[1];
+  t = env > p[4] ? std::min(t, p[3]) : std::max(t, p[2]);
+  state.releaseTime = t;
+  return Coefficient(t);
+}
+
+double ReleaseAutomaticFast(const double* p, ZDynamicsDetectorState& state, double c, double env) {
+  if (!UpdateDue(state)) return c;
+  const double t = env > p[4] ? std::min(state.releaseTime + p[1], p[3]) : std::max(state.releaseTime + p[0], p[2]);
+  state.releaseTime = t;
+  return Coefficient(t);
+}
+
+double ReleaseLinear1(const double* p, ZDynamicsDetectorState& state, double c, double env) {
+  if (!UpdateDue(state)) return c;
+  const double t = env > p[4] ? p[2] + p[1] * std::sqrt((env - p[4]) * p[0]) : p[2];
+  return Coefficient(t * p[5]);
+}
+
+// Linear 2 and Opto: the time moves linearly with the level above the
+// threshold, from P2 by P0 per unit.
+double ReleaseLinear2(const double* p, ZDynamicsDetectorState& state, double c, double env) {
+  if (!UpdateDue(state)) return c;
+  double t = env > p[4] ? p[2] + p[0] * std::min(env - p[4], 1.0) : p[2];
+  t = std::max(t, 0.0001);
+  return Coefficient(t * p[5]);
+}
+
+double ReleaseLinear2NoThreshold(const double* p, ZDynamicsDetectorState& state, double c, double env) {
+  if (!UpdateDue(state)) return c;
+  return Coefficient((p[2] + p[0] * std::min(env, 1.0)) * p[5]);
+}
+
+}  // namespace
+
+void ZDynamicsDetectorState::Reset() {
+  holdLevel = 0.0;
+  envelope = 0.0;
+  blockMax = 0.0;
+  attackCoefficient = 0.0;
+  releaseCoefficient = 0.0;
+  releaseTime = 0.0;
+  updateCounter = 0;
+  average.Reset();
+  window.Reset();
+}
+
+ZDynamicsDetector::ZDynamicsDetector()
+    : releaseTimeFunction_(ReleaseManual),
+      attackFunction_(kAttackModes[ZDynamicsSettings::kFast].function),
+      releaseFunction_(kReleaseModes[ZDynamicsSettings::kFast].function),
+      releaseIsLogarithmic_(kReleaseModes[ZDynamicsSettings::kFast].logarithmic) {
+  ResetShapes();
+}
+
+void ZDynamicsDetector::ResetShapes() {
+  for (ZEnvelope* shape : {&attackShape, &releaseShape}) {
+    shape->DeletePoints();
+    shape->StepChangeCounter();
+    shape->MinY = 0.0;
+    shape->MaxY = 4.0;
+    shape->ResetToLine(1.0, 1.0);
+  }
+}
+
+void ZDynamicsDetector::Configure(const ZDynamicsSettings& settings) {
+  const double rate = settings.sampleRate;
+  const double attack = SaneTime(settings.Attack);
+  const double release = SaneTime(settings.Release);
+  const double minRelease = std::max({attack, 0.001, SaneTime(settings.ReleaseMin)});
+  const double threshold = settings.Threshold;
+
+  sampleRate_ = rate;
+  attackCoefficient_ = Coefficient(attack * rate);
+  levelFloor_ = settings.levelFloor;
+
+  double* p = releaseTimeParams_;
+  p[0] = p[1] = 0.0;
+  p[2] = minRelease;
+  p[3] = release;
+  p[4] = threshold;
+  p[5] = rate;
+
+  rmsSamples_ = SaneTime(settings.RMSLength) * rate;
+  trueRMS_ = settings.TrueRMS;
+  rmsOff_ = std::fabs(rmsSamples_) < kTiny;
+  if (!rmsOff_ && !trueRMS_) {
+    rmsDecay_ = std::exp(-1.0 / rmsSamples_);
+    rmsInputWeight_ = 1.0 - rmsDecay_;
+  }
+
+  const double holdSamples = SaneTime(settings.PeakHold) * rate;
+  holdDecay_ = Coefficient(holdSamples);
+  holdSamples_ = static_cast<int32_t>(std::min(std::round(holdSamples), 1073741823.0));
+  trueHold_ = holdSamples_ >= 2 && settings.TrueHold;
+  limitLevel_ = settings.LimitLevel;
+
+  const int32_t attackMode = settings.AttackMode >= 0 && settings.AttackMode < 8 ? settings.AttackMode
+                                                                                  : ZDynamicsSettings::kFast;
+  const int32_t releaseMode = settings.ReleaseMode >= 0 && settings.ReleaseMode < 8 ? settings.ReleaseMode
+                                                                                     : ZDynamicsSettings::kFast;
+  if (attackMode >= ZDynamicsSettings::kCustom) attackCurve.Compile(attackShape, false, false);
+  if (releaseMode >= ZDynamicsSettings::kCustom) releaseCurve.Compile(releaseShape, false, false);
+  attackFunction_ = kAttackModes[attackMode].function;
+  attackIsLogarithmic_ = kAttackModes[attackMode].logarithmic;
+  releaseFunction_ = kReleaseModes[releaseMode].function;
+  releaseIsLogarithmic_ = kReleaseModes[releaseMode].logarithmic;
+
+  releaseTimeMode_ = settings.ReleaseTimeMode >= 0 && settings.ReleaseTimeMode < 6 ? settings.ReleaseTimeMode
+                                                                                    : ZDynamicsSettings::kManual;
+  const double span = std::max(1.0 - threshold, kTiny);
+  const bool noThreshold = std::fabs(threshold) < kTiny;
+  switch (releaseTimeMode_) {
+    case ZDynamicsSettings::kAutomatic:
+    case ZDynamicsSettings::kAutomaticFast:
+      p[0] = -16.0 * settings.AutoReleaseSpeed;
+      p[1] = 16.0 * settings.AutoReleaseSpeed;
+      p[2] = minRelease * rate;
+      p[3] = release * rate;
+      releaseTimeFunction_ =
+          releaseTimeMode_ == ZDynamicsSettings::kAutomatic ? ReleaseAutomatic : ReleaseAutomaticFast;
+      break;
+    case ZDynamicsSettings::kLinear1:
+      p[0] = 1.0 / span;
+      p[1] = std::max(0.0, release - minRelease);
+      releaseTimeFunction_ = ReleaseLinear1;
+      break;
+    case ZDynamicsSettings::kLinear2:
+      p[0] = (release - minRelease) / span;
+      releaseTimeFunction_ = noThreshold ? ReleaseLinear2NoThreshold : ReleaseLinear2;
+      break;
+    case ZDynamicsSettings::kOpto:
+      p[0] = (minRelease - release) / span;
+      p[2] = release;
+      releaseTimeFunction_ = noThreshold ? ReleaseLinear2NoThreshold : ReleaseLinear2;
+      break;
+    default:
+      manualReleaseCoefficient_ = Coefficient(release * rate);
+      releaseTimeFunction_ = ReleaseManual;
+      break;
+  }
+}
+
+int32_t ZDynamicsDetector::ConfigureState(ZDynamicsDetectorState& state) {
+  state.updateCounter = 0;
+  state.owner = this;
+  state.attackCoefficient = attackCoefficient_;
+  if (!rmsOff_ && trueRMS_) state.average.SetLength(rmsSamples_);
+  if (trueHold_) state.window.Resize(holdSamples_ + 1, false);
+  if (releaseTimeMode_ == ZDynamicsSettings::kAutomatic || releaseTimeMode_ == ZDynamicsSettings::kAutomaticFast)
+    state.releaseTime = 0.0;
+  else if (releaseTimeMode_ == ZDynamicsSettings::kManual)
+    state.releaseCoefficient = manualReleaseCoefficient_;
+  return releaseTimeMode_;
+}
+
+void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32_t count) {
+  if (count <= 0) return;
+
+  // 1. Averaging and the decaying hold.
+  const bool simpleHold = holdSamples_ > 0 && !trueHold_;
+  double y = state.holdLevel;
+  if (rmsOff_) {
+    if (simpleHold) {
+      for (int32_t i = 0; i < count; ++i) key[i] = static_cast<float>(y = std::max<double>(key[i], y * holdDecay_));
+      state.holdLevel = y;
+    }
+  } else if (trueRMS_) {
+    state.average.Process(key, key, count);
+    if (simpleHold) {
+      // The mean does not depend on the hold, so the hold runs over the
+      // block of means.
+      for (int32_t i = 0; i < count; ++i)
+        key[i] = static_cast<float>(y = std::max<double>(std::max(y * holdDecay_, 0.0), key[i]));
+      state.holdLevel = y;
+    }
+  } else if (simpleHold) {
+    zvec::MultiplyConstant(static_cast<float>(rmsInputWeight_), key, count);
+    for (int32_t i = 0; i < count; ++i)
+      key[i] = static_cast<float>(y = std::max(y * rmsDecay_ + key[i], y * holdDecay_));
+    state.holdLevel = y;
+  } else {
+    state.holdLevel = zkernel::ProcessOnePoleFloat(key, key, count, rmsInputWeight_, rmsDecay_, y);
+  }
+
+  // 2. Powers to levels.
+  zvec::Sqrt(key, count);
+
+  // 3. Exact peak hold over the last holdSamples + 1 values.
+  if (trueHold_)
+    for (int32_t i = 0; i < count; ++i) key[i] = state.window.Push(key[i]);
+
+  // 4. Attack and release.
+  const bool anyLog = attackIsLogarithmic_ || releaseIsLogarithmic_;
+  float stackLog[kStackSamples];
+  ZScopedScratchBuffer pooled;
+  float* logTarget = stackLog;
+  double env = state.envelope;
+  double logEnv = 0.0;
+  if (anyLog) {
+    if (count > kStackSamples) logTarget = pooled.Acquire(count * static_cast<int32_t>(sizeof(float)));
+    zvec::AddConstant(key, static_cast<float>(kLogOffset), logTarget, count);
+    zvec::Log(logTarget, count);
+    logEnv = std::log(env + kLogOffset);
+  }
+  const StepFunction attack = attackFunction_;
+  const StepFunction release = releaseFunction_;
+  const ReleaseTimeFunction releaseTime = releaseTimeFunction_;
+  const double attackCoefficient = state.attackCoefficient;
+  const double floor = levelFloor_;
+  const bool useFloor = floor > 1e-5;
+  const bool limit = limitLevel_ && !useFloor;
+  double cRelease = state.releaseCoefficient;
+  for (int32_t i = 0; i < count; ++i) {
+    const double target = key[i];
+    const double lt = anyLog ? static_cast<double>(logTarget[i]) : 0.0;
+    bool usedLog;
+    if (env < target) {
+      env = attack(state, env, target, attackCoefficient, lt, logEnv);
+      usedLog = attackIsLogarithmic_;
+    } else {
+      env = release(state, env, target, cRelease, lt, logEnv);
+      usedLog = releaseIsLogarithmic_;
+    }
+    if (useFloor)
+      env = std::max(env, floor);
+    else if (limit)
+      env = std::min(env, 1.0);
+    if (anyLog && !usedLog) logEnv = std::log(env + kLogOffset);
+    cRelease = releaseTime(releaseTimeParams_, state, cRelease, env);
+    key[i] = static_cast<float>(env);
+  }
+  state.envelope = env;
+  state.releaseCoefficient = cRelease;
+  state.blockMax = zvec::Max(key, count);
+}
