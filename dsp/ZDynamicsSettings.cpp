@@ -1,15 +1,12 @@
 #include "dsp/ZDynamicsSettings.h"
 
-#include <cmath>
-
 #include "core/ZKeywordTable.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
+#include "settings/ZStoreKeys.h"
 #include "system/ZVariant.h"
 
 namespace {
-
-constexpr double kStoreEpsilon = 1e-10;
 
 const ZHashedName kAttack("Attack");
 const ZHashedName kRelease("Release");
@@ -24,25 +21,6 @@ const ZHashedName kLimitLevel("LimitLevel");
 const ZHashedName kReleaseTimeMode("ReleaseTimeMode");
 const ZHashedName kAttackMode("AttackMode");
 const ZHashedName kReleaseMode("ReleaseMode");
-
-void StoreDouble(const ZStoreContext& context, const ZHashedName& key, double& value, double defaultValue) {
-  ZDataNode& node = *context.node;
-  if (context.IsSaving()) {
-    if (std::fabs(value - defaultValue) >= kStoreEpsilon) node.SetAttribute(key, ZVariant(value));
-  } else {
-    value = node.HasAttribute(key) ? node.GetAttribute().GetDouble() : defaultValue;
-  }
-}
-
-// Written only when it differs from `stored`, the value a missing key reads.
-void StoreBool(const ZStoreContext& context, const ZHashedName& key, bool& value, bool stored) {
-  ZDataNode& node = *context.node;
-  if (context.IsSaving()) {
-    if (value != stored) node.SetAttribute(key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));
-  } else {
-    value = node.HasAttribute(key) ? node.GetAttribute().GetBool() : stored;
-  }
-}
 
 // A mode as its name; an empty, unknown or missing name reads the default.
 void StoreMode(const ZStoreContext& context, const ZHashedName& key, int32_t& value, const ZKeywordTable& names,
