@@ -67,12 +67,16 @@ std::unique_ptr<ZListParameter> MakeCutSlope(const char* name, const char* const
   return slope;
 }
 
-// The next record of the list at `count`, its design cleared; the list
-// grows by one record when it has no record there (within its storage).
-ZEqSection& AppendSection(ZSectionList& sections, int32_t& count, const ZEqBand& band) {
+// The next record of the list at `count`, with the band's channel bytes;
+// the list grows by one record when it has no record there (within its
+// storage). A reused record keeps nothing of its last design: Design
+// writes every value but those the one-pole types leave, cleared here.
+inline ZEqSection& AppendSection(ZSectionList& sections, int32_t& count, const ZEqBand& band) {
   if (count >= sections.Count()) sections.SetCount(count + 1, false);
   ZEqSection& record = sections[count++];
-  ZClearSectionDesign(record.Section);
+  ZFilterSection& s = record.Section;
+  s.gain = s.cosOmega = s.alpha = 0.0;
+  s.pairable = 0;
   record.Left = band.L ? 1 : 0;
   record.Right = band.R ? 1 : 0;
   return record;
