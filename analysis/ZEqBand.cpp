@@ -186,9 +186,14 @@ void ZEqBandList::StoreItems(const ZStoreContext& context, const ZString& name, 
   while (items.Next()) {
     auto band = std::make_unique<ZEqBand>();
     band->Store(context.Nested(items.Current()));
-    Bands.Add(band.get());
-    band.release();
+    Add(band.release());
   }
+}
+
+void ZEqBandList::Add(ZEqBand* band) {
+  std::unique_ptr<ZEqBand> owned(band);
+  Bands.Add(band);
+  owned.release();
 }
 
 void ZEqBandList::Store(const ZStoreContext& context) {

@@ -90,8 +90,8 @@ class ZEqBandList {
   int32_t Count() const { return Bands.Count(); }
   ZEqBand& operator[](int32_t i) { return *Bands[i]; }
   const ZEqBand& operator[](int32_t i) const { return *Bands[i]; }
-  // Takes the band over.
-  void Add(ZEqBand* band) { Bands.Add(band); }
+  // Takes the band over (it is deleted when the list cannot grow).
+  void Add(ZEqBand* band);
   // Deletes the bands from `count` on.
   void Truncate(int32_t count) { Bands.Truncate(count, false); }
 
