@@ -101,15 +101,20 @@ void ZKeywordTable::Build() {
   }
 }
 
+int32_t ZKeywordTable::HomeSlot(const ZString& text) const {
+  const int32_t length = text.Length();
+  const int32_t m = length < prefixLength_ ? length : prefixLength_;
+  const uint32_t hash = text.IsLiteral() ? PrefixHash(text.Data8(), m) : PrefixHash(text.Data16(), m);
+  return Bucket(hash, count_);
+}
+
 // Cost: one hash of at most PrefixLength() characters, then one folded
 // comparison per word of the chain (usually one), skipped when the lengths
 // differ. Folding keeps lengths, so unequal lengths never compare equal.
 int32_t ZKeywordTable::Find(const ZString& text) const {
   const int32_t length = text.Length();
-  const int32_t m = length < prefixLength_ ? length : prefixLength_;
   const bool literal = text.IsLiteral();
-  const uint32_t hash = literal ? PrefixHash(text.Data8(), m) : PrefixHash(text.Data16(), m);
-  int32_t slot = Bucket(hash, count_);
+  int32_t slot = HomeSlot(text);
   do {
     const int32_t index = slotWord_[slot];
     const char* word = words_[index];

@@ -50,6 +50,12 @@ class ZKeywordTable {
 
   // How many leading characters the slot hash reads; exposed for tests.
   int32_t PrefixLength() const { return prefixLength_; }
+  // The slot layout, exposed for tests: the word placed in a slot, the next
+  // slot of its chain (Count() ends a chain) and the slot a text's lookup
+  // starts from (0 <= slot < Count()).
+  int32_t SlotWord(int32_t slot) const { return slotWord_[slot]; }
+  int32_t SlotNext(int32_t slot) const { return slotNext_[slot]; }
+  int32_t HomeSlot(const ZString& text) const;
 
  private:
   ZKeywordTable(const char* const* words, int32_t count);

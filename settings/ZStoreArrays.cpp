@@ -96,3 +96,23 @@ void StoreIntArray(const ZStoreContext& context, int32_t* values, int32_t count,
     values[i] = ParseStoredInteger(text.data(), static_cast<int32_t>(text.size()));
   }
 }
+
+void StoreFlagArray(const ZStoreContext& context, bool* flags, const char* prefix, int32_t first, bool defaultValue) {
+  constexpr int32_t kCount = 16;
+  ZDataNode& node = *context.node;
+  for (int32_t i = 0; i < kCount; ++i) {
+    const ZString name = IndexedName(prefix, first + i);
+    const ZHashedName key(name);
+    if (context.IsSaving()) {
+      if (flags[i] != defaultValue) node.SetAttribute(key, ZVariant(static_cast<int8_t>(flags[i] ? 1 : 0)));
+      continue;
+    }
+    const ZVariant* stored = StoredElement(node, name, key);
+    if (!stored) {
+      flags[i] = defaultValue;
+      continue;
+    }
+    const ZString text = stored->GetString();
+    flags[i] = !text.IsEmpty() && text.At(0) != u'0';
+  }
+}

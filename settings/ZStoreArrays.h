@@ -34,3 +34,8 @@ void StoreDoubleArray32(const ZStoreContext& context, double* values, const char
 // the 32-bit range saturates at its limit.
 void StoreIntArray(const ZStoreContext& context, int32_t* values, int32_t count, const char* prefix, int32_t first,
                    int32_t defaultValue);
+
+// Stores 16 flags: written (as 8-bit integers) only when they differ from
+// the default. A read takes the element's text: true unless it is empty or
+// begins with '0'; a missing element reads as the default.
+void StoreFlagArray(const ZStoreContext& context, bool* flags, const char* prefix, int32_t first, bool defaultValue);
