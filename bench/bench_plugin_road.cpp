@@ -1,8 +1,10 @@
 // The whole audio road of one plug-in object (host block entry, chain,
 // block loop, sub-block steps) with a pass-through plug-in at 48 kHz
-// stereo, in ns per sample for 64- and 512-sample blocks: plain, with a
-// queued MIDI event cutting every block, and with the safety limiter. Then
-// the meter input hook beside the plain copies it makes.
+// stereo, in ns per sample for 32-, 64- and 512-sample blocks: plain
+// (beside a plain copy of the same channels, the work the plug-in itself
+// does: the difference is the road's own cost), with a queued MIDI event
+// cutting every block, and with the safety limiter. Then the meter input
+// hook beside the plain copies it makes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -56,7 +58,32 @@ void BM_RoadPassThrough(benchmark::State& state) { RunRoad(state, false, false);
 void BM_RoadWithMIDICut(benchmark::State& state) { RunRoad(state, false, true); }
 void BM_RoadWithLimiter(benchmark::State& state) { RunRoad(state, true, false); }
 
-BENCHMARK(BM_RoadPassThrough)->Arg(64)->Arg(512);
+// The pass-through plug-in's own work without the road: the same two
+// channels copied with the same loop.
+void BM_RoadPlainCopyPeer(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  std::vector<float> in[2], out[2];
+  for (int32_t c = 0; c < 2; ++c) {
+    in[c].assign(static_cast<size_t>(n), 0.25f);
+    out[c].assign(static_cast<size_t>(n), 0.0f);
+  }
+  float* inputs[2] = {in[0].data(), in[1].data()};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(inputs);
+    benchmark::DoNotOptimize(outputs);
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs[c][i];
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["ns_per_sample"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * n),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_RoadPassThrough)->Arg(32)->Arg(64)->Arg(512);
+BENCHMARK(BM_RoadPlainCopyPeer)->Arg(32)->Arg(64)->Arg(512);
 BENCHMARK(BM_RoadWithMIDICut)->Arg(64)->Arg(512);
 BENCHMARK(BM_RoadWithLimiter)->Arg(64)->Arg(512);
 

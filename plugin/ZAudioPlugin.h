@@ -35,6 +35,8 @@
 //                         needs an oversampler when none can be made stays 1
 //   LockedSetup           both locks, set-up, latency report, state changed
 //   SetupLatencyCompensation  the four delay-line sets and the automatic gain
+//   SizeBlockBuffers      the input and channel-mode copies for the longest
+//                         announced block (HostMaxBlockSize)
 //   CopySetupToChild      rate, channels and offline state handed down
 //   GetLatency, GetReportedLatency, GetTailSize  host samples
 //   WakeUp, SetBypass     sleep state; the bypass switch from a flag
@@ -150,6 +152,7 @@
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZBlockLoopState.h"
+#include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZLimiterState.h"
 #include "plugin/ZMIDIOutput.h"
 #include "plugin/ZParameterEditPayload.h"
@@ -550,6 +553,15 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   std::atomic<bool> SleepChanged{false};
   bool SetupPending = false;
   bool InSetup = false;
+  // The longest host block the host announced (host samples; a child: its
+  // parent's longest processing block). The set-up sizes the chain's input
+  // copy and the channel mode's copy for it, up to kMaxPreparedBlock, so
+  // that no block up to it allocates; a longer block borrows from the
+  // scratch pool instead.
+  static constexpr int32_t kMaxPreparedBlock = 65536;
+  int32_t HostMaxBlockSize = 1024;
+  ZHostChannelBuffer InputCopyBuffer;
+  ZHostChannelBuffer ModeCopyBuffer;
   bool BypassState = false;
   float BypassFade = 1.0f;
 
@@ -592,6 +604,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // Set-up steps: the channel layout from mode, bus width and enables; the
   // latency computed, stored and reported; an oversampler made if missing.
   void SetupChannelLayout();
+  void SizeBlockBuffers();
   void ReportLatencyToHost();
   bool OversamplerAvailable();
 

@@ -30,9 +30,13 @@ ZAudioPluginBase::~ZAudioPluginBase() {
   undo_.Clear(false, true);
 }
 
+// The coarse clock: a read of the kernel's last tick (a few ns, never a
+// system call), stamped on every block. Its steps of a few milliseconds are
+// finer than any decision made on it (touch expiry, the 1025 ms running
+// window, undo merging).
 uint32_t ZAudioPluginBase::MonotonicTick() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
   return static_cast<uint32_t>(ms);
 }

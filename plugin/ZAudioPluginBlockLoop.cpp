@@ -55,7 +55,8 @@ void Decode(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, si
 // Cost per block: a few pointer copies, the mode transforms (one vector
 // pass each), an insertion sort of the queued events (already in order
 // from most hosts: one compare each) and the sub-blocks; only pointers move
-// between sub-blocks. The mode's input copy comes from the scratch pool.
+// between sub-blocks. The mode's input copy goes into the buffer the set-up
+// sized (a block longer than announced borrows from the scratch pool).
 void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) {
   ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
   SetLastBlockTick(CurrentTick());
@@ -81,7 +82,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
 
   ZScopedScratchBuffer modeCopy;
   if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
-    float* scratch = modeCopy.Acquire(8 * n);
+    float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
     zvec::Copy(in[0], scratch, n);
     zvec::Copy(in[1], scratch + n, n);
     in[0] = scratch;

@@ -48,9 +48,10 @@ void FeedDelayLine(ZDelayLine& line, const float* in, int32_t n) {
 }  // namespace
 
 // Cost: per block a few pointer copies; the input copy only for in-place
-// hosts and channel modes (one pool buffer); the delay lines, automatic
-// gain and limiter as far as they are on; no allocation once the pool's
-// size class is warm; no lock beyond the pool's.
+// hosts and channel modes (into the buffer the set-up sized; a block longer
+// than announced borrows from the pool); the delay lines, automatic gain
+// and limiter as far as they are on; no allocation up to the announced
+// block length.
 void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, const ZTransportInfo* transport) {
   if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
   PreviousBlockLength = n;
@@ -119,7 +120,9 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   float** ins = inputs;
   ZScopedScratchBuffer inputCopy;
   if (inBuses >= 1 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
-    float* scratch = inputCopy.Acquire(4 * n * handled * inBuses);
+    // The set-up sized the copy for the longest announced block.
+    const int32_t floats = n * handled * inBuses;
+    float* scratch = floats <= InputCopyBuffer.Capacity() ? InputCopyBuffer.Data() : inputCopy.Acquire(4 * floats);
     std::copy(inputs, inputs + stride * inBuses, copiedInputs);
     for (int32_t b = 0; b < inBuses; ++b)
       for (int32_t c = 0; c < handled; ++c) {

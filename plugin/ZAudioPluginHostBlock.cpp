@@ -1,6 +1,8 @@
 // The entry of every plug-in object into processing: sleep on silence, the
 // processing lock that the audio thread only tries, the chain under the
 // settings lock, the output clamp and the delayed latency re-check.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,16 +20,41 @@ namespace {
 constexpr float kWakeThreshold = 1e-8f;
 constexpr float kOutputLimit = 100000.0f;
 
-// Limits to +-100000 and maps NaN to 0 in one pass: the clamp kernel would
-// turn NaN into the upper bound. Every step is a compare and a select, so
-// the loop vectorises. Cost: n loads, three selects, n stores.
+// One sample of the output clamp: limited to +-100000, NaN to 0 (the clamp
+// kernel would turn NaN into the upper bound).
+inline float ClampOutputSample(float v) {
+  v = v > kOutputLimit ? kOutputLimit : v;
+  v = v < -kOutputLimit ? -kOutputLimit : v;
+  return v == v ? v : 0.0f;
+}
+
+// Lanes of `when` take `value`, the others keep `v`: bitwise, so the kept
+// samples pass unchanged (denormals too, with denormals-are-zero on).
+inline __m128 Select(__m128 when, __m128 value, __m128 v) {
+  return _mm_or_ps(_mm_and_ps(when, value), _mm_andnot_ps(when, v));
+}
+
+inline __m128 ClampOutputLanes(__m128 v, __m128 high, __m128 low) {
+  v = Select(_mm_cmpgt_ps(v, high), high, v);
+  v = Select(_mm_cmplt_ps(v, low), low, v);
+  return _mm_and_ps(v, _mm_cmpeq_ps(v, v));
+}
+
+// The scalar form above as compares and selects on four lanes: the same
+// three decisions on the same values, so every sample ends bit for bit as
+// the scalar form leaves it. Cost per 8 samples: two loads, 20 compare and
+// bit instructions, two stores; the last n mod 8 samples one at a time.
 void ClampOutput(float* x, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    float v = x[i];
-    v = v > kOutputLimit ? kOutputLimit : v;
-    v = v < -kOutputLimit ? -kOutputLimit : v;
-    x[i] = v == v ? v : 0.0f;
+  const __m128 high = _mm_set1_ps(kOutputLimit);
+  const __m128 low = _mm_set1_ps(-kOutputLimit);
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128 a = ClampOutputLanes(_mm_loadu_ps(x + i), high, low);
+    const __m128 b = ClampOutputLanes(_mm_loadu_ps(x + i + 4), high, low);
+    _mm_storeu_ps(x + i, a);
+    _mm_storeu_ps(x + i + 4, b);
   }
+  for (; i < n; ++i) x[i] = ClampOutputSample(x[i]);
 }
 
 // Releases a lock taken by a successful try.

@@ -122,6 +122,13 @@ bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
   return !same;
 }
 
+bool ZAudioPluginInterface::SetMaxBlockSize(int32_t samples) {
+  samples = std::max(samples, 0);
+  if (samples == maxBlockSize_) return false;
+  maxBlockSize_ = samples;
+  return true;
+}
+
 bool ZAudioPluginInterface::SetOffline(bool offline) {
   if (plugin_ == nullptr || plugin_->Offline == offline) return false;
   plugin_->Offline = offline;
@@ -143,8 +150,17 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
   if (plugin_ == nullptr) return;
   int32_t n = std::max(InputChannelCount, OutputChannelCount);
   plugin_->ValidateChannelCount(n);
-  if (onlyIfChannelsChanged && n == plugin_->HostChannelCount) return;
+  const int32_t block = maxBlockSize_ > 0 ? maxBlockSize_ : plugin_->HostMaxBlockSize;
+  if (onlyIfChannelsChanged && n == plugin_->HostChannelCount && block == plugin_->HostMaxBlockSize) return;
   plugin_->HostChannelCount = n;
+  plugin_->HostMaxBlockSize = block;
+  // Hosts announce the block size while they do not process, so the
+  // stand-ins grow here and no block up to the announced one grows them.
+  if (maxBlockSize_ > 0) {
+    const int32_t prepared = std::min(block, ZAudioPlugin::kMaxPreparedBlock);
+    silentInput_.Ensure(prepared);
+    discardOutput_.Ensure(prepared);
+  }
   plugin_->Setup();
   ReportPluginLatency(ComputeLatency());
   plugin_->ClearLatencyRecheck();

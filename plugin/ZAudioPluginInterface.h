@@ -33,11 +33,13 @@
 //                                  base whose owner is elsewhere
 //   DetectHost                     host quirk flag for a "Bitwig" host name
 //   SetSampleRate, SetChannelCounts, SetOffline, SetOfflineAndUpdate,
-//   SetChannelName, SetChannelColor, SetChannelPostFader
+//   SetMaxBlockSize, SetChannelName, SetChannelColor, SetChannelPostFader
 //                                  store one value; true when it changed
 //   UpdateSetup(onlyIfChannelsChanged)
-//                                  channel count, the plug-in's Setup, the
-//                                  latency report, a pending latency check
+//                                  channel count and the announced block
+//                                  size (the stand-in channels sized for
+//                                  it), the plug-in's Setup, the latency
+//                                  report, a pending latency check
 //
 // Audio thread:
 //   ProcessAudio(inputs, outputs, samples)
@@ -117,6 +119,11 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   bool SetChannelCounts(int32_t inputs, int32_t outputs);
   bool SetOffline(bool offline);
   void SetOfflineAndUpdate(bool offline);
+  // The longest block the host will hand over (0: not announced; the
+  // plug-in keeps its own assumption and the stand-ins grow on demand).
+  // Takes effect at the next UpdateSetup.
+  bool SetMaxBlockSize(int32_t samples);
+  int32_t MaxBlockSize() const { return maxBlockSize_; }
   void UpdateSetup(bool onlyIfChannelsChanged);
   bool SetChannelName(const ZString& name);
   bool SetChannelColor(int32_t color);
@@ -174,6 +181,7 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   // re-check), read by ProcessAudio.
   std::atomic<int32_t> reportedLatency_{0};
   int32_t timerLatency_ = 0;
+  int32_t maxBlockSize_ = 0;
   std::atomic<uint8_t> latencyReported_{0};
   ZAudioPlugin* plugin_ = nullptr;
   ZAudioPluginBase* base_ = nullptr;

@@ -6,7 +6,7 @@
 // pointer slots of every bus, one compare per host input channel (a full
 // clear only for a channel that starts above the limit) and a few divisions
 // for the beat position. No lock; allocation only when a stand-in channel
-// must grow for a block longer than any before.
+// must grow for a block longer than announced and than any before.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -2,6 +2,7 @@
 // oversampler, limiter and sleep state, and what children inherit.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/ZException.h"
 #include "dsp/ZOversamplerEngine.h"
@@ -100,6 +101,7 @@ void ZAudioPlugin::Setup_Locked() {
     SleepTail = true;
     RefreshAnalyzerRates(false);
     UpdateMaxBlockSize();
+    SizeBlockBuffers();
 
     ZAudioPluginBase::Setup_Locked();
     SetupPending = true;
@@ -151,6 +153,21 @@ void ZAudioPlugin::SetupChannelLayout() {
   ChannelCount = std::min(ChannelsHandled, ModeChannelCount);
   SetProcessingChannels(ChannelCount);
   if (ParentPlugin == nullptr && SharedState != nullptr) SharedState->midSide = IsMidSideMode(mode) ? 1 : 0;
+}
+
+// Under the processing lock, so the audio thread never meets a buffer being
+// replaced. Growing only: a shorter announcement keeps the longer buffers.
+// When memory runs out the blocks borrow from the pool as before.
+void ZAudioPlugin::SizeBlockBuffers() {
+  const int32_t block = std::clamp(HostMaxBlockSize, 1, kMaxPreparedBlock);
+  const int32_t handled = std::min(ChannelsHandled, std::max(BusChannelStride, 1));
+  const int32_t mode = EffectiveChannelMode;
+  try {
+    if (InputBuses() > 0) InputCopyBuffer.Ensure(block * handled * InputBuses());
+    if (InputBuses() > 0 && handled == 2 && mode >= 3 && mode <= 10)
+      ModeCopyBuffer.Ensure(2 * block * std::max(OversamplingFactor, 1));
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 void ZAudioPlugin::LockedSetup() {
@@ -244,6 +261,8 @@ void ZAudioPlugin::CopySetupToChild(ZAudioPlugin& child, bool runSetup) {
   child.ChannelsHandled = n;
   child.SetProcessingRate(ProcessingRate());
   child.HostSampleRate = ProcessingRate();
+  child.HostMaxBlockSize = static_cast<int32_t>(std::min<int64_t>(
+      static_cast<int64_t>(HostMaxBlockSize) * std::max(OversamplingFactor, 1), kMaxPreparedBlock));
   child.Offline = Offline;
   if (runSetup) child.Setup();
 }

@@ -1,15 +1,17 @@
 // A 32-byte aligned float channel that stands in for a channel the host does
 // not supply: silent for missing inputs, a sink for outputs nobody takes.
 //
-//   Ensure(samples)  at least samples floats; grows only when a block is
-//                    longer than any before (capacity a power of two from 3
-//                    samples on), so the steady state never allocates. The
-//                    grown part is zeroed, so an unwritten buffer is silent.
+//   Ensure(samples)  at least samples floats; grows only when asked for
+//                    more than ever before (capacity a power of two from 3
+//                    samples on). The set-up asks for the announced block
+//                    length, so no block up to it allocates. The grown part
+//                    is zeroed, so an unwritten buffer is silent.
 //   Data             the samples; null before the first Ensure
 //   Length           the longest block asked for
 //
-// Used on the audio thread; growing allocates, which happens only on a block
-// longer than every earlier one.
+// Used on the audio thread; growing allocates, which happens there only for
+// a block longer than announced and than every earlier one. The plug-in's
+// input and channel-mode copies are buffers of the same kind.
 #pragma once
 
 #include <cstdint>

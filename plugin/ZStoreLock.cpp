@@ -154,7 +154,9 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
           writing.node = snapshot.get();
           Store(writing);
         }
-        SetupPending = true;
+        // Only a read changes what the processing runs on: a save (every
+        // host autosave) must not reset filters, delays and envelopes.
+        if (reading) SetupPending = true;
         StoreState(context);
         if (reading) ZMIDIProcessorBase::Reset();
       } catch (const ZException& e) {

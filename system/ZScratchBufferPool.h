@@ -71,7 +71,10 @@ class ZScopedScratchBuffer {
  public:
   ZScopedScratchBuffer() : buffer_(nullptr) {}
   explicit ZScopedScratchBuffer(int32_t bytes) : buffer_(ZScratchBufferPool::Acquire(bytes)) {}
-  ~ZScopedScratchBuffer() { ZScratchBufferPool::Release(buffer_); }
+  // Inline test first: the audio road's scopes mostly borrow nothing.
+  ~ZScopedScratchBuffer() {
+    if (buffer_ != nullptr) ZScratchBufferPool::Release(buffer_);
+  }
   ZScopedScratchBuffer(const ZScopedScratchBuffer&) = delete;
   ZScopedScratchBuffer& operator=(const ZScopedScratchBuffer&) = delete;
 

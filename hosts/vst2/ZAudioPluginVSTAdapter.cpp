@@ -47,6 +47,11 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback audioMaster, 
 
 void ZAudioPluginVSTAdapter::Construct(std::unique_ptr<ZAudioPlugin> owned, int32_t uniqueId) {
   ZAudioPlugin* plugin = owned.get();
+  // Both lists of each direction trade places every block, so both get
+  // the whole room now: the audio thread never grows them.
+  for (auto* list : {&midiInQueue_, &midiInBlock_, &midiOutQueue_, &midiOutBlock_})
+    list->reserve(kMIDIEventCapacity);
+  midiOutList_.resize(2 + kMIDIEventCapacity);
   AttachPlugin(owned.release(), ZString("VST"));
   if (plugin == nullptr) return;
   setNumParams(plugin->GetHostParameterCount());

@@ -32,6 +32,7 @@
 //   getInputProperties, getOutputProperties   pin names and arrangements
 //   setSpeakerArrangement   host channel counts, refused beyond the buses
 //   setSampleRate, resume   the plug-in set up for rate, channels, offline
+//                           state and the host's block size
 //   getAutomationState      4 with host-visible parameters, else 0
 //   getEffectName, getVendorString, getProductString, getVendorVersion,
 //   canDo, getMidiKeyName
@@ -54,6 +55,7 @@
 #include "core/ZString.h"
 #include "hosts/vst2/AudioEffectX.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZMIDIEventQueue.h"
 #include "system/ZBlockStream.h"
 
 class ZAudioPlugin;
@@ -115,6 +117,10 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
 
+  // The events each MIDI list holds for one block: as many as the
+  // plug-in's MIDI queue takes.
+  static constexpr size_t kMIDIEventCapacity = ZMIDIEventQueue::kCapacity;
+
   // --- fields (for checks)
   int32_t HostVersion() const { return hostVersion_; }
   int32_t HostInputCount = 0;
@@ -145,7 +151,9 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   ZBlockStream chunkStream_;
   // Each queue is swapped with its block's list under its lock, so neither
   // lock is held while the plug-in processes or the host is called, and the
-  // storage of both lists is kept from block to block.
+  // storage of both lists is kept from block to block. Each list holds the
+  // events of one block, as many as the plug-in's MIDI queue takes; room for
+  // them is made at construction and more events than that are dropped.
   ZCriticalSection midiOutLock_;
   std::vector<vst2::VstMidiEvent> midiOutQueue_;
   std::vector<vst2::VstMidiEvent> midiOutBlock_;

@@ -17,6 +17,7 @@ VstInt32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
       const VstEvent* e = events->events[i];
       if (e == nullptr || e->type != kVstMidiType) continue;
+      if (midiInQueue_.size() >= kMIDIEventCapacity) break;
       VstMidiEvent copy;
       std::memcpy(&copy, e, sizeof copy);
       midiInQueue_.push_back(copy);
@@ -35,13 +36,14 @@ int32_t ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t*
   e.deltaFrames = offset;
   if (message != nullptr) std::memcpy(e.midiData, message, sizeof e.midiData);
   ZLockRefGuard guard(midiOutLock_);
+  if (midiOutQueue_.size() >= kMIDIEventCapacity) return 0;
   midiOutQueue_.push_back(e);
   return 1;
 }
 
 // Cost per block: one host time query, two short lock holds, the queued
 // MIDI events and (when the layouts differ) two pointer maps on the stack;
-// nothing is allocated unless more MIDI arrives than ever before.
+// nothing is allocated (the MIDI lists have their room from construction).
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   if (sampleFrames <= 0 || outputs == nullptr) return;
   try {
@@ -107,9 +109,8 @@ void ZAudioPluginVSTAdapter::SendMIDIOut() {
   }
   const size_t count = midiOutBlock_.size();
   // The list as the interface lays it out: count, a reserved word, then
-  // one pointer per event (at least the declared two slots).
-  const size_t words = 2 + (count < 2 ? 2 : count);
-  if (midiOutList_.size() < words) midiOutList_.resize(words);
+  // one pointer per event (at least the declared two slots); sized for a
+  // full block at construction.
   auto* list = reinterpret_cast<VstEvents*>(midiOutList_.data());
   list->numEvents = static_cast<VstInt32>(count);
   list->reserved = 0;

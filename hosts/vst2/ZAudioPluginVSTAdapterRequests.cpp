@@ -291,6 +291,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float sampleRate) {
   Guarded("ZAudioPluginVSTAdapter::setSampleRate", 0, [&] {
     AudioEffectX::setSampleRate(sampleRate);
     SetOffline(IsOffline());
+    SetMaxBlockSize(getBlockSize());
     if (sampleRate > 100.0f) {
       SetSampleRate(sampleRate);
       UpdateSetup(false);
@@ -303,6 +304,7 @@ void ZAudioPluginVSTAdapter::resume() {
   Guarded("ZAudioPluginVSTAdapter::resume", 0, [&] {
     if ((getAeffect()->flags & effFlagsIsSynth) != 0 || canDo("receiveVstMidiEvent") == 1) wantEvents(1);
     SetOffline(IsOffline());
+    SetMaxBlockSize(getBlockSize());
     UpdateSetup(false);
     return 0;
   });

@@ -15,7 +15,8 @@
 //   getBusArrangement   the audio buses follow the plug-in's bus counts,
 //                       bus 1 of the inputs is the side chain
 //   setActive, setProcessing  a set-up when switched on (re-entry safe)
-//   setupProcessing     32-bit samples only; offline mode, rate
+//   setupProcessing     32-bit samples only; offline mode, longest block,
+//                       rate
 //   getLatencySamples, getTailSamples
 //   getState, setState  the plug-in's chunk; the state is saved in memory
 //                       first, so a failed save writes nothing to the host

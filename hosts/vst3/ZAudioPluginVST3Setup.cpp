@@ -326,6 +326,7 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   CurrentProcessMode = setup.processMode;
   try {
     SetOffline(setup.processMode == kOffline);
+    SetMaxBlockSize(setup.maxSamplesPerBlock);
     if (setup.sampleRate > 100.0) {
       SetSampleRate(setup.sampleRate);
       UpdateSetup(false);

@@ -481,6 +481,29 @@ TEST_F(Vst2AdapterTest, MIDIFromTheHostReachesThePluginAndItsNotesComeBack) {
   EXPECT_FALSE(host.CallsOf(audioMasterWantMidi).empty());
 }
 
+// The MIDI lists have their room from construction and the audio thread
+// never grows them: what one block cannot take is dropped.
+TEST_F(Vst2AdapterTest, MIDIBeyondOneFullBlockIsDroppedNotGrownInto) {
+  ASSERT_NE(Load(), nullptr);
+  Resume();
+  constexpr int32_t kSent = 1500;
+  std::vector<VstMidiEvent> notes;
+  for (int32_t i = 0; i < kSent; ++i) notes.push_back(Midi(i % 64, 0x90, 60, 100));
+  std::vector<unsigned char> storage(VstEventsByteSize(kSent));
+  auto* list = reinterpret_cast<VstEvents*>(storage.data());
+  list->numEvents = kSent;
+  list->reserved = 0;
+  auto** slots = reinterpret_cast<VstEvent**>(storage.data() + offsetof(VstEvents, events));
+  for (int32_t i = 0; i < kSent; ++i) slots[i] = reinterpret_cast<VstEvent*>(&notes[static_cast<size_t>(i)]);
+  EXPECT_EQ(host.Dispatch(effProcessEvents, 0, 0, list), 1);
+  EXPECT_EQ(adapter->QueuedMIDIInCount(), static_cast<int32_t>(ZAudioPluginVSTAdapter::kMIDIEventCapacity));
+  const uint8_t note[4] = {0x90, 60, 100, 0};
+  int32_t taken = 0;
+  for (int32_t i = 0; i < kSent; ++i) taken += adapter->GenerateMIDIEvent(i % 64, note);
+  EXPECT_EQ(taken, static_cast<int32_t>(ZAudioPluginVSTAdapter::kMIDIEventCapacity));
+  EXPECT_EQ(adapter->QueuedMIDIOutCount(), taken);
+}
+
 TEST_F(Vst2AdapterTest, TimeInfoOfTheHostFillsTheTransportEachBlock) {
   ASSERT_NE(Load(), nullptr);
   Resume();
