@@ -80,30 +80,38 @@ void ZContinuousParameter<T>::ResetProcessingToDefault() {
 }
 
 template <typename T>
-void ZContinuousParameter<T>::Store(const ZStoreContext& context, bool force) {
-  if (!IsStored() || context.node == nullptr) return;
+void ZContinuousParameter<T>::StoreValue(const ZStoreContext& context, const ZHashedName& key, double defaultValue,
+                                         bool force) {
   ZDataNode& node = *context.node;
   ZRealValue<T>& v = *part_;
+  const double value = static_cast<double>(v.Value());
   if (context.IsSaving()) {
-    if (force || std::fabs(static_cast<double>(v.Value()) - static_cast<double>(v.Default())) >= 1e-10)
-      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(ToStoredForm(v.Value())));
-  } else {
-    const ZHashedName key(MakeStoreKey(context.HasHashPrefix(), force));
-    double x = v.Default();
-    if (node.HasAttribute(key)) {
-      x = FromStoredForm(node.GetAttribute().GetDouble());
-      // A damaged number (not finite) loads the default.
-      if (!std::isfinite(x)) x = v.Default();
-    }
-    T loaded = static_cast<T>(x);
-    if (loaded > v.Max()) loaded = v.Max();
-    if (loaded < v.Min()) loaded = v.Min();
-    *processing_ = loaded;
-    processingChanged_ = true;
-    v.SetChanged();
-    v.StoreRaw(loaded);
+    // A value that is not a number is never written.
+    if (force || std::fabs(value - defaultValue) >= 1e-10) node.SetAttribute(key, ZVariant(ToStoredForm(value)));
+    return;
   }
-  if (modulation_) StoreModulation(context, MakeStoreKey(true, force));
+  double x = defaultValue;
+  if (node.HasAttribute(key)) {
+    x = FromStoredForm(node.GetAttribute().GetDouble());
+    // A damaged number (not finite) loads the default, as a missing key.
+    if (!std::isfinite(x)) x = defaultValue;
+  }
+  T loaded = static_cast<T>(x);
+  if (loaded > v.Max()) loaded = v.Max();
+  if (loaded < v.Min()) loaded = v.Min();
+  *processing_ = loaded;
+  processingChanged_ = true;
+  v.SetChanged();
+  v.StoreRaw(loaded);
+}
+
+template <typename T>
+void ZContinuousParameter<T>::Store(const ZStoreContext& context, bool force) {
+  if (!IsStored() || context.node == nullptr) return;
+  const ZString writingKey = MakeStoreKey(true, force);
+  const ZHashedName key(context.IsSaving() ? writingKey : MakeStoreKey(context.HasHashPrefix(), force));
+  StoreValue(context, key, static_cast<double>(part_->Default()), force);
+  if (modulation_) StoreModulation(context, writingKey);
 }
 
 template class ZContinuousParameter<double>;

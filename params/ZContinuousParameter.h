@@ -16,9 +16,17 @@
 //   GetValueText             the value part's text
 //   GetNormalizedText        FormatPercent of the value of n
 //   ParseNormalized          typed percent back to a normalized value
-//   Store                    the value under "#" + ID (defaults left out),
-//                            loaded clamped into value and processing value;
-//                            then the modulation
+//   Store                    StoreValue under "#" + ID (the older key
+//                            "parameter" + ID for a document without the
+//                            "#" marker) with the own default; then the
+//                            modulation. Nothing for a parameter without ID
+//   StoreValue               writing: ToStoredForm of the value when it
+//                            lies 1e-10 or more from the default (or
+//                            force); reading: FromStoredForm of the stored
+//                            number clamped into the range (a missing key
+//                            or a number that is not finite: the default,
+//                            clamped) becomes the processing value and the
+//                            value, both marked changed; no notification
 //
 // The value part is owned; kinds pass their own value type.
 #pragma once
@@ -47,6 +55,7 @@ class ZContinuousParameter : public ZValueParameter {
   ZString GetNormalizedText(double n) const override;
   double ParseNormalized(const ZString& text) const override;
   void Store(const ZStoreContext& context, bool force) override;
+  void StoreValue(const ZStoreContext& context, const ZHashedName& key, double defaultValue, bool force) override;
 
   ZRealValue<T>& Part() { return *part_; }
   const ZRealValue<T>& Part() const { return *part_; }

@@ -4,7 +4,8 @@
 
 #include "params/ZPowerOfTwoValue.h"
 
-ZMinTextIntegerParameter::ZMinTextIntegerParameter() : ZIntegerParameter(std::make_unique<ZMinTextIntegerValue>()) {}
+ZMinTextIntegerParameter::ZMinTextIntegerParameter()
+    : ZIntegerParameter(std::make_unique<ZMinTextIntegerValue>(ZString("Off"))) {}
 
 ZPowerOfTwoParameter::ZPowerOfTwoParameter() : ZIntegerParameter(std::make_unique<ZPowerOfTwoValue>()) {}
 

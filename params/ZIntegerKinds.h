@@ -2,8 +2,12 @@
 // integer parameter).
 //
 //   ZMinTextIntegerParameter   over ZMinTextIntegerValue: the minimum text
-//                              at the minimum; randomised as the integer
-//                              parameter (option 0x10)
+//                              ("Off" from construction) at the minimum;
+//                              randomised as the integer parameter (option
+//                              0x10). Also known as ZIntegerOffParameter:
+//                              the integer with an off position, whose Init
+//                              is the integer parameter's (a range below 20
+//                              steps is a menu)
 //   ZPowerOfTwoParameter       the value is a base-2 exponent shown as the
 //                              power; typed v (optional '-', then digits)
 //                              gives the exponent floor(log2 v), 0 below 2

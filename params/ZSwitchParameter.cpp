@@ -11,12 +11,18 @@ double Parse(const ZString& text) { return text.CompareNoCase(0, ZString("0"), 0
 }  // namespace zswitch
 
 void ZSwitchParameter::InitSwitch(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help,
-                                  bool def) {
+                                  bool def, int32_t option, int32_t style) {
   Init(owner, name, id, help);
   ChangeHostFlag(kHostStepped, true);
   default_ = def ? 1 : 0;
   *value_ = default_;
   changed_ = true;
+  uint8_t options = static_cast<uint8_t>((switchOptions_ & 0xF0) | kSwitchInitialised);
+  if ((style & 0x01) != 0) options |= kSwitchStyleBit;
+  if ((style & 0xFF) == 0) options |= kSwitchPlainStyle;
+  switchOptions_ = options;
+  integerOption_ = option;
+  group_ = nullptr;
 }
 
 void ZSwitchParameter::SetProcessingNormalized(double) { NotifyHostValueChanged(); }

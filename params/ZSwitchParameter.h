@@ -3,6 +3,11 @@
 //
 //   GetKind 4, GetValueCount 2
 //   InitSwitch           the init core, stepped, default and value
+//                        (changed), the switch options (upper four bits
+//                        kept; 0x08 set; 0x01 from bit 0 of the style;
+//                        0x04 set for a style whose low byte is 0; 0x02
+//                        cleared), the integer option and no group.
+//                        Callers pass style 0 and option 0 or 1
 //   SetNormalized(x)     on = x >= 0.5; false and nothing else when that is
 //                        the current state; otherwise the byte, the changed
 //                        flag, the deferred change post, then the host-value
@@ -31,7 +36,15 @@ class ZSwitchParameter : public ZParameter {
  public:
   ZSwitchParameter() = default;
 
-  void InitSwitch(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help, bool def);
+  enum SwitchOption : uint8_t {
+    kSwitchStyleBit = 0x01,
+    kSwitchMenu = 0x02,
+    kSwitchPlainStyle = 0x04,
+    kSwitchInitialised = 0x08,
+  };
+
+  void InitSwitch(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help, bool def,
+                  int32_t option = 0, int32_t style = 0);
 
   int32_t GetKind() const override { return 4; }
   int32_t GetValueCount() const override { return 2; }
@@ -46,6 +59,8 @@ class ZSwitchParameter : public ZParameter {
   void Store(const ZStoreContext& context, bool force) override;
 
   bool IsOn() const { return *value_ != 0; }
+  // The value byte wherever it lives (the store helpers read and write it).
+  uint8_t& ValueByte() { return *value_; }
   // The byte lives in *external from now on (it must outlive the switch).
   void BindValue(uint8_t* external) { value_ = external; }
   uint8_t Default() const { return default_; }
@@ -58,6 +73,12 @@ class ZSwitchParameter : public ZParameter {
   }
   void AdoptExtra(std::unique_ptr<ZOwnedObject> extra) { extra_ = std::move(extra); }
   ZOwnedObject* Extra() const { return extra_.get(); }
+  uint8_t SwitchOptions() const { return switchOptions_; }
+  void SetSwitchOptions(uint8_t options) { switchOptions_ = options; }
+  int32_t IntegerOption() const { return integerOption_; }
+  // The switch whose group this one belongs to in the controls; null: none.
+  ZSwitchParameter* Group() const { return group_; }
+  void SetGroup(ZSwitchParameter* group) { group_ = group; }
 
  private:
   uint8_t storage_ = 0;
@@ -65,6 +86,9 @@ class ZSwitchParameter : public ZParameter {
   bool changed_ = false;
   std::unique_ptr<ZOwnedObject> extra_;
   uint8_t default_ = 0;
+  uint8_t switchOptions_ = 0;
+  int32_t integerOption_ = 0;
+  ZSwitchParameter* group_ = nullptr;
 };
 
 // The texts and parse shared by the switch-like kinds.

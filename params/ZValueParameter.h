@@ -14,6 +14,9 @@
 //   InitContinuous    the init core, then continuous (host flag 0x02 clear),
 //                     the options' three low bits cleared and the processing
 //                     value and mirror at the value part's default
+//   StoreValue        the numeric store rule under an explicit key (see
+//                     StoreParameter); the parameter's own Store is this
+//                     rule under its store key with its own default
 //   CreateModulation  the modulation object, once, from the given source
 //   StoreModulation   the modulation under the sub-item "MOD" + key, which is
 //                     removed again when it is left empty
@@ -24,6 +27,7 @@
 
 #include "params/ZParameter.h"
 
+class ZHashedName;
 class ZModulationSource;
 class ZParameterModulation;
 
@@ -38,6 +42,9 @@ class ZValueParameter : public ZParameter {
   virtual bool GetBlockRamp(int32_t count, double* start, double* step, double scale);
   virtual double ToStoredForm(double v) const { return v; }
   virtual double FromStoredForm(double s) const { return s; }
+
+  // force writes the value even when it is the default.
+  virtual void StoreValue(const ZStoreContext& context, const ZHashedName& key, double defaultValue, bool force) = 0;
 
   void InitContinuous(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help);
   void CreateModulation(ZModulationSource& source);

@@ -45,6 +45,8 @@ class ZWholeValue : public ZValuePart {
 
   // --- fields
   V Value() const { return *value_; }
+  // The value wherever it lives (the store helpers read and write it).
+  V& ValueRef() { return *value_; }
   // Changed flag, the number saturated into the value's width, Clamp;
   // whether the value moved.
   bool SetValue(int64_t v);

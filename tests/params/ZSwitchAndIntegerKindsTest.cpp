@@ -66,6 +66,48 @@ TEST(ZSwitchParameterTest, StoresItsStateAgainstTheDefault) {
   EXPECT_TRUE(p.IsOn());
 }
 
+TEST(ZSwitchParameterTest, InitSwitchSetsItsOptionsAndLeavesTheUpperBits) {
+  struct Case {
+    int32_t option;
+    int32_t style;
+    uint8_t options;
+  };
+  // 0x08 always, 0x04 for a style whose low byte is 0, 0x01 from bit 0.
+  const Case cases[] = {{0, 0, 0xFC}, {1, 0, 0xFC}, {0, 1, 0xF9}, {0, 0x100, 0xFC}, {0, 3, 0xF9}};
+  for (const Case& c : cases) {
+    ZSwitchParameter p;
+    p.SetSwitchOptions(0xF7);
+    p.SetGroup(&p);
+    p.InitSwitch(nullptr, ZString("Enabled"), ZString("~"), ZString(), false, c.option, c.style);
+    EXPECT_EQ(p.SwitchOptions(), c.options) << c.style;
+    EXPECT_EQ(p.IntegerOption(), c.option);
+    EXPECT_EQ(p.Group(), nullptr);
+    EXPECT_FALSE(p.IsOn());
+    EXPECT_TRUE(p.IsChanged());
+    EXPECT_TRUE(p.HasHostFlag(ZParameter::kHostStepped));
+    EXPECT_FALSE(p.IsStored()) << "the ID \"~\" gives no key";
+    EXPECT_EQ(p.Owner(), nullptr);
+  }
+}
+
+TEST(ZIntegerKindsTest, TheOffPositionReadsOffAndShortRangesAreMenus) {
+  ZMinTextIntegerParameter stepCount;
+  stepCount.Init(nullptr, ZString("Step count"), ZString("~"), ZString(), 1, 1000, 1);
+  EXPECT_FALSE(stepCount.IsMenu());
+  EXPECT_EQ(stepCount.Options(), ZIntegerParameter::kInitialised);
+  EXPECT_EQ(stepCount.GetValueText().ToU16(), u"Off");
+  stepCount.SetNormalized(1.0 / 999.0);
+  EXPECT_EQ(stepCount.Get(), 2);
+  EXPECT_EQ(stepCount.GetValueText().ToU16(), u"2");
+  EXPECT_EQ(stepCount.GetNormalizedText(0.0).ToU16(), u"Off");
+
+  ZMinTextIntegerParameter few;
+  few.SetOptions(0xFF);
+  few.Init(nullptr, ZString("Voices"), ZString("~"), ZString(), 0, 10, 0);
+  EXPECT_TRUE(few.IsMenu());
+  EXPECT_EQ(few.Options(), ZIntegerParameter::kKept | ZIntegerParameter::kInitialised | ZIntegerParameter::kMenu);
+}
+
 TEST(ZIntegerKindsTest, OneBasedTable) {
   ZOneBasedIntegerParameter p;
   p.Init(nullptr, ZString("Band"), ZString(""), ZString(""), 0, 7, 0);

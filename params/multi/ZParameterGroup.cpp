@@ -1,0 +1,57 @@
+#include "params/multi/ZParameterGroup.h"
+
+#include "core/ZException.h"
+#include "params/multi/ZLinkRangeParameter.h"
+#include "params/multi/ZParameterLink.h"
+#include "plugin/ZAudioPlugin.h"
+#include "settings/ZStoreContext.h"
+
+ZParameterGroup::ZParameterGroup(ZAudioPlugin& plugin) : plugin_(plugin) {}
+
+// The range parameters go before the links they reach.
+ZParameterGroup::~ZParameterGroup() { RangeParameters.reset(); }
+
+void ZParameterGroup::AttachLinks() {
+  for (const auto& link : links_) link->Attach(&plugin_, &lock_);
+}
+
+void ZParameterGroup::SaveLinkPreset(ZDataNode& preset) {
+  ZStoreContext context;
+  context.flags = ZStoreContext::kSaving;
+  context.node = &preset;
+  StoreLinkList(context);
+}
+
+void ZParameterGroup::LoadLinkPreset(ZDataNode& preset) {
+  try {
+    ZLockRefGuard lock(plugin_.SettingsLock());
+    ZStoreContext context;
+    context.node = &preset;
+    StoreLinkList(context);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("LoadPreset");
+  }
+  plugin_.AddToParameterReplacementLog(true, nullptr);
+}
+
+void ZParameterGroup::ResetToDefaults() { links_.clear(); }
+
+void ZParameterGroup::ClearLinks() {
+  if (links_.empty()) return;
+  ZLockRefGuard lock(lock_);
+  links_.clear();
+}
+
+void ZParameterGroup::ResolveLinks(ZAudioPluginBase&) {
+  ZLockRefGuard lock(lock_);
+  for (const auto& link : links_) link->ResolveTarget();
+}
+
+bool ZParameterGroup::IsLinkTarget(const ZParameterBase* parameter) const {
+  if (parameter == nullptr) return false;
+  ZLockRefGuard lock(lock_);
+  for (const auto& link : links_)
+    if (link->Target() == parameter) return true;
+  return false;
+}

@@ -1,0 +1,79 @@
+// The base of every owner of parameter links (macro controls, modulators):
+// the owner plug-in, the ordered list of links it owns, its own lock, the
+// hold flag and the optional table of link range parameters.
+//
+//   AttachLinks      every link gets the group's plug-in and lock (Value
+//                    produces its texts under the lock); owners that keep
+//                    more state per link extend it
+//   StoreLinkList    the owner's link list on a node, either direction
+//                    (ZLinkListStore.h has the two owners' forms)
+//   SaveLinkPreset   the link list written into a preset document (the
+//                    preset dialog has confirmed it)
+//   LoadLinkPreset   the link list read from a preset document under the
+//                    plug-in's lock; a ZException is dropped, anything else
+//                    reported as "LoadPreset"; then the plug-in's
+//                    replacement log is offered
+//   ResetToDefaults  the group's reset: every link deleted, without the
+//                    lock (the plug-in's store holds its own locks then)
+//   ClearLinks       every link deleted under the group's lock
+//   ResolveLinks     every link finds its row again by its name
+//   IsLinkTarget     whether a link's row is the parameter
+//
+// Lock order: the plug-in's lock, then the group's (a re-entrant critical
+// section, taken exclusively and waiting). Loading a list holds it from
+// the clearing of the old links to the attachment of the new ones, so the
+// per-block evaluation, which takes the same lock, never sees half a list.
+// User-interface thread, except that evaluation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZLock.h"
+#include "modulation/ZPluginSubObjects.h"
+
+class ZAudioPlugin;
+class ZDataNode;
+class ZLinkRangeTable;
+class ZParameterLink;
+
+using ZParameterLinkList = std::vector<std::unique_ptr<ZParameterLink>>;
+
+class ZParameterGroup : public ZPluginSubObject {
+ public:
+  explicit ZParameterGroup(ZAudioPlugin& plugin);
+  ~ZParameterGroup() override;
+  ZParameterGroup(const ZParameterGroup&) = delete;
+  ZParameterGroup& operator=(const ZParameterGroup&) = delete;
+
+  virtual void AttachLinks();
+  virtual void StoreLinkList(const ZStoreContext& context) = 0;
+  void SaveLinkPreset(ZDataNode& preset);
+  void LoadLinkPreset(ZDataNode& preset);
+
+  // --- ZPluginSubObject
+  void ResetToDefaults() override;
+  void ClearLinks() override;
+  void ResolveLinks(ZAudioPluginBase& plugin) override;
+  bool IsLinkTarget(const ZParameterBase* parameter) const override;
+
+  // --- fields
+  ZAudioPlugin& Plugin() const { return plugin_; }
+  ZParameterLinkList& Links() { return links_; }
+  int32_t LinkCount() const { return static_cast<int32_t>(links_.size()); }
+  ZParameterLink& Link(int32_t index) const { return *links_[static_cast<size_t>(index)]; }
+  ZCriticalSection& GroupLock() const { return lock_; }
+
+  // While set, the owner's evaluation leaves the links alone.
+  bool Hold = false;
+  // The link range parameters are wanted (stored with the owner).
+  bool ParameterRangesEnabled = false;
+  // The host-visible ranges of the first eight links, or null.
+  std::unique_ptr<ZLinkRangeTable> RangeParameters;
+
+ private:
+  ZAudioPlugin& plugin_;
+  ZParameterLinkList links_;
+  mutable ZCriticalSection lock_;
+};
