@@ -6,6 +6,28 @@ namespace {
 
 bool SameName(const ZString& a, const ZString& b) { return a.CompareNoCase(0, b, 0, ZString::kWhole) == 0; }
 
+// Runs work(module, part i, i) for every processor of a current state, each
+// under its module's locks: the processing lock only tried (busy: the state
+// goes stale and the loop stops), the settings lock waited for. False when
+// the state was stale, went stale or work asked to stop.
+template <typename Work>
+bool ForEachLockedPart(const ZAudioPluginWithModules& host, ZVoiceState* state, Work&& work) {
+  auto* voice = static_cast<ZVoiceStateComposite*>(state);
+  if (voice == nullptr || voice->Generation != host.GraphGeneration) return false;
+  const int32_t count = host.GetProcessorCount();
+  for (int32_t i = 0; i < count; ++i) {
+    ZAudioPlugin& module = *host.GetProcessor(i).Module;
+    ZTryLockGuard processing(module.ProcessingLock());
+    if (!processing.Held()) {
+      --voice->Generation;
+      return false;
+    }
+    ZLockRefGuard settings(module.SettingsLock());
+    if (!work(module, voice->Part(i), i)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const ZModuleType* ZAudioPluginWithModules::FindModuleType(const ZString& name) const {
@@ -28,42 +50,19 @@ const ZModuleType* ZAudioPluginWithModules::FindModuleTypeOrAlias(const ZString&
   return nullptr;
 }
 
-// Per processor: the processing lock tried, the settings lock waited for.
 bool ZAudioPluginWithModules::StartVoice(const ZMIDINote& note, ZVoiceState* state) {
-  auto* voice = static_cast<ZVoiceStateComposite*>(state);
-  if (voice == nullptr || voice->Generation != GraphGeneration) return false;
-  const int32_t count = GetProcessorCount();
-  for (int32_t i = 0; i < count; ++i) {
-    ZAudioPlugin& module = *GetProcessor(i).Module;
-    ZTryLockGuard processing(module.ProcessingLock());
-    if (!processing.Held()) {
-      --voice->Generation;
-      return false;
-    }
-    ZLockRefGuard settings(module.SettingsLock());
-    ZVoiceState& part = voice->Part(i);
+  return ForEachLockedPart(*this, state, [&](ZAudioPlugin& module, ZVoiceState& part, int32_t i) {
     const bool accepted = ProcessorAcceptsNote(i, note);
     part.TakesPart = accepted ? 1 : 0;
-    if (accepted && !module.StartVoice(note, &part)) return false;
-  }
-  return true;
+    return !accepted || module.StartVoice(note, &part);
+  });
 }
 
 void ZAudioPluginWithModules::ForwardVoiceEvent(VoiceEvent event, int64_t argument, ZVoiceState* state) {
-  auto* voice = static_cast<ZVoiceStateComposite*>(state);
-  if (voice == nullptr || voice->Generation != GraphGeneration) return;
-  const int32_t count = GetProcessorCount();
-  for (int32_t i = 0; i < count; ++i) {
-    ZAudioPlugin& module = *GetProcessor(i).Module;
-    ZTryLockGuard processing(module.ProcessingLock());
-    if (!processing.Held()) {
-      --voice->Generation;
-      return;
-    }
-    ZLockRefGuard settings(module.SettingsLock());
-    ZVoiceState& part = voice->Part(i);
+  ForEachLockedPart(*this, state, [&](ZAudioPlugin& module, ZVoiceState& part, int32_t) {
     if (part.TakesPart != 0) (module.*event)(argument, &part);
-  }
+    return true;
+  });
 }
 
 void ZAudioPluginWithModules::VoiceEventA(int64_t argument, ZVoiceState* state) {
