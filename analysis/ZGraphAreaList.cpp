@@ -5,7 +5,7 @@
 #include "core/ZColorText.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
-#include "settings/ZStoreKeys.h"
+#include "settings/ZStoreValues.h"
 #include "system/ZVariant.h"
 
 namespace {

@@ -24,6 +24,13 @@
 class ZBuffer;
 class ZCharFilter;
 class ZStringArray;
+namespace zarray {
+struct AlignedHeap;
+}
+template <typename T, int N, typename Heap>
+class ZArray;
+// The list SplitToIntegers fills (32 inline entries, aligned heap beyond).
+using ZIntegerList = ZArray<int32_t, 32, zarray::AlignedHeap>;
 
 namespace ztext {
 
@@ -221,6 +228,12 @@ class ZString : public ZBasicText<60> {
   int32_t ReplaceCharWithText(const char16_t& c, const ZString& replacement);
   void Split(const char16_t& separator, ZStringArray& target, const ZString& fill) const;
   void SplitWords(ZStringArray& target, const ZString& fill) const;
+  // Appends one integer per field: an empty field (a leading separator, or
+  // one right after another) gives fill; a field is an optional '-' and
+  // decimal digits up to the first other character (no digits: 0), so " 2"
+  // gives 0; digits beyond the int32 range saturate. A separator at the very
+  // end adds nothing, nor does an empty text.
+  void SplitToIntegers(char16_t separator, ZIntegerList& target, int32_t fill) const;
   void TrimLeft();
   void TrimRight();
   void RemoveWhitespace();

@@ -1,12 +1,14 @@
 // ZString editing and conversion. Every change runs the copy-on-write step
 // first (MakeUnique or Reserve), so texts sharing a block never change;
 // operations that would change nothing leave the storage alone unless noted.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <system_error>
 
+#include "core/ZArray.h"
 #include "core/ZBuffer.h"
 #include "core/ZCharFilter.h"
 #include "core/ZCharFold.h"
@@ -243,6 +245,38 @@ int32_t ZString::ReplaceCharWithText(const char16_t& c, const ZString& replaceme
 void ZString::Split(const char16_t& separator, ZStringArray& target, const ZString& fill) const {
   const char16_t s = separator;
   SplitText(*this, target, fill, [s](char16_t c) { return c == s; });
+}
+
+namespace {
+
+// A field's leading '-' and digits (characters from..to-1); the magnitude
+// stops growing at the int32 bound of its sign.
+int32_t ParseFieldInteger(const ZString& text, int32_t from, int32_t to) {
+  const bool negative = from < to && text.At(from) == u'-';
+  if (negative) ++from;
+  const int64_t bound = negative ? 2147483648LL : 2147483647LL;
+  int64_t value = 0;
+  for (; from < to && text.At(from) >= u'0' && text.At(from) <= u'9'; ++from)
+    value = std::min(bound, value * 10 + (text.At(from) - u'0'));
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+}  // namespace
+
+void ZString::SplitToIntegers(char16_t separator, ZIntegerList& target, int32_t fill) const {
+  const int32_t n = Length();
+  int32_t i = 0;
+  while (i < n) {
+    if (At(i) == separator) {
+      target.Add(fill);
+      ++i;
+      continue;
+    }
+    int32_t end = i;
+    while (end < n && At(end) != separator) ++end;
+    target.Add(ParseFieldInteger(*this, i, end));
+    i = end + 1;
+  }
 }
 
 void ZString::SplitWords(ZStringArray& target, const ZString& fill) const {

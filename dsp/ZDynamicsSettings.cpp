@@ -3,7 +3,7 @@
 #include "core/ZKeywordTable.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
-#include "settings/ZStoreKeys.h"
+#include "settings/ZStoreValues.h"
 #include "system/ZVariant.h"
 
 namespace {

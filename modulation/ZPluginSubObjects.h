@@ -101,7 +101,11 @@ class ZPluginSubObject {
   virtual bool TakesPartInLoad(bool preset) const { return (void)preset, true; }
   virtual bool ControlsOtherMultiParameters() const { return false; }
   virtual void Republish() {}
-  virtual void ApplyToLinks() {}
+  // Pushes a macro control's value through its links again; notify fires
+  // the targets' change notifications, jump makes them jump (no ramp).
+  virtual void ApplyToLinks(bool notify, bool jump) { (void)notify, (void)jump; }
+  // A macro control locked against updates (a bank switch skips it).
+  virtual bool LockedAgainstUpdates() const { return false; }
 
   // --- the editor
   virtual void ReleaseControls() {}

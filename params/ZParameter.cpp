@@ -2,6 +2,7 @@
 
 #include "gui/ZParameterControl.h"
 #include "params/ZOwnedObject.h"
+#include "params/ZParameterRegistration.h"
 #include "plugin/ZParameterHost.h"
 
 namespace {
@@ -23,6 +24,11 @@ ZString ZParameter::GetName(bool preferShort) const {
 void ZParameter::SetShortName(const ZTinyString& shortName) {
   shortName_ = shortName;
   optionFlags_ |= kOptionHasShortName;
+}
+
+void ZParameter::AddGroupPrefix(const ZString& group) {
+  if (shortName_.IsEmpty()) shortName_ = name_;
+  name_ = ZTinyString(JoinWithDash(group, ZString(name_)));
 }
 
 ZParameterControl* ZParameter::CreateEditorControl(ZParameterControl*, ZParameterControl**, uint32_t*) {

@@ -12,6 +12,7 @@
 //                       control
 //   RefreshControl      UpdateControlState
 //   GetLimit            1.7e308
+//   AddGroupPrefix      the group joined in front of the display name
 //
 // Extension slots: eight {key, kind, object}; a free slot has key -1 and
 // kind 0; kind 2 owns its object, which the destructor deletes.
@@ -74,6 +75,13 @@ class ZParameter : public ZParameterBase {
   const ZTinyString& ShortName() const { return shortName_; }
   // Sets the short name and option flag 0x10, so that GetName(true) returns it.
   void SetShortName(const ZTinyString& shortName);
+  // Sets the short name as an editor text only: option flag 0x10 stays as
+  // it is, so host names keep joining the display name.
+  void SetShortNameText(const ZTinyString& shortName) { shortName_ = shortName; }
+  // Puts a group in front of the display name ("In" and "Gain" give
+  // "In - Gain", JoinWithDash); an empty short name first takes the old
+  // display name, so the editor still shows "Gain".
+  void AddGroupPrefix(const ZString& group);
 
   // Kind 1 borrows the object; an owned object is deleted with the
   // parameter. The first free slot is used; false when all are taken (an

@@ -205,6 +205,7 @@ void ZAudioPlugin::AttachChild(ZAudioPlugin& child, bool forwardLatencyEvent) {
   if ((RootFlags() & ZPresetable::kRootInherited) != 0) flags |= ZPresetable::kRootInherited;
   child.SetRootFlags(flags);
   child.ModulationCapable = ModulationCapable;
+  HandDownModuleOptions(child);
   child.DisplayBits[0] = DisplayBits[0];
   child.DisplayBits[1] = DisplayBits[1];
   if (!ChildInputsShared && child.InputBuses() >= 2) child.SetBusCounts(1, child.OutputBuses());

@@ -89,7 +89,7 @@
 //                         copy, block loop, automatic gain, safety limiter,
 //                         bypass mix; PassThrough, ProcessBypassMix
 //   CheckSilence          sleep after two seconds of silence and the tail
-//   ProcessLocked         a child's graph step under its locks
+//   ProcessLocked         a child's voice block under its locks
 //   ProcessBlockLoop      channel mode, sub-blocks cut at ramp points and
 //                         due MIDI events, difference audition;
 //                         PrepareBlock, DispatchMIDIEvents
@@ -154,11 +154,13 @@
 #include "plugin/ZBlockLoopState.h"
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZLimiterState.h"
+#include "plugin/ZMIDINote.h"
 #include "plugin/ZMIDIOutput.h"
 #include "plugin/ZParameterEditPayload.h"
 #include "plugin/ZParameterMenu.h"
 #include "plugin/ZPluginSettings.h"
 #include "plugin/ZPluginSharedState.h"
+#include "plugin/ZVoiceState.h"
 
 struct ZAnalyzerHub;
 class ZBuffer;
@@ -391,13 +393,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void ProcessBypassMix(float* const* inputs, float* const* outputs, int32_t samples, bool delayLines);
   void PassThrough(float* const* inputs, float* const* outputs, int32_t samples);
   bool CheckSilence(float* const* inputs, float* const* outputs, int32_t samples);
-  // The modular host's graph step through the child's locks; 0 when busy.
-  int32_t ProcessLocked(float** inputs, float** outputs, int32_t samples, int32_t a, int32_t b, int32_t c,
-                        int32_t d);
-  virtual int32_t ProcessGraph(float** inputs, float** outputs, int32_t samples, int32_t a, int32_t b, int32_t c,
-                               int32_t d) {
-    return (void)inputs, (void)outputs, (void)samples, (void)a, (void)b, (void)c, (void)d, 3;
-  }
+  // The voice call of a container: the module's ProcessVoice under its
+  // processing lock (only tried: busy clears the outputs and gives 0) and
+  // its settings lock (waited for).
+  int32_t ProcessLocked(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
+                        int32_t samples, bool ownBuffers);
   // Sleep tail in host samples after the two silent seconds; whether the
   // plug-in agrees to sleep now.
   virtual int32_t GetSleepTail() { return 0; }
@@ -586,6 +586,86 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // After the host's channel name, colour or location changed; empty here.
   virtual void OnTrackNameChanged() {}
 
+  // --- voice protocol: a container runs its modules per voice, each voice
+  // with a state of its own built in memory the container provides. No host
+  // entry starts voices at the top-level plug-in. The bases keep no state:
+  //   ConstructVoiceState  the state's size in bytes (memory null: only
+  //                        the size); 0 here
+  //   StartVoice           true here; VoiceEventA/B/C and VoiceBroadcast
+  //                        nothing here
+  //   PrepareVoiceBlock    once per block: the pending reset here
+  //   ProcessVoice         kVoiceProcessed, or kVoiceUnsupported (also a
+  //                        stale state); unsupported here
+  static constexpr int32_t kVoiceProcessed = 0;
+  static constexpr int32_t kVoiceUnsupported = 3;
+  virtual int32_t ConstructVoiceState(void* memory) { return (void)memory, 0; }
+  virtual bool StartVoice(const ZMIDINote& note, ZVoiceState* state) { return (void)note, (void)state, true; }
+  virtual void VoiceEventA(int64_t argument, ZVoiceState* state) { (void)argument, (void)state; }
+  virtual void VoiceEventB(int64_t argument, ZVoiceState* state) { (void)argument, (void)state; }
+  virtual void VoiceEventC(int64_t argument, ZVoiceState* state) { (void)argument, (void)state; }
+  virtual void PrepareVoiceBlock(int32_t samples);
+  virtual int32_t ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs,
+                               float** outputs, int32_t samples, bool ownBuffers) {
+    return (void)context, (void)state, (void)inputs, (void)outputs, (void)samples, (void)ownBuffers,
+           kVoiceUnsupported;
+  }
+  virtual void VoiceBroadcast(int64_t argument) { (void)argument; }
+  // The pending reset: ResetProcessing when one was requested.
+  void RunPendingReset() {
+    if (TakeProcessingReset()) ResetProcessing();
+  }
+
+  // --- module services: what a container and its modules use of each other
+  // Identity: the class id (also the settings tag), two long ids and the
+  // category, set in one call by a module's constructor.
+  void SetIdentity(const ZString& classId, const ZString& category, const ZString& longId = ZString(),
+                   const ZString& secondLongId = ZString());
+  // Whether the container (the parent) has this class id: whole texts, case
+  // significant, accents folded; false without a container.
+  bool IsInsideProduct(ZString classId) const;
+  ZString ClassId;
+  ZString LongId;
+  ZString SecondLongId;
+  ZString Category;
+  // Options a parent hands down to the children it attaches: the voice
+  // instance (the plug-in runs per voice), the product graph, the wide gain
+  // range, option 0x10 and the product's module-meter option.
+  bool VoiceInstance = false;
+  bool ProductGraph = false;
+  bool WideGainRange = false;
+  bool InheritedOption10 = false;
+  bool ModuleMeterOption = false;
+  // What a module reports to its container's slot meters.
+  bool ReportsGainReduction = false;
+  bool ReportsLevelDetector = false;
+  // Input and output lanes a module reads and writes (its bus counts), and
+  // the most it may have: its container's lane count (0 without one).
+  int32_t InputGroupCount() const { return InputBuses(); }
+  int32_t OutputGroupCount() const { return OutputBuses(); }
+  void SetInputGroupCount(int32_t n) { SetBusCounts(n, OutputBuses()); }
+  void SetOutputGroupCount(int32_t n) { SetBusCounts(InputBuses(), n); }
+  int32_t MaxGroupCount() const { return ParentPlugin != nullptr ? ParentPlugin->LaneCount : 0; }
+  // A modular host's lane count; the module's index in its container's
+  // slot array (renumbered by the container's set-up).
+  int32_t LaneCount = 0;
+  int32_t SlotIndex = 0;
+  // A block of per-channel gains (1 = no reduction) or detector levels for
+  // the reporter's slot meters (audio thread, no allocation). The base
+  // passes them to the parent with itself as the reporter; the level feed
+  // only while it gets the meter lock at once.
+  virtual void FeedGainReductionMeter(ZAudioPlugin* reporter, const float* const* gains, int32_t samples,
+                                      int32_t channels);
+  virtual void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
+                              int32_t channels);
+  // The meter lock is only ever tried: meter data wait for nobody.
+  bool TryLockMeters() { return meterLock_.Lock(false, 0, false); }
+  void UnlockMeters() { meterLock_.Unlock(0); }
+  // Fired at once when the plug-in's name is changed (payload: this plug-in).
+  ZEvent<ZPluginEventPayload> OnRenamed;
+  void NotifyRenamed();
+  // The options above that AttachChild copies to a child.
+  void HandDownModuleOptions(ZAudioPlugin& child) const;
+
   // Declared in the reverse of the order in which they are released.
   std::unique_ptr<ZOversamplerEngine> Oversampler;
   std::vector<std::unique_ptr<ZPluginSubObject>> MultiParameterList;
@@ -619,4 +699,5 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // A root owns its shared record; children point to their root's.
   std::unique_ptr<ZPluginSharedState> ownSharedState_;
+  ZCriticalSection meterLock_;
 };

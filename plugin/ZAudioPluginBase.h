@@ -246,7 +246,17 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   // --- ZParameterHost
   void AddToParameterList(ZParameterBase* parameter) override;
-  void MarkStateChanged() override { MarkStateChangedBit(); }
+  // A parameter with host flag 0x40 changed its processing value: the
+  // state-changed bit and a reset request (lock-free, audio-safe).
+  void MarkStateChanged() override {
+    MarkStateChangedBit();
+    RequestProcessingReset();
+  }
+  void RequestProcessingReset() { resetRequest_.store(true, std::memory_order_release); }
+  // Takes a pending reset request: true once per request.
+  bool TakeProcessingReset() {
+    return resetRequest_.load(std::memory_order_acquire) && resetRequest_.exchange(false, std::memory_order_acq_rel);
+  }
   const char* InternParameterName(const ZString& fullName) override;
   ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) override;
 
@@ -389,6 +399,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   bool tableEnabled_ = true;
   bool updatesSuspended_ = false;
   std::atomic<bool> jumpRequested_{false};
+  std::atomic<bool> resetRequest_{false};
   std::atomic<uint32_t> lastBlockTick_{0};
   ZUndoHistory undo_;
   ZEnableableControl* undoControl_ = nullptr;

@@ -322,9 +322,10 @@ bool ZAudioPlugin::CheckSilence(float* const* inputs, float* const* outputs, int
   return false;
 }
 
-// Cost: one tried lock and the graph step; a busy child gives silence.
-int32_t ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t samples, int32_t a, int32_t b,
-                                    int32_t c, int32_t d) {
+// Cost: one tried lock and the module's voice block; a busy module gives
+// silence.
+int32_t ZAudioPlugin::ProcessLocked(const ZProcessingContext* context, ZVoiceState* state, float** inputs,
+                                    float** outputs, int32_t samples, bool ownBuffers) {
   const bool lockFree = SharedState != nullptr && SharedState->lockFree;
   if (!lockFree && !ProcessingLock().Lock(false, 1, false)) {
     if (outputs != nullptr) {
@@ -334,17 +335,17 @@ int32_t ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t sam
         for (int32_t ch = 0; ch < handled; ++ch)
           if (float* out = outputs[bus * stride + ch]) zvec::Set(0.0f, out, samples);
     }
-    return 0;
+    return kVoiceProcessed;
   }
-  int32_t result = 0;
+  int32_t result = kVoiceProcessed;
   try {
     ZLockGuard settings(lockFree ? nullptr : &SettingsLock());
-    result = ProcessGraph(inputs, outputs, samples, a, b, c, d);
+    result = ProcessVoice(context, state, inputs, outputs, samples, ownBuffers);
   } catch (const ZException&) {
-    result = 0;
+    result = kVoiceProcessed;
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::ProcessLocked");
-    result = 0;
+    result = kVoiceProcessed;
   }
   if (!lockFree) ProcessingLock().Unlock(1);
   return result;

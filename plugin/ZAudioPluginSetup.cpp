@@ -94,6 +94,7 @@ void ZAudioPlugin::Setup_Locked() {
     ClearMIDIQueue();
     ResetForSetup();
     ResetProcessing();
+    (void)TakeProcessingReset();  // covered by the reset just run
     SetupPending = false;
     SetupLatencyCompensation();
     if (MaySleepAsChild || ParentPlugin == nullptr) WakeUp();

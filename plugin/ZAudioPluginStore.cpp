@@ -114,7 +114,7 @@ class ZStoreSettingsHost final : public ZPluginSettingsHost {
   void LoadMultiParameterValue(int32_t i, double v) override { At(i).LoadValue(v); }
   bool MultiParameterControlsOthers(int32_t i) const override { return At(i).ControlsOtherMultiParameters(); }
   void RepublishMultiParameter(int32_t i) override { At(i).Republish(); }
-  void ApplyMultiParameterLinks(int32_t i) override { At(i).ApplyToLinks(); }
+  void ApplyMultiParameterLinks(int32_t i) override { At(i).ApplyToLinks(false, true); }
   void RequestJumpRamps() override { plugin_.RequestRampReset(); }
   void Setup() override { plugin_.Setup(); }
 

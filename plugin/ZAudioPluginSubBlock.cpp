@@ -74,7 +74,9 @@ void ZChannelTraceBuffers::Prepare(int32_t channels, int32_t samples) {
 void ZAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   try {
     ProcessAudio_Prepare(inputs, n);
-    if (SetupPending) {
+    // A set-up or a parameter that resets its owner: one reset first.
+    const bool resetRequested = TakeProcessingReset();
+    if (SetupPending || resetRequested) {
       SetupPending = false;
       ResetProcessing();
     }

@@ -1,5 +1,7 @@
 #include "settings/ZStoreValues.h"
 
+#include <cmath>
+
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZVariant.h"
@@ -43,4 +45,13 @@ void StoreInt(const ZStoreContext& context, const ZHashedName& key, int32_t& val
     return;
   }
   value = node.HasAttribute(key) ? node.GetAttribute().GetInt32() : defaultValue;
+}
+
+void StoreDouble(const ZStoreContext& context, const ZHashedName& key, double& value, double defaultValue) {
+  ZDataNode& node = *context.node;
+  if (context.IsSaving()) {
+    if (std::fabs(value - defaultValue) >= 1e-10) node.SetAttribute(key, ZVariant(value));
+  } else {
+    value = node.HasAttribute(key) ? node.GetAttribute().GetDouble() : defaultValue;
+  }
 }

@@ -14,6 +14,8 @@
 //   StoreInt   a 32-bit integer, written when it differs from the default;
 //              read as a 32-bit integer (reals to the nearest integer, text
 //              by its leading digits: "12.7" is 12), never clamped.
+//   StoreDouble a double, written when it differs from the default by 1e-10
+//              or more; read as whatever number type is stored.
 //
 // Loading writes the member directly: no flag, no notification, no range.
 // The numeric parameters' helper, StoreParameter, lives with them.
@@ -30,3 +32,4 @@ struct ZStoreContext;
 void StoreBool(const ZStoreContext& context, const ZHashedName& key, uint8_t& valueByte, bool defaultValue);
 void StoreBool(const ZStoreContext& context, const ZHashedName& key, bool& value, bool defaultValue);
 void StoreInt(const ZStoreContext& context, const ZHashedName& key, int32_t& value, int32_t defaultValue);
+void StoreDouble(const ZStoreContext& context, const ZHashedName& key, double& value, double defaultValue);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZArray.h"
 #include "core/ZBuffer.h"
 #include "core/ZCharFilter.h"
 #include "core/ZException.h"
@@ -279,6 +280,30 @@ TEST(ZStringEdit, SplitIntoTheArrayThatHoldsTheTextAndTheFill) {
   a[0].Split(u',', a, a[1]);
   EXPECT_EQ(Fields(a), (std::vector<std::u16string>{u"p,,q,,r,,s,,t", u"-", u"p", u"-", u"q", u"-", u"r", u"-", u"s",
                                                     u"-", u"t"}));
+}
+
+TEST(ZStringEdit, SplitToIntegersReadsOneNumberAField) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> values;
+  };
+  for (const Case& c : std::vector<Case>{{"1,,-3,", {1, 0, -3}},
+                                         {",5", {-7, 5}},
+                                         {" 2", {0}},
+                                         {"12ab,-", {12, 0}},
+                                         {"", {}},
+                                         // Beyond int32 the number saturates.
+                                         {"99999999999,-99999999999", {2147483647, -2147483647 - 1}},
+                                         {"2147483647,-2147483648", {2147483647, -2147483647 - 1}}}) {
+    for (const ZString& s : BothKinds(c.text)) {
+      ZIntegerList out;
+      out.Add(42);
+      s.SplitToIntegers(u',', out, c.text[0] == ',' ? -7 : 0);
+      ASSERT_EQ(out.Count(), static_cast<int32_t>(c.values.size()) + 1) << c.text;
+      EXPECT_EQ(out[0], 42);
+      for (int32_t i = 0; i < out.Count() - 1; ++i) EXPECT_EQ(out[i + 1], c.values[static_cast<size_t>(i)]) << c.text;
+    }
+  }
 }
 
 TEST(ZStringEdit, SplitWordsTreatsEveryBlankAsASeparator) {

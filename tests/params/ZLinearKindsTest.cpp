@@ -286,6 +286,41 @@ TEST(ZLinearKindsTest, BlockRampsConvertTheirUnits) {
   EXPECT_EQ(amp.Mirror(), 1.0);
 }
 
+TEST(ZLinearKindsTest, GainRampsStartFromTheValueProcessedLast) {
+  double start = 0, step = 0;
+  ZDecibelParameter db(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  Define(db, -24.0, 24.0, -6.0);
+  db.SetProcessingNormalized(0.5);  // -6 dB to 0 dB
+  EXPECT_TRUE(db.GetBlockRamp(100, &start, &step, 1.0));
+  EXPECT_NEAR(start, Db(-6.0), 1e-12);
+  EXPECT_NEAR(step, (1.0 - Db(-6.0)) / 100, 1e-12);
+  // The next block starts from 0 dB and stays there.
+  EXPECT_FALSE(db.GetBlockRamp(100, &start, &step, 1.0));
+  EXPECT_NEAR(start, 1.0, 1e-12);
+  EXPECT_EQ(step, 0.0);
+
+  // The squared kind ramps the square of its value: 0.5 to 1.0 is 0.25 to 1.
+  ZRampedGainParameter volume;
+  Define(volume, 0.0, 1.0, 0.5);
+  volume.SetProcessingNormalized(1.0);
+  EXPECT_TRUE(volume.GetBlockRamp(64, &start, &step, 1.0));
+  EXPECT_NEAR(start, 0.25, 1e-12);
+  EXPECT_NEAR(start + 64 * step, 1.0, 1e-12);
+}
+
+TEST(ZLinearKindsTest, AGroupPrefixJoinsTheDisplayNameAndKeepsTheShortOne) {
+  ZDecibelParameter gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  Define(gain, -24.0, 24.0, 0.0, "Gain");
+  gain.AddGroupPrefix(ZString("In"));
+  EXPECT_EQ(ZString(gain.Name()), ZString("In - Gain"));
+  EXPECT_EQ(ZString(gain.ShortName()), ZString("Gain"));
+  // The short name is an editor text: host names keep the display name.
+  EXPECT_EQ(gain.GetName(true), ZString("In - Gain"));
+  gain.AddGroupPrefix(ZString("Height H - "));
+  EXPECT_EQ(ZString(gain.Name()), ZString("Height H - In - Gain"));
+  EXPECT_EQ(ZString(gain.ShortName()), ZString("Gain"));
+}
+
 // Saves the kind at n and loads it into a twin through the binary form:
 // the stored number, and the value the twin gets back.
 template <typename P>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZAudioPluginRoadTestPlugin.h"
+#include "params/ZPercentParameter.h"
 #include "ZPluginTestSupport.h"
 #include "ZRecordingHost.h"
 
@@ -337,6 +338,47 @@ TEST(ZAudioPluginRoadLoop, APendingResetRunsOnceBeforeTheNextSubBlock) {
   RunSilentBlock(plugin);
   EXPECT_EQ(plugin.resets, resets + 1);
   EXPECT_FALSE(plugin.SetupPending);
+}
+
+// A plug-in whose "Drive" resets its processing when it changes (host flag
+// 0x40, on by default); each processing call records the resets so far.
+class ZResettingRoadPlugin : public ZRoadPlugin {
+ public:
+  void DefineParameters() override {
+    drive.Value().SetRange(0.0, 1.0);
+    drive.InitContinuous(this, ZString("Drive"), ZString("Drive"), ZString());
+    ZRoadPlugin::DefineParameters();
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    resetsSeen.push_back(resets);
+    ZRoadPlugin::ProcessBasicPlugin(inputs, outputs, n);
+  }
+  ZPercentParameter drive;
+  std::vector<int32_t> resetsSeen;
+};
+
+TEST(ZAudioPluginRoadLoop, AResettingParameterResetsTheProcessingOnceBeforeTheNextSubBlock) {
+  ZResettingRoadPlugin plugin;
+  plugin.Settings.DisableOnSilence = 0;
+  plugin.Prepare(kRate, 2);
+  RunSilentBlock(plugin);
+  const int32_t row = plugin.FindRowOfParameter(&plugin.drive);
+  ASSERT_GE(row, 0);
+  const int32_t resets = plugin.resets;
+  plugin.resetsSeen.clear();
+
+  plugin.SetParameterFromHost(0, row, 0.75);
+  RunSilentBlock(plugin);
+  RunSilentBlock(plugin);
+  ASSERT_FALSE(plugin.resetsSeen.empty());
+  EXPECT_EQ(plugin.resetsSeen.front(), resets + 1) << "the reset runs before the sub-block";
+  EXPECT_EQ(plugin.resets, resets + 1);
+
+  // Without the flag a change resets nothing.
+  plugin.drive.ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, false);
+  plugin.SetParameterFromHost(0, row, 0.25);
+  RunSilentBlock(plugin);
+  EXPECT_EQ(plugin.resets, resets + 1);
 }
 
 }  // namespace

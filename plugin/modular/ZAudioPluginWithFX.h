@@ -1,0 +1,159 @@
+// The plug-in with child effects: a plug-in that owns other plug-in objects
+// as its children, one in each of its FX slots, in insertion order. It runs
+// none of their audio; it keeps them set up, woken, updated, registered and
+// stored together with itself, carries the slot meters the editor shows for
+// each child and makes unique slot names.
+//
+// What reaches every child (own step first unless said otherwise):
+//   Clear                 own, then every slot deleted
+//   AfterLoad             the modules' first, own last
+//   Setup_Locked          own, then per slot: the module's slot index, its
+//                         set-up; then AfterProcessorsSetup
+//   ProcessUpdate         own, then every module's (errors end the update)
+//   ResetArpeggiator      the modules' first, own last
+//   RegisterParameters    own, then per slot the slot's meters and the
+//                         module's rows under the slot's full name
+//   RecreateParameterObjects, IsLinkTarget, ClearLatencyRecheck  own and
+//                         every module's
+//   WakeUp                own; while the container may sleep, the active
+//                         slots' modules in order, stopping at the first
+//                         that may not (the container then may not either)
+//   UpdateMaxBlockSize    own, then the smallest configured maximum of all
+//                         modules (at least 1)
+//   GetSleepTail          the largest of the active slots' modules (>= 0)
+//   CanSleep              false only when an active, enabled slot whose
+//                         module is not bypassed says no
+//   FeedGainReductionMeter, FeedLevelMeter  the reporter's slot meters
+//
+// Threads: set-up under the plug-in's lock; ProcessUpdate, the meters and
+// the feeds on the audio thread without a lock of their own (a few vector
+// reductions a block, no allocation); the rest on the user-interface thread
+// or in state calls, under the locks their callers take.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZArray.h"
+#include "core/ZEvent.h"
+#include "params/ZFormattedParameters.h"
+#include "params/ZSwitchParameter.h"
+#include "params/ZUnitParameters.h"
+#include "plugin/ZAudioPlugin.h"
+#include "plugin/modular/ZModuleType.h"
+
+class ZAudioPluginWithFX : public ZAudioPlugin {
+ public:
+  // One child record: owns the module, its names, its "Enabled" switch and
+  // six meter parameters.
+  class FXSlot : public ZEventReceiver {
+   public:
+    // Makes the module with the creator from the host's description,
+    // attaches it to the host (forwarding its latency events with the
+    // host's forward option), appends the slot to the host's slots, defines
+    // the meters (not in a voice instance) and listens to the module's
+    // rename notification.
+    FXSlot(ZAudioPluginWithFX& host, const ZString& type, const ZString& name, ZModuleCreator creator);
+    // The module is cleared first, while the slot's parameters exist, and
+    // deleted last.
+    ~FXSlot() override;
+    FXSlot(const FXSlot&) = delete;
+    FXSlot& operator=(const FXSlot&) = delete;
+
+    // The host's set-up copied to the module, whose set-up then runs.
+    virtual void SetupChild();
+    // The meters into the host's table under the group name (not in a
+    // voice instance, only with the host's meters on; gain reduction and
+    // level detector only when the module reports them).
+    virtual void RegisterParameters(ZAudioPlugin& host, const ZString& group);
+    // Not a voice instance.
+    virtual bool IsActive() const { return !Module->VoiceInstance; }
+    // The module was renamed: the name counts as edited, the host's editor
+    // refreshed.
+    virtual void OnChildNameChanged(ZPluginEventPayload* payload);
+
+    // "Renamed" and the module's own settings under "PluginSettings" (an
+    // empty one is removed again), in the context's direction.
+    void StorePluginSettings(const ZStoreContext& context);
+    // One block of channels into the input or output meters (audio thread;
+    // one peak reduction a channel, no allocation).
+    void UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
+    void UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
+    bool IsEnabled() const { return Enabled.IsOn(); }
+
+    ZAudioPluginWithFX& Host;
+    std::unique_ptr<ZAudioPlugin> Module;
+    // The type's short name at construction; every store makes it the name.
+    ZString Type;
+    // Unique within the host; the group prefix of the module's host names.
+    ZString FullName;
+    // The module type id under which settings name the slot.
+    ZString Name;
+    uint8_t NameEdited = 0;
+    ZSwitchParameter Enabled;
+    ZGainParameter MeterIn;
+    ZDecibelParameter MeterInDB;
+    ZGainParameter MeterOut;
+    ZDecibelParameter MeterOutDB;
+    ZDecibelParameter MeterGainReduction;
+    ZGainParameter MeterLevelDetector;
+
+   private:
+    void DefineMeters();
+    void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
+                         int32_t samples, int32_t channelCount);
+  };
+
+  static constexpr uint8_t kChildrenHidden = 0x01;  // children's rows not host-visible
+  static constexpr uint8_t kForwardChildLatency = 0x02;
+  static constexpr uint8_t kMetersOn = 0x04;
+
+  explicit ZAudioPluginWithFX(const ZPluginCreationRecord& record);
+  ~ZAudioPluginWithFX() override;
+
+  // A slot name from base that no slot's full name uses (case ignored,
+  // accents folded): base, a space and the first free number from 1.
+  ZString MakeUniqueName(const ZString& base) const;
+  int32_t SlotCount() const { return slots_.Count(); }
+  FXSlot& Slot(int32_t i) const { return *slots_[i]; }
+  // Removes and deletes one slot; the others keep their order. The host's
+  // parameters are rebuilt afterwards by the caller (rows name the slot's).
+  void DeleteSlot(FXSlot* slot);
+  // Takes a slot out of the array without deleting it (a slot whose
+  // construction failed after it joined).
+  void DetachSlot(const FXSlot* slot);
+  // This container and every slot's module (not the modules' children).
+  void CollectPlugins(std::vector<ZAudioPlugin*>& list);
+  // After the modules' set-up; nothing here.
+  virtual void AfterProcessorsSetup() {}
+
+  uint8_t FXOptions = kChildrenHidden;
+
+  // --- what reaches every child
+  void Clear() override;
+  void AfterLoad() override;
+  void Setup_Locked() override;
+  void ProcessUpdate() override;
+  void ResetArpeggiator() override;
+  void RegisterParameters() override;
+  bool RecreateParameterObjects() override;
+  bool IsLinkTarget(const ZParameterBase* parameter) const override;
+  void ClearLatencyRecheck() override;
+  void WakeUp() override;
+  void UpdateMaxBlockSize() override;
+  int32_t GetSleepTail() override;
+  bool CanSleep() override;
+  void FeedGainReductionMeter(ZAudioPlugin* reporter, const float* const* gains, int32_t samples,
+                              int32_t channels) override;
+  void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
+                      int32_t channels) override;
+
+ private:
+  friend class FXSlot;
+  void DeleteAllSlots();
+  // The slot of a reporting module, or null.
+  FXSlot* SlotOfReporter(const ZAudioPlugin* reporter) const;
+
+  ZArray<FXSlot*> slots_;
+};

@@ -1,0 +1,116 @@
+// The child record of the plug-in with child effects: construction, the
+// module's set-up, meters and settings.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "core/ZException.h"
+#include "params/ZParameterRegistration.h"
+#include "platform/vector/ZVectorStats.h"
+#include "plugin/modular/ZAudioPluginWithFX.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
+
+namespace {
+
+constexpr double kDecibelsPerNeper = 8.685889638065037;
+
+void DefineVolumeMeter(ZGainParameter& meter, const char* name) {
+  meter.Value().SetRange(0.0, 1.0);
+  meter.Value().SetDefault(1.0);
+  meter.Value().StoreRaw(1.0);
+  meter.InitContinuous(nullptr, ZString(name), ZString("~"), ZString());
+}
+
+void DefineDecibelMeter(ZDecibelParameter& meter, const char* name, double minimumDB, double defaultDB) {
+  meter.Value().SetRange(minimumDB, 0.0);
+  meter.Value().SetDefault(defaultDB);
+  meter.Value().StoreRaw(defaultDB);
+  meter.InitContinuous(nullptr, ZString(name), ZString("~"), ZString());
+}
+
+}  // namespace
+
+using FXSlot = ZAudioPluginWithFX::FXSlot;
+
+FXSlot::FXSlot(ZAudioPluginWithFX& host, const ZString& type, const ZString& name, ZModuleCreator creator)
+    : Host(host), Type(type), FullName(type), Name(name) {
+  Module = creator != nullptr ? creator(host.Description()) : nullptr;
+  if (!Module) throw ZException(ZString("The module could not be created."));
+  host.AttachChild(*Module, (host.FXOptions & kForwardChildLatency) != 0);
+  Enabled.InitSwitch(nullptr, ZString("Enabled"), ZString("~"), ZString(), true);
+  if (!host.VoiceInstance) DefineMeters();
+  Module->OnRenamed.AddListener(this, &FXSlot::OnChildNameChanged);
+  // Last, so that a failure above leaves no slot behind in the host.
+  host.slots_.Add(this);
+}
+
+FXSlot::~FXSlot() {
+  if (!Module) return;
+  try {
+    Module->Clear();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginWithFX::FXSlot::~FXSlot");
+  }
+}
+
+void FXSlot::DefineMeters() {
+  DefineVolumeMeter(MeterIn, "Meters - In");
+  DefineDecibelMeter(MeterInDB, "Meters - In dB", -80.0, -80.0);
+  DefineVolumeMeter(MeterOut, "Meters - Out");
+  DefineDecibelMeter(MeterOutDB, "Meters - Out dB", -80.0, -80.0);
+  DefineDecibelMeter(MeterGainReduction, "Meters - Gain reduction", -40.0, 0.0);
+  DefineVolumeMeter(MeterLevelDetector, "Meters - Level detector");
+}
+
+void FXSlot::SetupChild() { Host.CopySetupToChild(*Module, true); }
+
+void FXSlot::RegisterParameters(ZAudioPlugin& host, const ZString& group) {
+  if (Host.VoiceInstance || (Host.FXOptions & kMetersOn) == 0) return;
+  for (ZParameter* meter : {static_cast<ZParameter*>(&MeterIn), static_cast<ZParameter*>(&MeterInDB),
+                            static_cast<ZParameter*>(&MeterOut), static_cast<ZParameter*>(&MeterOutDB)})
+    RegisterParameter(host, *meter, group);
+  if (Module->ReportsGainReduction) RegisterParameter(host, MeterGainReduction, group);
+  if (Module->ReportsLevelDetector) RegisterParameter(host, MeterLevelDetector, group);
+}
+
+void FXSlot::OnChildNameChanged(ZPluginEventPayload*) {
+  NameEdited = 1;
+  Host.RefreshEditor();
+}
+
+void FXSlot::StorePluginSettings(const ZStoreContext& context) {
+  static const ZHashedName kRenamed("Renamed");
+  ZDataNode& node = *context.node;
+  if (context.IsSaving()) {
+    if (NameEdited != 0) node.SetAttribute(kRenamed, ZVariant(int32_t{1}));
+  } else {
+    NameEdited = node.HasAttribute(kRenamed) && node.GetAttribute().GetBool() ? 1 : 0;
+  }
+  ZDataNode* settings = node.ProvideSubItem(ZString("PluginSettings"));
+  Module->StoreLocked(context.Nested(settings));
+  if (settings->Attributes().Count() == 0 && settings->SubItems().Count() == 0) settings->RemoveAndDelete();
+}
+
+void FXSlot::UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount) {
+  UpdateMeterPair(MeterIn, MeterInDB, channels, samples, channelCount);
+}
+
+void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount) {
+  UpdateMeterPair(MeterOut, MeterOutDB, channels, samples, channelCount);
+}
+
+// Audio thread: one peak reduction a channel, two meter updates.
+void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
+                             int32_t samples, int32_t channelCount) {
+  if ((Host.FXOptions & kMetersOn) == 0 || channels == nullptr || channels[0] == nullptr) return;
+  float peak = 0.0f;
+  if (samples > 0)
+    for (int32_t c = 0; c < channelCount; ++c)
+      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
+  float root = std::sqrt(peak);
+  if (root < FLT_MIN) root = 0.0f;
+  Module->UpdateMeterParameter(linear, root, samples);
+  Module->UpdateMeterParameterFall(decibels, kDecibelsPerNeper * std::log(std::max<double>(peak, 1e-10)), samples);
+}
