@@ -76,7 +76,9 @@ void ZFFTFilter::ApplyWindow(int32_t type) {
   const int32_t e = effective_;
   if (e < 1) return;
   if (e != windowSize_ || type != windowType_) {
-    if (window_.Count() < e) window_.SetCount(e);
+    // Sized for the longest E the taps allow, so that a later design with
+    // a longer E finds the room.
+    if (window_.Count() < e) window_.SetCount(std::max(e, Length()));
     ZWindowFunction::FillValues(window_.Data(), e, type, windowParameter_);
     windowSize_ = e;
     windowType_ = type;
@@ -114,7 +116,7 @@ void ZFFTFilter::CopyKernelFrom(const ZFFTFilter& other) {
   SetLength(other.Length());
   zvec::Copy(other.Kernel(), kernel_.Data(), other.Length());
   effective_ = other.effective_;
-  if (window_.Count() < other.windowSize_) window_.SetCount(other.windowSize_);
+  if (window_.Count() < other.window_.Count()) window_.SetCount(other.window_.Count());
   zvec::Copy(other.window_.Data(), window_.Data(), other.windowSize_);
   windowSize_ = other.windowSize_;
   windowType_ = other.windowType_;
