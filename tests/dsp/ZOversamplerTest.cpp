@@ -37,7 +37,7 @@ TEST(ZOversampler, LatencyAndTailInHostSamples) {
       {48000.0, 2, true, 513, 1024, 768, 256},   {48000.0, 4, true, 1025, 2048, 768, 256},
       {48000.0, 8, true, 2049, 4096, 768, 256},  {48000.0, 3, true, 513, 1024, 512, 171},
       {44100.0, 2, false, 0, 0, 0, 1024},        {96000.0, 16, false, 0, 0, 0, 1024},
-      {48000.0, 1, true, 0, 0, 0, 0},
+      {48000.0, 1, true, 0, 0, 0, 0},           {44100.0, 1024, true, 262145, 524288, 768, 256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.rate << " x" << c.factor << " " << c.linearPhase);
