@@ -7,7 +7,12 @@
 // Without a sanitizer (which brings its own allocator) the C allocation
 // functions count too: the arrays and the aligned sample blocks take their
 // storage from them rather than from operator new.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SOLMERION_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(SOLMERION_SANITIZED_ALLOCATOR)
 #define SOLMERION_COUNT_MALLOC 0
 #else
 #define SOLMERION_COUNT_MALLOC 1
