@@ -2,14 +2,17 @@
 // section (items = samples x sections), for cascades of 1 to 10 sections
 // over 512-sample blocks, run as separate sections and as combined pairs,
 // against a plain scalar biquad loop (double state, no limiting) over the
-// same sections.
+// same sections; and 32 all-pass sections spread from 100 Hz to 16 kHz,
+// the shape of the product's spectral spreader, the same three ways.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "dsp/ZFilterButterworth.h"
 #include "dsp/ZFilterSection.h"
+#include "bench/ZBenchSupport.h"
 #include "dsp/kernels/ZFilterKernels.h"
 
 namespace {
@@ -27,21 +30,24 @@ std::vector<ZFilterSection> Butterworth(int32_t n, bool pairable) {
   return sections;
 }
 
-std::vector<float> Signal() {
-  std::vector<float> in(kBlock);
-  uint32_t seed = 1;
-  for (float& v : in) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+// n all-pass sections at log-spaced frequencies from 100 Hz to 16 kHz.
+std::vector<ZFilterSection> AllPassSpread(int32_t n, bool pairable) {
+  std::vector<ZFilterSection> sections(n);
+  for (int32_t k = 0; k < n; ++k) {
+    const double f = 100.0 * std::pow(160.0, k / double(n - 1));
+    sections[k].Design(ZFilterSectionType::AllPass, 0.0, f, kRate, 0.7);
   }
-  return in;
+  sections[0].pairable = pairable ? 1 : 0;
+  return sections;
 }
 
-void Cascade(benchmark::State& state, bool pairs) {
+using Builder = std::vector<ZFilterSection> (*)(int32_t, bool);
+
+void Cascade(benchmark::State& state, Builder build, bool pairs) {
   const auto n = static_cast<int32_t>(state.range(0));
-  std::vector<ZFilterSection> sections = Butterworth(n, pairs);
+  std::vector<ZFilterSection> sections = build(n, pairs);
   std::vector<ZFilterSectionState> states(n);
-  const std::vector<float> in = Signal();
+  const std::vector<float> in = zbench::Noise(kBlock);
   std::vector<float> out(kBlock);
   for (auto _ : state) {
     zkernel::ProcessFilterCascade(sections.data(), states.data(), n, in.data(), out.data(), kBlock, true);
@@ -51,30 +57,23 @@ void Cascade(benchmark::State& state, bool pairs) {
   state.SetItemsProcessed(state.iterations() * kBlock * n);
 }
 
-void CascadeSeparate(benchmark::State& state) { Cascade(state, false); }
-void CascadePaired(benchmark::State& state) { Cascade(state, true); }
+void CascadeSeparate(benchmark::State& state) { Cascade(state, Butterworth, false); }
+void CascadePaired(benchmark::State& state) { Cascade(state, Butterworth, true); }
+void AllPassSeparate(benchmark::State& state) { Cascade(state, AllPassSpread, false); }
+void AllPassPaired(benchmark::State& state) { Cascade(state, AllPassSpread, true); }
 
 // The loop one would write without the kernel table: section after section
 // over the block, direct form I in double, float in and out.
-void ScalarBiquadLoop(benchmark::State& state) {
+void ScalarLoop(benchmark::State& state, Builder build) {
   const auto n = static_cast<int32_t>(state.range(0));
-  const std::vector<ZFilterSection> sections = Butterworth(n, false);
+  const std::vector<ZFilterSection> sections = build(n, false);
   std::vector<ZFilterSectionState> states(n);
-  const std::vector<float> in = Signal();
+  const std::vector<float> in = zbench::Noise(kBlock);
   std::vector<float> out(kBlock);
   for (auto _ : state) {
     const float* src = in.data();
     for (int32_t k = 0; k < n; ++k) {
-      const ZFilterSection& s = sections[k];
-      ZFilterSectionState& st = states[k];
-      double x1 = st.x1, x2 = st.x2, y1 = st.y1, y2 = st.y2;
-      for (int32_t i = 0; i < kBlock; ++i) {
-        const double x = src[i];
-        const double y = s.b0 * x + s.b1 * x1 + s.b2 * x2 + s.p1 * y1 + s.p2 * y2;
-        x2 = x1, x1 = x, y2 = y1, y1 = y;
-        out[i] = static_cast<float>(y);
-      }
-      st.x1 = x1, st.x2 = x2, st.y1 = y1, st.y2 = y2;
+      zbench::PlainSection(sections[k], states[k], src, out.data(), kBlock);
       src = out.data();
     }
     benchmark::DoNotOptimize(out.data());
@@ -83,8 +82,14 @@ void ScalarBiquadLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock * n);
 }
 
+void ScalarBiquadLoop(benchmark::State& state) { ScalarLoop(state, Butterworth); }
+void ScalarAllPassLoop(benchmark::State& state) { ScalarLoop(state, AllPassSpread); }
+
 }  // namespace
 
 BENCHMARK(CascadeSeparate)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(CascadePaired)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(ScalarBiquadLoop)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
+BENCHMARK(AllPassSeparate)->Arg(32);
+BENCHMARK(AllPassPaired)->Arg(32);
+BENCHMARK(ScalarAllPassLoop)->Arg(32);

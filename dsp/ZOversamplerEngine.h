@@ -3,8 +3,11 @@
 //   Configure        host rate, factor and high-quality mode; true when any
 //                    of them changed (rates compared within 1e-10)
 //   GetLatency       latency in host samples
+//   GetTail          how long the filters ring after the input stops, in
+//                    host samples
 //   SetChannelCount  one channel state per processed channel, each
-//                    initialised for the current configuration
+//                    initialised for the current configuration and sized
+//                    for host blocks of up to maxBlock samples
 //
 // Configured on the user-interface thread under the plug-in lock.
 //
@@ -28,7 +31,8 @@ class ZOversamplerEngine {
   virtual ~ZOversamplerEngine() = default;
   virtual bool Configure(double hostRate, int32_t factor, bool highQuality) = 0;
   virtual int32_t GetLatency() const = 0;
-  virtual void SetChannelCount(int32_t channels) = 0;
+  virtual int32_t GetTail() const = 0;
+  virtual void SetChannelCount(int32_t channels, int32_t maxBlock) = 0;
 };
 
 class ZOversamplerChannels {

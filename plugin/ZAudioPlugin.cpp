@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
-#include "dsp/ZOversamplerEngine.h"
+#include "dsp/ZOversampler.h"
 #include "gui/ZPluginEditorWindow.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/ZParameterRegistration.h"
@@ -61,7 +61,7 @@ ZAudioPlugin::~ZAudioPlugin() {
   if (ParentPlugin != nullptr) ParentPlugin->RemoveReceiver(this);
 }
 
-std::unique_ptr<ZOversamplerEngine> ZAudioPlugin::CreateOversampler() { return nullptr; }
+std::unique_ptr<ZOversamplerEngine> ZAudioPlugin::CreateOversampler() { return std::make_unique<ZOversampler>(); }
 
 // --- lifecycle
 
@@ -264,7 +264,9 @@ void ZAudioPlugin::EnsureOversampler(bool configure) {
   Oversampler->Configure(HostSampleRate, OversamplingFactor, HQOversampling.IsOn());
   LastOversamplerFactor = OversamplingFactor;
   OversamplerLatency = Oversampler->GetLatency() * OversamplingFactor / 2;
-  Oversampler->SetChannelCount(std::max(InputBuses(), OutputBuses()) * ChannelsHandled);
+  // Host blocks up to the configured maximum then run without allocating.
+  Oversampler->SetChannelCount(std::max(InputBuses(), OutputBuses()) * ChannelsHandled,
+                               std::max(ConfiguredMaxBlockSize, 1));
 }
 
 // --- set-up: ZAudioPluginSetup.cpp and ZAudioPluginLatency.cpp

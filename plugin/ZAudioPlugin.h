@@ -679,7 +679,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZCriticalSection GUILock;
 
  protected:
-  // A new oversampler; the base makes none (the DSP library supplies it).
+  // A new oversampler: the DSP library's ZOversampler. An override that
+  // makes none keeps the plug-in at factor 1 ("Oversampling is not
+  // available.").
   virtual std::unique_ptr<ZOversamplerEngine> CreateOversampler();
   // Set-up steps: the channel layout from mode, bus width and enables; the
   // latency computed, stored and reported; an oversampler made if missing.

@@ -37,8 +37,8 @@ int32_t ZAudioPlugin::GetTailSize() {
   const int32_t factor = OversamplingFactor;
   if (factor < 2) return tail;
   if (!Oversampler) Oversampler = CreateOversampler();
-  // The engine reports no tail of its own; its latency is the ringing it adds.
-  const int32_t oversampler = Oversampler ? Oversampler->GetLatency() : 0;
+  // The anti-alias filters ring on after the plug-in's own tail.
+  const int32_t oversampler = Oversampler ? Oversampler->GetTail() : 0;
   return (tail > 0 ? tail / factor : 0) + oversampler;
 }
 

@@ -131,6 +131,10 @@ void ZAnalogCrossoverState::Clear() {
   std::memset(static_cast<void*>(inline_), 0, sizeof(inline_));
 }
 
+void ZAnalogCrossoverState::ZeroRecords() {
+  std::memset(static_cast<void*>(records_), 0, sizeof(ZAnalogStateRecord) * size_t(count_));
+}
+
 float* ZAnalogCrossoverState::WorkBuffer(int32_t length) {
   if (length > workCapacity_) {
     const int32_t capacity = length <= 2 ? length : int32_t(std::bit_ceil(uint32_t(length)));

@@ -57,6 +57,8 @@ class ZAnalogCrossoverState {
   void SetCapacity(int32_t capacity);
   // Zeroes and frees the records (count and capacity 0).
   void Clear();
+  // Zeroes every record, keeping the band count and the storage.
+  void ZeroRecords();
   // Grows the work buffer to hold length floats (next power of two, 32-byte
   // aligned); allocates only when a longer block than ever before arrives.
   float* WorkBuffer(int32_t length);

@@ -14,9 +14,13 @@
 // fixed delay of N/2 zeros; from then on every N/2 input samples add N/2
 // output samples, so the output queue always holds what a block asks for.
 //
-// The kernel design that fills the spectrum belongs to the FIR crossover
-// and the oversampler's designs; SetFftSize and Response() are what they
-// fill it through.
+// Kernel design (ZFFTFilterDesign.cpp), for the FIR crossover and the
+// oversampler: the filter also keeps the kernel's taps (L of them), the
+// effective length E (the odd run of central taps that carry the sinc and
+// the window) and the window; PrepareResponse turns the taps into the
+// spectrum. Designs run on configuration threads, or under the owner's
+// lock between blocks; a redesign with the same lengths reuses the taps,
+// the window, the spectrum and the transform plan (no allocation).
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include "core/ZArray.h"
 #include "dsp/spectral/ZFFT.h"
 #include "dsp/spectral/ZSampleQueue.h"
+#include "dsp/spectral/ZWindowFunction.h"
 
 class ZFFTFilter;
 
@@ -104,6 +109,43 @@ class ZFFTFilter {
   // a time (the transform's work area is the filter's too).
   void Process(ZFFTFilterState& state, const float* input, float* output, int32_t count);
 
+  // --- kernel design
+  // L taps: growing keeps the taps and zeroes the new ones; shrinking
+  // brings the storage to the next power of two of L (the arrays' rule).
+  void SetLength(int32_t length);
+  // N = the next power of two of 2L-2 (2L-2 itself below 3); the L taps
+  // zero-padded to N and transformed forward into the response. Must follow
+  // every change of the taps before the filter processes.
+  void PrepareResponse();
+  // Windowed-sinc low-pass of L = length | 1 taps centred on tap length/2:
+  // w = 2 cutoff / rate, tap c = w, taps c +- i = sin(pi i w) / (pi i) for
+  // i up to E/2, the rest 0. A limit frequency above 0 shortens E to about
+  // 12.5 of its periods (180 rate / (4.57 pi limit), made odd, at most L).
+  // With applyWindow the E taps take the Kaiser window of the filter's
+  // attenuation (170 dB unless set). Taps only: PrepareResponse follows.
+  void DesignLowPass(double cutoff, double sampleRate, int32_t length, double limitFrequency, bool applyWindow);
+  // Multiplies taps (L-E)/2 .. (L-E)/2+E-1 by the window of E values of the
+  // type (generated again only when E or the type changed).
+  void ApplyWindow(int32_t type);
+  // Unit impulse at tap L/2 minus the taps (L-E)/2 .. (L+E)/2-1: the
+  // complementary high-pass of a symmetric low-pass.
+  void InvertToHighPass();
+  // response *= the spectrum of (unit impulse at other's centre - other's
+  // taps) at this filter's N (DC and Nyquist real, the bins between
+  // complex). Uses the filter's transform block as scratch.
+  void MultiplyByComplementOf(const ZFFTFilter& other);
+  // The taps, E and the window (CopyKernelFrom), then the response, N and
+  // the transform settings.
+  void CopyFrom(const ZFFTFilter& other);
+  void CopyKernelFrom(const ZFFTFilter& other);
+
+  int32_t Length() const { return kernel_.Count(); }
+  int32_t EffectiveLength() const { return effective_; }
+  float* Kernel() { return kernel_.Data(); }
+  const float* Kernel() const { return kernel_.Data(); }
+  double WindowParameter() const { return windowParameter_; }
+  void SetWindowParameter(double attenuationDb) { windowParameter_ = attenuationDb; }
+
   int32_t FftSize() const { return fftSize_; }
   // The kernel's spectrum: N floats, Perm layout.
   float* Response() { return response_.Data(); }
@@ -120,4 +162,13 @@ class ZFFTFilter {
   // The block being transformed, N floats: the filter's own, since its
   // transform already serves one caller at a time (no pool lock per call).
   ZAlignedArray<float> block_;
+
+  // The design: L taps, E, and the window over the E central taps (its
+  // storage only grows, so that a shorter E keeps it).
+  ZAlignedArray<float> kernel_;
+  int32_t effective_ = 0;
+  ZAlignedArray<float> window_;
+  int32_t windowSize_ = 0;
+  int32_t windowType_ = ZWindowFunction::kHann;
+  double windowParameter_ = ZWindowFunction::kDefaultKaiserAttenuationDb;
 };

@@ -51,7 +51,7 @@ void ZWindowFunction::Generate(int32_t size, int32_t type, bool complementary) {
   // A negative type would select no formula just as one above 8 does.
   if (type < 0 || type >= kTypeCount) throw ZException(ZString("Unknown signal window type."));
   float* w = samples_.Data();
-  Fill(w, size, type);
+  FillValues(w, size, type, parameter_);
   if (complementary && size > 1) {
     const int32_t h = size / 2;
     for (int32_t n = 0; n < h; ++n) w[n] = 1.0f - w[n + h];
@@ -60,7 +60,7 @@ void ZWindowFunction::Generate(int32_t size, int32_t type, bool complementary) {
   sumOfSquares_ = zvec::Dot(w, w, size);
 }
 
-void ZWindowFunction::Fill(float* w, int32_t n, int32_t type) const {
+void ZWindowFunction::FillValues(float* w, int32_t n, int32_t type, double parameter) {
   if (n == 1 || type == kRectangular) {
     zvec::Set(1.0f, w, n);
     return;
@@ -98,7 +98,7 @@ void ZWindowFunction::Fill(float* w, int32_t n, int32_t type) const {
       }
       return;
     case kKaiser: {
-      const double b = 2.0 * KaiserAlpha(parameter_);
+      const double b = 2.0 * KaiserAlpha(parameter);
       const double norm = 1.0 / BesselI0(b);
       const double centre = static_cast<double>(n / 2);  // integer middle
       const double nn = static_cast<double>(n) * n;

@@ -54,6 +54,10 @@ class ZWindowFunction {
   static const char* TypeName(int32_t type);
   // Kaiser's a for an attenuation in dB (8.88763 at 170 dB).
   static double KaiserAlpha(double attenuationDb);
+  // The n values of a window into w, as Generate fills them (parameter: the
+  // Kaiser attenuation), for owners that keep the values in storage of
+  // their own; a type outside 0 .. 8 leaves w unwritten. No allocation.
+  static void FillValues(float* w, int32_t n, int32_t type, double parameter);
 
   // Hann, no values, parameter 170 dB.
   ZWindowFunction() = default;
@@ -80,8 +84,6 @@ class ZWindowFunction {
   void SetParameter(double attenuationDb) { parameter_ = attenuationDb; }
 
  private:
-  void Fill(float* w, int32_t n, int32_t type) const;
-
   ZAlignedArray<float> samples_;
   int32_t type_ = kHann;
   int32_t size_ = 0;

@@ -20,7 +20,7 @@ namespace {
 
 class ZOversamplerDouble : public ZOversamplerEngine {
  public:
-  explicit ZOversamplerDouble(int32_t latency) : latency_(latency) {}
+  ZOversamplerDouble(int32_t latency, int32_t tail) : latency_(latency), tail_(tail) {}
   bool Configure(double rate, int32_t f, bool hq) override {
     hostRate = rate;
     factor = f;
@@ -28,15 +28,21 @@ class ZOversamplerDouble : public ZOversamplerEngine {
     return true;
   }
   int32_t GetLatency() const override { return latency_; }
-  void SetChannelCount(int32_t n) override { channels = n; }
+  int32_t GetTail() const override { return tail_; }
+  void SetChannelCount(int32_t n, int32_t block) override {
+    channels = n;
+    maxBlock = block;
+  }
 
   double hostRate = 0.0;
   int32_t factor = 0;
   bool highQuality = false;
   int32_t channels = 0;
+  int32_t maxBlock = 0;
 
  private:
   int32_t latency_;
+  int32_t tail_;
 };
 
 class ZSetupPlugin : public ZAudioPlugin {
@@ -50,7 +56,7 @@ class ZSetupPlugin : public ZAudioPlugin {
   int32_t GetPluginTailSize() const override { return tail; }
   std::unique_ptr<ZOversamplerEngine> CreateOversampler() override {
     if (!withOversampler) return nullptr;
-    auto made = std::make_unique<ZOversamplerDouble>(oversamplerLatency);
+    auto made = std::make_unique<ZOversamplerDouble>(oversamplerLatency, oversamplerTail);
     engine = made.get();
     return made;
   }
@@ -80,6 +86,7 @@ class ZSetupPlugin : public ZAudioPlugin {
   int32_t latency = 0;
   int32_t tail = -1;
   int32_t oversamplerLatency = 0;
+  int32_t oversamplerTail = 40;
   ZOversamplerDouble* engine = nullptr;
   int32_t failure = 0;
   int32_t resets = 0;
@@ -360,8 +367,8 @@ TEST(ZAudioPluginSetup, LatencyAndTailInHostSamples) {
     int32_t latency, tailSize;
   };
   const Case cases[] = {
-      {0, 100, 32, -1, 100, -1}, {3, 100, 32, -1, 57, -1}, {3, 3, 32, 0, 32, 32},
-      {0, 0, 0, 500, 0, 500},    {3, 0, 32, 500, 32, 157}, {1, 7, 5, 9, 8, 9},
+      {0, 100, 32, -1, 100, -1}, {3, 100, 32, -1, 57, -1}, {3, 3, 32, 0, 32, 40},
+      {0, 0, 0, 500, 0, 500},    {3, 0, 32, 500, 32, 165}, {1, 7, 5, 9, 8, 44},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << c.normal << " own " << c.own);

@@ -111,7 +111,8 @@ class ZFixedOversampler : public ZOversamplerEngine {
     return true;
   }
   int32_t GetLatency() const override { return 7; }
-  void SetChannelCount(int32_t n) override { channels = n; }
+  int32_t GetTail() const override { return 0; }
+  void SetChannelCount(int32_t n, int32_t) override { channels = n; }
   int32_t configured = 0;
   bool highQuality = false;
   int32_t channels = 0;

@@ -1,17 +1,55 @@
 #include "tests/support/ZAllocationCounter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+
+// Without a sanitizer (which brings its own allocator) the C allocation
+// functions count too: the arrays and the aligned sample blocks take their
+// storage from them rather than from operator new.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SOLMERION_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(SOLMERION_SANITIZED_ALLOCATOR)
+#define SOLMERION_COUNT_MALLOC 0
+#else
+#define SOLMERION_COUNT_MALLOC 1
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
+#endif
 
 namespace {
 
 thread_local int64_t allocations = 0;
 thread_local int32_t openScopes = 0;
 
+void* CountlessMalloc(std::size_t size) {
+#if SOLMERION_COUNT_MALLOC
+  return __libc_malloc(size);
+#else
+  return std::malloc(size);
+#endif
+}
+
+void* CountlessMemalign(std::size_t alignment, std::size_t size) {
+#if SOLMERION_COUNT_MALLOC
+  return __libc_memalign(alignment, size);
+#else
+  return std::aligned_alloc(alignment, size);
+#endif
+}
+
 void* Allocate(std::size_t size) {
   if (openScopes > 0) ++allocations;
   if (size == 0) size = 1;
-  void* p = std::malloc(size);
+  void* p = CountlessMalloc(size);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
@@ -20,7 +58,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   if (openScopes > 0) ++allocations;
   const std::size_t a = static_cast<std::size_t>(alignment);
   const std::size_t rounded = (size + a - 1) / a * a;
-  void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded);
+  void* p = CountlessMemalign(a, rounded == 0 ? a : rounded);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
@@ -43,3 +81,36 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#if SOLMERION_COUNT_MALLOC
+extern "C" {
+void* malloc(std::size_t size) {
+  if (openScopes > 0) ++allocations;
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  if (openScopes > 0) ++allocations;
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  if (openScopes > 0) ++allocations;
+  return __libc_realloc(p, size);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) {
+  if (openScopes > 0) ++allocations;
+  return __libc_memalign(alignment, size);
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+  if (openScopes > 0) ++allocations;
+  return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+  if (openScopes > 0) ++allocations;
+  void* p = __libc_memalign(alignment, size);
+  if (p == nullptr) return ENOMEM;
+  *out = p;
+  return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
+#endif

@@ -199,6 +199,12 @@ void RunCascade(const Access& at, int32_t n, const float* in, float* out, int32_
     if (in != out) zvec::Copy(in, out, count);
     return;
   }
+  // One section runs straight on the floats: the double buffers would only
+  // add two conversion passes, and the values are the same bit for bit.
+  if (n == 1) {
+    zkernel::ProcessFilterSectionFloat(&at.Section(0), &at.State(0), in, out, count);
+    return;
+  }
   const bool combine = request && at.Section(0).pairable != 0;
   if (count < 8) {
     RunCascadeSamples(at, n, in, out, count, combine);

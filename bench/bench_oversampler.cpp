@@ -1,0 +1,107 @@
+// The oversampler's cost per host sample: stereo 512-sample host blocks up
+// and down at 2x, 4x and 8x (the processing between them left out), in the
+// linear-phase FIR mode against the FFTW transforms that mode performs
+// (one forward and one inverse real FFT of F per F/2 oversampled samples,
+// channel and direction), and in the IIR mode against ten plain scalar
+// biquads per direction at the high rate. Items are host samples of one
+// channel; ns_per_sample is the time per item.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/ZBenchSupport.h"
+#include "dsp/ZOversampler.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr int32_t kChannels = 2;
+constexpr double kRate = 48000.0;
+
+void Oversampler(benchmark::State& state, bool linearPhase) {
+  const auto factor = static_cast<int32_t>(state.range(0));
+  ZOversampler os;
+  os.Configure(kRate, factor, linearPhase);
+  os.SetChannelCount(kChannels, kBlock);
+  const std::vector<float> in = zbench::Noise(kBlock);
+  std::vector<float> out(kBlock);
+  for (auto _ : state) {
+    for (int32_t c = 0; c < kChannels; ++c) {
+      const ZOversamplerChannels::Buffers b = os.Upsample(c, in.data(), kBlock, true);
+      benchmark::DoNotOptimize(b.input);
+      os.Downsample(c, out.data(), kBlock);
+      benchmark::DoNotOptimize(out.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  zbench::ReportSamples(state, kBlock * kChannels);
+}
+
+void OversamplerFir(benchmark::State& state) { Oversampler(state, true); }
+void OversamplerIir(benchmark::State& state) { Oversampler(state, false); }
+
+// The transforms alone: F-point r2c and c2r (FFTW_ESTIMATE, as the
+// platform plans them), as many as the FIR mode runs per block.
+void FirTransformsOnly(benchmark::State& state) {
+  const auto factor = static_cast<int32_t>(state.range(0));
+  ZOversampler os;
+  os.SetParameters(kRate, factor, true);
+  const int32_t f = os.Fir().FftSize();
+  const int32_t frames = kBlock * factor / (f / 2);  // per channel and direction
+  float* samples = fftwf_alloc_real(static_cast<size_t>(f));
+  fftwf_complex* spectrum = fftwf_alloc_complex(static_cast<size_t>(f / 2 + 1));
+  const fftwf_plan forward = fftwf_plan_dft_r2c_1d(f, samples, spectrum, FFTW_ESTIMATE);
+  const fftwf_plan inverse = fftwf_plan_dft_c2r_1d(f, spectrum, samples, FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+  const std::vector<float> in = zbench::Noise(f);
+  std::copy(in.begin(), in.end(), samples);
+  for (auto _ : state) {
+    for (int32_t k = 0; k < kChannels * 2 * frames; ++k) {
+      fftwf_execute_dft_r2c(forward, samples, spectrum);
+      fftwf_execute_dft_c2r(inverse, spectrum, samples);
+    }
+    benchmark::DoNotOptimize(samples);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(inverse);
+  fftwf_free(samples);
+  fftwf_free(spectrum);
+  zbench::ReportSamples(state, kBlock * kChannels);
+}
+
+// Ten direct-form biquads in double over the oversampled block, per
+// channel and direction, with the stuffing and the decimation.
+void IirPlainBiquads(benchmark::State& state) {
+  const auto factor = static_cast<int32_t>(state.range(0));
+  ZOversampler os;
+  os.SetParameters(kRate, factor, false);
+  const int32_t m = kBlock * factor;
+  const std::vector<float> in = zbench::Noise(kBlock);
+  std::vector<float> up(static_cast<size_t>(m)), out(kBlock);
+  ZFilterSectionState states[kChannels][2][ZOversampler::kSections] = {};
+  auto run = [&](ZFilterSectionState* st) {
+    for (int32_t k = 0; k < ZOversampler::kSections; ++k)
+      zbench::PlainSection(os.Section(k), st[k], up.data(), up.data(), m);
+  };
+  for (auto _ : state) {
+    for (int32_t c = 0; c < kChannels; ++c) {
+      std::fill(up.begin(), up.end(), 0.0f);
+      for (int32_t i = 0; i < kBlock; ++i) up[static_cast<size_t>(i * factor)] = in[static_cast<size_t>(i)] * factor;
+      run(states[c][0]);
+      run(states[c][1]);
+      for (int32_t i = 0; i < kBlock; ++i) out[static_cast<size_t>(i)] = up[static_cast<size_t>(i * factor)];
+      benchmark::DoNotOptimize(out.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  zbench::ReportSamples(state, kBlock * kChannels);
+}
+
+}  // namespace
+
+BENCHMARK(OversamplerFir)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(FirTransformsOnly)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(OversamplerIir)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK(IirPlainBiquads)->Arg(2)->Arg(4)->Arg(8);
