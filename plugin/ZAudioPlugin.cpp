@@ -264,9 +264,10 @@ void ZAudioPlugin::EnsureOversampler(bool configure) {
   Oversampler->Configure(HostSampleRate, OversamplingFactor, HQOversampling.IsOn());
   LastOversamplerFactor = OversamplingFactor;
   OversamplerLatency = Oversampler->GetLatency() * OversamplingFactor / 2;
-  // Host blocks up to the configured maximum then run without allocating.
+  // Host blocks up to the announced (or configured) maximum then run
+  // without allocating.
   Oversampler->SetChannelCount(std::max(InputBuses(), OutputBuses()) * ChannelsHandled,
-                               std::max(ConfiguredMaxBlockSize, 1));
+                               std::max({ConfiguredMaxBlockSize, HostMaxBlockSize, 1}));
 }
 
 // --- set-up: ZAudioPluginSetup.cpp and ZAudioPluginLatency.cpp
