@@ -43,13 +43,21 @@ ZUnfoldedForm FormOf(const uint8_t* bytes, int64_t n) {
   return i < n && bytes[i] == '<' ? ZUnfoldedForm::kXml : ZUnfoldedForm::kNone;
 }
 
-// Inflates the stream once. kNone when it holds no zlib data (which no
-// plain form ever begins like); else the whole unfolded document is in
-// data. Zlib data that unfolds into neither form is refused after its first
-// piece; unfolding beyond the bound for storedBytes, or zlib data damaged
-// after the first piece, raises too.
-ZUnfoldedForm InflateDocument(ZStream& stream, int64_t storedBytes, ZBuffer& data) {
+// Inflates the stream's data from position. kNone when it holds no zlib
+// data (which no plain form ever begins like); else the whole unfolded
+// document is in data. Zlib data that unfolds into neither form is refused
+// after its first piece; unfolding beyond the bound for storedBytes, or
+// zlib data damaged after the first piece, raises too.
+//
+// The first quarter of the bound (at least kUnfoldSlackBytes) is kept as
+// it comes, so a document that unfolds up to 16 times its size, or to
+// 1 MiB (every real one), is inflated once. Beyond that the rest is only
+// counted: a crafted document is refused having touched no more memory
+// than that quarter, and one within its bound is inflated a second time,
+// straight into a buffer of its exact size.
+ZUnfoldedForm InflateDocument(ZStream& stream, int64_t position, int64_t storedBytes, ZBuffer& data) {
   const int64_t maxBytes = ZDocumentLimits::MaxUnfoldedBytes(storedBytes);
+  const int64_t keepBytes = std::min(maxBytes, std::max(maxBytes / 4, ZDocumentLimits::kUnfoldSlackBytes));
   ZZlibStream inflating;
   inflating.Open(&stream, false, 100);
   data.Resize(kPieceBytes);
@@ -61,14 +69,32 @@ ZUnfoldedForm InflateDocument(ZStream& stream, int64_t storedBytes, ZBuffer& dat
   }
   const ZUnfoldedForm form = FormOf(data.Data(), size);
   if (form == ZUnfoldedForm::kNone) RaiseNoStoredForm();
-  for (int64_t n = size; n == kPieceBytes;) {
+  int64_t kept = size;
+  ZBuffer counted;
+  for (int64_t n = size; n == kPieceBytes; size += n) {
     if (size > maxBytes) ZDocumentLimits::RaiseUnfoldsTooFar(storedBytes);
-    if (data.Size() - size < kPieceBytes) data.Resize(std::min(data.Size() * 2, maxBytes + kPieceBytes));
-    n = inflating.Read(data.Data() + size, kPieceBytes);
-    size += n;
+    if (kept < keepBytes) {
+      if (data.Size() - kept < kPieceBytes) data.Resize(std::min(data.Size() * 2, keepBytes + kPieceBytes));
+      n = inflating.Read(data.Data() + kept, kPieceBytes);
+      kept += n;
+    } else {
+      if (counted.IsEmpty()) counted.Resize(kPieceBytes);
+      n = inflating.Read(counted.Data(), kPieceBytes);
+    }
   }
   if (size > maxBytes) ZDocumentLimits::RaiseUnfoldsTooFar(storedBytes);
   inflating.Close();
+  if (kept < size) {
+    counted.Free();
+    stream.Seek(position, kSeekStart);
+    inflating.Open(&stream, false, 100);
+    data.Free();
+    data.Resize(size);
+    int64_t got = 0;
+    for (int64_t n = 1; got < size && n > 0; got += n) n = inflating.Read(data.Data() + got, size - got);
+    if (got != size) throw ZException(ZString("Source compressed stream has invalid content."), kErrorReadWrite);
+    inflating.Close();
+  }
   data.Resize(size);
   return form;
 }
@@ -79,7 +105,7 @@ void LoadAnyForm(ZDataNode& node, ZStream& stream, int64_t storedBytes) {
   const int64_t position = PositionOrZero(stream);
   {
     ZBuffer unfolded;
-    const ZUnfoldedForm form = InflateDocument(stream, storedBytes, unfolded);
+    const ZUnfoldedForm form = InflateDocument(stream, position, storedBytes, unfolded);
     if (form == ZUnfoldedForm::kZbx) {
       node.Clear();
       node.ReadZbx(unfolded, 4);
