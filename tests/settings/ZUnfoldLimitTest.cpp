@@ -200,6 +200,31 @@ TEST(ZUnfoldLimitTest, RealDocumentsOfAnySizeStillLoad) {
     EXPECT_EQ(state.Compare(back), 0) << form.what;
   }
 
+  // Sparse samples compress 16 to 64 times: more than the loader keeps
+  // as it inflates, so it counts the rest and inflates again; it loads.
+  {
+    ZDataNode sparse(ZString("sparse"));
+    std::vector<uint8_t> samples(size_t{4} << 20, 0);
+    uint32_t x = 99;
+    for (size_t i = 0; i < samples.size(); i += 48) {
+      x = x * 1664525u + 1013904223u;
+      samples[i] = static_cast<uint8_t>(x >> 24);
+    }
+    sparse.AppendSubItem(ZString("Samples"))
+        ->SetBinaryValue(samples.data(), static_cast<int64_t>(samples.size()), false);
+    ZBlockStream packed;
+    sparse.SaveZbx(packed, true);
+    const double ratio = static_cast<double>(samples.size()) / static_cast<double>(packed.GetSize());
+    std::printf("[ ratio   ] sparse samples   %9zu bytes unfold from %8lld: %.1f times\n", samples.size(),
+                static_cast<long long>(packed.GetSize()), ratio);
+    ASSERT_GT(ratio, ZDocumentLimits::kUnfoldRatio / 4.0);
+    ASSERT_LT(ratio, ZDocumentLimits::kUnfoldRatio * 0.9);
+    ZDataNode back;
+    packed.Seek(0, kSeekStart);
+    back.LoadFromStream(packed, packed.GetSize());
+    EXPECT_EQ(sparse.Compare(back), 0);
+  }
+
   // A silent 900 KB blob compresses a thousand times and still unfolds
   // within the slack; at 3 MB it is refused unless no stored size is given.
   for (const int64_t blob : {900 << 10, 3 << 20}) {
