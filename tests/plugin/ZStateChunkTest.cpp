@@ -322,7 +322,9 @@ TEST(ZStateChunk, ACompressedChunkThatUnfoldsFarBeyondItsSizeIsRefused) {
     const int64_t grown = testsupport::ResidentBytes() - resident;
     std::printf("[ refusal ] %-26s %8lld bytes: %7.2f ms, resident %+.1f MiB\n", c.what,
                 static_cast<long long>(chunk.Size()), ms, static_cast<double>(grown) / (1 << 20));
-    EXPECT_LT(grown, int64_t{16} << 20) << c.what;
+    if (testsupport::kResidentMemoryShowsReleases) {
+      EXPECT_LT(grown, int64_t{16} << 20) << c.what;
+    }
     ExpectValues(*target.plugin, expected, c.what);
     EXPECT_EQ(target.plugin->UndoHistory().Count(), 1) << c.what;
     ASSERT_EQ(ZMessageCapture::Messages().size(), 1u) << c.what;

@@ -120,7 +120,9 @@ TEST(ZUnfoldLimitTest, CompressedBombsAreRefusedFastAndLeaveNothingResident) {
     const int64_t after = ResidentBytes();
     std::printf("[ refusal ] %-28s %8zu stored bytes: %7.2f ms, resident %+.1f MiB\n", c.what, c.bytes.size(), ms,
                 static_cast<double>(after - before) / static_cast<double>(kMiB));
-    EXPECT_LT(after - before, kResidentSlack) << c.what;
+    if (testsupport::kResidentMemoryShowsReleases) {
+      EXPECT_LT(after - before, kResidentSlack) << c.what;
+    }
     EXPECT_EQ(node.Attributes().Count(), 0) << c.what;
     EXPECT_EQ(node.SubItems().Count(), 0) << c.what;
   }
@@ -265,7 +267,9 @@ TEST(ZUnfoldLimitTest, ALargeDocumentLeavesNothingResidentOnceItIsGone) {
   const int64_t after = ResidentBytes();
   std::printf("[ pool    ] resident %+.1f MiB after half a million nodes came and went\n",
               static_cast<double>(after - before) / static_cast<double>(kMiB));
-  EXPECT_LT(after - before, kResidentSlack);
+  if (testsupport::kResidentMemoryShowsReleases) {
+    EXPECT_LT(after - before, kResidentSlack);
+  }
   EXPECT_LE(ZDataNodePool::Instance().UnusedBlockCount() * static_cast<int64_t>(ZRecordPool::kBlockBytes),
             ZRecordPool::kKeptUnusedBytes + static_cast<int64_t>(ZRecordPool::kBlockBytes));
 }

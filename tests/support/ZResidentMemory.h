@@ -7,7 +7,23 @@
 #include <cstdint>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SOLMERION_RESIDENT_UNMEASURABLE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SOLMERION_RESIDENT_UNMEASURABLE 1
+#endif
+#endif
+
 namespace testsupport {
+
+// The sanitizers keep freed memory in quarantine and their shadow of
+// unmapped memory resident, so what a test gives back does not show there.
+#ifdef SOLMERION_RESIDENT_UNMEASURABLE
+constexpr bool kResidentMemoryShowsReleases = false;
+#else
+constexpr bool kResidentMemoryShowsReleases = true;
+#endif
 
 // Resident bytes of this process now (the second field of
 // /proc/self/statm, in pages); 0 when it cannot be read.
