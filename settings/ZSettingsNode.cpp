@@ -84,7 +84,7 @@ void ZDocumentLimits::Set(int64_t maxBytes, int64_t maxRecords) {
 int64_t ZDocumentLimits::MaxUnfoldedBytes(int64_t storedBytes) {
   const int64_t absolute = MaxBytes();
   if (storedBytes < 0) return absolute;
-  // Above this the product would pass the absolute cap anyway.
+  // From here on the ratio bound passes the absolute cap (and could overflow).
   if (storedBytes >= absolute / kUnfoldRatio) return absolute;
   return std::min(absolute, storedBytes * kUnfoldRatio + kUnfoldSlackBytes);
 }

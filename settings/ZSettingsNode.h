@@ -292,9 +292,9 @@ struct ZDocumentLimits {
   // A compressed document whose stored size is known (a chunk, a preset
   // file, the clipboard's text) unfolds to at most kUnfoldRatio times that
   // size plus kUnfoldSlackBytes. Real documents compress 3 to 20 times;
-  // deflate reaches about 1000 times only on runs no writer of documents
-  // produces, so the bound cuts a crafted input's reach 16-fold while any
-  // document up to 1 MiB passes whatever its ratio.
+  // deflate reaches about 1000 times only on long runs (crafted data, a
+  // silent blob), so the bound cuts a crafted input's reach 16-fold while
+  // any document up to 1 MiB passes whatever its ratio.
   static constexpr int64_t kUnfoldRatio = 64;
   static constexpr int64_t kUnfoldSlackBytes = int64_t{1} << 20;
 
@@ -315,8 +315,9 @@ struct ZDocumentLimits {
   [[noreturn]] static void RaiseTooManyRecords();
   // For a compressed document of storedBytes that unfolds beyond
   // MaxUnfoldedBytes: "Invalid file contents. The compressed document
-  // unfolds to more than {0} bytes, over 64 times its {1} stored bytes."
-  // when the ratio bound is the one passed, else RaiseTooLarge.
+  // unfolds to more than {0} bytes, over {1} times its {2} stored bytes."
+  // (the bound, kUnfoldRatio, storedBytes) when the ratio bound is the one
+  // passed, else RaiseTooLarge.
   [[noreturn]] static void RaiseUnfoldsTooFar(int64_t storedBytes);
 };
 

@@ -286,9 +286,10 @@ TEST(ZStateChunk, BytesThatAreNoWholeDocumentKeepTheStateAndFail) {
   }
 }
 
-// A small chunk that unfolds to hundreds of megabytes (tiny ZBX nodes), and
-// a megabyte of compressed zeros, are refused with the loading message
-// before they unfold much: the state and the undo history stay, and the
+// A 68 KB chunk of tiny ZBX nodes (55 MB unfolded, millions of nodes and
+// over a gigabyte of them if it were read), and a megabyte of compressed
+// zeros (828 MB), are refused with the loading message before they unfold
+// much: the state and the undo history stay, and the
 // memory the load took is back. A real chunk of a few megabytes, compressed,
 // still loads. The refusal times are printed, not checked.
 TEST(ZStateChunk, ACompressedChunkThatUnfoldsFarBeyondItsSizeIsRefused) {

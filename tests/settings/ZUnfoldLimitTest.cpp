@@ -81,10 +81,11 @@ TEST(ZUnfoldLimitTest, CompressedRepeatIsOneValidZlibStream) {
   EXPECT_EQ(node.SubItems().Count(), (inflated - 8) / 4);
 }
 
-// A 68 KB chunk of tiny ZBX nodes once took 1.5 s and 953 MB (and left the
-// node pool holding 892 MB); 1 MB of compressed zeros took 6.7 s. Each is
-// refused now before it unfolds much, with a message that says why, and the
-// memory it took is gone again. The times are printed, not checked.
+// A 68 KB chunk of tiny ZBX nodes (55 MB unfolded) once took 1.5 s and
+// 953 MB of nodes (and left the node pool holding 892 MB); 1 MB of
+// compressed zeros (828 MB unfolded) took 6.7 s. Each is refused now before
+// it unfolds much, with a message that says why, and the memory it took is
+// gone again. The times are printed, not checked.
 TEST(ZUnfoldLimitTest, CompressedBombsAreRefusedFastAndLeaveNothingResident) {
   struct Case {
     const char* what;
