@@ -4,10 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "core/ZException.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
+#include "tests/support/ZCompressedBomb.h"
 
 namespace {
 
@@ -88,5 +91,47 @@ void BM_ZbxParse(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * PlainSize());
 }
 BENCHMARK(BM_ZbxParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// How long a chunk that unfolds far beyond its size takes to be refused:
+// 68 KB of tiny ZBX nodes or XML elements (once 1.5 s and 953 MB), 1 MB of
+// compressed zeros (once 6.7 s). Beside it, the same loader on a real
+// compressed document of about the same unfolded size as the bound.
+std::string Bomb(int64_t kind) {
+  switch (kind) {
+    case 0: return testsupport::CompressedRepeat(std::string("\0ZBXXr\0", 7), std::string("Xa\0/", 4), "~", 68 << 10);
+    case 1: return testsupport::CompressedRepeat("<r>", "<a/>", "</r>", 68 << 10);
+    default: return testsupport::CompressedRepeat(std::string(), std::string(1, '\0'), std::string(), 1 << 20);
+  }
+}
+
+void BM_RefuseUnfoldingChunk(benchmark::State& state) {
+  const std::string bomb = Bomb(state.range(0));
+  ZBlockStream stream;
+  stream.Write(bomb.data(), static_cast<int64_t>(bomb.size()));
+  for (auto _ : state) {
+    stream.Seek(0, kSeekStart);
+    ZDataNode node;
+    try {
+      node.LoadFromStream(stream, static_cast<int64_t>(bomb.size()));
+      state.SkipWithError("the bomb loaded");
+    } catch (const ZException&) {
+    }
+  }
+  state.counters["stored_bytes"] = static_cast<double>(bomb.size());
+}
+BENCHMARK(BM_RefuseUnfoldingChunk)->ArgName("zbx_xml_zeros")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCompressedDocument(benchmark::State& state) {
+  ZBlockStream stream;
+  Document().SaveZbx(stream, true);
+  for (auto _ : state) {
+    stream.Seek(0, kSeekStart);
+    ZDataNode node;
+    node.LoadFromStream(stream, stream.GetSize());
+    benchmark::DoNotOptimize(node.SubItems().Count());
+  }
+  state.SetBytesProcessed(state.iterations() * PlainSize());
+}
+BENCHMARK(BM_LoadCompressedDocument)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -44,10 +44,11 @@ bool ZAudioPlugin::LoadChunk(const ZBuffer& chunk) {
     stream.AttachBuffer(chunk);
     // The whole document is read before anything of the state changes:
     // bytes in none of the stored forms, a damaged document, one nested
-    // too deeply or too large are refused here and the current state (and
-    // its undo history) stays.
+    // too deeply or too large, or compressed to unfold far beyond the
+    // chunk's own size, are refused here and the current state (and its
+    // undo history) stays.
     ZDataNode node;
-    node.LoadFromStream(stream);
+    node.LoadFromStream(stream, chunk.Size());
     ZStoreContext context;
     context.flags = 0;
     context.node = &node;

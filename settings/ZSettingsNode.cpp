@@ -81,6 +81,27 @@ void ZDocumentLimits::Set(int64_t maxBytes, int64_t maxRecords) {
   gMaxDocumentRecords.store(maxRecords > 0 ? maxRecords : kDefaultMaxRecords, std::memory_order_relaxed);
 }
 
+int64_t ZDocumentLimits::MaxUnfoldedBytes(int64_t storedBytes) {
+  const int64_t absolute = MaxBytes();
+  if (storedBytes < 0) return absolute;
+  // From here on the ratio bound passes the absolute cap (and could overflow).
+  if (storedBytes >= absolute / kUnfoldRatio) return absolute;
+  return std::min(absolute, storedBytes * kUnfoldRatio + kUnfoldSlackBytes);
+}
+
+void ZDocumentLimits::RaiseUnfoldsTooFar(int64_t storedBytes) {
+  const int64_t limit = MaxUnfoldedBytes(storedBytes);
+  if (limit >= MaxBytes()) RaiseTooLarge();
+  throw ZException::FromFormatter(
+      ZString(),
+      ZFormatter(ZString("Invalid file contents. The compressed document unfolds to more than {0} bytes, over {1} "
+                         "times its {2} stored bytes."))
+          .AddInteger(limit)
+          .AddInteger(kUnfoldRatio)
+          .AddInteger(storedBytes),
+      kErrorReadWrite);
+}
+
 void ZDocumentLimits::RaiseTooDeep() {
   throw ZException(ZString("Invalid file contents. The document is nested deeper than 256 levels."), kErrorReadWrite);
 }
@@ -216,7 +237,14 @@ ZDataNode::ZDataNode() = default;
 
 ZDataNode::ZDataNode(const ZString& name) : name_(name) {}
 
-ZDataNode::~ZDataNode() = default;
+ZDataNode::~ZDataNode() {
+  // A root's tree goes back to the pools; a large one's blocks go back to
+  // the system. Pooled nodes leave that to their root.
+  if (pooled_ || !subItems_.First()) return;
+  subItems_.DeleteAll(false);
+  attributes_.Clear();
+  ZDataNodePool::ReleaseUnusedBlocks();
+}
 
 ZDataNode* ZDataNode::New(const ZString& name) {
   void* record = ZDataNodePool::Instance().Allocate();

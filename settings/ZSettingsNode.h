@@ -79,18 +79,27 @@ int32_t ZCompareNamesNoCase(const ZBasicText<N>& a, const ZBasicText<M>& b) {
   return a.IsLiteral() ? against(a.Data8()) : against(a.Data16());
 }
 
-// A process-wide pool of equal-sized records: 1 MiB blocks from the heap,
-// carved one record after another, released records reused last-in
-// first-out before anything new is carved. Blocks are kept while the
-// library is loaded; ReleaseWhenUnused (at unload) frees them once no
-// record is handed out any more, at once or with the Free of the last one,
-// so static owners that give their records back late still find the pool.
-// Every Allocate and Free holds the pool's own lock; they may block, and
-// Allocate may call the heap.
+// A process-wide pool of equal-sized records: 1 MiB blocks mapped from the
+// system, carved one record after another, released records reused
+// last-in first-out before anything new is carved. Each block counts its
+// records in use; ReleaseUnusedBlocks gives wholly unused blocks back to
+// the system, so one large document does not stay resident after it is
+// gone: the two process pools do it whenever a root document's tree goes
+// and more than kReleaseAboveBytes lie unused, down to kKeptUnusedBytes
+// (what the next document of that size finds without asking the system).
+// ReleaseWhenUnused (at unload) frees every block once no record is handed
+// out any more, at once or with the Free of the last one, so static owners
+// that give their records back late still find the pool. Every call holds
+// the pool's own lock; they may block, and Allocate may call the system.
 class ZRecordPool {
  public:
   static constexpr size_t kBlockBytes = 1u << 20;
+  // Unused blocks of a process pool: more than this many bytes of them go
+  // back to the system after a document, down to the kept ones.
+  static constexpr int64_t kReleaseAboveBytes = int64_t{8} << 20;
+  static constexpr int64_t kKeptUnusedBytes = int64_t{4} << 20;
 
+  // recordSize is rounded up to the record alignment.
   explicit ZRecordPool(size_t recordSize);
   // Frees every block; no record may be in use. The process-wide pools
   // are never destroyed.
@@ -104,31 +113,48 @@ class ZRecordPool {
   // Gives a record back; its contents have been destroyed. Null is ignored.
   void Free(void* record);
 
-  // From now on the blocks go back to the heap whenever no record is out.
+  // When the blocks without a record in use hold more than aboveBytes, all
+  // of them but the newest keepBytes worth go back to the system (the
+  // newest block, being carved, always stays); their released records
+  // leave the free list, the others keep their order. Walks the free list
+  // once: O(records released and not reused).
+  void ReleaseUnusedBlocks(int64_t aboveBytes, int64_t keepBytes);
+  // From now on the blocks go back to the system whenever no record is out.
   void ReleaseWhenUnused();
 
   size_t RecordSize() const { return recordSize_; }
   // Records handed out and not given back.
   int64_t RecordsInUse() const;
-  // Blocks taken from the heap so far.
+  // Blocks taken from the system and not given back.
   int64_t BlockCount() const;
+  // Blocks among them without a record in use.
+  int64_t UnusedBlockCount() const;
 
  private:
   struct FreeRecord {
     FreeRecord* next;
   };
+  // At the start of every block, inside the lead of eight record sizes.
+  struct BlockHeader {
+    BlockHeader* previous;  // the next older block
+    int64_t used;           // records of this block handed out
+  };
+
+  static BlockHeader* BlockOf(const void* record) {
+    return reinterpret_cast<BlockHeader*>(reinterpret_cast<uintptr_t>(record) & ~uintptr_t{kBlockBytes - 1});
+  }
+  void FreeBlocks();
 
   size_t recordSize_;
-  void* blocks_ = nullptr;          // newest block; its first 8 bytes link the one before
+  BlockHeader* blocks_ = nullptr;   // newest block, the one being carved
   unsigned char* carve_ = nullptr;  // next unused record of the newest block
   unsigned char* carveEnd_ = nullptr;
   FreeRecord* freeList_ = nullptr;  // released records, most recent first
   int64_t blockCount_ = 0;
+  int64_t unusedBlocks_ = 0;
   int64_t inUse_ = 0;
   bool releaseWhenUnused_ = false;
   mutable ZCriticalSection lock_;
-
-  void FreeBlocks();
 };
 
 // The two pools of the process.
@@ -136,6 +162,9 @@ struct ZDataNodePool {
   static ZRecordPool& Instance();
   // Returns a node's memory after its contents were destroyed.
   static void Free(void* record) { Instance().Free(record); }
+  // Both pools give back their unused blocks beyond kKeptUnusedBytes when
+  // more than kReleaseAboveBytes lie unused: after a document's tree went.
+  static void ReleaseUnusedBlocks();
 };
 struct ZNodePool {
   static ZRecordPool& Instance();
@@ -260,8 +289,21 @@ struct ZDocumentLimits {
   // Nodes plus attributes of one document.
   static constexpr int64_t kDefaultMaxRecords = int64_t{1} << 22;
 
+  // A compressed document whose stored size is known (a chunk, a preset
+  // file, the clipboard's text) unfolds to at most kUnfoldRatio times that
+  // size plus kUnfoldSlackBytes. Real documents compress 3 to 20 times;
+  // deflate reaches about 1000 times only on long runs (crafted data, a
+  // silent blob), so the bound cuts a crafted input's reach 16-fold while
+  // any document up to 1 MiB passes whatever its ratio.
+  static constexpr int64_t kUnfoldRatio = 64;
+  static constexpr int64_t kUnfoldSlackBytes = int64_t{1} << 20;
+
   static int64_t MaxBytes();
   static int64_t MaxRecords();
+  // The bytes a compressed document of storedBytes may unfold to: the
+  // ratio bound, never above MaxBytes; MaxBytes for a negative size
+  // (unknown).
+  static int64_t MaxUnfoldedBytes(int64_t storedBytes);
   // Process-wide; for tests and tools. Values below 1 restore the defaults.
   static void Set(int64_t maxBytes, int64_t maxRecords);
 
@@ -271,6 +313,12 @@ struct ZDocumentLimits {
   [[noreturn]] static void RaiseTooLarge();
   // "Invalid file contents. The document holds more than {0} nodes and attributes."
   [[noreturn]] static void RaiseTooManyRecords();
+  // For a compressed document of storedBytes that unfolds beyond
+  // MaxUnfoldedBytes: "Invalid file contents. The compressed document
+  // unfolds to more than {0} bytes, over {1} times its {2} stored bytes."
+  // (the bound, kUnfoldRatio, storedBytes) when the ratio bound is the one
+  // passed, else RaiseTooLarge.
+  [[noreturn]] static void RaiseUnfoldsTooFar(int64_t storedBytes);
 };
 
 class ZDataNode {
@@ -285,7 +333,8 @@ class ZDataNode {
   ZDataNode();
   explicit ZDataNode(const ZString& name);
   // Deletes attributes and the whole subtree (their records back to the
-  // pools). A pooled node is destroyed through Delete.
+  // pools; for a root, the pools then give large unused parts back to the
+  // system). A pooled node is destroyed through Delete.
   ~ZDataNode();
   ZDataNode(const ZDataNode&) = delete;
   ZDataNode& operator=(const ZDataNode&) = delete;
@@ -435,14 +484,22 @@ class ZDataNode {
   void SaveXml(ZStream& stream, bool compress, bool compact = false) const;
 
   // --- whole documents
-  // The document from the stream's position on, in any stored form: ZBX,
-  // XML (each plain or compressed) or "$" + base64 of any of them, tried in
-  // that order with the stream sought back between attempts. A ZBX
-  // document whose header was recognised and whose records then fail
-  // raises its own complaint; bytes that are no stored form raise "Invalid
-  // file contents. The data is in none of the stored forms of a settings
-  // document." (code 256); an empty stream raises the stream read error.
-  void LoadFromStream(ZStream& stream);
+  // The document from the stream's position on, in any stored form: ZBX or
+  // XML, each plain or compressed, or "$" + base64 of any of them. The
+  // stream is inflated once, and the first unfolded bytes tell the form;
+  // data that is no zlib stream is tried in the plain forms and the text
+  // form next, from the same position. A ZBX document whose header was
+  // recognised, or a compressed document, that then fails raises its own
+  // complaint; bytes that are no stored form (zlib data that unfolds into
+  // neither form included) raise "Invalid file contents. The data is in
+  // none of the stored forms of a settings document." (code 256); an empty
+  // stream raises the stream read error. storedBytes, for a document from
+  // outside whose size is known (a chunk, a preset, the clipboard's text),
+  // bounds what a compressed form may unfold to
+  // (ZDocumentLimits::MaxUnfoldedBytes); negative: the absolute caps only.
+  // After a failure the node is left empty (its name may have changed).
+  void LoadFromStream(ZStream& stream, int64_t storedBytes = -1);
+  // LoadFromStream bounded by the file's size.
   void LoadFromFile(const ZString& path);
   // The ZBX form (compressed when asked), or XML while ZBX is disabled;
   // the file is touched only once the document is serialised.

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings document loader, which tries every
 // stored form (ZBX plain and compressed, XML plain and compressed, "$" and
-// base64). Any outcome but a document or a ZException is a fault.
+// base64), bounded by their size as a state chunk is. Any outcome but a
+// document or a ZException is a fault.
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input.Attach(data, static_cast<int64_t>(size));
   ZDataNode node(ZString("root"));
   try {
-    node.LoadFromStream(input);
+    node.LoadFromStream(input, static_cast<int64_t>(size));
   } catch (const ZException&) {
     return 0;
   }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +21,8 @@
 #include "settings/ZSettingsNode.h"
 #include "system/ZBase64.h"
 #include "system/ZBlockStream.h"
+#include "tests/support/ZCompressedBomb.h"
+#include "tests/support/ZResidentMemory.h"
 
 namespace {
 
@@ -279,6 +284,72 @@ TEST(ZStateChunk, BytesThatAreNoWholeDocumentKeepTheStateAndFail) {
       EXPECT_EQ(shown.substr(head.size()), std::u16string(c.reason)) << c.what;
     }
   }
+}
+
+// A 68 KB chunk of tiny ZBX nodes (55 MB unfolded, millions of nodes and
+// over a gigabyte of them if it were read), and a megabyte of compressed
+// zeros (828 MB), are refused with the loading message before they unfold
+// much: the state and the undo history stay, and the
+// memory the load took is back. A real chunk of a few megabytes, compressed,
+// still loads. The refusal times are printed, not checked.
+TEST(ZStateChunk, ACompressedChunkThatUnfoldsFarBeyondItsSizeIsRefused) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {"68 KB of tiny ZBX nodes",
+       testsupport::CompressedRepeat(std::string("\0ZBXXr\0", 7), std::string("Xa\0/", 4), "~", 68 << 10),
+       u"Invalid file contents. The compressed document unfolds to more than "},
+      {"1 MB of compressed zeros", testsupport::CompressedRepeat(std::string(), std::string(1, '\0'), std::string(), 1 << 20),
+       u"Invalid file contents. The data is in none of the stored forms of a settings document."},
+  };
+  const double before[kParameters] = {0.125, 0.25, 0.375, 0.625, 0.75, 0.875};
+  for (const Case& c : cases) {
+    ZAttached target;
+    target.plugin->Set(before);
+    target.plugin->Edit(0, 0.0625);
+    double expected[kParameters];
+    std::copy(std::begin(before), std::end(before), expected);
+    expected[0] = 0.0625;
+    const ZBuffer chunk = Bytes(c.bytes);
+
+    ZMessageCapture messages;
+    const int64_t resident = testsupport::ResidentBytes();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(target.plugin->LoadChunk(chunk)) << c.what;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const int64_t grown = testsupport::ResidentBytes() - resident;
+    std::printf("[ refusal ] %-26s %8lld bytes: %7.2f ms, resident %+.1f MiB\n", c.what,
+                static_cast<long long>(chunk.Size()), ms, static_cast<double>(grown) / (1 << 20));
+    if (testsupport::kResidentMemoryShowsReleases) {
+      EXPECT_LT(grown, int64_t{16} << 20) << c.what;
+    }
+    ExpectValues(*target.plugin, expected, c.what);
+    EXPECT_EQ(target.plugin->UndoHistory().Count(), 1) << c.what;
+    ASSERT_EQ(ZMessageCapture::Messages().size(), 1u) << c.what;
+    const std::u16string head = u"Error loading plugin settings for My Plug-in 2!.\n\n" + std::u16string(c.reason);
+    EXPECT_EQ(ZMessageCapture::Messages()[0].substr(0, head.size()), head) << c.what;
+  }
+
+  // A real state with a few megabytes of module settings, compressed.
+  ZAttached source;
+  source.plugin->Set(kOddValues);
+  const std::unique_ptr<ZDataNode> document = Parse(SaveOf(*source.plugin));
+  ZDataNode* modules = document->AppendSubItem(ZString("Modules"));
+  for (int32_t m = 0; m < 50000; ++m) {
+    ZDataNode* module = modules->AppendSubItem(ZString("Module"));
+    module->SetAttribute(ZHashedName("id"), ZVariant(int32_t{m}));
+    module->SetAttribute(ZHashedName("Gain"), ZVariant(static_cast<double>(m % 997) / 997.0));
+    module->SetAttribute(ZHashedName("Mix"), ZVariant(0.5));
+    module->SetAttribute(ZHashedName("Name"), ZVariant(ZString("Dynamics")));
+  }
+  ZBlockStream packed;
+  document->SaveZbx(packed, true);
+  ZAttached target;
+  EXPECT_TRUE(target.plugin->LoadChunk(Bytes(packed))) << "a large compressed state";
+  ExpectValues(*target.plugin, kOddValues, "a large compressed state");
 }
 
 // A stream that takes no bytes.

@@ -379,6 +379,49 @@ TEST(ZRecordPoolTest, NewBlocksOnceOneIsCarved) {
   EXPECT_EQ(pool.BlockCount(), 2);
 }
 
+// Blocks whose records all came back go to the system, the newest (being
+// carved) excepted, once they hold more than the pool keeps; the records
+// of the other blocks stay released in their order.
+TEST(ZRecordPoolTest, UnusedBlocksGoBackToTheSystemAndTheOthersStay) {
+  constexpr size_t kRecord = 4096;
+  ZRecordPool pool(kRecord);
+  const int64_t perBlock = (ZRecordPool::kBlockBytes - 8 * kRecord) / kRecord;
+  std::vector<std::vector<void*>> blocks(5);
+  for (auto& records : blocks)
+    for (int64_t i = 0; i < perBlock; ++i) records.push_back(pool.Allocate());
+  void* carved = pool.Allocate();  // opens a sixth block
+  ASSERT_EQ(pool.BlockCount(), 6);
+  // Blocks 1 to 3 come back whole, block 0 in part, block 4 not at all.
+  for (int b : {1, 2, 3})
+    for (void* record : blocks[static_cast<size_t>(b)]) pool.Free(record);
+  pool.Free(blocks[0][5]);
+  pool.Free(blocks[0][7]);
+  EXPECT_EQ(pool.UnusedBlockCount(), 3);
+
+  constexpr int64_t kBlock = static_cast<int64_t>(ZRecordPool::kBlockBytes);
+  pool.ReleaseUnusedBlocks(3 * kBlock, 0);
+  EXPECT_EQ(pool.BlockCount(), 6);
+  // Above two blocks' worth, down to one kept: the newest unused one.
+  pool.ReleaseUnusedBlocks(2 * kBlock, kBlock);
+  EXPECT_EQ(pool.BlockCount(), 4);
+  EXPECT_EQ(pool.UnusedBlockCount(), 1);
+  pool.ReleaseUnusedBlocks(0, 0);
+  EXPECT_EQ(pool.BlockCount(), 3);
+  EXPECT_EQ(pool.UnusedBlockCount(), 0);
+  EXPECT_EQ(pool.RecordsInUse(), 2 * perBlock - 2 + 1);
+  EXPECT_EQ(pool.Allocate(), blocks[0][7]);
+  EXPECT_EQ(pool.Allocate(), blocks[0][5]);
+  void* next = pool.Allocate();
+  EXPECT_EQ(static_cast<unsigned char*>(next) - static_cast<unsigned char*>(carved), static_cast<ptrdiff_t>(kRecord));
+
+  // The newest block stays even when nothing of it is in use.
+  pool.Free(carved);
+  pool.Free(next);
+  for (void* record : blocks[4]) pool.Free(record);
+  pool.ReleaseUnusedBlocks(0, 0);
+  EXPECT_EQ(pool.BlockCount(), 2);
+}
+
 // Eight threads build, copy and delete trees at once; every record comes
 // from and goes back to the two shared pools. The sanitizer build checks
 // the pools' locking and that no record is handed out twice.

@@ -1,0 +1,38 @@
+// The process's resident memory, to show that memory a load took went back
+// to the system.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SOLMERION_RESIDENT_UNMEASURABLE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SOLMERION_RESIDENT_UNMEASURABLE 1
+#endif
+#endif
+
+namespace testsupport {
+
+// The sanitizers keep freed memory in quarantine and their shadow of
+// unmapped memory resident, so what a test gives back does not show there.
+#ifdef SOLMERION_RESIDENT_UNMEASURABLE
+constexpr bool kResidentMemoryShowsReleases = false;
+#else
+constexpr bool kResidentMemoryShowsReleases = true;
+#endif
+
+// Resident bytes of this process now (the second field of
+// /proc/self/statm, in pages); 0 when it cannot be read.
+inline int64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0;
+  int64_t resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace testsupport
