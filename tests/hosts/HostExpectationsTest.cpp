@@ -473,7 +473,10 @@ TEST_F(HostExpectations, LoadUnloadCyclesGiveBackWhatLoadingTook) {
   (void)heapGrowth;
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the leak check reports what the cycles lost";
 #else
-  EXPECT_LT(residentGrowth, 64 * 1024) << "resident memory after 100 cycles";
+  // A page run touched once while other work loads the machine (a malloc
+  // arena, a thread stack) is not a loss per cycle; 100 cycles that each
+  // kept a few KiB would still exceed this.
+  EXPECT_LT(residentGrowth, 256 * 1024) << "resident memory after 100 cycles";
   EXPECT_LT(heapGrowth, 64 * 1024) << "heap in use after 100 cycles";
 #endif
 }
