@@ -144,7 +144,11 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
   int32_t n = std::max(InputChannelCount, OutputChannelCount);
   plugin_->ValidateChannelCount(n);
   if (onlyIfChannelsChanged && n == plugin_->HostChannelCount) return;
-  plugin_->HostChannelCount = n;
+  {
+    // Blocks read it under this lock.
+    ZLockRefGuard processing(plugin_->ProcessingLock());
+    plugin_->HostChannelCount = n;
+  }
   plugin_->Setup();
   ReportPluginLatency(ComputeLatency());
   plugin_->ClearLatencyRecheck();

@@ -151,7 +151,23 @@ void ZAudioPlugin::SetupChannelLayout() {
   ChannelCount = std::min(ChannelsHandled, ModeChannelCount);
   SetProcessingChannels(ChannelCount);
   if (ParentPlugin == nullptr && SharedState != nullptr) SharedState->midSide = IsMidSideMode(mode) ? 1 : 0;
+  PublishBlockLayout();
 }
+
+void ZAudioPlugin::PublishBlockLayout() {
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t host = std::clamp(HostChannelCount, 0, stride);
+  PublishedLayout.store((static_cast<uint64_t>(stride) << 32) | static_cast<uint32_t>(host), std::memory_order_release);
+}
+
+ZAudioPlugin::BlockLayout ZAudioPlugin::TakeBlockLayout() {
+  const uint64_t word = PublishedLayout.load(std::memory_order_acquire);
+  BlockLayoutTaken = BlockLayout{static_cast<int32_t>(word >> 32), static_cast<int32_t>(word & 0xffffffffu)};
+  BlockLayoutKept = true;
+  return BlockLayoutTaken;
+}
+
+ZAudioPlugin::BlockLayout ZAudioPlugin::TakenLayout() { return BlockLayoutKept ? BlockLayoutTaken : TakeBlockLayout(); }
 
 void ZAudioPlugin::LockedSetup() {
   ZLockRefGuard processing(ProcessingLock());

@@ -98,6 +98,9 @@ void ZAudioPluginBase::ClearParameters() noexcept {
     published_.Freeze();
     hostVisibleCount_ = 0;
     DiscardPendingRamps();
+    // Their parameters may go with the table; the next delivery republishes
+    // every row instead.
+    changeNotices_.Discard();
     nameIndex_.reset();
     nameBuckets_ = 0;
     nameIndexed_ = 0;
