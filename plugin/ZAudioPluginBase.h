@@ -209,8 +209,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // lock: the editor's tick calls it, and so does every change notice on
   // another thread. Never call it on the audio thread (it waits for the
   // parameter lock and the global lock). Listeners hear the same events as
-  // before, later; a full queue or a rebuild of the table makes the next
-  // delivery post every row.
+  // before, later; a full queue makes the next delivery post every row, and
+  // a rebuild of the table drops what waits.
   void MarkAudioThread() { audioThread_.store(pthread_self(), std::memory_order_relaxed); }
   bool OnAudioThread() const { return pthread_equal(audioThread_.load(std::memory_order_relaxed), pthread_self()) != 0; }
   bool QueueChangeNotice(ZParameterBase& parameter) override;

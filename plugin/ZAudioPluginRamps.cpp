@@ -145,7 +145,8 @@ void ZAudioPluginBase::ServePendingHostValues() {
 
 // Lock-free and allocation-free on the audio thread. The parameters stay
 // until the delivery: they go only with a rebuild of the table, and
-// ClearParameters drops the waiting notices first.
+// ClearParameters drops the waiting notices first (under the parameter
+// lock, which the delivery holds too).
 bool ZAudioPluginBase::QueueChangeNotice(ZParameterBase& parameter) {
   if (!OnAudioThread()) {
     if (changeNotices_.AnyWaiting()) DeliverChangeNotices();

@@ -52,12 +52,6 @@ class ZChangeNoticeQueue {
     }
     if (republish_.exchange(false, std::memory_order_acq_rel)) republish();
   }
-  // Consumer side: drops what waits (its parameters are about to go) and
-  // asks for a republish instead.
-  void Discard() {
-    head_.store(tail_.load(std::memory_order_acquire), std::memory_order_release);
-    RequestRepublish();
-  }
 
  private:
   std::array<Notice, kCapacity> ring_{};
