@@ -41,6 +41,9 @@ void ZAudioPlugin::Setup() {
   try {
     ZLockRefGuard processing(ProcessingLock());
     ZLockRefGuard settings(SettingsLock());
+    // The set-up commits the values, which host calls write under the
+    // parameter lock; the audio thread only tries it.
+    ZLockRefGuard table(ParameterLock());
     InSetup = true;
     Setup_Locked();
     InSetup = false;
