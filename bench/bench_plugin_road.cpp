@@ -126,3 +126,80 @@ BENCHMARK(BM_SetMeterInput);
 BENCHMARK(BM_SetMeterInputMemcpyPeer);
 
 }  // namespace
+
+// The host path with automation: 64 parameters, each moved by the host
+// before every block (one point at the block's end, as a VST3 host sends
+// it), beside the same blocks without changes, in the same run.
+#include <string>
+
+#include "params/ZPercentParameter.h"
+
+namespace {
+
+constexpr int32_t kAutomated = 64;
+
+ZString Text(const std::string& text) {
+  const std::u16string units(text.begin(), text.end());
+  return ZString(units.data(), static_cast<int32_t>(units.size()));
+}
+
+class ZAutomatedPassThrough : public ZPassThroughPlugin {
+ public:
+  void DefineParameters() override {
+    for (int32_t i = 0; i < kAutomated; ++i) {
+      ZPercentParameter& p = values[i];
+      p.Value().SetRange(0.0, 1.0);
+      p.Value().SetDefault(0.5);
+      p.Value().StoreRaw(0.5);
+      p.InitContinuous(this, Text("Value " + std::to_string(i)), Text("v" + std::to_string(i)), ZString());
+      p.ChangeHostFlag(ZParameterBase::kHostVisible, true);
+    }
+    ZPassThroughPlugin::DefineParameters();
+  }
+  ZPercentParameter values[kAutomated];
+};
+
+void RunAutomatedRoad(benchmark::State& state, bool changes) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  ZAutomatedPassThrough plugin;
+  plugin.Initialize();
+  plugin.HostSampleRate = 48000.0;
+  plugin.HostChannelCount = 2;
+  plugin.Settings.DisableOnSilence = 0;
+  plugin.Setup();
+  int32_t rows[kAutomated];
+  for (int32_t i = 0; i < kAutomated; ++i) rows[i] = plugin.FindRowOfParameter(&plugin.values[i]);
+  std::vector<float> in[2], out[2];
+  for (int32_t c = 0; c < 2; ++c) {
+    in[c].assign(static_cast<size_t>(n), 0.25f);
+    out[c].assign(static_cast<size_t>(n), 0.0f);
+  }
+  float* inputs[2] = {in[0].data(), in[1].data()};
+  float* outputs[2] = {out[0].data(), out[1].data()};
+  int64_t block = 0;
+  for (auto _ : state) {
+    plugin.MarkAudioThread();
+    if (changes) {
+      const double v = (block & 1) != 0 ? 0.25 : 0.75;
+      for (int32_t i = 0; i < kAutomated; ++i) plugin.SetParameterFromHost(n, rows[i], v);
+    }
+    plugin.ProcessHostBlock(inputs, outputs, n, nullptr);
+    // The editor's tick, off the clock as it runs on another thread.
+    if ((++block & 63) == 0) {
+      state.PauseTiming();
+      plugin.DeliverChangeNotices();
+      state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(out[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_RoadHostPathWithoutChanges(benchmark::State& state) { RunAutomatedRoad(state, false); }
+void BM_RoadHostPathWith64Changes(benchmark::State& state) { RunAutomatedRoad(state, true); }
+
+BENCHMARK(BM_RoadHostPathWithoutChanges)->Arg(64)->Arg(512);
+BENCHMARK(BM_RoadHostPathWith64Changes)->Arg(64)->Arg(512);
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "core/ZException.h"
+#include "core/ZLockWaits.h"
 
 ZCriticalSection::ZCriticalSection() {
   pthread_mutexattr_t attr;
@@ -41,7 +42,15 @@ std::atomic<bool> gGlobalActive{false};
 }  // namespace
 
 ZGlobalLock::ZGlobalLock() : entered_(gGlobalActive.load(std::memory_order_acquire)) {
-  if (entered_) GlobalSection().Lock(true, 1, false);
+  if (!entered_ || GlobalSection().Lock(false, 1, false)) return;
+  const int64_t start = ZLockWaits::Begin();
+  GlobalSection().Lock(true, 1, false);
+  ZGlobalLockWaits().End(start);
+}
+
+ZLockWaits& ZGlobalLockWaits() {
+  static ZLockWaits waits;
+  return waits;
 }
 
 ZGlobalLock::~ZGlobalLock() {

@@ -29,7 +29,15 @@ void ZParameterBase::NotifyHostValueChanged() {
   FireNow(OnProcessingValue);
 }
 
+// The global lock is shared by every instance, the user-interface thread
+// and every state load: on its audio thread the owner queues the notice
+// instead and delivers it later from another thread.
 void ZParameterBase::PostChange() {
+  if (owner_ != nullptr && owner_->QueueChangeNotice(*this)) return;
+  PostChangeNow();
+}
+
+void ZParameterBase::PostChangeNow() {
   ZGlobalLock lock;
   // However often the value changes before the next tick, one payload waits.
   if (OnChange.ListenerCount() > 0 && OnChange.PendingCount() == 0) {

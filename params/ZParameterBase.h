@@ -165,6 +165,11 @@ class ZParameterBase : public ZEventReceiver {
   const ZTinyString& HelpText() const { return help_; }
   void SetHelp(const ZTinyString& help) { help_ = help; }
 
+  // The deferred post to OnChange itself, under the global lock: only with
+  // a listener and nothing queued yet (the owner's delivery of queued
+  // notices calls it).
+  void PostChangeNow();
+
   ZEvent<ZParameterEventPayload> OnChange;
   ZEvent<ZParameterEventPayload> OnProcessingValue;
   ZEvent<ZParameterEventPayload> OnEdited;
@@ -175,7 +180,8 @@ class ZParameterBase : public ZEventReceiver {
  protected:
   // Fires one of the plain events now on this thread.
   void FireNow(ZEvent<ZParameterEventPayload>& event);
-  // The deferred post to OnChange: only with a listener and nothing queued.
+  // The deferred post to OnChange: only with a listener and nothing queued;
+  // through the owner's queue on its audio thread.
   void PostChange();
   void ClearStoredFlag() { stateFlags_ = static_cast<uint8_t>(stateFlags_ & ~kStateStored); }
 

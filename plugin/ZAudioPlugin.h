@@ -83,7 +83,13 @@
 //   ProcessHostBlock      sleep on silence, the tried processing lock (busy:
 //                         pass-through or silence), the chain under the
 //                         settings lock, outputs clamped (NaN to 0), the
-//                         latency re-check countdown
+//                         latency re-check countdown. The one lock the block
+//                         waits for is the settings lock, and only while
+//                         another thread adds or drops a ramp point with it
+//                         (every other holder holds the processing lock
+//                         first): one walk of the pending ramps and at most
+//                         64 points, a few microseconds unless the system
+//                         preempts that thread meanwhile
 //   UpdateLatency         the latency computed again and reported
 //   ProcessChain          transport, bypass, unprocessed channels, input
 //                         copy, block loop, automatic gain, safety limiter,
@@ -477,7 +483,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t HostChannelCount = 2;
   double HostSampleRate = 0.0;
   bool Offline = false;
-  bool Asleep = true;
+  // Atomic: the audio thread writes it under the processing lock, editing
+  // threads read it under the settings lock (RampsSampleAccurate).
+  std::atomic<bool> Asleep{true};
   bool MaySleep = true;
   bool MaySleepAsChild = false;
   bool SetUpDone = false;
@@ -530,6 +538,21 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t ChannelsHandled = 2;   // host channels the chain touches
   int32_t ModeChannelCount = 2;  // channels the mode processes
   int32_t BusChannelStride = 2;  // pointer slots per bus
+
+  // The channel layout of the last set-up, as the adapters lay out a
+  // block's pointers with it on the audio thread, where the members above
+  // cannot be read: the set-up publishes it under the processing lock.
+  // TakeBlockLayout reads it for the coming block and keeps it for
+  // ProcessHostBlock, which passes that block through (in the layout it was
+  // laid out with) when a set-up changed the stride meanwhile; TakenLayout
+  // is the one kept, or a fresh one for a block without an adapter.
+  struct BlockLayout {
+    int32_t stride;        // pointer slots per bus
+    int32_t hostChannels;  // channels the host sees (at most stride)
+  };
+  BlockLayout TakeBlockLayout();
+  BlockLayout TakenLayout();
+  void PublishBlockLayout();
   int32_t EnabledChannelCount = 2;
   int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
   bool AutomaticOversampling = false;
@@ -551,7 +574,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool SleepArmed = true;
   bool SleepTail = false;
   std::atomic<bool> SleepChanged{false};
-  bool SetupPending = false;
+  // Atomic: set by loads and set-ups, cleared by the block that starts
+  // after them; the adapters' set-up calls read it without the locks.
+  std::atomic<bool> SetupPending{false};
+  // The published layout (stride in the high half) and the block's copy of
+  // it (audio thread only).
+  std::atomic<uint64_t> PublishedLayout{(uint64_t{2} << 32) | 2};
+  BlockLayout BlockLayoutTaken{2, 2};
+  bool BlockLayoutKept = false;
   bool InSetup = false;
   // The longest host block the host announced (host samples; a child: its
   // parent's longest processing block). The set-up sizes the chain's input

@@ -106,7 +106,9 @@
 
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 #include "core/ZString.h"
+#include "plugin/ZChangeNoticeQueue.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "plugin/ZHostParameterRows.h"
 #include "plugin/ZMIDIEventQueue.h"
@@ -152,7 +154,9 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   virtual void AdjustHostVisibility() {}
   virtual void RebuildParameters();
   virtual void ResolveParameterReferences() {}
-  virtual int32_t GetHostParameterCount() const { return hostVisibleCount_; }
+  // Atomic: the adapters read it on the audio thread while a load rebuilds
+  // the table; the row calls check the row again under the parameter lock.
+  virtual int32_t GetHostParameterCount() const { return hostVisibleCount_.load(std::memory_order_acquire); }
   virtual void ParameterEdited(int32_t row, double normalized);
 
   void RegisterParameterGroup(const std::vector<ZParameterBase*>& list, const ZString& basePrefix);
@@ -197,6 +201,21 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // something other than the host's echo (a store, a rebuild). Lock-free,
   // no allocation.
   void ParkParameterFromHost(int32_t row, double normalized);
+
+  // --- change notices of parameters set on the audio thread
+  // The audio thread is the one that ran the last block (the adapters mark
+  // it first thing in their audio call). Its notices wait in a lock-free
+  // queue; DeliverChangeNotices posts them to OnChange under the global
+  // lock: the editor's tick calls it, and so does every change notice on
+  // another thread. Never call it on the audio thread (it waits for the
+  // parameter lock and the global lock). Listeners hear the same events as
+  // before, later; a full queue makes the next delivery post every row, and
+  // a rebuild of the table drops what waits.
+  void MarkAudioThread() { audioThread_.store(pthread_self(), std::memory_order_relaxed); }
+  bool OnAudioThread() const { return pthread_equal(audioThread_.load(std::memory_order_relaxed), pthread_self()) != 0; }
+  bool QueueChangeNotice(ZParameterBase& parameter) override;
+  void DeliverChangeNotices();
+  bool ChangeNoticesWaiting() const { return changeNotices_.AnyWaiting(); }
   virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
   void SetParameterFromMIDI(int32_t row, double normalized);
   virtual void RemoveParameterRamp(int32_t row);
@@ -208,9 +227,14 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxSubBlock, int32_t fineLength);
   int32_t InterpolationProcess(int32_t length, int32_t maxNext);
   void InterpolationFinish();
-  void SetEventPosition(int32_t scale, int32_t offset) { eventScale_ = scale, eventOffset_ = offset; }
-  int32_t EventPositionScale() const { return eventScale_; }
-  int32_t EventPositionOffset() const { return eventOffset_; }
+  // Atomic: the oversampling set-up writes them under the processing lock,
+  // the adapters schedule MIDI with them on the audio thread before it.
+  void SetEventPosition(int32_t scale, int32_t offset) {
+    eventScale_.store(scale, std::memory_order_relaxed);
+    eventOffset_.store(offset, std::memory_order_relaxed);
+  }
+  int32_t EventPositionScale() const { return eventScale_.load(std::memory_order_relaxed); }
+  int32_t EventPositionOffset() const { return eventOffset_.load(std::memory_order_relaxed); }
   const ZParameterRampList& PendingRamps() const { return ramps_; }
   // Sample-accurate events on and not asleep; the set-up flag; the MIDI
   // thru echo to the host.
@@ -269,6 +293,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   Parameter& Row(int32_t i) { return *table_[static_cast<size_t>(i)]; }
   const Parameter& Row(int32_t i) const { return *table_[static_cast<size_t>(i)]; }
   ZLock& ParameterLock() { return parameterLock_; }
+  ZLockWaits& ParameterLockWaits() { return parameterLock_.Waits(); }
 
   ZAudioPluginBase* ParentPlugin() const { return parent_; }
   void SetParentPlugin(ZAudioPluginBase* parent) { parent_ = parent; }
@@ -380,8 +405,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   std::vector<std::unique_ptr<Parameter>> table_;
   std::unique_ptr<ZStringSet> namePool_;
-  ZCriticalSection parameterLock_;
-  int32_t hostVisibleCount_ = 0;
+  ZCountingCriticalSection parameterLock_;
+  std::atomic<int32_t> hostVisibleCount_{0};
   std::atomic<int32_t> sendingAutomation_{0};
   int32_t editRampLength_ = 0;
   std::vector<ZParameterProvider*> firstProviders_;
@@ -410,7 +435,10 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZParameterRampList ramps_;
   ZPendingHostValues pendingHost_;
   ZPublishedParameters published_;
+  ZChangeNoticeQueue changeNotices_;
+  ZCriticalSection deliveryLock_;
+  std::atomic<pthread_t> audioThread_{0};
   ZMIDIEventQueue midiQueue_;
-  int32_t eventScale_ = 1;
-  int32_t eventOffset_ = 0;
+  std::atomic<int32_t> eventScale_{1};
+  std::atomic<int32_t> eventOffset_{0};
 };

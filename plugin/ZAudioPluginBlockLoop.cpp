@@ -270,8 +270,9 @@ void ZAudioPlugin::PrepareBlock(int32_t n) {
       }
       if (macro->FollowsParameter()) Loop.MacroFollow = true;
     }
-  int32_t lfo = SharedState != nullptr ? SharedState->maxLFOBlockSize : 32;
-  if (Offline && SharedState != nullptr) lfo = std::min(lfo, SharedState->maxLFOBlockSizeOffline);
+  int32_t lfo = SharedState != nullptr ? SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
+  if (Offline && SharedState != nullptr)
+    lfo = std::min(lfo, SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
   const int32_t limit = std::max(EffectiveMaxBlockSize, 1);
   const int32_t fine = std::max(std::min(lfo, limit), 1);
   FineSubBlockLength = fine;

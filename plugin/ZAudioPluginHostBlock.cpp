@@ -83,9 +83,23 @@ class ZHeldLock {
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t samples,
                                     const ZTransportInfo* transport) {
   if (samples < 0) samples = 0;
+  MarkAudioThread();
+  // The layout an adapter laid this block's pointers out with, if one did.
+  const bool laidOut = BlockLayoutKept;
+  const BlockLayout laid = BlockLayoutTaken;
+  BlockLayoutKept = false;
+  // A set-up changed the stride after the adapter read it: the pointers sit
+  // where the old layout put them, so the block is silent (once).
+  auto silenceAsLaidOut = [&] {
+    for (int32_t b = 0; b < OutputBuses(); ++b)
+      for (int32_t c = 0; c < laid.hostChannels; ++c)
+        if (float* out = outputs[b * laid.stride + c]) zvec::Set(0.0f, out, samples);
+  };
   if (!ProcessingLock().Lock(false, 1, false)) {
     if (outputs == nullptr || outputs[0] == nullptr) return;
-    if (inputs != nullptr && InputBuses() > 0) {
+    if (laidOut && laid.stride != Loop.PublishedStride.load(std::memory_order_relaxed)) {
+      silenceAsLaidOut();
+    } else if (inputs != nullptr && InputBuses() > 0) {
       PassThrough(inputs, outputs, samples);
     } else {
       const int32_t stride = Loop.PublishedStride.load(std::memory_order_relaxed);
@@ -110,6 +124,11 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
     const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
     const int32_t outBuses = outputs != nullptr ? OutputBuses() : 0;
 
+    if (laidOut && laid.stride != stride) {
+      if (outputs != nullptr) silenceAsLaidOut();
+      return;
+    }
+
     const bool eligible = SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 &&
                           SleepArmed && (MaySleepAsChild || ParentPlugin == nullptr);
     bool processBlock = true;
@@ -125,9 +144,12 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
         for (int32_t b = 0; b < outBuses; ++b)
           for (int32_t c = 0; c < written; ++c)
             if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, samples);
-        // The control side keeps its timing while the audio sleeps.
+        // The control side keeps its timing while the audio sleeps; a busy
+        // settings lock skips it for this block, as a busy processing lock
+        // does, rather than waiting.
         try {
-          ZLockRefGuard settings(SettingsLock());
+          ZTryLockGuard settings(SettingsLock());
+          if (!settings.Held()) throw ZException(ZString("Could not acquire lock."));
           if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
           const int32_t n = OversamplingFactor * samples;
           PrepareBlock(n);

@@ -152,14 +152,18 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
   plugin_->ValidateChannelCount(n);
   const int32_t block = maxBlockSize_ > 0 ? maxBlockSize_ : plugin_->HostMaxBlockSize;
   if (onlyIfChannelsChanged && n == plugin_->HostChannelCount && block == plugin_->HostMaxBlockSize) return;
-  plugin_->HostChannelCount = n;
-  plugin_->HostMaxBlockSize = block;
-  // Hosts announce the block size while they do not process, so the
-  // stand-ins grow here and no block up to the announced one grows them.
-  if (maxBlockSize_ > 0) {
-    const int32_t prepared = std::min(block, ZAudioPlugin::kMaxPreparedBlock);
-    silentInput_.Ensure(prepared);
-    discardOutput_.Ensure(prepared);
+  {
+    // Blocks read them under this lock.
+    ZLockRefGuard processing(plugin_->ProcessingLock());
+    plugin_->HostChannelCount = n;
+    plugin_->HostMaxBlockSize = block;
+    // Hosts announce the block size while they do not process, so the
+    // stand-ins grow here and no block up to the announced one grows them.
+    if (maxBlockSize_ > 0) {
+      const int32_t prepared = std::min(block, ZAudioPlugin::kMaxPreparedBlock);
+      silentInput_.Ensure(prepared);
+      discardOutput_.Ensure(prepared);
+    }
   }
   plugin_->Setup();
   ReportPluginLatency(ComputeLatency());

@@ -28,7 +28,7 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     CompleteChannelPointers(outputs, OutputChannelCount, plugin->OutputBuses(), false, samples);
 
     if (haveInputs && samples > 0) {
-      const int32_t stride = plugin->BusChannelStride;
+      const int32_t stride = plugin->TakenLayout().stride;
       const int32_t hostChannels = std::min(InputChannelCount, stride);
       for (int32_t b = 0; b < inputBuses; ++b) {
         for (int32_t k = 0; k < hostChannels; ++k) {
@@ -67,9 +67,11 @@ void ZAudioPluginInterface::CompleteChannelPointers(float** channels, int32_t ho
   ZHostChannelBuffer& standIn = input ? silentInput_ : discardOutput_;
   standIn.Ensure(samples);
   float* s = standIn.Data();
-  const int32_t stride = plugin->BusChannelStride;
-  // A bus never reaches into the next one's slots.
-  const int32_t n = std::min(plugin->HostChannelCount, stride);
+  // The layout the adapter laid the pointers out with; a bus never reaches
+  // into the next one's slots.
+  const ZAudioPlugin::BlockLayout layout = plugin->TakenLayout();
+  const int32_t stride = layout.stride;
+  const int32_t n = layout.hostChannels;
   const int32_t h = std::min(hostChannels, n);
   for (int32_t b = 0; b < buses; ++b) {
     float** c = channels + static_cast<ptrdiff_t>(b) * stride;

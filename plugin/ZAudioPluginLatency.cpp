@@ -42,11 +42,16 @@ int32_t ZAudioPlugin::GetTailSize() {
   return (tail > 0 ? tail / factor : 0) + oversampler;
 }
 
+// Under the processing lock: a load may be changing the oversampling, and
+// the blocks count the re-check down. The host hears of it after the lock.
 void ZAudioPlugin::ReportLatencyToHost() {
-  ReportedLatency = GetLatency();
+  {
+    ZLockRefGuard processing(ProcessingLock());
+    ReportedLatency = GetLatency();
+    ClearLatencyRecheck();
+  }
   ZAudioPluginInterface* host = HostInterface();
   if (host != nullptr) host->ReportLatency(Settings.EnableLatencyReporting != 0 ? ReportedLatency : 0);
-  ClearLatencyRecheck();
   // The interface's timer reports again should the host have missed it.
   if (host != nullptr) host->LatencyCheckPending.store(1, std::memory_order_relaxed);
 }

@@ -2,6 +2,7 @@
 // sub-blocks of a block, and the MIDI event queue.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
@@ -140,15 +141,63 @@ void ZAudioPluginBase::ServePendingHostValues() {
   }
 }
 
+// --- change notices
+
+// Lock-free and allocation-free on the audio thread. The parameters stay
+// until the delivery: they go only with a rebuild of the table, and
+// ClearParameters drops the waiting notices first (under the parameter
+// lock, which the delivery holds too).
+bool ZAudioPluginBase::QueueChangeNotice(ZParameterBase& parameter) {
+  if (!OnAudioThread()) {
+    if (changeNotices_.AnyWaiting()) DeliverChangeNotices();
+    return false;
+  }
+  changeNotices_.Post(&parameter, parameter.GetNormalized());
+  return true;
+}
+
+// The parameter lock first (the order of ClearParameters, which drops the
+// notices under it), then the delivery lock: another thread that finds a
+// delivery under way leaves the notices to it.
+void ZAudioPluginBase::DeliverChangeNotices() {
+  if (!changeNotices_.AnyWaiting()) return;
+  try {
+    ZLockRefGuard table(parameterLock_);
+    ZTryLockGuard delivering(deliveryLock_);
+    if (!delivering.Held()) return;
+    changeNotices_.Drain([](ZParameterBase* parameter, double) { parameter->PostChangeNow(); },
+                         [this] {
+                           for (auto& row : table_) row->parameter->PostChangeNow();
+                         });
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::DeliverChangeNotices");
+  }
+}
+
 // --- the processing value: a ramp point or at once
 
+// On the audio thread the settings lock is only tried: while another thread
+// holds it the value waits for the next block (whose start serves it as a
+// ramp to the block's end), so the host's value is kept and nothing waits.
 void ZAudioPluginBase::SetParameterEdited(int32_t position, int32_t row, double normalized) {
   try {
-    ZLockRefGuard settings(SettingsLock());
+    std::optional<ZTryLockGuard> tried;
+    std::optional<ZLockRefGuard> waited;
+    if (OnAudioThread()) {
+      tried.emplace(SettingsLock());
+      if (!tried->Held()) {
+        if (!pendingHost_.Post(row, normalized, false)) pendingHost_.RequestResync();
+        return;
+      }
+    } else {
+      waited.emplace(SettingsLock());
+    }
     try {
       if (row < 0 || row >= TableSize()) return;
       if (position > 0 && RampsSampleAccurate()) {
-        const int32_t q = position == kEnd ? kEnd : ToProcessingPosition(position, eventScale_, eventOffset_);
+        const int32_t q =
+            position == kEnd ? kEnd : ToProcessingPosition(position, EventPositionScale(), EventPositionOffset());
         AddRampPoint(q, row, normalized);
         return;
       }
@@ -237,7 +286,7 @@ void ZAudioPluginBase::DiscardPendingRamps() {
 void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]) {
   try {
     EchoMIDIEvent(offset, message);
-    const int64_t q = static_cast<int64_t>(offset) * eventScale_ + eventOffset_;
+    const int64_t q = static_cast<int64_t>(offset) * EventPositionScale() + EventPositionOffset();
     const int32_t position = static_cast<int32_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
     midiQueue_.Push(ZQueuedMIDIEvent::Make(position, message[0], message[1], message[2], message[3]));
   } catch (const ZException&) {

@@ -42,6 +42,9 @@ void ZAudioPlugin::Setup() {
   try {
     ZLockRefGuard processing(ProcessingLock());
     ZLockRefGuard settings(SettingsLock());
+    // The set-up commits the values, which host calls write under the
+    // parameter lock; the audio thread only tries it.
+    ZLockRefGuard table(ParameterLock());
     InSetup = true;
     Setup_Locked();
     InSetup = false;
@@ -154,6 +157,7 @@ void ZAudioPlugin::SetupChannelLayout() {
   ChannelCount = std::min(ChannelsHandled, ModeChannelCount);
   SetProcessingChannels(ChannelCount);
   if (ParentPlugin == nullptr && SharedState != nullptr) SharedState->midSide = IsMidSideMode(mode) ? 1 : 0;
+  PublishBlockLayout();
 }
 
 // Under the processing lock, so the audio thread never meets a buffer being
@@ -170,6 +174,21 @@ void ZAudioPlugin::SizeBlockBuffers() {
   } catch (const std::bad_alloc&) {
   }
 }
+
+void ZAudioPlugin::PublishBlockLayout() {
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t host = std::clamp(HostChannelCount, 0, stride);
+  PublishedLayout.store((static_cast<uint64_t>(stride) << 32) | static_cast<uint32_t>(host), std::memory_order_release);
+}
+
+ZAudioPlugin::BlockLayout ZAudioPlugin::TakeBlockLayout() {
+  const uint64_t word = PublishedLayout.load(std::memory_order_acquire);
+  BlockLayoutTaken = BlockLayout{static_cast<int32_t>(word >> 32), static_cast<int32_t>(word & 0xffffffffu)};
+  BlockLayoutKept = true;
+  return BlockLayoutTaken;
+}
+
+ZAudioPlugin::BlockLayout ZAudioPlugin::TakenLayout() { return BlockLayoutKept ? BlockLayoutTaken : TakeBlockLayout(); }
 
 void ZAudioPlugin::LockedSetup() {
   ZLockRefGuard processing(ProcessingLock());

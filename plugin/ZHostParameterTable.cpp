@@ -98,6 +98,10 @@ void ZAudioPluginBase::ClearParameters() noexcept {
     published_.Freeze();
     hostVisibleCount_ = 0;
     DiscardPendingRamps();
+    // Their parameters may go with the table: the waiting notices are
+    // dropped (the load or rebuild refreshes the editor itself). No
+    // republish either: OnChange has listeners that act, not only show.
+    changeNotices_.Drain([](ZParameterBase*, double) {}, [] {});
     nameIndex_.reset();
     nameBuckets_ = 0;
     nameIndexed_ = 0;

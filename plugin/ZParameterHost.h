@@ -12,6 +12,12 @@
 //                        allocation, no throw
 //   InternParameterName  a stable NUL-terminated 8-bit copy of a full name,
 //                        kept in the plug-in's string set until it is cleared
+//   QueueChangeNotice    the change notice of a parameter set on the owner's
+//                        audio thread: the owner queues it (lock-free, no
+//                        allocation) for a later delivery to OnChange and
+//                        answers true; on any other thread it answers false
+//                        (the parameter posts at once), delivering what waits
+//                        first so that the order holds
 //   AppendHostParameter  appends one row to the host parameter table with the
 //                        parameter, this plug-in, the interned full name and a
 //                        last sent normalized value of 0; the table is sorted,
@@ -35,6 +41,7 @@ class ZParameterHost {
   virtual void MarkStateChanged() = 0;
   virtual const char* InternParameterName(const ZString& fullName) = 0;
   virtual ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) = 0;
+  virtual bool QueueChangeNotice(ZParameterBase& parameter) { return (void)parameter, false; }
 
  protected:
   ZParameterHost() = default;

@@ -7,6 +7,7 @@
 // record; a record that never made one frees only its texts.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,8 +67,10 @@ struct ZPluginSharedState {
   ZString replacementLog;
   ZString secondText;
   ZString thirdText;
-  int32_t maxLFOBlockSize = 32;
-  int32_t maxLFOBlockSizeOffline = 2048;
+  // Atomic: every instance's audio thread reads them per block while any
+  // instance's settings store writes them.
+  std::atomic<int32_t> maxLFOBlockSize{32};
+  std::atomic<int32_t> maxLFOBlockSizeOffline{2048};
   int32_t modulationBlockSize = 0;
   ZActivitySlot activity[4];
   std::unique_ptr<ZScratchChannelSet> scratch;

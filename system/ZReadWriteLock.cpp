@@ -1,12 +1,15 @@
 #include "system/ZReadWriteLock.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <immintrin.h>
 
 namespace {
 
-std::atomic<uint64_t> gNextThreadId{1};
+// A try repeats its compare-and-swap only while other threads keep changing
+// the word; this many times at most, so a try stays bounded.
+constexpr int32_t kTryRounds = 16;
 
 // Spins until test() holds or the back-off is used up; the caller tries
 // again either way. 64 plain tests, 256 after one pause each, 256 after four
@@ -33,116 +36,151 @@ void SpinUntil(bool keepSpinning, Test test) {
 
 }  // namespace
 
-uint64_t ZReadWriteLock::CurrentThreadId() {
-  thread_local const uint64_t id = gNextThreadId.fetch_add(1, std::memory_order_relaxed);
-  return id;
-}
+uint64_t ZReadWriteLock::CurrentThreadId() { return static_cast<uint64_t>(pthread_self()); }
 
 bool ZReadWriteLock::Lock(bool wait, int32_t mode, bool keepSpinning) {
   const uint64_t me = CurrentThreadId();
   return mode != 0 ? LockExclusive(wait, keepSpinning, me) : LockShared(wait, keepSpinning, me);
 }
 
-bool ZReadWriteLock::FreeForWriter(uint64_t me) const {
-  if (writer_.load(std::memory_order_acquire) != 0) return false;
-  std::lock_guard<std::mutex> table(readerTableLock_);
-  return readers_.IsEmpty() || (readers_.Count() == 1 && readers_[0].thread == me);
+// Only the slot's own thread stores its id there, so finding it is exact.
+ZReadWriteLock::Slot* ZReadWriteLock::SlotOf(uint64_t me) const {
+  for (Slot& slot : slots_)
+    if (slot.thread.load(std::memory_order_relaxed) == me) return &slot;
+  return nullptr;
 }
 
-bool ZReadWriteLock::HoldsRead(uint64_t me) const {
-  std::lock_guard<std::mutex> table(readerTableLock_);
-  for (const Reader& r : readers_)
-    if (r.thread == me) return true;
+// The caller is counted before it takes a slot and leaves its slot before
+// it is uncounted: whoever holds a slot is counted.
+bool ZReadWriteLock::AddReader(uint64_t me) {
+  for (Slot& slot : slots_) {
+    uint64_t expected = 0;
+    if (slot.thread.load(std::memory_order_relaxed) == 0 &&
+        slot.thread.compare_exchange_strong(expected, me, std::memory_order_acq_rel)) {
+      slot.reads.store(1, std::memory_order_relaxed);
+      return true;
+    }
+  }
   return false;
 }
 
-bool ZReadWriteLock::AdmitsReader(uint64_t me, bool despiteWriters) const {
-  if (writer_.load(std::memory_order_acquire) != 0) return false;
-  if (despiteWriters || waitingWriters_.load(std::memory_order_acquire) <= 0) return true;
-  return HoldsRead(me);
+// Free: no writer, and no reader but perhaps the caller (then it is the
+// only one counted).
+bool ZReadWriteLock::FreeForWriter(uint64_t me) const {
+  const uint32_t s = state_.load(std::memory_order_acquire);
+  if ((s & kWriter) != 0) return false;
+  const uint32_t readers = s & kReaderMask;
+  return readers == 0 || (readers == 1 && SlotOf(me) != nullptr);
+}
+
+bool ZReadWriteLock::AdmitsReader(bool despiteWriters) const {
+  if ((state_.load(std::memory_order_acquire) & kWriter) != 0) return false;
+  return despiteWriters || waitingWriters_.load(std::memory_order_acquire) <= 0;
+}
+
+bool ZReadWriteLock::TryWrite(uint64_t me) {
+  uint32_t s = state_.load(std::memory_order_acquire);
+  for (int32_t round = 0; round < kTryRounds; ++round) {
+    if ((s & kWriter) != 0) return false;
+    const uint32_t readers = s & kReaderMask;
+    if (readers > 1 || (readers == 1 && SlotOf(me) == nullptr)) return false;
+    if (state_.compare_exchange_weak(s, s | kWriter, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      writeRecursion_.store(1, std::memory_order_relaxed);
+      writer_.store(me, std::memory_order_relaxed);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ZReadWriteLock::TryRead(uint64_t me, bool despiteWriters) {
+  uint32_t s = state_.load(std::memory_order_acquire);
+  for (int32_t round = 0; round < kTryRounds; ++round) {
+    if ((s & kWriter) != 0) return false;
+    if (!despiteWriters && waitingWriters_.load(std::memory_order_acquire) > 0) return false;
+    if ((s & kReaderMask) >= static_cast<uint32_t>(kReaderSlots)) return false;
+    if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      if (AddReader(me)) return true;
+      state_.fetch_sub(1, std::memory_order_acq_rel);
+      return false;
+    }
+  }
+  return false;
 }
 
 bool ZReadWriteLock::LockExclusive(bool wait, bool keepSpinning, uint64_t me) {
-  // Only this thread ever stores its own id, so the unlocked test is exact.
-  if (writer_.load(std::memory_order_acquire) == me) {
-    writeRecursion_.fetch_add(1, std::memory_order_relaxed);
+  // Only this thread ever stores its own id, so the test is exact, and only
+  // the writer touches the recursion count: no read-modify-write needed.
+  if (writer_.load(std::memory_order_relaxed) == me) {
+    writeRecursion_.store(writeRecursion_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     return true;
   }
+  // The uncontended try is one compare-and-swap; only a writer that goes on
+  // to wait is counted as waiting (and so holds new readers back).
+  if (TryWrite(me)) return true;
+  if (!wait) return false;
   waitingWriters_.fetch_add(1, std::memory_order_acq_rel);
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> state(state_);
-      if (FreeForWriter(me)) {
-        waitingWriters_.fetch_sub(1, std::memory_order_acq_rel);
-        writeRecursion_.store(1, std::memory_order_relaxed);
-        writer_.store(me, std::memory_order_release);
-        return true;
-      }
-      if (!wait) {
-        waitingWriters_.fetch_sub(1, std::memory_order_acq_rel);
-        return false;
-      }
-    }
+  const int64_t start = ZLockWaits::Begin();
+  bool held = false;
+  while (!held) {
     SpinUntil(keepSpinning, [this, me] { return FreeForWriter(me); });
+    held = TryWrite(me);
   }
+  waits_.End(start);
+  waitingWriters_.fetch_sub(1, std::memory_order_acq_rel);
+  return true;
 }
 
 bool ZReadWriteLock::LockShared(bool wait, bool keepSpinning, uint64_t me) {
-  if (writer_.load(std::memory_order_acquire) == me) {
-    AddRead(me);
+  if (Slot* slot = SlotOf(me)) {
+    slot->reads.fetch_add(1, std::memory_order_relaxed);
     return true;
   }
-  for (uint32_t attempt = 0;; ++attempt) {
-    // Without wait there is one attempt, and it gives way to writers.
-    const bool despiteWriters = wait && (attempt & 3) == 3;
-    {
-      std::lock_guard<std::mutex> state(state_);
-      if (AdmitsReader(me, despiteWriters)) {
-        AddRead(me);
-        return true;
-      }
-      if (!wait) return false;
-    }
-    SpinUntil(keepSpinning, [this, me, despiteWriters] { return AdmitsReader(me, despiteWriters); });
+  // A writer reading under its own write: the writer bit stays, the reader
+  // count grows.
+  if (writer_.load(std::memory_order_relaxed) == me) {
+    state_.fetch_add(1, std::memory_order_acq_rel);
+    if (AddReader(me)) return true;
+    state_.fetch_sub(1, std::memory_order_acq_rel);
+    return false;
   }
-}
-
-void ZReadWriteLock::AddRead(uint64_t me) {
-  std::lock_guard<std::mutex> table(readerTableLock_);
-  for (Reader& r : readers_) {
-    if (r.thread == me) {
-      ++r.reads;
-      return;
-    }
+  // Without wait there is one attempt, and it gives way to writers.
+  if (TryRead(me, false)) return true;
+  if (!wait) return false;
+  const int64_t start = ZLockWaits::Begin();
+  for (uint32_t attempt = 1;; ++attempt) {
+    const bool despiteWriters = (attempt & 3) == 3;
+    SpinUntil(keepSpinning, [this, despiteWriters] { return AdmitsReader(despiteWriters); });
+    if (TryRead(me, despiteWriters)) break;
   }
-  readers_.Add(Reader{me, 1});
-}
-
-void ZReadWriteLock::RemoveRead(uint64_t me) {
-  std::lock_guard<std::mutex> table(readerTableLock_);
-  for (int32_t i = 0; i < readers_.Count(); ++i) {
-    if (readers_[i].thread != me) continue;
-    // The table keeps its inline room and shrinks its heap block with it.
-    if (--readers_[i].reads <= 0) readers_.RemoveAt(i, false, true);
-    return;
-  }
+  waits_.End(start);
+  return true;
 }
 
 void ZReadWriteLock::Unlock(int32_t mode) {
-  std::lock_guard<std::mutex> state(state_);
+  const uint64_t me = CurrentThreadId();
   if (mode != 0) {
-    if (writeRecursion_.fetch_sub(1, std::memory_order_acq_rel) - 1 <= 0) writer_.store(0, std::memory_order_release);
+    if (writer_.load(std::memory_order_relaxed) != me) return;
+    const int32_t recursion = writeRecursion_.load(std::memory_order_relaxed) - 1;
+    writeRecursion_.store(recursion, std::memory_order_relaxed);
+    if (recursion > 0) return;
+    writer_.store(0, std::memory_order_relaxed);
+    // While the writer bit is set no other thread changes the word (readers
+    // and writers only compare-and-swap a word without it), so a store
+    // releases it.
+    state_.store(state_.load(std::memory_order_relaxed) & ~kWriter, std::memory_order_release);
     return;
   }
-  RemoveRead(CurrentThreadId());
+  Slot* slot = SlotOf(me);
+  if (slot == nullptr) return;
+  if (slot->reads.fetch_sub(1, std::memory_order_relaxed) - 1 > 0) return;
+  slot->thread.store(0, std::memory_order_release);
+  state_.fetch_sub(1, std::memory_order_release);
 }
 
 int32_t ZReadWriteLock::ReadCountOfCaller() const {
-  const uint64_t me = CurrentThreadId();
-  std::lock_guard<std::mutex> table(readerTableLock_);
-  for (const Reader& r : readers_)
-    if (r.thread == me) return r.reads;
-  return 0;
+  const Slot* slot = SlotOf(CurrentThreadId());
+  return slot != nullptr ? slot->reads.load(std::memory_order_relaxed) : 0;
 }
 
-bool ZReadWriteLock::IsWrittenByCaller() const { return writer_.load(std::memory_order_acquire) == CurrentThreadId(); }
+bool ZReadWriteLock::IsWrittenByCaller() const { return writer_.load(std::memory_order_relaxed) == CurrentThreadId(); }

@@ -11,23 +11,31 @@
 //   writers cannot starve readers either.
 // - Two readers that both try to write wait for each other for ever; a
 //   reader that wants to write must be the only one.
+// - At most kReaderSlots threads read at the same time; a further reader
+//   waits (or its try fails) until a slot is free.
 //
-// Waiting is spinning with growing pauses, then yielding the time slice
-// (unless keepSpinning), never a system wait: meant for short critical
-// regions. The two internal mutexes are held only for short checks and
-// updates. Unlock does not check that the caller holds the lock; an unlock
-// of a read the caller does not hold changes nothing.
+// The whole state is one atomic word (the writer bit and the number of
+// reading threads) and a fixed table of reader slots, changed by
+// compare-and-swap only: a try (wait false) is a bounded number of atomic
+// steps and never blocks, nor does Unlock; neither allocates, and no
+// thread-local record is used, so the first Lock on a new thread allocates
+// nothing either. A waiting Lock spins with growing pauses, then yields the
+// time slice (unless keepSpinning), never a system wait: meant for short
+// critical regions. Its wait lasts as long as the holder keeps the lock.
+// Unlock does not check that the caller holds the lock; an unlock of a read
+// the caller does not hold changes nothing.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
-#include "core/ZArray.h"
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 
 class ZReadWriteLock : public ZLock {
  public:
+  static constexpr int32_t kReaderSlots = 32;
+
   ZReadWriteLock() = default;
   ~ZReadWriteLock() = default;
   ZReadWriteLock(const ZReadWriteLock&) = delete;
@@ -43,28 +51,36 @@ class ZReadWriteLock : public ZLock {
   bool IsWrittenByCaller() const;
   // Writers waiting for the lock at this moment.
   int32_t WaitingWriterCount() const { return waitingWriters_.load(std::memory_order_acquire); }
+  // The watched thread's waits for this lock (ZLockWaits).
+  ZLockWaits& Waits() { return waits_; }
 
-  // A process-unique, non-zero id of the calling thread.
+  // A non-zero id of the calling thread, unique among the running threads
+  // (the thread's own handle: no thread-local storage).
   static uint64_t CurrentThreadId();
 
  private:
-  struct Reader {
-    uint64_t thread;
-    int32_t reads;
+  struct Slot {
+    std::atomic<uint64_t> thread{0};  // 0 while free
+    std::atomic<int32_t> reads{0};    // written by the slot's thread only
   };
+  static constexpr uint32_t kWriter = 0x80000000u;
+  static constexpr uint32_t kReaderMask = 0x7fffffffu;
 
   bool LockExclusive(bool wait, bool keepSpinning, uint64_t me);
   bool LockShared(bool wait, bool keepSpinning, uint64_t me);
+  bool TryWrite(uint64_t me);
+  bool TryRead(uint64_t me, bool despiteWriters);
   bool FreeForWriter(uint64_t me) const;
-  bool AdmitsReader(uint64_t me, bool despiteWriters) const;
-  bool HoldsRead(uint64_t me) const;
-  void AddRead(uint64_t me);
-  void RemoveRead(uint64_t me);
+  bool AdmitsReader(bool despiteWriters) const;
+  Slot* SlotOf(uint64_t me) const;
+  // Counts the caller as a reader and claims a slot; false (and nothing
+  // changed) when every slot is taken.
+  bool AddReader(uint64_t me);
 
-  std::mutex state_;                      // always exclusive
-  mutable std::mutex readerTableLock_;
-  ZArray<Reader, 32> readers_;            // under readerTableLock_
+  std::atomic<uint32_t> state_{0};  // writer bit | reading threads
+  std::atomic<uint64_t> writer_{0};  // 0 while nobody writes
   std::atomic<int32_t> writeRecursion_{0};
   std::atomic<int32_t> waitingWriters_{0};
-  std::atomic<uint64_t> writer_{0};       // 0 while nobody writes
+  mutable Slot slots_[kReaderSlots];
+  ZLockWaits waits_;
 };

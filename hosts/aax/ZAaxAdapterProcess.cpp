@@ -49,7 +49,7 @@ void ZAudioPluginAAXAdapter::Process(aax::ContextRecord record) {
   GetPlaybackInfo();
   if (plugin->ReceivesMIDI) DeliverMIDIIn(record);
 
-  const int32_t stride = plugin->BusChannelStride;
+  const int32_t stride = plugin->TakeBlockLayout().stride;
   const int32_t inputBuses = std::min(plugin->InputBuses(), 2);
   const int32_t outputBuses = plugin->OutputBuses();
   if (stride <= 0 || inputBuses * stride > kMaxPointerSlots || outputBuses * stride > kMaxPointerSlots) return;

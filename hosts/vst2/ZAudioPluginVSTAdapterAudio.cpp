@@ -80,8 +80,9 @@ void ZAudioPluginVSTAdapter::ProcessChannels(float** inputs, float** outputs, Vs
   if (plugin == nullptr) return;
   const int32_t inputBuses = plugin->InputBuses();
   const int32_t outputBuses = plugin->OutputBuses();
-  const int32_t taken = plugin->HostChannelCount;
-  const int32_t stride = plugin->BusChannelStride;
+  const ZAudioPlugin::BlockLayout layout = plugin->TakeBlockLayout();
+  const int32_t taken = layout.hostChannels;
+  const int32_t stride = layout.stride;
   const int32_t width = plugin->MaxChannels;
   const bool direct = ChannelsMatch && stride <= width && (taken == stride || (inputBuses == 1 && outputBuses == 1));
   if (direct) {

@@ -27,6 +27,8 @@ constexpr int32_t kMaxChannelSlots = 512;
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   const int32_t samples = data.numSamples;
   try {
+    // Before the parameter changes: their change notices queue from here.
+    Plugin()->MarkAudioThread();
     if (data.inputParameterChanges != nullptr) {
       ApplyParameterChanges(data.inputParameterChanges, samples);
       ForgetDeliveredHostValues(data.inputParameterChanges);
@@ -43,7 +45,7 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     if (data.numInputs == 0 && data.numOutputs == 0) return kResultOk;
 
     ZAudioPlugin& plugin = *Plugin();
-    const int32_t stride = std::max(plugin.BusChannelStride, 0);
+    const int32_t stride = plugin.TakeBlockLayout().stride;
     int32_t inputBuses = plugin.InputBuses();
     int32_t outputBuses = plugin.OutputBuses();
     if (stride > 0) {

@@ -39,9 +39,12 @@ class ZAutomatedPlugin : public ZRoadPlugin {
 // thread. Checks that every output sample is finite and within 1.
 class ZAudioThread {
  public:
+  // The buffers are laid out here, before the thread starts: the test
+  // thread sets the plug-in up while the blocks run.
   ZAudioThread(ZRoadPlugin& plugin, bool midi)
-      : thread_([this, &plugin, midi] {
-          ZRoadBuffers in(plugin, 1, 64), out(plugin, 1, 64);
+      : in_(plugin, 1, 64), out_(plugin, 1, 64), thread_([this, &plugin, midi] {
+          ZRoadBuffers& in = in_;
+          ZRoadBuffers& out = out_;
           int64_t t = 0;
           while (!stop_.load()) {
             for (int32_t i = 0; i < 64; ++i, ++t)
@@ -68,6 +71,7 @@ class ZAudioThread {
   std::atomic<bool> stop_{false};
   std::atomic<bool> sane_{true};
   std::atomic<int64_t> blocks_{0};
+  ZRoadBuffers in_, out_;
   std::thread thread_;
 };
 

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
 
 #include "core/ZLock.h"
 #include "system/ZReadWriteLock.h"
+#include "core/ZLockWaits.h"
+#include "tests/support/ZAllocationCounter.h"
 
 namespace {
 
@@ -228,6 +231,71 @@ TEST(ReadWriteLockTest, StressKeepsReadersAndWritersApart) {
   EXPECT_EQ(lock.WaitingWriterCount(), 0);
   EXPECT_TRUE(lock.Lock(false, kWrite, false));
   lock.Unlock(kWrite);
+}
+
+// A thread's first use of a lock keeps no record of its own anywhere: no
+// allocation, however the lock is taken.
+TEST(ReadWriteLockTest, AFirstLockOnANewThreadAllocatesNothing) {
+  ZReadWriteLock lock;
+  int64_t counted = -1;
+  std::thread fresh([&] {
+    const ZAllocationScope scope;
+    lock.Lock(false, kWrite, false);
+    lock.Lock(true, kRead, false);
+    lock.Unlock(kRead);
+    lock.Unlock(kWrite);
+    lock.Lock(true, kRead, false);
+    lock.Lock(false, kWrite, false);  // the only reader becomes the writer
+    lock.Unlock(kWrite);
+    lock.Unlock(kRead);
+    counted = scope.Count();
+  });
+  fresh.join();
+  EXPECT_EQ(counted, 0);
+}
+
+// While another thread holds the lock, tries fail at once and a waiting
+// Lock of the watched thread is counted with its length; a thread that is
+// not watched is not counted.
+TEST(ReadWriteLockTest, TriesFailAtOnceAndTheWatchedThreadsWaitsAreCounted) {
+  ZReadWriteLock lock;
+  ASSERT_TRUE(lock.Lock(true, kWrite, false));
+  EXPECT_FALSE(OnOtherThread([&] { return lock.Lock(false, kWrite, false) || lock.Lock(false, kRead, false); }));
+  EXPECT_FALSE(OnOtherThread([&] {
+    ZLockWaits::Watch(pthread_self());
+    const bool held = lock.Lock(false, kWrite, false);
+    ZLockWaits::WatchNobody();
+    return held;
+  }));
+  EXPECT_EQ(lock.Waits().Totals().waits, 0);
+
+  std::atomic<bool> watching{false};
+  std::thread waiter([&] {
+    ZLockWaits::Watch(pthread_self());
+    watching = true;
+    lock.Lock(true, kRead, false);
+    lock.Unlock(kRead);
+    ZLockWaits::WatchNobody();
+  });
+  YieldUntil([&] { return watching.load(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  lock.Unlock(kWrite);
+  waiter.join();
+  const ZLockWaitTotals w = lock.Waits().Totals();
+  EXPECT_EQ(w.waits, 1);
+  EXPECT_GE(w.longestNanoseconds, 10000000);
+  EXPECT_EQ(w.totalNanoseconds, w.longestNanoseconds);
+
+  lock.Waits().Reset();
+  ASSERT_TRUE(lock.Lock(true, kWrite, false));
+  std::thread unwatched([&] {
+    lock.Lock(true, kWrite, false);
+    lock.Unlock(kWrite);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  lock.Unlock(kWrite);
+  unwatched.join();
+  EXPECT_EQ(lock.Waits().Totals().waits, 0);
 }
 
 }  // namespace

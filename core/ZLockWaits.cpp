@@ -1,0 +1,58 @@
+#include "core/ZLockWaits.h"
+
+#include <ctime>
+
+namespace {
+
+std::atomic<pthread_t> gWatched{0};
+
+}  // namespace
+
+void ZLockWaits::Watch(pthread_t thread) { gWatched.store(thread, std::memory_order_release); }
+
+void ZLockWaits::WatchNobody() { gWatched.store(0, std::memory_order_release); }
+
+bool ZLockWaits::Watches() { return gWatched.load(std::memory_order_relaxed) != 0; }
+
+bool ZLockWaits::CallerIsWatched() {
+  const pthread_t watched = gWatched.load(std::memory_order_acquire);
+  return watched != 0 && pthread_equal(watched, pthread_self()) != 0;
+}
+
+int64_t ZLockWaits::Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void ZLockWaits::End(int64_t start) {
+  if (start < 0) return;
+  const int64_t took = Now() - start;
+  waits_.fetch_add(1, std::memory_order_relaxed);
+  total_.fetch_add(took, std::memory_order_relaxed);
+  int64_t longest = longest_.load(std::memory_order_relaxed);
+  while (took > longest && !longest_.compare_exchange_weak(longest, took, std::memory_order_relaxed)) {
+  }
+}
+
+ZLockWaitTotals ZLockWaits::Totals() const {
+  return ZLockWaitTotals{waits_.load(std::memory_order_relaxed), total_.load(std::memory_order_relaxed),
+                         longest_.load(std::memory_order_relaxed)};
+}
+
+void ZLockWaits::Reset() {
+  waits_.store(0, std::memory_order_relaxed);
+  total_.store(0, std::memory_order_relaxed);
+  longest_.store(0, std::memory_order_relaxed);
+}
+
+
+// A waiting Lock tries first, so that only a real wait is counted.
+bool ZCountingCriticalSection::Lock(bool wait, int32_t mode, bool keepSpinning) {
+  if (ZCriticalSection::Lock(false, mode, keepSpinning)) return true;
+  if (!wait) return false;
+  const int64_t start = ZLockWaits::Begin();
+  ZCriticalSection::Lock(true, mode, keepSpinning);
+  waits_.End(start);
+  return true;
+}

@@ -1,0 +1,188 @@
+// The plug-in object driven as a busy host drives it, on real threads for
+// ten seconds: an audio thread processing blocks with host automation, a
+// second thread setting parameters as a host's user-interface thread does,
+// a third saving and loading the state. The lock layer counts every wait of
+// the audio thread: it never waits for the global lock, the processing lock
+// or the parameter lock; the settings lock, which the block takes waiting,
+// is reported; no wait lasts longer than 1 ms.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ZAudioPluginRoadTestPlugin.h"
+#include "ZPluginTestSupport.h"
+#include "core/ZBuffer.h"
+#include "core/ZEvent.h"
+#include "core/ZLockWaits.h"
+#include "params/ZPercentParameter.h"
+#include "system/ZBlockStream.h"
+#include "system/ZReadWriteLock.h"
+
+namespace {
+
+constexpr int32_t kValues = 8;
+constexpr int32_t kBlock = 64;
+constexpr double kRate = 48000.0;
+constexpr int64_t kMillisecond = 1000000;
+
+// Passes its input through, scaled by the processing value of its first
+// parameter; eight stored parameters.
+class ZBusyPlugin : public ZRoadPlugin {
+ public:
+  void DefineParameters() override {
+    for (int32_t i = 0; i < kValues; ++i) {
+      ZPercentParameter& p = values[i];
+      p.Value().SetRange(0.0, 1.0);
+      p.Value().SetDefault(0.5);
+      p.Value().StoreRaw(0.5);
+      const std::string name = "Value " + std::to_string(i);
+      const std::string id = "v" + std::to_string(i);
+      p.InitContinuous(this, ZOwnedText(name.c_str()), ZOwnedText(id.c_str()), ZString());
+      p.ChangeHostFlag(ZParameterBase::kHostVisible, true);
+    }
+    ZRoadPlugin::DefineParameters();
+  }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    gain = static_cast<float>(values[0].Processing());
+    ZRoadPlugin::ProcessBasicPlugin(inputs, outputs, n);
+  }
+  ZPercentParameter values[kValues];
+};
+
+ZBuffer Bytes(ZBlockStream& stream) {
+  ZBuffer bytes;
+  bytes.Resize(stream.GetSize());
+  if (stream.GetSize() > 0) std::memcpy(bytes.Data(), stream.Data(), static_cast<size_t>(stream.GetSize()));
+  return bytes;
+}
+
+class ZChangeCounter : public ZEventReceiver {
+ public:
+  void Listen(ZEvent<ZParameterEventPayload>& event) { event.AddListener(this, &ZChangeCounter::Heard); }
+  void Heard(ZParameterEventPayload*) { ++count; }
+  int32_t count = 0;
+};
+
+struct ZWaitReport {
+  const char* lock;
+  ZLockWaits* waits;
+  bool allowed;  // the block takes it waiting
+};
+
+TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad) {
+  const bool wasActive = ZGlobalLock::IsActive();
+  ZGlobalLock::SetActive(true);
+  {
+    ZBusyPlugin plugin;
+    plugin.Settings.DisableOnSilence = 0;
+    plugin.Prepare(kRate, 2);
+    int32_t rows[kValues];
+    for (int32_t i = 0; i < kValues; ++i) {
+      rows[i] = plugin.FindRowOfParameter(&plugin.values[i]);
+      ASSERT_GE(rows[i], 0);
+      ASSERT_LT(rows[i], plugin.GetHostParameterCount());
+    }
+    ZChangeCounter heard;
+    heard.Listen(plugin.values[1].OnChange);
+
+    auto& processing = static_cast<ZReadWriteLock&>(plugin.ProcessingLock());
+    auto& settings = static_cast<ZReadWriteLock&>(plugin.SettingsLock());
+    const ZWaitReport reports[] = {
+        {"global", &ZGlobalLockWaits(), false},
+        {"processing", &processing.Waits(), false},
+        {"parameter", &plugin.ParameterLockWaits(), false},
+        {"settings", &settings.Waits(), true},
+    };
+    for (const ZWaitReport& r : reports) r.waits->Reset();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> blocks{0}, saves{0}, loads{0}, sets{0};
+    std::atomic<bool> sane{true};
+    std::thread audio([&] {
+      ZLockWaits::Watch(pthread_self());
+      ZRoadBuffers in(plugin, 1, kBlock), out(plugin, 1, kBlock);
+      int64_t t = 0;
+      while (!stop.load(std::memory_order_relaxed)) {
+        for (int32_t i = 0; i < kBlock; ++i, ++t)
+          in.At(0, 0, i) = in.At(0, 1, i) = 0.5f * std::sin(0.01f * static_cast<float>(t));
+        // The VST3 adapter's order: the thread marked, the block's
+        // parameter points, then the block.
+        plugin.MarkAudioThread();
+        for (int32_t k = 0; k < kValues; ++k)
+          plugin.SetParameterFromHost(static_cast<int32_t>((t + 7 * k) % kBlock), rows[k],
+                                      static_cast<double>((t / kBlock + k) % 100) / 100.0);
+        plugin.ProcessHostBlock(in.Pointers(), out.Pointers(), kBlock, nullptr);
+        for (int32_t c = 0; c < 2; ++c)
+          for (float y : out.Channel(0, c))
+            if (!std::isfinite(y) || std::fabs(y) > 1.0f) sane.store(false);
+        blocks.fetch_add(1, std::memory_order_relaxed);
+      }
+      ZLockWaits::WatchNobody();
+    });
+    // A host's user-interface thread: setParameter calls and the editor's
+    // tick, which delivers the audio thread's change notices.
+    std::thread setter([&] {
+      int64_t k = 0;
+      while (!stop.load(std::memory_order_relaxed)) {
+        plugin.SetParameterFromHost(ZParameterRamp::kEndOfBlock, rows[k % kValues], static_cast<double>(k % 97) / 97.0);
+        if (++k % 64 == 0) {
+          plugin.DeliverChangeNotices();
+          ZGlobalPendingEvents().ExecuteAll();
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        sets.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+    std::thread store([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+        ZBlockStream stream;
+        if (!plugin.SaveChunk(stream)) continue;
+        saves.fetch_add(1, std::memory_order_relaxed);
+        const ZBuffer chunk = Bytes(stream);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (plugin.LoadChunk(chunk)) loads.fetch_add(1, std::memory_order_relaxed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    stop.store(true);
+    audio.join();
+    setter.join();
+    store.join();
+
+    // Later, on the user-interface thread: the queued notices arrive.
+    plugin.DeliverChangeNotices();
+    ZGlobalPendingEvents().ExecuteAll();
+    EXPECT_FALSE(plugin.ChangeNoticesWaiting());
+    EXPECT_GT(heard.count, 0);
+
+    EXPECT_TRUE(sane.load());
+    EXPECT_GT(blocks.load(), 1000);
+    EXPECT_GT(plugin.processCalls, 1000);  // the chain ran, not only the pass-through
+    EXPECT_GT(saves.load(), 10);
+    EXPECT_GT(loads.load(), 10);
+    std::printf("[ busy host ] %lld blocks, %lld sets, %lld saves, %lld loads\n",
+                static_cast<long long>(blocks.load()), static_cast<long long>(sets.load()),
+                static_cast<long long>(saves.load()), static_cast<long long>(loads.load()));
+    for (const ZWaitReport& r : reports) {
+      const ZLockWaitTotals w = r.waits->Totals();
+      std::printf("[ busy host ] audio thread waits for the %s lock: %lld, %.3f ms in all, longest %.3f ms\n", r.lock,
+                  static_cast<long long>(w.waits), static_cast<double>(w.totalNanoseconds) / kMillisecond,
+                  static_cast<double>(w.longestNanoseconds) / kMillisecond);
+      if (!r.allowed) {
+        EXPECT_EQ(w.waits, 0) << r.lock;
+      }
+      EXPECT_LE(w.longestNanoseconds, kMillisecond) << r.lock;
+    }
+  }
+  ZGlobalLock::SetActive(wasActive);
+}
+
+}  // namespace
