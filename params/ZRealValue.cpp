@@ -39,7 +39,7 @@ template <typename T>
 void ZRealValue<T>::SetFromText(const ZString& text) {
   const double v = text.ToDouble();
   if (std::isnan(v)) return;
-  *value_ = static_cast<T>(v);
+  RelaxedStore(*value_, static_cast<T>(v));
   Clamp();
 }
 
@@ -47,7 +47,7 @@ template <typename T>
 bool ZRealValue<T>::ResetToDefault() {
   changed_ = true;
   const T old = Value();
-  *value_ = default_;
+  RelaxedStore(*value_, default_);
   Clamp();
   return Value() != old;
 }
@@ -72,11 +72,11 @@ void ZRealValue<T>::LoadDefinition(const ZDataNode& node) {
   const bool hasDefault = ReadDefinitionNumber(node, "default", x);
   if (hasDefault) {
     default_ = static_cast<T>(x);
-    *value_ = default_;
+    RelaxedStore(*value_, default_);
     changed_ = true;
   }
   if (ReadDefinitionNumber(node, "value", x)) {
-    *value_ = static_cast<T>(x);
+    RelaxedStore(*value_, static_cast<T>(x));
     if (!hasDefault) default_ = static_cast<T>(x);
   }
   // "inc" and "maxinc" would be recomputed from the range below anyway.
@@ -126,7 +126,7 @@ template <typename T>
 bool ZRealValue<T>::SetValue(T v) {
   changed_ = true;
   const T old = Value();
-  *value_ = v;
+  RelaxedStore(*value_, v);
   Clamp();
   return Value() != old;
 }
@@ -140,12 +140,12 @@ bool ZRealValue<T>::SetFromTextChecked(const ZString& text) {
 
 template <typename T>
 void ZRealValue<T>::Clamp() {
-  if (*value_ > max_) {
-    *value_ = max_;
+  if (Value() > max_) {
+    RelaxedStore(*value_, max_);
     changed_ = true;
   }
-  if (*value_ < min_) {
-    *value_ = min_;
+  if (Value() < min_) {
+    RelaxedStore(*value_, min_);
     changed_ = true;
   }
 }

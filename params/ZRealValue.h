@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "core/ZRelaxedAccess.h"
 #include "params/ZValuePart.h"
 
 template <typename T>
@@ -53,12 +54,14 @@ class ZRealValue : public ZValuePart {
   void FromNormalizedArrayFloat(float* values, int32_t count) const override;
 
   // --- fields
-  T Value() const { return *value_; }
+  // Whole reads and writes: a save or the audio thread may read while
+  // another thread sets the value.
+  T Value() const { return RelaxedLoad(*value_); }
   // Writes the value as every write through the value part does: changed
   // flag, then Clamp. Whether it moved.
   bool SetValue(T v);
   // Writes the number as it is (no clamp, no flag).
-  void StoreRaw(T v) { *value_ = v; }
+  void StoreRaw(T v) { RelaxedStore(*value_, v); }
   T Min() const { return min_; }
   T Max() const { return max_; }
   // Each followed by OnRangeChanged.
