@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "params/ZParameterRegistration.h"
+#include "params/ZUnitValues.h"
 #include "settings/ZStoreContext.h"
 
 namespace {
@@ -23,7 +24,11 @@ void SetShortName(ZParameter& p, const char* shortName) { p.SetShortName(ZTinySt
 
 }  // namespace
 
-ZAudioPluginMB::ZAudioPluginMB(const ZPluginCreationRecord& record) : ZAudioPlugin(record) {
+// The transient resolution maps its position by n^2, the release by n^4.
+ZAudioPluginMB::ZAudioPluginMB(const ZPluginCreationRecord& record)
+    : ZAudioPlugin(record),
+      CSTransientResolution(std::make_unique<ZSquaredTimeValue>()),
+      CSTransientRelease(std::make_unique<ZQuarticTimeValue>()) {
   for (ZDecibelParameter* gain : {&InputGain, &OutputGain, &TempGain, &CSSlope}) gain->Value().SetRange(-24.0, 24.0);
 }
 

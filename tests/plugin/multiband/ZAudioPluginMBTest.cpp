@@ -26,6 +26,11 @@ TEST(ZAudioPluginMB, DefaultFeaturesDefineDryWetAndTheTwoGains) {
   EXPECT_LT(plugin.RowNamed("Wet"), 0);
   EXPECT_EQ(plugin.CrossoverMode.Get(), 3);
   EXPECT_EQ(plugin.CrossoverType.GetValueText(), ZString("Analog"));
+  // The transient times map their position by n^2 and n^4.
+  plugin.CSTransientResolution.SetNormalized(0.5);
+  plugin.CSTransientRelease.SetNormalized(0.5);
+  EXPECT_NEAR(plugin.CSTransientResolution.Value().Value(), 0.2 * 0.25, 1e-9);
+  EXPECT_NEAR(plugin.CSTransientRelease.Value().Value(), 0.0625, 1e-9);
 }
 
 TEST(ZAudioPluginMB, SecondDryWetNamesTheMixesWetAndDryAndStartsDryInAChild) {
