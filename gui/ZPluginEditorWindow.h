@@ -90,6 +90,9 @@ class ZPluginEditorWindow {
   virtual bool ContentBit() const { return false; }
   virtual void SetContentBit(bool on) { (void)on; }
 
+  // The keys held with the pointer (bit 0x20: Alt); none here.
+  virtual uint32_t GetKeyModifiers() const { return 0; }
+
   // --- menus and help
   virtual std::unique_ptr<ZPopupMenu> CreatePopupMenu(void* control) { return (void)control, nullptr; }
   virtual void ShowInformation(const ZString& caption, const ZString& text) { (void)caption, (void)text; }

@@ -57,6 +57,8 @@ class ZPluginSubObject {
 
   // --- block steps (audio thread; see the list above)
   virtual bool IsRunning() const { return false; }
+  // A modulator that listens to the side-chain input (its switch on).
+  virtual bool UsesSideChain() const { return false; }
   virtual void ProcessModulator(const float* const* inputs, int32_t length, int32_t channels) {
     (void)inputs, (void)length, (void)channels;
   }

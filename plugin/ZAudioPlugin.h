@@ -315,6 +315,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   using ZAudioPluginBase::RebuildParameters;
   void ParameterEdited(int32_t row, double normalized) override { SendAutomationAndUndo(row, normalized); }
   virtual void RegisterParameters();
+  // The two parts of RegisterParameters: the own rows and the sub-object
+  // providers' rows, then the built-in rows and the sub-objects' groups.
+  void RegisterOwnParameters();
   void RegisterBuiltInParameters();
   virtual bool RecreateParameterObjects();
   virtual void ApplyHostVisibility();
@@ -695,6 +698,20 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void NotifyRenamed();
   // The options above that AttachChild copies to a child.
   void HandDownModuleOptions(ZAudioPlugin& child) const;
+
+  // --- what a multiband parent asks of its band processors
+  // The band index (-1 for a master processor) and the input buses the
+  // plug-in reads (more than one: it uses the side chain).
+  int64_t BandIndex = 0;
+  int32_t InputBusesRead = 1;
+  // Whether host row `row` takes part now; every row here.
+  virtual bool IsParameterActive(int32_t row) { return (void)row, true; }
+  // The linear gains applied around the plug-in's processing; none here.
+  virtual float GetInputGain() { return 1.0f; }
+  virtual float GetOutputGain() { return 1.0f; }
+  // Three values reported up the tree: forwarded to the parent under this
+  // plug-in's lock; nothing without a parent.
+  virtual void ReportToParent(ZAudioPlugin* source, double a, double b, double c);
 
   // Declared in the reverse of the order in which they are released.
   std::unique_ptr<ZOversamplerEngine> Oversampler;

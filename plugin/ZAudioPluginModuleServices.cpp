@@ -1,6 +1,7 @@
 // What a container and its modules use of each other: identity, the options
 // a parent hands down, the meter feeds, the rename notification and the
 // voice protocol's base block step.
+#include "core/ZLock.h"
 #include "core/ZString.h"
 #include "plugin/ZAudioPlugin.h"
 
@@ -47,4 +48,11 @@ void ZAudioPlugin::NotifyRenamed() { FireNow(OnRenamed); }
 void ZAudioPlugin::PrepareVoiceBlock(int32_t samples) {
   (void)samples;
   RunPendingReset();
+}
+
+void ZAudioPlugin::ReportToParent(ZAudioPlugin* source, double a, double b, double c) {
+  (void)source;
+  if (ParentPlugin == nullptr) return;
+  ZLockRefGuard guard(SettingsLock());
+  ParentPlugin->ReportToParent(this, a, b, c);
 }

@@ -44,13 +44,17 @@ ZAudioPlugin* ZAudioPlugin::RootPlugin() {
 // Modulators join the first provider list when they are made; they are
 // registered after the built-in parameters instead, hidden like them.
 void ZAudioPlugin::RegisterParameters() {
+  RegisterOwnParameters();
+  RegisterBuiltInParameters();
+}
+
+void ZAudioPlugin::RegisterOwnParameters() {
   RegisterParameterGroup(OwnParameters(), ZString());
   RegisterProviderParameters(SecondProviders(), ZString());
   std::vector<ZParameterProvider*> first;
   for (ZParameterProvider* provider : FirstProviders())
     if (!IsModulatorProvider(*this, provider)) first.push_back(provider);
   RegisterProviderParameters(first, ZString());
-  RegisterBuiltInParameters();
 }
 
 void ZAudioPlugin::RegisterBuiltInParameters() {
