@@ -1,5 +1,6 @@
 #include "dsp/ZHarmonicShaper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,7 +23,7 @@ int32_t OrderOf(const ZHarmonicShaper& s) {
 void Shape(float* samples, int32_t count, float drive, const float (&w)[6]) {
   for (int32_t i = 0; i < count; ++i) {
     const float x = samples[i] * drive;
-    const float c = std::fmax(std::fmin(x, 1.0f), -1.0f);
+    const float c = std::max(std::min(x, 1.0f), -1.0f);
     const float u = 2.0f * c;
     const float t2 = u * c - 1.0f;
     const float t3 = u * t2 - c;

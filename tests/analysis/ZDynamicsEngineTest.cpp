@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ZLock.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "dsp/ZTransferEnvelopeBuilder.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZBlockStream.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
 namespace {
@@ -274,6 +276,55 @@ TEST(ZDynamicsEngine, StoreKeepsMissingEngineKeys) {
   EXPECT_DOUBLE_EQ(loaded.linkChannels, 0.3);
   EXPECT_EQ(loaded.lookAheadDelay, 12);
   EXPECT_TRUE(loaded.trueRMS);
+}
+
+}  // namespace
+
+namespace {
+
+// Stereo, every side-chain stage and the equalizer on, look-ahead, partial
+// link: after the first block, 1000 blocks with a band edit before each
+// allocate nothing, the redesigns included.
+TEST(ZDynamicsEngine, BlocksWithBandEditsAllocateNothing) {
+  ZCriticalSection lock;
+  Engine e(2);
+  e.engine.updateLock = &lock;
+  e.engine.lookAheadDelay = 32;
+  e.engine.linkChannels = 0.5;
+  e.engine.keepLevel = e.engine.keepGain = true;
+  ZSideChainFilter& sc = e.engine.sideChain;
+  sc.enabled = sc.psychoAcoustic = sc.itu1770 = sc.threePhase = sc.equalizerEnabled = true;
+  sc.minimumFrequency = 50.0;
+  sc.maximumFrequency = 9000.0;
+  e.engine.SetSideChainSampleRate(kRate);
+  ZDynamicsSettings settings;
+  PeakDetection(settings);
+  settings.RMSLength = 0.01;
+  Identity(settings.transferA);
+  e.Prepare(settings);
+  for (int32_t j = 0; j < 6; ++j) {
+    ZEqBand& band = sc.equalizer.Bands[j];
+    band.Enabled = true;
+    band.HarmonicsDepth = 0.7;  // the most sections a band yields
+  }
+  std::vector<std::vector<float>> audio = {testsupport::Noise(512, 1), testsupport::Noise(512, 2)};
+  float* io[2] = {audio[0].data(), audio[1].data()};
+  ZDynamicsEngineState* states[2] = {e.states[0].get(), e.states[1].get()};
+  e.engine.Process(io, io, nullptr, 512, 2, states);
+  ZAllocationScope scope;
+  for (int32_t block = 0; block < 1000; ++block) {
+    {
+      ZLockGuard guard(&lock);
+      ZEqBand& band = sc.equalizer.Bands[block % 6];
+      band.X = 1.5 + 0.002 * block;
+      band.Y = (block % 2 == 0) ? 6.0 : -6.0;
+      band.CopyToCurrent();
+      sc.equalizer.NeedsUpdate.store(true);
+    }
+    e.engine.Process(io, io, nullptr, 512, 2, states);
+  }
+  EXPECT_EQ(scope.Count(), 0);
+  for (float x : audio[0]) ASSERT_TRUE(std::isfinite(x));
 }
 
 }  // namespace
