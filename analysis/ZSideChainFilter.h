@@ -2,7 +2,7 @@
 // processor or a signal follower measures, in a fixed order:
 //   psycho-acoustic weighting -> K-weighting (ITU-R BS.1770) -> low-pass
 //   -> high-pass -> side-chain equalizer -> quadrature rectifier -> gain.
-// Piece-16 calls it the equalizer base (ZEqualizerBase).
+// The modulators call it the equalizer base (ZEqualizerBase).
 //
 // The filter owns the designs; the user owns one ZSideChainFilterState per
 // channel and the buffers. The owner serialises every call (load,

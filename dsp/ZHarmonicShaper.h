@@ -3,7 +3,7 @@
 // to [-1, 1]:
 //   y = w1 x + w2 (T2(c) + 1) + w3 T3(c) + w4 (T4(c) - 1) + w5 T5(c)
 // The even terms are offset so that silence stays silent; the fundamental
-// takes the unclipped x, so loud input is not clipped. Piece-06 calls it
+// takes the unclipped x, so loud input is not clipped. The modules call it
 // ZHarmonicsGenerator.
 //
 // A plain record the saturation module fills per block.
