@@ -43,6 +43,13 @@ bool ZDelayLine::SetLength(int32_t delay) {
 
 void ZDelayLine::Clear() { zvec::Zero(buffer_.Data(), length_); }
 
+void ZDelayLine::Release() {
+  buffer_.Free();
+  length_ = 0;
+  delay_ = 0;
+  position_ = 0;
+}
+
 void ZDelayLine::Exchange(const float* in, float* out, int32_t n) {
   float* ring = buffer_.Data();
   const int32_t first = std::min(n, length_ - position_);

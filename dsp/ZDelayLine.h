@@ -37,6 +37,8 @@ class ZDelayLine {
   bool SetLength(int32_t delay);
   // Zeroes the history; length, delay and position stay.
   void Clear();
+  // Frees the storage: length, delay and position 0 (pass-through).
+  void Release();
 
   // Delays a block in place: out[i] = in[i - L], the history giving the
   // first L samples. Pass-through while the delay is 0 or less. Cost: vector

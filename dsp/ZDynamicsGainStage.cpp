@@ -1,0 +1,199 @@
+#include "dsp/ZDynamicsGainStage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "dsp/ZDynamicsSettings.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+
+namespace {
+
+constexpr double kCompensationFloor = 1e-5;
+constexpr double kMinCompensation = 1e-8;
+constexpr double kLogFloor = 1e-30;
+constexpr double kLogRange = 690.0;
+constexpr float kLevelFloor = 1e-15f;
+constexpr double kLogGainFloor = 1e-10;
+constexpr double kLinkTolerance = 1e-10;
+
+// The meter buffers grow to the longest block and never shrink, so blocks
+// of varying length do not allocate.
+float* Grown(ZAlignedArray<float, 8>& buffer, int32_t count) {
+  if (buffer.Count() < count) buffer.SetCount(count);
+  return buffer.Data();
+}
+
+void ToDomain(ZEnvelope& envelope, int32_t domain) {
+  if (domain == 0) return;
+  for (int32_t i = 0; i < envelope.Count(); ++i) {
+    ZEnvelopePoint& p = envelope.Point(i);
+    if (domain == 1) {
+      p.x = std::sqrt(std::max(p.x, 0.0));
+      p.y = std::sqrt(std::max(p.y, 0.0));
+    } else {
+      p.x = std::log(std::max(p.x, kLogFloor));
+      p.y = std::log(std::max(p.y, kLogFloor));
+    }
+  }
+  if (domain != 1) {
+    envelope.MinX = envelope.MinY = -kLogRange;
+    envelope.MaxX = envelope.MaxY = kLogRange;
+    envelope.ConstrainPoints();
+  }
+}
+
+}  // namespace
+
+void ZDynamicsGainStage::Configure(ZDynamicsSettings& settings) {
+  ZDynamicsDetector::Configure(settings);
+  mix = settings.mix;
+  dryShare = 1.0 - mix;
+  inputGain = settings.inputGain;
+  outputGain = settings.outputGain;
+  if (settings.compensation > kMinCompensation && settings.transferA.Count() >= 1) {
+    const double v = std::max(settings.transferA.EvaluateAt(1.0), kCompensationFloor);
+    outputGain *= settings.compensation / v + (1.0 - settings.compensation);
+  }
+  const double s = inputGain * settings.extraGain * outputGain;
+  wetScale = mix * s;
+  inverseScale = 1.0 / s;
+  if (settings.invert) wetScale = -wetScale;
+  curveDomain = settings.curveDomain;
+  const int32_t domain = curveDomain == 0 || curveDomain == 1 ? curveDomain : 2;
+  ToDomain(settings.transferA, domain);
+  if (settings.secondCurve) ToDomain(settings.transferB, domain);
+  curveA.Compile(settings.transferA, false, true);
+  if (settings.secondCurve) {
+    if (settings.transferB.Count() == 0) settings.transferB.Assign(settings.transferA);
+    curveB.Compile(settings.transferB, false, false);
+  }
+}
+
+double ZDynamicsGainStage::GainAtLevel(ZEnvelopeCurve& curve, double level) {
+  if (curveDomain == 0) {
+    level = std::max(level, static_cast<double>(kLevelFloor));
+    return curve.Evaluate(level) / level;
+  }
+  if (curveDomain == 1) {
+    level = std::max(level, static_cast<double>(kLevelFloor));
+    const double f = curve.Evaluate(std::sqrt(level));
+    return f * f / level;
+  }
+  return level > kLogGainFloor ? std::exp(curve.Evaluate(std::log(level))) / level : 1.0;
+}
+
+float* ZDynamicsGainStage::Scratch(int32_t samples) {
+  if (scratch_.Count() < samples) scratch_.SetCount(samples);
+  return scratch_.Data();
+}
+
+void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
+  float* curve = curveScratch_;
+  float* arg = argScratch_;
+  for (int32_t i = 0; i < count; ++i) key[i] += kLevelFloor;
+  if (curveDomain == 0) {
+    curveA.EvaluateArray(curve, key, count);
+  } else if (curveDomain == 1) {
+    for (int32_t i = 0; i < count; ++i) arg[i] = std::sqrt(key[i]);
+    curveA.EvaluateArray(curve, arg, count);
+    for (int32_t i = 0; i < count; ++i) curve[i] *= curve[i];
+  } else {
+    for (int32_t i = 0; i < count; ++i) arg[i] = std::log(key[i]);
+    curveA.EvaluateArray(curve, arg, count);
+    for (int32_t i = 0; i < count; ++i) curve[i] = std::exp(curve[i]);
+  }
+  for (int32_t i = 0; i < count; ++i) key[i] = curve[i] / key[i];
+  const float m = static_cast<float>(mix);
+  const float dry = static_cast<float>(dryShare);
+  if (keepGain) {
+    float* gain = state.gainBuffer.Data() + offset;
+    for (int32_t i = 0; i < count; ++i) gain[i] = key[i] * m + dry;
+  }
+  const float wet = static_cast<float>(wetScale);
+  for (int32_t i = 0; i < count; ++i) key[i] = key[i] * wet + dry;
+}
+
+void ZDynamicsGainStage::ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count) {
+  if (count <= 0) return;
+  if (detectorOn) {
+    Process(state, key, count);
+  } else {
+    for (int32_t i = 0; i < count; ++i) key[i] = std::max(key[i], kLevelFloor);
+    state.envelope = key[count - 1];
+  }
+  if (keepLevel) std::memcpy(Grown(state.levelBuffer, count), key, static_cast<size_t>(count) * sizeof(float));
+  if (keepGain) Grown(state.gainBuffer, count);
+  for (int32_t done = 0; done < count; done += kChunk)
+    LevelsToGains(state, key + done, done, std::min(kChunk, count - done));
+}
+
+void ZDynamicsGainStage::ProcessLinked(const float* const* keys, float* const* outputs, int32_t count,
+                                       int32_t channels, ZDynamicsDetectorState* const* states, double link) {
+  if (count <= 0 || channels <= 0) return;
+  channels = std::min(channels, kMaxChannels);
+  const float g = static_cast<float>(inputGain);
+  const float g2 = g * g;
+  if (std::fabs(link - 1.0) < kLinkTolerance) {
+    float* gain = Scratch(count);
+    if (detectorOn) {
+      zkernel::SumOfSquaresScaled(gain, keys, channels, count, g2 / static_cast<float>(channels));
+    } else {
+      const float scale = g / static_cast<float>(channels);
+      std::memset(gain, 0, static_cast<size_t>(count) * sizeof(float));
+      for (int32_t c = 0; c < channels; ++c) zkernel::AddScaled(gain, keys[c], count, scale);
+    }
+    ComputeGain(*states[0], gain, count);
+    for (int32_t c = 0; c < channels; ++c) zkernel::MultiplyScaled(outputs[c], outputs[c], gain, count, 1.0f);
+    gainChannels = 1;
+    return;
+  }
+  // Every channel's gain first: with keys that are the outputs, a channel's
+  // reduced output must not key the next.
+  float* gains = Scratch(count * channels);
+  const bool independent = std::fabs(link) < kLinkTolerance || channels == 1;
+  const float own = independent ? 1.0f : static_cast<float>((1.0 - link) + link / channels);
+  const float other = independent ? 0.0f : static_cast<float>(link / channels);
+  for (int32_t c = 0; c < channels; ++c) {
+    float* gain = gains + static_cast<size_t>(c) * static_cast<size_t>(count);
+    if (detectorOn) {
+      zkernel::MultiplyScaled(gain, keys[c], keys[c], count, g2 * own);
+    } else {
+      std::memset(gain, 0, static_cast<size_t>(count) * sizeof(float));
+      zkernel::AddScaled(gain, keys[c], count, g * own);
+    }
+    if (!independent) {
+      for (int32_t k = 0; k < channels; ++k) {
+        if (k == c) continue;
+        if (detectorOn)
+          zkernel::AddMultipliedScaled(gain, keys[k], keys[k], count, g2 * other);
+        else
+          zkernel::AddScaled(gain, keys[k], count, g * other);
+      }
+    }
+    ComputeGain(*states[c], gain, count);
+  }
+  for (int32_t c = 0; c < channels; ++c)
+    zkernel::MultiplyScaled(outputs[c], outputs[c], gains + static_cast<size_t>(c) * static_cast<size_t>(count),
+                            count, 1.0f);
+  gainChannels = channels;
+}
+
+void ZDynamicsGainStage::ProcessSilentChannel(ZDynamicsDetectorState& state, int32_t count) {
+  if (count <= 0) return;
+  float* level = Scratch(count);
+  std::memset(level, 0, static_cast<size_t>(count) * sizeof(float));
+  if (detectorOn)
+    Process(state, level, count);
+  else
+    state.envelope = 0.0;
+  if (keepLevel) std::memcpy(Grown(state.levelBuffer, count), level, static_cast<size_t>(count) * sizeof(float));
+  if (keepGain) std::fill_n(Grown(state.gainBuffer, count), count, 1.0f);
+}
+
+void ZDynamicsGainStage::SetIdleOutputs(ZDynamicsDetectorState& state, int32_t count) {
+  gainChannels = 1;
+  if (count <= 0) return;
+  if (keepLevel) std::fill_n(Grown(state.levelBuffer, count), count, 0.0f);
+  if (keepGain) std::fill_n(Grown(state.gainBuffer, count), count, 1.0f);
+}
