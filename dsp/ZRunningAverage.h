@@ -61,8 +61,6 @@ class ZRunningAverage {
   void SetMeasurement(double sum, double invLength);
 
   int32_t Length() const { return window_.Count(); }
-  // Samples the storage holds without growing.
-  int32_t Capacity() const { return window_.Capacity(); }
   int32_t Index() const { return index_; }
   double Sum() const { return sum_; }
   double InvLength() const { return invLength_; }

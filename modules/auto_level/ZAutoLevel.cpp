@@ -105,14 +105,15 @@ void ZAutoLevel::ResetForSetup() {
   const int32_t length = WindowLength(Speed.Processing());
   MainWindow.SetLength(length);
   KeyWindow.SetLength(length);
+  reserved_ = std::max(reserved_, length);
 }
 
 // Never grows a window: the Speed change has grown it already (a length
 // beyond the storage waits for that change to arrive).
 void ZAutoLevel::ResetProcessing() {
-  const int32_t length = WindowLength(Speed.Processing());
-  MainWindow.SetLengthKeep(std::min(length, std::max(MainWindow.Capacity(), 1)), false);
-  KeyWindow.SetLengthKeep(std::min(length, std::max(KeyWindow.Capacity(), 1)), false);
+  const int32_t length = std::min(WindowLength(Speed.Processing()), reserved_);
+  MainWindow.SetLengthKeep(length, false);
+  KeyWindow.SetLengthKeep(length, false);
 }
 
 void ZAutoLevel::SpeedChanged(ZParameterEventPayload*) {
@@ -121,6 +122,7 @@ void ZAutoLevel::SpeedChanged(ZParameterEventPayload*) {
   const int32_t length = WindowLength(Speed.Part().Value());
   MainWindow.SetLengthKeep(length, false);
   KeyWindow.SetLengthKeep(length, false);
+  reserved_ = std::max(reserved_, length);
 }
 
 void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelState* states, ZRunningAverage& window,

@@ -89,5 +89,8 @@ class ZAutoLevel : public ZAudioPlugin {
 
   std::vector<ChannelState> mainStates_;
   std::vector<ChannelState> keyStates_;
+  // The longest window length set so far: the windows' storage holds it,
+  // so re-lengthing up to it does not allocate.
+  int32_t reserved_ = 1;
   bool setOn_ = false;
 };

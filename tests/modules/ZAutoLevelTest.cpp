@@ -97,7 +97,7 @@ TEST(AutoLevel, ANewSpeedGrowsTheWindowsKeepingTheirContent) {
   ZParameterBase& speed = f.module->Speed;
   speed.SetNormalized(f.module->Speed.Part().ToNormalized(0.3));
   ZGlobalPendingEvents().ExecuteAll();  // the user-interface thread's turn
-  EXPECT_GE(f.module->MainWindow.Capacity(), 14400);
+  EXPECT_EQ(f.module->MainWindow.Length(), 14400);
   speed.SetProcessingNormalized(speed.GetNormalized());
   f.Run(1, 0.05, 0.5);
   EXPECT_EQ(f.module->MainWindow.Length(), 14400);

@@ -3,10 +3,14 @@
 // generators' set-up follows the band, focus, delay and high-pass rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "modules/stereo_spreader/ZStereoScopePlugin.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
@@ -92,6 +96,32 @@ TEST(StereoSpreader, InvertSwapsWhichChannelGains) {
     for (int32_t i = 0; i < kBlock; ++i) g.push_back(f.out.Data(0)[i] - f.in.Data(0)[i]);
   }
   for (int32_t i = 0; i < kBlock; ++i) ASSERT_NEAR(gained[1][static_cast<size_t>(i)], -gained[0][static_cast<size_t>(i)], 1e-6);
+}
+
+// The panel switches start groups: host names carry the generator's name
+// (and the gain its short name).
+TEST(StereoSpreader, HostNamesCarryTheGeneratorOfEachControl) {
+  Fixture f;
+  std::vector<std::string> names;
+  f.module->RegisterParameters();
+  for (int32_t row = 0; row < f.module->TableSize(); ++row) names.emplace_back(f.module->Row(row).fullName);
+  for (const char* expected : {"Spectral generator - Spread", "Delay-based generator - Spread",
+                               "Delay-based generator - Secondary depth", "Output"})
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+}
+
+// The product's documents keep log10 of the frequency: 200 Hz is 2.30103.
+TEST(StereoSpreader, MinFrequencyIsStoredAsItsLogarithm) {
+  Fixture f;
+  Jump(f.module->SpectralMinFreq, 200.0);
+  ZDataNode node;
+  constexpr uint8_t kSave = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+  f.module->SpectralMinFreq.Store(ZStoreContext{kSave, &node}, false);
+  ASSERT_TRUE(node.HasAttribute(ZHashedName("#SpectralMinFreq")));
+  EXPECT_NEAR(node.GetAttribute().GetDouble(), 2.30102999566, 1e-10);
+  Fixture g;
+  g.module->SpectralMinFreq.Store(ZStoreContext{ZStoreContext::kHashPrefix, &node}, false);
+  EXPECT_NEAR(g.module->SpectralMinFreq.Part().Value(), 200.0, 1e-6);
 }
 
 TEST(StereoSpreader, CombDelaysFollowFrequencyAndRatio) {
