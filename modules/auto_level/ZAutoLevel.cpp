@@ -8,6 +8,8 @@
 #include "params/ZBoundValue.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "platform/vector/ZVectorLimit.h"
+#include "platform/vector/ZVectorMath.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZModuleType.h"
@@ -129,16 +131,17 @@ void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelSt
                               bool weighted, float* power, float* work, int32_t n) {
   zvec::Zero(power, n);
   for (int32_t c = 0; c < m; ++c) {
-    const float* x = channels[c];
     if (weighted) {
-      zkernel::ProcessFilterCascade(Prefilter, states[c].sections, 2, x, work, n, false);
-      x = work;
+      zkernel::ProcessFilterCascade(Prefilter, states[c].sections, 2, channels[c], work, n, false);
+      zvec::Square(work, n);
+    } else {
+      zvec::Square(channels[c], work, n);
     }
-    for (int32_t i = 0; i < n; ++i) power[i] += x[i] * x[i];
+    zvec::Add(work, power, n);
   }
   if (m > 1) zvec::MultiplyConstant(1.0f / static_cast<float>(m), power, n);
   window.Process(power, power, n);
-  for (int32_t i = 0; i < n; ++i) power[i] = std::max(power[i], kPowerFloor);
+  zvec::ThresholdBelow(kPowerFloor, power, n);
 }
 
 void ZAutoLevel::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
@@ -164,8 +167,13 @@ void ZAutoLevel::ProcessBasicPlugin(float* const* inputs, float* const* outputs,
       MeasurePower(keys, m, keyStates_.data(), KeyWindow, weighted, k, scratch[2], n);
       const float lo = static_cast<float>(std::pow(10.0, -range / 20.0));
       const float hi = static_cast<float>(std::pow(10.0, range / 20.0));
+      // g = sqrt(K) / sqrt(P), limited to the range.
       float* g = p;
-      for (int32_t i = 0; i < n; ++i) g[i] = std::clamp(std::sqrt(k[i]) / std::sqrt(p[i]), lo, hi);
+      zvec::Sqrt(k, n);
+      zvec::Sqrt(p, n);
+      zvec::Divide(k, p, g, n);
+      zvec::ThresholdBelow(lo, g, n);
+      zvec::ThresholdAbove(hi, g, n);
       for (int32_t c = 0; c < m; ++c) zvec::Multiply(g, outputs[c], n);
       const float* curves[kMaxChannels];
       for (int32_t c = 0; c < m; ++c) curves[c] = g;
