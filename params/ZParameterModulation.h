@@ -16,6 +16,9 @@
 //                                 processing context is the plug-in's, handed
 //                                 through. Audio thread: no lock, no
 //                                 allocation, no throw.
+//   IsEnabled, SourceCount, IsDriftActive, IsBlockConstant
+//                                 the state that a module's voice block
+//                                 preparation reads
 //   ZModulationSource::CreateModulation
 //                                 a new modulation object for the parameter
 //                                 and its owner plug-in (null when there is
@@ -34,6 +37,16 @@ class ZParameterModulation {
   virtual ~ZParameterModulation() = default;
   virtual void Store(const ZStoreContext& context) = 0;
   virtual void ApplyToBlock(const ZProcessingContext* context, float* values, int32_t count) = 0;
+  // What a module's per-block voice preparation asks of the modulation:
+  // whether it is switched on, how many sources feed it, whether analog
+  // drift moves it while no source does, and whether its signal stays
+  // constant over the current block. The modulators answer from their
+  // state; this base answers for an enabled, sourced, per-sample
+  // modulation. Audio thread: plain reads.
+  virtual bool IsEnabled() const { return true; }
+  virtual int32_t SourceCount() const { return 1; }
+  virtual bool IsDriftActive() const { return false; }
+  virtual bool IsBlockConstant() const { return false; }
 };
 
 class ZModulationSource {

@@ -1,0 +1,136 @@
+#include "modules/level_panner/ZLevelPanner.h"
+
+#include <cmath>
+
+#include "params/ZBoundValue.h"
+#include "params/ZParameterModulation.h"
+#include "plugin/ZPluginDescription.h"
+#include "plugin/modular/ZModuleType.h"
+#include "system/ZFrameworkGlobals.h"
+
+namespace {
+
+constexpr uint8_t kNotResetting = ZParameterBase::kHostMarksOwnerChanged | 0x80;
+
+void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def, double neutral) {
+  ZRealValue<double>& v = p.Part();
+  v.SetRange(min, max);
+  v.SetDefault(def);
+  v.StoreRaw(def);
+  v.SetReferencePosition(neutral);
+}
+
+}  // namespace
+
+ZLevelPanner::ZLevelPanner(const ZPluginCreationRecord& record)
+    : ZAudioPlugin(record),
+      Gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)),
+      PanoramaLaw(ConstructDecibelValue(ZValueReference(6.0), -12.0, 12.0)),
+      GainLeft(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)),
+      GainRight(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)) {
+  SetIdentity(ZString("ZLevelPanner"), ZString("Filter"));
+}
+
+void ZLevelPanner::DefineParameters() {
+  const ZFrameworkGlobals& globals = ZFrameworkGlobals::Instance();
+  DefineRange(Volume, 0.0, 1.0, 1.0, 0.5);
+  Volume.InitContinuous(this, ZString("Volume"), ZString("Volume"),
+                        ZString("<name>Volume</name> controls the output level."));
+  DefineRange(Gain, -24.0, 24.0, 0.0, 0.5);
+  Gain.InitContinuous(this, ZString("Gain"), ZString("Gain"),
+                      ZString("<name>Output gain</name> defines the output gain."));
+  Gain.SetShortName(ZTinyString("Output"));
+  DefineRange(Panorama, -1.0, 1.0, 0.0, 0.5);
+  Panorama.InitContinuous(this, ZString("Panorama"), ZString("Panorama"),
+                          ZString("<name>Panorama</name> defines the output panorama."));
+  DefineRange(PanoramaLaw, -12.0, 12.0, 6.0, 0.5);
+  PanoramaLaw.InitContinuous(this, ZString("Panorama law"), ZString("PanoramaLaw"),
+                             globals.GetNamedText(ZString("P_PanLaw")));
+  DefineRange(GainLeft, -24.0, 24.0, 0.0, 0.5);
+  GainLeft.InitContinuous(
+      this, ZString("Gain left"), ZString("GainLeft"),
+      ZString("<name>Gain left</name> defines the output volume adjustment for the left channel."));
+  DefineRange(GainRight, -24.0, 24.0, 0.0, 0.5);
+  GainRight.InitContinuous(
+      this, ZString("Gain right"), ZString("GainRight"),
+      ZString("<name>Gain right</name> defines the output volume adjustment for the right channel."));
+  DefineRange(Widening, -1.0, 2.0, 0.0, 1.0 / 3.0);
+  Widening.InitContinuous(this, ZString("Widening"), ZString("Widening"),
+                          globals.GetNamedText(ZString("P_Widening")));
+  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Volume), static_cast<ZParameterBase*>(&Gain),
+                            static_cast<ZParameterBase*>(&Panorama), static_cast<ZParameterBase*>(&PanoramaLaw),
+                            static_cast<ZParameterBase*>(&GainLeft), static_cast<ZParameterBase*>(&GainRight)})
+    p->ChangeHostFlag(kNotResetting, false);
+  Widening.ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, false);
+  for (int32_t i = 0; i < kVoiceParameters; ++i) voiceLast_[i] = VoiceParameter(i)->Processing();
+  ZAudioPlugin::DefineParameters();
+}
+
+void ZLevelPanner::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  ApplyGain(Gain, inputs, outputs, n, 1.0, false);
+  ApplyGainInPlace(Volume, outputs, n, 1.0);
+  ApplyGainMono(GainLeft, outputs[0], outputs[0], n, 1.0, false);
+  if (ChannelCount < 2) return;
+  ApplyGainMono(GainRight, outputs[1], outputs[1], n, 1.0, false);
+  ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
+  ApplyStereoWidth(Widening, outputs, n, true);
+}
+
+ZContinuousParameter<double>* ZLevelPanner::VoiceParameter(int32_t i) {
+  ZContinuousParameter<double>* const parameters[kVoiceParameters] = {&Volume, &Gain, &Panorama, &PanoramaLaw,
+                                                                      &Widening};
+  return parameters[i];
+}
+
+// Fills each modulated parameter's block fields for the modulated
+// operations: the block's start and end values, whether the value moved,
+// whether its modulation acts and whether that stays constant over the
+// block. Audio thread: a few reads and stores per parameter.
+void ZLevelPanner::PrepareVoiceBlock(int32_t samples) {
+  ZAudioPlugin::PrepareVoiceBlock(samples);
+  for (int32_t i = 0; i < kVoiceParameters; ++i) {
+    ZContinuousParameter<double>& p = *VoiceParameter(i);
+    const ZParameterModulation* modulation = p.GetModulation();
+    if (modulation == nullptr) continue;
+    const double previous = voiceLast_[i];
+    const double current = p.Processing();
+    voiceLast_[i] = current;
+    p.SetRamp(previous, current);
+    const bool changed = std::fabs(previous - current) >= 1e-10;
+    bool active = true;
+    bool constant = modulation->IsBlockConstant();
+    if (!modulation->IsEnabled()) {
+      active = false;
+      constant = true;
+    } else if (modulation->SourceCount() == 0) {
+      active = modulation->IsDriftActive();
+      constant = !active || modulation->IsBlockConstant();
+    }
+    p.SetRampFlag(changed ? 1 : 0);
+    p.SetModulationActive(active ? 1 : 0);
+    p.SetBlockRate(constant ? 1 : 0);
+  }
+}
+
+int32_t ZLevelPanner::ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs,
+                                   float** outputs, int32_t samples, bool ownBuffers) {
+  (void)state, (void)ownBuffers;
+  ApplyModulatedGain(context, Gain, inputs, outputs, samples, 1.0f, ChannelCount);
+  ApplySquaredGain(context, Volume, outputs, outputs, samples, false);
+  ApplyPanLaw(context, Panorama, PanoramaLaw, outputs, outputs, samples, false);
+  ApplyGainMono(GainLeft, outputs[0], outputs[0], samples, 1.0, false);
+  if (ChannelCount >= 2) ApplyGainMono(GainRight, outputs[1], outputs[1], samples, 1.0, false);
+  ApplyStereoWidth(context, Widening, outputs, samples);
+  return kVoiceProcessed;
+}
+
+ZModuleType ZLevelPanner::Type() {
+  return ZModuleType(ZString("LvlBal"), ZString("LvlBal"), ZString("Level & Balance"), ZString("Filter"),
+                     &ZLevelPanner::Create, ZString(), 1, 1, 0);
+}
+
+std::unique_ptr<ZAudioPlugin> ZLevelPanner::Create(const ZPluginDescription& description) {
+  auto module = std::make_unique<ZLevelPanner>(ZPluginCreationRecord{description.Module(), ZString("LvlBal"), ZString()});
+  module->Lightweight = true;
+  return module;
+}

@@ -1,0 +1,50 @@
+// The modules' audio-thread work allocates nothing: blocks with moving
+// parameters through the host block, and the resets that a parameter
+// change schedules on the audio thread.
+#include <gtest/gtest.h>
+
+#include "modules/auto_level/ZAutoLevel.h"
+#include "modules/level_panner/ZLevelPanner.h"
+#include "modules/stereo_spreader/ZStereoScopePlugin.h"
+#include "tests/modules/ZModuleTestSupport.h"
+#include "tests/support/ZAllocationCounter.h"
+#include "tests/support/ZSignal.h"
+
+namespace {
+
+using moduletest::Buffers;
+using moduletest::Move;
+
+constexpr int32_t kBlock = 1024;
+
+template <typename M>
+int64_t AllocationsOfMovingBlocks(M& module, int32_t buses, ZContinuousParameter<double>& moved, double a, double b) {
+  Buffers in(module, buses, kBlock), out(module, 1, kBlock);
+  for (int32_t bus = 0; bus < buses; ++bus)
+    for (int32_t c = 0; c < 2; ++c) in.Set(c, testsupport::Noise(kBlock, 3 + c + bus, 0.5), bus);
+  moduletest::Run(module, in, out);  // the first block after set-up
+  ZAllocationScope scope;
+  for (int32_t i = 0; i < 8; ++i) {
+    Move(moved, (i & 1) != 0 ? a : b);
+    moduletest::Run(module, in, out);
+    module.ResetProcessing();
+  }
+  return scope.Count();
+}
+
+TEST(ModulesRealTime, BlocksAndResetsAllocateNothing) {
+  auto panner = moduletest::Make<ZLevelPanner>(48000.0, 2);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*panner, 1, panner->Panorama, -0.5, 0.7), 0);
+  auto spreader = moduletest::Make<ZStereoScopePlugin>(48000.0, 2);
+  spreader->CombEnabled.SetNormalized(1.0);
+  // The lowest comb frequency and the largest ratio: the longest delays.
+  Move(spreader->CombFreq, 20.0);
+  Move(spreader->CombSecondaryRatio, 2.0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*spreader, 1, spreader->SpectralSpread, 0.2, 0.9), 0);
+  EXPECT_EQ(spreader->Comb.Delay2, 4800);
+  auto level = moduletest::Make<ZAutoLevel>(48000.0, 2);
+  level->PsychoAcousticPrefiltering.SetNormalized(1.0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*level, 2, level->GainIn, -6.0, 6.0), 0);
+}
+
+}  // namespace
