@@ -195,6 +195,11 @@ class ZMultiParameter : public ZParameterGroup,
   double InputValue(bool jump);
   void ApplyLinkModes(double v);
   void ApplyBanks(double v);
+  void ApplyXYPad(double y);
+  // Banks mode as an XY pad with the next macro control as its Y axis.
+  bool IsXYPad() const;
+  // The macro control offset places from this one in the plug-in's list.
+  ZMultiParameter* Neighbour(int32_t offset) const;
   void SetTarget(ZParameterLink& link, double value);
 
   int32_t position_ = 0;

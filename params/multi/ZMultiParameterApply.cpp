@@ -7,6 +7,7 @@
 #include "core/ZLock.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
+#include "params/multi/ZXYPadPoints.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -42,11 +43,18 @@ bool ZMultiParameter::ApplyToLinks(bool notify, bool jump) {
   ZEntry entry(applying_);
   if (Mode == kMeter) return false;
   if (!FunctionDisabled && !Enabled.IsOn()) return false;
-  const double v = InputValue(jump);
-  {
+  if (ZMultiParameter* pad = Neighbour(-1); pad != nullptr && pad->IsXYPad()) {
+    // The vertical axis of the pad before it: the pad applies both.
+    pad->ApplyToLinks(false, jump);
+    AppliedValue = Value.Processing();
+  } else {
+    const double v = InputValue(jump);
+    ZMultiParameter* vertical = IsXYPad() ? Neighbour(1) : nullptr;
     ZLockRefGuard pluginLock(Plugin().SettingsLock());
     ZLockRefGuard groupLock(GroupLock());
-    if (Mode == kBanks)
+    if (vertical != nullptr)
+      ApplyXYPad(vertical->Value.Processing());
+    else if (Mode == kBanks)
       ApplyBanks(v);
     else
       ApplyLinkModes(v);
@@ -113,6 +121,30 @@ void ZMultiParameter::ApplyBanks(double v) {
   const double fraction = position - lower;
   for (const auto& link : Links())
     if (link->ParameterEnabled && link->Banks) SetTarget(*link, GetBankLinkValue(*link, lower, fraction, nearest));
+}
+
+bool ZMultiParameter::IsXYPad() const { return Mode == kBanks && XYPad4Banks && bankCount_ >= 3; }
+
+ZMultiParameter* ZMultiParameter::Neighbour(int32_t offset) const {
+  const auto& list = Plugin().MultiParameterList;
+  const int64_t i = static_cast<int64_t>(position_) + offset;
+  if (i < 0 || i >= static_cast<int64_t>(list.size())) return nullptr;
+  ZParameter* value = list[static_cast<size_t>(i)]->ValueParameter();
+  return value != nullptr ? value->GetMultiParameter() : nullptr;
+}
+
+// Cost: the weights of every bank on the stack, then one weighted sum per
+// link.
+void ZMultiParameter::ApplyXYPad(double y) {
+  const int32_t count = std::clamp(bankCount_, 1, kMaxBanks);
+  double weights[kMaxBanks];
+  ZXYPadPoints::ComputePointWeights(count, Value.Processing(), 1.0 - y, weights, nullptr);
+  for (const auto& link : Links()) {
+    if (!link->ParameterEnabled || !link->Banks) continue;
+    double sum = 0.0;
+    for (int32_t k = 0; k < count; ++k) sum += weights[k] * link->Banks->Values[k];
+    SetTarget(*link, Shaped(*link, sum));
+  }
 }
 
 double ZMultiParameter::GetBankLinkValue(ZParameterLink& link, int32_t lower, double fraction, int32_t nearest) const {

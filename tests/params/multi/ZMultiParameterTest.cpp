@@ -9,6 +9,7 @@
 #include "params/multi/ZLinkRangeParameter.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
+#include "params/multi/ZXYPadPoints.h"
 #include "settings/ZSettingsNode.h"
 #include "tests/params/multi/ZLinkTestSupport.h"
 
@@ -268,6 +269,61 @@ TEST(ZMultiParameterApply, Banks) {
   macro.SetBankCount(100000);
   HostSet(macro, 1.0);
   EXPECT_NEAR(plugin.mix.GetNormalized(), 0.5, 1e-12) << "bank 128 keeps its initial value";
+}
+
+TEST(ZXYPadPoints, CornersCircleAndWeights) {
+  double w[4];
+  double corners[8];
+  ZXYPadPoints::ComputePointWeights(4, 0.25, 0.75, w, corners);
+  const double bilinear[] = {0.1875, 0.0625, 0.5625, 0.1875};
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(w[i], bilinear[i]);
+  EXPECT_EQ(corners[2], 1.0);
+  EXPECT_EQ(corners[5], 1.0);
+
+  double p[6];
+  ZXYPadPoints::ComputePointPositions(3, p);
+  EXPECT_NEAR(p[0], 1.0, 1e-12);
+  EXPECT_NEAR(p[1], 0.5, 1e-12);
+  EXPECT_NEAR(p[2], 0.25, 1e-12);
+  EXPECT_NEAR(p[3], 0.9330127018922193, 1e-12);
+  EXPECT_NEAR(p[5], 0.0669872981077807, 1e-12);
+  for (int n : {3, 5, 8, 128}) {
+    std::vector<double> weights(static_cast<size_t>(n));
+    ZXYPadPoints::ComputePointWeights(n, 0.3, 0.6, weights.data(), nullptr);
+    double sum = 0.0;
+    for (double x : weights) sum += x;
+    EXPECT_NEAR(sum, 1.0, 1e-12) << n;
+  }
+  // On a point that point takes (almost) everything.
+  double five[5];
+  ZXYPadPoints::ComputePointWeights(5, 1.0, 0.5, five, nullptr);
+  EXPECT_GT(five[0], 0.999999);
+}
+
+TEST(ZMultiParameterApply, AnXYPadOverFourBanks) {
+  ZMacroPlugin plugin;
+  ZMultiParameter& pad = plugin.Macro(0);
+  ZMultiParameter& vertical = plugin.Macro(1);
+  pad.Mode = ZMultiParameter::kBanks;
+  pad.XYPad4Banks = true;
+  ZParameterLink& link = plugin.Link(pad, plugin.mix);
+  const double banks[] = {0.1, 0.2, 0.3, 0.4};
+  for (int i = 0; i < 4; ++i) link.Banks->Values[i] = banks[i];
+  plugin.Link(vertical, plugin.depth);
+  plugin.depth.SetNormalized(0.9);
+
+  struct Case {
+    double x, y, expected;
+  };
+  for (const Case& c : {Case{0.0, 1.0, 0.1}, Case{1.0, 0.0, 0.4}, Case{0.5, 0.5, 0.25}}) {
+    vertical.Value.SetQuietly(c.y);
+    HostSet(pad, c.x);
+    EXPECT_NEAR(plugin.mix.GetNormalized(), c.expected, 1e-12) << c.x << ", " << c.y;
+  }
+  // Moving the vertical axis re-applies the pad and never its own links.
+  HostSet(vertical, 0.0);
+  EXPECT_NEAR(plugin.mix.GetNormalized(), 0.35, 1e-12) << "x 0.5 at the bottom: banks 3 and 4";
+  EXPECT_EQ(plugin.depth.GetNormalized(), 0.9);
 }
 
 TEST(ZMultiParameterApply, BanksRoundTripThroughTheStore) {
