@@ -9,6 +9,7 @@
 #include "params/multi/ZParameterLink.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
+#include "settings/ZSettingsNode.h"
 #include "settings/ZSettingsTree.h"
 
 namespace {
@@ -48,6 +49,7 @@ ZMultiParameter::ZMultiParameter(ZAudioPlugin& plugin)
   Value.OnProcessingValue.AddListener(this, &ZMultiParameter::OnValueProcessingChanged);
   Enabled.OnProcessingValue.AddListener(&plugin, &ZAudioPlugin::OnMultiParameterActivity);
   // The lower bar runs from 0 to Value, the upper one from Value to 1.
+  MeterBars.bound = &Value;
   MeterBars.below.threshold = 8.0 / 9.0;
   MeterBars.above.threshold = 0.5;
   MeterBars.above.colours[0] = 2;
@@ -182,6 +184,37 @@ void ZMultiParameter::Randomize(bool small) {
   SyncValueSettings();
   Value.NotifyChanged();
   ApplyToLinks(true, true);
+}
+
+double ZMultiParameter::QuantisedNormalized() const {
+  const ZMultiParameterValue& value = Value.MultiValue();
+  double x = value.Max() == value.Min() ? 0.0 : value.GetNormalized();
+  const int32_t positions = GetValueCount();
+  if (positions >= 3) x = std::nearbyint(x * (positions - 1)) / (positions - 1);
+  return x;
+}
+
+ZString ZMultiParameter::ValueAttributeName() const { return FormatInteger(position_ + 1, 10, 0, u'0'); }
+
+void ZMultiParameter::WriteValueAttribute(ZDataNode& node, bool forPresets) const {
+  if (!(forPresets ? StorableInPresets : Storable)) return;
+  node.SetAttribute(ZHashedName(ValueAttributeName()), ZVariant(FormatDouble(QuantisedNormalized(), 10)));
+}
+
+void ZMultiParameter::ReadValueAttribute(const ZDataNode& node, double** record, bool forPresets) {
+  if (!(forPresets ? StorableInPresets : Storable)) return;
+  const ZHashedName name(ValueAttributeName());
+  const double v = node.HasAttribute(name) ? node.GetAttributeText(name, ZString()).ToDouble() : NAN;
+  if (std::isfinite(v)) {
+    const double n = std::clamp(v, 0.0, 1.0);
+    Value.SetProcessingNormalized(n);
+    Value.SetNormalized(n);
+  } else {
+    // Missing, or damaged: the default stands.
+    Value.SetQuietly(Value.MultiValue().Default());
+  }
+  if (record != nullptr && *record != nullptr) (*record)[position_] = QuantisedNormalized();
+  if (!(Mode == kTrigger && Randomizer)) ApplyToLinks(false, true);
 }
 
 void ZMultiParameter::OnValueProcessingChanged(ZParameterEventPayload*) {

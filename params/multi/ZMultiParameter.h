@@ -38,6 +38,14 @@
 //   ProcessBlock(n)          moves the switch position or the glide, applies
 //   Randomize(small)         a new random value (small: within +-0.1),
 //                            applied at once (user-interface thread)
+//   WriteValueAttribute, ReadValueAttribute  the value in a preset node as
+//                            the attribute named by the 1-based position
+//                            (10 significant digits; quantised to the
+//                            positions from three on); forPresets chooses
+//                            StorableInPresets over Storable. A read without
+//                            the attribute, or with one that is no finite
+//                            number, restores the default; record[position]
+//                            receives the value read. The links are applied
 //
 // The range parameters (Part of the group): UpdateRangeParameters makes or
 // deletes the block of 24; a host move of one re-applies the links.
@@ -69,6 +77,7 @@ double ZMultiParameterRandom();
 // The two bars below and above Value that the editor draws: their bound
 // ends, highlight thresholds and colour indices.
 struct ZMultiParameterMeterBars {
+  const ZParameterBase* bound = nullptr;  // the Value both bars show
   struct Bar {
     double lower = 0.0;
     double upper = 1.0;
@@ -101,6 +110,8 @@ class ZMultiParameter : public ZParameterGroup,
   void SyncValueSettings();
   void Refresh() { SyncValueSettings(); }
   void Randomize(bool small);
+  void WriteValueAttribute(ZDataNode& node, bool forPresets) const;
+  void ReadValueAttribute(const ZDataNode& node, double** record, bool forPresets);
   bool StepsActive() const;
 
   // --- applying
@@ -193,6 +204,9 @@ class ZMultiParameter : public ZParameterGroup,
   void ConnectRangeListeners();
   void PostValueChange();
   double InputValue(bool jump);
+  // The normalized value, quantised to the positions from three on.
+  double QuantisedNormalized() const;
+  ZString ValueAttributeName() const;
   void ApplyLinkModes(double v);
   void ApplyBanks(double v);
   void ApplyXYPad(double y);

@@ -480,6 +480,38 @@ TEST(ZMultiParameterMotion, SmallRandomizeStaysInRange) {
   EXPECT_EQ(macro.Value.MultiValue().Value(), 0.3);
 }
 
+TEST(ZMultiParameterMotion, TheValueInAPresetNode) {
+  ZMacroPlugin plugin;
+  ZMultiParameter& macro = plugin.Macro(1);
+  plugin.Link(macro, plugin.mix);
+  macro.StepCount.SetNormalized(macro.StepCount.Value().ToNormalized(5));
+  HostSet(macro, 0.7);
+  ZDataNode preset;
+  macro.WriteValueAttribute(preset, true);
+  EXPECT_EQ(preset.GetAttributeText(ZHashedName("2"), ZString()).ToU16(), u"0.75") << "quantised to 5 positions";
+
+  HostSet(macro, 0.1);
+  double values[3] = {-1.0, -1.0, -1.0};
+  double* record = values;
+  macro.ReadValueAttribute(preset, &record, true);
+  EXPECT_EQ(macro.Value.MultiValue().Value(), 0.75);
+  EXPECT_EQ(values[1], 0.75);
+  EXPECT_NEAR(plugin.mix.GetNormalized(), 0.75, 1e-12) << "applied";
+
+  for (const char* text : {"", "nan", "inf"}) {
+    ZDataNode damaged;
+    if (*text != 0) damaged.SetAttribute(ZHashedName("2"), ZVariant(ZString(text)));
+    HostSet(macro, 0.1);
+    macro.ReadValueAttribute(damaged, nullptr, true);
+    EXPECT_EQ(macro.Value.MultiValue().Value(), 0.5) << "the default: '" << text << "'";
+    EXPECT_EQ(macro.Value.Processing(), 0.5);
+  }
+  macro.StorableInPresets = false;
+  ZDataNode skipped;
+  macro.WriteValueAttribute(skipped, true);
+  EXPECT_FALSE(skipped.HasAttribute(ZHashedName("2")));
+}
+
 TEST(ZMultiParameterRanges, TheBlockOf24) {
   ZMacroPlugin plugin;
   ZMultiParameter& macro = plugin.Macro(0);
