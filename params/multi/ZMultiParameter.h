@@ -47,7 +47,7 @@
 //                            number, restores the default; record[position]
 //                            receives the value read. The links are applied
 //
-// The range parameters (Part of the group): UpdateRangeParameters makes or
+// The range parameters (the group's block): UpdateRangeParameters makes or
 // deletes the block of 24; a host move of one re-applies the links.
 //
 // Lock order: the plug-in's lock, then the group lock. Every other member is
