@@ -17,7 +17,10 @@
 //                            inputs (null without inputs) for a channel count
 //     ProcessDisplay         modulator: its display-side update (user-
 //                            interface thread)
-//     IsMoving               macro control: a timed switch or glide running
+//     IsMoving               macro control: starts or turns a timed switch,
+//                            releases a trigger; whether it moves this block
+//     NeedsBlockSteps        macro control: whether it can move per block
+//                            (the plug-in's activity flag; any thread)
 //     FollowsParameter       macro control: its link mode follows a parameter
 //     FollowSource           macro control: takes the followed value
 //     AdvanceMotion          macro control: moves its switch or glide on
@@ -63,7 +66,9 @@ class ZPluginSubObject {
     (void)inputs, (void)length, (void)channels;
   }
   virtual void ProcessDisplay() {}
-  virtual bool IsMoving() const { return false; }
+  virtual bool IsMoving() { return false; }
+  // Macro control: linked, and in a mode whose timing may move it per block.
+  virtual bool NeedsBlockSteps() const { return false; }
   virtual bool FollowsParameter() const { return false; }
   virtual void FollowSource(int32_t length) { (void)length; }
   virtual void AdvanceMotion(int32_t length) { (void)length; }
@@ -105,7 +110,8 @@ class ZPluginSubObject {
   virtual void Republish() {}
   // Pushes a macro control's value through its links again; notify fires
   // the targets' change notifications, jump makes them jump (no ramp).
-  virtual void ApplyToLinks(bool notify, bool jump) { (void)notify, (void)jump; }
+  // Whether it ran.
+  virtual bool ApplyToLinks(bool notify, bool jump) { return (void)notify, (void)jump, false; }
   // A macro control locked against updates (a bank switch skips it).
   virtual bool LockedAgainstUpdates() const { return false; }
 

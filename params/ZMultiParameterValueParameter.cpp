@@ -1,9 +1,10 @@
 #include "params/ZMultiParameterValueParameter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ZValueText.h"
-#include "params/ZMultiParameter.h"
+#include "params/ZMultiParameterValueOwner.h"
 
 ZMultiParameterValue::ZMultiParameterValue() : ZBoundValue("") {}
 
@@ -36,18 +37,23 @@ void ZMultiParameterValue::CreateControl(ZValueControlOwner& owner) {
 ZMultiParameterTextParameter::ZMultiParameterTextParameter()
     : ZPercentParameter(std::make_unique<ZMultiParameterValue>()) {}
 
+ZMultiParameter* ZMultiParameterValueParameter::GetMultiParameter() const {
+  ZMultiParameterValueOwner* multi = Owner();
+  return multi != nullptr ? multi->AsMultiParameter() : nullptr;
+}
+
 ZString ZMultiParameterValueParameter::GetHelp() const {
-  const ZMultiParameter* multi = GetMultiParameter();
+  const ZMultiParameterValueOwner* multi = Owner();
   return multi != nullptr ? multi->GetHelp() : ZMultiParameterTextParameter::GetHelp();
 }
 
 bool ZMultiParameterValueParameter::SetNormalized(double n) {
-  ZMultiParameter* multi = GetMultiParameter();
+  ZMultiParameterValueOwner* multi = Owner();
   return multi != nullptr ? multi->SetNormalized(n) : ZMultiParameterTextParameter::SetNormalized(n);
 }
 
 double ZMultiParameterValueParameter::GetNormalized() const {
-  const ZMultiParameter* multi = GetMultiParameter();
+  const ZMultiParameterValueOwner* multi = Owner();
   if (multi == nullptr) return ZMultiParameterTextParameter::GetNormalized();
   const double n = ZMultiParameterTextParameter::GetNormalized();
   const int32_t count = multi->GetValueCount();
@@ -56,16 +62,23 @@ double ZMultiParameterValueParameter::GetNormalized() const {
 }
 
 int32_t ZMultiParameterValueParameter::GetValueCount() const {
-  const ZMultiParameter* multi = GetMultiParameter();
+  const ZMultiParameterValueOwner* multi = Owner();
   return multi != nullptr ? multi->GetValueCount() : 0;
 }
 
 bool ZMultiParameterValueParameter::HasCustomName() const {
-  const ZMultiParameter* multi = GetMultiParameter();
+  const ZMultiParameterValueOwner* multi = Owner();
   return multi != nullptr && multi->HasCustomName();
 }
 
 ZString ZMultiParameterValueParameter::GetCustomName(bool fullForm) const {
-  const ZMultiParameter* multi = GetMultiParameter();
+  const ZMultiParameterValueOwner* multi = Owner();
   return multi != nullptr ? multi->GetCustomName(fullForm) : ZString();
+}
+
+void ZMultiParameterValueParameter::SetQuietly(double x) {
+  ZMultiParameterValue& part = MultiValue();
+  x = std::clamp(x, part.Min(), part.Max());
+  part.StoreRaw(x);
+  *processing_ = x;
 }

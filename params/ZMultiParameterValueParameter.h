@@ -17,7 +17,8 @@
 //                            GetNormalized is the value's position, snapped
 //                            to the step grid rint(n (c - 1)) / (c - 1) when
 //                            the macro control has c >= 3 positions; without a macro control the
-//                            text parameter's behaviour stands
+//                            text parameter's behaviour stands. SetQuietly
+//                            moves value and processing value silently
 //
 // The macro control is set after construction and must outlive the
 // parameters, or be unset first.
@@ -29,6 +30,7 @@
 #include "params/ZPercentParameter.h"
 
 class ZMultiParameter;
+class ZMultiParameterValueOwner;
 
 class ZMultiParameterValue : public ZBoundValue {
  public:
@@ -40,11 +42,16 @@ class ZMultiParameterValue : public ZBoundValue {
   double ParseNormalized(const ZString& text) const override;
   void CreateControl(ZValueControlOwner& owner) override;
 
-  ZMultiParameter* MultiParameter() const { return multi_; }
-  void SetMultiParameter(ZMultiParameter* multi) { multi_ = multi; }
+  ZMultiParameterValueOwner* MultiParameter() const { return multi_; }
+  void SetMultiParameter(ZMultiParameterValueOwner* multi) { multi_ = multi; }
+  // increment = inc (1 when it is not above 0), maximum increment 10 of it.
+  void SetIncrements(double inc) {
+    inc_ = inc > 0.0 ? inc : 1.0;
+    maxinc_ = 10.0 * inc_;
+  }
 
  private:
-  ZMultiParameter* multi_ = nullptr;
+  ZMultiParameterValueOwner* multi_ = nullptr;
 };
 
 class ZMultiParameterTextParameter : public ZPercentParameter {
@@ -56,7 +63,7 @@ class ZMultiParameterTextParameter : public ZPercentParameter {
 
   ZMultiParameterValue& MultiValue() { return static_cast<ZMultiParameterValue&>(*part_); }
   const ZMultiParameterValue& MultiValue() const { return static_cast<const ZMultiParameterValue&>(*part_); }
-  void SetMultiParameter(ZMultiParameter* multi) { MultiValue().SetMultiParameter(multi); }
+  void SetMultiParameter(ZMultiParameterValueOwner* multi) { MultiValue().SetMultiParameter(multi); }
 };
 
 class ZMultiParameterValueParameter : public ZMultiParameterTextParameter {
@@ -67,7 +74,11 @@ class ZMultiParameterValueParameter : public ZMultiParameterTextParameter {
   bool SetNormalized(double n) override;
   double GetNormalized() const override;
   int32_t GetValueCount() const override;
-  ZMultiParameter* GetMultiParameter() const override { return MultiValue().MultiParameter(); }
+  ZMultiParameter* GetMultiParameter() const override;
+  // Value and processing value at x (within the range), no notification:
+  // what the macro control's own motion writes. Cost: a few stores.
+  void SetQuietly(double x);
+  ZMultiParameterValueOwner* Owner() const { return MultiValue().MultiParameter(); }
   bool HasCustomName() const override;
   ZString GetCustomName(bool fullForm) const override;
 };

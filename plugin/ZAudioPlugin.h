@@ -413,6 +413,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual bool CanSleep() { return true; }
   void ProcessBlockLoop(float** inputs, float** outputs, int32_t samples);
   virtual void PrepareBlock(int32_t samples);
+  // The activity flag from the macro controls' NeedsBlockSteps; the block
+  // preparation asks them only while it is on. Also a parameter listener.
+  void UpdateMultiParameterActivity();
+  void OnMultiParameterActivity(ZParameterEventPayload*) { UpdateMultiParameterActivity(); }
+  // A plain byte: written on the user-interface thread, read once per block.
+  bool MultiParameterActivity = false;
   virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }
@@ -476,6 +482,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZPluginSharedState* SharedState = nullptr;
 
   int32_t MultiParameterCount = 4;
+  // Macro controls that allow it move without their steps (off at start).
+  bool ContinuousMultiParameterSteps = false;
+  // Whether a new macro control shares its row in the editor.
+  bool MultiParameterSameRowDefault = false;
   int32_t PublicMultiParameterCount = 0;
   int32_t ModulatorCount = 0;
   int32_t ModulatorVariantFrom = 2147483647;

@@ -249,6 +249,12 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   }
 }
 
+void ZAudioPlugin::UpdateMultiParameterActivity() {
+  bool active = false;
+  for (const auto& macro : MultiParameterList) active = active || macro->NeedsBlockSteps();
+  MultiParameterActivity = active;
+}
+
 // Cost: a few compares per macro control and modulator.
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
@@ -261,7 +267,7 @@ void ZAudioPlugin::PrepareBlock(int32_t n) {
       }
   Loop.MacroMotion = false;
   Loop.MacroFollow = false;
-  if (MultiParametersCreated)
+  if (MultiParametersCreated && MultiParameterActivity)
     for (const auto& macro : MultiParameterList) {
       if (macro->IsMoving()) {
         Loop.MacroMotion = true;

@@ -6,7 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/ZValueControlOwner.h"
-#include "params/ZMultiParameter.h"
+#include "params/ZMultiParameterValueOwner.h"
 #include "params/ZMultiParameterValueParameter.h"
 #include "params/ZProxyParameter.h"
 #include "params/ZTargetValueLinkParameter.h"
@@ -174,8 +174,9 @@ TEST(ZProxyParameterTest, ReentryEndsAtTheSecondLevel) {
   EXPECT_EQ(proxy.GetDefaultNormalized(), 0.125);  // re-entered: 0
 }
 
-class ZFakeMacro : public ZMultiParameter {
+class ZFakeMacro : public ZMultiParameterValueOwner {
  public:
+  ZMultiParameter* AsMultiParameter() override { return nullptr; }
   ZString GetNormalizedText(double n) const override { return n >= 0.5 ? ZString("Wide") : ZString("Narrow"); }
   double ParseNormalized(const ZString& text) const override { return text == "Wide" ? 1.0 : 0.0; }
   void CreateControl(ZValueControlOwner&) override { ++controls; }
@@ -202,7 +203,8 @@ TEST(ZMultiParameterValueParameterTest, ForwardsToTheMacroControl) {
 
   ZFakeMacro macro;
   p.SetMultiParameter(&macro);
-  EXPECT_EQ(p.GetMultiParameter(), &macro);
+  EXPECT_EQ(p.Owner(), &macro);
+  EXPECT_EQ(p.GetMultiParameter(), nullptr);  // a face that is no macro control
   EXPECT_EQ(p.GetNormalizedText(0.7).ToU16(), u"Wide");
   EXPECT_EQ(p.ParseNormalized(ZString("Wide")), 1.0);
   EXPECT_EQ(p.GetHelp().ToU16(), u"Stereo width");

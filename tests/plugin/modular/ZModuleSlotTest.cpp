@@ -173,7 +173,7 @@ TEST(ZModuleSlot, TheBankSelectorLoadsTheChosenBankIntoTheModule) {
 // A macro control that counts how it was pushed through its links.
 struct TestMacro : ZPluginSubObject {
   explicit TestMacro(bool locked) : locked(locked) {}
-  void ApplyToLinks(bool notify, bool jump) override { applied += notify && jump ? 1 : 100; }
+  bool ApplyToLinks(bool notify, bool jump) override { return applied += notify && jump ? 1 : 100, true; }
   bool LockedAgainstUpdates() const override { return locked; }
   bool locked;
   int32_t applied = 0;

@@ -1,8 +1,9 @@
 // What the macro-control parameters forward to their macro control
-// (multiparameter). The macro control itself is built with the
-// multiparameters and links; these are the operations its "Value"
-// parameter and value part reach.
+// (multiparameter, params/multi/ZMultiParameter.h, which implements this
+// face): the operations its "Value" parameter and value part reach.
 //
+//   AsMultiParameter       the macro control itself (null for a face that
+//                          is not one)
 //   GetNormalizedText(n)   the macro control's text of a position
 //   ParseNormalized(text)  typed text back to a position
 //   CreateControl(owner)   the control the macro control offers inside the
@@ -22,10 +23,12 @@
 
 #include "core/ZString.h"
 
+class ZMultiParameter;
 class ZValueControlOwner;
 
-class ZMultiParameter {
+class ZMultiParameterValueOwner {
  public:
+  virtual ZMultiParameter* AsMultiParameter() = 0;
   virtual ZString GetNormalizedText(double n) const = 0;
   virtual double ParseNormalized(const ZString& text) const = 0;
   virtual void CreateControl(ZValueControlOwner& owner) = 0;
@@ -37,6 +40,6 @@ class ZMultiParameter {
   virtual ZString GetCustomName(bool fullForm) const = 0;
 
  protected:
-  ZMultiParameter() = default;
-  ~ZMultiParameter() = default;
+  ZMultiParameterValueOwner() = default;
+  ~ZMultiParameterValueOwner() = default;
 };

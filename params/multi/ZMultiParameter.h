@@ -1,0 +1,222 @@
+// One macro control of the plug-in: a normalized Value with its on/off
+// switch, visibility, mode, timing and step count, driving its parameter
+// links.
+//
+//   ZMultiParameter(plugin)  the group part, the inner parameters, Reset,
+//                            the listeners of Enabled, Visible and Value,
+//                            the meter bars bound to Value
+//   Reset                    every member to its reset state, links deleted
+//                            (no lock); keeps ParameterRangesEnabled, the
+//                            range parameters and the position
+//   ResetBanks, ResizeBankTexts  the bank count (clamped to 1..128: the
+//                            cyclic bank index divides by it, and a link
+//                            holds 129 bank values) and its two text arrays
+//   SetPosition, UpdateValueName  Value is named "Param " + position + 1
+//   SyncValueSettings, Refresh  the motion state from the processing value,
+//                            Value's increments and step count
+//
+// Applying (ZMultiParameterApply.cpp):
+//   ApplyToLinks(notify, jump)  the current state into the link targets;
+//                            false when skipped (held, re-entered, Meter
+//                            mode, disabled). Takes the plug-in's lock, then
+//                            the group's; the audio thread already holds the
+//                            first (both re-entrant). Allocates nothing
+//   GetBankLinkValue         a link's value at a bank position
+//   StoreBanks               a link and, in Banks and Meter modes, its bank
+//                            values ("Interpolate", "ExtRes", the binary
+//                            value of doubles; older floats widened)
+//   AttachLinks              the group's attachment, then Value's fine and
+//                            stepped host flags from the targets
+//
+// Per block (ZMultiParameterMotion.cpp; audio thread, no allocation, constant
+// time apart from the application):
+//   PrepareBlock             once per host block: starts or turns switch
+//                            movements, releases a trigger; whether the
+//                            sub-blocks need ProcessBlock
+//   UpdateMeter              Meter mode: Value shows the first enabled
+//                            link's target within the link's Value..MaxValue
+//   ProcessBlock(n)          moves the switch position or the glide, applies
+//   Randomize(small)         a new random value (small: within +-0.1),
+//                            applied at once (user-interface thread)
+//   WriteValueAttribute, ReadValueAttribute  the value in a preset node as
+//                            the attribute named by the 1-based position
+//                            (10 significant digits; quantised to the
+//                            positions from three on); forPresets chooses
+//                            StorableInPresets over Storable. A read without
+//                            the attribute, or with one that is no finite
+//                            number, restores the default; record[position]
+//                            receives the value read. The links are applied
+//
+// The range parameters (the group's block): UpdateRangeParameters makes or
+// deletes the block of 24; a host move of one re-applies the links.
+//
+// Lock order: the plug-in's lock, then the group lock. Every other member is
+// written on the user-interface thread under the plug-in's locks, or by the
+// block steps on the audio thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "params/ZIntegerKinds.h"
+#include "params/ZMultiParameterValueOwner.h"
+#include "params/ZMultiParameterValueParameter.h"
+#include "params/ZSwitchParameter.h"
+#include "params/ZUnitParameters.h"
+#include "params/ZUnitValues.h"
+#include "params/multi/ZLinkListStore.h"
+#include "params/multi/ZParameterGroup.h"
+
+class ZParameterLink;
+
+// The next draw of the process-wide random generator in [0, 1).
+double ZMultiParameterRandom();
+
+// The two bars below and above Value that the editor draws: their bound
+// ends, highlight thresholds and colour indices.
+struct ZMultiParameterMeterBars {
+  const ZParameterBase* bound = nullptr;  // the Value both bars show
+  struct Bar {
+    double lower = 0.0;
+    double upper = 1.0;
+    double threshold = 0.5;
+    int32_t colours[2] = {1, 2};
+  };
+  Bar below;  // from 0 to Value
+  Bar above;  // from Value to 1
+};
+
+class ZMultiParameter : public ZParameterGroup,
+                        public ZMultiParameterValueOwner,
+                        public ZLinkBankStore,
+                        public ZEventReceiver {
+ public:
+  enum Mode : int32_t { kNormal = 0, kSwitch = 1, kTrigger = 2, kBanks = 3, kMeter = 4 };
+  static constexpr int32_t kMaxBanks = 128;
+
+  explicit ZMultiParameter(ZAudioPlugin& plugin);
+  ~ZMultiParameter() override;
+
+  // --- life cycle
+  void Reset() override;
+  void ResetBanks();
+  void SetBankCount(int32_t count);
+  void ResizeBankTexts();
+  void SetPosition(int32_t position);
+  int32_t Position() const { return position_; }
+  void UpdateValueName();
+  void SyncValueSettings();
+  void Refresh() { SyncValueSettings(); }
+  void Randomize(bool small);
+  void WriteValueAttribute(ZDataNode& node, bool forPresets) const;
+  void ReadValueAttribute(const ZDataNode& node, double** record, bool forPresets);
+  bool StepsActive() const;
+
+  // --- applying
+  bool ApplyToLinks(bool notify, bool jump) override;
+  double GetBankLinkValue(ZParameterLink& link, int32_t lower, double fraction, int32_t nearest) const;
+  void StoreBanks(ZParameterLink& link, const ZStoreContext& context) override;
+  void AttachLinks() override;
+  void StoreLinkList(const ZStoreContext& context) override;
+
+  // --- per block
+  bool PrepareBlock();
+  void UpdateMeter();
+  void ProcessBlock(int32_t samples);
+
+  // --- range parameters
+  bool UpdateRangeParameters();
+  static bool UpdateGroupRangeParameters(ZParameterGroup& group);
+  void ReleaseUnusedRanges();
+
+  // --- ZPluginSubObject
+  bool IsMoving() override { return PrepareBlock(); }
+  bool NeedsBlockSteps() const override;
+  bool FollowsParameter() const override { return Mode == kMeter; }
+  void FollowSource(int32_t) override { UpdateMeter(); }
+  void AdvanceMotion(int32_t length) override { ProcessBlock(length); }
+  void ResetToDefaults() override { Reset(); }
+  bool RebuildParameterObjects() override { return UpdateRangeParameters(); }
+  ZParameter* ValueParameter() override { return &Value; }
+  void Republish() override { Value.NotifyChanged(); }
+
+  // --- ZMultiParameterValueOwner (the texts and help are plain until the
+  // value texts of the editor side exist)
+  ZMultiParameter* AsMultiParameter() override { return this; }
+  ZString GetNormalizedText(double n) const override;
+  double ParseNormalized(const ZString& text) const override;
+  void CreateControl(ZValueControlOwner&) override {}
+  ZString GetHelp() const override { return ZString(); }
+  bool SetNormalized(double n) override;
+  double GetNormalized() const override;
+  int32_t GetValueCount() const override;
+  bool HasCustomName() const override { return !Name.IsEmpty(); }
+  ZString GetCustomName(bool) const override { return Name; }
+
+  // --- the inner parameters
+  ZSwitchParameter Enabled;
+  ZSwitchParameter Visible;
+  ZMultiParameterValueParameter Value;
+  ZTimeParameter Speed;
+  ZTimeParameter SwitchTime;
+  ZMinTextIntegerParameter StepCount;
+
+  // --- settings (stored keys in comments)
+  ZString Name, Group, Info;
+  int32_t EditorMode = 0;   // "GUIEditorMode2"
+  int32_t PanelType = 0;    // "GUIPanelType"
+  bool SameRow = false, SeparateCollapse = false, Collapsed = false;
+  bool Resizable = true, ResizableY = false;
+  bool ShowName = true;
+  bool AllowSteppedContinuous = false;  // "GUIAllowSteppedContinous"
+  bool FineControl = false;
+  bool Advanced = false;
+  bool Randomizable = true;
+  bool MachineLearning = true;
+  bool HideOnBypass = false;
+  bool FunctionDisabled = false;  // "GUIFuncDisabled"
+  bool Storable = true, StorableInPresets = true;
+  bool ControlsMPs = false;
+  bool GenerateDoc = true;
+  uint32_t Colour = 0x00808080, GroupColour = 0x00808080;
+  int32_t SelectedTab = 0;
+  int32_t ValueMode = 0;
+  int32_t Mode = kNormal;
+  bool Randomizer = false;
+  bool XYPad4Banks = false;
+  bool Cyclic = false;
+  std::vector<ZString> BankNames, BankSecondLabels;
+  ZMultiParameterMeterBars MeterBars;
+
+  // --- motion state
+  double AppliedValue = 0.5;
+  double SwitchPosition = 0.0;
+  double Direction = 1.0;
+  bool Switching = false;
+  int32_t BankCount() const { return bankCount_; }
+
+ private:
+  void DefineInnerParameters();
+  void OnStateChanged(ZParameterEventPayload*) {}
+  void OnValueProcessingChanged(ZParameterEventPayload*);
+  void ConnectRangeListeners();
+  void PostValueChange();
+  double InputValue(bool jump);
+  // The normalized value, quantised to the positions from three on.
+  double QuantisedNormalized() const;
+  ZString ValueAttributeName() const;
+  void ApplyLinkModes(double v);
+  void ApplyBanks(double v);
+  void ApplyXYPad(double y);
+  // Banks mode as an XY pad with the next macro control as its Y axis.
+  bool IsXYPad() const;
+  // The macro control offset places from this one in the plug-in's list.
+  ZMultiParameter* Neighbour(int32_t offset) const;
+  void SetTarget(ZParameterLink& link, double value);
+
+  int32_t position_ = 0;
+  int32_t bankCount_ = 4;
+  int32_t applying_ = 0;
+};

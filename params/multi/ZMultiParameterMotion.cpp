@@ -1,0 +1,97 @@
+// A macro control between host calls: the switch position of Switch and
+// Trigger modes travelling over "Switch time", the glide of Normal and
+// Banks modes over "Speed", and Meter mode following its first target.
+// Audio thread, inside the plug-in's block processing (its locks held).
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZLock.h"
+#include "params/multi/ZMultiParameter.h"
+#include "params/multi/ZParameterLink.h"
+#include "plugin/ZAudioPlugin.h"
+
+
+// Cost: a few compares and stores.
+bool ZMultiParameter::PrepareBlock() {
+  const double p = Value.Processing();
+  if (Mode == kSwitch) {
+    const bool up = Switching ? Direction > 0.0 : SwitchPosition >= 0.5;
+    if ((up && p < 0.5) || (!up && p >= 0.5)) {
+      Switching = true;
+      Direction = Value.MultiValue().Value() >= 0.5 ? 1.0 : -1.0;
+      Value.SetQuietly(Direction > 0.0 ? 1.0 : 0.0);
+    }
+  } else if (Mode == kTrigger && p >= 0.5) {
+    if (Switching) {
+      if (Direction < 0.0) Direction = 1.0;
+    } else {
+      Switching = true;
+      Direction = SwitchPosition < 0.5 ? 1.0 : -1.0;
+    }
+    Value.SetQuietly(0.0);
+  }
+  switch (Mode) {
+    case kSwitch:
+    case kTrigger: return Switching && !Hold;
+    case kNormal:
+    case kBanks: return std::fabs(AppliedValue - Value.Processing()) >= 1e-10;
+    default: return false;
+  }
+}
+
+// Cost: one target read and a division.
+void ZMultiParameter::UpdateMeter() {
+  if (Mode != kMeter || Hold) return;
+  ZParameterLink* link = nullptr;
+  for (const auto& candidate : Links())
+    if (candidate->ParameterEnabled) {
+      link = candidate.get();
+      break;
+    }
+  if (link == nullptr) return;
+  const ZParameterBase* target = link->Target();
+  const double t = target != nullptr ? target->GetNormalized() : 0.0;
+  const double low = link->Value.Processing();
+  const double high = link->MaxValue.Processing();
+  double m;
+  if (high == low)
+    m = t >= low ? 1.0 : 0.0;
+  else
+    m = std::clamp((t - low) / (high - low), 0.0, 1.0);
+  Value.SetQuietly(m);
+  PostValueChange();
+}
+
+// Cost: a few operations, then the application of the links.
+void ZMultiParameter::ProcessBlock(int32_t samples) {
+  if (Hold || Mode == kMeter) return;
+  if (Mode == kTrigger && Randomizer) {
+    Switching = false;
+    return;
+  }
+  const double rate = Plugin().ProcessingRate();
+  if (Switching) {
+    ZLockRefGuard lock(GroupLock());
+    SwitchPosition += samples * Direction / std::max(rate * SwitchTime.Value().Value(), 1e-10);
+    if (SwitchPosition < 0.0) {
+      SwitchPosition = 0.0;
+      Switching = false;
+    } else if (SwitchPosition > 1.0) {
+      SwitchPosition = 1.0;
+      if (Mode == kTrigger)
+        Direction = -1.0;
+      else
+        Switching = false;
+    }
+  } else {
+    if (Mode != kNormal && Mode != kBanks) return;
+    const double p = Value.Processing();
+    if (std::fabs(AppliedValue - p) < 1e-10) return;
+    const double speed = Speed.Value().Value();
+    if (speed > 1e-10) {
+      const double step = samples / (speed * rate);
+      AppliedValue += std::clamp(p - AppliedValue, -step, step);
+    }
+  }
+  if (!ApplyToLinks(false, false)) PostValueChange();
+}
