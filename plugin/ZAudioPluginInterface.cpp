@@ -190,6 +190,7 @@ bool ZAudioPluginInterface::SetChannelPostFader(bool postFader) {
 void ZAudioPluginInterface::OnTimer() {
   try {
     ExpireTouches();
+    if (plugin_ != nullptr && plugin_->RunDeferredRebuilds()) LatencyCheckPending.store(2, std::memory_order_relaxed);
     if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
     const int32_t latency = reporting ? ComputeLatency() : 0;
