@@ -23,7 +23,7 @@ void ResizeGrid(Vector& v, size_t n, size_t exact, const Value& value) {
 }
 
 // The graph change's hold on the root: undo off after one snapshot, the
-// three locks in order, all given back in reverse on leaving.
+// three locks, all given back in reverse on leaving.
 class ZGraphChangeScope {
  public:
   ZGraphChangeScope(ZAudioPlugin& root, bool interactive) : root_(root) {
@@ -32,14 +32,16 @@ class ZGraphChangeScope {
       root_.SetUndoRecording(false);
       undoOff_ = true;
     }
-    root_.ParameterLock().Lock(true, 1, false);
+    // The order of a state load (ZAudioPlugin::StoreLock), so a graph
+    // change and a load on another thread cannot wait for each other.
     root_.ProcessingLock().Lock(true, 1, false);
     root_.SettingsLock().Lock(true, 1, false);
+    root_.ParameterLock().Lock(true, 1, false);
   }
   ~ZGraphChangeScope() {
+    root_.ParameterLock().Unlock(1);
     root_.SettingsLock().Unlock(1);
     root_.ProcessingLock().Unlock(1);
-    root_.ParameterLock().Unlock(1);
     if (undoOff_) root_.SetUndoRecording(true);
   }
   ZGraphChangeScope(const ZGraphChangeScope&) = delete;

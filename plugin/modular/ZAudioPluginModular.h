@@ -15,7 +15,7 @@
 //                    block road, then the output mixes
 //
 // Threads: graph changes and builds allocate and run on the user-interface
-// thread, under the root's parameter lock, processing lock and plug-in lock
+// thread, under the root's processing lock, plug-in lock and parameter lock
 // (builds: the host's processing and plug-in locks). The audio thread only
 // tries the processing lock for a block (the plug-in road does), so it
 // never meets a half-built run list. A latency re-check on the audio thread
@@ -115,6 +115,10 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   bool LatencyCheckAllowed() override;
   void BuildRunList(bool setup) override;
 
+  // The graph document (ZModularGraphStore.cpp).
+  void Store(const ZStoreContext& context) override;
+  static void StoreOutputEnabled(uint8_t& enabled, const ZStoreContext& context);
+
   ModuleSlot* SetProcessor(Position position, const ZModuleType& type, bool interactive);
   ModuleSlot& FindProcessor(const ZString& id) const;
   void ClearProcessors();
@@ -148,6 +152,8 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
  private:
   friend struct Processor;
   void BuildLocked(bool setup);
+  void LoadGraph(ZDataNode& base, const ZStoreContext& context);
+  void LoadSingleModule(ZDataNode& base, const ZStoreContext& context);
   void ProcessPiece(float* const* inputs, float* const* outputs, int32_t samples);
 
   int32_t graphLatency_ = 0;

@@ -37,6 +37,7 @@ class ZDataNode;
 struct ZModuleType;
 class ZOwnedObject;
 struct ZParameterEventPayload;
+struct ZStoreContext;
 
 class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
  public:
@@ -56,6 +57,9 @@ class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
   void UpdateBanks(bool shrink);
   void SwitchBank();
   void ApplyMIDIFilter();
+  // The slot's keys and the module's settings on its "Plugin" item, in the
+  // context's direction (ZModuleSlotStore.cpp).
+  void Store(const ZStoreContext& context);
 
   // The module consults it for notes, controllers and the sustain pedal.
   ZMIDIFilter TriggerSink;
@@ -104,6 +108,7 @@ class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
   int32_t VelocityMin = 0;
   int32_t VelocityMax = 127;
   ZString Notes;
+  int32_t SynchronizePhaseIndex = -1;
 
   // --- banks
   struct NodeDeleter {
