@@ -225,9 +225,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual int32_t GetPluginLatency() const { return 0; }
   virtual int32_t GetPluginTailSize() const { return -1; }
   virtual bool LatencyCheckAllowed() { return true; }
-  // Rebuilds a plug-in deferred from the audio thread (the interface
-  // timer calls it on the user-interface thread); true when one ran.
-  virtual bool RunDeferredRebuilds() { return false; }
   int32_t GetLatency();
   int32_t GetReportedLatency();
   int32_t GetTailSize();

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
+#include "plugin/ZDeferredRebuild.h"
 
 namespace {
 
@@ -56,6 +57,14 @@ class ZGraphChangeScope {
 
 ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationRecord& record) : ZAudioPluginWithModules(record) {
   LaneCount = 6;
+  static const bool hooked = [] {
+    ZSetDeferredRebuildHook([](ZAudioPlugin& plugin) {
+      auto* host = dynamic_cast<ZAudioPluginModular*>(&plugin);
+      return host != nullptr && host->RunDeferredRebuilds();
+    });
+    return true;
+  }();
+  (void)hooked;
 }
 
 ZAudioPluginModular::~ZAudioPluginModular() {
@@ -78,6 +87,18 @@ void ZAudioPluginModular::DefineParameters() {
 
 void ZAudioPluginModular::Setup_Locked() {
   ZAudioPluginWithModules::Setup_Locked();
+  // The tree's feedback table, reset, with room for this host's sends.
+  ZModularFeedbackTable& table = FeedbackTable();
+  const int32_t length = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
+  const int32_t channels = std::min(std::max(ChannelCount, 2), ZModularFeedbackTable::kMaxChannels);
+  for (auto& entry : table.Entries) entry.Length = entry.Channels = 0;
+  if (SharedState != nullptr)
+    for (int32_t i = 0; i < SlotCount(); ++i) {
+      const int32_t e = static_cast<ModuleSlot&>(Slot(i)).FeedbackChannel;
+      if (e < 0 || e >= ZModularFeedbackTable::kEntries || table.Entries[e].Capacity >= length) continue;
+      for (int32_t k = 0; k < channels; ++k) table.Entries[e].Arrays[k] = SharedState->ScratchChannels().Block(e, k, length);
+      table.Entries[e].Capacity = length;
+    }
   const int32_t samples = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
   if (laneBuffers_.Resize(LaneCount, ChannelCount, BusChannelStride, samples)) buffersMoved_ = true;
   BuildRunList(false);
@@ -159,6 +180,13 @@ bool ZAudioPluginModular::PrepareLatencyUpdate() {
   return true;
 }
 
+ZModularFeedbackTable& ZAudioPluginModular::FeedbackTable() {
+  ZAudioPluginModular* top = this;
+  for (ZAudioPlugin* p = ParentPlugin; p != nullptr; p = p->ParentPlugin)
+    if (auto* host = dynamic_cast<ZAudioPluginModular*>(p)) top = host;
+  return top->feedback_;
+}
+
 bool ZAudioPluginModular::LatencyCheckAllowed() {
   // Builds allocate: the audio thread's re-check leaves it to the timer.
   rebuildPending_.store(true, std::memory_order_relaxed);
@@ -167,7 +195,7 @@ bool ZAudioPluginModular::LatencyCheckAllowed() {
 
 bool ZAudioPluginModular::RunDeferredRebuilds() {
   bool built = false;
-  for (int32_t i = 0; i < SlotCount(); ++i) built |= Slot(i).Module->RunDeferredRebuilds();
+  for (int32_t i = 0; i < SlotCount(); ++i) if (auto* nested = dynamic_cast<ZAudioPluginModular*>(Slot(i).Module.get())) built |= nested->RunDeferredRebuilds();
   if (rebuildPending_.exchange(false, std::memory_order_relaxed) || built) {
     // Nested hosts were rebuilt above; this one follows their latencies.
     for (int32_t i = 0; i < SlotCount(); ++i)

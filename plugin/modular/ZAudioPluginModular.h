@@ -36,6 +36,23 @@
 
 class ZAudioPluginModular;
 
+// The feedback table that the modules of a plug-in tree write: sixteen
+// entries, each with the block length and channel count it was last
+// written for and one array per channel. The topmost modular host keeps it;
+// every host's set-up sizes the entries its slots write (allocates), so a
+// write only copies. Arrays come from the shared scratch set.
+struct ZModularFeedbackTable {
+  static constexpr int32_t kEntries = 16;
+  static constexpr int32_t kMaxChannels = 8;
+  struct Entry {
+    int32_t Length = 0;
+    int32_t Channels = 0;
+    int32_t Capacity = 0;
+    float* Arrays[kMaxChannels] = {};
+  };
+  Entry Entries[kEntries];
+};
+
 // What every run-list entry of one block sees.
 struct ZModularBlockContext {
   ZAudioPluginModular* Host = nullptr;
@@ -115,6 +132,16 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   bool LatencyCheckAllowed() override;
   void BuildRunList(bool setup) override;
 
+  // --- the voice road (ZModularVoice.cpp): the run list's modules as
+  // the processors, one composite state part each.
+  int32_t GetProcessorCount() const override { return RunListLength(); }
+  FXSlot& GetProcessor(int32_t i) const override { return *runList_[static_cast<size_t>(i)]->Slot; }
+  bool ProcessorAcceptsNote(int32_t i, const ZMIDINote& note) const override;
+  int32_t ConstructVoiceState(void* memory) override;
+  int32_t ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
+                       int32_t samples, bool ownBuffers) override;
+  void VoiceBroadcast(int64_t argument) override;
+
   // The graph document (ZModularGraphStore.cpp).
   void Store(const ZStoreContext& context) override;
   static void StoreOutputEnabled(uint8_t& enabled, const ZStoreContext& context);
@@ -127,13 +154,15 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   bool PrepareLatencyUpdate();
   // Builds this host and every marked host nested in its modules, deepest
   // first; true when one was built (user-interface thread, the timer).
-  bool RunDeferredRebuilds() override;
+  bool RunDeferredRebuilds();
 
   ModuleSlot* Cell(int32_t lane, int32_t slot) const;
   int32_t SlotsPerLane() const { return slotsPerLane_; }
   int32_t RunListLength() const { return static_cast<int32_t>(runList_.size()); }
   const Processor& RunListEntry(int32_t i) const { return *runList_[static_cast<size_t>(i)]; }
   const ZModularLaneBuffers& LaneBuffers() const { return laneBuffers_; }
+  // The tree's table: the topmost modular host's.
+  ZModularFeedbackTable& FeedbackTable();
 
   // Payload: the host. Fired around interactive changes and loads.
   ZEvent<ZPluginEventPayload> OnBeforeGraphChange;
@@ -143,8 +172,6 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   std::vector<ZString> InputBusNames;
   uint8_t OutputMode = 0;
   uint8_t LatencyCompensation = 1;
-  float NoteOnVelocity[128] = {};
-  uint64_t NoteOnTime[128] = {};
 
  protected:
   void FireGraphEvent(ZEvent<ZPluginEventPayload>& event);
@@ -166,5 +193,7 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   std::vector<std::vector<ModuleSlot*>> grid_;
   int32_t buildDepth_ = 0;
   std::atomic<bool> rebuildPending_{false};
+  // Only in the topmost modular host of a tree: the feedback entries.
+  ZModularFeedbackTable feedback_;
   bool buffersMoved_ = false;
 };

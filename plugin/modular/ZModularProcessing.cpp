@@ -84,8 +84,26 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   }
 }
 
+// The first output times the slot's gain into its feedback entry: it adds
+// to what the entry holds only when the entry last recorded a longer block
+// of the same channel count, else it replaces. The host's set-up sized the
+// entry's arrays; an entry too short for the block is left alone (no
+// allocation here). Cost: one multiply or multiply-add pass a channel.
 void ZAudioPluginModular::Processor::WriteFeedback(const ZModularBlockContext& context) {
-  (void)context;
+  const int32_t e = Slot->FeedbackChannel;
+  if (e < 0 || e >= ZModularFeedbackTable::kEntries) return;
+  ZModularFeedbackTable::Entry& entry = Host->FeedbackTable().Entries[e];
+  const int32_t n = context.Samples;
+  const int32_t ch = std::min(context.Channels, ZModularFeedbackTable::kMaxChannels);
+  if (entry.Capacity < n || entry.Arrays[ch - 1] == nullptr) return;
+  const bool add = entry.Length > n && entry.Channels == ch;
+  if (!add) entry.Length = n, entry.Channels = ch;
+  const float gain = static_cast<float>(Slot->FeedbackGain);
+  for (int32_t k = 0; k < ch; ++k) {
+    const float* from = OutputPointers[static_cast<size_t>(k)];
+    if (add) zkernel::AddScaled(entry.Arrays[k], from, n, gain);
+    else zvec::MultiplyConstant(from, gain, entry.Arrays[k], n);
+  }
 }
 
 void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {

@@ -30,6 +30,7 @@
 #include "core/ZArray.h"
 #include "params/ZIntegerKinds.h"
 #include "plugin/ZMIDIFilter.h"
+#include "plugin/modular/ZModularTriggerSink.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 
 class ZAudioPluginWithModules;
@@ -62,7 +63,7 @@ class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
   void Store(const ZStoreContext& context);
 
   // The module consults it for notes, controllers and the sustain pedal.
-  ZMIDIFilter TriggerSink;
+  ZModularTriggerSink TriggerSink{*this};
   ZAudioPluginWithModules& ModularHost;
   uint8_t SustainState = 0;
   uint8_t ControllerState = 0;

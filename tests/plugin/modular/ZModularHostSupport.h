@@ -20,6 +20,9 @@ class ZTestModularHost : public ZAudioPluginModular {
     RegisterModuleType(std::make_unique<ZModuleType>(ZString("Delay"), ZString(), ZString(), ZString("Tools"),
                                                      &CreateDelayModule, ZString(), 1, 1, 0));
   }
+  uint32_t CurrentTick() const override { return tick; }
+  uint32_t tick = 1000;
+
   const ZModuleType& Gain() const { return ModuleTypeAt(0); }
   const ZModuleType& Delay() const { return ModuleTypeAt(1); }
 

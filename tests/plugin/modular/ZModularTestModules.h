@@ -11,6 +11,7 @@
 
 #include "dsp/ZDelayLine.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZMIDINote.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 #include "settings/ZSettingsNode.h"
@@ -79,6 +80,10 @@ class ZGainModule : public ZAudioPlugin {
     eventSum += argument;
     lastVoice = state;
   }
+
+  // The notes the module's MIDI handling delivered.
+  void ProcessNote(ZMIDINote& note) override { notes.push_back(note); }
+  std::vector<ZMIDINote> notes;
 
   static std::string ZTextToAscii(const ZTinyString& text) {
     std::string out;
