@@ -142,6 +142,8 @@ ZAudioPluginModular::ModuleSlot* ZAudioPluginModular::SetProcessor(Position posi
     created->FullName = name;
     cell = created;
     if (interactive) {
+      // The table's rows named the old slot's parameters.
+      root.RebuildParametersQuietly();
       FireGraphEvent(OnAfterGraphChange);
       const int32_t before = graphLatency_;
       BuildRunList(true);

@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "plugin/modular/ZAudioPluginModular.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -70,17 +71,24 @@ void ZAudioPluginModular::Store(const ZStoreContext& context) {
     ZDataNode* band = node.FindSubItem(ZString("band0"));
     if (band != nullptr && band->HasSubItem(ZString("Plugins"))) base = band;
   }
-  // The state load holds the locks; each cell change takes them again.
+  // The locks in a state load's order (a state load holds them already):
+  // no block meets the graph while its slots are deleted and made.
+  ZAudioPlugin& root = *RootPlugin();
+  ZLockRefGuard processing(root.ProcessingLock());
+  ZLockRefGuard settings(root.SettingsLock());
   FireGraphEvent(OnBeforeGraphChange);
   ClearProcessors();
   // A load that raises part way still leaves a built graph behind.
   try {
     LoadGraph(*base, context);
   } catch (...) {
+    root.RebuildParametersQuietly();
     FireGraphEvent(OnAfterGraphChange);
     BuildRunList(true);
     throw;
   }
+  // The parameter table's rows named the deleted slots' parameters.
+  root.RebuildParametersQuietly();
   FireGraphEvent(OnAfterGraphChange);
   BuildRunList(true);
   ZAudioPluginWithModules::Store(context);
