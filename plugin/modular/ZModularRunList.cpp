@@ -227,7 +227,9 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       for (int32_t l = 0; l < lanes; ++l) {
         LaneSignal& s = signal[static_cast<size_t>(l)];
         ZModularLatencyStage::Lane& stageLane = stage->Lanes[static_cast<size_t>(l)];
-        stageLane.Delay = std::max(slotLatency - s.Latency, 0);
+        // A lane that nothing reads after this slot needs no alignment.
+        const bool needed = (need[n + 1] & Bit(l)) != 0;
+        stageLane.Delay = needed ? std::max(slotLatency - s.Latency, 0) : 0;
         stageLane.InputBus = s.Bus;
         stageLane.Channels.assign(static_cast<size_t>(channels), nullptr);
         for (int32_t k = 0; k < channels; ++k)
