@@ -3,14 +3,18 @@
 #include "plugin/ZAudioPluginInterface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "core/ZException.h"
 #include "gui/ZHostQuirks.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZDeferredRebuild.h"
 #include "system/ZModuleRegistry.h"
 
 namespace {
+
+std::atomic<ZDeferredRebuildHook> gDeferredRebuildHook{nullptr};
 
 constexpr double kRateTolerance = 1e-10;
 
@@ -194,6 +198,7 @@ bool ZAudioPluginInterface::SetChannelPostFader(bool postFader) {
 void ZAudioPluginInterface::OnTimer() {
   try {
     ExpireTouches();
+    if (plugin_ != nullptr && ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
     if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
     const int32_t latency = reporting ? ComputeLatency() : 0;
@@ -209,4 +214,11 @@ void ZAudioPluginInterface::OnTimer() {
   } catch (...) {
     ZReportSystemException("ZAudioPluginInterface::OnTimer");
   }
+}
+
+void ZSetDeferredRebuildHook(ZDeferredRebuildHook hook) { gDeferredRebuildHook.store(hook, std::memory_order_release); }
+
+bool ZRunDeferredRebuilds(ZAudioPlugin& plugin) {
+  const ZDeferredRebuildHook hook = gDeferredRebuildHook.load(std::memory_order_acquire);
+  return hook != nullptr && hook(plugin);
 }

@@ -50,6 +50,10 @@ class ZAudioPluginWithModules : public ZAudioPluginWithFX {
   virtual int32_t GetProcessorCount() const { return SlotCount(); }
   virtual FXSlot& GetProcessor(int32_t i) const { return Slot(i); }
   virtual bool ProcessorAcceptsNote(int32_t i, const ZMIDINote& note) const { return (void)i, (void)note, true; }
+  // The last note-on per note number (velocity 0..1, millisecond tick),
+  // recorded by the module slots' note triggers.
+  float NoteOnVelocity[128] = {};
+  uint64_t NoteOnTime[128] = {};
   // Grows with every graph build; voice states of an earlier one are stale.
   int32_t GraphGeneration = 0;
 

@@ -30,6 +30,7 @@
 #include "core/ZArray.h"
 #include "params/ZIntegerKinds.h"
 #include "plugin/ZMIDIFilter.h"
+#include "plugin/modular/ZModularTriggerSink.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 
 class ZAudioPluginWithModules;
@@ -37,6 +38,7 @@ class ZDataNode;
 struct ZModuleType;
 class ZOwnedObject;
 struct ZParameterEventPayload;
+struct ZStoreContext;
 
 class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
  public:
@@ -56,9 +58,12 @@ class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
   void UpdateBanks(bool shrink);
   void SwitchBank();
   void ApplyMIDIFilter();
+  // The slot's keys and the module's settings on its "Plugin" item, in the
+  // context's direction (ZModuleSlotStore.cpp).
+  void Store(const ZStoreContext& context);
 
   // The module consults it for notes, controllers and the sustain pedal.
-  ZMIDIFilter TriggerSink;
+  ZModularTriggerSink TriggerSink{*this};
   ZAudioPluginWithModules& ModularHost;
   uint8_t SustainState = 0;
   uint8_t ControllerState = 0;
@@ -104,6 +109,7 @@ class ZModuleSlot : public ZAudioPluginWithFX::FXSlot {
   int32_t VelocityMin = 0;
   int32_t VelocityMax = 127;
   ZString Notes;
+  int32_t SynchronizePhaseIndex = -1;
 
   // --- banks
   struct NodeDeleter {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dsp/ZDelayLine.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZMIDINote.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 #include "settings/ZSettingsNode.h"
@@ -79,6 +81,10 @@ class ZGainModule : public ZAudioPlugin {
     lastVoice = state;
   }
 
+  // The notes the module's MIDI handling delivered.
+  void ProcessNote(ZMIDINote& note) override { notes.push_back(note); }
+  std::vector<ZMIDINote> notes;
+
   static std::string ZTextToAscii(const ZTinyString& text) {
     std::string out;
     const ZString s(text);
@@ -125,4 +131,33 @@ void PrepareHost(Host& host, double rate = 48000.0) {
   host.HostSampleRate = rate;
   host.HostChannelCount = 2;
   host.Setup();
+}
+
+// A pass-through module with a latency: its channels delayed by `latency`
+// samples, times `gain`; counts its blocks.
+class ZDelayModule : public ZAudioPlugin {
+ public:
+  explicit ZDelayModule(const ZPluginDescription& description)
+      : ZAudioPlugin(ZPluginCreationRecord{description.module, ZString("DelayModule"), ZString()}) {
+    Lightweight = true;
+  }
+  int32_t GetPluginLatency() const override { return latency; }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
+    ++blocks;
+    for (int32_t c = 0; c < ChannelCount && c < 8; ++c) {
+      if (lines[c].Delay() != latency) lines[c].SetLength(latency);
+      lines[c].ProcessToOutput(inputs[c], outputs[c], n);
+      for (int32_t i = 0; i < n; ++i) outputs[c][i] *= gain;
+    }
+  }
+  int32_t latency = 0;
+  float gain = 1.0f;
+  int32_t blocks = 0;
+  ZDelayLine lines[8];
+};
+
+inline std::unique_ptr<ZAudioPlugin> CreateDelayModule(const ZPluginDescription& description) {
+  auto module = std::make_unique<ZDelayModule>(description);
+  module->latency = 512;
+  return module;
 }

@@ -1,0 +1,210 @@
+#include "plugin/modular/ZAudioPluginModular.h"
+
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "core/ZLock.h"
+#include "plugin/ZDeferredRebuild.h"
+
+namespace {
+
+bool SameName(const ZString& a, const ZString& b) { return a.CompareNoCase(0, b, 0, ZString::kWhole) == 0; }
+
+// Grows to the exact size below `exact` elements, to the next power of two
+// above (the grid's rows and cells).
+template <typename Vector, typename Value>
+void ResizeGrid(Vector& v, size_t n, size_t exact, const Value& value) {
+  if (n > exact) {
+    size_t capacity = 1;
+    while (capacity < n) capacity <<= 1;
+    v.reserve(capacity);
+  }
+  v.resize(n, value);
+}
+
+// The graph change's hold on the root: undo off after one snapshot, the
+// three locks, all given back in reverse on leaving.
+class ZGraphChangeScope {
+ public:
+  ZGraphChangeScope(ZAudioPlugin& root, bool interactive) : root_(root) {
+    if (interactive && root_.UndoRecording()) {
+      root_.UndoStoreSettings(false);
+      root_.SetUndoRecording(false);
+      undoOff_ = true;
+    }
+    // The order of a state load (ZAudioPlugin::StoreLock), so a graph
+    // change and a load on another thread cannot wait for each other.
+    root_.ProcessingLock().Lock(true, 1, false);
+    root_.SettingsLock().Lock(true, 1, false);
+    root_.ParameterLock().Lock(true, 1, false);
+  }
+  ~ZGraphChangeScope() {
+    root_.ParameterLock().Unlock(1);
+    root_.SettingsLock().Unlock(1);
+    root_.ProcessingLock().Unlock(1);
+    if (undoOff_) root_.SetUndoRecording(true);
+  }
+  ZGraphChangeScope(const ZGraphChangeScope&) = delete;
+  ZGraphChangeScope& operator=(const ZGraphChangeScope&) = delete;
+
+ private:
+  ZAudioPlugin& root_;
+  bool undoOff_ = false;
+};
+
+}  // namespace
+
+ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationRecord& record) : ZAudioPluginWithModules(record) {
+  LaneCount = 6;
+  static const bool hooked = [] {
+    ZSetDeferredRebuildHook([](ZAudioPlugin& plugin) {
+      auto* host = dynamic_cast<ZAudioPluginModular*>(&plugin);
+      return host != nullptr && host->RunDeferredRebuilds();
+    });
+    return true;
+  }();
+  (void)hooked;
+}
+
+ZAudioPluginModular::~ZAudioPluginModular() {
+  runList_.clear();
+  grid_.clear();
+}
+
+void ZAudioPluginModular::Clear() {
+  ZAudioPluginWithModules::Clear();
+  ClearProcessors();
+}
+
+void ZAudioPluginModular::DefineParameters() {
+  ZAudioPluginWithModules::DefineParameters();
+  const size_t lanes = static_cast<size_t>(std::max(LaneCount, 0));
+  OutputEnabled.resize(lanes, 1);
+  ResizeGrid(grid_, lanes, 7, std::vector<ModuleSlot*>());
+  for (auto& row : grid_) ResizeGrid(row, static_cast<size_t>(slotsPerLane_), 17, nullptr);
+}
+
+void ZAudioPluginModular::Setup_Locked() {
+  ZAudioPluginWithModules::Setup_Locked();
+  // The tree's feedback table, reset, with room for this host's sends.
+  ZModularFeedbackTable& table = FeedbackTable();
+  const int32_t length = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
+  const int32_t channels = std::min(std::max(ChannelCount, 2), ZModularFeedbackTable::kMaxChannels);
+  for (auto& entry : table.Entries) entry.Length = entry.Channels = 0;
+  if (SharedState != nullptr)
+    for (int32_t i = 0; i < SlotCount(); ++i) {
+      const int32_t e = static_cast<ModuleSlot&>(Slot(i)).FeedbackChannel;
+      if (e < 0 || e >= ZModularFeedbackTable::kEntries || table.Entries[e].Capacity >= length) continue;
+      for (int32_t k = 0; k < channels; ++k) table.Entries[e].Arrays[k] = SharedState->ScratchChannels().Block(e, k, length);
+      table.Entries[e].Capacity = length;
+    }
+  const int32_t samples = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
+  if (laneBuffers_.Resize(LaneCount, ChannelCount, BusChannelStride, samples)) buffersMoved_ = true;
+  BuildRunList(false);
+}
+
+void ZAudioPluginModular::ProcessUpdate() {
+  try {
+    ZAudioPluginWithModules::ProcessUpdate();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginModular::ProcessUpdate");
+  }
+}
+
+ZAudioPluginModular::ModuleSlot* ZAudioPluginModular::Cell(int32_t lane, int32_t slot) const {
+  if (lane < 0 || lane >= static_cast<int32_t>(grid_.size())) return nullptr;
+  const auto& row = grid_[static_cast<size_t>(lane)];
+  return slot >= 0 && slot < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(slot)] : nullptr;
+}
+
+void ZAudioPluginModular::FireGraphEvent(ZEvent<ZPluginEventPayload>& event) {
+  ZPluginEventPayload payload{nullptr, this, nullptr, nullptr};
+  event.ExecuteImmediately(&payload);
+}
+
+ZAudioPluginModular::ModuleSlot* ZAudioPluginModular::SetProcessor(Position position, const ZModuleType& type,
+                                                                     bool interactive) {
+  ZAudioPlugin& root = *RootPlugin();
+  ModuleSlot* created = nullptr;
+  {
+    ZGraphChangeScope scope(root, interactive);
+    if (interactive) FireGraphEvent(OnBeforeGraphChange);
+    ModuleSlot*& cell = grid_.at(static_cast<size_t>(position.Lane)).at(static_cast<size_t>(position.Slot));
+    if (cell != nullptr) {
+      ModuleSlot* old = cell;
+      cell = nullptr;
+      DeleteSlot(old);
+    }
+    const ZString name = MakeUniqueName(type.ShortName);
+    created = new ModuleSlot(*this, type);
+    created->FullName = name;
+    cell = created;
+    if (interactive) {
+      // The table's rows named the old slot's parameters.
+      root.RebuildParametersQuietly();
+      FireGraphEvent(OnAfterGraphChange);
+      const int32_t before = graphLatency_;
+      BuildRunList(true);
+      if (graphLatency_ != before) FireGraphEvent(OnLatencyChanged);
+      root.WakeUp();
+    }
+  }
+  return created;
+}
+
+ZAudioPluginModular::ModuleSlot& ZAudioPluginModular::FindProcessor(const ZString& id) const {
+  for (int32_t i = 0; i < SlotCount(); ++i)
+    if (SameName(Slot(i).FullName, id)) return static_cast<ModuleSlot&>(Slot(i));
+  throw ZException::FromFormatter(ZString(), ZFormatter(ZString("Module with id {0} has not been found.")).AddString(id),
+                                  kErrorGeneral);
+}
+
+void ZAudioPluginModular::ClearProcessors() {
+  runList_.clear();
+  outputMixes_.clear();
+  directBus_.clear();
+  for (auto& row : grid_) std::fill(row.begin(), row.end(), nullptr);
+  while (SlotCount() > 0) DeleteSlot(&Slot(SlotCount() - 1));
+}
+
+bool ZAudioPluginModular::PrepareLatencyUpdate() {
+  if (!ProcessingLock().Lock(false, 1, false)) throw ZException(ZString("Could not acquire lock."));
+  const int32_t before = graphLatency_;
+  {
+    ZLockRefGuard processing(ProcessingLock());
+    ZLockRefGuard settings(SettingsLock());
+    BuildRunList(false);
+  }
+  ProcessingLock().Unlock(1);
+  if (graphLatency_ != before) FireGraphEvent(OnLatencyChanged);
+  return true;
+}
+
+ZModularFeedbackTable& ZAudioPluginModular::FeedbackTable() {
+  ZAudioPluginModular* top = this;
+  for (ZAudioPlugin* p = ParentPlugin; p != nullptr; p = p->ParentPlugin)
+    if (auto* host = dynamic_cast<ZAudioPluginModular*>(p)) top = host;
+  return top->feedback_;
+}
+
+bool ZAudioPluginModular::LatencyCheckAllowed() {
+  // Builds allocate: the audio thread's re-check leaves it to the timer.
+  rebuildPending_.store(true, std::memory_order_relaxed);
+  return false;
+}
+
+bool ZAudioPluginModular::RunDeferredRebuilds() {
+  bool built = false;
+  for (int32_t i = 0; i < SlotCount(); ++i) if (auto* nested = dynamic_cast<ZAudioPluginModular*>(Slot(i).Module.get())) built |= nested->RunDeferredRebuilds();
+  if (rebuildPending_.exchange(false, std::memory_order_relaxed) || built) {
+    // Nested hosts were rebuilt above; this one follows their latencies.
+    for (int32_t i = 0; i < SlotCount(); ++i)
+      if (auto* nested = dynamic_cast<ZAudioPluginModular*>(Slot(i).Module.get())) nested->PrepareLatencyUpdate();
+    PrepareLatencyUpdate();
+    ClearLatencyRecheck();
+    built = true;
+  }
+  return built;
+}

@@ -1,0 +1,199 @@
+// The modular host: a plug-in whose processing is a grid of module slots,
+// LaneCount lanes of 16 slots. Slots run in ascending order, all lanes of a
+// slot before the next; a module reads and writes lanes chosen by its slot's
+// routing, every lane double-buffered so a module may read and write the
+// same lane.
+//
+//   SetProcessor     puts a new module slot into a cell (deleting what was
+//                    there); interactive: one undo snapshot, before- and
+//                    after-change events, a rebuild, a latency report
+//   FindProcessor    the slot whose full name is the id (case ignored)
+//   ClearProcessors  run list, output mixes, every slot and cell
+//   BuildRunList     the run list and routing tables from the grid, with
+//                    latency alignment (see ZModularRunList.cpp)
+//   ProcessBasicPlugin  every run-list entry through the module's own
+//                    block road, then the output mixes
+//
+// Threads: graph changes and builds allocate and run on the user-interface
+// thread, under the root's processing lock, plug-in lock and parameter lock
+// (builds: the host's processing and plug-in locks). The audio thread only
+// tries the processing lock for a block (the plug-in road does), so it
+// never meets a half-built run list. A latency re-check on the audio thread
+// builds nothing: it marks the host, and the interface's timer runs
+// RunDeferredRebuilds on the user-interface thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "dsp/ZDelayLine.h"
+#include "plugin/modular/ZAudioPluginWithModules.h"
+#include "plugin/modular/ZModularLaneBuffers.h"
+#include "plugin/modular/ZModuleSlot.h"
+
+class ZAudioPluginModular;
+
+// The feedback table that the modules of a plug-in tree write: sixteen
+// entries, each with the block length and channel count it was last
+// written for and one array per channel. The topmost modular host keeps it;
+// every host's set-up sizes the entries its slots write (allocates), so a
+// write only copies. Arrays come from the shared scratch set.
+struct ZModularFeedbackTable {
+  static constexpr int32_t kEntries = 16;
+  static constexpr int32_t kMaxChannels = 8;
+  struct Entry {
+    int32_t Length = 0;
+    int32_t Channels = 0;
+    int32_t Capacity = 0;
+    float* Arrays[kMaxChannels] = {};
+  };
+  Entry Entries[kEntries];
+};
+
+// What every run-list entry of one block sees.
+struct ZModularBlockContext {
+  ZAudioPluginModular* Host = nullptr;
+  float* const* Inputs = nullptr;
+  float* const* Outputs = nullptr;
+  int32_t Samples = 0;
+  int32_t Channels = 0;
+  int32_t Stride = 0;
+  const ZModularLaneBuffers* Buffers = nullptr;  // null: the host's own
+};
+
+// The alignment after a slot with latency: every lane delayed by the slot's
+// latency minus its own. The lines are sized at build time, so a block only
+// delays (no allocation).
+class ZModularLatencyStage {
+ public:
+  struct Lane {
+    int32_t Delay = 0;
+    int32_t InputBus = -1;  // host input still feeding the lane, or -1
+    std::vector<float*> Channels;
+    std::unique_ptr<ZDelayLine[]> Lines;
+    int32_t LineCount = 0;
+  };
+  // Cost per lane with a delay: one copy of the host input when it still
+  // feeds the lane, and one delay pass per channel.
+  void Process(const ZModularBlockContext& context);
+  std::vector<Lane> Lanes;
+};
+
+class ZAudioPluginModular : public ZAudioPluginWithModules {
+ public:
+  using ModuleSlot = ZModuleSlot;
+
+  // One entry of the run list: a module to run with its channel pointers.
+  struct Processor {
+    ZAudioPluginModular* Host = nullptr;
+    ModuleSlot* Slot = nullptr;
+    std::vector<float*> InputPointers;
+    std::vector<float*> OutputPointers;
+    std::vector<int32_t> InputIndex;   // into the host's input array, or -1
+    std::vector<int32_t> OutputIndex;  // into the host's output array, or -1
+    std::vector<int32_t> InputLanes;
+    std::vector<int32_t> InputHalves;
+    std::vector<int32_t> OutputLanes;
+    std::vector<int32_t> OutputHalves;
+    int32_t Inputs = 0;
+    int32_t Outputs = 0;
+    std::unique_ptr<ZModularLatencyStage> Latency;
+
+    // The normal road: the module's whole ProcessHostBlock, mute, meters,
+    // feedback, the latency stage. Audio thread; never throws.
+    void Process(const ZModularBlockContext& context);
+    void WriteFeedback(const ZModularBlockContext& context);
+  };
+
+  struct Position {
+    int32_t Lane = 0;
+    int32_t Slot = 0;
+  };
+  struct OutputMix {
+    int32_t Lane = 0;
+    int32_t Half = 0;
+    int32_t Bus = 0;
+  };
+
+  static constexpr int32_t kSlotsPerLane = 16;
+
+  explicit ZAudioPluginModular(const ZPluginCreationRecord& record);
+  ~ZAudioPluginModular() override;
+
+  void Clear() override;
+  void Setup_Locked() override;
+  void DefineParameters() override;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) override;
+  void ProcessUpdate() override;
+  int32_t GetPluginLatency() const override { return graphLatency_; }
+  bool LatencyCheckAllowed() override;
+  void BuildRunList(bool setup) override;
+
+  // --- the voice road (ZModularVoice.cpp): the run list's modules as
+  // the processors, one composite state part each.
+  int32_t GetProcessorCount() const override { return RunListLength(); }
+  FXSlot& GetProcessor(int32_t i) const override { return *runList_[static_cast<size_t>(i)]->Slot; }
+  bool ProcessorAcceptsNote(int32_t i, const ZMIDINote& note) const override;
+  int32_t ConstructVoiceState(void* memory) override;
+  int32_t ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
+                       int32_t samples, bool ownBuffers) override;
+  void VoiceBroadcast(int64_t argument) override;
+
+  // The graph document (ZModularGraphStore.cpp).
+  void Store(const ZStoreContext& context) override;
+  static void StoreOutputEnabled(uint8_t& enabled, const ZStoreContext& context);
+
+  ModuleSlot* SetProcessor(Position position, const ZModuleType& type, bool interactive);
+  ModuleSlot& FindProcessor(const ZString& id) const;
+  void ClearProcessors();
+  // The latency re-check's rebuild hook: rebuilds under the locks and
+  // reports a changed latency. True.
+  bool PrepareLatencyUpdate();
+  // Builds this host and every marked host nested in its modules, deepest
+  // first; true when one was built (user-interface thread, the timer).
+  bool RunDeferredRebuilds();
+
+  ModuleSlot* Cell(int32_t lane, int32_t slot) const;
+  int32_t SlotsPerLane() const { return slotsPerLane_; }
+  int32_t RunListLength() const { return static_cast<int32_t>(runList_.size()); }
+  const Processor& RunListEntry(int32_t i) const { return *runList_[static_cast<size_t>(i)]; }
+  const ZModularLaneBuffers& LaneBuffers() const { return laneBuffers_; }
+  // The tree's table: the topmost modular host's.
+  ZModularFeedbackTable& FeedbackTable();
+
+  // Payload: the host. Fired around interactive changes and loads.
+  ZEvent<ZPluginEventPayload> OnBeforeGraphChange;
+  ZEvent<ZPluginEventPayload> OnAfterGraphChange;
+
+  std::vector<uint8_t> OutputEnabled;  // one per lane, 1: reaches the output
+  std::vector<ZString> InputBusNames;
+  uint8_t OutputMode = 0;
+  uint8_t LatencyCompensation = 1;
+
+ protected:
+  void FireGraphEvent(ZEvent<ZPluginEventPayload>& event);
+
+ private:
+  friend struct Processor;
+  void BuildLocked(bool setup);
+  void LoadGraph(ZDataNode& base, const ZStoreContext& context);
+  void LoadSingleModule(ZDataNode& base, const ZStoreContext& context);
+  void ProcessPiece(float* const* inputs, float* const* outputs, int32_t samples);
+
+  int32_t graphLatency_ = 0;
+  int32_t slotsPerLane_ = kSlotsPerLane;
+  std::vector<std::unique_ptr<Processor>> runList_;
+  std::vector<uint8_t> dryLanes_;
+  std::vector<OutputMix> outputMixes_;
+  std::vector<uint8_t> directBus_;  // output buses a module writes straight into
+  ZModularLaneBuffers laneBuffers_;
+  std::vector<std::vector<ModuleSlot*>> grid_;
+  int32_t buildDepth_ = 0;
+  std::atomic<bool> rebuildPending_{false};
+  // Only in the topmost modular host of a tree: the feedback entries.
+  ZModularFeedbackTable feedback_;
+  bool buffersMoved_ = false;
+};

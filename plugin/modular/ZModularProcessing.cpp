@@ -1,0 +1,183 @@
+// One block of the modular host (audio thread, under the processing lock
+// the plug-in road tries): the prepared tables only, no allocation except
+// the feedback table's growth for a longer block and, for a mono host
+// feeding a stereo module, one stack scratch block.
+#include <algorithm>
+#include <optional>
+
+#include "core/ZException.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+#include "plugin/ZBlockScratch.h"
+#include "plugin/modular/ZAudioPluginModular.h"
+
+namespace {
+
+// The largest channel pointer array a piece of a long block re-points:
+// 64 lanes of up to 8 channels.
+constexpr int32_t kMaxPointers = 64 * 8;
+
+void CopyBus(float* const* from, float* const* to, int32_t channels, int32_t n) {
+  for (int32_t k = 0; k < channels; ++k)
+    if (from[k] != nullptr && to[k] != nullptr) zvec::Copy(from[k], to[k], n);
+}
+
+void ClearBus(float* const* to, int32_t channels, int32_t n) {
+  for (int32_t k = 0; k < channels; ++k)
+    if (to[k] != nullptr) zvec::Zero(to[k], n);
+}
+
+void AddBus(const float* const* from, float* const* to, int32_t channels, int32_t n) {
+  for (int32_t k = 0; k < channels; ++k)
+    if (from[k] != nullptr && to[k] != nullptr) zvec::Add(from[k], to[k], n);
+}
+
+}  // namespace
+
+void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
+  const int32_t n = context.Samples;
+  for (Lane& lane : Lanes) {
+    if (lane.Delay <= 0 || lane.LineCount == 0) continue;
+    if (lane.InputBus >= 0)
+      for (int32_t k = 0; k < lane.LineCount; ++k)
+        zvec::Copy(context.Inputs[lane.InputBus * context.Stride + k], lane.Channels[static_cast<size_t>(k)], n);
+    for (int32_t k = 0; k < lane.LineCount; ++k) lane.Lines[k].Process(lane.Channels[static_cast<size_t>(k)], n);
+  }
+}
+
+void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) {
+  try {
+    ZAudioPlugin& module = *Slot->Module;
+    const bool bypassed = module.Bypass.IsOn();
+    if (Slot->SkipWhenBypassed != 0 && bypassed) return;
+    const int32_t n = context.Samples;
+    const int32_t ch = context.Channels;
+    const int32_t stride = context.Stride;
+    for (size_t i = 0; i < InputIndex.size(); ++i)
+      if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
+    for (size_t i = 0; i < OutputIndex.size(); ++i)
+      if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
+    std::optional<ZBlockScratch<1>> discard;
+    if (ch == 1 && stride >= 2) {
+      for (int32_t i = 0; i < Inputs; ++i) InputPointers[static_cast<size_t>(i * stride + 1)] = InputPointers[static_cast<size_t>(i * stride)];
+      for (int32_t j = 0; j < Outputs; ++j) {
+        const size_t first = static_cast<size_t>(j * stride);
+        if (OutputIndex[first] >= 0 && module.MinChannels >= 2) {
+          if (!discard) discard.emplace(n);
+          OutputPointers[first + 1] = (*discard)[0];
+        } else {
+          OutputPointers[first + 1] = OutputPointers[first];
+        }
+      }
+    }
+    if (!bypassed && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
+    module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
+    if (Slot->Mute != 0)
+      for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * stride, ch, n);
+    if (!bypassed && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
+    if (Outputs > 0) WriteFeedback(context);
+    if (Latency) Latency->Process(context);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginModular::Processor::Process plugin");
+  }
+}
+
+// The first output times the slot's gain into its feedback entry: it adds
+// to what the entry holds only when the entry last recorded a longer block
+// of the same channel count, else it replaces. The host's set-up sized the
+// entry's arrays; an entry too short for the block is left alone (no
+// allocation here). Cost: one multiply or multiply-add pass a channel.
+void ZAudioPluginModular::Processor::WriteFeedback(const ZModularBlockContext& context) {
+  const int32_t e = Slot->FeedbackChannel;
+  if (e < 0 || e >= ZModularFeedbackTable::kEntries) return;
+  ZModularFeedbackTable::Entry& entry = Host->FeedbackTable().Entries[e];
+  const int32_t n = context.Samples;
+  const int32_t ch = std::min(context.Channels, ZModularFeedbackTable::kMaxChannels);
+  if (entry.Capacity < n || entry.Arrays[ch - 1] == nullptr) return;
+  const bool add = entry.Length > n && entry.Channels == ch;
+  if (!add) entry.Length = n, entry.Channels = ch;
+  const float gain = static_cast<float>(Slot->FeedbackGain);
+  for (int32_t k = 0; k < ch; ++k) {
+    const float* from = OutputPointers[static_cast<size_t>(k)];
+    if (add) zkernel::AddScaled(entry.Arrays[k], from, n, gain);
+    else zvec::MultiplyConstant(from, gain, entry.Arrays[k], n);
+  }
+}
+
+void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {
+  const int32_t piece = laneBuffers_.Samples();
+  if (samples <= piece || piece <= 0) {
+    ProcessPiece(inputs, outputs, samples);
+    return;
+  }
+  // A block longer than the lane buffers runs in pieces of their length,
+  // the whole run list per piece.
+  const int32_t inCount = std::min(InputBuses() * BusChannelStride, kMaxPointers);
+  const int32_t outCount = std::min(std::max(OutputBuses(), 1) * BusChannelStride, kMaxPointers);
+  float* in[kMaxPointers];
+  float* out[kMaxPointers];
+  for (int32_t done = 0; done < samples; done += piece) {
+    const int32_t n = std::min(piece, samples - done);
+    for (int32_t i = 0; i < inCount; ++i) in[i] = inputs[i] != nullptr ? inputs[i] + done : nullptr;
+    for (int32_t i = 0; i < outCount; ++i) out[i] = outputs[i] != nullptr ? outputs[i] + done : nullptr;
+    ProcessPiece(in, out, n);
+  }
+}
+
+void ZAudioPluginModular::ProcessPiece(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t ch = ChannelCount;
+  const int32_t stride = BusChannelStride;
+  const int32_t inBuses = InputBuses();
+  const int32_t outBuses = std::max(OutputBuses(), 1);
+  auto in = [&](int32_t b) { return inputs + b * stride; };
+  auto out = [&](int32_t b) { return outputs + b * stride; };
+  const int32_t lanes = static_cast<int32_t>(dryLanes_.size());
+  auto switchedOn = [&](int32_t l) {
+    return l >= static_cast<int32_t>(OutputEnabled.size()) || OutputEnabled[static_cast<size_t>(l)] != 0;
+  };
+
+  if (SlotCount() == 0) {
+    if (outBuses == 1 && OutputMode != 0) {
+      bool first = true;
+      for (int32_t b = 0; b < inBuses; ++b) {
+        if (!switchedOn(b)) continue;
+        if (first) CopyBus(in(b), out(0), ch, n);
+        else AddBus(in(b), out(0), ch, n);
+        first = false;
+      }
+      if (first) ClearBus(out(0), ch, n);
+    } else if (outBuses == 1) {
+      if (inBuses > 0) CopyBus(in(0), out(0), ch, n);
+      else ClearBus(out(0), ch, n);
+    } else {
+      for (int32_t b = 0; b < outBuses; ++b) {
+        if (b < inBuses) CopyBus(in(b), out(b), ch, n);
+        else ClearBus(out(b), ch, n);
+      }
+    }
+    return;
+  }
+
+  // Every output bus that no module writes straight into starts cleared
+  // (or, for bus 0 with the dry flag, as input bus 0).
+  for (int32_t b = 0; b < outBuses; ++b) {
+    if (OutputMode == 0 && b == 0 && lanes > 0 && dryLanes_[0] != 0 && inBuses > 0) CopyBus(in(0), out(0), ch, n);
+    else if (OutputMode != 0 || b >= static_cast<int32_t>(directBus_.size()) || directBus_[static_cast<size_t>(b)] == 0)
+      ClearBus(out(b), ch, n);
+  }
+  const ZModularBlockContext context{this, inputs, outputs, n, ch, stride, nullptr};
+  for (const auto& entry : runList_) entry->Process(context);
+  for (const OutputMix& mix : outputMixes_) {
+    float* const* to = out(mix.Bus % outBuses);
+    for (int32_t k = 0; k < ch; ++k)
+      if (to[k] != nullptr) zvec::Add(laneBuffers_.Half(mix.Lane * stride + k, mix.Half), to[k], n);
+  }
+  if (OutputMode != 0)
+    for (int32_t i = 0; i < lanes; ++i) {
+      if (dryLanes_[static_cast<size_t>(i)] == 0 || i >= inBuses) continue;
+      if (outBuses == 1) AddBus(in(i), out(0), ch, n);
+      else if (i < outBuses) AddBus(in(i), out(i), ch, n);
+    }
+}

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ZModularHostSupport.h"
+
+namespace {
+
+using Terms = std::vector<std::pair<float, const std::vector<float>*>>;
+constexpr double kTolerance = 1e-6;
+
+std::unique_ptr<ZTestModularHost> PreparedHost(int32_t inputs = 1, int32_t outputs = 1) {
+  auto host = std::make_unique<ZTestModularHost>(inputs, outputs);
+  PrepareHost(*host);
+  return host;
+}
+
+TEST(ZModularProcessing, AnEmptyGridPassesBusZeroOrSumsTheSwitchedOnBuses) {
+  auto host = PreparedHost(2, 1);
+  ZModularRun run = RunModularHost(*host, 4, 256);
+  EXPECT_EQ(testsupport::MaxAbsDifference(run.outputs[0].data(), run.inputs[0].data(), 1024), 0.0);
+  EXPECT_EQ(testsupport::MaxAbsDifference(run.outputs[1].data(), run.inputs[1].data(), 1024), 0.0);
+
+  host->OutputMode = 1;
+  run = RunModularHost(*host, 4, 256);
+  EXPECT_LT(MixError(run.outputs[0], Terms{{1.0f, &run.inputs[0]}, {1.0f, &run.inputs[2]}}), kTolerance);
+  host->OutputEnabled[1] = 0;
+  run = RunModularHost(*host, 4, 256);
+  EXPECT_EQ(testsupport::MaxAbsDifference(run.outputs[0].data(), run.inputs[0].data(), 1024), 0.0);
+}
+
+TEST(ZModularProcessing, ALaterSlotReadsTheEarlierWritersOutput) {
+  auto host = PreparedHost();
+  host->PutGain(0, 1, 0.5f);
+  host->PutGain(0, 3, 3.0f);
+  host->BuildRunList(true);
+  ASSERT_EQ(host->RunListLength(), 2);
+  ZModularRun run = RunModularHost(*host, 4, 256);
+  EXPECT_LT(MixError(run.outputs[0], Terms{{1.5f, &run.inputs[0]}}), kTolerance);
+  EXPECT_LT(MixError(run.outputs[1], Terms{{1.5f, &run.inputs[1]}}), kTolerance);
+}
+
+TEST(ZModularProcessing, AModuleWhoseOutputNoLaneNeedsDoesNotRun) {
+  auto host = PreparedHost();
+  host->PutGain(0, 0, 0.5f);
+  ZModuleSlot& second = host->PutGain(1, 0, 2.0f);
+  host->BuildRunList(true);
+  // Both lanes reach the output: lane 0 straight, lane 1 mixed in.
+  ZModularRun run = RunModularHost(*host, 2, 256);
+  EXPECT_EQ(host->RunListLength(), 2);
+  EXPECT_LT(MixError(run.outputs[0], Terms{{2.5f, &run.inputs[0]}}), kTolerance);
+
+  host->OutputEnabled[1] = 0;
+  host->BuildRunList(true);
+  ASSERT_EQ(host->RunListLength(), 1);
+  EXPECT_EQ(host->RunListEntry(0).Slot, &host->FindProcessor(ZString("gain 1")));
+  run = RunModularHost(*host, 2, 256);
+  EXPECT_LT(MixError(run.outputs[0], Terms{{0.5f, &run.inputs[0]}}), kTolerance);
+  (void)second;
+}
+
+TEST(ZModularProcessing, WithTwoInputBusesLanesThreeAndUpCarryTheSecond) {
+  auto host = PreparedHost(2, 1);
+  host->PutGain(3, 0, 2.0f);
+  host->PutGain(2, 0, 0.25f);
+  host->BuildRunList(true);
+  ZModularRun run = RunModularHost(*host, 4, 256);
+  // Lane 0 is the dry bus 0; lane 2 reads bus 0, lane 3 bus 1.
+  EXPECT_LT(MixError(run.outputs[0], Terms{{1.25f, &run.inputs[0]}, {2.0f, &run.inputs[2]}}), kTolerance);
+}
+
+TEST(ZModularProcessing, AStolenLaneThatNobodyWritesIsAbsent) {
+  for (const bool steal : {false, true}) {
+    auto host = PreparedHost();
+    host->PutGain(1, 0, 2.0f);
+    ZModuleSlot& reader = host->PutGain(0, 1, 0.5f);
+    reader.InputIndices[0] = 1;
+    reader.InputSteal[0] = steal ? 1 : 0;
+    host->BuildRunList(true);
+    ZModularRun run = RunModularHost(*host, 2, 256);
+    const float expected = steal ? 1.0f : 3.0f;  // lane 0: 2 * 0.5, lane 1: 2 unless stolen
+    EXPECT_LT(MixError(run.outputs[0], Terms{{expected, &run.inputs[0]}}), kTolerance) << steal;
+  }
+}
+
+TEST(ZModularProcessing, DirectWritesAndOutputMixesGiveIdenticalOutput) {
+  auto direct = PreparedHost();
+  direct->PutGain(0, 0, 0.7f);
+  direct->BuildRunList(true);
+  ASSERT_GE(direct->RunListEntry(0).OutputIndex[0], 0);
+
+  // A muted reader of lane 0 on lane 1 makes lane 0's buffer read: mixed.
+  auto mixed = PreparedHost();
+  mixed->PutGain(0, 0, 0.7f);
+  ZModuleSlot& reader = mixed->PutGain(1, 1, 1.0f);
+  reader.InputIndices[0] = 0;
+  reader.Mute = 1;
+  mixed->BuildRunList(true);
+  ASSERT_EQ(mixed->RunListLength(), 2);
+  EXPECT_EQ(mixed->RunListEntry(0).OutputIndex[0], -1);
+
+  const ZModularRun a = RunModularHost(*direct, 4, 256);
+  const ZModularRun b = RunModularHost(*mixed, 4, 256);
+  for (size_t c = 0; c < 2; ++c) EXPECT_EQ(a.outputs[c], b.outputs[c]);
+}
+
+TEST(ZModularProcessing, LatencyInSlotZeroDelaysEveryOtherLane) {
+  auto host = PreparedHost();
+  ZModuleSlot& delayed = *host->SetProcessor({0, 0}, host->Delay(), false);
+  ZModuleSlot& dry = host->PutGain(1, 1, 1.0f);
+  host->BuildRunList(true);
+  EXPECT_EQ(host->GetLatency(), 512);
+
+  // Lane 1 alone (lane 0 muted): the host input, delayed by the alignment.
+  delayed.Mute = 1;
+  ZModularRun run = RunModularHost(*host, 16, 256);
+  EXPECT_EQ(testsupport::MeasureDelay(run.inputs[0].data(), run.outputs[0].data(), 4096, 1024), 512);
+  EXPECT_EQ(testsupport::MaxAbsDifference(run.inputs[0].data(), run.outputs[0].data() + 512, 4096 - 512), 0.0);
+
+  // The aligned dry lane nulls against the delayed path.
+  delayed.Mute = 0;
+  GainModuleOf(dry).gain = -1.0f;
+  host->BuildRunList(true);
+  run = RunModularHost(*host, 16, 256);
+  EXPECT_EQ(testsupport::PeakAbs(run.outputs[0].data() + 1024, 3072), 0.0);
+  EXPECT_GT(testsupport::PeakAbs(run.inputs[0].data(), 4096), 0.1);
+}
+
+TEST(ZModularProcessing, ALatencyChangeIsRebuiltByTheTimerNotTheAudioThread) {
+  auto host = PreparedHost();
+  ZModuleSlot& slot = *host->SetProcessor({0, 0}, host->Delay(), false);
+  host->BuildRunList(true);
+  ASSERT_EQ(host->GetLatency(), 512);
+  int32_t reports = 0;
+  struct Counter : ZEventReceiver {
+    int32_t* count = nullptr;
+    void On(ZPluginEventPayload*) { ++*count; }
+  } counter;
+  counter.count = &reports;
+  host->OnLatencyChanged.AddListener(&counter, &Counter::On);
+
+  static_cast<ZDelayModule&>(*slot.Module).latency = 256;
+  EXPECT_FALSE(host->LatencyCheckAllowed());
+  EXPECT_EQ(host->GetLatency(), 512);  // blocks keep the old run list
+  EXPECT_TRUE(host->RunDeferredRebuilds());
+  EXPECT_EQ(host->GetLatency(), 256);
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(host->RunDeferredRebuilds());
+}
+
+TEST(ZModularProcessing, ABlockLongerThanTheLaneBuffersRunsInPieces) {
+  auto host = PreparedHost();
+  host->PutGain(0, 0, 0.5f);
+  host->PutGain(1, 0, 0.25f);
+  host->BuildRunList(true);
+  const int32_t n = host->LaneBuffers().Samples() * 2 + 100;
+  std::vector<float> in0 = testsupport::Noise(n, 3), in1 = testsupport::Noise(n, 4);
+  std::vector<float> out0(static_cast<size_t>(n)), out1(static_cast<size_t>(n));
+  float* in[2] = {in0.data(), in1.data()};
+  float* out[2] = {out0.data(), out1.data()};
+  host->ProcessBasicPlugin(in, out, n);
+  EXPECT_LT(MixError(out0, Terms{{0.75f, &in0}}), kTolerance);
+  EXPECT_LT(MixError(out1, Terms{{0.75f, &in1}}), kTolerance);
+}
+
+}  // namespace
