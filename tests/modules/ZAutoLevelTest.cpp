@@ -96,7 +96,10 @@ TEST(AutoLevel, ANewSpeedGrowsTheWindowsKeepingTheirContent) {
   const double before = f.OutRms() / f.InRms();
   ZParameterBase& speed = f.module->Speed;
   speed.SetNormalized(f.module->Speed.Part().ToNormalized(0.3));
-  ZGlobalPendingEvents().ExecuteAll();  // the user-interface thread's turn
+  // The user-interface thread's turn: this thread ran the blocks, so the
+  // change waits in the plug-in's notice queue until the tick delivers it.
+  f.module->DeliverChangeNotices();
+  ZGlobalPendingEvents().ExecuteAll();
   EXPECT_EQ(f.module->MainWindow.Length(), 14400);
   speed.SetProcessingNormalized(speed.GetNormalized());
   f.Run(1, 0.05, 0.5);
