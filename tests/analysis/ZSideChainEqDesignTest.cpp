@@ -319,10 +319,12 @@ class ZChangeCounter : public ZEventReceiver {
 };
 
 TEST(ZSideChainEqBands, AnUpdateReachesTheChangeListenersThroughTheUserInterfaceSide) {
+  // The list outlives the equalizer: an event remembers the list it was
+  // last queued on and leaves it when it goes.
+  ZPendingEventList pending;
   ZTestEqualizer t;
   ZChangeCounter counter;
   t.eq.Changed.AddListener(&counter, &ZChangeCounter::OnChanged);
-  ZPendingEventList pending;
   EXPECT_FALSE(t.eq.PostChanged(pending)) << "nothing before an update";
   t.Update();
   t.Update();
