@@ -39,7 +39,7 @@ template <typename T>
 void ZRealValue<T>::SetFromText(const ZString& text) {
   const double v = text.ToDouble();
   if (std::isnan(v)) return;
-  RelaxedStore(*value_, static_cast<T>(v));
+  StoreShared(*value_, static_cast<T>(v));
   Clamp();
 }
 
@@ -47,7 +47,7 @@ template <typename T>
 bool ZRealValue<T>::ResetToDefault() {
   changed_ = true;
   const T old = Value();
-  RelaxedStore(*value_, default_);
+  StoreShared(*value_, default_);
   Clamp();
   return Value() != old;
 }
@@ -72,11 +72,11 @@ void ZRealValue<T>::LoadDefinition(const ZDataNode& node) {
   const bool hasDefault = ReadDefinitionNumber(node, "default", x);
   if (hasDefault) {
     default_ = static_cast<T>(x);
-    RelaxedStore(*value_, default_);
+    StoreShared(*value_, default_);
     changed_ = true;
   }
   if (ReadDefinitionNumber(node, "value", x)) {
-    RelaxedStore(*value_, static_cast<T>(x));
+    StoreShared(*value_, static_cast<T>(x));
     if (!hasDefault) default_ = static_cast<T>(x);
   }
   // "inc" and "maxinc" would be recomputed from the range below anyway.
@@ -126,7 +126,7 @@ template <typename T>
 bool ZRealValue<T>::SetValue(T v) {
   changed_ = true;
   const T old = Value();
-  RelaxedStore(*value_, v);
+  StoreShared(*value_, v);
   Clamp();
   return Value() != old;
 }
@@ -141,11 +141,11 @@ bool ZRealValue<T>::SetFromTextChecked(const ZString& text) {
 template <typename T>
 void ZRealValue<T>::Clamp() {
   if (Value() > max_) {
-    RelaxedStore(*value_, max_);
+    StoreShared(*value_, max_);
     changed_ = true;
   }
   if (Value() < min_) {
-    RelaxedStore(*value_, min_);
+    StoreShared(*value_, min_);
     changed_ = true;
   }
 }

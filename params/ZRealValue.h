@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "core/ZRelaxedAccess.h"
+#include "params/ZSharedValue.h"
 #include "params/ZValuePart.h"
 
 template <typename T>
@@ -56,12 +56,12 @@ class ZRealValue : public ZValuePart {
   // --- fields
   // Whole reads and writes: a save or the audio thread may read while
   // another thread sets the value.
-  T Value() const { return RelaxedLoad(*value_); }
+  T Value() const { return LoadShared(*value_); }
   // Writes the value as every write through the value part does: changed
   // flag, then Clamp. Whether it moved.
   bool SetValue(T v);
   // Writes the number as it is (no clamp, no flag).
-  void StoreRaw(T v) { RelaxedStore(*value_, v); }
+  void StoreRaw(T v) { StoreShared(*value_, v); }
   T Min() const { return min_; }
   T Max() const { return max_; }
   // Each followed by OnRangeChanged.

@@ -15,7 +15,7 @@ void ZSwitchParameter::InitSwitch(ZParameterHost* owner, const ZString& name, co
   Init(owner, name, id, help);
   ChangeHostFlag(kHostStepped, true);
   default_ = def ? 1 : 0;
-  RelaxedStore(*value_, default_);
+  StoreShared(*value_, default_);
   changed_ = true;
   uint8_t options = static_cast<uint8_t>((switchOptions_ & 0xF0) | kSwitchInitialised);
   if ((style & 0x01) != 0) options |= kSwitchStyleBit;
@@ -30,7 +30,7 @@ void ZSwitchParameter::SetProcessingNormalized(double) { NotifyHostValueChanged(
 bool ZSwitchParameter::SetNormalized(double x) {
   const bool on = x >= 0.5;
   if (on == IsOn()) return false;
-  RelaxedStore(*value_, static_cast<uint8_t>(on ? 1 : 0));
+  StoreShared(*value_, static_cast<uint8_t>(on ? 1 : 0));
   changed_ = true;
   NotifyValueChanged();
   NotifyHostValueChanged();
@@ -48,11 +48,11 @@ void ZSwitchParameter::Store(const ZStoreContext& context, bool force) {
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
     if (force || IsOn() != (default_ != 0))
-      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(static_cast<int8_t>(RelaxedLoad(*value_))));
+      node.SetAttribute(ZHashedName(MakeStoreKey(true, force)), ZVariant(static_cast<int8_t>(LoadShared(*value_))));
     return;
   }
   const ZHashedName key(MakeStoreKey(context.HasHashPrefix(), force));
   const int32_t x = node.HasAttribute(key) ? node.GetAttribute().GetInt32() : default_;
-  RelaxedStore(*value_, static_cast<uint8_t>(x != 0 ? 1 : 0));
+  StoreShared(*value_, static_cast<uint8_t>(x != 0 ? 1 : 0));
   changed_ = true;
 }

@@ -26,7 +26,7 @@
 // deleted with the switch.
 #pragma once
 
-#include "core/ZRelaxedAccess.h"
+#include "params/ZSharedValue.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +52,7 @@ class ZSwitchParameter : public ZParameter {
   int32_t GetValueCount() const override { return 2; }
   void SetProcessingNormalized(double n) override;
   bool SetNormalized(double x) override;
-  double GetNormalized() const override { return RelaxedLoad(*value_) != 0 ? 1.0 : 0.0; }
+  double GetNormalized() const override { return LoadShared(*value_) != 0 ? 1.0 : 0.0; }
   double GetProcessingNormalized() const override { return GetNormalized(); }
   double GetDefaultNormalized() const override { return default_ != 0 ? 1.0 : 0.0; }
   ZString GetValueText() const override;
@@ -61,7 +61,7 @@ class ZSwitchParameter : public ZParameter {
   void Store(const ZStoreContext& context, bool force) override;
 
   // A whole read: the audio thread reads while another thread may set it.
-  bool IsOn() const { return RelaxedLoad(*value_) != 0; }
+  bool IsOn() const { return LoadShared(*value_) != 0; }
   // The value byte wherever it lives (the store helpers read and write it).
   uint8_t& ValueByte() { return *value_; }
   // The byte lives in *external from now on (it must outlive the switch).
