@@ -116,13 +116,18 @@ void StoreHarmonicFlags(const ZStoreContext& context, bool* flags) {
 
 }  // namespace
 
+namespace {
+constexpr const char* kBandTypeNames[kEqBandTypeCount] = {"Peak",     "PeakAnalog", "LowShelf", "HighShelf",
+                                                          "LowPass",  "HighPass",   "LowPass6", "HighPass6",
+                                                          "BandPass", "Notch"};
+}  // namespace
+
 const ZKeywordTable& ZEqBandTypeNames() {
-  static constexpr const char* kNames[kEqBandTypeCount] = {"Peak",     "PeakAnalog", "LowShelf", "HighShelf",
-                                                           "LowPass",  "HighPass",   "LowPass6", "HighPass6",
-                                                           "BandPass", "Notch"};
-  static const ZKeywordTable table(kNames);
+  static const ZKeywordTable table(kBandTypeNames);
   return table;
 }
+
+const char* const* ZEqBandTypeItems() { return kBandTypeNames; }
 
 const char* ZEqBandTypeName(int32_t type) {
   if (type < 0 || type >= kEqFilterTypeNameCount) return nullptr;

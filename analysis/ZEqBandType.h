@@ -33,6 +33,8 @@ inline constexpr int32_t kEqFilterTypeNameCount = 11;
 
 // The lookup of the ten band type names: the index, or -1.
 const ZKeywordTable& ZEqBandTypeNames();
+// The ten band type names in type order, for the lists that choose a type.
+const char* const* ZEqBandTypeItems();
 // The stored name of filter type 0..10, or null outside.
 const char* ZEqBandTypeName(int32_t type);
 

@@ -95,6 +95,19 @@ void ZSideChainEqualizer::ResetBands(bool force) {
     }
   }
   SnapBands();
+  BindBandParameters();
+}
+
+void ZSideChainEqualizer::CreateBandParameters(const ZString& prefix) { BandParameters.Create(*this, prefix); }
+
+void ZSideChainEqualizer::OnBandParameterEdited(ZParameterBase& parameter) {
+  NeedsUpdate.store(true);
+  ZGlobalLock lock;
+  // However often a band moves before the next tick, one payload waits.
+  if (BandChanged.ListenerCount() > 0 && BandChanged.PendingCount() == 0) {
+    ZParameterEventPayload payload{nullptr, &parameter, this};
+    BandChanged.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+  }
 }
 
 void ZSideChainEqualizer::SetThreeBandLayout() {

@@ -13,7 +13,9 @@
 #pragma once
 
 #include "analysis/ZGraphAreaList.h"
+#include "analysis/ZSideChainEqBandParameters.h"
 #include "analysis/ZSideChainEqBase.h"
+#include "params/ZParameterBase.h"
 
 class ZHashedName;
 struct ZStoreContext;
@@ -33,8 +35,19 @@ class ZSideChainEqualizer : public ZSideChainEqBase {
   // over and clamps every band into the frequency and gain range.
   void StoreGraph(const ZStoreContext& context);
   // Makes the band list match BandCount() with the default layout, when
-  // force is set or the count differs; then snaps every band.
+  // force is set or the count differs; then snaps every band and binds the
+  // band parameters to the bands.
   void ResetBands(bool force);
+  // One group of band parameters per band (BandParameters), named inside
+  // the prefix when it is not empty. User-interface thread; allocates.
+  void CreateBandParameters(const ZString& prefix);
+  // Group i onto the fields of band i, for every group.
+  void BindBandParameters() { BandParameters.Bind(); }
+  // A band parameter was set: NeedsUpdate, then BandChanged posted deferred
+  // on the global pending list under the global lock, when it has a
+  // listener and no payload of it waits. Any thread; no allocation once
+  // the event's queue holds one payload.
+  void OnBandParameterEdited(ZParameterBase& parameter);
   // Copies every band's target values into its processing values.
   void SnapBands();
 
@@ -51,6 +64,10 @@ class ZSideChainEqualizer : public ZSideChainEqBase {
 
   ZGraphAreaList Areas;
   bool BandsOn = true;  // band sections run at all
+  // Fired deferred on band-parameter edits; the payload's sender is the
+  // parameter, its extra the equalizer.
+  ZEvent<ZParameterEventPayload> BandChanged;
+  ZSideChainEqBandParameterList BandParameters;
 
  private:
   // Samples per pass of the parallel road's stack buffers.

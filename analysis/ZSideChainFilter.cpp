@@ -71,6 +71,7 @@ void ZSideChainFilter::Initialize(void* owner) {
   equalizer.Owner = owner;
   equalizer.SetBandCount(kEqualizerBands);
   equalizer.ParallelMode = 0;
+  equalizer.CreateBandParameters(ZString());
   equalizer.ResetBands(false);
   sampleRate = 0.0;
 }
