@@ -3,7 +3,9 @@
 // against the same sixteen sections as plain scalar loops plus the
 // rectifier's sum; and the dynamics engine, stereo, linked, true RMS over
 // 10 ms, side chain off, in 512-sample blocks at 48 kHz, with its share of
-// one core as the counter core_percent.
+// one core as the counter core_percent. Beside them, the side-level
+// detector's filter stage (ZEqualizer) on a stereo key with both cuts and
+// six bands on, against ZSideChainFilter::Process on the same settings.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "analysis/ZDynamicsEngine.h"
+#include "analysis/ZEqualizer.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "dsp/ZTransferEnvelopeBuilder.h"
@@ -69,6 +72,56 @@ void SideChainFilterPlainLoops(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * kBlock);
 }
 BENCHMARK(SideChainFilterPlainLoops);
+
+// Both cuts and six enabled bells, designed.
+void CutsAndSixBands(ZSideChainFilter& filter) {
+  filter.enabled = true;
+  filter.minimumFrequency = 60.0;
+  filter.maximumFrequency = 8000.0;
+  filter.equalizerEnabled = true;
+  for (int32_t i = 0; i < filter.equalizer.Bands.Count(); ++i) {
+    ZEqBand& band = filter.equalizer.Bands[i];
+    band.Enabled = true;
+    band.Type = static_cast<int32_t>(ZEqBandType::Peak);
+    band.Y = 3.0;
+  }
+  filter.equalizer.SnapBands();
+  filter.SetSampleRate(kRate);
+  filter.AfterLoad();
+}
+
+void EqualizerFilterStageStereo(benchmark::State& st) {
+  ZEqualizerOwner owner;
+  owner.channels = 2;
+  owner.sampleRate = kRate;
+  ZEqualizer eq(owner);
+  CutsAndSixBands(eq);
+  eq.Update();
+  eq.Setup(owner);
+  const std::vector<float> in = zbench::Noise(kBlock);
+  std::vector<float> out(kBlock);
+  for (auto _ : st) {
+    for (int32_t ch = 0; ch < 2; ++ch) eq.Process(ch, in.data(), out.data(), kBlock, true);
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetItemsProcessed(st.iterations() * kBlock * 2);
+}
+BENCHMARK(EqualizerFilterStageStereo);
+
+void SideChainFilterSameSettingsStereo(benchmark::State& st) {
+  ZSideChainFilter filter;
+  CutsAndSixBands(filter);
+  ZSideChainFilterState states[2];
+  for (ZSideChainFilterState& s : states) filter.ConfigureState(s);
+  const std::vector<float> in = zbench::Noise(kBlock);
+  std::vector<float> out(kBlock);
+  for (auto _ : st) {
+    for (ZSideChainFilterState& s : states) filter.Process(s, in.data(), out.data(), kBlock, true);
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetItemsProcessed(st.iterations() * kBlock * 2);
+}
+BENCHMARK(SideChainFilterSameSettingsStereo);
 
 void EngineStereoLinked(benchmark::State& st) {
   ZDynamicsEngine engine;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "analysis/ZSideChainFilter.h"
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
+#include "tests/params/ZTestParameterHost.h"
 
 namespace {
 
@@ -133,6 +135,44 @@ TEST(ZSideChainEqBandParameters, AnEditOnASecondThreadPostsOneEventAndTheNextBlo
   filter.Process(state, block.data(), block.data(), 256, false);
   EXPECT_FALSE(filter.equalizer.NeedsUpdate.load());
   EXPECT_GT(filter.equalizer.SectionCount, sectionsBefore);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::u16string> RegisteredNames(ZSideChainFilter& filter, const char* prefix, int32_t bands) {
+  filter.equalizer.SetBandCount(bands);
+  filter.equalizer.CreateBandParameters(ZString(prefix));
+  filter.equalizer.ResetBands(false);
+  ZTestParameterHost host;
+  filter.equalizer.BandParameters.RegisterParameters(host);
+  std::vector<std::u16string> names;
+  for (const auto& row : host.rows) {
+    EXPECT_EQ(row->parameter->Owner(), &host);
+    names.push_back(ZString(row->fullName).ToU16());
+  }
+  return names;
+}
+
+TEST(ZSideChainEqBandParameters, RegistrationEntersSevenRowsPerBandInBandOrder) {
+  ZSideChainFilter filter;
+  const std::vector<std::u16string> names = RegisteredNames(filter, "", 6);
+  ASSERT_EQ(names.size(), 42u);
+  const std::u16string first[7] = {u"EQ 1 - Enable", u"EQ 1 - Frequency", u"EQ 1 - Gain",     u"EQ 1 - Q",
+                                   u"EQ 1 - Type",   u"EQ 1 - Harmonics", u"EQ 1 - Semitones"};
+  for (int32_t k = 0; k < 7; ++k) EXPECT_EQ(names[k], first[k]);
+  EXPECT_EQ(names[7], u"EQ 2 - Enable");
+  EXPECT_EQ(names[41], u"EQ 6 - Semitones");
+
+  ZSideChainFilter grouped;
+  EXPECT_EQ(RegisteredNames(grouped, "Follower", 6)[0], u"Follower - EQ 1 - Enable");
+  ZSideChainFilter none;
+  EXPECT_TRUE(RegisteredNames(none, "", 0).empty());
+  ZSideChainFilter ten;
+  const std::vector<std::u16string> tenth = RegisteredNames(ten, "", 10);
+  ASSERT_EQ(tenth.size(), 70u);
+  EXPECT_EQ(tenth[63], u"EQ 10 - Enable");
 }
 
 }  // namespace
