@@ -331,16 +331,25 @@ void ZLowBooster::PrepareLinearPhase() {
   RequestProcessingReset();
 }
 
-void ZLowBooster::LinearPhaseChanged(ZParameterEventPayload*) {
-  PrepareLinearPhase();
+void ZLowBooster::AnnounceLatencyDelayed() {
   // A hosting container asks for the latency a quarter second later, when
-  // the next block has taken the bank over.
-  int marker = 1;
-  ZPluginEventPayload payload{nullptr, this, nullptr, &marker};
+  // the next block has taken the bank over. The payload's third field
+  // marks the delay; it points at nothing that listeners read.
+  static int delayedMarker = 1;
+  ZPluginEventPayload payload{nullptr, this, nullptr, &delayedMarker};
   OnLatencyChanged.ExecuteImmediately(&payload);
 }
 
-void ZLowBooster::SeparationChanged(ZParameterEventPayload*) { PrepareLinearPhase(); }
+void ZLowBooster::LinearPhaseChanged(ZParameterEventPayload*) {
+  PrepareLinearPhase();
+  AnnounceLatencyDelayed();
+}
+
+// The slope decides whether the linear-phase bank runs at all.
+void ZLowBooster::SeparationChanged(ZParameterEventPayload*) {
+  PrepareLinearPhase();
+  if (LinearPhase.IsOn()) AnnounceLatencyDelayed();
+}
 
 int32_t ZLowBooster::GetPluginLatency() const {
   return LinearPhaseActive && linearPhase_ ? linearPhase_->Latency() : 0;

@@ -128,6 +128,7 @@ class ZLowBooster : public ZAudioPlugin {
   // Builds a bank for the current settings when the active one does not fit
   // and hands it to the next ResetProcessing (user-interface thread).
   void PrepareLinearPhase();
+  void AnnounceLatencyDelayed();
   void LinearPhaseChanged(ZParameterEventPayload* payload);
   void SeparationChanged(ZParameterEventPayload* payload);
 

@@ -243,8 +243,13 @@ void ZBandSplitter::ResetForSetup() {
     spectral_->Configure(settings);
     spectral_->ReserveBlock(MaxBlock());
     spectralConfigured_ = true;
+    spectral_->ResetDetectors();
+  } else {
+    // Configured for other channels or bands: the change listener builds a
+    // fresh one when a spectral mode is chosen.
+    spectral_.reset();
+    spectralConfigured_ = false;
   }
-  if (spectral_) spectral_->ResetDetectors();
 }
 
 void ZBandSplitter::SetupCrossover(int32_t mode) {
