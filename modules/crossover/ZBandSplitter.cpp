@@ -413,7 +413,8 @@ void ZBandSplitter::Store(const ZStoreContext& context) {
     ZString text;
     bool present = false;
     if (ZDataNode* item = node.FindSubItem(key)) {
-      text = item->GetRequiredAttribute(ZHashedName("value")).GetString();
+      // A sub-item without its value reads as unmuted, not as a failed load.
+      text = item->GetAttributeText(ZHashedName("value"), ZString());
       present = true;
     } else if (node.HasAttribute(name)) {
       text = node.GetAttribute().GetString();

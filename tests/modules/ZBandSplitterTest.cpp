@@ -230,6 +230,16 @@ TEST(BandSplitter, MuteKeysAnalyzerItemAndSoloFlags) {
   const std::vector<uint8_t> soloWant{0, 0, 1, 0, 0, 0};
   EXPECT_EQ(f.module->SoloFlags, soloWant);
 
+  // The item form: a "Mute4" item with its value; one without a value
+  // reads as unmuted.
+  ZDataNode items;
+  items.ProvideSubItem(ZString("Mute4"))->SetAttribute(ZHashedName("value"), ZVariant(ZString("1")));
+  items.ProvideSubItem(ZString("Mute5"));
+  f.module->Store(ZStoreContext{ZStoreContext::kHashPrefix, &items});
+  const std::vector<uint8_t> itemWant{0, 0, 0, 0, 1, 0};
+  EXPECT_EQ(f.module->MuteFlags, itemWant);
+  f.module->Store(ZStoreContext{ZStoreContext::kHashPrefix, &solo});
+
   // Muted bands are silent; the others keep their output.
   const auto bands = f.Run(testsupport::Noise(2 * kBlock, 6, 0.5));
   EXPECT_EQ(testsupport::PeakAbs(bands[0][0].data(), 2 * kBlock), 0.0);
@@ -294,6 +304,29 @@ TEST(BandSplitter, StereoModesSumBackAndShareFurtherChannels) {
   const std::vector<float> x = testsupport::Noise(kBlock, 2, 0.5);
   const auto bands = mono.Run(x);
   EXPECT_LT(testsupport::MaxAbsDifference(bands[0][0].data(), x.data(), kBlock), 1e-7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BandSplitter, OneOutputGroupPassesTheInputThrough) {
+  Fixture f(1);
+  Select(f.module->CrossoverMode, ZBandSplitter::kLinearPhase);
+  f.Deliver();
+  const std::vector<float> x = testsupport::Noise(2 * kBlock, 31, 0.5);
+  const auto bands = f.Run(x);
+  EXPECT_EQ(f.module->GetPluginLatency(), 0);
+  EXPECT_LT(testsupport::MaxAbsDifference(bands[0][0].data(), x.data(), 2 * kBlock), 1e-7);
+  // "Analog LP" with a first-order slope runs as "Analog".
+  Fixture g(2);
+  Select(g.module->Slope, 1);
+  Select(g.module->CrossoverMode, ZBandSplitter::kAnalogLP);
+  g.Deliver();
+  g.Run(x);
+  EXPECT_EQ(g.module->EffectiveMode, ZBandSplitter::kAnalog);
+  EXPECT_EQ(g.module->GetPluginLatency(), 0);
+  EXPECT_EQ(g.module->GetPluginTailSize(), 4096);
 }
 
 }  // namespace
