@@ -62,20 +62,26 @@ struct Channels {
   std::vector<float*> pointers;
 };
 
+// Runs the module's own processing over one stereo noise block per
+// iteration into outputs output channels.
+void RunStereo(benchmark::State& state, ZAudioPlugin& module, int32_t outputs) {
+  Channels in(2), out(outputs);
+  in.data[0] = zbench::Noise(kBlock);
+  in.data[1] = zbench::Noise(kBlock);
+  for (auto _ : state) {
+    module.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), kBlock);
+    benchmark::DoNotOptimize(out.data[0].data());
+  }
+  zbench::ReportSamples(state, 2.0 * kBlock);
+}
+
 void BM_ProductCrossover(benchmark::State& state) {
   auto module = Make<ZBandSplitter>(5);
   Select(module->CrossoverMode, ZBandSplitter::kAnalog);
   Select(module->Slope, 0);
   for (int32_t i = 0; i < 4; ++i) Set(*module->BandLimits[static_cast<size_t>(i)], std::log10(kLimits[i]));
   module->ResetProcessing();
-  Channels in(2), out(5 * module->BusChannelStride);
-  in.data[0] = zbench::Noise(kBlock);
-  in.data[1] = zbench::Noise(kBlock);
-  for (auto _ : state) {
-    module->ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), kBlock);
-    benchmark::DoNotOptimize(out.data[0].data());
-  }
-  zbench::ReportSamples(state, 2.0 * kBlock);
+  RunStereo(state, *module, 5 * module->BusChannelStride);
 }
 BENCHMARK(BM_ProductCrossover);
 
@@ -111,14 +117,7 @@ void BM_ProductBassEnhancer(benchmark::State& state) {
   Set(module->SubLevel, 0.1);
   module->SubEnabled.SetNormalized(1.0);
   module->ResetProcessing();
-  Channels in(2), out(2);
-  in.data[0] = zbench::Noise(kBlock);
-  in.data[1] = zbench::Noise(kBlock);
-  for (auto _ : state) {
-    module->ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), kBlock);
-    benchmark::DoNotOptimize(out.data[0].data());
-  }
-  zbench::ReportSamples(state, 2.0 * kBlock);
+  RunStereo(state, *module, 2);
   // Seconds per block over the block's duration.
   state.counters["core_percent"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBlock / kRate / 100.0,
@@ -132,15 +131,8 @@ void BM_LinearPhaseBassCrossover(benchmark::State& state) {
   module->LinearPhase.SetNormalized(1.0);
   module->LinearPhase.SetProcessingNormalized(1.0);
   module->Setup();
-  Channels in(2), out(2);
-  in.data[0] = zbench::Noise(kBlock);
-  in.data[1] = zbench::Noise(kBlock);
-  for (auto _ : state) {
-    module->ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), kBlock);
-    benchmark::DoNotOptimize(out.data[0].data());
-  }
+  RunStereo(state, *module, 2);
   state.counters["taps"] = module->ActiveLinearPhase() != nullptr ? module->ActiveLinearPhase()->length : 0;
-  zbench::ReportSamples(state, 2.0 * kBlock);
 }
 BENCHMARK(BM_LinearPhaseBassCrossover);
 

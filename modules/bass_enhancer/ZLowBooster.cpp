@@ -51,6 +51,20 @@ void DefineStage(ZLowBooster& m, ZByteSwitchParameter& enabled, ZPercentParamete
   saturation.ChangeHostFlag(ZParameterBase::kHostFineRamp, true);
 }
 
+// -24..24 dB at 0 dB, centred.
+void DefineGain(ZLowBooster& m, ZDecibelParameter& p, const char* name, const char* id, const char* shortName,
+                const char* title, const char* signal) {
+  ZDefineRange(p, -24.0, 24.0, 0.0);
+  p.Part().SetReferencePosition(0.5);
+  ZString help("<name>");
+  help.Append(ZString(title));
+  help.Append(ZString("</name> defines the power modification applied to the "));
+  help.Append(ZString(signal));
+  help.Append(ZString(" signal."));
+  p.InitContinuous(&m, ZString(name), ZString(id), help);
+  p.SetShortName(ZTinyString(shortName));
+}
+
 void KeepsOwner(ZParameterBase& p) { p.ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, false); }
 
 }  // namespace
@@ -95,18 +109,8 @@ void ZLowBooster::DefineParameters() {
   CrossoverFrequency = 100.0;
   WetHighPassActive = false;
 
-  ZDefineRange(GainIn, -24.0, 24.0, 0.0);
-  GainIn.Part().SetReferencePosition(0.5);
-  GainIn.InitContinuous(
-      this, ZString("Gain In"), ZString("GainIn"),
-      ZString("<name>Input gain</name> defines the power modification applied to the input signal."));
-  GainIn.SetShortName(ZTinyString("Input"));
-  ZDefineRange(GainOut, -24.0, 24.0, 0.0);
-  GainOut.Part().SetReferencePosition(0.5);
-  GainOut.InitContinuous(
-      this, ZString("Gain Out"), ZString("GainOut"),
-      ZString("<name>Output gain</name> defines the power modification applied to the output signal."));
-  GainOut.SetShortName(ZTinyString("Output"));
+  DefineGain(*this, GainIn, "Gain In", "GainIn", "Input", "Input gain", "input");
+  DefineGain(*this, GainOut, "Gain Out", "GainOut", "Output", "Output gain", "output");
 
   ZDefineRange(HighBand, 0.0, 1.0, 1.0);
   HighBand.InitContinuous(
