@@ -330,3 +330,21 @@ TEST(BandSplitter, OneOutputGroupPassesTheInputThrough) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BandSplitter, BandSlotsFollowTheContainersLaneCount) {
+  ZPluginDescription description;
+  ZAudioPlugin host(ZPluginCreationRecord{description.Module(), ZString("Host"), ZString()});
+  host.LaneCount = 4;
+  std::unique_ptr<ZAudioPlugin> made = ZBandSplitter::Create(description);
+  auto& module = static_cast<ZBandSplitter&>(*made);
+  host.AttachChild(module, false);
+  EXPECT_EQ(module.BandLimits.size(), 3u);
+  EXPECT_EQ(module.BandGains.size(), 4u);
+  EXPECT_EQ(module.MuteFlags.size(), 4u);
+  // Limit n of M sits at 20 Hz x 1000^(n / M).
+  EXPECT_NEAR(module.BandLimits[1]->Value().Value(), 1.3010299956639813 + 1.5, 1e-12);
+}
+
+}  // namespace
