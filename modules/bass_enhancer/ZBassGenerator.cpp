@@ -1,0 +1,129 @@
+#include "modules/bass_enhancer/ZBassGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZFilterKernels.h"
+#include "dsp/kernels/ZRampKernels.h"
+#include "platform/vector/ZVectorArith.h"
+
+namespace {
+
+constexpr double kLn10 = 2.3025850929940455;
+constexpr double kButterworthQ = 0.7071067811865476;
+
+// y *= the ramp from start by step, a constant, or nothing for 1.
+void ScaleByRamp(float* y, int32_t n, float start, float step) {
+  if (std::fabs(step) >= 1e-10f)
+    zkernel::MultiplyByRamp(y, y, n, start, step);
+  else if (std::fabs(start - 1.0f) >= 1e-10f)
+    zvec::MultiplyConstant(start, y, n);
+}
+
+}  // namespace
+
+void ApplyHarmonics(const ZHarmonicsSettings& settings, float* y, int32_t n) {
+  const float g = static_cast<float>(settings.InputGain);
+  const float a1 = static_cast<float>(settings.Harmonic1);
+  const float a2 = static_cast<float>(settings.Harmonic2);
+  const float a3 = static_cast<float>(settings.Harmonic3);
+  int32_t order = 0;
+  if (std::fabs(a3) > 1e-8f)
+    order = 3;
+  else if (std::fabs(a2) > 1e-8f)
+    order = 2;
+  else if (std::fabs(a1) > 1e-8f)
+    order = 1;
+  if (order == 0) {
+    std::fill(y, y + n, 0.0f);
+    return;
+  }
+  if (order == 1) {
+    zvec::MultiplyConstant(g * a1, y, n);
+    return;
+  }
+  // Order 2 has a3 = 0, so one loop serves both.
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = std::clamp(g * y[i], -1.0f, 1.0f);
+    const float t = 2.0f * x * x;
+    y[i] = a1 * x + a2 * t + a3 * (2.0f * x * (t - 1.0f) - x);
+  }
+}
+
+ZBassGenerator::ZBassGenerator() {
+  Shaper.amount = 1.0f;
+  Shaper.SetType(0, 0.0, true);
+}
+
+void ZBassGenerator::Process(float* y, int32_t n, double level, const ZWetRamp& wet, double saturation,
+                             double sampleRate, double cutoff) {
+  double p = level;
+  double q = level;
+  bool ramped = false;
+  if (std::fabs(level - LastLevel) >= 1e-10) {
+    p = LastLevel;
+    LastLevel = level;
+    ramped = true;
+  } else if (wet.changed) {
+    ramped = true;
+  }
+  double g0 = std::exp(level * kLn10);
+  double gainStep = 0.0;
+  double a0 = std::sqrt(level) * wet.start;
+  double amplitudeStep = 0.0;
+  if (ramped) {
+    g0 = std::exp(p * kLn10);
+    gainStep = static_cast<float>((std::exp(q * kLn10) - g0) / n);
+    a0 = std::sqrt(p) * wet.start;
+    amplitudeStep = static_cast<float>((std::sqrt(q) * (wet.start + wet.delta) - a0) / n);
+  }
+  ScaleByRamp(y, n, static_cast<float>(g0), static_cast<float>(gainStep));
+
+  Shaper.SetType(0, 0.0, true);
+  Shaper.amount = static_cast<float>(std::min(saturation + 1.0, 1.0));
+  Shaper.RenderBlock(&ShaperState, y, y, n);
+
+  const double h = std::max(saturation, 0.0);
+  if (h > 1e-8) {
+    const ZHarmonicsSettings harmonics{1.0, 1.0, -0.3 * h, h};
+    ApplyHarmonics(harmonics, y, n);
+  }
+
+  LowPass.Design(ZFilterSectionType::LowPass, 0.0, std::min(cutoff, 0.499 * sampleRate), sampleRate, kButterworthQ);
+  zkernel::ProcessFilterSectionFloat(&LowPass, &LowPassState, y, y, n);
+
+  ScaleByRamp(y, n, static_cast<float>(a0), static_cast<float>(amplitudeStep));
+}
+
+void ZBassGenerator::Reset() {
+  ShaperState = WaveshaperChannelState{};
+  LowPassState = ZFilterSectionState{};
+}
+
+void ZOctaveDivider::Process(float* y, int32_t n, double sampleRate, double cutoff) {
+  float sign = Sign;
+  bool armed = Armed;
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = y[i];
+    if (x > 1e-8f && armed) {
+      sign = -sign;
+      armed = false;
+    }
+    if (x < -1e-8f) armed = true;
+    y[i] = x * sign;
+  }
+  Sign = sign;
+  Armed = armed;
+
+  const double f = std::min(0.499 * sampleRate, cutoff);
+  LowPass[0].Design(ZFilterSectionType::LowPass, 0.0, f, sampleRate, 1.3065629649);
+  LowPass[1].Design(ZFilterSectionType::LowPass, 0.0, f, sampleRate, 0.5411961001);
+  SectionCount = kSections;
+  zkernel::ProcessFilterCascade(LowPass, States, SectionCount, y, y, n, false);
+}
+
+void ZOctaveDivider::Reset() {
+  Sign = 1.0f;
+  Armed = false;
+  for (ZFilterSectionState& s : States) s = ZFilterSectionState{};
+}
