@@ -153,6 +153,9 @@ void ZAttackShaper::DefineParameters() {
                           "output signal, or to the added (or subtracted) signal, or to the transients themselves."),
                   0);
 
+  // Fine ramps: a moving gain changes the transient law continuously.
+  Attack.ChangeHostFlag(ZParameterBase::kHostFineRamp, true);
+  Sustain.ChangeHostFlag(ZParameterBase::kHostFineRamp, true);
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Basic), static_cast<ZParameterBase*>(&OutputGain),
                             static_cast<ZParameterBase*>(&Saturation), static_cast<ZParameterBase*>(&Advanced),
                             static_cast<ZParameterBase*>(&SideChain), static_cast<ZParameterBase*>(&LinkChannels)})

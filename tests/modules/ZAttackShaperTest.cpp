@@ -265,6 +265,30 @@ TEST(AttackShaper, TheSideChainDrivesTheGain) {
   EXPECT_NEAR(RmsDb(alone, 24000, 24000) - RmsDb(main, 24000, 24000), 0.0, 0.01);
 }
 
+// A host that keeps one detector per stream gets what the module's own
+// detector gives.
+TEST(AttackShaper, AnOuterDetectorStateProcessesAsTheOwnOne) {
+  Shaped f;
+  const int32_t size = f.module->ConstructVoiceState(nullptr);
+  ASSERT_EQ(size, static_cast<int32_t>(sizeof(ZTransientDetector)));
+  alignas(ZTransientDetector) unsigned char memory[sizeof(ZTransientDetector)];
+  ASSERT_EQ(f.module->ConstructVoiceState(memory), size);
+  auto* state = reinterpret_cast<ZTransientDetector*>(memory);
+  ASSERT_TRUE(f.module->StartVoice(ZMIDINote{}, state));
+  EXPECT_EQ(state->Channels(), 2);
+
+  const std::vector<float> in = testsupport::NoiseBursts(kBlock, kRate, 0.005, 0.002, 0.5);
+  std::vector<float> own0(in), own1(in), outer0(in), outer1(in);
+  float* own[2] = {own0.data(), own1.data()};
+  float* outer[2] = {outer0.data(), outer1.data()};
+  float* inputs[4] = {const_cast<float*>(in.data()), const_cast<float*>(in.data()), nullptr, nullptr};
+  f.module->ProcessTransients(f.module->Detector, inputs, own, kBlock);
+  EXPECT_EQ(f.module->ProcessVoice(nullptr, state, inputs, outer, kBlock, false), ZAudioPlugin::kVoiceProcessed);
+  EXPECT_EQ(testsupport::MaxAbsDifference(own0.data(), outer0.data(), kBlock), 0.0);
+  EXPECT_GT(testsupport::MaxAbsDifference(own0.data(), in.data(), kBlock), 0.01);
+  state->~ZTransientDetector();
+}
+
 TEST(AttackShaper, SaturationActsOnTheAddedAttackOnly) {
   const std::vector<float> in = SineWithBursts(1.0);
   Shaped plain, saturated, rises;
