@@ -6,6 +6,7 @@
 #include "modules/auto_level/ZAutoLevel.h"
 #include "modules/level_panner/ZLevelPanner.h"
 #include "modules/stereo_spreader/ZStereoScopePlugin.h"
+#include "modules/transient/ZAttackShaper.h"
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
@@ -45,6 +46,13 @@ TEST(ModulesRealTime, BlocksAndResetsAllocateNothing) {
   auto level = moduletest::Make<ZAutoLevel>(48000.0, 2);
   level->PsychoAcousticPrefiltering.SetNormalized(1.0);
   EXPECT_EQ(AllocationsOfMovingBlocks(*level, 2, level->GainIn, -6.0, 6.0), 0);
+  // Resolution over its whole range re-lengthens the detector's windows;
+  // the saturating, shaped kernel with the curve compiled every block.
+  auto shaper = moduletest::Make<ZAttackShaper>(48000.0, 2);
+  Move(shaper->Attack, 6.0);
+  Move(shaper->Saturation, 0.25);
+  shaper->TransformationEnabled = true;
+  EXPECT_EQ(AllocationsOfMovingBlocks(*shaper, 2, shaper->Resolution, 0.0, 0.2), 0);
 }
 
 }  // namespace

@@ -41,6 +41,17 @@ std::vector<float> Noise(int64_t count, uint32_t seed, double amplitude) {
   return out;
 }
 
+std::vector<float> NoiseBursts(int64_t count, double rateHz, double periodSeconds, double decaySeconds,
+                               double amplitude, uint32_t seed) {
+  std::vector<float> out = Noise(count, seed, amplitude);
+  const int64_t period = static_cast<int64_t>(std::llround(periodSeconds * rateHz));
+  for (int64_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(period > 0 ? i % period : i) / rateHz;
+    out[static_cast<size_t>(i)] *= static_cast<float>(std::exp(-t / decaySeconds));
+  }
+  return out;
+}
+
 double Rms(const float* x, int64_t count) {
   if (count <= 0) return 0.0;
   double sum = 0.0;

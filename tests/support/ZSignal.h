@@ -12,6 +12,10 @@ std::vector<float> Sine(int64_t count, double frequencyHz, double rateHz, double
 std::vector<float> Impulse(int64_t count, int64_t at = 0, float value = 1.0f);
 // Uniform white noise in [-amplitude, amplitude] from a fixed seed (repeatable).
 std::vector<float> Noise(int64_t count, uint32_t seed = 1, double amplitude = 1.0);
+// Noise bursts from silence: one every periodSeconds (the first at 0), each
+// decaying as exp(-t / decaySeconds) and cut off at the next burst.
+std::vector<float> NoiseBursts(int64_t count, double rateHz, double periodSeconds, double decaySeconds,
+                               double amplitude = 1.0, uint32_t seed = 1);
 
 // Levels.
 double Rms(const float* x, int64_t count);

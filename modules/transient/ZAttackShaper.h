@@ -1,0 +1,118 @@
+// The transient shaper ("AttackShaper", class id and settings tag
+// "ZAttackShaper", category "Dynamics"): follows the level of its main
+// input (or of its side-chain) with a two-stage detector per channel, gives
+// rising envelopes the Attack gain and falling ones the Sustain gain,
+// optionally saturates the added attack and bends the attack gain through
+// the drawn "Transformation" curve. Output "Normal" is the shaped signal,
+// "Difference" only what shaping adds or removes, "Transients" the rises.
+//
+//   ResetForSetup    the detector sized for the channels, its windows
+//                    reserved for the longest Resolution (0.2 s x rate),
+//                    the envelope given the settings lock and its curve
+//                    compiled (set-up side: may allocate)
+//   ResetProcessing  UpdateCoefficients: the flags, times and gain-law
+//                    coefficients from the parameters, the detector
+//                    re-configured keeping its content (audio thread: no
+//                    allocation)
+//   ProcessBasicPlugin  ProcessTransients on the module's own detector
+//   voice protocol   ConstructVoiceState builds a ZTransientDetector,
+//                    StartVoice sizes and configures it, ProcessVoice runs
+//                    ProcessTransients on it: a host keeps one per stream
+//   Store            the parameters, the "Transformation" envelope (a
+//                    missing one loads the identity line) and
+//                    "TransformationEnabled", written only when on
+//
+// Audio thread, per block: the detector powers (one square per sample and
+// channel, or the linked mixes), one kernel chosen from the options, the
+// output gain. On the stack: 8 power blocks of up to 1024 samples (larger
+// blocks borrow from the scratch pool).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "dsp/envelope/ZEnvelope.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
+#include "modules/transient/ZTransientDetector.h"
+#include "modules/transient/kernels/ZTransientKernels.h"
+#include "params/ZByteSwitchParameter.h"
+#include "params/ZFormattedParameters.h"
+#include "params/ZListParameter.h"
+#include "params/ZPercentParameter.h"
+#include "params/ZSwitchParameter.h"
+#include "params/ZUnitParameters.h"
+#include "plugin/ZAudioPlugin.h"
+
+struct ZModuleType;
+struct ZPluginDescription;
+
+class ZAttackShaper : public ZAudioPlugin {
+ public:
+  static constexpr int32_t kMaxChannels = 8;
+  // The longest Resolution, seconds: the windows are reserved for it.
+  static constexpr double kLongestResolution = 0.2;
+
+  explicit ZAttackShaper(const ZPluginCreationRecord& record);
+  ~ZAttackShaper() override;
+
+  void DefineParameters() override;
+  void Store(const ZStoreContext& context) override;
+  void ResetForSetup() override;
+  void ResetProcessing() override { UpdateCoefficients(); }
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
+  int32_t GetPluginTailSize() const override { return 0; }
+
+  int32_t ConstructVoiceState(void* memory) override;
+  bool StartVoice(const ZMIDINote& note, ZVoiceState* state) override;
+  int32_t ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
+                       int32_t samples, bool ownBuffers) override;
+
+  // "AttackShaper": no macro controls or modulators of its own.
+  static ZModuleType Type();
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginDescription& description);
+  // "AttShEx" (settings id "AttackShaperEx"): the same module with them.
+  static ZModuleType TypeEx();
+  static std::unique_ptr<ZAudioPlugin> CreateEx(const ZPluginDescription& description);
+
+  // Coefficients from the processing values, then the detector configured.
+  void UpdateCoefficients();
+  // One block on a detector state: the detector powers of the main (or
+  // side-chain) channels, the chosen kernel, the output gain.
+  void ProcessTransients(ZTransientDetector& detector, const float* const* inputs, float* const* outputs,
+                         int32_t n);
+  // The kernel the current options choose (-1: none).
+  int32_t ChosenKernel(float saturation) const;
+  // The powers the detector follows: one buffer per channel, or one shared
+  // buffer when the channels are fully linked.
+  static void BuildDetectorPowers(const float* const* sources, float* const* powers, int32_t channels, int32_t n,
+                                  double link);
+  // Rebuilds the curve after an edit or a load (user-interface thread,
+  // under the processing lock).
+  void CompileTransformation();
+
+  ZByteSwitchParameter Basic;
+  ZDecibelParameter OutputGain;
+  ZDecibelParameter Attack;
+  ZDecibelParameter Sustain;
+  ZPercentParameter Saturation;
+  ZByteSwitchParameter Advanced;
+  ZSwitchParameter SideChain;
+  ZTimeParameter Resolution;
+  ZPercentParameter LinkChannels;
+  ZListParameter DetectorMode;
+  ZSwitchParameter GainCompenasation;  // spelled so: stored presets use the ID
+  ZSwitchParameter LevelIndependent;
+  ZSwitchParameter SampleRateIndependent;  // defined in multiband bands only
+  ZListParameter Output;
+
+  ZTransientDetector Detector;
+  bool InsideMultiband = false;
+  ZTransientCoefficients Coefficients;
+  bool TransformationEnabled = false;
+  ZEnvelope Transformation;
+  ZEnvelopeCurve TransformationCurve;
+
+ private:
+  void TransformationChanged(ZEnvelopeChangedPayload*);
+  int32_t LongestWindow() const;
+};

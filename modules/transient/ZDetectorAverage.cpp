@@ -1,0 +1,40 @@
+#include "modules/transient/ZDetectorAverage.h"
+
+#include <algorithm>
+#include <cstring>
+
+ZDetectorAverage::ZDetectorAverage() { storage_.SetCount(1); }
+
+void ZDetectorAverage::Reserve(int32_t samples) {
+  if (samples > storage_.Count()) storage_.SetCount(samples);
+}
+
+void ZDetectorAverage::Reset() {
+  Index = 0;
+  Sum = 0.0;
+  std::fill(storage_.begin(), storage_.end(), 0.0f);
+}
+
+void ZDetectorAverage::SetLengthKeep(double samples) {
+  int32_t length = 1;
+  if (samples >= static_cast<double>(storage_.Count()))
+    length = storage_.Count();
+  else if (samples >= 1.0)
+    length = static_cast<int32_t>(samples);
+  if (length == Length) return;
+  float* ring = storage_.Data();
+  // Time order: the oldest value first, the newest at Length - 1.
+  std::rotate(ring, ring + Index, ring + Length);
+  if (length < Length) {
+    std::memmove(ring, ring + (Length - length), static_cast<size_t>(length) * sizeof(float));
+  } else {
+    std::memmove(ring + (length - Length), ring, static_cast<size_t>(Length) * sizeof(float));
+    std::fill(ring, ring + (length - Length), 0.0f);
+  }
+  double sum = 0.0;
+  for (int32_t i = 0; i < length; ++i) sum += static_cast<double>(ring[i]);
+  Sum = sum;
+  Index = 0;
+  Length = length;
+  InverseLength = 1.0 / static_cast<double>(length);
+}

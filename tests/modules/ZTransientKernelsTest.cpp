@@ -1,0 +1,234 @@
+// The transient kernels and what feeds them: the choice of an instance over
+// every option combination, the detector powers of linked channels, and
+// block splitting that changes no bit; plus the cubic read of a
+// fractional-delay ring.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "dsp/envelope/ZEnvelope.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
+#include "modules/common/ZFractionalDelayRing.h"
+#include "modules/transient/ZAttackShaper.h"
+#include "modules/transient/ZTransientDetector.h"
+#include "modules/transient/kernels/ZTransientKernels.h"
+#include "tests/support/ZSignal.h"
+
+namespace {
+
+TEST(TransientKernels, EveryCombinationHasItsInstance) {
+  std::set<int32_t> byFamily[3];
+  for (int32_t output = 0; output < 3; ++output)
+    for (int32_t bits = 0; bits < 64; ++bits)
+      for (int32_t mode = 0; mode < 3; ++mode) {
+        ZTransientKernelChoice c;
+        c.Output = output;
+        c.Saturated = (bits & 1) != 0;
+        c.LevelIndependent = (bits & 2) != 0;
+        c.AttackActive = (bits & 4) != 0;
+        c.SustainActive = (bits & 8) != 0;
+        c.TransformationEnabled = (bits & 16) != 0;
+        c.DetectorMode = mode;
+        const int32_t index = ztransient::KernelIndex(c);
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, ztransient::kKernelCount);
+        EXPECT_NE(ztransient::KernelAt(index), nullptr);
+        byFamily[output].insert(index);
+
+        ZTransientKernelChoice other = c;
+        if (!c.LevelIndependent) {  // the law ignores the three flags
+          other.AttackActive = !c.AttackActive;
+          other.SustainActive = !c.SustainActive;
+          other.TransformationEnabled = !c.TransformationEnabled;
+          EXPECT_EQ(ztransient::KernelIndex(other), index);
+        }
+        if (output == 2) {  // Transients ignores Sustain
+          other = c;
+          other.SustainActive = !c.SustainActive;
+          EXPECT_EQ(ztransient::KernelIndex(other), index);
+        }
+        if (!c.AttackActive) {  // a curve on a unity attack shapes nothing
+          other = c;
+          other.TransformationEnabled = !c.TransformationEnabled;
+          EXPECT_EQ(ztransient::KernelIndex(other), index);
+        }
+      }
+  EXPECT_EQ(byFamily[0].size(), 42u);
+  EXPECT_EQ(byFamily[1].size(), 42u);
+  EXPECT_EQ(byFamily[2].size(), 18u);
+  ZTransientKernelChoice outside;
+  outside.Output = 3;
+  EXPECT_EQ(ztransient::KernelIndex(outside), -1);
+  EXPECT_EQ(ztransient::KernelAt(-1), nullptr);
+}
+
+TEST(TransientKernels, DetectorPowersLinkTheChannels) {
+  const int32_t n = 64;
+  const std::vector<float> x0 = testsupport::Noise(n, 3, 0.8);
+  const std::vector<float> x1 = testsupport::Noise(n, 4, 0.8);
+  const float* sources[2] = {x0.data(), x1.data()};
+  std::vector<float> p0(n), p1(n, -1.0f);
+  float* powers[2] = {p0.data(), p1.data()};
+
+  ZAttackShaper::BuildDetectorPowers(sources, powers, 2, n, 0.5);
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_NEAR(p0[i], 1.5 * x0[i] * x0[i] + 0.5 * x1[i] * x1[i], 1e-6);
+    EXPECT_NEAR(p1[i], 0.5 * x0[i] * x0[i] + 1.5 * x1[i] * x1[i], 1e-6);
+  }
+  std::fill(p1.begin(), p1.end(), -1.0f);
+  ZAttackShaper::BuildDetectorPowers(sources, powers, 2, n, 1.0);
+  for (int32_t i = 0; i < n; ++i) EXPECT_NEAR(p0[i], 0.5 * (x0[i] * x0[i] + x1[i] * x1[i]), 1e-6);
+  EXPECT_EQ(p1[0], -1.0f);  // one shared buffer: the second is not written
+  for (const double link : {0.0, 0.5, 1.0}) {
+    ZAttackShaper::BuildDetectorPowers(sources, powers, 1, n, link);
+    for (int32_t i = 0; i < n; ++i) EXPECT_EQ(p0[i], x0[i] * x0[i]) << link;
+  }
+}
+
+// Coefficients of an Attack of +6 dB and a Sustain of -4 dB at 48 kHz,
+// Resolution 0.02 s, as the module derives them.
+ZTransientCoefficients CoefficientsFor(bool levelIndependent, int32_t mode) {
+  ZTransientCoefficients k;
+  k.PowerStageWindowed = mode == 1;
+  k.EnvelopeStageWindowed = mode != 0;
+  k.PowerTime = 960.0;
+  k.EnvelopeTime = 960.0;
+  k.LevelIndependentOn = levelIndependent;
+  const double a = 6.0 * 0.11512925464970228, s = -4.0 * 0.11512925464970228;
+  k.AttackActive = k.SustainActive = true;
+  k.AttackLogGain = a;
+  k.AttackLogGainInverse = 8.685889638065037 / 6.0;
+  if (levelIndependent) {
+    k.AttackRatioLimit = 1.006;
+    k.SustainRatioLimit = 0.999;
+    k.AttackCoef = a / std::log(k.AttackRatioLimit);
+    k.SustainCoef = s / std::log(k.SustainRatioLimit);
+    k.RatioScale = 48000.0 / 44100.0;
+  } else {
+    k.AttackRatioLimit = 2.0;
+    k.AttackCoef = std::exp(a) - 1.0;
+    k.SustainCoef = std::exp(s) - 1.0;
+    k.RatioScale = 4800.0 * 48000.0 / 44100.0;
+  }
+  return k;
+}
+
+void ExpectSameState(const ZTransientDetector& a, const ZTransientDetector& b, int32_t index) {
+  for (int32_t c = 0; c < a.Channels(); ++c) {
+    EXPECT_EQ(a.PowerSmoothers[c].Value, b.PowerSmoothers[c].Value) << index;
+    EXPECT_EQ(a.EnvelopeSmoothers[c].Value, b.EnvelopeSmoothers[c].Value) << index;
+    for (const auto* averages : {&a.PowerAverages, &a.EnvelopeAverages}) {
+      const ZDetectorAverage& x = *(*averages)[c];
+      const ZDetectorAverage& y = averages == &a.PowerAverages ? *b.PowerAverages[c] : *b.EnvelopeAverages[c];
+      EXPECT_EQ(x.Index, y.Index) << index;
+      EXPECT_EQ(x.Sum, y.Sum) << index;
+      EXPECT_EQ(std::memcmp(x.Ring(), y.Ring(), sizeof(float) * static_cast<size_t>(x.Length)), 0) << index;
+    }
+  }
+}
+
+TEST(TransientKernels, TwoHalfBlocksEqualOneWholeBlockBitForBit) {
+  constexpr int32_t n = 700;
+  std::vector<float> x0 = testsupport::NoiseBursts(2 * n, 48000.0, 0.01, 0.002, 0.7, 5);
+  std::vector<float> x1 = testsupport::NoiseBursts(2 * n, 48000.0, 0.013, 0.003, 0.4, 6);
+  ZEnvelope shape;
+  shape.ResetToLine(0.2, 0.9);
+  for (int32_t output = 0; output < 3; ++output)
+    for (int32_t bits = 0; bits < 16; ++bits)
+      for (int32_t mode = 0; mode < 3; ++mode) {
+        ZTransientKernelChoice choice;
+        choice.Output = output;
+        choice.LevelIndependent = (bits & 1) != 0;
+        choice.AttackActive = (bits & 2) != 0;
+        choice.SustainActive = (bits & 4) != 0;
+        choice.TransformationEnabled = (bits & 8) != 0;
+        choice.DetectorMode = mode;
+        const int32_t index = ztransient::KernelIndex(choice);
+        const ZTransientKernel kernel = ztransient::KernelAt(index);
+        ZTransientCoefficients k = CoefficientsFor(choice.LevelIndependent, mode);
+        k.AttackActive = choice.AttackActive;
+        k.SustainActive = choice.SustainActive;
+
+        ZTransientDetector whole, halves;
+        ZEnvelopeCurve curveA, curveB;
+        curveA.Compile(shape, false, false);
+        curveB.Compile(shape, false, false);
+        for (ZTransientDetector* d : {&whole, &halves}) {
+          d->Resize(2, 2000);
+          d->Configure(k, 2);
+        }
+        std::vector<float> p0(2 * n), p1(2 * n), y0(2 * n), y1(2 * n), z0(2 * n), z1(2 * n);
+        for (int32_t i = 0; i < 2 * n; ++i) p0[i] = x0[i] * x0[i], p1[i] = x1[i] * x1[i];
+        const float* in[2] = {x0.data(), x1.data()};
+        const float* powers[2] = {p0.data(), p1.data()};
+        float* whole_out[2] = {y0.data(), y1.data()};
+        kernel(k, curveA, whole, in, powers, whole_out, 2, 2 * n, 0.0f);
+        for (int32_t half = 0; half < 2; ++half) {
+          const float* hin[2] = {x0.data() + half * n, x1.data() + half * n};
+          const float* hp[2] = {p0.data() + half * n, p1.data() + half * n};
+          float* hout[2] = {z0.data() + half * n, z1.data() + half * n};
+          kernel(k, curveB, halves, hin, hp, hout, 2, n, 0.0f);
+        }
+        EXPECT_EQ(std::memcmp(y0.data(), z0.data(), sizeof(float) * y0.size()), 0) << index;
+        EXPECT_EQ(std::memcmp(y1.data(), z1.data(), sizeof(float) * y1.size()), 0) << index;
+        ExpectSameState(whole, halves, index);
+      }
+}
+
+TEST(TransientKernels, StageLengthsKeepTheNewestValues) {
+  ZDetectorAverage a;
+  a.Reserve(8);
+  a.SetLengthKeep(4);
+  float* ring = a.Ring();
+  // Fed 1, 2, 3, 4, 5: the ring holds 5, 2, 3, 4 with the oldest at 1.
+  for (const float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) {
+    const float oldest = ring[a.Index];
+    ring[a.Index] = v;
+    a.Sum = v + (a.Sum - oldest);
+    a.Index = (a.Index + 1) % a.Length;
+  }
+  a.SetLengthKeep(2);
+  EXPECT_EQ(a.Length, 2);
+  EXPECT_EQ(ring[0], 4.0f);
+  EXPECT_EQ(ring[1], 5.0f);
+  EXPECT_EQ(a.Sum, 9.0);
+  a.SetLengthKeep(100);  // cut to the reserved room
+  EXPECT_EQ(a.Length, 8);
+  EXPECT_EQ(ring[6], 4.0f);
+  EXPECT_EQ(ring[7], 5.0f);
+  EXPECT_EQ(ring[0], 0.0f);
+  EXPECT_DOUBLE_EQ(a.InverseLength, 0.125);
+}
+
+TEST(FractionalDelayRing, CubicReadAtIntegerAndHalfPositions) {
+  ZFractionalDelayRing ring;
+  ring.Resize(8);
+  ASSERT_EQ(ring.Size, 8);
+  auto fill = [&](std::initializer_list<float> values) {
+    int32_t i = 0;
+    for (const float v : values) ring.Buffer[i++] = v;
+  };
+  fill({0.25f, -0.5f, 0.75f, 1.0f, -1.0f, 0.125f, 0.5f, 0.0f});
+  for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(ReadCubic(ring, k), ring.Buffer[k]) << k;
+  ring.WriteIndex = 3;
+  ring.BaseOffset = 2.0;
+  EXPECT_EQ(ReadCubic(ring, -1.0), ring.Buffer[4]);  // 3 - 1 + 2
+
+  ring.WriteIndex = 0;
+  ring.BaseOffset = 0.0;
+  fill({0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f});
+  EXPECT_FLOAT_EQ(ReadCubic(ring, 1.5), 0.5f);    // 0, 0, 1, 1
+  EXPECT_FLOAT_EQ(ReadCubic(ring, 5.5), 1.125f);  // 0, 1, 1, 0
+  // -1.25: k = -1 and t = -0.25, from the samples around index 7.
+  fill({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
+  const float ym1 = 7.0f, y0 = 8.0f, y1 = 1.0f, y2 = 2.0f, t = -0.25f;
+  const float expected =
+      y0 + t * (0.5f * (y1 - ym1) + t * (2.0f * y1 + ym1 - 2.5f * y0 - 0.5f * y2 + 0.5f * t * (y2 - ym1 + 3.0f * (y0 - y1))));
+  EXPECT_EQ(ReadCubic(ring, -1.25), expected);
+}
+
+}  // namespace
