@@ -388,9 +388,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool ControllersDoNotLoadFromPresets = false;
   int32_t StoreDepth = 0;
   std::vector<ZString> LoadNotes;
-  // The two load-message texts of the load report, filled by plug-in kinds
-  // that convert while they load; a multiband store empties them first.
-  ZString LoadMessages[2];
 
   // --- state chunks
   ZString GetChunkRootName() const { return SettingsTag(); }

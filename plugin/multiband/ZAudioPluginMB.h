@@ -30,6 +30,19 @@
 //   SetupCrossover        builds every crossover object for a type
 //   Clear, CollectPlugins, WakeUp, UpdateMaxBlockSize, PrepareBlock and
 //   the figures (latency, tail, sleep delay, gains) reach the children
+//   InitMultiBandLatencyCompensation  alignment and dry delays from the
+//                         band latencies (every block and after set-up)
+//   ProcessBasicPlugin    one sub-block: gains, band inputs, band
+//                         processors with dry/wet, mute and bypass, sum,
+//                         output gain, master, analyzer feeds. Cost: the
+//                         crossover, the children's roads and a few vector
+//                         passes per band and channel; one scratch block
+//                         from the pool (two for "Level"), no allocation
+//   ProcessBypassed       a channel left unprocessed kept in phase
+//                         ("Analog" from 12 dB/oct: its all-pass groups)
+//   Store                 the multiband keys, bands, master and band
+//                         processors, then the base's keys
+//   FeedGainReductionMeter  the bands' curves folded per channel
 //
 // Threads: definition, registration and the listeners on the user-
 // interface thread; ReInitializeCrossover under the plug-in lock from any
@@ -139,6 +152,10 @@ class ZAudioPluginMB : public ZAudioPlugin {
                               int32_t channels) override;
   int32_t GainReductionChannelLimit = 2;
   std::vector<std::vector<float>> GainBuffers;
+
+  // The two load-message texts of the load report that plug-in kinds fill
+  // while they convert older settings; Store empties them first.
+  ZString LoadMessages[2];
 
   // The analyzer of the crossover (not owned), null for none.
   ZSpectrumAnalyzer* Analyzer = nullptr;

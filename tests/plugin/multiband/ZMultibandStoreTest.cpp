@@ -101,8 +101,11 @@ TEST(ZMultibandStore, AThreeBandObjectRoundTripsThroughBothForms) {
 TEST(ZMultibandStore, ADefaultObjectWritesOnlyTheKeysThatDifferFromTheirDefaults) {
   ZTestMultiband plugin(1);
   PrepareMultiband(plugin);
+  plugin.LoadMessages[0] = ZString("converted");
+  plugin.LoadMessages[1] = ZString("replaced");
   ZDataNode node(ZString("TestMultibandsettings"));
   plugin.Store(Writing(node));
+  EXPECT_TRUE(plugin.LoadMessages[0].IsEmpty() && plugin.LoadMessages[1].IsEmpty());
   ZDataNode base(ZString("TestMultibandsettings"));
   plugin.ZAudioPlugin::Store(Writing(base));
 
