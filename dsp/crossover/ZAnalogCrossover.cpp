@@ -273,3 +273,16 @@ void ZAnalogCrossover::ProcessBandChained(ZAnalogCrossoverState& state, int32_t 
   if (a >= 2) RunSet(allPass_[size_t(a - 2)], state.Record(4 * a + 1, a - 2), a == 2 ? in : work, work, length);
   RunSplitList(state, a, a >= 2 ? work : in, out, length);
 }
+
+void ZAnalogCrossover::ProcessBypassedChannel(ZAnalogCrossoverState& state, int32_t channel, const float* in,
+                                              float* out, int32_t length) {
+  if (length <= 0) return;
+  if (slope_ < 2) {
+    if (in != out) zvec::Copy(in, out, length);
+    return;
+  }
+  state.SetBandCount(bandCount_);
+  SectionList list(in, out, length, true);
+  for (int32_t i = 0; i + 1 < bandCount_; ++i) list.Add(allPass_[size_t(i)], state.Record(4 * channel + 1, i));
+  list.Finish();
+}

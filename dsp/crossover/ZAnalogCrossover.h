@@ -104,6 +104,12 @@ class ZAnalogCrossover {
   // the same input each time; in must not be the state's work buffer, and
   // out may equal in only for the last band.
   void ProcessBandChained(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+  // A channel that is not split but must stay in phase with the split
+  // ones: from slope 2 up the all-pass sets of every split in split order
+  // (records (4 * channel + 1) * W + split of the state); below slope 2
+  // the bands add up to the input, so in is only copied to out.
+  void ProcessBypassedChannel(ZAnalogCrossoverState& state, int32_t channel, const float* in, float* out,
+                              int32_t length);
 
   int32_t BandCount() const { return bandCount_; }
   int32_t Slope() const { return slope_; }

@@ -30,6 +30,19 @@
 //   SetupCrossover        builds every crossover object for a type
 //   Clear, CollectPlugins, WakeUp, UpdateMaxBlockSize, PrepareBlock and
 //   the figures (latency, tail, sleep delay, gains) reach the children
+//   InitMultiBandLatencyCompensation  alignment and dry delays from the
+//                         band latencies (every block and after set-up)
+//   ProcessBasicPlugin    one sub-block: gains, band inputs, band
+//                         processors with dry/wet, mute and bypass, sum,
+//                         output gain, master, analyzer feeds. Cost: the
+//                         crossover, the children's roads and a few vector
+//                         passes per band and channel; one scratch block
+//                         from the pool (two for "Level"), no allocation
+//   ProcessBypassed       a channel left unprocessed kept in phase
+//                         ("Analog" from 12 dB/oct: its all-pass groups)
+//   Store                 the multiband keys, bands, master and band
+//                         processors, then the base's keys
+//   FeedGainReductionMeter  the bands' curves folded per channel
 //
 // Threads: definition, registration and the listeners on the user-
 // interface thread; ReInitializeCrossover under the plug-in lock from any
@@ -43,6 +56,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/ZSpectrumAnalyzer.h"
 #include "dsp/crossover/ZAnalogCrossover.h"
 #include "dsp/crossover/ZFIRCrossover.h"
 #include "dsp/spectral/ZFFTFilter.h"
@@ -55,6 +69,8 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/multiband/ZBandLimitParameter.h"
 #include "plugin/multiband/ZCrossoverTypes.h"
+#include "plugin/multiband/ZDelayLineSets.h"
+#include "plugin/multiband/ZMBBlockState.h"
 #include "plugin/multiband/ZPanoramaCrossover.h"
 #include "settings/ZSettingsNode.h"
 
@@ -108,6 +124,41 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void PrepareBlock(int32_t samples) override;
   float GetInputGain() override;
   float GetOutputGain() override;
+
+  // --- latency compensation: alignment delays (max - latency of band k)
+  // and dry delays (latency of band k), one line per channel slot
+  void InitMultiBandLatencyCompensation();
+  ZDelayLineSets AlignmentDelays;
+  ZDelayLineSets DryDelays;
+
+  // --- processing (audio thread, under the processing lock)
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
+  // The block's gains and dry/wet ramps; advances their previous values.
+  ZMBBlockState ReadBlockState(int32_t n);
+  void ProcessBandInput(const ZMBBlockState& state, int32_t band, const float* const* source, float* const* A,
+                        int32_t n, const float* levelCurve);
+  void RunBand(const ZMBBlockState& state, int32_t band, float** A, float** B, float** sum, int32_t n);
+  // channel: false for channel 0, true for channel 1 of a stereo mode.
+  void ProcessBypassed(float* buffer, int32_t n, bool channel) override;
+
+  // --- settings
+  void Store(const ZStoreContext& context) override;
+  void StoreBands(const ZStoreContext& context);
+  void AfterLoad() override { ZAudioPlugin::AfterLoad(); }
+
+  // --- gain reduction: each band processor's curves folded per channel
+  // into GainBuffers (an empty buffer: none), the deepest reduction wins
+  void FeedGainReductionMeter(ZAudioPlugin* reporter, const float* const* gains, int32_t samples,
+                              int32_t channels) override;
+  int32_t GainReductionChannelLimit = 2;
+  std::vector<std::vector<float>> GainBuffers;
+
+  // The two load-message texts of the load report that plug-in kinds fill
+  // while they convert older settings; Store empties them first.
+  ZString LoadMessages[2];
+
+  // The analyzer of the crossover (not owned), null for none.
+  ZSpectrumAnalyzer* Analyzer = nullptr;
 
   // --- choices of the derived module (its constructor)
   int32_t DefaultBandCount = 3;
@@ -175,6 +226,10 @@ class ZAudioPluginMB : public ZAudioPlugin {
   bool CollapsedBandEditor = false;
   bool CollapsedMultiBandMeters = true;
 
+  // The values of the previous block of the ramped parameters.
+  ZBlockRamp InputGainRamp, OutputGainRamp, TempGainRamp, DryWetRamp, DryWet2Ramp, LevelValueRamp;
+  std::vector<ZBlockRamp> BandGainRamps, BandPanRamps;
+
  protected:
   // The listeners of the crossover parameters.
   void OnCrossoverTypeChanged(ZParameterEventPayload*);
@@ -195,4 +250,12 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void SetupFrequencyCrossover(int32_t type, bool reset, const double* limits, int32_t n);
   void SetupSpectralCrossover(int32_t type, const double* positions, int32_t n);
   void AssignLimitValueTypes();
+  void PrepareProcessingState();
+  bool EditorShowing() const;
+  void FeedAnalyzerInput(const float* const* main, const float* const* sideChain, int32_t n);
+  void FeedAnalyzerOutput(const float* const* outputs, int32_t n);
+  void MixDryWet(const ZMBBlockState& state, int32_t band, float* const* A, float* const* B, int32_t n);
+
+  // n floats of the block's scratch for the delayed dry signal (in a block).
+  float* dryBuffer_ = nullptr;
 };

@@ -86,6 +86,7 @@ void ZAudioPluginMB::DefineBandParameters() {
     ResetBands(std::clamp(DefaultBandCount, 1, std::max(p, 1)), false);
   }
   if (p > 0) AttachChildren();
+  PrepareProcessingState();
 }
 
 void ZAudioPluginMB::AttachChildren() {

@@ -3,6 +3,7 @@
 // by sum for the "Serial" crossover and by maximum otherwise.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZException.h"
 #include "modulation/ZPluginSubObjects.h"
@@ -17,6 +18,8 @@ void ZAudioPluginMB::Setup_Locked() {
     ReInitializeCrossover(true);
     if (CurrentCrossoverType == kCrossoverSpectrum || CurrentCrossoverType == kCrossoverTonalTransient)
       for (auto& crossover : SpectralCrossovers) crossover->ResetDetectors();
+    PrepareProcessingState();
+    InitMultiBandLatencyCompensation();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginMB::Setup_Locked");
@@ -124,6 +127,7 @@ void ZAudioPluginMB::UpdateMaxBlockSize() {
 }
 
 void ZAudioPluginMB::PrepareBlock(int32_t samples) {
+  InitMultiBandLatencyCompensation();
   ZAudioPlugin::PrepareBlock(samples);
   bool split = false;
   if (InputBuses() >= 2) {
@@ -145,4 +149,27 @@ float ZAudioPluginMB::GetInputGain() {
 float ZAudioPluginMB::GetOutputGain() {
   if ((Features & kOutputGain) == 0) return OutputLevel;
   return OutputLevel * static_cast<float>(std::pow(10.0, OutputGain.Value().Value() / 20.0));
+}
+
+// The previous-block values start at the current processing values (no
+// ramp into the first block), and the gain buffers hold the longest block a
+// band processor reports. Set-up only: it allocates.
+void ZAudioPluginMB::PrepareProcessingState() {
+  for (auto [ramp, parameter] : {std::pair{&InputGainRamp, &InputGain}, std::pair{&OutputGainRamp, &OutputGain},
+                                 std::pair{&TempGainRamp, &TempGain}})
+    ramp->previous = parameter->Processing();
+  DryWetRamp.previous = DryWet.Processing();
+  DryWet2Ramp.previous = DryWet2.Processing();
+  LevelValueRamp.previous = CrossoverLevelValue.Processing();
+  BandGainRamps.resize(BandGains.size());
+  BandPanRamps.resize(BandPans.size());
+  for (size_t i = 0; i < BandGains.size(); ++i) BandGainRamps[i].previous = BandGains[i]->Processing();
+  for (size_t i = 0; i < BandPans.size(); ++i) BandPanRamps[i].previous = BandPans[i]->Processing();
+
+  int32_t factor = 1;
+  for (const auto& band : BandProcessors) factor = std::max(factor, band->OversamplingFactor);
+  const auto capacity = static_cast<size_t>(std::max(EffectiveMaxBlockSize, MaxSubBlockLength) * factor);
+  GainBuffers.resize(static_cast<size_t>(std::max(std::min(ChannelCount, GainReductionChannelLimit), 0)));
+  for (auto& buffer : GainBuffers)
+    if (buffer.size() < capacity) buffer.assign(capacity, 1.0f);
 }

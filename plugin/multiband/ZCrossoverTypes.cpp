@@ -14,6 +14,11 @@ const ZKeywordTable& CrossoverTypeNames() {
   return table;
 }
 
+const ZKeywordTable& CrossoverSlopeNames() {
+  static const ZKeywordTable table(kCrossoverSlopeNames);
+  return table;
+}
+
 int32_t NearestPowerOfTwo(int32_t m) {
   if (m < 3) return m;
   int32_t p = 1;

@@ -4,7 +4,8 @@
 //
 //   CrossoverTypeNames()   the 14 names by index; Find ignores case and
 //                          accents, -1 for none (the stored CrossoverType)
-//   kCrossoverSlopeNames   the 8 names of "Crossover analog mode"
+//   kCrossoverSlopeNames   the 8 names of "Crossover analog mode"; found
+//                          ignoring case through CrossoverSlopeNames()
 //   NearestPowerOfTwo(m)   p = the smallest power of two >= m (m itself
 //                          below 3); p when |m - p| < |m - p/2|, else p/2
 //                          (a tie goes to the smaller one)
@@ -35,5 +36,6 @@ extern const char* const kCrossoverSlopeNames[kCrossoverSlopeCount];
 
 // Built once, on first use.
 const ZKeywordTable& CrossoverTypeNames();
+const ZKeywordTable& CrossoverSlopeNames();
 
 int32_t NearestPowerOfTwo(int32_t m);

@@ -1,11 +1,17 @@
 // Small plug-ins for the multiband base's tests: a band processor with one
-// parameter, a gain and settable figures, and a multiband plug-in that
-// makes a given number of them (and optionally a master processor).
+// parameter, a gain, an optional real delay of `delay` samples, settable
+// figures and a record of its last input (channels 0 and 1, as long as the
+// test sized `seen`), and a multiband plug-in that makes a given number of
+// them (and optionally a master processor).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include <algorithm>
+#include <vector>
+
+#include "dsp/ZDelayLine.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
 
 class ZTestBand : public ZAudioPlugin {
@@ -23,8 +29,16 @@ class ZTestBand : public ZAudioPlugin {
     ZAudioPlugin::DefineParameters();
   }
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override {
-    for (int32_t c = 0; c < ChannelCount; ++c)
+    ++blocks;
+    for (int32_t c = 0; c < ChannelCount && c < 2; ++c)
+      std::copy(inputs[c], inputs[c] + std::min<size_t>(static_cast<size_t>(n), seen[c].size()), seen[c].begin());
+    for (int32_t c = 0; c < ChannelCount; ++c) {
       for (int32_t i = 0; i < n; ++i) outputs[c][i] = inputs[c][i] * gain;
+      if (delay > 0 && c < 2) {
+        lines[c].SetLength(delay);
+        lines[c].Process(outputs[c], n);
+      }
+    }
   }
   void Clear() override {
     ++clears;
@@ -40,6 +54,10 @@ class ZTestBand : public ZAudioPlugin {
   int32_t tail = 0;
   int32_t sleepTail = 0;
   int32_t clears = 0;
+  int32_t delay = 0;
+  int32_t blocks = 0;
+  ZDelayLine lines[2];
+  std::vector<float> seen[2];
 };
 
 class ZTestMultiband : public ZAudioPluginMB {
