@@ -67,7 +67,6 @@ void ZSideProportion::DefineParameters() {
                             static_cast<ZParameterBase*>(&Panorama)})
     p->ChangeHostFlag(kNotResetting, false);
   Mode.ChangeHostFlag(0x80, false);
-  lastRatio_ = Ratio.Processing();
   for (int32_t i = 0; i < kVoiceParameters; ++i) voiceLast_[i] = VoiceParameter(i)->Processing();
   ZAudioPlugin::DefineParameters();
 }
@@ -99,9 +98,10 @@ void ZSideProportion::ProcessBasicPlugin(float* const* inputs, float* const* out
   if (side[0] == inputs[0]) return;
   const int32_t mode = Mode.Get();
   const double x = Ratio.Processing();
-  if (std::fabs(x - lastRatio_) >= kTiny) {
-    const double start = lastRatio_;
-    lastRatio_ = x;
+  double& last = Ratio.LastApplied();
+  if (std::fabs(x - last) >= kTiny) {
+    const double start = last;
+    last = x;
     ZBlockScratch<2> scratch(n);
     ComputeGainRamp(mode, start, (x - start) / n, n, scratch[0], scratch[1]);
     Mix(side, outputs, n, scratch[0], scratch[1]);

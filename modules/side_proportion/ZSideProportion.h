@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "modules/common/ZLastValueParameter.h"
 #include "params/ZFormattedParameters.h"
 #include "params/ZListParameter.h"
 #include "params/ZPercentParameter.h"
@@ -64,14 +65,12 @@ class ZSideProportion : public ZAudioPlugin {
   // The laws for the ratios given, in single precision.
   static void ComputeGainArrays(int32_t mode, const float* ratio, int32_t n, float* side, float* main);
 
-  ZPercentParameter Ratio;
+  // Its mirror is the ratio the normal road used last, which ramps start from.
+  ZLastValueParameter<ZPercentParameter> Ratio;
   ZDecibelParameter Gain;
   ZRampedGainParameter Volume;
   ZPlainValueParameter Panorama;
   ZListParameter Mode;
-
-  // The ratio the normal road used last, which its ramps start from.
-  double LastRatio() const { return lastRatio_; }
 
  private:
   static constexpr int32_t kVoiceParameters = 4;
@@ -80,7 +79,6 @@ class ZSideProportion : public ZAudioPlugin {
   void Mix(const float* const* side, float* const* outputs, int32_t n, const float* sideGain, const float* mainGain);
   void Mix(const float* const* side, float* const* outputs, int32_t n, float sideGain, float mainGain);
 
-  double lastRatio_ = 0.5;
   // The voice road's last processing value of each modulated parameter, in
   // the order Ratio, Gain, Volume, Panorama.
   double voiceLast_[kVoiceParameters] = {};

@@ -279,9 +279,6 @@ void ZTrimTool::ResetForSetup() {
     for (int32_t i = 0; i < kVariableCount; ++i) c.slot[i] = c.set->Add(ZString(kVariableNames[i]), 0.0);
     *c.slot[kSR] = ProcessingRate();
   }
-  addRamp_.last = Add.Processing();
-  expRamp_.last = Exp.Processing();
-  logRamp_.last = Log.Processing();
   // The set-up holds the processing lock.
   CompileExpression();
 }

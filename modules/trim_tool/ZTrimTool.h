@@ -47,6 +47,7 @@
 #include "dsp/ZDelayLine.h"
 #include "dsp/expression/ZExpressionNode.h"
 #include "dsp/expression/ZExpressionVariables.h"
+#include "modules/common/ZLastValueParameter.h"
 #include "params/ZByteSwitchParameter.h"
 #include "params/ZFormattedParameters.h"
 #include "params/ZIntegerParameter.h"
@@ -137,9 +138,10 @@ class ZTrimTool : public ZAudioPlugin {
   ZTimeParameter Release;
   // Panel "Math".
   ZByteSwitchParameter MathEnabled;
-  ZFormattedParameter Add;
-  ZPercentParameter Exp;
-  ZPercentParameter Log;
+  // Their mirrors hold the amounts applied last, which the ramps start from.
+  ZLastValueParameter<ZFormattedParameter> Add;
+  ZLastValueParameter<ZPercentParameter> Exp;
+  ZLastValueParameter<ZPercentParameter> Log;
   ZListParameter Base;
   // Panel "Expression".
   ZByteSwitchParameter ExpressionEnabled;
@@ -154,10 +156,6 @@ class ZTrimTool : public ZAudioPlugin {
   struct VariableSet {
     std::unique_ptr<ZExpressionVariables> set;
     double* slot[kVariableCount] = {};
-  };
-  // The last amount a math stage applied, which its next ramp starts from.
-  struct MathRamp {
-    double last = 0.0;
   };
 
   // Off the audio thread: the tree for the current text (none when it does
@@ -187,7 +185,6 @@ class ZTrimTool : public ZAudioPlugin {
   double attack_ = 0.0;
   double release_ = 0.0;
   std::vector<double> envelopeStates_;
-  MathRamp addRamp_, expRamp_, logRamp_;
   // The names every channel's set has, which texts compile against.
   ZExpressionVariables layout_;
   std::unique_ptr<ZExpressionNode> expression_;

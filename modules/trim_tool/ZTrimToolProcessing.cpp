@@ -136,7 +136,7 @@ void ZTrimTool::RunEnvelope(float* const* channels, int32_t n) {
 void ZTrimTool::RunMath(float* const* channels, int32_t n) {
   const int32_t nc = ChannelCount;
   double start = 0.0, step = 0.0;
-  if (TakeAmount(Add.Processing(), addRamp_.last, n, start, step)) {
+  if (TakeAmount(Add.Processing(), Add.LastApplied(), n, start, step)) {
     for (int32_t c = 0; c < nc; ++c) {
       if (step == 0.0) {
         zvec::AddConstant(static_cast<float>(start), channels[c], n);
@@ -147,7 +147,7 @@ void ZTrimTool::RunMath(float* const* channels, int32_t n) {
     }
   }
   const int32_t base = std::clamp(Base.Get(), 0, 2);
-  if (TakeAmount(Exp.Processing(), expRamp_.last, n, start, step)) {
+  if (TakeAmount(Exp.Processing(), Exp.LastApplied(), n, start, step)) {
     const double b = base == 0 ? 2.0 : (base == 1 ? M_E : 10.0);
     for (int32_t c = 0; c < nc; ++c) {
       float* x = channels[c];
@@ -157,7 +157,7 @@ void ZTrimTool::RunMath(float* const* channels, int32_t n) {
       }
     }
   }
-  if (TakeAmount(Log.Processing(), logRamp_.last, n, start, step)) {
+  if (TakeAmount(Log.Processing(), Log.LastApplied(), n, start, step)) {
     const double k = base == 0 ? 1.0 / M_LN2 : (base == 1 ? 1.0 : 1.0 / M_LN10);
     for (int32_t c = 0; c < nc; ++c) {
       float* x = channels[c];

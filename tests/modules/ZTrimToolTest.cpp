@@ -148,8 +148,7 @@ TEST(TrimTool, DetectorsAndMath) {
     Fixture f(1, 64);
     f.Host(f.module->MathEnabled, 1.0);
     f.Host(f.module->Base, k.base);
-    Jump(k.exp ? f.module->Exp : f.module->Log, 1.0);
-    f.module->Setup();  // the amount without a ramp
+    Jump(k.exp ? f.module->Exp : f.module->Log, 1.0);  // the amount without a ramp
     f.in.Set(0, std::vector<float>(64, k.in));
     f.Run();
     EXPECT_NEAR(f.Out(0, 63), k.out, 1e-4) << k.in;
