@@ -92,24 +92,32 @@ void ZSideProportion::Mix(const float* const* side, float* const* outputs, int32
 
 void ZSideProportion::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
-  ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, 1.0, 0.0, false);
-  ApplyGainInPlace(Gain, outputs, n, 1.0);
   const float* const* side = inputs + BusChannelStride;
-  if (side[0] == inputs[0]) return;
+  if (side[0] == inputs[0]) {
+    ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, 1.0, 0.0, false);
+    ApplyGainInPlace(Gain, outputs, n, 1.0);
+    return;
+  }
   const int32_t mode = Mode.Get();
   const double x = Ratio.Processing();
   double& last = Ratio.LastApplied();
   if (std::fabs(x - last) >= kTiny) {
     const double start = last;
     last = x;
+    ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, 1.0, 0.0, false);
+    ApplyGainInPlace(Gain, outputs, n, 1.0);
     ZBlockScratch<2> scratch(n);
     ComputeGainRamp(mode, start, (x - start) / n, n, scratch[0], scratch[1]);
     Mix(side, outputs, n, scratch[0], scratch[1]);
     return;
   }
+  // A constant main gain rides on the volume stage's own pass (the gains
+  // commute), so the mix adds one pass per channel.
   float s = 0.0f, m = 0.0f;
   ComputeGains(mode, x, s, m);
-  Mix(side, outputs, n, s, m);
+  ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, m, 0.0, false);
+  ApplyGainInPlace(Gain, outputs, n, 1.0);
+  for (int32_t c = 0; c < ChannelCount; ++c) zkernel::AddScaled(outputs[c], side[c], n, s);
 }
 
 ZContinuousParameter<double>* ZSideProportion::VoiceParameter(int32_t i) {

@@ -28,21 +28,52 @@ double AngleFactor(int32_t mode) {
 
 bool Smooth(int32_t mode) { return mode == ZSideProportion::kFadeSmooth || mode == ZSideProportion::kCutSmooth; }
 
-// From a = c x in side and main (b = c - a there), the sine laws: both
-// limited to pi/2 (less pi/2 first for the smooth forms), sine, and for the
-// smooth forms 0.5 + 0.5 sin.
-void SineLaws(int32_t mode, float c, float* side, float* main, int32_t n) {
-  zkernel::SubtractFromConstant(main, side, n, c);
-  const bool smooth = Smooth(mode);
-  for (float* a : {side, main}) {
-    if (smooth) zvec::AddConstant(static_cast<float>(-kHalfPi), a, n);
-    zvec::ThresholdAbove(static_cast<float>(kHalfPi), a, n);
-    zvec::Sin(a, n);
-    if (smooth) {
-      zvec::MultiplyConstant(0.5f, a, n);
-      zvec::AddConstant(0.5f, a, n);
+// sin(x) for |x| <= pi/2 by its Taylor polynomial to x^11 (error below
+// 6e-8, under float rounding): unlike the library sine it vectorises.
+inline float SineQuarter(float x) {
+  const float x2 = x * x;
+  return x * (1.0f + x2 * (-1.0f / 6.0f +
+                           x2 * (1.0f / 120.0f +
+                                 x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
+
+// From the angles a = c x in side: side = f(a), main = f(c - a), with
+// f(v) = sin(min(v + offset, pi/2)), and 0.5 + 0.5 that for the smooth
+// laws. The angles of these laws never lie below -pi/2 for ratios in 0..1;
+// the lower limit keeps the polynomial in its range for any input. One
+// pass in blocks of eight with a fixed inner loop, which -O2 vectorises.
+template <bool Smooth>
+void SineLawPair(float* __restrict side, float* __restrict main, int32_t n, float c, float offset) {
+  const float half = static_cast<float>(kHalfPi);
+  const auto law = [=](float v) {
+    // min and max through fabs: a compare and select would stop the
+    // vectoriser (with trapping maths it keeps them as branches).
+    float x = v + offset;
+    x = 0.5f * ((x + half) - std::fabs(x - half));
+    x = 0.5f * ((x - half) + std::fabs(x + half));
+    const float s = SineQuarter(x);
+    return Smooth ? 0.5f + 0.5f * s : s;
+  };
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    for (int32_t j = 0; j < 8; ++j) {
+      const float a = side[i + j];
+      side[i + j] = law(a);
+      main[i + j] = law(c - a);
     }
   }
+  for (; i < n; ++i) {
+    const float a = side[i];
+    side[i] = law(a);
+    main[i] = law(c - a);
+  }
+}
+
+void SineLaws(int32_t mode, float c, float* side, float* main, int32_t n) {
+  if (Smooth(mode))
+    SineLawPair<true>(side, main, n, c, static_cast<float>(-kHalfPi));
+  else
+    SineLawPair<false>(side, main, n, c, 0.0f);
 }
 
 // The laws with the ratios in side; with the ratios in double precision
@@ -118,8 +149,14 @@ void ZSideProportion::ComputeGains(int32_t mode, double x, float& side, float& m
 void ZSideProportion::ComputeGainRamp(int32_t mode, double start, double step, int32_t n, float* side, float* main) {
   // The angle of the sine laws is formed in double from the ramp itself.
   const double scale = mode >= kFade ? AngleFactor(mode) : (mode == kConstantPower ? kHalfPi : 1.0);
-  double x = start;
-  for (int32_t k = 0; k < n; ++k, x += step) side[k] = static_cast<float>(x * scale);
+  // x_k = start + k step in double, each from k (not accumulated), so the
+  // blocks of eight vectorise.
+  const double a = start * scale;
+  const double b = step * scale;
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8)
+    for (int32_t j = 0; j < 8; ++j) side[k + j] = static_cast<float>(a + static_cast<double>(k + j) * b);
+  for (; k < n; ++k) side[k] = static_cast<float>(a + static_cast<double>(k) * b);
   LawsFromRatios(mode, side, main, n, false);
 }
 

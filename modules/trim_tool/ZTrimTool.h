@@ -168,6 +168,7 @@ class ZTrimTool : public ZAudioPlugin {
   void DelayChanged(ZParameterEventPayload*);
   void DelayValueChanged(ZParameterEventPayload*);
 
+  void DelaySwapped(float* const* channels, int32_t n);
   void RunDCBlocker(float* const* channels, int32_t n);
   void RunRMS(float* const* channels, int32_t n);
   void RunEnvelope(float* const* channels, int32_t n);

@@ -8,6 +8,7 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
+#include "plugin/ZBlockScratch.h"
 
 namespace {
 
@@ -61,17 +62,32 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
 
   if (DCBlocker.IsOn()) RunDCBlocker(outputs, n);
   if (InvertLeft.IsOn()) zkernel::NegateInPlace(outputs[0], n);
-  if (nc >= 2) {
-    if (InvertRight.IsOn()) zkernel::NegateInPlace(outputs[1], n);
-    if (SwapLeftRight.IsOn()) zkernel::SwapArrays(outputs[0], outputs[1], n);
+  const bool swap = nc >= 2 && SwapLeftRight.IsOn();
+  if (nc >= 2 && InvertRight.IsOn()) zkernel::NegateInPlace(outputs[1], n);
+  if (delaying && swap && lines >= 2) {
+    DelaySwapped(outputs, n);
+    for (int32_t c = 2; c < lines; ++c) delays_[c].Process(outputs[c], n);
+  } else {
+    if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
+    if (delaying)
+      for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
   }
-  if (delaying)
-    for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
   if (RMSEnabled.IsOn()) RunRMS(outputs, n);
   if (EnvelopeEnabled.IsOn()) RunEnvelope(outputs, n);
   if (MathEnabled.IsOn()) RunMath(outputs, n);
   if (ExpressionEnabled.IsOn() && expression_ != nullptr) RunExpression(outputs, n);
   if (nc == 2 && Coder.IsOn()) RunCoder(outputs, n);
+}
+
+// The swap and the delay of the first two channels in one: left becomes
+// the left line's delay of the right input and the other way round. Cost:
+// the two lines' copies and one block copy, against a swap pass and two
+// in-place delays.
+void ZTrimTool::DelaySwapped(float* const* channels, int32_t n) {
+  ZBlockScratch<1> scratch(n);
+  delays_[0].ProcessToOutput(channels[1], scratch[0], n);
+  delays_[1].ProcessToOutput(channels[0], channels[1], n);
+  zvec::Copy(scratch[0], channels[0], n);
 }
 
 // y = K y1 + (x - x1) per stage, the stages in cascade over the whole
