@@ -279,8 +279,7 @@ void ZTrimTool::ResetForSetup() {
     for (int32_t i = 0; i < kVariableCount; ++i) c.slot[i] = c.set->Add(ZString(kVariableNames[i]), 0.0);
     *c.slot[kSR] = ProcessingRate();
   }
-  // The set-up holds the processing lock.
-  CompileExpression();
+  CompileExpression(true);  // the set-up holds the processing lock
 }
 
 namespace {
@@ -301,12 +300,16 @@ void ZTrimTool::ResetProcessing() {
   release_ = Coefficient(Release.Processing(), rate);
 }
 
-void ZTrimTool::CompileExpression() {
+void ZTrimTool::CompileExpression(bool lockHeld) {
   std::unique_ptr<ZExpressionNode> tree;
   try {
     tree = ZParseExpression(Expression.Text(), layout_);
   } catch (const ZException&) {
     tree.reset();  // the stage stays off
+  }
+  if (lockHeld) {
+    std::swap(expression_, tree);
+    return;
   }
   {
     ZLockRefGuard processing(ProcessingLock());

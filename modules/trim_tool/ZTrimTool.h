@@ -159,12 +159,13 @@ class ZTrimTool : public ZAudioPlugin {
   };
 
   // Off the audio thread: the tree for the current text (none when it does
-  // not compile) swapped in under the processing lock.
-  void CompileExpression();
+  // not compile) swapped in under the processing lock, taken here unless
+  // the caller holds it.
+  void CompileExpression(bool lockHeld);
   // Off the audio thread, under the processing lock: every line set to the
   // requested delay when the delay stage performs it.
   void GrowDelayLines();
-  void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(); }
+  void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
   void DelayChanged(ZParameterEventPayload*);
   void DelayValueChanged(ZParameterEventPayload*);
 

@@ -3,7 +3,9 @@
 // the DC blocker, the detectors, math, the expression and the coder.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -39,6 +41,44 @@ struct Fixture {
   std::unique_ptr<ZTrimTool> module;
   Buffers in, out;
 };
+
+TEST(TrimTool, ParametersCarryTheirIdentityAndFlags) {
+  Fixture f(2, 64);
+  ZTrimTool& m = *f.module;
+  EXPECT_EQ(m.OwnParameters().size(), 40u);
+  struct Case {
+    ZParameter* p;
+    const char* id;
+    const char* name;
+    bool resets;
+    bool flag80;
+  };
+  const Case cases[] = {
+      {&m.Basic, "Basic", "Basic", true, true},
+      {&m.Gain, "Gain", "Gain", false, false},
+      {&m.PanoramaLaw, "panlaw2", "Panorama law", false, true},
+      {&m.DelayMilliseconds, "DelayMilliseconds", "Milliseconds", false, false},
+      {&m.RMSLength, "RMSLength", "Length", true, false},
+      {&m.Release, "Release", "Release", true, true},
+      {&m.ExpressionEnabled, "ExpressionEnabled", "Expression", true, false},
+      {&m.Expression, "Expression", "Expression", true, true},
+      {&m.CoderMode, "CoderMode", "Mode", false, false},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(ZString(k.p->Id()), ZString(k.id));
+    EXPECT_EQ(ZString(k.p->Name()), ZString(k.name)) << k.id;
+    EXPECT_EQ(k.p->HasHostFlag(ZParameterBase::kHostMarksOwnerChanged), k.resets) << k.id;
+    EXPECT_EQ(k.p->HasHostFlag(0x80), k.flag80) << k.id;
+  }
+  EXPECT_TRUE(m.DelayMilliseconds.HasHostFlag(ZParameterBase::kHostFineRamp));
+  EXPECT_EQ(m.Gain.GetName(true), ZString("Input"));
+  EXPECT_EQ(m.DelayMilliseconds.GetNormalizedText(1.0), ZString("10000 ms"));
+  EXPECT_EQ(m.Basic.CollapseState(), 0);
+  EXPECT_EQ(m.Coder.CollapseState(), -1);
+  EXPECT_EQ(m.Expression.PresentationByte(), 2);
+  EXPECT_EQ(m.DCBlockerAttenuation.Value().Count(), 6);
+  EXPECT_EQ(m.CoderMode.GetNormalizedText(1.0), ZString("Left+Right -> Right"));
+}
 
 TEST(TrimTool, DefaultsPassMonoAndStereoBitExact) {
   for (int32_t channels : {1, 2}) {
@@ -262,6 +302,32 @@ TEST(TrimTool, SilenceKeepsEveryState) {
   f.Run();
   EXPECT_EQ(testsupport::PeakIndex(f.out.Data(0), 100), 30);
   EXPECT_FLOAT_EQ(f.Out(0, 30), 1.0f);
+}
+
+// Texts compiled on the editing thread while another thread runs blocks:
+// every block sees a whole tree (the old or the new one).
+TEST(TrimTool, ExpressionChangesWhileBlocksRun) {
+  Fixture f(2, 256);
+  f.Host(f.module->ExpressionEnabled, 1.0);
+  for (int32_t c = 0; c < 2; ++c) f.in.Set(c, testsupport::Noise(256, 7 + c, 0.9));
+  std::atomic<bool> done{false};
+  std::atomic<bool> bad{false};
+  std::thread audio([&] {
+    while (!done.load()) {
+      f.Run();
+      for (int32_t i = 0; i < 256; ++i)
+        if (!(std::fabs(f.Out(0, i)) <= 1.0f)) bad = true;
+    }
+  });
+  const char* const texts[] = {"x", "0.3*x + 0.2*x1 - 0.3*x2 - 0.1*y1 + 0.4*y2", "x )", "sin(x * p1) + y1 / 2"};
+  for (int32_t i = 0; i < 200; ++i) {
+    f.module->Expression.SetText(ZString(texts[i % 4]));
+    f.Deliver();
+  }
+  done = true;
+  audio.join();
+  EXPECT_FALSE(bad.load());
+  EXPECT_TRUE(f.module->ExpressionCompiled());
 }
 
 }  // namespace
