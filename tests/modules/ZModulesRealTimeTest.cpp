@@ -5,8 +5,10 @@
 
 #include "modules/auto_level/ZAutoLevel.h"
 #include "modules/level_panner/ZLevelPanner.h"
+#include "modules/side_proportion/ZSideProportion.h"
 #include "modules/stereo_spreader/ZStereoScopePlugin.h"
 #include "modules/transient/ZAttackShaper.h"
+#include "modules/trim_tool/ZTrimTool.h"
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
@@ -53,6 +55,25 @@ TEST(ModulesRealTime, BlocksAndResetsAllocateNothing) {
   Move(shaper->Saturation, 0.25);
   shaper->TransformationEnabled = true;
   EXPECT_EQ(AllocationsOfMovingBlocks(*shaper, 2, shaper->Resolution, 0.0, 0.2), 0);
+}
+
+// Every stage of the trim module on, its delay moving beyond what the lines
+// hold (the block limits it); the ratio module ramping its ratio.
+TEST(ModulesRealTime, TrimAndRatioBlocksAllocateNothing) {
+  auto trim = moduletest::Make<ZTrimTool>(48000.0, 2);
+  for (ZByteSwitchParameter* p : {&trim->DCBlocker, &trim->DelayEnabled, &trim->RMSEnabled, &trim->EnvelopeEnabled,
+                                  &trim->MathEnabled, &trim->ExpressionEnabled, &trim->Coder})
+    p->SetNormalized(1.0);
+  Move(trim->Exp, 0.5);
+  Move(trim->Log, 0.5);
+  Move(trim->DelayMilliseconds, 0.01);
+  trim->Setup();
+  ASSERT_EQ(trim->DelayLine(0).Capacity(), 512);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*trim, 1, trim->DelayMilliseconds, 0.01, 0.5), 0);
+  EXPECT_EQ(trim->DelayLine(0).Length(), 480);
+  auto ratio = moduletest::Make<ZSideProportion>(48000.0, 2);
+  ratio->Mode.SetNormalized(1.0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*ratio, 2, ratio->Ratio, 0.1, 0.9), 0);
 }
 
 }  // namespace

@@ -1,0 +1,194 @@
+// The gain and trim module ("TrimTool", class id and settings tag
+// "ZTrimTool", category "Tools"): level, balance and housekeeping on one
+// signal path, in panels each headed by a switch: input volume and gain,
+// per-channel volume, channel positions and a panorama with its law,
+// polarity and swap, four silence conditions ("Basic"); a DC blocker of one
+// to six first-order high-pass stages; a delay, performed or reported to
+// the host as latency; an RMS detector with hold; an envelope detector;
+// per-sample add, exponential and logarithm; a per-sample expression; and
+// a mid/side coder with auditions.
+//
+// Block stages in order: silence (zeroes everything and moves no state),
+// positions, volume, gain, left and right volume, panorama with law, delay
+// length, DC blocker, inversion and swap, delay, RMS, envelope, math,
+// expression, coder.
+//
+//   ResetForSetup     per-channel state for the channel count: delay lines
+//                     emptied and grown for the current delay, DC blocker
+//                     records, RMS and envelope states zeroed, one variable
+//                     set per channel, the expression compiled (set-up
+//                     side: allocates)
+//   ResetProcessing   the RMS and envelope coefficients again (audio
+//                     thread: a few exp calls); signal state is kept
+//   GetPluginLatency  the delay when it is reported instead of performed
+//   GetPluginTailSize -1 with the expression on, else the delay line's
+//                     length, 1024 for the DC blocker, four times the RMS
+//                     and envelope times
+//
+// Threads: the expression text compiles on the user-interface thread (its
+// change notice) and at set-up; the new tree replaces the old one under the
+// processing lock, and the old tree is deleted after the lock is left, off
+// the audio thread. Delay storage grows the same way (the delay
+// parameters' change notices and the set-up); until it has grown, the
+// audio thread limits the delay to what the lines hold, so a block never
+// allocates.
+//
+// Audio thread cost: vector kernels for the gains, positions, negation,
+// swap, mid/side and the delay copies; per sample in double precision for
+// the DC blocker (per stage), RMS, envelope, Exp and Log (a pow or log call
+// per sample) and the expression (one tree walk per sample and channel).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZArray.h"
+#include "dsp/ZDelayLine.h"
+#include "dsp/expression/ZExpressionNode.h"
+#include "dsp/expression/ZExpressionVariables.h"
+#include "modules/common/ZLastValueParameter.h"
+#include "params/ZByteSwitchParameter.h"
+#include "params/ZFormattedParameters.h"
+#include "params/ZIntegerParameter.h"
+#include "params/ZListParameter.h"
+#include "params/ZSwitchParameter.h"
+#include "params/ZTextParameter.h"
+#include "params/ZUnitParameters.h"
+#include "plugin/ZAudioPlugin.h"
+
+struct ZModuleType;
+struct ZPluginDescription;
+
+// The expression's text: shows the text itself as its value, and asks for
+// the wide edit (presentation byte 2).
+class ZExpressionTextParameter : public ZTextParameter {
+ public:
+  ZExpressionTextParameter() { SetPresentationByte(2); }
+};
+
+// One channel's DC blocker: each stage's previous input and output.
+struct ZDCBlockerState {
+  static constexpr int32_t kMaxStages = 6;
+  double x1[kMaxStages] = {};
+  double y1[kMaxStages] = {};
+  int32_t stages = 0;
+  double quality = 0.0;
+};
+
+class ZTrimTool : public ZAudioPlugin {
+ public:
+  explicit ZTrimTool(const ZPluginCreationRecord& record);
+  ~ZTrimTool() override;
+
+  void DefineParameters() override;
+  void ResetForSetup() override;
+  void ResetProcessing() override;
+  void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
+  int32_t GetPluginLatency() const override;
+  int32_t GetPluginTailSize() const override;
+
+  static ZModuleType Type();
+  static std::unique_ptr<ZAudioPlugin> Create(const ZPluginDescription& description);
+
+  // The expression's variables, in the order of every channel's set.
+  enum Variable : int32_t { kX, kX1, kX2, kX3, kX4, kY1, kY2, kY3, kY4, kP1, kP2, kSR, kN, kVariableCount };
+  static const char* const kVariableNames[kVariableCount];
+
+  // The delay the parameters ask for in samples: rint(R x time) + samples.
+  int32_t RequestedDelay() const;
+  bool ExpressionCompiled() const { return expression_ != nullptr; }
+  const ZDelayLine& DelayLine(int32_t channel) const { return delays_[channel]; }
+  ZExpressionVariables& Variables(int32_t channel) { return *varSets_[static_cast<size_t>(channel)].set; }
+  double* VariableSlot(int32_t channel, Variable v) { return varSets_[static_cast<size_t>(channel)].slot[v]; }
+
+  // Panel "Basic".
+  ZByteSwitchParameter Basic;
+  ZRampedGainParameter Volume;
+  ZDecibelParameter Gain;
+  ZPlainValueParameter Panorama;
+  ZDecibelParameter PanoramaLaw;
+  ZPlainValueParameter PanoramaLeft;
+  ZPlainValueParameter PanoramaRight;
+  ZRampedGainParameter VolumeLeft;
+  ZRampedGainParameter VolumeRight;
+  ZSwitchParameter InvertLeft;
+  ZSwitchParameter InvertRight;
+  ZSwitchParameter SwapLeftRight;
+  ZSwitchParameter SilencePlaybackOn;
+  ZSwitchParameter SilencePlaybackOff;
+  ZSwitchParameter SilenceOnline;
+  ZSwitchParameter SilenceOffline;
+  // Panel "DC blocker".
+  ZByteSwitchParameter DCBlocker;
+  ZPercentParameter DCBlockerQuality;
+  ZListParameter DCBlockerAttenuation;
+  // Panel "Delay".
+  ZByteSwitchParameter DelayEnabled;
+  ZIntegerParameter DelaySamples;
+  ZTimeParameter DelayMilliseconds;
+  ZSwitchParameter DelayReportLatency;
+  // Panel "RMS".
+  ZByteSwitchParameter RMSEnabled;
+  ZTimeParameter RMSLength;
+  ZTimeParameter RMSHold;
+  // Panel "Envelope".
+  ZByteSwitchParameter EnvelopeEnabled;
+  ZTimeParameter Attack;
+  ZTimeParameter Release;
+  // Panel "Math".
+  ZByteSwitchParameter MathEnabled;
+  // Their mirrors hold the amounts applied last, which the ramps start from.
+  ZLastValueParameter<ZFormattedParameter> Add;
+  ZLastValueParameter<ZPercentParameter> Exp;
+  ZLastValueParameter<ZPercentParameter> Log;
+  ZListParameter Base;
+  // Panel "Expression".
+  ZByteSwitchParameter ExpressionEnabled;
+  ZExpressionTextParameter Expression;
+  ZPercentParameter Param1;
+  ZPercentParameter Param2;
+  // Panel "Coder".
+  ZByteSwitchParameter Coder;
+  ZListParameter CoderMode;
+
+ private:
+  struct VariableSet {
+    std::unique_ptr<ZExpressionVariables> set;
+    double* slot[kVariableCount] = {};
+  };
+
+  // Off the audio thread: the tree for the current text (none when it does
+  // not compile) swapped in under the processing lock, taken here unless
+  // the caller holds it.
+  void CompileExpression(bool lockHeld);
+  // Off the audio thread, under the processing lock: every line set to the
+  // requested delay when the delay stage performs it.
+  void GrowDelayLines();
+  void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
+  void DelayChanged(ZParameterEventPayload*);
+  void DelayValueChanged(ZParameterEventPayload*);
+
+  void DelaySwapped(float* const* channels, int32_t n);
+  void RunDCBlocker(float* const* channels, int32_t n);
+  void RunRMS(float* const* channels, int32_t n);
+  void RunEnvelope(float* const* channels, int32_t n);
+  void RunMath(float* const* channels, int32_t n);
+  void RunExpression(float* const* channels, int32_t n);
+  void RunCoder(float* const* channels, int32_t n);
+
+  // One line per channel (a value record: the array relocates it as bytes).
+  ZArray<ZDelayLine> delays_;
+  std::vector<ZDCBlockerState> dcBlockers_;
+  double rmsNew_ = 0.0;
+  double rmsOld_ = 0.0;
+  double rmsHold_ = 0.0;
+  std::vector<double> rmsStates_;
+  double attack_ = 0.0;
+  double release_ = 0.0;
+  std::vector<double> envelopeStates_;
+  // The names every channel's set has, which texts compile against.
+  ZExpressionVariables layout_;
+  std::unique_ptr<ZExpressionNode> expression_;
+  std::vector<VariableSet> varSets_;
+};

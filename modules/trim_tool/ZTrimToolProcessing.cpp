@@ -1,0 +1,245 @@
+// The block stages of the gain and trim module.
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZStereoKernels.h"
+#include "modules/trim_tool/ZTrimTool.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+#include "platform/vector/ZVectorLimit.h"
+#include "plugin/ZBlockScratch.h"
+
+namespace {
+
+constexpr double kTiny = 1e-10;
+
+// A math stage's amount over one block: from the last amount to the target
+// in n equal steps (the target is reached at the next block's first
+// sample), or constant. False when the amount is 0 throughout.
+bool TakeAmount(double target, double& last, int32_t n, double& start, double& step) {
+  if (std::fabs(target - last) >= kTiny) {
+    start = last;
+    step = (target - last) / n;
+    last = target;
+    return true;
+  }
+  start = target;
+  step = 0.0;
+  return std::fabs(target) >= kTiny;
+}
+
+}  // namespace
+
+void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  if (n <= 0) return;
+  const int32_t nc = ChannelCount;
+  const bool playing = Transport.IsPlaying();
+  if ((playing ? SilencePlaybackOn : SilencePlaybackOff).IsOn() || (Offline ? SilenceOffline : SilenceOnline).IsOn()) {
+    ClearChannels(outputs, n);
+    return;
+  }
+  ApplyChannelPositions(PanoramaLeft, PanoramaRight, inputs, outputs, n);
+  ApplyGainInPlace(Volume, outputs, n, 1.0);
+  ApplyGainInPlace(Gain, outputs, n, 1.0);
+  ApplyGainMono(VolumeLeft, outputs[0], outputs[0], n, 1.0, false);
+  if (nc >= 2) {
+    ApplyGainMono(VolumeRight, outputs[1], outputs[1], n, 1.0, false);
+    ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
+  }
+
+  // The lines hold what the set-up or the delay parameters' change grew
+  // them to; a longer delay waits for that growth, so no block allocates.
+  bool delaying = false;
+  const int32_t lines = std::min(nc, delays_.Count());
+  if (DelayEnabled.IsOn() && !DelayReportLatency.IsOn() && lines > 0) {
+    const int32_t d = std::min(RequestedDelay(), delays_[0].Capacity());
+    if (d > 0) {
+      for (int32_t c = 0; c < lines; ++c) delays_[c].SetLength(d);
+      delaying = true;
+    }
+  }
+
+  if (DCBlocker.IsOn()) RunDCBlocker(outputs, n);
+  if (InvertLeft.IsOn()) zkernel::NegateInPlace(outputs[0], n);
+  const bool swap = nc >= 2 && SwapLeftRight.IsOn();
+  if (nc >= 2 && InvertRight.IsOn()) zkernel::NegateInPlace(outputs[1], n);
+  if (delaying && swap && lines >= 2) {
+    DelaySwapped(outputs, n);
+    for (int32_t c = 2; c < lines; ++c) delays_[c].Process(outputs[c], n);
+  } else {
+    if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
+    if (delaying)
+      for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
+  }
+  if (RMSEnabled.IsOn()) RunRMS(outputs, n);
+  if (EnvelopeEnabled.IsOn()) RunEnvelope(outputs, n);
+  if (MathEnabled.IsOn()) RunMath(outputs, n);
+  if (ExpressionEnabled.IsOn() && expression_ != nullptr) RunExpression(outputs, n);
+  if (nc == 2 && Coder.IsOn()) RunCoder(outputs, n);
+}
+
+// The swap and the delay of the first two channels in one: left becomes
+// the left line's delay of the right input and the other way round. Cost:
+// the two lines' copies and one block copy, against a swap pass and two
+// in-place delays.
+void ZTrimTool::DelaySwapped(float* const* channels, int32_t n) {
+  ZBlockScratch<1> scratch(n);
+  delays_[0].ProcessToOutput(channels[1], scratch[0], n);
+  delays_[1].ProcessToOutput(channels[0], channels[1], n);
+  zvec::Copy(scratch[0], channels[0], n);
+}
+
+// y = K y1 + (x - x1) per stage, the stages in cascade over the whole
+// channel. Cost: S multiply-adds per sample (double), serial per stage.
+void ZTrimTool::RunDCBlocker(float* const* channels, int32_t n) {
+  const int32_t stages = std::clamp(DCBlockerAttenuation.Get() + 1, 1, ZDCBlockerState::kMaxStages);
+  const double quality = DCBlockerQuality.Processing();
+  const double k = 0.995 + 0.004 * quality;
+  const int32_t m = std::min(ChannelCount, static_cast<int32_t>(dcBlockers_.size()));
+  for (int32_t c = 0; c < m; ++c) {
+    ZDCBlockerState& s = dcBlockers_[static_cast<size_t>(c)];
+    s.quality = quality;
+    s.stages = stages;
+    float* x = channels[c];
+    for (int32_t stage = 0; stage < stages; ++stage) {
+      double x1 = s.x1[stage];
+      double y1 = s.y1[stage];
+      for (int32_t i = 0; i < n; ++i) {
+        const double in = x[i];
+        y1 = k * y1 + (in - x1);
+        x1 = in;
+        x[i] = static_cast<float>(y1);
+      }
+      s.x1[stage] = x1;
+      s.y1[stage] = y1;
+    }
+  }
+}
+
+// s = max(s h, w_new x^2 + w_old s); the sample becomes sqrt(s).
+void ZTrimTool::RunRMS(float* const* channels, int32_t n) {
+  const int32_t m = std::min(ChannelCount, static_cast<int32_t>(rmsStates_.size()));
+  for (int32_t c = 0; c < m; ++c) {
+    double s = rmsStates_[static_cast<size_t>(c)];
+    float* x = channels[c];
+    for (int32_t i = 0; i < n; ++i) {
+      const float p = x[i] * x[i];
+      s = std::max(s * rmsHold_, rmsNew_ * p + rmsOld_ * s);
+      x[i] = static_cast<float>(std::sqrt(s));
+    }
+    rmsStates_[static_cast<size_t>(c)] = s;
+  }
+}
+
+// e = x + (e - x) coefficient, release while e >= x, attack otherwise (a
+// state that is not a number takes the attack); the sample becomes sqrt(e).
+void ZTrimTool::RunEnvelope(float* const* channels, int32_t n) {
+  const int32_t m = std::min(ChannelCount, static_cast<int32_t>(envelopeStates_.size()));
+  for (int32_t c = 0; c < m; ++c) {
+    float* x = channels[c];
+    zvec::ThresholdBelow(1e-15f, x, n);
+    double e = envelopeStates_[static_cast<size_t>(c)];
+    for (int32_t i = 0; i < n; ++i) {
+      const double v = x[i];
+      e = v + (e - v) * (e >= v ? release_ : attack_);
+      x[i] = static_cast<float>(std::sqrt(e));
+    }
+    envelopeStates_[static_cast<size_t>(c)] = e;
+  }
+}
+
+void ZTrimTool::RunMath(float* const* channels, int32_t n) {
+  const int32_t nc = ChannelCount;
+  double start = 0.0, step = 0.0;
+  if (TakeAmount(Add.Processing(), Add.LastApplied(), n, start, step)) {
+    for (int32_t c = 0; c < nc; ++c) {
+      if (step == 0.0) {
+        zvec::AddConstant(static_cast<float>(start), channels[c], n);
+        continue;
+      }
+      float* x = channels[c];
+      for (int32_t i = 0; i < n; ++i) x[i] = static_cast<float>(x[i] + (start + i * step));
+    }
+  }
+  const int32_t base = std::clamp(Base.Get(), 0, 2);
+  if (TakeAmount(Exp.Processing(), Exp.LastApplied(), n, start, step)) {
+    const double b = base == 0 ? 2.0 : (base == 1 ? M_E : 10.0);
+    for (int32_t c = 0; c < nc; ++c) {
+      float* x = channels[c];
+      for (int32_t i = 0; i < n; ++i) {
+        const double v = x[i];
+        x[i] = static_cast<float>(v + (std::pow(b, v) - v) * (start + i * step));
+      }
+    }
+  }
+  if (TakeAmount(Log.Processing(), Log.LastApplied(), n, start, step)) {
+    const double k = base == 0 ? 1.0 / M_LN2 : (base == 1 ? 1.0 : 1.0 / M_LN10);
+    for (int32_t c = 0; c < nc; ++c) {
+      float* x = channels[c];
+      for (int32_t i = 0; i < n; ++i) {
+        const double v = x[i];
+        x[i] = static_cast<float>(v + (std::log(std::max(v, 1e-20)) * k - v) * (start + i * step));
+      }
+    }
+  }
+}
+
+// One tree walk per sample; the output is limited to -1..1 (not a number
+// gives +1), the histories keep the input and the unlimited result.
+void ZTrimTool::RunExpression(float* const* channels, int32_t n) {
+  const ZExpressionNode& tree = *expression_;
+  const double p1 = Param1.Processing();
+  const double p2 = Param2.Processing();
+  const int32_t m = std::min(ChannelCount, static_cast<int32_t>(varSets_.size()));
+  for (int32_t c = 0; c < m; ++c) {
+    VariableSet& v = varSets_[static_cast<size_t>(c)];
+    double* const* s = v.slot;
+    *s[kP1] = p1;
+    *s[kP2] = p2;
+    float* x = channels[c];
+    for (int32_t i = 0; i < n; ++i) {
+      *s[kX] = x[i];
+      const double r = tree.Evaluate(*v.set);
+      x[i] = std::isnan(r) ? 1.0f : static_cast<float>(std::clamp(r, -1.0, 1.0));
+      *s[kX4] = *s[kX3];
+      *s[kX3] = *s[kX2];
+      *s[kX2] = *s[kX1];
+      *s[kX1] = *s[kX];
+      *s[kY4] = *s[kY3];
+      *s[kY3] = *s[kY2];
+      *s[kY2] = *s[kY1];
+      *s[kY1] = r;
+      *s[kN] += 1.0;
+    }
+  }
+}
+
+void ZTrimTool::RunCoder(float* const* channels, int32_t n) {
+  float* l = channels[0];
+  float* r = channels[1];
+  switch (CoderMode.Get()) {
+    case 0:
+      zkernel::SumDifferenceHalf(l, r, l, r, n);
+      break;
+    case 1:
+      zkernel::SumDifference(l, r, l, r, n);
+      break;
+    case 2:
+      zkernel::SumDifferenceHalf(l, r, l, r, n);
+      zvec::Copy(l, r, n);
+      break;
+    case 3:
+      zkernel::SumDifferenceHalf(l, r, l, r, n);
+      zvec::Copy(r, l, n);
+      break;
+    case 4:
+      zvec::Copy(l, r, n);
+      break;
+    case 5:
+      zvec::Copy(r, l, n);
+      break;
+    default:
+      break;
+  }
+}
