@@ -8,11 +8,10 @@
 #include "core/ZFormatter.h"
 #include "core/ZKeywordTable.h"
 #include "core/ZValueText.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "gui/ZTimeGraph.h"
 #include "modules/limiter/ZDynamicsGainSource.h"
 #include "params/ZBoundValue.h"
-#include "platform/vector/ZVectorArith.h"
-#include "platform/vector/ZVectorLimit.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/ZPluginEvents.h"
 #include "plugin/modular/ZModuleType.h"
@@ -305,10 +304,13 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
     }
     const float g = static_cast<float>(std::min(std::pow(10.0, Ceiling.Processing() / 20.0), 1.0));
     OutputCeiling = g;
+    // Clamped to full scale, then scaled: one pass, as clamp(g x, -g, g).
+    const bool scaled = std::fabs(g - 1.0f) >= 1e-10f;
     for (int32_t c = 0; c < k; ++c) {
-      zvec::ThresholdAbove(1.0f, outputs[c], n);
-      zvec::ThresholdBelow(-1.0f, outputs[c], n);
-      if (std::fabs(g - 1.0f) >= 1e-10f) zvec::MultiplyConstant(g, outputs[c], n);
+      if (scaled)
+        zkernel::OffsetScaleClamp(outputs[c], outputs[c], n, 0.0f, g, -g, g);
+      else
+        zkernel::ClampRange(outputs[c], outputs[c], n, -1.0f, 1.0f);
     }
   } else if (saturate) {
     // x -> (1 - a) x + a t f(x / t): the curve scaled to the threshold.

@@ -6,12 +6,12 @@
 
 #include "core/ZLock.h"
 #include "dsp/ZHarmonicShaper.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/ZTransferEnvelopeBuilder.h"
 #include "params/ZBoundValue.h"
 #include "params/ZParameterModulation.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
-#include "platform/vector/ZVectorLimit.h"
 #include "platform/vector/ZVectorStats.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/ZPluginDescription.h"
@@ -369,10 +369,7 @@ void ZDriveStage::ProcessCore(ZDriveStageVoiceState& state, const float* const* 
       state.waveshaper.ProcessChannels(&state.shaperStates[static_cast<size_t>(first)], out, out, n, k, ramped,
                                        wet.start, wet.step, gain.start, gain.step, even.start, even.step);
       if (clip)
-        for (int32_t c = 0; c < k; ++c) {
-          zvec::ThresholdAbove(1.0f, out[c], n);
-          zvec::ThresholdBelow(-1.0f, out[c], n);
-        }
+        for (int32_t c = 0; c < k; ++c) zkernel::ClampRange(out[c], out[c], n, -1.0f, 1.0f);
     }
     if (harmonics)
       for (int32_t c = 0; c < k; ++c) generator.Process(out[c], n);
