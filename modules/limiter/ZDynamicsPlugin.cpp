@@ -215,6 +215,14 @@ void ZDynamicsPlugin::ResetForSetup() {
   Engine.keepGain = true;
   Engine.updateLock = nullptr;
   OwnState.SetChannelCount(Engine, ChannelCount);
+  // The look-ahead lines grown to the longest look-ahead the parameters
+  // allow, so that a reset on the audio thread only shortens them (one
+  // switched off to 0 is released by the engine, and its next growth
+  // allocates).
+  const int32_t longest = static_cast<int32_t>(
+      std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
+  for (ZDynamicsEngineState* state : OwnState.pointers)
+    if (longest > 0) state->lookAhead.SetLength(longest);
   if (meterDisplay_ && Meters != nullptr) {
     Meters->SetWidth(ChannelCount, ProcessingRate());
     Meters->Update();
