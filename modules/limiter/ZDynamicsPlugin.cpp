@@ -347,7 +347,9 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
   }
   for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.gainBuffer.Data();
   if (meterDisplay_ && Meters != nullptr && GainSource != nullptr && TryLockMeters()) {
-    if (MetersShown) GainSource->Feed(buffers, n, std::min(k, Meters->ChannelCount()));
+    const bool needed = HistorySource != nullptr ? Meters->NeedsFeed(*HistorySource)
+                                                 : GraphItem != nullptr && Meters->NeedsProcessing(*GraphItem);
+    if (MetersShown && needed) GainSource->Feed(buffers, n, std::min(k, Meters->ChannelCount()));
     UnlockMeters();
   }
   if (ReportsGainReduction) FeedGainReductionMeter(this, buffers, n, k);

@@ -47,6 +47,8 @@
 
 class ZDynamicsGainSource;
 class ZTimeGraph;
+class ZTimeGraphCurve;
+class ZTimeGraphSource;
 struct ZModuleType;
 struct ZPluginDescription;
 
@@ -135,8 +137,12 @@ class ZDynamicsPlugin : public ZAudioPlugin {
 
   // The meter display: a time graph (the editor's widget; not owned, null
   // until one is attached) and the gain-reduction meter it shows.
+  // The history readout and the graph item (either may be null) say
+  // whether the graph needs data now.
   ZTimeGraph* Meters = nullptr;
   ZDynamicsGainSource* GainSource = nullptr;
+  ZTimeGraphSource* HistorySource = nullptr;
+  ZTimeGraphCurve* GraphItem = nullptr;
   bool MetersShown = false;
 
  private:

@@ -109,6 +109,34 @@ TEST(Saturation, VariantsFollowWhereTheModuleSits) {
   EXPECT_DOUBLE_EQ(m.GetOutputCeiling(), 1.0);
 }
 
+// The product's settings of its saturator: the compander keys a graph
+// document may hold are no parameters of a product-graph module, so
+// loading leaves them unread and the module runs without a compander.
+TEST(Saturation, ProductGraphModulesLeaveCompanderKeysUnread) {
+  ZDataNode node;
+  {
+    Fixture saved([](ZDriveStage& m) { m.ProductGraph = true; });
+    Jump(saved.module->GainIn, 6.0);
+    Jump(saved.module->HarmonicsGain, -3.0);
+    saved.Switch(saved.module->Clip, false);
+    saved.module->Store(ZStoreContext{ZStoreContext::kSaving | ZStoreContext::kHashPrefix, &node});
+  }
+  node.SetAttribute(ZHashedName("#EnableCompander"), ZVariant(int32_t{1}));
+  node.SetAttribute(ZHashedName("#CompanderRatio"), ZVariant(4.0));
+  node.SetAttribute(ZHashedName("#CompanderThreshold"), ZVariant(0.5));
+  Fixture f([](ZDriveStage& m) { m.ProductGraph = true; });
+  f.module->Store(ZStoreContext{ZStoreContext::kHashPrefix, &node});
+  f.Reset();
+  EXPECT_DOUBLE_EQ(f.module->GainIn.Part().Value(), 6.0);
+  EXPECT_DOUBLE_EQ(f.module->HarmonicsGain.Part().Value(), -3.0);
+  EXPECT_FALSE(f.module->Clip.IsOn());
+  EXPECT_FALSE(f.module->CompanderDefined());
+  EXPECT_FALSE(f.module->CompanderActive());
+  f.Run(testsupport::Sine(kBlock * 4, 1000.0, kRate, 0.5));
+  EXPECT_GT(f.Peak(), 0.5);
+  EXPECT_LT(f.Peak(), 2.0);
+}
+
 TEST(Saturation, RatioTexts) {
   EXPECT_EQ(ZRatioValue::TextOf(20.0), ZString("Infinity"));
   EXPECT_EQ(ZRatioValue::TextOf(4.0), ZString("4.00 : 1"));

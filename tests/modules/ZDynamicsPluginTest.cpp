@@ -227,6 +227,63 @@ TEST(Limiter, BandWidthTexts) {
   EXPECT_NEAR(ZDynamicsPlugin::ParseBandWidth(ZString("50"), true), 0.5, 1e-12);
 }
 
+// A time graph as an editor would attach one: it asks for data while
+// `wanted` and keeps one key of its own.
+class GraphDouble : public ZTimeGraph {
+ public:
+  bool NeedsFeed(const ZTimeGraphSource&) const override { return wanted; }
+  bool NeedsProcessing(const ZTimeGraphCurve&) const override { return wanted; }
+  bool IsEnabled() const override { return true; }
+  void Store(const ZStoreContext& context) override {
+    if (context.IsSaving() && keyed) context.node->SetAttribute(ZHashedName("Zoom"), ZVariant(int32_t{2}));
+  }
+  bool wanted = true;
+  bool keyed = false;
+};
+
+TEST(LimiterMeter, TheDisplayIsFedWhileTheGraphAsks) {
+  for (const bool wanted : {true, false}) {
+    Fixture f;
+    f.module.reset();
+    f.module = moduletest::MakeWith<ZDynamicsPlugin>(kRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
+    ASSERT_TRUE(f.module->MeterDisplay());
+    GraphDouble graph;
+    graph.wanted = wanted;
+    auto* source = new ZDynamicsGainSource();
+    auto* history = new ZTimeGraphSource(ZString("Gain reduction"));
+    history->SetMeter(source);
+    graph.AddMeter(source);
+    graph.AddReadout(history);
+    f.module->Meters = &graph;
+    f.module->GainSource = source;
+    f.module->HistorySource = history;
+    f.module->MetersShown = true;
+    Jump(f.module->Threshold1, 0.3);
+    f.Reset();
+    EXPECT_EQ(source->ChannelCount(), 2);
+    f.Run(testsupport::Sine(kBlock * 4, 300.0, kRate, 1.0));
+    if (wanted)
+      EXPECT_LT(source->ChannelHold(0), 0.5);
+    else
+      EXPECT_DOUBLE_EQ(source->ChannelHold(0), 1.0);
+
+    ZDataNode node;
+    constexpr uint8_t kSave = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+    f.module->Store(ZStoreContext{kSave, &node});
+    EXPECT_FALSE(node.HasSubItem(ZString("ZDynamicsMeters2")));
+    graph.keyed = true;
+    f.module->Store(ZStoreContext{kSave, &node});
+    EXPECT_TRUE(node.HasSubItem(ZString("ZDynamicsMeters2")));
+    f.module->Meters = nullptr;
+  }
+  // A voice instance shows no meters.
+  auto voice = moduletest::MakeWith<ZDynamicsPlugin>(kRate, 2, [](ZDynamicsPlugin& m) {
+    m.ModuleMeterOption = true;
+    m.VoiceInstance = true;
+  });
+  EXPECT_FALSE(voice->MeterDisplay());
+}
+
 TEST(LimiterMeter, GainsBecomeReductionsOnADecadeAxis) {
   ZDynamicsGainSource source;
   source.Setup(2, kRate);
