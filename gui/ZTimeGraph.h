@@ -21,6 +21,13 @@
 //                    (else 0), marker size, floor = the meter's floor
 //   AddMeter, AddReadout, AddCurve  take ownership; each item learns its
 //                    graph, a readout the graph's channel count
+//   SetWidth         the channels (at most MaximumChannels) and sample rate
+//                    the owner processes
+//   Update           every meter set up for them (may allocate)
+//   UpdateDisplay    the display refreshed from the meters (the widget's;
+//                    nothing here)
+//   Store            the graph's own keys on a node (the widget's; none
+//                    here)
 //
 // The graph deletes everything added to it when it is destroyed: curves
 // and readouts first, then the meters they show.
@@ -39,6 +46,7 @@
 #include "params/ZSharedValue.h"
 #include "params/ZTimeGraphCurve.h"
 #include "params/ZTimeGraphItem.h"
+#include "settings/ZStoreContext.h"
 
 class ZTimeGraph {
  public:
@@ -64,6 +72,18 @@ class ZTimeGraph {
   int32_t FloorDb() const { return floorDb_; }
   int32_t ChannelCount() const { return channelCount_; }
   void SetChannelCount(int32_t channels) { channelCount_ = channels; }
+
+  virtual void SetWidth(int32_t channels, double sampleRate) {
+    channelCount_ = channels < kMaximumChannels ? channels : kMaximumChannels;
+    sampleRate_ = sampleRate;
+  }
+  double SampleRate() const { return sampleRate_; }
+  virtual void Update() {
+    for (int32_t i = 0; i < meters_.Count(); ++i) meters_[i]->Setup(channelCount_, sampleRate_);
+    for (int32_t i = 0; i < readouts_.Count(); ++i) readouts_[i]->SetChannelCount(channelCount_);
+  }
+  virtual void UpdateDisplay() {}
+  virtual void Store(const ZStoreContext& context) { (void)context; }
 
   virtual bool NeedsFeed(const ZTimeGraphSource& readout) const = 0;
   virtual bool NeedsProcessing(const ZTimeGraphCurve& curve) const = 0;
@@ -113,6 +133,7 @@ class ZTimeGraph {
   int32_t cursor_ = 0;
   int32_t floorDb_ = kDefaultFloorDb;
   int32_t channelCount_ = 2;
+  double sampleRate_ = 44100.0;
   ZPointerArray<ZLevelMeter> meters_;
   ZPointerArray<ZTimeGraphSource> readouts_;
   ZPointerArray<ZTimeGraphCurve> curves_;

@@ -436,6 +436,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }
+  // While asleep: the block length (at the processing rate) that the
+  // audio skipped, so that running state can advance over silence; nothing
+  // here. Audio thread, under the processing and settings locks.
+  virtual void ProcessSilence(int32_t samples) { (void)samples; }
   virtual void ProcessUpdate();
   virtual void ProcessUpdateIfEditor();
   void UpdateDisplays();

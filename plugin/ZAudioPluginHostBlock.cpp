@@ -153,6 +153,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
           if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
           const int32_t n = OversamplingFactor * samples;
           PrepareBlock(n);
+          ProcessSilence(n);
           if (Loop.MacroFollow)
             for (auto& macro : MultiParameterList) macro->FollowSource(n);
           if (Loop.MacroMotion)

@@ -15,13 +15,15 @@
 
 namespace moduletest {
 
-// Creates the module through its registry creator, initialises it and sets
-// it up for the rate and channel count.
-template <typename M>
-std::unique_ptr<M> Make(double rate, int32_t channels) {
+// Creates the module through its registry creator, lets `prepare` set
+// what a container would (options, parent) before the module initialises,
+// and sets it up for the rate and channel count.
+template <typename M, typename Prepare>
+std::unique_ptr<M> MakeWith(double rate, int32_t channels, Prepare&& prepare) {
   ZPluginDescription description;
   std::unique_ptr<ZAudioPlugin> made = M::Create(description);
   std::unique_ptr<M> module(static_cast<M*>(made.release()));
+  prepare(*module);
   module->ProcessingOptionsEnabled = false;
   module->MaySleep = false;
   module->Initialize();
@@ -29,6 +31,18 @@ std::unique_ptr<M> Make(double rate, int32_t channels) {
   module->HostChannelCount = channels;
   module->Setup();
   return module;
+}
+template <typename M>
+std::unique_ptr<M> Make(double rate, int32_t channels) {
+  return MakeWith<M>(rate, channels, [](M&) {});
+}
+
+// The module's own parameter of an id and kind (ids compare ignoring
+// case), or null.
+inline ZParameterBase* FindParameter(ZAudioPlugin& module, const char* id, int32_t kind = -1) {
+  for (ZParameterBase* p : module.OwnParameters())
+    if (p->Id() == id && (kind < 0 || p->GetKind() == kind)) return p;
+  return nullptr;
 }
 
 // The value now, without a ramp: value, processing value and mirror.

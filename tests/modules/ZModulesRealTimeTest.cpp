@@ -5,6 +5,8 @@
 
 #include "modules/auto_level/ZAutoLevel.h"
 #include "modules/level_panner/ZLevelPanner.h"
+#include "modules/limiter/ZDynamicsPlugin.h"
+#include "modules/saturation/ZDriveStage.h"
 #include "modules/side_proportion/ZSideProportion.h"
 #include "modules/stereo_spreader/ZStereoScopePlugin.h"
 #include "modules/transient/ZAttackShaper.h"
@@ -74,6 +76,30 @@ TEST(ModulesRealTime, TrimAndRatioBlocksAllocateNothing) {
   auto ratio = moduletest::Make<ZSideProportion>(48000.0, 2);
   ratio->Mode.SetNormalized(1.0);
   EXPECT_EQ(AllocationsOfMovingBlocks(*ratio, 2, ratio->Ratio, 0.1, 0.9), 0);
+}
+
+// The resets rebuild the limiter's curve and the compander's settings in
+// place: a moving threshold or knee allocates nothing once set up.
+TEST(ModulesRealTime, DynamicsModulesAllocateNothing) {
+  auto limiter = moduletest::Make<ZDynamicsPlugin>(48000.0, 2);
+  Move(limiter->Attack, 0.005);
+  Move(limiter->Saturation, 0.4);
+  limiter->Setup();
+  EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->Threshold1, 0.3, 0.8), 0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->KneeSize, 0.1, 0.9), 0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->Attack, 0.002, 0.1), 0);
+
+  ZAudioPlugin container(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()});
+  container.SetIdentity(ZString("ZDriveStageMB"), ZString("Distortion"));
+  auto band = moduletest::MakeWith<ZDriveStage>(48000.0, 2, [&](ZDriveStage& m) { m.ParentPlugin = &container; });
+  band->EnableCompander.SetNormalized(1.0);
+  band->Harmonics.SetNormalized(1.0);
+  Move(band->H3, 0.3);
+  band->Setup();
+  ASSERT_TRUE(band->CompanderActive());
+  EXPECT_EQ(AllocationsOfMovingBlocks(*band, 1, band->Threshold, 0.2, 0.7), 0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*band, 1, band->CompanderDryWet, 0.3, 1.0), 0);
+  band->ParentPlugin = nullptr;
 }
 
 }  // namespace

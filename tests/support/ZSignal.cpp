@@ -93,6 +93,16 @@ double ToneAmplitude(const float* x, int64_t count, double frequencyHz, double r
   return 2.0 * std::hypot(re, im) / static_cast<double>(count);
 }
 
+double HarmonicDistortion(const float* x, int64_t count, double fundamentalHz, double rateHz, int32_t last) {
+  const double fundamental = ToneAmplitude(x, count, fundamentalHz, rateHz);
+  double sum = 0.0;
+  for (int32_t h = 2; h <= last; ++h) {
+    const double a = ToneAmplitude(x, count, h * fundamentalHz, rateHz);
+    sum += a * a;
+  }
+  return fundamental > 0.0 ? std::sqrt(sum) / fundamental : 0.0;
+}
+
 double ToneLevelDb(const float* x, int64_t count, double frequencyHz, double rateHz) {
   return AmplitudeToDb(ToneAmplitude(x, count, frequencyHz, rateHz));
 }

@@ -28,6 +28,9 @@ double MaxAbsDifference(const float* a, const float* b, int64_t count);
 // the whole signal; exact for whole periods, close for long signals).
 double ToneAmplitude(const float* x, int64_t count, double frequencyHz, double rateHz);
 double ToneLevelDb(const float* x, int64_t count, double frequencyHz, double rateHz);
+// Total harmonic distortion of a tone: the root sum of squares of the
+// amplitudes of harmonics 2..last over the fundamental's.
+double HarmonicDistortion(const float* x, int64_t count, double fundamentalHz, double rateHz, int32_t last = 9);
 
 // Magnitude response of an impulse response at one frequency, in dB.
 double ResponseDb(const float* impulseResponse, int64_t count, double frequencyHz, double rateHz);

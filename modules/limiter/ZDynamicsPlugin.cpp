@@ -1,0 +1,438 @@
+#include "modules/limiter/ZDynamicsPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "core/ZKeywordTable.h"
+#include "core/ZValueText.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "gui/ZTimeGraph.h"
+#include "modules/limiter/ZDynamicsGainSource.h"
+#include "params/ZBoundValue.h"
+#include "plugin/ZPluginDescription.h"
+#include "plugin/ZPluginEvents.h"
+#include "plugin/modular/ZModuleType.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreValues.h"
+#include "system/ZFrameworkGlobals.h"
+
+namespace {
+
+constexpr int32_t kMaxChannels = ZDynamicsEngine::kMaxChannels;
+const ZHashedName kTrueHoldKey("TrueHold");
+const ZHashedName kAttackModeKey("AttackMode");
+const ZHashedName kReleaseModeKey("ReleaseMode");
+
+void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def, double neutral) {
+  ZRealValue<double>& v = p.Part();
+  v.SetRange(min, max);
+  v.SetDefault(def);
+  v.StoreRaw(def);
+  v.SetReferencePosition(neutral);
+}
+
+ZString Named(const char* name) { return ZFrameworkGlobals::Instance().GetNamedText(ZString(name)); }
+
+// A mode stored by name: a known name gives its index, another name
+// `unknown`, a missing key `missing`.
+void StoreMode(const ZStoreContext& context, const ZHashedName& key, int32_t& mode, int32_t missing,
+               int32_t unknown) {
+  const ZKeywordTable& names = ZDynamicsSettings::CurveModeNames();
+  ZDataNode& node = *context.node;
+  if (context.IsSaving()) {
+    node.SetAttribute(key, ZVariant(ZString(names.Word(std::clamp(mode, 0, names.Count() - 1)))));
+    return;
+  }
+  mode = node.HasAttribute(key) ? names.FindOr(node.GetAttributeText(key, ZString()), unknown) : missing;
+}
+
+bool IsEmptyNode(const ZDataNode& node) { return node.Attributes().Count() == 0 && node.SubItems().Count() == 0; }
+
+// A sub-item stored by `store`, removed again when it ends up empty.
+template <typename F>
+void StoreSubItem(const ZStoreContext& context, const char* name, F&& store) {
+  ZDataNode* sub = context.node->ProvideSubItem(ZString(name));
+  store(context.Nested(sub));
+  if (IsEmptyNode(*sub)) sub->RemoveAndDelete();
+}
+
+}  // namespace
+
+void ZDynamicsVoiceState::SetChannelCount(ZDynamicsEngine& engine, int32_t channels) {
+  channels = std::clamp(channels, 0, kMaxChannels);
+  while (static_cast<int32_t>(states.size()) < channels) states.push_back(std::make_unique<ZDynamicsEngineState>());
+  states.resize(static_cast<size_t>(channels));
+  pointers.resize(static_cast<size_t>(channels));
+  for (int32_t c = 0; c < channels; ++c) {
+    pointers[static_cast<size_t>(c)] = states[static_cast<size_t>(c)].get();
+    engine.Reset(*pointers[static_cast<size_t>(c)]);
+    engine.ConfigureState(*pointers[static_cast<size_t>(c)]);
+  }
+  shaperStates.assign(static_cast<size_t>(channels), WaveshaperChannelState{});
+}
+
+ZDynamicsPlugin::ZDynamicsPlugin(const ZPluginCreationRecord& record)
+    : ZAudioPlugin(record),
+      Threshold(ConstructDecibelValue(ZValueReference(0.0), -12.0, 12.0)),
+      OutputGain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)),
+      Gain(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0)),
+      Ceiling(ConstructDecibelValue(ZValueReference(0.0), -24.0, 0.0)) {
+  OwnState.waveshaper.SetType(0, 0.0, true);
+  SetIdentity(ZString("ZCeilingStage"), ZString("Dynamics"), ZString("ZDynamicsCeiling"),
+              ZString("ZDynamicsCeiling"));
+  ClassId = ZString("ZCeilingStageX");
+  CeilingEnabled = true;
+  OutputCeiling = 1.0;
+  ReportsGainReduction = true;
+  ReportsLevelDetector = true;
+  // The curve's three points, rewritten by every reset.
+  for (ZEnvelope* e : {&settings_.transferA, &settings_.transferB})
+    for (int32_t i = 0; i < 3; ++i) e->AddPoint(ZEnvelopePoint(0.0, 0.0, 0.0));
+}
+
+ZDynamicsPlugin::~ZDynamicsPlugin() = default;
+
+void ZDynamicsPlugin::DefineParameters() {
+  relative_ = IsInsideProduct(ZString("ZCeilingStageMB")) || IsInsideProduct(ZString("ZLoudnessPusher"));
+  meterDisplay_ = ModuleMeterOption && !VoiceInstance;
+  TrueHold = true;
+  AttackMode = ZDynamicsSettings::kFast;
+  ReleaseMode = ZDynamicsSettings::kFast;
+  Engine.InitSideChain(this);
+
+  if (relative_) {
+    DefineRange(Threshold, -12.0, 12.0, 0.0, 0.5);
+    Threshold.InitContinuous(
+        this, ZString("Threshold"), ZString("threshold"),
+        ZString("<name>Threshold</name> determines the relative threshold of the band. Increase the value to limit "
+                "the band less and vice versa. Please note that the processor performs additional processing and "
+                "the real threshold value may be different."));
+    DefineRange(OutputGain, -24.0, 24.0, 0.0, 0.5);
+    OutputGain.InitContinuous(
+        this, ZString("Output gain"), ZString("outputgain"),
+        ZString("<name>Output gain</name> defines the gain applied to the output signal. If you set the ratio to "
+                "1:1 and custom shape is disabled, then the plug-in works simply as a fast gain processor."));
+    OutputGain.SetShortName(ZTinyString("Output"));
+  } else {
+    DefineRange(Gain, -24.0, 24.0, 0.0, 0.5);
+    Gain.InitContinuous(
+        this, ZString("Input gain"), ZString("gain"),
+        ZString("<name>Input gain</name> defines gain applied to the incoming signal. If you set the ratio to 1:1 "
+                "and custom shape is disabled, then the plug-in works simply as a fast gain processor."));
+    Gain.SetShortName(ZTinyString("Input"));
+    DefineRange(Ceiling, -24.0, 0.0, 0.0, 1.0);
+    Ceiling.InitContinuous(this, ZString("Ceiling"), ZString("ceiling"),
+                           ZString("<name>Ceiling</name> defines gain applied to the output signal after the "
+                                   "saturation. Therefore this defines the maximum level that the output can reach."));
+    DefineRange(Threshold1, 0.01, 1.0, 1.0, 1.0);
+    Threshold1.InitContinuous(
+        this, ZString("Threshold"), ZString("threshold1"),
+        ZString("<name>Threshold</name> determines the minimal signal level above which the effect is applied."));
+  }
+  DefineRange(KneeSize, 0.0, 1.0, 1.0, 0.0);
+  KneeSize.InitContinuous(this, ZString("Knee size"), ZString("kneesize1"),
+                          ZString("<name>Knee size</name> defines size of the knee."));
+  Advanced.Init(this, ZString("Advanced"), ZString("Advanced"),
+                ZString("<name>Advanced panel</name> contains more advanced parameters defining how the plug-in "
+                        "determines the level of the source signal, dynamic shape transformation etc."),
+                false);
+  DefineRange(Attack, 0.0, 0.1, 0.0, 0.0);
+  Attack.InitContinuous(this, ZString("Attack"), ZString("attack"), Named("D_Attack"));
+  DefineRange(Release, 0.001, 0.5, 0.001, 0.0);
+  Release.InitContinuous(this, ZString("Release"), ZString("release"), Named("D_Release"));
+  DefineRange(PeakHold, 0.0, 0.05, 0.0, 0.0);
+  PeakHold.InitContinuous(this, ZString("Peak hold"), ZString("peakhold"), Named("D_PeakHold"));
+  DefineRange(LookAheadRatio, 0.0, 4.0, 1.0, 0.0);
+  LookAheadRatio.InitContinuous(this, ZString("Look-ahead"), ZString("LookAheadRatio"), Named("D_LookAhead"));
+  LookAheadRatio.ChangeHostFlag(ZParameterBase::kHostStepped, true);
+  static const char* const kShapeModes[] = {"Linear", "Squared", "Logarithmic"};
+  ShapeMode.InitList(this, ZString("Mode"), ZString("shapemode"), Named("D_ShapeMode"), 0);
+  ShapeMode.Value().SetItems(kShapeModes, 3);
+  static const char* const kCharacters[] = {"Crisp", "Clean"};
+  Character.InitList(this, ZString("Character"), ZString("character"),
+                     ZString("<name>Character</name> defines the sound character. <value>Crisp</value> provides "
+                             "sharper results with some amount of saturation. <value>Clean</value> usually "
+                             "provides more transparent results."),
+                     0);
+  Character.Value().SetItems(kCharacters, 2);
+  if (relative_) {
+    DefineRange(Saturation, 0.0, 1.0, 0.0, 0.0);
+    Saturation.InitContinuous(
+        this, ZString("Saturation"), ZString("saturation"),
+        ZString("<name>Saturation</name> controls the amount of saturation performed after the limiting.Saturation "
+                "can smooth out the result adding some higher harmonics and can generally increase the overall "
+                "loudness even more, however it distorts the signal too."));
+  } else {
+    SaturationPanel.Init(
+        this, ZString("Saturation"), ZString("Saturation"),
+        ZString("<name>Saturation panel</name> contains parameters of the saturation processor performed after the "
+                "limiting.Saturation can smoothen the result adding some higher harmonics and generally increase "
+                "the overall loudness even more, however it distorts the signal too."),
+        false);
+    DefineRange(Saturation, 0.0, 1.0, 0.0, 0.0);
+    Saturation.InitContinuous(
+        this, ZString("Dry/Wet"), ZString("saturation"),
+        ZString("<name>Dry/wet</name> defines the ratio between dry and saturated signal."));
+    DefineRange(SaturationThreshold, 1e-40, 1.0, 1e-40, 0.0);
+    SaturationThreshold.InitContinuous(this, ZString("Threshold"), ZString("saturationthreshold"),
+                                       ZString("<name>Threshold</name> determines the minimal signal level above "
+                                               "which the saturation starts to apply."));
+    static const char* const kModes[] = {"Soft 1", "Soft 2", "Soft 3", "Soft 4", "Clip 1",
+                                         "Clip 2", "Clip 3", "Folder 1", "Folder 2"};
+    SaturationMode.InitList(this, ZString("Mode"), ZString("saturationmode"),
+                            ZString("<name>Mode</name> defines the saturation shape. Generally the later modes are "
+                                    "more \"crunchy\"."),
+                            0);
+    SaturationMode.Value().SetItems(kModes, 9);
+  }
+  lastSaturation_ = Saturation.Processing();
+  for (ZTimeParameter* p : {&Attack, &PeakHold}) p->OnProcessingValue.AddListener(this, &ZDynamicsPlugin::LatencyParameterChanged);
+  LookAheadRatio.OnProcessingValue.AddListener(this, &ZDynamicsPlugin::LatencyParameterChanged);
+  ZAudioPlugin::DefineParameters();
+}
+
+// The look-ahead is the latency: the host hears of it a quarter of a second
+// of audio later.
+void ZDynamicsPlugin::LatencyParameterChanged(ZParameterEventPayload*) {
+  ZPluginEventPayload payload{nullptr, this, nullptr, this};
+  OnLatencyChanged.ExecuteImmediately(&payload);
+}
+
+int32_t ZDynamicsPlugin::LookAheadSamples() const {
+  const double samples =
+      std::nearbyint(std::max(Attack.Processing(), PeakHold.Processing()) * LookAheadRatio.Processing() *
+                     ProcessingRate());
+  return samples > 0.0 ? static_cast<int32_t>(std::min(samples, 2147483647.0)) : 0;
+}
+
+void ZDynamicsPlugin::ResetForSetup() {
+  ZAudioPlugin::ResetForSetup();
+  Engine.SetSideChainSampleRate(ProcessingRate());
+  Engine.keepLevel = true;
+  Engine.keepGain = true;
+  Engine.updateLock = nullptr;
+  OwnState.SetChannelCount(Engine, ChannelCount);
+  // The look-ahead lines grown to the longest look-ahead the parameters
+  // allow, so that a reset on the audio thread only shortens them (one
+  // switched off to 0 is released by the engine, and its next growth
+  // allocates).
+  const int32_t longest = static_cast<int32_t>(
+      std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
+  for (ZDynamicsEngineState* state : OwnState.pointers)
+    if (longest > 0) state->lookAhead.SetLength(longest);
+  if (meterDisplay_ && Meters != nullptr) {
+    Meters->SetWidth(ChannelCount, ProcessingRate());
+    Meters->Update();
+  }
+}
+
+void ZDynamicsPlugin::ResetProcessing() {
+  ZDynamicsSettings& s = settings_;
+  s.SetDefaults();
+  s.sampleRate = ProcessingRate();
+  s.Attack = Attack.Processing();
+  s.Release = Release.Processing();
+  s.PeakHold = PeakHold.Processing();
+  s.TrueHold = TrueHold;
+  s.AttackMode = AttackMode;
+  s.ReleaseMode = ReleaseMode;
+  s.ReleaseTimeMode = ZDynamicsSettings::kManual;
+  s.mix = 1.0;
+  s.inputGain = relative_ ? 1.0 : std::pow(10.0, Gain.Processing() / 20.0);
+  s.outputGain = relative_ ? std::pow(10.0, OutputGain.Processing() / 20.0) : 1.0;
+  s.extraGain = 1.0;
+  s.compensation = relative_ ? 0.0 : 1.0;
+  s.invert = false;
+  s.curveDomain = ShapeMode.Get();
+  s.secondCurve = true;
+  Engine.staticGain = false;
+
+  double b = 1.0;
+  if (relative_) {
+    b = std::pow(10.0, (Threshold.Processing() + ThresholdOffset) / 20.0);
+    if (ThresholdScale != nullptr) b *= *ThresholdScale;
+  } else {
+    const double v = Threshold1.Processing();
+    b = v * v;
+  }
+  threshold_ = b;
+  s.Threshold = b;
+  // Identity up to the threshold, flat above it; the knee rounds the corner.
+  const double knee = KneeSize.Processing();
+  for (ZEnvelope* e : {&s.transferA, &s.transferB}) {
+    e->MinX = e->MinY = 0.0;
+    e->MaxX = e->MaxY = 1.0;
+    ZEnvelopePoint& first = e->Point(0);
+    first.x = first.y = 0.0;
+    first.Flags = ZEnvelopePoint::kDefaultFlags & ~(ZEnvelopePoint::kFixedX | ZEnvelopePoint::kFixedY);
+    first.SmoothX1 = first.SmoothX2 = 0.0;
+    ZEnvelopePoint& corner = e->Point(1);
+    corner.x = corner.y = b;
+    corner.SmoothX1 = corner.SmoothX2 = knee;
+    corner.Flags = ZEnvelopePoint::kDefaultFlags;
+    if (Character.Get() == 1) corner.Flags = static_cast<uint8_t>(corner.Flags & ~ZEnvelopePoint::kCenteredZone);
+    ZEnvelopePoint& last = e->Point(2);
+    last.x = 1.0;
+    last.y = b;
+    last.Flags = ZEnvelopePoint::kDefaultFlags | ZEnvelopePoint::kFixedX;
+    last.SmoothX1 = last.SmoothX2 = 0.0;
+  }
+  Engine.linkChannels = 0.0;
+  Engine.lookAheadDelay = LookAheadSamples();
+  Engine.Prepare(s);
+  for (ZDynamicsEngineState* state : OwnState.pointers) Engine.ConfigureState(*state);
+}
+
+void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, float* const* outputs, int32_t n,
+                              bool meters) {
+  const int32_t k = std::min({ChannelCount, state.ChannelCount(), kMaxChannels});
+  if (n <= 0 || k <= 0) return;
+  Engine.Process(inputs, outputs, nullptr, n, k, state.pointers.data());
+
+  const double d = Saturation.Processing();
+  const double p = lastSaturation_;
+  double start = d;
+  double step = 0.0;
+  if (std::fabs(d - p) >= 1e-10) {
+    start = p;
+    step = (d - p) / n;
+    lastSaturation_ = d;
+  }
+  const bool saturate = step != 0.0 || std::fabs(d) >= 1e-10;
+  ZWaveshaper& shaper = state.waveshaper;
+  if (!relative_) {
+    if (saturate) {
+      const double s = SaturationThreshold.Processing();
+      shaper.SetType(SaturationMode.Get(), s * s, true);
+      for (int32_t c = 0; c < k; ++c)
+        shaper.ProcessRamped(&state.shaperStates[static_cast<size_t>(c)], outputs[c], outputs[c], n, start, step);
+    }
+    const float g = static_cast<float>(std::min(std::pow(10.0, Ceiling.Processing() / 20.0), 1.0));
+    OutputCeiling = g;
+    // Clamped to full scale, then scaled: one pass, as clamp(g x, -g, g).
+    const bool scaled = std::fabs(g - 1.0f) >= 1e-10f;
+    for (int32_t c = 0; c < k; ++c) {
+      if (scaled)
+        zkernel::OffsetScaleClamp(outputs[c], outputs[c], n, 0.0f, g, -g, g);
+      else
+        zkernel::ClampRange(outputs[c], outputs[c], n, -1.0f, 1.0f);
+    }
+  } else if (saturate) {
+    // x -> (1 - a) x + a t f(x / t): the curve scaled to the threshold.
+    shaper.SetType(0, 0.0, true);
+    shaper.amount = 1.0f;
+    shaper.squareAmount = 0.0f;
+    const float t = static_cast<float>(threshold_);
+    const float inverse = 1.0f / t;
+    for (int32_t c = 0; c < k; ++c) {
+      WaveshaperChannelState* ws = &state.shaperStates[static_cast<size_t>(c)];
+      float* x = outputs[c];
+      double a = start;
+      for (int32_t i = 0; i < n; ++i, a += step) {
+        const float af = static_cast<float>(a);
+        x[i] = (1.0f - af) * x[i] + af * t * shaper.ProcessSample(ws, x[i] * inverse);
+      }
+    }
+  }
+
+  if (!meters) return;
+  const int32_t m = std::max(1, std::min(Engine.gainChannels, k));
+  const float* buffers[kMaxChannels];
+  if (ReportsLevelDetector) {
+    for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.levelBuffer.Data();
+    FeedLevelMeter(this, buffers, n, k);
+  }
+  for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.gainBuffer.Data();
+  if (meterDisplay_ && Meters != nullptr && GainSource != nullptr && TryLockMeters()) {
+    const bool needed = HistorySource != nullptr ? Meters->NeedsFeed(*HistorySource)
+                                                 : GraphItem != nullptr && Meters->NeedsProcessing(*GraphItem);
+    if (MetersShown && needed) GainSource->Feed(buffers, n, std::min(k, Meters->ChannelCount()));
+    UnlockMeters();
+  }
+  if (ReportsGainReduction) FeedGainReductionMeter(this, buffers, n, k);
+}
+
+void ZDynamicsPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  Process(OwnState, inputs, outputs, n, true);
+}
+
+void ZDynamicsPlugin::ProcessSilence(int32_t samples) {
+  Engine.ProcessSilence(samples, std::min(ChannelCount, OwnState.ChannelCount()), OwnState.pointers.data());
+}
+
+void ZDynamicsPlugin::ProcessUpdate() {
+  try {
+    ZAudioPlugin::ProcessUpdate();
+    if (meterDisplay_ && Meters != nullptr && HasEditor()) Meters->UpdateDisplay();
+  } catch (...) {
+    ZReportSystemException("ZDynamicsPlugin::ProcessUpdate");
+  }
+}
+
+void ZDynamicsPlugin::SetupGUI() {
+  ZAudioPlugin::SetupGUI();
+  if (meterDisplay_ && Meters != nullptr) Meters->Update();
+}
+
+void ZDynamicsPlugin::Store(const ZStoreContext& context) {
+  ZAudioPlugin::Store(context);
+  Engine.Store(context, true);
+  StoreBool(context, kTrueHoldKey, TrueHold, true);
+  StoreMode(context, kAttackModeKey, AttackMode, ZDynamicsSettings::kFast, ZDynamicsSettings::kFast);
+  StoreMode(context, kReleaseModeKey, ReleaseMode, ZDynamicsSettings::kSlow, ZDynamicsSettings::kFast);
+  StoreSubItem(context, "CustomShapes", [&](const ZStoreContext& shapes) {
+    if (AttackMode >= ZDynamicsSettings::kCustom)
+      StoreSubItem(shapes, "CustomAttackShape", [&](const ZStoreContext& c) { Engine.attackShape.Store(c, false); });
+    if (ReleaseMode >= ZDynamicsSettings::kCustom)
+      StoreSubItem(shapes, "CustomReleaseShape", [&](const ZStoreContext& c) { Engine.releaseShape.Store(c, false); });
+  });
+  if (meterDisplay_ && Meters != nullptr)
+    StoreSubItem(context, "ZDynamicsMeters2", [&](const ZStoreContext& c) { Meters->Store(c); });
+}
+
+int32_t ZDynamicsPlugin::ConstructVoiceState(void* memory) {
+  if (memory != nullptr) ::new (memory) ZDynamicsVoiceState();
+  return static_cast<int32_t>(sizeof(ZDynamicsVoiceState));
+}
+
+bool ZDynamicsPlugin::StartVoice(const ZMIDINote& note, ZVoiceState* state) {
+  (void)note;
+  if (state != nullptr) static_cast<ZDynamicsVoiceState*>(state)->SetChannelCount(Engine, ChannelCount);
+  return true;
+}
+
+int32_t ZDynamicsPlugin::ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs,
+                                      float** outputs, int32_t samples, bool ownBuffers) {
+  (void)context, (void)ownBuffers;
+  if (state == nullptr) return kVoiceUnsupported;
+  Process(*static_cast<ZDynamicsVoiceState*>(state), inputs, outputs, samples, false);
+  return kVoiceProcessed;
+}
+
+ZString ZDynamicsPlugin::BandWidthText(double x, bool percent) {
+  if (percent) return FormatPercent(x);
+  ZFormatter f(ZString("{0.2}"));
+  f.AddDouble(20.0 - 19.95 * std::pow(std::clamp(x, 0.0, 1.0), 0.25));
+  return f.Result();
+}
+
+double ZDynamicsPlugin::ParseBandWidth(const ZString& text, bool percent) {
+  const double v = text.ToDouble();
+  if (percent) return std::clamp(v * 0.01, 0.0, 1.0);
+  return std::pow(std::clamp((20.0 - v) / 19.95, 0.0, 1.0), 4.0);
+}
+
+ZModuleType ZDynamicsPlugin::Type() {
+  return ZModuleType(ZString("CeilingStage"), ZString("CeilingStage"), ZString(), ZString("Dynamics"),
+                     &ZDynamicsPlugin::Create, ZString(), 1, 1, 0);
+}
+
+std::unique_ptr<ZAudioPlugin> ZDynamicsPlugin::Create(const ZPluginDescription& description) {
+  auto module = std::make_unique<ZDynamicsPlugin>(
+      ZPluginCreationRecord{description.Module(), ZString("CeilingStage"), ZString()});
+  module->Lightweight = true;
+  return module;
+}
