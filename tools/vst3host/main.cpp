@@ -2,11 +2,18 @@
 // sequence, printing what it sees.
 //
 //   vst3host <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]
+//   vst3host <bundle.vst3 | module.so> --render <folder> [--input file.wav]
+//            [--block N] [--rate R]
 //
 // Factory and class information, buses, parameters, set-up at the rate in
 // stereo, K blocks of a 1 kHz sine at -6 dBFS with the output level of
 // each block, latency and tail, a state save and reload, and the reference
 // counts at teardown. Exit status 0 when every step succeeded.
+//
+// Render mode bounces a file through the effect with Width 0.8, Depth 0.6
+// and Height 0.5: the given WAV, or the generated 10 s demo piece at the
+// rate R. It writes the dry and the processed signal as 32-bit float WAV
+// files into the folder (which must exist) and prints their paths.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +22,9 @@
 #include <vector>
 
 #include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
+#include "tools/vst3host/ZVst3HostWave.h"
 
 using namespace zvst3host;
 
@@ -34,20 +43,104 @@ std::string Hex(const uint8_t* bytes, int n) {
 const char* MediaName(vst3::MediaType type) { return type == vst3::kAudio ? "audio" : "event"; }
 const char* DirectionName(vst3::BusDirection d) { return d == vst3::kInput ? "in" : "out"; }
 
+const ZVst3ClassEntry* EffectClass(const std::vector<ZVst3ClassEntry>& classes) {
+  const ZVst3ClassEntry* effect = nullptr;
+  for (const ZVst3ClassEntry& c : classes)
+    if (c.category == vst3::kVstAudioEffectClass) effect = &c;
+  return effect;
+}
+
+// The output file names: "<stem>-dry.wav" and "<stem>-processed.wav".
+std::string OutputPath(const std::string& folder, const std::string& stem, const char* kind) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + stem + "-" + kind + ".wav";
+}
+
+std::string StemOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name.empty() ? std::string("input") : name;
+}
+
+int RunRender(ZVst3HostModule& module, const std::string& folder, const std::string& input, double rate,
+              int32_t blockSize) {
+  std::string error;
+  ZWaveData dry;
+  if (input.empty()) {
+    dry = MakeDemoPiece(rate);
+  } else if (!ReadWave(input, dry, error)) {
+    std::fprintf(stderr, "render: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string stem = input.empty() ? std::string("Solmerion-demo") : StemOf(input);
+  ZRenderResult result;
+  bool ok = true;
+  {
+    ZVst3HostSession session(module);
+    const std::vector<ZVst3ClassEntry> classes = session.Classes();
+    const ZVst3ClassEntry* effect = EffectClass(classes);
+    if (effect == nullptr || !session.Create(*effect, error)) {
+      std::fprintf(stderr, "render: %s\n", effect == nullptr ? "no audio effect class" : error.c_str());
+      return 1;
+    }
+    const std::vector<ZRenderSetting> settings = {{"Width", 0.8}, {"Depth", 0.6}, {"Height", 0.5}};
+    ok = Render(session, dry, blockSize, settings, result, error);
+    if (!ok) std::fprintf(stderr, "render: %s\n", error.c_str());
+    if (session.Teardown().componentCount != 0) ok = false;
+  }
+  if (!ok) return 1;
+  for (const std::string& title : result.missing) std::printf("render: the plug-in has no parameter \"%s\"\n", title.c_str());
+  std::printf("render: %zu frames at %.0f Hz, latency %u samples compensated\n", dry.Frames(), dry.rate,
+              result.latency);
+  const std::string dryPath = OutputPath(folder, stem, "dry");
+  const std::string wetPath = OutputPath(folder, stem, "processed");
+  if (!WriteFloatWave(dryPath, dry, error) || !WriteFloatWave(wetPath, result.output, error)) {
+    std::fprintf(stderr, "render: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("dry: %s\nprocessed: %s\n", dryPath.c_str(), wetPath.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
+                 "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n",
+                 argv[0], argv[0]);
     return 2;
   }
   double rate = 48000.0;
   int32_t blockSize = 512;
   int32_t blocks = 8;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--rate") == 0) rate = std::atof(argv[i + 1]);
-    if (std::strcmp(argv[i], "--block") == 0) blockSize = std::atoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--blocks") == 0) blocks = std::atoi(argv[i + 1]);
+  std::string renderFolder;
+  std::string renderInput;
+  bool render = false;
+  for (int i = 2; i < argc; i += 2) {
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s needs a value\n", argv[i]);
+      return 2;
+    }
+    if (std::strcmp(argv[i], "--rate") == 0) {
+      rate = std::atof(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--block") == 0) {
+      blockSize = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--blocks") == 0) {
+      blocks = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--render") == 0) {
+      render = true;
+      renderFolder = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--input") == 0) {
+      renderInput = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      return 2;
+    }
   }
   if (rate <= 0.0 || blockSize <= 0 || blocks < 0) {
     std::fprintf(stderr, "rate, block and blocks must be positive\n");
@@ -62,6 +155,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("module: %s\n", module.LibraryPath().c_str());
+  if (render) {
+    const int status = RunRender(module, renderFolder, renderInput, rate, blockSize);
+    module.Unload();
+    return status;
+  }
   {
     ZVst3HostSession session(module);
     vst3::PFactoryInfo info{};
@@ -73,9 +171,7 @@ int main(int argc, char** argv) {
       std::printf("class: %s \"%s\" category \"%s\" sub \"%s\" version \"%s\" sdk \"%s\" cardinality %d flags %u\n",
                   Hex(c.cid, 16).c_str(), c.name.c_str(), c.category.c_str(), c.subCategories.c_str(),
                   c.version.c_str(), c.sdkVersion.c_str(), c.cardinality, c.classFlags);
-    const ZVst3ClassEntry* effect = nullptr;
-    for (const ZVst3ClassEntry& c : classes)
-      if (c.category == vst3::kVstAudioEffectClass) effect = &c;
+    const ZVst3ClassEntry* effect = EffectClass(classes);
     if (effect == nullptr) {
       std::fprintf(stderr, "no audio effect class\n");
       return 1;
