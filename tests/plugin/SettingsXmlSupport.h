@@ -52,4 +52,14 @@ inline std::string Text(ZDataNode& node, const char* key) {
   return node.HasAttribute(ZHashedName(key)) ? Utf8(node.GetAttribute().GetString()) : std::string("<missing>");
 }
 
+// The node's attribute keys in order, separated by blanks.
+inline std::string Keys(const ZDataNode& node) {
+  std::string keys;
+  for (const ZAttribute* a = node.Attributes().First(); a != nullptr; a = a->Next()) {
+    if (!keys.empty()) keys += ' ';
+    keys += Utf8(ZString(a->key.name));
+  }
+  return keys;
+}
+
 }  // namespace settingsxml
