@@ -278,7 +278,8 @@ class ZMultiParameter : public ZParameterGroup,
 
  private:
   void DefineInnerParameters();
-  void OnStateChanged(ZParameterEventPayload*) {}
+  // Enabled, Visible and Value changed (user-interface thread).
+  void OnStateChanged(ZParameterEventPayload*) { UpdateControlStates(); }
   void OnValueProcessingChanged(ZParameterEventPayload*);
   void ConnectRangeListeners();
   void PostValueChange();

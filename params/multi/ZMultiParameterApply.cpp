@@ -7,7 +7,7 @@
 #include "core/ZLock.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
-#include "params/multi/ZReentryGuard.h"
+#include "core/ZReentryGuard.h"
 #include "params/multi/ZXYPadPoints.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZSettingsNode.h"

@@ -127,17 +127,15 @@ void ZMultiParameter::UpdateControlStates() {
 
 void ZMultiParameter::OnTrigger() {
   if (Mode != kTrigger || !Randomizer) return;
-  {
-    ZLockRefGuard processing(Plugin().ProcessingLock());
-    ZLockRefGuard settings(Plugin().SettingsLock());
-    Plugin().UndoStoreSettings(false);
-    ApplyToLinks(false, false);
-    for (const auto& object : Plugin().MultiParameterList) {
-      ZParameter* value = object->ValueParameter();
-      if (ZMultiParameter* multi = value != nullptr ? value->GetMultiParameter() : nullptr) multi->UpdateControlStates();
-    }
-    Plugin().RelayoutEditor();
+  ZLockRefGuard processing(Plugin().ProcessingLock());
+  ZLockRefGuard settings(Plugin().SettingsLock());
+  Plugin().UndoStoreSettings(false);
+  ApplyToLinks(false, false);
+  for (const auto& object : Plugin().MultiParameterList) {
+    ZParameter* value = object->ValueParameter();
+    if (ZMultiParameter* multi = value != nullptr ? value->GetMultiParameter() : nullptr) multi->UpdateControlStates();
   }
+  Plugin().RelayoutEditor();
 }
 
 void ZMultiParameter::OnSelectorChanged() {

@@ -3,12 +3,13 @@
 // every path allocates texts.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/ZFormatter.h"
 #include "core/ZValueText.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
-#include "params/multi/ZReentryGuard.h"
+#include "core/ZReentryGuard.h"
 #include "plugin/ZAudioPlugin.h"
 
 namespace {
@@ -167,7 +168,8 @@ double ZMultiParameter::ParseValueText(const ZString& text) const {
   if (parseEntry_ > 0) return 0.0;
   ZReentryGuard entry(parseEntry_);
   const bool linked = LinkCount() > 0;
-  const double span = BankSpan();
+  // A single bank without cycling spans nothing: every text selects it.
+  const double span = BankSpan() > 0 ? BankSpan() : std::numeric_limits<double>::infinity();
   if (Mode == kBanks) {
     switch (ValueMode) {
       case kByFirstParameter: {

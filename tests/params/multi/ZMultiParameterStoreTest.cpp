@@ -18,23 +18,11 @@
 
 namespace {
 
+using settingsxml::Form;
 using settingsxml::Keys;
 using settingsxml::Text;
+using settingsxml::Through;
 using settingsxml::Utf8;
-
-enum class Form { kZbx, kXml };
-
-std::unique_ptr<ZDataNode> Through(const ZDataNode& node, Form form) {
-  ZBlockStream stream;
-  if (form == Form::kZbx)
-    node.SaveZbx(stream, false);
-  else
-    node.SaveXml(stream, false);
-  stream.Seek(0, 0);
-  auto copy = std::make_unique<ZDataNode>();
-  copy->LoadFromStream(stream);
-  return copy;
-}
 
 std::unique_ptr<ZDataNode> Save(ZMultiParameter& macro) {
   auto node = std::make_unique<ZDataNode>(ZString("MultiParameter0"));

@@ -82,6 +82,12 @@ TEST(ZMultiParameterText, BankNamesAndBlends) {
   EXPECT_NEAR(macro.ParseValueText(ZString("2.5")), 0.375, 1e-12);
   EXPECT_EQ(macro.ParseValueText(ZString("9")), 1.0);
 
+  // A single bank without cycling spans nothing: every text selects it.
+  SetBanks(macro, {"Only"}, false, 3);
+  EXPECT_EQ(macro.ParseValueText(ZString("Only")), 0.0);
+  macro.ValueMode = 7;
+  EXPECT_EQ(macro.ParseValueText(ZString("3")), 0.0);
+
   // Outside Banks mode the bank modes show percents.
   macro.Mode = ZMultiParameter::kNormal;
   EXPECT_EQ(Utf8(macro.GetValueText(0.5)), "50.0%");
