@@ -490,6 +490,17 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool ContinuousMultiParameterSteps = false;
   // Whether a new macro control shares its row in the editor.
   bool MultiParameterSameRowDefault = false;
+  // The editor shows the advanced controls.
+  bool AdvancedView = false;
+  // The host order of the macro controls' rows: the first
+  // LeadingMultiParameterCount come first; later ones from position
+  // MultiParameterOrderFloorStart on sit at the floor (at least 30 when
+  // raised); MultiParameterDetails registers their inner parameters too.
+  int32_t LeadingMultiParameterCount = 0;
+  int32_t MultiParameterOrderFloor = 0;
+  int32_t MultiParameterOrderFloorStart = 0;
+  bool RaisedMultiParameterOrderFloor = false;
+  bool MultiParameterDetails = false;
   int32_t PublicMultiParameterCount = 0;
   int32_t ModulatorCount = 0;
   int32_t ModulatorVariantFrom = 2147483647;
