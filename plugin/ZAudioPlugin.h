@@ -158,6 +158,7 @@
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZBlockLoopState.h"
+#include "plugin/ZFeedbackTable.h"
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZLimiterState.h"
 #include "plugin/ZMIDINote.h"
@@ -480,6 +481,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool InheritedKind = false;
   bool ChildDefinitionMarker = false;
   ZPluginSharedState* SharedState = nullptr;
+  // What follows entries of the shared feedback table (modulators); the
+  // end of each block hands them their entries and resets those.
+  ZFeedbackConsumers FeedbackConsumers;
 
   int32_t MultiParameterCount = 4;
   // Macro controls that allow it move without their steps (off at start).
