@@ -39,10 +39,11 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   const int32_t n = context.Samples;
   for (Lane& lane : Lanes) {
     if (lane.Delay <= 0 || lane.LineCount == 0) continue;
-    if (lane.InputBus >= 0)
-      for (int32_t k = 0; k < lane.LineCount; ++k)
-        zvec::Copy(context.Inputs[lane.InputBus * context.Stride + k], lane.Channels[static_cast<size_t>(k)], n);
-    for (int32_t k = 0; k < lane.LineCount; ++k) lane.Lines[k].Process(lane.Channels[static_cast<size_t>(k)], n);
+    for (int32_t k = 0; k < lane.LineCount; ++k) {
+      const float* from = lane.InputBus >= 0 ? context.Inputs[lane.InputBus * context.Stride + k]
+                                             : lane.Sources[static_cast<size_t>(k)];
+      lane.Lines[k].ProcessToOutput(from, lane.Channels[static_cast<size_t>(k)], n);
+    }
   }
 }
 
@@ -91,10 +92,10 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
 // allocation here). Cost: one multiply or multiply-add pass a channel.
 void ZAudioPluginModular::Processor::WriteFeedback(const ZModularBlockContext& context) {
   const int32_t e = Slot->FeedbackChannel;
-  if (e < 0 || e >= ZModularFeedbackTable::kEntries) return;
-  ZModularFeedbackTable::Entry& entry = Host->FeedbackTable().Entries[e];
+  if (e < 0 || e >= ZFeedbackTable::kEntries) return;
+  ZFeedbackTable::Entry& entry = Host->FeedbackTable().Entries[e];
   const int32_t n = context.Samples;
-  const int32_t ch = std::min(context.Channels, ZModularFeedbackTable::kMaxChannels);
+  const int32_t ch = std::min(context.Channels, ZFeedbackTable::kMaxChannels);
   if (entry.Capacity < n || entry.Arrays[ch - 1] == nullptr) return;
   const bool add = entry.Length > n && entry.Channels == ch;
   if (!add) entry.Length = n, entry.Channels = ch;
