@@ -462,7 +462,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
   bool FirstBlockPending() const override { return SetUpDone; }
   void EchoMIDIEvent(int32_t offset, const uint8_t* message) override {
-    if (Settings.MIDIThru != 0) GenerateMIDIEvent(offset, message);
+    if (std::atomic_ref<uint8_t>(Settings.MIDIThru).load(std::memory_order_relaxed) != 0)
+      GenerateMIDIEvent(offset, message);
   }
 
   // --- the built-in parameters
