@@ -92,6 +92,13 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // feedback, the latency stage. Audio thread; never throws.
     void Process(const ZModularBlockContext& context);
     void WriteFeedback(const ZModularBlockContext& context);
+
+   private:
+    // The module's block and what follows it, pointers mapped.
+    void Run(const ZModularBlockContext& context, bool bypassed);
+    // A mono host: second channels follow the first; a stereo module's
+    // second output goes to a stack scratch. Only this road has one.
+    void RunMono(const ZModularBlockContext& context, bool bypassed);
   };
 
   struct Position {
