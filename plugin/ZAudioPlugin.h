@@ -158,6 +158,7 @@
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZBlockLoopState.h"
+#include "plugin/ZFeedbackTable.h"
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZLimiterState.h"
 #include "plugin/ZMIDINote.h"
@@ -465,7 +466,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
   bool FirstBlockPending() const override { return SetUpDone; }
   void EchoMIDIEvent(int32_t offset, const uint8_t* message) override {
-    if (Settings.MIDIThru != 0) GenerateMIDIEvent(offset, message);
+    if (std::atomic_ref<uint8_t>(Settings.MIDIThru).load(std::memory_order_relaxed) != 0)
+      GenerateMIDIEvent(offset, message);
   }
 
   // --- the built-in parameters
@@ -484,6 +486,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool InheritedKind = false;
   bool ChildDefinitionMarker = false;
   ZPluginSharedState* SharedState = nullptr;
+  // What follows entries of the shared feedback table (modulators); the
+  // end of each block hands them their entries and resets those.
+  ZFeedbackConsumers FeedbackConsumers;
 
   int32_t MultiParameterCount = 4;
   // Macro controls that allow it move without their steps (off at start).
