@@ -26,6 +26,7 @@ function(solmerion_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gtest_main)
   # The test framework's headers, compiled once for every test program.
   target_precompile_headers(${name} REUSE_FROM test_support)
+  target_compile_options(${name} PRIVATE ${SOLMERION_TEST_COMPILE_OPTIONS})
   solmerion_warnings(${name})
   # g++ 12 takes std::string's own copies for out-of-bounds writes when the
   # header comes precompiled (false positives of -Warray-bounds and the

@@ -255,6 +255,15 @@ class ZString : public ZBasicText<60> {
   int32_t FindLastNoCase(ZString pattern, int32_t from) const;
   // Replaces every accented letter by its base letter (text search).
   void StripAccents();
+  // How well a typed text b fits a name a; larger is better. Every
+  // occurrence of one in the other (ASCII case ignored, overlaps counted)
+  // adds its length s, scored 1000 s - both lengths; without any, the sum
+  // over a's words of their longest prefix found in b.
+  static int32_t MatchScore(const ZString& a, const ZString& b);
+  // Help mark-up as plain text: breaks become line feeds, tags and stray
+  // '>' go, entities and "&nbsp;" are decoded (settings/ZMarkupText.cpp,
+  // beside the entity table).
+  void MarkupToPlainText();
 
   static constexpr int32_t kWhole = 0x7fffffff;
 };

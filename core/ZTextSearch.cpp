@@ -122,3 +122,39 @@ int32_t ZMatchScore(const ZStringArray& a, const ZStringArray& b) {
 void ZString::StripAccents() { ZStripAccents(*this); }
 
 int32_t ZStringArray::MatchScore(const ZStringArray& other) const { return ZMatchScore(*this, other); }
+
+namespace {
+
+bool IsAsciiAlphanumeric(char16_t c) {
+  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Length of each occurrence of pattern in text, overlaps included.
+int32_t ContainedLength(const ZString& text, const ZString& pattern) {
+  if (pattern.IsEmpty()) return 0;
+  int32_t s = 0;
+  for (int32_t at = text.FindNoCase(pattern, 0); at >= 0; at = text.FindNoCase(pattern, at + 1))
+    s += pattern.Length();
+  return s;
+}
+
+}  // namespace
+
+int32_t ZString::MatchScore(const ZString& a, const ZString& b) {
+  const int32_t s = ContainedLength(a, b) + ContainedLength(b, a);
+  if (s > 0) return 1000 * s - a.Length() - b.Length();
+  int32_t score = 0;
+  for (int32_t i = 0; i < a.Length();) {
+    if (!IsAsciiAlphanumeric(a.At(i))) {
+      ++i;
+      continue;
+    }
+    int32_t end = i;
+    while (end < a.Length() && IsAsciiAlphanumeric(a.At(end))) ++end;
+    int32_t prefix = 0;
+    while (i + prefix < end && b.FindNoCase(a.Mid(i, prefix + 1), 0) >= 0) ++prefix;
+    score += prefix;
+    i = end;
+  }
+  return score;
+}

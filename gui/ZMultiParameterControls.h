@@ -1,11 +1,8 @@
 // What a macro control needs of the editor controls that show it: to
-// switch them on and off and show or hide them, and of a selector's list
-// value: its item count, the selected position with its changed flag, and
-// a refresh of the control that shows it. The editor builder fills these
-// in. User-interface thread only.
+// switch them on and off, show or hide them, and redraw a selector after
+// its position moved. The editor builder supplies the controls.
+// User-interface thread only.
 #pragma once
-
-#include <cstdint>
 
 class ZStateControl {
  public:
@@ -17,15 +14,11 @@ class ZStateControl {
   ~ZStateControl() = default;
 };
 
-class ZSelectorBinding {
+class ZRefreshableControl {
  public:
-  virtual int32_t ItemCount() const = 0;
-  virtual int32_t Position() const = 0;
-  virtual void SetPosition(int32_t position) = 0;
-  virtual void MarkChanged() = 0;
-  virtual void RefreshControl() = 0;
+  virtual void Refresh() = 0;
 
  protected:
-  ZSelectorBinding() = default;
-  ~ZSelectorBinding() = default;
+  ZRefreshableControl() = default;
+  ~ZRefreshableControl() = default;
 };

@@ -5,6 +5,7 @@
 
 ZString JoinWithDash(const ZString& prefix, const ZString& name) {
   if (prefix.IsEmpty()) return name;
+  if (name.IsEmpty()) return prefix;
   ZString joined(prefix);
   const int32_t n = prefix.Length();
   const bool endsWithDash = n >= 2 && prefix.At(n - 2) == u'-' && prefix.At(n - 1) == u' ';

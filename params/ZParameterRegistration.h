@@ -2,7 +2,7 @@
 //
 //   JoinWithDash       prefix, " - " and name; no second separator when the
 //                      prefix already ends with "- "; the name alone for an
-//                      empty prefix
+//                      empty prefix, the prefix alone for an empty name
 //   RegisterParameter  appends a host-table row for the parameter under its
 //                      full name (the group prefix joined to its short name
 //                      when it has one, else its name), interned in the

@@ -1,26 +1,9 @@
 #include "params/ZTargetValue.h"
 
 #include "core/ZLock.h"
+#include "core/ZReentryGuard.h"
 #include "core/ZValueText.h"
 #include "params/ZTargetValueParameter.h"
-
-namespace {
-
-// Holds one level of delegation; released also when the delegate raises.
-class ZReentryGuard {
- public:
-  explicit ZReentryGuard(int32_t& count) : count_(count) { ++count_; }
-  ~ZReentryGuard() {
-    if (count_ > 0) --count_;
-  }
-  ZReentryGuard(const ZReentryGuard&) = delete;
-  ZReentryGuard& operator=(const ZReentryGuard&) = delete;
-
- private:
-  int32_t& count_;
-};
-
-}  // namespace
 
 ZParameterBase* ZTargetValue::GetTargetParameter() const {
   return host_ != nullptr ? host_->GetTargetParameter() : nullptr;

@@ -158,6 +158,7 @@
 #include "params/ZSwitchParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZBlockLoopState.h"
+#include "plugin/ZFeedbackTable.h"
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZLimiterState.h"
 #include "plugin/ZMIDINote.h"
@@ -465,7 +466,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool RampsSampleAccurate() const override { return Settings.SampleAccurateEvents != 0 && !Asleep; }
   bool FirstBlockPending() const override { return SetUpDone; }
   void EchoMIDIEvent(int32_t offset, const uint8_t* message) override {
-    if (Settings.MIDIThru != 0) GenerateMIDIEvent(offset, message);
+    if (std::atomic_ref<uint8_t>(Settings.MIDIThru).load(std::memory_order_relaxed) != 0)
+      GenerateMIDIEvent(offset, message);
   }
 
   // --- the built-in parameters
@@ -484,12 +486,26 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool InheritedKind = false;
   bool ChildDefinitionMarker = false;
   ZPluginSharedState* SharedState = nullptr;
+  // What follows entries of the shared feedback table (modulators); the
+  // end of each block hands them their entries and resets those.
+  ZFeedbackConsumers FeedbackConsumers;
 
   int32_t MultiParameterCount = 4;
   // Macro controls that allow it move without their steps (off at start).
   bool ContinuousMultiParameterSteps = false;
   // Whether a new macro control shares its row in the editor.
   bool MultiParameterSameRowDefault = false;
+  // The editor shows the advanced controls.
+  bool AdvancedView = false;
+  // The host order of the macro controls' rows: the first
+  // LeadingMultiParameterCount come first; later ones from position
+  // MultiParameterOrderFloorStart on sit at the floor (at least 30 when
+  // raised); MultiParameterDetails registers their inner parameters too.
+  int32_t LeadingMultiParameterCount = 0;
+  int32_t MultiParameterOrderFloor = 0;
+  int32_t MultiParameterOrderFloorStart = 0;
+  bool RaisedMultiParameterOrderFloor = false;
+  bool MultiParameterDetails = false;
   int32_t PublicMultiParameterCount = 0;
   int32_t ModulatorCount = 0;
   int32_t ModulatorVariantFrom = 2147483647;

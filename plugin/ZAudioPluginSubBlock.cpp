@@ -114,6 +114,7 @@ void ZAudioPlugin::ProcessAudio_Finish(float* const* outputs, int32_t n) {
       // A reader waiting for the child's inner lock gets its turn here.
       if (InnerLock().Lock(false, 0, false)) InnerLock().Unlock(0);
     }
+    if (SharedState != nullptr) FeedbackConsumers.Finish(SharedState->feedback);
     FeedAnalyzers();
   } catch (const ZException&) {
   } catch (...) {

@@ -53,6 +53,7 @@ void ZParameterRamp::DropFirst() {
 // --- the pending list and the pool
 
 ZParameterRamp* ZParameterRampList::Find(int32_t row) const {
+  if (row >= 0 && row < static_cast<int32_t>(byRow_.size())) return byRow_[static_cast<size_t>(row)];
   for (ZParameterRamp* r = head_; r != nullptr; r = r->Next)
     if (r->Row == row) return r;
   return nullptr;
@@ -68,6 +69,7 @@ ZParameterRamp* ZParameterRampList::Acquire(int32_t row, bool fine, double from,
     r = storage_.back().get();
   }
   r->Row = row;
+  if (row >= 0 && row < static_cast<int32_t>(byRow_.size())) byRow_[static_cast<size_t>(row)] = r;
   r->Fine = fine ? 1 : 0;
   r->PointCount = 2;
   r->Points[0] = ZRampPoint{0, from};
@@ -93,6 +95,7 @@ void ZParameterRampList::Release(ZParameterRamp* r) {
   else
     tail_ = r->Previous;
   --count_;
+  if (r->Row >= 0 && r->Row < static_cast<int32_t>(byRow_.size())) byRow_[static_cast<size_t>(r->Row)] = nullptr;
   r->Previous = nullptr;
   r->Next = pool_;
   r->PointCount = 0;
@@ -106,6 +109,12 @@ void ZParameterRampList::ReleaseAll() {
 }
 
 void ZParameterRampList::Reserve(int32_t count) {
+  if (count > static_cast<int32_t>(byRow_.size())) {
+    // Rows already pending (walked before the index reached them) join it.
+    byRow_.resize(static_cast<size_t>(count), nullptr);
+    for (ZParameterRamp* r = head_; r != nullptr; r = r->Next)
+      if (r->Row >= 0 && r->Row < count) byRow_[static_cast<size_t>(r->Row)] = r;
+  }
   while (Capacity() < count) {
     storage_.push_back(std::make_unique<ZParameterRamp>());
     ZParameterRamp* r = storage_.back().get();

@@ -28,7 +28,8 @@
 // which may run on the audio thread, does not allocate; only an empty pool
 // makes Acquire allocate.
 //   Find(row), Acquire(row, fine, from, q, v), Release(ramp), ReleaseAll
-//   Reserve(n)       at least n records exist (pending or pooled)
+//   Reserve(n)       at least n records exist (pending or pooled), and
+//                    rows 0..n-1 are indexed, so Find is one load for them
 //   Head, Count, PoolCount, Capacity
 //
 // ZPendingHostValues a fixed set of slots, one per row that ever needed
@@ -43,8 +44,8 @@
 //
 // Threads: the list is guarded by the plug-in's settings lock; Post runs on
 // any thread without a lock, Serve on the thread that holds the plug-in's
-// processing and settings locks. Costs: Find and ReleaseAll walk the
-// pending list; AddPoint and Advance walk the record's points; Post and
+// processing and settings locks. Costs: Find is one load for an indexed
+// row (else it walks the pending list); ReleaseAll walks the pending list; AddPoint and Advance walk the record's points; Post and
 // Serve walk the claimed slots.
 #pragma once
 
@@ -107,6 +108,8 @@ class ZParameterRampList {
   ZParameterRamp* pool_ = nullptr;
   int32_t poolCount_ = 0;
   std::vector<std::unique_ptr<ZParameterRamp>> storage_;
+  // The pending record of each indexed row, or null.
+  std::vector<ZParameterRamp*> byRow_;
 };
 
 class ZPendingHostValues {

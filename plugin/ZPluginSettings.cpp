@@ -1,5 +1,6 @@
 #include "plugin/ZPluginSettings.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -163,8 +164,13 @@ void ZPluginSettings::StoreInstanceSettings(const ZStoreContext& context, ZPlugi
     if (Option.ParallelizationOption) StoreSwitch(context, kParallelization, Parallelization, 0);
   }
   StoreSwitch(context, kSampleAccurate, SampleAccurateEvents, 1);
-  if (!host.IsChildPlugin() && (!host.HasInputBus() || host.SubObjectsCreated()))
-    StoreSwitch(context, kMIDIThru, MIDIThru, 0);
+  if (!host.IsChildPlugin() && (!host.HasInputBus() || host.SubObjectsCreated())) {
+    // The audio thread reads the switch while a load writes it.
+    std::atomic_ref<uint8_t> thru(MIDIThru);
+    uint8_t value = thru.load(std::memory_order_relaxed);
+    StoreSwitch(context, kMIDIThru, value, 0);
+    thru.store(value, std::memory_order_relaxed);
+  }
   if (Option.SincOption) StoreSwitch(context, kSinc, shared.Sinc, 0);
   if (Option.SynchronizePhaseOption && !Option.NoSynchronizePhase) {
     if (context.IsSaving()) {

@@ -143,6 +143,7 @@ class ZPluginSettings {
   uint8_t DisableOnSilence = 1;
   uint8_t Parallelization = 0;
   uint8_t SampleAccurateEvents = 1;
+  // Read on the audio thread: loads store it through std::atomic_ref.
   uint8_t MIDIThru = 0;
   int32_t MIDIControllerSlots[kControllerSlots];
   uint8_t MIDIControllerSlotMPE[kControllerSlots];

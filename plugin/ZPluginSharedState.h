@@ -1,6 +1,6 @@
 // The record a root plug-in shares with all its descendants: editor-open
 // flag, replacement log, modulator block sizes, activity slots, analyzer
-// taps and the scratch channel set. Made by the root (which owns it) and
+// taps, the feedback table and the scratch channel set. Made by the root (which owns it) and
 // only pointed to by children.
 //
 // The scratch channel set is created on first use and deleted with the
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZString.h"
+#include "plugin/ZFeedbackTable.h"
 
 class ZAudioPluginBase;
 
@@ -73,5 +74,6 @@ struct ZPluginSharedState {
   std::atomic<int32_t> maxLFOBlockSizeOffline{2048};
   int32_t modulationBlockSize = 0;
   ZActivitySlot activity[4];
+  ZFeedbackTable feedback;
   std::unique_ptr<ZScratchChannelSet> scratch;
 };

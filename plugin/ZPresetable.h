@@ -93,7 +93,12 @@ class ZPresetable : public ZEventReceiver {
   void SetRootFlags(uint8_t flags) { rootFlags_ = flags; }
   bool IsEmbedded() const { return (rootFlags_ & kRootEmbedded) != 0; }
   uint8_t StateBits() const { return stateBits_.load(std::memory_order_relaxed); }
-  void MarkStateChangedBit() { stateBits_.fetch_or(kStateChanged, std::memory_order_relaxed); }
+  // Tested first: a set bit (the usual case while a host automates) costs a
+  // load, not a locked read-modify-write of a line other threads read.
+  void MarkStateChangedBit() {
+    if ((stateBits_.load(std::memory_order_relaxed) & kStateChanged) == 0)
+      stateBits_.fetch_or(kStateChanged, std::memory_order_relaxed);
+  }
   void ClearStateChangedBit() { stateBits_.fetch_and(static_cast<uint8_t>(~kStateChanged), std::memory_order_relaxed); }
 
   ZEvent<ZPluginEventPayload> OnChange;

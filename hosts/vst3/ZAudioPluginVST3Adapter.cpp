@@ -4,8 +4,7 @@
 
 using namespace vst3;
 
-ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> plugin)
-    : outputEvents_(std::make_unique<Event[]>(kOutputEventCapacity)) {
+ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(std::unique_ptr<ZAudioPlugin> plugin) {
   pendingHostValues_.reserve(16);
   // From here the interface part owns the plug-in: a later failure of this
   // constructor destroys it with that part.

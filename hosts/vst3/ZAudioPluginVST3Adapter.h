@@ -44,6 +44,7 @@
 // pressure, 129 pitch bend), 32766 the program list.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,8 +67,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
                                 public vst3::ChannelContext::IInfoListener,
                                 public ZAudioPluginInterface {
  public:
-  // Events the plug-in may send to the host in one block; more are dropped
-  // (the queue never grows on the audio thread).
+  // Events the plug-in may send to the host in one block, from the audio
+  // thread and again from other threads; more are dropped (the queues never
+  // grow on the audio thread).
   static constexpr int32_t kOutputEventCapacity = 1024;
 
   // Takes the plug-in object: attached, initialised and owned from here
@@ -164,7 +166,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   bool IsActive() const { return activeFlag_; }
   bool IsProcessing() const { return processingFlag_; }
   int32_t PendingHostValueCount();
-  int32_t DroppedOutputEvents() const { return droppedEvents_; }
+  int32_t DroppedOutputEvents() const { return droppedEvents_.load(std::memory_order_relaxed); }
   // Emulated MIDI channels: 1 with audio inputs, 16 without.
   int32_t EmulatedMidiChannels() const;
 
@@ -188,10 +190,18 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
 
   vst3::uint32 lastLatency_ = 0;
   vst3::uint32 lastTail_ = 0;
+  // The audio thread's events go into its own queue without a lock (only
+  // it fills and sends that one); other threads' into the second, under
+  // outputEventLock_, which the audio thread only tries when it sends.
+  struct OutputEventQueue {
+    std::unique_ptr<vst3::Event[]> events = std::make_unique<vst3::Event[]>(kOutputEventCapacity);
+    int32_t count = 0;
+  };
+  void QueueOutputEvent(OutputEventQueue& queue, int32_t offset, const uint8_t* message);
   ZCriticalSection outputEventLock_;
-  std::unique_ptr<vst3::Event[]> outputEvents_;
-  int32_t outputEventCount_ = 0;
-  int32_t droppedEvents_ = 0;
+  OutputEventQueue audioEvents_;
+  OutputEventQueue otherEvents_;
+  std::atomic<int32_t> droppedEvents_{0};
   std::vector<HostValue> pendingHostValues_;
   ZCriticalSection hostValueLock_;
   bool processingFlag_ = false;

@@ -165,23 +165,37 @@ void ZAudioPluginVST3Adapter::QueueInputEvents(IEventList* events) {
   }
 }
 
+// The audio thread's own events, then those of other threads when their
+// lock is free at once (else they go with the next block).
 void ZAudioPluginVST3Adapter::SendOutputEvents(IEventList* events) {
-  ZLockRefGuard guard(outputEventLock_, true, 1);
-  for (int32_t i = 0; i < outputEventCount_; ++i) events->addEvent(outputEvents_[static_cast<size_t>(i)]);
-  outputEventCount_ = 0;
+  for (int32_t i = 0; i < audioEvents_.count; ++i) events->addEvent(audioEvents_.events[static_cast<size_t>(i)]);
+  audioEvents_.count = 0;
+  ZTryLockGuard guard(outputEventLock_);
+  if (!guard.Held()) return;
+  for (int32_t i = 0; i < otherEvents_.count; ++i) events->addEvent(otherEvents_.events[static_cast<size_t>(i)]);
+  otherEvents_.count = 0;
 }
 
-// Called during ProcessAudio, on the audio thread: one record built and
-// copied into the preallocated queue; a full queue drops the event.
+void ZAudioPluginVST3Adapter::QueueOutputEvent(OutputEventQueue& queue, int32_t offset, const uint8_t* message) {
+  if (queue.count >= kOutputEventCapacity) {
+    droppedEvents_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  // Built in place: a data event points at bytes inside its own record.
+  ZVst3MIDIToEvent(offset, message, queue.events[static_cast<size_t>(queue.count++)]);
+}
+
+// On the audio thread (during ProcessAudio): one record built into the
+// preallocated queue, no lock; a full queue drops the event. Other threads
+// wait for the lock of their queue, which the audio thread only tries.
 int32_t ZAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message) {
   try {
-    ZLockRefGuard guard(outputEventLock_, true, 1);
-    if (outputEventCount_ >= kOutputEventCapacity) {
-      ++droppedEvents_;
+    if (Plugin()->OnAudioThread()) {
+      QueueOutputEvent(audioEvents_, offset, message);
       return 0;
     }
-    // Built in place: a data event points at bytes inside its own record.
-    ZVst3MIDIToEvent(offset, message, outputEvents_[static_cast<size_t>(outputEventCount_++)]);
+    ZLockRefGuard guard(outputEventLock_, true, 1);
+    QueueOutputEvent(otherEvents_, offset, message);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::GenerateMIDIEvent");

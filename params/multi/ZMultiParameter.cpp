@@ -222,10 +222,11 @@ void ZMultiParameter::OnValueProcessingChanged(ZParameterEventPayload*) {
   ApplyToLinks(false, false);
 }
 
-ZString ZMultiParameter::GetNormalizedText(double n) const { return FormatPercent(n); }
+ZString ZMultiParameter::GetNormalizedText(double n) const { return GetValueText(n); }
 
+// The host and the value part take positions inside [0, 1].
 double ZMultiParameter::ParseNormalized(const ZString& text) const {
-  const double x = text.ToDouble() * 0.01;
+  const double x = ParseValueText(text);
   return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
 }
 
@@ -237,7 +238,6 @@ bool ZMultiParameter::SetNormalized(double n) {
 
 double ZMultiParameter::GetNormalized() const { return Value.MultiValue().GetNormalized(); }
 
-int32_t ZMultiParameter::GetValueCount() const { return StepsActive() ? StepCount.Get() : 0; }
 
 // --- range parameters
 

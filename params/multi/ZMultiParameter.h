@@ -47,6 +47,18 @@
 //                            number, restores the default; record[position]
 //                            receives the value read. The links are applied
 //
+// Texts (ZMultiParameterText.cpp; user-interface thread, allocate):
+//   GetValueText(x)          x in the value mode: percent, signed percent,
+//                            the first link's target text, or in Banks mode
+//                            a bank name, two names with their shares, a
+//                            number interpolated from numeric names, the
+//                            bank number. A nested call gives the percent
+//   ParseValueText(text)     its inverse; a nested call gives 0
+//   GetFirstLinkValue(x)     what the first link gives its target for x
+//                            (x itself in Banks mode); the list is not empty
+//   FindInverse              the input of [lo, hi] at which a shape reaches
+//                            a value, by bisection
+//
 // The range parameters (the group's block): UpdateRangeParameters makes or
 // deletes the block of 24; a host move of one re-applies the links.
 //
@@ -60,6 +72,7 @@
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
+#include "gui/ZControlContent.h"
 #include "params/ZIntegerKinds.h"
 #include "params/ZMultiParameterValueOwner.h"
 #include "params/ZMultiParameterValueParameter.h"
@@ -68,7 +81,11 @@
 #include "params/ZUnitValues.h"
 #include "params/multi/ZLinkListStore.h"
 #include "params/multi/ZParameterGroup.h"
+#include "plugin/ZParameterProvider.h"
 
+class ZEnvelopeCurve;
+class ZContentListValue;
+class ZStateControl;
 class ZParameterLink;
 
 // The next draw of the process-wide random generator in [0, 1).
@@ -90,6 +107,7 @@ struct ZMultiParameterMeterBars {
 
 class ZMultiParameter : public ZParameterGroup,
                         public ZMultiParameterValueOwner,
+                        public ZParameterProvider,
                         public ZLinkBankStore,
                         public ZEventReceiver {
  public:
@@ -121,6 +139,17 @@ class ZMultiParameter : public ZParameterGroup,
   void AttachLinks() override;
   void StoreLinkList(const ZStoreContext& context) override;
 
+  // --- texts
+  ZString GetValueText(double x) const;
+  double ParseValueText(const ZString& text) const;
+  double GetFirstLinkValue(double x) const;
+  static double FindInverse(double target, double lo, double hi, ZEnvelopeCurve& curve, double valueTolerance,
+                            double intervalTolerance);
+  // BankCount with Cyclic, else BankCount - 1.
+  int32_t BankSpan() const;
+  // Bank name i mod BankCount; empty for a negative i.
+  ZString BankName(int64_t i) const;
+
   // --- per block
   bool PrepareBlock();
   void UpdateMeter();
@@ -130,6 +159,23 @@ class ZMultiParameter : public ZParameterGroup,
   bool UpdateRangeParameters();
   static bool UpdateGroupRangeParameters(ZParameterGroup& group);
   void ReleaseUnusedRanges();
+
+  // --- settings store (ZMultiParameterStore.cpp): the settings keys on the
+  // macro control's node; the links and the value state resynchronised
+  bool IsWorthStoring() const override;
+  void StoreSettings(const ZStoreContext& context) override;
+  void StoreParameters(const ZStoreContext& context) override;
+  double GetValue() const override;
+  void LoadValue(double value) override;
+  bool TakesPartInLoad(bool preset) const override { return preset ? StorableInPresets : Storable; }
+  bool ControlsOtherMultiParameters() const override { return ControlsMPs; }
+
+  // --- host registration (ZMultiParameterRegistration.cpp): Value under its
+  // own name with its order key, Enabled and Visible, then (with the
+  // plug-in's detail option) the timing and steps, hidden, under
+  // "MultiParameters - name"
+  ZParameterProvider* ParameterProvider() override { return this; }
+  void RegisterParametersInto(ZAudioPluginBase& plugin) override;
 
   // --- ZPluginSubObject
   bool IsMoving() override { return PrepareBlock(); }
@@ -142,18 +188,51 @@ class ZMultiParameter : public ZParameterGroup,
   ZParameter* ValueParameter() override { return &Value; }
   void Republish() override { Value.NotifyChanged(); }
 
-  // --- ZMultiParameterValueOwner (the texts and help are plain until the
-  // value texts of the editor side exist)
+  // --- ZMultiParameterValueOwner (editor side in ZMultiParameterEditor.cpp)
   ZMultiParameter* AsMultiParameter() override { return this; }
   ZString GetNormalizedText(double n) const override;
   double ParseNormalized(const ZString& text) const override;
-  void CreateControl(ZValueControlOwner&) override {}
-  ZString GetHelp() const override { return ZString(); }
+  // The entry control of the value text's unit: the note control for
+  // "ms", the frequency control (20 Hz to 20 kHz) for "kHz" and for "Hz"
+  // from 20 Hz on.
+  void CreateControl(ZValueControlOwner& owner) override;
+  // Info; only its mark-up part in the "Order" modes, a "#key" looked up in
+  // the built-in texts, line feeds as "<p>" in a text without tags.
+  ZString GetHelp() const override;
   bool SetNormalized(double n) override;
   double GetNormalized() const override;
+  // The positions of an editor control: 2 for Switch and Trigger, the banks
+  // (one more when cyclic) for the selector-like styles of Banks mode, else
+  // Step count from three on, 0 when running continuously.
   int32_t GetValueCount() const override;
   bool HasCustomName() const override { return !Name.IsEmpty(); }
-  ZString GetCustomName(bool) const override { return Name; }
+  // withGroup: "Group -> Name"; without: "Name (Group)", empty for a name
+  // beginning with "*".
+  ZString GetCustomName(bool withGroup) const override;
+  // Group after its first "#" (the whole text without one).
+  ZString GetGroupKey() const;
+
+  // --- editor bindings (user-interface thread; nothing bound: no effect)
+  // The editor builder's controls and the title macro control of the group.
+  void BindControls(std::vector<ZStateControl*> controls, ZMultiParameter* title);
+  // Enabled, visible and the selector position from Enabled, Visible,
+  // Advanced, the title's value, the bypass and Value.
+  void UpdateControlStates();
+  // Trigger mode with the randomizer: one undo step, a new random input
+  // per link, under the processing lock and the plug-in's lock.
+  void OnTrigger();
+  // The selector's position as the value, applied and published.
+  void OnSelectorChanged();
+  void ReleaseControls() override;
+  // A selector's items (not when it has some already): the bank numbers,
+  // the banks' labels or names ("~" marks formatted mark-up, an empty one
+  // its number), or the value texts of the steps; then the list's current
+  // and default index, and the list becomes the bound selector.
+  void FillSelectorItems(ZContentListValue& list);
+  std::vector<ZStateControl*> Controls;
+  ZContentListValue* Selector = nullptr;
+  std::vector<ZControlContentRef> SelectorItems;
+  ZMultiParameter* TitleMultiParameter = nullptr;
 
   // --- the inner parameters
   ZSwitchParameter Enabled;
@@ -199,15 +278,21 @@ class ZMultiParameter : public ZParameterGroup,
 
  private:
   void DefineInnerParameters();
-  void OnStateChanged(ZParameterEventPayload*) {}
+  // Enabled, Visible and Value changed (user-interface thread).
+  void OnStateChanged(ZParameterEventPayload*) { UpdateControlStates(); }
   void OnValueProcessingChanged(ZParameterEventPayload*);
   void ConnectRangeListeners();
   void PostValueChange();
   double InputValue(bool jump);
   // The normalized value, quantised to the positions from three on.
   double QuantisedNormalized() const;
+  double SteppedNormalized() const { return QuantisedNormalized(); }
   ZString ValueAttributeName() const;
   void ApplyLinkModes(double v);
+  // The link mode's target value for the bipolar input b, in [0, 1].
+  static double LinkModeValue(const ZParameterLink& source, double b);
+  ZString FirstLinkText(double n) const;
+  ZString NearestBankName(double p) const;
   void ApplyBanks(double v);
   void ApplyXYPad(double y);
   // Banks mode as an XY pad with the next macro control as its Y axis.
@@ -219,4 +304,6 @@ class ZMultiParameter : public ZParameterGroup,
   int32_t position_ = 0;
   int32_t bankCount_ = 4;
   int32_t applying_ = 0;
+  mutable int32_t textEntry_ = 0;
+  mutable int32_t parseEntry_ = 0;
 };

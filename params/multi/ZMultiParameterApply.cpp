@@ -7,6 +7,7 @@
 #include "core/ZLock.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
+#include "core/ZReentryGuard.h"
 #include "params/multi/ZXYPadPoints.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZSettingsNode.h"
@@ -21,26 +22,13 @@ const ZHashedName kExtRes("ExtRes");
 // The input through the link's shape, when it has one.
 double Shaped(ZParameterLink& link, double x) { return link.ShapeEnabled ? link.CompiledShape.Evaluate(x) : x; }
 
-// Lowers the re-entry counter on every way out.
-struct ZEntry {
-  explicit ZEntry(int32_t& counter) : counter_(counter) { ++counter_; }
-  ~ZEntry() {
-    if (counter_ > 0) --counter_;
-  }
-  ZEntry(const ZEntry&) = delete;
-  ZEntry& operator=(const ZEntry&) = delete;
-
- private:
-  int32_t& counter_;
-};
-
 }  // namespace
 
 // Cost: per enabled link a shape lookup (one or two comparisons for slowly
 // moving inputs) and the target's set; nothing is allocated.
 bool ZMultiParameter::ApplyToLinks(bool notify, bool jump) {
   if (Hold || applying_ > 0) return false;
-  ZEntry entry(applying_);
+  ZReentryGuard entry(applying_);
   if (Mode == kMeter) return false;
   if (!FunctionDisabled && !Enabled.IsOn()) return false;
   if (ZMultiParameter* pad = Neighbour(-1); pad != nullptr && pad->IsXYPad()) {
@@ -95,22 +83,25 @@ void ZMultiParameter::ApplyLinkModes(double v) {
     const double x = Shaped(link, random ? ZMultiParameterRandom() : v);
     double b = 2.0 * x - 1.0;
     if (link.Invert) b = -b;
-    const double u = 0.5 + 0.5 * b;
-    const ZParameterLink& source = i > 0 && link.UseFirstRange ? first : link;
-    const double g = source.Value.Value().Value();
-    const double r = source.Range.Value().Value();
-    const double m = source.MaxValue.Value().Value();
-    double t;
-    switch (source.LinkMode) {
-      case 0: t = g + b * std::min({1.0 - g, g, r / 2.0}); break;
-      case 1: t = std::max(std::min(g, 1.0 - r / 2.0), r / 2.0) + b * r / 2.0; break;
-      case 2: t = g + u * std::min(r, 1.0 - g); break;
-      case 3: t = g - u * std::min(r, g); break;
-      case 4: t = g + u * (m - g); break;
-      default: t = g; break;
-    }
-    SetTarget(link, std::clamp(t, 0.0, 1.0));
+    SetTarget(link, LinkModeValue(i > 0 && link.UseFirstRange ? first : link, b));
   }
+}
+
+double ZMultiParameter::LinkModeValue(const ZParameterLink& source, double b) {
+  const double u = 0.5 + 0.5 * b;
+  const double g = source.Value.Value().Value();
+  const double r = source.Range.Value().Value();
+  const double m = source.MaxValue.Value().Value();
+  double t;
+  switch (source.LinkMode) {
+    case 0: t = g + b * std::min({1.0 - g, g, r / 2.0}); break;
+    case 1: t = std::max(std::min(g, 1.0 - r / 2.0), r / 2.0) + b * r / 2.0; break;
+    case 2: t = g + u * std::min(r, 1.0 - g); break;
+    case 3: t = g - u * std::min(r, g); break;
+    case 4: t = g + u * (m - g); break;
+    default: t = g; break;
+  }
+  return std::clamp(t, 0.0, 1.0);
 }
 
 void ZMultiParameter::ApplyBanks(double v) {

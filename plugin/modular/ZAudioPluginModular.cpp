@@ -88,14 +88,14 @@ void ZAudioPluginModular::DefineParameters() {
 void ZAudioPluginModular::Setup_Locked() {
   ZAudioPluginWithModules::Setup_Locked();
   // The tree's feedback table, reset, with room for this host's sends.
-  ZModularFeedbackTable& table = FeedbackTable();
+  ZFeedbackTable& table = FeedbackTable();
   const int32_t length = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
-  const int32_t channels = std::min(std::max(ChannelCount, 2), ZModularFeedbackTable::kMaxChannels);
+  const int32_t channels = std::min(std::max(ChannelCount, 2), ZFeedbackTable::kMaxChannels);
   for (auto& entry : table.Entries) entry.Length = entry.Channels = 0;
   if (SharedState != nullptr)
     for (int32_t i = 0; i < SlotCount(); ++i) {
       const int32_t e = static_cast<ModuleSlot&>(Slot(i)).FeedbackChannel;
-      if (e < 0 || e >= ZModularFeedbackTable::kEntries || table.Entries[e].Capacity >= length) continue;
+      if (e < 0 || e >= ZFeedbackTable::kEntries || table.Entries[e].Capacity >= length) continue;
       for (int32_t k = 0; k < channels; ++k) table.Entries[e].Arrays[k] = SharedState->ScratchChannels().Block(e, k, length);
       table.Entries[e].Capacity = length;
     }
@@ -180,13 +180,6 @@ bool ZAudioPluginModular::PrepareLatencyUpdate() {
   ProcessingLock().Unlock(1);
   if (graphLatency_ != before) FireGraphEvent(OnLatencyChanged);
   return true;
-}
-
-ZModularFeedbackTable& ZAudioPluginModular::FeedbackTable() {
-  ZAudioPluginModular* top = this;
-  for (ZAudioPlugin* p = ParentPlugin; p != nullptr; p = p->ParentPlugin)
-    if (auto* host = dynamic_cast<ZAudioPluginModular*>(p)) top = host;
-  return top->feedback_;
 }
 
 bool ZAudioPluginModular::LatencyCheckAllowed() {

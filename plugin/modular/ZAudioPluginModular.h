@@ -36,23 +36,6 @@
 
 class ZAudioPluginModular;
 
-// The feedback table that the modules of a plug-in tree write: sixteen
-// entries, each with the block length and channel count it was last
-// written for and one array per channel. The topmost modular host keeps it;
-// every host's set-up sizes the entries its slots write (allocates), so a
-// write only copies. Arrays come from the shared scratch set.
-struct ZModularFeedbackTable {
-  static constexpr int32_t kEntries = 16;
-  static constexpr int32_t kMaxChannels = 8;
-  struct Entry {
-    int32_t Length = 0;
-    int32_t Channels = 0;
-    int32_t Capacity = 0;
-    float* Arrays[kMaxChannels] = {};
-  };
-  Entry Entries[kEntries];
-};
-
 // What every run-list entry of one block sees.
 struct ZModularBlockContext {
   ZAudioPluginModular* Host = nullptr;
@@ -72,12 +55,15 @@ class ZModularLatencyStage {
   struct Lane {
     int32_t Delay = 0;
     int32_t InputBus = -1;  // host input still feeding the lane, or -1
-    std::vector<float*> Channels;
+    std::vector<float*> Sources;   // the lane's signal (without InputBus)
+    std::vector<float*> Channels;  // where the delayed signal goes
     std::unique_ptr<ZDelayLine[]> Lines;
     int32_t LineCount = 0;
   };
-  // Cost per lane with a delay: one copy of the host input when it still
-  // feeds the lane, and one delay pass per channel.
+  // A delayed lane moves into the lane's other half (or, still fed by the
+  // host input, from that input into the lane), so the readers after it
+  // read that half. Cost per lane with a delay: one delay pass per channel
+  // (two copies a sample).
   void Process(const ZModularBlockContext& context);
   std::vector<Lane> Lanes;
 };
@@ -106,6 +92,13 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // feedback, the latency stage. Audio thread; never throws.
     void Process(const ZModularBlockContext& context);
     void WriteFeedback(const ZModularBlockContext& context);
+
+   private:
+    // The module's block and what follows it, pointers mapped.
+    void Run(const ZModularBlockContext& context, bool bypassed);
+    // A mono host: second channels follow the first; a stereo module's
+    // second output goes to a stack scratch. Only this road has one.
+    void RunMono(const ZModularBlockContext& context, bool bypassed);
   };
 
   struct Position {
@@ -161,8 +154,8 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   int32_t RunListLength() const { return static_cast<int32_t>(runList_.size()); }
   const Processor& RunListEntry(int32_t i) const { return *runList_[static_cast<size_t>(i)]; }
   const ZModularLaneBuffers& LaneBuffers() const { return laneBuffers_; }
-  // The tree's table: the topmost modular host's.
-  ZModularFeedbackTable& FeedbackTable();
+  // The tree's table, in the shared state.
+  ZFeedbackTable& FeedbackTable() { return SharedState->feedback; }
 
   // Payload: the host. Fired around interactive changes and loads.
   ZEvent<ZPluginEventPayload> OnBeforeGraphChange;
@@ -193,7 +186,5 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   std::vector<std::vector<ModuleSlot*>> grid_;
   int32_t buildDepth_ = 0;
   std::atomic<bool> rebuildPending_{false};
-  // Only in the topmost modular host of a tree: the feedback entries.
-  ZModularFeedbackTable feedback_;
   bool buffersMoved_ = false;
 };

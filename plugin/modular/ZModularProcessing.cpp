@@ -1,9 +1,8 @@
 // One block of the modular host (audio thread, under the processing lock
-// the plug-in road tries): the prepared tables only, no allocation except
-// the feedback table's growth for a longer block and, for a mono host
-// feeding a stereo module, one stack scratch block.
+// the plug-in road tries): the prepared tables only, no allocation; a mono
+// host feeding a stereo module takes one stack scratch block (a lend of the
+// scratch pool beyond 1024 samples).
 #include <algorithm>
-#include <optional>
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
@@ -39,10 +38,11 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   const int32_t n = context.Samples;
   for (Lane& lane : Lanes) {
     if (lane.Delay <= 0 || lane.LineCount == 0) continue;
-    if (lane.InputBus >= 0)
-      for (int32_t k = 0; k < lane.LineCount; ++k)
-        zvec::Copy(context.Inputs[lane.InputBus * context.Stride + k], lane.Channels[static_cast<size_t>(k)], n);
-    for (int32_t k = 0; k < lane.LineCount; ++k) lane.Lines[k].Process(lane.Channels[static_cast<size_t>(k)], n);
+    for (int32_t k = 0; k < lane.LineCount; ++k) {
+      const float* from = lane.InputBus >= 0 ? context.Inputs[lane.InputBus * context.Stride + k]
+                                             : lane.Sources[static_cast<size_t>(k)];
+      lane.Lines[k].ProcessToOutput(from, lane.Channels[static_cast<size_t>(k)], n);
+    }
   }
 }
 
@@ -51,37 +51,53 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
     ZAudioPlugin& module = *Slot->Module;
     const bool bypassed = module.Bypass.IsOn();
     if (Slot->SkipWhenBypassed != 0 && bypassed) return;
-    const int32_t n = context.Samples;
-    const int32_t ch = context.Channels;
-    const int32_t stride = context.Stride;
     for (size_t i = 0; i < InputIndex.size(); ++i)
       if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
     for (size_t i = 0; i < OutputIndex.size(); ++i)
       if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
-    std::optional<ZBlockScratch<1>> discard;
-    if (ch == 1 && stride >= 2) {
-      for (int32_t i = 0; i < Inputs; ++i) InputPointers[static_cast<size_t>(i * stride + 1)] = InputPointers[static_cast<size_t>(i * stride)];
-      for (int32_t j = 0; j < Outputs; ++j) {
-        const size_t first = static_cast<size_t>(j * stride);
-        if (OutputIndex[first] >= 0 && module.MinChannels >= 2) {
-          if (!discard) discard.emplace(n);
-          OutputPointers[first + 1] = (*discard)[0];
-        } else {
-          OutputPointers[first + 1] = OutputPointers[first];
-        }
-      }
-    }
-    if (!bypassed && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-    module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
-    if (Slot->Mute != 0)
-      for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * stride, ch, n);
-    if (!bypassed && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
-    if (Outputs > 0) WriteFeedback(context);
-    if (Latency) Latency->Process(context);
+    if (context.Channels == 1 && context.Stride >= 2)
+      RunMono(context, bypassed);
+    else
+      Run(context, bypassed);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginModular::Processor::Process plugin");
   }
+}
+
+void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context, bool bypassed) {
+  const int32_t stride = context.Stride;
+  for (int32_t i = 0; i < Inputs; ++i)
+    InputPointers[static_cast<size_t>(i * stride + 1)] = InputPointers[static_cast<size_t>(i * stride)];
+  bool discarding = false;
+  for (int32_t j = 0; j < Outputs; ++j) {
+    const size_t first = static_cast<size_t>(j * stride);
+    discarding = discarding || (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2);
+    OutputPointers[first + 1] = OutputPointers[first];
+  }
+  if (!discarding) {
+    Run(context, bypassed);
+    return;
+  }
+  const ZBlockScratch<1> discard(context.Samples);
+  for (int32_t j = 0; j < Outputs; ++j) {
+    const size_t first = static_cast<size_t>(j * stride);
+    if (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
+  }
+  Run(context, bypassed);
+}
+
+void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bool bypassed) {
+  ZAudioPlugin& module = *Slot->Module;
+  const int32_t n = context.Samples;
+  const int32_t ch = context.Channels;
+  if (!bypassed && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
+  module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
+  if (Slot->Mute != 0)
+    for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
+  if (!bypassed && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
+  if (Outputs > 0) WriteFeedback(context);
+  if (Latency) Latency->Process(context);
 }
 
 // The first output times the slot's gain into its feedback entry: it adds
@@ -91,10 +107,10 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
 // allocation here). Cost: one multiply or multiply-add pass a channel.
 void ZAudioPluginModular::Processor::WriteFeedback(const ZModularBlockContext& context) {
   const int32_t e = Slot->FeedbackChannel;
-  if (e < 0 || e >= ZModularFeedbackTable::kEntries) return;
-  ZModularFeedbackTable::Entry& entry = Host->FeedbackTable().Entries[e];
+  if (e < 0 || e >= ZFeedbackTable::kEntries) return;
+  ZFeedbackTable::Entry& entry = Host->FeedbackTable().Entries[e];
   const int32_t n = context.Samples;
-  const int32_t ch = std::min(context.Channels, ZModularFeedbackTable::kMaxChannels);
+  const int32_t ch = std::min(context.Channels, ZFeedbackTable::kMaxChannels);
   if (entry.Capacity < n || entry.Arrays[ch - 1] == nullptr) return;
   const bool add = entry.Length > n && entry.Channels == ch;
   if (!add) entry.Length = n, entry.Channels = ch;

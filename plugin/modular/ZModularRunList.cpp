@@ -231,10 +231,17 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         const bool needed = (need[n + 1] & Bit(l)) != 0;
         stageLane.Delay = needed ? std::max(slotLatency - s.Latency, 0) : 0;
         stageLane.InputBus = s.Bus;
-        stageLane.Channels.assign(static_cast<size_t>(channels), nullptr);
-        for (int32_t k = 0; k < channels; ++k)
-          stageLane.Channels[static_cast<size_t>(k)] = laneBuffers_.Half(l * stride + k, s.Half);
         if (stageLane.Delay > 0) {
+          // From the half holding the signal into the other one (a lane
+          // still fed by the host input is read from that input).
+          const int32_t to = s.Bus >= 0 ? s.Half : 1 - s.Half;
+          stageLane.Sources.assign(static_cast<size_t>(channels), nullptr);
+          stageLane.Channels.assign(static_cast<size_t>(channels), nullptr);
+          for (int32_t k = 0; k < channels; ++k) {
+            stageLane.Sources[static_cast<size_t>(k)] = laneBuffers_.Half(l * stride + k, s.Half);
+            stageLane.Channels[static_cast<size_t>(k)] = laneBuffers_.Half(l * stride + k, to);
+          }
+          s.Half = to;
           stageLane.Lines = std::make_unique<ZDelayLine[]>(static_cast<size_t>(channels));
           stageLane.LineCount = channels;
           for (int32_t k = 0; k < channels; ++k) stageLane.Lines[k].SetLength(stageLane.Delay);

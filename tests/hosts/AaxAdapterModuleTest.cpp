@@ -16,6 +16,7 @@
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/AaxEntry.h"
 #include "hosts/aax/ZAaxDescription.h"
+#include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
 
 #ifndef SOLMERION_TEST_PLUGIN_MODULE
@@ -39,7 +40,7 @@ class AaxAdapterModuleTest : public ::testing::Test {
   // sees them through the module's data while still naming any real leak of
   // an instance.
   void SetUp() override {
-    handle = dlopen(SOLMERION_TEST_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
+    handle = dlopen(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
   }
   template <class T>

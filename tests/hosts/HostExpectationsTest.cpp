@@ -28,6 +28,7 @@
 #include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst3/Vst3String.h"
+#include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -177,8 +178,8 @@ class HostExpectations : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(module_.Load(SOLMERION_TEST_PLUGIN_BUNDLE, error)) << error;
-    library_ = dlopen(SOLMERION_TEST_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(module_.Load(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_BUNDLE).c_str(), error)) << error;
+    library_ = dlopen(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library_, nullptr) << dlerror();
   }
   void TearDown() override {
@@ -439,7 +440,7 @@ int64_t ResidentBytes() {
 // loaded: each cycle really maps it, runs its initialisers, and unmaps it.
 TEST_F(HostExpectations, LoadUnloadCyclesGiveBackWhatLoadingTook) {
   const std::string copy = folder_.Path("Cycled.so");
-  std::filesystem::copy_file(SOLMERION_TEST_PLUGIN_MODULE, copy);
+  std::filesystem::copy_file(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE), copy);
   auto cycle = [&] {
     ZVst3HostModule module;
     std::string error;

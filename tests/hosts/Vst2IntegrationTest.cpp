@@ -15,6 +15,7 @@
 #include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "tests/hosts/Vst2TestHost.h"
+#include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
 
 #ifndef SOLMERION_TEST_PLUGIN_MODULE
@@ -34,7 +35,7 @@ constexpr int kBlock = 480;
 // of an instance. Each test opens it again (dlopen counts the references).
 class Vst2Module {
  public:
-  Vst2Module() { handle_ = dlopen(SOLMERION_TEST_PLUGIN_MODULE, RTLD_NOW | RTLD_LOCAL); }
+  Vst2Module() { handle_ = dlopen(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL); }
   Vst2Module(const Vst2Module&) = delete;
   Vst2Module& operator=(const Vst2Module&) = delete;
   void* Handle() const { return handle_; }

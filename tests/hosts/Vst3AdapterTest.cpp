@@ -497,6 +497,47 @@ TEST_F(Vst3AdapterTest, NotesInAndOutWithTheirOffsets) {
   out->Release();
 }
 
+// Notes the plug-in sends from another thread while blocks run arrive with
+// the blocks, beside the notes sent back from inside the blocks.
+TEST_F(Vst3AdapterTest, OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks) {
+  SetUpAndActivate();
+  ASSERT_EQ(Run(nullptr, nullptr), kResultOk);  // this thread is the audio thread from here
+  constexpr int32_t kSent = 200;
+  std::thread other([&] {
+    const uint8_t note[4] = {0x90, 61, 100, 0};
+    for (int32_t i = 0; i < kSent; ++i) adapter_->GenerateMIDIEvent(i % 64, note);
+  });
+  int32_t fromOther = 0, fromBlocks = 0;
+  auto collect = [&](ZHostEventList* out) {
+    for (int32 i = 0; i < out->getEventCount(); ++i) {
+      Event e{};
+      out->getEvent(i, e);
+      if (e.type == Event::kNoteOnEvent) ++(e.noteOn.pitch == 61 ? fromOther : fromBlocks);
+    }
+  };
+  for (int32_t block = 0; block < 50; ++block) {
+    auto* events = new ZHostEventList;
+    Event on{};
+    on.type = Event::kNoteOnEvent;
+    on.sampleOffset = 3;
+    on.noteOn = {0, 60, 0.0f, 1.0f, 0, -1};
+    events->addEvent(on);
+    auto* out = new ZHostEventList;
+    ASSERT_EQ(Run(nullptr, events, true, out), kResultOk);
+    collect(out);
+    events->Release();
+    out->Release();
+  }
+  other.join();
+  auto* out = new ZHostEventList;
+  ASSERT_EQ(Run(nullptr, nullptr, true, out), kResultOk);
+  collect(out);
+  out->Release();
+  EXPECT_EQ(fromBlocks, 50);
+  EXPECT_EQ(fromOther, kSent);
+  EXPECT_EQ(adapter_->DroppedOutputEvents(), 0);
+}
+
 TEST_F(Vst3AdapterTest, OutputEventsBeyondTheQueueAreDroppedNotGrown) {
   SetUpAndActivate();
   const uint8_t note[4] = {0x90, 60, 100, 1};

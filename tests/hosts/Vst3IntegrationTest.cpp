@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -44,7 +45,7 @@ class Vst3IntegrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(module_.Load(SOLMERION_TEST_PLUGIN_BUNDLE, error)) << error;
+    ASSERT_TRUE(module_.Load(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_BUNDLE).c_str(), error)) << error;
     session_ = std::make_unique<ZVst3HostSession>(module_);
     const std::vector<ZVst3ClassEntry> classes = session_->Classes();
     ASSERT_EQ(classes.size(), 1u);
@@ -103,10 +104,10 @@ class Vst3IntegrationTest : public ::testing::Test {
 TEST(Vst3Bundle, FactoryAndClassAsAHostSeesThem) {
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders userFolders(folder);
-  EXPECT_EQ(ResolveModulePath(SOLMERION_TEST_PLUGIN_BUNDLE), std::string(SOLMERION_TEST_PLUGIN_MODULE));
+  EXPECT_EQ(ResolveModulePath(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_BUNDLE)), testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE));
   ZVst3HostModule module;
   std::string error;
-  ASSERT_TRUE(module.Load(SOLMERION_TEST_PLUGIN_BUNDLE, error)) << error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_BUNDLE).c_str(), error)) << error;
   for (const char* name : {"InitDll", "ExitDll", "ZVST3DispatchCreateInstance"})
     EXPECT_NE(module.Symbol(name), nullptr) << name;
   {
@@ -140,7 +141,7 @@ TEST(Vst3Bundle, FactoryAndClassAsAHostSeesThem) {
 }
 
 TEST(Vst3Bundle, OnlyTheEntryPointsAreExported) {
-  FILE* pipe = popen((std::string("nm -D --defined-only '") + SOLMERION_TEST_PLUGIN_MODULE + "' 2>/dev/null").c_str(), "r");
+  FILE* pipe = popen((std::string("nm -D --defined-only '") + testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE) + "' 2>/dev/null").c_str(), "r");
   if (pipe == nullptr) GTEST_SKIP() << "nm is not available";
   std::set<std::string> exported;
   char line[1024];

@@ -252,6 +252,7 @@ TEST(ZParameterTest, JoinWithDash) {
       {"Band 2", "Gain", "Band 2 - Gain"},
       {"Band 2 - ", "Gain", "Band 2 - Gain"},
       {"Band 2 -", "Gain", "Band 2 - - Gain"},
+      {"MultiParameters", "", "MultiParameters"},
   };
   for (const JoinCase& c : cases) EXPECT_TRUE(JoinWithDash(ZString(c.prefix), ZString(c.name)) == c.joined) << c.prefix;
 }

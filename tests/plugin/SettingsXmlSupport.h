@@ -52,4 +52,30 @@ inline std::string Text(ZDataNode& node, const char* key) {
   return node.HasAttribute(ZHashedName(key)) ? Utf8(node.GetAttribute().GetString()) : std::string("<missing>");
 }
 
+enum class Form { kZbx, kXml };
+
+// The document written out in the form and read back by the loader that
+// accepts every stored form.
+inline std::unique_ptr<ZDataNode> Through(const ZDataNode& node, Form form) {
+  ZBlockStream stream;
+  if (form == Form::kZbx)
+    node.SaveZbx(stream, false);
+  else
+    node.SaveXml(stream, false);
+  stream.Seek(0, 0);
+  auto copy = std::make_unique<ZDataNode>();
+  copy->LoadFromStream(stream);
+  return copy;
+}
+
+// The node's attribute keys in order, separated by blanks.
+inline std::string Keys(const ZDataNode& node) {
+  std::string keys;
+  for (const ZAttribute* a = node.Attributes().First(); a != nullptr; a = a->Next()) {
+    if (!keys.empty()) keys += ' ';
+    keys += Utf8(ZString(a->key.name));
+  }
+  return keys;
+}
+
 }  // namespace settingsxml

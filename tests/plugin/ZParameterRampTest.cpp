@@ -337,6 +337,27 @@ TEST(ZParameterRamp, RecordsComeFromAPoolFilledAtRegistration) {
   EXPECT_EQ(plugin.PendingRamps().PoolCount(), rows);
 }
 
+// Find answers from the row index for reserved rows and by the walk beyond
+// them; a row that was pending before the index grew over it is found.
+TEST(ZParameterRamp, FindServesIndexedAndUnindexedRowsAlike) {
+  ZParameterRampList list;
+  list.Reserve(2);
+  ZParameterRamp* beyond = list.Acquire(5, false, 0.0, 10, 1.0);
+  ZParameterRamp* inside = list.Acquire(1, false, 0.0, 10, 1.0);
+  EXPECT_EQ(list.Find(1), inside);
+  EXPECT_EQ(list.Find(5), beyond);
+  EXPECT_EQ(list.Find(0), nullptr);
+  EXPECT_EQ(list.Find(7), nullptr);
+  list.Reserve(8);
+  EXPECT_EQ(list.Find(5), beyond);
+  list.Release(inside);
+  EXPECT_EQ(list.Find(1), nullptr);
+  ZParameterRamp* again = list.Acquire(1, true, 0.5, 20, 0.0);
+  EXPECT_EQ(list.Find(1), again);
+  list.ReleaseAll();
+  for (int32_t row = 0; row < 8; ++row) EXPECT_EQ(list.Find(row), nullptr) << row;
+}
+
 // --- the MIDI queue
 
 TEST(ZMIDIQueue, EventsGoInAtTheirProcessingPosition) {

@@ -30,21 +30,8 @@ void Load(ZAudioPlugin& plugin, ZDataNode& root) {
   plugin.Store(context);
 }
 
-enum class Form { kZbx, kXml };
-
-// The document written out in the form and read back by the loader that
-// accepts every stored form.
-std::unique_ptr<ZDataNode> Through(const ZDataNode& node, Form form) {
-  ZBlockStream stream;
-  if (form == Form::kZbx)
-    node.SaveZbx(stream, false);
-  else
-    node.SaveXml(stream, false);
-  stream.Seek(0, 0);
-  auto copy = std::make_unique<ZDataNode>();
-  copy->LoadFromStream(stream);
-  return copy;
-}
+using settingsxml::Form;
+using settingsxml::Through;
 
 uint64_t Bits(double x) {
   uint64_t b;

@@ -13,6 +13,7 @@
 #include "system/ZModule.h"
 #include "system/ZModuleRegistry.h"
 #include "tests/system/ZModuleTestSupport.h"
+#include "tests/support/ZBuiltFile.h"
 
 namespace {
 
@@ -29,10 +30,10 @@ TEST_F(ZFrameworkGlobalsTest, ModuleFileNameIsThatOfTheFileHoldingTheAddress) {
   static const int inThisProgram = 0;
   EXPECT_EQ(U8(ZFrameworkGlobals::GetModuleFileName(&inThisProgram)), program);
 
-  void* library = dlopen(SOLMERION_MODULE_TEST_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(testsupport::BuiltFile(SOLMERION_MODULE_TEST_LIBRARY).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   EXPECT_EQ(U8(ZFrameworkGlobals::GetModuleFileName(dlsym(library, "SolmerionModuleTestMarker"))),
-            std::string(SOLMERION_MODULE_TEST_LIBRARY));
+            testsupport::BuiltFile(SOLMERION_MODULE_TEST_LIBRARY));
   dlclose(library);
 
   // A system library's symbol names that library.

@@ -23,6 +23,7 @@
 #include "system/ZModuleRegistry.h"
 #include "system/ZScratchBufferPool.h"
 #include "system/ZThread.h"
+#include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/system/ZModuleTestSupport.h"
 
@@ -234,7 +235,7 @@ class ZModuleLibraryTest : public ModuleFixture {
     ModuleFixture::SetUp();
     std::filesystem::create_directory(folder_.Path("Plugins"));
     libraryPath_ = folder_.Path("Plugins/Solmerion.so");
-    std::filesystem::copy_file(SOLMERION_MODULE_TEST_LIBRARY, libraryPath_);
+    std::filesystem::copy_file(testsupport::BuiltFile(SOLMERION_MODULE_TEST_LIBRARY), libraryPath_);
     handle_ = dlopen(libraryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
     void* marker = dlsym(handle_, "SolmerionModuleTestMarker");

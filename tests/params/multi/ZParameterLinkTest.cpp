@@ -11,6 +11,7 @@
 namespace {
 
 using settingsxml::Has;
+using settingsxml::Keys;
 using settingsxml::Reading;
 using settingsxml::Text;
 using settingsxml::Writing;
@@ -18,15 +19,6 @@ using settingsxml::Writing;
 std::string Utf8(const ZString& text) { return settingsxml::Utf8(text); }
 
 // The attribute names of a node in their order, joined by blanks.
-std::string Keys(const ZDataNode& node) {
-  std::string keys;
-  for (const ZAttribute* a = node.Attributes().First(); a != nullptr; a = a->Next()) {
-    if (!keys.empty()) keys += ' ';
-    keys += Utf8(ZString(a->key.name));
-  }
-  return keys;
-}
-
 TEST(ZParameterLink, AFreshLinkIsEnabledOnRowZeroInModeFourWithTheIdentityShape) {
   ZLinkTestPlugin plugin;
   const size_t listed = plugin.TableSize();

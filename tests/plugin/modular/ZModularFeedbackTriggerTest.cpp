@@ -34,7 +34,7 @@ TEST(ZModularFeedback, TheFirstOutputTimesTheGainReplacesOrAddsByRecordedLength)
   host.ProcessBasicPlugin(in, out, n);
 
   // Both wrote entry 3 after its reset: the second replaced the first.
-  const ZModularFeedbackTable::Entry& entry = host.FeedbackTable().Entries[3];
+  const ZFeedbackTable::Entry& entry = host.FeedbackTable().Entries[3];
   EXPECT_EQ(entry.Length, n);
   EXPECT_EQ(entry.Channels, 2);
   for (int32_t i = 0; i < n; ++i) {
@@ -45,7 +45,7 @@ TEST(ZModularFeedback, TheFirstOutputTimesTheGainReplacesOrAddsByRecordedLength)
   // An entry that recorded a longer block is added to.
   second.FeedbackChannel = -1;
   host.BuildRunList(false);
-  ZModularFeedbackTable::Entry& longer = host.FeedbackTable().Entries[3];
+  ZFeedbackTable::Entry& longer = host.FeedbackTable().Entries[3];
   longer.Length = 512;
   for (int32_t i = 0; i < n; ++i) longer.Arrays[0][i] = 1.0f;
   host.ProcessBasicPlugin(in, out, n);
@@ -57,6 +57,69 @@ TEST(ZModularFeedback, TheFirstOutputTimesTheGainReplacesOrAddsByRecordedLength)
   host.BuildRunList(true);
   host.ProcessBasicPlugin(in, out, n);
   for (const auto& e : host.FeedbackTable().Entries) EXPECT_EQ(e.Length, 0);
+}
+
+// Keeps what it is handed, channel by channel, across the sub-blocks.
+struct RecordingConsumer final : ZFeedbackConsumer {
+  void ConsumeFeedback(const float* const* channels, int32_t channelCount, int32_t samples) override {
+    ++calls;
+    lastChannels = channelCount;
+    for (int32_t k = 0; k < channelCount && k < 2; ++k) received[k].insert(received[k].end(), channels[k], channels[k] + samples);
+  }
+  int32_t calls = 0;
+  int32_t lastChannels = 0;
+  std::vector<float> received[2];
+};
+
+TEST(ZModularFeedback, TheEndOfABlockHandsEntriesToTheirConsumersAndResetsThem) {
+  ZTestModularHost host;
+  PrepareHost(host);
+  ZModuleSlot& followed = host.PutGain(0, 0, 0.5f);
+  ZModuleSlot& unfollowed = host.PutGain(1, 0, 0.25f);
+  followed.FeedbackChannel = 3;
+  followed.FeedbackGain = 2.0;
+  unfollowed.FeedbackChannel = 5;
+  host.BuildRunList(true);
+  RecordingConsumer first, second;
+  host.FeedbackConsumers.Register(3, 0, &first);
+  host.FeedbackConsumers.Register(3, 1, &second);
+  host.FeedbackConsumers.Register(16, 0, &first);  // no such entry: ignored
+
+  const int32_t n = 256;
+  std::vector<float> in0 = testsupport::Noise(n, 7), in1 = testsupport::Noise(n, 8);
+  std::vector<float> out0(n), out1(n);
+  float* in[2] = {in0.data(), in1.data()};
+  float* out[2] = {out0.data(), out1.data()};
+  host.ProcessHostBlock(in, out, n, nullptr);
+
+  for (RecordingConsumer* consumer : {&first, &second}) {
+    EXPECT_GE(consumer->calls, 1);
+    EXPECT_EQ(consumer->lastChannels, 2);
+    ASSERT_EQ(consumer->received[0].size(), static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_FLOAT_EQ(consumer->received[0][static_cast<size_t>(i)], in0[i] * 0.5f * 2.0f) << i;
+      ASSERT_FLOAT_EQ(consumer->received[1][static_cast<size_t>(i)], in1[i] * 0.5f * 2.0f) << i;
+    }
+  }
+  // The followed entry is reset; the one nobody follows keeps its length.
+  EXPECT_EQ(host.FeedbackTable().Entries[3].Length, 0);
+  EXPECT_EQ(host.FeedbackTable().Entries[3].Channels, 0);
+  EXPECT_GT(host.FeedbackTable().Entries[5].Length, 0);
+
+  // Nothing written: the consumers are not called. Unregistered: the
+  // entry is no longer reset.
+  followed.FeedbackChannel = -1;
+  host.BuildRunList(false);
+  const int32_t calls = first.calls;
+  host.ProcessHostBlock(in, out, n, nullptr);
+  EXPECT_EQ(first.calls, calls);
+  host.FeedbackConsumers.Unregister(3, 0);
+  host.FeedbackConsumers.Unregister(3, 1);
+  followed.FeedbackChannel = 3;
+  host.BuildRunList(false);
+  host.ProcessHostBlock(in, out, n, nullptr);
+  EXPECT_EQ(first.calls, calls);
+  EXPECT_GT(host.FeedbackTable().Entries[3].Length, 0);
 }
 
 TEST(ZModularTriggers, ANoteOffBecomesAOneSecondNote) {

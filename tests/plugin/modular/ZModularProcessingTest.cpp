@@ -43,6 +43,24 @@ TEST(ZModularProcessing, ALaterSlotReadsTheEarlierWritersOutput) {
   EXPECT_LT(MixError(run.outputs[1], Terms{{1.5f, &run.inputs[1]}}), kTolerance);
 }
 
+// A mono host: a module that needs two channels gets its second output in
+// a scratch (discarded), a mono module its one channel; both reach lane 0.
+TEST(ZModularProcessing, AMonoHostFeedsStereoAndMonoModules) {
+  for (const int32_t minChannels : {2, 1}) {
+    auto host = PreparedHost();
+    host->HostChannelCount = 1;
+    host->Setup();
+    ZModuleSlot& first = host->PutGain(0, 0, 0.5f);
+    first.Module->MinChannels = minChannels;
+    host->PutGain(0, 1, 3.0f);
+    host->BuildRunList(true);
+    ASSERT_EQ(host->ChannelCount, 1);
+    ASSERT_GE(host->BusChannelStride, 2);
+    ZModularRun run = RunModularHost(*host, 3, 2048);
+    EXPECT_LT(MixError(run.outputs[0], Terms{{1.5f, &run.inputs[0]}}), kTolerance) << minChannels;
+  }
+}
+
 TEST(ZModularProcessing, AModuleWhoseOutputNoLaneNeedsDoesNotRun) {
   auto host = PreparedHost();
   host->PutGain(0, 0, 0.5f);
