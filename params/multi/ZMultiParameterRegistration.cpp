@@ -23,7 +23,9 @@ void ZMultiParameter::RegisterParametersInto(ZAudioPluginBase&) {
   Value.SetOrderNumber(order);
   RegisterParameter(plugin, Value, ZString());
 
-  const ZString group = JoinWithDash(ZString("MultiParameters"), Value.GetCustomName(true));
+  // The group is the value parameter's own name ("Param 12"), which links name
+  // the rows by whatever the macro control is called.
+  const ZString group = JoinWithDash(ZString("MultiParameters"), Value.GetName(false));
   const int32_t n = std::max(floor, raised ? 30 : 3);
   plugin.RegisterParameterAs(Enabled, group, std::max(n, 100500), 0, true);
   plugin.RegisterParameterAs(Visible, group, 0, -1, true);

@@ -137,6 +137,23 @@ TEST(ZMultiParameterEditor, RegistrationOrderKeys) {
   EXPECT_EQ(macro.Value.OrderNumber(), 30);
 }
 
+// The rows of a macro control's own switches are grouped under its value
+// parameter's name, whatever the macro control is called: stored links
+// name them so.
+TEST(ZMultiParameterEditor, SwitchRowsAreGroupedByTheValueParameterName) {
+  ZMacroPlugin plugin;
+  ZMultiParameter& macro = plugin.Macro(1);
+  macro.Name = ZString("Link");
+  macro.Group = ZString("I/O");
+  plugin.ClearParameters();
+  plugin.RegisterParameters();
+  const int32_t row = plugin.FindRowOfParameter(&macro.Enabled);
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(plugin.GetParameterFullName(row) == "MultiParameters - Param 2 - Enabled");
+  EXPECT_TRUE(plugin.GetParameterFullName(plugin.FindRowOfParameter(&macro.Visible)) ==
+              "MultiParameters - Param 2 - Visible");
+}
+
 TEST(ZMultiParameterEditor, SelectorItems) {
   ZMacroPlugin plugin;
   ZMultiParameter& macro = plugin.Macro(0);
