@@ -69,6 +69,7 @@ TEST(ZDynamicsPluginMB, RegistryTypeIdentityAndChildren) {
   }
   ZDriveStage& post = PostStage(*m);
   EXPECT_TRUE(post.IsCeilingVariant());
+  EXPECT_EQ(post.Clip.OrderNumber(), 110000);
   EXPECT_EQ(post.ParentPlugin, m.get());
 }
 
