@@ -19,5 +19,6 @@ ZModuleType ZDriveStageMB::Type() {
 }
 
 std::unique_ptr<ZAudioPlugin> ZDriveStageMB::Create(const ZPluginDescription& description) {
-  return std::make_unique<ZDriveStageMB>(ZPluginCreationRecord{description.Module(), ZString("DriveStageMB"), ZString()});
+  return std::make_unique<ZDriveStageMB>(
+      ZPluginCreationRecord{description.Module(), ZString("DriveStageMB"), ZString()});
 }
