@@ -106,4 +106,18 @@ TEST_F(ProductPluginTest, ANestedHostHasAMainAndASideChainInput) {
   EXPECT_EQ(static_cast<int32_t>(host.MultiParameterList.size()), 32);
 }
 
+// Inside a container a ModHostEx takes its counts from the automation
+// options.
+TEST_F(ProductPluginTest, ANestedHostInsideAContainerTakesTheAutomationCounts) {
+  ZPluginDescription description = ProductDescription();
+  description.automation.ModHostExMods = 2;
+  description.automation.ModHostExMPs = 3;
+  ZKITHost container(ZPluginCreationRecord{nullptr, ZString("ZKIT"), ZString()}, 6);
+  std::unique_ptr<ZAudioPlugin> nested = NewZKITHostX(description);
+  container.AttachChild(*nested, false);
+  EXPECT_EQ(nested->ModulatorCount, 2);
+  EXPECT_EQ(nested->MultiParameterCount, 3);
+  EXPECT_EQ(static_cast<int32_t>(nested->MultiParameterList.size()), 3);
+}
+
 }  // namespace
