@@ -21,4 +21,8 @@ ZProductSubObjectFactory g_factory;
 
 }  // namespace
 
-void InstallProductSubObjects() { ZAudioPlugin::SetSubObjectFactory(&g_factory); }
+// Once per process: hosts may make instances on several threads at once.
+void InstallProductSubObjects() {
+  static const bool installed = (ZAudioPlugin::SetSubObjectFactory(&g_factory), true);
+  (void)installed;
+}

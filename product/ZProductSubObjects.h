@@ -3,8 +3,9 @@
 // Modulators, MIDI controllers and the rest come with their own
 // subsystems; until then the factory makes none of them.
 //
-// InstallProductSubObjects sets the process-wide factory; the product's
-// constructor calls it, so every plug-in made after it gets the product's.
+// InstallProductSubObjects sets the process-wide factory, once per process;
+// the product's constructor calls it, so every plug-in made after the
+// first product gets the product's sub-objects.
 #pragma once
 
 void InstallProductSubObjects();

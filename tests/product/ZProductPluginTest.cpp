@@ -106,6 +106,17 @@ TEST_F(ProductPluginTest, ANestedHostHasAMainAndASideChainInput) {
   EXPECT_EQ(static_cast<int32_t>(host.MultiParameterList.size()), 32);
 }
 
+// A nested host's initialisation registers no rows in the host parameter
+// table; ModHostEx's registers its own.
+TEST_F(ProductPluginTest, OnlyTheExHostRegistersHostParameters) {
+  std::unique_ptr<ZAudioPlugin> nested = NewZKITHost6(plugin->Description());
+  std::unique_ptr<ZAudioPlugin> ex = NewZKITHostX(plugin->Description());
+  nested->Initialize();
+  ex->Initialize();
+  EXPECT_EQ(nested->TableSize(), 0);
+  EXPECT_GT(ex->TableSize(), 0);
+}
+
 // Inside a container a ModHostEx takes its counts from the automation
 // options.
 TEST_F(ProductPluginTest, ANestedHostInsideAContainerTakesTheAutomationCounts) {
