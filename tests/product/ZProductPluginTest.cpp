@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "params/multi/ZMultiParameter.h"
 #include "plugin/ZPluginDescription.h"
@@ -104,6 +106,21 @@ TEST_F(ProductPluginTest, ANestedHostHasAMainAndASideChainInput) {
   EXPECT_TRUE(host.InputBusNames[0] == "Input");
   EXPECT_TRUE(host.InputBusNames[1] == "Sidechain");
   EXPECT_EQ(static_cast<int32_t>(host.MultiParameterList.size()), 32);
+}
+
+// Hosts make instances on several threads at once.
+TEST_F(ProductPluginTest, InstancesAreMadeOnSeveralThreadsAtOnce) {
+  std::vector<std::thread> threads;
+  int32_t counts[4] = {};
+  for (int32_t t = 0; t < 4; ++t) {
+    threads.emplace_back([&counts, t] {
+      CustomPlugin product(ProductDescription());
+      product.Initialize();
+      counts[t] = static_cast<int32_t>(product.MultiParameterList.size());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int32_t count : counts) EXPECT_EQ(count, 14);
 }
 
 // A nested host's initialisation registers no rows in the host parameter
