@@ -23,6 +23,13 @@ std::unique_ptr<ZKITHost> MakeHost() {
   return std::unique_ptr<ZKITHost>(static_cast<ZKITHost*>(plugin.release()));
 }
 
+// The registered record with that short name (exact), or null.
+const ZModuleType* RecordNamed(const ZKITHost& host, const char* shortName) {
+  for (int32_t i = 0; i < host.ModuleTypeCount(); ++i)
+    if (host.ModuleTypeAt(i).ShortName == shortName) return &host.ModuleTypeAt(i);
+  return nullptr;
+}
+
 struct Record {
   const char* shortName;
   const char* settingsId;
@@ -33,7 +40,8 @@ struct Record {
   bool nested;
 };
 
-// The records registered now, in registry order.
+// The records registered now, in registry order (a row per registered
+// module).
 const Record kRecords[] = {
     {"Wd Spread", "WidthSpr", "WidthSpreader", "Stereo", 1, 1, true},
     {"LowBooster", "LowBooster", "LowBooster", "Special", 1, 1, true},
@@ -72,11 +80,12 @@ TEST(ProductRegistry, RecordsInOrderWithNamesCountsAndNestedMarks) {
 
 TEST(ProductRegistry, LookupsFallBackToShortAndLongNamesThenAliases) {
   auto host = MakeHost();
-  const ZModuleType* spreader = &host->ModuleTypeAt(0);
+  const ZModuleType* spreader = RecordNamed(*host, "Wd Spread");
+  ASSERT_NE(spreader, nullptr);
   for (const char* name : {"WidthSpr", "Wd Spread", "WidthSpreader", "widthspreader"})
     EXPECT_EQ(host->FindModuleTypeOrAlias(ZString(name)), spreader) << name;
-  EXPECT_EQ(host->FindModuleTypeOrAlias(ZString("BandSplitter")), &host->ModuleTypeAt(2));
-  EXPECT_EQ(host->FindModuleTypeOrAlias(ZString("Level & Balance")), &host->ModuleTypeAt(8));
+  EXPECT_EQ(host->FindModuleTypeOrAlias(ZString("BandSplitter")), RecordNamed(*host, "BandSplit"));
+  EXPECT_EQ(host->FindModuleTypeOrAlias(ZString("Level & Balance")), RecordNamed(*host, "LvlBal"));
   // The aliases lead to names no record carries.
   for (const char* name : {"ToneShaper", "AutoTone", "AutoToneLin", "RoutingGrid", "Nothing"})
     EXPECT_EQ(host->FindModuleTypeOrAlias(ZString(name)), nullptr) << name;
