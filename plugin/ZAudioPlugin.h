@@ -446,6 +446,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void UpdateDisplays();
   virtual void RefreshEditor();
   virtual void RelayoutEditor();
+  // The style applied again, then a relayout; nothing without an editor.
+  void RestyleEditor();
   // Asks the next ProcessUpdate for a refresh or a relayout (any thread).
   void RequestEditorUpdate(uint8_t bits) { EditorRequests.fetch_or(bits, std::memory_order_acq_rel); }
 
