@@ -104,10 +104,11 @@ void ZSignalMerger::Init(int32_t mode) {
 
 void ZSignalMerger::MixDryWet(const float* src, float* dst, int32_t n, double start, double step, bool ramping) {
   if (ramping) {
+    // fmin and fmax rather than compares, so the loop vectorises.
     for (int32_t i = 0; i < n; ++i) {
       const double w = start + i * step;
-      const double a = std::min(2.0 - std::fabs(w), 1.0);
-      const double b = std::max(-1.0, std::min(w, 1.0));
+      const double a = std::fmin(2.0 - std::fabs(w), 1.0);
+      const double b = std::fmax(-1.0, std::fmin(w, 1.0));
       dst[i] = dst[i] * static_cast<float>(a) + src[i] * static_cast<float>(b);
     }
     return;
