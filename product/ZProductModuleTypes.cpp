@@ -8,6 +8,7 @@
 #include "modules/level_panner/ZLevelPanner.h"
 #include "modules/limiter/ZDynamicsPlugin.h"
 #include "modules/limiter/ZDynamicsPluginMB.h"
+#include "modules/mixer/ZSignalBlender.h"
 #include "modules/saturation/ZDriveStage.h"
 #include "modules/saturation/ZDriveStageMB.h"
 #include "modules/side_proportion/ZSideProportion.h"
@@ -56,6 +57,7 @@ void RegisterProductModuleTypes(ZAudioPluginWithModules& host, bool creative) {
   add(ZStereoScopePlugin::Type());
   add(ZLowBooster::Type());
   add(ZBandSplitter::Type());
+  add(ZSignalBlender::Type());
   add(ZSideProportion::Type());
   add(ZSideProportionMB::Type());
   add(ModularHost("ModHost", creative ? &NewZKITCreative6 : &NewZKITHost6));
