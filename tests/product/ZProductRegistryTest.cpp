@@ -53,7 +53,10 @@ const Record kRecords[] = {
     {"Wd Spread", "WidthSpr", "WidthSpreader", "Stereo", 1, 1, true},
     {"LowBooster", "LowBooster", "LowBooster", "Special", 1, 1, true},
     {"BandSplit", "BandSplitter", "BandSplitter", "Building blocks", 1, -2, true},
-    {"SignalBlender", "SignalBlender", "SignalBlender", "Building blocks", -1, 1, false},
+    // The mixer's creator sets no nested mark, but the mixer itself is a bare
+    // module (no macro controls or modulators of its own), which the same
+    // switch holds.
+    {"SignalBlender", "SignalBlender", "SignalBlender", "Building blocks", -1, 1, true},
     {"SideProportion", "SideProportion", "SideProportion", "Building blocks", 2, 1, true},
     {"SideProportionMB", "SideProportionMB", "SideProportionMB", "Building blocks", 2, 1, false},
     {"ModHost", "ModHost", "ModHost", "Modular", 2, 1, true},
