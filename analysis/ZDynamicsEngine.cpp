@@ -68,19 +68,24 @@ void ZDynamicsEngine::Prepare(ZDynamicsSettings& settings) {
   useSecondaryKey = sideChainSecondaryChannel;
 }
 
+// The look-ahead line keeps its storage: a reset runs on the audio thread,
+// and a line freed here would allocate when it next grows.
 void ZDynamicsEngine::Reset(ZDynamicsEngineState& state) {
   state.detector.Reset();
   sideChain.ResetChannel(state.sideChain);
-  state.lookAhead.Release();
+  state.lookAhead.Clear();
 }
 
 void ZDynamicsEngine::ConfigureState(ZDynamicsEngineState& state) {
   ZDynamicsDetector::ConfigureState(state.detector);
   sideChain.ConfigureState(state.sideChain);
   if (staticGain) return;
-  if (lookAheadDelay < 1)
-    state.lookAhead.Release();
-  else if (state.lookAhead.Delay() != lookAheadDelay || state.lookAhead.Length() != lookAheadDelay)
+  if (lookAheadDelay < 1) {
+    // Pass-through with the storage kept (and its one sample silent, so that
+    // a later growth starts from silence).
+    state.lookAhead.SetLength(0);
+    state.lookAhead.Clear();
+  } else if (state.lookAhead.Delay() != lookAheadDelay || state.lookAhead.Length() != lookAheadDelay)
     state.lookAhead.SetLength(lookAheadDelay);
 }
 

@@ -45,10 +45,13 @@ class ZDynamicsEngine : public ZDynamicsGainStage {
   void Prepare(ZDynamicsSettings& settings);
   void InitSideChain(void* owner) { sideChain.Initialize(owner); }
   void SetSideChainSampleRate(double rate) { sideChain.SetSampleRate(rate); }
-  // Clears a channel and frees its look-ahead storage.
+  // Clears a channel: detector, side-chain states and look-ahead history
+  // (the line keeps its length and storage). No allocation.
   void Reset(ZDynamicsEngineState& state);
   // Prepares a channel for the current configuration: the detector, the
-  // side-chain equalizer's state and the look-ahead length. Allocates.
+  // side-chain equalizer's state and the look-ahead length. A look-ahead of
+  // 0 keeps the line's storage, so that growing it again within what it
+  // held allocates nothing; growing beyond that allocates.
   void ConfigureState(ZDynamicsEngineState& state);
 
   // The whole block road; inputs may be outputs. secondaryKeys may be null

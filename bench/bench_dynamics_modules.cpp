@@ -7,7 +7,12 @@
 //     harmonics on, no compander) through the module's host block (goal:
 //     under 2 % of a core: a block lasts 10.7 ms, so about 213 us);
 //   - a contained saturator with the compander on, in ns per sample
-//     (items are samples of one channel).
+//     (items are samples of one channel);
+//   - the multiband limiter (six bands, post stage off) through its host
+//     block beside its parts: six relative limiter modules through their
+//     host blocks on pre-split bands, and the multiband base's crossover
+//     alone (the same module with every band bypassed). Goal: within 1.2x
+//     of the two parts together.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -16,6 +21,7 @@
 
 #include "bench/ZBenchSupport.h"
 #include "modules/limiter/ZDynamicsPlugin.h"
+#include "modules/limiter/ZDynamicsPluginMB.h"
 #include "modules/saturation/ZDriveStage.h"
 #include "plugin/ZPluginDescription.h"
 
@@ -132,5 +138,57 @@ void BM_ContainedCompander(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ContainedCompander);
+
+// The band limiters' settings of the multiband cases.
+void SetBandLimiter(ZDynamicsPlugin& band) {
+  Set(band.Threshold, -3.0);
+  Set(band.Attack, 0.002);
+  Set(band.Release, 0.05);
+}
+
+std::unique_ptr<ZDynamicsPluginMB> MakeMultibandLimiter(bool bypassed) {
+  auto m = Make<ZDynamicsPluginMB>([](ZDynamicsPluginMB&) {});
+  m->ResetBands(6, false);
+  m->MasterEnabled = false;
+  for (int32_t i = 0; i < 6; ++i) SetBandLimiter(m->Limiter(i));
+  if (bypassed)
+    for (auto& bypass : m->BandBypasses) bypass->SetNormalized(1.0);
+  m->Setup();
+  return m;
+}
+
+// Main and side-chain bus on the same channels: no separate side-chain.
+void BM_MultibandLimiter(benchmark::State& state) {
+  auto m = MakeMultibandLimiter(state.range(0) != 0);
+  Stereo s;
+  float* in[4] = {s.in[0], s.in[1], s.in[0], s.in[1]};
+  for (auto _ : state) {
+    m->ProcessHostBlock(in, s.out, kBlock, nullptr);
+    benchmark::DoNotOptimize(s.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+// 0: the module; 1: every band bypassed (the crossover, band inputs and sum).
+BENCHMARK(BM_MultibandLimiter)->Arg(0)->Arg(1);
+
+void BM_SixBandLimitersOnSplitBands(benchmark::State& state) {
+  ZAudioPlugin container(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()});
+  container.SetIdentity(ZString("ZCeilingStageMB"), ZString("Dynamics"));
+  std::vector<std::unique_ptr<ZDynamicsPlugin>> bands;
+  std::vector<Stereo> split(6);
+  for (int32_t i = 0; i < 6; ++i) {
+    bands.push_back(Make<ZDynamicsPlugin>([&](ZDynamicsPlugin& m) { m.ParentPlugin = &container; }));
+    SetBandLimiter(*bands.back());
+    bands.back()->ThresholdOffset = -7.2;
+    bands.back()->Setup();
+  }
+  for (auto _ : state) {
+    for (size_t i = 0; i < bands.size(); ++i) bands[i]->ProcessHostBlock(split[i].in, split[i].out, kBlock, nullptr);
+    benchmark::DoNotOptimize(split[5].outL.data());
+  }
+  for (auto& band : bands) band->ParentPlugin = nullptr;
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_SixBandLimitersOnSplitBands);
 
 }  // namespace

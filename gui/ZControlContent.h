@@ -3,7 +3,9 @@
 // with "~"). Contents are immutable once made and shared by counted
 // references (std::shared_ptr), so a list and its controls may hold the
 // same one. ZTextContent is the plain text form; the control framework
-// supplies the formatted one.
+// supplies the formatted one. Making one allocates.
+//
+//   ZControlContentFromString(text, flags)  new plain content with layout flags
 #pragma once
 
 #include <cstdint>
@@ -18,17 +20,26 @@ class ZControlContent {
   // Index into the standard icon table, or -1 for none.
   virtual int32_t IconIndex() const { return -1; }
   virtual bool IsFormatted() const { return false; }
+  // How a control or menu entry lays the content out.
+  virtual uint32_t Flags() const { return 0; }
 };
 
 using ZControlContentRef = std::shared_ptr<const ZControlContent>;
 
 class ZTextContent final : public ZControlContent {
  public:
-  explicit ZTextContent(ZString text, bool formatted = false) : text_(std::move(text)), formatted_(formatted) {}
+  explicit ZTextContent(ZString text, bool formatted = false, uint32_t flags = 0)
+      : text_(std::move(text)), formatted_(formatted), flags_(flags) {}
   ZString GetText() const override { return text_; }
   bool IsFormatted() const override { return formatted_; }
+  uint32_t Flags() const override { return flags_; }
 
  private:
   ZString text_;
   bool formatted_;
+  uint32_t flags_;
 };
+
+inline ZControlContentRef ZControlContentFromString(const ZString& text, uint32_t flags) {
+  return std::make_shared<const ZTextContent>(text, false, flags);
+}

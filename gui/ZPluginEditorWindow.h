@@ -70,6 +70,7 @@ class ZPluginEditorWindow {
   virtual ~ZPluginEditorWindow() = default;
   virtual void Refresh() {}
   virtual void Relayout() {}
+  virtual void ApplyStyle() {}
 
   // --- embedding
   virtual bool HasPlatformWindow() const { return false; }

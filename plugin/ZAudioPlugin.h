@@ -446,6 +446,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void UpdateDisplays();
   virtual void RefreshEditor();
   virtual void RelayoutEditor();
+  // The style applied again, then a relayout; nothing without an editor.
+  void RestyleEditor();
   // Asks the next ProcessUpdate for a refresh or a relayout (any thread).
   void RequestEditorUpdate(uint8_t bits) { EditorRequests.fetch_or(bits, std::memory_order_acq_rel); }
 
@@ -681,6 +683,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // --- module services: what a container and its modules use of each other
   // Identity: the class id (also the settings tag), two long ids and the
   // category, set in one call by a module's constructor.
+  // Sets or clears the update flag (host flag 0x40: an edit asks for the
+  // owner's reset) on every parameter of the plug-in's own list.
+  void SetParametersUpdateFlag(bool on);
   void SetIdentity(const ZString& classId, const ZString& category, const ZString& longId = ZString(),
                    const ZString& secondLongId = ZString());
   // Whether the container (the parent) has this class id: whole texts, case

@@ -14,6 +14,10 @@ void ZAudioPlugin::SetIdentity(const ZString& classId, const ZString& category, 
   SetSettingsTag(classId);
 }
 
+void ZAudioPlugin::SetParametersUpdateFlag(bool on) {
+  for (ZParameterBase* p : OwnParameters()) p->ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, on);
+}
+
 bool ZAudioPlugin::IsInsideProduct(ZString classId) const {
   if (ParentPlugin == nullptr) return false;
   return ParentPlugin->ClassId.CompareNoAccent(0, classId, 0, ZString::kWhole) == 0;

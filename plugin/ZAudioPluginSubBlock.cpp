@@ -187,10 +187,18 @@ void ZAudioPlugin::UpdateDisplays() {
   }
 }
 
+// The editor calls reach an editor only while the description lets the
+// plug-in show one.
 void ZAudioPlugin::RefreshEditor() {
-  if (EditorWindow != nullptr) EditorWindow->Refresh();
+  if (EditorWindow != nullptr && Description().guiEnabled) EditorWindow->Refresh();
 }
 
 void ZAudioPlugin::RelayoutEditor() {
-  if (EditorWindow != nullptr) EditorWindow->Relayout();
+  if (EditorWindow != nullptr && Description().guiEnabled) EditorWindow->Relayout();
+}
+
+void ZAudioPlugin::RestyleEditor() {
+  if (EditorWindow == nullptr || !Description().guiEnabled) return;
+  EditorWindow->ApplyStyle();
+  EditorWindow->Relayout();
 }

@@ -6,7 +6,14 @@ ZPluginDescription::ZPluginDescription(const ZString& name, const ZString& text)
     : module(ZModuleRegistry::FindByName(name)), name(name), text(text) {}
 
 ZPluginDescription::ZPluginDescription(const ZPluginDescription& other)
-    : module(other.module), name(other.name), text(other.text), resolutionReport(other.resolutionReport) {}
+    : module(other.module),
+      name(other.name),
+      text(other.text),
+      resolutionReport(other.resolutionReport),
+      automation(other.automation),
+      smartInterpolationSize(other.smartInterpolationSize),
+      smartInterpolationSecondSize(other.smartInterpolationSecondSize),
+      guiEnabled(other.guiEnabled) {}
 
 ZPluginDescription& ZPluginDescription::operator=(const ZPluginDescription& other) {
   if (this == &other) return *this;
@@ -14,6 +21,10 @@ ZPluginDescription& ZPluginDescription::operator=(const ZPluginDescription& othe
   name = other.name;
   text = other.text;
   resolutionReport = other.resolutionReport;
+  automation = other.automation;
+  smartInterpolationSize = other.smartInterpolationSize;
+  smartInterpolationSecondSize = other.smartInterpolationSecondSize;
+  guiEnabled = other.guiEnabled;
   return *this;
 }
 

@@ -191,7 +191,7 @@ void ZAutoLevel::ProcessBasicPlugin(float* const* inputs, float* const* outputs,
 }
 
 ZModuleType ZAutoLevel::Type() {
-  return ZModuleType(ZString("AutoLevel"), ZString("AutoLevel"), ZString(), ZString("Dynamics"), &ZAutoLevel::Create,
+  return ZModuleType(ZString("AutoLevel"), ZString("AutoLevel"), ZString(), ZString("Utility"), &ZAutoLevel::Create,
                      ZString(), 2, 1, 0);
 }
 

@@ -1,9 +1,10 @@
 // The automatic gain module ("AutoLevel", class id and settings tag
-// "ZAutoLevel", category "Dynamics"): makes the loudness of its main input
-// follow that of its key (side-chain) input. The mean power of both is
-// measured over a sliding window (optionally through the K-weighting
-// pre-filter of ITU-R BS.1770), their ratio becomes a gain limited to
-// +-Range dB, and the main signal is multiplied by it sample by sample.
+// "ZAutoLevel", category "Dynamics", registry group "Utility"): makes the
+// loudness of its main input follow that of its key (side-chain) input.
+// The mean power of both is measured over a sliding window (optionally
+// through the K-weighting pre-filter of ITU-R BS.1770), their ratio becomes
+// a gain limited to +-Range dB, and the main signal is multiplied by it
+// sample by sample.
 // "Set output gain" freezes the current compensation into "GainOut" and
 // stops the measurement.
 //

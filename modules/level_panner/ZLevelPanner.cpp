@@ -125,7 +125,7 @@ int32_t ZLevelPanner::ProcessVoice(const ZProcessingContext* context, ZVoiceStat
 }
 
 ZModuleType ZLevelPanner::Type() {
-  return ZModuleType(ZString("LvlBal"), ZString("LvlBal"), ZString("Level & Balance"), ZString("Filter"),
+  return ZModuleType(ZString("LvlBal"), ZString("LvlBal"), ZString("Level & Balance"), ZString("Utility"),
                      &ZLevelPanner::Create, ZString(), 1, 1, 0);
 }
 

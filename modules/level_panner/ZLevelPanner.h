@@ -1,7 +1,7 @@
 // The volume and panorama module ("Level & Balance", registry id "LvlBal",
-// class id "ZLevelPanner", category "Filter"): output gain, a square-law
-// volume, left and right trims, a balance pan with an adjustable law and a
-// mid/side widening down to mono. It keeps no audio state: between blocks
+// class id "ZLevelPanner", category "Filter", registry group "Utility"):
+// output gain, a square-law volume, left and right trims, a balance pan
+// with an adjustable law and a mid/side widening down to mono. It keeps no audio state: between blocks
 // only the parameters' last values change, which the plug-in's gain
 // operations keep for their ramps.
 //

@@ -216,9 +216,8 @@ void ZDynamicsPlugin::ResetForSetup() {
   Engine.updateLock = nullptr;
   OwnState.SetChannelCount(Engine, ChannelCount);
   // The look-ahead lines grown to the longest look-ahead the parameters
-  // allow, so that a reset on the audio thread only shortens them (one
-  // switched off to 0 is released by the engine, and its next growth
-  // allocates).
+  // allow, so that a reset on the audio thread only shortens them or grows
+  // them within their storage (which the engine keeps at a look-ahead of 0).
   const int32_t longest = static_cast<int32_t>(
       std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
   for (ZDynamicsEngineState* state : OwnState.pointers)

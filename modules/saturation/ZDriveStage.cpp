@@ -118,6 +118,7 @@ void ZDriveStage::DefineParameters() {
     GainIn.InitContinuous(this, ZString("Gain"), ZString(productIds ? "Gain" : "GainIn"),
                           ZString("<name>Input gain</name> defines the input gain."));
     GainIn.SetShortName(ZTinyString("Input"));
+    if (insideSaturatorMB) GainIn.SetOrderNumber(90000);
     DefineRange(OutputGain, -r, r, 0.0, 0.5);
     OutputGain.InitContinuous(this, ZString("Output gain"), ZString("OutputGain"),
                               ZString("<name>Output gain</name> defines the gain applied to the output."));
@@ -157,6 +158,7 @@ void ZDriveStage::DefineParameters() {
                     ZString("<name>Enable clipping</name> activates the clipper performed after the saturation and "
                             "before the harmonics generator."),
                     true);
+  if (clipDefined_ && !drumProduct_) Clip.SetOrderNumber(insideSaturatorMB ? 712 : (contained_ ? 110000 : 0));
   if (full_) {
     Antialiasing.InitSwitch(this, ZString("Antialiasing"), ZString("Antialiasing"),
                             ZString("<name>Antialiasing</name> activates the integrated antialiasing system which "

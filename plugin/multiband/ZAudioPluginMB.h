@@ -227,8 +227,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   bool CollapsedMultiBandMeters = true;
 
   // The values of the previous block of the ramped parameters.
-  ZBlockRamp InputGainRamp, OutputGainRamp, TempGainRamp, DryWetRamp, DryWet2Ramp, LevelValueRamp;
-  std::vector<ZBlockRamp> BandGainRamps, BandPanRamps;
+  ZMBPreviousValue InputGainRamp, OutputGainRamp, TempGainRamp, DryWetRamp, DryWet2Ramp, LevelValueRamp;
+  std::vector<ZMBPreviousValue> BandGainRamps, BandPanRamps;
 
  protected:
   // The listeners of the crossover parameters.

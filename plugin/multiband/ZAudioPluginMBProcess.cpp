@@ -32,7 +32,7 @@ constexpr int32_t kMaxSlots = 256;
 bool Differs(double a, double b) { return std::abs(a - b) >= 1e-10; }
 
 // One dry/wet amount with its ramp: forced to 1 or 0, or the parameter's.
-void ReadAmount(ZBlockRamp& ramp, double v, bool full, bool none, int32_t n, float& start, float& step,
+void ReadAmount(ZMBPreviousValue& ramp, double v, bool full, bool none, int32_t n, float& start, float& step,
                 bool& ramping) {
   start = 0.0f, step = 0.0f, ramping = false;
   if (full) {

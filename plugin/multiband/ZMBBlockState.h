@@ -24,7 +24,7 @@ struct ZMBBlockState {
 // p is the value of the previous block, v the current one. True when they
 // differ by 1e-10 or more: the block ramps from p to v and v becomes the
 // previous value; otherwise p is v and nothing ramps.
-struct ZBlockRamp {
+struct ZMBPreviousValue {
   double previous = 0.0;
 
   bool Read(double v, double& p) {

@@ -328,3 +328,46 @@ TEST(ZDynamicsEngine, BlocksWithBandEditsAllocateNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The look-ahead switched off and on again, and channel resets, on the
+// audio thread: the lines keep their storage, so nothing allocates, and
+// the delay comes back whole from silence.
+TEST(ZDynamicsEngine, LookAheadOffAndOnAgainAllocatesNothing) {
+  Engine e(2);
+  e.engine.lookAheadDelay = 64;
+  ZDynamicsSettings settings;
+  PeakDetection(settings);
+  Identity(settings.transferA);
+  e.Prepare(settings);
+  const std::vector<float> in = testsupport::Noise(2048, 9, 0.5);
+  std::vector<std::vector<float>> audio = {in, in};
+  e.Run(audio);
+  std::vector<std::vector<float>> again = {in, in};
+  float* io[2] = {again[0].data(), again[1].data()};
+  ZDynamicsEngineState* states[2] = {e.states[0].get(), e.states[1].get()};
+  {
+    ZAllocationScope scope;
+    for (const int32_t delay : {0, 64, 0, 32, 64}) {
+      e.engine.lookAheadDelay = delay;
+      e.engine.Prepare(settings);
+      for (auto& s : e.states) e.engine.ConfigureState(*s);
+      if (delay == 0) {
+        EXPECT_EQ(e.states[0]->lookAhead.Delay(), 0);
+      }
+    }
+    for (auto& s : e.states) {
+      e.engine.Reset(*s);
+      e.engine.ConfigureState(*s);
+    }
+    e.engine.Process(io, io, nullptr, 2048, 2, states);
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  EXPECT_EQ(e.states[0]->lookAhead.Length(), 64);
+  EXPECT_EQ(testsupport::MeasureDelay(in.data(), again[0].data(), 2048, 200), 64);
+  // The reset left silence in the line: the first 64 samples are silent.
+  EXPECT_EQ(testsupport::PeakAbs(again[1].data(), 64), 0.0);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "modules/auto_level/ZAutoLevel.h"
 #include "modules/level_panner/ZLevelPanner.h"
 #include "modules/limiter/ZDynamicsPlugin.h"
+#include "modules/mixer/ZSignalBlender.h"
 #include "modules/saturation/ZDriveStage.h"
 #include "modules/side_proportion/ZSideProportion.h"
 #include "modules/stereo_spreader/ZStereoScopePlugin.h"
@@ -100,6 +101,65 @@ TEST(ModulesRealTime, DynamicsModulesAllocateNothing) {
   EXPECT_EQ(AllocationsOfMovingBlocks(*band, 1, band->Threshold, 0.2, 0.7), 0);
   EXPECT_EQ(AllocationsOfMovingBlocks(*band, 1, band->CompanderDryWet, 0.3, 1.0), 0);
   band->ParentPlugin = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Every merge mode in turn, a change of mode inside the block road each
+// time, with both delay reads; and a block longer than the stack scratch.
+TEST(ModulesRealTime, MixerModeChangesAllocateNothing) {
+  {
+    // The kernels' first calls pick their builds once per process.
+    ZSignalMerger warm;
+    warm.Reserve(1, 48000.0, 480, false);
+    std::vector<float> c = testsupport::Noise(64, 1), m = testsupport::Noise(64, 2);
+    float* cp[1] = {c.data()};
+    float* mp[1] = {m.data()};
+    for (int32_t mode = 0; mode < ZSignalMerger::kModeCount; ++mode) {
+      warm.Init(mode);
+      warm.Process(mp, cp, 64, 0.5, 0.001, true, 0.5, 0.001, true);
+    }
+  }
+  for (const bool sinc : {false, true}) {
+    ZPluginDescription description;
+    ZAudioPlugin host(ZPluginCreationRecord{description.Module(), ZString("Host"), ZString()});
+    host.LaneCount = 6;
+    std::unique_ptr<ZAudioPlugin> made = ZSignalBlender::Create(description);
+    auto& mixer = static_cast<ZSignalBlender&>(*made);
+    mixer.ProcessingOptionsEnabled = false;
+    mixer.MaySleep = false;
+    host.AttachChild(mixer, false);
+    ASSERT_NE(mixer.SharedState, nullptr);
+    mixer.SharedState->sinc = sinc;
+    mixer.SetInputGroupCount(3);
+    mixer.HostSampleRate = 48000.0;
+    mixer.HostChannelCount = 2;
+    mixer.Setup();
+    const int32_t n = 3000;
+    Buffers in(mixer, 3, n), out(mixer, 1, n);
+    for (int32_t bus = 0; bus < 3; ++bus)
+      for (int32_t c = 0; c < 2; ++c) in.Set(c, testsupport::Noise(n, 5 + c + bus, 0.5), bus);
+    mixer.Input(2).Mode.SetNormalized(3.0 / 7.0);
+    mixer.ProcessBasicPlugin(in.Pointers(), out.Pointers(), n);  // warms the scratch pool's class
+    // Only the blocks count: the edits before them post their changes.
+    int64_t allocations = 0;
+    for (int32_t round = 0; round < 2; ++round) {
+      for (int32_t mode = 0; mode < ZSignalMerger::kModeCount; ++mode) {
+        mixer.Input(1).Mode.SetNormalized(mode / 7.0);
+        mixer.Input(2).Mode.SetNormalized(((mode + 3) % 8) / 7.0);
+        Move(mixer.Input(2).Depth, (mode & 1) != 0 ? 1.0 : 0.1);
+        Move(mixer.Input(2).DryWet, (mode & 1) != 0 ? -1.5 : 1.5);
+        ZAllocationScope scope;
+        mixer.ProcessBasicPlugin(in.Pointers(), out.Pointers(), round == 0 ? 512 : n);
+        allocations += scope.Count();
+      }
+    }
+    EXPECT_EQ(allocations, 0) << sinc;
+    EXPECT_EQ(mixer.Merger(1).Ring(0).Size, 1024);
+    made.reset();
+  }
 }
 
 }  // namespace

@@ -9,14 +9,24 @@ namespace testsupport {
 namespace {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
+// The response of h at one frequency (a single-bin DFT).
 template <typename T>
-double ResponseDbOf(const T* h, int64_t count, double frequencyHz, double rateHz) {
+std::complex<double> ResponseAt(const T* h, int64_t count, double frequencyHz, double rateHz) {
   const double w = kTwoPi * frequencyHz / rateHz;
   std::complex<double> sum = 0.0;
   for (int64_t k = 0; k < count; ++k) sum += static_cast<double>(h[k]) * std::polar(1.0, -w * static_cast<double>(k));
-  return AmplitudeToDb(std::abs(sum));
+  return sum;
+}
+
+template <typename T>
+double ResponseDbOf(const T* h, int64_t count, double frequencyHz, double rateHz) {
+  return AmplitudeToDb(std::abs(ResponseAt(h, count, frequencyHz, rateHz)));
 }
 }  // namespace
+
+double ResponsePhase(const float* h, int64_t count, double frequencyHz, double rateHz) {
+  return std::arg(ResponseAt(h, count, frequencyHz, rateHz));
+}
 
 std::vector<float> Sine(int64_t count, double frequencyHz, double rateHz, double amplitude, double phase) {
   std::vector<float> out(static_cast<size_t>(count));

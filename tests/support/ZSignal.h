@@ -36,6 +36,9 @@ double HarmonicDistortion(const float* x, int64_t count, double fundamentalHz, d
 double ResponseDb(const float* impulseResponse, int64_t count, double frequencyHz, double rateHz);
 double ResponseDb(const double* impulseResponse, int64_t count, double frequencyHz, double rateHz);
 
+// Phase of that response at one frequency, in radians (-pi .. pi).
+double ResponsePhase(const float* impulseResponse, int64_t count, double frequencyHz, double rateHz);
+
 // Normalised correlation of two signals (1 = same shape, -1 = inverted).
 double Correlation(const float* a, const float* b, int64_t count);
 

@@ -1,0 +1,210 @@
+#include "modules/mixer/ZSignalBlender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ZFormatter.h"
+#include "modules/common/ZModuleSetup.h"
+#include "modules/common/ZVoiceBlockFields.h"
+#include "modules/common/ZWetDryValue.h"
+#include "params/ZUnitValues.h"
+#include "plugin/ZBlockScratch.h"
+#include "plugin/ZPluginDescription.h"
+#include "plugin/modular/ZModuleType.h"
+#include "system/ZFrameworkGlobals.h"
+
+namespace {
+
+constexpr double kTiny = 1e-10;
+// Host flag bit 0x80, which the definition clears on most parameters.
+constexpr uint8_t kFlag80 = 0x80;
+
+const char* const kModeItems[ZSignalMerger::kModeCount] = {
+    "Mix",           "Frequency modulation", "Frequency modulation (abs)", "Ring modulation",
+    "Frequency shift", "Maximization",       "Convolution",                "Sync"};
+
+ZString Numbered(const char* word, int32_t k) {
+  return ZFormatter(ZString("{0}{1}")).AddString(ZString(word)).AddInteger(k).Result();
+}
+
+// A parameter's ramp over the next n samples: from the value used last to
+// the processing value when it moved (the new value is then the last),
+// else constant.
+struct BlockRamp {
+  double start = 0.0;
+  double step = 0.0;
+  bool ramping = false;
+};
+
+BlockRamp TakeRamp(ZLastValueParameter<ZPercentParameter>& p, int32_t n) {
+  BlockRamp r;
+  const double current = p.Processing();
+  double& last = p.LastApplied();
+  if (std::fabs(current - last) >= kTiny) {
+    r.start = last;
+    r.step = (current - last) / n;
+    r.ramping = true;
+    last = current;
+  } else {
+    r.start = current;
+  }
+  return r;
+}
+
+}  // namespace
+
+ZSignalBlenderInput::ZSignalBlenderInput()
+    : Volume(std::make_unique<ZSquaredCurve<ZGainValue>>()),
+      ModulatedVolume(std::make_unique<ZGainValue>()),
+      DryWet(std::make_unique<ZWetDryValue>(ZValueReference(0.0), 0.0, 1.0)),
+      Depth(std::make_unique<ZPercentValue>(ZValueReference(0.0), 0.0, 1.0)) {
+  ZDefineRange(Volume, 0.0, 1.0, 0.0);
+  ZDefineRange(ModulatedVolume, 0.0, 1.0, 1.0);
+  ZDefineRange(Panorama, -1.0, 1.0, 0.0);
+}
+
+ZSignalBlender::ZSignalBlender(const ZPluginCreationRecord& record) : ZAudioPlugin(record) {
+  SetIdentity(ZString("ZSignalBlender"), ZString("Tools"));
+}
+
+void ZSignalBlender::DefineParameters() {
+  ZAudioPlugin::DefineParameters();
+  const int32_t count = std::max(MaxGroupCount(), 0);
+  Inputs.resize(static_cast<size_t>(count));
+  for (std::unique_ptr<ZSignalBlenderInput>& input : Inputs)
+    if (input == nullptr) input = std::make_unique<ZSignalBlenderInput>();
+
+  ZString modeHelp("<name>Mode</name> defines the way the input is combined with the previous one. ");
+  modeHelp.Append(ZFrameworkGlobals::Instance().GetNamedText(ZString("P_SignalMergerMode")));
+  for (int32_t k = 1; k <= count; ++k) {
+    ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k - 1)];
+    in.Panel.Init(this, Numbered("Input ", k), Numbered("Input", k),
+                  ZString("<name>Input panel</name> contains settings of a particular input."), false);
+    in.Panel.ChangeHostFlag(kFlag80, false);
+    in.Panel.SetControlStyle(k == 1 ? 2 : 4);
+
+    in.Mute.InitSwitch(this, ZString("Mute"), Numbered("Mute", k), ZString("<name>Mute</name> button mutes this input."),
+                       false, 1, 0);
+    in.Mute.ChangeHostFlag(kFlag80, false);
+
+    ZRampedGainParameter& volume = VoiceInstance ? in.ModulatedVolume : in.Volume;
+    ZDefineRange(volume, 0.0, 2.0, 1.0);
+    volume.InitContinuous(this, ZString("Volume"), Numbered("Volume", k),
+                          ZString("<name>Volume</name> defines the volume of the input."));
+    volume.ChangeHostFlag(kFlag80, false);
+    in.LastVolume = volume.Processing();
+
+    in.Panorama.InitContinuous(this, ZString("Panorama"), Numbered("Panorama", k),
+                               ZString("<name>Panorama</name> defines the panorama applied to the input."));
+    in.Panorama.ChangeHostFlag(kFlag80, false);
+    in.Panorama.SetColour(0xFF007F7D);
+    in.LastPanorama = in.Panorama.Processing();
+
+    if (k == 1 || VoiceInstance) continue;
+
+    ZDefineRange(in.DryWet, -2.0, 2.0, 1.0);
+    in.DryWet.InitContinuous(this, ZString("Dry/Wet"), Numbered("DryWet", k),
+                             ZString("<name>Dry/wet</name> defines the mix ratio for this input."));
+    ZDefineRange(in.Depth, 0.0, 1.0, 0.5);
+    in.Depth.InitContinuous(this, ZString("Depth"), Numbered("Depth", k),
+                            ZString("<name>Depth</name> controls the amount of modulation. It is used in some modes "
+                                    "only."));
+    in.Depth.ChangeHostFlag(kFlag80, true);
+    in.Mode.Value().SetItems(kModeItems, ZSignalMerger::kModeCount);
+    in.Mode.InitList(this, ZString("Mode"), Numbered("Mode", k), modeHelp, 0);
+    in.Mode.ChangeHostFlag(kFlag80, false);
+    in.Mode.SetControlStyle(1);
+  }
+  // Nothing here is derived from a parameter: no edit needs a reset.
+  SetParametersUpdateFlag(false);
+}
+
+void ZSignalBlender::ResetForSetup() {
+  ZAudioPlugin::ResetForSetup();
+  const int32_t d = static_cast<int32_t>(std::ceil(SampleRate * 0.01));
+  const bool sinc = SharedState != nullptr && SharedState->sinc;
+  const int32_t count = std::max(InputGroupCount(), 0);
+  Mergers.resize(static_cast<size_t>(count));
+  for (std::unique_ptr<ZSignalMerger>& merger : Mergers) {
+    if (merger == nullptr) merger = std::make_unique<ZSignalMerger>();
+    merger->Reserve(std::min(ChannelCount, kMaxChannels), SampleRate, d, sinc);
+  }
+}
+
+void ZSignalBlender::MergeInput(int32_t k, const float* const* source, float* const* outputs, int32_t n) {
+  ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
+  const BlockRamp wet = TakeRamp(in.DryWet, n);
+  const BlockRamp depth = TakeRamp(in.Depth, n);
+  ZBlockScratch<kMaxChannels> scratch(n);
+  float* channels[kMaxChannels];
+  for (int32_t c = 0; c < kMaxChannels; ++c) channels[c] = scratch[c];
+  ApplyGainAndPan(in.Volume, in.Panorama, source, channels, n, 1.0, 0.0, false);
+  ZSignalMerger& merger = *Mergers[static_cast<size_t>(k)];
+  const int32_t mode = in.Mode.Get();
+  if (merger.CurrentMode() != mode) merger.Init(mode);
+  merger.Process(channels, outputs, n, wet.start, wet.step, wet.ramping, depth.start, depth.step, depth.ramping);
+}
+
+void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
+  const int32_t count = std::min(InputGroupCount(), DefinedInputCount());
+  if (count < 1) {
+    ClearChannels(outputs, n);
+    return;
+  }
+  ZSignalBlenderInput& first = *Inputs[0];
+  if (first.Mute.IsOn())
+    ClearChannels(outputs, n);
+  else
+    ApplyGainAndPan(DefinedVolume(first), first.Panorama, inputs, outputs, n, 1.0, 0.0, false);
+  const bool merging = !VoiceInstance && ChannelCount <= kMaxChannels;
+  for (int32_t k = 1; k < count; ++k) {
+    ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
+    if (in.Mute.IsOn()) continue;
+    const float* const* source = inputs + k * BusChannelStride;
+    if (merging && in.Mode.Get() != ZSignalMerger::kMix && k < MergerCount())
+      MergeInput(k, source, outputs, n);
+    else
+      ApplyGainAndPan(DefinedVolume(in), in.Panorama, source, outputs, n, 1.0, 0.0, true);
+  }
+}
+
+void ZSignalBlender::PrepareVoiceBlock(int32_t samples) {
+  ZAudioPlugin::PrepareVoiceBlock(samples);
+  const int32_t count = std::min(InputGroupCount(), DefinedInputCount());
+  for (int32_t k = 0; k < count; ++k) {
+    ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
+    ZPrepareVoiceBlockFields(DefinedVolume(in), in.LastVolume);
+    ZPrepareVoiceBlockFields(in.Panorama, in.LastPanorama);
+  }
+}
+
+int32_t ZSignalBlender::ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs,
+                                     float** outputs, int32_t samples, bool ownBuffers) {
+  (void)state, (void)ownBuffers;
+  const int32_t count = std::min(InputGroupCount(), DefinedInputCount());
+  if (count < 1) {
+    ClearChannels(outputs, samples);
+    return kVoiceProcessed;
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
+    if (in.Mute.IsOn()) {
+      if (k == 0) ClearChannels(outputs, samples);
+      continue;
+    }
+    ApplyVolumePan(context, DefinedVolume(in), in.Panorama, inputs + k * BusChannelStride, outputs, samples, k > 0);
+  }
+  return kVoiceProcessed;
+}
+
+ZModuleType ZSignalBlender::Type() {
+  return ZModuleType(ZString("SignalBlender"), ZString(), ZString(), ZString("Building blocks"),
+                     &ZSignalBlender::Create, ZString(), -1, 1, 0);
+}
+
+std::unique_ptr<ZAudioPlugin> ZSignalBlender::Create(const ZPluginDescription& description) {
+  auto module = std::make_unique<ZSignalBlender>(
+      ZPluginCreationRecord{description.Module(), ZString("SignalBlender"), ZString()});
+  module->Lightweight = true;
+  return module;
+}

@@ -1,0 +1,50 @@
+// The product: a 6-lane ZKIT1Plugin configured by its embedded descriptor.
+//
+// The constructor names it "Solmerion" (every identity slot), parses the
+// descriptor into its document and reads the automation options; a
+// damaged descriptor raises the parser's ZException. The rest happens in
+// the initialisation the adapter triggers:
+//
+//   DefineParameters   (the product's parameter definition) the modular
+//                      host's, then mono or stereo buses, only
+//                      multiparameters for the host, the module's product
+//                      name, the counts "multi", "mod" and "midi", the
+//                      reset-on-preset switch, one input bus (two with
+//                      "sidechain"), the preset set-up and both
+//                      smart-interpolation sizes ("smartinterpolation",
+//                      default 32)
+//   CreateSubObjects   (the second parameter stage) the input names and
+//                      the multiparameters, then "ignoremultiparameters":
+//                      every multiparameter storable, the listed 1-based
+//                      ones neither storable nor in presets; a number out
+//                      of range raises "Incorrect ignore multiparameters
+//                      settings."
+//   ApplyHostVisibility  the base's selection, then multiparameter i shown
+//                      to the host while i < "publicmulti"
+//
+// The GUI initialisation and the editor come with the editor; until then
+// the product offers none.
+#pragma once
+
+#include <memory>
+
+#include "presets/ZDataDocument.h"
+#include "product/ZKITPlugin.h"
+
+class CustomPlugin : public ZKIT1Plugin {
+ public:
+  explicit CustomPlugin(const ZPluginDescription& description);
+  ~CustomPlugin() override;
+
+  void DefineParameters() override;
+  void CreateSubObjects() override;
+  void ApplyHostVisibility() override;
+
+  ZDataDocument& Document() const { return *document_; }
+
+  bool EditorResizable = true;
+  bool ResetOnPreset = false;
+
+ private:
+  std::unique_ptr<ZDataDocument> document_;
+};
