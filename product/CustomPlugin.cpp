@@ -6,6 +6,7 @@
 #include "presets/ZProductPresetSetup.h"
 #include "product/ZEmbeddedDocument.h"
 #include "product/ZProductDescriptor.h"
+#include "product/ZProductState.h"
 #include "product/ZProductSubObjects.h"
 #include "system/ZBlockStream.h"
 #include "system/ZModule.h"
@@ -78,4 +79,20 @@ void CustomPlugin::ApplyHostVisibility() {
   for (size_t i = 0; i < MultiParameterList.size(); ++i)
     if (ZParameter* value = MultiParameterList[i]->ValueParameter())
       value->ChangeHostFlag(ZParameterBase::kHostVisible, static_cast<int32_t>(i) < publicMulti);
+}
+
+void CustomPlugin::Initialize() {
+  ZKIT1Plugin::Initialize();
+  LoadProductGraph(*this);
+}
+
+void CustomPlugin::Store(const ZStoreContext& context) {
+  try {
+    StoreProductState(*this, context);
+  } catch (const ZException& e) {
+    // The plug-in's store keeps a read going past a damaged section; the
+    // product's state is one piece, so a damaged part refuses all of it.
+    if (context.IsSaving() || e.Code() == kErrorReadWrite) throw;
+    throw ZException(e.FirstText(), e.Message(), kErrorReadWrite);
+  }
 }

@@ -30,6 +30,7 @@
 
 #include "presets/ZDataDocument.h"
 #include "product/ZKITPlugin.h"
+#include "product/ZProductGraph.h"
 
 class CustomPlugin : public ZKIT1Plugin {
  public:
@@ -39,11 +40,20 @@ class CustomPlugin : public ZKIT1Plugin {
   void DefineParameters() override;
   void CreateSubObjects() override;
   void ApplyHostVisibility() override;
+  // The base's initialisation, then the embedded processing graph
+  // (ZProductGraph.h).
+  void Initialize() override;
+  // The product's own state (ZProductState.h) in place of the modular
+  // host's; a read that fails is refused as a whole (ZException code
+  // kErrorReadWrite), so the chunk call keeps the state it had.
+  void Store(const ZStoreContext& context) override;
 
   ZDataDocument& Document() const { return *document_; }
 
   bool EditorResizable = true;
   bool ResetOnPreset = false;
+  // The descriptor's "storemodule" entries, rebuilt with the graph.
+  std::vector<ZStoreModuleEntry> StoreModules;
 
  private:
   std::unique_ptr<ZDataDocument> document_;

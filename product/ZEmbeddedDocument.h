@@ -13,3 +13,5 @@ struct ZEmbeddedDocument {
 
 // The product descriptor (product/data/ProductDescriptor.xml).
 ZEmbeddedDocument ProductDescriptorDocument();
+// The processing graph (product/data/graph.xml).
+ZEmbeddedDocument ProcessingGraphDocument();

@@ -28,8 +28,9 @@ void ZDescribePluginModule(ZPluginModuleInfo& info) {
                                        0x53, 0x6F, 0x6C, 0x6D, 0x53, 0x6F, 0x6C, 0x6D};
   info.name = "Solmerion";
   info.vendor = "Dravenko";
-  info.url = "https://www.dravenko.example/Solmerion";
-  info.email = "support@dravenko.example";
+  // The product gives no web or mail address.
+  info.url = "";
+  info.email = "";
   info.versionText = "1.5";
   info.vendorVersion = 66816;
   for (int i = 0; i < 16; ++i) info.vst3ClassId[i] = kClassId[i];

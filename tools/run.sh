@@ -16,5 +16,5 @@ for b in "$here"/build/bench/bench_*; do
   "$b" --benchmark_min_time=0.05
 done
 echo "== install and demo"
-"$here/tools/install-plugin.sh" "$here/build/tests/SolmerionTestGain.vst3" "$here/build/tools/vst3host/vst3host" \
+"$here/tools/install-plugin.sh" "$here/build/product/Solmerion.vst3" "$here/build/tools/vst3host/vst3host" \
   "$here/build/demo" ${input:+"$input"}

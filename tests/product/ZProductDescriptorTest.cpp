@@ -15,6 +15,7 @@
 #include "product/ZProductDescriptor.h"
 #include "system/ZBlockStream.h"
 #include "system/ZPlatformText.h"
+#include "tests/product/ZProductFixture.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ std::vector<uint8_t> Inflate(const ZEmbeddedDocument& document) {
   return out;
 }
 
-void Parse(ZDataNode& root) {
-  const ZEmbeddedDocument embedded = ProductDescriptorDocument();
-  ZBlockStream stream;
-  stream.Attach(embedded.Data, embedded.Size);
-  root.LoadFromStream(stream);
-}
+void Parse(ZDataNode& root) { ParseEmbedded(ProductDescriptorDocument(), root); }
 
 std::string Text(const ZString& text) { return zplatform::ToUtf8(text); }
 

@@ -6,12 +6,16 @@ namespace zvst3host {
 
 namespace {
 
+// The title itself, or the title followed by its group: "Width (Room
+// Shaper)" is the parameter "Width".
 bool FindParameter(vst3::IEditController& controller, const std::string& title, vst3::ParamID& id) {
   const vst3::int32 count = controller.getParameterCount();
   for (vst3::int32 i = 0; i < count; ++i) {
     vst3::ParameterInfo info{};
     if (controller.getParameterInfo(i, info) != vst3::kResultOk) continue;
-    if (ToUtf8(info.title) == title) {
+    const std::string shown = ToUtf8(info.title);
+    if (shown == title || (shown.size() > title.size() + 2 && shown.compare(0, title.size() + 2, title + " (") == 0 &&
+                           shown.back() == ')')) {
       id = info.id;
       return true;
     }

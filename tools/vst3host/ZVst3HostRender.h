@@ -2,7 +2,8 @@
 // session, as an offline bounce in a host would run it.
 //
 //   Render  sets the session up at the file's rate in stereo, sets each
-//           named parameter (found by its title; the controller's value
+//           named parameter (found by its title, or by its title with the
+//           group after it in parentheses; the controller's value
 //           and a point at the start of the first block), processes the
 //           file in blocks and then as many silent samples as the reported
 //           latency, and returns the output moved back by that latency, so

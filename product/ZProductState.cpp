@@ -1,0 +1,183 @@
+#include "product/ZProductState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "core/ZTextScanner.h"
+#include "modulation/ZPluginSubObjects.h"
+#include "presets/ZDataDocument.h"
+#include "product/CustomPlugin.h"
+#include "product/ZProductDescriptor.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
+#include "system/ZBlockStream.h"
+
+namespace {
+
+const ZHashedName kBypass("Bypass");
+const ZHashedName kOversampling("Oversampling");
+const ZHashedName kAB("AB");
+const ZHashedName kEditorSize("EditorSize2");
+
+size_t PublicCount(const ZAudioPlugin& plugin, const ZDataDocument& document) {
+  return std::min(static_cast<size_t>(std::max(document.PublicMulti, 0)), plugin.MultiParameterList.size());
+}
+
+ZString Suffixed(const char* key, const ZString& suffix) {
+  ZString text(key);
+  text.Append(suffix);
+  return text;
+}
+
+// A text key: written when not empty; read as the stored text, or empty.
+void StoreText(const ZStoreContext& context, const ZString& key, ZString& text) {
+  ZDataNode& node = *context.node;
+  const ZHashedName name(key);
+  if (context.IsSaving()) {
+    if (!text.IsEmpty()) node.SetAttribute(name, ZVariant(text));
+  } else {
+    text = node.HasAttribute(name) ? node.GetAttribute().GetString() : ZString();
+  }
+}
+
+void StoreEditorSize(CustomPlugin& plugin, const ZStoreContext& context) {
+  ZDataNode& node = *context.node;
+  ZAudioPlugin::EditorSize& size = plugin.StoredEditorSize;
+  if (context.IsSaving()) {
+    ZFormatter text(ZString("{0},{1}"));
+    text.AddInteger(size.width).AddInteger(size.height);
+    node.SetAttribute(kEditorSize, ZVariant(text.Result()));
+    return;
+  }
+  if (!node.HasAttribute(kEditorSize)) return;
+  int32_t width = 0, height = 0;
+  if (!ParseEditorSize(node.GetAttribute().GetString(), width, height)) return;
+  size.width = width;
+  size.height = height;
+  plugin.EditorSizePending = true;
+}
+
+void StorePresetReferences(CustomPlugin& plugin, const ZStoreContext& context) {
+  ZDataDocument& document = plugin.Document();
+  const bool folders = GetPresetFoldersAttribute(document);
+  for (size_t i = 0; i < document.PresetIDs.size(); ++i) {
+    const ZString suffix = i == 0 ? ZString() : document.PresetIDs[i];
+    if (folders) {
+      StoreText(context, Suffixed("PresetFolderA", suffix), document.FoldersA[i]);
+      StoreText(context, Suffixed("PresetFolderB", suffix), document.FoldersB[i]);
+    }
+    StoreText(context, Suffixed("PresetNameA", suffix), document.NamesA[i]);
+    StoreText(context, Suffixed("PresetNameB", suffix), document.NamesB[i]);
+  }
+}
+
+void StoreModuleItems(CustomPlugin& plugin, const ZStoreContext& context) {
+  const bool preset = context.node->IsPresetDocument();
+  for (const ZStoreModuleEntry& entry : plugin.StoreModules) {
+    if ((!entry.inPresets && preset) || entry.plugin == nullptr) continue;
+    ZDataNode* item = context.node->ProvideSubItem(entry.name);
+    entry.plugin->Store(context.Nested(item));
+  }
+}
+
+}  // namespace
+
+bool ParseEditorSize(const ZString& text, int32_t& width, int32_t& height) {
+  for (const char* pattern : {"{0},{1}", "{0};{1}"}) {
+    ZTextScanner scanner{ZString(pattern), text};
+    if (scanner.FieldCount() != 2) continue;
+    scanner.GetInt32(width).GetInt32(height);
+    return true;
+  }
+  return false;
+}
+
+void ApplyOversampling(ZAudioPlugin& plugin, const ZDataDocument& document) {
+  plugin.SetOversampling(1 << std::clamp(document.Oversampling.Value(), 0, 30));
+}
+
+void StoreABSlotValues(const ZStoreContext& context, const ZString& name, std::vector<double>& slot,
+                       const ZAudioPlugin& plugin) {
+  ZDataNode* item = context.node->ProvideSubItem(name);
+  if (context.IsSaving()) {
+    item->SetBinaryValue(slot.data(), static_cast<int64_t>(slot.size() * sizeof(double)), true);
+    return;
+  }
+  // A value that does not decode raises and refuses the load; a short one
+  // is no damage.
+  ZBlockStream stored;
+  item->CopyValueToStream(stored, true);
+  const size_t bytes = std::min(static_cast<size_t>(stored.GetSize()), slot.size() * sizeof(double));
+  if (bytes > 0) std::memcpy(slot.data(), stored.Data(), bytes);
+  const size_t read = bytes / sizeof(double);
+  const size_t macros = plugin.MultiParameterList.size();
+  for (size_t i = 0; i < slot.size(); ++i) {
+    if (i < read && std::isfinite(slot[i])) continue;
+    slot[i] = i < macros ? plugin.MultiParameterList[i]->GetValue() : 0.0;
+  }
+}
+
+void StoreABSlot(const ZAudioPlugin& plugin, ZDataDocument& document) {
+  std::vector<double>& active = document.ActiveSlot == 0 ? document.SlotValuesA : document.SlotValuesB;
+  std::vector<double>& other = document.ActiveSlot == 0 ? document.SlotValuesB : document.SlotValuesA;
+  const size_t n = std::min(PublicCount(plugin, document), active.size());
+  for (size_t i = 0; i < n; ++i) active[i] = plugin.MultiParameterList[i]->GetValue();
+  if (!document.OtherSlotInitialised) {
+    other = active;
+    document.OtherSlotInitialised = true;
+  }
+}
+
+void RecallABSlot(ZAudioPlugin& plugin, const ZDataDocument& document, bool announce) {
+  const std::vector<double>& active = document.ActiveSlot == 0 ? document.SlotValuesA : document.SlotValuesB;
+  const size_t n = std::min(PublicCount(plugin, document), active.size());
+  for (size_t i = 0; i < n; ++i) {
+    ZPluginSubObject& macro = *plugin.MultiParameterList[i];
+    if (!macro.TakesPartInLoad(false)) continue;
+    macro.LoadValue(active[i]);
+    macro.Republish();
+    macro.ApplyToLinks(announce, true);
+  }
+}
+
+void StoreProductState(CustomPlugin& plugin, const ZStoreContext& context) {
+  ZDataDocument& document = plugin.Document();
+  ZDataNode& node = *context.node;
+  const bool saving = context.IsSaving();
+
+  if (saving) {
+    if (plugin.Bypass.IsOn()) node.SetAttribute(kBypass, ZVariant(int8_t{1}));
+  } else {
+    plugin.Bypass.SetNormalized(node.HasAttribute(kBypass) && node.GetAttribute().GetBool() ? 1.0 : 0.0);
+  }
+
+  if (saving) {
+    if (document.Oversampling.Value() != 0) node.SetAttribute(kOversampling, ZVariant(document.Oversampling.Value()));
+  } else {
+    // Any stored int32 is clamped into the choice's range: 2 to the power
+    // of a large one would overflow.
+    const int32_t stored = node.HasAttribute(kOversampling) ? node.GetAttribute().GetInt32() : 0;
+    document.Oversampling.SetValue(std::clamp(stored, document.Oversampling.Min(), document.Oversampling.Max()));
+  }
+  ApplyOversampling(plugin, document);
+
+  if (saving) {
+    if (document.ActiveSlot == 1) node.SetAttribute(kAB, ZVariant(int8_t{1}));
+  } else {
+    document.ActiveSlot = node.HasAttribute(kAB) && node.GetAttribute().GetBool() ? 1 : 0;
+  }
+  document.SyncABToggles();
+
+  if (plugin.EditorResizable) StoreEditorSize(plugin, context);
+  StorePresetReferences(plugin, context);
+  StoreModuleItems(plugin, context);
+
+  if (saving) StoreABSlot(plugin, document);
+  StoreABSlotValues(context, ZString("a"), document.SlotValuesA, plugin);
+  StoreABSlotValues(context, ZString("b"), document.SlotValuesB, plugin);
+  if (!saving) RecallABSlot(plugin, document, false);
+  document.OtherSlotInitialised = true;
+}

@@ -1,0 +1,39 @@
+// A product instance initialised as a host's attach initialises it (its
+// embedded graph loaded), with the user's folders in a temporary folder;
+// and an embedded document parsed as the product parses it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "params/multi/ZMultiParameter.h"
+#include "plugin/ZPluginDescription.h"
+#include "product/CustomPlugin.h"
+#include "product/ZEmbeddedDocument.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
+#include "tests/support/TempFolder.h"
+
+inline void ParseEmbedded(const ZEmbeddedDocument& embedded, ZDataNode& root) {
+  ZBlockStream stream;
+  stream.Attach(embedded.Data, embedded.Size);
+  root.LoadFromStream(stream);
+}
+
+class ProductFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZPluginDescription description;
+    description.name = ZString("Solmerion");
+    plugin = std::make_unique<CustomPlugin>(description);
+    plugin->Initialize();
+  }
+  ZMultiParameter& Macro(int32_t i) const {
+    return static_cast<ZMultiParameter&>(*plugin->MultiParameterList[static_cast<size_t>(i)]);
+  }
+
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users{folder};
+  std::unique_ptr<CustomPlugin> plugin;
+};
