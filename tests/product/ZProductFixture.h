@@ -23,12 +23,14 @@ inline void ParseEmbedded(const ZEmbeddedDocument& embedded, ZDataNode& root) {
 
 class ProductFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
+  static std::unique_ptr<CustomPlugin> MakeProduct() {
     ZPluginDescription description;
     description.name = ZString("Solmerion");
-    plugin = std::make_unique<CustomPlugin>(description);
-    plugin->Initialize();
+    auto product = std::make_unique<CustomPlugin>(description);
+    product->Initialize();
+    return product;
   }
+  void SetUp() override { plugin = MakeProduct(); }
   ZMultiParameter& Macro(int32_t i) const {
     return static_cast<ZMultiParameter&>(*plugin->MultiParameterList[static_cast<size_t>(i)]);
   }

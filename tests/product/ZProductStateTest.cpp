@@ -186,3 +186,64 @@ TEST_F(ProductStateTest, TheFirstCaptureFillsBothSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// Macro controls past "publicmulti" (Link, Auto, Limiter ...) are not part
+// of the state: a new instance given it starts them at the graph's values.
+TEST_F(ProductStateTest, OnlyThePublicMacroControlsAreStored) {
+  plugin->MultiParameterList[0]->LoadValue(0.9);
+  plugin->MultiParameterList[9]->LoadValue(1.0);
+  ZDataNode node;
+  Save(node);
+  const std::unique_ptr<CustomPlugin> other = MakeProduct();
+  other->Store(ZStoreContext{0, &node});
+  EXPECT_DOUBLE_EQ(other->MultiParameterList[0]->GetValue(), 0.9);
+  EXPECT_DOUBLE_EQ(other->MultiParameterList[9]->GetValue(), 0.0);
+}
+
+// A "storemodule" entry stores its processor's own state in a sub-item
+// named by its id; one kept out of presets is skipped in a preset. The
+// entries are read when the graph loads, at initialisation.
+TEST_F(ProductStateTest, StoreModuleEntriesCarryTheirProcessorsState) {
+  ZPluginDescription description;
+  description.name = ZString("Solmerion");
+  CustomPlugin product(description);
+  ZDataNode* entry = product.Document().AppendSubItem(ZString("storemodule"));
+  entry->Value() = ZVariant(ZString("Out"));
+  entry->SetAttribute(ZHashedName("id"), ZVariant(ZString("OutStage")));
+  entry->SetAttribute(ZHashedName("presets"), ZVariant(int32_t{0}));
+  product.Document().AppendSubItem(ZString("storemodule"))->Value() = ZVariant(ZString("In"));
+  product.Initialize();
+  ASSERT_EQ(product.StoreModules.size(), 2u);
+  EXPECT_TRUE(product.StoreModules[0].name == ZString("OutStage"));
+  EXPECT_FALSE(product.StoreModules[0].inPresets);
+  EXPECT_TRUE(product.StoreModules[1].name == ZString("In"));
+  EXPECT_EQ(product.StoreModules[1].plugin, product.FindProcessor(ZString("In")).Module.get());
+  ZDataNode node;
+  product.Store(ZStoreContext{ZStoreContext::kSaving, &node});
+  EXPECT_NE(node.FindSubItem(ZString("OutStage")), nullptr);
+  EXPECT_NE(node.FindSubItem(ZString("In")), nullptr);
+  ZDataNode preset;
+  preset.SetFlags(static_cast<uint8_t>(preset.Flags() | ZDataNode::kPresetFlag));
+  product.Store(ZStoreContext{ZStoreContext::kSaving, &preset});
+  EXPECT_EQ(preset.FindSubItem(ZString("OutStage")), nullptr);
+  EXPECT_NE(preset.FindSubItem(ZString("In")), nullptr);
+}
+
+TEST_F(ProductStateTest, AStoreModuleOfNoProcessorFailsTheInitialisation) {
+  ZPluginDescription description;
+  description.name = ZString("Solmerion");
+  CustomPlugin product(description);
+  product.Document().AppendSubItem(ZString("storemodule"))->Value() = ZVariant(ZString("In"));
+  product.Document().AppendSubItem(ZString("storemodule"))->Value() = ZVariant(ZString("Nowhere"));
+  try {
+    product.Initialize();
+    ADD_FAILURE() << "no exception";
+  } catch (const ZException& e) {
+    EXPECT_TRUE(e.Message() == ZString("Module with id Nowhere has not been found."));
+  }
+  EXPECT_EQ(product.StoreModules.size(), 1u);
+}
+
+}  // namespace
