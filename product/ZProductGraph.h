@@ -2,8 +2,10 @@
 // (product/data/graph.xml), loaded into every instance at initialisation.
 //
 //   LoadProductGraph      after the base initialisation, with updates
-//                         suspended: the graph document through the modular
-//                         host's store (processors, routing, settings, the
+//                         suspended: the product's options that modules
+//                         inherit (product ids, wide gain range), the graph
+//                         document (three link names taken to the rows'
+//                         short names) through the modular host's store (processors, routing, settings, the
 //                         plug-in's keys and the macro controls with their
 //                         links), bypass off, the descriptor's
 //                         "latencyreporting" (kept when absent) and its

@@ -137,4 +137,19 @@ TEST_F(ProductGraphTest, TheGraphOnlyStoreWritesNoProductKeys) {
   EXPECT_FALSE(saved.HasAttribute(ZHashedName("AB")));
 }
 
+// "latencyreporting" in the descriptor sets the switch; without it the
+// switch keeps what the plug-in's settings gave.
+TEST(ProductGraph, LatencyReportingFollowsTheDescriptorWhenItSaysSo) {
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users{folder};
+  ZPluginDescription description;
+  description.name = ZString("Solmerion");
+  for (const int32_t stored : {-1, 0, 1}) {
+    CustomPlugin product(description);
+    if (stored >= 0) product.Document().SetAttribute(ZHashedName("latencyreporting"), ZVariant(stored));
+    product.Initialize();
+    EXPECT_EQ(product.Settings.EnableLatencyReporting, stored == 0 ? 0 : 1) << stored;
+  }
+}
+
 }  // namespace
