@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "bench/ZBenchSupport.h"
+#include "bench/ZModuleBench.h"
 #include "core/ZEvent.h"
 #include "dsp/crossover/ZAnalogCrossover.h"
 #include "dsp/spectral/ZFFTFilter.h"
 #include "modules/bass_enhancer/ZLowBooster.h"
 #include "modules/crossover/ZBandSplitter.h"
-#include "plugin/ZPluginDescription.h"
 
 namespace {
 
@@ -31,21 +31,7 @@ constexpr double kLimits[] = {80.0, 200.0, 2000.0, 8000.0};
 
 template <typename M>
 std::unique_ptr<M> Make(int32_t outputs) {
-  ZPluginDescription description;
-  std::unique_ptr<ZAudioPlugin> made = M::Create(description);
-  std::unique_ptr<M> module(static_cast<M*>(made.release()));
-  module->ProcessingOptionsEnabled = false;
-  module->Initialize();
-  module->SetOutputGroupCount(outputs);
-  module->HostSampleRate = kRate;
-  module->HostChannelCount = 2;
-  module->Setup();
-  return module;
-}
-
-void Set(ZContinuousParameter<double>& p, double v) {
-  p.Part().SetValue(v);
-  p.CommitValue();
+  return zbench::MakeModule<M>(kRate, [](M&) {}, [outputs](M& m) { m.SetOutputGroupCount(outputs); });
 }
 
 void Select(ZParameterBase& p, int32_t index) {
@@ -79,7 +65,7 @@ void BM_ProductCrossover(benchmark::State& state) {
   auto module = Make<ZBandSplitter>(5);
   Select(module->CrossoverMode, ZBandSplitter::kAnalog);
   Select(module->Slope, 0);
-  for (int32_t i = 0; i < 4; ++i) Set(*module->BandLimits[static_cast<size_t>(i)], std::log10(kLimits[i]));
+  for (int32_t i = 0; i < 4; ++i) zbench::Commit(*module->BandLimits[static_cast<size_t>(i)], std::log10(kLimits[i]));
   module->ResetProcessing();
   RunStereo(state, *module, 5 * module->BusChannelStride);
 }
@@ -109,12 +95,12 @@ BENCHMARK(BM_AnalogCrossoverDirect);
 
 void BM_ProductBassEnhancer(benchmark::State& state) {
   auto module = Make<ZLowBooster>(1);
-  Set(module->Range, 80.0);
+  zbench::Commit(module->Range, 80.0);
   Select(module->Separation, 0);
-  Set(module->Dry, 0.5);
-  Set(module->Wet, 0.708);
-  Set(module->WetHP, 80.0);
-  Set(module->SubLevel, 0.1);
+  zbench::Commit(module->Dry, 0.5);
+  zbench::Commit(module->Wet, 0.708);
+  zbench::Commit(module->WetHP, 80.0);
+  zbench::Commit(module->SubLevel, 0.1);
   module->SubEnabled.SetNormalized(1.0);
   module->ResetProcessing();
   RunStereo(state, *module, 2);

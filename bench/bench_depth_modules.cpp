@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/ZBenchSupport.h"
+#include "bench/ZModuleBench.h"
 #include "dsp/ZDelayLine.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
@@ -23,30 +24,11 @@
 #include "modules/trim_tool/ZTrimTool.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
-#include "plugin/ZPluginDescription.h"
 
 namespace {
 
 constexpr int32_t kBlock = 512;
 constexpr double kRate = 48000.0;
-
-template <typename M>
-std::unique_ptr<M> Make() {
-  ZPluginDescription description;
-  std::unique_ptr<ZAudioPlugin> made = M::Create(description);
-  std::unique_ptr<M> module(static_cast<M*>(made.release()));
-  module->ProcessingOptionsEnabled = false;
-  module->Initialize();
-  module->HostSampleRate = kRate;
-  module->HostChannelCount = 2;
-  module->Setup();
-  return module;
-}
-
-void Set(ZContinuousParameter<double>& p, double v) {
-  p.Part().SetValue(v);
-  p.CommitValue();
-}
 
 // Main and side-chain stereo inputs (bus stride 2) and a stereo output.
 struct Buses {
@@ -66,9 +48,9 @@ struct Buses {
 };
 
 void BM_DepthTap(benchmark::State& state) {
-  auto module = Make<ZTrimTool>();
+  auto module = zbench::MakeModule<ZTrimTool>(kRate);
   module->DelayEnabled.SetNormalized(1.0);
-  Set(module->DelayMilliseconds, 0.02);
+  zbench::Commit(module->DelayMilliseconds, 0.02);
   module->InvertLeft.SetNormalized(1.0);
   module->SwapLeftRight.SetNormalized(1.0);
   module->Setup();
@@ -98,7 +80,7 @@ void BM_PlainDelayWithNegation(benchmark::State& state) {
 BENCHMARK(BM_PlainDelayWithNegation);
 
 void BM_TrimExpression(benchmark::State& state) {
-  auto module = Make<ZTrimTool>();
+  auto module = zbench::MakeModule<ZTrimTool>(kRate);
   module->ExpressionEnabled.SetNormalized(1.0);
   module->Expression.SetText(ZString("0.3*x + 0.2*x1 - 0.3*x2 - 0.1*y1 + 0.4*y2"));
   module->Setup();  // compiles the text
@@ -115,8 +97,8 @@ void BM_TrimExpression(benchmark::State& state) {
 BENCHMARK(BM_TrimExpression);
 
 void BM_RatioConstant(benchmark::State& state) {
-  auto module = Make<ZSideProportion>();
-  Set(module->Ratio, 0.3);
+  auto module = zbench::MakeModule<ZSideProportion>(kRate);
+  zbench::Commit(module->Ratio, 0.3);
   Buses b;
   for (auto _ : state) {
     module->ProcessBasicPlugin(b.in, b.out, kBlock);
@@ -127,7 +109,7 @@ void BM_RatioConstant(benchmark::State& state) {
 BENCHMARK(BM_RatioConstant);
 
 void BM_RatioCutSmoothPerSample(benchmark::State& state) {
-  auto module = Make<ZSideProportion>();
+  auto module = zbench::MakeModule<ZSideProportion>(kRate);
   module->Mode.SetNormalized(1.0);
   Buses b;
   int32_t i = 0;

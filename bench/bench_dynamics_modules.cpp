@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "bench/ZBenchSupport.h"
+#include "bench/ZModuleBench.h"
 #include "modules/limiter/ZDynamicsPlugin.h"
 #include "modules/limiter/ZDynamicsPluginMB.h"
 #include "modules/saturation/ZDriveStage.h"
-#include "plugin/ZPluginDescription.h"
 
 namespace {
 
@@ -32,23 +32,15 @@ constexpr double kRate = 48000.0;
 
 template <typename M, typename Prepare>
 std::unique_ptr<M> Make(Prepare&& prepare) {
-  ZPluginDescription description;
-  std::unique_ptr<ZAudioPlugin> made = M::Create(description);
-  std::unique_ptr<M> module(static_cast<M*>(made.release()));
-  prepare(*module);
-  module->ProcessingOptionsEnabled = false;
-  module->MaySleep = false;
-  module->Initialize();
-  module->HostSampleRate = kRate;
-  module->HostChannelCount = 2;
-  module->Setup();
-  return module;
+  return zbench::MakeModule<M>(
+      kRate,
+      [&](M& m) {
+        prepare(m);
+        m.MaySleep = false;
+      },
+      [](M&) {});
 }
 
-void Set(ZContinuousParameter<double>& p, double v) {
-  p.Part().SetValue(v);
-  p.CommitValue();
-}
 void Switch(ZParameterBase& p) {
   p.SetNormalized(1.0);
   p.SetProcessingNormalized(1.0);
@@ -65,12 +57,12 @@ struct Stereo {
 
 std::unique_ptr<ZDynamicsPlugin> MakeLimiter(double saturation) {
   auto limiter = Make<ZDynamicsPlugin>([](ZDynamicsPlugin&) {});
-  Set(limiter->Threshold1, 0.5);
-  Set(limiter->Attack, 0.002);
-  Set(limiter->Release, 0.05);
-  Set(limiter->Ceiling, -0.3);
-  Set(limiter->Saturation, saturation);
-  Set(limiter->SaturationThreshold, 0.5);
+  zbench::Commit(limiter->Threshold1, 0.5);
+  zbench::Commit(limiter->Attack, 0.002);
+  zbench::Commit(limiter->Release, 0.05);
+  zbench::Commit(limiter->Ceiling, -0.3);
+  zbench::Commit(limiter->Saturation, saturation);
+  zbench::Commit(limiter->SaturationThreshold, 0.5);
   limiter->Setup();
   return limiter;
 }
@@ -99,13 +91,13 @@ BENCHMARK(BM_LimiterEngineAlone);
 
 void BM_HeightHSaturator(benchmark::State& state) {
   auto module = Make<ZDriveStage>([](ZDriveStage& m) { m.ProductGraph = true; });
-  Set(module->GainIn, 3.0);
-  Set(module->Threshold, 0.5);
+  zbench::Commit(module->GainIn, 3.0);
+  zbench::Commit(module->Threshold, 0.5);
   module->Mode.SetNormalized(module->Mode.Value().PositionOf(1));
   Switch(module->Harmonics);
-  Set(module->HarmonicsGain, 2.0);
-  Set(module->H2, 0.2);
-  Set(module->H3, 0.1);
+  zbench::Commit(module->HarmonicsGain, 2.0);
+  zbench::Commit(module->H2, 0.2);
+  zbench::Commit(module->H3, 0.1);
   module->Setup();
   Stereo s;
   for (auto _ : state) {
@@ -124,8 +116,8 @@ void BM_ContainedCompander(benchmark::State& state) {
   container.SetIdentity(ZString("ZDriveStageMB"), ZString("Distortion"));
   auto band = Make<ZDriveStage>([&](ZDriveStage& m) { m.ParentPlugin = &container; });
   Switch(band->EnableCompander);
-  Set(band->CompanderRatio, 4.0);
-  Set(band->Threshold, 0.5);
+  zbench::Commit(band->CompanderRatio, 4.0);
+  zbench::Commit(band->Threshold, 0.5);
   band->Setup();
   Stereo s;
   for (auto _ : state) {
@@ -141,9 +133,9 @@ BENCHMARK(BM_ContainedCompander);
 
 // The band limiters' settings of the multiband cases.
 void SetBandLimiter(ZDynamicsPlugin& band) {
-  Set(band.Threshold, -3.0);
-  Set(band.Attack, 0.002);
-  Set(band.Release, 0.05);
+  zbench::Commit(band.Threshold, -3.0);
+  zbench::Commit(band.Attack, 0.002);
+  zbench::Commit(band.Release, 0.05);
 }
 
 std::unique_ptr<ZDynamicsPluginMB> MakeMultibandLimiter(bool bypassed) {

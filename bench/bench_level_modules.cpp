@@ -15,31 +15,18 @@
 #include <vector>
 
 #include "bench/ZBenchSupport.h"
+#include "bench/ZModuleBench.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "modules/auto_level/ZAutoLevel.h"
 #include "modules/level_panner/ZLevelPanner.h"
 #include "modules/stereo_spreader/ZStereoScopePlugin.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
-#include "plugin/ZPluginDescription.h"
 
 namespace {
 
 constexpr int32_t kBlock = 512;
 constexpr double kRate = 48000.0;
-
-template <typename M>
-std::unique_ptr<M> Make() {
-  ZPluginDescription description;
-  std::unique_ptr<ZAudioPlugin> made = M::Create(description);
-  std::unique_ptr<M> module(static_cast<M*>(made.release()));
-  module->ProcessingOptionsEnabled = false;
-  module->Initialize();
-  module->HostSampleRate = kRate;
-  module->HostChannelCount = 2;
-  module->Setup();
-  return module;
-}
 
 void Move(ZContinuousParameter<double>& p, double v) {
   p.Part().SetValue(v);
@@ -56,7 +43,7 @@ struct Stereo {
 };
 
 void BM_LevelPannerMoving(benchmark::State& state) {
-  auto module = Make<ZLevelPanner>();
+  auto module = zbench::MakeModule<ZLevelPanner>(kRate);
   Stereo s;
   int32_t i = 0;
   for (auto _ : state) {
@@ -96,7 +83,7 @@ void BM_PlainThreeRamps(benchmark::State& state) {
 BENCHMARK(BM_PlainThreeRamps);
 
 void BM_ProductWidth(benchmark::State& state) {
-  auto module = Make<ZStereoScopePlugin>();
+  auto module = zbench::MakeModule<ZStereoScopePlugin>(kRate);
   module->SpectralBands.SetNormalized(module->SpectralBands.ParseNormalized(ZString("32")));
   module->SpectralFocus.Part().SetValue(0.5);
   module->SpectralMinFreq.Part().SetValue(200.0);
@@ -135,7 +122,7 @@ void BM_Cascade32PlusThreePasses(benchmark::State& state) {
 BENCHMARK(BM_Cascade32PlusThreePasses);
 
 void BM_AutoLevelPrefiltered(benchmark::State& state) {
-  auto module = Make<ZAutoLevel>();
+  auto module = zbench::MakeModule<ZAutoLevel>(kRate);
   module->PsychoAcousticPrefiltering.SetNormalized(1.0);
   Stereo s;
   std::vector<float> keyL = zbench::Noise(kBlock), keyR = zbench::Noise(kBlock);

@@ -13,30 +13,13 @@
 #include <vector>
 
 #include "bench/ZBenchSupport.h"
+#include "bench/ZModuleBench.h"
 #include "modules/transient/ZAttackShaper.h"
-#include "plugin/ZPluginDescription.h"
 
 namespace {
 
 constexpr int32_t kBlock = 512;
 constexpr double kRate = 48000.0;
-
-std::unique_ptr<ZAttackShaper> Make() {
-  ZPluginDescription description;
-  std::unique_ptr<ZAudioPlugin> made = ZAttackShaper::Create(description);
-  std::unique_ptr<ZAttackShaper> module(static_cast<ZAttackShaper*>(made.release()));
-  module->ProcessingOptionsEnabled = false;
-  module->Initialize();
-  module->HostSampleRate = kRate;
-  module->HostChannelCount = 2;
-  module->Setup();
-  return module;
-}
-
-void Set(ZContinuousParameter<double>& p, double v) {
-  p.Part().SetValue(v);
-  p.CommitValue();
-}
 
 // Noise whose level jumps every 4800 samples: attacks and sustains.
 struct Stereo {
@@ -78,33 +61,33 @@ void RunShaper(benchmark::State& state, ZAttackShaper& module) {
 }
 
 void BM_TransientProductSetting(benchmark::State& state) {
-  auto module = Make();
-  Set(module->Attack, 3.0);
-  Set(module->Saturation, 0.25);
+  auto module = zbench::MakeModule<ZAttackShaper>(kRate);
+  zbench::Commit(module->Attack, 3.0);
+  zbench::Commit(module->Saturation, 0.25);
   module->UpdateCoefficients();
   RunShaper(state, *module);
 }
 BENCHMARK(BM_TransientProductSetting);
 
 void BM_TransientApproximatedPlain(benchmark::State& state) {
-  auto module = Make();
+  auto module = zbench::MakeModule<ZAttackShaper>(kRate);
   module->DetectorMode.SetNormalized(0.0);
-  Set(module->Attack, 3.0);
+  zbench::Commit(module->Attack, 3.0);
   module->UpdateCoefficients();
   RunShaper(state, *module);
 }
 BENCHMARK(BM_TransientApproximatedPlain);
 
 void BM_TransientDetectorOnly(benchmark::State& state) {
-  auto module = Make();
+  auto module = zbench::MakeModule<ZAttackShaper>(kRate);
   module->UpdateCoefficients();
   RunShaper(state, *module);
 }
 BENCHMARK(BM_TransientDetectorOnly);
 
 void BM_TransientAccurateAttack(benchmark::State& state) {
-  auto module = Make();
-  Set(module->Attack, 3.0);
+  auto module = zbench::MakeModule<ZAttackShaper>(kRate);
+  zbench::Commit(module->Attack, 3.0);
   module->UpdateCoefficients();
   RunShaper(state, *module);
 }

@@ -1,3 +1,4 @@
+#include "modules/common/ZVoiceBlockFields.h"
 #include "modules/level_panner/ZLevelPanner.h"
 
 #include <cmath>
@@ -90,25 +91,7 @@ void ZLevelPanner::PrepareVoiceBlock(int32_t samples) {
   ZAudioPlugin::PrepareVoiceBlock(samples);
   for (int32_t i = 0; i < kVoiceParameters; ++i) {
     ZContinuousParameter<double>& p = *VoiceParameter(i);
-    const ZParameterModulation* modulation = p.GetModulation();
-    if (modulation == nullptr) continue;
-    const double previous = voiceLast_[i];
-    const double current = p.Processing();
-    voiceLast_[i] = current;
-    p.SetRamp(previous, current);
-    const bool changed = std::fabs(previous - current) >= 1e-10;
-    bool active = true;
-    bool constant = modulation->IsBlockConstant();
-    if (!modulation->IsEnabled()) {
-      active = false;
-      constant = true;
-    } else if (modulation->SourceCount() == 0) {
-      active = modulation->IsDriftActive();
-      constant = !active || modulation->IsBlockConstant();
-    }
-    p.SetRampFlag(changed ? 1 : 0);
-    p.SetModulationActive(active ? 1 : 0);
-    p.SetBlockRate(constant ? 1 : 0);
+    ZPrepareVoiceBlockFields(p, voiceLast_[i]);
   }
 }
 

@@ -1,3 +1,4 @@
+#include "modules/common/ZVoiceBlockFields.h"
 #include "modules/saturation/ZDriveStage.h"
 
 #include <algorithm>
@@ -437,24 +438,7 @@ void ZDriveStage::PrepareVoiceBlock(int32_t samples) {
   ZContinuousParameter<double>* const parameters[3] = {&GainIn, &DryWet, &OutputGain};
   for (int32_t i = 0; i < 3; ++i) {
     ZContinuousParameter<double>& p = *parameters[i];
-    const ZParameterModulation* modulation = p.GetModulation();
-    if (modulation == nullptr) continue;
-    const double previous = voiceLast_[i];
-    const double current = p.Processing();
-    voiceLast_[i] = current;
-    p.SetRamp(previous, current);
-    bool active = true;
-    bool constant = modulation->IsBlockConstant();
-    if (!modulation->IsEnabled()) {
-      active = false;
-      constant = true;
-    } else if (modulation->SourceCount() == 0) {
-      active = modulation->IsDriftActive();
-      constant = !active || modulation->IsBlockConstant();
-    }
-    p.SetRampFlag(std::fabs(previous - current) >= kChange ? 1 : 0);
-    p.SetModulationActive(active ? 1 : 0);
-    p.SetBlockRate(constant ? 1 : 0);
+    ZPrepareVoiceBlockFields(p, voiceLast_[i]);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ZMultibandTestPlugins.h"
+#include "tests/support/ZAllocationCounter.h"
 
 namespace {
 
@@ -58,6 +59,30 @@ TEST(ZMultibandLatency, BypassingTheSlowestBandShortensTheOthersAlignment) {
   plugin.InitMultiBandLatencyCompensation();
   EXPECT_EQ(Delays(plugin.AlignmentDelays), (std::vector<int32_t>{0, 10, 10}));
   EXPECT_EQ(Delays(plugin.DryDelays), (std::vector<int32_t>{10, 0, 0}));
+}
+
+// Band latencies that stop and start differing (a band's look-ahead moved
+// on its own) switch the alignment off and on at a block start: once the
+// lines exist that allocates nothing, and lines taken back start silent.
+TEST(ZMultibandLatency, CompensationOffAndOnAgainAllocatesNothing) {
+  ZTestMultiband plugin(3);
+  plugin.Options |= ZAudioPluginMB::kOptionAlignLatency;
+  PrepareMultiband(plugin);
+  plugin.TestBand(1).latency = 16;
+  plugin.InitMultiBandLatencyCompensation();
+  std::vector<float> block(64, 1.0f);
+  plugin.AlignmentDelays.Line(0, 0).Process(block.data(), 64);
+  ZAllocationScope scope;
+  plugin.TestBand(1).latency = 0;
+  plugin.InitMultiBandLatencyCompensation();
+  EXPECT_TRUE(plugin.AlignmentDelays.IsEmpty());
+  plugin.TestBand(1).latency = 16;
+  plugin.InitMultiBandLatencyCompensation();
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_EQ(Delays(plugin.AlignmentDelays), (std::vector<int32_t>{16, 0, 16}));
+  std::vector<float> silent(64, 0.0f);
+  plugin.AlignmentDelays.Line(0, 0).Process(silent.data(), 64);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(silent[static_cast<size_t>(i)], 0.0f) << i;
 }
 
 TEST(ZMultibandLatency, WithoutTheOptionNothingChanges) {
