@@ -83,6 +83,15 @@ double ZDynamicsGainStage::GainAtLevel(ZEnvelopeCurve& curve, double level) {
   return level > kLogGainFloor ? std::exp(curve.Evaluate(std::log(level))) / level : 1.0;
 }
 
+void ZDynamicsGainStage::Reserve(int32_t samples, int32_t channels) {
+  Scratch(std::max(samples, 0) * std::max(channels, 1));
+}
+
+void ZDynamicsGainStage::ReserveState(ZDynamicsDetectorState& state, int32_t samples) {
+  Grown(state.levelBuffer, samples);
+  Grown(state.gainBuffer, samples);
+}
+
 float* ZDynamicsGainStage::Scratch(int32_t samples) {
   if (scratch_.Count() < samples) scratch_.SetCount(samples);
   return scratch_.Data();

@@ -63,6 +63,12 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
   ZEnvelopeCurve curveB;
   bool detectorOn = true;
 
+  // Grows the scratch for blocks of up to `samples` on `channels` and a
+  // state's meter buffers for such blocks, so the first blocks after a
+  // set-up allocate nothing. Not for the audio thread.
+  void Reserve(int32_t samples, int32_t channels);
+  static void ReserveState(ZDynamicsDetectorState& state, int32_t samples);
+
  private:
   static constexpr int32_t kChunk = 1024;
 

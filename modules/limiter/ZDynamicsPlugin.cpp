@@ -222,6 +222,11 @@ void ZDynamicsPlugin::ResetForSetup() {
       std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
   for (ZDynamicsEngineState* state : OwnState.pointers)
     if (longest > 0) state->lookAhead.SetLength(longest);
+  // The engine's scratch and meter buffers sized for the longest block a
+  // container hands down, so no block grows them.
+  const int32_t block = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
+  Engine.Reserve(block, ChannelCount);
+  for (ZDynamicsEngineState* state : OwnState.pointers) ZDynamicsGainStage::ReserveState(state->detector, block);
   if (meterDisplay_ && Meters != nullptr) {
     Meters->SetWidth(ChannelCount, ProcessingRate());
     Meters->Update();

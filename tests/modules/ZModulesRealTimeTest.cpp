@@ -28,8 +28,8 @@ int64_t AllocationsOfMovingBlocks(M& module, int32_t buses, ZContinuousParameter
   Buffers in(module, buses, kBlock), out(module, 1, kBlock);
   for (int32_t bus = 0; bus < buses; ++bus)
     for (int32_t c = 0; c < 2; ++c) in.Set(c, testsupport::Noise(kBlock, 3 + c + bus, 0.5), bus);
-  moduletest::Run(module, in, out);  // the first block after set-up
   ZAllocationScope scope;
+  moduletest::Run(module, in, out);  // the first block after set-up
   for (int32_t i = 0; i < 8; ++i) {
     Move(moved, (i & 1) != 0 ? a : b);
     moduletest::Run(module, in, out);
