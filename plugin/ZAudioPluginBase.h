@@ -215,6 +215,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
    private:
     enum State : uint8_t { kOpen, kHeld, kBusy };
+    bool Take();
     ZAudioPluginBase& plugin_;
     State state_ = kOpen;
   };

@@ -55,32 +55,12 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
 // The three locks in one go, once per batch: any busy one sends every value
 // of the batch down the path of SetParameterFromHost, which keeps it.
 void ZAudioPluginBase::HostValueBatch::Set(int32_t position, int32_t row, double normalized) {
+  if (state_ == kOpen) state_ = Take() ? kHeld : kBusy;
   ZAudioPluginBase& p = plugin_;
-  if (state_ == kOpen) {
-    state_ = kBusy;
-    // Elsewhere (a flush from another thread) a value's change notice is
-    // delivered at once under the global lock: nothing more is held then
-    // than for a single value.
-    if (!p.OnAudioThread()) return p.SetParameterFromHost(position, row, normalized);
-    if (!p.ParameterLock().Lock(false, 1, false)) return p.SetParameterFromHost(position, row, normalized);
-    if (!p.ProcessingLock().Lock(false, 1, false)) {
-      p.ParameterLock().Unlock(1);
-      return p.SetParameterFromHost(position, row, normalized);
-    }
-    if (!p.SettingsLock().Lock(false, 1, false)) {
-      p.ProcessingLock().Unlock(1);
-      p.ParameterLock().Unlock(1);
-      return p.SetParameterFromHost(position, row, normalized);
-    }
-    state_ = kHeld;
-    try {
-      p.ServePendingHostValues();
-    } catch (const ZException&) {
-    } catch (...) {
-      ZReportSystemException("ScheduleAutomationEvent");
-    }
+  if (state_ != kHeld) {
+    p.SetParameterFromHost(position, row, normalized);
+    return;
   }
-  if (state_ != kHeld) return p.SetParameterFromHost(position, row, normalized);
   try {
     if (row < 0 || row >= p.TableSize()) return;
     if (p.HostConnection() != nullptr && row >= p.GetHostParameterCount()) return;
@@ -89,6 +69,32 @@ void ZAudioPluginBase::HostValueBatch::Set(int32_t position, int32_t row, double
   } catch (...) {
     ZReportSystemException("ScheduleAutomationEvent");
   }
+}
+
+// Tries only, in the order the single value tries them, then serves the
+// waiting values once. Elsewhere than on the audio thread (a flush from
+// another thread) a value's change notice is delivered at once under the
+// global lock: nothing is taken, so nothing more is held than for a single
+// value.
+bool ZAudioPluginBase::HostValueBatch::Take() {
+  ZAudioPluginBase& p = plugin_;
+  if (!p.OnAudioThread() || !p.ParameterLock().Lock(false, 1, false)) return false;
+  if (!p.ProcessingLock().Lock(false, 1, false)) {
+    p.ParameterLock().Unlock(1);
+    return false;
+  }
+  if (!p.SettingsLock().Lock(false, 1, false)) {
+    p.ProcessingLock().Unlock(1);
+    p.ParameterLock().Unlock(1);
+    return false;
+  }
+  try {
+    p.ServePendingHostValues();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleAutomationEvent");
+  }
+  return true;
 }
 
 void ZAudioPluginBase::HostValueBatch::Release() {
