@@ -159,7 +159,9 @@ class ZAutomatedPassThrough : public ZPassThroughPlugin {
   ZPercentParameter values[kAutomated];
 };
 
-void RunAutomatedRoad(benchmark::State& state, bool changes) {
+enum class Changes { kNone, kOneByOne, kBatch };
+
+void RunAutomatedRoad(benchmark::State& state, Changes changes) {
   const int32_t n = static_cast<int32_t>(state.range(0));
   ZAutomatedPassThrough plugin;
   plugin.Initialize();
@@ -179,9 +181,12 @@ void RunAutomatedRoad(benchmark::State& state, bool changes) {
   int64_t block = 0;
   for (auto _ : state) {
     plugin.MarkAudioThread();
-    if (changes) {
-      const double v = (block & 1) != 0 ? 0.25 : 0.75;
+    const double v = (block & 1) != 0 ? 0.25 : 0.75;
+    if (changes == Changes::kOneByOne) {
       for (int32_t i = 0; i < kAutomated; ++i) plugin.SetParameterFromHost(n, rows[i], v);
+    } else if (changes == Changes::kBatch) {
+      ZAudioPluginBase::HostValueBatch batch(plugin);
+      for (int32_t i = 0; i < kAutomated; ++i) batch.Set(n, rows[i], v);
     }
     plugin.ProcessHostBlock(inputs, outputs, n, nullptr);
     // The editor's tick, off the clock as it runs on another thread.
@@ -196,10 +201,14 @@ void RunAutomatedRoad(benchmark::State& state, bool changes) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_RoadHostPathWithoutChanges(benchmark::State& state) { RunAutomatedRoad(state, false); }
-void BM_RoadHostPathWith64Changes(benchmark::State& state) { RunAutomatedRoad(state, true); }
+// The changes as the VST3 adapter applies them (one batch per block), and
+// one by one as VST2 and AAX hosts hand them over.
+void BM_RoadHostPathWithoutChanges(benchmark::State& state) { RunAutomatedRoad(state, Changes::kNone); }
+void BM_RoadHostPathWith64Changes(benchmark::State& state) { RunAutomatedRoad(state, Changes::kBatch); }
+void BM_RoadHostPathWith64SingleChanges(benchmark::State& state) { RunAutomatedRoad(state, Changes::kOneByOne); }
 
 BENCHMARK(BM_RoadHostPathWithoutChanges)->Arg(64)->Arg(512);
 BENCHMARK(BM_RoadHostPathWith64Changes)->Arg(64)->Arg(512);
+BENCHMARK(BM_RoadHostPathWith64SingleChanges)->Arg(64)->Arg(512);
 
 }  // namespace

@@ -196,6 +196,29 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   // --- parameter changes from host and MIDI, ramps and the MIDI queue
   void SetParameterFromHost(int32_t position, int32_t row, double normalized);
+  // A block's host values in one go (an adapter's parameter changes before
+  // the block): the parameter, processing and settings locks are tried
+  // once, at the first value, for all of them and let go when the batch
+  // ends (or at Release, before anything that takes locks of its own, such
+  // as a program change). While they are held a value costs its setting,
+  // its published copy and a ramp point, no lock operation. With any of
+  // them busy each value takes the path of SetParameterFromHost (kept for
+  // the next block, never lost). Lock-free otherwise, no allocation.
+  class HostValueBatch {
+   public:
+    explicit HostValueBatch(ZAudioPluginBase& plugin) : plugin_(plugin) {}
+    ~HostValueBatch() { Release(); }
+    HostValueBatch(const HostValueBatch&) = delete;
+    HostValueBatch& operator=(const HostValueBatch&) = delete;
+    void Set(int32_t position, int32_t row, double normalized);
+    void Release();
+
+   private:
+    enum State : uint8_t { kOpen, kHeld, kBusy };
+    bool Take();
+    ZAudioPluginBase& plugin_;
+    State state_ = kOpen;
+  };
   // A host value kept for the next block, as when the locks are busy: for a
   // value that arrives while the automation-sending counter is raised by
   // something other than the host's echo (a store, a rebuild). Lock-free,
@@ -380,7 +403,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void Forward(ZEvent<ZPluginEventPayload>& target, ZPluginEventPayload* payload);
 
   // --- parameter ramps
-  void ApplyHostValue(int32_t position, int32_t row, double normalized);
+  void ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld = false);
+  void SetProcessingValue(int32_t position, int32_t row, double normalized);
   ZAudioPluginBase* OwnerOfRow(int32_t row, int32_t& ownRow);
   void PostProcessingChange(int32_t row, double normalized);
   void ServePendingHostValues();

@@ -198,6 +198,9 @@ bool ZAudioPluginInterface::SetChannelPostFader(bool postFader) {
 void ZAudioPluginInterface::OnTimer() {
   try {
     ExpireTouches();
+    // The audio thread's change notices reach their listeners here, on the
+    // user-interface thread, even when nothing else changes there.
+    if (plugin_ != nullptr) plugin_->DeliverChangeNotices();
     if (plugin_ != nullptr && ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
     if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;

@@ -21,8 +21,9 @@
 //   ChangeEditorSize(w, h)         [false]
 //   CurrentTick                    [the millisecond tick of the linked
 //                                  plug-in's clock]; tests drive it
-//   OnTimer                        the 100 ms tick: touch expiry, then the
-//                                  pending latency report
+//   OnTimer                        the 100 ms tick: touch expiry, the
+//                                  change notices queued on the audio
+//                                  thread, then the pending latency report
 //
 // Attaching and set-up (user-interface thread unless said otherwise):
 //   AttachPlugin(plugin, format)   module reference, both links, format

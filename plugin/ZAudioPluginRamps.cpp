@@ -52,6 +52,60 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t position, int32_t row, doubl
   }
 }
 
+// The three locks in one go, once per batch: any busy one sends every value
+// of the batch down the path of SetParameterFromHost, which keeps it.
+void ZAudioPluginBase::HostValueBatch::Set(int32_t position, int32_t row, double normalized) {
+  if (state_ == kOpen) state_ = Take() ? kHeld : kBusy;
+  ZAudioPluginBase& p = plugin_;
+  if (state_ != kHeld) {
+    p.SetParameterFromHost(position, row, normalized);
+    return;
+  }
+  try {
+    if (row < 0 || row >= p.TableSize()) return;
+    if (p.HostConnection() != nullptr && row >= p.GetHostParameterCount()) return;
+    p.ApplyHostValue(position, row, normalized, true);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleAutomationEvent");
+  }
+}
+
+// Tries only, in the order the single value tries them, then serves the
+// waiting values once. Elsewhere than on the audio thread (a flush from
+// another thread) a value's change notice is delivered at once under the
+// global lock: nothing is taken, so nothing more is held than for a single
+// value.
+bool ZAudioPluginBase::HostValueBatch::Take() {
+  ZAudioPluginBase& p = plugin_;
+  if (!p.OnAudioThread() || !p.ParameterLock().Lock(false, 1, false)) return false;
+  if (!p.ProcessingLock().Lock(false, 1, false)) {
+    p.ParameterLock().Unlock(1);
+    return false;
+  }
+  if (!p.SettingsLock().Lock(false, 1, false)) {
+    p.ProcessingLock().Unlock(1);
+    p.ParameterLock().Unlock(1);
+    return false;
+  }
+  try {
+    p.ServePendingHostValues();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ScheduleAutomationEvent");
+  }
+  return true;
+}
+
+void ZAudioPluginBase::HostValueBatch::Release() {
+  if (state_ == kHeld) {
+    plugin_.SettingsLock().Unlock(1);
+    plugin_.ProcessingLock().Unlock(1);
+    plugin_.ParameterLock().Unlock(1);
+  }
+  state_ = kOpen;
+}
+
 // Published at once, so that the host's queries read back what it set.
 void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
   published_.Publish(row, normalized);
@@ -77,32 +131,47 @@ void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized) {
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
   const bool moved = Row(row).parameter->SetNormalized(normalized);
-  published_.Publish(row, Row(row).parameter->GetNormalized());
+  published_.PublishHeld(row, Row(row).parameter->GetNormalized());
   if (!moved) return;
   if (!owner->pendingHost_.Post(ownRow, normalized, false)) owner->pendingHost_.RequestResync();
 }
 
-// Steps after the locks: forwarding to a child's table, the value, then the
-// processing value at once or through SetParameterEdited.
-void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized) {
+// Steps after the locks (the parameter lock is held): forwarding to a
+// child's table, the value, then the processing value at once or through
+// SetParameterEdited (directly with the settings lock held).
+void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld) {
   int32_t ownRow = row;
   ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
   if (owner != this) {
-    published_.Publish(row, normalized);
+    published_.PublishHeld(row, normalized);
     owner->SetParameterFromHost(position, ownRow, normalized);
     return;
   }
   ZParameter* p = Row(row).parameter;
   const bool moved = p->SetNormalized(normalized);
-  published_.Publish(row, p->GetNormalized());
+  published_.PublishHeld(row, p->GetNormalized());
   if (!moved) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
+    // The ramp goes under the settings lock, which the audio thread only
+    // tries: busy, the processing value follows at the next block's start.
+    std::optional<ZTryLockGuard> settings;
+    if (!settingsHeld && OnAudioThread()) {
+      settings.emplace(SettingsLock());
+      if (!settings->Held()) {
+        if (!pendingHost_.Post(row, p->GetNormalized(), false)) pendingHost_.RequestResync();
+        p->NotifyValueChanged();
+        return;
+      }
+    }
     RemoveParameterRamp(row);
     p->SetProcessingNormalized(p->GetNormalized());
     p->NotifyValueChanged();
     return;
   }
-  SetParameterEdited(position, row, normalized);
+  if (settingsHeld)
+    SetProcessingValue(position, row, normalized);
+  else
+    SetParameterEdited(position, row, normalized);
 }
 
 // Runs where the processing and settings locks are held (the block start,
@@ -115,6 +184,13 @@ void ZAudioPluginBase::ServePendingHostValues() {
   if (!pendingHost_.AnyWaiting()) return;
   ZTryLockGuard parameterHeld(ParameterLock());
   if (!parameterHeld.Held()) return;
+  // Reached from a single host value, the settings lock may be another
+  // thread's: the audio thread leaves the values to the next block then.
+  std::optional<ZTryLockGuard> settings;
+  if (OnAudioThread()) {
+    settings.emplace(SettingsLock());
+    if (!settings->Held()) return;
+  }
   pendingHost_.Serve([this](int32_t row, double normalized, bool valueStillToSet) {
     if (row >= TableSize()) return;
     if (valueStillToSet) {
@@ -194,17 +270,7 @@ void ZAudioPluginBase::SetParameterEdited(int32_t position, int32_t row, double 
       waited.emplace(SettingsLock());
     }
     try {
-      if (row < 0 || row >= TableSize()) return;
-      if (position > 0 && RampsSampleAccurate()) {
-        const int32_t q =
-            position == kEnd ? kEnd : ToProcessingPosition(position, EventPositionScale(), EventPositionOffset());
-        AddRampPoint(q, row, normalized);
-        return;
-      }
-      // A pending ramp would carry the processing value away again.
-      if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
-      ZParameter* p = Row(row).parameter;
-      if (std::fabs(p->GetProcessingNormalized() - normalized) >= kSameValue) p->SetProcessingNormalized(normalized);
+      SetProcessingValue(position, row, normalized);
     } catch (const ZException&) {
     } catch (...) {
       ZReportSystemException("ZAudioPluginBase::SetParameterEdited");
@@ -213,6 +279,21 @@ void ZAudioPluginBase::SetParameterEdited(int32_t position, int32_t row, double 
   } catch (...) {
     ZReportSystemException("ScheduleAutomationEvent");
   }
+}
+
+// The settings lock is held.
+void ZAudioPluginBase::SetProcessingValue(int32_t position, int32_t row, double normalized) {
+  if (row < 0 || row >= TableSize()) return;
+  if (position > 0 && RampsSampleAccurate()) {
+    const int32_t q =
+        position == kEnd ? kEnd : ToProcessingPosition(position, EventPositionScale(), EventPositionOffset());
+    AddRampPoint(q, row, normalized);
+    return;
+  }
+  // A pending ramp would carry the processing value away again.
+  if (ZParameterRamp* r = ramps_.Find(row)) ramps_.Release(r);
+  ZParameter* p = Row(row).parameter;
+  if (std::fabs(p->GetProcessingNormalized() - normalized) >= kSameValue) p->SetProcessingNormalized(normalized);
 }
 
 // q in processing-rate samples (or the end marker); the settings lock is
@@ -325,8 +406,15 @@ int32_t ZAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
       maxSubBlock = fineLength;
       length = std::min(length, fineLength);
     }
-    for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next)
-      Row(r->Row).parameter->SetProcessingNormalized(r->ValueNow());
+    // At the block start a ramp mostly stands where the processing value
+    // already is (a new one starts there, a running one was left there by
+    // the last block): only a value that differs is set, so most ramps cost
+    // a compare here, not a second setting and event per block.
+    for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next) {
+      ZParameter* p = Row(r->Row).parameter;
+      const double now = r->ValueNow();
+      if (p->GetProcessingNormalized() != now) p->SetProcessingNormalized(now);
+    }
     return length;
   } catch (const ZException&) {
   } catch (...) {

@@ -19,7 +19,7 @@ double ZAudioPluginBase::QueryNormalized(int32_t row) {
     if (table.Held()) {
       if (!IsHostRow(*this, row)) return 0.0;
       const double live = Row(row).parameter->GetNormalized();
-      published_.Publish(row, live);
+      published_.PublishHeld(row, live);
       return live;
     }
   }
@@ -34,7 +34,7 @@ ZString ZAudioPluginBase::QueryValueText(int32_t row) {
       if (!IsHostRow(*this, row)) return ZString();
       ZParameter* parameter = Row(row).parameter;
       const double live = parameter->GetNormalized();
-      published_.Publish(row, live);
+      published_.PublishHeld(row, live);
       return parameter->GetNormalizedText(live);
     }
   }

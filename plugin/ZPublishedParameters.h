@@ -22,6 +22,8 @@
 //   Publish(row, v)             any thread: a few atomic operations, no
 //                               lock, no allocation; rows outside the set
 //                               are ignored
+//   PublishHeld(row, v)         the same where the caller holds the
+//                               parameter lock: one load and one store
 //   Value, Name, ValueText, FormatText, Parse
 //                               false for a row that is not host-visible in
 //                               the current set; FormatText of a frozen row
@@ -60,6 +62,16 @@ class ZPublishedParameters {
   void Freeze();
   void Discard();
   void Publish(int32_t row, double normalized);
+  // Every writer of the sets (Rebuild, Freeze) runs under the parameter
+  // lock, and Discard only when the plug-in goes: while the caller holds
+  // that lock the current set neither changes nor is rewritten, so the
+  // reader's mark (two sequentially consistent read-modify-writes) is not
+  // needed. The lock's acquire orders the load after the last writer.
+  void PublishHeld(int32_t row, double normalized) {
+    Set* set = current_.load(std::memory_order_relaxed);
+    if (set != nullptr && row >= 0 && row < set->rows)
+      set->row[static_cast<size_t>(row)].normalized.store(normalized, std::memory_order_release);
+  }
 
   bool Value(int32_t row, double& normalized) const;
   bool Name(int32_t row, ZString& name) const;

@@ -56,6 +56,7 @@
 #include "hosts/vst3/Vst3Component.h"
 #include "hosts/vst3/Vst3Events.h"
 #include "hosts/vst3/Vst3Message.h"
+#include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZAudioPluginInterface.h"
 
 class ZAudioPlugin;
@@ -156,7 +157,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   void UpdateParameterNames() override;
 
   // One host parameter point (audio thread).
-  void ApplyParameterChange(vst3::ParamID id, int32_t offset, double value);
+  void ApplyParameterChange(vst3::ParamID id, int32_t offset, double value, ZAudioPluginBase::HostValueBatch& batch);
 
   // --- fields (for checks)
   int32_t CurrentProcessMode = -1;

@@ -98,8 +98,9 @@ void ZAudioPluginVST3Adapter::ForgetDeliveredHostValues(IParameterChanges* chang
 }
 
 // Every point of every changed parameter is applied, however many
-// parameters the block carries.
+// parameters the block carries; the plug-in's locks are taken once for all.
 void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, int32_t samples) {
+  ZAudioPluginBase::HostValueBatch batch(*Plugin());
   const int32 count = changes->getParameterCount();
   for (int32 i = 0; i < count; ++i) {
     IParamValueQueue* queue = changes->getParameterData(i);
@@ -114,19 +115,23 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
       // samples, so its points take effect at once.
       if (samples < 1) offset = 0;
       if (offset == samples - 1) offset = samples;
-      ApplyParameterChange(id, offset, value);
+      ApplyParameterChange(id, offset, value, batch);
     }
   }
 }
 
-void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, double value) {
+void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, double value,
+                                                   ZAudioPluginBase::HostValueBatch& batch) {
   ZAudioPlugin& plugin = *Plugin();
   try {
+    // A program change and the bypass take locks of their own.
     if (id == kZProgramListId) {
+      batch.Release();
       plugin.ProcessProgramChange(0, Transport.PPQPosition, 0, ZVst3ProgramFromValue(value));
       return;
     }
     if (id == kZBypassParamId) {
+      batch.Release();
       plugin.SetBypass(value > 0.5);
       return;
     }
@@ -148,7 +153,7 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
       plugin.ParkParameterFromHost(static_cast<int32_t>(id), v);
       return;
     }
-    plugin.SetParameterFromHost(offset, static_cast<int32_t>(id), v);
+    batch.Set(offset, static_cast<int32_t>(id), v);
   } catch (const ZException&) {
   }
 }

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZAudioPluginInterfaceTestPlugin.h"
 #include "ZPluginTestSupport.h"
+#include "core/ZEvent.h"
 #include "gui/ZHostQuirks.h"
 #include "gui/ZTimer.h"
 #include "plugin/ZAudioPlugin.h"
@@ -282,4 +284,37 @@ TEST(ZAudioPluginInterface, TheTimerRunsAt100MsThroughAnInstalledServiceAndStops
   EXPECT_EQ(service.started, nullptr);
   EXPECT_GE(service.stops, 1);
   ZTimerService::Install(nullptr);
+}
+
+namespace {
+
+class ZNoticeCounter : public ZEventReceiver {
+ public:
+  void Heard(ZParameterEventPayload*) { ++count; }
+  int32_t count = 0;
+};
+
+}  // namespace
+
+// A value changed on the audio thread only queues its notice there; the
+// interface's tick delivers it on the user-interface thread, although
+// nothing else changes there.
+TEST(ZAudioPluginInterface, TheTimerDeliversTheChangeNoticesOfTheAudioThread) {
+  ZAttachedInterface a;
+  ZNoticeCounter heard;
+  a.plugin->gain.OnChange.AddListener(&heard, &ZNoticeCounter::Heard);
+  std::thread audio([&] {
+    a.plugin->MarkAudioThread();
+    a.plugin->gain.SetNormalized(0.75);
+    a.plugin->gain.NotifyValueChanged();
+  });
+  audio.join();
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_TRUE(a.plugin->ChangeNoticesWaiting());
+  EXPECT_EQ(heard.count, 0);
+
+  a.host.OnTimer();
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_FALSE(a.plugin->ChangeNoticesWaiting());
+  EXPECT_EQ(heard.count, 1);
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -481,9 +482,11 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyProcessingLockIsSetAndRampsInTheNe
   RunBlock(plugin);
   EXPECT_DOUBLE_EQ(plugin.a.processing, 0.8);
   EXPECT_DOUBLE_EQ(plugin.stepped.processing, 1.0);
-  // a ramped across the block in four steps; the stepped one jumped.
-  ASSERT_EQ(plugin.a.history.size(), 5u);
-  EXPECT_DOUBLE_EQ(plugin.a.history[1], 0.35);
+  // a ramped across the block in four steps (the block start, where the
+  // ramp stands at the processing value, sets nothing); the stepped one
+  // jumped.
+  ASSERT_EQ(plugin.a.history.size(), 4u);
+  EXPECT_DOUBLE_EQ(plugin.a.history[0], 0.35);
   EXPECT_EQ(plugin.stepped.history.size(), 1u);
 }
 
@@ -526,6 +529,58 @@ TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst
   EXPECT_DOUBLE_EQ(plugin.a.value, 0.9);
   ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
   ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.2}, {kEnd, 0.9}});
+}
+
+// A block's values through one batch, on the audio thread: with the locks
+// free they are set and ramp as single values do, with any lock busy each
+// takes the single value's way and none is lost.
+TEST(ZParameterRampBusyLock, ABatchOfHostValuesKeepsEveryValueWhicheverLockIsBusy) {
+  enum Busy { kNone, kParameter, kProcessing, kSettings };
+  const struct {
+    const char* name;
+    Busy busy;
+  } cases[] = {{"no lock busy", kNone},
+               {"parameter lock busy", kParameter},
+               {"processing lock busy", kProcessing},
+               {"settings lock busy", kSettings}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZRampPlugin plugin;
+    plugin.MarkAudioThread();
+    ZRampPlugin::Start(plugin.a, 0.2);
+    ZRampPlugin::Start(plugin.b, 0.2);
+    ZRampPlugin::Start(plugin.stepped, 0.0);
+    {
+      ZLock* busy = c.busy == kParameter    ? &plugin.ParameterLock()
+                    : c.busy == kProcessing ? &plugin.ProcessingLock()
+                    : c.busy == kSettings   ? &plugin.SettingsLock()
+                                            : nullptr;
+      std::optional<ZLockHolder> holder;
+      if (busy != nullptr) holder.emplace(*busy);
+      ZAudioPluginBase::HostValueBatch batch(plugin);
+      batch.Set(kEnd, plugin.a.Index(), 0.8);
+      batch.Set(kEnd, plugin.b.Index(), 0.4);
+      batch.Set(kEnd, plugin.stepped.Index(), 1.0);
+      batch.Set(kEnd, -1, 0.5);
+      batch.Set(kEnd, plugin.TableSize(), 0.5);
+      if (c.busy == kNone) {
+        ASSERT_NE(plugin.RampOf(plugin.a), nullptr);
+        ExpectPoints(*plugin.RampOf(plugin.a), {{0, 0.2}, {kEnd, 0.8}});
+        EXPECT_DOUBLE_EQ(plugin.stepped.processing, 1.0);
+      }
+      // Released before the lock holder lets go.
+      batch.Release();
+    }
+    RunBlock(plugin);
+    EXPECT_DOUBLE_EQ(plugin.a.value, 0.8);
+    EXPECT_DOUBLE_EQ(plugin.a.processing, 0.8);
+    EXPECT_DOUBLE_EQ(plugin.b.value, 0.4);
+    EXPECT_DOUBLE_EQ(plugin.b.processing, 0.4);
+    EXPECT_DOUBLE_EQ(plugin.stepped.processing, 1.0);
+    EXPECT_EQ(plugin.PendingRamps().Count(), 0);
+    // The host's queries read back what it set.
+    EXPECT_DOUBLE_EQ(plugin.QueryNormalized(plugin.a.Index()), 0.8);
+  }
 }
 
 // A parameter whose value and processing value may be read on one thread
