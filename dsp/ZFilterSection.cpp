@@ -60,7 +60,7 @@ ZFilterSection& ZFilterSection::operator=(const ZFilterSection& other) {
   ReleasePair();
   gain = other.gain, frequency = other.frequency, sampleRate = other.sampleRate, q = other.q;
   b0 = other.b0, p1 = other.p1, b1 = other.b1, p2 = other.p2, b2 = other.b2;
-  dirty = other.dirty, pairable = other.pairable, type = other.type;
+  dirty = other.dirty, pairable = other.pairable, pairUnused = other.pairUnused, type = other.type;
   cosOmega = other.cosOmega, alpha = other.alpha, omega = other.omega;
   blockMatrix = CopyMatrix(other.blockMatrix, blockArea, 24);
   pairBlock = pair;
@@ -72,7 +72,7 @@ ZFilterSection& ZFilterSection::operator=(ZFilterSection&& other) noexcept {
   ReleasePair();
   gain = other.gain, frequency = other.frequency, sampleRate = other.sampleRate, q = other.q;
   b0 = other.b0, p1 = other.p1, b1 = other.b1, p2 = other.p2, b2 = other.b2;
-  dirty = other.dirty, pairable = other.pairable, type = other.type;
+  dirty = other.dirty, pairable = other.pairable, pairUnused = other.pairUnused, type = other.type;
   cosOmega = other.cosOmega, alpha = other.alpha, omega = other.omega;
   blockMatrix = CopyMatrix(other.blockMatrix, blockArea, 24);
   pairBlock = other.pairBlock;
@@ -80,9 +80,16 @@ ZFilterSection& ZFilterSection::operator=(ZFilterSection&& other) noexcept {
   return *this;
 }
 
+void ZFilterSection::ReservePair() {
+  if (pairBlock != nullptr) return;
+  pairBlock = new ZFilterPairCoefficients();
+  pairUnused = 1;
+}
+
 void ZFilterSection::ReleasePair() {
   delete pairBlock;
   pairBlock = nullptr;
+  pairUnused = 0;
 }
 
 void ZFilterSection::Design(int32_t newType, double newGain, double newFrequency, double newSampleRate,
@@ -237,9 +244,10 @@ void ZFilterSection::DesignBiquad(double A) {
 
 ZFilterPairCoefficients* ZFilterSection::CombineWith(ZFilterSection& next, ZFilterSectionState* stateOfSection,
                                                      ZFilterSectionState* stateOfNext) {
-  if (dirty == 0 && next.dirty == 0 && pairBlock != nullptr) return pairBlock;
-  if (pairBlock == nullptr) {
-    pairBlock = new ZFilterPairCoefficients();
+  if (dirty == 0 && next.dirty == 0 && pairBlock != nullptr && pairUnused == 0) return pairBlock;
+  if (pairBlock == nullptr || pairUnused != 0) {
+    if (pairBlock == nullptr) pairBlock = new ZFilterPairCoefficients();
+    pairUnused = 0;
     // The two records now hold one fourth-order history.
     *stateOfSection = ZFilterSectionState{};
     *stateOfNext = ZFilterSectionState{};

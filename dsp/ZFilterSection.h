@@ -105,6 +105,12 @@ struct ZFilterSection {
   ZFilterPairCoefficients* CombineWith(ZFilterSection& next, ZFilterSectionState* stateOfSection,
                                        ZFilterSectionState* stateOfNext);
 
+  // Makes the pair block ahead of the first pairing, for a section that a
+  // cascade may run paired, so that its first paired run allocates nothing;
+  // that run still zeroes both states. Nothing once a block exists.
+  // Configuration threads.
+  void ReservePair();
+
   // Frees the cached pair (it is rebuilt on its next use).
   void ReleasePair();
 
@@ -122,6 +128,8 @@ struct ZFilterSection {
   // On the first section of a cascade: 1 lets the cascade kernel run
   // neighbouring sections as combined fourth-order pairs.
   uint8_t pairable = 0;
+  // 1 while pairBlock was reserved but no pairing has used it yet.
+  uint8_t pairUnused = 0;
   int32_t type = 0;
   double cosOmega = 0.0;  // biquad types only
   double alpha = 0.0;     // sin(omega)/(2*q); biquad types only

@@ -74,6 +74,10 @@ void DesignSet(ZAnalogSectionSet& set, ZFilterSectionType type, int32_t count, c
   for (int32_t k = 0; k < count; ++k) {
     set.sections[k].Design(type, 0.0, frequency, sampleRate, q[k]);
     set.sections[k].pairable = pairable ? 1 : 0;
+    // Any section of a pairable set may lead a pair in the lists the bands
+    // run, so each gets its pair block with its first design (at set-up),
+    // not in the first block.
+    if (pairable) set.sections[k].ReservePair();
   }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "modules/auto_level/ZAutoLevel.h"
+#include "modules/bass_enhancer/ZLowBooster.h"
+#include "modules/crossover/ZBandSplitter.h"
 #include "modules/level_panner/ZLevelPanner.h"
 #include "modules/limiter/ZDynamicsPlugin.h"
 #include "modules/mixer/ZSignalBlender.h"
@@ -24,8 +26,9 @@ using moduletest::Move;
 constexpr int32_t kBlock = 1024;
 
 template <typename M>
-int64_t AllocationsOfMovingBlocks(M& module, int32_t buses, ZContinuousParameter<double>& moved, double a, double b) {
-  Buffers in(module, buses, kBlock), out(module, 1, kBlock);
+int64_t AllocationsOfMovingBlocks(M& module, int32_t buses, ZContinuousParameter<double>& moved, double a, double b,
+                                  int32_t outputBuses = 1) {
+  Buffers in(module, buses, kBlock), out(module, outputBuses, kBlock);
   for (int32_t bus = 0; bus < buses; ++bus)
     for (int32_t c = 0; c < 2; ++c) in.Set(c, testsupport::Noise(kBlock, 3 + c + bus, 0.5), bus);
   ZAllocationScope scope;
@@ -58,6 +61,21 @@ TEST(ModulesRealTime, BlocksAndResetsAllocateNothing) {
   Move(shaper->Saturation, 0.25);
   shaper->TransformationEnabled = true;
   EXPECT_EQ(AllocationsOfMovingBlocks(*shaper, 2, shaper->Resolution, 0.0, 0.2), 0);
+}
+
+// The band-splitting modules: their filters' first paired run and the
+// redesigns a moving frequency makes on the audio thread stay within the
+// storage made at set-up.
+TEST(ModulesRealTime, BandModulesAllocateNothing) {
+  auto booster = moduletest::Make<ZLowBooster>(48000.0, 2);
+  booster->SubEnabled.SetNormalized(1.0);
+  booster->Sub2Enabled.SetNormalized(1.0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*booster, 1, booster->Range, 60.0, 150.0), 0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*booster, 1, booster->Wet, 0.2, 0.9), 0);
+  auto splitter = moduletest::Make<ZBandSplitter>(48000.0, 2);
+  splitter->SetOutputGroupCount(5);
+  splitter->Setup();
+  EXPECT_EQ(AllocationsOfMovingBlocks(*splitter, 1, *splitter->BandLimits[1], 2.2, 2.5, 5), 0);
 }
 
 // Every stage of the trim module on, its delay moving beyond what the lines
