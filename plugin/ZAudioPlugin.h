@@ -405,7 +405,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool CheckSilence(float* const* inputs, float* const* outputs, int32_t samples);
   // The voice call of a container: the module's ProcessVoice under its
   // processing lock (only tried: busy clears the outputs and gives 0) and
-  // its settings lock (waited for).
+  // its settings lock, waited for with the same bound as the host block's
+  // (ProcessHostBlock above): a set-up, load or graph change holds the
+  // processing lock first, which the try meets, so the wait is for a ramp
+  // point or a value edit on another thread.
   int32_t ProcessLocked(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
                         int32_t samples, bool ownBuffers);
   // Sleep tail in host samples after the two silent seconds; whether the

@@ -40,11 +40,32 @@ inline __m128 ClampOutputLanes(__m128 v, __m128 high, __m128 low) {
   return _mm_and_ps(v, _mm_cmpeq_ps(v, v));
 }
 
+// Whether any sample needs the clamp: NaN and magnitudes above the limit
+// fail |v| <= limit. Compares only, no stores: per 8 samples two loads and
+// six bit and compare instructions.
+bool AnyOutsideLimit(const float* x, int32_t n) {
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 high = _mm_set1_ps(kOutputLimit);
+  __m128 outside = _mm_setzero_ps();
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128 a = _mm_and_ps(_mm_loadu_ps(x + i), magnitude);
+    const __m128 b = _mm_and_ps(_mm_loadu_ps(x + i + 4), magnitude);
+    outside = _mm_or_ps(outside, _mm_or_ps(_mm_cmpnle_ps(a, high), _mm_cmpnle_ps(b, high)));
+  }
+  bool any = _mm_movemask_ps(outside) != 0;
+  for (; i < n; ++i) any = any || !(std::fabs(x[i]) <= kOutputLimit);
+  return any;
+}
+
 // The scalar form above as compares and selects on four lanes: the same
 // three decisions on the same values, so every sample ends bit for bit as
-// the scalar form leaves it. Cost per 8 samples: two loads, 20 compare and
-// bit instructions, two stores; the last n mod 8 samples one at a time.
+// the scalar form leaves it. A block with nothing to clamp (nearly every
+// block) is only scanned and left as it is, which is the same result; the
+// others cost per 8 samples two loads, 20 compare and bit instructions and
+// two stores, the last n mod 8 samples one at a time.
 void ClampOutput(float* x, int32_t n) {
+  if (!AnyOutsideLimit(x, n)) return;
   const __m128 high = _mm_set1_ps(kOutputLimit);
   const __m128 low = _mm_set1_ps(-kOutputLimit);
   int32_t i = 0;

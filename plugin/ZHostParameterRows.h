@@ -12,7 +12,8 @@ class ZParameterBase;
 class ZHostParameterRows {
  public:
   virtual int32_t HostParameterCount() const = 0;
-  // The parameter of row 0 <= row < HostParameterCount().
+  // The parameter of row 0 <= row < HostParameterCount(); null when the
+  // row's parameter is gone (its processor deleted before a rebuild).
   virtual ZParameterBase* HostParameterAt(int32_t row) const = 0;
 
  protected:

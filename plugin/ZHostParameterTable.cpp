@@ -219,7 +219,14 @@ void ZAudioPluginBase::CheckParameterNames(bool force) {
   }
 }
 
-ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const { return Row(row).parameter; }
+// A row whose parameter went with its processor (a graph load deletes the
+// slots before the table is rebuilt) no longer listens to any of its
+// events: it has no parameter to give, so a macro control's text made in
+// between never reaches freed memory.
+ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const {
+  const Parameter& entry = Row(row);
+  return entry.EventCount() > 0 ? entry.parameter : nullptr;
+}
 
 // --- row listeners
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
@@ -135,6 +136,28 @@ TEST_F(ProductGraphTest, TheGraphOnlyStoreWritesNoProductKeys) {
   EXPECT_EQ(Child(saved, "a"), nullptr);
   EXPECT_EQ(Child(saved, "b"), nullptr);
   EXPECT_FALSE(saved.HasAttribute(ZHashedName("AB")));
+}
+
+// A second load replaces the graph whole: the macro controls' links and
+// the published host values point into the new processors, not the old.
+TEST_F(ProductGraphTest, LoadingTheGraphAgainReplacesItWhole) {
+  for (int32_t round = 0; round < 2; ++round) LoadProductGraph(*plugin);
+  ZDataNode embedded;
+  ParseEmbedded(ProcessingGraphDocument(), embedded);
+  ZDataNode saved;
+  StoreProcessingGraph(*plugin, ZStoreContext{ZStoreContext::kSaving, &saved});
+  GraphComparison comparison;
+  comparison.Compare(embedded, saved, "");
+  EXPECT_GT(comparison.compared, 200);
+  for (int32_t row = 0; row < plugin->GetHostParameterCount(); ++row)
+    plugin->SetParameterFromHost(0, row, 0.25);
+  plugin->HostSampleRate = 48000.0;
+  plugin->HostChannelCount = 2;
+  plugin->Setup();
+  std::vector<float> left(256, 0.25f), right(256, 0.25f);
+  float* channels[2] = {left.data(), right.data()};
+  plugin->ProcessHostBlock(channels, channels, 256, nullptr);
+  for (const float v : left) ASSERT_TRUE(std::isfinite(v));
 }
 
 // "latencyreporting" in the descriptor sets the switch; without it the
