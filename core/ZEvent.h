@@ -159,7 +159,9 @@ class ZEvent : public ZEventBase {
   // call. A listener may remove later records (they are not called); one
   // that removes its own or an earlier record makes the delivery pass over
   // the record after it.
-  bool ExecuteImmediately(P* payload) { return DeliverImmediately(payload); }
+  // An event without listeners (most parameter events on the audio thread)
+  // costs one load here, not a call.
+  bool ExecuteImmediately(P* payload) { return listeners_.Count() > 0 && DeliverImmediately(payload); }
   // Writes the list into the payload's first field, queues a copy and enters
   // the event in the list. False, with the payload untouched, when the event
   // has no listeners. Takes the global lock and may allocate.

@@ -37,6 +37,7 @@
 // change parameters outside the audio thread hold the plug-in's locks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZEvent.h"
@@ -169,6 +170,9 @@ class ZParameterBase : public ZEventReceiver {
   // a listener and nothing queued yet (the owner's delivery of queued
   // notices calls it).
   void PostChangeNow();
+  // Where the owner's change-notice queue put this parameter's last notice
+  // (the queue reads and writes it; see ZChangeNoticeQueue).
+  std::atomic<uint32_t>& ChangeNoticeTicket() { return changeNoticeTicket_; }
 
   ZEvent<ZParameterEventPayload> OnChange;
   ZEvent<ZParameterEventPayload> OnProcessingValue;
@@ -193,4 +197,5 @@ class ZParameterBase : public ZEventReceiver {
   int32_t index_ = 0;
   ZTinyString id_;
   ZTinyString help_;
+  std::atomic<uint32_t> changeNoticeTicket_{0};
 };

@@ -404,6 +404,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   // --- parameter ramps
   void ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld = false);
+  void ApplyHostValueAtOnce(int32_t row, bool settingsHeld);
   void SetProcessingValue(int32_t position, int32_t row, double normalized);
   ZAudioPluginBase* OwnerOfRow(int32_t row, int32_t& ownRow);
   void PostProcessingChange(int32_t row, double normalized);

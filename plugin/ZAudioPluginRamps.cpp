@@ -22,6 +22,21 @@ int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
   return static_cast<int32_t>(std::clamp<int64_t>(q, 1, kEnd - 1));
 }
 
+// The ramp record of a value at q (processing-rate samples or the end
+// marker): a new record from where the processing value stands, or one
+// more point. Inline, as every host value runs it.
+inline void AddPointTo(ZParameterRampList& ramps, ZParameter& p, int32_t q, int32_t row, double normalized) {
+  ZParameterRamp* r = ramps.Find(row);
+  if (r == nullptr) {
+    const double c = p.GetProcessingNormalized();
+    if (std::fabs(c - normalized) < kSameValue) return;
+    ramps.Acquire(row, p.HasHostFlag(ZParameterBase::kHostFineRamp), c, q, normalized);
+  } else {
+    r->AddPoint(q, normalized);
+  }
+  if (q == kEnd) ramps.EndOfBlock = true;
+}
+
 }  // namespace
 
 // --- values from the host
@@ -138,40 +153,59 @@ void ZAudioPluginBase::PostProcessingChange(int32_t row, double normalized) {
 
 // Steps after the locks (the parameter lock is held): forwarding to a
 // child's table, the value, then the processing value at once or through
-// SetParameterEdited (directly with the settings lock held).
+// SetParameterEdited (directly with the settings lock held). A row of this
+// plug-in's own, the usual case, costs one compare before the value.
 void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double normalized, bool settingsHeld) {
-  int32_t ownRow = row;
-  ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
-  if (owner != this) {
-    published_.PublishHeld(row, normalized);
-    owner->SetParameterFromHost(position, ownRow, normalized);
-    return;
-  }
   ZParameter* p = Row(row).parameter;
+  const ZParameterHost* host = p->Owner();
+  if (host != nullptr && host != static_cast<const ZParameterHost*>(this)) {
+    int32_t ownRow = row;
+    ZAudioPluginBase* owner = OwnerOfRow(row, ownRow);
+    if (owner != this) {
+      published_.PublishHeld(row, normalized);
+      owner->SetParameterFromHost(position, ownRow, normalized);
+      return;
+    }
+  }
   const bool moved = p->SetNormalized(normalized);
   published_.PublishHeld(row, p->GetNormalized());
   if (!moved) return;
   if (p->HasHostFlag(ZParameterBase::kHostStepped) || FirstBlockPending()) {
-    // The ramp goes under the settings lock, which the audio thread only
-    // tries: busy, the processing value follows at the next block's start.
-    std::optional<ZTryLockGuard> settings;
-    if (!settingsHeld && OnAudioThread()) {
-      settings.emplace(SettingsLock());
-      if (!settings->Held()) {
-        if (!pendingHost_.Post(row, p->GetNormalized(), false)) pendingHost_.RequestResync();
-        p->NotifyValueChanged();
-        return;
-      }
-    }
-    RemoveParameterRamp(row);
-    p->SetProcessingNormalized(p->GetNormalized());
-    p->NotifyValueChanged();
+    ApplyHostValueAtOnce(row, settingsHeld);
     return;
   }
-  if (settingsHeld)
-    SetProcessingValue(position, row, normalized);
-  else
+  if (!settingsHeld) {
     SetParameterEdited(position, row, normalized);
+    return;
+  }
+  // SetProcessingValue's ramp, without its checks of a row already checked.
+  if (position > 0 && RampsSampleAccurate()) {
+    const int32_t q =
+        position == kEnd ? kEnd : ToProcessingPosition(position, EventPositionScale(), EventPositionOffset());
+    AddPointTo(ramps_, *p, q, row, normalized);
+    return;
+  }
+  SetProcessingValue(position, row, normalized);
+}
+
+// A stepped parameter, or any before the first block: the processing value
+// goes to the value without a ramp. The ramp goes under the settings lock,
+// which the audio thread only tries: busy, the processing value follows at
+// the next block's start.
+void ZAudioPluginBase::ApplyHostValueAtOnce(int32_t row, bool settingsHeld) {
+  ZParameter* p = Row(row).parameter;
+  std::optional<ZTryLockGuard> settings;
+  if (!settingsHeld && OnAudioThread()) {
+    settings.emplace(SettingsLock());
+    if (!settings->Held()) {
+      if (!pendingHost_.Post(row, p->GetNormalized(), false)) pendingHost_.RequestResync();
+      p->NotifyValueChanged();
+      return;
+    }
+  }
+  RemoveParameterRamp(row);
+  p->SetProcessingNormalized(p->GetNormalized());
+  p->NotifyValueChanged();
 }
 
 // Runs where the processing and settings locks are held (the block start,
@@ -219,16 +253,18 @@ void ZAudioPluginBase::ServePendingHostValues() {
 
 // --- change notices
 
-// Lock-free and allocation-free on the audio thread. The parameters stay
-// until the delivery: they go only with a rebuild of the table, and
-// ClearParameters drops the waiting notices first (under the parameter
-// lock, which the delivery holds too).
+// Lock-free and allocation-free on the audio thread; a parameter whose
+// notice already waits costs a few loads (one notice per parameter is
+// enough: its delivery runs the listeners, which read the value then). The
+// parameters stay until the delivery: they go only with a rebuild of the
+// table, and ClearParameters drops the waiting notices first (under the
+// parameter lock, which the delivery holds too).
 bool ZAudioPluginBase::QueueChangeNotice(ZParameterBase& parameter) {
   if (!OnAudioThread()) {
     if (changeNotices_.AnyWaiting()) DeliverChangeNotices();
     return false;
   }
-  changeNotices_.Post(&parameter, parameter.GetNormalized());
+  changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
   return true;
 }
 
@@ -241,7 +277,7 @@ void ZAudioPluginBase::DeliverChangeNotices() {
     ZLockRefGuard table(parameterLock_);
     ZTryLockGuard delivering(deliveryLock_);
     if (!delivering.Held()) return;
-    changeNotices_.Drain([](ZParameterBase* parameter, double) { parameter->PostChangeNow(); },
+    changeNotices_.Drain([](ZParameterBase* parameter) { parameter->PostChangeNow(); },
                          [this] {
                            for (auto& row : table_) row->parameter->PostChangeNow();
                          });
@@ -300,16 +336,7 @@ void ZAudioPluginBase::SetProcessingValue(int32_t position, int32_t row, double 
 // held. The pool holds a record for every row, so no allocation happens
 // here once the table is registered.
 void ZAudioPluginBase::AddRampPoint(int32_t q, int32_t row, double normalized) {
-  ZParameter* p = Row(row).parameter;
-  ZParameterRamp* r = ramps_.Find(row);
-  if (r == nullptr) {
-    const double c = p->GetProcessingNormalized();
-    if (std::fabs(c - normalized) < kSameValue) return;
-    ramps_.Acquire(row, p->HasHostFlag(ZParameterBase::kHostFineRamp), c, q, normalized);
-  } else {
-    r->AddPoint(q, normalized);
-  }
-  if (q == kEnd) ramps_.EndOfBlock = true;
+  AddPointTo(ramps_, *Row(row).parameter, q, row, normalized);
 }
 
 // The edit-ramp length is already in processing-rate samples, so it goes
@@ -392,28 +419,27 @@ int32_t ZAudioPluginBase::InterpolationPrepare(int32_t blockLength, int32_t& max
       ramps_.EndOfBlock = false;
       return length;
     }
-    if (ramps_.EndOfBlock) {
-      ramps_.EndOfBlock = false;
-      for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next)
-        if (r->Points[1].Position == kEnd) r->Points[1].Position = std::max(blockLength, 1);
-    }
+    // One walk: end markers to the block's end, the first corner, whether
+    // a fine ramp runs, and the value at the block start. There a ramp
+    // mostly stands where the processing value already is (a new one starts
+    // there, a running one was left there by the last block): only a value
+    // that differs is set, so most ramps cost a compare here, not a second
+    // setting and event per block.
+    const bool endOfBlock = ramps_.EndOfBlock;
+    ramps_.EndOfBlock = false;
+    const int32_t end = std::max(blockLength, 1);
     bool fine = false;
     for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next) {
+      if (endOfBlock && r->Points[1].Position == kEnd) r->Points[1].Position = end;
       length = std::min(length, r->NextCorner());
       fine = fine || r->Fine != 0;
+      ZParameter* p = Row(r->Row).parameter;
+      const double now = r->ValueNow();
+      if (p->GetProcessingNormalized() != now) p->SetProcessingNormalized(now);
     }
     if (fine) {
       maxSubBlock = fineLength;
       length = std::min(length, fineLength);
-    }
-    // At the block start a ramp mostly stands where the processing value
-    // already is (a new one starts there, a running one was left there by
-    // the last block): only a value that differs is set, so most ramps cost
-    // a compare here, not a second setting and event per block.
-    for (ZParameterRamp* r = ramps_.Head(); r != nullptr; r = r->Next) {
-      ZParameter* p = Row(r->Row).parameter;
-      const double now = r->ValueNow();
-      if (p->GetProcessingNormalized() != now) p->SetProcessingNormalized(now);
     }
     return length;
   } catch (const ZException&) {

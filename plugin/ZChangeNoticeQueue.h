@@ -4,10 +4,23 @@
 //
 // One producer at a time (the plug-in's audio thread) and one consumer at a
 // time (the delivering thread, which holds the plug-in's delivery lock).
-// The ring is part of the object: posting is two atomic loads, one record
-// written and one atomic store, and never allocates. A full ring drops the
+// The ring is part of the object and never allocates. At most one notice
+// per parameter waits: its delivery posts OnChange, whose listeners read
+// the value when the tick runs them, so a second notice would tell them
+// nothing more. The parameter keeps the ring position of its last notice
+// (its ticket); that notice still waits while the position lies between
+// the consumer's head and the tail and the ring there still names the
+// parameter. So a change whose notice waits costs three loads and two
+// compares, no write; a new notice one record and one atomic store. Drain
+// moves the head past a notice before it is delivered: a change after that
+// queues a new one. Dropping notices only moves the head, so it never
+// touches a parameter (which may be gone by then). A full ring drops the
 // notice and asks for a republish of every row instead, so no change goes
 // unheard.
+//
+// A change whose store of the value is still on its way when the producer
+// reads a head that the consumer just moved is delivered by that notice:
+// its listeners run at the next tick, long after the store is visible.
 #pragma once
 
 #include <array>
@@ -19,18 +32,18 @@ class ZParameterBase;
 class ZChangeNoticeQueue {
  public:
   static constexpr uint32_t kCapacity = 1024;
-  struct Notice {
-    ZParameterBase* parameter;
-    double normalized;
-  };
 
-  void Post(ZParameterBase* parameter, double normalized) {
+  void Post(ZParameterBase* parameter, std::atomic<uint32_t>& ticket) {
     const uint32_t tail = tail_.load(std::memory_order_relaxed);
-    if (tail - head_.load(std::memory_order_acquire) >= kCapacity) {
+    const uint32_t head = head_.load(std::memory_order_acquire);
+    const uint32_t last = ticket.load(std::memory_order_relaxed);
+    if (last - head < tail - head && ring_[last % kCapacity] == parameter) return;
+    if (tail - head >= kCapacity) {
       RequestRepublish();
       return;
     }
-    ring_[tail % kCapacity] = Notice{parameter, normalized};
+    ring_[tail % kCapacity] = parameter;
+    ticket.store(tail, std::memory_order_relaxed);
     tail_.store(tail + 1, std::memory_order_release);
   }
   void RequestRepublish() { republish_.store(true, std::memory_order_release); }
@@ -39,22 +52,22 @@ class ZChangeNoticeQueue {
            head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_acquire);
   }
 
-  // Hands every waiting notice to notice(parameter, normalized), oldest first;
-  // then, when a republish was asked for, calls republish() once.
+  // Hands every waiting notice to notice(parameter), oldest first; then,
+  // when a republish was asked for, calls republish() once.
   template <typename NoticeFn, typename RepublishFn>
   void Drain(NoticeFn notice, RepublishFn republish) {
     uint32_t head = head_.load(std::memory_order_relaxed);
     const uint32_t tail = tail_.load(std::memory_order_acquire);
     for (; head != tail; ++head) {
-      const Notice n = ring_[head % kCapacity];
+      ZParameterBase* const parameter = ring_[head % kCapacity];
       head_.store(head + 1, std::memory_order_release);
-      notice(n.parameter, n.normalized);
+      notice(parameter);
     }
     if (republish_.exchange(false, std::memory_order_acq_rel)) republish();
   }
 
  private:
-  std::array<Notice, kCapacity> ring_{};
+  std::array<ZParameterBase*, kCapacity> ring_{};
   std::atomic<uint32_t> head_{0};
   std::atomic<uint32_t> tail_{0};
   std::atomic<bool> republish_{false};

@@ -101,7 +101,7 @@ void ZAudioPluginBase::ClearParameters() noexcept {
     // Their parameters may go with the table: the waiting notices are
     // dropped (the load or rebuild refreshes the editor itself). No
     // republish either: OnChange has listeners that act, not only show.
-    changeNotices_.Drain([](ZParameterBase*, double) {}, [] {});
+    changeNotices_.Drain([](ZParameterBase*) {}, [] {});
     nameIndex_.reset();
     nameBuckets_ = 0;
     nameIndexed_ = 0;

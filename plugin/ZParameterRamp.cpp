@@ -40,10 +40,6 @@ double ZParameterRamp::ValueNow() const {
   return std::min(1.0, std::max(0.0, v));
 }
 
-void ZParameterRamp::Advance(int32_t n) {
-  for (int32_t i = 0; i < PointCount; ++i) Points[i].Position -= n;
-}
-
 void ZParameterRamp::DropFirst() {
   if (PointCount <= 0) return;
   std::memmove(&Points[0], &Points[1], sizeof(ZRampPoint) * static_cast<size_t>(PointCount - 1));
@@ -52,56 +48,17 @@ void ZParameterRamp::DropFirst() {
 
 // --- the pending list and the pool
 
-ZParameterRamp* ZParameterRampList::Find(int32_t row) const {
-  if (row >= 0 && row < static_cast<int32_t>(byRow_.size())) return byRow_[static_cast<size_t>(row)];
+ZParameterRamp* ZParameterRampList::FindUnindexed(int32_t row) const {
   for (ZParameterRamp* r = head_; r != nullptr; r = r->Next)
     if (r->Row == row) return r;
   return nullptr;
 }
 
-ZParameterRamp* ZParameterRampList::Acquire(int32_t row, bool fine, double from, int32_t q, double v) {
-  ZParameterRamp* r = pool_;
-  if (r != nullptr) {
-    pool_ = r->Next;
-    --poolCount_;
-  } else {
-    storage_.push_back(std::make_unique<ZParameterRamp>());
-    r = storage_.back().get();
-  }
-  r->Row = row;
-  if (row >= 0 && row < static_cast<int32_t>(byRow_.size())) byRow_[static_cast<size_t>(row)] = r;
-  r->Fine = fine ? 1 : 0;
-  r->PointCount = 2;
-  r->Points[0] = ZRampPoint{0, from};
-  r->Points[1] = ZRampPoint{q, v};
-  r->Next = nullptr;
-  r->Previous = tail_;
-  if (tail_ != nullptr)
-    tail_->Next = r;
-  else
-    head_ = r;
-  tail_ = r;
-  ++count_;
-  return r;
-}
-
-void ZParameterRampList::Release(ZParameterRamp* r) {
-  if (r->Previous != nullptr)
-    r->Previous->Next = r->Next;
-  else
-    head_ = r->Next;
-  if (r->Next != nullptr)
-    r->Next->Previous = r->Previous;
-  else
-    tail_ = r->Previous;
-  --count_;
-  if (r->Row >= 0 && r->Row < static_cast<int32_t>(byRow_.size())) byRow_[static_cast<size_t>(r->Row)] = nullptr;
-  r->Previous = nullptr;
-  r->Next = pool_;
-  r->PointCount = 0;
-  r->Row = -1;
-  pool_ = r;
-  ++poolCount_;
+// Only an empty pool gets here: Reserve fills it before the audio thread
+// runs.
+ZParameterRamp* ZParameterRampList::Grow() {
+  storage_.push_back(std::make_unique<ZParameterRamp>());
+  return storage_.back().get();
 }
 
 void ZParameterRampList::ReleaseAll() {

@@ -66,7 +66,9 @@ struct ZParameterRamp {
   void AddPoint(int32_t q, double v);
   double ValueNow() const;
   int32_t NextCorner() const { return Points[0].Position > 0 ? Points[0].Position : Points[1].Position; }
-  void Advance(int32_t n);
+  void Advance(int32_t n) {
+    for (int32_t i = 0; i < PointCount; ++i) Points[i].Position -= n;
+  }
   void DropFirst();
   double LastValue() const { return Points[PointCount - 1].Value; }
 
@@ -84,7 +86,10 @@ class ZParameterRampList {
   ZParameterRampList(const ZParameterRampList&) = delete;
   ZParameterRampList& operator=(const ZParameterRampList&) = delete;
 
-  ZParameterRamp* Find(int32_t row) const;
+  ZParameterRamp* Find(int32_t row) const {
+    if (row >= 0 && row < static_cast<int32_t>(byRow_.size())) return byRow_[static_cast<size_t>(row)];
+    return FindUnindexed(row);
+  }
   // A record from the pool front, appended at the pending tail with the two
   // points {0, from} and {q, v}.
   ZParameterRamp* Acquire(int32_t row, bool fine, double from, int32_t q, double v);
@@ -102,6 +107,9 @@ class ZParameterRampList {
   bool EndOfBlock = false;
 
  private:
+  ZParameterRamp* FindUnindexed(int32_t row) const;
+  ZParameterRamp* Grow();
+
   ZParameterRamp* head_ = nullptr;
   ZParameterRamp* tail_ = nullptr;
   int32_t count_ = 0;
@@ -111,6 +119,52 @@ class ZParameterRampList {
   // The pending record of each indexed row, or null.
   std::vector<ZParameterRamp*> byRow_;
 };
+
+// Inline: every host value and every completed ramp of a block runs them
+// (a few loads and stores each).
+inline ZParameterRamp* ZParameterRampList::Acquire(int32_t row, bool fine, double from, int32_t q, double v) {
+  ZParameterRamp* r = pool_;
+  if (r != nullptr) {
+    pool_ = r->Next;
+    --poolCount_;
+  } else {
+    r = Grow();
+  }
+  r->Row = row;
+  if (row >= 0 && row < static_cast<int32_t>(byRow_.size())) byRow_[static_cast<size_t>(row)] = r;
+  r->Fine = fine ? 1 : 0;
+  r->PointCount = 2;
+  r->Points[0] = ZRampPoint{0, from};
+  r->Points[1] = ZRampPoint{q, v};
+  r->Next = nullptr;
+  r->Previous = tail_;
+  if (tail_ != nullptr)
+    tail_->Next = r;
+  else
+    head_ = r;
+  tail_ = r;
+  ++count_;
+  return r;
+}
+
+inline void ZParameterRampList::Release(ZParameterRamp* r) {
+  if (r->Previous != nullptr)
+    r->Previous->Next = r->Next;
+  else
+    head_ = r->Next;
+  if (r->Next != nullptr)
+    r->Next->Previous = r->Previous;
+  else
+    tail_ = r->Previous;
+  --count_;
+  if (r->Row >= 0 && r->Row < static_cast<int32_t>(byRow_.size())) byRow_[static_cast<size_t>(r->Row)] = nullptr;
+  r->Previous = nullptr;
+  r->Next = pool_;
+  r->PointCount = 0;
+  r->Row = -1;
+  pool_ = r;
+  ++poolCount_;
+}
 
 class ZPendingHostValues {
  public:
