@@ -33,8 +33,11 @@ class ZChangeNoticeQueue {
  public:
   static constexpr uint32_t kCapacity = 1024;
 
+  // The tail is loaded with acquire: the record a waiting notice left is
+  // read here, and the producer that wrote it may have been another thread
+  // (a host that moved its audio thread).
   void Post(ZParameterBase* parameter, std::atomic<uint32_t>& ticket) {
-    const uint32_t tail = tail_.load(std::memory_order_relaxed);
+    const uint32_t tail = tail_.load(std::memory_order_acquire);
     const uint32_t head = head_.load(std::memory_order_acquire);
     const uint32_t last = ticket.load(std::memory_order_relaxed);
     if (last - head < tail - head && ring_[last % kCapacity] == parameter) return;
