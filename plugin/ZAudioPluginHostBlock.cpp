@@ -78,16 +78,30 @@ void ClampOutput(float* x, int32_t n) {
   for (; i < n; ++i) x[i] = ClampOutputSample(x[i]);
 }
 
-// Releases a lock taken by a successful try.
+// Releases a lock taken by a successful try. On the plug-in's own (final)
+// lock type the unlock is the lock's inline fast path.
 class ZHeldLock {
  public:
-  explicit ZHeldLock(ZLock& lock) : lock_(lock) {}
+  explicit ZHeldLock(ZPluginLock& lock) : lock_(lock) {}
   ~ZHeldLock() { lock_.Unlock(1); }
   ZHeldLock(const ZHeldLock&) = delete;
   ZHeldLock& operator=(const ZHeldLock&) = delete;
 
  private:
-  ZLock& lock_;
+  ZPluginLock& lock_;
+};
+
+// Takes the lock for writing, waiting if it must (a waiting Lock always
+// succeeds), for its lifetime: ZLockRefGuard without the indirect calls.
+class ZWrittenLock {
+ public:
+  explicit ZWrittenLock(ZPluginLock& lock) : lock_(lock) { lock_.Lock(true, 1, false); }
+  ~ZWrittenLock() { lock_.Unlock(1); }
+  ZWrittenLock(const ZWrittenLock&) = delete;
+  ZWrittenLock& operator=(const ZWrittenLock&) = delete;
+
+ private:
+  ZPluginLock& lock_;
 };
 
 }  // namespace
@@ -191,11 +205,11 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
       if (Asleep) {
         Asleep = false;
         SleepChanged.store(true, std::memory_order_relaxed);
-        SilenceCountdown = 2 * static_cast<int32_t>(std::lround(HostSampleRate));
+        SilenceCountdown = SilenceRestart();
         SleepTail = false;
       }
       try {
-        ZLockRefGuard settings(SettingsLock());
+        ZWrittenLock settings(SettingsLock());
         ProcessChain(inputs, outputs, samples, transport);
       } catch (const ZException&) {
       } catch (...) {
@@ -204,7 +218,17 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
       for (int32_t b = 0; b < outBuses; ++b)
         for (int32_t c = 0; c < written; ++c)
           if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
-      if (eligible) CheckSilence(inputs, outputs, samples);
+      // Nearly every block that is not asleep is loud in its first output
+      // channel, the one CheckSilence scans first: such a block is marked
+      // loud here after that one scan (stopping at the first loud sample),
+      // any other goes the whole way.
+      if (eligible) {
+        const float* first = outBuses > 0 && handled > 0 ? outputs[0] : nullptr;
+        if (first != nullptr && zkernel::AnyAbsAtLeast(first, samples, kWakeThreshold))
+          MarkLoudBlock();
+        else
+          CheckSilence(inputs, outputs, samples);
+      }
     }
 
     if (LatencyRecheckCountdown >= 0) {
