@@ -52,10 +52,12 @@ void Decode(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, si
 
 }  // namespace
 
-// Cost per block: a few pointer copies, the mode transforms (one vector
-// pass each), an insertion sort of the queued events (already in order
-// from most hosts: one compare each) and the sub-blocks; only pointers move
-// between sub-blocks. The mode's input copy goes into the buffer the set-up
+// Cost per block: the mode transforms (one vector pass each, and a copy of
+// the pointer arrays for the modes that move pointers), an insertion sort
+// of the queued events (already in order from most hosts: one compare
+// each) and the sub-blocks; only pointers move between sub-blocks. Without
+// automation or MIDI the ramp and event steps are a test each (about 150
+// instructions of this function's own per block in all). The mode's input copy goes into the buffer the set-up
 // sized (a block longer than announced borrows from the scratch pool).
 void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) {
   ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
