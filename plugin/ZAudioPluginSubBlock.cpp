@@ -32,21 +32,6 @@ void RollOver(ZActivitySlot (&slots)[4]) {
   }
 }
 
-// The sub-objects' steps before a sub-block. A failing step leaves the
-// rest of them to the next sub-block, as the catch in ProcessAudio_Prepare
-// has it. Kept out of line, so that the common sub-block, which runs none,
-// saves no registers for their loops.
-[[gnu::noinline]] void StepSubObjects(ZAudioPlugin& p, float* const* inputs, int32_t n) {
-  if (p.Loop.ModulationActive)
-    for (auto& modulator : p.ModulatorList)
-      if (modulator->IsRunning()) modulator->ProcessModulator(inputs, n, p.ChannelsHandled);
-  if (p.Loop.MacroFollow)
-    for (auto& macro : p.MultiParameterList) macro->FollowSource(n);
-  if (p.Loop.MacroMotion)
-    for (auto& macro : p.MultiParameterList) macro->AdvanceMotion(n);
-  if (p.OwnArpeggiator) p.OwnArpeggiator->ProcessArpeggiator(n);
-}
-
 }  // namespace
 
 // --- trace buffers
@@ -103,15 +88,18 @@ void ZAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int
   }
 }
 
-// Cost: two flag tests and the activity roll-over of four slots; the
-// sub-objects' steps only when one of them runs (a separate call, so that
-// the common sub-block saves no registers for their loops).
 void ZAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   try {
     if (DisplayBits[0] || DisplayBits[1]) TraceBuffers.Prepare(std::min(TraceChannelCount, ChannelCount), n);
     if (SharedState != nullptr) RollOver(SharedState->activity);
-    if (Loop.ModulationActive || Loop.MacroFollow || Loop.MacroMotion || OwnArpeggiator)
-      StepSubObjects(*this, inputs, n);
+    if (Loop.ModulationActive)
+      for (auto& modulator : ModulatorList)
+        if (modulator->IsRunning()) modulator->ProcessModulator(inputs, n, ChannelsHandled);
+    if (Loop.MacroFollow)
+      for (auto& macro : MultiParameterList) macro->FollowSource(n);
+    if (Loop.MacroMotion)
+      for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
+    if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::ProcessAudio_Prepare");
