@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "core/ZThreadIdentity.h"
+
 namespace {
 
 std::atomic<pthread_t> gWatched{0};
@@ -16,7 +18,7 @@ bool ZLockWaits::Watches() { return gWatched.load(std::memory_order_relaxed) != 
 
 bool ZLockWaits::CallerIsWatched() {
   const pthread_t watched = gWatched.load(std::memory_order_acquire);
-  return watched != 0 && pthread_equal(watched, pthread_self()) != 0;
+  return watched != 0 && ZSameThread(watched, ZCurrentThread());
 }
 
 int64_t ZLockWaits::Now() {

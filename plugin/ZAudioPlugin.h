@@ -146,6 +146,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -609,6 +610,28 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // Sleep on silence: MaySleep is the capability, MaySleepAsChild lets a
   // child be woken by its own set-up.
   int32_t SilenceCountdown = -100000000;
+  // The countdown a loud block restarts: 2 x the host rate rounded, kept
+  // with the rate it was computed from (one compare per block).
+  int32_t SilenceRestart() {
+    if (HostSampleRate != SilenceRestartRate) {
+      SilenceRestartRate = HostSampleRate;
+      SilenceRestartSamples = 2 * static_cast<int32_t>(std::lround(HostSampleRate));
+    }
+    return SilenceRestartSamples;
+  }
+  // A loud block: awake, the sleep-change bit raised, the countdown
+  // restarted. The block entry woke the plug-in already, so the flag is
+  // nearly always clear here: stored only when set (the set-up, its only
+  // other writer, holds the processing lock the block holds), which spares
+  // the locked exchange a sequentially consistent store is. A few stores.
+  void MarkLoudBlock() {
+    if (Asleep.load(std::memory_order_relaxed)) Asleep = false;
+    SleepChanged.store(true, std::memory_order_relaxed);
+    SilenceCountdown = SilenceRestart();
+    SleepTail = false;
+  }
+  double SilenceRestartRate = 0.0;
+  int32_t SilenceRestartSamples = 0;
   bool SleepArmed = true;
   bool SleepTail = false;
   std::atomic<bool> SleepChanged{false};

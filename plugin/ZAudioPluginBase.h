@@ -108,6 +108,7 @@
 #include "core/ZLock.h"
 #include "core/ZLockWaits.h"
 #include "core/ZString.h"
+#include "core/ZThreadIdentity.h"
 #include "plugin/ZChangeNoticeQueue.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "plugin/ZHostParameterRows.h"
@@ -234,8 +235,9 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // parameter lock and the global lock). Listeners hear the same events as
   // before, later; a full queue makes the next delivery post every row, and
   // a rebuild of the table drops what waits.
-  void MarkAudioThread() { audioThread_.store(pthread_self(), std::memory_order_relaxed); }
-  bool OnAudioThread() const { return pthread_equal(audioThread_.load(std::memory_order_relaxed), pthread_self()) != 0; }
+  // Each a load or store and one instruction for the caller's identity.
+  void MarkAudioThread() { audioThread_.store(ZCurrentThread(), std::memory_order_relaxed); }
+  bool OnAudioThread() const { return ZSameThread(audioThread_.load(std::memory_order_relaxed), ZCurrentThread()); }
   bool QueueChangeNotice(ZParameterBase& parameter) override;
   void DeliverChangeNotices();
   bool ChangeNoticesWaiting() const { return changeNotices_.AnyWaiting(); }
@@ -250,6 +252,21 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   int32_t InterpolationPrepare(int32_t blockLength, int32_t& maxSubBlock, int32_t fineLength);
   int32_t InterpolationProcess(int32_t length, int32_t maxNext);
   void InterpolationFinish();
+  // No ramp pending and no host value waiting to be served (every block
+  // without automation): then InterpolationPrepare only clears the jump
+  // request and the end-of-block mark and gives min(maxSubBlock,
+  // blockLength), which InterpolationPrepareIdle does inline, and
+  // InterpolationProcess (giving maxNext) and InterpolationFinish do
+  // nothing while no ramp is pending (RampsPending). A few loads each.
+  bool InterpolationIdle() const {
+    return ramps_.Head() == nullptr && ramps_.Count() == 0 && !pendingHost_.AnyWaiting();
+  }
+  int32_t InterpolationPrepareIdle(int32_t blockLength, int32_t maxSubBlock) {
+    ClearJumpRequest();
+    ramps_.EndOfBlock = false;
+    return maxSubBlock < blockLength ? maxSubBlock : blockLength;
+  }
+  bool RampsPending() const { return ramps_.Head() != nullptr; }
   // Atomic: the oversampling set-up writes them under the processing lock,
   // the adapters schedule MIDI with them on the audio thread before it.
   void SetEventPosition(int32_t scale, int32_t offset) {

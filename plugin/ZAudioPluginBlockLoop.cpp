@@ -52,10 +52,12 @@ void Decode(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, si
 
 }  // namespace
 
-// Cost per block: a few pointer copies, the mode transforms (one vector
-// pass each), an insertion sort of the queued events (already in order
-// from most hosts: one compare each) and the sub-blocks; only pointers move
-// between sub-blocks. The mode's input copy goes into the buffer the set-up
+// Cost per block: the mode transforms (one vector pass each, and a copy of
+// the pointer arrays for the modes that move pointers), an insertion sort
+// of the queued events (already in order from most hosts: one compare
+// each) and the sub-blocks; only pointers move between sub-blocks. Without
+// automation or MIDI the ramp and event steps are a test each (about 150
+// instructions of this function's own per block in all). The mode's input copy goes into the buffer the set-up
 // sized (a block longer than announced borrows from the scratch pool).
 void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) {
   ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
@@ -73,12 +75,23 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
   const bool surround = mode >= ZPluginSettings::kSurroundMode;
 
+  const bool packsSurround = surround && EnabledChannelCount < handled;
+
   // Working views of the pointer arrays: the modes swap and pack pointers
-  // here, never in the caller's arrays.
-  float* in[kMaxSlots];
-  float* out[kMaxSlots];
-  if (inBuses > 0) std::copy(inputs, inputs + stride * inBuses, in);
-  std::copy(outputs, outputs + stride * outBuses, out);
+  // in copies, never in the caller's arrays. Without such a mode (nearly
+  // every block) the caller's arrays are the views: no copy.
+  float* inCopy[kMaxSlots];
+  float* outCopy[kMaxSlots];
+  float** in = inputs;
+  float** out = outputs;
+  if (stereoMode || packsSurround) {
+    if (inBuses > 0) {
+      for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
+      in = inCopy;
+    }
+    for (int32_t i = 0; i < stride * outBuses; ++i) outCopy[i] = outputs[i];
+    out = outCopy;
+  }
 
   ZScopedScratchBuffer modeCopy;
   if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
@@ -102,7 +115,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     }
     if (SwapsChannels(mode))
       for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
-  } else if (surround && EnabledChannelCount < handled) {
+  } else if (packsSurround) {
     const std::vector<uint8_t>& enabled = ChannelEnabledWork;
     auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
     // Disabled channels keep their dry signal, aligned with the processing.
@@ -137,8 +150,11 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     pack(out, outBuses);
   }
 
+  // Without automation the interpolation and MIDI steps are skipped by a
+  // test each (what they would do then is done inline).
   int32_t rampMaximum = MaxSubBlockLength;
-  int32_t next = std::max(1, InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
+  int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
+                                                 : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
 
   // Stable insertion sort by offset: hosts may deliver out of order.
   const ZMIDIQueueView queue = MIDIQueue();
@@ -161,8 +177,8 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
 
   Loop.SubBlockPosition = 0;
   if (next >= n) {
-    DispatchMIDIEvents(n, false);
-    InterpolationProcess(n, n);
+    if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
+    if (RampsPending()) InterpolationProcess(n, n);
     ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
   } else {
     float* subIn[kMaxSlots];
@@ -174,8 +190,8 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     int32_t remaining = n;
     while (remaining > 0) {
       int32_t length = std::max(1, std::min(k, remaining));
-      length = DispatchMIDIEvents(length, true);
-      k = InterpolationProcess(length, rampMaximum);
+      if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
+      k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
       ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
       remaining -= length;
       if (remaining > 0) {
@@ -191,7 +207,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
       }
     }
   }
-  InterpolationFinish();
+  if (RampsPending()) InterpolationFinish();
 
   if (surround) {
     const std::vector<double>& gains = Settings.Surround.ChannelGain;

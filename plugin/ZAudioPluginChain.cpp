@@ -285,7 +285,8 @@ void ZAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
 }
 
 // Cost: at most one threshold scan of each handled output and input
-// channel, stopping at the first loud sample.
+// channel, stopping at the first loud sample; a loud block then a few
+// stores (MarkLoudBlock).
 bool ZAudioPlugin::CheckSilence(float* const* inputs, float* const* outputs, int32_t n) {
   const int32_t stride = std::max(BusChannelStride, 1);
   const int32_t handled = std::min(ChannelsHandled, stride);
@@ -299,10 +300,7 @@ bool ZAudioPlugin::CheckSilence(float* const* inputs, float* const* outputs, int
     for (int32_t c = 0; c < handled && !loud; ++c)
       if (const float* in = inputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(in, n, kWakeThreshold);
   if (loud) {
-    Asleep = false;
-    SleepChanged.store(true, std::memory_order_relaxed);
-    SilenceCountdown = 2 * static_cast<int32_t>(std::lround(HostSampleRate));
-    SleepTail = false;
+    MarkLoudBlock();
     return false;
   }
   if (SilenceCountdown > 0) SilenceCountdown -= n;

@@ -115,7 +115,7 @@ void ZAudioPlugin::ProcessAudio_Finish(float* const* outputs, int32_t n) {
       if (InnerLock().Lock(false, 0, false)) InnerLock().Unlock(0);
     }
     if (SharedState != nullptr) FeedbackConsumers.Finish(SharedState->feedback);
-    FeedAnalyzers();
+    if (AnalyzerHub != nullptr) FeedAnalyzers();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::ProcessAudio_Finish");

@@ -6,8 +6,7 @@ void ZFeedbackConsumers::Register(int32_t entry, int32_t kind, ZFeedbackConsumer
   count_.fetch_add((consumer != nullptr ? 1 : 0) - (before != nullptr ? 1 : 0), std::memory_order_acq_rel);
 }
 
-void ZFeedbackConsumers::Finish(ZFeedbackTable& table) const {
-  if (count_.load(std::memory_order_acquire) == 0) return;
+void ZFeedbackConsumers::FinishRegistered(ZFeedbackTable& table) const {
   for (int32_t e = 0; e < ZFeedbackTable::kEntries; ++e) {
     ZFeedbackConsumer* first = consumers_[e][0].load(std::memory_order_acquire);
     ZFeedbackConsumer* second = consumers_[e][1].load(std::memory_order_acquire);

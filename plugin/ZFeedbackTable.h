@@ -42,10 +42,15 @@ class ZFeedbackConsumers {
   void Unregister(int32_t entry, int32_t kind) { Register(entry, kind, nullptr); }
 
   // The end-of-block step. Audio thread; cost: one load without
-  // registrations, else two pointer loads per entry plus the consumers.
-  void Finish(ZFeedbackTable& table) const;
+  // registrations (inline), else two pointer loads per entry plus the
+  // consumers.
+  void Finish(ZFeedbackTable& table) const {
+    if (count_.load(std::memory_order_acquire) != 0) FinishRegistered(table);
+  }
 
  private:
+  void FinishRegistered(ZFeedbackTable& table) const;
+
   std::atomic<ZFeedbackConsumer*> consumers_[ZFeedbackTable::kEntries][kKinds] = {};
   std::atomic<int32_t> count_{0};
 };

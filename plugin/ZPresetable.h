@@ -69,8 +69,10 @@ class ZPresetable : public ZEventReceiver {
   virtual void Store(const ZStoreContext& context);
   virtual void SetSettingsTag(const ZString& name);
 
-  ZLock& ProcessingLock() { return *processingLock_; }
-  ZLock& SettingsLock() { return *settingsLock_; }
+  // The concrete (final) lock, so that the audio thread's tries and
+  // unlocks compile to the lock's inline fast path, not an indirect call.
+  ZPluginLock& ProcessingLock() { return *processingLock_; }
+  ZPluginLock& SettingsLock() { return *settingsLock_; }
   ZCriticalSection& InnerLock() { return innerLock_; }
   void UseLocksOf(ZPresetable& other);
   void CreateOwnLocks();
@@ -110,8 +112,8 @@ class ZPresetable : public ZEventReceiver {
   std::unique_ptr<ZPluginLock> ownSettingsLock_;
   ZCriticalSection innerLock_;
   std::unique_ptr<ZPluginLock> ownProcessingLock_;
-  ZLock* settingsLock_ = nullptr;
-  ZLock* processingLock_ = nullptr;
+  ZPluginLock* settingsLock_ = nullptr;
+  ZPluginLock* processingLock_ = nullptr;
   ZModule* module_;
   ZString firstName_;
   ZString secondName_;

@@ -1,6 +1,5 @@
 #include "system/ZReadWriteLock.h"
 
-#include <pthread.h>
 #include <sched.h>
 
 #include <immintrin.h>
@@ -35,13 +34,6 @@ void SpinUntil(bool keepSpinning, Test test) {
 }
 
 }  // namespace
-
-uint64_t ZReadWriteLock::CurrentThreadId() { return static_cast<uint64_t>(pthread_self()); }
-
-bool ZReadWriteLock::Lock(bool wait, int32_t mode, bool keepSpinning) {
-  const uint64_t me = CurrentThreadId();
-  return mode != 0 ? LockExclusive(wait, keepSpinning, me) : LockShared(wait, keepSpinning, me);
-}
 
 // Only the slot's own thread stores its id there, so finding it is exact.
 ZReadWriteLock::Slot* ZReadWriteLock::SlotOf(uint64_t me) const {
@@ -157,20 +149,7 @@ bool ZReadWriteLock::LockShared(bool wait, bool keepSpinning, uint64_t me) {
   return true;
 }
 
-void ZReadWriteLock::Unlock(int32_t mode) {
-  const uint64_t me = CurrentThreadId();
-  if (mode != 0) {
-    if (writer_.load(std::memory_order_relaxed) != me) return;
-    const int32_t recursion = writeRecursion_.load(std::memory_order_relaxed) - 1;
-    writeRecursion_.store(recursion, std::memory_order_relaxed);
-    if (recursion > 0) return;
-    writer_.store(0, std::memory_order_relaxed);
-    // While the writer bit is set no other thread changes the word (readers
-    // and writers only compare-and-swap a word without it), so a store
-    // releases it.
-    state_.store(state_.load(std::memory_order_relaxed) & ~kWriter, std::memory_order_release);
-    return;
-  }
+void ZReadWriteLock::UnlockShared(uint64_t me) {
   Slot* slot = SlotOf(me);
   if (slot == nullptr) return;
   if (slot->reads.fetch_sub(1, std::memory_order_relaxed) - 1 > 0) return;

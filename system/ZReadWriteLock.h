@@ -22,6 +22,14 @@
 // nothing either. A waiting Lock spins with growing pauses, then yields the
 // time slice (unless keepSpinning), never a system wait: meant for short
 // critical regions. Its wait lasts as long as the holder keeps the lock.
+//
+// The uncontended write (the audio thread's processing and settings locks
+// on every host block) is inline: a load of the writer, one
+// compare-and-swap of the free word and two plain stores to take it, three
+// loads and three plain stores to leave it, the caller's identity one
+// instruction (core/ZThreadIdentity.h). Recursion, an upgrade of the
+// caller's read, contention and waits go out of line, unchanged. Called
+// through the lock interface the same code runs behind one indirect call.
 // Unlock does not check that the caller holds the lock; an unlock of a read
 // the caller does not hold changes nothing.
 #pragma once
@@ -31,6 +39,7 @@
 
 #include "core/ZLock.h"
 #include "core/ZLockWaits.h"
+#include "core/ZThreadIdentity.h"
 
 class ZReadWriteLock : public ZLock {
  public:
@@ -42,8 +51,36 @@ class ZReadWriteLock : public ZLock {
   ZReadWriteLock& operator=(const ZReadWriteLock&) = delete;
 
   // mode non-zero: write, else read. Without wait one try. True when held.
-  bool Lock(bool wait, int32_t mode, bool keepSpinning) override;
-  void Unlock(int32_t mode) override;
+  bool Lock(bool wait, int32_t mode, bool keepSpinning) override {
+    const uint64_t me = CurrentThreadId();
+    if (mode == 0) return LockShared(wait, keepSpinning, me);
+    // Nobody reads or writes: the one compare-and-swap that TryWrite would
+    // make on the free word. Anything else (the caller's own write, its
+    // read, another thread's) takes the whole road of LockExclusive.
+    uint32_t free = 0;
+    if (writer_.load(std::memory_order_relaxed) != me &&
+        state_.compare_exchange_strong(free, kWriter, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      writeRecursion_.store(1, std::memory_order_relaxed);
+      writer_.store(me, std::memory_order_relaxed);
+      return true;
+    }
+    return LockExclusive(wait, keepSpinning, me);
+  }
+  void Unlock(int32_t mode) override {
+    if (mode == 0) {
+      UnlockShared(CurrentThreadId());
+      return;
+    }
+    if (writer_.load(std::memory_order_relaxed) != CurrentThreadId()) return;
+    const int32_t recursion = writeRecursion_.load(std::memory_order_relaxed) - 1;
+    writeRecursion_.store(recursion, std::memory_order_relaxed);
+    if (recursion > 0) return;
+    writer_.store(0, std::memory_order_relaxed);
+    // While the writer bit is set no other thread changes the word (readers
+    // and writers only compare-and-swap a word without it), so a store
+    // releases it.
+    state_.store(state_.load(std::memory_order_relaxed) & ~kWriter, std::memory_order_release);
+  }
 
   // The calling thread's reads held, and whether it writes (for tests and
   // assertions).
@@ -56,7 +93,7 @@ class ZReadWriteLock : public ZLock {
 
   // A non-zero id of the calling thread, unique among the running threads
   // (the thread's own handle: no thread-local storage).
-  static uint64_t CurrentThreadId();
+  static uint64_t CurrentThreadId() { return static_cast<uint64_t>(ZCurrentThread()); }
 
  private:
   struct Slot {
@@ -68,6 +105,7 @@ class ZReadWriteLock : public ZLock {
 
   bool LockExclusive(bool wait, bool keepSpinning, uint64_t me);
   bool LockShared(bool wait, bool keepSpinning, uint64_t me);
+  void UnlockShared(uint64_t me);
   bool TryWrite(uint64_t me);
   bool TryRead(uint64_t me, bool despiteWriters);
   bool FreeForWriter(uint64_t me) const;

@@ -99,6 +99,51 @@ TEST(ReadWriteLockTest, TheOnlyReaderMayBecomeTheWriter) {
   lock.Unlock(kRead);
 }
 
+// The write's fast path (the lock's own type, inline) and the lock
+// interface (an indirect call) work on one state: a write taken one way
+// recurses, is refused to another thread and is left the other way.
+TEST(ReadWriteLockTest, TheInlineWriteAndTheInterfaceShareOneState) {
+  ZReadWriteLock lock;
+  ZLock& viaInterface = lock;
+  ASSERT_TRUE(lock.Lock(false, kWrite, false));
+  ASSERT_TRUE(viaInterface.Lock(false, kWrite, false));  // recursion
+  EXPECT_FALSE(OnOtherThread([&] { return lock.Lock(false, kWrite, false); }));
+  EXPECT_FALSE(OnOtherThread([&] {
+    ZLock& other = lock;
+    return other.Lock(false, kWrite, false) || other.Lock(false, kRead, false);
+  }));
+  lock.Unlock(kWrite);
+  EXPECT_TRUE(lock.IsWrittenByCaller());  // one level left
+  EXPECT_FALSE(OnOtherThread([&] { return lock.Lock(false, kWrite, false); }));
+  viaInterface.Unlock(kWrite);
+  EXPECT_FALSE(lock.IsWrittenByCaller());
+  // Free again: another thread writes at its first try, both ways.
+  EXPECT_TRUE(OnOtherThread([&] {
+    const bool held = lock.Lock(false, kWrite, false);
+    if (held) lock.Unlock(kWrite);
+    ZLock& other = lock;
+    const bool again = other.Lock(false, kWrite, false);
+    if (again) other.Unlock(kWrite);
+    return held && again;
+  }));
+  // An unlock of a write the caller does not hold changes nothing.
+  std::atomic<bool> writing{false}, release{false};
+  std::thread writer([&] {
+    lock.Lock(true, kWrite, false);
+    writing = true;
+    YieldUntil([&] { return release.load(); });
+    lock.Unlock(kWrite);
+  });
+  YieldUntil([&] { return writing.load(); });
+  lock.Unlock(kWrite);
+  viaInterface.Unlock(kWrite);
+  EXPECT_FALSE(lock.Lock(false, kWrite, false));
+  release = true;
+  writer.join();
+  EXPECT_TRUE(lock.Lock(false, kWrite, false));
+  lock.Unlock(kWrite);
+}
+
 TEST(ReadWriteLockTest, UnlockOfAReadNotHeldChangesNothing) {
   ZReadWriteLock lock;
   std::atomic<bool> reading{false}, release{false};
