@@ -49,6 +49,11 @@ static_assert(sizeof(VstEvents) == 32);
 static_assert(offsetof(VstEvents, reserved) == 8);
 static_assert(offsetof(VstEvents, events) == 16);
 
+// The event pointers of a list: the declared two slots are the start of as
+// many as numEvents says (the host allocates the rest behind them), so they
+// are read through a pointer, never indexed as the two-slot array.
+inline VstEvent* const* EventPointers(const VstEvents& list) { return list.events; }
+
 // Bytes a VstEvents list needs for n event pointers (at least the declared
 // two slots).
 constexpr std::size_t VstEventsByteSize(std::size_t n) {

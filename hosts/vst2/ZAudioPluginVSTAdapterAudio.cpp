@@ -14,8 +14,9 @@ VstInt32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
   try {
     if (events == nullptr || events->numEvents <= 0) return 1;
     ZLockRefGuard guard(midiInLock_);
+    VstEvent* const* pointers = EventPointers(*events);
     for (VstInt32 i = 0; i < events->numEvents; ++i) {
-      const VstEvent* e = events->events[i];
+      const VstEvent* e = pointers[i];
       if (e == nullptr || e->type != kVstMidiType) continue;
       if (midiInQueue_.size() >= kMIDIEventCapacity) break;
       VstMidiEvent copy;

@@ -143,7 +143,7 @@ VstInt32 Vst2TestEffect::setChunk(void* data, VstInt32 byteSize, bool isPreset) 
 VstInt32 Vst2TestEffect::processEvents(VstEvents* events) {
   log_.Note("processEvents");
   for (VstInt32 i = 0; i < events->numEvents; ++i) {
-    VstEvent* event = events->events[i];
+    VstEvent* event = EventPointers(*events)[i];
     if (event->type == kVstMidiType) {
       log_.midi.push_back(*reinterpret_cast<VstMidiEvent*>(event));
     } else {

@@ -102,8 +102,8 @@ VstIntPtr Vst2TestHost::Handle(const HostCall& call) {
       auto events = static_cast<VstEvents*>(call.ptr);
       if (events == nullptr) return 0;
       for (VstInt32 i = 0; i < events->numEvents; ++i) {
-        if (events->events[i]->type == kVstMidiType) {
-          receivedMidi.push_back(*reinterpret_cast<VstMidiEvent*>(events->events[i]));
+        if (EventPointers(*events)[i]->type == kVstMidiType) {
+          receivedMidi.push_back(*reinterpret_cast<VstMidiEvent*>(EventPointers(*events)[i]));
         }
       }
       return 1;
