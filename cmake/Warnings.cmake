@@ -27,6 +27,13 @@ function(solmerion_test name)
   # The test framework's headers, compiled once for every test program.
   target_precompile_headers(${name} REUSE_FROM test_support)
   target_compile_options(${name} PRIVATE ${SOLMERION_TEST_COMPILE_OPTIONS})
+  # Test files compiled in batches: most of a test file's cost is the
+  # instantiation and code of the test framework's and our headers' inline
+  # code, which the files of one batch share. Each test file keeps its own
+  # names in a namespace named after it, so a batch sees no clash.
+  if(SOLMERION_TEST_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SOLMERION_TEST_UNITY_BATCH})
+  endif()
   solmerion_warnings(${name})
   # g++ 12 takes std::string's own copies for out-of-bounds writes when the
   # header comes precompiled (false positives of -Warray-bounds and the
