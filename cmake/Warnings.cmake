@@ -22,7 +22,47 @@ endfunction()
 # tools/test.sh adds up; a failing case is named in the program's output.
 function(solmerion_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # Test files compiled in batches: most of a test file's cost is the
+  # instantiation and code of the test framework's and our headers' inline
+  # code, which the files of one batch share. Each test file keeps its own
+  # names in a namespace named after it, so a batch sees no clash. The batch
+  # files name their test files relative to the checkout (found through its
+  # include path), so that the compiler cache finds them again in a clone at
+  # another path; CMake's own unity files (before 3.32) name absolute paths.
+  # A file marked SKIP_UNITY_BUILD_INCLUSION compiles alone.
+  if(SOLMERION_TEST_UNITY)
+    set(batches)
+    set(alone)
+    set(batch)
+    set(count 0)
+    set(index 0)
+    foreach(source IN LISTS ARG_SOURCES)
+      get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+      if(skip)
+        list(APPEND alone ${source})
+        continue()
+      endif()
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      string(APPEND batch "#include \"${relative}\"\n")
+      math(EXPR count "${count} + 1")
+      if(count EQUAL SOLMERION_TEST_UNITY_BATCH)
+        set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${index}.cpp)
+        file(CONFIGURE OUTPUT ${file} CONTENT "${batch}" @ONLY)
+        list(APPEND batches ${file})
+        set(batch)
+        set(count 0)
+        math(EXPR index "${index} + 1")
+      endif()
+    endforeach()
+    if(count GREATER 0)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${batch}" @ONLY)
+      list(APPEND batches ${file})
+    endif()
+    add_executable(${name} ${batches} ${alone})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gtest_main)
   # The test framework's headers, compiled once for every test program.
   target_precompile_headers(${name} REUSE_FROM test_support)

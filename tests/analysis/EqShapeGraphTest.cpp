@@ -11,6 +11,8 @@
 #include "dsp/kernels/ZFilterKernels.h"
 #include "tests/support/ZSignal.h"
 
+namespace eq_shape_graph_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -166,3 +168,5 @@ TEST(EqShapeGraph, MatchesTheMeasuredResponseOfTheAudioPath) {
 }
 
 }  // namespace
+
+}  // namespace eq_shape_graph_test

@@ -17,6 +17,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace dynamics_engine_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -371,3 +373,5 @@ TEST(ZDynamicsEngine, LookAheadOffAndOnAgainAllocatesNothing) {
 }
 
 }  // namespace
+
+}  // namespace dynamics_engine_test

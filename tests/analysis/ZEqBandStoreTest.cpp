@@ -13,6 +13,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZVariant.h"
 
+namespace eq_band_store_test {
+
 namespace {
 
 enum class Form { kXml, kZbx };
@@ -261,3 +263,5 @@ TEST(ZEqBandListStore, LoadingReplacesTheListAndClampsIntoItsRanges) {
 }
 
 }  // namespace
+
+}  // namespace eq_band_store_test

@@ -8,6 +8,8 @@
 #include "settings/ZSettingsNode.h"
 #include "system/ZVariant.h"
 
+namespace eq_band_text_test {
+
 namespace {
 
 TEST(ZEqBandText, WidthsReadAsQualities) {
@@ -60,3 +62,5 @@ TEST(ZEqBandText, HelpItemsOfTheBandHandles) {
 }
 
 }  // namespace
+
+}  // namespace eq_band_text_test

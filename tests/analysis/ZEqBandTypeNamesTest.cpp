@@ -6,6 +6,8 @@
 #include "core/ZKeywordTable.h"
 #include "core/ZString.h"
 
+namespace eq_band_type_names_test {
+
 namespace {
 
 std::vector<int32_t> HomeSlots(const ZKeywordTable& table) {
@@ -77,3 +79,5 @@ TEST(ZEqBandTypeNames, TheSameTableLaysOutTheMidiControllerModes) {
 }
 
 }  // namespace
+
+}  // namespace eq_band_type_names_test

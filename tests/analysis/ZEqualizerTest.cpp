@@ -11,6 +11,8 @@
 #include "system/ZBlockStream.h"
 #include "tests/support/ZSignal.h"
 
+namespace equalizer_test {
+
 namespace {
 
 using testsupport::Sine;
@@ -209,3 +211,5 @@ TEST(ZEqualizer, SettingsTravelThroughBothDocumentForms) {
 }
 
 }  // namespace
+
+}  // namespace equalizer_test

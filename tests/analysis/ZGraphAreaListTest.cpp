@@ -10,6 +10,8 @@
 #include "analysis/ZGraphAreaList.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace graph_area_list_test {
+
 using namespace settingsxml;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(ZGraphAreaListStore, BoundsReadTheirValueOrTheDefault) {
   EXPECT_DOUBLE_EQ(list.areas[0]->maximum.Value(), std::log10(20000.0));  // limited to 20 kHz
   EXPECT_DOUBLE_EQ(list.areas[1]->minimum.Value(), kLog440);
 }
+
+}  // namespace graph_area_list_test

@@ -2,6 +2,8 @@
 
 #include "analysis/ZSectionList.h"
 
+namespace section_list_test {
+
 namespace {
 
 TEST(ZSectionList, GrowsAndShrinksByPowersOfTwo) {
@@ -62,3 +64,5 @@ TEST(ZSectionList, DesignCopiesLeaveTheCachedBlocksToTheCopy) {
 }
 
 }  // namespace
+
+}  // namespace section_list_test

@@ -12,6 +12,8 @@
 #include "core/ZLock.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace side_chain_eq_band_parameters_test {
+
 namespace {
 
 using Base = ZSideChainEqBase;
@@ -176,3 +178,5 @@ TEST(ZSideChainEqBandParameters, RegistrationEntersSevenRowsPerBandInBandOrder) 
 }
 
 }  // namespace
+
+}  // namespace side_chain_eq_band_parameters_test

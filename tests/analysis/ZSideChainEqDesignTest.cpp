@@ -7,6 +7,8 @@
 #include "analysis/EqShapeGraph.h"
 #include "core/ZEvent.h"
 
+namespace side_chain_eq_design_test {
+
 namespace {
 
 constexpr int32_t kPeak = 0;
@@ -346,3 +348,5 @@ TEST(ZSideChainEqBands, AnUpdateReachesTheChangeListenersThroughTheUserInterface
 }
 
 }  // namespace
+
+}  // namespace side_chain_eq_design_test

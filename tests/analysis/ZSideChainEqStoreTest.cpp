@@ -13,6 +13,8 @@
 #include "system/ZBlockStream.h"
 #include "tests/support/ZSignal.h"
 
+namespace side_chain_eq_store_test {
+
 namespace {
 
 constexpr double kMinX = 1.3010299956639813;
@@ -148,3 +150,5 @@ TEST(ZSideChainEqProcess, ParallelBandsAverageOrSumWithTheInput) {
 }
 
 }  // namespace
+
+}  // namespace side_chain_eq_store_test

@@ -11,6 +11,8 @@
 #include "dsp/kernels/ZFilterKernels.h"
 #include "tests/support/ZAllocationCounter.h"
 
+namespace side_chain_eq_thread_test {
+
 namespace {
 
 // Six bells of sixteen linear copies each: the most sections a band list of
@@ -126,3 +128,5 @@ TEST(ZSideChainEqThreads, EditsUpdatesAndRefreshesOnThreeThreads) {
 }
 
 }  // namespace
+
+}  // namespace side_chain_eq_thread_test

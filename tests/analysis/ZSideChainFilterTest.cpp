@@ -13,6 +13,8 @@
 #include "system/ZBlockStream.h"
 #include "tests/support/ZSignal.h"
 
+namespace side_chain_filter_test {
+
 namespace {
 
 void Parse(ZDataNode& node, const std::string& xml) {
@@ -205,3 +207,5 @@ TEST(ZSideChainFilter, EqualizerRunsAfterConfigurationAndRedesignsWhenFlagged) {
 }
 
 }  // namespace
+
+}  // namespace side_chain_filter_test

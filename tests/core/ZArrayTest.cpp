@@ -3,6 +3,8 @@
 #include "core/ZArray.h"
 #include "core/ZException.h"
 
+namespace array_test {
+
 namespace {
 
 TEST(ZArray, CapacityFollowsTheGrowthRule) {
@@ -154,3 +156,5 @@ TEST(StretchFloatArray, InterpolatesLinearlyBothWays) {
 }
 
 }  // namespace
+
+}  // namespace array_test

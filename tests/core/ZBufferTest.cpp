@@ -10,6 +10,8 @@
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
 
+namespace buffer_test {
+
 namespace {
 
 ZBuffer OwnedBytes(const char* bytes, int64_t size) {
@@ -263,3 +265,5 @@ TEST(ZBufferPool, GlobalRecordsComeBackEmptyAndAreReused) {
 }
 
 }  // namespace
+
+}  // namespace buffer_test

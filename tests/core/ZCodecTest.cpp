@@ -13,6 +13,8 @@
 #include "core/ZException.h"
 #include "core/ZUTF8.h"
 
+namespace codec_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -615,3 +617,5 @@ TEST(ZCodecRaise, NoMoreSourceData) {
 }
 
 }  // namespace
+
+}  // namespace codec_test

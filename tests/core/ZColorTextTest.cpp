@@ -8,6 +8,8 @@
 
 #include "core/ZColorText.h"
 
+namespace color_text_test {
+
 namespace {
 
 ZColor Rgba(int r, int g, int b, int a = 255) {
@@ -311,3 +313,5 @@ TEST(ZColorTextTest, ColorizeSaturationWeightedModeLeavesGreysAlone) {
 }
 
 }  // namespace
+
+}  // namespace color_text_test

@@ -4,6 +4,8 @@
 
 #include "core/ZCurveSegment.h"
 
+namespace curve_segment_test {
+
 namespace {
 
 constexpr double kTol = 1e-12;
@@ -185,3 +187,5 @@ TEST(ZCurveSegmentShape, NarrowSegmentsCountAsTheMinimumWidth) {
 }
 
 }  // namespace
+
+}  // namespace curve_segment_test

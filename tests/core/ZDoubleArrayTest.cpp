@@ -9,6 +9,8 @@
 
 #include "core/ZDoubleArray.h"
 
+namespace double_array_test {
+
 namespace {
 
 void Fill(ZDoubleArray& a, const std::vector<double>& values) {
@@ -76,3 +78,5 @@ TEST(ZDoubleArraySort, LongArraysSortStablyThroughHeapScratchInTheirOwnStorage) 
 }
 
 }  // namespace
+
+}  // namespace double_array_test

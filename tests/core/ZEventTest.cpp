@@ -12,6 +12,8 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 
+namespace event_test {
+
 namespace {
 
 struct TestPayload {
@@ -508,3 +510,5 @@ TEST_F(EventTest, PayloadsFromManyThreadsArriveOnceAndInOrder) {
 }
 
 }  // namespace
+
+}  // namespace event_test

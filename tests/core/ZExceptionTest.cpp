@@ -5,6 +5,8 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 
+namespace exception_test {
+
 namespace {
 
 ZString gLastReport;
@@ -74,3 +76,5 @@ TEST(ZException, ShowMessageGoesToTheSinkOrStandardError) {
 }
 
 }  // namespace
+
+}  // namespace exception_test

@@ -14,6 +14,8 @@
 #include "core/ZString.h"
 #include "tests/support/ScopedLocale.h"
 
+namespace formatter_test {
+
 namespace {
 
 // One argument of a formatter case, added by its own add operation.
@@ -345,3 +347,5 @@ TEST(FormatDouble, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace formatter_test

@@ -11,6 +11,8 @@
 #include "core/ZKeywordTable.h"
 #include "core/ZString.h"
 
+namespace keyword_table_test {
+
 namespace {
 
 constexpr int32_t kNoDefault = -1;
@@ -386,3 +388,5 @@ TEST(ZKeywordTable, FirstLookupFromEightThreadsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace keyword_table_test

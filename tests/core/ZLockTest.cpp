@@ -5,6 +5,8 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 
+namespace lock_test {
+
 namespace {
 
 // Records what a guard asks of its lock.
@@ -129,3 +131,5 @@ TEST(ZGlobalLock, LeavesWhatItEnteredWhenDeactivatedMeanwhile) {
 }
 
 }  // namespace
+
+}  // namespace lock_test

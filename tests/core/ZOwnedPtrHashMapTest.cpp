@@ -4,6 +4,8 @@
 
 #include "core/ZOwnedPtrHashMap.h"
 
+namespace owned_ptr_hash_map_test {
+
 namespace {
 
 // Counts its deletions, so a leak or a second delete shows.
@@ -78,3 +80,5 @@ TEST(ZOwnedPtrHashMapTest, ClearDeletesAndStartsAfresh) {
 }
 
 }  // namespace
+
+}  // namespace owned_ptr_hash_map_test

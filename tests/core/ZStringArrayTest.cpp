@@ -9,6 +9,8 @@
 #include "core/ZException.h"
 #include "core/ZStringArray.h"
 
+namespace string_array_test {
+
 namespace {
 
 ZString Repeat(char16_t c, int n) { return ZString(std::u16string(static_cast<size_t>(n), c)); }
@@ -186,3 +188,5 @@ TEST(ZStringArrayRemoveAt, ReleasesTheTextUnlessKeep) {
 }
 
 }  // namespace
+
+}  // namespace string_array_test

@@ -16,6 +16,8 @@
 #include "core/ZStringConvert.h"
 #include "tests/support/ScopedLocale.h"
 
+namespace string_edit_test {
+
 namespace {
 
 ZString Repeat(char16_t c, int n) { return ZString(std::u16string(static_cast<size_t>(n), c)); }
@@ -563,3 +565,5 @@ TEST(ZStringEdit, ToUTF16BufferOfALiteralOwnsWidenedCharacters) {
 }
 
 }  // namespace
+
+}  // namespace string_edit_test

@@ -12,6 +12,8 @@
 #include "core/ZStringSet.h"
 #include "core/ZTextPairList.h"
 
+namespace string_map_test {
+
 namespace {
 
 ZString Repeat(char16_t c, int n) { return ZString(std::u16string(static_cast<size_t>(n), c)); }
@@ -358,3 +360,5 @@ TEST(ZTextPairList, ClearDeletesEntriesUnlessKeep) {
 }
 
 }  // namespace
+
+}  // namespace string_map_test

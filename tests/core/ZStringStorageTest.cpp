@@ -5,6 +5,8 @@
 
 #include "core/ZString.h"
 
+namespace string_storage_test {
+
 namespace {
 
 ZString Repeat(char16_t c, int n) { return ZString(std::u16string(static_cast<size_t>(n), c)); }
@@ -188,3 +190,5 @@ TEST(ZStringStorage, ReserveRefusesLengthsWhoseBlockWouldWrap) {
 }
 
 }  // namespace
+
+}  // namespace string_storage_test

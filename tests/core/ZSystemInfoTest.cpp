@@ -10,6 +10,8 @@
 #include "core/ZException.h"
 #include "core/ZSystemInfo.h"
 
+namespace system_info_test {
+
 namespace {
 
 ZDateTime Date(int year, int month, int day, int h = 0, int m = 0, int s = 0, int us = 0) {
@@ -89,3 +91,5 @@ TEST(ZSpinWait, ReturnsAtOnceWhenValuesDifferAndWhenTheyChange) {
 TEST(GetHardwareConcurrency, IsPositiveHere) { EXPECT_GT(GetHardwareConcurrency(), 0); }
 
 }  // namespace
+
+}  // namespace system_info_test

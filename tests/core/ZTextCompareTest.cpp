@@ -5,6 +5,8 @@
 #include "core/ZCharFold.h"
 #include "core/ZString.h"
 
+namespace text_compare_test {
+
 namespace {
 
 // A UTF-16 text held in its own storage (kind 1 or 2), never a literal.
@@ -212,3 +214,5 @@ TEST(ZTextCompareFind, EmptyPatternAndStartsOutsideTheText) {
 }
 
 }  // namespace
+
+}  // namespace text_compare_test

@@ -4,6 +4,8 @@
 #include "core/ZSentenceCase.h"
 #include "core/ZString.h"
 
+namespace text_operations_test {
+
 TEST(ZTextOperationsTest, SentenceCase) {
   struct Case {
     const char* text;
@@ -28,3 +30,5 @@ TEST(ZTextOperationsTest, MatchScore) {
   EXPECT_EQ(ZString::MatchScore(ZString("aaa"), ZString("aa")), 1000 * 4 - 5);
   EXPECT_EQ(ZString::MatchScore(ZString("Bass"), ZString("")), 0);
 }
+
+}  // namespace text_operations_test

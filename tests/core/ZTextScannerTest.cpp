@@ -12,6 +12,8 @@
 #include "core/ZTextScanner.h"
 #include "tests/support/ScopedLocale.h"
 
+namespace text_scanner_test {
+
 namespace {
 
 // Test texts are ASCII, so a narrow copy reads well in failure messages.
@@ -374,3 +376,5 @@ TEST(ZTextScanner, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace text_scanner_test

@@ -14,6 +14,8 @@
 #include "core/ZStringArray.h"
 #include "core/ZTextSearch.h"
 
+namespace text_search_test {
+
 namespace {
 
 ZString U16(std::u16string_view s) { return ZString(s); }
@@ -283,3 +285,5 @@ TEST(ZSearchQuery, EdgesOfTheExpression) {
 }
 
 }  // namespace
+
+}  // namespace text_search_test

@@ -8,6 +8,8 @@
 #include "core/ZString.h"
 #include "core/ZUTF8.h"
 
+namespace utf8_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -163,3 +165,5 @@ TEST(ZUTF8Test, EveryCharacterSurvivesTheRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace utf8_test

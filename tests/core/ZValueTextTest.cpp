@@ -12,6 +12,8 @@
 #include "core/ZValueText.h"
 #include "tests/support/ScopedLocale.h"
 
+namespace value_text_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -392,3 +394,5 @@ TEST(ZValueText, IgnoresTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace value_text_test

@@ -10,6 +10,8 @@
 #include "dsp/kernels/ZFilterKernels.h"
 #include "tests/support/ZSignal.h"
 
+namespace all_pass_pair_bank_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -69,3 +71,5 @@ TEST(ZAllPassPairBankTest, ChainsPassASineUnchangedInLevelAndRedesignIsIdentical
 }
 
 }  // namespace
+
+}  // namespace all_pass_pair_bank_test

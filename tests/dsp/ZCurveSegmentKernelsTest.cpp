@@ -12,6 +12,8 @@
 #include "dsp/kernels/ZRampKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace curve_segment_kernels_test {
+
 namespace {
 
 using RenderF = ZKernelSlot<zkernel::ZRenderSegmentFloat>;
@@ -761,3 +763,5 @@ TEST(CurveSegmentKernels, LinearMapTakesItsAvx2BuildOnAvx512) {
 }
 
 }  // namespace
+
+}  // namespace curve_segment_kernels_test

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace delay_line_test {
+
 namespace {
 
 std::vector<float> Ramp(int32_t n, float first = 1.0f) {
@@ -184,3 +186,5 @@ TEST(DelayLineTest, CountsOfZeroOrLessDoNothing) {
 }
 
 }  // namespace
+
+}  // namespace delay_line_test

@@ -11,6 +11,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace double_kernels_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -275,3 +277,5 @@ TEST(DoubleKernelsTest, QuarterTurnFlipsTheSignBit) {
 }
 
 }  // namespace
+
+}  // namespace double_kernels_test

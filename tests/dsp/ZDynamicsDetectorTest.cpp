@@ -9,6 +9,8 @@
 #include "dsp/ZDynamicsSettings.h"
 #include "tests/support/ZSignal.h"
 
+namespace dynamics_detector_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -261,3 +263,5 @@ TEST(ZDynamicsDetector, LongBlocksUseThePooledLogBuffer) {
   const std::vector<float> out = d.Run(in);
   for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], std::fabs(in[i]), 1e-5) << i;
 }
+
+}  // namespace dynamics_detector_test

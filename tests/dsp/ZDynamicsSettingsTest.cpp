@@ -10,6 +10,8 @@
 #include "settings/ZStoreContext.h"
 #include "system/ZBlockStream.h"
 
+namespace dynamics_settings_test {
+
 namespace {
 
 std::unique_ptr<ZDataNode> FromXml(const std::string& text) {
@@ -146,3 +148,5 @@ TEST(ZDynamicsSettingsStore, SetDefaultsLeavesRateAndGainStage) {
   EXPECT_EQ(settings.curveDomain, 2);
   EXPECT_EQ(settings.Attack, 0.001);
 }
+
+}  // namespace dynamics_settings_test

@@ -11,6 +11,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace elementwise_kernels_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -456,3 +458,5 @@ TEST(ElementwiseKernelsTest, SumOfSquaresWithoutChannelsIsZero) {
 }
 
 }  // namespace
+
+}  // namespace elementwise_kernels_test

@@ -12,6 +12,8 @@
 #include "dsp/ZFilterButterworth.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace filter_kernels_test {
+
 namespace {
 
 using kerneltest::Guarded;
@@ -591,3 +593,5 @@ TEST(FilterCascadeKernels, RedesignReachesTheCombinedPair) {
 }
 
 }  // namespace
+
+}  // namespace filter_kernels_test

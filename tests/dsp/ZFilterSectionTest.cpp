@@ -10,6 +10,8 @@
 #include "core/ZException.h"
 #include "dsp/ZFilterButterworth.h"
 
+namespace filter_section_test {
+
 namespace {
 
 using Complex = std::complex<double>;
@@ -410,3 +412,5 @@ TEST_F(FilterSectionPairing, CopiesOwnTheirStorage) {
 }
 
 }  // namespace
+
+}  // namespace filter_section_test

@@ -7,6 +7,8 @@
 #include "dsp/ZFilterState.h"
 #include "tests/support/ZSignal.h"
 
+namespace filter_state_test {
+
 TEST(ZFilterState, PushGivesTheMaximumOfTheLastNValues) {
   const std::vector<float> in = testsupport::Noise(3000, 4);
   for (const int32_t n : {1, 2, 3, 7, 64, 101}) {
@@ -37,3 +39,5 @@ TEST(ZFilterState, ResizeResetsOnlyOnAChangeOrWhenForced) {
   EXPECT_EQ(state.BackValue(), ZFilterState::kEmptyValue);
   EXPECT_EQ(state.Push(-1.0f), -1.0f);  // the zeroed ring holds no candidates
 }
+
+}  // namespace filter_state_test

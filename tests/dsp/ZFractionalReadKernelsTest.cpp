@@ -10,6 +10,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace fractional_read_kernels_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -172,3 +174,5 @@ TEST(FractionalReadKernelsTest, NeverReadsBelowTheSourceStart) {
 }
 
 }  // namespace
+
+}  // namespace fractional_read_kernels_test

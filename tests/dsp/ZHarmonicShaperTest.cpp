@@ -7,6 +7,8 @@
 
 #include "tests/support/ZSignal.h"
 
+namespace harmonic_shaper_test {
+
 namespace {
 
 ZHarmonicShaper Shaper(double drive, double w1, double w2, double w3, double w4, double w5) {
@@ -53,3 +55,5 @@ TEST(ZHarmonicShaper, ASineGainsExactlyItsWeightedHarmonics) {
 }
 
 }  // namespace
+
+}  // namespace harmonic_shaper_test

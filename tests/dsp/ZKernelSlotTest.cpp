@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace kernel_slot_test {
+
 namespace {
 
 // Three builds that tell which one ran.
@@ -83,3 +85,5 @@ TEST_F(KernelSlotTest, RacingFirstCallsAllGetAValidBuild) {
 }
 
 }  // namespace
+
+}  // namespace kernel_slot_test

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace level_matcher_test {
+
 namespace {
 
 constexpr double kRate = 44100.0;
@@ -271,3 +273,5 @@ TEST(LevelMatcherTest, BlocksOutsideTheSetupAreHarmless) {
 }
 
 }  // namespace
+
+}  // namespace level_matcher_test

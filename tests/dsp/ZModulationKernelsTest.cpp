@@ -10,6 +10,8 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace modulation_kernels_test {
+
 namespace {
 
 using kerneltest::Guarded;
@@ -211,3 +213,5 @@ TEST(ModulationKernels, AddScaledSlotSharesTheAddScaledBuilds) {
 }
 
 }  // namespace
+
+}  // namespace modulation_kernels_test

@@ -8,6 +8,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace moving_average_kernel_test {
+
 namespace {
 
 using kerneltest::Guarded;
@@ -130,3 +132,5 @@ TEST(MovingAverageKernel, NonFiniteSamplesSpreadForward) {
 }
 
 }  // namespace
+
+}  // namespace moving_average_kernel_test

@@ -10,6 +10,8 @@
 
 #include "tests/support/ZSignal.h"
 
+namespace oversampler_test {
+
 namespace {
 
 // One channel through Upsample, the up buffer copied to the down buffer
@@ -130,3 +132,5 @@ TEST(ZOversampler, AFirRoundTripDelaysByExactlyTheLatency) {
 }
 
 }  // namespace
+
+}  // namespace oversampler_test

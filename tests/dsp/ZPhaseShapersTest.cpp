@@ -9,6 +9,8 @@
 #include "dsp/kernels/sse/ZPhaseShapersSse.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace phase_shapers_test {
+
 namespace {
 
 using kerneltest::Guarded;
@@ -343,3 +345,5 @@ TEST(PhaseShapersTest, CubicAtPositionsEdgeCases) {
 }
 
 }  // namespace
+
+}  // namespace phase_shapers_test

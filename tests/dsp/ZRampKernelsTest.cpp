@@ -9,6 +9,8 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace ramp_kernels_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -276,3 +278,5 @@ TEST(RampKernelsTest, WeightedSumRampedCrossfadesFromAToB) {
 }
 
 }  // namespace
+
+}  // namespace ramp_kernels_test

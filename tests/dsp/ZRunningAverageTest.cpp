@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace running_average_test {
+
 namespace {
 
 std::vector<float> WindowInTimeOrder(const ZRunningAverage& avg) {
@@ -229,3 +231,5 @@ TEST(RunningAverageTest, MeasurementCanBeSetDirectly) {
 }
 
 }  // namespace
+
+}  // namespace running_average_test

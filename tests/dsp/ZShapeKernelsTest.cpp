@@ -12,6 +12,8 @@
 #include "dsp/kernels/ZWavetableKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace shape_kernels_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -405,3 +407,5 @@ TEST(ShapeKernelsTest, LinearAndCubicAgreeWhereEveryReadLandsOnASample) {
 }
 
 }  // namespace
+
+}  // namespace shape_kernels_test

@@ -8,6 +8,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace spectrum_slope_kernel_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -82,3 +84,5 @@ TEST(SpectrumSlopeKernelTest, UnityWhereTheSlopeHasNoEffect) {
 }
 
 }  // namespace
+
+}  // namespace spectrum_slope_kernel_test

@@ -8,6 +8,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace stereo_kernels_test {
+
 namespace {
 
 using kerneltest::Guarded;
@@ -392,3 +394,5 @@ TEST(StereoKernels, SwapExchangesBitsAndOnlyNElements) {
 }
 
 }  // namespace
+
+}  // namespace stereo_kernels_test

@@ -10,6 +10,8 @@
 
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace strided_kernels_test {
+
 namespace {
 
 using kerneltest::Guarded;
@@ -163,3 +165,5 @@ TEST(StridedKernels, DeinterleaveIntoTheInterleavedArray) {
 }
 
 }  // namespace
+
+}  // namespace strided_kernels_test

@@ -9,6 +9,8 @@
 #include "dsp/ZTransferEnvelopeBuilder.h"
 #include "dsp/envelope/ZEnvelope.h"
 
+namespace transfer_envelope_builder_test {
+
 namespace {
 
 double Linear(double db) { return std::pow(10.0, db / 20.0); }
@@ -180,3 +182,5 @@ TEST(ZTransferEnvelopeBuilder, SortIsStableWithinTheTolerance) {
     }
   }
 }
+
+}  // namespace transfer_envelope_builder_test

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vector_kernel_table_test {
+
 namespace {
 
 // The table as a whole: a slot starts at its dispatcher, the first call
@@ -23,3 +25,5 @@ TEST(VectorKernelTable, FirstCallStoresTheBuildOfTheLevel) {
 }
 
 }  // namespace
+
+}  // namespace vector_kernel_table_test

@@ -11,6 +11,8 @@
 #include "platform/vector/ZVectorWindow.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace waveshaper_test {
+
 namespace {
 
 constexpr int32_t kClippingTypes[] = {0, 1, 2, 3, 4, 5, 6};
@@ -517,3 +519,5 @@ TEST_F(WaveshaperTest, SetTypeSkipsUnchangedConfigurations) {
 }
 
 }  // namespace
+
+}  // namespace waveshaper_test

@@ -10,6 +10,8 @@
 #include "dsp/kernels/ZWavetableKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
+namespace wavetable_kernels_test {
+
 namespace {
 
 using kerneltest::ForEachBuild;
@@ -355,3 +357,5 @@ TEST(WavetableKernelsTest, CubicOscillatorOnATableThatMustNotWrap) {
 }
 
 }  // namespace
+
+}  // namespace wavetable_kernels_test

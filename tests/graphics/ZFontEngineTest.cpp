@@ -5,6 +5,8 @@
 #include "system/ZModule.h"
 #include "system/ZModuleRegistry.h"
 
+namespace font_engine_test {
+
 namespace {
 
 TEST(ZFontEngineTest, OnlyTheStopMatchingTheFirstStartShutsFreeTypeDown) {
@@ -48,3 +50,5 @@ TEST(ZFontEngineTest, ModulesStartTheEngineAndTheLastOneStopsIt) {
 }
 
 }  // namespace
+
+}  // namespace font_engine_test

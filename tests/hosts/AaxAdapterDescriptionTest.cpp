@@ -10,6 +10,8 @@
 #include "AaxTestHost.h"
 #include "hosts/aax/ZAaxDescription.h"
 
+namespace aax_adapter_description_test {
+
 namespace {
 
 using namespace aax;
@@ -168,3 +170,5 @@ TEST(AaxAdapterDescription, CollectionReceivesTheEffectAndPackage) {
 }
 
 }  // namespace
+
+}  // namespace aax_adapter_description_test

@@ -23,6 +23,8 @@
 #error "the test plug-in module's path is a compile definition"
 #endif
 
+namespace aax_adapter_module_test {
+
 namespace {
 
 using namespace aax;
@@ -167,3 +169,5 @@ TEST_F(AaxAdapterModuleTest, RegisteredEffectCreatesProcessesAndRestores) {
 }
 
 }  // namespace
+
+}  // namespace aax_adapter_module_test

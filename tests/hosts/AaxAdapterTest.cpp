@@ -22,6 +22,8 @@
 #include "tests/hosts/plugin/ZTestGainPlugin.h"
 #include "tests/support/TempFolder.h"
 
+namespace aax_adapter_test {
+
 namespace {
 
 using namespace aax;
@@ -460,3 +462,5 @@ TEST_F(AaxAdapterTest, QueuedMIDIIsPostedInOrderAndTheQueueEmptied) {
 }
 
 }  // namespace
+
+}  // namespace aax_adapter_test

@@ -9,6 +9,8 @@
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/ZAaxTransport.h"
 
+namespace aax_adapter_transport_test {
+
 namespace {
 
 using namespace aaxtest;
@@ -88,3 +90,5 @@ TEST(AaxAdapterTransport, FailedQueriesLeaveTheirFieldsNotGiven) {
 }
 
 }  // namespace
+
+}  // namespace aax_adapter_transport_test

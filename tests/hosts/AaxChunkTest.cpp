@@ -10,6 +10,8 @@
 #include "hosts/aax/AaxChunk.h"
 #include "hosts/aax/AaxConstants.h"
 
+namespace aax_chunk_test {
+
 namespace {
 
 using namespace aax;
@@ -165,3 +167,5 @@ TEST_F(AaxEffectChunkTest, StateChunkRoundTripBesideTheBaseChunk) {
 }
 
 }  // namespace
+
+}  // namespace aax_chunk_test

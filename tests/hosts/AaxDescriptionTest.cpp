@@ -9,6 +9,8 @@
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/AaxEffectGUI.h"
 
+namespace aax_description_test {
+
 namespace {
 
 using namespace aax;
@@ -89,3 +91,5 @@ TEST(AaxDescription, CollectionWithoutDescriptorAddsNothing) {
 }
 
 }  // namespace
+
+}  // namespace aax_description_test

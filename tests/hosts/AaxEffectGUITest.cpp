@@ -11,6 +11,8 @@
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/AaxEffectGUI.h"
 
+namespace aax_effect_gui_test {
+
 namespace {
 
 using namespace aax;
@@ -93,3 +95,5 @@ TEST(AaxEffectGUI, ContainerForwardsClicksAndModifiers) {
 }
 
 }  // namespace
+
+}  // namespace aax_effect_gui_test

@@ -11,6 +11,8 @@
 #include "AaxTestHost.h"
 #include "hosts/aax/AaxConstants.h"
 
+namespace aax_effect_parameters_test {
+
 namespace {
 
 using namespace aax;
@@ -259,3 +261,5 @@ TEST(AaxEffectParametersBase, BaseSetAsksHostOnlyForAutomatableParameters) {
 }
 
 }  // namespace
+
+}  // namespace aax_effect_parameters_test

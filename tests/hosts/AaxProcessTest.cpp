@@ -11,6 +11,8 @@
 #include "AaxTestHost.h"
 #include "hosts/aax/AaxConstants.h"
 
+namespace aax_process_test {
+
 namespace {
 
 using namespace aax;
@@ -113,3 +115,5 @@ TEST(AaxProcess, TransportHandleReadsTheHostTransport) {
 }
 
 }  // namespace
+
+}  // namespace aax_process_test

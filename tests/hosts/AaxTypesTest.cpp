@@ -7,6 +7,8 @@
 #include "hosts/aax/AaxTypes.h"
 #include "hosts/aax/AaxViewContainer.h"
 
+namespace aax_types_test {
+
 namespace {
 
 using namespace aax;
@@ -83,3 +85,5 @@ TEST(AaxTypes, UnboundHandlesAnswerNoObjectAndLeaveOutValues) {
 }
 
 }  // namespace
+
+}  // namespace aax_types_test

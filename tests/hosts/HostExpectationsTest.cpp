@@ -48,6 +48,8 @@
 #error "the test plug-in module's path is a compile definition"
 #endif
 
+namespace host_expectations_test {
+
 namespace {
 
 using namespace vst3;
@@ -483,3 +485,8 @@ TEST_F(HostExpectations, LoadUnloadCyclesGiveBackWhatLoadingTook) {
 }
 
 }  // namespace
+
+}  // namespace host_expectations_test
+
+// Not for the next file of a unity batch.
+#undef SOLMERION_LEAK_CHECK

@@ -9,6 +9,8 @@
 
 #include "hosts/vst2/ZVst2ChannelMap.h"
 
+namespace vst2_adapter_channel_map_test {
+
 namespace {
 
 struct HostChannels {
@@ -65,3 +67,5 @@ TEST(Vst2AdapterChannelMap, ImpossibleLayoutsWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace vst2_adapter_channel_map_test

@@ -25,6 +25,7 @@
 #include "tests/support/TempFolder.h"
 
 namespace vst2test {
+namespace vst2_adapter_test {
 namespace {
 
 constexpr VstInt32 kUniqueId = CCONST('Z', 'T', 'G', 'n');
@@ -547,4 +548,5 @@ TEST_F(Vst2AdapterTest, ProgramsAreIgnoredAndNamelessWithinTheirField) {
 }
 
 }  // namespace
+}  // namespace vst2_adapter_test
 }  // namespace vst2test

@@ -9,6 +9,8 @@
 #include "core/ZUTF8.h"
 #include "hosts/vst2/ZVst2Texts.h"
 
+namespace vst2_adapter_texts_test {
+
 namespace {
 
 int64_t ConvertToUTF8Size(const ZString& text) { return ConvertToUTF8(text, false).Size(); }
@@ -105,3 +107,5 @@ TEST(Vst2AdapterTexts, CapabilityTableIsExact) {
 }
 
 }  // namespace
+
+}  // namespace vst2_adapter_texts_test

@@ -7,6 +7,8 @@
 
 #include "hosts/vst2/ZVst2Transport.h"
 
+namespace vst2_adapter_transport_test {
+
 namespace {
 
 using namespace vst2;
@@ -130,3 +132,5 @@ TEST(Vst2AdapterTransport, OfflineRenderFromTheStartPlaysWithoutPositions) {
 }
 
 }  // namespace
+
+}  // namespace vst2_adapter_transport_test

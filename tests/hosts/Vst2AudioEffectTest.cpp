@@ -12,6 +12,7 @@
 #include "tests/hosts/Vst2TestHost.h"
 
 namespace vst2test {
+namespace vst2_audio_effect_test {
 namespace {
 
 // Opcode numbers below are written as the interface's numbers, not through
@@ -563,4 +564,5 @@ TEST_F(Vst2AudioEffectTest, ReplacingTheEditorFreesTheOldOne) {
 }
 
 }  // namespace
+}  // namespace vst2_audio_effect_test
 }  // namespace vst2test

@@ -9,6 +9,7 @@
 #include "tests/hosts/Vst2TestHost.h"
 
 namespace vst2test {
+namespace vst2_editor_test {
 namespace {
 
 class Vst2EditorTest : public ::testing::Test {
@@ -132,4 +133,5 @@ TEST(Vst2BaseEditor, DefaultsAnswerNothingButKeepTheWindow) {
 }
 
 }  // namespace
+}  // namespace vst2_editor_test
 }  // namespace vst2test

@@ -23,6 +23,7 @@
 #endif
 
 namespace vst2test {
+namespace vst2_integration_test {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -226,4 +227,5 @@ TEST_F(Vst2IntegrationTest, SineThroughWithTheSetGainMIDIAndTime) {
 }
 
 }  // namespace
+}  // namespace vst2_integration_test
 }  // namespace vst2test

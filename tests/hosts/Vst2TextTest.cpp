@@ -6,6 +6,8 @@
 #include "hosts/vst2/Vst2Text.h"
 #include "hosts/vst2/Vst2Types.h"
 
+namespace vst2_text_test {
+
 namespace {
 
 struct TextCase {
@@ -59,3 +61,5 @@ TEST(Vst2Constants, PackingPutsTheFirstCharacterInTheHighByte) {
 }
 
 }  // namespace
+
+}  // namespace vst2_text_test

@@ -10,6 +10,8 @@
 #include "hosts/vst3/Vst3EditController.h"
 #include "hosts/vst3/ZVst3Midi.h"
 
+namespace vst3_adapter_midi_test {
+
 using namespace vst3;
 
 namespace {
@@ -258,3 +260,5 @@ TEST(Vst3AdapterMidi, TransportEdgeValues) {
 }
 
 }  // namespace
+
+}  // namespace vst3_adapter_midi_test

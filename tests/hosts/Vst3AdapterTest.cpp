@@ -23,6 +23,8 @@
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 
+namespace vst3_adapter_test {
+
 using namespace vst3;
 using zvst3host::ZHostAttributeList;
 using zvst3host::ZHostComponentHandler;
@@ -654,3 +656,5 @@ TEST(Vst3AdapterState, AFailedSaveWritesNothingAndFails) {
 }
 
 }  // namespace
+
+}  // namespace vst3_adapter_test

@@ -7,6 +7,8 @@
 #include "hosts/vst3/Bus.h"
 #include "hosts/vst3/Vst3String.h"
 
+namespace vst3_bus_test {
+
 using namespace vst3;
 
 namespace {
@@ -21,8 +23,6 @@ class Vst3BusFixture : public ::testing::Test {
   BusList audioIn{kAudio, kInput};
   BusList eventIn{kEvent, kInput};
 };
-
-}  // namespace
 
 TEST_F(Vst3BusFixture, InfoCarriesTheListsTypeAndDirection) {
   struct Case {
@@ -100,3 +100,7 @@ TEST(Vst3Bus, NamesAreCutToTheRecord) {
   bus.GetInfo(info);
   EXPECT_EQ(std::u16string(info.name), u"Midi Out");
 }
+
+}  // namespace
+
+}  // namespace vst3_bus_test

@@ -13,6 +13,8 @@
 #include "hosts/vst3/MemoryStream.h"
 #include "hosts/vst3/Vst3String.h"
 
+namespace vst3_calling_test {
+
 using namespace vst3;
 
 namespace {
@@ -201,3 +203,5 @@ TEST(Vst3Calling, ViewSlotsTakeRectanglesByPointer) {
   CRelease(v);
   EXPECT_EQ(CRelease(view->Unknown()), 0u);
 }
+
+}  // namespace vst3_calling_test

@@ -12,6 +12,8 @@
 #include "hosts/vst3/Vst3HostApplication.h"
 #include "hosts/vst3/Vst3String.h"
 
+namespace vst3_controller_test {
+
 using namespace vst3;
 
 namespace {
@@ -67,8 +69,6 @@ class Vst3ControllerFixture : public ::testing::Test {
   void TearDown() override { controller->release(); }
   EditControllerEx1* controller = new EditControllerEx1;
 };
-
-}  // namespace
 
 TEST_F(Vst3ControllerFixture, SecondInitializeChangesNothingAndTerminateLetsTheContextGo) {
   auto* host = new TestHost;
@@ -253,3 +253,7 @@ TEST_F(Vst3ControllerFixture, UnitBaseDescribesNothingButRemembersTheSelection) 
   EXPECT_EQ(controller->selectUnit(3), kResultOk);
   EXPECT_EQ(controller->getSelectedUnit(), 3);
 }
+
+}  // namespace
+
+}  // namespace vst3_controller_test

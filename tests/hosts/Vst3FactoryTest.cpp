@@ -12,6 +12,8 @@
 #include "hosts/vst3/EditController.h"
 #include "hosts/vst3/Vst3String.h"
 
+namespace vst3_factory_test {
+
 using namespace vst3;
 
 namespace {
@@ -63,8 +65,6 @@ class Vst3FactoryFixture : public ::testing::Test {
   }
   CPluginFactory* factory = nullptr;
 };
-
-}  // namespace
 
 TEST_F(Vst3FactoryFixture, RecordsReadBackByIndex) {
   PFactoryInfo info{};
@@ -214,3 +214,7 @@ TEST_F(Vst3FactoryFixture, CurrentFactoryIsClearedWhenItGoes) {
   factory = nullptr;
   EXPECT_EQ(CPluginFactory::Current(), nullptr);
 }
+
+}  // namespace
+
+}  // namespace vst3_factory_test

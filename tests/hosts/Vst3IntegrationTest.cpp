@@ -17,6 +17,8 @@
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 
+namespace vst3_integration_test {
+
 using namespace vst3;
 using namespace zvst3host;
 
@@ -285,3 +287,5 @@ TEST_F(Vst3IntegrationTest, StateRoundTripRestoresEveryParameter) {
 }
 
 }  // namespace
+
+}  // namespace vst3_integration_test

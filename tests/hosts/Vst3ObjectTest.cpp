@@ -10,6 +10,8 @@
 #include "hosts/vst3/Vst3AudioProcessor.h"
 #include "hosts/vst3/Vst3Component.h"
 
+namespace vst3_object_test {
+
 using namespace vst3;
 
 namespace {
@@ -44,8 +46,6 @@ class Vst3ObjectFixture : public ::testing::Test {
   }
   Controller* controller = nullptr;
 };
-
-}  // namespace
 
 TEST_F(Vst3ObjectFixture, EveryOfferedInterfaceCountsOnTheOneObject) {
   FUnknown* root = controller->Unknown();
@@ -122,3 +122,7 @@ TEST(Vst3Object, CountIsSafeAcrossThreads) {
   EXPECT_EQ(stream->RefCount(), 1u);
   EXPECT_EQ(stream->release(), 0u);
 }
+
+}  // namespace
+
+}  // namespace vst3_object_test

@@ -5,6 +5,8 @@
 
 #include "hosts/vst3/CPluginView.h"
 
+namespace vst3_plug_view_test {
+
 using namespace vst3;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(Vst3PlugView, BaseHandlesNoInputAndAnswersItsNames) {
   EXPECT_EQ(obj, nullptr);
   view->release();
 }
+
+}  // namespace vst3_plug_view_test

@@ -22,6 +22,8 @@
 #include "hosts/vst3/Vst3Stream.h"
 #include "hosts/vst3/Vst3Units.h"
 
+namespace vst3_slot_test {
+
 using namespace vst3;
 
 namespace {
@@ -196,3 +198,8 @@ const SlotCase kSlots[] = {
 TEST(Vst3Slots, EveryMethodSitsInItsPublishedSlot) {
   for (const SlotCase& c : kSlots) EXPECT_EQ(c.declared, c.published) << c.method;
 }
+
+}  // namespace vst3_slot_test
+
+// Not for the next file of a unity batch.
+#undef SLOT

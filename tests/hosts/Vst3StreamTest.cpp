@@ -7,6 +7,8 @@
 
 #include "hosts/vst3/MemoryStream.h"
 
+namespace vst3_stream_test {
+
 using namespace vst3;
 
 namespace {
@@ -16,8 +18,6 @@ class Vst3StreamFixture : public ::testing::Test {
   void TearDown() override { stream->release(); }
   MemoryStream* stream = new MemoryStream;
 };
-
-}  // namespace
 
 TEST_F(Vst3StreamFixture, ReadsInPiecesUntilZero) {
   // The way a component reads state: fixed pieces until a read gives 0.
@@ -134,3 +134,7 @@ TEST(Vst3MemoryStream, StartsWithACopyOfTheGivenBytes) {
   EXPECT_STREQ(back, "chunk");
   stream->release();
 }
+
+}  // namespace
+
+}  // namespace vst3_stream_test

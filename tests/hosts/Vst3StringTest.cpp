@@ -7,6 +7,8 @@
 
 #include "hosts/vst3/Vst3String.h"
 
+namespace vst3_string_test {
+
 using namespace vst3;
 
 namespace {
@@ -103,3 +105,5 @@ TEST(Vst3String, UnterminatedBuffersAreReadNoFurther) {
   EXPECT_EQ(FromString16(host, 5).ToU16(), u"hhhhh");
   EXPECT_TRUE(FromString16(host, 0).IsEmpty());
 }
+
+}  // namespace vst3_string_test

@@ -18,6 +18,8 @@
 #include "hosts/vst3/Vst3Stream.h"
 #include "hosts/vst3/Vst3Units.h"
 
+namespace vst3_uid_test {
+
 using namespace vst3;
 
 namespace {
@@ -121,3 +123,5 @@ TEST(Vst3Uid, RawBytesAreKeptInMemoryOrder) {
   EXPECT_TRUE(fromBytes == fromWords);
   EXPECT_EQ(Hex(fromBytes), "4B56524470616F72536F6C6D536F6C6D");
 }
+
+}  // namespace vst3_uid_test

@@ -7,6 +7,8 @@
 #include "hosts/ZPluginDescription.h"
 #include "system/ZModuleRegistry.h"
 
+namespace plugin_description_test {
+
 namespace {
 
 std::u16string Shorten(const char16_t* name, int32_t maxLength) {
@@ -88,3 +90,5 @@ TEST(ZPluginDescription, KeepsTextsAndFindsTheModuleWithoutAReference) {
 }
 
 }  // namespace
+
+}  // namespace plugin_description_test

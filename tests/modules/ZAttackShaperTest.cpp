@@ -17,6 +17,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace attack_shaper_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -313,3 +315,5 @@ TEST(AttackShaper, SaturationActsOnTheAddedAttackOnly) {
 }
 
 }  // namespace
+
+}  // namespace attack_shaper_test

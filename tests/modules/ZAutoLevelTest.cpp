@@ -13,6 +13,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace auto_level_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -165,3 +167,5 @@ TEST(AutoLevel, ThePrefilterHasTheKWeightingShape) {
 }
 
 }  // namespace
+
+}  // namespace auto_level_test

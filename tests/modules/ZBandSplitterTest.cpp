@@ -16,6 +16,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace band_splitter_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -348,3 +350,5 @@ TEST(BandSplitter, BandSlotsFollowTheContainersLaneCount) {
 }
 
 }  // namespace
+
+}  // namespace band_splitter_test

@@ -15,6 +15,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace drive_stage_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -323,3 +325,5 @@ TEST(Saturation, TheCompanderUndoesItsCompression) {
 }
 
 }  // namespace
+
+}  // namespace drive_stage_test

@@ -16,6 +16,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace dynamics_plugin_mb_test {
+
 namespace {
 
 using moduletest::Jump;
@@ -354,3 +356,5 @@ TEST(ZDynamicsPluginMB, MovingBlocksAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace dynamics_plugin_mb_test

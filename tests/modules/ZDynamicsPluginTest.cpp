@@ -14,6 +14,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace dynamics_plugin_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -316,3 +318,5 @@ TEST(LimiterMeter, GainsBecomeReductionsOnADecadeAxis) {
 }
 
 }  // namespace
+
+}  // namespace dynamics_plugin_test

@@ -10,6 +10,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace level_panner_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -224,3 +226,5 @@ TEST(LevelPanner, VoiceBlockPreparationFillsTheModulatedParametersBlockFields) {
 }
 
 }  // namespace
+
+}  // namespace level_panner_test

@@ -15,6 +15,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace low_booster_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -344,3 +346,5 @@ TEST(LowBooster, WetHighPassFollowsItsSetting) {
 }
 
 }  // namespace
+
+}  // namespace low_booster_test

@@ -9,6 +9,8 @@
 #include "modules/common/ZOffTimeValue.h"
 #include "modules/common/ZWideningValue.h"
 
+namespace module_helpers_test {
+
 namespace {
 
 TEST(ExpParameter, IsExponentialOverItsRangeAndStoresLog10) {
@@ -63,3 +65,5 @@ TEST(GainCurveTables, FindsTheSegmentOfEachLevelFromTheCachedOne) {
 }
 
 }  // namespace
+
+}  // namespace module_helpers_test

@@ -18,6 +18,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace modules_real_time_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -181,3 +183,5 @@ TEST(ModulesRealTime, MixerModeChangesAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace modules_real_time_test

@@ -19,6 +19,8 @@
 #include "tests/modules/ZMultibandModuleSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace multiband_modules_test {
+
 namespace {
 
 using moduletest::Jump;
@@ -216,3 +218,5 @@ TEST(ZMultibandModules, StoreRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace multiband_modules_test

@@ -13,6 +13,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace side_proportion_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -209,3 +211,5 @@ TEST(WetDryValue, TextsAndConstruction) {
 }
 
 }  // namespace
+
+}  // namespace side_proportion_test

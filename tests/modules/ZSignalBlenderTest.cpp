@@ -13,6 +13,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace signal_blender_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -252,3 +254,5 @@ TEST(SignalBlender, VoiceInstanceSumsWithTheModulatedVolume) {
 }
 
 }  // namespace
+
+}  // namespace signal_blender_test

@@ -10,6 +10,8 @@
 #include "modules/mixer/ZSignalMerger.h"
 #include "tests/support/ZSignal.h"
 
+namespace signal_merger_test {
+
 namespace {
 
 using testsupport::Sine;
@@ -240,3 +242,5 @@ TEST(SignalMerger, FrequencyShiftMovesTheCarrierUp) {
 }
 
 }  // namespace
+
+}  // namespace signal_merger_test

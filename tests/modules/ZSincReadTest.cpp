@@ -7,6 +7,8 @@
 
 #include "modules/common/ZFractionalDelayRing.h"
 
+namespace sinc_read_test {
+
 namespace {
 
 void Fill(ZFractionalDelayRing& ring, int32_t size, float (*value)(int32_t)) {
@@ -88,3 +90,5 @@ TEST(SincRead, NegativePositionReadsAtItsFloor) {
 }
 
 }  // namespace
+
+}  // namespace sinc_read_test

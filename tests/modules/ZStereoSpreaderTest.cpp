@@ -14,6 +14,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace stereo_spreader_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -219,3 +221,5 @@ TEST(StereoSpreader, NoSecondaryDepthLeavesTheSecondLineUnfed) {
 }
 
 }  // namespace
+
+}  // namespace stereo_spreader_test

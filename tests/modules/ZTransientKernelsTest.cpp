@@ -18,6 +18,8 @@
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "tests/support/ZSignal.h"
 
+namespace transient_kernels_test {
+
 namespace {
 
 TEST(TransientKernels, EveryCombinationHasItsInstance) {
@@ -232,3 +234,5 @@ TEST(FractionalDelayRing, CubicReadAtIntegerAndHalfPositions) {
 }
 
 }  // namespace
+
+}  // namespace transient_kernels_test

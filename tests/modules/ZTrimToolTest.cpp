@@ -13,6 +13,8 @@
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
+namespace trim_tool_test {
+
 namespace {
 
 using moduletest::Buffers;
@@ -331,3 +333,5 @@ TEST(TrimTool, ExpressionChangesWhileBlocksRun) {
 }
 
 }  // namespace
+
+}  // namespace trim_tool_test

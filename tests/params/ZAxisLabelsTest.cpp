@@ -4,6 +4,8 @@
 
 #include "params/ZAxisLabels.h"
 
+namespace axis_labels_test {
+
 namespace {
 
 TEST(ZAxisLabelsTest, LabelTexts) {
@@ -26,3 +28,5 @@ TEST(ZAxisLabelsTest, LabelTexts) {
 }
 
 }  // namespace
+
+}  // namespace axis_labels_test

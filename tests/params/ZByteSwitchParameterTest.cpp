@@ -9,6 +9,8 @@
 #include "tests/params/ZKindTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace byte_switch_parameter_test {
+
 namespace {
 
 class ZFakePresetManager : public ZPresetManager {
@@ -200,3 +202,5 @@ TEST(ZByteSwitchParameterTest, ControlStateIsWrittenDirectly) {
 }
 
 }  // namespace
+
+}  // namespace byte_switch_parameter_test

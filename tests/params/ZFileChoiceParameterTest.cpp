@@ -17,6 +17,8 @@
 #include "tests/params/ZTestParameterHost.h"
 #include "tests/support/TempFolder.h"
 
+namespace file_choice_parameter_test {
+
 namespace {
 
 ZString Text(const std::string& utf8) { return zplatform::FromUtf8(utf8); }
@@ -313,3 +315,5 @@ TEST_F(ZFileChoiceParameterTest, HostStepsWhileTheEditorSetsPaths) {
 }
 
 }  // namespace
+
+}  // namespace file_choice_parameter_test

@@ -7,6 +7,8 @@
 #include "tests/params/ZStoreTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace float_parameter_test {
+
 namespace {
 
 std::string Utf8(const ZString& s) {
@@ -133,3 +135,5 @@ TEST(ZFloatParameterTest, StorageRoundTripAndMissingKeys) {
 }
 
 }  // namespace
+
+}  // namespace float_parameter_test

@@ -15,6 +15,8 @@
 #include "tests/params/ZKindTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace forwarding_kinds_test {
+
 namespace {
 
 class ZTable : public ZHostParameterRows {
@@ -232,3 +234,5 @@ TEST(ZMultiParameterValueParameterTest, ForwardsToTheMacroControl) {
 }
 
 }  // namespace
+
+}  // namespace forwarding_kinds_test

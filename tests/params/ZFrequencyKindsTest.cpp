@@ -8,6 +8,8 @@
 #include "params/ZUnitParameters.h"
 #include "tests/params/ZKindTestSupport.h"
 
+namespace frequency_kinds_test {
+
 using kindtest::CheckParses;
 using kindtest::CheckTexts;
 using kindtest::Define;
@@ -205,3 +207,5 @@ TEST(ZFrequencyKindsTest, PeriodsAndEntryControls) {
 }
 
 }  // namespace
+
+}  // namespace frequency_kinds_test

@@ -6,6 +6,8 @@
 #include "params/ZCurveGraph.h"
 #include "tests/params/ZTimeGraphTestDoubles.h"
 
+namespace graph_mapping_test {
+
 namespace {
 
 TEST(ZGraphMappingTest, RangeMapsOntoThePlot) {
@@ -102,3 +104,5 @@ TEST(ZGraphMappingTest, GraphLeavesItsViewWhenDestroyed) {
 }
 
 }  // namespace
+
+}  // namespace graph_mapping_test

@@ -8,6 +8,8 @@
 #include "settings/ZSettingsNode.h"
 #include "tests/params/ZTimeGraphTestDoubles.h"
 
+namespace graph_source_test {
+
 namespace {
 
 // A decibel meter that records its feeds and its end.
@@ -217,3 +219,5 @@ TEST(ZGraphSourceTest, RangeSourceFeedsItsBandCurve) {
 }
 
 }  // namespace
+
+}  // namespace graph_source_test

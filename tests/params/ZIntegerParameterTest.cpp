@@ -7,6 +7,8 @@
 #include "tests/params/ZStoreTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace integer_parameter_test {
+
 namespace {
 
 std::string Utf8(const ZString& s) {
@@ -163,3 +165,5 @@ TEST(ZIntegerParameterTest, DamagedStoredValues) {
 }
 
 }  // namespace
+
+}  // namespace integer_parameter_test

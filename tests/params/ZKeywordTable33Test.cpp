@@ -5,6 +5,8 @@
 #include "core/ZString.h"
 #include "params/ZKeywordTable33.h"
 
+namespace keyword_table33_test {
+
 namespace {
 
 std::u16string Upper(const char* s) {
@@ -45,3 +47,5 @@ TEST(ZKeywordTable33Test, Lookups) {
 }
 
 }  // namespace
+
+}  // namespace keyword_table33_test

@@ -8,6 +8,8 @@
 #include "tests/params/ZTimeGraphTestDoubles.h"
 #include "tests/support/ZSignal.h"
 
+namespace level_meter_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -339,3 +341,5 @@ TEST(ZLevelMeterTest, FeedChannelFeedsAtTheLastChannel) {
 }
 
 }  // namespace
+
+}  // namespace level_meter_test

@@ -11,6 +11,8 @@
 #include "tests/params/ZTimeGraphTestDoubles.h"
 #include "tests/support/ZSignal.h"
 
+namespace level_meter_thread_test {
+
 namespace {
 
 constexpr int32_t kFeed = 512;
@@ -112,3 +114,5 @@ TEST(ZLevelMeterThreadTest, SteadyFeedsAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace level_meter_thread_test

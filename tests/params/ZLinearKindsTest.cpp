@@ -12,6 +12,8 @@
 #include "params/ZZeroTextValues.h"
 #include "tests/params/ZKindTestSupport.h"
 
+namespace linear_kinds_test {
+
 using kindtest::CheckParses;
 using kindtest::CheckTexts;
 using kindtest::Define;
@@ -428,3 +430,5 @@ TEST(ZLinearKindsTest, NotifyingKindsTellTheirOwner) {
 }
 
 }  // namespace
+
+}  // namespace linear_kinds_test

@@ -6,6 +6,8 @@
 #include "tests/params/ZStoreTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace list_parameter_test {
+
 namespace {
 
 std::string Utf8(const ZString& s) {
@@ -244,3 +246,5 @@ TEST(ZListParameterTest, ForcedStoreWritesTheDefault) {
 }
 
 }  // namespace
+
+}  // namespace list_parameter_test

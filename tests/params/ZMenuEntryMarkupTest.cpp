@@ -5,6 +5,8 @@
 #include "gui/ZStdIconTable.h"
 #include "params/ZMenuEntryMarkup.h"
 
+namespace menu_entry_markup_test {
+
 namespace {
 
 std::u16string U(const ZString& s) { return s.ToU16(); }
@@ -59,3 +61,5 @@ TEST(ZMenuEntryMarkupTest, ScrollingShowsWholePagesAlignedToTheColumns) {
 }
 
 }  // namespace
+
+}  // namespace menu_entry_markup_test

@@ -12,6 +12,8 @@
 #include "params/ZParameterRegistration.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace parameter_test {
+
 namespace {
 
 // Records the processing value pushes that NotifyChanged makes.
@@ -344,3 +346,5 @@ TEST(ZParameterTest, ChangesFromAnotherThreadWaitAsOnePayload) {
 }
 
 }  // namespace
+
+}  // namespace parameter_test

@@ -10,6 +10,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/params/ZKindTestSupport.h"
 
+namespace ramped_parameter_test {
+
 namespace {
 
 // A modulation object as the modulators build it: adds depth * sin(0.1 i)
@@ -187,3 +189,5 @@ TEST(ZRampedParameterTest, ExactSmallBlocks) {
 }
 
 }  // namespace
+
+}  // namespace ramped_parameter_test

@@ -15,6 +15,8 @@
 #include "tests/params/ZTestParameterHost.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace store_parameter_test {
+
 namespace {
 
 using settingsxml::Reading;
@@ -169,3 +171,5 @@ TEST(ZStoreParameter, SwitchAndIntegerParametersStoreThroughTheirValueWhereverIt
 }
 
 }  // namespace
+
+}  // namespace store_parameter_test

@@ -6,6 +6,8 @@
 #include "tests/params/ZKindTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace switch_and_integer_kinds_test {
+
 using kindtest::CheckParses;
 using kindtest::CheckTexts;
 
@@ -177,3 +179,5 @@ TEST(ZIntegerKindsTest, SignedIntegerValue) {
 }
 
 }  // namespace
+
+}  // namespace switch_and_integer_kinds_test

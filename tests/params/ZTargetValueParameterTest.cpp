@@ -8,6 +8,8 @@
 #include "params/ZTargetValueParameter.h"
 #include "tests/params/ZStoreTestSupport.h"
 
+namespace target_value_parameter_test {
+
 namespace {
 
 std::string Utf8(const ZString& s) {
@@ -139,3 +141,5 @@ TEST(ZTargetValueParameterTest, StoresLikeTheStandardKind) {
 }
 
 }  // namespace
+
+}  // namespace target_value_parameter_test

@@ -7,6 +7,8 @@
 #include "tests/params/ZStoreTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace text_parameter_test {
+
 namespace {
 
 TEST(TextParameter, ShowsAndStoresItsText) {
@@ -66,3 +68,5 @@ TEST(TextParameter, StoresItsTextUnderTheHashKey) {
 }
 
 }  // namespace
+
+}  // namespace text_parameter_test

@@ -11,6 +11,8 @@
 #include "tests/params/ZStoreTestSupport.h"
 #include "tests/params/ZTimeGraphTestDoubles.h"
 
+namespace time_graph_item_test {
+
 namespace {
 
 void Save(ZTimeGraphItem& item, ZDataNode& node) { item.Store(ZStoreContext{ZStoreContext::kSaving, &node}); }
@@ -306,3 +308,5 @@ TEST(ZTimeGraphItemTest, BandCurveUnrollsBothRings) {
 }
 
 }  // namespace
+
+}  // namespace time_graph_item_test

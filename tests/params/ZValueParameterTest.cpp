@@ -8,6 +8,8 @@
 #include "tests/params/ZStoreTestSupport.h"
 #include "tests/params/ZTestParameterHost.h"
 
+namespace value_parameter_test {
+
 namespace {
 
 std::string Utf8(const ZString& s) {
@@ -266,3 +268,5 @@ TEST(ZValueParameterTest, ModulationSubItemOnlyWhenItHoldsSomething) {
 }
 
 }  // namespace
+
+}  // namespace value_parameter_test

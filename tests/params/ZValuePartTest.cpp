@@ -11,6 +11,8 @@
 #include "params/ZPowerOfTwoValue.h"
 #include "settings/ZSettingsNode.h"
 
+namespace value_part_test {
+
 namespace {
 
 std::string Utf8(const ZString& s) {
@@ -347,3 +349,5 @@ TEST(ZValuePartTest, StoreByTextLeavesDefaultsOut) {
 }
 
 }  // namespace
+
+}  // namespace value_part_test

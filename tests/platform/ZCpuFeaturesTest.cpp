@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace cpu_features_test {
+
 namespace {
 
 constexpr uint32_t Bit(int n) {
@@ -173,3 +175,5 @@ TEST(ZCpuFeaturesTest, CurrentAgreesWithThisProcessor) {
 }
 
 }  // namespace
+
+}  // namespace cpu_features_test

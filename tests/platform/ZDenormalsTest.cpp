@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <thread>
 
+namespace denormals_test {
+
 namespace {
 
 // volatile keeps the compiler from folding the arithmetic at build time.
@@ -118,3 +120,5 @@ TEST_F(ZDenormalsTest, ModesArePerThread) {
 }
 
 }  // namespace
+
+}  // namespace denormals_test

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace real_fft_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -510,3 +512,5 @@ TEST(ZRealFFTThreadsTest, SharedObjectWithOneWorkAreaPerThread) {
 }
 
 }  // namespace
+
+}  // namespace real_fft_test

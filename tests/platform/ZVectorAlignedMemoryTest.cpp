@@ -5,6 +5,8 @@
 
 #include "platform/vector/ZAlignedMemory.h"
 
+namespace vector_aligned_memory_test {
+
 namespace {
 
 TEST(ZAlignedMemoryTest, BlocksAreAlignedAndWritable) {
@@ -46,3 +48,5 @@ TEST(ZAlignedMemoryTest, AlignmentTestLooksAtTheAddress) {
 }
 
 }  // namespace
+
+}  // namespace vector_aligned_memory_test

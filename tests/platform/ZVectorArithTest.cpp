@@ -8,6 +8,8 @@
 #include "platform/vector/ZVectorLimit.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_arith_test {
+
 namespace {
 
 using zvectest::BinaryCase;
@@ -183,3 +185,5 @@ TYPED_TEST(ZVectorArithTest, NegativeCountChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace vector_arith_test

@@ -8,6 +8,8 @@
 #include "platform/vector/ZVectorComplex.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_complex_test {
+
 namespace {
 
 using zvectest::GuardedArray;
@@ -148,3 +150,5 @@ TYPED_TEST(ZVectorComplexTest, PhaseOfZeroIsZero) {
 }
 
 }  // namespace
+
+}  // namespace vector_complex_test

@@ -7,6 +7,8 @@
 #include "platform/vector/ZVectorConvert.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_convert_test {
+
 namespace {
 
 using zvectest::GuardedArray;
@@ -60,3 +62,5 @@ TEST(ZVectorConvertTest, NarrowingRoundsToNearestEven) {
 }
 
 }  // namespace
+
+}  // namespace vector_convert_test

@@ -7,6 +7,8 @@
 #include "platform/vector/ZVectorCopy.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_copy_test {
+
 namespace {
 
 using zvectest::GuardedArray;
@@ -83,3 +85,5 @@ TEST(ZVectorCopyIntTest, Copies64BitValues) {
 }
 
 }  // namespace
+
+}  // namespace vector_copy_test

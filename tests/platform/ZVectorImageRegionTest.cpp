@@ -7,6 +7,8 @@
 
 #include "platform/vector/ZImageRegion.h"
 
+namespace vector_image_region_test {
+
 namespace {
 
 constexpr int32_t kWidth = 13;
@@ -98,3 +100,5 @@ TEST(ZImageRegionTest, NegativeStrideWalksRowsUpwards) {
 }
 
 }  // namespace
+
+}  // namespace vector_image_region_test

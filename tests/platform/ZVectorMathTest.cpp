@@ -7,6 +7,8 @@
 #include "platform/vector/ZVectorMath.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_math_test {
+
 namespace {
 
 using zvectest::GuardedArray;
@@ -91,3 +93,5 @@ TYPED_TEST(ZVectorMathTest, SpecialValuesFollowIeee) {
 }
 
 }  // namespace
+
+}  // namespace vector_math_test

@@ -7,6 +7,8 @@
 #include "platform/vector/ZVectorStats.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_stats_test {
+
 namespace {
 
 using zvectest::GuardedArray;
@@ -151,3 +153,5 @@ TYPED_TEST(ZVectorStatsTest, NaNElementsAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace vector_stats_test

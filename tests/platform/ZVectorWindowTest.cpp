@@ -8,6 +8,8 @@
 #include "platform/vector/ZVectorWindow.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
+namespace vector_window_test {
+
 namespace {
 
 using zvectest::GuardedArray;
@@ -118,3 +120,5 @@ TYPED_TEST(ZVectorWindowTest, WindowsOfOnesHaveTheKnownValues) {
 }
 
 }  // namespace
+
+}  // namespace vector_window_test

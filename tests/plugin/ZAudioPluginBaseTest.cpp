@@ -9,6 +9,8 @@
 #include "params/ZOwnedObject.h"
 #include "params/ZParameterRegistration.h"
 
+namespace audio_plugin_base_test {
+
 namespace {
 
 class ZTwoParameterPlugin : public ZTestPluginBase {
@@ -260,3 +262,5 @@ TEST(ZAudioPluginBase, ExtensionSlotsOwnTheirObjects) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_base_test

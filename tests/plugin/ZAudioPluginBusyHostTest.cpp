@@ -25,6 +25,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZReadWriteLock.h"
 
+namespace audio_plugin_busy_host_test {
+
 namespace {
 
 constexpr int32_t kValues = 8;
@@ -186,3 +188,5 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_busy_host_test

@@ -10,6 +10,8 @@
 #include "platform/ZDenormals.h"
 #include "plugin/ZAudioPluginInterface.h"
 
+namespace audio_plugin_interface_audio_test {
+
 namespace {
 
 // Host buffers for one block: channels of samples with a recognisable fill.
@@ -208,3 +210,5 @@ TEST(ZAudioPluginInterface, ProcessAudioSwitchesDenormalsOffOnTheCallingThread) 
   EXPECT_TRUE(ZDenormals::FlushToZero());
   ZDenormals::RestoreModes(saved);
 }
+
+}  // namespace audio_plugin_interface_audio_test

@@ -16,6 +16,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 
+namespace audio_plugin_interface_test {
 
 TEST(ZAudioPluginInterface, StartsWithTheDocumentedFieldsAndNoPlugin) {
   ZRecordingHost host;
@@ -318,3 +319,5 @@ TEST(ZAudioPluginInterface, TheTimerDeliversTheChangeNoticesOfTheAudioThread) {
   EXPECT_FALSE(a.plugin->ChangeNoticesWaiting());
   EXPECT_EQ(heard.count, 1);
 }
+
+}  // namespace audio_plugin_interface_test

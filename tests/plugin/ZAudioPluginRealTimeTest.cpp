@@ -19,6 +19,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace audio_plugin_real_time_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -310,3 +312,5 @@ TEST(ZAudioPluginRealTime, TheOutputClampIsBitIdenticalToTheScalarForm) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_real_time_test

@@ -11,6 +11,8 @@
 #include "ZRecordingHost.h"
 #include "plugin/ZSafetyLimiter.h"
 
+namespace audio_plugin_road_chain_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -280,3 +282,5 @@ TEST(ZAudioPluginRoadChain, AFailingBlockLeavesTheLocksFreeForTheNext) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_road_chain_test

@@ -11,6 +11,8 @@
 #include "ZPluginTestSupport.h"
 #include "ZRecordingHost.h"
 
+namespace audio_plugin_road_loop_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -382,3 +384,5 @@ TEST(ZAudioPluginRoadLoop, AResettingParameterResetsTheProcessingOnceBeforeTheNe
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_road_loop_test

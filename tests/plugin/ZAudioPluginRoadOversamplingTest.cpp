@@ -14,6 +14,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace audio_plugin_road_oversampling_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -205,3 +207,5 @@ TEST(ZAudioPluginRoadOversampling, ThousandBlocksAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_road_oversampling_test

@@ -8,6 +8,8 @@
 
 #include "ZAudioPluginRoadTestPlugin.h"
 
+namespace audio_plugin_road_sleep_test {
+
 namespace {
 
 constexpr double kRate = 44100.0;
@@ -200,3 +202,5 @@ TEST(ZAudioPluginRoadSleep, ABusyProcessingLockSilencesAPluginWithoutInputs) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_road_sleep_test

@@ -12,6 +12,8 @@
 #include "ZPluginTestSupport.h"
 #include "tests/support/ZAllocationCounter.h"
 
+namespace audio_plugin_road_thread_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -159,3 +161,5 @@ TEST(ZAudioPluginRoadThreads, TheCounterSeesAnAllocation) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_road_thread_test

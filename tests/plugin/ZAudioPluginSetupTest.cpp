@@ -16,6 +16,8 @@
 #include "plugin/ZAudioPlugin.h"
 #include "tests/plugin/ZRecordingHost.h"
 
+namespace audio_plugin_setup_test {
+
 namespace {
 
 class ZOversamplerDouble : public ZOversamplerEngine {
@@ -625,3 +627,5 @@ TEST(ZAudioPluginSetup, AutomaticOversamplingIsChosenOnceFromThePreviousRate) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_setup_test

@@ -17,6 +17,8 @@
 #include "plugin/ZSyncBase.h"
 #include "plugin/ZUpdateSuspendGuard.h"
 
+namespace audio_plugin_test {
+
 namespace {
 
 // What the sub-object factory made and the order in which things went.
@@ -581,3 +583,5 @@ TEST(ZPluginSharedState, StartsWithItsDefaultsAndMakesScratchChannelsOnDemand) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_test

@@ -18,6 +18,8 @@
 #include "plugin/ZParameterTouchInfo.h"
 #include "plugin/ZTouchList.h"
 
+namespace automation_test {
+
 namespace {
 
 using Kind = ZRecordingHost::Kind;
@@ -75,8 +77,6 @@ class ZAutomationFixture : public ::testing::Test {
   ZAutomationPlugin* plugin = nullptr;
   int32_t hiddenRow = -1;
 };
-
-}  // namespace
 
 TEST_F(ZAutomationFixture, AnEditReachesTheHostAsAGestureAndAValueAndTheEchoIsIgnored) {
   // The host reports every value straight back, as hosts do; like the
@@ -256,8 +256,6 @@ TEST(ZAutomation, SendAllOfAPluginInsideAnotherFiresItsParametersSendAllEvents) 
   EXPECT_EQ(child.AutomationSendingCount(), 0);
 }
 
-namespace {
-
 // A host whose value call fails in one of two ways.
 class ZFailingHost : public ZRecordingHost {
  public:
@@ -275,8 +273,6 @@ std::vector<std::u16string>& Reports() {
   return reports;
 }
 void CaptureReport(const ZString& text) { Reports().push_back(text.ToU16()); }
-
-}  // namespace
 
 TEST(ZAutomation, AFailingHostLeavesTheCounterRestoredAndReportsOnlyForeignExceptions) {
   ZFailingHost host;
@@ -308,8 +304,6 @@ TEST(ZAutomation, AFailingHostLeavesTheCounterRestoredAndReportsOnlyForeignExcep
 
 // --- a control's gestures on the plug-in side
 
-namespace {
-
 // Fires a control's gesture at a parameter as its bound control does.
 int32_t Gesture(ZTestParameter& p, int32_t state, uint8_t modifiers, void* source = nullptr) {
   ZParameterTouchPayload payload{nullptr, &p, nullptr, {source, state, modifiers}};
@@ -321,8 +315,6 @@ struct ZTouchedListener : ZEventReceiver {
   void Heard(ZPluginEventPayload* p) { touched.push_back(*static_cast<ZParameterTouchInfo*>(p->extra)); }
   std::vector<ZParameterTouchInfo> touched;
 };
-
-}  // namespace
 
 TEST_F(ZAutomationFixture, BeginAndEndOfAControlsGestureOpenAndCloseTheHostGesture) {
   ZTouchedListener listener;
@@ -390,15 +382,11 @@ TEST(ZAutomation, APluginWithoutParentOrEditorOpensNoMenu) {
   EXPECT_EQ(request.state, ZTouchGesture::kOther);
 }
 
-namespace {
-
 // A host whose gesture calls fail with a foreign exception.
 class ZThrowingGestureHost : public ZRecordingHost {
  public:
   void TouchAutomation(int32_t, ZTouchGesture&) override { throw std::logic_error("broken host"); }
 };
-
-}  // namespace
 
 TEST(ZAutomation, AFailingGestureIsReportedUnderThePluginSideName) {
   ZThrowingGestureHost host;
@@ -426,8 +414,6 @@ TEST(ZTouchList, StartsWithRoomForSixteenAndDoubles) {
   list.Clear();
   EXPECT_EQ(list.Capacity(), 0);
 }
-
-namespace {
 
 // Counts gestures per row from several threads. Begin and end run under the
 // interface lock, so each row must alternate begin, end, begin...
@@ -459,8 +445,6 @@ class ZCountingHost : public ZAudioPluginInterface {
   std::atomic<int32_t> faults{0};
   std::atomic<uint32_t> clock{1000};
 };
-
-}  // namespace
 
 TEST(ZAutomation, SendsFromTwoThreadsAndTheTimerKeepEveryGestureBalanced) {
   ZCountingHost host;
@@ -496,3 +480,7 @@ TEST(ZAutomation, SendsFromTwoThreadsAndTheTimerKeepEveryGestureBalanced) {
   EXPECT_TRUE(host.Touches().IsEmpty());
   EXPECT_EQ(plugin->AutomationSendingCount(), 0);
 }
+
+}  // namespace
+
+}  // namespace automation_test

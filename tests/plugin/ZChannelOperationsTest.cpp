@@ -12,6 +12,8 @@
 #include "params/ZUnitParameters.h"
 #include "tests/plugin/ZOutputTestSupport.h"
 
+namespace channel_operations_test {
+
 namespace {
 
 using namespace outputtest;
@@ -335,3 +337,5 @@ TEST_F(ZMeterFixture, GainReductionMeterHoldsTheDepthAndRecovers) {
 }
 
 }  // namespace
+
+}  // namespace channel_operations_test

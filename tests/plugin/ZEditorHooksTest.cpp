@@ -21,6 +21,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace editor_hooks_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -439,3 +441,5 @@ TEST_F(ZSignalHooks, NeitherHookAllocates) {
 }
 
 }  // namespace
+
+}  // namespace editor_hooks_test

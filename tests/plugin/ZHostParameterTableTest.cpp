@@ -6,6 +6,8 @@
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZParameterProvider.h"
 
+namespace host_parameter_table_test {
+
 namespace {
 
 // Two bands, the first with a filter sub-group; the filter frequency is not
@@ -363,3 +365,5 @@ TEST(ZHostParameterTable, ReindexCommitsValuesAndRefreshesLastSent) {
 }
 
 }  // namespace
+
+}  // namespace host_parameter_table_test

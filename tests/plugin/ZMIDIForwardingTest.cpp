@@ -11,6 +11,8 @@
 #include "plugin/ZMIDIFilter.h"
 #include "plugin/ZMIDIProcessorBase.h"
 
+namespace midi_forwarding_test {
+
 namespace {
 
 struct Received {
@@ -192,3 +194,5 @@ TEST(ZMIDIForwarding, FailingChildStopsTheWalkAndReleasesTheLock) {
 }
 
 }  // namespace
+
+}  // namespace midi_forwarding_test

@@ -10,6 +10,8 @@
 #include "plugin/ZMIDIOutput.h"
 #include "plugin/ZMIDIProcessor.h"
 
+namespace midi_processor_test {
+
 namespace {
 
 // A processor that records what reaches its hooks.
@@ -573,3 +575,5 @@ TEST(ZMIDIProcessorTest, GeneratedNotesAsMessages) {
 }
 
 }  // namespace
+
+}  // namespace midi_processor_test

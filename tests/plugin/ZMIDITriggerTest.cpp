@@ -7,6 +7,8 @@
 #include "settings/ZSettingsNode.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace midi_trigger_test {
+
 namespace {
 
 using namespace settingsxml;
@@ -179,3 +181,5 @@ TEST(ZMIDITriggerTest, SettingsRoundTripThroughXml) {
 }
 
 }  // namespace
+
+}  // namespace midi_trigger_test

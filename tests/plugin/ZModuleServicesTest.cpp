@@ -8,6 +8,8 @@
 
 #include "ZAudioPluginRoadTestPlugin.h"
 
+namespace module_services_test {
+
 namespace {
 
 class ZReportingPlugin : public ZRoadPlugin {
@@ -126,3 +128,5 @@ TEST(ZModuleServices, TheVoiceCallRunsUnderTheModulesLocksAndGivesSilenceWhenBus
 }
 
 }  // namespace
+
+}  // namespace module_services_test

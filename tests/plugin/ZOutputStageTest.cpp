@@ -8,6 +8,8 @@
 
 #include "tests/plugin/ZOutputTestSupport.h"
 
+namespace output_stage_test {
+
 namespace {
 
 using namespace outputtest;
@@ -333,3 +335,5 @@ TEST(ZOutputStage, DryWetMix) {
 }
 
 }  // namespace
+
+}  // namespace output_stage_test

@@ -8,6 +8,8 @@
 
 #include "ZRampTestSupport.h"
 
+namespace parameter_interpolation_test {
+
 namespace {
 
 constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
@@ -228,3 +230,5 @@ TEST(ZParameterInterpolation, OnePieceBlockProcessesTheWholeBlockOnce) {
 }
 
 }  // namespace
+
+}  // namespace parameter_interpolation_test

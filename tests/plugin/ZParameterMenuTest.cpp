@@ -14,6 +14,8 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZParameterMenu.h"
 
+namespace parameter_menu_test {
+
 namespace {
 
 using Log = std::vector<std::string>;
@@ -237,3 +239,5 @@ TEST_F(ZParameterMenu, AContextRequestOpensTheMenuUnlessAModifierIsHeld) {
 }
 
 }  // namespace
+
+}  // namespace parameter_menu_test

@@ -8,6 +8,8 @@
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZParameterNameRules.h"
 
+namespace parameter_names_test {
+
 namespace {
 
 // Rows with the full names that the older name forms resolve to.
@@ -273,3 +275,5 @@ TEST(ZParameterNameRules, MultiParameterAndModulatorForms) {
 }
 
 }  // namespace
+
+}  // namespace parameter_names_test

@@ -12,6 +12,8 @@
 #include "ZRampTestSupport.h"
 #include "plugin/ZAudioPlugin.h"
 
+namespace parameter_ramp_test {
+
 namespace {
 
 constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
@@ -701,3 +703,5 @@ TEST(ZParameterRamp, ChildRowsRampInTheChildThatOwnsThem) {
 }
 
 }  // namespace
+
+}  // namespace parameter_ramp_test

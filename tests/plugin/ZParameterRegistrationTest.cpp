@@ -13,6 +13,8 @@
 #include "ZStoreTestPlugin.h"
 #include "gui/ZPluginEditorWindow.h"
 
+namespace parameter_registration_test {
+
 using storetest::Object;
 using storetest::ZStoreTestFactory;
 using storetest::ZStoreTestPlugin;
@@ -479,3 +481,5 @@ TEST_F(ZRegistration, HostBlocksRunningBesideARebuildPassTheirInputOrSilence) {
 }
 
 }  // namespace
+
+}  // namespace parameter_registration_test

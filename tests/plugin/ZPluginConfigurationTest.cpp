@@ -13,6 +13,8 @@
 #include "tests/plugin/SettingsXmlSupport.h"
 #include "tests/support/TempFolder.h"
 
+namespace plugin_configuration_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,3 +142,5 @@ TEST_F(ZPluginConfigurationTest, FailingSaveRaises) {
 }
 
 }  // namespace
+
+}  // namespace plugin_configuration_test

@@ -11,6 +11,8 @@
 #include "plugin/ZUndoHistory.h"
 #include "plugin/ZWordSet.h"
 
+namespace plugin_helpers_test {
+
 namespace {
 
 std::u16string Joined(const ZStringArray& words) {
@@ -190,3 +192,5 @@ TEST(ZPhaseSyncGroup, AChangedRateSpreadsThroughTheGroupOnce) {
 }
 
 }  // namespace
+
+}  // namespace plugin_helpers_test

@@ -9,6 +9,8 @@
 #include "settings/ZSettingsNode.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace plugin_settings_test {
+
 namespace {
 
 using namespace settingsxml;
@@ -461,3 +463,5 @@ TEST(ZPluginSettingsTest, CompactPresetKeepsTheProcessingSettings) {
 }
 
 }  // namespace
+
+}  // namespace plugin_settings_test

@@ -10,6 +10,8 @@
 #include "ZStoreTestPlugin.h"
 #include "system/ZBlockStream.h"
 
+namespace plugin_state_store_test {
+
 using storetest::Calls;
 using storetest::Object;
 using storetest::ZStoreTestFactory;
@@ -354,3 +356,5 @@ TEST(ZPluginStateStore, AReadAsksForJumpingRampsAndSetsThePluginUpAgain) {
 }
 
 }  // namespace
+
+}  // namespace plugin_state_store_test

@@ -24,6 +24,8 @@
 #include "tests/support/ZCompressedBomb.h"
 #include "tests/support/ZResidentMemory.h"
 
+namespace state_chunk_test {
+
 namespace {
 
 constexpr int32_t kParameters = 6;
@@ -508,3 +510,5 @@ TEST(ZStateChunk, StateCallsOnAnotherThreadWhileTheAudioThreadRuns) {
 }
 
 }  // namespace
+
+}  // namespace state_chunk_test

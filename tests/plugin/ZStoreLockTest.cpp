@@ -16,6 +16,8 @@
 #include "gui/ZPluginEditorWindow.h"
 #include "system/ZBlockStream.h"
 
+namespace store_lock_test {
+
 using storetest::Object;
 using storetest::ZStoreTestFactory;
 using storetest::ZStoreTestPlugin;
@@ -627,3 +629,5 @@ TEST(ZStoreLock, AfterALoadTheHostHearsWhatChangedOnceAndNothingIsRecordedForUnd
 }
 
 }  // namespace
+
+}  // namespace store_lock_test

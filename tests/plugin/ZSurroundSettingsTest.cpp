@@ -7,6 +7,8 @@
 #include "settings/ZSettingsNode.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace surround_settings_test {
+
 namespace {
 
 using namespace settingsxml;
@@ -140,3 +142,5 @@ TEST(ZSurroundSettingsTest, PresetsOfTheirOwn) {
 }
 
 }  // namespace
+
+}  // namespace surround_settings_test

@@ -6,6 +6,8 @@
 #include "plugin/ZQueuedMIDIEvent.h"
 #include "plugin/ZTransportInfo.h"
 
+namespace transport_info_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -240,3 +242,5 @@ TEST(ZTransportInfoTest, QueuedEventIsOneEightByteWord) {
 }
 
 }  // namespace
+
+}  // namespace transport_info_test

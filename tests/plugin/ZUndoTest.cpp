@@ -17,6 +17,8 @@
 #include "plugin/ZUndoHistory.h"
 #include "settings/ZSettingsNode.h"
 
+namespace undo_test {
+
 namespace {
 
 // --- the history's own rules, without a plug-in
@@ -492,3 +494,5 @@ TEST_F(ZUndoFixture, NothingIsRecordedOrReplayedWithRecordingOff) {
 }
 
 }  // namespace
+
+}  // namespace undo_test

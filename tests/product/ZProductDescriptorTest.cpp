@@ -17,6 +17,8 @@
 #include "system/ZPlatformText.h"
 #include "tests/product/ZProductFixture.h"
 
+namespace product_descriptor_test {
+
 namespace {
 
 std::vector<uint8_t> Inflate(const ZEmbeddedDocument& document) {
@@ -149,3 +151,5 @@ TEST(ProductPresetSetup, PresetIDsSlotsAndTheResizableSwitch) {
 }
 
 }  // namespace
+
+}  // namespace product_descriptor_test

@@ -18,6 +18,8 @@
 #include "settings/ZStoreContext.h"
 #include "tests/product/ZProductFixture.h"
 
+namespace product_graph_test {
+
 namespace {
 
 template <class Text>
@@ -176,3 +178,5 @@ TEST(ProductGraph, LatencyReportingFollowsTheDescriptorWhenItSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace product_graph_test

@@ -20,6 +20,8 @@
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 
+namespace product_host_test {
+
 using namespace zvst3host;
 
 namespace {
@@ -241,3 +243,5 @@ TEST_F(ProductHostTest, SavedStateGivesANewInstanceTheSameOutput) {
 }
 
 }  // namespace
+
+}  // namespace product_host_test

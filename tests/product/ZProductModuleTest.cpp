@@ -27,6 +27,8 @@
 #error "the product modules' paths are compile definitions"
 #endif
 
+namespace product_module_test {
+
 namespace {
 
 using namespace zvst3host;
@@ -155,3 +157,5 @@ TEST(ProductModule, TheProductModuleIsMadeOnceForAllInstances) {
 }
 
 }  // namespace
+
+}  // namespace product_module_test

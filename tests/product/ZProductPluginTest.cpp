@@ -12,6 +12,8 @@
 #include "product/CustomPlugin.h"
 #include "tests/support/TempFolder.h"
 
+namespace product_plugin_test {
+
 namespace {
 
 class ProductPluginTest : public ::testing::Test {
@@ -149,3 +151,5 @@ TEST_F(ProductPluginTest, ANestedHostInsideAContainerTakesTheAutomationCounts) {
 }
 
 }  // namespace
+
+}  // namespace product_plugin_test

@@ -10,6 +10,8 @@
 #include "plugin/modular/ZModuleType.h"
 #include "product/ZKITPlugin.h"
 
+namespace product_registry_test {
+
 namespace {
 
 ZPluginDescription TestDescription() {
@@ -180,3 +182,5 @@ TEST(ProductRegistry, NestedHostsByLaneCount) {
 }
 
 }  // namespace
+
+}  // namespace product_registry_test

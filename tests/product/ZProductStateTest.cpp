@@ -20,6 +20,8 @@
 #include "system/ZBlockStream.h"
 #include "tests/product/ZProductFixture.h"
 
+namespace product_state_test {
+
 namespace {
 
 class ProductStateTest : public ProductFixture {
@@ -247,3 +249,5 @@ TEST_F(ProductStateTest, AStoreModuleOfNoProcessorFailsTheInitialisation) {
 }
 
 }  // namespace
+
+}  // namespace product_state_test

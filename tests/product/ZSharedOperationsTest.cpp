@@ -14,6 +14,8 @@
 #include "plugin/ZPluginDescription.h"
 #include "product/ZKITPlugin.h"
 
+namespace shared_operations_test {
+
 namespace {
 
 class CountingChild : public ZMIDIProcessorBase {
@@ -124,3 +126,5 @@ TEST(SharedOperations, EditorCallsNeedAnEditorAndTheGuiSwitch) {
 }
 
 }  // namespace
+
+}  // namespace shared_operations_test

@@ -17,6 +17,8 @@
 #include "system/ZModuleRegistry.h"
 #include "tests/support/TempFolder.h"
 
+namespace framework_resources_test {
+
 namespace {
 
 const ZString kProduct("Solmerion");
@@ -93,3 +95,5 @@ TEST_F(ZFrameworkResourcesTest, ResourceFileBesideTheLibraryIsCopiedIntoTheLibra
 }
 
 }  // namespace
+
+}  // namespace framework_resources_test

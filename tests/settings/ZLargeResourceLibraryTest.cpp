@@ -21,6 +21,8 @@
 #include "system/ZFileStream.h"
 #include "tests/support/TempFolder.h"
 
+namespace large_resource_library_test {
+
 namespace {
 
 using Lib = ZLargeResourceLibrary;
@@ -489,3 +491,5 @@ TEST(ZLargeResourceLibrary, FileItemsAreFilesOrFolders) {
 }
 
 }  // namespace
+
+}  // namespace large_resource_library_test

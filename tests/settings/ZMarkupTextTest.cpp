@@ -3,6 +3,8 @@
 
 #include "core/ZString.h"
 
+namespace markup_text_test {
+
 TEST(ZMarkupTextTest, PlainText) {
   struct Case {
     const char* markup;
@@ -24,3 +26,5 @@ TEST(ZMarkupTextTest, PlainText) {
     EXPECT_TRUE(text == c.plain) << c.markup;
   }
 }
+
+}  // namespace markup_text_test

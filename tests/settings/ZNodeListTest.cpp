@@ -8,6 +8,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZCodecLines.h"
 
+namespace node_list_test {
+
 namespace {
 
 ZString U(const std::u16string& s) { return ZString(std::u16string_view(s)); }
@@ -129,3 +131,5 @@ TEST(ZWriteBufferTest, WriteUTF8HandsBigTextsStraightOnInOrder) {
 }
 
 }  // namespace
+
+}  // namespace node_list_test

@@ -15,6 +15,8 @@
 #include "system/ZFileStream.h"
 #include "tests/support/TempFolder.h"
 
+namespace resource_library_test {
+
 namespace {
 
 std::string Bytes(ZBlockStream& s) {
@@ -348,3 +350,5 @@ TEST(ZResourceLibrary, ADefinitionThatIsNoDocumentIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace resource_library_test

@@ -13,6 +13,8 @@
 #include "tests/settings/SettingsTestTrees.h"
 #include "tests/support/TempFolder.h"
 
+namespace settings_load_test {
+
 namespace {
 
 using settingstest::ExpectSameTree;
@@ -210,3 +212,5 @@ TEST(ZSettingsLoadTest, MissingFilesAndFailedSavesLeaveFilesAlone) {
 }
 
 }  // namespace
+
+}  // namespace settings_load_test

@@ -12,6 +12,8 @@
 #include "system/ZBase64.h"
 #include "system/ZBlockStream.h"
 
+namespace settings_node_test {
+
 namespace {
 
 ZString U(const std::u16string& s) { return ZString(std::u16string_view(s)); }
@@ -482,3 +484,8 @@ TEST(ZRecordPoolDeathTest, UseOfADeletedNodeIsReportedUnderTheSanitizer) {
 #endif
 
 }  // namespace
+
+}  // namespace settings_node_test
+
+// Not for the next file of a unity batch.
+#undef SETTINGS_TEST_ASAN

@@ -8,6 +8,8 @@
 #include "settings/ZSettingsNode.h"
 #include "settings/ZSettingsTree.h"
 
+namespace settings_tree_test {
+
 namespace {
 
 ZDataNode* Preset(ZDataNode& parent, const char* name, const char* info) {
@@ -153,3 +155,5 @@ TEST(ZSettingsTreeTest, RandomMergeRefusesItsOwnBranch) {
 }
 
 }  // namespace
+
+}  // namespace settings_tree_test

@@ -11,6 +11,8 @@
 #include "system/ZBlockStream.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace store_arrays_test {
+
 namespace {
 
 using settingsxml::FromXml;
@@ -200,3 +202,5 @@ TEST(ZStoreArrays, DoubleArrayWithADefaultWritesOnlyOtherValues) {
 }
 
 }  // namespace
+
+}  // namespace store_arrays_test

@@ -9,6 +9,8 @@
 #include "system/ZVariant.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace store_values_test {
+
 namespace {
 
 using settingsxml::FromXml;
@@ -92,3 +94,5 @@ TEST(ZStoreValues, AnIntegerIsWrittenAgainstItsDefaultAndReadAsStoredWithoutARan
 }
 
 }  // namespace
+
+}  // namespace store_values_test

@@ -18,6 +18,8 @@
 #include "tests/support/ZCompressedBomb.h"
 #include "tests/support/ZResidentMemory.h"
 
+namespace unfold_limit_test {
+
 namespace {
 
 using testsupport::CompressedRepeat;
@@ -276,3 +278,5 @@ TEST(ZUnfoldLimitTest, ALargeDocumentLeavesNothingResidentOnceItIsGone) {
 }
 
 }  // namespace
+
+}  // namespace unfold_limit_test

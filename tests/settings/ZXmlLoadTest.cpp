@@ -11,6 +11,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZZlibStream.h"
 
+namespace xml_load_test {
+
 namespace {
 
 std::string Utf8(const ZString& text) {
@@ -265,3 +267,5 @@ TEST(ZXmlLoadHandler, ParsesATextInMemory) {
 }
 
 }  // namespace
+
+}  // namespace xml_load_test

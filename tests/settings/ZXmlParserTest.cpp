@@ -14,6 +14,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZCodecLines.h"
 
+namespace xml_parser_test {
+
 namespace {
 
 std::string Utf8(const ZString& text) {
@@ -439,3 +441,5 @@ TEST(ZXmlEntities, BothEscapePathsAgreeOnRandomTexts) {
 }
 
 }  // namespace
+
+}  // namespace xml_parser_test

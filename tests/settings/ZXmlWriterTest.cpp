@@ -16,6 +16,8 @@
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempFolder.h"
 
+namespace xml_writer_test {
+
 namespace {
 
 std::string Utf8(const ZString& text) {
@@ -426,3 +428,5 @@ TEST(ZXmlRoundTripFiles, PlainAndCompressedThroughRealFiles) {
 }
 
 }  // namespace
+
+}  // namespace xml_writer_test

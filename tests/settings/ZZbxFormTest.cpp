@@ -10,6 +10,8 @@
 #include "system/ZZlibStream.h"
 #include "tests/settings/SettingsTestTrees.h"
 
+namespace zbx_form_test {
+
 namespace {
 
 using settingstest::U;
@@ -381,3 +383,5 @@ TEST(ZZbxRoundTripTest, LargeValuesPassTheCollectingBufferInOrder) {
 }
 
 }  // namespace
+
+}  // namespace zbx_form_test

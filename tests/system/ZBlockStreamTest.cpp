@@ -9,6 +9,8 @@
 #include "core/ZException.h"
 #include "system/ZBlockStream.h"
 
+namespace block_stream_test {
+
 namespace {
 
 void ExpectRaises(void (*f)(ZBlockStream&), const char* message, int32_t code) {
@@ -255,3 +257,5 @@ TEST(ZBlockStreamTest, TakeBufferHandsOverTheBytes) {
 }
 
 }  // namespace
+
+}  // namespace block_stream_test

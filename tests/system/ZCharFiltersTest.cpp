@@ -6,6 +6,8 @@
 #include "core/ZString.h"
 #include "system/ZCharFilters.h"
 
+namespace char_filters_test {
+
 namespace {
 
 // Every code unit the filter accepts, checked against the expected set over
@@ -106,3 +108,5 @@ TEST(ZCharFiltersTest, FilteringATextKeepsAcceptedCharacters) {
 }
 
 }  // namespace
+
+}  // namespace char_filters_test

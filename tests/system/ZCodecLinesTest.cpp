@@ -10,6 +10,8 @@
 #include "system/ZCodecLines.h"
 #include "system/ZStream.h"
 
+namespace codec_lines_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -177,3 +179,5 @@ TEST(ZCodecLines, HandsOnFullBlocksAndKeepsBytesAFailedWriteLeft) {
 }
 
 }  // namespace
+
+}  // namespace codec_lines_test

@@ -16,6 +16,8 @@
 #include "system/ZByteScrambler.h"
 #include "system/ZZlibStream.h"
 
+namespace compression_stream_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -520,3 +522,5 @@ TEST(ZBzip2StreamTest, CloseWithoutFinishAndInitialisationFailure) {
 }
 
 }  // namespace
+
+}  // namespace compression_stream_test

@@ -8,6 +8,8 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 
+namespace file_icon_test {
+
 namespace {
 
 ZString Text(const std::string& utf8) { return zplatform::FromUtf8(utf8); }
@@ -92,3 +94,5 @@ TEST_F(ZFileIconTest, FilesGetTheIconOfTheirTypeWithoutExisting) {
 }
 
 }  // namespace
+
+}  // namespace file_icon_test

@@ -24,6 +24,8 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 
+namespace file_ops_test {
+
 namespace {
 
 ZString Text(const std::string& utf8) { return zplatform::FromUtf8(utf8); }
@@ -466,3 +468,5 @@ TEST_F(ZFileOpsTest, MailAddressesArePercentEncoded) {
 }
 
 }  // namespace
+
+}  // namespace file_ops_test

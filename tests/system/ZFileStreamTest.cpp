@@ -27,6 +27,8 @@
 #include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 
+namespace file_stream_test {
+
 namespace {
 
 ZString Text(const std::string& utf8) { return zplatform::FromUtf8(utf8); }
@@ -507,3 +509,5 @@ TEST_F(ZFileStreamTest, GetFileSizeAndCopyWorkThroughTheFileStream) {
 }
 
 }  // namespace
+
+}  // namespace file_stream_test

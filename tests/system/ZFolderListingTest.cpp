@@ -25,6 +25,8 @@
 #include "core/ZStringArray.h"
 #include "tests/support/TempFolder.h"
 
+namespace folder_listing_test {
+
 namespace {
 
 ZString Text(const std::string& utf8) { return zplatform::FromUtf8(utf8); }
@@ -673,3 +675,5 @@ TEST_F(ZFolderListingTest, DeleteTreeStopsAtTheFirstFailure) {
 }
 
 }  // namespace
+
+}  // namespace folder_listing_test

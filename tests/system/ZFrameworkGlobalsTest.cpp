@@ -15,6 +15,8 @@
 #include "tests/system/ZModuleTestSupport.h"
 #include "tests/support/ZBuiltFile.h"
 
+namespace framework_globals_test {
+
 namespace {
 
 using moduletest::ModuleFixture;
@@ -99,3 +101,5 @@ TEST_F(ZFrameworkGlobalsTest, ReleasingTwiceIsHarmless) {
 }
 
 }  // namespace
+
+}  // namespace framework_globals_test

@@ -11,6 +11,8 @@
 #include "system/ZHashStream.h"
 #include "system/ZMD5.h"
 
+namespace hash_stream_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -240,3 +242,5 @@ TEST(ZHashStreamTest, BaseWithoutBlockSizeRaises) {
 }
 
 }  // namespace
+
+}  // namespace hash_stream_test

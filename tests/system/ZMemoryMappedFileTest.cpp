@@ -13,6 +13,8 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 
+namespace memory_mapped_file_test {
+
 namespace {
 
 ZString Text(const std::string& utf8) { return zplatform::FromUtf8(utf8); }
@@ -156,3 +158,5 @@ TEST_F(ZMemoryMappedFileTest, ReadAfterCloseDeliversNothing) {
 }
 
 }  // namespace
+
+}  // namespace memory_mapped_file_test

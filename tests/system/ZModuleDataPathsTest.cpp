@@ -17,6 +17,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/system/ZModuleTestSupport.h"
 
+namespace module_data_paths_test {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,3 +145,5 @@ TEST_F(ZModuleDataPathsTest, CopyRecursivePassesOnAMissingSource) {
 }
 
 }  // namespace
+
+}  // namespace module_data_paths_test

@@ -27,6 +27,8 @@
 #include "tests/support/TempFolder.h"
 #include "tests/system/ZModuleTestSupport.h"
 
+namespace module_test {
+
 namespace {
 
 using moduletest::FakeResourceStore;
@@ -305,3 +307,5 @@ TEST_F(ZModuleLibraryTest, EmptyBuiltInBlockCountsAsNone) {
 }
 
 }  // namespace
+
+}  // namespace module_test

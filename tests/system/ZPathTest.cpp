@@ -8,6 +8,8 @@
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
 
+namespace path_test {
+
 namespace {
 
 ZString T(const char16_t* text) { return ZString(std::u16string_view(text)); }
@@ -190,3 +192,5 @@ TEST(ZPathTest, RelativePathJoinedOntoItsBaseGivesThePathBack) {
 }
 
 }  // namespace
+
+}  // namespace path_test

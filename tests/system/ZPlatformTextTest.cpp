@@ -6,6 +6,8 @@
 #include "core/ZString.h"
 #include "system/ZPlatformText.h"
 
+namespace platform_text_test {
+
 namespace {
 
 ZString T(std::u16string_view units) { return ZString(units); }
@@ -82,3 +84,5 @@ TEST(ZPlatformTextTest, SystemPathRefusesAnEmbeddedNul) {
 }
 
 }  // namespace
+
+}  // namespace platform_text_test

@@ -11,6 +11,8 @@
 #include "core/ZLockWaits.h"
 #include "tests/support/ZAllocationCounter.h"
 
+namespace read_write_lock_test {
+
 namespace {
 
 constexpr int32_t kWrite = 1;
@@ -344,3 +346,5 @@ TEST(ReadWriteLockTest, TriesFailAtOnceAndTheWatchedThreadsWaitsAreCounted) {
 }
 
 }  // namespace
+
+}  // namespace read_write_lock_test

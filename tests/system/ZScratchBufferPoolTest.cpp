@@ -11,6 +11,8 @@
 #include "core/ZArray.h"
 #include "system/ZScratchBufferPool.h"
 
+namespace scratch_buffer_pool_test {
+
 namespace {
 
 using Pool = ZScratchBufferPool;
@@ -319,3 +321,5 @@ TEST(FreeIppBufferTest, FreesTheBlockAndClearsThePointer) {
 }
 
 }  // namespace
+
+}  // namespace scratch_buffer_pool_test

@@ -8,6 +8,8 @@
 #include "core/ZLock.h"
 #include "system/ZSemaphoreLock.h"
 
+namespace semaphore_lock_test {
+
 namespace {
 
 template <typename Done>
@@ -133,3 +135,5 @@ TEST(CountingSemaphoreLockTest, GuardRaisesWhenATryFails) {
 }
 
 }  // namespace
+
+}  // namespace semaphore_lock_test

@@ -18,6 +18,8 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 
+namespace special_folders_test {
+
 namespace {
 
 std::string U8(const ZString& text) { return zplatform::ToUtf8(text); }
@@ -214,3 +216,5 @@ TEST_F(ZSpecialFoldersTest, ConcurrentFirstRequestsSeeOneTable) {
 }
 
 }  // namespace
+
+}  // namespace special_folders_test

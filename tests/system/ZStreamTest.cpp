@@ -12,6 +12,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZStream.h"
 
+namespace stream_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -319,3 +321,5 @@ TEST(ZStreamTest, ErrorTextIsTheSystemsMessage) {
 }
 
 }  // namespace
+
+}  // namespace stream_test

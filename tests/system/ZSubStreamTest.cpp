@@ -7,6 +7,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZSubStream.h"
 
+namespace sub_stream_test {
+
 namespace {
 
 template <typename F>
@@ -148,3 +150,5 @@ TEST(ZSubStreamOwnershipTest, DetachedWindowRefusesToWork) {
 }
 
 }  // namespace
+
+}  // namespace sub_stream_test

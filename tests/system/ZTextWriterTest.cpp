@@ -6,6 +6,8 @@
 #include "system/ZBlockStream.h"
 #include "system/ZTextWriter.h"
 
+namespace text_writer_test {
+
 namespace {
 
 std::string Bytes(ZBlockStream& stream) {
@@ -40,3 +42,5 @@ TEST(ZTextWriter, LongTextsPassThroughTheBlock) {
 }
 
 }  // namespace
+
+}  // namespace text_writer_test

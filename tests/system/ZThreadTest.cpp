@@ -11,6 +11,8 @@
 #include "core/ZException.h"
 #include "system/ZThread.h"
 
+namespace thread_test {
+
 namespace {
 
 template <typename Done>
@@ -359,3 +361,5 @@ TEST_F(ThreadReportTest, OtherExceptionFromRunIsReported) {
 }
 
 }  // namespace
+
+}  // namespace thread_test

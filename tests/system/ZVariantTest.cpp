@@ -16,6 +16,8 @@
 #include "system/ZCodecLines.h"
 #include "system/ZVariant.h"
 
+namespace variant_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -905,3 +907,5 @@ TEST(ZVariantBufferTest, InflatingStopsAtTheSizeLimit) {
 }
 
 }  // namespace
+
+}  // namespace variant_test

@@ -15,6 +15,8 @@
 #include "system/ZFrameworkWorkerPools.h"
 #include "system/ZWorkerPool.h"
 
+namespace worker_pool_test {
+
 namespace {
 
 constexpr int32_t kWorkers = 8;
@@ -537,3 +539,5 @@ TEST(FrameworkWorkerPoolsTest, ReleaseStopsWorkersAndUnlinksQueuedTasks) {
 }
 
 }  // namespace
+
+}  // namespace worker_pool_test

@@ -8,6 +8,8 @@
 
 #include "tests/support/ZSignal.h"
 
+namespace analog_crossover_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -202,3 +204,5 @@ TEST(ZAnalogCrossover, RedesignKeepsTheMemories) {
 }
 
 }  // namespace
+
+}  // namespace analog_crossover_test

@@ -15,6 +15,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace fir_crossover_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -220,3 +222,5 @@ TEST(ZFIRCrossover, ARedesignWithTheSameCountAndLengthKeepsTheStorage) {
 }
 
 }  // namespace
+
+}  // namespace fir_crossover_test

@@ -10,6 +10,8 @@
 #include "dsp/envelope/ZCurveSegment.h"
 #include "dsp/envelope/ZEnvelopePoint.h"
 
+namespace curve_segment_test {
+
 namespace {
 
 // The segment of a pair from (x0, y0) to (x1, y1) with p0's type and amounts.
@@ -268,3 +270,5 @@ TEST(ZCurveSegment, Slopes) {
   const ZCurveSegment power = Pair(kPointMode3, 0.3);
   EXPECT_NEAR(power.SlopeAfter(0.5), (power.Evaluate(0.5 + 1e-6) - power.Evaluate(0.5)) * 1e6, 1e-3);
 }
+
+}  // namespace curve_segment_test

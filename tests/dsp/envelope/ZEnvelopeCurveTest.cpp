@@ -14,6 +14,8 @@
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "system/ZReadWriteLock.h"
 
+namespace envelope_curve_test {
+
 namespace {
 
 struct PointSpec {
@@ -319,3 +321,5 @@ TEST(ZEnvelopeCurve, OverrideSortOfManyPointsKeepsTheSegmentsInOrder) {
   for (int32_t k = 1; k < segments.Count(); ++k) ASSERT_LE(segments[k - 1].EndX(), segments[k].EndX()) << k;
   EXPECT_NEAR(curve.Evaluate(0.0), 31 / 59.0, 1e-12);  // the point now at x 0 is the old point 31
 }
+
+}  // namespace envelope_curve_test

@@ -11,6 +11,8 @@
 #include "dsp/envelope/ZEnvelope.h"
 #include "settings/ZSettingsTree.h"
 
+namespace envelope_model_test {
+
 namespace {
 
 constexpr uint8_t kFixedX = ZEnvelopePoint::kFixedX;
@@ -336,3 +338,5 @@ TEST(ZEnvelopePoint, GetCurveText) {
     EXPECT_EQ(Utf8(point.GetCurveText()), c.text) << c.type << " " << c.c;
   }
 }
+
+}  // namespace envelope_model_test

@@ -13,6 +13,8 @@
 #include "settings/ZStoreContext.h"
 #include "system/ZBlockStream.h"
 
+namespace envelope_store_test {
+
 namespace {
 
 std::string ToXml(const ZDataNode& node) {
@@ -319,3 +321,5 @@ TEST(ZEnvelopeNames, TablesFindTheirNames) {
   EXPECT_EQ(smoothing.Find(ZString("")), -1);
   EXPECT_EQ(types.Find(ZString("Mode")), -1);
 }
+
+}  // namespace envelope_store_test

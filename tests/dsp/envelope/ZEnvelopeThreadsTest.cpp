@@ -11,6 +11,8 @@
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "system/ZReadWriteLock.h"
 
+namespace envelope_threads_test {
+
 namespace {
 
 constexpr int32_t kPoints = 16;
@@ -81,3 +83,5 @@ TEST(ZEnvelopeThreads, CompilesSeeWholeEdits) {
   EXPECT_GT(rebuilds, 1);
   EXPECT_DOUBLE_EQ(last, 1.0);
 }
+
+}  // namespace envelope_threads_test

@@ -8,6 +8,8 @@
 #include "dsp/expression/ZExpressionParser.h"
 #include "settings/ZSettingsTree.h"
 
+namespace expression_evaluation_test {
+
 namespace {
 
 // The names of the trim module's per-channel variable sets, in order.
@@ -137,3 +139,5 @@ TEST(ZExpressionEvaluation, RandDrawsTheLastOperandFirst) {
 }
 
 }  // namespace
+
+}  // namespace expression_evaluation_test

@@ -7,6 +7,8 @@
 #include "core/ZUTF8.h"
 #include "dsp/expression/ZExpressionParser.h"
 
+namespace expression_parser_test {
+
 namespace {
 
 constexpr double kX = -3.0;
@@ -196,3 +198,5 @@ TEST(ZExpressionParser, LengthNestingAndSizeAreBounded) {
 }
 
 }  // namespace
+
+}  // namespace expression_parser_test

@@ -10,6 +10,8 @@
 #include "core/ZException.h"
 #include "tests/support/ZSignal.h"
 
+namespace fft_filter_test {
+
 namespace {
 
 // The response of a kernel as the designs make it: the taps zero-padded to
@@ -198,3 +200,5 @@ TEST(SampleQueue, PopOfMoreThanQueuedRaisesAndKeepsTheQueue) {
 }
 
 }  // namespace
+
+}  // namespace fft_filter_test

@@ -7,6 +7,8 @@
 
 #include "tests/support/ZSignal.h"
 
+namespace spectral_crossover_test {
+
 namespace {
 
 constexpr double kRate = 48000.0;
@@ -358,3 +360,5 @@ TEST(SpectralCrossover, ReservedBandOutputsStayPut) {
 }
 
 }  // namespace
+
+}  // namespace spectral_crossover_test

@@ -9,6 +9,8 @@
 
 #include "tests/support/ZSignal.h"
 
+namespace spectral_filter_bank_test {
+
 namespace {
 
 // Copies input spectrum [set (output % sets), channel] to every output.
@@ -192,3 +194,5 @@ TEST(SpectralFilterBank, AnUnconfiguredBankDoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace spectral_filter_bank_test

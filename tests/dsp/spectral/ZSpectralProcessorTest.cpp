@@ -8,6 +8,8 @@
 
 #include "tests/support/ZSignal.h"
 
+namespace spectral_processor_test {
+
 namespace {
 
 // Records every hook call: the order of the calls and each frame's three
@@ -173,3 +175,5 @@ TEST(SpectralProcessor, AnUnconfiguredProcessorIgnoresItsInput) {
 }
 
 }  // namespace
+
+}  // namespace spectral_processor_test

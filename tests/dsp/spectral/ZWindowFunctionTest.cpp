@@ -8,6 +8,8 @@
 
 #include "core/ZException.h"
 
+namespace window_function_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -168,3 +170,5 @@ TEST(WindowFunction, TypeNamesFollowTheTypeNumbers) {
 }
 
 }  // namespace
+
+}  // namespace window_function_test

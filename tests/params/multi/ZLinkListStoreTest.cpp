@@ -14,6 +14,8 @@
 #include "tests/plugin/SettingsXmlSupport.h"
 #include "tests/plugin/ZPluginTestSupport.h"
 
+namespace link_list_store_test {
+
 namespace {
 
 using settingsxml::Has;
@@ -231,3 +233,5 @@ TEST(ZLinkListStore, LinkPresetsCarryTheListAndAFailedLoadIsContained) {
 }
 
 }  // namespace
+
+}  // namespace link_list_store_test

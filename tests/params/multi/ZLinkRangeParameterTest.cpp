@@ -4,6 +4,8 @@
 #include "params/multi/ZLinkRangeParameter.h"
 #include "tests/params/multi/ZLinkTestSupport.h"
 
+namespace link_range_parameter_test {
+
 namespace {
 
 TEST(ZLinkRangeParameter, ARangeFollowsWhateverLinkSitsAtItsIndex) {
@@ -42,3 +44,5 @@ TEST(ZLinkRangeParameter, TheMacroControlsValueStartsWithItsDefaultCommitted) {
 }
 
 }  // namespace
+
+}  // namespace link_range_parameter_test

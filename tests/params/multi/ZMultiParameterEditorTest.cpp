@@ -13,6 +13,8 @@
 #include "tests/params/multi/ZMacroTestPlugin.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace multi_parameter_editor_test {
+
 namespace {
 
 using settingsxml::Utf8;
@@ -330,3 +332,5 @@ TEST_F(ZBindingTest, TriggerRandomizesEachLinkWithOneUndoStep) {
 }
 
 }  // namespace
+
+}  // namespace multi_parameter_editor_test

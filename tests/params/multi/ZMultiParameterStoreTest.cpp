@@ -16,6 +16,8 @@
 #include "tests/params/multi/ZMacroTestPlugin.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace multi_parameter_store_test {
+
 namespace {
 
 using settingsxml::Form;
@@ -256,3 +258,5 @@ TEST(ZMultiParameterStore, CompactValueAndLoadParticipation) {
 }
 
 }  // namespace
+
+}  // namespace multi_parameter_store_test

@@ -13,6 +13,8 @@
 #include "settings/ZSettingsNode.h"
 #include "tests/params/multi/ZMacroTestPlugin.h"
 
+namespace multi_parameter_test {
+
 namespace {
 
 // The value a host sets: value, then processing value (which applies).
@@ -493,3 +495,5 @@ TEST(ZMultiParameterRanges, TheBlockOf24) {
 }
 
 }  // namespace
+
+}  // namespace multi_parameter_test

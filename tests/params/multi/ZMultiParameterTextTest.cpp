@@ -9,6 +9,8 @@
 #include "tests/params/multi/ZMacroTestPlugin.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace multi_parameter_text_test {
+
 namespace {
 
 using settingsxml::Utf8;
@@ -173,3 +175,5 @@ TEST(ZMultiParameterText, FindInverseOfAShape) {
 }
 
 }  // namespace
+
+}  // namespace multi_parameter_text_test

@@ -8,6 +8,8 @@
 #include "tests/params/multi/ZLinkTestSupport.h"
 #include "tests/plugin/SettingsXmlSupport.h"
 
+namespace parameter_link_test {
+
 namespace {
 
 using settingsxml::Has;
@@ -169,3 +171,5 @@ TEST(ZParameterLink, FullNamesOutsideTheTableAreEmpty) {
 }
 
 }  // namespace
+
+}  // namespace parameter_link_test

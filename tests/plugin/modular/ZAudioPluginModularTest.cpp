@@ -9,6 +9,8 @@
 #include "ZModularHostSupport.h"
 #include "core/ZException.h"
 
+namespace audio_plugin_modular_test {
+
 namespace {
 
 struct EventLog : ZEventReceiver {
@@ -76,3 +78,5 @@ TEST(ZAudioPluginModular, FindProcessorIgnoresCaseElseRaises) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_modular_test

@@ -10,6 +10,8 @@
 #include "settings/ZSettingsNode.h"
 #include "tests/support/ZSignal.h"
 
+namespace audio_plugin_with_fx_test {
+
 namespace {
 
 using FXSlot = ZAudioPluginWithFX::FXSlot;
@@ -237,3 +239,5 @@ TEST(ZAudioPluginWithFX, SetupNumbersTheModulesAndReachesEachOne) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_with_fx_test

@@ -12,6 +12,8 @@
 #include "plugin/modular/ZModuleSlot.h"
 #include "plugin/modular/ZVoiceStateComposite.h"
 
+namespace audio_plugin_with_modules_test {
+
 namespace {
 
 class ModulesHost : public ZAudioPluginWithModules {
@@ -179,3 +181,5 @@ TEST_F(VoiceFixture, PreparingAVoiceBlockRunsEveryPendingReset) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_with_modules_test

@@ -6,6 +6,8 @@
 #include "ZModularHostSupport.h"
 #include "plugin/ZMIDINote.h"
 
+namespace modular_feedback_trigger_test {
+
 namespace {
 
 ZMIDINote Note(uint8_t kind, int8_t number, double velocity) {
@@ -194,3 +196,5 @@ TEST(ZModularTriggers, ControllerAndSustainChangesBecomeNotes) {
 }
 
 }  // namespace
+
+}  // namespace modular_feedback_trigger_test

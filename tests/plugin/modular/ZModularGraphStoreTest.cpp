@@ -8,6 +8,8 @@
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 
+namespace modular_graph_store_test {
+
 namespace {
 
 std::vector<ZString>& Messages() {
@@ -217,3 +219,5 @@ TEST_F(GraphStore, LoadedRoutingIsKeptInsideTheLists) {
 }
 
 }  // namespace
+
+}  // namespace modular_graph_store_test

@@ -7,6 +7,8 @@
 
 #include "ZModularHostSupport.h"
 
+namespace modular_processing_test {
+
 namespace {
 
 using Terms = std::vector<std::pair<float, const std::vector<float>*>>;
@@ -185,3 +187,5 @@ TEST(ZModularProcessing, ABlockLongerThanTheLaneBuffersRunsInPieces) {
 }
 
 }  // namespace
+
+}  // namespace modular_processing_test

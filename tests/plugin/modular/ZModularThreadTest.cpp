@@ -9,6 +9,8 @@
 #include "settings/ZStoreContext.h"
 #include "tests/support/ZAllocationCounter.h"
 
+namespace modular_thread_test {
+
 namespace {
 
 // Blocks of noise through the host on a thread of its own until stopped;
@@ -67,3 +69,5 @@ TEST(ZModularThreads, GraphChangesAndLoadsBesideARealAudioThread) {
 }
 
 }  // namespace
+
+}  // namespace modular_thread_test

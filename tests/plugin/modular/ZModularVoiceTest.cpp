@@ -8,6 +8,8 @@
 #include "plugin/ZMIDINote.h"
 #include "plugin/modular/ZVoiceStateComposite.h"
 
+namespace modular_voice_test {
+
 namespace {
 
 ZModularVoiceState* NewVoiceState(ZAudioPluginModular& host) {
@@ -74,3 +76,5 @@ TEST(ZModularVoice, AModuleOutsideItsNoteRangePassesItsInput) {
 }
 
 }  // namespace
+
+}  // namespace modular_voice_test

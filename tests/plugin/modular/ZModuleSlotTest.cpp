@@ -10,6 +10,8 @@
 #include "plugin/modular/ZAudioPluginWithModules.h"
 #include "settings/ZSettingsNode.h"
 
+namespace module_slot_test {
+
 namespace {
 
 class ModularHost : public ZAudioPluginWithModules {
@@ -240,3 +242,5 @@ TEST(ZModuleSlot, RegistersMetersThenEnabledThenBank) {
 }
 
 }  // namespace
+
+}  // namespace module_slot_test

@@ -10,6 +10,8 @@
 #include "core/ZEvent.h"
 #include "core/ZValueText.h"
 
+namespace audio_plugin_mb_test {
+
 namespace {
 
 double Hz(const ZBandLimitParameter& limit) { return std::pow(10.0, limit.Value().Value()); }
@@ -212,3 +214,5 @@ TEST(ZAudioPluginMBBands, ABandProcessorsRowsAreActiveOnlyWhileItsBandIsInUse) {
 }
 
 }  // namespace
+
+}  // namespace audio_plugin_mb_test

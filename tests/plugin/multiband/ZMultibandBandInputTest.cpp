@@ -8,6 +8,8 @@
 #include "ZMultibandTestPlugins.h"
 #include "tests/support/ZSignal.h"
 
+namespace multiband_band_input_test {
+
 namespace {
 
 using namespace testsupport;
@@ -138,3 +140,5 @@ TEST(ZMultibandBandInput, AConstantLevelMultipliesEachBandByOneConstant) {
 }
 
 }  // namespace
+
+}  // namespace multiband_band_input_test

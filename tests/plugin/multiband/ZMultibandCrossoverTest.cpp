@@ -8,6 +8,8 @@
 #include "plugin/multiband/ZCrossoverTypes.h"
 #include "tests/support/ZAllocationCounter.h"
 
+namespace multiband_crossover_test {
+
 namespace {
 
 void SelectSlope(ZAudioPluginMB& plugin, int32_t slope) {
@@ -150,3 +152,5 @@ TEST(ZMultibandCrossover, MovingABandLimitRebuildsInABlockWithoutAllocating) {
 }
 
 }  // namespace
+
+}  // namespace multiband_crossover_test

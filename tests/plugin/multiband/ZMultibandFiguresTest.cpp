@@ -10,6 +10,8 @@
 #include "dsp/ZOversamplerEngine.h"
 #include "tests/support/ZSignal.h"
 
+namespace multiband_figures_test {
+
 namespace {
 
 using namespace testsupport;
@@ -137,3 +139,5 @@ TEST(ZMultibandFigures, SetUpHandsTheRateToEveryBandThatThenProcessesAudio) {
 }
 
 }  // namespace
+
+}  // namespace multiband_figures_test

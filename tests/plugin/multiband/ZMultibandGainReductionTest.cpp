@@ -5,6 +5,8 @@
 
 #include "ZMultibandTestPlugins.h"
 
+namespace multiband_gain_reduction_test {
+
 namespace {
 
 constexpr int32_t kLength = 64;
@@ -71,3 +73,5 @@ TEST(ZMultibandGainReduction, ReportsOutsideTheBandsOrTooLongChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace multiband_gain_reduction_test

@@ -7,6 +7,8 @@
 #include "ZMultibandTestPlugins.h"
 #include "tests/support/ZAllocationCounter.h"
 
+namespace multiband_latency_test {
+
 namespace {
 
 // The delay of every band's first line, or nothing for an empty set.
@@ -103,3 +105,5 @@ TEST(ZMultibandLatency, WithoutTheOptionNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace multiband_latency_test

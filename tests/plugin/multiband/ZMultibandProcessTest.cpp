@@ -9,6 +9,8 @@
 #include "ZMultibandTestPlugins.h"
 #include "tests/support/ZSignal.h"
 
+namespace multiband_process_test {
+
 namespace {
 
 using namespace testsupport;
@@ -286,3 +288,5 @@ TEST(ZMultibandProcess, AnUnprocessedChannelRunsTheAllPassesOnlyForSplitsThatHav
 }
 
 }  // namespace
+
+}  // namespace multiband_process_test

@@ -10,6 +10,8 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
+namespace multiband_road_test {
+
 namespace {
 
 using namespace testsupport;
@@ -127,3 +129,5 @@ TEST(ZMultibandRoad, PlayingAllocatesNothingWhileLimitsMoveAndTheMixRamps) {
 }
 
 }  // namespace
+
+}  // namespace multiband_road_test

@@ -10,6 +10,8 @@
 #include "ZMultibandTestPlugins.h"
 #include "system/ZBlockStream.h"
 
+namespace multiband_store_test {
+
 namespace {
 
 using namespace settingsxml;
@@ -197,3 +199,5 @@ TEST(ZMultibandStore, AMissingBandItemIsAppendedAndItsBandLoadsDefaults) {
 }
 
 }  // namespace
+
+}  // namespace multiband_store_test

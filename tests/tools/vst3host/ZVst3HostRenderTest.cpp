@@ -19,6 +19,8 @@
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostWave.h"
 
+namespace vst3_host_render_test {
+
 using namespace zvst3host;
 
 namespace {
@@ -179,3 +181,5 @@ TEST(Vst3HostRender, InstallStepWritesOnlyIntoHomeAndTheOutputFolder) {
   EXPECT_EQ(dry.Frames(), 480000u);
   EXPECT_EQ(processed.Frames(), dry.Frames());
 }
+
+}  // namespace vst3_host_render_test
