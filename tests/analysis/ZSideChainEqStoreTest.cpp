@@ -18,7 +18,6 @@ namespace side_chain_eq_store_test {
 namespace {
 
 constexpr double kMinX = 1.3010299956639813;
-constexpr double kMaxX = 4.301029995663981;
 
 void Parse(ZDataNode& node, const std::string& xml) {
   ZBlockStream stream;

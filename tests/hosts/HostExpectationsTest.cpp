@@ -372,11 +372,17 @@ TEST_F(HostExpectations, AutomationDuringSavesReachesEveryBlock) {
       saves.fetch_add(1);
     }
   });
+  // At least kSteps blocks, and on until the saver has saved kSaves times
+  // beside them (a fast machine runs the blocks before the saver's thread
+  // first gets a core); the ramp of values starts again every kSteps.
   constexpr int kSteps = 4000;
+  constexpr int64_t kSaves = 20;
+  constexpr int kMostSteps = 4000000;
   int wrong3 = 0, wrong2 = 0;
   double value = 0.0;
-  for (int i = 0; i < kSteps; ++i) {
-    value = 0.2 + 0.6 * static_cast<double>(i) / (kSteps - 1);
+  int steps = 0;
+  for (int i = 0; (i < kSteps || saves.load() < kSaves) && i < kMostSteps; ++i, ++steps) {
+    value = 0.2 + 0.6 * static_cast<double>(i % kSteps) / (kSteps - 1);
     const std::vector<float> out3 = vst3.Block(64, {{kGain, value}});
     vst2.Set(kGain, static_cast<float>(value));
     const std::vector<float> out2 = vst2.Block(64);
@@ -385,9 +391,9 @@ TEST_F(HostExpectations, AutomationDuringSavesReachesEveryBlock) {
   }
   stop.store(true);
   saver.join();
-  EXPECT_GT(saves.load(), 10);
-  EXPECT_EQ(wrong3, 0) << "VST3 blocks with a stale gain, of " << kSteps;
-  EXPECT_EQ(wrong2, 0) << "VST2 blocks with a stale gain, of " << kSteps;
+  EXPECT_GE(saves.load(), kSaves);
+  EXPECT_EQ(wrong3, 0) << "VST3 blocks with a stale gain, of " << steps;
+  EXPECT_EQ(wrong2, 0) << "VST2 blocks with a stale gain, of " << steps;
   EXPECT_NEAR(vst3.Controller()->getParamNormalized(kGain), value, 1e-6);
   EXPECT_NEAR(vst2.Get(kGain), value, 1e-6);
 }

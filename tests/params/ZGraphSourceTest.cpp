@@ -153,12 +153,14 @@ TEST(ZGraphSourceTest, ContextMenuChoiceRunsTheCommandAndDeletesTheMenu) {
 }
 
 TEST(ZGraphSourceTest, MenuWithoutEntriesIsNotShown) {
+  // The control outlives the source, which keeps the unshown menu until it
+  // goes (and the menu counts its end in the control).
+  ZTestMenuControl control;
   ZTestTimeGraph graph;
   ZRecordingSource source;
   source.offers = false;
   source.Create("Peak", "Level");
   source.Attach(graph);
-  ZTestMenuControl control;
   source.Readout()->RequestContextMenu(&control);
   ASSERT_EQ(control.menusMade, 1);
   EXPECT_EQ(control.last->shows, 0);

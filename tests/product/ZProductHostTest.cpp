@@ -19,6 +19,7 @@
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
+#include "tests/support/ZBuiltFile.h"
 
 namespace product_host_test {
 
@@ -45,7 +46,7 @@ class ProductHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(module.Load(SOLMERION_PRODUCT_BUNDLE, error)) << error;
+    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
   }
   void TearDown() override { module.Unload(); }
 

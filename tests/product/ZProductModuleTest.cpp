@@ -22,6 +22,7 @@
 #include "system/ZModuleRegistry.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostSession.h"
+#include "tests/support/ZBuiltFile.h"
 
 #if !defined(SOLMERION_PRODUCT_BUNDLE) || !defined(SOLMERION_DAMAGED_PRODUCT_MODULE)
 #error "the product modules' paths are compile definitions"
@@ -83,7 +84,7 @@ TEST(ProductModule, TwoInstancesThroughEachFormat) {
   testsupport::ScopedUserFolders users(folder);
   ZVst3HostModule module;
   std::string error;
-  ASSERT_TRUE(module.Load(SOLMERION_PRODUCT_BUNDLE, error)) << error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
   {
     ZVst3HostSession first(module);
     ZVst3HostSession second(module);
@@ -118,7 +119,7 @@ TEST(ProductModule, TwoInstancesThroughEachFormat) {
 TEST(ProductModule, ADamagedDescriptorFailsEveryCreationWithOneMessage) {
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders users(folder);
-  void* library = dlopen(SOLMERION_DAMAGED_PRODUCT_MODULE, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(testsupport::BuiltFile(SOLMERION_DAMAGED_PRODUCT_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(dlsym(library, "VSTPluginMain"));
   ASSERT_NE(entry, nullptr);
@@ -131,7 +132,7 @@ TEST(ProductModule, ADamagedDescriptorFailsEveryCreationWithOneMessage) {
 
   ZVst3HostModule module;
   std::string error;
-  ASSERT_TRUE(module.Load(SOLMERION_DAMAGED_PRODUCT_MODULE, error)) << error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_DAMAGED_PRODUCT_MODULE).c_str(), error)) << error;
   {
     ZVst3HostSession session(module);
     const std::vector<ZVst3ClassEntry> classes = session.Classes();

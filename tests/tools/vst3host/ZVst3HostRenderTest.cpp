@@ -18,6 +18,7 @@
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostWave.h"
+#include "tests/support/ZBuiltFile.h"
 
 namespace vst3_host_render_test {
 
@@ -131,7 +132,7 @@ TEST(Vst3HostWave, DemoPieceIsTenSecondsOfStereoBelowFullScale) {
 TEST(Vst3HostRender, BounceThroughTheTestModuleLinesUpWithItsInput) {
   ZVst3HostModule module;
   std::string error;
-  ASSERT_TRUE(module.Load(SOLMERION_TEST_PLUGIN_BUNDLE, error)) << error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_BUNDLE).c_str(), error)) << error;
   {
     ZVst3HostSession session(module);
     const std::vector<ZVst3ClassEntry> classes = session.Classes();
@@ -163,8 +164,8 @@ TEST(Vst3HostRender, BounceThroughTheTestModuleLinesUpWithItsInput) {
 TEST(Vst3HostRender, InstallStepWritesOnlyIntoHomeAndTheOutputFolder) {
   testsupport::TempFolder home;
   const std::string out = home.Path("demo");
-  const std::string command = std::string("HOME='") + home.Root() + "' '" + SOLMERION_INSTALL_SCRIPT + "' '" +
-                              SOLMERION_TEST_PLUGIN_BUNDLE + "' '" + SOLMERION_VST3HOST + "' '" + out +
+  const std::string command = std::string("HOME='") + home.Root() + "' '" + testsupport::BuiltFile(SOLMERION_INSTALL_SCRIPT) + "' '" +
+                              testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_BUNDLE) + "' '" + testsupport::BuiltFile(SOLMERION_VST3HOST) + "' '" + out +
                               "' > '" + home.Path("log.txt") + "' 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(Exists(home.Path(".vst/SolmerionTestGain.so")));
