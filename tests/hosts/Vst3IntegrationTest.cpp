@@ -142,6 +142,16 @@ TEST(Vst3Bundle, FactoryAndClassAsAHostSeesThem) {
   EXPECT_EQ(module.FactoryCountAfterRelease(), 0);
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(Vst3Bundle, OnlyTheEntryPointsAreExported) {
   FILE* pipe = popen((std::string("nm -D --defined-only '") + testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE) + "' 2>/dev/null").c_str(), "r");
   if (pipe == nullptr) GTEST_SKIP() << "nm is not available";
@@ -162,7 +172,13 @@ TEST(Vst3Bundle, OnlyTheEntryPointsAreExported) {
   for (const char* required : {"GetPluginFactory", "ModuleEntry", "ModuleExit", "InitDll", "ExitDll",
                                "ZVST3DispatchCreateInstance"})
     EXPECT_TRUE(exported.count(required)) << required;
-  for (const std::string& name : exported) EXPECT_TRUE(entries.count(name)) << "exported but no entry point: " << name;
+  for (const std::string& name : exported) {
+    // clang's undefined-behaviour checks of calls through function pointers
+    // give each function type its type information and name, of default
+    // visibility; they come from the instrumentation, not from the module.
+    if (kSanitized && (name.rfind("_ZTSF", 0) == 0 || name.rfind("_ZTIF", 0) == 0)) continue;
+    EXPECT_TRUE(entries.count(name)) << "exported but no entry point: " << name;
+  }
 }
 
 TEST_F(Vst3IntegrationTest, BusesAndParametersOfTheInstance) {

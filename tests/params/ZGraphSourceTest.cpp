@@ -54,8 +54,10 @@ struct AttachedSource {
     source.Meter()->Setup(1, 48000.0);
     if (attach) source.Attach(graph);
   }
-  ZTestTimeGraph graph;
+  // The source first: the graph owns the attached meter, which counts its
+  // end in the source.
   ZRecordingSource source;
+  ZTestTimeGraph graph;
 };
 
 TEST(ZGraphSourceTest, FeedsOnlyWhenAttachedAndWanted) {
@@ -154,10 +156,11 @@ TEST(ZGraphSourceTest, ContextMenuChoiceRunsTheCommandAndDeletesTheMenu) {
 
 TEST(ZGraphSourceTest, MenuWithoutEntriesIsNotShown) {
   // The control outlives the source, which keeps the unshown menu until it
-  // goes (and the menu counts its end in the control).
+  // goes (the menu counts its end in the control); the source outlives the
+  // graph, which owns the attached meter (it counts its end in the source).
   ZTestMenuControl control;
-  ZTestTimeGraph graph;
   ZRecordingSource source;
+  ZTestTimeGraph graph;
   source.offers = false;
   source.Create("Peak", "Level");
   source.Attach(graph);

@@ -120,15 +120,18 @@ class GraphComparison {
   }
 };
 
-TEST_F(ProductGraphTest, GraphSavedBackHoldsTheEmbeddedModuleValues) {
+// The product's graph saved back against the embedded document.
+void ExpectTheEmbeddedGraph(CustomPlugin& product) {
   ZDataNode embedded;
   ParseEmbedded(ProcessingGraphDocument(), embedded);
   ZDataNode saved;
-  StoreProcessingGraph(*plugin, ZStoreContext{ZStoreContext::kSaving, &saved});
+  StoreProcessingGraph(product, ZStoreContext{ZStoreContext::kSaving, &saved});
   GraphComparison comparison;
   comparison.Compare(embedded, saved, "");
   EXPECT_GT(comparison.compared, 200);
 }
+
+TEST_F(ProductGraphTest, GraphSavedBackHoldsTheEmbeddedModuleValues) { ExpectTheEmbeddedGraph(*plugin); }
 
 TEST_F(ProductGraphTest, TheGraphOnlyStoreWritesNoProductKeys) {
   ZDataNode saved;
@@ -144,13 +147,7 @@ TEST_F(ProductGraphTest, TheGraphOnlyStoreWritesNoProductKeys) {
 // the published host values point into the new processors, not the old.
 TEST_F(ProductGraphTest, LoadingTheGraphAgainReplacesItWhole) {
   for (int32_t round = 0; round < 2; ++round) LoadProductGraph(*plugin);
-  ZDataNode embedded;
-  ParseEmbedded(ProcessingGraphDocument(), embedded);
-  ZDataNode saved;
-  StoreProcessingGraph(*plugin, ZStoreContext{ZStoreContext::kSaving, &saved});
-  GraphComparison comparison;
-  comparison.Compare(embedded, saved, "");
-  EXPECT_GT(comparison.compared, 200);
+  ExpectTheEmbeddedGraph(*plugin);
   for (int32_t row = 0; row < plugin->GetHostParameterCount(); ++row)
     plugin->SetParameterFromHost(0, row, 0.25);
   plugin->HostSampleRate = 48000.0;
