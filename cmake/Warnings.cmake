@@ -64,8 +64,12 @@ function(solmerion_test name)
     add_executable(${name} ${ARG_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gtest_main)
-  # The test framework's headers, compiled once for every test program.
-  target_precompile_headers(${name} REUSE_FROM test_support)
+  # The test framework's headers, compiled once for every test program
+  # (g++ only: clang's precompiled header holds the checkout's path, so every
+  # object that reads it would miss the compiler cache in another clone).
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${name} REUSE_FROM test_support)
+  endif()
   target_compile_options(${name} PRIVATE ${SOLMERION_TEST_COMPILE_OPTIONS})
   solmerion_warnings(${name})
   # g++ 12 takes std::string's own copies for out-of-bounds writes when the
