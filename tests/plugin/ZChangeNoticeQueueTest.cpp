@@ -13,6 +13,8 @@
 #include "core/ZEvent.h"
 #include "plugin/ZChangeNoticeQueue.h"
 
+namespace change_notice_queue_test {
+
 namespace {
 
 class ZHeardOrder : public ZEventReceiver {
@@ -126,3 +128,5 @@ TEST(ZChangeNoticeQueue, TicketsBelongToTheirQueueAndAFullRingAsksForARepublish)
 }
 
 }  // namespace
+
+}  // namespace change_notice_queue_test
