@@ -259,7 +259,7 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // InterpolationProcess (giving maxNext) and InterpolationFinish do
   // nothing while no ramp is pending (RampsPending). A few loads each.
   bool InterpolationIdle() const {
-    return ramps_.Head() == nullptr && ramps_.Count() == 0 && !pendingHost_.AnyWaiting();
+    return !RampsPending() && !pendingHost_.AnyWaiting();
   }
   int32_t InterpolationPrepareIdle(int32_t blockLength, int32_t maxSubBlock) {
     ClearJumpRequest();

@@ -22,21 +22,6 @@ int32_t ToProcessingPosition(int32_t position, int32_t scale, int32_t offset) {
   return static_cast<int32_t>(std::clamp<int64_t>(q, 1, kEnd - 1));
 }
 
-// The ramp record of a value at q (processing-rate samples or the end
-// marker): a new record from where the processing value stands, or one
-// more point. Inline, as every host value runs it.
-inline void AddPointTo(ZParameterRampList& ramps, ZParameter& p, int32_t q, int32_t row, double normalized) {
-  ZParameterRamp* r = ramps.Find(row);
-  if (r == nullptr) {
-    const double c = p.GetProcessingNormalized();
-    if (std::fabs(c - normalized) < kSameValue) return;
-    ramps.Acquire(row, p.HasHostFlag(ZParameterBase::kHostFineRamp), c, q, normalized);
-  } else {
-    r->AddPoint(q, normalized);
-  }
-  if (q == kEnd) ramps.EndOfBlock = true;
-}
-
 }  // namespace
 
 // --- values from the host
@@ -174,18 +159,10 @@ void ZAudioPluginBase::ApplyHostValue(int32_t position, int32_t row, double norm
     ApplyHostValueAtOnce(row, settingsHeld);
     return;
   }
-  if (!settingsHeld) {
+  if (settingsHeld)
+    SetProcessingValue(position, row, normalized);
+  else
     SetParameterEdited(position, row, normalized);
-    return;
-  }
-  // SetProcessingValue's ramp, without its checks of a row already checked.
-  if (position > 0 && RampsSampleAccurate()) {
-    const int32_t q =
-        position == kEnd ? kEnd : ToProcessingPosition(position, EventPositionScale(), EventPositionOffset());
-    AddPointTo(ramps_, *p, q, row, normalized);
-    return;
-  }
-  SetProcessingValue(position, row, normalized);
 }
 
 // A stepped parameter, or any before the first block: the processing value
@@ -336,7 +313,16 @@ void ZAudioPluginBase::SetProcessingValue(int32_t position, int32_t row, double 
 // held. The pool holds a record for every row, so no allocation happens
 // here once the table is registered.
 void ZAudioPluginBase::AddRampPoint(int32_t q, int32_t row, double normalized) {
-  AddPointTo(ramps_, *Row(row).parameter, q, row, normalized);
+  ZParameter* p = Row(row).parameter;
+  ZParameterRamp* r = ramps_.Find(row);
+  if (r == nullptr) {
+    const double c = p->GetProcessingNormalized();
+    if (std::fabs(c - normalized) < kSameValue) return;
+    ramps_.Acquire(row, p->HasHostFlag(ZParameterBase::kHostFineRamp), c, q, normalized);
+  } else {
+    r->AddPoint(q, normalized);
+  }
+  if (q == kEnd) ramps_.EndOfBlock = true;
 }
 
 // The edit-ramp length is already in processing-rate samples, so it goes
