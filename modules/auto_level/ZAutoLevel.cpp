@@ -5,6 +5,7 @@
 
 #include "core/ZLock.h"
 #include "dsp/kernels/ZFilterKernels.h"
+#include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -19,14 +20,6 @@ namespace {
 
 constexpr float kPowerFloor = 1e-10f;
 constexpr int32_t kMaxChannels = 8;
-
-void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def, double neutral) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-  v.SetReferencePosition(neutral);
-}
 
 }  // namespace
 
@@ -45,20 +38,20 @@ ZAutoLevel::ZAutoLevel(const ZPluginCreationRecord& record)
 }
 
 void ZAutoLevel::DefineParameters() {
-  DefineRange(GainIn, -24.0, 24.0, 0.0, 0.5);
+  ZDefineRange(GainIn, -24.0, 24.0, 0.0, 0.5);
   GainIn.InitContinuous(this, ZString("Gain In"), ZString("GainIn"),
                         ZString("<name>Input gain</name> defines the input gain, power modification applied to "
                                 "the input signal, but not the side-chain."));
   GainIn.SetShortName(ZTinyString("Input"));
-  DefineRange(GainOut, -24.0, 24.0, 0.0, 0.5);
+  ZDefineRange(GainOut, -24.0, 24.0, 0.0, 0.5);
   GainOut.InitContinuous(this, ZString("Gain Out"), ZString("GainOut"),
                          ZString("<name>Output gain</name> defines the output gain."));
   GainOut.SetShortName(ZTinyString("Output"));
   GainOut.ChangeHostFlag(0x80, false);
-  DefineRange(Range, 0.0, 60.0, 40.0, 0.0);
+  ZDefineRange(Range, 0.0, 60.0, 40.0, 0.0);
   Range.InitContinuous(this, ZString("Range"), ZString("Range"),
                        ZString("<name>Range</name> controls the maximum gain the plugin can perform."));
-  DefineRange(Speed, 0.001, 10.0, 0.3, 0.0);
+  ZDefineRange(Speed, 0.001, 10.0, 0.3, 0.0);
   Speed.InitContinuous(this, ZString("Speed"), ZString("Speed"),
                        ZString("<name>Speed</name> defines the time response of the plugin."));
   PsychoAcousticPrefiltering.InitSwitch(

@@ -1,21 +1,14 @@
-// Small set-up steps the module definitions share: range, default and
-// value of a continuous parameter's value part in one call (before the
-// parameter's init), and the longest block a module's states are sized
-// for, so that no block of the host or of a container allocates.
+// Small set-up steps the module definitions share: the range step of a
+// continuous parameter (modules/common/ZParameterRange.h), and the longest
+// block a module's states are sized for, so that no block of the host or of
+// a container allocates.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 
-#include "params/ZContinuousParameter.h"
+#include "modules/common/ZParameterRange.h"
 #include "plugin/ZAudioPlugin.h"
-
-inline void ZDefineRange(ZContinuousParameter<double>& p, double min, double max, double def) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-}
 
 inline int32_t ZLongestBlock(const ZAudioPlugin& plugin) {
   return std::max({plugin.EffectiveMaxBlockSize, plugin.MaxSubBlockLength,

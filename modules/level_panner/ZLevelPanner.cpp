@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
 #include "params/ZParameterModulation.h"
 #include "plugin/ZPluginDescription.h"
@@ -12,14 +13,6 @@
 namespace {
 
 constexpr uint8_t kNotResetting = ZParameterBase::kHostMarksOwnerChanged | 0x80;
-
-void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def, double neutral) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-  v.SetReferencePosition(neutral);
-}
 
 }  // namespace
 
@@ -34,28 +27,28 @@ ZLevelPanner::ZLevelPanner(const ZPluginCreationRecord& record)
 
 void ZLevelPanner::DefineParameters() {
   const ZFrameworkGlobals& globals = ZFrameworkGlobals::Instance();
-  DefineRange(Volume, 0.0, 1.0, 1.0, 0.5);
+  ZDefineRange(Volume, 0.0, 1.0, 1.0, 0.5);
   Volume.InitContinuous(this, ZString("Volume"), ZString("Volume"),
                         ZString("<name>Volume</name> controls the output level."));
-  DefineRange(Gain, -24.0, 24.0, 0.0, 0.5);
+  ZDefineRange(Gain, -24.0, 24.0, 0.0, 0.5);
   Gain.InitContinuous(this, ZString("Gain"), ZString("Gain"),
                       ZString("<name>Output gain</name> defines the output gain."));
   Gain.SetShortName(ZTinyString("Output"));
-  DefineRange(Panorama, -1.0, 1.0, 0.0, 0.5);
+  ZDefineRange(Panorama, -1.0, 1.0, 0.0, 0.5);
   Panorama.InitContinuous(this, ZString("Panorama"), ZString("Panorama"),
                           ZString("<name>Panorama</name> defines the output panorama."));
-  DefineRange(PanoramaLaw, -12.0, 12.0, 6.0, 0.5);
+  ZDefineRange(PanoramaLaw, -12.0, 12.0, 6.0, 0.5);
   PanoramaLaw.InitContinuous(this, ZString("Panorama law"), ZString("PanoramaLaw"),
                              globals.GetNamedText(ZString("P_PanLaw")));
-  DefineRange(GainLeft, -24.0, 24.0, 0.0, 0.5);
+  ZDefineRange(GainLeft, -24.0, 24.0, 0.0, 0.5);
   GainLeft.InitContinuous(
       this, ZString("Gain left"), ZString("GainLeft"),
       ZString("<name>Gain left</name> defines the output volume adjustment for the left channel."));
-  DefineRange(GainRight, -24.0, 24.0, 0.0, 0.5);
+  ZDefineRange(GainRight, -24.0, 24.0, 0.0, 0.5);
   GainRight.InitContinuous(
       this, ZString("Gain right"), ZString("GainRight"),
       ZString("<name>Gain right</name> defines the output volume adjustment for the right channel."));
-  DefineRange(Widening, -1.0, 2.0, 0.0, 1.0 / 3.0);
+  ZDefineRange(Widening, -1.0, 2.0, 0.0, 1.0 / 3.0);
   Widening.InitContinuous(this, ZString("Widening"), ZString("Widening"),
                           globals.GetNamedText(ZString("P_Widening")));
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Volume), static_cast<ZParameterBase*>(&Gain),

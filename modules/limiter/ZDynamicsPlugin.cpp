@@ -10,6 +10,7 @@
 #include "core/ZValueText.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "gui/ZTimeGraph.h"
+#include "modules/common/ZParameterRange.h"
 #include "modules/limiter/ZDynamicsGainSource.h"
 #include "params/ZBoundValue.h"
 #include "plugin/ZPluginDescription.h"
@@ -25,14 +26,6 @@ constexpr int32_t kMaxChannels = ZDynamicsEngine::kMaxChannels;
 const ZHashedName kTrueHoldKey("TrueHold");
 const ZHashedName kAttackModeKey("AttackMode");
 const ZHashedName kReleaseModeKey("ReleaseMode");
-
-void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def, double neutral) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-  v.SetReferencePosition(neutral);
-}
 
 ZString Named(const char* name) { return ZFrameworkGlobals::Instance().GetNamedText(ZString(name)); }
 
@@ -104,48 +97,48 @@ void ZDynamicsPlugin::DefineParameters() {
   Engine.InitSideChain(this);
 
   if (relative_) {
-    DefineRange(Threshold, -12.0, 12.0, 0.0, 0.5);
+    ZDefineRange(Threshold, -12.0, 12.0, 0.0, 0.5);
     Threshold.InitContinuous(
         this, ZString("Threshold"), ZString("threshold"),
         ZString("<name>Threshold</name> determines the relative threshold of the band. Increase the value to limit "
                 "the band less and vice versa. Please note that the processor performs additional processing and "
                 "the real threshold value may be different."));
-    DefineRange(OutputGain, -24.0, 24.0, 0.0, 0.5);
+    ZDefineRange(OutputGain, -24.0, 24.0, 0.0, 0.5);
     OutputGain.InitContinuous(
         this, ZString("Output gain"), ZString("outputgain"),
         ZString("<name>Output gain</name> defines the gain applied to the output signal. If you set the ratio to "
                 "1:1 and custom shape is disabled, then the plug-in works simply as a fast gain processor."));
     OutputGain.SetShortName(ZTinyString("Output"));
   } else {
-    DefineRange(Gain, -24.0, 24.0, 0.0, 0.5);
+    ZDefineRange(Gain, -24.0, 24.0, 0.0, 0.5);
     Gain.InitContinuous(
         this, ZString("Input gain"), ZString("gain"),
         ZString("<name>Input gain</name> defines gain applied to the incoming signal. If you set the ratio to 1:1 "
                 "and custom shape is disabled, then the plug-in works simply as a fast gain processor."));
     Gain.SetShortName(ZTinyString("Input"));
-    DefineRange(Ceiling, -24.0, 0.0, 0.0, 1.0);
+    ZDefineRange(Ceiling, -24.0, 0.0, 0.0, 1.0);
     Ceiling.InitContinuous(this, ZString("Ceiling"), ZString("ceiling"),
                            ZString("<name>Ceiling</name> defines gain applied to the output signal after the "
                                    "saturation. Therefore this defines the maximum level that the output can reach."));
-    DefineRange(Threshold1, 0.01, 1.0, 1.0, 1.0);
+    ZDefineRange(Threshold1, 0.01, 1.0, 1.0, 1.0);
     Threshold1.InitContinuous(
         this, ZString("Threshold"), ZString("threshold1"),
         ZString("<name>Threshold</name> determines the minimal signal level above which the effect is applied."));
   }
-  DefineRange(KneeSize, 0.0, 1.0, 1.0, 0.0);
+  ZDefineRange(KneeSize, 0.0, 1.0, 1.0, 0.0);
   KneeSize.InitContinuous(this, ZString("Knee size"), ZString("kneesize1"),
                           ZString("<name>Knee size</name> defines size of the knee."));
   Advanced.Init(this, ZString("Advanced"), ZString("Advanced"),
                 ZString("<name>Advanced panel</name> contains more advanced parameters defining how the plug-in "
                         "determines the level of the source signal, dynamic shape transformation etc."),
                 false);
-  DefineRange(Attack, 0.0, 0.1, 0.0, 0.0);
+  ZDefineRange(Attack, 0.0, 0.1, 0.0, 0.0);
   Attack.InitContinuous(this, ZString("Attack"), ZString("attack"), Named("D_Attack"));
-  DefineRange(Release, 0.001, 0.5, 0.001, 0.0);
+  ZDefineRange(Release, 0.001, 0.5, 0.001, 0.0);
   Release.InitContinuous(this, ZString("Release"), ZString("release"), Named("D_Release"));
-  DefineRange(PeakHold, 0.0, 0.05, 0.0, 0.0);
+  ZDefineRange(PeakHold, 0.0, 0.05, 0.0, 0.0);
   PeakHold.InitContinuous(this, ZString("Peak hold"), ZString("peakhold"), Named("D_PeakHold"));
-  DefineRange(LookAheadRatio, 0.0, 4.0, 1.0, 0.0);
+  ZDefineRange(LookAheadRatio, 0.0, 4.0, 1.0, 0.0);
   LookAheadRatio.InitContinuous(this, ZString("Look-ahead"), ZString("LookAheadRatio"), Named("D_LookAhead"));
   LookAheadRatio.ChangeHostFlag(ZParameterBase::kHostStepped, true);
   static const char* const kShapeModes[] = {"Linear", "Squared", "Logarithmic"};
@@ -159,7 +152,7 @@ void ZDynamicsPlugin::DefineParameters() {
                      0);
   Character.Value().SetItems(kCharacters, 2);
   if (relative_) {
-    DefineRange(Saturation, 0.0, 1.0, 0.0, 0.0);
+    ZDefineRange(Saturation, 0.0, 1.0, 0.0, 0.0);
     Saturation.InitContinuous(
         this, ZString("Saturation"), ZString("saturation"),
         ZString("<name>Saturation</name> controls the amount of saturation performed after the limiting.Saturation "
@@ -172,11 +165,11 @@ void ZDynamicsPlugin::DefineParameters() {
                 "limiting.Saturation can smoothen the result adding some higher harmonics and generally increase "
                 "the overall loudness even more, however it distorts the signal too."),
         false);
-    DefineRange(Saturation, 0.0, 1.0, 0.0, 0.0);
+    ZDefineRange(Saturation, 0.0, 1.0, 0.0, 0.0);
     Saturation.InitContinuous(
         this, ZString("Dry/Wet"), ZString("saturation"),
         ZString("<name>Dry/wet</name> defines the ratio between dry and saturated signal."));
-    DefineRange(SaturationThreshold, 1e-40, 1.0, 1e-40, 0.0);
+    ZDefineRange(SaturationThreshold, 1e-40, 1.0, 1e-40, 0.0);
     SaturationThreshold.InitContinuous(this, ZString("Threshold"), ZString("saturationthreshold"),
                                        ZString("<name>Threshold</name> determines the minimal signal level above "
                                                "which the saturation starts to apply."));

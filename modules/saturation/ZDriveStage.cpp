@@ -7,8 +7,9 @@
 
 #include "core/ZLock.h"
 #include "dsp/ZHarmonicShaper.h"
-#include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/ZTransferEnvelopeBuilder.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
 #include "params/ZParameterModulation.h"
 #include "platform/vector/ZVectorArith.h"
@@ -27,14 +28,6 @@ constexpr int32_t kMaxChannels = 8;
 constexpr double kChange = 1e-10;
 constexpr double kInfiniteRatio = 1.7e308;
 const ZHashedName kHalfGainKey("halfgain");
-
-void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def, double neutral) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-  v.SetReferencePosition(neutral);
-}
 
 double Linear(double dB) { return std::exp(dB * 0.11512925464970228); }
 
@@ -115,32 +108,32 @@ void ZDriveStage::DefineParameters() {
   gainRange_ = r;
 
   if (full_) {
-    DefineRange(GainIn, -r, r, 0.0, 0.5);
+    ZDefineRange(GainIn, -r, r, 0.0, 0.5);
     GainIn.InitContinuous(this, ZString("Gain"), ZString(productIds ? "Gain" : "GainIn"),
                           ZString("<name>Input gain</name> defines the input gain."));
     GainIn.SetShortName(ZTinyString("Input"));
     if (insideSaturatorMB) GainIn.SetOrderNumber(90000);
-    DefineRange(OutputGain, -r, r, 0.0, 0.5);
+    ZDefineRange(OutputGain, -r, r, 0.0, 0.5);
     OutputGain.InitContinuous(this, ZString("Output gain"), ZString("OutputGain"),
                               ZString("<name>Output gain</name> defines the gain applied to the output."));
     OutputGain.SetShortName(ZTinyString("Output"));
   } else {
-    DefineRange(OutputGain, -r, 0.0, 0.0, 1.0);
+    ZDefineRange(OutputGain, -r, 0.0, 0.0, 1.0);
     OutputGain.InitContinuous(this, ZString("Ceiling"), ZString("OutputGain"),
                               ZString("<name>Ceiling</name> defines the gain applied to the output after the "
                                       "saturation, hence this is the maximal level that the output can reach."));
   }
-  DefineRange(DryWet, 0.0, 1.0, full_ ? 1.0 : 0.2, 0.0);
+  ZDefineRange(DryWet, 0.0, 1.0, full_ ? 1.0 : 0.2, 0.0);
   DryWet.InitContinuous(this, ZString("Dry/Wet"), ZString("depth"),
                         ZString("<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully "
                                 "processed, 0% means no processing at all."));
   DryWet.ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, false);
-  DefineRange(Threshold, 1e-40, 1.0, 1e-40, 0.0);
+  ZDefineRange(Threshold, 1e-40, 1.0, 1e-40, 0.0);
   Threshold.InitContinuous(this, ZString("Threshold"), ZString("threshold"),
                            ZString("<name>Threshold</name> determines the minimal signal level above which the "
                                    "effect starts to apply. By lowering the threshold you increase loudness and "
                                    "also distortion."));
-  DefineRange(EvenHarmonics, 0.0, 5.0, 0.5, 0.0);
+  ZDefineRange(EvenHarmonics, 0.0, 5.0, 0.5, 0.0);
   EvenHarmonics.InitContinuous(this, ZString("Even harmonics"), ZString("evenharmonics"),
                                ZString("<name>Analog</name> determines the amount of even harmonics added to the "
                                        "signal in addition to the main saturation."));
@@ -170,7 +163,7 @@ void ZDriveStage::DefineParameters() {
                    ZString("<name>Harmonics</name> generates harmonics after the saturation. Transistors and "
                            "digital shaping usually produce odd harmonics, tubes and tapes also even ones."),
                    false);
-    DefineRange(HarmonicsGain, -r, r, 0.0, 0.5);
+    ZDefineRange(HarmonicsGain, -r, r, 0.0, 0.5);
     HarmonicsGain.InitContinuous(this, ZString("Gain"), ZString(productIds ? "HGain" : "Gain"),
                                  ZString("<name>Gain</name> defines the input gain when the harmonics control is "
                                          "enabled. The harmonics depend on the level, and the clipper limits what "
@@ -187,7 +180,7 @@ void ZDriveStage::DefineParameters() {
           Harmonic{&H4, "4th", "H4", "<name>4th</name> controls the amount of 4th harmonic typical for tubes."},
           Harmonic{&H5, "5th", "H5",
                    "<name>5th</name> controls the amount of 5th harmonic typical for transistors."}}) {
-      DefineRange(*h.p, -1.0, 1.0, 0.0, 0.5);
+      ZDefineRange(*h.p, -1.0, 1.0, 0.0, 0.5);
       h.p->InitContinuous(this, ZString(h.name), ZString(h.id), ZString(h.help));
     }
   }
@@ -199,29 +192,29 @@ void ZDriveStage::DefineParameters() {
                 "section and afterwards the compressor effect is undone. This feature greatly improves the "
                 "saturation stability and produces sort of analogue behaviour, which is generally dynamic."),
         false);
-    DefineRange(CompanderDryWet, 0.0, 1.0, 1.0, 0.0);
+    ZDefineRange(CompanderDryWet, 0.0, 1.0, 1.0, 0.0);
     CompanderDryWet.InitContinuous(this, ZString("Dry/Wet"), ZString("CompanderDryWet"),
                                    ZString("<name>Dry/wet</name> defines the ratio between dry and wet signals for "
                                            "the compressor. Mixing the compressed signal with the dry one gives "
                                            "parallel compression."));
-    DefineRange(CompanderOutput, -20.0, 20.0, 0.0, 0.5);
+    ZDefineRange(CompanderOutput, -20.0, 20.0, 0.0, 0.5);
     CompanderOutput.InitContinuous(this, ZString("Output"), ZString("CompanderOutput"),
                                    ZString("<name>Output gain</name> defines the power modification applied to the "
                                            "output signal."));
-    DefineRange(CompanderThreshold, static_cast<double>(0.01f), 1.0, 0.1, 0.0);
+    ZDefineRange(CompanderThreshold, static_cast<double>(0.01f), 1.0, 0.1, 0.0);
     CompanderThreshold.InitContinuous(this, ZString("Threshold"), ZString("CompanderThreshold"),
                                       ZString("<name>Threshold</name> determines the minimal signal level above "
                                               "which the effect is applied."));
-    DefineRange(CompanderRatio, 1.0, 20.0, 20.0, 0.0);
+    ZDefineRange(CompanderRatio, 1.0, 20.0, 20.0, 0.0);
     CompanderRatio.Part().OnRangeChanged();
     CompanderRatio.InitContinuous(this, ZString("Ratio"), ZString("CompanderRatio"),
                                   ZString("<name>Ratio</name> defines the compression ratio of the input signal "
                                           "above the threshold."));
     const ZFrameworkGlobals& globals = ZFrameworkGlobals::Instance();
-    DefineRange(CompanderAttack, 0.0, 1.0, 0.01, 0.0);
+    ZDefineRange(CompanderAttack, 0.0, 1.0, 0.01, 0.0);
     CompanderAttack.InitContinuous(this, ZString("Attack"), ZString("CompanderAttack"),
                                    globals.GetNamedText(ZString("D_Attack")));
-    DefineRange(CompanderRelease, 0.001, 10.0, 0.1, 0.0);
+    ZDefineRange(CompanderRelease, 0.001, 10.0, 0.1, 0.0);
     CompanderRelease.InitContinuous(this, ZString("Release"), ZString("CompanderRelease"),
                                     globals.GetNamedText(ZString("D_Release")));
     CompanderAttack.OnProcessingValue.AddListener(this, &ZDriveStage::CompanderAttackChanged);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZModuleType.h"
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr uint8_t kResets = ZParameterBase::kHostMarksOwnerChanged;
-
-void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-}
 
 void KeepsOwner(ZParameterBase& p) { p.ChangeHostFlag(kResets, false); }
 
@@ -41,17 +35,17 @@ ZStereoScopePlugin::ZStereoScopePlugin(const ZPluginCreationRecord& record)
 }
 
 void ZStereoScopePlugin::DefineParameters() {
-  DefineRange(Gain, -24.0, 24.0, 0.0);
+  ZDefineRange(Gain, -24.0, 24.0, 0.0);
   Gain.Part().SetReferencePosition(0.5);
   Gain.InitContinuous(this, ZString("Gain"), ZString("Gain"),
                       ZString("<name>Gain</name> defines the output gain."));
   Gain.SetShortName(ZTinyString("Output"));
   Gain.ChangeHostFlag(0x80, false);
-  DefineRange(Widening, -1.0, 2.0, 0.0);
+  ZDefineRange(Widening, -1.0, 2.0, 0.0);
   Widening.Part().SetReferencePosition(1.0 / 3.0);
   Widening.InitContinuous(this, ZString("Widening"), ZString("widening"),
                           ZFrameworkGlobals::Instance().GetNamedText(ZString("P_Widening")));
-  DefineRange(Panorama, -1.0, 1.0, 0.0);
+  ZDefineRange(Panorama, -1.0, 1.0, 0.0);
   Panorama.Part().SetReferencePosition(0.5);
   Panorama.InitContinuous(this, ZString("Panorama"), ZString("panorama"),
                           ZString("<name>Panorama</name> defines the output panorama."));
@@ -61,12 +55,12 @@ void ZStereoScopePlugin::DefineParameters() {
       this, ZString("Spectral generator"), ZString("SpectralEnabled"),
       ZString("<name>Spectral generator</name> widens the signal with all-pass filters spread over the spectrum."),
       false, 1);
-  DefineRange(SpectralSpread, 0.0, 1.0, 0.5);
+  ZDefineRange(SpectralSpread, 0.0, 1.0, 0.5);
   SpectralSpread.InitContinuous(this, ZString("Spread"), ZString("SpectralSpread"),
                                 ZString("<name>Spread</name> defines the amount of the generated side signal."));
   SpectralBands.Init(this, ZString("Bands"), ZString("SpectralBands"),
                      ZString("<name>Bands</name> defines the number of all-pass filters."), 2, 100, 20);
-  DefineRange(SpectralFocus, -1.0, 1.0, 0.0);
+  ZDefineRange(SpectralFocus, -1.0, 1.0, 0.0);
   SpectralFocus.InitContinuous(
       this, ZString("Focus"), ZString("SpectralFocus"),
       ZString("<name>Focus</name> moves the filters towards the low (negative) or high (positive) frequencies."));
@@ -74,7 +68,7 @@ void ZStereoScopePlugin::DefineParameters() {
       this, ZString("Min frequency"), ZString("SpectralMinFreq"),
       ZString("<name>Min frequency</name> defines the lowest frequency that is widened."));
   SpectralMinFreq.SetColour(0xFF007F1B);
-  DefineRange(SpectralSaturation, 0.0, 1.0, 0.0);
+  ZDefineRange(SpectralSaturation, 0.0, 1.0, 0.0);
   SpectralSaturation.InitContinuous(this, ZString("Saturation"), ZString("SpectralSaturation"),
                                     ZString("<name>Saturation</name> saturates the generated side signal."));
   SpectralSaturation.SetColour(0xFF7F0000);
@@ -86,7 +80,7 @@ void ZStereoScopePlugin::DefineParameters() {
       ZString("<name>Delay-based generator</name> widens the signal with a short delay (a comb filter)."), false,
       0);
   CombEnabled.SetColour(0xFF4F6C7F);
-  DefineRange(CombSpread, 0.0, 4.0, 1.0);
+  ZDefineRange(CombSpread, 0.0, 4.0, 1.0);
   CombSpread.InitContinuous(this, ZString("Spread"), ZString("CombSpread"),
                             ZString("<name>Spread</name> defines the amount of the generated side signal."));
   CombFreq.InitContinuous(this, ZString("Frequency"), ZString("CombFreq"),
@@ -97,11 +91,11 @@ void ZStereoScopePlugin::DefineParameters() {
   CombSecondaryRatio.InitContinuous(
       this, ZString("Secondary ratio"), ZString("CombSecondaryRatio"),
       ZString("<name>Secondary ratio</name> defines the second delay relative to the first."));
-  DefineRange(CombSecondaryDepth, 0.0, 1.0, 0.0);
+  ZDefineRange(CombSecondaryDepth, 0.0, 1.0, 0.0);
   CombSecondaryDepth.InitContinuous(
       this, ZString("Secondary depth"), ZString("CombSecondaryDepth"),
       ZString("<name>Secondary depth</name> defines how much of the second delay is subtracted."));
-  DefineRange(CombSaturation, 0.0, 1.0, 0.0);
+  ZDefineRange(CombSaturation, 0.0, 1.0, 0.0);
   CombSaturation.InitContinuous(this, ZString("Saturation"), ZString("CombSaturation"),
                                 ZString("<name>Saturation</name> saturates the generated side signal."));
   CombSaturation.SetColour(0xFF7F0000);

@@ -5,12 +5,13 @@
 #include <new>
 
 #include "core/ZLock.h"
+#include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
+#include "plugin/ZPluginDescription.h"
+#include "plugin/modular/ZModuleType.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "settings/ZStoreValues.h"
-#include "plugin/ZPluginDescription.h"
-#include "plugin/modular/ZModuleType.h"
 #include "system/ZFrameworkGlobals.h"
 
 namespace {
@@ -42,13 +43,6 @@ constexpr RatioLimitPolynomials kHybrid = {
 const char* const kDetectorModes[] = {"Approximated", "Accurate", "Hybrid"};
 const char* const kOutputs[] = {"Normal", "Difference", "Transients"};
 
-void DefineRange(ZContinuousParameter<double>& p, double min, double max, double def) {
-  ZRealValue<double>& v = p.Part();
-  v.SetRange(min, max);
-  v.SetDefault(def);
-  v.StoreRaw(def);
-}
-
 // Read once per block, not through the coefficients.
 void KeepsOwner(ZParameterBase& p) { p.ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, false); }
 
@@ -76,25 +70,25 @@ void ZAttackShaper::DefineParameters() {
 
   Basic.Init(this, ZString("Basic"), ZString("Basic"),
              ZString("<name>Basic panel</name> contains the most important transient processor parameters."), false);
-  DefineRange(OutputGain, -24.0, 24.0, 0.0);
+  ZDefineRange(OutputGain, -24.0, 24.0, 0.0);
   OutputGain.Part().SetReferencePosition(0.5);
   OutputGain.InitContinuous(this, ZString("Output gain"), ZString("OutputGain"),
                             ZString("<name>Output gain</name> defines the gain applied to the output. The plugin "
                                     "also applies some compensation for any gain added by processing."));
   OutputGain.SetShortName(ZTinyString("Output"));
   OutputGain.ChangeHostFlag(0x80, false);
-  DefineRange(Attack, -24.0, 24.0, 0.0);
+  ZDefineRange(Attack, -24.0, 24.0, 0.0);
   Attack.Part().SetReferencePosition(0.5);
   Attack.InitContinuous(this, ZString("Attack"), ZString("Attack"),
                         ZString("<name>Attack</name> defines the gain applied to the attack stage."));
-  DefineRange(Sustain, -24.0, 24.0, 0.0);
+  ZDefineRange(Sustain, -24.0, 24.0, 0.0);
   Sustain.Part().SetReferencePosition(0.5);
   Sustain.InitContinuous(
       this, ZString("Sustain"), ZString("Sustain"),
       ZString("<name>Sustain</name> defines the gain applied to the sustain stage. please note that this acts only "
               "on the short part of signal following the attack part. For small <reference>Resolution</reference> "
               "values this may produce results that are too fluctuating or even distorting."));
-  DefineRange(Saturation, 0.0, 1.0, 0.0);
+  ZDefineRange(Saturation, 0.0, 1.0, 0.0);
   Saturation.InitContinuous(
       this, ZString("Saturation"), ZString("Saturation"),
       ZString("<name>Saturation</name> defines the amount of saturation applied to the added attack signal. You can "
@@ -110,11 +104,11 @@ void ZAttackShaper::DefineParameters() {
               "input. This can be handy if you want to emphasise attacks from one instrument in another one - "
               "typically follow the drums and apply the transient processing to a pad for example."),
       false, 1);
-  DefineRange(Resolution, 0.0, kLongestResolution, 0.02);
+  ZDefineRange(Resolution, 0.0, kLongestResolution, 0.02);
   Resolution.InitContinuous(this, ZString("Resolution"), ZString("Resolution"),
                             ZString("<name>Resolution</name> determines the transient detector resolution. As a "
                                     "result this affects the length of the attack and sustain stages."));
-  DefineRange(LinkChannels, 0.0, 1.0, InsideMultiband ? 0.0 : 1.0);
+  ZDefineRange(LinkChannels, 0.0, 1.0, InsideMultiband ? 0.0 : 1.0);
   LinkChannels.InitContinuous(this, ZString("Link channels"), ZString("linkchannels"),
                               globals.GetNamedText(ZString("D_LinkChannels")));
   DetectorMode.Value().SetItems(kDetectorModes, 3);
