@@ -20,19 +20,12 @@ namespace drive_stage_test {
 namespace {
 
 using moduletest::Buffers;
+using moduletest::Container;
 using moduletest::FindParameter;
 using moduletest::Jump;
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 480;
-
-// A container with only a class id.
-struct Container {
-  explicit Container(const char* classId) : plugin(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()}) {
-    plugin.SetIdentity(ZString(classId), ZString("Dynamics"));
-  }
-  ZAudioPlugin plugin;
-};
 
 struct Fixture {
   explicit Fixture(std::function<void(ZDriveStage&)> prepare = [](ZDriveStage&) {})

@@ -27,14 +27,6 @@ constexpr int32_t kBlock = 480;
 constexpr int32_t kContinuous = 1;
 constexpr int32_t kMultichannel = 11;  // the channel mode that processes every host channel
 
-// A container with only a class id, for the modes a parent chooses.
-struct Container {
-  Container() : plugin(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()}) {
-    plugin.SetIdentity(ZString("ZCeilingStageMB"), ZString("Dynamics"));
-  }
-  ZAudioPlugin plugin;
-};
-
 struct Fixture {
   explicit Fixture(ZAudioPlugin* parent = nullptr, int32_t channels = 2)
       : module(moduletest::MakeWith<ZDynamicsPlugin>(kRate, channels,
@@ -71,7 +63,7 @@ TEST(Limiter, PlainAndRelativeModesDefineTheirOwnParameters) {
   EXPECT_EQ(FindParameter(*plain.module, "outputgain"), nullptr);
   EXPECT_EQ(plain.module->ClassId, "ZCeilingStageX");
 
-  Container container;
+  moduletest::Container container("ZCeilingStageMB");
   Fixture relative(&container.plugin);
   EXPECT_TRUE(relative.module->RelativeMode());
   for (const char* id : {"threshold", "outputgain", "kneesize1"})
@@ -148,7 +140,7 @@ TEST(Limiter, TheThresholdIsCompensatedToFullScale) {
 }
 
 TEST(Limiter, RelativeModeWithoutSaturationIsTheEnginesOutput) {
-  Container container;
+  moduletest::Container container("ZCeilingStageMB");
   Fixture f(&container.plugin);
   Jump(f.module->Threshold, 12.0);
   f.Reset();

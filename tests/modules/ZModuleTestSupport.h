@@ -79,6 +79,15 @@ class Buffers {
   std::vector<float*> pointers_;
 };
 
+// A container with only a class id: the parent whose class a module's
+// modes depend on.
+struct Container {
+  explicit Container(const char* classId) : plugin(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()}) {
+    plugin.SetIdentity(ZString(classId), ZString("Dynamics"));
+  }
+  ZAudioPlugin plugin;
+};
+
 inline void Run(ZAudioPlugin& module, Buffers& in, Buffers& out) {
   module.ProcessHostBlock(in.Pointers(), out.Pointers(), in.Samples(), nullptr);
 }
