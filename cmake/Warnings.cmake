@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
+
 # Warning flags for the project's own targets (not for third-party code).
 function(solmerion_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -7,9 +9,17 @@ function(solmerion_warnings target)
 endfunction()
 
 # solmerion_library(name SOURCES... [LINKS libs...])
+# The sources compile in batches of one folder each (see
+# cmake/UnityBatches.cmake): names private to a source file (its anonymous
+# namespace, its static functions, its macros) are unique among the files
+# of its folder, since a batch sees them all.
 function(solmerion_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  set(sources ${ARG_SOURCES})
+  if(SOLMERION_LIBRARY_UNITY)
+    solmerion_unity_batches(sources ${name} ${SOLMERION_LIBRARY_UNITY_BATCH} BY_FOLDER SOURCES ${ARG_SOURCES})
+  endif()
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   solmerion_warnings(${name})
@@ -22,38 +32,14 @@ endfunction()
 # tools/test.sh adds up; a failing case is named in the program's output.
 function(solmerion_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
-  # Test files compiled in batches: most of a test file's cost is the
-  # instantiation and code of the test framework's and our headers' inline
-  # code, which the files of one batch share. Each test file keeps its own
-  # names in a namespace named after it, so a batch sees no clash. The batch
-  # files name their test files relative to the checkout (found through its
-  # include path), so that the compiler cache finds them again in a clone at
-  # another path; CMake's own unity files (before 3.32) name absolute paths.
-  # A file marked SKIP_UNITY_BUILD_INCLUSION compiles alone.
+  # Test files compiled in batches (cmake/UnityBatches.cmake): most of a
+  # test file's cost is the instantiation and code of the test framework's
+  # and our headers' inline code, which the files of one batch share. Each
+  # test file keeps its own names in a namespace named after it, so a batch
+  # sees no clash.
   if(SOLMERION_TEST_UNITY)
-    set(alone)
-    set(count 0)
-    foreach(source IN LISTS ARG_SOURCES)
-      get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
-      if(skip)
-        list(APPEND alone ${source})
-        continue()
-      endif()
-      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-      math(EXPR index "${count} / ${SOLMERION_TEST_UNITY_BATCH}")
-      string(APPEND batch_${index} "#include \"${relative}\"\n")
-      math(EXPR count "${count} + 1")
-    endforeach()
-    set(batches)
-    if(count GREATER 0)
-      math(EXPR last "(${count} - 1) / ${SOLMERION_TEST_UNITY_BATCH}")
-      foreach(index RANGE ${last})
-        set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${index}.cpp)
-        file(CONFIGURE OUTPUT ${file} CONTENT "${batch_${index}}" @ONLY)
-        list(APPEND batches ${file})
-      endforeach()
-    endif()
-    add_executable(${name} ${batches} ${alone})
+    solmerion_unity_batches(sources ${name} ${SOLMERION_TEST_UNITY_BATCH} SOURCES ${ARG_SOURCES})
+    add_executable(${name} ${sources})
   else()
     add_executable(${name} ${ARG_SOURCES})
   endif()
