@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/ZEqBandItemName.h"
 #include "analysis/ZEqBandWidthText.h"
 #include "core/ZKeywordTable.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreArrays.h"
 #include "settings/ZStoreContext.h"
+#include "settings/ZStoreValues.h"
 #include "system/ZVariant.h"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr double kInverseOffset = 1.0025062656641606;
 
 const ZHashedName kX("X");
 const ZHashedName kY("Y");
-const ZHashedName kEnabled("Enabled");
+const ZHashedName kBandEnabled("Enabled");
 const ZHashedName kQ("q");
 const ZHashedName kType("type");
 const ZHashedName kOrder("Order");
@@ -35,11 +37,11 @@ const ZHashedName kL("L");
 const ZHashedName kR("R");
 const ZHashedName kMute("Mute");
 const ZString kHarmonicsNode("Harmonics");
-const ZString kPointName("point");
 
 // A double, written when it differs from the default by 1e-10 or more; a
-// missing or non-finite stored value reads the default.
-void StoreDouble(const ZStoreContext& context, const ZHashedName& key, double& value, double defaultValue) {
+// missing or non-finite stored value reads the default (StoreDouble would
+// keep a non-finite one).
+void StoreBandDouble(const ZStoreContext& context, const ZHashedName& key, double& value, double defaultValue) {
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
     if (std::fabs(value - defaultValue) >= kStoreEpsilon) node.SetAttribute(key, ZVariant(value));
@@ -49,16 +51,9 @@ void StoreDouble(const ZStoreContext& context, const ZHashedName& key, double& v
   value = std::isfinite(stored) ? stored : defaultValue;
 }
 
-void StoreInt(const ZStoreContext& context, const ZHashedName& key, int32_t& value, int32_t defaultValue) {
-  ZDataNode& node = *context.node;
-  if (context.IsSaving()) {
-    if (value != defaultValue) node.SetAttribute(key, ZVariant(value));
-  } else {
-    value = node.HasAttribute(key) ? node.GetAttribute().GetInt32() : defaultValue;
-  }
-}
-
-void StoreBool(const ZStoreContext& context, const ZHashedName& key, bool& value, bool defaultValue) {
+// A flag, written as 0 or 1 when it differs from the default; read as the
+// stored value's truth (StoreBool would take a text by its low byte).
+void StoreBandBool(const ZStoreContext& context, const ZHashedName& key, bool& value, bool defaultValue) {
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
     if (value != defaultValue) node.SetAttribute(key, ZVariant(static_cast<int8_t>(value ? 1 : 0)));
@@ -145,9 +140,9 @@ double ZEqBand::WidthOfQuality(double q) {
 }
 
 void ZEqBand::StorePoint(const ZStoreContext& context) {
-  StoreDouble(context, kX, X, 0.0);
-  StoreDouble(context, kY, Y, 0.0);
-  StoreBool(context, kEnabled, Enabled, true);
+  StoreBandDouble(context, kX, X, 0.0);
+  StoreBandDouble(context, kY, Y, 0.0);
+  StoreBandBool(context, kBandEnabled, Enabled, true);
 }
 
 void ZEqBand::Store(const ZStoreContext& context) {
@@ -155,13 +150,13 @@ void ZEqBand::Store(const ZStoreContext& context) {
   StoreWidth(context, Width);
   StoreType(context, Type);
   StoreInt(context, kOrder, Order, 0);
-  StoreDouble(context, kHarmonicsDepth, HarmonicsDepth, 0.0);
+  StoreBandDouble(context, kHarmonicsDepth, HarmonicsDepth, 0.0);
   StoreInt(context, kHarmonicsMaxCount, HarmonicsMaxCount, kHarmonics);
-  StoreDouble(context, kHarmonicsSemitones, HarmonicsSemitones, 12.0);
-  StoreBool(context, kHarmonicsLinear, HarmonicsLinear, false);
-  StoreBool(context, kL, L, true);
-  StoreBool(context, kR, R, true);
-  StoreBool(context, kMute, Mute, false);
+  StoreBandDouble(context, kHarmonicsSemitones, HarmonicsSemitones, 12.0);
+  StoreBandBool(context, kHarmonicsLinear, HarmonicsLinear, false);
+  StoreBandBool(context, kL, L, true);
+  StoreBandBool(context, kR, R, true);
+  StoreBandBool(context, kMute, Mute, false);
   StoreHarmonicFlags(context, HarmonicOn);
   if (!context.IsSaving()) CopyToCurrent();
 }
@@ -202,7 +197,7 @@ void ZEqBandList::Add(ZEqBand* band) {
 }
 
 void ZEqBandList::Store(const ZStoreContext& context) {
-  StoreItems(context, kPointName, true);
+  StoreItems(context, zanalysis::kPointName, true);
   if (context.IsSaving()) return;
   for (int32_t i = 0; i < Bands.Count(); ++i) {
     ZEqBand& band = *Bands[i];

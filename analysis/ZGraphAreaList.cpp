@@ -23,7 +23,7 @@ const ZHashedName kAlpha("Alpha");
 const ZHashedName kBorderAlpha("BorderAlpha");
 
 const ZHashedName kColor("Color");
-const ZHashedName kEnabled("Enabled");
+const ZHashedName kAreaEnabled("Enabled");
 const ZHashedName kRow("Row");
 const ZHashedName kHeight("Height");
 const ZHashedName kName("Name");
@@ -56,10 +56,10 @@ void ZGraphArea::Store(const ZStoreContext& context) {
   StoreBound(context, "Max", maximum);
   if (context.IsSaving()) {
     node.SetAttribute(kColor, ZVariant(ZColor::ToText(color)));
-    node.SetAttribute(kEnabled, ZVariant(static_cast<int8_t>(enabled ? 1 : 0)));
+    node.SetAttribute(kAreaEnabled, ZVariant(static_cast<int8_t>(enabled ? 1 : 0)));
   } else {
     color = ZColor::FromText(node.GetAttributeText(kColor, ZString()));
-    enabled = !node.HasAttribute(kEnabled) || node.GetAttribute().GetBool();
+    enabled = !node.HasAttribute(kAreaEnabled) || node.GetAttribute().GetBool();
   }
   StoreKeptInteger(context, kRow, row);
   StoreKeptInteger(context, kHeight, height);

@@ -34,10 +34,10 @@ const char* const kHighPassSlopes[ZSideChainEqBase::kSlopeCount] = {
 const char* const kLowPassSlopes[ZSideChainEqBase::kSlopeCount] = {
     "Off", "LP 6", "LP 12", "LP 24", "LP 36", "LP 48", "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 int32_t SlopeOf(const ZListParameter* slope) {
-  return Clamp(slope ? slope->Get() : ZSideChainEqBase::kDefaultSlope, 0, ZSideChainEqBase::kSlopeCount - 1);
+  return ClampInt(slope ? slope->Get() : ZSideChainEqBase::kDefaultSlope, 0, ZSideChainEqBase::kSlopeCount - 1);
 }
 
 // Slope 1: one one-pole section; slope s >= 2: s - 1 Butterworth sections
@@ -187,9 +187,9 @@ void ZSideChainEqBase::DesignBand(const ZEqBand& band, ZSectionList& sections, i
   const int32_t type = band.Type;
   int32_t n = 0;
   if (type > 3 && type <= kLastFilterType) {
-    n = Clamp(band.Order, 0, kMaxOrder) + 1;
+    n = ClampInt(band.Order, 0, kMaxOrder) + 1;
   } else if (IsEqShelfOrBell(type)) {
-    n = Clamp(band.HarmonicsMaxCount, 0, ZEqBand::kHarmonics) + 1;
+    n = ClampInt(band.HarmonicsMaxCount, 0, ZEqBand::kHarmonics) + 1;
   }
   if (n == 0) return;
 

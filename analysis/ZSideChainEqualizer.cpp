@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/ZEqBandItemName.h"
 #include "core/ZKeywordTable.h"
 #include "core/ZLock.h"
 #include "dsp/kernels/ZFilterKernels.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const ZString kPointName("point");
 const ZString kGraphName("Graph");
 const ZString kAreasName("Areas");
 const ZHashedName kAutoListenKey("AutoListenEnabled");
@@ -144,12 +144,12 @@ void ZSideChainEqualizer::StoreGraph(const ZStoreContext& context) {
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
     node.ClearSubItems();
-    for (int32_t i = 0; i < Bands.Count(); ++i) Bands[i].Store(context.Nested(node.AppendSubItem(kPointName)));
+    for (int32_t i = 0; i < Bands.Count(); ++i) Bands[i].Store(context.Nested(node.AppendSubItem(zanalysis::kPointName)));
     return;
   }
   int32_t loaded = 0;
   ZSubItemIterator items;
-  items.Start(node, kPointName);
+  items.Start(node, zanalysis::kPointName);
   while (loaded < Bands.Count() && items.Next()) Bands[loaded++].Store(context.Nested(items.Current()));
   for (int32_t i = loaded; i < Bands.Count(); ++i) Bands[i].Enabled = false;
   for (int32_t i = 0; i < Bands.Count(); ++i) {

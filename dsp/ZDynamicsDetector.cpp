@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/ZDspConstants.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "platform/vector/ZVectorArith.h"
@@ -12,13 +13,12 @@
 
 namespace {
 
-constexpr double kTiny = 1e-10;
 constexpr double kLogOffset = 1e-15;
 constexpr int32_t kStackSamples = 1024;
 constexpr uint8_t kUpdateInterval = 16;
 
 // exp(-1 / x) for a time x in samples, 0 for a time within 1e-10 of 0.
-double Coefficient(double samples) { return std::fabs(samples) < kTiny ? 0.0 : std::exp(-1.0 / samples); }
+double Coefficient(double samples) { return std::fabs(samples) < zdsp::kTiny ? 0.0 : std::exp(-1.0 / samples); }
 
 // A time as configured: negative or not a number gives 0 (a coefficient
 // above 1 would let the envelope grow without bound).
@@ -74,7 +74,7 @@ double StepLogExtremeRelease(ZDynamicsDetectorState&, double env, double target,
 }
 
 // The weight of a custom step from the shape's value y at the difference.
-double CustomWeight(double y, double c) { return std::min((y * y + kTiny) * (1.0 - c), 1.0); }
+double CustomWeight(double y, double c) { return std::min((y * y + zdsp::kTiny) * (1.0 - c), 1.0); }
 
 double StepCustomAttack(ZDynamicsDetectorState& state, double env, double target, double c, double,
                         double&) {
@@ -215,7 +215,7 @@ void ZDynamicsDetector::Configure(const ZDynamicsSettings& settings) {
 
   rmsSamples_ = SaneTime(settings.RMSLength) * rate;
   trueRMS_ = settings.TrueRMS;
-  rmsOff_ = std::fabs(rmsSamples_) < kTiny;
+  rmsOff_ = std::fabs(rmsSamples_) < zdsp::kTiny;
   if (!rmsOff_ && !trueRMS_) {
     rmsDecay_ = std::exp(-1.0 / rmsSamples_);
     rmsInputWeight_ = 1.0 - rmsDecay_;
@@ -240,8 +240,8 @@ void ZDynamicsDetector::Configure(const ZDynamicsSettings& settings) {
 
   releaseTimeMode_ = settings.ReleaseTimeMode >= 0 && settings.ReleaseTimeMode < 6 ? settings.ReleaseTimeMode
                                                                                     : ZDynamicsSettings::kManual;
-  const double span = std::max(1.0 - threshold, kTiny);
-  const bool noThreshold = std::fabs(threshold) < kTiny;
+  const double span = std::max(1.0 - threshold, zdsp::kTiny);
+  const bool noThreshold = std::fabs(threshold) < zdsp::kTiny;
   switch (releaseTimeMode_) {
     case ZDynamicsSettings::kAutomatic:
     case ZDynamicsSettings::kAutomaticFast:

@@ -6,11 +6,11 @@
 
 #include "core/ZArray.h"
 #include "core/ZMergeSort.h"
+#include "dsp/ZDspConstants.h"
 #include "dsp/envelope/ZEnvelope.h"
 
 namespace {
 
-constexpr double kTiny = 1e-10;
 constexpr double kFloorDb = -140.0;
 constexpr double kFullRange = 96.0;  // a range that reaches the floor
 constexpr double kInfiniteRatio = 1.7e308;
@@ -42,7 +42,7 @@ double MakeKnots(const ZDynamicsStage* stages, int32_t stageCount, double topLev
   double minThreshold = kInfiniteRatio;
   for (int32_t i = 0; i < stageCount; ++i) {
     const ZDynamicsStage& stage = stages[i];
-    const double ratio = std::fabs(stage.ratio - kInfiniteRatioMark) < kTiny ? kInfiniteRatio : stage.ratio;
+    const double ratio = std::fabs(stage.ratio - kInfiniteRatioMark) < zdsp::kTiny ? kInfiniteRatio : stage.ratio;
     const double a = stage.compressAbove ? -1.0 : ratio;
     const double b = stage.compressAbove ? ratio : 1.0;
     // A knot starts on the identity line: the walk never moves the lowest.
@@ -60,7 +60,7 @@ int32_t AfterAboveKnot(Knots& knots, int32_t u) {
   const ZTransferKnot cur = knots[u];
   if (cur.b > 0.0 && u < knots.Count() - 1) {
     const double end = cur.x + cur.range;
-    if (end < knots[u + 1].x - kTiny)
+    if (end < knots[u + 1].x - zdsp::kTiny)
       knots.InsertAt(u + 1, {end, -1.0, knots[u - 1].b, cur.smoothing, kFullRange, cur.y});
   }
   return u + 1;
@@ -71,9 +71,9 @@ int32_t AfterAboveKnot(Knots& knots, int32_t u) {
 int32_t AfterDownwardKnot(Knots& knots, int32_t u, double rise) {
   const ZTransferKnot prev = knots[u - 1];
   const ZTransferKnot cur = knots[u];
-  double lo = std::fabs(cur.range - kFullRange) >= kTiny ? cur.x - cur.range : kFloorDb;
+  double lo = std::fabs(cur.range - kFullRange) >= zdsp::kTiny ? cur.x - cur.range : kFloorDb;
 
-  if (lo - kTiny > prev.x || std::fabs(prev.b - 1.0) >= kTiny) {
+  if (lo - zdsp::kTiny > prev.x || std::fabs(prev.b - 1.0) >= zdsp::kTiny) {
     // The stage ends between the previous knot and the knee.
     lo = std::max(lo, (prev.x + cur.x) * 0.5);
     const double ylo = (lo - cur.x) * cur.a + cur.y;
@@ -121,7 +121,7 @@ void WalkKnots(Knots& knots) {
 void ClampToFloor(Knots& knots) {
   const int32_t n = knots.Count();
   int32_t j = 0;
-  while (j < n && knots[j].y + kTiny < kFloorDb) ++j;
+  while (j < n && knots[j].y + zdsp::kTiny < kFloorDb) ++j;
   if (j == 0) return;
   if (j < n) {
     ZTransferKnot& below = knots[j - 1];
@@ -139,7 +139,7 @@ void ApplyGate(Knots& knots, const ZDynamicsGate& gate) {
   const int32_t n = knots.Count();
   int32_t j = n - 1;
   for (int32_t i = 1; i <= n - 2; ++i) {
-    if (knots[i].x + kTiny >= xg) {
+    if (knots[i].x + zdsp::kTiny >= xg) {
       j = i;
       break;
     }
@@ -147,7 +147,7 @@ void ApplyGate(Knots& knots, const ZDynamicsGate& gate) {
   const ZTransferKnot& left = knots[j - 1];
   const ZTransferKnot& right = knots[j];
   const double span = right.x - left.x;
-  const double yg = std::fabs(span) < kTiny ? right.y : left.y + (xg - left.x) * (right.y - left.y) / span;
+  const double yg = std::fabs(span) < zdsp::kTiny ? right.y : left.y + (xg - left.x) * (right.y - left.y) / span;
   RemoveKnots(knots, 1, std::min(n - 1, j - 1));
   knots.InsertAt(1, {xg, -1.0, 1.0, gate.smoothing, kFullRange, yg});
   knots.InsertAt(1, {xg - gate.width, -1.0, 1.0, gate.smoothing, kFullRange, yf});
@@ -169,7 +169,7 @@ void AppendPoints(const Knots& knots, ZEnvelope& envelope, bool extendTo64dB) {
   if (!extendTo64dB || n < 2) return;
   const ZTransferKnot& last = knots[n - 1];
   const ZTransferKnot& before = knots[n - 2];
-  if (std::fabs(last.x - before.x) < kTiny) return;
+  if (std::fabs(last.x - before.x) < zdsp::kTiny) return;
   const double y64 = (kExtendedTopDb - last.x) * (last.y - before.y) / (last.x - before.x) + last.y;
   AppendPoint(envelope, ToLinear(kExtendedTopDb), ToLinear(y64), 0.0);
 }
@@ -182,7 +182,7 @@ void SortTransferKnots(ZTransferKnot* knots, int32_t count) {
   scratch.SetCount(count);
   const auto merge = [](const ZTransferKnot* from, ZTransferKnot* to, int32_t left, int32_t mid, int32_t right) {
     int32_t l = left, r = mid, o = left;
-    while (l < mid && r < right) to[o++] = from[r].x < from[l].x - kTiny ? from[r++] : from[l++];
+    while (l < mid && r < right) to[o++] = from[r].x < from[l].x - zdsp::kTiny ? from[r++] : from[l++];
     while (l < mid) to[o++] = from[l++];
     while (r < right) to[o++] = from[r++];
   };

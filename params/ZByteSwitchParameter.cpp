@@ -2,6 +2,7 @@
 
 #include "gui/ZControlStateBits.h"
 #include "gui/ZParameterControl.h"
+#include "params/ZKeySuffix.h"
 #include "params/ZSwitchParameter.h"
 #include "presets/ZPresetManager.h"
 #include "settings/ZSettingsNode.h"
@@ -85,12 +86,6 @@ bool ZByteSwitchParameter::RefreshControl() {
 
 namespace {
 
-ZString WithSuffix(const ZString& key, const char* suffix) {
-  ZString s(key);
-  s.Append(ZString(suffix));
-  return s;
-}
-
 const ZDataNode& RootOf(const ZDataNode& node) {
   const ZDataNode* n = &node;
   while (n->Parent() != nullptr) n = n->Parent();
@@ -105,7 +100,7 @@ void ZByteSwitchParameter::Store(const ZStoreContext& context, bool force) {
   if (!IsStored() || context.node == nullptr || !(valueStored || keepsCollapse || presets_)) return;
   ZDataNode& node = *context.node;
   const ZString key = MakeStoreKey(context.IsSaving() || context.HasHashPrefix(), force);
-  const ZString collapsedKey = WithSuffix(key, "Collapsed");
+  const ZString collapsedKey = zparams::WithSuffix(key, "Collapsed");
   if (context.IsSaving()) {
     if (valueStored && (force || (*value_ != 0) != (default_ != 0)))
       node.SetAttribute(ZHashedName(key), ZVariant(static_cast<int8_t>(*value_)));
@@ -127,7 +122,7 @@ void ZByteSwitchParameter::Store(const ZStoreContext& context, bool force) {
     }
   }
   if (presets_) {
-    ZDataNode* item = node.ProvideSubItem(WithSuffix(key, "PresetManager"));
+    ZDataNode* item = node.ProvideSubItem(zparams::WithSuffix(key, "PresetManager"));
     const ZStoreContext inner{static_cast<uint8_t>(context.flags & 0x03), item};
     presets_->StoreCurrentPresetReference(inner);
     // An empty preset reference leaves no trace in the document.

@@ -2,17 +2,12 @@
 
 #include <cmath>
 
+#include "params/ZKeySuffix.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
 #include "system/ZNaturalOrder.h"
 
 namespace {
-
-ZString WithSuffix(const ZString& key, const char* suffix) {
-  ZString s(key);
-  s.Append(ZString(suffix));
-  return s;
-}
 
 // The position of name in a list sorted in natural order (as folder
 // listings are), or 0 when it is absent. Natural order calls some distinct
@@ -119,7 +114,7 @@ void ZFileChoiceParameter::Store(const ZStoreContext& context, bool force) {
   if (!IsStored() || context.node == nullptr) return;
   ZDataNode& node = *context.node;
   const ZString key = MakeStoreKey(context.IsSaving() || context.HasHashPrefix(), force);
-  const ZHashedName customKey(WithSuffix(key, "CustomPath"));
+  const ZHashedName customKey(zparams::WithSuffix(key, "CustomPath"));
   ZLockRefGuard guard(lock_);
   if (context.IsSaving()) {
     node.SetAttribute(ZHashedName(key), ZVariant(path_));

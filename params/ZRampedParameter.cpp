@@ -9,7 +9,7 @@
 
 namespace {
 
-double PositionOf(const ZRealValue<double>& v, double x) {
+double RampPositionOf(const ZRealValue<double>& v, double x) {
   double fraction = (x - v.Min()) / (v.Max() - v.Min());
   if (fraction > 1.0) fraction = 1.0;
   if (fraction < 0.0) fraction = 0.0;
@@ -22,8 +22,8 @@ void ZRampedParameter::FillBlock(const ZContinuousParameter<double>& parameter, 
                                  int32_t n, float* out) {
   if (n <= 0) return;
   const ZRealValue<double>& v = parameter.Part();
-  const double a = PositionOf(v, parameter.RampStart());
-  const double b = PositionOf(v, parameter.RampEnd());
+  const double a = RampPositionOf(v, parameter.RampStart());
+  const double b = RampPositionOf(v, parameter.RampEnd());
   const double s = (b - a) / n;
   const bool modulated = parameter.ModulationActive() != 0;
   const bool ramp = std::fabs(s) >= 1e-10 && (!modulated || parameter.RampFlag() != 0);

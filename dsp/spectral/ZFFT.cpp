@@ -2,11 +2,10 @@
 
 #include <cmath>
 
+#include "dsp/spectral/ZSpectralConstants.h"
 #include "platform/vector/ZVectorArith.h"
 
 namespace {
-
-constexpr double kUnchanged = 1e-10;
 
 int32_t HalvingsOf(int32_t n) {
   int32_t order = 0;
@@ -28,9 +27,9 @@ void ZFFT::SetSize(int32_t n) {
 }
 
 float ZFFT::EffectiveOutputScale() const {
-  return std::fabs(static_cast<double>(outputScale_) - 1.0) >= kUnchanged ? outputScale_ : 1.0f;
+  return std::fabs(static_cast<double>(outputScale_) - 1.0) >= zspectral::kUnchanged ? outputScale_ : 1.0f;
 }
 
 void ZFFT::ApplyOutputScale(float* frame) const {
-  if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= kUnchanged) zvec::MultiplyConstant(outputScale_, frame, size_);
+  if (std::fabs(static_cast<double>(outputScale_) - 1.0) >= zspectral::kUnchanged) zvec::MultiplyConstant(outputScale_, frame, size_);
 }

@@ -5,6 +5,7 @@
 
 #include "dsp/kernels/ZMovingAverageKernel.h"
 #include "dsp/kernels/ZSpectrumSlopeKernel.h"
+#include "dsp/spectral/ZSpectralConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorComplex.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kUnchanged = 1e-10;
 constexpr float kLevelFloor = 1e-15f;
 constexpr float kLogToDecibel = 8.68588924f;        // 20 / ln 10
 constexpr double kDecibelToLog = 0.115129254758358;  // ln 10 / 20
@@ -168,7 +168,7 @@ void ZSpectralCrossover::MeasureLevels(int32_t channel, const float* spectrum, f
   const int32_t bins = size / 2;
   zvec::Magnitude(spectrum, magnitude, bins);
   zvec::MultiplyConstant(magnitude, static_cast<float>(std::sqrt(1.0 / size)), level, bins);
-  if (std::fabs(settings_.tilt) >= kUnchanged) zkernel::ApplySpectrumSlope(level, level, bins, settings_.tilt, settings_.rate);
+  if (std::fabs(settings_.tilt) >= zspectral::kUnchanged) zkernel::ApplySpectrumSlope(level, level, bins, settings_.tilt, settings_.rate);
   if (settings_.smoothingBins > 0) {
     zkernel::MovingAverage(work, level, bins, settings_.smoothingBins, true);
     zvec::Copy(work, level, bins);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kLimit = 100000.0;
 // The block road's chunk: two stack buffers of this many doubles.
-constexpr int32_t kChunk = 256;
+constexpr int32_t kFilterChunk = 256;
 
 // Written so that NaN passes (a comparison with NaN is false).
 inline double Limit(double y) {
@@ -213,10 +213,10 @@ void RunCascade(const Access& at, int32_t n, const float* in, float* out, int32_
   const int32_t blockCount = count & ~int32_t{3};
   // Two doubles of writable room stay in front of each buffer for builds
   // that keep the input history there; four keep the buffers 32-byte aligned.
-  alignas(32) double areaA[4 + kChunk];
-  alignas(32) double areaB[4 + kChunk];
+  alignas(32) double areaA[4 + kFilterChunk];
+  alignas(32) double areaB[4 + kFilterChunk];
   for (int32_t done = 0; done < blockCount;) {
-    const int32_t chunk = std::min(blockCount - done, kChunk);
+    const int32_t chunk = std::min(blockCount - done, kFilterChunk);
     double* current = areaA + 4;
     double* other = areaB + 4;
     zvec::Convert(in + done, current, chunk);

@@ -32,7 +32,7 @@ int64_t FillRampToLimit(int64_t* out, int32_t n, int64_t start, int64_t step, in
 
 namespace {
 
-constexpr int32_t kChunk = 1024;  // a multiple of four, so chunks keep the reader's groups of four
+constexpr int32_t kReadChunk = 1024;  // a multiple of four, so chunks keep the reader's groups of four
 
 // x * 2^32 truncated toward zero, saturating outside the 64-bit range;
 // false for NaN.
@@ -68,12 +68,12 @@ void ReadFractionalCubic(float* dst, int32_t n, const float* src, int32_t length
   int64_t allowed = valid ? PositionsNotBelowZero(p, s) : 0;
   // The positions are exact integers, so filling them 1024 at a time gives
   // the same ramp as one fill of all n; the stack holds them.
-  alignas(32) int64_t positions[kChunk];
+  alignas(32) int64_t positions[kReadChunk];
   // The reader's point y-1 is base[i], so base is one sample before src.
   const CubicPositionReader reader{src - 1, true};
   int32_t done = 0;
   while (done < n && allowed > 0) {
-    const int32_t want = static_cast<int32_t>(std::min<int64_t>({n - done, kChunk, allowed}));
+    const int32_t want = static_cast<int32_t>(std::min<int64_t>({n - done, kReadChunk, allowed}));
     int32_t used = 0;
     p = zkernel::FillRampToLimit(positions, want, p, s, limit, &used);
     ReadCubicAtPositions(&reader, dst + done, positions, used);

@@ -17,7 +17,7 @@ namespace {
 // (x + -0.0 == x for every x, signed zeros included), so the stretches that
 // have nothing entering or leaving one side still add to both lanes and
 // round exactly as the general loop does.
-inline float Output(__m128d sums) {
+inline float AverageOutput(__m128d sums) {
   return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_add_sd(sums, _mm_unpackhi_pd(sums, sums))));
 }
 
@@ -34,15 +34,15 @@ inline __m128d Step(__m128d sums, double current, double leaving, double enterin
 void ThreeStretches(float* dst, const float* src, int32_t n, int32_t behind, int32_t lead, __m128d sums) {
   int32_t i = 0;
   for (; i < behind; ++i) {
-    dst[i] = Output(sums);
+    dst[i] = AverageOutput(sums);
     sums = Step(sums, src[i], 0.0, src[i + lead]);
   }
   for (; i < n - lead; ++i) {
-    dst[i] = Output(sums);
+    dst[i] = AverageOutput(sums);
     sums = Step(sums, src[i], src[i - behind], src[i + lead]);
   }
   for (; i < n; ++i) {
-    dst[i] = Output(sums);
+    dst[i] = AverageOutput(sums);
     sums = Step(sums, src[i], src[i - behind], -0.0);
   }
 }
@@ -60,7 +60,7 @@ void MovingAverage(float* dst, const float* src, int32_t n, int32_t length, bool
     ThreeStretches(dst, src, n, behind, lead, sums);
   } else {
     for (int32_t i = 0; i < n; ++i) {
-      dst[i] = Output(sums);
+      dst[i] = AverageOutput(sums);
       const bool leaves = i >= behind;
       const bool enters = static_cast<int64_t>(i) + lead < n;
       sums = Step(sums, src[i], leaves ? src[i - behind] : 0.0, enters ? src[i + lead] : -0.0);

@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "dsp/kernels/sse/ZWavetableMask.h"
 #include "dsp/kernels/sse/ZWavetableSse.h"
 
 namespace zkernel::sse {
 
 namespace {
-
-constexpr int32_t kMask = 8191;
 
 // Lane-wise floor of x for |x| < 2^31: truncation, then one down where it
 // went up (negative non-integers). Returns the integer lanes and stores
@@ -48,7 +47,7 @@ inline ScalarPosition SplitPhase(float phase) {
   const double kd = static_cast<double>(k);
   const uint32_t over = kd > x ? 1u : 0u;
   const uint32_t index = static_cast<uint32_t>(k) - over;
-  return {static_cast<int32_t>(index & kMask), static_cast<float>(x - (kd - static_cast<double>(over)))};
+  return {static_cast<int32_t>(index & kWavetableMask), static_cast<float>(x - (kd - static_cast<double>(over)))};
 }
 
 // The group road's split of four phases: float x, floor, fraction, and the
@@ -57,13 +56,13 @@ inline __m128 SplitPhases(const float* phases, int32_t* index) {
   const __m128 x = _mm_mul_ps(_mm_loadu_ps(phases), _mm_set1_ps(8192.0f));
   __m128 floored;
   const __m128i k = FloorLanes(x, &floored);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(k, _mm_set1_epi32(kMask)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm_and_si128(k, _mm_set1_epi32(kWavetableMask)));
   return _mm_sub_ps(x, floored);
 }
 
 inline __m128 Gather(const float* table, const int32_t* index, int32_t offset) {
-  return _mm_setr_ps(table[(index[0] + offset) & kMask], table[(index[1] + offset) & kMask],
-                     table[(index[2] + offset) & kMask], table[(index[3] + offset) & kMask]);
+  return _mm_setr_ps(table[(index[0] + offset) & kWavetableMask], table[(index[1] + offset) & kWavetableMask],
+                     table[(index[2] + offset) & kWavetableMask], table[(index[3] + offset) & kWavetableMask]);
 }
 
 // The knee on both roads, given the already folded phases a.

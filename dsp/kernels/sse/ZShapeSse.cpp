@@ -15,7 +15,7 @@ namespace {
 // chunks of this many samples, so their scratch fits on the stack. The
 // chunks are whole groups of four, so a chunked block takes the same
 // group and one-at-a-time roads as an unchunked one would.
-constexpr int32_t kChunk = 256;
+constexpr int32_t kShapeChunk = 256;
 
 // 2 pi and 4 pi rounded to float, for the windows' float road.
 constexpr float kTwoPi = 6.2831855f;
@@ -54,7 +54,7 @@ void ReadThenChange(const WavetableRef* table, float* out, const float* phases, 
 // Calls body(first, count) for the chunks of a block.
 template <typename Body>
 void InChunks(int32_t n, Body body) {
-  for (int32_t first = 0; first < n; first += kChunk) body(first, std::min(kChunk, n - first));
+  for (int32_t first = 0; first < n; first += kShapeChunk) body(first, std::min(kShapeChunk, n - first));
 }
 
 // Windows of the unshaped phase. Groups of four evaluate the cosine in
@@ -89,7 +89,7 @@ inline float Harmonic(float x, float p) { return x * (15.0f * p + 1.0f); }
 inline float Chirp(float x, float p) { return x + 15.0f * p * (x * x); }
 
 // The curve of types 2 and 15 on a phase a in 0..1.
-inline float Curve(float a, float p, bool capAtOne) {
+inline float PhaseCurve(float a, float p, bool capAtOne) {
   if (p < 0.5f) {
     const float k = std::exp2(3.0f - 6.0f * p);
     return std::max(1.0f - std::pow(1.0f - a, k), 0.0f);
@@ -128,8 +128,8 @@ void WithReversedRead(const WavetableRef* table, float* out, const float* phases
   shift &= 31;
   const float* samples = table->samples;
   InChunks(n, [&](int32_t first, int32_t count) {
-    float reversed[kChunk];
-    float second[kChunk];
+    float reversed[kShapeChunk];
+    float second[kShapeChunk];
     for (int32_t j = 0; j < count; ++j) reversed[j] = Reversed(phases[first + j]);
     Read(samples, out + first, phases + first, count, cubic);
     Read(samples, second, reversed, count, cubic);
@@ -145,8 +145,8 @@ void SelfModulate(const WavetableRef* table, float* out, const float* phases, co
   shift &= 31;
   const float* samples = table->samples;
   InChunks(n, [&](int32_t first, int32_t count) {
-    float phase[kChunk];
-    float z[kChunk];
+    float phase[kShapeChunk];
+    float z[kShapeChunk];
     float* y = out + first;
     Read(samples, y, phases + first, count, cubic);
     const float* from = y;
@@ -173,7 +173,8 @@ void ShapeSkew(const WavetableRef* table, float* out, const float* phases, const
 
 void ShapeCurve(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t paramShift,
                 int32_t n, bool cubic) {
-  ShapeThenRead(table, out, phases, params, paramShift, n, cubic, [](float x, float p) { return Curve(x, p, false); });
+  ShapeThenRead(table, out, phases, params, paramShift, n, cubic,
+                [](float x, float p) { return PhaseCurve(x, p, false); });
 }
 
 void ShapeSqueeze(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t paramShift,
@@ -282,7 +283,7 @@ void ShapeMirrorSkew(const WavetableRef* table, float* out, const float* phases,
 void ShapeMirrorCurve(const WavetableRef* table, float* out, const float* phases, const float* params,
                       int32_t paramShift, int32_t n, bool cubic) {
   ShapeThenRead(table, out, phases, params, paramShift, n, cubic,
-                [](float x, float p) { return Curve(std::fabs(2.0f * x - 1.0f), p, true); });
+                [](float x, float p) { return PhaseCurve(std::fabs(2.0f * x - 1.0f), p, true); });
 }
 
 void ShapeReflect(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t paramShift,
@@ -345,8 +346,8 @@ void ShapeOffsetRing(const WavetableRef* table, float* out, const float* phases,
   if (n <= 0) return;
   const float* samples = table->samples;
   InChunks(n, [&](int32_t first, int32_t count) {
-    float offset[kChunk];
-    float second[kChunk];
+    float offset[kShapeChunk];
+    float second[kShapeChunk];
     Read(samples, out + first, phases + first, count, cubic);
     OffsetPhase(offset, phases + first, params, first, paramShift, count);
     Read(samples, second, offset, count, cubic);

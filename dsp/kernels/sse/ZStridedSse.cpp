@@ -37,7 +37,7 @@ inline __m128 Gather4(const float* p, ptrdiff_t stride) {
 }
 
 template <class To>
-int32_t Tail(float* dst, const float* src, int32_t i, int32_t n, int32_t stride) {
+int32_t StridedTail(float* dst, const float* src, int32_t i, int32_t n, int32_t stride) {
   for (; i < n; ++i) To::One(dst + i, *At(src, i, stride));
   return n;
 }
@@ -56,7 +56,7 @@ void Stride2(float* dst, const float* src, int32_t n) {
     To::Four(dst + i, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     To::Four(dst + i + 4, _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)));
   }
-  Tail<To>(dst, src, i, n, 2);
+  StridedTail<To>(dst, src, i, n, 2);
 }
 
 template <class To, int32_t kStride>
@@ -72,7 +72,7 @@ void Stride4Or8(float* dst, const float* src, int32_t n) {
     To::Four(dst + i, lo);
     To::Four(dst + i + 4, hi);
   }
-  Tail<To>(dst, src, i, n, kStride);
+  StridedTail<To>(dst, src, i, n, kStride);
 }
 
 // Strides 16..256 with the distance known at compile time.
@@ -80,7 +80,7 @@ template <class To, int32_t kStride>
 void StrideFixed(float* dst, const float* src, int32_t n) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) To::Four(dst + i, Gather4(src + kStride * static_cast<ptrdiff_t>(i), kStride));
-  Tail<To>(dst, src, i, n, kStride);
+  StridedTail<To>(dst, src, i, n, kStride);
 }
 
 // Any other distance, zero and negative ones included.
@@ -88,7 +88,7 @@ template <class To>
 void StrideAny(float* dst, const float* src, int32_t n, int32_t stride) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) To::Four(dst + i, Gather4(At(src, i, stride), stride));
-  Tail<To>(dst, src, i, n, stride);
+  StridedTail<To>(dst, src, i, n, stride);
 }
 
 template <class To>

@@ -27,7 +27,7 @@ struct Lanes {
 };
 
 inline __m128 SignBits() { return _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(0x80000000u))); }
-inline __m128 One() { return _mm_set1_ps(1.0f); }
+inline __m128 OneLanes() { return _mm_set1_ps(1.0f); }
 
 
 // The reciprocal estimate refined by one Newton-Raphson step.
@@ -54,7 +54,7 @@ float AtanF(float u) { return std::atan(u); }
 // The curves. Shape(x) is Q*f(P*x) in single precision, over one value or
 // four lanes; k, f and the antiderivatives F (inside full scale and the
 // straight continuation outside) serve the antiderivative form in double.
-struct Sine {
+struct SineCurve {
   static float Shape(float x, float P, float Q) { return Q * SinF(P * x); }
   static __m128 Shape(__m128 x, __m128 P, __m128 Q) { return _mm_mul_ps(Q, EachLane<SinF>(_mm_mul_ps(P, x))); }
   static constexpr double k = 1.5707963267948966;
@@ -63,7 +63,7 @@ struct Sine {
   static double Outside(double c) { return std::fabs(c) - 0.5707963267948966; }
 };
 
-struct Cubic {
+struct CubicCurve {
   static float Curve(float u) {
     const float u2 = u * u;
     return u - 0.15f * u2 - 0.15f * (u2 * u);
@@ -89,8 +89,8 @@ struct Parabola {
   }
   static float Shape(float x, float P, float Q) { return Q * Curve(P * x); }
   static __m128 Shape(__m128 x, __m128 P, __m128 Q) {
-    const __m128 t = _mm_sub_ps(_mm_mul_ps(P, x), One());
-    return _mm_mul_ps(Q, _mm_sub_ps(One(), _mm_mul_ps(t, t)));
+    const __m128 t = _mm_sub_ps(_mm_mul_ps(P, x), OneLanes());
+    return _mm_mul_ps(Q, _mm_sub_ps(OneLanes(), _mm_mul_ps(t, t)));
   }
   static constexpr double k = 1.0;
   static double f(double u) {
@@ -109,7 +109,7 @@ struct Rational {
   }
   static __m128 Shape(__m128 x, __m128 P, __m128) {
     const __m128 px = _mm_mul_ps(P, x);
-    return _mm_mul_ps(x, Reciprocal(_mm_add_ps(One(), _mm_mul_ps(px, px))));
+    return _mm_mul_ps(x, Reciprocal(_mm_add_ps(OneLanes(), _mm_mul_ps(px, px))));
   }
   static constexpr double k = 1.0;
   static double f(double u) { return u / (1.0 + u * u); }
@@ -177,7 +177,7 @@ inline __m128 Fold(__m128 t) {
   const __m128i n = _mm_cvttps_epi32(capped);
   const __m128 r = _mm_sub_ps(capped, _mm_cvtepi32_ps(n));
   const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(n, _mm_set1_epi32(1)), _mm_set1_epi32(1)));
-  return SelectLanes(odd, _mm_sub_ps(One(), r), r);
+  return SelectLanes(odd, _mm_sub_ps(OneLanes(), r), r);
 }
 
 // The forms: the shaped magnitude s of a = |v|.
@@ -189,7 +189,7 @@ struct Plain {
   template <class C>
   static __m128 Vector(const Lanes& w, __m128 a) {
     const __m128 s = _mm_mul_ps(w.G, C::Shape(a, w.P, w.Q));
-    return SelectLanes(_mm_cmpge_ps(a, One()), w.L, s);
+    return SelectLanes(_mm_cmpge_ps(a, OneLanes()), w.L, s);
   }
 };
 
@@ -203,7 +203,7 @@ struct Threshold {
   template <class C>
   static __m128 Vector(const Lanes& w, __m128 a) {
     __m128 s = _mm_mul_ps(w.G, _mm_add_ps(C::Shape(_mm_sub_ps(a, w.T), w.P, w.Q), w.T));
-    s = SelectLanes(_mm_cmpge_ps(a, One()), w.L, s);
+    s = SelectLanes(_mm_cmpge_ps(a, OneLanes()), w.L, s);
     return SelectLanes(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
   }
 };
@@ -216,7 +216,7 @@ struct Folded {
   }
   template <class C>
   static __m128 Vector(const Lanes& w, __m128 a) {
-    const __m128 b = SelectLanes(_mm_cmple_ps(a, One()), a, Fold(a));
+    const __m128 b = SelectLanes(_mm_cmple_ps(a, OneLanes()), a, Fold(a));
     return _mm_mul_ps(w.G, C::Shape(b, w.P, w.Q));
   }
 };
@@ -233,7 +233,7 @@ struct FoldedThreshold {
   static __m128 Vector(const Lanes& w, __m128 a) {
     const __m128 x0 = _mm_sub_ps(a, w.T);
     const __m128 folded = _mm_mul_ps(Fold(_mm_mul_ps(x0, w.K)), w.oneMinusT);
-    const __m128 x = SelectLanes(_mm_cmpgt_ps(a, One()), folded, x0);
+    const __m128 x = SelectLanes(_mm_cmpgt_ps(a, OneLanes()), folded, x0);
     const __m128 s = _mm_mul_ps(w.G, _mm_add_ps(C::Shape(x, w.P, w.Q), w.T));
     return SelectLanes(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
   }
@@ -242,7 +242,7 @@ struct FoldedThreshold {
 // The output stage of the scalar loops: v + M*(e + A*d^2), e = y - v,
 // d = min(|e|, |y|); without the even term v + M*e.
 template <bool kEven>
-inline float Output(const Fields& w, float v, float y) {
+inline float ShaperOutput(const Fields& w, float v, float y) {
   const float e = y - v;
   if constexpr (kEven) {
     const float ae = std::fabs(e);
@@ -273,7 +273,7 @@ void Loop(const Fields& f, const float* in, float* out, int32_t n) {
   for (; i < n; ++i) {
     const float v = in[i];
     const float s = Form::template Scalar<C>(f, std::fabs(v));
-    out[i] = Output<kEven>(f, v, v < 0.0f ? -s : s);
+    out[i] = ShaperOutput<kEven>(f, v, v < 0.0f ? -s : s);
   }
 }
 
@@ -310,7 +310,7 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
       E = C::f(m < C::k ? m : C::k);
       if (c < 0.0) E = -E;
     }
-    out[i] = Output<true>(f, v, static_cast<float>(E) * f.G);
+    out[i] = ShaperOutput<true>(f, v, static_cast<float>(E) * f.G);
     previous = c;
     integral = F;
   }
@@ -326,9 +326,9 @@ struct Family {
 };
 
 constexpr const WaveshaperRenderer* kByType[9] = {
-    Family<Sine>::kForms, Family<Cubic>::kForms,        Family<Parabola>::kForms,
+    Family<SineCurve>::kForms, Family<CubicCurve>::kForms,        Family<Parabola>::kForms,
     Family<Rational>::kForms, Family<Tanh>::kForms, Family<RationalTanh>::kForms,
-    Family<Atan>::kForms, Family<Cubic>::kForms,        Family<Atan>::kForms,
+    Family<Atan>::kForms, Family<CubicCurve>::kForms,        Family<Atan>::kForms,
 };
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include "dsp/kernels/ZWavetableKernels.h"
 #include "dsp/kernels/sse/ZPhaseShapersSse.h"
+#include "dsp/kernels/sse/ZWavetableMask.h"
 
 namespace zkernel::sse {
 
 namespace {
 
-constexpr int32_t kMask = 8191;
 constexpr double kToPeriods = 2.3283064370807974e-10;  // the double nearest 1 / (2^32 - 1)
 constexpr float kFractionScale = 0x1p-19f;
 constexpr float kPhasorReturnScale = 0x1p-32f;
@@ -77,8 +77,8 @@ double RenderWavetableOscillatorCubic(const WavetableRef* table, float* out, dou
     int32_t k[4];
     for (int j = 0; j < 4; ++j) k[j] = static_cast<int32_t>(lane[j] >> 19);
     auto at = [&](int32_t offset) {
-      return _mm_setr_ps(samples[(k[0] + offset) & kMask], samples[(k[1] + offset) & kMask],
-                         samples[(k[2] + offset) & kMask], samples[(k[3] + offset) & kMask]);
+      return _mm_setr_ps(samples[(k[0] + offset) & kWavetableMask], samples[(k[1] + offset) & kWavetableMask],
+                         samples[(k[2] + offset) & kWavetableMask], samples[(k[3] + offset) & kWavetableMask]);
     };
     const __m128 t =
         _mm_setr_ps(FixedFraction(lane[0]), FixedFraction(lane[1]), FixedFraction(lane[2]), FixedFraction(lane[3]));
