@@ -14,6 +14,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "system/ZScratchBufferPool.h"
@@ -22,8 +23,6 @@ std::atomic<double> ZLastProcessedTempo{-1.0};
 
 namespace {
 
-constexpr int32_t kMaxSlots = 256;
-constexpr int32_t kChunk = 1024;
 constexpr int32_t kNoEvent = 2147483647;
 
 enum ChannelMode : int32_t {
@@ -47,8 +46,8 @@ bool Encodes(int32_t mode) { return mode >= kMono && mode != kLeftRightNeg && mo
 
 void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
 
-void Encode(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
-void Decode(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
+void EncodeMidSide(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
+void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
 
 }  // namespace
 
@@ -70,7 +69,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
   const int32_t outBuses = OutputBuses();
   const int32_t lo = std::min(inBuses, outBuses);
-  if (stride * std::max(inBuses, outBuses) > kMaxSlots) return;
+  if (stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return;
   const int32_t mode = EffectiveChannelMode;
   const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
   const bool surround = mode >= ZPluginSettings::kSurroundMode;
@@ -80,8 +79,8 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   // Working views of the pointer arrays: the modes swap and pack pointers
   // in copies, never in the caller's arrays. Without such a mode (nearly
   // every block) the caller's arrays are the views: no copy.
-  float* inCopy[kMaxSlots];
-  float* outCopy[kMaxSlots];
+  float* inCopy[zplugin::kMaxSlots];
+  float* outCopy[zplugin::kMaxSlots];
   float** in = inputs;
   float** out = outputs;
   if (stereoMode || packsSurround) {
@@ -108,7 +107,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     for (int32_t b = 0; b < inBuses; ++b) {
       float** bus = in + b * stride;
       if (bus[0] == nullptr || bus[1] == nullptr) continue;
-      if (Encodes(mode)) Encode(bus[0], bus[1], n);
+      if (Encodes(mode)) EncodeMidSide(bus[0], bus[1], n);
       if (SwapsChannels(mode)) Swap01(bus);
       if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
       if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
@@ -136,7 +135,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     // Enabled channels first in each bus's slots, the others after them.
     auto pack = [&](float** view, int32_t buses) {
       for (int32_t b = 0; b < buses; ++b) {
-        float* original[kMaxSlots];
+        float* original[zplugin::kMaxSlots];
         float** bus = view + b * stride;
         std::copy(bus, bus + handled, original);
         int32_t k = 0;
@@ -181,8 +180,8 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     if (RampsPending()) InterpolationProcess(n, n);
     ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
   } else {
-    float* subIn[kMaxSlots];
-    float* subOut[kMaxSlots];
+    float* subIn[zplugin::kMaxSlots];
+    float* subOut[zplugin::kMaxSlots];
     if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
     std::copy(out, out + stride * outBuses, subOut);
     const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
@@ -238,14 +237,14 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
         ProcessBypassed(bus[1], n, true);
       }
       if (SwapsChannels(mode)) Swap01(bus);
-      if (Encodes(mode)) Decode(bus[0], bus[1], n);
+      if (Encodes(mode)) DecodeMidSide(bus[0], bus[1], n);
     }
   }
 
   if (Settings.AuditionDifference != 0) {
     // What the plug-in adds or removes: the output less the input it came
     // from, aligned through the audition lines; stack chunks of 1024.
-    float delayed[kChunk];
+    float delayed[zplugin::kChunk];
     for (int32_t b = 0; b < lo; ++b)
       for (int32_t c = 0; c < handled; ++c) {
         const float* src = inputs[b * stride + c];
@@ -256,8 +255,8 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
           zvec::Subtract(src, dst, n);
           continue;
         }
-        for (int32_t done = 0; done < n; done += kChunk) {
-          const int32_t m = std::min(kChunk, n - done);
+        for (int32_t done = 0; done < n; done += zplugin::kChunk) {
+          const int32_t m = std::min(zplugin::kChunk, n - done);
           AuditionDelays[line].ProcessToOutput(src + done, delayed, m);
           zvec::Subtract(delayed, dst + done, m);
         }

@@ -15,6 +15,8 @@
 #include "dsp/ZOversamplerEngine.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZChannelCopy.h"
+#include "plugin/ZRoadConstants.h"
 #include "plugin/ZSafetyLimiter.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -23,24 +25,14 @@
 namespace {
 
 constexpr double kFadeComplete = 0.9999999999;
-constexpr float kWakeThreshold = 1e-8f;
-constexpr int32_t kAsleepMarker = -100000000;
-// Pointer slots on the stack: stride x buses of every layout the set-up
-// makes (64 ambisonic channels on two buses at most).
-constexpr int32_t kMaxSlots = 256;
-constexpr int32_t kChunk = 1024;
-
-void CopyIfApart(const float* in, float* out, int32_t n) {
-  if (in != out) zvec::Copy(in, out, n);
-}
 
 // Advances a delay line over a block without a use for what leaves it: the
 // ring ends where a read-and-write pass would leave it. Stack chunks of at
 // most 1024 samples.
 void FeedDelayLine(ZDelayLine& line, const float* in, int32_t n) {
-  float discard[kChunk];
-  for (int32_t done = 0; done < n; done += kChunk) {
-    const int32_t m = std::min(kChunk, n - done);
+  float discard[zplugin::kChunk];
+  for (int32_t done = 0; done < n; done += zplugin::kChunk) {
+    const int32_t m = std::min(zplugin::kChunk, n - done);
     line.ProcessToOutput(in + done, discard, m);
   }
 }
@@ -85,7 +77,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
         else if (line < UnprocessedDelays.Count())
           UnprocessedDelays[line].ProcessToOutput(in, out, n);
         else
-          CopyIfApart(in, out, n);
+          zplugin::CopyIfDistinct(in, out, n);
       }
     for (int32_t b = inBuses; b < outBuses; ++b)
       for (int32_t c = handled; c < total; ++c)
@@ -107,7 +99,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
       AutomaticGainControl.SetInputMeasurement(0.05, 1.0);
   }
 
-  if (stride * hi > kMaxSlots) {
+  if (stride * hi > zplugin::kMaxSlots) {
     // No layout of the set-up gets here; the signal passes rather than
     // being lost.
     PassThrough(inputs, outputs, n);
@@ -116,7 +108,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
 
   // Inputs that in-place processing or a channel mode would overwrite are
   // copied first; the copy stands in for the inputs from here on.
-  float* copiedInputs[kMaxSlots];
+  float* copiedInputs[zplugin::kMaxSlots];
   float** ins = inputs;
   ZScopedScratchBuffer inputCopy;
   if (inBuses >= 1 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
@@ -147,8 +139,8 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
     if (road == nullptr) {
       PassThrough(ins, outputs, n);
     } else {
-      float* highIn[kMaxSlots] = {};
-      float* highOut[kMaxSlots] = {};
+      float* highIn[zplugin::kMaxSlots] = {};
+      float* highOut[zplugin::kMaxSlots] = {};
       int32_t state = 0;
       for (int32_t b = 0; b < hi; ++b)
         for (int32_t c = 0; c < handled; ++c, ++state) {
@@ -218,14 +210,14 @@ void ZAudioPlugin::ProcessBypassMix(float* const* inputs, float* const* outputs,
         else if (useLines && line < BypassDelays.Count())
           BypassDelays[line].ProcessToOutput(in, out, n);
         else
-          CopyIfApart(in, out, n);
+          zplugin::CopyIfDistinct(in, out, n);
       }
   } else {
     const double step = HostSampleRate > 0.0 ? 20.0 / HostSampleRate : 1.0;
     const double start = BypassState ? 1.0 - fade : fade;
     const double delta = BypassState ? -step : step;
     double last = start;
-    float dry[kChunk];
+    float dry[zplugin::kChunk];
     for (int32_t b = 0; b < lo; ++b)
       for (int32_t c = 0; c < handled; ++c) {
         const float* in = inputs[b * stride + c];
@@ -233,8 +225,8 @@ void ZAudioPlugin::ProcessBypassMix(float* const* inputs, float* const* outputs,
         const int32_t line = b * handled + c;
         if (out == nullptr) continue;
         double w = start;
-        for (int32_t done = 0; done < n; done += kChunk) {
-          const int32_t m = std::min(kChunk, n - done);
+        for (int32_t done = 0; done < n; done += zplugin::kChunk) {
+          const int32_t m = std::min(zplugin::kChunk, n - done);
           const float* d = dry;
           if (in == nullptr)
             zvec::Set(0.0f, dry, m);
@@ -280,7 +272,7 @@ void ZAudioPlugin::PassThrough(float* const* inputs, float* const* outputs, int3
       else if (std::fabs(PassThroughGain - 1.0f) >= 1e-10f)
         zvec::MultiplyConstant(in, PassThroughGain, out, n);
       else
-        CopyIfApart(in, out, n);
+        zplugin::CopyIfDistinct(in, out, n);
     }
 }
 
@@ -295,10 +287,10 @@ bool ZAudioPlugin::CheckSilence(float* const* inputs, float* const* outputs, int
   bool loud = false;
   for (int32_t b = 0; b < outBuses && !loud; ++b)
     for (int32_t c = 0; c < handled && !loud; ++c)
-      if (const float* out = outputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(out, n, kWakeThreshold);
+      if (const float* out = outputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(out, n, zplugin::kWakeThreshold);
   for (int32_t b = 0; b < inBuses && !loud; ++b)
     for (int32_t c = 0; c < handled && !loud; ++c)
-      if (const float* in = inputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(in, n, kWakeThreshold);
+      if (const float* in = inputs[b * stride + c]) loud = zkernel::AnyAbsAtLeast(in, n, zplugin::kWakeThreshold);
   if (loud) {
     MarkLoudBlock();
     return false;
@@ -308,11 +300,11 @@ bool ZAudioPlugin::CheckSilence(float* const* inputs, float* const* outputs, int
     SleepTail = true;
     SilenceCountdown = GetSleepTail();
   }
-  if (SleepTail && SilenceCountdown <= 0 && SilenceCountdown != kAsleepMarker) {
+  if (SleepTail && SilenceCountdown <= 0 && SilenceCountdown != zplugin::kAsleepMarker) {
     if (!CanSleep()) return false;
-    SilenceCountdown = kAsleepMarker;
+    SilenceCountdown = zplugin::kAsleepMarker;
   }
-  if (SilenceCountdown == kAsleepMarker && !Asleep) {
+  if (SilenceCountdown == zplugin::kAsleepMarker && !Asleep) {
     Asleep = true;
     SleepChanged.store(true, std::memory_order_relaxed);
     return true;

@@ -11,13 +11,13 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorCopy.h"
 
 std::atomic<bool> ZAudioPlugin::SleepOnSilenceEnabled{true};
 
 namespace {
 
-constexpr float kWakeThreshold = 1e-8f;
 constexpr float kOutputLimit = 100000.0f;
 
 // One sample of the output clamp: limited to +-100000, NaN to 0 (the clamp
@@ -176,7 +176,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
       for (int32_t b = 0; b < inBuses && !wake; ++b)
         for (int32_t c = 0; c < handled && !wake; ++c) {
           const float* in = inputs[b * stride + c];
-          if (in != nullptr && zkernel::AnyAbsAtLeast(in, samples, kWakeThreshold)) wake = true;
+          if (in != nullptr && zkernel::AnyAbsAtLeast(in, samples, zplugin::kWakeThreshold)) wake = true;
         }
       if (!wake) {
         processBlock = false;
@@ -228,7 +228,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
       // any other goes the whole way.
       if (eligible) {
         const float* first = outBuses > 0 && handled > 0 ? outputs[0] : nullptr;
-        if (first != nullptr && zkernel::AnyAbsAtLeast(first, samples, kWakeThreshold))
+        if (first != nullptr && zkernel::AnyAbsAtLeast(first, samples, zplugin::kWakeThreshold))
           MarkLoudBlock();
         else
           CheckSilence(inputs, outputs, samples);

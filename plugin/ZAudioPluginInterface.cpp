@@ -8,6 +8,7 @@
 
 #include "core/ZException.h"
 #include "gui/ZHostQuirks.h"
+#include "plugin/ZAsciiCharacters.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZDeferredRebuild.h"
 #include "system/ZModuleRegistry.h"
@@ -18,12 +19,10 @@ std::atomic<ZDeferredRebuildHook> gDeferredRebuildHook{nullptr};
 
 constexpr double kRateTolerance = 1e-10;
 
-char16_t FoldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
-
 bool EqualIgnoringAsciiCase(const ZString& a, const ZString& b) {
   if (a.Length() != b.Length()) return false;
   for (int32_t i = 0; i < a.Length(); ++i)
-    if (FoldAscii(a.At(i)) != FoldAscii(b.At(i))) return false;
+    if (zplugin::FoldAscii(a.At(i)) != zplugin::FoldAscii(b.At(i))) return false;
   return true;
 }
 
@@ -107,7 +106,7 @@ void ZAudioPluginInterface::DetectHost() {
   constexpr int32_t kLetters = 6;
   if (HostName.Length() < kLetters) return;
   for (int32_t i = 0; i < kLetters; ++i)
-    if (FoldAscii(HostName.At(i)) != static_cast<char16_t>(kQuirkHost[i])) return;
+    if (zplugin::FoldAscii(HostName.At(i)) != static_cast<char16_t>(kQuirkHost[i])) return;
   ZHostQuirkKeyMessages = 1;
 }
 

@@ -8,11 +8,11 @@
 #include "core/ZLock.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZHostAutomationConstants.h"
 
 namespace {
 
 constexpr double kSameValue = 1e-8;
-constexpr int64_t kRunningWindowMs = 1025;
 constexpr int32_t kEnd = ZParameterRamp::kEndOfBlock;
 
 // A host or MIDI position in processing-rate samples; positive, below the
@@ -330,7 +330,7 @@ void ZAudioPluginBase::AddRampPoint(int32_t q, int32_t row, double normalized) {
 // the ramp would last the factor times 20 ms.
 void ZAudioPluginBase::SetParameterFromMIDI(int32_t row, double normalized) {
   const int64_t since = SinceLastBlock();
-  if (since < kRunningWindowMs && EditRampLength() > 0 && RampsSampleAccurate()) {
+  if (since < zplugin::kRunningWindowMs && EditRampLength() > 0 && RampsSampleAccurate()) {
     try {
       ZLockRefGuard settings(SettingsLock());
       if (row < 0 || row >= TableSize()) return;
@@ -341,7 +341,7 @@ void ZAudioPluginBase::SetParameterFromMIDI(int32_t row, double normalized) {
     }
     return;
   }
-  if (since < kRunningWindowMs) {
+  if (since < zplugin::kRunningWindowMs) {
     SetParameterEdited(0, row, normalized);
     return;
   }

@@ -10,14 +10,13 @@
 #include "params/ZParameter.h"
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZHostAutomationConstants.h"
 #include "plugin/ZHostConnection.h"
 #include "plugin/ZParameterLock.h"
 #include "plugin/ZParameterProvider.h"
 #include "plugin/ZStoreLock.h"
 
 namespace {
-
-constexpr double kSendThreshold = 1e-8;
 
 // Each sub-object registers its parameters under its own group name.
 void RegisterSubObjects(ZAudioPlugin& plugin, const std::vector<std::unique_ptr<ZPluginSubObject>>& list) {
@@ -178,7 +177,7 @@ void ZAudioPlugin::SendAutomationWithoutNotification(int32_t row, double normali
   if (HostConnection() == nullptr || AutomationSendingCount() >= 1) return;
   Parameter& entry = Row(row);
   const double last = entry.lastSent;
-  if (std::fabs(normalized - last) < kSendThreshold) return;
+  if (std::fabs(normalized - last) < zplugin::kSendThreshold) return;
   if (row < GetHostParameterCount()) HostConnection()->SendAutomation(row, normalized);
   UndoStore(row, last);
   entry.lastSent = normalized;

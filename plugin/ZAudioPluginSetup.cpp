@@ -8,13 +8,13 @@
 #include "dsp/ZOversamplerEngine.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZRoadConstants.h"
 
 namespace {
 
 constexpr int32_t kSurroundMode = ZPluginSettings::kSurroundMode;
 constexpr int32_t kAmbisonicsMode = ZPluginSettings::kAmbisonicsMode;
 constexpr int32_t kLastOversamplingIndex = ZPluginSettings::kOversamplingCount - 1;
-constexpr int32_t kAsleepMarker = -100000000;
 constexpr double kAutomaticOversamplingRate = 80000.0;
 
 // Channels each mode processes and host channels it touches; the surround
@@ -101,7 +101,7 @@ void ZAudioPlugin::Setup_Locked() {
     SetupPending = false;
     SetupLatencyCompensation();
     if (MaySleepAsChild || ParentPlugin == nullptr) WakeUp();
-    SilenceCountdown = kAsleepMarker;
+    SilenceCountdown = zplugin::kAsleepMarker;
     SleepTail = true;
     RefreshAnalyzerRates(false);
     UpdateMaxBlockSize();

@@ -12,6 +12,8 @@
 #include "params/ZStoreContext.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZParameterLock.h"
+#include "plugin/ZStoreKeys.h"
+#include "plugin/ZStoreRefusal.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -20,11 +22,7 @@ constexpr int32_t kStateVersion = 66816;
 
 const ZHashedName kMarkerKey("#");
 const ZHashedName kVersionKey("Version");
-const ZHashedName kEnabledKey("Enabled");
 const ZHashedName kDoNotLoadKey("DoNotLoadFromPresets");
-
-// The code of the settings loader's "Invalid file contents. " refusals.
-constexpr int32_t kRefusedDocument = 256;
 
 // Runs one section of the store; a damaged section must not stop the rest
 // of the state from loading. A document that the settings loader refuses
@@ -34,7 +32,7 @@ void Guarded(const char* section, F&& body) {
   try {
     body();
   } catch (const ZException& e) {
-    if (e.Code() == kRefusedDocument) throw;
+    if (e.Code() == zplugin::kRefusedDocument) throw;
   } catch (...) {
     ZReportSystemException(section);
   }
@@ -54,7 +52,7 @@ ZStoreContext WritingContext(ZDataNode* node) {
   return sub;
 }
 
-ZString IndexedName(const char* stem, int32_t i) {
+ZString SubObjectItemName(const char* stem, int32_t i) {
   ZFormatter text(ZString("{0}{1}"));
   text.AddString(ZString(stem)).AddInteger(i);
   return text.Result();
@@ -245,7 +243,7 @@ void StoreSubObjectItems(const ZStoreContext& context, ZDataNode* list,
   const bool writing = context.IsSaving();
   for (size_t i = 0; i < objects.size(); ++i) {
     ZPluginSubObject& object = *objects[i];
-    const ZString name = IndexedName(itemName, static_cast<int32_t>(i));
+    const ZString name = SubObjectItemName(itemName, static_cast<int32_t>(i));
     if (writing) {
       if (!(object.*worth)()) continue;
       const ZStoreContext sub = WritingContext(list->ProvideSubItem(name));
@@ -272,9 +270,9 @@ void ZAudioPlugin::StoreModulatorPass(const ZStoreContext& context, bool values)
   ZDataNode* list = context.node->ProvideSubItem(ZString("LFOs"));
   StoreSubObjectItems(context, list, ModulatorList, "LFO", &ZPluginSubObject::HasValidLinkTarget, values);
   if (writing) {
-    if (!ModulatorsEnabled) list->SetAttribute(kEnabledKey, ZVariant(static_cast<int8_t>(0)));
+    if (!ModulatorsEnabled) list->SetAttribute(zplugin::kEnabledKey, ZVariant(static_cast<int8_t>(0)));
   } else {
-    ModulatorsEnabled = list->HasAttribute(kEnabledKey) ? list->GetAttribute().GetBool() : true;
+    ModulatorsEnabled = list->HasAttribute(zplugin::kEnabledKey) ? list->GetAttribute().GetBool() : true;
   }
   RemoveWhenEmpty(list);
 }
@@ -301,7 +299,7 @@ void ZAudioPlugin::StoreControllers(const ZStoreContext& context) {
       if (group.objects->empty() || (keep && group.objects == &MIDIControllers)) continue;
       ZDataNode* list = node.ProvideSubItem(ZString(group.list));
       for (size_t i = 0; i < group.objects->size(); ++i) {
-        const ZString name = IndexedName(group.item, static_cast<int32_t>(i));
+        const ZString name = SubObjectItemName(group.item, static_cast<int32_t>(i));
         ZPluginSubObject& object = *(*group.objects)[i];
         if (context.IsSaving()) {
           ZDataNode* item = list->ProvideSubItem(name);

@@ -14,15 +14,9 @@
 #include "platform/vector/ZAlignedMemory.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZBufferCapacity.h"
 
 namespace {
-
-int32_t CapacityFor(int32_t n) {
-  if (n < 3) return n;
-  int32_t capacity = 4;
-  while (capacity < n) capacity *= 2;
-  return capacity;
-}
 
 void RollOver(ZActivitySlot (&slots)[4]) {
   for (ZActivitySlot& slot : slots) {
@@ -45,13 +39,13 @@ void ZChannelTraceBuffers::Prepare(int32_t channels, int32_t samples) {
   if (static_cast<int32_t>(records_.size()) != channels) {
     for (size_t i = static_cast<size_t>(channels); i < records_.size(); ++i) zvec::FreeAligned(records_[i].data);
     records_.resize(static_cast<size_t>(channels));
-    pointers_.reserve(static_cast<size_t>(CapacityFor(channels)));
+    pointers_.reserve(static_cast<size_t>(zplugin::CapacityFor(channels)));
     pointers_.resize(static_cast<size_t>(channels));
   }
   for (int32_t i = 0; i < channels; ++i) {
     Record& record = records_[static_cast<size_t>(i)];
     if (record.length < samples) {
-      const int32_t capacity = CapacityFor(samples);
+      const int32_t capacity = zplugin::CapacityFor(samples);
       if (record.capacity < capacity) {
         float* grown = capacity > 0 ? zvec::AllocateFloats(capacity) : nullptr;
         if (capacity > 0 && grown == nullptr) throw std::bad_alloc();

@@ -17,11 +17,11 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZChannelCopy.h"
+#include "plugin/ZRoadConstants.h"
 
 namespace {
 
-constexpr double kTiny = 1e-10;
-constexpr double kDecibelToNeper = 0.11512925464970228;  // ln(10) / 20
 constexpr double kNeperToDecibel = 8.685889638065037;    // 20 / ln(10)
 constexpr double kSixDecibelNepers = 0.6907755278982137;  // 6 dB
 constexpr int32_t kRun = 1024;
@@ -35,10 +35,6 @@ struct ZProcessingAccess : ZContinuousParameter<double> {
 
 double Limit(double v, double lo, double hi) { return std::max(std::min(v, hi), lo); }
 
-void CopyIfDistinct(const float* in, float* out, int32_t n) {
-  if (in != out) zvec::Copy(in, out, n);
-}
-
 // The pan ramp from p0 that covers the movement diff in n samples without
 // leaving [-1, 1].
 double PanStep(double p0, double diff, int32_t n) {
@@ -50,7 +46,7 @@ double PanStep(double p0, double diff, int32_t n) {
 bool TakeMovement(ZContinuousParameter<double>& p, int32_t n, double& start, double& step) {
   const double v = p.Processing();
   double& mirror = ZProcessingAccess::Mirror(p);
-  if (std::fabs(v - mirror) >= kTiny) {
+  if (std::fabs(v - mirror) >= zplugin::kTiny) {
     start = mirror;
     step = (v - mirror) / n;
     mirror = v;
@@ -71,7 +67,7 @@ void FinishMeter(ZContinuousParameter<double>& meter, double v) {
 
 int32_t ZAudioPlugin::CopyChannels(const float* const* inputs, float* const* outputs, int32_t n) {
   const int32_t channels = ChannelCount;
-  for (int32_t c = 0; c < channels; ++c) CopyIfDistinct(inputs[c], outputs[c], n);
+  for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
   return channels;
 }
 
@@ -83,18 +79,18 @@ void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int
                                           bool accumulate) {
   if (n <= 0) return;
   if (accumulate) {
-    if (std::fabs(step) >= kTiny)
+    if (std::fabs(step) >= zplugin::kTiny)
       zkernel::AddScaledByRamp(output, input, n, start, step);
-    else if (std::fabs(start) >= kTiny)
+    else if (std::fabs(start) >= zplugin::kTiny)
       zkernel::AddScaled(output, input, n, start);
     return;
   }
-  if (std::fabs(step) >= kTiny)
+  if (std::fabs(step) >= zplugin::kTiny)
     zkernel::MultiplyByRamp(output, input, n, start, step);
-  else if (std::fabs(start - 1.0f) >= kTiny)
+  else if (std::fabs(start - 1.0f) >= zplugin::kTiny)
     zvec::MultiplyConstant(input, start, output, n);
   else
-    CopyIfDistinct(input, output, n);
+    zplugin::CopyIfDistinct(input, output, n);
 }
 
 void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n,
@@ -129,7 +125,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = e - mirror;
   double start = 0.0, step = 0.0;
-  if (std::fabs(diff) >= kTiny) {
+  if (std::fabs(diff) >= zplugin::kTiny) {
     const double m = mirror;
     mirror = e;
     gain.GetBlockRamp(n, &start, &step, scale);
@@ -140,7 +136,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
     return;
   }
   const double p = Limit(e + panOffset, -1.0, 1.0);
-  if (std::fabs(p) < kTiny) {
+  if (std::fabs(p) < zplugin::kTiny) {
     ApplyGain(gain, inputs, outputs, n, scale, accumulate);
     return;
   }
@@ -158,7 +154,7 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
   const double c = pan.Processing();
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = c - mirror;
-  if (std::fabs(diff) >= kTiny) {
+  if (std::fabs(diff) >= zplugin::kTiny) {
     const double p0 = Limit(mirror, -1.0, 1.0);
     mirror = c;
     zkernel::PanStereoRamped(leftOut, rightOut, leftIn, rightIn, n, 1.0f, 0.0f, static_cast<float>(p0),
@@ -166,18 +162,18 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
     return;
   }
   const double p = Limit(c, -1.0, 1.0);
-  if (std::fabs(p) >= kTiny) {
+  if (std::fabs(p) >= zplugin::kTiny) {
     zkernel::PanStereo(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), false, nullptr);
     return;
   }
-  CopyIfDistinct(leftIn, leftOut, n);
-  CopyIfDistinct(rightIn, rightOut, n);
+  zplugin::CopyIfDistinct(leftIn, leftOut, n);
+  zplugin::CopyIfDistinct(rightIn, rightOut, n);
 }
 
 void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB,
                                    const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                                    int32_t n) {
-  const double k = std::exp(lawDB.Processing() * kDecibelToNeper - kSixDecibelNepers);
+  const double k = std::exp(lawDB.Processing() * zplugin::kDecibelToNeper - kSixDecibelNepers);
   if (std::fabs(k - 1.0) < 1e-5) {
     ApplyPan(pan, leftIn, rightIn, leftOut, rightOut, n);
     return;
@@ -187,7 +183,7 @@ void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuou
   const double c = pan.Processing();
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = c - mirror;
-  if (std::fabs(diff) >= kTiny) {
+  if (std::fabs(diff) >= zplugin::kTiny) {
     const double p0 = Limit(mirror, -1.0, 1.0);
     mirror = c;
     zkernel::PanStereoLawRamped(leftOut, rightOut, leftIn, rightIn, n, 1.0f, 0.0f, static_cast<float>(p0),
@@ -195,12 +191,12 @@ void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuou
     return;
   }
   const double p = Limit(c, -1.0, 1.0);
-  if (std::fabs(p) >= kTiny) {
+  if (std::fabs(p) >= zplugin::kTiny) {
     zkernel::PanStereoLaw(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), law, false, nullptr);
     return;
   }
-  CopyIfDistinct(leftIn, leftOut, n);
-  CopyIfDistinct(rightIn, rightOut, n);
+  zplugin::CopyIfDistinct(leftIn, leftOut, n);
+  zplugin::CopyIfDistinct(rightIn, rightOut, n);
 }
 
 void ZAudioPlugin::ApplyChannelPositions(ZContinuousParameter<double>& left, ZContinuousParameter<double>& right,
@@ -214,7 +210,7 @@ void ZAudioPlugin::ApplyChannelPositions(ZContinuousParameter<double>& left, ZCo
   const bool leftMoved = TakeMovement(left, n, a, da);
   const bool rightMoved = TakeMovement(right, n, b, db);
   const bool moved = leftMoved || rightMoved;
-  if (!moved && std::fabs(a + 1.0) < kTiny && std::fabs(b - 1.0) < kTiny) {
+  if (!moved && std::fabs(a + 1.0) < zplugin::kTiny && std::fabs(b - 1.0) < zplugin::kTiny) {
     CopyChannels(inputs, outputs, n);
     return;
   }
@@ -254,11 +250,11 @@ void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* 
   float* r = channels[1];
   const double v = width.Processing();
   double& mirror = ZProcessingAccess::Mirror(width);
-  if (std::fabs(v - mirror) >= kTiny) {
+  if (std::fabs(v - mirror) >= zplugin::kTiny) {
     const double m = mirror;
     mirror = v;
     zkernel::StereoWidthRamped(l, r, l, r, n, m + 1.0, (v - m) / n, normalise);
-  } else if (std::fabs(v) >= kTiny) {
+  } else if (std::fabs(v) >= zplugin::kTiny) {
     zkernel::StereoWidth(l, r, l, r, n, static_cast<float>(v + 1.0), normalise);
   }
 }
@@ -274,7 +270,7 @@ void ZAudioPlugin::UpdateMeterParameterFall(ZContinuousParameter<double>& meter,
 }
 
 void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
-  const double shown = std::exp(meter.Part().Value() * kDecibelToNeper);
+  const double shown = std::exp(meter.Part().Value() * zplugin::kDecibelToNeper);
   const double depth = std::max((1.0 - shown) * std::pow(MeterDecayPerSample(), samples), 1.0 - input);
   FinishMeter(meter, std::log(std::max(1.0 - depth, 1e-10)) * kNeperToDecibel);
 }

@@ -8,12 +8,12 @@
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZHostAutomationConstants.h"
 #include "plugin/ZParameterTouchInfo.h"
 #include "plugin/ZStoreLock.h"
 
 namespace {
 
-constexpr double kSendThreshold = 1e-8;
 constexpr uint8_t kMenuBlockingModifiers = 0x70;
 
 }  // namespace
@@ -46,7 +46,7 @@ void ZAudioPluginInterface::SendAllAutomation(ZAudioPluginBase& plugin) {
         ZAudioPluginBase::Parameter& row = plugin.Row(i);
         if (!row.parameter->HasOptionFlag(ZParameterBase::kOptionSendAll)) continue;
         const double v = row.parameter->GetNormalized();
-        if (std::fabs(v - row.lastSent) < kSendThreshold) continue;
+        if (std::fabs(v - row.lastSent) < zplugin::kSendThreshold) continue;
         host->ResendParameterValue(i, v);
         row.lastSent = v;
       }

@@ -4,16 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "plugin/ZBufferCapacity.h"
+
 namespace {
 
 constexpr size_t kAlignment = 32;
-
-int32_t CapacityFor(int32_t samples) {
-  if (samples < 3) return samples;
-  int32_t capacity = 4;
-  while (capacity < samples) capacity *= 2;
-  return capacity;
-}
 
 }  // namespace
 
@@ -31,7 +26,7 @@ void ZHostChannelBuffer::Ensure(int32_t samples) {
     if (samples > length_) length_ = samples;
     return;
   }
-  const int32_t capacity = CapacityFor(samples);
+  const int32_t capacity = zplugin::CapacityFor(samples);
   // aligned_alloc wants a multiple of the alignment.
   size_t bytes = static_cast<size_t>(capacity) * sizeof(float);
   bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;

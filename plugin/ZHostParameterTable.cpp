@@ -10,6 +10,7 @@
 #include "params/ZParameter.h"
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZHostAutomationConstants.h"
 #include "plugin/ZHostConnection.h"
 #include "plugin/ZParameterNameRules.h"
 #include "plugin/ZParameterProvider.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr double kSendThreshold = 1e-8;
-// Edits within this many milliseconds of the last processed block ramp in
-// with the audio; older ones mean the audio is not running.
-constexpr int64_t kRunningWindowMs = 1025;
 constexpr uint8_t kKindMultiStateSwitch = 7;
 
 }  // namespace
@@ -132,7 +129,7 @@ void ZAudioPluginBase::ParameterEdited(int32_t row, double normalized) {
   if (row < 0 || row >= TableSize()) return;
   Parameter& entry = Row(row);
   if (host_ == nullptr || AutomationSendingCount() >= 1) return;
-  if (std::fabs(normalized - entry.lastSent) < kSendThreshold) return;
+  if (std::fabs(normalized - entry.lastSent) < zplugin::kSendThreshold) return;
   if (row < GetHostParameterCount()) host_->SendAutomation(row, normalized);
   UndoStore(row, entry.lastSent);
   entry.lastSent = normalized;
@@ -244,7 +241,7 @@ void ZHostParameterEntry::SendAllListener(ZParameterEventPayload*) {
   const double x = parameter->GetNormalized();
   ZHostConnection* host = plugin->HostConnection();
   if (host == nullptr || plugin->AutomationSendingCount() >= 1) return;
-  if (std::fabs(x - lastSent) < kSendThreshold) return;
+  if (std::fabs(x - lastSent) < zplugin::kSendThreshold) return;
   if (index < plugin->GetHostParameterCount()) host->SendAutomation(index, x);
   plugin->UndoStore(index, lastSent);
   lastSent = x;
@@ -252,7 +249,7 @@ void ZHostParameterEntry::SendAllListener(ZParameterEventPayload*) {
 
 void ZHostParameterEntry::ProcessingUpdateListener(ZParameterEventPayload*) {
   const double x = parameter->GetNormalized();
-  if (plugin->SinceLastBlock() < kRunningWindowMs) {
+  if (plugin->SinceLastBlock() < zplugin::kRunningWindowMs) {
     // The edit-ramp length is counted at the processing rate, and the ramp
     // turns a host offset into a processing position: hand it the host
     // offset that lands on the length, so oversampling does not stretch it.

@@ -22,11 +22,11 @@
 #include "platform/vector/ZVectorMath.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZBlockScratch.h"
+#include "plugin/ZChannelCopy.h"
+#include "plugin/ZRoadConstants.h"
 
 namespace {
 
-constexpr double kTiny = 1e-10;
-constexpr double kDecibelToNeper = 0.11512925464970228;
 constexpr float kDecibelToNeperFloat = 0.115129255f;
 constexpr float kHalfPi = 1.5707964f;
 
@@ -56,15 +56,11 @@ void RenderOrFill(const ZContinuous& p, const ZProcessingContext* context, int32
     zvec::Set(static_cast<float>(BlockValue(p, context)), out, n);
 }
 
-void CopyIfDistinct(const float* in, float* out, int32_t n) {
-  if (in != out) zvec::Copy(in, out, n);
-}
-
 void CopyOrAdd(const float* in, float* out, int32_t n, bool add) {
   if (add)
     zvec::Add(in, out, n);
   else
-    CopyIfDistinct(in, out, n);
+    zplugin::CopyIfDistinct(in, out, n);
 }
 
 // out = in * k, or out += in * k.
@@ -97,7 +93,7 @@ void PanPerSample(const float* inL, const float* inR, float* outL, float* outR, 
 void WidthWithCompensation(float* l, float* r, int32_t n, float w) {
   zkernel::StereoWidth(l, r, l, r, n, 1.0f + w, false);
   const double c = w >= 0.0f ? 0.55 * w * w - 4.85 * w : -2.3 * w;
-  const float gain = static_cast<float>(std::exp(c * kDecibelToNeper));
+  const float gain = static_cast<float>(std::exp(c * zplugin::kDecibelToNeper));
   zvec::MultiplyConstant(gain, l, n);
   zvec::MultiplyConstant(gain, r, n);
 }
@@ -108,7 +104,7 @@ void ZAudioPlugin::ApplyModulatedGain(const ZProcessingContext* context, ZContin
                                       float* const* out, int32_t n, float extraGain, int32_t channels) {
   if (n <= 0) return;
   channels = std::min(channels, ChannelCount);
-  const bool extra = std::fabs(extraGain - 1.0f) >= kTiny;
+  const bool extra = std::fabs(extraGain - 1.0f) >= zplugin::kTiny;
   if (PerSample(gainDB)) {
     ZBlockScratch<1> scratch(n);
     float* factor = scratch[0];
@@ -122,11 +118,11 @@ void ZAudioPlugin::ApplyModulatedGain(const ZProcessingContext* context, ZContin
     return;
   }
   const float g = static_cast<float>(BlockValue(gainDB, context));
-  if (std::fabs(g) < kTiny && !extra) {
-    for (int32_t c = 0; c < channels; ++c) CopyIfDistinct(in[c], out[c], n);
+  if (std::fabs(g) < zplugin::kTiny && !extra) {
+    for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(in[c], out[c], n);
     return;
   }
-  const float k = static_cast<float>(std::exp(g * kDecibelToNeper) * extraGain);
+  const float k = static_cast<float>(std::exp(g * zplugin::kDecibelToNeper) * extraGain);
   for (int32_t c = 0; c < channels; ++c) Scale(in[c], out[c], n, k, false);
 }
 
@@ -148,7 +144,7 @@ void ZAudioPlugin::ApplySquaredGain(const ZProcessingContext* context, ZContinuo
   }
   const float v = static_cast<float>(BlockValue(level, context));
   for (int32_t c = 0; c < ChannelCount; ++c) {
-    if (std::fabs(v - 1.0f) >= kTiny)
+    if (std::fabs(v - 1.0f) >= zplugin::kTiny)
       Scale(in[c], out[c], n, v * v, add);
     else
       CopyOrAdd(in[c], out[c], n, add);
@@ -162,7 +158,7 @@ void ZAudioPlugin::ApplyStereoWidth(const ZProcessingContext* context, ZContinuo
   float* r = channels[1];
   if (!PerSample(width)) {
     const float w = static_cast<float>(BlockValue(width, context));
-    if (std::fabs(w) >= kTiny) WidthWithCompensation(l, r, n, w);
+    if (std::fabs(w) >= zplugin::kTiny) WidthWithCompensation(l, r, n, w);
     return;
   }
   ZBlockScratch<1> scratch(n);
@@ -186,8 +182,8 @@ void ZAudioPlugin::ApplyPanLaw(const ZProcessingContext* context, ZContinuous& p
   if (!PerSample(pan) && !PerSample(lawDB)) {
     const double p = BlockValue(pan, context);
     const double l = BlockValue(lawDB, context);
-    if (std::fabs(p) >= kTiny) {
-      const float k = static_cast<float>(std::exp((l - 6.0) * kDecibelToNeper));
+    if (std::fabs(p) >= zplugin::kTiny) {
+      const float k = static_cast<float>(std::exp((l - 6.0) * zplugin::kDecibelToNeper));
       zkernel::PanStereoLaw(out[0], out[1], in[0], in[1], n, 1.0f, static_cast<float>(p), k, add, nullptr);
     } else {
       CopyOrAdd(in[0], out[0], n, add);
@@ -216,7 +212,7 @@ void ZAudioPlugin::ApplyVolumePan(const ZProcessingContext* context, ZContinuous
   if (n <= 0) return;
   if (!PerSample(volume) && !PerSample(pan)) {
     const double p = BlockValue(pan, context);
-    if (std::fabs(p) < kTiny) {
+    if (std::fabs(p) < zplugin::kTiny) {
       ApplySquaredGain(context, volume, in, out, n, add);
       return;
     }

@@ -6,11 +6,11 @@
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZStoreKeys.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
 
-const ZHashedName kEnabledKey("Enabled");
 const ZHashedName kNameKey("Name");
 const ZHashedName kMinimumKey("Min");
 const ZHashedName kMaximumKey("Max");
@@ -32,7 +32,7 @@ ZParameterLock::ZParameterLock(ZAudioPluginBase& plugin) : plugin_(plugin) {}
 void ZParameterLock::Store(const ZStoreContext& context) {
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
-    if (Enabled) node.SetAttribute(kEnabledKey, ZVariant(static_cast<int8_t>(1)));
+    if (Enabled) node.SetAttribute(zplugin::kEnabledKey, ZVariant(static_cast<int8_t>(1)));
     ZLockRefGuard guard(lock_);
     for (const Link& link : links_) {
       ZDataNode* item = node.AppendSubItem(ZString(kLinkItem));
@@ -42,7 +42,7 @@ void ZParameterLock::Store(const ZStoreContext& context) {
     }
     return;
   }
-  Enabled = node.HasAttribute(kEnabledKey) && node.GetAttribute().GetBool();
+  Enabled = node.HasAttribute(zplugin::kEnabledKey) && node.GetAttribute().GetBool();
   std::vector<Link> loaded;
   for (ZDataNode* item = node.SubItems().First(); item != nullptr; item = item->Next()) {
     if (ZCompareNamesNoCase(item->Name(), ZString(kLinkItem)) != 0) continue;

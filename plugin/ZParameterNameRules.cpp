@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ZFormatter.h"
+#include "plugin/ZAsciiCharacters.h"
 #include "plugin/ZTextEdits.h"
 
 namespace {
@@ -19,7 +20,6 @@ bool BeginsWithNoAccent(const ZString& text, const char* literal) {
 }
 
 bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Older names kept the band or module in parentheses after the name.
 void MoveParenthesesToFront(ZString& n) {
@@ -103,7 +103,7 @@ bool ZRewriteModulatorName(ZString& n) {
     ++i;
   }
   int64_t k = 0;
-  while (i < rest.Length() && IsDigit(rest.At(i)) && k < 100000000) k = k * 10 + (rest.At(i++) - u'0');
+  while (i < rest.Length() && zplugin::IsDigit(rest.At(i)) && k < 100000000) k = k * 10 + (rest.At(i++) - u'0');
   if (negative) k = -k;
   rest.Delete(0, k > 9 ? 5 : 4);
   if (const char* form = ParameterOneForm(rest)) rest = ZString(form);
@@ -119,7 +119,7 @@ bool ZRewriteMultiParameterTail(ZString& n) {
   const int32_t q = ZFindText(n, marker, 0);
   if (q < 0) return false;
   int32_t i = q + marker.Length();
-  while (i < n.Length() && IsDigit(n.At(i))) ++i;
+  while (i < n.Length() && zplugin::IsDigit(n.At(i))) ++i;
   i += 3;
   if (i > n.Length()) return false;
   const ZString tail = n.Mid(i, ZString::kWhole);

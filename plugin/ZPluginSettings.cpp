@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "params/ZStoreContext.h"
+#include "plugin/ZAsciiCharacters.h"
 #include "plugin/ZPluginSettingsKeys.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZVariant.h"
-
-using namespace zsettingskeys;
 
 namespace {
 
@@ -21,9 +20,7 @@ const char* const kChannelModeNames[ZPluginSettings::kChannelModeCount] = {
 const int32_t kOversamplingFactors[ZPluginSettings::kOversamplingCount] = {1,  2,  3,   4,   5,   6,   7,   8,
                                                                           16, 32, 64, 128, 256, 512, 1024};
 
-char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + (u'a' - u'A')) : c; }
-
-ZString IndexedName(const char* prefix, int32_t index) {
+ZString ControllerSlotName(const char* prefix, int32_t index) {
   const std::string text = std::string(prefix) + std::to_string(index);
   const std::u16string wide(text.begin(), text.end());
   return ZString(std::u16string_view(wide));
@@ -66,7 +63,7 @@ int32_t ZPluginSettings::FindChannelMode(const ZString& name) {
     const int32_t length = static_cast<int32_t>(std::strlen(word));
     if (length != name.Length()) continue;
     int32_t i = 0;
-    while (i < length && FoldAscii(name.At(i)) == FoldAscii(static_cast<char16_t>(word[i]))) ++i;
+    while (i < length && zplugin::FoldAscii(name.At(i)) == zplugin::FoldAscii(static_cast<char16_t>(word[i]))) ++i;
     if (i == length) return mode;
   }
   return -1;
@@ -89,6 +86,7 @@ int32_t ZPluginSettings::DefaultControllerSlot(int32_t slot) {
 }
 
 void ZPluginSettings::StoreSettings(const ZStoreContext& context, ZPluginSettingsHost& host) {
+  using namespace zsettingskeys;
   static const ZHashedName kChannelMode("ChannelMode"), kEnableSurround("EnableSurroundProcessing"),
       kBypass("Bypass"), kSmartBypass("SmartBypass"), kMaxBlockOffline("MaxLFOBlockSizeOffline"),
       kRandomizerCompensation("RandomizerCompensation"), kAGC("AGC"), kLimiter("Limiter"),
@@ -153,6 +151,7 @@ void ZPluginSettings::StoreSettings(const ZStoreContext& context, ZPluginSetting
 }
 
 void ZPluginSettings::StoreInstanceSettings(const ZStoreContext& context, ZPluginSettingsHost& host) {
+  using namespace zsettingskeys;
   static const ZHashedName kMaxBlock("MaxLFOBlockSize"), kParallelization("Parallelization"),
       kSampleAccurate("SampleAccurateEvents"), kMIDIThru("MIDIThru"), kSinc("Sinc"),
       kSynchronizePhase("SynchronizePhase");
@@ -182,13 +181,14 @@ void ZPluginSettings::StoreInstanceSettings(const ZStoreContext& context, ZPlugi
 }
 
 void ZPluginSettings::StoreMIDIControllerSlots(const ZStoreContext& context) {
+  using namespace zsettingskeys;
   for (int32_t i = 0; i < kControllerSlots; ++i) {
-    const ZString name = IndexedName("MC", i + 1);
+    const ZString name = ControllerSlotName("MC", i + 1);
     StoreInteger(context, ZHashedName(name), MIDIControllerSlots[i], DefaultControllerSlot(i));
   }
   if (!Option.MPEOption) return;
   for (int32_t i = 0; i < kControllerSlots; ++i) {
-    const ZString name = IndexedName("MCmpe", i + 1);
+    const ZString name = ControllerSlotName("MCmpe", i + 1);
     StoreSwitch(context, ZHashedName(name), MIDIControllerSlotMPE[i], 0);
   }
 }

@@ -18,6 +18,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZParameterLock.h"
+#include "plugin/ZStoreRefusal.h"
 #include "settings/ZSettingsNode.h"
 
 ZStoreFlagGuard::ZStoreFlagGuard(ZAudioPlugin& plugin) : plugin_(plugin), previous_(plugin.StoreInProgress) {
@@ -73,13 +74,6 @@ void ZParameterLockCapture::Release() {
   if (own != nullptr) own->EndStore();
   if (root != nullptr) root->EndStore();
 }
-
-namespace {
-
-// The code of the settings loader's "Invalid file contents. " refusals.
-constexpr int32_t kRefusedDocument = 256;
-
-}  // namespace
 
 // Anything the restore itself meets is dropped: the refusal is what the
 // caller hears about.
@@ -162,7 +156,7 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
       } catch (const ZException& e) {
         // A save that failed part way must not pass for a whole state: the
         // caller hears of it and hands nothing on.
-        if (!reading || e.Code() == kRefusedDocument) refusal = std::current_exception();
+        if (!reading || e.Code() == zplugin::kRefusedDocument) refusal = std::current_exception();
       } catch (...) {
         if (reading)
           ZReportSystemException("StoreLock");

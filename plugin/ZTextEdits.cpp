@@ -1,6 +1,7 @@
 #include "plugin/ZTextEdits.h"
 
 #include "core/ZStringArray.h"
+#include "plugin/ZAsciiCharacters.h"
 
 namespace {
 
@@ -14,8 +15,6 @@ bool MatchesAt(const ZString& text, const ZString& pattern, int32_t at) {
 bool IsWordChar(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
-
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 }  // namespace
 
@@ -64,7 +63,7 @@ void ZSplitWords(const ZString& text, ZStringArray& words, bool keepNumbers) {
     int32_t end = i;
     bool digitsOnly = true;
     while (end < n && IsWordChar(text.At(end))) {
-      if (!IsDigit(text.At(end))) digitsOnly = false;
+      if (!zplugin::IsDigit(text.At(end))) digitsOnly = false;
       ++end;
     }
     const ZString run = text.Mid(i, end - i);

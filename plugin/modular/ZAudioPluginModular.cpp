@@ -6,10 +6,9 @@
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
 #include "plugin/ZDeferredRebuild.h"
+#include "plugin/modular/ZModularNames.h"
 
 namespace {
-
-bool SameName(const ZString& a, const ZString& b) { return a.CompareNoCase(0, b, 0, ZString::kWhole) == 0; }
 
 // Grows to the exact size below `exact` elements, to the next power of two
 // above (the grid's rows and cells).
@@ -156,7 +155,7 @@ ZAudioPluginModular::ModuleSlot* ZAudioPluginModular::SetProcessor(Position posi
 
 ZAudioPluginModular::ModuleSlot& ZAudioPluginModular::FindProcessor(const ZString& id) const {
   for (int32_t i = 0; i < SlotCount(); ++i)
-    if (SameName(Slot(i).FullName, id)) return static_cast<ModuleSlot&>(Slot(i));
+    if (zmodular::SameName(Slot(i).FullName, id)) return static_cast<ModuleSlot&>(Slot(i));
   throw ZException::FromFormatter(ZString(), ZFormatter(ZString("Module with id {0} has not been found.")).AddString(id),
                                   kErrorGeneral);
 }

@@ -1,10 +1,9 @@
 #include "plugin/modular/ZAudioPluginWithModules.h"
 
+#include "plugin/modular/ZModularNames.h"
 #include "plugin/modular/ZVoiceStateComposite.h"
 
 namespace {
-
-bool SameName(const ZString& a, const ZString& b) { return a.CompareNoCase(0, b, 0, ZString::kWhole) == 0; }
 
 // Runs work(module, part i, i) for every processor of a current state, each
 // under its module's locks: the processing lock only tried (busy: the state
@@ -32,9 +31,9 @@ bool ForEachLockedPart(const ZAudioPluginWithModules& host, ZVoiceState* state, 
 
 const ZModuleType* ZAudioPluginWithModules::FindModuleType(const ZString& name) const {
   for (const auto& type : moduleTypes_)
-    if (SameName(name, type->SettingsId)) return type.get();
+    if (zmodular::SameName(name, type->SettingsId)) return type.get();
   for (const auto& type : moduleTypes_)
-    if (SameName(name, type->ShortName) || SameName(name, type->LongName)) return type.get();
+    if (zmodular::SameName(name, type->ShortName) || zmodular::SameName(name, type->LongName)) return type.get();
   return nullptr;
 }
 
@@ -43,7 +42,7 @@ const ZModuleType* ZAudioPluginWithModules::FindModuleTypeOrAlias(const ZString&
   ZString current(name);
   for (int32_t step = 0; step < ModuleTypeCount(); ++step) {
     const ZString* next = ModuleAliases.Find(current);
-    if (next == nullptr || SameName(*next, name)) return nullptr;
+    if (next == nullptr || zmodular::SameName(*next, name)) return nullptr;
     current = *next;
     if (const ZModuleType* type = FindModuleType(current)) return type;
   }

@@ -9,6 +9,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
 #include "plugin/modular/ZAudioPluginModular.h"
+#include "plugin/modular/ZModularNames.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 
@@ -24,8 +25,6 @@ ZString OutputItemName(int32_t lane) {
   name.Append(FormatInteger(lane, 10, 0, u' '));
   return name;
 }
-
-bool SameName(const ZString& a, const ZString& b) { return a.CompareNoCase(0, b, 0, ZString::kWhole) == 0; }
 
 void RemoveAllNoCase(ZString& text, const ZString& pattern) {
   for (int32_t at = text.FindNoCase(pattern, 0); at >= 0; at = text.FindNoCase(pattern, at)) text.Delete(at, pattern.Length());
@@ -100,7 +99,7 @@ void ZAudioPluginModular::LoadGraph(ZDataNode& base, const ZStoreContext& contex
     for (int32_t i = 0; i < lanes; ++i)
       StoreOutputEnabled(OutputEnabled[static_cast<size_t>(i)], context.Nested(base.ProvideSubItem(OutputItemName(i))));
     for (ZDataNode* item = plugins->SubItems().First(); item != nullptr; item = item->Next()) {
-      if (!SameName(item->Name(), ZString("Plugin"))) continue;
+      if (!zmodular::SameName(item->Name(), ZString("Plugin"))) continue;
       const int32_t lane = item->GetRequiredAttribute(kXKey).GetInt32();
       const int32_t slot = item->GetRequiredAttribute(kYKey).GetInt32();
       const ZString name = item->GetRequiredAttribute(kNameKey).GetString();
@@ -122,7 +121,7 @@ void ZAudioPluginModular::LoadGraph(ZDataNode& base, const ZStoreContext& contex
   // Full names stay unique: a later duplicate is renamed.
   for (int32_t i = 0; i < SlotCount(); ++i)
     for (int32_t j = i + 1; j < SlotCount(); ++j)
-      if (SameName(Slot(j).FullName, Slot(i).FullName)) Slot(j).FullName = MakeUniqueName(Slot(j).FullName);
+      if (zmodular::SameName(Slot(j).FullName, Slot(i).FullName)) Slot(j).FullName = MakeUniqueName(Slot(j).FullName);
 }
 
 void ZAudioPluginModular::LoadSingleModule(ZDataNode& base, const ZStoreContext& context) {
@@ -131,7 +130,7 @@ void ZAudioPluginModular::LoadSingleModule(ZDataNode& base, const ZStoreContext&
   ZString name = top->Name();
   if (name.Length() > 0 && name.At(0) == u'Z') name.Delete(0, 1);
   const ZString& tag = SettingsTag();
-  if (tag.Length() > 0 && SameName(name, tag.Mid(1, tag.Length() - 1))) return;
+  if (tag.Length() > 0 && zmodular::SameName(name, tag.Mid(1, tag.Length() - 1))) return;
   RemoveAllNoCase(name, ZString("MultiBand"));
   RemoveAllNoCase(name, ZString("settings"));
   if (name.Length() >= 3 && name.At(name.Length() - 2) == u'M' && name.At(name.Length() - 1) == u'B')

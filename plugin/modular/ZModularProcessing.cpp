@@ -10,12 +10,9 @@
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/modular/ZAudioPluginModular.h"
+#include "plugin/modular/ZModularPointerLimits.h"
 
 namespace {
-
-// The largest channel pointer array a piece of a long block re-points:
-// 64 lanes of up to 8 channels.
-constexpr int32_t kMaxPointers = 64 * 8;
 
 void CopyBus(float* const* from, float* const* to, int32_t channels, int32_t n) {
   for (int32_t k = 0; k < channels; ++k)
@@ -130,10 +127,10 @@ void ZAudioPluginModular::ProcessBasicPlugin(float* const* inputs, float* const*
   }
   // A block longer than the lane buffers runs in pieces of their length,
   // the whole run list per piece.
-  const int32_t inCount = std::min(InputBuses() * BusChannelStride, kMaxPointers);
-  const int32_t outCount = std::min(std::max(OutputBuses(), 1) * BusChannelStride, kMaxPointers);
-  float* in[kMaxPointers];
-  float* out[kMaxPointers];
+  const int32_t inCount = std::min(InputBuses() * BusChannelStride, zmodular::kMaxPointers);
+  const int32_t outCount = std::min(std::max(OutputBuses(), 1) * BusChannelStride, zmodular::kMaxPointers);
+  float* in[zmodular::kMaxPointers];
+  float* out[zmodular::kMaxPointers];
   for (int32_t done = 0; done < samples; done += piece) {
     const int32_t n = std::min(piece, samples - done);
     for (int32_t i = 0; i < inCount; ++i) in[i] = inputs[i] != nullptr ? inputs[i] + done : nullptr;

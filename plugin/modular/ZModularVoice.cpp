@@ -14,12 +14,12 @@
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZMIDINote.h"
 #include "plugin/modular/ZAudioPluginModular.h"
+#include "plugin/modular/ZModularPointerLimits.h"
 #include "plugin/modular/ZVoiceStateComposite.h"
 
 namespace {
 
 constexpr int32_t kAlign = 32;
-constexpr int32_t kMaxPointers = 64 * 8;
 
 int32_t Aligned(int32_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
 
@@ -115,16 +115,16 @@ int32_t ZAudioPluginModular::ProcessVoice(const ZProcessingContext* context, ZVo
   }
   if (inBuses > 0 && !dryLanes_.empty() && dryLanes_[0] != 0) copyBus(0, 0);
 
-  float* in[kMaxPointers];
-  float* out[kMaxPointers];
+  float* in[zmodular::kMaxPointers];
+  float* out[zmodular::kMaxPointers];
   for (size_t j = 0; j < runList_.size(); ++j) {
     const Processor& p = *runList_[j];
     ModuleSlot& slot = *p.Slot;
     ZAudioPlugin& module = *slot.Module;
     const bool bypassed = module.Bypass.IsOn();
     if (slot.SkipWhenBypassed != 0 && bypassed) continue;
-    const int32_t inCount = std::min(p.Inputs * stride, kMaxPointers);
-    const int32_t outCount = std::min(p.Outputs * stride, kMaxPointers);
+    const int32_t inCount = std::min(p.Inputs * stride, zmodular::kMaxPointers);
+    const int32_t outCount = std::min(p.Outputs * stride, zmodular::kMaxPointers);
     for (int32_t i = 0; i < inCount; ++i) {
       const int32_t index = p.InputIndex[static_cast<size_t>(i)];
       const int32_t lane = p.InputLanes[static_cast<size_t>(i / stride)];

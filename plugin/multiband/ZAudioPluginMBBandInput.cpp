@@ -9,12 +9,11 @@
 #include "dsp/kernels/ZRampKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMBGainConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 
 namespace {
-
-constexpr double kDecibelToNeper = 0.11512925464970228;
 
 // The block gain from g0 with a per-sample step: a ramp, a constant
 // multiply, or a copy (nothing in place) at 1.
@@ -42,7 +41,7 @@ double LevelAttenuation(const ZSplitLevels& levels, int32_t b, double x) {
 }
 
 float LevelFactor(const ZSplitLevels& levels, int32_t b, double x) {
-  return static_cast<float>(std::exp(static_cast<float>(LevelAttenuation(levels, b, x)) * kDecibelToNeper));
+  return static_cast<float>(std::exp(static_cast<float>(LevelAttenuation(levels, b, x)) * zmultiband::kDecibelToNeper));
 }
 
 // The level crossover's per-sample gain of band b from the level curve (dB).
@@ -64,7 +63,7 @@ void ZAudioPluginMB::ProcessBandInput(const ZMBBlockState& state, int32_t b, con
   double p = 0.0;
   const double v = BandGains[k]->Processing();
   BandGainRamps[k].Read(v, p);
-  const double gb0 = std::exp(p * kDecibelToNeper), gb1 = std::exp(v * kDecibelToNeper);
+  const double gb0 = std::exp(p * zmultiband::kDecibelToNeper), gb1 = std::exp(v * zmultiband::kDecibelToNeper);
   const double i0 = state.inputGainStart, i1 = state.inputGainEnd;
   const double w0 = state.dryWetStart, w1 = state.dryWetEnd;
   double g0 = i0 * gb0, g1 = i1 * gb1;

@@ -16,6 +16,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMBGainConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double kDecibelToNeper = 0.11512925464970228;
 constexpr double kNeperToDecibel = 8.685889638065037;
 // Pointer slots of all buses (bus count x stride) the stack arrays hold.
 constexpr int32_t kMaxSlots = 256;
@@ -59,23 +59,23 @@ ZMBBlockState ZAudioPluginMB::ReadBlockState(int32_t n) {
   if ((Features & kInputGain) != 0) {
     v = InputGain.Processing();
     InputGainRamp.Read(v, p);
-    state.inputGainStart *= std::exp(p * kDecibelToNeper);
-    state.inputGainEnd *= std::exp(v * kDecibelToNeper);
+    state.inputGainStart *= std::exp(p * zmultiband::kDecibelToNeper);
+    state.inputGainEnd *= std::exp(v * zmultiband::kDecibelToNeper);
   }
   if ((Features & kOutputGain) != 0) {
     v = OutputGain.Processing();
     OutputGainRamp.Read(v, p);
-    state.outputGainStart *= std::exp(p * kDecibelToNeper);
-    state.outputGainEnd *= std::exp(v * kDecibelToNeper);
+    state.outputGainStart *= std::exp(p * zmultiband::kDecibelToNeper);
+    state.outputGainEnd *= std::exp(v * zmultiband::kDecibelToNeper);
   }
   if ((Features & kTempGain) != 0) {
     v = TempGain.Processing();
     TempGainRamp.Read(v, p);
     const double f = TempGainOutputFactor;
-    state.inputGainStart *= std::exp(p * kDecibelToNeper);
-    state.inputGainEnd *= std::exp(v * kDecibelToNeper);
-    state.outputGainStart *= std::exp(-f * p * kDecibelToNeper);
-    state.outputGainEnd *= std::exp(-f * v * kDecibelToNeper);
+    state.inputGainStart *= std::exp(p * zmultiband::kDecibelToNeper);
+    state.inputGainEnd *= std::exp(v * zmultiband::kDecibelToNeper);
+    state.outputGainStart *= std::exp(-f * p * zmultiband::kDecibelToNeper);
+    state.outputGainEnd *= std::exp(-f * v * zmultiband::kDecibelToNeper);
   }
   if ((Features & kDryWet) != 0) {
     ReadAmount(DryWetRamp, DryWet.Processing(), DryWet100, DryWet0, n, state.dryWetStart, state.dryWetStep,
