@@ -8,7 +8,7 @@ namespace aax {
 
 namespace {
 
-double Clamp01(double v, double fallback) {
+double Clamp01Or(double v, double fallback) {
   if (std::isnan(v)) return fallback;
   return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
 }
@@ -18,11 +18,11 @@ double Clamp01(double v, double fallback) {
 Parameter::Parameter(std::string id, std::string name, double defaultNormalized, bool automatable)
     : id_(std::move(id)),
       name_(std::move(name)),
-      default_(Clamp01(defaultNormalized, 0.0)),
+      default_(Clamp01Or(defaultNormalized, 0.0)),
       value_(default_),
       automatable_(automatable) {}
 
-void Parameter::SetNormalizedValue(double normalized) { value_ = Clamp01(normalized, value_); }
+void Parameter::SetNormalizedValue(double normalized) { value_ = Clamp01Or(normalized, value_); }
 
 void Parameter::SetStateTexts(std::vector<std::string> texts) {
   states_ = std::move(texts);
@@ -31,7 +31,7 @@ void Parameter::SetStateTexts(std::vector<std::string> texts) {
 }
 
 std::string Parameter::ValueText(double normalized, int32_t maxLength) const {
-  const double v = Clamp01(normalized, value_);
+  const double v = Clamp01Or(normalized, value_);
   std::string text;
   if (!states_.empty()) {
     // States share the range evenly; the last one owns the top end.

@@ -3,25 +3,10 @@
 #include <cstring>
 
 #include "core/ZBuffer.h"
-#include "core/ZException.h"
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/ZAaxAdapter.h"
+#include "hosts/aax/ZAaxGuarded.h"
 #include "plugin/ZAudioPlugin.h"
-
-namespace {
-
-template <class F>
-aax::Result Guarded(const char* context, F&& body) {
-  try {
-    return body();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(context);
-  }
-  return aax::kErrorNoObject;
-}
-
-}  // namespace
 
 aax::Result ZAudioPluginAAXAdapter::CountChunks(int32_t* count) {
   if (count == nullptr) return aax::kErrorNoObject;
@@ -54,7 +39,7 @@ bool ZAudioPluginAAXAdapter::SaveIntoBuffer() {
 
 aax::Result ZAudioPluginAAXAdapter::GetChunkSize(uint32_t id, uint32_t* size) {
   if (id != aax::kStateChunkId) return EffectParameters::GetChunkSize(id, size);
-  return Guarded("ZAudioPluginAAXAdapter::GetChunkSize", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::GetChunkSize", [&] {
     if (size == nullptr) return aax::kErrorNoObject;
     if (!SaveIntoBuffer()) return aax::kErrorNoObject;
     *size = static_cast<uint32_t>(chunkBuffer_.GetSize());
@@ -64,7 +49,7 @@ aax::Result ZAudioPluginAAXAdapter::GetChunkSize(uint32_t id, uint32_t* size) {
 
 aax::Result ZAudioPluginAAXAdapter::FillChunk(uint32_t id, aax::ChunkHeader* chunk) {
   if (id != aax::kStateChunkId) return EffectParameters::FillChunk(id, chunk);
-  return Guarded("ZAudioPluginAAXAdapter::FillChunk", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::FillChunk", [&] {
     if (chunk == nullptr) return aax::kErrorNoObject;
     if (chunkBuffer_.GetSize() == 0 && !SaveIntoBuffer()) return aax::kErrorNoObject;
     const int64_t bytes = chunkBuffer_.GetSize();
@@ -84,7 +69,7 @@ aax::Result ZAudioPluginAAXAdapter::FillChunk(uint32_t id, aax::ChunkHeader* chu
 
 aax::Result ZAudioPluginAAXAdapter::ApplyChunk(uint32_t id, const aax::ChunkHeader* chunk) {
   if (id != aax::kStateChunkId) return EffectParameters::ApplyChunk(id, chunk);
-  return Guarded("ZAudioPluginAAXAdapter::ApplyChunk", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::ApplyChunk", [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr || chunk == nullptr) return aax::kErrorNoObject;
     ZBuffer bytes;

@@ -8,6 +8,7 @@
 #include "core/ZLock.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/aax/ZAaxAdapter.h"
+#include "hosts/aax/ZAaxGuarded.h"
 #include "hosts/aax/ZAaxTexts.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPlugin.h"
@@ -21,22 +22,9 @@ constexpr int32_t kBypassedTextFrom = 8;
 
 bool IsBypass(const char* id) { return id != nullptr && std::strcmp(id, ZAudioPluginAAXAdapter::kBypassId) == 0; }
 
-double Clamp01(double v) {
+double ClampHost01(double v) {
   if (std::isnan(v)) return 0.0;
   return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-}
-
-// A ZException answers kErrorNoObject silently; anything else is reported
-// under the call's name first.
-template <class F>
-aax::Result Guarded(const char* context, F&& body) {
-  try {
-    return body();
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException(context);
-  }
-  return aax::kErrorNoObject;
 }
 
 bool HostRow(const ZAudioPlugin* plugin, int32_t row) {
@@ -75,7 +63,7 @@ int32_t ZAudioPluginAAXAdapter::RowOf(const char* id) {
 }
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String* name) {
-  return Guarded("ZAudioPluginAAXAdapter::GetParameterName", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterName", [&] {
     if (IsBypass(id)) {
       SetText(name, "Master Bypass");
       return aax::kResultOk;
@@ -87,7 +75,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String
 }
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax::String* name, int32_t length) {
-  return Guarded("ZAudioPluginAAXAdapter::GetParameterNameOfLength", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterNameOfLength", [&] {
     if (IsBypass(id)) {
       // The shortest form still never exceeds what the host asked for.
       SetText(name, ZAaxAnsi(ZString(BypassName(length)), std::max(length, 0)));
@@ -100,7 +88,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax
 }
 
 aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, double* value) {
-  return Guarded("ZAudioPluginAAXAdapter::QueryDefaultNormalized", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::QueryDefaultNormalized", [&] {
     if (value == nullptr) return aax::kErrorNoObject;
     *value = 0.0;
     if (IsBypass(id)) return aax::kResultOk;
@@ -116,7 +104,7 @@ aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, doubl
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, double value, aax::String* text,
                                                                 int32_t maxLength) {
-  return Guarded("ZAudioPluginAAXAdapter::GetParameterStringFromValue", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterStringFromValue", [&] {
     if (IsBypass(id)) {
       SetText(text, value == 0.0 ? "Off" : (maxLength >= kBypassedTextFrom ? "Bypassed" : "Byp"));
       return aax::kResultOk;
@@ -126,7 +114,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
     const int32_t row = RowOf(id);
     if (plugin != nullptr) {
       ZTryLockGuard table(plugin->ParameterLock());
-      if (table.Held() && HostRow(plugin, row)) shown = plugin->Row(row).parameter->GetNormalizedText(Clamp01(value));
+      if (table.Held() && HostRow(plugin, row)) shown = plugin->Row(row).parameter->GetNormalizedText(ClampHost01(value));
     }
     SetText(text, ZAaxAnsi(shown, std::max(maxLength, 0)));
     return aax::kResultOk;
@@ -134,7 +122,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
 }
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, double* value) {
-  return Guarded("ZAudioPluginAAXAdapter::GetParameterNormalizedValue", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterNormalizedValue", [&] {
     if (IsBypass(id)) return EffectParameters::GetParameterNormalizedValue(id, value);
     if (value == nullptr) return aax::kErrorNoObject;
     *value = 0.0;
@@ -148,7 +136,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
 }
 
 aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, double value) {
-  return Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr) return aax::kResultOk;
     if (IsBypass(id)) {
@@ -159,13 +147,13 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, 
       hostParameter->SetValueWithFloat(static_cast<float>(value));
     // Only the rows registered with the host have identifiers it may use.
     const int32_t row = RowOf(id);
-    if (HostRow(plugin, row)) plugin->SetParameterFromHost(kBlockEnd, row, Clamp01(value));
+    if (HostRow(plugin, row)) plugin->SetParameterFromHost(kBlockEnd, row, ClampHost01(value));
     return aax::kResultOk;
   });
 }
 
 aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* id, double delta) {
-  return Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
+  return zaax::Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr || IsBypass(id)) return aax::kResultOk;
     const int32_t row = RowOf(id);
@@ -175,7 +163,7 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
       if (!table.Held() || !HostRow(plugin, row)) return aax::kResultOk;
       current = plugin->Row(row).parameter->GetNormalized();
     }
-    const double x = Clamp01(current + delta);
+    const double x = ClampHost01(current + delta);
     plugin->SetParameterFromHost(kBlockEnd, row, x);
     if (aax::Parameter* hostParameter = Parameters().GetParameterByID(id))
       hostParameter->SetValueWithFloat(static_cast<float>(x));
@@ -190,7 +178,7 @@ aax::Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* i
     ZAudioPlugin* plugin = Plugin();
     // The host confirming a value the plug-in is sending right now.
     if (plugin == nullptr || plugin->AutomationSendingCount() > 0) return aax::kResultOk;
-    const double v = Clamp01(value);
+    const double v = ClampHost01(value);
     if (IsBypass(id)) {
       plugin->SetBypass(v >= 0.5);
       return result;

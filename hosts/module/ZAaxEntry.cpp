@@ -22,22 +22,22 @@ namespace {
 
 constexpr std::size_t kEntryTextBytes = 1024;
 
-ZPluginModuleInfo ModuleInfo() {
+ZPluginModuleInfo AaxModuleInfo() {
   ZPluginModuleInfo info;
   ZDescribePluginModule(info);
   return info;
 }
 
-aax::EffectParameters* ZAAXCreateEffectParameters() { return ZAAXDispatchCreateInstance(ModuleInfo().name, ""); }
+aax::EffectParameters* ZAAXCreateEffectParameters() { return ZAAXDispatchCreateInstance(AaxModuleInfo().name, ""); }
 
-aax::EffectGUI* ZAAXCreateEffectGUI() { return ZAAXDispatchCreateGUI(ModuleInfo().name); }
+aax::EffectGUI* ZAAXCreateEffectGUI() { return ZAAXDispatchCreateGUI(AaxModuleInfo().name); }
 
 void Information(ZAAXPluginInformation& record) {
-  ZAAXDispatchGetPluginInformation(ModuleInfo().name, "", &record);
+  ZAAXDispatchGetPluginInformation(AaxModuleInfo().name, "", &record);
 }
 
 ZAAXEffectDefinition Definition() {
-  const ZPluginModuleInfo info = ModuleInfo();
+  const ZPluginModuleInfo info = AaxModuleInfo();
   ZAAXEffectDefinition d;
   d.name = info.name;
   d.manufacturer = info.vendor;

@@ -11,7 +11,7 @@ namespace {
 
 vst3::FUnknown* CreateVst3Class(void* /*context*/);
 
-const ZPluginModuleInfo& ModuleInfo() {
+const ZPluginModuleInfo& Vst3ModuleInfo() {
   static const ZPluginModuleInfo info = [] {
     ZPluginModuleInfo filled;
     ZDescribePluginModule(filled);
@@ -28,7 +28,7 @@ ZEXPORT vst3::FUnknown* ZVST3DispatchCreateInstance(void* /*context*/, const cha
 }
 
 ZEXPORT vst3::IPluginFactory* GetPluginFactory() {
-  return vst3::ZVst3GetPluginFactory(ModuleInfo(), &CreateVst3Class);
+  return vst3::ZVst3GetPluginFactory(Vst3ModuleInfo(), &CreateVst3Class);
 }
 
 ZEXPORT bool ModuleEntry(void* /*handle*/) { return true; }
@@ -38,6 +38,6 @@ ZEXPORT bool ExitDll() { return true; }
 
 namespace {
 
-vst3::FUnknown* CreateVst3Class(void* /*context*/) { return ZVST3DispatchCreateInstance(nullptr, ModuleInfo().name, ""); }
+vst3::FUnknown* CreateVst3Class(void* /*context*/) { return ZVST3DispatchCreateInstance(nullptr, Vst3ModuleInfo().name, ""); }
 
 }  // namespace

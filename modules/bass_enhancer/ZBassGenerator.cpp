@@ -5,12 +5,12 @@
 
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
+#include "modules/bass_enhancer/ZBassEnhancerConstants.h"
 #include "platform/vector/ZVectorArith.h"
 
 namespace {
 
 constexpr double kLn10 = 2.3025850929940455;
-constexpr double kButterworthQ = 0.7071067811865476;
 
 // y *= the ramp from start by step, a constant, or nothing for 1.
 void ScaleByRamp(float* y, int32_t n, float start, float step) {
@@ -89,7 +89,7 @@ void ZBassGenerator::Process(float* y, int32_t n, double level, const ZWetRamp& 
     ApplyHarmonics(harmonics, y, n);
   }
 
-  LowPass.Design(ZFilterSectionType::LowPass, 0.0, std::min(cutoff, 0.499 * sampleRate), sampleRate, kButterworthQ);
+  LowPass.Design(ZFilterSectionType::LowPass, 0.0, std::min(cutoff, 0.499 * sampleRate), sampleRate, zbass::kButterworthQ);
   zkernel::ProcessFilterSectionFloat(&LowPass, &LowPassState, y, y, n);
 
   ScaleByRamp(y, n, static_cast<float>(a0), static_cast<float>(amplitudeStep));

@@ -7,6 +7,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
+#include "modules/bass_enhancer/ZBassEnhancerConstants.h"
 #include "modules/common/ZModuleSetup.h"
 #include "params/ZBoundValue.h"
 #include "platform/vector/ZVectorArith.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr double kLn2 = 0.6931471805599453;
-constexpr double kButterworthQ = 0.7071067811865476;
 
 const char* const kLevelHelp = "<name>Level</name> controls the level of synthesized bass signal added to the output.";
 const char* const kSaturationHelp =
@@ -308,7 +308,7 @@ void ZLowBooster::ResetProcessing() {
   const double w = WetHP.Processing();
   WetHighPassActive = w - 1e-10 > 20.0;
   if (WetHighPassActive)
-    WetHighPass.Design(ZFilterSectionType::HighPass, 0.0, std::min(w, 0.49 * rate), rate, kButterworthQ);
+    WetHighPass.Design(ZFilterSectionType::HighPass, 0.0, std::min(w, 0.49 * rate), rate, zbass::kButterworthQ);
 }
 
 void ZLowBooster::PrepareLinearPhase() {

@@ -7,6 +7,7 @@
 #include "modules/common/ZModuleSetup.h"
 #include "modules/common/ZVoiceBlockFields.h"
 #include "modules/common/ZWetDryValue.h"
+#include "modules/mixer/ZMixerConstants.h"
 #include "params/ZUnitValues.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/ZPluginDescription.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kTiny = 1e-10;
 // Host flag bit 0x80, which the definition clears on most parameters.
 constexpr uint8_t kFlag80 = 0x80;
 
@@ -40,7 +40,7 @@ BlockRamp TakeRamp(ZLastValueParameter<ZPercentParameter>& p, int32_t n) {
   BlockRamp r;
   const double current = p.Processing();
   double& last = p.LastApplied();
-  if (std::fabs(current - last) >= kTiny) {
+  if (std::fabs(current - last) >= zmixer::kTiny) {
     r.start = last;
     r.step = (current - last) / n;
     r.ramping = true;

@@ -5,6 +5,7 @@
 
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
+#include "modules/mixer/ZMixerConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kTiny = 1e-10;
 // 200 / 44100: the longest convolution window is 200 samples at 44.1 kHz.
 constexpr double kWindowPerHertz = 0.0045351473922902496;
 
@@ -114,18 +114,18 @@ void ZSignalMerger::MixDryWet(const float* src, float* dst, int32_t n, double st
     return;
   }
   const double w = start;
-  if (std::fabs(w) < kTiny) return;
-  if (std::fabs(w - 1.0) < kTiny) {
+  if (std::fabs(w) < zmixer::kTiny) return;
+  if (std::fabs(w - 1.0) < zmixer::kTiny) {
     zvec::Add(src, dst, n);
     return;
   }
-  if (std::fabs(w - 2.0) < kTiny) {
+  if (std::fabs(w - 2.0) < zmixer::kTiny) {
     zvec::Copy(src, dst, n);
     return;
   }
   const double a = std::min(2.0 - std::fabs(w), 1.0);
   const double b = std::max(-1.0, std::min(w, 1.0));
-  if (std::fabs(a - 1.0) >= kTiny) zvec::MultiplyConstant(static_cast<float>(a), dst, n);
+  if (std::fabs(a - 1.0) >= zmixer::kTiny) zvec::MultiplyConstant(static_cast<float>(a), dst, n);
   zkernel::AddScaled(dst, src, n, static_cast<float>(b));
 }
 
