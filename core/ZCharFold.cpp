@@ -1,6 +1,7 @@
 #include "core/ZCharFold.h"
 
 #include "core/ZString.h"
+#include "core/ZTextUnits.h"
 
 char16_t ZCharStripAccent(char16_t c) {
   if (c < 0x00C0) return c;
@@ -17,13 +18,6 @@ char16_t ZCharStripAccent(char16_t c) {
   }
   return c;
 }
-
-namespace {
-
-inline char16_t UnitOf(char c) { return ztext::WidenByte(c); }
-inline char16_t UnitOf(char16_t c) { return c; }
-
-}  // namespace
 
 namespace ztext {
 

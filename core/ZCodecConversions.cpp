@@ -6,13 +6,13 @@
 #include "core/ZCodec.h"
 #include "core/ZException.h"
 #include "core/ZUTF8.h"
+#include "core/ZUTF8Marks.h"
 
 namespace {
 
 constexpr char16_t kCarriageReturn = 0x000D;
 constexpr char16_t kLineFeed = 0x000A;
-constexpr char16_t kBrokenMark = 0x0001;
-constexpr char16_t kByteOrderMark = 0xFEFF;
+constexpr char16_t kByteOrderMarkUnit = 0xFEFF;
 // A text holds at most 2^31 - 2 units; longer input is cut there.
 constexpr int64_t kMaxUnits = 0x7FFFFFFE;
 
@@ -147,7 +147,7 @@ class UTF8Reader {
         // right after a damaged character still ends its line.
         expected_ = 0;
         --source_.position;
-        c = kBrokenMark;
+        c = zutf8::kBrokenMark;
         return true;
       }
       if (b < 0x80) {
@@ -172,7 +172,7 @@ class UTF8Reader {
   // The completed value as one unit or a surrogate pair; false for U+FEFF.
   bool Emit(char16_t& c) {
     if (value_ < 0x10000) {
-      if (value_ == kByteOrderMark) return false;
+      if (value_ == kByteOrderMarkUnit) return false;
       c = static_cast<char16_t>(value_);
       return true;
     }

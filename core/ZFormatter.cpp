@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "core/ZFormatSyntax.h"
+#include "core/ZTextUnits.h"
 
 namespace {
 
@@ -19,8 +21,7 @@ constexpr int kMaxWidth = 62;
 // most 262.
 constexpr int kDoubleRoom = 512;
 
-inline char16_t UnitOf(char c) { return ztext::WidenByte(c); }
-inline char16_t UnitOf(char16_t c) { return c; }
+using ztext::UnitOf;
 
 // Writes sign, fill and digits so that they end at `end`; returns the start.
 // sign 0 writes none.
@@ -49,7 +50,7 @@ ZString WidenedText(const char* chars, int32_t n) {
 // An optional '-' and decimal digits among at most `limit` units from pos;
 // pos moves past the digits. No digit gives 0 and leaves pos unchanged.
 template <typename Unit>
-int ReadNumber(const Unit* units, int32_t n, int32_t& pos, int32_t limit) {
+int ReadFormatNumber(const Unit* units, int32_t n, int32_t& pos, int32_t limit) {
   const int32_t end = pos + limit < n ? pos + limit : n;
   int32_t k = pos;
   const bool negative = k < end && UnitOf(units[k]) == u'-';
@@ -64,10 +65,6 @@ int ReadNumber(const Unit* units, int32_t n, int32_t& pos, int32_t limit) {
   if (digits == 0) return 0;
   pos = k;
   return negative ? -value : value;
-}
-
-[[noreturn]] void RaiseUnterminated() {
-  throw ZException(ZString("Formatting string ends in an argument specification."));
 }
 
 }  // namespace
@@ -154,22 +151,22 @@ void ZFormatter::ParseUnits(const Unit* units, int32_t n) {
       continue;
     }
     ++i;
-    const int index = ReadNumber(units, n, i, 3);
+    const int index = ReadFormatNumber(units, n, i, 3);
     // Indices beyond the records are read and dropped.
     Placeholder ignored{};
     Placeholder& r = index >= 0 && index < kMaxPlaceholders ? records_[index] : ignored;
     for (;;) {
-      if (i >= n) RaiseUnterminated();
+      if (i >= n) zformat::RaiseUnterminated();
       const char16_t option = UnitOf(units[i++]);
       if (option == u'}') break;
       switch (option) {
         case u' ':
         case u'0':
           r.fill = static_cast<char>(option);
-          r.width = static_cast<int8_t>(ReadNumber(units, n, i, 2));
+          r.width = static_cast<int8_t>(ReadFormatNumber(units, n, i, 2));
           break;
         case u'.':
-          r.precision = static_cast<int8_t>(ReadNumber(units, n, i, 2));
+          r.precision = static_cast<int8_t>(ReadFormatNumber(units, n, i, 2));
           break;
         case u'+':
           r.flags |= kPlus;

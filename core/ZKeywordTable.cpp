@@ -5,11 +5,11 @@
 
 #include "core/ZCharFold.h"
 #include "core/ZString.h"
+#include "core/ZTextUnits.h"
 
 namespace {
 
-inline char16_t UnitOf(char c) { return ztext::WidenByte(c); }
-inline char16_t UnitOf(char16_t c) { return c; }
+using ztext::UnitOf;
 
 // Hash of the first m characters. Characters fold exactly as the comparison
 // folds them (accent stripped, A-Z lowered) so that every text that compares

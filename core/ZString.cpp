@@ -125,14 +125,13 @@ static void MakeOwnStorage(int32_t& length, int32_t& kind, void* storage, int32_
 
 }  // namespace ztext
 
-using namespace ztext;
-
 ZString::ZString(const char16_t* chars, int32_t n) {
   if (n <= 0) return;
   ztext::MakeOwnStorage(length_, kind_, storage_, n, n, nullptr, chars);
 }
 
 void ZString::MakeUnique() {
+  using namespace ztext;
   if (kind_ == kInline) return;
   if (kind_ == kLiteral) {
     ztext::MakeOwnStorage(length_, kind_, storage_, length_, length_, Data8(), nullptr);
@@ -144,6 +143,7 @@ void ZString::MakeUnique() {
 }
 
 void ZString::Reserve(int32_t n) {
+  using namespace ztext;
   const int32_t k = n < length_ ? n : length_;
   switch (kind_) {
     case kInline:

@@ -3,6 +3,7 @@
 
 #include "core/ZCharFold.h"
 #include "core/ZString.h"
+#include "core/ZTextUnits.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ int32_t CompareRanges(const ZString& a, int32_t aStart, const ZString& b, int32_
   return a.IsLiteral() ? against(a.Data8() + aStart) : against(a.Data16() + aStart);
 }
 
-inline char16_t UnitOf(char c) { return ztext::WidenByte(c); }
-inline char16_t UnitOf(char16_t c) { return c; }
+using ztext::UnitOf;
 
 // `pattern` is already lowered; the text's units are lowered as they are read.
 template <typename T>

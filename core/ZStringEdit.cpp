@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/ZArray.h"
+#include "core/ZAsciiClasses.h"
 #include "core/ZBuffer.h"
 #include "core/ZCharFilter.h"
 #include "core/ZCharFold.h"
@@ -16,11 +17,11 @@
 #include "core/ZString.h"
 #include "core/ZStringArray.h"
 #include "core/ZStringConvert.h"
+#include "core/ZTextUnits.h"
 
 namespace {
 
-inline char16_t UnitOf(char c) { return ztext::WidenByte(c); }
-inline char16_t UnitOf(char16_t c) { return c; }
+using ztext::UnitOf;
 
 // Writes n characters of a text, literal bytes widened, to dst.
 void CopyOut(const ZString& text, int32_t start, int32_t n, char16_t* dst) {
@@ -75,9 +76,7 @@ void KeepUnits(ZString& text, Keep keep) {
   text.SetLength(w);
 }
 
-inline bool IsAsciiAlphanumeric(char16_t c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-}
+using ztext::IsAsciiAlphanumeric;
 
 // --- number parsing
 

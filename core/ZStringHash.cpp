@@ -2,14 +2,14 @@
 
 namespace {
 
-inline uint32_t UnitOf(char c) { return ztext::WidenByte(c); }
-inline uint32_t UnitOf(char16_t c) { return c; }
+inline uint32_t HashUnitOf(char c) { return ztext::WidenByte(c); }
+inline uint32_t HashUnitOf(char16_t c) { return c; }
 
 template <typename T>
 uint32_t HashUnits(const T* units, int32_t length) {
   uint32_t h = 0;
   for (int32_t i = 0; i < length; ++i) {
-    uint32_t u = UnitOf(units[i]);
+    uint32_t u = HashUnitOf(units[i]);
     if (u - u'A' < 26u) u += 32;
     h += u;
     h += h << 10;

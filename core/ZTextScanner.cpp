@@ -3,14 +3,11 @@
 #include <type_traits>
 
 #include "core/ZException.h"
+#include "core/ZFormatSyntax.h"
 
 namespace {
 
 inline bool IsBlank(char16_t c) { return c <= 0x20; }
-
-[[noreturn]] void RaiseUnterminated() {
-  throw ZException(ZString("Formatting string ends in an argument specification."));
-}
 
 // A placeholder closes at the first '}' after its '{': index and option
 // digits never take one. The check runs over the whole pattern so that an
@@ -25,7 +22,7 @@ void CheckPattern(const ZString& pattern) {
     } else if (c == u'{') {
       ++i;
       while (i < n && pattern.At(i) != u'}') ++i;
-      if (i >= n) RaiseUnterminated();
+      if (i >= n) zformat::RaiseUnterminated();
       ++i;
     } else {
       ++i;
@@ -36,7 +33,7 @@ void CheckPattern(const ZString& pattern) {
 // The formatter's number reading: an optional '-' and decimal digits among
 // at most `limit` characters from pos; pos moves past the digits. No digit
 // gives 0 and leaves pos unchanged.
-int ReadNumber(const ZString& pattern, int32_t& pos, int32_t limit) {
+int ReadPatternNumber(const ZString& pattern, int32_t& pos, int32_t limit) {
   const int32_t n = pattern.Length();
   const int32_t end = pos + limit < n ? pos + limit : n;
   int32_t k = pos;
@@ -110,20 +107,20 @@ void ZTextScanner::Match(const ZString& pattern) {
 int32_t ZTextScanner::Capture(const ZString& pattern, int32_t p, int32_t& t) {
   const int32_t pn = pattern.Length();
   int32_t i = p + 1;
-  const int index = ReadNumber(pattern, i, 3);
+  const int index = ReadPatternNumber(pattern, i, 3);
   uint8_t flags = 0;
   int width = 0;
   for (;;) {
-    if (i >= pn) RaiseUnterminated();
+    if (i >= pn) zformat::RaiseUnterminated();
     const char16_t option = pattern.At(i++);
     if (option == u'}') break;
     switch (option) {
       case u' ':
       case u'0':
-        width = ReadNumber(pattern, i, 2);
+        width = ReadPatternNumber(pattern, i, 2);
         break;
       case u'.':
-        ReadNumber(pattern, i, 2);
+        ReadPatternNumber(pattern, i, 2);
         break;
       case u'+':
         flags |= kPlus;

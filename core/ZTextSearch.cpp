@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/ZAsciiClasses.h"
 #include "core/ZCharFold.h"
 #include "core/ZStringArray.h"
 
@@ -125,9 +126,7 @@ int32_t ZStringArray::MatchScore(const ZStringArray& other) const { return ZMatc
 
 namespace {
 
-bool IsAsciiAlphanumeric(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+using ztext::IsAsciiAlphanumeric;
 
 // Length of each occurrence of pattern in text, overlaps included.
 int32_t ContainedLength(const ZString& text, const ZString& pattern) {

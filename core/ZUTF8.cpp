@@ -1,9 +1,10 @@
 #include "core/ZUTF8.h"
 
+#include "core/ZUTF8Marks.h"
+
 namespace {
 
-constexpr char16_t kBrokenMark = 0x0001;
-constexpr uint32_t kByteOrderMark = 0xFEFF;
+constexpr uint32_t kByteOrderMarkValue = 0xFEFF;
 
 // Walks the bytes and hands every resulting code unit to emit. Shared by
 // the measuring and the filling pass, so both see the same units.
@@ -13,7 +14,7 @@ void DecodeUnits(const uint8_t* bytes, int64_t size, Emit&& emit) {
   uint32_t value = 0;
   auto emitValue = [&emit](uint32_t v) {
     if (v < 0x10000) {
-      if (v != kByteOrderMark) emit(static_cast<char16_t>(v));
+      if (v != kByteOrderMarkValue) emit(static_cast<char16_t>(v));
       return;
     }
     emit(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
@@ -31,7 +32,7 @@ void DecodeUnits(const uint8_t* bytes, int64_t size, Emit&& emit) {
       }
       // The byte that broke the sequence may itself start a character (a
       // line feed, say): mark the break and read it again below.
-      emit(kBrokenMark);
+      emit(zutf8::kBrokenMark);
       expected = 0;
     }
     if (b == 0) return;

@@ -10,6 +10,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
 #include "core/ZStringArray.h"
+#include "settings/ZResourceCompression.h"
 #include "settings/ZResourceSource.h"
 #include "system/ZFile.h"
 #include "system/ZFrameworkWorkerPools.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int64_t kCopyPieceBytes = 65536;
-constexpr int32_t kBestQuality = 100;
+using zsettings::kBestQuality;
 constexpr int32_t kTaskQueue = 2;
 
 const ZHashedName& FileStartKey() {
@@ -136,7 +137,7 @@ void PutUInt64(uint8_t* bytes, uint64_t v) {
 }
 
 // Nodes plus attributes of a tree, as the document readers count them.
-int64_t CountRecords(const ZDataNode& root) {
+int64_t CountDefinitionRecords(const ZDataNode& root) {
   int64_t records = 0;
   ZDataNodeIterator walk;
   walk.Start(root);
@@ -362,7 +363,7 @@ void ZLargeResourceLibrary::Build(const ZString& context, ZDataNode& definition,
 void ZLargeResourceLibrary::WriteDefinition(const ZDataNode& definition, ZStream& output, int32_t flags) {
   // Everything the reader checks is checked here first, so that a build
   // never leaves a file that cannot be restored.
-  if (CountRecords(definition) > ZDocumentLimits::MaxRecords())
+  if (CountDefinitionRecords(definition) > ZDocumentLimits::MaxRecords())
     throw ZException(ZString("The resource library's definition holds too many entries."));
   ZBlockStream uncompressed;
   definition.SaveZbx(uncompressed, false);

@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZStringArray.h"
+#include "settings/ZResourceCompression.h"
 #include "system/ZFileStream.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // arrive.
 constexpr int64_t kReadPieceBytes = int64_t{1} << 20;
 constexpr int64_t kMaxStoredSize = 0x7fffffff;
-constexpr int32_t kBestQuality = 100;
+using zsettings::kBestQuality;
 
 const ZHashedName& IdKey() {
   static const ZHashedName key("id", 0x1b60404du);
@@ -35,7 +36,7 @@ const ZHashedName& CompressedKey() {
   return key;
 }
 
-[[noreturn]] void RaiseContents(const char* complaint) {
+[[noreturn]] void RaiseBadLibrary(const char* complaint) {
   throw ZException(ZString(complaint), kErrorReadWrite);
 }
 
@@ -98,7 +99,7 @@ LibraryHeader ReadHeader(ZStream& stream) {
   header.definitionSize = ReadInt32(stream);
   header.dataSize = ReadInt32(stream);
   if (header.definitionSize < 0 || header.dataSize < 0)
-    RaiseContents("Invalid file contents. The resource library gives a negative size.");
+    RaiseBadLibrary("Invalid file contents. The resource library gives a negative size.");
   return header;
 }
 
@@ -186,7 +187,7 @@ void ZResourceLibrary::SaveToStream(ZStream& stream) const {
   ZBlockStream definition;
   SaveZbx(definition, true);
   if (definition.GetSize() > kMaxStoredSize || data_.Size() > kMaxStoredSize)
-    RaiseContents("Invalid file contents. The resource library is larger than the library format can hold.");
+    RaiseBadLibrary("Invalid file contents. The resource library is larger than the library format can hold.");
   WriteInt32(stream, 0);
   WriteInt32(stream, static_cast<int32_t>(definition.GetSize()));
   WriteInt32(stream, static_cast<int32_t>(data_.Size()));
@@ -234,7 +235,7 @@ void ZResourceLibrary::AddResource(const ZString& name, const void* bytes, int64
   }
   const int64_t offset = data_.Size();
   if (storedSize < 0 || offset + storedSize > kMaxStoredSize)
-    RaiseContents("Invalid file contents. The resource library is larger than the library format can hold.");
+    RaiseBadLibrary("Invalid file contents. The resource library is larger than the library format can hold.");
   // The resources point into the block, which may move: forget them first.
   ClearResources(false, false);
   data_.Resize(offset + storedSize);

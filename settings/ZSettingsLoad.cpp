@@ -3,6 +3,7 @@
 
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
+#include "settings/ZDocumentPieces.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZZbxAttempt.h"
 #include "system/ZBase64.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int64_t kPieceBytes = 65536;
+using zsettings::kPieceBytes;
 
 int64_t PositionOrZero(ZStream& stream) {
   try {

@@ -9,6 +9,7 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "settings/ZNodeAncestry.h"
 #include "system/ZStream.h"
 
 namespace {
@@ -22,12 +23,7 @@ ZString AsString(const ZBasicText<N>& text) {
   return ZString(text);
 }
 
-// True when node is top or lies below it.
-bool IsWithin(const ZDataNode* node, const ZDataNode* top) {
-  for (; node; node = node->Parent())
-    if (node == top) return true;
-  return false;
-}
+using zsettings::IsWithin;
 
 // A stream over a caller's block of fixed size: bytes beyond it are
 // dropped, so the copy can never run past the block.

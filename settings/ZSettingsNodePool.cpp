@@ -223,3 +223,6 @@ void ZDataNodePool::ReleaseUnusedBlocks() {
   for (ZRecordPool* pool : {&Instance(), &ZNodePool::Instance()})
     pool->ReleaseUnusedBlocks(ZRecordPool::kReleaseAboveBytes, ZRecordPool::kKeptUnusedBytes);
 }
+
+// Not for the next file of a unity batch.
+#undef SOLMERION_POOL_POISON

@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "core/ZSearchQuery.h"
+#include "settings/ZNodeAncestry.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -23,11 +24,7 @@ constexpr uint64_t kCoinBit = uint64_t{1} << 16;
 
 bool Coin() { return (ZRandomState::Step() & kCoinBit) != 0; }
 
-bool IsWithin(const ZDataNode* node, const ZDataNode* top) {
-  for (; node; node = node->Parent())
-    if (node == top) return true;
-  return false;
-}
+using zsettings::IsWithin;
 
 int32_t CountMatching(const ZDataNode& node, const ZString& name, const ZHashedName& first,
                       const ZHashedName& second, const ZSearchQuery& query) {

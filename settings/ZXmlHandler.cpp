@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void RaiseContents(const char* pattern, const ZString& argument) {
+[[noreturn]] void RaiseBadXml(const char* pattern, const ZString& argument) {
   ZFormatter formatter{ZString(pattern)};
   formatter.AddString(argument);
   throw ZException(formatter.Result(), kErrorReadWrite);
@@ -42,7 +42,7 @@ bool ZXmlHandler::Parse(ZXmlReader& reader) {
     if (special == u'/') {
       const ZString name = reader.ReadName();
       if (reader.ReadSpecial() != u'>')
-        RaiseContents("Invalid file contents. Invalid closing element syntax. '{0}'", name);
+        RaiseBadXml("Invalid file contents. Invalid closing element syntax. '{0}'", name);
       if (depth > 0) --depth;
       attributes.clear();
       if (OnElement(name, attributes, true)) return true;
@@ -73,7 +73,7 @@ bool ZXmlHandler::Parse(ZXmlReader& reader) {
 
     // A start tag, an empty-element tag or a processing instruction.
     const ZString name = reader.ReadName();
-    if (name.IsEmpty()) RaiseContents("Invalid file contents. No element name found. '{0}'", ZString(" "));
+    if (name.IsEmpty()) RaiseBadXml("Invalid file contents. No element name found. '{0}'", ZString(" "));
     const bool instruction = IsProcessingInstruction(name);
     attributes.clear();
 
@@ -87,17 +87,17 @@ bool ZXmlHandler::Parse(ZXmlReader& reader) {
       ZString attributeName = reader.ReadName();
       if (attributeName == "?") {
         const char16_t c = reader.ReadSpecial();
-        if (c != u'>') RaiseContents("Invalid file contents. Invalid special element sequence. '{0}'", CharArgument(c));
+        if (c != u'>') RaiseBadXml("Invalid file contents. Invalid special element sequence. '{0}'", CharArgument(c));
         // "?>" closes only an instruction; an element cannot end with it.
         if (!instruction)
-          RaiseContents("Invalid file contents. Invalid special element sequence. '{0}'", ZString("?"));
+          RaiseBadXml("Invalid file contents. Invalid special element sequence. '{0}'", ZString("?"));
         terminator = u'?';
         break;
       }
       const char16_t equals = reader.ReadSpecial();
       if (equals != u'=')
-        RaiseContents("Invalid file contents. Invalid character found where attribute was expected. '{0}'",
-                      CharArgument(equals));
+        RaiseBadXml("Invalid file contents. Invalid character found where attribute was expected. '{0}'",
+                    CharArgument(equals));
       ZString value;
       if (reader.SkipBlanks() && reader.Peek() == u'"') {
         reader.Advance();
@@ -111,11 +111,11 @@ bool ZXmlHandler::Parse(ZXmlReader& reader) {
     bool closed = false;
     if (terminator == u'/') {
       const char16_t c = reader.ReadSpecial();
-      if (c != u'>') RaiseContents("Invalid file contents. Invalid element finishing sequence. '{0}'", CharArgument(c));
+      if (c != u'>') RaiseBadXml("Invalid file contents. Invalid element finishing sequence. '{0}'", CharArgument(c));
       closed = true;
     } else if (terminator != u'>' && terminator != u'?') {
-      RaiseContents("Invalid file contents. Special character found where attribute was expected. '{0}'",
-                    CharArgument(terminator));
+      RaiseBadXml("Invalid file contents. Special character found where attribute was expected. '{0}'",
+                  CharArgument(terminator));
     }
 
     if (instruction) {

@@ -14,6 +14,7 @@
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
 #include "core/ZUTF8.h"
+#include "settings/ZDocumentPieces.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZZbxAttempt.h"
 #include "system/ZStream.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int64_t kPieceBytes = 65536;
+using zsettings::kPieceBytes;
 
 [[noreturn]] void RaiseTruncated() {
   throw ZException(ZString("Invalid file contents. The ZBX data ends before its document is complete."),
@@ -69,7 +70,7 @@ ZString DecodeName(const uint8_t* bytes, int64_t n) {
 }
 
 // The name at offset, which moves past its terminating zero byte.
-ZString ReadName(const ZBuffer& data, int64_t& offset) {
+ZString ReadZbxName(const ZBuffer& data, int64_t& offset) {
   const int64_t n = data.GetStringLength(offset);
   if (n > ZString::kWhole / 2) RaiseTruncated();
   ZString name = DecodeName(data.Data() + offset, n);
@@ -120,7 +121,7 @@ void ZDataNode::ReadZbx(const ZBuffer& data, int64_t offset) {
     const uint8_t command = bytes[offset++];
     switch (command) {
       case 'X': {
-        ZString name = ReadName(data, offset);
+        ZString name = ReadZbxName(data, offset);
         count();
         if (!current) {
           name_ = name;
@@ -135,7 +136,7 @@ void ZDataNode::ReadZbx(const ZBuffer& data, int64_t offset) {
       }
       case 'A': {
         if (!current) RaiseNoRoot();
-        const ZHashedName key(ReadName(data, offset));
+        const ZHashedName key(ReadZbxName(data, offset));
         ZVariant value;
         if (offset >= size) RaiseTruncated();
         offset = value.ReadBinary(data, offset);

@@ -6,18 +6,17 @@
 #include "core/ZException.h"
 #include "core/ZStringConvert.h"
 #include "system/ZStream.h"
+#include "system/ZTextLimits.h"
 
 const char kBase64Digits[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
 
 namespace {
 
-// A heap text of n characters needs a power-of-two block of 2n+10 bytes
-// held in 32 bits, so 2^30 bytes is the largest block there is.
-constexpr int64_t kMaxTextLength = ((int64_t{1} << 30) - 10) / 2;
+using zsystem::kMaxTextLength;
 
 constexpr int64_t kEncodePiece = 192;
 
-[[noreturn]] void RaiseTooLong() { throw ZException(ZString("Data block too large for a text.")); }
+[[noreturn]] void RaiseBlockTooLong() { throw ZException(ZString("Data block too large for a text.")); }
 
 // Digit value of a character, -1 outside the alphabet.
 int DigitValue(char16_t c) {
@@ -45,7 +44,7 @@ class TextBuilder {
 
   void Append(const char* chars, int64_t n) {
     const int64_t length = text_.Length();
-    if (length + n > kMaxTextLength) RaiseTooLong();
+    if (length + n > kMaxTextLength) RaiseBlockTooLong();
     if (length + n > room_) {
       room_ = std::min(std::max({length + n, room_ * 2, int64_t{64}}), kMaxTextLength);
       text_.Reserve(static_cast<int32_t>(room_));
@@ -136,7 +135,7 @@ int64_t Base64EncodeBlock(const void* bytes, int64_t count, char* output) {
 ZString Base64EncodeBytes(const void* bytes, int64_t count, bool dollar) {
   ZString text;
   if (count < 0) count = 0;
-  if (count > kMaxTextLength || Base64EncodedLength(count) + 1 > kMaxTextLength) RaiseTooLong();
+  if (count > kMaxTextLength || Base64EncodedLength(count) + 1 > kMaxTextLength) RaiseBlockTooLong();
   TextBuilder builder(text);
   builder.ReserveTotal(Base64EncodedLength(count) + (dollar ? 1 : 0));
   if (dollar) builder.Append("$", 1);

@@ -5,19 +5,17 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "system/ZCompressionCommon.h"
 #include "system/ZZlibStream.h"
 
 namespace {
 
-// The coder counts in 32 bits; larger requests go through in pieces.
-constexpr int64_t kMaxPiece = int64_t{1} << 30;
+using zcompression::kMaxPiece;
 
 constexpr int kVerbosity = 0;
 constexpr int kWorkFactor = 30;
 
-[[noreturn]] void RaiseInvalidContent(int32_t code) {
-  throw ZException(ZString("Source compressed stream has invalid content."), code);
-}
+using zcompression::RaiseInvalidContent;
 
 [[noreturn]] void RaiseNotCompressed(int32_t code) {
   throw ZException(ZString("Data could not be compressed."), code);

@@ -9,11 +9,12 @@
 
 #include "core/ZBuffer.h"
 #include "core/ZUTF8.h"
+#include "system/ZFileStreamMessages.h"
 
 namespace {
 
-constexpr const char* kWriteFailed = "Error writing to file \"{0}\", error \"{1}\".";
-constexpr const char* kSeekFailed = "Error performing seek \"{0}\", error \"{1}\".";
+using zfilestream::kSeekFailed;
+using zfilestream::kWriteFailed;
 
 }  // namespace
 

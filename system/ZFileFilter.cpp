@@ -50,13 +50,13 @@ struct FrameworkFilterLists {
 
 // One object, so that the three lists come into being together and in the
 // order the framework has always built them.
-const FrameworkFilterLists& Lists() {
+const FrameworkFilterLists& FilterLists() {
   static const FrameworkFilterLists lists;
   return lists;
 }
 
 }  // namespace
 
-const ZFileFilterList& AudioFileFilterList() { return Lists().audio; }
-const ZFileFilterList& ImageFileFilterList() { return Lists().image; }
-const ZFileFilterList& TextFileFilterList() { return Lists().text; }
+const ZFileFilterList& AudioFileFilterList() { return FilterLists().audio; }
+const ZFileFilterList& ImageFileFilterList() { return FilterLists().image; }
+const ZFileFilterList& TextFileFilterList() { return FilterLists().text; }

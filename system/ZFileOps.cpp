@@ -46,7 +46,7 @@ using zplatform::ToSystemPath;
 }
 
 constexpr const char* kDeleteFailed = "Could not delete file \"{0}\".";
-constexpr const char* kCreateFailed = "Could not create path \"{0}\".";
+constexpr const char* kCreatePathFailed = "Could not create path \"{0}\".";
 constexpr const char* kRenameFailed = "Could not rename file \"{0}\" to \"{1}\".";
 constexpr const char* kRemoveFailed = "Could not remove directory \"{0}\".";
 constexpr const char* kExecuteFailed = "Could not execute file \"{0}\".";
@@ -386,7 +386,7 @@ void ZFile::CreateDirectory(const ZString& path) {
   const int error = errno;
   // Someone else may have made it in the meantime.
   if (error == EEXIST && DirectoryExists(path)) return;
-  Raise(kCreateFailed, path, error);
+  Raise(kCreatePathFailed, path, error);
 }
 
 void ZFile::CreatePath(const ZString& path) {
@@ -394,7 +394,7 @@ void ZFile::CreatePath(const ZString& path) {
   for (int32_t i = 0; i < path.Length(); ++i)
     if (path.At(i) == u'/') CreateDirectory(path.Mid(0, i));
   CreateDirectory(path);
-  if (!DirectoryExists(path)) Raise(kCreateFailed, path, errno);
+  if (!DirectoryExists(path)) Raise(kCreatePathFailed, path, errno);
 }
 
 void ZFile::Rename(const ZString& oldPath, const ZString& newPath) {

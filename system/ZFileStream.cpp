@@ -12,17 +12,18 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "system/ZFileStreamMessages.h"
 #include "system/ZPlatformText.h"
 
 namespace {
 
 constexpr const char* kOpenFailed =
     "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".";
-constexpr const char* kCreateFailed =
+constexpr const char* kCreateFileFailed =
     "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.\nError: \"{1}\".";
 constexpr const char* kReadFailed = "Error reading from file \"{0}\", error \"{1}\".";
-constexpr const char* kWriteFailed = "Error writing to file \"{0}\", error \"{1}\".";
-constexpr const char* kSeekFailed = "Error performing seek \"{0}\", error \"{1}\".";
+using zfilestream::kSeekFailed;
+using zfilestream::kWriteFailed;
 
 constexpr int64_t kCacheBytes = 65536;
 
@@ -125,7 +126,7 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   }
   if (fd < 0) {
     const int error = errno;
-    ZFormatter message{ZString(create ? kCreateFailed : kOpenFailed)};
+    ZFormatter message{ZString(create ? kCreateFileFailed : kOpenFailed)};
     message.AddString(path_);
     message.AddString(ErrorText(error));
     throw ZException(message.Result(), kErrorOpenCreate);

@@ -18,7 +18,7 @@ ZModule* CreatePlainModule(const ZString& name) {
   return module;
 }
 
-constinit std::atomic<ZModuleCreator> gCreator{nullptr};
+constinit std::atomic<ZModuleObjectCreator> gCreator{nullptr};
 // Kept beside the map so that a module's destructor can ask whether others
 // remain without touching the map (it runs while the map is changing).
 constinit std::atomic<int32_t> gRegisteredCount{0};
@@ -81,13 +81,15 @@ Registry& Modules() {
 ZCriticalSection& RegistryLock() { return ZFrameworkGlobals::Instance().RegistryLock(); }
 
 ZModule* CreateModule(const ZString& name) {
-  const ZModuleCreator creator = gCreator.load(std::memory_order_acquire);
+  const ZModuleObjectCreator creator = gCreator.load(std::memory_order_acquire);
   return creator ? creator(name) : CreatePlainModule(name);
 }
 
 }  // namespace
 
-void ZModuleRegistry::SetModuleCreator(ZModuleCreator creator) { gCreator.store(creator, std::memory_order_release); }
+void ZModuleRegistry::SetModuleCreator(ZModuleObjectCreator creator) {
+  gCreator.store(creator, std::memory_order_release);
+}
 
 ZModule* ZModuleRegistry::FindByName(const ZString& name) {
   ZLockRefGuard guard(RegistryLock());

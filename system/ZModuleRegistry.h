@@ -36,14 +36,14 @@ class ZModule;
 // constructors and sets its name (ZModule::SetName) to the name given;
 // exceptions of the constructors pass on, with the object freed. The
 // product registers its creator while it loads.
-using ZModuleCreator = ZModule* (*)(const ZString& name);
+using ZModuleObjectCreator = ZModule* (*)(const ZString& name);
 
 class ZModuleRegistry {
  public:
   ZModuleRegistry() = delete;
 
   // Null restores the default creator, which makes a plain ZModule.
-  static void SetModuleCreator(ZModuleCreator creator);
+  static void SetModuleCreator(ZModuleObjectCreator creator);
   // The module of that name, or null; takes the registry lock. The module
   // stays alive only while someone holds a reference to it.
   static ZModule* FindByName(const ZString& name);

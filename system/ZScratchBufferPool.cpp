@@ -74,14 +74,14 @@ union ListStore {
   ScratchList lists[kListCount];
 };
 
-ScratchList* Lists() {
+ScratchList* ScratchLists() {
   static ListStore store;
   return store.lists;
 }
 
 // Built while the library loads, not on the first (perhaps audio-thread)
 // borrow.
-[[maybe_unused]] const bool gListsBuilt = (Lists(), true);
+[[maybe_unused]] const bool gListsBuilt = (ScratchLists(), true);
 
 // Requests of at most 256 bytes are class 0; above, the class is
 // (log2 of the request rounded up to a power of two, minus 7) / 2.
@@ -106,7 +106,7 @@ ZScratchBuffer* MakeBuffer(int32_t sizeClass, int32_t bytes) {
 }
 
 ZScratchBuffer* AcquireLarge(int32_t bytes) {
-  ScratchList& list = Lists()[kLargeList];
+  ScratchList& list = ScratchLists()[kLargeList];
   ZScratchBuffer* largest = nullptr;
   {
     ZLockRefGuard guard(list.lock);
@@ -139,7 +139,7 @@ ZScratchBuffer* AcquireLarge(int32_t bytes) {
 ZScratchBuffer* ZScratchBufferPool::Acquire(int32_t bytes) {
   if (bytes > kLargestClassBytes) return AcquireLarge(bytes);
   const int32_t sizeClass = ClassOf(bytes);
-  ScratchList& list = Lists()[sizeClass];
+  ScratchList& list = ScratchLists()[sizeClass];
   {
     ZLockRefGuard guard(list.lock);
     if (ZScratchBuffer* b = list.head) {
@@ -155,20 +155,20 @@ void ZScratchBufferPool::Release(ZScratchBuffer*& buffer) {
   if (!b) return;
   const int32_t index = ListIndex(b->sizeClass);
   if (index < 0) return;
-  ScratchList& list = Lists()[index];
+  ScratchList& list = ScratchLists()[index];
   ZLockRefGuard guard(list.lock);
   list.PushFront(b);
 }
 
 void ZScratchBufferPool::FreeAll() {
-  ScratchList* lists = Lists();
+  ScratchList* lists = ScratchLists();
   for (int32_t i = 0; i < kListCount; ++i) FreeChain(lists[i].Detach());
 }
 
 int32_t ZScratchBufferPool::FreeCount(int32_t sizeClass) {
   const int32_t index = ListIndex(sizeClass);
   if (index < 0) return 0;
-  ScratchList& list = Lists()[index];
+  ScratchList& list = ScratchLists()[index];
   ZLockRefGuard guard(list.lock);
   return list.freeCount;
 }

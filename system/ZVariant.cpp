@@ -13,6 +13,7 @@
 #include "system/ZBase64.h"
 #include "system/ZBlockStream.h"
 #include "system/ZCodecLines.h"
+#include "system/ZTextLimits.h"
 #include "system/ZZlibStream.h"
 
 static_assert(std::endian::native == std::endian::little, "the binary form is stored in the machine's byte order");
@@ -22,11 +23,10 @@ namespace {
 constexpr int32_t kBestQuality = 100;  // zlib level 9
 constexpr int64_t kPiece = 65536;
 constexpr double kTolerance = 1e-10;
-// The longest text a heap block of 2^30 bytes holds.
-constexpr int64_t kMaxTextLength = ((int64_t{1} << 30) - 10) / 2;
+using zsystem::kMaxTextLength;
 
 [[noreturn]] void RaiseRange() { throw ZException(ZString("Data range not available.")); }
-[[noreturn]] void RaiseTooLong() { throw ZException(ZString("Text too long for a variant.")); }
+[[noreturn]] void RaiseTextTooLong() { throw ZException(ZString("Text too long for a variant.")); }
 [[noreturn]] void RaiseOverLimit() {
   throw ZException(ZString("Compressed buffer expands beyond the size limit."), kErrorReadWrite);
 }
@@ -526,7 +526,7 @@ int64_t ZVariant::ReadBinary(const ZBuffer& input, int64_t position) {
       const void* zero = std::memchr(data + at, 0, static_cast<size_t>(size - at));
       if (zero == nullptr) RaiseRange();
       const int64_t n = static_cast<const uint8_t*>(zero) - (data + at);
-      if (n > kMaxTextLength) RaiseTooLong();
+      if (n > kMaxTextLength) RaiseTextTooLong();
       ZString text;
       if (n > 0) {
         text.Reserve(static_cast<int32_t>(n));
@@ -543,7 +543,7 @@ int64_t ZVariant::ReadBinary(const ZBuffer& input, int64_t position) {
       fixed(&n, 4);
       const int64_t start = counted(n);
       // UTF-8 never needs fewer bytes than UTF-16 units.
-      if (n > kMaxTextLength) RaiseTooLong();
+      if (n > kMaxTextLength) RaiseTextTooLong();
       result = ZVariant(TextFromUTF8(data + start, n));
       break;
     }

@@ -5,15 +5,13 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "system/ZCompressionCommon.h"
 
 namespace {
 
-// The coder counts in 32 bits; larger requests go through in pieces.
-constexpr int64_t kMaxPiece = int64_t{1} << 30;
+using zcompression::kMaxPiece;
 
-[[noreturn]] void RaiseInvalidContent(int32_t code) {
-  throw ZException(ZString("Source compressed stream has invalid content."), code);
-}
+using zcompression::RaiseInvalidContent;
 
 }  // namespace
 

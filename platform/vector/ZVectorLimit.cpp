@@ -7,13 +7,13 @@ namespace {
 
 // The ternaries map onto the processor's max/min instructions, which also
 // give the second operand when either is NaN.
-struct Larger {
+struct LargerOfTwo {
   template <class T>
   T operator()(T x, T y) const {
     return x > y ? x : y;
   }
 };
-struct Smaller {
+struct SmallerOfTwo {
   template <class T>
   T operator()(T x, T y) const {
     return x < y ? x : y;
@@ -51,29 +51,29 @@ void ThresholdAbove(float level, float* srcDst, int32_t n) { Above(srcDst, level
 void ThresholdAbove(double level, double* srcDst, int32_t n) { Above(srcDst, level, srcDst, n); }
 
 void MaxEach(const float* a, const float* b, float* dst, int32_t n) {
-  loops::Binary(a, b, dst, n, Larger{});
+  loops::Binary(a, b, dst, n, LargerOfTwo{});
 }
 void MaxEach(const double* a, const double* b, double* dst, int32_t n) {
-  loops::Binary(a, b, dst, n, Larger{});
+  loops::Binary(a, b, dst, n, LargerOfTwo{});
 }
 void MaxEach(const float* src, float* srcDst, int32_t n) {
-  loops::Binary(src, srcDst, srcDst, n, Larger{});
+  loops::Binary(src, srcDst, srcDst, n, LargerOfTwo{});
 }
 void MaxEach(const double* src, double* srcDst, int32_t n) {
-  loops::Binary(src, srcDst, srcDst, n, Larger{});
+  loops::Binary(src, srcDst, srcDst, n, LargerOfTwo{});
 }
 
 void MinEach(const float* a, const float* b, float* dst, int32_t n) {
-  loops::Binary(a, b, dst, n, Smaller{});
+  loops::Binary(a, b, dst, n, SmallerOfTwo{});
 }
 void MinEach(const double* a, const double* b, double* dst, int32_t n) {
-  loops::Binary(a, b, dst, n, Smaller{});
+  loops::Binary(a, b, dst, n, SmallerOfTwo{});
 }
 void MinEach(const float* src, float* srcDst, int32_t n) {
-  loops::Binary(src, srcDst, srcDst, n, Smaller{});
+  loops::Binary(src, srcDst, srcDst, n, SmallerOfTwo{});
 }
 void MinEach(const double* src, double* srcDst, int32_t n) {
-  loops::Binary(src, srcDst, srcDst, n, Smaller{});
+  loops::Binary(src, srcDst, srcDst, n, SmallerOfTwo{});
 }
 
 }  // namespace zvec

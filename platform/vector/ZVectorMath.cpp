@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/vector/ZVectorFunctors.h"
 #include "platform/vector/ZVectorLoops.h"
 
 namespace zvec {
@@ -39,12 +40,7 @@ void SinCosArray(const T* src, T* sinDst, T* cosDst, int32_t n) {
   }
 }
 
-struct AbsOf {
-  template <class T>
-  T operator()(T x) const {
-    return std::fabs(x);
-  }
-};
+using ops::AbsOf;
 struct LogOf {
   template <class T>
   T operator()(T x) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/vector/ZVectorFunctors.h"
 #include "platform/vector/ZVectorLoops.h"
 
 namespace zvec {
@@ -126,12 +127,7 @@ struct Same {
     return x;
   }
 };
-struct AbsOf {
-  template <class T>
-  T operator()(T x) const {
-    return std::fabs(x);
-  }
-};
+using ops::AbsOf;
 struct LargerOf {
   template <class T>
   T operator()(T x, T m) const {

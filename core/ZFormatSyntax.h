@@ -1,0 +1,17 @@
+// The error of a formatting string that the formatter and the scanner
+// share: both read the same placeholder syntax and fail the same way.
+//
+//   zformat::RaiseUnterminated()   throws for a string that ends inside
+//                                  a placeholder
+#pragma once
+
+#include "core/ZException.h"
+#include "core/ZString.h"
+
+namespace zformat {
+
+[[noreturn]] inline void RaiseUnterminated() {
+  throw ZException(ZString("Formatting string ends in an argument specification."));
+}
+
+}  // namespace zformat
