@@ -30,7 +30,7 @@ function(solmerion_plugin_module target)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
   # An unresolved symbol would only show when a host loads the module; the
   # sanitizer runtimes resolve theirs at load time, so they go without.
-  if(NOT SOLMERION_SANITIZE AND NOT SOLMERION_TSAN AND NOT SOLMERION_FUZZ)
+  if(NOT SOLMERION_SANITIZE AND NOT SOLMERION_TSAN)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()

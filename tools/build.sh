@@ -2,8 +2,10 @@
 # Configures and builds one build tree.
 #   tools/build.sh [build-dir] [extra cmake arguments...]
 # SOLMERION_JOBS sets the number of compile jobs (default: the machine's
-# cores); SOLMERION_BUILD_TARGET builds one target instead of all. Objects are cached with ccache where it is installed; the cache is
-# keyed relative to the checkout, so a fresh clone at another path hits it.
+# cores); SOLMERION_BUILD_TARGET builds the targets it names (separated by
+# spaces) instead of all. Objects are cached with ccache where it is
+# installed; the cache is keyed relative to the checkout, so a fresh clone at
+# another path hits it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build}"; shift || true
@@ -18,5 +20,5 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$here" -B "$here/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
 target=()
-[ -n "${SOLMERION_BUILD_TARGET:-}" ] && target=(--target "$SOLMERION_BUILD_TARGET")
+[ -n "${SOLMERION_BUILD_TARGET:-}" ] && read -r -a names <<<"$SOLMERION_BUILD_TARGET" && target=(--target "${names[@]}")
 cmake --build "$here/$dir" -j "$jobs" "${target[@]}"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (only they and what they link) and
-# runs each for a bounded time (seconds, default 60) from an empty corpus;
-# any crash fails.
-#   tools/fuzz.sh [seconds]
+# Builds the libFuzzer targets in the clang sanitizer build (only they and
+# what they link, where that build has not made them yet) and runs each for a
+# bounded time (seconds, default 60) from an empty corpus; any crash fails.
+#   tools/fuzz.sh [seconds] [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
-SOLMERION_BUILD_TARGET=fuzz_targets "$here/tools/build.sh" build-fuzz \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSOLMERION_FUZZ=ON
-for target in "$here"/build-fuzz/tests/fuzz/fuzz_*; do
+dir="${2:-build-asan}"
+SOLMERION_BUILD_TARGET=fuzz_targets "$here/tools/build.sh" "$dir" \
+  -DSOLMERION_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+for target in "$here/$dir"/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   corpus="$(mktemp -d)"
   echo "== $(basename "$target") for ${seconds}s"

@@ -6,9 +6,9 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build-tsan}"
-for target in plugin_tests hosts_tests modular_tests; do
-  SOLMERION_BUILD_TARGET="$target" "$here/tools/build.sh" "$dir" -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
-done
+# One build of the three programs, so their files compile side by side.
+SOLMERION_BUILD_TARGET="plugin_tests hosts_tests modular_tests" "$here/tools/build.sh" "$dir" \
+  -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
 "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
 "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
