@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cmath>
 
+#include "core/ZCharFold.h"
 #include "core/ZException.h"
 #include "gui/ZHostQuirks.h"
-#include "plugin/ZAsciiCharacters.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZDeferredRebuild.h"
 #include "system/ZModuleRegistry.h"
@@ -22,7 +22,7 @@ constexpr double kRateTolerance = 1e-10;
 bool EqualIgnoringAsciiCase(const ZString& a, const ZString& b) {
   if (a.Length() != b.Length()) return false;
   for (int32_t i = 0; i < a.Length(); ++i)
-    if (zplugin::FoldAscii(a.At(i)) != zplugin::FoldAscii(b.At(i))) return false;
+    if (ZCharLowerAscii(a.At(i)) != ZCharLowerAscii(b.At(i))) return false;
   return true;
 }
 
@@ -106,7 +106,7 @@ void ZAudioPluginInterface::DetectHost() {
   constexpr int32_t kLetters = 6;
   if (HostName.Length() < kLetters) return;
   for (int32_t i = 0; i < kLetters; ++i)
-    if (zplugin::FoldAscii(HostName.At(i)) != static_cast<char16_t>(kQuirkHost[i])) return;
+    if (ZCharLowerAscii(HostName.At(i)) != static_cast<char16_t>(kQuirkHost[i])) return;
   ZHostQuirkKeyMessages = 1;
 }
 

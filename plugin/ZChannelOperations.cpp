@@ -11,14 +11,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/ZDspConstants.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
+#include "params/ZUnitValues.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZChannelCopy.h"
-#include "plugin/ZRoadConstants.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ double PanStep(double p0, double diff, int32_t n) {
 bool TakeMovement(ZContinuousParameter<double>& p, int32_t n, double& start, double& step) {
   const double v = p.Processing();
   double& mirror = ZProcessingAccess::Mirror(p);
-  if (std::fabs(v - mirror) >= zplugin::kTiny) {
+  if (std::fabs(v - mirror) >= zdsp::kTiny) {
     start = mirror;
     step = (v - mirror) / n;
     mirror = v;
@@ -79,15 +80,15 @@ void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int
                                           bool accumulate) {
   if (n <= 0) return;
   if (accumulate) {
-    if (std::fabs(step) >= zplugin::kTiny)
+    if (std::fabs(step) >= zdsp::kTiny)
       zkernel::AddScaledByRamp(output, input, n, start, step);
-    else if (std::fabs(start) >= zplugin::kTiny)
+    else if (std::fabs(start) >= zdsp::kTiny)
       zkernel::AddScaled(output, input, n, start);
     return;
   }
-  if (std::fabs(step) >= zplugin::kTiny)
+  if (std::fabs(step) >= zdsp::kTiny)
     zkernel::MultiplyByRamp(output, input, n, start, step);
-  else if (std::fabs(start - 1.0f) >= zplugin::kTiny)
+  else if (std::fabs(start - 1.0f) >= zdsp::kTiny)
     zvec::MultiplyConstant(input, start, output, n);
   else
     zplugin::CopyIfDistinct(input, output, n);
@@ -125,7 +126,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = e - mirror;
   double start = 0.0, step = 0.0;
-  if (std::fabs(diff) >= zplugin::kTiny) {
+  if (std::fabs(diff) >= zdsp::kTiny) {
     const double m = mirror;
     mirror = e;
     gain.GetBlockRamp(n, &start, &step, scale);
@@ -136,7 +137,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
     return;
   }
   const double p = Limit(e + panOffset, -1.0, 1.0);
-  if (std::fabs(p) < zplugin::kTiny) {
+  if (std::fabs(p) < zdsp::kTiny) {
     ApplyGain(gain, inputs, outputs, n, scale, accumulate);
     return;
   }
@@ -154,7 +155,7 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
   const double c = pan.Processing();
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = c - mirror;
-  if (std::fabs(diff) >= zplugin::kTiny) {
+  if (std::fabs(diff) >= zdsp::kTiny) {
     const double p0 = Limit(mirror, -1.0, 1.0);
     mirror = c;
     zkernel::PanStereoRamped(leftOut, rightOut, leftIn, rightIn, n, 1.0f, 0.0f, static_cast<float>(p0),
@@ -162,7 +163,7 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
     return;
   }
   const double p = Limit(c, -1.0, 1.0);
-  if (std::fabs(p) >= zplugin::kTiny) {
+  if (std::fabs(p) >= zdsp::kTiny) {
     zkernel::PanStereo(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), false, nullptr);
     return;
   }
@@ -173,7 +174,7 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
 void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB,
                                    const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                                    int32_t n) {
-  const double k = std::exp(lawDB.Processing() * zplugin::kDecibelToNeper - kSixDecibelNepers);
+  const double k = std::exp(lawDB.Processing() * kDecibelToLog - kSixDecibelNepers);
   if (std::fabs(k - 1.0) < 1e-5) {
     ApplyPan(pan, leftIn, rightIn, leftOut, rightOut, n);
     return;
@@ -183,7 +184,7 @@ void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuou
   const double c = pan.Processing();
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = c - mirror;
-  if (std::fabs(diff) >= zplugin::kTiny) {
+  if (std::fabs(diff) >= zdsp::kTiny) {
     const double p0 = Limit(mirror, -1.0, 1.0);
     mirror = c;
     zkernel::PanStereoLawRamped(leftOut, rightOut, leftIn, rightIn, n, 1.0f, 0.0f, static_cast<float>(p0),
@@ -191,7 +192,7 @@ void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuou
     return;
   }
   const double p = Limit(c, -1.0, 1.0);
-  if (std::fabs(p) >= zplugin::kTiny) {
+  if (std::fabs(p) >= zdsp::kTiny) {
     zkernel::PanStereoLaw(leftOut, rightOut, leftIn, rightIn, n, 1.0f, static_cast<float>(p), law, false, nullptr);
     return;
   }
@@ -210,7 +211,7 @@ void ZAudioPlugin::ApplyChannelPositions(ZContinuousParameter<double>& left, ZCo
   const bool leftMoved = TakeMovement(left, n, a, da);
   const bool rightMoved = TakeMovement(right, n, b, db);
   const bool moved = leftMoved || rightMoved;
-  if (!moved && std::fabs(a + 1.0) < zplugin::kTiny && std::fabs(b - 1.0) < zplugin::kTiny) {
+  if (!moved && std::fabs(a + 1.0) < zdsp::kTiny && std::fabs(b - 1.0) < zdsp::kTiny) {
     CopyChannels(inputs, outputs, n);
     return;
   }
@@ -250,11 +251,11 @@ void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* 
   float* r = channels[1];
   const double v = width.Processing();
   double& mirror = ZProcessingAccess::Mirror(width);
-  if (std::fabs(v - mirror) >= zplugin::kTiny) {
+  if (std::fabs(v - mirror) >= zdsp::kTiny) {
     const double m = mirror;
     mirror = v;
     zkernel::StereoWidthRamped(l, r, l, r, n, m + 1.0, (v - m) / n, normalise);
-  } else if (std::fabs(v) >= zplugin::kTiny) {
+  } else if (std::fabs(v) >= zdsp::kTiny) {
     zkernel::StereoWidth(l, r, l, r, n, static_cast<float>(v + 1.0), normalise);
   }
 }
@@ -270,7 +271,7 @@ void ZAudioPlugin::UpdateMeterParameterFall(ZContinuousParameter<double>& meter,
 }
 
 void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
-  const double shown = std::exp(meter.Part().Value() * zplugin::kDecibelToNeper);
+  const double shown = std::exp(meter.Part().Value() * kDecibelToLog);
   const double depth = std::max((1.0 - shown) * std::pow(MeterDecayPerSample(), samples), 1.0 - input);
   FinishMeter(meter, std::log(std::max(1.0 - depth, 1e-10)) * kNeperToDecibel);
 }

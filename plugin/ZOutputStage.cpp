@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/ZDspConstants.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
+#include "params/ZUnitValues.h"
 #include "params/ZParameterModulation.h"
 #include "params/ZRampedParameter.h"
 #include "platform/vector/ZVectorArith.h"
@@ -23,7 +25,6 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/ZChannelCopy.h"
-#include "plugin/ZRoadConstants.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void PanPerSample(const float* inL, const float* inR, float* outL, float* outR, 
 void WidthWithCompensation(float* l, float* r, int32_t n, float w) {
   zkernel::StereoWidth(l, r, l, r, n, 1.0f + w, false);
   const double c = w >= 0.0f ? 0.55 * w * w - 4.85 * w : -2.3 * w;
-  const float gain = static_cast<float>(std::exp(c * zplugin::kDecibelToNeper));
+  const float gain = static_cast<float>(std::exp(c * kDecibelToLog));
   zvec::MultiplyConstant(gain, l, n);
   zvec::MultiplyConstant(gain, r, n);
 }
@@ -104,7 +105,7 @@ void ZAudioPlugin::ApplyModulatedGain(const ZProcessingContext* context, ZContin
                                       float* const* out, int32_t n, float extraGain, int32_t channels) {
   if (n <= 0) return;
   channels = std::min(channels, ChannelCount);
-  const bool extra = std::fabs(extraGain - 1.0f) >= zplugin::kTiny;
+  const bool extra = std::fabs(extraGain - 1.0f) >= zdsp::kTiny;
   if (PerSample(gainDB)) {
     ZBlockScratch<1> scratch(n);
     float* factor = scratch[0];
@@ -118,11 +119,11 @@ void ZAudioPlugin::ApplyModulatedGain(const ZProcessingContext* context, ZContin
     return;
   }
   const float g = static_cast<float>(BlockValue(gainDB, context));
-  if (std::fabs(g) < zplugin::kTiny && !extra) {
+  if (std::fabs(g) < zdsp::kTiny && !extra) {
     for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(in[c], out[c], n);
     return;
   }
-  const float k = static_cast<float>(std::exp(g * zplugin::kDecibelToNeper) * extraGain);
+  const float k = static_cast<float>(std::exp(g * kDecibelToLog) * extraGain);
   for (int32_t c = 0; c < channels; ++c) Scale(in[c], out[c], n, k, false);
 }
 
@@ -144,7 +145,7 @@ void ZAudioPlugin::ApplySquaredGain(const ZProcessingContext* context, ZContinuo
   }
   const float v = static_cast<float>(BlockValue(level, context));
   for (int32_t c = 0; c < ChannelCount; ++c) {
-    if (std::fabs(v - 1.0f) >= zplugin::kTiny)
+    if (std::fabs(v - 1.0f) >= zdsp::kTiny)
       Scale(in[c], out[c], n, v * v, add);
     else
       CopyOrAdd(in[c], out[c], n, add);
@@ -158,7 +159,7 @@ void ZAudioPlugin::ApplyStereoWidth(const ZProcessingContext* context, ZContinuo
   float* r = channels[1];
   if (!PerSample(width)) {
     const float w = static_cast<float>(BlockValue(width, context));
-    if (std::fabs(w) >= zplugin::kTiny) WidthWithCompensation(l, r, n, w);
+    if (std::fabs(w) >= zdsp::kTiny) WidthWithCompensation(l, r, n, w);
     return;
   }
   ZBlockScratch<1> scratch(n);
@@ -182,8 +183,8 @@ void ZAudioPlugin::ApplyPanLaw(const ZProcessingContext* context, ZContinuous& p
   if (!PerSample(pan) && !PerSample(lawDB)) {
     const double p = BlockValue(pan, context);
     const double l = BlockValue(lawDB, context);
-    if (std::fabs(p) >= zplugin::kTiny) {
-      const float k = static_cast<float>(std::exp((l - 6.0) * zplugin::kDecibelToNeper));
+    if (std::fabs(p) >= zdsp::kTiny) {
+      const float k = static_cast<float>(std::exp((l - 6.0) * kDecibelToLog));
       zkernel::PanStereoLaw(out[0], out[1], in[0], in[1], n, 1.0f, static_cast<float>(p), k, add, nullptr);
     } else {
       CopyOrAdd(in[0], out[0], n, add);
@@ -212,7 +213,7 @@ void ZAudioPlugin::ApplyVolumePan(const ZProcessingContext* context, ZContinuous
   if (n <= 0) return;
   if (!PerSample(volume) && !PerSample(pan)) {
     const double p = BlockValue(pan, context);
-    if (std::fabs(p) < zplugin::kTiny) {
+    if (std::fabs(p) < zdsp::kTiny) {
       ApplySquaredGain(context, volume, in, out, n, add);
       return;
     }

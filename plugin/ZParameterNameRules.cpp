@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/ZAsciiClasses.h"
 #include "core/ZFormatter.h"
-#include "plugin/ZAsciiCharacters.h"
 #include "plugin/ZTextEdits.h"
 
 namespace {
@@ -103,7 +103,7 @@ bool ZRewriteModulatorName(ZString& n) {
     ++i;
   }
   int64_t k = 0;
-  while (i < rest.Length() && zplugin::IsDigit(rest.At(i)) && k < 100000000) k = k * 10 + (rest.At(i++) - u'0');
+  while (i < rest.Length() && ztext::IsAsciiDigit(rest.At(i)) && k < 100000000) k = k * 10 + (rest.At(i++) - u'0');
   if (negative) k = -k;
   rest.Delete(0, k > 9 ? 5 : 4);
   if (const char* form = ParameterOneForm(rest)) rest = ZString(form);
@@ -119,7 +119,7 @@ bool ZRewriteMultiParameterTail(ZString& n) {
   const int32_t q = ZFindText(n, marker, 0);
   if (q < 0) return false;
   int32_t i = q + marker.Length();
-  while (i < n.Length() && zplugin::IsDigit(n.At(i))) ++i;
+  while (i < n.Length() && ztext::IsAsciiDigit(n.At(i))) ++i;
   i += 3;
   if (i > n.Length()) return false;
   const ZString tail = n.Mid(i, ZString::kWhole);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ZCharFold.h"
 #include "params/ZStoreContext.h"
-#include "plugin/ZAsciiCharacters.h"
 #include "plugin/ZPluginSettingsKeys.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZVariant.h"
@@ -63,7 +63,7 @@ int32_t ZPluginSettings::FindChannelMode(const ZString& name) {
     const int32_t length = static_cast<int32_t>(std::strlen(word));
     if (length != name.Length()) continue;
     int32_t i = 0;
-    while (i < length && zplugin::FoldAscii(name.At(i)) == zplugin::FoldAscii(static_cast<char16_t>(word[i]))) ++i;
+    while (i < length && ZCharLowerAscii(name.At(i)) == ZCharLowerAscii(static_cast<char16_t>(word[i]))) ++i;
     if (i == length) return mode;
   }
   return -1;

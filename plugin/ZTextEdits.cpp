@@ -1,7 +1,7 @@
 #include "plugin/ZTextEdits.h"
 
+#include "core/ZAsciiClasses.h"
 #include "core/ZStringArray.h"
-#include "plugin/ZAsciiCharacters.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void ZSplitWords(const ZString& text, ZStringArray& words, bool keepNumbers) {
     int32_t end = i;
     bool digitsOnly = true;
     while (end < n && IsWordChar(text.At(end))) {
-      if (!zplugin::IsDigit(text.At(end))) digitsOnly = false;
+      if (!ztext::IsAsciiDigit(text.At(end))) digitsOnly = false;
       ++end;
     }
     const ZString run = text.Mid(i, end - i);

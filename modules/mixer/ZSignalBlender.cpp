@@ -7,7 +7,7 @@
 #include "modules/common/ZModuleSetup.h"
 #include "modules/common/ZVoiceBlockFields.h"
 #include "modules/common/ZWetDryValue.h"
-#include "modules/mixer/ZMixerConstants.h"
+#include "dsp/ZDspConstants.h"
 #include "params/ZUnitValues.h"
 #include "plugin/ZBlockScratch.h"
 #include "plugin/ZPluginDescription.h"
@@ -40,7 +40,7 @@ BlockRamp TakeRamp(ZLastValueParameter<ZPercentParameter>& p, int32_t n) {
   BlockRamp r;
   const double current = p.Processing();
   double& last = p.LastApplied();
-  if (std::fabs(current - last) >= zmixer::kTiny) {
+  if (std::fabs(current - last) >= zdsp::kTiny) {
     r.start = last;
     r.step = (current - last) / n;
     r.ramping = true;

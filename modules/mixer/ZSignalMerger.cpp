@@ -5,7 +5,7 @@
 
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
-#include "modules/mixer/ZMixerConstants.h"
+#include "dsp/ZDspConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
@@ -114,18 +114,18 @@ void ZSignalMerger::MixDryWet(const float* src, float* dst, int32_t n, double st
     return;
   }
   const double w = start;
-  if (std::fabs(w) < zmixer::kTiny) return;
-  if (std::fabs(w - 1.0) < zmixer::kTiny) {
+  if (std::fabs(w) < zdsp::kTiny) return;
+  if (std::fabs(w - 1.0) < zdsp::kTiny) {
     zvec::Add(src, dst, n);
     return;
   }
-  if (std::fabs(w - 2.0) < zmixer::kTiny) {
+  if (std::fabs(w - 2.0) < zdsp::kTiny) {
     zvec::Copy(src, dst, n);
     return;
   }
   const double a = std::min(2.0 - std::fabs(w), 1.0);
   const double b = std::max(-1.0, std::min(w, 1.0));
-  if (std::fabs(a - 1.0) >= zmixer::kTiny) zvec::MultiplyConstant(static_cast<float>(a), dst, n);
+  if (std::fabs(a - 1.0) >= zdsp::kTiny) zvec::MultiplyConstant(static_cast<float>(a), dst, n);
   zkernel::AddScaled(dst, src, n, static_cast<float>(b));
 }
 

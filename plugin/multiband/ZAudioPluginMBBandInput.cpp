@@ -9,7 +9,7 @@
 #include "dsp/kernels/ZRampKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
-#include "plugin/multiband/ZMBGainConstants.h"
+#include "params/ZUnitValues.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 
@@ -41,7 +41,7 @@ double LevelAttenuation(const ZSplitLevels& levels, int32_t b, double x) {
 }
 
 float LevelFactor(const ZSplitLevels& levels, int32_t b, double x) {
-  return static_cast<float>(std::exp(static_cast<float>(LevelAttenuation(levels, b, x)) * zmultiband::kDecibelToNeper));
+  return static_cast<float>(std::exp(static_cast<float>(LevelAttenuation(levels, b, x)) * kDecibelToLog));
 }
 
 // The level crossover's per-sample gain of band b from the level curve (dB).
@@ -63,7 +63,7 @@ void ZAudioPluginMB::ProcessBandInput(const ZMBBlockState& state, int32_t b, con
   double p = 0.0;
   const double v = BandGains[k]->Processing();
   BandGainRamps[k].Read(v, p);
-  const double gb0 = std::exp(p * zmultiband::kDecibelToNeper), gb1 = std::exp(v * zmultiband::kDecibelToNeper);
+  const double gb0 = std::exp(p * kDecibelToLog), gb1 = std::exp(v * kDecibelToLog);
   const double i0 = state.inputGainStart, i1 = state.inputGainEnd;
   const double w0 = state.dryWetStart, w1 = state.dryWetEnd;
   double g0 = i0 * gb0, g1 = i1 * gb1;

@@ -16,7 +16,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
-#include "plugin/multiband/ZMBGainConstants.h"
+#include "params/ZUnitValues.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
@@ -59,23 +59,23 @@ ZMBBlockState ZAudioPluginMB::ReadBlockState(int32_t n) {
   if ((Features & kInputGain) != 0) {
     v = InputGain.Processing();
     InputGainRamp.Read(v, p);
-    state.inputGainStart *= std::exp(p * zmultiband::kDecibelToNeper);
-    state.inputGainEnd *= std::exp(v * zmultiband::kDecibelToNeper);
+    state.inputGainStart *= std::exp(p * kDecibelToLog);
+    state.inputGainEnd *= std::exp(v * kDecibelToLog);
   }
   if ((Features & kOutputGain) != 0) {
     v = OutputGain.Processing();
     OutputGainRamp.Read(v, p);
-    state.outputGainStart *= std::exp(p * zmultiband::kDecibelToNeper);
-    state.outputGainEnd *= std::exp(v * zmultiband::kDecibelToNeper);
+    state.outputGainStart *= std::exp(p * kDecibelToLog);
+    state.outputGainEnd *= std::exp(v * kDecibelToLog);
   }
   if ((Features & kTempGain) != 0) {
     v = TempGain.Processing();
     TempGainRamp.Read(v, p);
     const double f = TempGainOutputFactor;
-    state.inputGainStart *= std::exp(p * zmultiband::kDecibelToNeper);
-    state.inputGainEnd *= std::exp(v * zmultiband::kDecibelToNeper);
-    state.outputGainStart *= std::exp(-f * p * zmultiband::kDecibelToNeper);
-    state.outputGainEnd *= std::exp(-f * v * zmultiband::kDecibelToNeper);
+    state.inputGainStart *= std::exp(p * kDecibelToLog);
+    state.inputGainEnd *= std::exp(v * kDecibelToLog);
+    state.outputGainStart *= std::exp(-f * p * kDecibelToLog);
+    state.outputGainEnd *= std::exp(-f * v * kDecibelToLog);
   }
   if ((Features & kDryWet) != 0) {
     ReadAmount(DryWetRamp, DryWet.Processing(), DryWet100, DryWet0, n, state.dryWetStart, state.dryWetStep,
