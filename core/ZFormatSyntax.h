@@ -2,7 +2,9 @@
 // share: both read the same placeholder syntax and fail the same way.
 //
 //   zformat::RaiseUnterminated()   throws for a string that ends inside
-//                                  a placeholder
+//                                  a placeholder (code 0); its message is
+//                                  the framework's own text, which callers
+//                                  see as it stands
 #pragma once
 
 #include "core/ZException.h"

@@ -17,8 +17,8 @@ class ZFormatter {
  public:
   static constexpr int kMaxPlaceholders = 32;
 
-  // Raises "Formatting string ends in an argument specification." for a
-  // pattern that ends inside a placeholder.
+  // Raises the unterminated-placeholder error (zformat::RaiseUnterminated,
+  // core/ZFormatSyntax.h) for a pattern that ends inside a placeholder.
   explicit ZFormatter(ZString pattern);
 
   ZFormatter& AddString(const ZString& text);

@@ -30,8 +30,8 @@ class ZTextScanner {
  public:
   static constexpr int kMaxFields = 32;
 
-  // Raises "Formatting string ends in an argument specification." when the
-  // pattern ends inside a placeholder.
+  // Raises the unterminated-placeholder error (zformat::RaiseUnterminated,
+  // core/ZFormatSyntax.h) when the pattern ends inside a placeholder.
   ZTextScanner(ZString pattern, const ZString& text);
 
   ZTextScanner& GetInt64(int64_t& out);
