@@ -7,8 +7,9 @@
 # compile alone.
 #
 # A batch holds files with the same per-file compile options (the batch file
-# takes them), and with BY_FOLDER files of one folder only. A file marked SKIP_UNITY_BUILD_INCLUSION, or
-# one outside the checkout or in the build tree (generated sources), compiles alone.
+# takes them), and with BY_FOLDER files of one folder only. A file marked
+# SKIP_UNITY_BUILD_INCLUSION, or one outside the checkout or in the build
+# tree (generated sources), compiles alone.
 #
 # The batch files name their files relative to the checkout (found through
 # its include path), so that the compiler cache finds them again in a clone
