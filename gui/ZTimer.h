@@ -14,6 +14,7 @@
 // Start, Stop and the service's install run on the user-interface thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class ZTimer;
@@ -35,16 +36,17 @@ class ZTimerService {
   virtual void StopTimer(ZTimer& timer) = 0;
 
   // The service of the process, or null. Install(null) removes it; timers
-  // started before a service is installed stay idle.
-  static ZTimerService* Current() { return current_; }
-  static void Install(ZTimerService* service) { current_ = service; }
+  // started before a service is installed stay idle. The framework's own
+  // service (system/ZTickService.h) installs itself with the first module.
+  static ZTimerService* Current() { return current_.load(std::memory_order_acquire); }
+  static void Install(ZTimerService* service) { current_.store(service, std::memory_order_release); }
 
  protected:
   ZTimerService() = default;
   ~ZTimerService() = default;
 
  private:
-  static inline ZTimerService* current_ = nullptr;
+  static inline std::atomic<ZTimerService*> current_{nullptr};
 };
 
 class ZTimer {

@@ -289,3 +289,16 @@ void ZAudioPlugin::HQOversamplingChanged(ZParameterEventPayload*) {
 void ZAudioPlugin::LatencyChangedListener(ZPluginEventPayload* payload) {
   LatencyRecheckCountdown = payload->third != nullptr ? static_cast<int32_t>(std::lround(HostSampleRate * 0.25)) : 0;
 }
+
+void ZAudioPlugin::DeliverGraphChangeNotices() {
+  try {
+    // The root's parameter lock keeps the graph as it is meanwhile.
+    ZLockRefGuard graph(ParameterLock());
+    DeliverChangeNotices();
+    for (int32_t i = 0; i < ChildPluginCount(); ++i)
+      if (ZAudioPlugin* child = ChildPlugin(i)) child->DeliverGraphChangeNotices();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPlugin::DeliverGraphChangeNotices");
+  }
+}

@@ -774,6 +774,19 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // plug-in's lock; nothing without a parent.
   virtual void ReportToParent(ZAudioPlugin* source, double a, double b, double c);
 
+  // --- the graph under this plug-in
+  // The plug-in objects this one runs as its children (a host's modules, a
+  // multiband base's bands), for work that visits a whole graph. The list
+  // is stable while the root's parameter lock is held: every graph change
+  // holds it. None here.
+  virtual int32_t ChildPluginCount() const { return 0; }
+  virtual ZAudioPlugin* ChildPlugin(int32_t i) const { return (void)i, nullptr; }
+  // The change notices that this plug-in and every plug-in under it queued
+  // on the audio thread, posted to their deferred events in graph order
+  // (this one first, then each child's graph). User-interface thread only;
+  // waits for the parameter locks, never for the audio thread.
+  void DeliverGraphChangeNotices();
+
   // Declared in the reverse of the order in which they are released.
   std::unique_ptr<ZOversamplerEngine> Oversampler;
   std::vector<std::unique_ptr<ZPluginSubObject>> MultiParameterList;

@@ -12,6 +12,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZDeferredRebuild.h"
 #include "system/ZModuleRegistry.h"
+#include "system/ZTickService.h"
 
 namespace {
 
@@ -28,7 +29,11 @@ bool EqualIgnoringAsciiCase(const ZString& a, const ZString& b) {
 
 }  // namespace
 
-ZAudioPluginInterface::ZAudioPluginInterface() : timer_(*this) { timer_.Start(kTimerPeriodMs); }
+ZAudioPluginInterface::ZAudioPluginInterface() : timer_(*this) {
+  ZUserInterfaceGuard ui;
+  timer_.Start(kTimerPeriodMs);
+  ZFrameworkTick::Instance().Tick.AddListener(this, &ZAudioPluginInterface::OnFrameworkTick);
+}
 
 // An adapter that did not release its plug-in in its own destructor has
 // its part gone by now: ReleasePlugin unlinks the plug-in first, so that
@@ -40,7 +45,18 @@ ZAudioPluginInterface::~ZAudioPluginInterface() {
 }
 
 void ZAudioPluginInterface::ReleasePlugin() noexcept {
-  timer_.Stop();
+  try {
+    // No tick of this object runs meanwhile or afterwards.
+    ZUserInterfaceGuard ui;
+    timer_.Stop();
+    ZFrameworkTick::Instance().Tick.DisconnectReceiver(this);
+    ReleasePluginLocked();
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::ReleasePlugin");
+  }
+}
+
+void ZAudioPluginInterface::ReleasePluginLocked() noexcept {
   ZAudioPlugin* plugin = plugin_;
   if (plugin == nullptr) return;
   // Cut both links: from here no edit, touch or latency report of the
@@ -194,13 +210,23 @@ bool ZAudioPluginInterface::SetChannelPostFader(bool postFader) {
 
 // --- the timer
 
+void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
+  if (plugin_ == nullptr) return;
+  try {
+    // The audio thread's change notices of every plug-in in the graph
+    // reach their listeners in this tick, even when nothing else changes
+    // on this side.
+    plugin_->DeliverGraphChangeNotices();
+    if (ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginInterface::OnFrameworkTick");
+  }
+}
+
 void ZAudioPluginInterface::OnTimer() {
   try {
     ExpireTouches();
-    // The audio thread's change notices reach their listeners here, on the
-    // user-interface thread, even when nothing else changes there.
-    if (plugin_ != nullptr) plugin_->DeliverChangeNotices();
-    if (plugin_ != nullptr && ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
     if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
     const int32_t latency = reporting ? ComputeLatency() : 0;

@@ -21,9 +21,17 @@
 //   ChangeEditorSize(w, h)         [false]
 //   CurrentTick                    [the millisecond tick of the linked
 //                                  plug-in's clock]; tests drive it
-//   OnTimer                        the 100 ms tick: touch expiry, the
-//                                  change notices queued on the audio
-//                                  thread, then the pending latency report
+//   OnTimer                        the 100 ms tick: touch expiry, then
+//                                  the pending latency report
+//
+// The framework's tick (system/ZFrameworkTick.h, every 25 ms under the
+// framework's user-interface lock) calls OnFrameworkTick before it runs
+// the deferred events: the change notices that the whole plug-in graph
+// queued on the audio thread are posted, so their listeners run in the
+// same tick, and the rebuilds the graph left to this thread are built (a
+// rebuild makes the next OnTimer report the latency in any case). Both
+// timers run whether or not an editor is open; without the framework's
+// tick service (tests) neither runs, and tests call them directly.
 //
 // Attaching and set-up (user-interface thread unless said otherwise):
 //   AttachPlugin(plugin, format)   module reference, both links, format
@@ -61,7 +69,8 @@
 //   BeginTouch, EndTouch, EndAllTouches
 //                                  the touch list, under the interface lock
 //
-// Teardown: ReleasePlugin stops the timer, unlinks the plug-in from this
+// Teardown: ReleasePlugin, under the framework's user-interface lock,
+// stops the timer, leaves the framework's tick, unlinks the plug-in from this
 // object (so nothing it does while it goes reaches the host), clears and
 // deletes it. Each adapter calls it first in its own destructor, while its
 // part still exists; the destructor calls it too (a second call does
@@ -78,6 +87,7 @@
 #include "plugin/ZHostChannelBuffer.h"
 #include "plugin/ZTouchList.h"
 #include "plugin/ZTransportInfo.h"
+#include "system/ZFrameworkTick.h"
 
 class ZAudioPlugin;
 class ZAudioPluginBase;
@@ -110,6 +120,7 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
   virtual bool ChangeEditorSize(int32_t width, int32_t height);
   virtual uint32_t CurrentTick() const;
   void OnTimer() override;
+  void OnFrameworkTick(ZFrameworkTickPayload* payload = nullptr);
 
   // --- attaching and set-up
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& formatName);
@@ -170,6 +181,7 @@ class ZAudioPluginInterface : public ZEventReceiver, public ZTimerTarget {
 
  private:
   void ExpireTouches();
+  void ReleasePluginLocked() noexcept;
   int32_t ComputeLatency() const;
   void ReportPluginLatency(int32_t latency);
 

@@ -12,10 +12,12 @@
 #include "core/ZCodec.h"
 #include "core/ZEvent.h"
 #include "system/ZBlockStream.h"
+#include "system/ZFrameworkTick.h"
 #include "system/ZFrameworkWorkerPools.h"
 #include "system/ZPlatformText.h"
 #include "system/ZResourceStore.h"
 #include "system/ZScratchBufferPool.h"
+#include "system/ZTickService.h"
 
 namespace {
 
@@ -56,6 +58,7 @@ ZFrameworkGlobals::ZFrameworkGlobals() {
   // registry, which is built after this state).
   ZCodec::CodePagesRegistered();
   ZScratchBufferPool::FreeCount(0);
+  ZTickService::Instance();
   ZFrameworkWorkerPools::First();
   ZFrameworkWorkerPools::Second();
   ZGlobalPendingEvents();
@@ -105,6 +108,9 @@ void ZFrameworkGlobals::InitializeOnce() {
   ZFrameworkWorkerPools::InitializeOnce();
   initialized_ = true;
   ZGlobalLock::SetActive(true);
+  // Last: a tick may run at once and finds the state set up.
+  ZTickService::Instance().Start();
+  ZFrameworkTick::Instance().Start();
 }
 
 void ZFrameworkGlobals::AttachBuiltInResources() {
@@ -126,6 +132,12 @@ void ZFrameworkGlobals::AddBuiltInNamedTexts() {
 }
 
 void ZFrameworkGlobals::ReleaseShared() {
+  // First: no tick after this, and none finds the state half released.
+  // The service stops before its timer, so nothing here waits for the
+  // user-interface lock (a host may hold it while it waits for the
+  // registry lock, which is held here).
+  ZTickService::Instance().Stop();
+  ZFrameworkTick::Instance().Stop();
   initialized_ = false;
   ZGlobalLock::SetActive(false);
   ZFrameworkWorkerPools::ReleaseShared();

@@ -9,10 +9,12 @@
 //   set up      InitializeOnce, from the first module's constructor: the
 //               built-in resource library is attached without copying, the
 //               built-in named texts are entered, the second worker pool
-//               gets the highest priority, and the global lock becomes
-//               active
-//   released    ReleaseShared, when the registry becomes empty: the global
-//               lock is inert again, the worker pools' threads are
+//               gets the highest priority, the global lock becomes
+//               active, and the tick service and the framework tick start
+//               (system/ZTickService.h, system/ZFrameworkTick.h)
+//   released    ReleaseShared, when the registry becomes empty: the tick
+//               stops and its thread is joined, the global lock is inert
+//               again, the worker pools' threads are
 //               stopped, the resource library is emptied (a built-in block
 //               is never freed) and the code-page and named-text tables
 //               are cleared. A later module sets everything up again.
@@ -93,7 +95,10 @@ class ZFrameworkGlobals {
   ZCriticalSection& RegistryLock() { return registryLock_; }
   // Taken by the font engine around its font list.
   ZCriticalSection& FontLock() { return fontLock_; }
-  // Taken by the window layer's message handling and its tick timer.
+  // The framework's user-interface lock: held by every tick
+  // (system/ZTickService.h), by every host adapter entry point on the
+  // host's user-interface thread, and later by the window layer's message
+  // handling. Never taken on the audio thread.
   ZCriticalSection& WindowLock() { return windowLock_; }
   // Taken by the window system around its GUI singleton.
   ZCriticalSection& GuiModuleLock() { return guiModuleLock_; }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/ZAaxDescription.h"
 #include "hosts/aax/ZAaxTexts.h"
@@ -54,6 +55,7 @@ ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
 }
 
 aax::Result ZAudioPluginAAXAdapter::EffectInit() {
+  ZHostCallGuard ui(LinkedPlugin());
   float rate = 0.0f;
   // A host without a rate to give leaves the rate set up so far.
   if (Controller().GetSampleRate(&rate) == aax::kResultOk && rate > 0.0f) SetSampleRate(rate);
@@ -107,6 +109,7 @@ aax::Result ZAudioPluginAAXAdapter::PreparePlugin() {
 }
 
 aax::Result ZAudioPluginAAXAdapter::HandleNotification(uint32_t type, const void* data, uint32_t size) {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     ZAudioPlugin* plugin = Plugin();
     if (type == aax::kNotificationTrackName) {
@@ -126,6 +129,7 @@ aax::Result ZAudioPluginAAXAdapter::HandleNotification(uint32_t type, const void
 }
 
 aax::Result ZAudioPluginAAXAdapter::InitFieldData(int32_t field, void* block, uint32_t size) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (field == kZAAXFieldPrivate && block != nullptr) {
     std::memset(block, 0, size);
     ZAudioPluginAAXAdapter* self = this;

@@ -3,18 +3,21 @@
 #include <cstring>
 
 #include "core/ZBuffer.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/ZAaxAdapter.h"
 #include "hosts/aax/ZAaxGuarded.h"
 #include "plugin/ZAudioPlugin.h"
 
 aax::Result ZAudioPluginAAXAdapter::CountChunks(int32_t* count) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (count == nullptr) return aax::kErrorNoObject;
   *count = baseChunkCount_ + 1;
   return aax::kResultOk;
 }
 
 aax::Result ZAudioPluginAAXAdapter::ChunkIdAt(int32_t index, uint32_t* id) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (id == nullptr) return aax::kErrorNoObject;
   if (index == baseChunkCount_) {
     *id = aax::kStateChunkId;
@@ -38,6 +41,7 @@ bool ZAudioPluginAAXAdapter::SaveIntoBuffer() {
 }
 
 aax::Result ZAudioPluginAAXAdapter::GetChunkSize(uint32_t id, uint32_t* size) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (id != aax::kStateChunkId) return EffectParameters::GetChunkSize(id, size);
   return zaax::Guarded("ZAudioPluginAAXAdapter::GetChunkSize", [&] {
     if (size == nullptr) return aax::kErrorNoObject;
@@ -48,6 +52,7 @@ aax::Result ZAudioPluginAAXAdapter::GetChunkSize(uint32_t id, uint32_t* size) {
 }
 
 aax::Result ZAudioPluginAAXAdapter::FillChunk(uint32_t id, aax::ChunkHeader* chunk) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (id != aax::kStateChunkId) return EffectParameters::FillChunk(id, chunk);
   return zaax::Guarded("ZAudioPluginAAXAdapter::FillChunk", [&] {
     if (chunk == nullptr) return aax::kErrorNoObject;
@@ -68,6 +73,7 @@ aax::Result ZAudioPluginAAXAdapter::FillChunk(uint32_t id, aax::ChunkHeader* chu
 }
 
 aax::Result ZAudioPluginAAXAdapter::ApplyChunk(uint32_t id, const aax::ChunkHeader* chunk) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (id != aax::kStateChunkId) return EffectParameters::ApplyChunk(id, chunk);
   return zaax::Guarded("ZAudioPluginAAXAdapter::ApplyChunk", [&] {
     ZAudioPlugin* plugin = Plugin();

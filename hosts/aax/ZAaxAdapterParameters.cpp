@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/aax/ZAaxAdapter.h"
 #include "hosts/aax/ZAaxGuarded.h"
@@ -63,6 +64,7 @@ int32_t ZAudioPluginAAXAdapter::RowOf(const char* id) {
 }
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String* name) {
+  ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterName", [&] {
     if (IsBypass(id)) {
       SetText(name, "Master Bypass");
@@ -75,6 +77,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterName(const char* id, aax::String
 }
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax::String* name, int32_t length) {
+  ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterNameOfLength", [&] {
     if (IsBypass(id)) {
       // The shortest form still never exceeds what the host asked for.
@@ -88,6 +91,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(const char* id, aax
 }
 
 aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, double* value) {
+  ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::QueryDefaultNormalized", [&] {
     if (value == nullptr) return aax::kErrorNoObject;
     *value = 0.0;
@@ -104,6 +108,7 @@ aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, doubl
 
 aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, double value, aax::String* text,
                                                                 int32_t maxLength) {
+  ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::GetParameterStringFromValue", [&] {
     if (IsBypass(id)) {
       SetText(text, value == 0.0 ? "Off" : (maxLength >= kBypassedTextFrom ? "Bypassed" : "Byp"));
@@ -136,6 +141,7 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
 }
 
 aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, double value) {
+  ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr) return aax::kResultOk;
@@ -153,6 +159,7 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, 
 }
 
 aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* id, double delta) {
+  ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr || IsBypass(id)) return aax::kResultOk;
@@ -172,6 +179,7 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
 }
 
 aax::Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* id, double value) {
+  ZHostCallGuard ui(LinkedPlugin());
   aax::Result result = aax::kErrorNoObject;
   try {
     result = EffectParameters::UpdateParameterNormalizedValue(id, value);

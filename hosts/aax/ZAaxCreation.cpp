@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/aax/ZAaxTexts.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginDescription.h"
@@ -33,6 +34,8 @@ ZAudioPluginAAXAdapter* ZAaxCreateInstance(const char* name, const char* text, Z
   try {
     if (create == nullptr) return nullptr;
     const ZString pluginName = Widen(name);
+    // No framework tick sees the instance before it is whole.
+    const ZHostCallGuard ui(nullptr);
     const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, Widen(text));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));
@@ -49,6 +52,7 @@ void ZAaxGetPluginInformation(const char* name, const char* text, ZAAXPluginInfo
                               ZAaxPluginCreator create) {
   if (create == nullptr) return;
   const ZString pluginName = Widen(name);
+  const ZHostCallGuard ui(nullptr);
   const ZModuleCreationHold module(pluginName);
   const ZPluginDescription description(pluginName, Widen(text));
   std::unique_ptr<ZAudioPlugin> plugin(create(description));

@@ -10,6 +10,7 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "core/ZUTF8.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/vst2/Vst2Speakers.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
@@ -45,7 +46,14 @@ thread_local const ZAudioPluginVSTAdapter* tSendingAdapter = nullptr;
 
 }  // namespace
 
+VstIntPtr ZAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                             float opt) {
+  ZHostCallGuard ui(LinkedPlugin());
+  return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+}
+
 void ZAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
+  ZHostCallGuard ui(LinkedPlugin());
   Guarded("ZAudioPluginVSTAdapter::setParameter", 0, [&] {
     double v = value;
     if (!(v <= 1.0)) v = 1.0;  // not a number too

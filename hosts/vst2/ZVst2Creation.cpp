@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst2/ZVst2Texts.h"
 #include "plugin/ZAudioPlugin.h"
@@ -21,6 +22,8 @@ ZAudioPluginVSTAdapter* ZVst2CreateInstance(const char* name, const char* text, 
   try {
     if (create == nullptr) return nullptr;
     const ZString pluginName = ZReadVst2Text(name, kEntryTextBytes);
+    // No framework tick sees the instance before it is whole.
+    const ZHostCallGuard ui(nullptr);
     const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, ZReadVst2Text(text, kEntryTextBytes));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));

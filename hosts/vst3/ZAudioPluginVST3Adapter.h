@@ -38,6 +38,11 @@
 //   controller mapping, channel context (name, colour, location)
 // To the host: gestures and values through the component handler, the
 // bypass, latency and parameter-name changes through restartComponent.
+// Latency and parameter-name changes found by the framework's tick are
+// sent from the tick's thread while it holds the framework's
+// user-interface lock (system/ZTickService.h), which every call above but
+// process (and a call on the audio thread) also takes: the host never sees
+// restartComponent beside one of its own calls into this object.
 //
 // Parameter IDs: 0..n-1 the host-visible parameters, 32767 the bypass,
 // 10000 + 130 channel + k the emulated MIDI controllers (k 128 channel
@@ -87,7 +92,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
 
   // --- IPluginBase
   vst3::tresult initialize(vst3::FUnknown* context) override;
-  vst3::tresult terminate() override { return EditController::terminate(); }
+  vst3::tresult terminate() override;
 
   // --- IComponent
   vst3::tresult getControllerClassId(vst3::TUID classId) override;
@@ -115,7 +120,12 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   vst3::tresult process(vst3::ProcessData& data) override;
   vst3::uint32 getTailSamples() override;
 
-  // --- IEditController (the rest is the base's over the parameter list)
+  // --- IEditController (the base's over the parameter list, under the
+  // framework's user-interface lock: a tick may rename parameters)
+  vst3::int32 getParameterCount() override;
+  vst3::tresult getParameterInfo(vst3::int32 paramIndex, vst3::ParameterInfo& info) override;
+  vst3::ParamValue normalizedParamToPlain(vst3::ParamID id, vst3::ParamValue valueNormalized) override;
+  vst3::ParamValue plainParamToNormalized(vst3::ParamID id, vst3::ParamValue plainValue) override;
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,

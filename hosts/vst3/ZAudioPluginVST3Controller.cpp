@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/vst3/Vst3String.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Midi.h"
@@ -17,6 +18,7 @@ using namespace vst3;
 // --- parameter queries
 
 ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     ZAudioPlugin& plugin = *Plugin();
     if (id != kZBypassParamId && id >= kZMidiParamBase) return 0.0;
@@ -34,7 +36,28 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
   return 0.0;
 }
 
+int32 ZAudioPluginVST3Adapter::getParameterCount() {
+  ZHostCallGuard ui(LinkedPlugin());
+  return EditController::getParameterCount();
+}
+
+tresult ZAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+  ZHostCallGuard ui(LinkedPlugin());
+  return EditController::getParameterInfo(paramIndex, info);
+}
+
+ParamValue ZAudioPluginVST3Adapter::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+  ZHostCallGuard ui(LinkedPlugin());
+  return EditController::normalizedParamToPlain(id, valueNormalized);
+}
+
+ParamValue ZAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+  ZHostCallGuard ui(LinkedPlugin());
+  return EditController::plainParamToNormalized(id, plainValue);
+}
+
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+  ZHostCallGuard ui(LinkedPlugin());
   const tresult result = EditController::setParamNormalized(id, value);
   // Only declared parameters are remembered, so the list stays as long as
   // the parameter list at most.
@@ -70,6 +93,7 @@ int32_t ZAudioPluginVST3Adapter::PendingHostValueCount() {
 }
 
 tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (string == nullptr) return kResultFalse;
   try {
     ZAudioPlugin& plugin = *Plugin();
@@ -93,6 +117,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
 
 // The bypass and the emulated controllers have no parser: 0.0.
 tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     ZAudioPlugin& plugin = *Plugin();
     const ZString text = string == nullptr ? ZString() : FromString16(string, 128);
@@ -108,6 +133,7 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
 }
 
 tresult ZAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+  ZHostCallGuard ui(LinkedPlugin());
   EditController::setComponentHandler(handler);
   return kResultOk;
 }
@@ -141,6 +167,7 @@ tresult ZAudioPluginVST3Adapter::getProgramName(ProgramListID listId, int32 prog
 }
 
 tresult ZAudioPluginVST3Adapter::hasProgramPitchNames(ProgramListID /*listId*/, int32 /*programIndex*/) {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     ZString name;
     return Plugin()->GetNoteName(-1, -1, name) ? kResultTrue : kResultFalse;
@@ -153,6 +180,7 @@ tresult ZAudioPluginVST3Adapter::hasProgramPitchNames(ProgramListID /*listId*/, 
 
 tresult ZAudioPluginVST3Adapter::getProgramPitchName(ProgramListID /*listId*/, int32 /*programIndex*/,
                                                      int16 midiPitch, String128 name) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (name == nullptr) return kResultFalse;
   try {
     ZString text;
@@ -180,6 +208,7 @@ tresult ZAudioPluginVST3Adapter::getMidiControllerAssignment(int32 /*busIndex*/,
 }
 
 tresult ZAudioPluginVST3Adapter::setChannelContextInfos(IAttributeList* list) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (list == nullptr) return kResultFalse;
   try {
     bool changed = false;

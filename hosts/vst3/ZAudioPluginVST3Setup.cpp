@@ -7,6 +7,7 @@
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/vst3/Vst3HostApplication.h"
 #include "hosts/vst3/Vst3Stream.h"
 #include "hosts/vst3/Vst3String.h"
@@ -36,6 +37,7 @@ void ChannelRange(const SpeakerArrangement* arrangements, int32 count, int32& la
 }  // namespace
 
 tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
+  ZHostCallGuard ui(LinkedPlugin());
   const tresult base = EditControllerEx1::initialize(context);
   if (base == kResultFalse) return kResultOk;
   if (base != kResultOk) return base;
@@ -65,6 +67,11 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
   }
   DetectHost();
   return kResultOk;
+}
+
+tresult ZAudioPluginVST3Adapter::terminate() {
+  ZHostCallGuard ui(LinkedPlugin());
+  return EditController::terminate();
 }
 
 void ZAudioPluginVST3Adapter::RebuildAudioBuses() {
@@ -151,6 +158,7 @@ int32_t ZAudioPluginVST3Adapter::HostVisibleCount() {
 tresult ZAudioPluginVST3Adapter::getControllerClassId(TUID /*classId*/) { return kNotImplemented; }
 tresult ZAudioPluginVST3Adapter::setIoMode(IoMode /*mode*/) { return kNotImplemented; }
 tresult ZAudioPluginVST3Adapter::getRoutingInfo(RoutingInfo& /*inInfo*/, RoutingInfo& /*outInfo*/) {
+  ZHostCallGuard ui(LinkedPlugin());
   return kNotImplemented;
 }
 
@@ -169,16 +177,19 @@ BusList* ZAudioPluginVST3Adapter::ListOf(MediaType type, BusDirection dir) {
 }
 
 int32 ZAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir) {
+  ZHostCallGuard ui(LinkedPlugin());
   const BusList* list = ListOf(type, dir);
   return list == nullptr ? 0 : list->Count();
 }
 
 tresult ZAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+  ZHostCallGuard ui(LinkedPlugin());
   const BusList* list = ListOf(type, dir);
   return list == nullptr ? kResultFalse : list->GetBusInfo(index, bus);
 }
 
 tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
+  ZHostCallGuard ui(LinkedPlugin());
   BusList* list = ListOf(type, dir);
   return list == nullptr ? kResultFalse : list->ActivateBus(index, state != 0);
 }
@@ -201,14 +212,17 @@ tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfCha
 }
 
 tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
+  ZHostCallGuard ui(LinkedPlugin());
   return SwitchState(state != 0, activeFlag_, true, "ZAudioPluginVST3Adapter::setActive");
 }
 
 tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
+  ZHostCallGuard ui(LinkedPlugin());
   return SwitchState(state != 0, processingFlag_, false, "ZAudioPluginVST3Adapter::setProcessing");
 }
 
 tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     ZBlockStream block;
     if (state != nullptr) {
@@ -239,6 +253,7 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
 // The state is complete in memory before the host's stream sees a byte: a
 // failed save writes nothing and fails the call.
 tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (state == nullptr) return kInvalidArgument;
   try {
     ZBlockStream block;
@@ -261,6 +276,7 @@ tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
 
 tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                     SpeakerArrangement* outputs, int32 numOuts) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr))
     return kResultFalse;
   ZAudioPlugin& plugin = *Plugin();
@@ -288,6 +304,7 @@ tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
 }
 
 tresult ZAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arrangement) {
+  ZHostCallGuard ui(LinkedPlugin());
   const BusList* list = AudioList(dir);
   const Bus* bus = list == nullptr ? nullptr : list->At(index);
   if (bus == nullptr) return kResultFalse;
@@ -300,6 +317,7 @@ tresult ZAudioPluginVST3Adapter::canProcessSampleSize(int32 symbolicSampleSize) 
 }
 
 uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     lastLatency_ = static_cast<uint32>(std::max(Plugin()->GetReportedLatency(), 0));
   } catch (const ZException&) {
@@ -310,6 +328,7 @@ uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
 }
 
 uint32 ZAudioPluginVST3Adapter::getTailSamples() {
+  ZHostCallGuard ui(LinkedPlugin());
   try {
     const int32_t tail = Plugin()->GetTailSize();
     lastTail_ = tail < 0 ? kInfiniteTail : static_cast<uint32>(tail);
@@ -321,6 +340,7 @@ uint32 ZAudioPluginVST3Adapter::getTailSamples() {
 }
 
 tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
+  ZHostCallGuard ui(LinkedPlugin());
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
   setup_ = setup;
   CurrentProcessMode = setup.processMode;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "hosts/ZHostCallGuard.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginDescription.h"
@@ -26,6 +27,8 @@ ZString Widen(const char* text) {
 FUnknown* ZVst3CreateInstance(const char* name, const char* extra, ZPluginCreator create) {
   try {
     const ZString pluginName = Widen(name);
+    // No framework tick sees the instance before it is whole.
+    const ZHostCallGuard ui(nullptr);
     const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, Widen(extra));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));

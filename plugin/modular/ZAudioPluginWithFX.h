@@ -117,6 +117,9 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
   ZString MakeUniqueName(const ZString& base) const;
   int32_t SlotCount() const { return slots_.Count(); }
   FXSlot& Slot(int32_t i) const { return *slots_[i]; }
+  // Each slot's module.
+  int32_t ChildPluginCount() const override { return SlotCount(); }
+  ZAudioPlugin* ChildPlugin(int32_t i) const override { return Slot(i).Module.get(); }
   // Removes and deletes one slot; the others keep their order. The host's
   // parameters are rebuilt afterwards by the caller (rows name the slot's).
   void DeleteSlot(FXSlot* slot);

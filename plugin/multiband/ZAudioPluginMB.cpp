@@ -51,6 +51,14 @@ void ZAudioPluginMB::CollectPlugins(std::vector<ZAudioPlugin*>& list) {
   for (const auto& band : BandProcessors) list.push_back(band.get());
 }
 
+ZAudioPlugin* ZAudioPluginMB::ChildPlugin(int32_t i) const {
+  if (MasterProcessor) {
+    if (i == 0) return MasterProcessor.get();
+    --i;
+  }
+  return i >= 0 && i < BandProcessorCount() ? BandProcessors[static_cast<size_t>(i)].get() : nullptr;
+}
+
 void ZAudioPluginMB::ReportToParent(ZAudioPlugin* source, double a, double b, double c) {
   (void)source, (void)a, (void)b, (void)c;
 }

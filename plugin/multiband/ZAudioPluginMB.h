@@ -100,6 +100,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void ResetBands(int32_t count, bool loadTemplate);
   int32_t BandProcessorCount() const { return static_cast<int32_t>(BandProcessors.size()); }
   ZAudioPlugin& Band(int32_t i) const { return *BandProcessors[static_cast<size_t>(i)]; }
+  // The master processor (when there is one), then every band processor.
+  int32_t ChildPluginCount() const override { return (MasterProcessor ? 1 : 0) + BandProcessorCount(); }
+  ZAudioPlugin* ChildPlugin(int32_t i) const override;
   // A child's report of this kind stops here.
   void ReportToParent(ZAudioPlugin* source, double a, double b, double c) override;
 

@@ -15,6 +15,7 @@
 #include "gui/ZTimer.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "system/ZFrameworkTick.h"
 
 namespace audio_plugin_interface_test {
 
@@ -297,10 +298,10 @@ class ZNoticeCounter : public ZEventReceiver {
 
 }  // namespace
 
-// A value changed on the audio thread only queues its notice there; the
-// interface's tick delivers it on the user-interface thread, although
-// nothing else changes there.
-TEST(ZAudioPluginInterface, TheTimerDeliversTheChangeNoticesOfTheAudioThread) {
+// A value changed on the audio thread only queues its notice there; one
+// framework tick delivers it on the user-interface side, although nothing
+// else changes there.
+TEST(ZAudioPluginInterface, OneFrameworkTickDeliversTheChangeNoticesOfTheAudioThread) {
   ZAttachedInterface a;
   ZNoticeCounter heard;
   a.plugin->gain.OnChange.AddListener(&heard, &ZNoticeCounter::Heard);
@@ -314,8 +315,7 @@ TEST(ZAudioPluginInterface, TheTimerDeliversTheChangeNoticesOfTheAudioThread) {
   EXPECT_TRUE(a.plugin->ChangeNoticesWaiting());
   EXPECT_EQ(heard.count, 0);
 
-  a.host.OnTimer();
-  ZGlobalPendingEvents().ExecuteAll();
+  ZFrameworkTick::Instance().OnTimer();
   EXPECT_FALSE(a.plugin->ChangeNoticesWaiting());
   EXPECT_EQ(heard.count, 1);
 }

@@ -1,0 +1,30 @@
+// The framework's user-interface lock (system/ZTickService.h) for one call
+// of a host into an adapter, so that the call never runs beside a framework
+// tick of the same module and a tick never runs beside it. Every adapter
+// entry point that a host makes on its user-interface (or any non-audio)
+// thread takes it: set-up, activation, state, controller and parameter
+// calls, creation and release. A call on the plug-in's audio thread (the
+// thread that ran its last block: VST2 parameter calls, VST3 setProcessing
+// or latency queries from the processing thread) takes nothing, so the
+// audio thread never waits for a tick. Recursive; one uncontended lock and
+// unlock otherwise.
+#pragma once
+
+#include "plugin/ZAudioPluginBase.h"
+#include "system/ZTickService.h"
+
+class ZHostCallGuard {
+ public:
+  explicit ZHostCallGuard(const ZAudioPluginBase* plugin)
+      : held_(plugin == nullptr || !plugin->OnAudioThread()) {
+    if (held_) ZTickService::Lock().Lock(true, 1, false);
+  }
+  ~ZHostCallGuard() {
+    if (held_) ZTickService::Lock().Unlock(1);
+  }
+  ZHostCallGuard(const ZHostCallGuard&) = delete;
+  ZHostCallGuard& operator=(const ZHostCallGuard&) = delete;
+
+ private:
+  bool held_;
+};

@@ -1,0 +1,29 @@
+#include "system/ZFrameworkTick.h"
+
+#include <new>
+
+#include "core/ZException.h"
+#include "platform/ZDenormals.h"
+
+ZFrameworkTick& ZFrameworkTick::Instance() {
+  // Built in place and never destroyed: receivers that go after the
+  // library's other statics may still leave its event, and unloading the
+  // library leaves nothing of it on the heap.
+  alignas(ZFrameworkTick) static unsigned char storage[sizeof(ZFrameworkTick)];
+  static ZFrameworkTick* tick = new (storage) ZFrameworkTick();
+  return *tick;
+}
+
+void ZFrameworkTick::OnTimer() {
+  ++count_;
+  try {
+    ZDenormals::SetDenormalsAreZero(true);
+    ZDenormals::SetFlushToZero(true);
+    ZFrameworkTickPayload payload{nullptr, this};
+    Tick.ExecuteImmediately(&payload);
+    ZGlobalPendingEvents().ExecuteAll();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZFrameworkTick::OnTimer");
+  }
+}

@@ -1,0 +1,60 @@
+// The framework's periodic tick, the heartbeat of the user-interface side:
+// FPS times a second (25 ms at the default 40), from the first module's
+// set-up to the last module's release, whether or not an editor is open.
+// The window system's GUI singleton takes this tick over when it comes;
+// until then this object is the one that runs it.
+//
+// One tick, on the tick service's thread under the framework's
+// user-interface lock (system/ZTickService.h):
+//   1. denormals-are-zero and flush-to-zero for the calling thread
+//   2. the tick event, at once: the host interface objects hand the change
+//      notices that their plug-in graphs queued on the audio thread to the
+//      deferred events here, and run the rebuilds their graphs deferred
+//   3. the deferred events pending when this step starts, oldest first
+//      (ZGlobalPendingEvents): parameter change listeners and the like
+// A ZException raised by a tick listener ends that tick silently, anything
+// else after a report; the next tick runs every step.
+//
+// Listeners are added and removed only under the user-interface lock.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "gui/ZTimer.h"
+
+struct ZFrameworkTickPayload {
+  ZPendingEventList* list;
+  void* source;
+};
+
+class ZFrameworkTick final : public ZTimerTarget {
+ public:
+  static constexpr int32_t kDefaultFramesPerSecond = 40;
+  static constexpr int32_t kPeriodMs = 1000 / kDefaultFramesPerSecond;
+
+  static ZFrameworkTick& Instance();
+
+  // With the framework's set-up and release (the module registry's lock).
+  void Start() { timer_.Start(kPeriodMs); }
+  void Stop() { timer_.Stop(); }
+  bool Running() const { return timer_.Running(); }
+
+  // One tick; the timer calls it.
+  void OnTimer() override;
+
+  // Ticks run so far (for checks).
+  int64_t Count() const { return count_; }
+
+  ZEvent<ZFrameworkTickPayload> Tick;
+
+  ZFrameworkTick(const ZFrameworkTick&) = delete;
+  ZFrameworkTick& operator=(const ZFrameworkTick&) = delete;
+
+ private:
+  ZFrameworkTick() : timer_(*this) {}
+  ~ZFrameworkTick() = default;
+
+  ZTimer timer_;
+  int64_t count_ = 0;
+};

@@ -1,0 +1,182 @@
+#include "system/ZTickService.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "core/ZException.h"
+#include "system/ZFrameworkGlobals.h"
+
+namespace {
+
+constexpr int64_t kNanosecondsPerMillisecond = 1000000;
+// While a host call holds the lock the thread tries again this often, so a
+// stop request is seen even then.
+constexpr auto kLockRetry = std::chrono::milliseconds(1);
+
+int64_t TickNowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::chrono::steady_clock::time_point TickDeadline(int64_t dueNs) {
+  // steady_clock is CLOCK_MONOTONIC on this system.
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(dueNs));
+}
+
+}  // namespace
+
+ZTickService& ZTickService::Instance() {
+  static ZTickService service;
+  return service;
+}
+
+ZLock& ZTickService::Lock() { return ZFrameworkGlobals::Instance().WindowLock(); }
+
+ZTickService::~ZTickService() { Stop(); }
+
+void ZTickService::Start() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (running_) return;
+  stopping_ = false;
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (...) {
+    // Without a thread nothing ticks; the instances still process.
+    ZReportSystemException("ZTickService::Start");
+    return;
+  }
+  running_ = true;
+  ZTimerService::Install(this);
+}
+
+void ZTickService::Stop() noexcept {
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!running_) return;
+    running_ = false;
+    stopping_ = true;
+    if (ZTimerService::Current() == this) ZTimerService::Install(nullptr);
+    entries_.clear();
+    thread = std::move(thread_);
+  }
+  wake_.notify_all();
+  // A stop from a tick (the last module released by a listener) cannot
+  // wait for itself: the thread ends after that tick.
+  if (thread.get_id() == std::this_thread::get_id())
+    thread.detach();
+  else if (thread.joinable())
+    thread.join();
+}
+
+bool ZTickService::Running() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return running_;
+}
+
+void ZTickService::StartTimer(ZTimer& timer, int32_t periodMs) {
+  const int32_t period = std::max(periodMs, 1);
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const Entry entry{&timer, period, TickNowNs() + period * kNanosecondsPerMillisecond};
+    const int32_t i = Find(&timer);
+    if (i >= 0)
+      entries_[static_cast<size_t>(i)] = entry;
+    else
+      entries_.push_back(entry);
+  }
+  wake_.notify_all();
+}
+
+void ZTickService::StopTimer(ZTimer& timer) {
+  if (!Running()) return;  // stopped: no tick under way, no entry left
+  // Ticks run under this lock: once it is held none of this timer is under
+  // way (or it is the caller's own tick, on this thread).
+  ZLockRefGuard ui(Lock());
+  std::lock_guard<std::mutex> guard(mutex_);
+  const int32_t i = Find(&timer);
+  if (i >= 0) entries_.erase(entries_.begin() + i);
+}
+
+int64_t ZTickService::ThreadId() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return running_ ? threadId_ : 0;
+}
+
+int32_t ZTickService::TimerCount() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return static_cast<int32_t>(entries_.size());
+}
+
+bool ZTickService::OnServiceThread() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return thread_.get_id() == std::this_thread::get_id();
+}
+
+int32_t ZTickService::Find(const ZTimer* timer) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].timer == timer) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void ZTickService::Run() {
+  pthread_setname_np(pthread_self(), "ZTick");
+  std::unique_lock<std::mutex> guard(mutex_);
+  threadId_ = static_cast<int64_t>(gettid());
+  while (WaitForDue(guard)) {
+    guard.unlock();
+    const bool held = Lock().Lock(false, 1, false);
+    if (held) {
+      TickDue();
+      Lock().Unlock(1);
+    }
+    guard.lock();
+    // A host call holds the lock: try again soon, or stop.
+    if (!held) wake_.wait_for(guard, kLockRetry, [this] { return stopping_; });
+  }
+}
+
+bool ZTickService::WaitForDue(std::unique_lock<std::mutex>& guard) {
+  for (;;) {
+    if (stopping_) return false;
+    if (entries_.empty()) {
+      wake_.wait(guard);
+      continue;
+    }
+    int64_t due = entries_[0].dueNs;
+    for (const Entry& e : entries_) due = std::min(due, e.dueNs);
+    if (TickNowNs() >= due) return true;
+    wake_.wait_until(guard, TickDeadline(due));
+  }
+}
+
+void ZTickService::TickDue() {
+  const int64_t now = TickNowNs();
+  std::unique_lock<std::mutex> guard(mutex_);
+  due_.clear();
+  for (const Entry& e : entries_)
+    if (e.dueNs <= now) due_.push_back(e.timer);
+  // Indexed: a tick may start timers, which only appends to entries_.
+  for (size_t k = 0; k < due_.size() && !stopping_; ++k) {
+    ZTimer* timer = due_[k];
+    // An earlier tick of this round may have stopped or restarted it.
+    const int32_t i = Find(timer);
+    if (i < 0 || entries_[static_cast<size_t>(i)].dueNs > now) continue;
+    Entry& e = entries_[static_cast<size_t>(i)];
+    const int64_t period = e.periodMs * kNanosecondsPerMillisecond;
+    e.dueNs = e.dueNs + period > now ? e.dueNs + period : now + period;
+    guard.unlock();
+    try {
+      timer->Tick();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZTickService::Run");
+    }
+    guard.lock();
+  }
+}

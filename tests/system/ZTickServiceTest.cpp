@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "system/ZFrameworkTick.h"
+#include "system/ZModule.h"
+#include "system/ZModuleRegistry.h"
+#include "system/ZTickService.h"
+#include "tests/system/ZModuleTestSupport.h"
+
+namespace tick_service_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: the suites also run under sanitizers on two loaded cores.
+constexpr auto kPatience = 10s;
+
+class ZCountingTarget : public ZTimerTarget {
+ public:
+  explicit ZCountingTarget(bool throws = false) : throws_(throws) {}
+  void OnTimer() override {
+    onServiceThread = ZTickService::Instance().OnServiceThread();
+    ++count;
+    if (throws_) throw ZException(ZString("tick failed"));
+  }
+  bool WaitFor(int64_t n) const {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (count.load() < n)
+      if (std::chrono::steady_clock::now() > end) return false;
+      else std::this_thread::sleep_for(1ms);
+    return true;
+  }
+  std::atomic<int64_t> count{0};
+  std::atomic<bool> onServiceThread{false};
+
+ private:
+  bool throws_;
+};
+
+// The service without any module: the test starts and stops it itself.
+class ZTickServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(ZModuleRegistry::Count(), 0);
+    service.Start();
+  }
+  void TearDown() override { service.Stop(); }
+  ZTickService& service = ZTickService::Instance();
+};
+
+TEST_F(ZTickServiceTest, StartedTimersTickOnTheServiceThreadAndAThrowingTickDoesNotStopThem) {
+  ZCountingTarget target(true);
+  ZTimer timer(target);
+  timer.Start(5);
+  EXPECT_TRUE(timer.Running());
+  ASSERT_TRUE(target.WaitFor(3));
+  EXPECT_TRUE(target.onServiceThread.load());
+  EXPECT_FALSE(service.OnServiceThread());
+}
+
+TEST_F(ZTickServiceTest, NoTickRunsWhileAHostCallHoldsTheLockNorAfterStop) {
+  ZCountingTarget target;
+  ZTimer timer(target);
+  timer.Start(2);
+  ASSERT_TRUE(target.WaitFor(1));
+  {
+    ZUserInterfaceGuard host;
+    const int64_t before = target.count.load();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(target.count.load(), before);
+  }
+  ASSERT_TRUE(target.WaitFor(target.count.load() + 1));
+  timer.Stop();
+  const int64_t stopped = target.count.load();
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(target.count.load(), stopped);
+  EXPECT_EQ(service.TimerCount(), 0);
+}
+
+TEST_F(ZTickServiceTest, StartingAgainKeepsOneTimerAndStoppingInsideItsOwnTickEndsIt) {
+  class SelfStopping : public ZTimerTarget {
+   public:
+    SelfStopping() : timer(*this) {}
+    void OnTimer() override {
+      ++count;
+      timer.Stop();
+    }
+    ZTimer timer;
+    std::atomic<int32_t> count{0};
+  } self;
+  self.timer.Start(1000);
+  self.timer.Start(3);
+  EXPECT_EQ(service.TimerCount(), 1);
+  EXPECT_EQ(self.timer.Period(), 3);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (self.count.load() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(self.count.load(), 1);
+  EXPECT_EQ(service.TimerCount(), 0);
+}
+
+// A host that releases its last instance inside one of its own calls holds
+// the lock while the service stops: the service thread only ever tries
+// the lock, so the stop returns and leaves no thread.
+TEST_F(ZTickServiceTest, StopReturnsWhileTheCallerHoldsTheLock) {
+  ZCountingTarget target;
+  ZTimer timer(target);
+  timer.Start(1);
+  ASSERT_TRUE(target.WaitFor(1));
+  {
+    ZUserInterfaceGuard host;
+    service.Stop();
+  }
+  EXPECT_FALSE(service.Running());
+  EXPECT_EQ(service.ThreadId(), 0);
+  EXPECT_EQ(ZTimerService::Current(), nullptr);
+  const int64_t stopped = target.count.load();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(target.count.load(), stopped);
+}
+
+class ZTickListener : public ZEventReceiver {
+ public:
+  void Ticked(ZFrameworkTickPayload*) { tickEventBeforeDeferred = deferredHeard == 0; }
+  void Deferred(ZFrameworkTickPayload*) { ++deferredHeard; }
+  bool tickEventBeforeDeferred = false;
+  int32_t deferredHeard = 0;
+};
+
+// One tick: its event first, then the deferred events waiting when it began.
+TEST(ZFrameworkTickTest, TheTickEventRunsBeforeTheDeferredEvents) {
+  ZTickListener listener;
+  ZEvent<ZFrameworkTickPayload> deferred;
+  deferred.AddListener(&listener, &ZTickListener::Deferred);
+  ZFrameworkTick& tick = ZFrameworkTick::Instance();
+  tick.Tick.AddListener(&listener, &ZTickListener::Ticked);
+  ZFrameworkTickPayload payload{nullptr, nullptr};
+  deferred.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+  tick.OnTimer();
+  EXPECT_TRUE(listener.tickEventBeforeDeferred);
+  EXPECT_EQ(listener.deferredHeard, 1);
+  tick.Tick.DisconnectReceiver(&listener);
+}
+
+// The module's life is the service's: the first module starts the framework
+// tick, the release of the last joins the thread.
+class ZTickLifetimeTest : public moduletest::ModuleFixture {};
+
+TEST_F(ZTickLifetimeTest, TheFirstModuleStartsTheTickAndTheLastStopsIt) {
+  ZTickService& service = ZTickService::Instance();
+  ASSERT_FALSE(service.Running());
+  ZModule* first = ZModuleAcquireReference(ZString("Solmerion"));
+  ZModule* second = ZModuleAcquireReference(ZString("Other"));
+  EXPECT_TRUE(service.Running());
+  EXPECT_EQ(ZTimerService::Current(), &service);
+  EXPECT_TRUE(ZFrameworkTick::Instance().Running());
+  const int64_t ticks = ZFrameworkTick::Instance().Count();
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (ZFrameworkTick::Instance().Count() < ticks + 2 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_GE(ZFrameworkTick::Instance().Count(), ticks + 2);
+  ZModuleDecRef(first);
+  EXPECT_TRUE(service.Running());
+  ZModuleDecRef(second);
+  EXPECT_FALSE(service.Running());
+  EXPECT_FALSE(ZFrameworkTick::Instance().Running());
+}
+
+}  // namespace
+
+}  // namespace tick_service_test
