@@ -7,24 +7,34 @@
 // thread that ran its last block: VST2 parameter calls, VST3 setProcessing
 // or latency queries from the processing thread) takes nothing, so the
 // audio thread never waits for a tick. Recursive; one uncontended lock and
-// unlock otherwise.
+// unlock otherwise (and one tick for a call that settles).
 #pragma once
 
 #include "plugin/ZAudioPluginBase.h"
+#include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
 
 class ZHostCallGuard {
  public:
-  explicit ZHostCallGuard(const ZAudioPluginBase* plugin)
-      : held_(plugin == nullptr || !plugin->OnAudioThread()) {
+  // kSettle: the call leaves deferred work behind (a state load, a new
+  // instance), so one framework tick runs before the lock is left: the
+  // instance is whole before its next block, whatever the phase of the
+  // tick timer, and two instances given the same state sound the same.
+  enum Mode { kPlain, kSettle };
+
+  explicit ZHostCallGuard(const ZAudioPluginBase* plugin, Mode mode = kPlain)
+      : held_(plugin == nullptr || !plugin->OnAudioThread()), settle_(mode == kSettle) {
     if (held_) ZTickService::Lock().Lock(true, 1, false);
   }
   ~ZHostCallGuard() {
-    if (held_) ZTickService::Lock().Unlock(1);
+    if (!held_) return;
+    if (settle_) ZFrameworkTick::Instance().OnTimer();
+    ZTickService::Lock().Unlock(1);
   }
   ZHostCallGuard(const ZHostCallGuard&) = delete;
   ZHostCallGuard& operator=(const ZHostCallGuard&) = delete;
 
  private:
   bool held_;
+  bool settle_;
 };

@@ -537,7 +537,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t FineSubBlockLength = 256;
   float PassThroughGain = 1.0f;
   int32_t ReportedLatency = 0;
-  int32_t LatencyRecheckCountdown = -1;
+  // Samples until the latency is checked again (-1: none due); set by
+  // listeners and the timer, counted down by the blocks. Relaxed: a clear
+  // that a block's count overwrites only checks once more.
+  std::atomic<int32_t> LatencyRecheckCountdown{-1};
   bool SideChainAdded = false;
 
   // Option flags.

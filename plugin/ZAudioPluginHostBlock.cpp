@@ -235,9 +235,10 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
       }
     }
 
-    if (LatencyRecheckCountdown >= 0) {
-      LatencyRecheckCountdown -= samples;
-      recheckDue = LatencyRecheckCountdown < 0;
+    const int32_t countdown = LatencyRecheckCountdown.load(std::memory_order_relaxed);
+    if (countdown >= 0) {
+      LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
+      recheckDue = countdown - samples < 0;
     }
   }
 

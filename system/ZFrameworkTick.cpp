@@ -15,7 +15,7 @@ ZFrameworkTick& ZFrameworkTick::Instance() {
 }
 
 void ZFrameworkTick::OnTimer() {
-  ++count_;
+  count_.fetch_add(1, std::memory_order_relaxed);
   try {
     ZDenormals::SetDenormalsAreZero(true);
     ZDenormals::SetFlushToZero(true);

@@ -18,6 +18,7 @@
 // Listeners are added and removed only under the user-interface lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZEvent.h"
@@ -40,11 +41,14 @@ class ZFrameworkTick final : public ZTimerTarget {
   void Stop() { timer_.Stop(); }
   bool Running() const { return timer_.Running(); }
 
-  // One tick; the timer calls it.
+  // One tick; the timer calls it. A host call that leaves deferred work
+  // behind (a state load, a new instance) also runs one, under the same
+  // lock, so that work is done before the instance's next block whatever
+  // the phase of the timer.
   void OnTimer() override;
 
   // Ticks run so far (for checks).
-  int64_t Count() const { return count_; }
+  int64_t Count() const { return count_.load(std::memory_order_relaxed); }
 
   ZEvent<ZFrameworkTickPayload> Tick;
 
@@ -56,5 +60,5 @@ class ZFrameworkTick final : public ZTimerTarget {
   ~ZFrameworkTick() = default;
 
   ZTimer timer_;
-  int64_t count_ = 0;
+  std::atomic<int64_t> count_{0};
 };

@@ -55,7 +55,7 @@ ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
 }
 
 aax::Result ZAudioPluginAAXAdapter::EffectInit() {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kSettle);
   float rate = 0.0f;
   // A host without a rate to give leaves the rate set up so far.
   if (Controller().GetSampleRate(&rate) == aax::kResultOk && rate > 0.0f) SetSampleRate(rate);

@@ -73,7 +73,7 @@ aax::Result ZAudioPluginAAXAdapter::FillChunk(uint32_t id, aax::ChunkHeader* chu
 }
 
 aax::Result ZAudioPluginAAXAdapter::ApplyChunk(uint32_t id, const aax::ChunkHeader* chunk) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kSettle);
   if (id != aax::kStateChunkId) return EffectParameters::ApplyChunk(id, chunk);
   return zaax::Guarded("ZAudioPluginAAXAdapter::ApplyChunk", [&] {
     ZAudioPlugin* plugin = Plugin();

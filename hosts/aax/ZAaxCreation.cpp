@@ -34,8 +34,9 @@ ZAudioPluginAAXAdapter* ZAaxCreateInstance(const char* name, const char* text, Z
   try {
     if (create == nullptr) return nullptr;
     const ZString pluginName = Widen(name);
-    // No framework tick sees the instance before it is whole.
-    const ZHostCallGuard ui(nullptr);
+    // No framework tick sees the instance before it is whole; the one at
+    // the end of this call runs what its construction left behind.
+    const ZHostCallGuard ui(nullptr, ZHostCallGuard::kSettle);
     const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, Widen(text));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));

@@ -177,6 +177,7 @@ VstInt32 ZAudioPluginVSTAdapter::getChunk(void** data, bool /*isPreset*/) {
 }
 
 VstInt32 ZAudioPluginVSTAdapter::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/) {
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kSettle);
   return Guarded("ZAudioPluginVSTAdapter::setChunk", 0, [&]() -> VstInt32 {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr || data == nullptr || byteSize <= 0) return 0;

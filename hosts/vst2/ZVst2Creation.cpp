@@ -22,8 +22,9 @@ ZAudioPluginVSTAdapter* ZVst2CreateInstance(const char* name, const char* text, 
   try {
     if (create == nullptr) return nullptr;
     const ZString pluginName = ZReadVst2Text(name, kEntryTextBytes);
-    // No framework tick sees the instance before it is whole.
-    const ZHostCallGuard ui(nullptr);
+    // No framework tick sees the instance before it is whole; the one at
+    // the end of this call runs what its construction left behind.
+    const ZHostCallGuard ui(nullptr, ZHostCallGuard::kSettle);
     const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, ZReadVst2Text(text, kEntryTextBytes));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));

@@ -37,7 +37,7 @@ void ChannelRange(const SpeakerArrangement* arrangements, int32 count, int32& la
 }  // namespace
 
 tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kSettle);
   const tresult base = EditControllerEx1::initialize(context);
   if (base == kResultFalse) return kResultOk;
   if (base != kResultOk) return base;
@@ -222,7 +222,7 @@ tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
 }
 
 tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kSettle);
   try {
     ZBlockStream block;
     if (state != nullptr) {

@@ -27,8 +27,9 @@ ZString Widen(const char* text) {
 FUnknown* ZVst3CreateInstance(const char* name, const char* extra, ZPluginCreator create) {
   try {
     const ZString pluginName = Widen(name);
-    // No framework tick sees the instance before it is whole.
-    const ZHostCallGuard ui(nullptr);
+    // No framework tick sees the instance before it is whole; the one at
+    // the end of this call runs what its construction left behind.
+    const ZHostCallGuard ui(nullptr, ZHostCallGuard::kSettle);
     const ZModuleCreationHold module(pluginName);
     const ZPluginDescription description(pluginName, Widen(extra));
     std::unique_ptr<ZAudioPlugin> plugin(create(description));

@@ -127,7 +127,7 @@ TEST(TrimTool, DelayIsPerformedOrReportedAsLatency) {
 
   f.module->LatencyRecheckCountdown = -1;
   f.Host(f.module->DelayReportLatency, 1.0);
-  EXPECT_EQ(f.module->LatencyRecheckCountdown, 12000);  // re-reported a quarter second later
+  EXPECT_EQ(f.module->LatencyRecheckCountdown.load(), 12000);  // re-reported a quarter second later
   EXPECT_EQ(f.module->GetPluginLatency(), 48);
   f.Run();
   EXPECT_EQ(testsupport::PeakIndex(f.out.Data(0), 512), 0);

@@ -151,7 +151,7 @@ TEST(ZAudioPluginInterface, UpdateSetupSetsUpReportsTheLatencyAndLeavesACheckPen
   EXPECT_EQ(a.plugin->ReportedLatency, 64);
   EXPECT_EQ(a.host.ReportedLatency(), 64);
   EXPECT_TRUE(a.host.LatencyReported());
-  EXPECT_EQ(a.plugin->LatencyRecheckCountdown, -1);
+  EXPECT_EQ(a.plugin->LatencyRecheckCountdown.load(), -1);
   EXPECT_EQ(a.host.LatencyCheckPending.load(), 1);
 
   // Unchanged channel count: no set-up, no report.
@@ -206,7 +206,7 @@ TEST(ZAudioPluginInterface, TheTimerComparesWithTheLatencyItSawItselfLast) {
   a.host.OnTimer();
   EXPECT_EQ(a.host.latencies.back(), 128);
   EXPECT_EQ(a.plugin->ReportedLatency, 128);
-  EXPECT_EQ(a.plugin->LatencyRecheckCountdown, -1);
+  EXPECT_EQ(a.plugin->LatencyRecheckCountdown.load(), -1);
   a.host.LatencyCheckPending = 2;
   a.host.OnTimer();
   EXPECT_EQ(a.host.latencies, (std::vector<int32_t>{64, 64, 64, 128, 128}));

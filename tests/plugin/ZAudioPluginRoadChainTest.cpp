@@ -140,7 +140,7 @@ TEST(ZAudioPluginRoadChain, ReportedLatencyIsTheMeasuredDelayOfAnImpulse) {
     plugin.latency = latency;
     plugin.Prepare(kRate, 2);
     ASSERT_TRUE(plugin.UpdateLatency(false, true));
-    EXPECT_EQ(plugin.LatencyRecheckCountdown, -1);
+    EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
     std::vector<float> left;
     for (int32_t b = 0; b < 4; ++b) {
       ZRoadBuffers in(plugin, 1, 256), out(plugin, 1, 256);
@@ -175,15 +175,15 @@ TEST(ZAudioPluginRoadChain, ADelayedLatencyCheckRepeatsUntilThePluginIsReady) {
   plugin.latency = 16;
   plugin.LatencyRecheckCountdown = 100;
   RunConstant(plugin, 0.0f, 64);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, 36);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), 36);
   for (int32_t b = 0; b < 3; ++b) {
     RunConstant(plugin, 0.0f, 64);
-    EXPECT_EQ(plugin.LatencyRecheckCountdown, 0) << "retried after every block";
+    EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), 0) << "retried after every block";
     EXPECT_EQ(plugin.ReportedLatency, 0);
   }
   plugin.ready = true;
   RunConstant(plugin, 0.0f, 64);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, -1);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
   EXPECT_EQ(plugin.ReportedLatency, 16);
   EXPECT_EQ(host.latencies, std::vector<int32_t>{16});
   EXPECT_EQ(static_cast<int>(host.LatencyCheckPending), 1);
@@ -192,7 +192,7 @@ TEST(ZAudioPluginRoadChain, ADelayedLatencyCheckRepeatsUntilThePluginIsReady) {
   plugin.LatencyRecheckCountdown = 0;
   RunConstant(plugin, 0.0f, 64);
   EXPECT_EQ(host.latencies.size(), 1u);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, -1);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
 }
 
 TEST(ZAudioPluginRoadChain, LatencyReportingOffTellsTheHostZeroButKeepsTheLatency) {

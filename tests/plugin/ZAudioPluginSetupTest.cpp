@@ -400,14 +400,14 @@ TEST(ZAudioPluginSetup, ReportingStoresTheLatencyAndCancelsTheRecheck) {
   plugin.SetupAndReportLatency();
   EXPECT_EQ(plugin.ReportedLatency, 57);  // the real value, even when not reported
   EXPECT_EQ(plugin.GetReportedLatency(), 0);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, -1);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
 
   plugin.latency = 40;
   plugin.LatencyRecheckCountdown = 12;
   plugin.ClearStateChangedBit();
   plugin.LockedSetup();
   EXPECT_EQ(plugin.ReportedLatency, 42);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, -1);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
   EXPECT_NE(plugin.StateBits() & ZPresetable::kStateChanged, 0);
 
   // An embedded plug-in tells its parent, which checks again at once.
@@ -417,7 +417,7 @@ TEST(ZAudioPluginSetup, ReportingStoresTheLatencyAndCancelsTheRecheck) {
   parent.LatencyRecheckCountdown = -1;
   child.HostSampleRate = 44100.0;
   child.SetupAndReportLatency();
-  EXPECT_EQ(parent.LatencyRecheckCountdown, 0);
+  EXPECT_EQ(parent.LatencyRecheckCountdown.load(), 0);
 }
 
 TEST(ZAudioPluginSetup, TheAttachedHostHearsTheLatencyUnlessReportingIsOff) {

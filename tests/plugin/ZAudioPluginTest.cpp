@@ -163,7 +163,7 @@ TEST(ZAudioPlugin, ConstructionDefaultsAndBuiltInParameters) {
   EXPECT_EQ(plugin.ParentPlugin, nullptr);
   EXPECT_EQ(plugin.Oversampler, nullptr);
   EXPECT_EQ(plugin.ReportedLatency, 0);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, -1);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
   EXPECT_EQ(plugin.Settings.AGC, 0);
   EXPECT_EQ(plugin.Settings.Limiter, 0);
   EXPECT_EQ(plugin.Settings.AuditionDifference, 0);
@@ -416,10 +416,10 @@ TEST(ZAudioPlugin, LatencyEventSetsTheRecheckCountdown) {
   int marker = 0;
   ZPluginEventPayload withTarget{nullptr, &plugin, nullptr, &marker};
   plugin.OnLatencyChanged.ExecuteImmediately(&withTarget);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, 11025);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), 11025);
   ZPluginEventPayload empty{nullptr, nullptr, nullptr, nullptr};
   plugin.OnLatencyChanged.ExecuteImmediately(&empty);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, 0);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), 0);
 }
 
 class ZAdoptionFixture : public ::testing::Test {
@@ -477,10 +477,10 @@ TEST_F(ZAdoptionFixture, AChildsTableEventsReachTheParent) {
   ZPluginEventPayload latency{nullptr, &first, nullptr, &marker};
   parent.HostSampleRate = 48000.0;
   first.OnLatencyChanged.ExecuteImmediately(&latency);
-  EXPECT_EQ(parent.LatencyRecheckCountdown, 12000);
+  EXPECT_EQ(parent.LatencyRecheckCountdown.load(), 12000);
   parent.LatencyRecheckCountdown = -1;
   second.OnLatencyChanged.ExecuteImmediately(&latency);
-  EXPECT_EQ(parent.LatencyRecheckCountdown, -1);  // not forwarded for this child
+  EXPECT_EQ(parent.LatencyRecheckCountdown.load(), -1);  // not forwarded for this child
 
   parent.ConfiguredMaxBlockSize = 64;
   third.OnMaxBlockSizeRequest.ExecuteImmediately(&payload);

@@ -79,7 +79,7 @@ TEST(ZAudioPluginMB, CrossoverParametersOnlyMarkARebuildForTheNextBlock) {
 
   plugin.CSSpectralResolution.SetProcessingNormalized(0.25);
   EXPECT_TRUE(plugin.CrossoverRebuildPending);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown, 12000);
+  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), 12000);
 }
 
 TEST(ZAudioPluginMB, CollectPluginsAndClearReachEveryChild) {
