@@ -1,13 +1,15 @@
 // The framework's user-interface lock (system/ZTickService.h) for one call
 // of a host into an adapter, so that the call never runs beside a framework
 // tick of the same module and a tick never runs beside it. Every adapter
-// entry point that a host makes on its user-interface (or any non-audio)
-// thread takes it: set-up, activation, state, controller and parameter
-// calls, creation and release. A call on the plug-in's audio thread (the
-// thread that ran its last block: VST2 parameter calls, VST3 setProcessing
-// or latency queries from the processing thread) takes nothing, so the
-// audio thread never waits for a tick. Recursive; one uncontended lock and
-// unlock otherwise (and one tick for a call that settles).
+// entry point but the processing calls takes it: set-up, activation, state,
+// controller and parameter calls, creation and release, on whatever thread
+// the host makes them (a host may well process and save on one thread).
+// kUnlessAudioThread is for the few calls that hosts also make on their
+// processing thread and that are real-time safe without it (VST2 parameter
+// changes, VST3 setProcessing and the latency and tail queries): there
+// they take nothing, so the audio thread never waits for a tick; elsewhere
+// the lock. Recursive; one uncontended lock and unlock otherwise (and one
+// tick for a call that settles).
 #pragma once
 
 #include "plugin/ZAudioPluginBase.h"
@@ -20,10 +22,11 @@ class ZHostCallGuard {
   // instance), so one framework tick runs before the lock is left: the
   // instance is whole before its next block, whatever the phase of the
   // tick timer, and two instances given the same state sound the same.
-  enum Mode { kPlain, kSettle };
+  enum Mode { kPlain, kSettle, kUnlessAudioThread };
 
   explicit ZHostCallGuard(const ZAudioPluginBase* plugin, Mode mode = kPlain)
-      : held_(plugin == nullptr || !plugin->OnAudioThread()), settle_(mode == kSettle) {
+      : held_(mode != kUnlessAudioThread || plugin == nullptr || !plugin->OnAudioThread()),
+        settle_(mode == kSettle) {
     if (held_) ZTickService::Lock().Lock(true, 1, false);
   }
   ~ZHostCallGuard() {

@@ -83,10 +83,11 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   ~ZAudioPluginVSTAdapter() override;
 
   // --- kit operations
-  // Every request but those on the audio thread under the framework's
-  // user-interface lock (hosts/ZHostCallGuard.h), as setParameter; the
-  // latency that the framework's tick finds is told to the host
-  // (ioChanged) from the tick's thread while it holds that lock.
+  // Every request under the framework's user-interface lock
+  // (hosts/ZHostCallGuard.h) but MIDI events, and setParameter, the tail
+  // and the start and stop of processing when they come on the audio
+  // thread; the latency that the framework's tick finds is told to the
+  // host (ioChanged) from the tick's thread while it holds that lock.
   vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                              float opt) override;
   void resume() override;

@@ -48,12 +48,17 @@ thread_local const ZAudioPluginVSTAdapter* tSendingAdapter = nullptr;
 
 VstIntPtr ZAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                              float opt) {
-  ZHostCallGuard ui(LinkedPlugin());
+  // MIDI for the next block comes on the processing thread and only
+  // queues; the tail and the start and stop of processing may come there.
+  if (opcode == vst2::effProcessEvents) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  const bool processingSide =
+      opcode == vst2::effGetTailSize || opcode == vst2::effStartProcess || opcode == vst2::effStopProcess;
+  ZHostCallGuard ui(LinkedPlugin(), processingSide ? ZHostCallGuard::kUnlessAudioThread : ZHostCallGuard::kPlain);
   return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
 void ZAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   Guarded("ZAudioPluginVSTAdapter::setParameter", 0, [&] {
     double v = value;
     if (!(v <= 1.0)) v = 1.0;  // not a number too

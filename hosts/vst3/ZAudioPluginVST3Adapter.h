@@ -41,7 +41,8 @@
 // Latency and parameter-name changes found by the framework's tick are
 // sent from the tick's thread while it holds the framework's
 // user-interface lock (system/ZTickService.h), which every call above but
-// process (and a call on the audio thread) also takes: the host never sees
+// process also takes (setProcessing and the latency and tail queries not
+// when they come on the audio thread): the host never sees
 // restartComponent beside one of its own calls into this object.
 //
 // Parameter IDs: 0..n-1 the host-visible parameters, 32767 the bypass,

@@ -217,7 +217,7 @@ tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
 }
 
 tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   return SwitchState(state != 0, processingFlag_, false, "ZAudioPluginVST3Adapter::setProcessing");
 }
 
@@ -317,7 +317,7 @@ tresult ZAudioPluginVST3Adapter::canProcessSampleSize(int32 symbolicSampleSize) 
 }
 
 uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   try {
     lastLatency_ = static_cast<uint32>(std::max(Plugin()->GetReportedLatency(), 0));
   } catch (const ZException&) {
@@ -328,7 +328,7 @@ uint32 ZAudioPluginVST3Adapter::getLatencySamples() {
 }
 
 uint32 ZAudioPluginVST3Adapter::getTailSamples() {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   try {
     const int32_t tail = Plugin()->GetTailSize();
     lastTail_ = tail < 0 ? kInfiniteTail : static_cast<uint32>(tail);
