@@ -1,5 +1,6 @@
 #include "tests/support/ZSignal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -60,6 +61,70 @@ std::vector<float> NoiseBursts(int64_t count, double rateHz, double periodSecond
     out[static_cast<size_t>(i)] *= static_cast<float>(std::exp(-t / decaySeconds));
   }
   return out;
+}
+
+std::vector<float> ToneBurst(int64_t count, int64_t at, double frequencyHz, double durationSeconds, double rateHz,
+                             double amplitude) {
+  std::vector<float> out(static_cast<size_t>(std::max<int64_t>(count, 0)), 0.0f);
+  const int64_t length = static_cast<int64_t>(std::llround(durationSeconds * rateHz));
+  const double w = kTwoPi * frequencyHz / rateHz;
+  for (int64_t i = 0; i < length; ++i) {
+    if (at + i < 0 || at + i >= count) continue;
+    const double window = 0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(length));
+    out[static_cast<size_t>(at + i)] = static_cast<float>(amplitude * window * std::sin(w * static_cast<double>(i)));
+  }
+  return out;
+}
+
+std::vector<ZEcho> FindBurstEchoes(const float* x, int64_t count, double frequencyHz, double durationSeconds,
+                                   double rateHz, int32_t maxEchoes, int64_t minSpacing) {
+  const int64_t length = static_cast<int64_t>(std::llround(durationSeconds * rateHz));
+  std::vector<ZEcho> echoes;
+  if (length <= 0 || count < length) return echoes;
+  // The windowed sine and its quadrature; their energies are equal to
+  // well within the precision asked of this.
+  std::vector<double> s(static_cast<size_t>(length)), c(static_cast<size_t>(length));
+  double energy = 0.0;
+  const double w = kTwoPi * frequencyHz / rateHz;
+  for (int64_t i = 0; i < length; ++i) {
+    const double window = 0.5 - 0.5 * std::cos(kTwoPi * static_cast<double>(i) / static_cast<double>(length));
+    s[static_cast<size_t>(i)] = window * std::sin(w * static_cast<double>(i));
+    c[static_cast<size_t>(i)] = window * std::cos(w * static_cast<double>(i));
+    energy += s[static_cast<size_t>(i)] * s[static_cast<size_t>(i)];
+  }
+  const int64_t lags = count - length + 1;
+  std::vector<double> envelope(static_cast<size_t>(lags));
+  for (int64_t lag = 0; lag < lags; ++lag) {
+    double a = 0.0, b = 0.0;
+    for (int64_t i = 0; i < length; ++i) {
+      a += s[static_cast<size_t>(i)] * x[lag + i];
+      b += c[static_cast<size_t>(i)] * x[lag + i];
+    }
+    envelope[static_cast<size_t>(lag)] = std::hypot(a, b) / energy;
+  }
+  std::vector<int64_t> peaks;
+  for (int64_t i = 1; i + 1 < lags; ++i)
+    if (envelope[static_cast<size_t>(i)] > envelope[static_cast<size_t>(i - 1)] &&
+        envelope[static_cast<size_t>(i)] >= envelope[static_cast<size_t>(i + 1)])
+      peaks.push_back(i);
+  std::sort(peaks.begin(), peaks.end(),
+            [&](int64_t a, int64_t b) { return envelope[static_cast<size_t>(a)] > envelope[static_cast<size_t>(b)]; });
+  std::vector<int64_t> kept;
+  for (int64_t p : peaks) {
+    if (static_cast<int32_t>(kept.size()) >= maxEchoes) break;
+    bool near = false;
+    for (int64_t k : kept) near = near || std::llabs(k - p) < minSpacing;
+    if (!near) kept.push_back(p);
+  }
+  std::sort(kept.begin(), kept.end());
+  for (int64_t p : kept) {
+    const double y0 = envelope[static_cast<size_t>(p - 1)], y1 = envelope[static_cast<size_t>(p)],
+                 y2 = envelope[static_cast<size_t>(p + 1)];
+    const double d = y0 - 2.0 * y1 + y2;
+    const double offset = d != 0.0 ? 0.5 * (y0 - y2) / d : 0.0;
+    echoes.push_back({static_cast<double>(p) + offset, y1 - 0.25 * (y0 - y2) * offset});
+  }
+  return echoes;
 }
 
 double Rms(const float* x, int64_t count) {

@@ -17,6 +17,11 @@ std::vector<float> Noise(int64_t count, uint32_t seed = 1, double amplitude = 1.
 std::vector<float> NoiseBursts(int64_t count, double rateHz, double periodSeconds, double decaySeconds,
                                double amplitude = 1.0, uint32_t seed = 1);
 
+// A tone burst from silence: durationSeconds of a sine under a Hann window,
+// starting at sample at.
+std::vector<float> ToneBurst(int64_t count, int64_t at, double frequencyHz, double durationSeconds, double rateHz,
+                             double amplitude = 1.0);
+
 // Levels.
 double Rms(const float* x, int64_t count);
 double PeakAbs(const float* x, int64_t count);
@@ -44,5 +49,18 @@ double Correlation(const float* a, const float* b, int64_t count);
 
 // The lag (0..maxLag) at which output best matches input (cross-correlation peak).
 int64_t MeasureDelay(const float* input, const float* output, int64_t count, int64_t maxLag);
+
+// Where copies of a tone burst lie in x: the envelope of x's correlation
+// with the burst (its sine and its quadrature, so the phase of each copy
+// does not matter), normalised to the burst's own energy, so that a copy
+// scaled by a gives a, inverted or not. The strongest peaks at least
+// minSpacing samples apart, in order of time, each at the parabola through
+// its three samples (a fraction of a sample).
+struct ZEcho {
+  double lag = 0.0;  // samples from x[0]
+  double amplitude = 0.0;
+};
+std::vector<ZEcho> FindBurstEchoes(const float* x, int64_t count, double frequencyHz, double durationSeconds,
+                                   double rateHz, int32_t maxEchoes, int64_t minSpacing);
 
 }  // namespace testsupport
