@@ -41,6 +41,11 @@ bool ZDelayLine::SetLength(int32_t delay) {
   return true;
 }
 
+void ZDelayLine::Reserve(int32_t delay) {
+  const int32_t room = zarray::TargetCapacity(delay > 1 ? delay : 1, 0);
+  if (room > buffer_.Capacity()) buffer_.SetCapacity(room);
+}
+
 void ZDelayLine::Clear() { zvec::Zero(buffer_.Data(), length_); }
 
 void ZDelayLine::Release() {

@@ -35,6 +35,10 @@ class ZDelayLine {
   // the history; allocates when the storage grows. Not for the audio
   // thread while it grows.
   bool SetLength(int32_t delay);
+  // Grows the storage (to the next power of two) so that SetLength up to
+  // `delay` does not allocate; length, delay, position and history stay.
+  // Allocates: not for the audio thread.
+  void Reserve(int32_t delay);
   // Zeroes the history; length, delay and position stay.
   void Clear();
   // Frees the storage: length, delay and position 0 (pass-through).

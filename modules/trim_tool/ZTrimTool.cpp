@@ -255,9 +255,21 @@ void ZTrimTool::DefineParameters() {
   ZAudioPlugin::DefineParameters();
 }
 
+namespace {
+
+int32_t TrimDelaySamples(double rate, double milliseconds, int32_t samples) {
+  const double total = std::nearbyint(rate * milliseconds) + samples;
+  return total > 0.0 ? static_cast<int32_t>(std::min(total, 2147483647.0)) : 0;
+}
+
+}  // namespace
+
 int32_t ZTrimTool::RequestedDelay() const {
-  const double samples = std::nearbyint(ProcessingRate() * DelayMilliseconds.Processing()) + DelaySamples.Get();
-  return samples > 0.0 ? static_cast<int32_t>(std::min(samples, 2147483647.0)) : 0;
+  return TrimDelaySamples(ProcessingRate(), DelayMilliseconds.Processing(), DelaySamples.Get());
+}
+
+int32_t ZTrimTool::TargetDelay() const {
+  return TrimDelaySamples(ProcessingRate(), DelayMilliseconds.Part().Value(), DelaySamples.Get());
 }
 
 void ZTrimTool::ResetForSetup() {
@@ -325,10 +337,22 @@ void ZTrimTool::GrowDelayLines() {
   for (int32_t c = 0; c < delays_.Count(); ++c) delays_[c].SetLength(d);
 }
 
+// The change of a delay parameter can come while its ramp still runs (a
+// macro moved it in a block that a tick interrupts): room for where the
+// ramp ends, not only for where it stands.
 void ZTrimTool::DelayChanged(ZParameterEventPayload*) {
   if (ProcessingRate() <= 0.0) return;
+  ReserveDelayLines();
+}
+
+void ZTrimTool::ReserveDelayLines() {
+  if (!DelayEnabled.IsOn() || DelayReportLatency.IsOn()) return;
+  const int32_t d = std::max(RequestedDelay(), TargetDelay());
+  bool grow = false;
+  for (int32_t c = 0; c < delays_.Count(); ++c) grow = grow || delays_[c].Capacity() < d;
+  if (!grow) return;
   ZLockRefGuard processing(ProcessingLock());
-  GrowDelayLines();
+  for (int32_t c = 0; c < delays_.Count(); ++c) delays_[c].Reserve(d);
 }
 
 // The host hears of the new latency a quarter second of samples later, on

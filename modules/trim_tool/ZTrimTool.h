@@ -95,8 +95,11 @@ class ZTrimTool : public ZAudioPlugin {
   enum Variable : int32_t { kX, kX1, kX2, kX3, kX4, kY1, kY2, kY3, kY4, kP1, kP2, kSR, kN, kVariableCount };
   static const char* const kVariableNames[kVariableCount];
 
-  // The delay the parameters ask for in samples: rint(R x time) + samples.
+  // The delay the parameters ask for in samples: rint(R x time) + samples,
+  // with the time's processing value (where its ramp stands) or its value
+  // (where the ramp ends).
   int32_t RequestedDelay() const;
+  int32_t TargetDelay() const;
   bool ExpressionCompiled() const { return expression_ != nullptr; }
   const ZDelayLine& DelayLine(int32_t channel) const { return delays_[channel]; }
   ZExpressionVariables& Variables(int32_t channel) { return *varSets_[static_cast<size_t>(channel)].set; }
@@ -165,6 +168,11 @@ class ZTrimTool : public ZAudioPlugin {
   // Off the audio thread, under the processing lock: every line set to the
   // requested delay when the delay stage performs it.
   void GrowDelayLines();
+  // Off the audio thread: room in every line for the delay the parameters
+  // ask for now and for the one their ramps end at, so that the blocks,
+  // which set the lengths and clamp to the room, reach it. Takes the
+  // processing lock only when a line must grow.
+  void ReserveDelayLines();
   void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
   void DelayChanged(ZParameterEventPayload*);
   void DelayValueChanged(ZParameterEventPayload*);

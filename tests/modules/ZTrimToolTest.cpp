@@ -152,6 +152,26 @@ TEST(TrimTool, ABlockNeverGrowsTheDelayLines) {
   EXPECT_LE(f.module->DelayLine(0).Length(), capacity);
 }
 
+// A macro moves the delay in a block and the tick delivers its notice
+// while the ramp still runs: the lines get room for where the ramp ends, so
+// the blocks reach the new delay without growing anything themselves.
+TEST(TrimTool, ANoticeDuringTheRampMakesRoomForWhereItEnds) {
+  Fixture f(2, 4096);
+  f.Host(f.module->DelayEnabled, 1.0);
+  Jump(f.module->DelayMilliseconds, 0.001);
+  f.module->Setup();
+  f.module->DelayMilliseconds.SetNormalized(0.251486685937);            // 1920 samples at the ramp's end
+  f.module->DelayMilliseconds.SetProcessingNormalized(0.211474252688);  // 960 where it stands
+  f.Deliver();
+  EXPECT_GE(f.module->DelayLine(0).Capacity(), 1920);
+  EXPECT_LT(f.module->DelayLine(0).Length(), 1920) << "the blocks set the length, not the notice";
+
+  f.module->DelayMilliseconds.SetProcessingNormalized(0.251486685937);
+  f.in.Set(0, testsupport::Impulse(4096, 10, 0.5f));
+  f.Run();
+  EXPECT_EQ(testsupport::PeakIndex(f.out.Data(0), 4096), 10 + 1920);
+}
+
 TEST(TrimTool, DCBlockerRemovesAConstantAndHasItsCutOff) {
   Fixture f(1, 48000);
   f.Host(f.module->DCBlocker, 1.0);
