@@ -13,8 +13,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +132,7 @@ class Vst3Face final : public Face {
       changes->Add(macros_[static_cast<size_t>(k)], 0, MacroValue(k, b));
       changes->Add(macros_[static_cast<size_t>(k)], kBlock / 2, MacroValue(k, b) * 0.5 + 0.25);
     }
-    for (size_t i = 0; i < input_.size(); ++i) input_[i] = 0.25f * std::sin(0.05f * static_cast<float>(b * kBlock + i));
+    for (size_t i = 0; i < input_.size(); ++i) input_[i] = 0.25f * std::sin(0.05f * static_cast<float>(b * kBlock + static_cast<int64_t>(i)));
     data_.inputParameterChanges = changes;
     vst3::tresult result;
     {
@@ -263,7 +261,7 @@ class Vst2Face final : public Face {
   bool Ok() const { return ok_; }
 
   bool Block(int64_t b, int64_t* allocations) override {
-    for (size_t i = 0; i < input_.size(); ++i) input_[i] = 0.25f * std::sin(0.05f * static_cast<float>(b * kBlock + i));
+    for (size_t i = 0; i < input_.size(); ++i) input_[i] = 0.25f * std::sin(0.05f * static_cast<float>(b * kBlock + static_cast<int64_t>(i)));
     float* inputs[2] = {input_.data(), input_.data()};
     float* outputs[2] = {left_.data(), right_.data()};
     {
@@ -364,7 +362,7 @@ class ProductRealTimeTest : public ::testing::Test {
     user.join();
     std::printf("[ %s ] %lld blocks, %lld ticks, %lld loads, %lld host calls; %lld waits (longest %.3f ms)\n", name,
                 static_cast<long long>(blocks), static_cast<long long>(ticks), static_cast<long long>(loads.load()),
-                static_cast<long long>(calls.load()), static_cast<long long>(waits), longest / 1e6);
+                static_cast<long long>(calls.load()), static_cast<long long>(waits), static_cast<double>(longest) / 1e6);
     EXPECT_TRUE(sane) << "a block failed or gave a non-finite sample";
     EXPECT_FALSE(stateFailed.load());
     EXPECT_GE(blocks, kBlocks);
