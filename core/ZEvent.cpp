@@ -14,6 +14,7 @@ void ZEventReceiver::AddEvent(ZEventBase* event) {
   for (ZEventBase* known : events_)
     if (known == event) return;
   events_.Add(event);
+  CountEvents();
 }
 
 void ZEventReceiver::RemoveEvent(ZEventBase* event) {
@@ -21,6 +22,7 @@ void ZEventReceiver::RemoveEvent(ZEventBase* event) {
   for (int32_t i = 0; i < events_.Count(); ++i) {
     if (events_[i] == event) {
       events_.RemoveAt(i, false, true);
+      CountEvents();
       return;
     }
   }
@@ -37,6 +39,7 @@ void ZEventReceiver::DisconnectAll() {
     // entry ever outlive its records, drop it here rather than loop forever.
     if (!events_.IsEmpty() && events_[0] == event) events_.RemoveAt(0, false, true);
   }
+  CountEvents();
 }
 
 bool ZEventReceiver::IsConnectedTo(const ZEventBase* event) const {
@@ -44,11 +47,6 @@ bool ZEventReceiver::IsConnectedTo(const ZEventBase* event) const {
   for (const ZEventBase* known : events_)
     if (known == event) return true;
   return false;
-}
-
-int32_t ZEventReceiver::EventCount() const {
-  ZGlobalLock lock;
-  return events_.Count();
 }
 
 // ---- ZEventBase ----

@@ -15,7 +15,8 @@
 // field is the object that fires the event.
 //
 // One lock guards every listener list, payload queue, pending list and
-// receiver event list: the framework's global lock (recursive; inert until
+// receiver event list (a receiver's count of events is read without it):
+// the framework's global lock (recursive; inert until
 // the framework activates it, and then these operations run unlocked).
 // Listeners always run without it.
 //
@@ -34,6 +35,7 @@
 //    list outlives it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -64,10 +66,17 @@ class ZEventReceiver {
 
   // Whether the event holds a listener record of this receiver.
   bool IsConnectedTo(const ZEventBase* event) const;
-  int32_t EventCount() const;
+  // Takes no lock, so the audio thread may ask (a host parameter row asks
+  // whether its parameter still exists): the count as of the last change
+  // made under the global lock.
+  int32_t EventCount() const { return eventCount_.load(std::memory_order_acquire); }
 
  private:
+  // After each change of the list, under the global lock.
+  void CountEvents() { eventCount_.store(events_.Count(), std::memory_order_release); }
+
   ZArray<ZEventBase*, 5> events_;
+  std::atomic<int32_t> eventCount_{0};
 };
 
 // One listener record, copied by value. The invoker restores the receiver's

@@ -6,7 +6,7 @@
 #include "core/ZException.h"
 #include "core/ZLockWaits.h"
 
-ZCriticalSection::ZCriticalSection() {
+ZCriticalSection::ZCriticalSection(ZLockWaits* waits) : waits_(waits) {
   pthread_mutexattr_t attr;
   pthread_mutexattr_init(&attr);
   pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
@@ -16,12 +16,14 @@ ZCriticalSection::ZCriticalSection() {
 
 ZCriticalSection::~ZCriticalSection() { pthread_mutex_destroy(&mutex_); }
 
+// A waiting Lock tries first, so that only a real wait is counted.
 bool ZCriticalSection::Lock(bool wait, int32_t, bool) {
-  if (wait) {
-    pthread_mutex_lock(&mutex_);
-    return true;
-  }
-  return pthread_mutex_trylock(&mutex_) == 0;
+  if (pthread_mutex_trylock(&mutex_) == 0) return true;
+  if (!wait) return false;
+  const int64_t start = ZLockWaits::Begin();
+  pthread_mutex_lock(&mutex_);
+  (waits_ != nullptr ? *waits_ : ZLockWaits::Everywhere()).End(start);
+  return true;
 }
 
 void ZCriticalSection::Unlock(int32_t) { pthread_mutex_unlock(&mutex_); }
@@ -33,7 +35,7 @@ namespace {
 // unloading the library leaves nothing of it on the heap.
 ZCriticalSection& GlobalSection() {
   alignas(ZCriticalSection) static unsigned char storage[sizeof(ZCriticalSection)];
-  static ZCriticalSection* section = new (storage) ZCriticalSection();
+  static ZCriticalSection* section = new (storage) ZCriticalSection(&ZGlobalLockWaits());
   return *section;
 }
 
@@ -42,10 +44,7 @@ std::atomic<bool> gGlobalActive{false};
 }  // namespace
 
 ZGlobalLock::ZGlobalLock() : entered_(gGlobalActive.load(std::memory_order_acquire)) {
-  if (!entered_ || GlobalSection().Lock(false, 1, false)) return;
-  const int64_t start = ZLockWaits::Begin();
-  GlobalSection().Lock(true, 1, false);
-  ZGlobalLockWaits().End(start);
+  if (entered_) GlobalSection().Lock(true, 1, false);
 }
 
 ZLockWaits& ZGlobalLockWaits() {

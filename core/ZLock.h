@@ -19,10 +19,15 @@ class ZLock {
   ~ZLock() = default;
 };
 
-// Recursive for its owning thread; each Lock needs its own Unlock.
+class ZLockWaits;
+
+// Recursive for its owning thread; each Lock needs its own Unlock. A wait
+// of the thread that core/ZLockWaits.h watches is counted in the totals
+// given (which outlive the section), else in ZLockWaits::Everywhere().
 class ZCriticalSection : public ZLock {
  public:
-  ZCriticalSection();
+  ZCriticalSection() : ZCriticalSection(nullptr) {}
+  explicit ZCriticalSection(ZLockWaits* waits);
   ~ZCriticalSection();
   ZCriticalSection(const ZCriticalSection&) = delete;
   ZCriticalSection& operator=(const ZCriticalSection&) = delete;
@@ -32,6 +37,7 @@ class ZCriticalSection : public ZLock {
 
  private:
   pthread_mutex_t mutex_;
+  ZLockWaits* waits_;
 };
 
 // Scoped guard of the framework's one process-wide critical section. It is

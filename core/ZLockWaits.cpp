@@ -35,6 +35,13 @@ void ZLockWaits::End(int64_t start) {
   int64_t longest = longest_.load(std::memory_order_relaxed);
   while (took > longest && !longest_.compare_exchange_weak(longest, took, std::memory_order_relaxed)) {
   }
+  ZLockWaits& everywhere = Everywhere();
+  if (this != &everywhere) everywhere.End(start);
+}
+
+ZLockWaits& ZLockWaits::Everywhere() {
+  static ZLockWaits waits;
+  return waits;
 }
 
 ZLockWaitTotals ZLockWaits::Totals() const {
@@ -48,13 +55,3 @@ void ZLockWaits::Reset() {
   longest_.store(0, std::memory_order_relaxed);
 }
 
-
-// A waiting Lock tries first, so that only a real wait is counted.
-bool ZCountingCriticalSection::Lock(bool wait, int32_t mode, bool keepSpinning) {
-  if (ZCriticalSection::Lock(false, mode, keepSpinning)) return true;
-  if (!wait) return false;
-  const int64_t start = ZLockWaits::Begin();
-  ZCriticalSection::Lock(true, mode, keepSpinning);
-  waits_.End(start);
-  return true;
-}

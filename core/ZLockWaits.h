@@ -6,8 +6,13 @@
 // thread could not take at the first try and so had to wait for: how many,
 // how long in total and the longest. Other threads' waits are not counted.
 //
+// Every wait counted by a lock is counted again in Everywhere(), and the
+// framework's plain critical sections count theirs there too: a test that
+// cannot reach each lock of a loaded module still sees whether its audio
+// thread waited for any of them.
+//
 // Cost: nothing on a lock taken at once; a wait reads the monotonic clock
-// twice (no system call) and updates three atomics.
+// twice (no system call) and updates six atomics.
 #pragma once
 
 #include <atomic>
@@ -40,6 +45,9 @@ class ZLockWaits {
   ZLockWaitTotals Totals() const;
   void Reset();
 
+  // The watched thread's waits for every lock of the framework.
+  static ZLockWaits& Everywhere();
+
  private:
   std::atomic<int64_t> waits_{0};
   std::atomic<int64_t> total_{0};
@@ -52,7 +60,8 @@ ZLockWaits& ZGlobalLockWaits();
 // A critical section that counts the watched thread's waits for it.
 class ZCountingCriticalSection : public ZCriticalSection {
  public:
-  bool Lock(bool wait, int32_t mode, bool keepSpinning) override;
+  // The section keeps only the address: the totals are built after it.
+  ZCountingCriticalSection() : ZCriticalSection(&waits_) {}
   ZLockWaits& Waits() { return waits_; }
 
  private:

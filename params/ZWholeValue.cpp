@@ -56,7 +56,7 @@ ZWholeValue<V, R>::ZWholeValue(V* external) : value_(external) {}
 
 template <typename V, typename R>
 void ZWholeValue<V, R>::StoreRaw(int64_t v) {
-  *value_ = Saturate<V>(v);
+  Put(Saturate<V>(v));
 }
 
 template <typename V, typename R>
@@ -79,7 +79,7 @@ template <typename V, typename R>
 bool ZWholeValue<V, R>::ResetToDefault() {
   changed_ = true;
   const V old = Value();
-  *value_ = default_;
+  Put(default_);
   Clamp();
   return Value() != old;
 }
@@ -98,12 +98,12 @@ void ZWholeValue<V, R>::LoadDefinition(const ZDataNode& node) {
   const bool hasDefault = node.HasAttribute(ZHashedName("default"));
   if (hasDefault) {
     default_ = Saturate<V>(Saturate<R>(node.GetAttribute().GetInt32()));
-    *value_ = default_;
+    Put(default_);
     changed_ = true;
   }
   if (node.HasAttribute(ZHashedName("value"))) {
-    *value_ = Saturate<V>(Saturate<R>(node.GetAttribute().GetInt32()));
-    if (!hasDefault) default_ = *value_;
+    Put(Saturate<V>(Saturate<R>(node.GetAttribute().GetInt32())));
+    if (!hasDefault) default_ = Value();
   }
   if (node.HasAttribute(ZHashedName("format"))) format_ = ZTinyString(node.GetAttribute().GetString());
   OnRangeChanged();
@@ -162,12 +162,12 @@ bool ZWholeValue<V, R>::SetFromTextChecked(const ZString& text) {
 
 template <typename V, typename R>
 void ZWholeValue<V, R>::Clamp() {
-  if (static_cast<int32_t>(*value_) > static_cast<int32_t>(max_)) {
-    *value_ = Saturate<V>(max_);
+  if (static_cast<int32_t>(Value()) > static_cast<int32_t>(max_)) {
+    Put(Saturate<V>(max_));
     changed_ = true;
   }
-  if (static_cast<int32_t>(*value_) < static_cast<int32_t>(min_)) {
-    *value_ = Saturate<V>(min_);
+  if (static_cast<int32_t>(Value()) < static_cast<int32_t>(min_)) {
+    Put(Saturate<V>(min_));
     changed_ = true;
   }
 }

@@ -7,6 +7,7 @@
 // format the text is the decimal integer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "params/ZValuePart.h"
@@ -44,7 +45,10 @@ class ZWholeValue : public ZValuePart {
   void FromNormalizedArrayFloat(float* values, int32_t count) const override;
 
   // --- fields
-  V Value() const { return *value_; }
+  // The value word is read and written as a relaxed atomic: a macro moves a
+  // stepped target on the audio thread while another thread (a state load's
+  // after-load, a host query) reads it. One plain move on this processor.
+  V Value() const { return std::atomic_ref<V>(*value_).load(std::memory_order_relaxed); }
   // The value wherever it lives (the store helpers read and write it).
   V& ValueRef() { return *value_; }
   // Changed flag, the number saturated into the value's width, Clamp;
@@ -78,7 +82,9 @@ class ZWholeValue : public ZValuePart {
   // Typed text through the format; false when it does not match.
   bool ParseText(const ZString& text, int64_t& out) const;
   void StoreRaw(int64_t v);
+  void Put(V v) { std::atomic_ref<V>(*value_).store(v, std::memory_order_relaxed); }
 
+  static_assert(std::atomic_ref<V>::required_alignment == alignof(V), "the value word is atomic where it lies");
   V storage_{};
   V* value_;
   R min_ = 0;

@@ -219,7 +219,8 @@ void ZAudioPluginBase::CheckParameterNames(bool force) {
 // A row whose parameter went with its processor (a graph load deletes the
 // slots before the table is rebuilt) no longer listens to any of its
 // events: it has no parameter to give, so a macro control's text made in
-// between never reaches freed memory.
+// between never reaches freed memory. The audio thread asks it for every
+// macro's targets each block: the row's count of events is one atomic load.
 ZParameterBase* ZAudioPluginBase::HostParameterAt(int32_t row) const {
   const Parameter& entry = Row(row);
   return entry.EventCount() > 0 ? entry.parameter : nullptr;

@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "platform/ZDenormals.h"
+#include "system/ZTickService.h"
 
 ZFrameworkTick& ZFrameworkTick::Instance() {
   // Built in place and never destroyed: receivers that go after the
@@ -16,6 +17,7 @@ ZFrameworkTick& ZFrameworkTick::Instance() {
 
 void ZFrameworkTick::OnTimer() {
   count_.fetch_add(1, std::memory_order_relaxed);
+  if (ZTickService::Instance().OnServiceThread()) serviceCount_.fetch_add(1, std::memory_order_relaxed);
   try {
     ZDenormals::SetDenormalsAreZero(true);
     ZDenormals::SetFlushToZero(true);

@@ -47,8 +47,10 @@ class ZFrameworkTick final : public ZTimerTarget {
   // the phase of the timer.
   void OnTimer() override;
 
-  // Ticks run so far (for checks).
+  // Ticks run so far (for checks), and how many of them the tick service's
+  // thread ran (the others were host calls' own).
   int64_t Count() const { return count_.load(std::memory_order_relaxed); }
+  int64_t ServiceCount() const { return serviceCount_.load(std::memory_order_relaxed); }
 
   ZEvent<ZFrameworkTickPayload> Tick;
 
@@ -61,4 +63,5 @@ class ZFrameworkTick final : public ZTimerTarget {
 
   ZTimer timer_;
   std::atomic<int64_t> count_{0};
+  std::atomic<int64_t> serviceCount_{0};
 };

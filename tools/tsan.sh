@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the test programs of the plug-in object, the modular host and the
-# adapters under ThreadSanitizer (build-tsan, nothing else of the tree) and runs
-# their threaded tests only; any report fails the run.
+# Builds the test programs of the plug-in object, the modular host, the
+# adapters and the product under ThreadSanitizer (build-tsan, nothing else of
+# the tree) and runs their threaded tests only; any report fails the run.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build-tsan}"
-# One build of the three programs, so their files compile side by side.
-SOLMERION_BUILD_TARGET="plugin_tests hosts_tests modular_tests" "$here/tools/build.sh" "$dir" \
+# One build of the four programs, so their files compile side by side.
+SOLMERION_BUILD_TARGET="plugin_tests hosts_tests modular_tests product_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
 "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
 "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
 "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
+"$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*'

@@ -52,6 +52,7 @@
 // thread that made it, as a type change is.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -209,7 +210,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   bool SideChainSplit = false;
   bool Link = false;
   int32_t LinkedEditDepth = 0;
-  bool CrossoverRebuildPending = false;
+  // Set by listeners on the user-interface thread, taken by the next block
+  // (one relaxed exchange a block).
+  std::atomic<bool> CrossoverRebuildPending{false};
 
   // --- the crossover objects (one state per channel slot: bus x stride)
   ZAnalogCrossover AnalogCrossover;

@@ -98,10 +98,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
   ZScopedScratchBuffer block;
   ZScopedScratchBuffer levelBlock;
   try {
-    if (CrossoverRebuildPending) {
-      CrossoverRebuildPending = false;
-      ReInitializeCrossover(false);
-    }
+    if (CrossoverRebuildPending.exchange(false, std::memory_order_relaxed)) ReInitializeCrossover(false);
     const bool feeds = (Features & kFixedBands) == 0 && Analyzer != nullptr &&
                        (EditorShowing() || Analyzer->EnableWhenHidden);
     if (feeds && I >= 1) FeedAnalyzerInput(inputs, I == 2 ? inputs + S : inputs, n);

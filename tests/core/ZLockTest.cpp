@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 
 namespace lock_test {
 
@@ -128,6 +133,70 @@ TEST(ZGlobalLock, LeavesWhatItEnteredWhenDeactivatedMeanwhile) {
   other.join();
   EXPECT_TRUE(entered);
   ZGlobalLock::SetActive(false);
+}
+
+// A watched thread that waits for a plain critical section, a counting one
+// and the global lock is counted once for each, in the lock's own totals
+// where it has them and in the totals of every lock; tries that fail and
+// waits of a thread nobody watches are not counted.
+TEST(ZLockWaits, EveryLockCountsTheWatchedThreadsWaitsEverywhere) {
+  const bool wasActive = ZGlobalLock::IsActive();
+  ZGlobalLock::SetActive(true);
+  ZCriticalSection plain;
+  ZCountingCriticalSection counting;
+  ZLockWaits::Everywhere().Reset();
+  ZGlobalLockWaits().Reset();
+  // The lock held on this thread while another waits for it.
+  auto waitFor = [](const std::function<void()>& hold, const std::function<void()>& release,
+                    const std::function<void()>& take, bool watched) {
+    hold();
+    std::atomic<bool> started{false};
+    std::thread waiter([&] {
+      if (watched) ZLockWaits::Watch(pthread_self());
+      started = true;
+      take();
+      if (watched) ZLockWaits::WatchNobody();
+    });
+    while (!started.load()) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release();
+    waiter.join();
+  };
+  auto sectionWait = [&](ZCriticalSection& section, bool watched) {
+    waitFor([&] { section.Lock(true, 1, false); }, [&] { section.Unlock(1); },
+            [&] {
+              section.Lock(true, 1, false);
+              section.Unlock(1);
+            },
+            watched);
+  };
+  sectionWait(plain, false);
+  sectionWait(counting, false);
+  EXPECT_EQ(ZLockWaits::Everywhere().Totals().waits, 0);
+  sectionWait(plain, true);
+  EXPECT_EQ(ZLockWaits::Everywhere().Totals().waits, 1);
+  sectionWait(counting, true);
+  EXPECT_EQ(counting.Waits().Totals().waits, 1);
+  EXPECT_EQ(ZLockWaits::Everywhere().Totals().waits, 2);
+  {
+    std::optional<ZGlobalLock> held;
+    waitFor([&] { held.emplace(); }, [&] { held.reset(); }, [] { ZGlobalLock lock; }, true);
+  }
+  EXPECT_EQ(ZGlobalLockWaits().Totals().waits, 1);
+  EXPECT_EQ(ZLockWaits::Everywhere().Totals().waits, 3);
+  EXPECT_GE(ZLockWaits::Everywhere().Totals().longestNanoseconds, 10000000);
+  counting.Lock(true, 1, false);
+  bool tried = true;
+  std::thread trier([&] {
+    ZLockWaits::Watch(pthread_self());
+    tried = counting.Lock(false, 1, false);
+    ZLockWaits::WatchNobody();
+  });
+  trier.join();
+  counting.Unlock(1);
+  EXPECT_FALSE(tried);
+  EXPECT_EQ(ZLockWaits::Everywhere().Totals().waits, 3);
+  ZGlobalLock::SetActive(wasActive);
 }
 
 }  // namespace

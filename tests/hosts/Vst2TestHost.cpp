@@ -88,7 +88,7 @@ VstIntPtr Vst2TestHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 inde
 
 VstIntPtr Vst2TestHost::Handle(const HostCall& call) {
   std::lock_guard<std::mutex> lock(mutex_);
-  calls_.push_back(call);
+  if (recordCalls) calls_.push_back(call);
   switch (call.opcode) {
     case audioMasterGetProductString:
       if (call.ptr != nullptr) {

@@ -10,7 +10,9 @@
 //   Close           effClose; the record is gone afterwards
 //   Answer          what the callback answers to an opcode (default 0)
 //   productString, timeInfo, answerTime   answers of those requests
-//   Calls, CallsOf  recorded callback calls, in order
+//   Calls, CallsOf  recorded callback calls, in order (none recorded while
+//                   recordCalls is false: a host whose audio thread must
+//                   not allocate answers without keeping them)
 //   receivedMidi    MIDI events copied out of audioMasterProcessEvents
 //   onCall          run after each callback is answered, outside the
 //                   host's lock, so that it may call the effect back (a
@@ -74,6 +76,7 @@ class Vst2TestHost {
   bool answerTime = false;
   std::vector<VstMidiEvent> receivedMidi;
   std::function<void(const HostCall&)> onCall;
+  bool recordCalls = true;
 
   static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                             float opt);

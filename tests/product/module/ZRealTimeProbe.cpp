@@ -1,0 +1,31 @@
+// The product module with a probe for the real-time tests: everything of the
+// module stays hidden, so a host test asks these three entries how often
+// the thread it names waited for any lock of the module's framework, and
+// how many framework ticks the tick service's thread has run.
+#include <pthread.h>
+
+#include <cstdint>
+
+#include "core/ZLockWaits.h"
+#include "system/ZFrameworkTick.h"
+
+#define SOLMERION_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The calling thread is watched from now on (true) or nobody is (false);
+// the totals start again from zero.
+SOLMERION_PROBE_EXPORT void SolmerionProbeWatchCaller(bool watch) {
+  ZLockWaits::Everywhere().Reset();
+  if (watch)
+    ZLockWaits::Watch(pthread_self());
+  else
+    ZLockWaits::WatchNobody();
+}
+
+// The watched thread's waits since it was named; the longest in *longest.
+SOLMERION_PROBE_EXPORT int64_t SolmerionProbeWaits(int64_t* longestNanoseconds) {
+  const ZLockWaitTotals totals = ZLockWaits::Everywhere().Totals();
+  if (longestNanoseconds != nullptr) *longestNanoseconds = totals.longestNanoseconds;
+  return totals.waits;
+}
+
+SOLMERION_PROBE_EXPORT int64_t SolmerionProbeTicks() { return ZFrameworkTick::Instance().ServiceCount(); }
