@@ -42,9 +42,9 @@ ZTickService::~ZTickService() { Stop(); }
 void ZTickService::Start() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (running_) return;
-  stopping_ = false;
+  const uint64_t generation = generation_;
   try {
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this, generation] { Run(generation); });
   } catch (...) {
     // Without a thread nothing ticks; the instances still process.
     ZReportSystemException("ZTickService::Start");
@@ -63,14 +63,16 @@ void ZTickService::Stop() noexcept {
     std::lock_guard<std::mutex> guard(mutex_);
     if (!running_) return;
     running_ = false;
-    stopping_ = true;
+    ++generation_;
     if (ZTimerService::Current() == this) ZTimerService::Install(nullptr);
     entries_.clear();
     thread = std::move(thread_);
   }
   wake_.notify_all();
   // A stop from a tick (the last module released by a listener) cannot
-  // wait for itself: the thread ends after that tick.
+  // wait for itself: the thread ends after that tick, and a start in the
+  // meantime makes a thread of its own (the old one sees its generation
+  // gone, so it never ticks beside the new one).
   if (thread.get_id() == std::this_thread::get_id())
     thread.detach();
   else if (thread.joinable())
@@ -127,25 +129,25 @@ int32_t ZTickService::Find(const ZTimer* timer) const {
   return -1;
 }
 
-void ZTickService::Run() {
+void ZTickService::Run(uint64_t generation) {
   std::unique_lock<std::mutex> guard(mutex_);
   threadId_ = static_cast<int64_t>(gettid());
-  while (WaitForDue(guard)) {
+  while (WaitForDue(guard, generation)) {
     guard.unlock();
     const bool held = Lock().Lock(false, 1, false);
     if (held) {
-      TickDue();
+      TickDue(generation);
       Lock().Unlock(1);
     }
     guard.lock();
     // A host call holds the lock: try again soon, or stop.
-    if (!held) wake_.wait_for(guard, kLockRetry, [this] { return stopping_; });
+    if (!held) wake_.wait_for(guard, kLockRetry, [&] { return generation != generation_; });
   }
 }
 
-bool ZTickService::WaitForDue(std::unique_lock<std::mutex>& guard) {
+bool ZTickService::WaitForDue(std::unique_lock<std::mutex>& guard, uint64_t generation) {
   for (;;) {
-    if (stopping_) return false;
+    if (generation != generation_) return false;
     if (entries_.empty()) {
       wake_.wait(guard);
       continue;
@@ -157,14 +159,14 @@ bool ZTickService::WaitForDue(std::unique_lock<std::mutex>& guard) {
   }
 }
 
-void ZTickService::TickDue() {
+void ZTickService::TickDue(uint64_t generation) {
   const int64_t now = TickNowNs();
   std::unique_lock<std::mutex> guard(mutex_);
   due_.clear();
   for (const Entry& e : entries_)
     if (e.dueNs <= now) due_.push_back(e.timer);
   // Indexed: a tick may start timers, which only appends to entries_.
-  for (size_t k = 0; k < due_.size() && !stopping_; ++k) {
+  for (size_t k = 0; k < due_.size() && generation == generation_; ++k) {
     ZTimer* timer = due_[k];
     // An earlier tick of this round may have stopped or restarted it.
     const int32_t i = Find(timer);

@@ -70,11 +70,13 @@ class ZTickService final : public ZTimerService {
   ZTickService() = default;
   ~ZTickService();
 
-  void Run();
+  // The thread of one start (its generation): ends when a stop has
+  // moved the generation on.
+  void Run(uint64_t generation);
   // Waits until a timer is due or the service stops; true to go on.
-  bool WaitForDue(std::unique_lock<std::mutex>& guard);
+  bool WaitForDue(std::unique_lock<std::mutex>& guard, uint64_t generation);
   // Under the lock: ticks every timer due now, each one at most once.
-  void TickDue();
+  void TickDue(uint64_t generation);
   int32_t Find(const ZTimer* timer) const;
 
   mutable std::mutex mutex_;
@@ -83,7 +85,7 @@ class ZTickService final : public ZTimerService {
   std::vector<ZTimer*> due_;  // the timers of one tick, kept for its storage
   std::thread thread_;
   int64_t threadId_ = 0;
-  bool stopping_ = false;
+  uint64_t generation_ = 0;  // moved on by every stop
   bool running_ = false;
 };
 
