@@ -20,8 +20,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstddef>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -477,10 +477,10 @@ TEST_F(HostModuleLife, TheModuleExitsWithNoThreadLeft) {
 // One host's life of a module from a private copy (so that no other
 // reference keeps it loaded): loaded as a VST3 host loads it (dlopen, the
 // module entry, the factory), one instance of its class (when it has one)
-// set up, given a block and released, one VST2 instance opened, resumed, given a block and
-// closed, then unloaded (the factory released, the module exit, dlclose).
-// False when anything refuses or the module stays mapped, since a module
-// left loaded would make the cycles prove nothing.
+// set up, given a block and released, one VST2 instance opened, resumed, given
+// a block and closed, then unloaded (the factory released, the module exit,
+// dlclose). False when anything refuses or the module stays mapped, since a
+// module left loaded would make the cycles prove nothing.
 bool LoadUseUnloadHere(const std::string& path) {
   ZVst3HostModule module;
   std::string error;
@@ -519,8 +519,12 @@ bool LoadUseUnload(const std::string& path) {
   return ok;
 }
 
-// What 100 cycles kept, after a few to warm up, the heap trimmed before
-// and after.
+// Cycles measured. Under a sanitizer the sizes say nothing, and its leak
+// check needs only a few cycles to see a loss.
+constexpr int kCycles = testsupport::kResidentMemoryShowsReleases ? 100 : 10;
+
+// What kCycles cycles kept, after a few to warm up, the heap trimmed
+// before and after.
 struct CyclesKept {
   int64_t resident = 0;  // bytes
   int64_t heap = 0;      // bytes allocated and not freed
@@ -532,7 +536,7 @@ std::optional<CyclesKept> KeptByCycles(const std::string& path) {
   malloc_trim(0);
   const int64_t resident = testsupport::ResidentBytes();
   const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < kCycles; ++i)
     if (!LoadUseUnload(path)) return std::nullopt;
   malloc_trim(0);
   return CyclesKept{testsupport::ResidentBytes() - resident, static_cast<int64_t>(mallinfo2().uordblks) - heap};
@@ -558,10 +562,10 @@ TEST_F(HostModuleLife, LoadUnloadCyclesKeepNoMoreThanAMinimalModule) {
   if (!testsupport::kResidentMemoryShowsReleases) {
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine: sizes say nothing here";
   }
-  const std::string figures = "kept by 100 cycles: product " + std::to_string(productKept->resident) +
-                              " bytes resident, " + std::to_string(productKept->heap) +
-                              " bytes of heap; minimal module " + std::to_string(minimalKept->resident) + " and " +
-                              std::to_string(minimalKept->heap);
+  const std::string figures = "kept by " + std::to_string(kCycles) + " cycles: product " +
+                              std::to_string(productKept->resident) + " bytes resident, " +
+                              std::to_string(productKept->heap) + " bytes of heap; minimal module " +
+                              std::to_string(minimalKept->resident) + " and " + std::to_string(minimalKept->heap);
   EXPECT_LT(productKept->resident - minimalKept->resident, 64 * 1024) << figures;
   // Pages given back elsewhere (a thread stack's, a trimmed arena's) can
   // hide a loss from the resident size, never from the heap in use.

@@ -50,8 +50,8 @@ class MinimalFactory final : public vst3::IPluginFactory {
 
 MinimalFactory gMinimalFactory;
 
-vst2::VstIntPtr MinimalDispatch(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr,
-                                void*, float) {
+vst2::VstIntPtr MinimalDispatch(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void*,
+                                float) {
   if (opcode == vst2::effClose) {
     delete effect;
     return 1;
