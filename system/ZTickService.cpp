@@ -50,6 +50,9 @@ void ZTickService::Start() {
     ZReportSystemException("ZTickService::Start");
     return;
   }
+  // Named here rather than by the thread itself, so that it carries its
+  // name from the moment the first instance exists.
+  pthread_setname_np(thread_.native_handle(), "ZTick");
   running_ = true;
   ZTimerService::Install(this);
 }
@@ -125,7 +128,6 @@ int32_t ZTickService::Find(const ZTimer* timer) const {
 }
 
 void ZTickService::Run(uint64_t generation) {
-  pthread_setname_np(pthread_self(), "ZTick");
   std::unique_lock<std::mutex> guard(mutex_);
   if (generation_ == generation) threadId_ = static_cast<int64_t>(gettid());
   while (WaitForDue(guard, generation)) {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -126,6 +128,48 @@ TEST_F(ZTickServiceTest, StopReturnsWhileTheCallerHoldsTheLock) {
   const int64_t stopped = target.count.load();
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(target.count.load(), stopped);
+}
+
+// The last module released inside a tick stops the service from its own
+// thread, and a new first instance starts it again before that tick has
+// ended: from then on one thread ticks, the new one.
+TEST_F(ZTickServiceTest, AStopFromATickAndAStartBeforeItEndsLeaveOneThreadTicking) {
+  class StoppingTarget : public ZTimerTarget {
+   public:
+    void OnTimer() override {
+      if (stopped.exchange(true)) return;
+      ZTickService::Instance().Stop();
+      const auto end = std::chrono::steady_clock::now() + kPatience;
+      while (!restarted.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    }
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> restarted{false};
+  } stopping;
+  class ThreadRecordingTarget : public ZTimerTarget {
+   public:
+    void OnTimer() override {
+      std::lock_guard<std::mutex> guard(mutex);
+      threads.insert(std::this_thread::get_id());
+      ++count;
+    }
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    std::atomic<int64_t> count{0};
+  } recording;
+  ZTimer first(stopping);
+  first.Start(1);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (!stopping.stopped.load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(stopping.stopped.load());
+  service.Start();
+  ZTimer second(recording);
+  second.Start(1);
+  stopping.restarted.store(true);
+  while (recording.count.load() < 30 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  second.Stop();
+  std::lock_guard<std::mutex> guard(recording.mutex);
+  EXPECT_GE(recording.count.load(), 30);
+  EXPECT_EQ(recording.threads.size(), 1u) << "threads that ticked after the restart";
 }
 
 class ZTickListener : public ZEventReceiver {
