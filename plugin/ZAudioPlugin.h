@@ -752,6 +752,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void SetInputGroupCount(int32_t n) { SetBusCounts(n, OutputBuses()); }
   void SetOutputGroupCount(int32_t n) { SetBusCounts(InputBuses(), n); }
   int32_t MaxGroupCount() const { return ParentPlugin != nullptr ? ParentPlugin->LaneCount : 0; }
+  // A child's own block marks the thread for it; one that has run none yet
+  // (a module switched off, or before its first block) is on the audio
+  // thread when its parent is, so a macro moving its parameters there
+  // queues their notices lock-free too (the tick drains every plug-in of
+  // the graph) rather than posting them under the global lock.
+  bool OnAudioThread() const override {
+    return ZAudioPluginBase::OnAudioThread() || (ParentPlugin != nullptr && ParentPlugin->OnAudioThread());
+  }
   // A modular host's lane count; the module's index in its container's
   // slot array (renumbered by the container's set-up).
   int32_t LaneCount = 0;
