@@ -90,7 +90,10 @@
 //                         first): one walk of the pending ramps and at most
 //                         64 points, a few microseconds unless the system
 //                         preempts that thread meanwhile
-//   UpdateLatency         the latency computed again and reported
+//   UpdateLatency         the latency computed again and reported, the delay
+//                         lines resized for it (off the audio thread: the
+//                         block's re-check leaves both to the interface's
+//                         timer)
 //   ProcessChain          transport, bypass, unprocessed channels, input
 //                         copy, block loop, automatic gain, safety limiter,
 //                         bypass mix; PassThrough, ProcessBypassMix
@@ -399,7 +402,13 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // --- the audio road
   void ProcessHostBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
-  bool UpdateLatency(bool check, bool force);
+  // Off the audio thread: the delay lines follow the latency, and the host
+  // is told it when it changed since the last report (or when forced);
+  // true when it was told.
+  bool UpdateLatency(bool force);
+  // Off the audio thread: the delay lines resized for a latency changed
+  // since they were last sized.
+  void FollowLatency();
   void ProcessChain(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
   void ProcessBypassMix(float* const* inputs, float* const* outputs, int32_t samples, bool delayLines);
   void PassThrough(float* const* inputs, float* const* outputs, int32_t samples);
@@ -597,6 +606,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void PublishBlockLayout();
   int32_t EnabledChannelCount = 2;
   int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
+  int32_t CompensatedLatency = 0;  // the whole latency the delay lines were sized for
   bool AutomaticOversampling = false;
   bool AutomaticOversamplingApplied = false;
   // Lines in bus-major order; see SetupLatencyCompensation.
@@ -742,6 +752,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void SetInputGroupCount(int32_t n) { SetBusCounts(n, OutputBuses()); }
   void SetOutputGroupCount(int32_t n) { SetBusCounts(InputBuses(), n); }
   int32_t MaxGroupCount() const { return ParentPlugin != nullptr ? ParentPlugin->LaneCount : 0; }
+  // A child's own block marks the thread for it; one that has run none yet
+  // (a module switched off, or before its first block) is on the audio
+  // thread when its parent is, so a macro moving its parameters there
+  // queues their notices lock-free too (the tick drains every plug-in of
+  // the graph) rather than posting them under the global lock.
+  bool OnAudioThread() const override {
+    return ZAudioPluginBase::OnAudioThread() || (ParentPlugin != nullptr && ParentPlugin->OnAudioThread());
+  }
   // A modular host's lane count; the module's index in its container's
   // slot array (renumbered by the container's set-up).
   int32_t LaneCount = 0;

@@ -235,9 +235,10 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // parameter lock and the global lock). Listeners hear the same events as
   // before, later; a full queue makes the next delivery post every row, and
   // a rebuild of the table drops what waits.
-  // Each a load or store and one instruction for the caller's identity.
+  // Each a load or store and one instruction for the caller's identity
+  // (a child asks its parents too, one virtual call a level).
   void MarkAudioThread() { audioThread_.store(ZCurrentThread(), std::memory_order_relaxed); }
-  bool OnAudioThread() const { return ZSameThread(audioThread_.load(std::memory_order_relaxed), ZCurrentThread()); }
+  virtual bool OnAudioThread() const { return ZSameThread(audioThread_.load(std::memory_order_relaxed), ZCurrentThread()); }
   bool QueueChangeNotice(ZParameterBase& parameter) override;
   void DeliverChangeNotices();
   bool ChangeNoticesWaiting() const { return changeNotices_.AnyWaiting(); }

@@ -242,49 +242,41 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
     }
   }
 
-  // After the locks: the re-check takes them again (tried) when it reports.
+  // After the locks. The re-check only marks the interface's check: its
+  // timer, off this thread, sizes the delay lines for the new latency and
+  // tells the host (the one allocates, the other calls into the host). A
+  // plug-in not ready for it yet is asked again after the next block. Cost:
+  // a virtual call and two atomic stores, once per latency change.
   if (recheckDue) {
-    bool reported = false;
-    try {
-      reported = UpdateLatency(true, false);
-    } catch (...) {
-      ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
-    }
-    if (reported) {
-      if (ZAudioPluginInterface* host = HostInterface()) host->LatencyCheckPending = 1;
-    } else if (ProcessingLock().Lock(false, 1, false)) {
-      ZHeldLock processing(ProcessingLock());
-      LatencyRecheckCountdown = 0;
+    if (LatencyCheckAllowed()) {
+      if (ZAudioPluginInterface* host = HostInterface()) {
+        uint8_t idle = 0;
+        host->LatencyCheckPending.compare_exchange_strong(idle, 1, std::memory_order_relaxed);
+      }
+      LatencyRecheckCountdown.store(-1, std::memory_order_relaxed);
+    } else {
+      LatencyRecheckCountdown.store(0, std::memory_order_relaxed);
     }
   }
 }
 
-// With check (the audio thread's re-check) the processing lock is only
-// tried: a busy plug-in answers false and the check runs again after the
-// next block. A changed latency rebuilds the delay lines, which allocates;
-// that happens only when the latency really changed.
-bool ZAudioPlugin::UpdateLatency(bool check, bool force) {
-  if (!check) {
-    const int32_t latency = GetLatency();
-    if (force || latency != ReportedLatency) {
-      ReportedLatency = latency;
-      if (ZAudioPluginInterface* host = HostInterface())
-        host->ReportLatency(Settings.EnableLatencyReporting != 0 ? latency : 0);
-    }
-    ClearLatencyRecheck();
-    return true;
-  }
-  if (!LatencyCheckAllowed()) return false;
-  if (!ProcessingLock().Lock(false, 1, false)) return false;
-  ZHeldLock processing(ProcessingLock());
+// Off the audio thread: the processing lock is waited for (a block holds it
+// for one block at most).
+void ZAudioPlugin::FollowLatency() {
+  ZLockRefGuard processing(ProcessingLock());
   ZLockRefGuard settings(SettingsLock());
+  if (GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency) SetupLatencyCompensation();
+}
+
+bool ZAudioPlugin::UpdateLatency(bool force) {
+  FollowLatency();
   const int32_t latency = GetLatency();
-  if (force || latency != ReportedLatency) {
+  const bool report = force || latency != ReportedLatency;
+  if (report) {
     ReportedLatency = latency;
     if (ZAudioPluginInterface* host = HostInterface())
       host->ReportLatency(Settings.EnableLatencyReporting != 0 ? latency : 0);
-    SetupLatencyCompensation();
   }
   ClearLatencyRecheck();
-  return true;
+  return report;
 }

@@ -228,6 +228,9 @@ void ZAudioPluginInterface::OnTimer() {
   try {
     ExpireTouches();
     if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
+    // The delay lines follow a latency that changed since they were sized
+    // (the audio thread's re-check leaves that here: it allocates).
+    plugin_->FollowLatency();
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
     const int32_t latency = reporting ? ComputeLatency() : 0;
     if (LatencyCheckPending.load(std::memory_order_relaxed) == 1 && latency == timerLatency_) {

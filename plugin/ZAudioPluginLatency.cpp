@@ -59,6 +59,7 @@ void ZAudioPlugin::ReportLatencyToHost() {
 void ZAudioPlugin::SetupLatencyCompensation() {
   ProcessingLatency = GetPluginLatency();
   const int32_t latency = GetLatency();
+  CompensatedLatency = latency;
   const int32_t in = InputBuses();
   const int32_t out = OutputBuses();
   const int32_t lo = std::min(in, out);

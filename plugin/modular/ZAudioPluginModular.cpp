@@ -99,8 +99,13 @@ void ZAudioPluginModular::Setup_Locked() {
       table.Entries[e].Capacity = length;
     }
   const int32_t samples = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
+  // Until the lanes are first sized no run list is built, so the modules
+  // were set up above with their bus counts as created (one output group):
+  // the first build gives them their routing's counts and sets them up
+  // again, or a splitter would keep one band until the next set-up.
+  const bool firstBuild = !laneBuffers_.Sized();
   if (laneBuffers_.Resize(LaneCount, ChannelCount, BusChannelStride, samples)) buffersMoved_ = true;
-  BuildRunList(false);
+  BuildRunList(firstBuild);
 }
 
 void ZAudioPluginModular::ProcessUpdate() {

@@ -320,4 +320,36 @@ TEST(ZAudioPluginInterface, OneFrameworkTickDeliversTheChangeNoticesOfTheAudioTh
   EXPECT_EQ(heard.count, 1);
 }
 
+// A latency change heard on the audio thread: the block's re-check neither
+// calls into the host nor sizes the delay lines there; the interface's
+// timer, off that thread, does both, once.
+TEST(ZAudioPluginInterface, TheBlocksLatencyRecheckLeavesTheReportAndTheDelayLinesToTheTimer) {
+  ZAttachedInterface a(0);
+  a.host.UpdateSetup(false);
+  a.host.OnTimer();
+  a.host.Forget();
+  ASSERT_EQ(a.plugin->BypassDelays.Count(), 0);
+  std::vector<float> left(64), right(64);
+  float* channels[2] = {left.data(), right.data()};
+  std::thread audio([&] {
+    a.plugin->latency = 32;
+    ZPluginEventPayload payload{nullptr, nullptr, nullptr, nullptr};
+    a.plugin->OnLatencyChanged.ExecuteImmediately(&payload);
+    a.plugin->ProcessHostBlock(channels, channels, 64, nullptr);
+  });
+  audio.join();
+  EXPECT_TRUE(a.host.latencies.empty());
+  EXPECT_EQ(a.plugin->BypassDelays.Count(), 0);
+  EXPECT_EQ(a.plugin->LatencyRecheckCountdown.load(), -1);
+  EXPECT_EQ(a.host.LatencyCheckPending.load(), 1);
+
+  a.host.OnTimer();
+  EXPECT_EQ(a.host.latencies, (std::vector<int32_t>{32}));
+  EXPECT_EQ(a.plugin->ReportedLatency, 32);
+  EXPECT_EQ(a.plugin->BypassDelays.Count(), 2);
+  EXPECT_EQ(a.plugin->BypassDelays[0].Length(), 32);
+  a.host.OnTimer();
+  EXPECT_EQ(a.host.latencies.size(), 1u);
+}
+
 }  // namespace audio_plugin_interface_test

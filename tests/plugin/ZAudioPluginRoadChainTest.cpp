@@ -139,7 +139,7 @@ TEST(ZAudioPluginRoadChain, ReportedLatencyIsTheMeasuredDelayOfAnImpulse) {
     ZRoadPlugin plugin;
     plugin.latency = latency;
     plugin.Prepare(kRate, 2);
-    ASSERT_TRUE(plugin.UpdateLatency(false, true));
+    ASSERT_TRUE(plugin.UpdateLatency(true));
     EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
     std::vector<float> left;
     for (int32_t b = 0; b < 4; ++b) {
@@ -183,16 +183,21 @@ TEST(ZAudioPluginRoadChain, ADelayedLatencyCheckRepeatsUntilThePluginIsReady) {
   }
   plugin.ready = true;
   RunConstant(plugin, 0.0f, 64);
+  // The block only marks the interface's check: nothing calls into the
+  // host and no delay line is sized on the audio thread.
   EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
+  EXPECT_EQ(static_cast<int>(host.LatencyCheckPending), 1);
+  EXPECT_TRUE(host.latencies.empty());
+  EXPECT_EQ(plugin.ReportedLatency, 0);
+  EXPECT_EQ(plugin.BypassDelays.Count(), 0);
+  // Off the audio thread, as the interface's timer does it.
+  EXPECT_TRUE(plugin.UpdateLatency(false));
   EXPECT_EQ(plugin.ReportedLatency, 16);
   EXPECT_EQ(host.latencies, std::vector<int32_t>{16});
-  EXPECT_EQ(static_cast<int>(host.LatencyCheckPending), 1);
   EXPECT_EQ(plugin.BypassDelays.Count(), 2) << "compensation rebuilt for the new latency";
   // An unchanged latency is not reported again.
-  plugin.LatencyRecheckCountdown = 0;
-  RunConstant(plugin, 0.0f, 64);
+  EXPECT_FALSE(plugin.UpdateLatency(false));
   EXPECT_EQ(host.latencies.size(), 1u);
-  EXPECT_EQ(plugin.LatencyRecheckCountdown.load(), -1);
 }
 
 TEST(ZAudioPluginRoadChain, LatencyReportingOffTellsTheHostZeroButKeepsTheLatency) {
@@ -203,7 +208,7 @@ TEST(ZAudioPluginRoadChain, LatencyReportingOffTellsTheHostZeroButKeepsTheLatenc
   plugin.Settings.EnableLatencyReporting = 0;
   plugin.Prepare(kRate, 2);
   host.Forget();
-  ASSERT_TRUE(plugin.UpdateLatency(false, true));
+  ASSERT_TRUE(plugin.UpdateLatency(true));
   EXPECT_EQ(host.latencies, std::vector<int32_t>{0});
   EXPECT_EQ(plugin.ReportedLatency, 12);
 }

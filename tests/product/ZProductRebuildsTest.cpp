@@ -1,9 +1,11 @@
 // The rebuilds that the product's modules leave to their change listeners,
 // with the framework's tick service running as a module's set-up starts
 // it: a value that a macro moves on the audio thread takes effect within
-// 100 ms of blocks, inside the nested hosts too.
+// 100 ms of blocks, inside the nested hosts too, and a latency it changes
+// reaches the host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "modules/crossover/ZBandSplitter.h"
 #include "modules/trim_tool/ZTrimTool.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "plugin/modular/ZAudioPluginModular.h"
@@ -47,14 +50,34 @@ class ZCounter : public ZEventReceiver {
   std::atomic<int32_t> count{0};
 };
 
+// As the first module's set-up does: the service runs before any interface
+// starts its timer, and stops after the last one is gone.
+class ZServiceRunning {
+ public:
+  ZServiceRunning() : started_(!ZTickService::Instance().Running()) {
+    if (started_) ZTickService::Instance().Start();
+    ZFrameworkTick::Instance().Start();
+  }
+  ~ZServiceRunning() {
+    ZFrameworkTick::Instance().Stop();
+    if (started_) ZTickService::Instance().Stop();
+  }
+  ZServiceRunning(const ZServiceRunning&) = delete;
+  ZServiceRunning& operator=(const ZServiceRunning&) = delete;
+
+ private:
+  bool started_;
+};
+
+// Blocks of noise (the left input) and what came out (the left output).
+struct ZPlayed {
+  std::vector<float> in, out;
+};
+
 class ProductRebuildsTest : public ProductFixture {
  protected:
   void SetUp() override {
     ProductFixture::SetUp();
-    // As the first module's set-up does.
-    startedService_ = !ZTickService::Instance().Running();
-    if (startedService_) ZTickService::Instance().Start();
-    ZFrameworkTick::Instance().Start();
     ZUserInterfaceGuard ui;
     product = plugin.get();
     host.AttachPlugin(plugin.release(), ZString("VST3"));
@@ -63,28 +86,29 @@ class ProductRebuildsTest : public ProductFixture {
     host.SetMaxBlockSize(kBlock);
     host.UpdateSetup(false);
   }
-  void TearDown() override {
-    host.ReleasePlugin();
-    ZFrameworkTick::Instance().Stop();
-    if (startedService_) ZTickService::Instance().Stop();
-  }
+  void TearDown() override { host.ReleasePlugin(); }
 
-  // Blocks of noise for `seconds`, at the pace of a playing host, on this
-  // thread (the audio thread); the left output kept.
-  std::vector<float> Play(double seconds, const std::function<void()>& first = {}) {
+  // Blocks of noise for `seconds`, at the pace of a playing host unless
+  // not paced, on this thread (the audio thread); first runs before the
+  // first block, until (if given) ends the blocks early.
+  ZPlayed Play(double seconds, const std::function<void()>& first = {}, bool paced = true,
+               const std::function<bool()>& until = {}) {
     const int32_t blocks = static_cast<int32_t>(seconds * kRate / kBlock + 0.5);
-    std::vector<float> left(kBlock), right(kBlock), kept;
+    std::vector<float> left(kBlock), right(kBlock);
+    ZPlayed played;
     const auto start = std::chrono::steady_clock::now();
-    for (int32_t b = 0; b < blocks; ++b) {
-      std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(b * kBlock * 1e6 / kRate)));
+    for (int32_t b = 0; b < blocks && !(until && until()); ++b) {
+      if (paced)
+        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(b * kBlock * 1e6 / kRate)));
       left = testsupport::Noise(kBlock, static_cast<uint32_t>(b + 1), 0.25);
       right = left;
+      played.in.insert(played.in.end(), left.begin(), left.end());
       float* channels[2] = {left.data(), right.data()};
       if (b == 0 && first) first();
       product->ProcessHostBlock(channels, channels, kBlock, nullptr);
-      kept.insert(kept.end(), left.begin(), left.end());
+      played.out.insert(played.out.end(), left.begin(), left.end());
     }
-    return kept;
+    return played;
   }
 
   template <typename M>
@@ -92,28 +116,97 @@ class ProductRebuildsTest : public ProductFixture {
     return dynamic_cast<M&>(*in.FindProcessor(ZString(name)).Module);
   }
 
-  CustomPlugin* product = nullptr;
+  ZServiceRunning service;
   ZLatencyHost host;
-
- private:
-  bool startedService_ = false;
+  CustomPlugin* product = nullptr;
 };
 
-// The audio thread's notices inside the nested "Depth" host reach their
+// The audio thread's notices inside the nested "Depth" host wait in the
+// lock-free queues of their owners (a tap's delay, a slot's switch), never
+// under the global lock on that thread; the tick delivers them to their
 // listeners, which grow the tap's delay line to the length asked for.
 TEST_F(ProductRebuildsTest, NoticesInsideTheNestedHostReachTheirListeners) {
   auto& depth = Module<ZAudioPluginModular>(*product, "Depth");
   ZTrimTool& tap = Module<ZTrimTool>(depth, "Tap 1 A");
   ZCounter heard;
   {
+    // No tick while this thread holds the lock.
     ZUserInterfaceGuard ui;
     tap.DelayMilliseconds.OnChange.AddListener(&heard, &ZCounter::Heard);
+    // The first thing on the audio thread, before any module ran a block
+    // of its own (which marks the thread for that module): a macro moving
+    // a tap's delay and a slot's switch.
+    std::thread audio([&] {
+      product->MarkAudioThread();
+      const double longer = std::min(tap.DelayMilliseconds.GetNormalized() + 0.05, 1.0);
+      if (tap.DelayMilliseconds.SetNormalized(longer)) tap.DelayMilliseconds.SetProcessingNormalized(longer);
+      ZParameter& enabled = depth.FindProcessor(ZString("Tap 2 B")).Enabled;
+      const double flipped = enabled.GetNormalized() > 0.5 ? 0.0 : 1.0;
+      if (enabled.SetNormalized(flipped)) enabled.SetProcessingNormalized(flipped);
+    });
+    audio.join();
+    EXPECT_TRUE(tap.ChangeNoticesWaiting());
+    EXPECT_TRUE(depth.ChangeNoticesWaiting());
+    EXPECT_EQ(heard.count.load(), 0);
   }
-  Play(0.1, [&] { product->SetParameterFromHost(0, 4, 1.0); });
+  Play(0.1);
   EXPECT_GE(heard.count.load(), 1);
   EXPECT_EQ(tap.DelayLine(0).Length(), tap.RequestedDelay());
   ZUserInterfaceGuard ui;
   tap.DelayMilliseconds.OnChange.DisconnectReceiver(&heard);
+}
+
+// Each rebuild that a module leaves to its change listener, its value moved
+// on the audio thread as a macro moves it (the value, then its processing
+// value), takes effect within 100 ms of blocks as the tick runs, and the
+// host is told the latency it leaves within 0.5 s: the latency the input's
+// copy in the output lies at. One after another, from the product as
+// loaded (Width, Depth and Height at 0, so the output is the input through
+// the crossover's bands and the level stages).
+TEST_F(ProductRebuildsTest, EveryListenerDrivenRebuildTakesEffectWithinATick) {
+  auto& split = Module<ZBandSplitter>(*product, "BandSplitter 1");
+  // Set up once: the splitter has all the bands of its routing.
+  EXPECT_EQ(split.BandCount, product->FindProcessor(ZString("BandSplitter 1")).OutputCount);
+  ZParameter& splitEnabled = product->FindProcessor(ZString("BandSplitter 1")).Enabled;
+  const auto move = [](ZParameter& p, double normalized) {
+    if (p.SetNormalized(normalized)) p.SetProcessingNormalized(normalized);
+  };
+  const auto mode = [&](int32_t m) { return [&, m] { move(split.CrossoverMode, split.CrossoverMode.Value().PositionOf(m)); }; };
+  Play(0.2, [&] {
+    for (int32_t row = 0; row < 3; ++row) product->SetParameterFromHost(0, row, 0.0);
+  });
+  ASSERT_EQ(split.EffectiveMode, ZBandSplitter::kAnalog);
+  ASSERT_EQ(product->GetLatency(), 0);
+
+  const struct Case {
+    const char* change;
+    std::function<void()> apply;
+    int32_t effectiveMode;  // the design in use afterwards
+    bool delayed;           // a latency of the crossover's design
+  } kCases[] = {
+      {"crossover to Linear-phase", mode(ZBandSplitter::kLinearPhase), ZBandSplitter::kLinearPhase, true},
+      {"crossover to Spectrum", mode(ZBandSplitter::kSpectrum), ZBandSplitter::kSpectrum, true},
+      // The slot switched off and on: the host's run list and latency are
+      // rebuilt.
+      {"crossover module off", [&] { move(splitEnabled, 0.0); }, ZBandSplitter::kSpectrum, false},
+      {"crossover module on", [&] { move(splitEnabled, 1.0); }, ZBandSplitter::kSpectrum, true},
+      {"crossover back to Analog", mode(ZBandSplitter::kAnalog), ZBandSplitter::kAnalog, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.change);
+    Play(0.1, c.apply);
+    EXPECT_EQ(split.EffectiveMode, c.effectiveMode);
+    const int32_t latency = c.delayed ? split.Latency : 0;
+    EXPECT_EQ(c.delayed, latency > 0);
+    EXPECT_EQ(product->GetLatency(), latency);
+    // Within 0.5 s the host hears of it.
+    Play(0.4, {}, true, [&] { return host.told.load() == latency; });
+    EXPECT_EQ(host.told.load(), latency);
+    const ZPlayed played = Play(0.25, {}, false);
+    const int64_t n = static_cast<int64_t>(played.in.size());
+    const int64_t lag = testsupport::MeasureDelay(played.in.data(), played.out.data(), n, 4096);
+    EXPECT_NEAR(static_cast<double>(lag), latency, 1.0);
+  }
 }
 
 }  // namespace
