@@ -12,7 +12,7 @@ ZContinuousParameter<T>::ZContinuousParameter(std::unique_ptr<ZRealValue<T>> val
 template <typename T>
 void ZContinuousParameter<T>::SetProcessingNormalized(double n) {
   const ZRealValue<T>& v = *part_;
-  *processing_ = static_cast<T>(v.Min() + (static_cast<double>(v.Max()) - v.Min()) * v.Curve(n));
+  StoreShared(*processing_, static_cast<T>(v.Min() + (static_cast<double>(v.Max()) - v.Min()) * v.Curve(n)));
   processingChanged_ = true;
   NotifyHostValueChanged();
 }
@@ -32,7 +32,7 @@ double ZContinuousParameter<T>::PositionOf(double x) const {
 
 template <typename T>
 double ZContinuousParameter<T>::GetProcessingNormalized() const {
-  return PositionOf(*processing_);
+  return PositionOf(LoadShared(*processing_));
 }
 
 template <typename T>
@@ -42,7 +42,7 @@ double ZContinuousParameter<T>::GetNormalized() const {
 
 template <typename T>
 void ZContinuousParameter<T>::CommitValue() {
-  *processing_ = part_->Value();
+  StoreShared(*processing_, part_->Value());
   processingChanged_ = true;
   mirror_ = part_->Value();
 }
@@ -66,7 +66,7 @@ template <typename T>
 void ZContinuousParameter<T>::ApplyScaledValue(T x) {
   if (x > part_->Max()) x = part_->Max();
   if (x < part_->Min()) x = part_->Min();
-  *processing_ = x;
+  StoreShared(*processing_, x);
   processingChanged_ = true;
   part_->SetChanged();
   if (x != part_->Value()) part_->StoreRaw(x);
@@ -75,7 +75,7 @@ void ZContinuousParameter<T>::ApplyScaledValue(T x) {
 template <typename T>
 void ZContinuousParameter<T>::ResetProcessingToDefault() {
   mirror_ = part_->Default();
-  *processing_ = part_->Default();
+  StoreShared(*processing_, part_->Default());
   processingChanged_ = true;
 }
 
@@ -99,7 +99,7 @@ void ZContinuousParameter<T>::StoreValue(const ZStoreContext& context, const ZHa
   T loaded = static_cast<T>(x);
   if (loaded > v.Max()) loaded = v.Max();
   if (loaded < v.Min()) loaded = v.Min();
-  *processing_ = loaded;
+  StoreShared(*processing_, loaded);
   processingChanged_ = true;
   v.SetChanged();
   v.StoreRaw(loaded);

@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "params/ZRealValue.h"
+#include "params/ZSharedValue.h"
 #include "params/ZValueParameter.h"
 
 template <typename T>
@@ -59,7 +60,10 @@ class ZContinuousParameter : public ZValueParameter {
 
   ZRealValue<T>& Part() { return *part_; }
   const ZRealValue<T>& Part() const { return *part_; }
-  T Processing() const { return *processing_; }
+  // Written on the audio thread (ramps, macro links) while the
+  // user-interface side may read it (change listeners): a relaxed atomic
+  // access, a plain move on this processor.
+  T Processing() const { return LoadShared(*processing_); }
   // The processing value lives in *external from now on (it must outlive
   // the parameter).
   void BindProcessingValue(T* external) { processing_ = external; }
