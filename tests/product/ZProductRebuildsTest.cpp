@@ -17,10 +17,10 @@
 #include "modules/trim_tool/ZTrimTool.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "plugin/modular/ZAudioPluginModular.h"
-#include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
 #include "tests/product/ZProductFixture.h"
 #include "tests/support/ZSignal.h"
+#include "tests/support/ZTickingHost.h"
 
 namespace product_rebuilds_test {
 
@@ -29,44 +29,10 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
 
-// The host side: the latency it was told last, from whichever thread.
-class ZLatencyHost : public ZAudioPluginInterface {
- public:
-  ~ZLatencyHost() override { ReleasePlugin(); }
-  void BeginParameterGesture(int32_t) override {}
-  void SendParameterValue(int32_t, double) override {}
-  void EndParameterGesture(int32_t) override {}
-  int32_t GenerateMIDIEvent(int32_t, const uint8_t*) override { return 0; }
-  void ReportLatency(int32_t samples) override {
-    ZAudioPluginInterface::ReportLatency(samples);
-    told.store(samples);
-  }
-  std::atomic<int32_t> told{-1};
-};
-
 class ZCounter : public ZEventReceiver {
  public:
   void Heard(ZParameterEventPayload*) { count.fetch_add(1); }
   std::atomic<int32_t> count{0};
-};
-
-// As the first module's set-up does: the service runs before any interface
-// starts its timer, and stops after the last one is gone.
-class ZServiceRunning {
- public:
-  ZServiceRunning() : started_(!ZTickService::Instance().Running()) {
-    if (started_) ZTickService::Instance().Start();
-    ZFrameworkTick::Instance().Start();
-  }
-  ~ZServiceRunning() {
-    ZFrameworkTick::Instance().Stop();
-    if (started_) ZTickService::Instance().Stop();
-  }
-  ZServiceRunning(const ZServiceRunning&) = delete;
-  ZServiceRunning& operator=(const ZServiceRunning&) = delete;
-
- private:
-  bool started_;
 };
 
 // Blocks of noise (the left input) and what came out (the left output).
@@ -116,8 +82,8 @@ class ProductRebuildsTest : public ProductFixture {
     return dynamic_cast<M&>(*in.FindProcessor(ZString(name)).Module);
   }
 
-  ZServiceRunning service;
-  ZLatencyHost host;
+  testsupport::ZTickServiceRunning service;
+  testsupport::ZLatencyRecordingHost host;
   CustomPlugin* product = nullptr;
 };
 

@@ -1,0 +1,50 @@
+// What the tests of deferred work need beside the plug-in: the framework's
+// tick service running as a module's first set-up starts it (before any
+// interface object starts its timers in its constructor, stopped after the
+// last one is gone), and a host interface that records the latency it was
+// told last, from whichever thread told it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "plugin/ZAudioPluginInterface.h"
+#include "system/ZFrameworkTick.h"
+#include "system/ZTickService.h"
+
+namespace testsupport {
+
+// Declare it before the interface object, so it outlives the interface.
+class ZTickServiceRunning {
+ public:
+  ZTickServiceRunning() : started_(!ZTickService::Instance().Running()) {
+    if (started_) ZTickService::Instance().Start();
+    ZFrameworkTick::Instance().Start();
+  }
+  ~ZTickServiceRunning() {
+    ZFrameworkTick::Instance().Stop();
+    if (started_) ZTickService::Instance().Stop();
+  }
+  ZTickServiceRunning(const ZTickServiceRunning&) = delete;
+  ZTickServiceRunning& operator=(const ZTickServiceRunning&) = delete;
+
+ private:
+  bool started_;
+};
+
+class ZLatencyRecordingHost : public ZAudioPluginInterface {
+ public:
+  ~ZLatencyRecordingHost() override { ReleasePlugin(); }
+  void BeginParameterGesture(int32_t) override {}
+  void SendParameterValue(int32_t, double) override {}
+  void EndParameterGesture(int32_t) override {}
+  int32_t GenerateMIDIEvent(int32_t, const uint8_t*) override { return 0; }
+  void ReportLatency(int32_t samples) override {
+    ZAudioPluginInterface::ReportLatency(samples);
+    told.store(samples);
+  }
+  // -1 until the first report.
+  std::atomic<int32_t> told{-1};
+};
+
+}  // namespace testsupport
