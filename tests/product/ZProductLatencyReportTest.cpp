@@ -268,14 +268,15 @@ std::vector<float> Play(ZHostFace& face, const std::vector<float>& input) {
 }
 
 // Blocks of quiet noise at a playing host's pace until `done` or `seconds`
-// of audio; before the first block, `first` (on this, the audio thread).
+// of audio; `first` after the first block, once this thread's block has
+// made it the plug-in's audio thread (a macro moves its targets there).
 void PlayPaced(ZHostFace& face, double seconds, const std::function<void()>& first,
                const std::function<bool()>& done) {
   const int32_t blocks = static_cast<int32_t>(seconds * kRate / kBlock + 0.5);
   const auto start = std::chrono::steady_clock::now();
-  for (int32_t b = 0; b < blocks && !(done && done()); ++b) {
+  for (int32_t b = 0; b < blocks && !(b > 1 && done && done()); ++b) {
     std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(b * kBlock * 1e6 / kRate)));
-    if (b == 0 && first) first();
+    if (b == 1 && first) first();
     Play(face, testsupport::Noise(kBlock, static_cast<uint32_t>(b + 1), 0.05));
   }
 }
