@@ -86,8 +86,13 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   // Every request under the framework's user-interface lock
   // (hosts/ZHostCallGuard.h) but MIDI events, and setParameter, the tail
   // and the start and stop of processing when they come on the audio
-  // thread; the latency that the framework's tick finds is told to the
-  // host (ioChanged) from the tick's thread while it holds that lock.
+  // thread. A latency is told to the host (the record's initial delay,
+  // then ioChanged) only by a thread that holds that lock, never by the
+  // audio thread: one that changes while the host plays (a module's design
+  // or look-ahead) is found by the framework's tick and told from the
+  // tick's thread, within half a second of audio; at creation and when a
+  // request changes it (set-up, resume, setChunk) from the host's thread,
+  // inside that call.
   vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                              float opt) override;
   void resume() override;

@@ -38,12 +38,19 @@
 //   controller mapping, channel context (name, colour, location)
 // To the host: gestures and values through the component handler, the
 // bypass, latency and parameter-name changes through restartComponent.
-// Latency and parameter-name changes found by the framework's tick are
-// sent from the tick's thread while it holds the framework's
-// user-interface lock (system/ZTickService.h), which every call above but
-// process also takes (setProcessing and the latency and tail queries not
-// when they come on the audio thread): the host never sees
-// restartComponent beside one of its own calls into this object.
+// Latency and parameter-name changes are sent only from a thread that
+// holds the framework's user-interface lock (system/ZTickService.h), never
+// from the audio thread. A latency that changes while the host plays (a
+// module's design or look-ahead) is found by the framework's tick and sent
+// from the tick's thread, within half a second of audio; one that a host
+// call changes (set-up, a state load, the tick that ends initialize and
+// setState) from the host's thread, inside that call; inside setActive and
+// setProcessing the host is not asked (it reads the latency after them).
+// Every call above but process takes the same lock (setProcessing and the
+// latency and tail queries not when they come on the audio thread), so
+// restartComponent never comes beside a host call into this object other
+// than those on the audio thread; the lock is recursive, so the host may
+// ask getLatencySamples from inside restartComponent.
 //
 // Parameter IDs: 0..n-1 the host-visible parameters, 32767 the bypass,
 // 10000 + 130 channel + k the emulated MIDI controllers (k 128 channel

@@ -553,30 +553,34 @@ TEST_F(Vst3AdapterTest, OutputEventsBeyondTheQueueAreDroppedNotGrown) {
 
 TEST_F(Vst3AdapterTest, BypassAutomationRaisesTheCounterAroundTheSend) {
   adapter_->SendBypassAutomation(true);
-  ASSERT_EQ(handler_->calls.size(), 1u);
-  EXPECT_EQ(handler_->calls[0].kind, 'p');
-  EXPECT_EQ(handler_->calls[0].id, 32767u);
-  EXPECT_EQ(handler_->calls[0].value, 1.0);
+  std::vector<ZHostComponentHandler::Call> calls = handler_->Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, 'p');
+  EXPECT_EQ(calls[0].id, 32767u);
+  EXPECT_EQ(calls[0].value, 1.0);
   EXPECT_EQ(Plugin().AutomationSendingCount(), 0);
   adapter_->BeginParameterGesture(2);
   adapter_->SendParameterValue(2, 0.5);
   adapter_->EndParameterGesture(2);
-  ASSERT_EQ(handler_->calls.size(), 4u);
-  EXPECT_EQ(handler_->calls[1].kind, 'b');
-  EXPECT_EQ(handler_->calls[2].kind, 'p');
-  EXPECT_EQ(handler_->calls[3].kind, 'e');
+  calls = handler_->Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[1].kind, 'b');
+  EXPECT_EQ(calls[2].kind, 'p');
+  EXPECT_EQ(calls[3].kind, 'e');
 }
 
 TEST_F(Vst3AdapterTest, LatencyReportsAskForARestartOutsideActivation) {
-  handler_->calls.clear();
+  handler_->ClearCalls();
   adapter_->ReportLatency(64);
-  ASSERT_FALSE(handler_->calls.empty());
-  EXPECT_EQ(handler_->calls.back().kind, 'r');
-  EXPECT_EQ(handler_->calls.back().value, static_cast<double>(kLatencyChanged));
-  handler_->calls.clear();
+  std::vector<ZHostComponentHandler::Call> calls = handler_->Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back().kind, 'r');
+  EXPECT_EQ(calls.back().value, static_cast<double>(kLatencyChanged));
+  handler_->ClearCalls();
   adapter_->UpdateParameterNames();
-  ASSERT_EQ(handler_->calls.size(), 1u);
-  EXPECT_EQ(handler_->calls[0].value, static_cast<double>(kParamTitlesChanged | kParamValuesChanged));
+  calls = handler_->Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value, static_cast<double>(kParamTitlesChanged | kParamValuesChanged));
   ParameterInfo bypass{};
   ASSERT_EQ(Controller()->getParameterInfo(4, bypass), kResultTrue);
   EXPECT_EQ(Text(bypass.title), u"Bypass");

@@ -20,6 +20,7 @@
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "product/ZProductModule.h"
 #include "system/ZModuleRegistry.h"
+#include "system/ZTickService.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tests/support/ZBuiltFile.h"
@@ -151,10 +152,20 @@ TEST(ProductModule, TheProductModuleIsMadeOnceForAllInstances) {
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders users(folder);
   RegisterProductModuleCreator();
-  ZModuleCreationHold first(ZString("Solmerion"));
-  ZModuleCreationHold second(ZString("Solmerion"));
-  EXPECT_NE(dynamic_cast<ZProductModule*>(first.Module()), nullptr);
-  EXPECT_EQ(first.Module(), second.Module());
+  ZModule* module = nullptr;
+  {
+    ZModuleCreationHold first(ZString("Solmerion"));
+    ZModuleCreationHold second(ZString("Solmerion"));
+    EXPECT_NE(dynamic_cast<ZProductModule*>(first.Module()), nullptr);
+    EXPECT_EQ(first.Module(), second.Module());
+    // An instance's reference, as an adapter takes it while the holds last.
+    module = first.Module();
+    ZModuleIncRef(module);
+  }
+  // The last reference goes as an instance's does: the module with it, and
+  // the framework's tick, so the tests after this one start from none.
+  ZModuleDecRef(module);
+  EXPECT_FALSE(ZTickService::Instance().Running());
 }
 
 }  // namespace

@@ -70,23 +70,39 @@ tresult ZHostComponentHandler::queryInterface(const TUID iid, void** obj) {
 }
 
 tresult ZHostComponentHandler::beginEdit(ParamID id) {
-  calls.push_back({'b', id, 0.0});
+  Record('b', id, 0.0);
   return kResultOk;
 }
 
 tresult ZHostComponentHandler::performEdit(ParamID id, ParamValue valueNormalized) {
-  calls.push_back({'p', id, valueNormalized});
+  Record('p', id, valueNormalized);
   return kResultOk;
 }
 
 tresult ZHostComponentHandler::endEdit(ParamID id) {
-  calls.push_back({'e', id, 0.0});
+  Record('e', id, 0.0);
   return kResultOk;
 }
 
 tresult ZHostComponentHandler::restartComponent(int32 flags) {
-  calls.push_back({'r', 0, static_cast<double>(flags)});
+  Record('r', 0, static_cast<double>(flags));
   return kResultOk;
+}
+
+std::vector<ZHostComponentHandler::Call> ZHostComponentHandler::Calls() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return calls_;
+}
+
+void ZHostComponentHandler::ClearCalls() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  calls_.clear();
+}
+
+void ZHostComponentHandler::Record(char kind, ParamID id, double value) {
+  const Call call{kind, id, value, std::this_thread::get_id(), std::chrono::steady_clock::now()};
+  std::lock_guard<std::mutex> guard(mutex_);
+  calls_.push_back(call);
 }
 
 // --- parameter changes

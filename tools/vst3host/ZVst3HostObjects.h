@@ -9,7 +9,10 @@
 //   ZHostApplication     IHostApplication with a name; creates attribute
 //                        lists and messages on request
 //   ZHostComponentHandler  records every beginEdit, performEdit, endEdit and
-//                        restartComponent in order
+//                        restartComponent in order, with the thread each
+//                        came on and when; safe from any thread (a plug-in
+//                        restarts from its own timer's thread), read as a
+//                        copy
 //   ZHostParamValueQueue, ZHostParameterChanges  the points of one block
 //   ZHostEventList       events in order; addEvent copies
 //   ZHostStream          a growable byte stream (IBStream), optionally
@@ -18,13 +21,17 @@
 //   ZHostAttributeList   integers, floats, strings and binary by key
 //
 // Used on the test's own threads; the queue and event objects are filled
-// before a block and read by the plug-in during it.
+// before a block and read by the plug-in during it. Only the component
+// handler is called from threads the plug-in chooses.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst3/Vst3EditController.h"
@@ -75,6 +82,8 @@ class ZHostComponentHandler : public ZHostObject, public vst3::IComponentHandler
     char kind;  // 'b' begin, 'p' perform, 'e' end, 'r' restart
     vst3::ParamID id;
     double value;  // perform: the value; restart: the flags
+    std::thread::id thread;
+    std::chrono::steady_clock::time_point at;
   };
   ZVST3HOST_UNKNOWN(IComponentHandler)
   vst3::tresult beginEdit(vst3::ParamID id) override;
@@ -82,7 +91,15 @@ class ZHostComponentHandler : public ZHostObject, public vst3::IComponentHandler
   vst3::tresult endEdit(vst3::ParamID id) override;
   vst3::tresult restartComponent(vst3::int32 flags) override;
 
-  std::vector<Call> calls;
+  // The calls so far, in order.
+  std::vector<Call> Calls() const;
+  void ClearCalls();
+
+ private:
+  void Record(char kind, vst3::ParamID id, double value);
+
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
 };
 
 class ZHostParamValueQueue : public ZHostObject, public vst3::IParamValueQueue {
