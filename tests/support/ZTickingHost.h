@@ -17,13 +17,17 @@ namespace testsupport {
 // Declare it before the interface object, so it outlives the interface.
 class ZTickServiceRunning {
  public:
+  // A service already running belongs to a module, whose set-up started
+  // the framework tick with it: both are left to that module.
   ZTickServiceRunning() : started_(!ZTickService::Instance().Running()) {
-    if (started_) ZTickService::Instance().Start();
+    if (!started_) return;
+    ZTickService::Instance().Start();
     ZFrameworkTick::Instance().Start();
   }
   ~ZTickServiceRunning() {
+    if (!started_) return;
     ZFrameworkTick::Instance().Stop();
-    if (started_) ZTickService::Instance().Stop();
+    ZTickService::Instance().Stop();
   }
   ZTickServiceRunning(const ZTickServiceRunning&) = delete;
   ZTickServiceRunning& operator=(const ZTickServiceRunning&) = delete;
