@@ -225,7 +225,11 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   ZCriticalSection hostValueLock_;
   bool processingFlag_ = false;
   bool activeFlag_ = false;
-  int32_t reentryCounter_ = 0;
+  // Raised inside setActive, setProcessing (which may come on the audio
+  // thread, without the user-interface lock) and restartComponent; a
+  // latency report of the tick's meanwhile is read by the host after those
+  // calls anyway.
+  std::atomic<int32_t> reentryCounter_{0};
   vst3::ProcessSetup setup_{0, 0, 1024, 44100.0};
   vst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};
   vst3::BusList audioOutputs_{vst3::kAudio, vst3::kOutput};

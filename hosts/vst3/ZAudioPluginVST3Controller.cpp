@@ -266,10 +266,10 @@ void ZAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
   try {
     ZAudioPluginInterface::ReportLatency(samples);
     IComponentHandler* handler = GetComponentHandler();
-    if (handler == nullptr || reentryCounter_ > 0) return;
-    ++reentryCounter_;
+    if (handler == nullptr || reentryCounter_.load() > 0) return;
+    reentryCounter_.fetch_add(1);
     handler->restartComponent(kLatencyChanged);
-    reentryCounter_ = std::max(reentryCounter_ - 1, 0);
+    reentryCounter_.fetch_sub(1);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::ReportLatency");

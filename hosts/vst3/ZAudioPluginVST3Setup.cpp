@@ -195,11 +195,11 @@ tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, i
 }
 
 tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfChanged, const char* context) {
-  if (reentryCounter_ > 0) {
+  if (reentryCounter_.load() > 0) {
     flag = on;
     return kResultOk;
   }
-  ++reentryCounter_;
+  reentryCounter_.fetch_add(1);
   try {
     if (on && !flag) UpdateSetup(onlyIfChanged);
   } catch (const ZException&) {
@@ -207,7 +207,7 @@ tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfCha
     ZReportSystemException(context);
   }
   flag = on;
-  reentryCounter_ = std::max(reentryCounter_ - 1, 0);
+  reentryCounter_.fetch_sub(1);
   return kResultOk;
 }
 
