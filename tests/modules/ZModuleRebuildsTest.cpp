@@ -7,13 +7,11 @@
 // of blocks, and a latency they change reaches the host.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "modules/level_panner/ZLevelPanner.h"
@@ -24,6 +22,7 @@
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "tests/modules/ZModuleTestSupport.h"
+#include "tests/support/ZPacedNoise.h"
 #include "tests/support/ZSignal.h"
 #include "tests/support/ZTickingHost.h"
 
@@ -33,6 +32,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
+using testsupport::ZPlayed;
 constexpr double kSecondBankDb = -12.0;
 constexpr double kDriveDb = 12.0;
 
@@ -42,11 +42,6 @@ class ZRebuildHost : public ZAudioPluginModular {
     RegisterModuleType(std::make_unique<ZModuleType>(ZLevelPanner::Type()));
     RegisterModuleType(std::make_unique<ZModuleType>(ZDriveStageMB::Type()));
   }
-};
-
-// Noise blocks in, the left output kept.
-struct ZPlayed {
-  std::vector<float> in, out;
 };
 
 void Move(ZParameter& p, double normalized) {
@@ -93,27 +88,13 @@ class ModuleRebuildsTest : public ::testing::Test {
   }
   void TearDown() override { host.ReleasePlugin(); }
 
-  // Blocks of noise of `amplitude` for `seconds`, at a playing host's pace
-  // unless not paced; first runs on this thread (the audio thread) before the first
-  // block, until (if given) ends the blocks early.
+  // Noise of `amplitude` for `seconds` on this thread (the audio thread),
+  // at a playing host's pace unless not paced; first runs before the
+  // first block, until (if given) ends the blocks early.
   ZPlayed Play(double seconds, const std::function<void()>& first = {}, bool paced = true,
                const std::function<bool()>& until = {}, double amplitude = 0.25) {
-    const int32_t blocks = static_cast<int32_t>(seconds * kRate / kBlock + 0.5);
-    std::vector<float> left(kBlock), right(kBlock);
-    ZPlayed played;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t b = 0; b < blocks && !(until && until()); ++b) {
-      if (paced)
-        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(b * kBlock * 1e6 / kRate)));
-      left = testsupport::Noise(kBlock, static_cast<uint32_t>(b + 1), amplitude);
-      right = left;
-      played.in.insert(played.in.end(), left.begin(), left.end());
-      float* channels[2] = {left.data(), right.data()};
-      if (b == 0 && first) first();
-      modular->ProcessHostBlock(channels, channels, kBlock, nullptr);
-      played.out.insert(played.out.end(), left.begin(), left.end());
-    }
-    return played;
+    return testsupport::PlayNoise([&](float** channels, int32_t samples) { modular->ProcessHostBlock(channels, channels, samples, nullptr); },
+                                  seconds, {kRate, kBlock, amplitude, paced, first, until});
   }
 
   // What the audio shows of the rebuilds, from 0.25 s of loud noise: the

@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "modules/crossover/ZBandSplitter.h"
@@ -19,6 +17,7 @@
 #include "plugin/modular/ZAudioPluginModular.h"
 #include "system/ZTickService.h"
 #include "tests/product/ZProductFixture.h"
+#include "tests/support/ZPacedNoise.h"
 #include "tests/support/ZSignal.h"
 #include "tests/support/ZTickingHost.h"
 
@@ -28,6 +27,7 @@ namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
+using testsupport::ZPlayed;
 
 class ZCounter : public ZEventReceiver {
  public:
@@ -35,10 +35,6 @@ class ZCounter : public ZEventReceiver {
   std::atomic<int32_t> count{0};
 };
 
-// Blocks of noise (the left input) and what came out (the left output).
-struct ZPlayed {
-  std::vector<float> in, out;
-};
 
 class ProductRebuildsTest : public ProductFixture {
  protected:
@@ -54,27 +50,13 @@ class ProductRebuildsTest : public ProductFixture {
   }
   void TearDown() override { host.ReleasePlugin(); }
 
-  // Blocks of noise for `seconds`, at the pace of a playing host unless
-  // not paced, on this thread (the audio thread); first runs before the
-  // first block, until (if given) ends the blocks early.
+  // Noise for `seconds` on this thread (the audio thread), at a playing
+  // host's pace unless not paced; first runs before the first block,
+  // until (if given) ends the blocks early.
   ZPlayed Play(double seconds, const std::function<void()>& first = {}, bool paced = true,
                const std::function<bool()>& until = {}) {
-    const int32_t blocks = static_cast<int32_t>(seconds * kRate / kBlock + 0.5);
-    std::vector<float> left(kBlock), right(kBlock);
-    ZPlayed played;
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t b = 0; b < blocks && !(until && until()); ++b) {
-      if (paced)
-        std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(b * kBlock * 1e6 / kRate)));
-      left = testsupport::Noise(kBlock, static_cast<uint32_t>(b + 1), 0.25);
-      right = left;
-      played.in.insert(played.in.end(), left.begin(), left.end());
-      float* channels[2] = {left.data(), right.data()};
-      if (b == 0 && first) first();
-      product->ProcessHostBlock(channels, channels, kBlock, nullptr);
-      played.out.insert(played.out.end(), left.begin(), left.end());
-    }
-    return played;
+    return testsupport::PlayNoise([&](float** channels, int32_t samples) { product->ProcessHostBlock(channels, channels, samples, nullptr); },
+                                  seconds, {kRate, kBlock, 0.25, paced, first, until});
   }
 
   template <typename M>
