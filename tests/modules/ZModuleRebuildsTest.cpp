@@ -80,11 +80,7 @@ class ModuleRebuildsTest : public ::testing::Test {
       level.Module->StoreLocked(ZStoreContext{ZStoreContext::kSaving, level.BankNodes[static_cast<size_t>(b)].get()});
     }
     modular = made.get();
-    host.AttachPlugin(made.release(), ZString("VST3"));
-    host.InputChannelCount = host.OutputChannelCount = 2;
-    host.SetSampleRate(kRate);
-    host.SetMaxBlockSize(kBlock);
-    host.UpdateSetup(false);
+    host.AttachStereo(made.release(), kRate, kBlock);
   }
   void TearDown() override { host.ReleasePlugin(); }
 

@@ -42,11 +42,7 @@ class ProductRebuildsTest : public ProductFixture {
     ProductFixture::SetUp();
     ZUserInterfaceGuard ui;
     product = plugin.get();
-    host.AttachPlugin(plugin.release(), ZString("VST3"));
-    host.InputChannelCount = host.OutputChannelCount = 2;
-    host.SetSampleRate(kRate);
-    host.SetMaxBlockSize(kBlock);
-    host.UpdateSetup(false);
+    host.AttachStereo(plugin.release(), kRate, kBlock);
   }
   void TearDown() override { host.ReleasePlugin(); }
 

@@ -47,6 +47,15 @@ class ZLatencyRecordingHost : public ZAudioPluginInterface {
     ZAudioPluginInterface::ReportLatency(samples);
     told.store(samples);
   }
+  // Takes the plug-in as a VST3 host would, set up for stereo blocks of
+  // at most `block` samples at `rate`.
+  void AttachStereo(ZAudioPlugin* plugin, double rate, int32_t block) {
+    AttachPlugin(plugin, ZString("VST3"));
+    InputChannelCount = OutputChannelCount = 2;
+    SetSampleRate(rate);
+    SetMaxBlockSize(block);
+    UpdateSetup(false);
+  }
   // -1 until the first report.
   std::atomic<int32_t> told{-1};
 };
