@@ -69,7 +69,15 @@ ZModule::~ZModule() {
   StopComponentLibrary();
 }
 
-void ZModule::SetName(const ZString& name) { name_ = name; }
+void ZModule::SetName(const ZString& name) {
+  std::lock_guard<std::mutex> guard(nameLock_);
+  name_ = name;
+}
+
+ZString ZModule::Name() const {
+  std::lock_guard<std::mutex> guard(nameLock_);
+  return name_;
+}
 
 void ZModule::Initialize() {
   try {

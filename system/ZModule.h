@@ -10,11 +10,14 @@
 //
 // Construction and destruction run under the registry lock (the registry
 // creates and deletes modules); the data-path operations may run on any
-// thread but the audio thread (they touch the file system).
+// thread but the audio thread (they touch the file system). The name is
+// set again by every plug-in instance that defines its parameters, on
+// whatever thread the host creates it, so it has a lock of its own.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
@@ -32,7 +35,7 @@ class ZModule : public ZEventReceiver {
   // the module from every event.
   ~ZModule() override;
 
-  // Stores a copy of the name, the registry key.
+  // Stores a copy of the name, the registry key, under the name's lock.
   virtual void SetName(const ZString& name);
   // Module path, data-folder name, module resource file; a product's
   // override calls this one at its end. Never raises: a ZException ends it
@@ -63,7 +66,8 @@ class ZModule : public ZEventReceiver {
 
   // --- fields
 
-  const ZString& Name() const { return name_; }
+  // A copy taken under the name's lock: another instance may be setting it.
+  ZString Name() const;
   // The library's path in normal form; empty until Initialize.
   const ZString& ModulePath() const { return modulePath_; }
   // The module's sub-folder name in the data folders: the library's file
@@ -95,6 +99,7 @@ class ZModule : public ZEventReceiver {
   void StartLibrarySubSystems();
 
   std::atomic<int32_t> referenceCount_{0};
+  mutable std::mutex nameLock_;
   ZString name_;
   ZString modulePath_;
   ZString dataFolderName_;
