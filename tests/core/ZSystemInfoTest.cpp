@@ -80,10 +80,12 @@ TEST(ZSpinWait, ReturnsAtOnceWhenValuesDifferAndWhenTheyChange) {
   volatile int32_t watched = 1, expected = 0;
   ZSpinWait(&watched, &expected).Wait(false);
 
-  volatile int32_t state = 1;
-  const volatile int32_t idle = 1;
-  std::thread setter([&] { state = 0; });
-  while (state == idle) ZSpinWait(&state, &idle).Wait(false);
+  // Shared with the setter, so every access is atomic (the wait itself
+  // loads atomically).
+  int32_t state = 1;
+  const int32_t idle = 1;
+  std::thread setter([&] { std::atomic_ref<int32_t>(state).store(0, std::memory_order_release); });
+  while (std::atomic_ref<int32_t>(state).load(std::memory_order_acquire) == idle) ZSpinWait(&state, &idle).Wait(false);
   setter.join();
   EXPECT_EQ(state, 0);
 }

@@ -30,6 +30,7 @@
 #include "hosts/vst3/Vst3String.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZResidentMemory.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 
@@ -484,8 +485,13 @@ TEST_F(HostExpectations, LoadUnloadCyclesGiveBackWhatLoadingTook) {
 #else
   // A page run touched once while other work loads the machine (a malloc
   // arena, a thread stack) is not a loss per cycle; 100 cycles that each
-  // kept a few KiB would still exceed this.
-  EXPECT_LT(residentGrowth, 256 * 1024) << "resident memory after 100 cycles";
+  // kept a few KiB would still exceed this. ThreadSanitizer keeps the
+  // shadow memory of every mapping of the module resident after it is
+  // unmapped, so there resident size grows with the cycles whatever the
+  // module gives back; the heap in use still tells.
+  if (testsupport::kResidentMemoryShowsReleases) {
+    EXPECT_LT(residentGrowth, 256 * 1024) << "resident memory after 100 cycles";
+  }
   EXPECT_LT(heapGrowth, 64 * 1024) << "heap in use after 100 cycles";
 #endif
 }
