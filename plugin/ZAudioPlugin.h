@@ -77,7 +77,10 @@
 //                         only once complete
 //   LoadChunk(bytes)      any stored form; bytes that are none leave the
 //                         state and the undo history as they were. A load
-//                         records no undo step and empties the history
+//                         records no undo step and empties the history.
+//                         The first refusal of an instance is shown, the
+//                         later ones go to the report sink only: a host
+//                         probing chunks meets thousands of them
 //
 // The audio road (audio thread, under the processing lock it only tries)
 //   ProcessHostBlock      sleep on silence, the tried processing lock (busy:
@@ -844,4 +847,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // A root owns its shared record; children point to their root's.
   std::unique_ptr<ZPluginSharedState> ownSharedState_;
   ZCriticalSection meterLock_;
+  // Set by the first refused state; hosts may load states on two threads.
+  std::atomic<bool> loadRefusalShown_{false};
 };

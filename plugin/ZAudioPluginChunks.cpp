@@ -10,11 +10,11 @@
 
 namespace {
 
-void ShowStateError(const char* pattern, const ZString& name, const ZException& error) {
+ZString StateErrorText(const char* pattern, const ZString& name, const ZException& error) {
   ZFormatter text{ZString(pattern)};
   text.AddString(name);
   text.AddString(error.Message());
-  ZShowErrorMessage(text.Result());
+  return text.Result();
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool ZAudioPlugin::SaveChunk(ZStream& out) {
     out.Write(document.Data(), document.GetSize());
     return true;
   } catch (const ZException& error) {
-    ShowStateError("Error saving plugin settings for {0}.\n\n{1}", FirstName(), error);
+    ZShowErrorMessage(StateErrorText("Error saving plugin settings for {0}.\n\n{1}", FirstName(), error));
     return false;
   }
 }
@@ -56,7 +56,11 @@ bool ZAudioPlugin::LoadChunk(const ZBuffer& chunk) {
     UpdateUndoControls();
     return true;
   } catch (const ZException& error) {
-    ShowStateError("Error loading plugin settings for {0}.\n\n{1}", FirstName(), error);
+    const ZString text = StateErrorText("Error loading plugin settings for {0}.\n\n{1}", FirstName(), error);
+    if (loadRefusalShown_.exchange(true, std::memory_order_relaxed))
+      ZNoOp(text);
+    else
+      ZShowErrorMessage(text);
     return false;
   }
 }

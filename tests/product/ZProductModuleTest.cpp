@@ -1,7 +1,8 @@
 // The built Solmerion module loaded as hosts load it: instances through
 // the VST3 factory and the VST2 entry, the product's module object shared
-// by all of them, and a module whose descriptor is damaged, whose every
-// creation fails with one message and reaches the host as a failure.
+// by all of them, a module whose descriptor is damaged, whose every
+// creation fails with one message and reaches the host as a failure, and
+// damaged states that each instance reports once.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -142,6 +143,89 @@ TEST(ProductModule, ADamagedDescriptorFailsEveryCreationWithOneMessage) {
     EXPECT_FALSE(session.Create(classes[0], error));
     const std::string vst3Text = again.Text();
     EXPECT_EQ(Occurrences(vst3Text, "Could not create plugin Solmerion."), 1) << vst3Text;
+  }
+  module.Unload(kUnmap);
+}
+
+// Chunks no state is made of: text, noise, and a real state cut short at
+// many lengths, as a host probing the plug-in's chunks hands them over.
+std::vector<std::vector<char>> DamagedChunks(const std::vector<char>& good) {
+  std::vector<std::vector<char>> chunks;
+  const std::string text = "this is not a settings document";
+  chunks.emplace_back(text.begin(), text.end());
+  std::vector<char> noise(512);
+  uint32_t seed = 12345;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+  chunks.push_back(noise);
+  for (size_t length = 1; length < good.size(); length += 1 + good.size() / 97)
+    chunks.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+  return chunks;
+}
+
+// Each damaged chunk is refused and changes nothing, through either face;
+// the user is told once per instance, not once per chunk, and a new
+// instance tells again once.
+TEST(ProductModule, RefusedStatesAreReportedOncePerInstance) {
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users(folder);
+  ZVst3HostModule module;
+  std::string error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
+  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  const std::string refused = "Error loading plugin settings for ";
+  {
+    vst2::AEffect* first = entry(&SilentHost);
+    vst2::AEffect* second = entry(&SilentHost);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto dispatch = [](vst2::AEffect* e, vst2::VstInt32 opcode, vst2::VstIntPtr value, void* ptr) {
+      return e->dispatcher(e, opcode, 0, value, ptr, 0.0f);
+    };
+    first->setParameter(first, 0, 0.3f);
+    const float kept = first->getParameter(first, 0);
+    void* data = nullptr;
+    const vst2::VstIntPtr size = dispatch(first, vst2::effGetChunk, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<char> good(static_cast<char*>(data), static_cast<char*>(data) + size);
+    std::vector<std::vector<char>> chunks = DamagedChunks(good);
+
+    CapturedStandardError captured(folder.Root() + "/vst2.txt");
+    int accepted = 0;
+    for (std::vector<char>& chunk : chunks)
+      accepted += static_cast<int>(dispatch(first, vst2::effSetChunk, static_cast<vst2::VstIntPtr>(chunk.size()), chunk.data()));
+    const std::string once = captured.Text();
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(first->getParameter(first, 0), kept);
+    EXPECT_EQ(Occurrences(once, refused), 1) << chunks.size() << " chunks refused:\n" << once.substr(0, 2000);
+
+    CapturedStandardError again(folder.Root() + "/vst2-second.txt");
+    for (std::vector<char>& chunk : chunks)
+      dispatch(second, vst2::effSetChunk, static_cast<vst2::VstIntPtr>(chunk.size()), chunk.data());
+    const std::string secondText = again.Text();
+    EXPECT_EQ(Occurrences(secondText, refused), 1) << secondText.substr(0, 2000);
+    dispatch(first, vst2::effClose, 0, nullptr);
+    dispatch(second, vst2::effClose, 0, nullptr);
+  }
+  {
+    ZVst3HostSession session(module);
+    const std::vector<ZVst3ClassEntry> classes = session.Classes();
+    ASSERT_EQ(classes.size(), 1u);
+    ASSERT_TRUE(session.Create(classes[0], error)) << error;
+    std::vector<uint8_t> state;
+    ASSERT_TRUE(session.SaveState(state));
+    const std::vector<char> good(state.begin(), state.end());
+    CapturedStandardError captured(folder.Root() + "/vst3.txt");
+    int accepted = 0;
+    for (const std::vector<char>& chunk : DamagedChunks(good))
+      accepted += session.LoadState(std::vector<uint8_t>(chunk.begin(), chunk.end())) ? 1 : 0;
+    const std::string text = captured.Text();
+    EXPECT_EQ(accepted, 0);
+    EXPECT_EQ(Occurrences(text, refused), 1) << text.substr(0, 2000);
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(session.SaveState(after));
+    EXPECT_EQ(after, state);
+    EXPECT_EQ(session.Teardown().componentCount, 0);
   }
   module.Unload(kUnmap);
 }

@@ -24,9 +24,15 @@ TEST(ProductModuleThreads, InstancesDefinedOnSeveralThreadsAtOnceShareOneModule)
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders users(folder);
   const ZString product("Solmerion");
-  const ZModuleCreationHold hold(product);
-  ZModule* module = hold.Module();
-  ASSERT_NE(module, nullptr);
+  ZModule* module = nullptr;
+  {
+    const ZModuleCreationHold hold(product);
+    module = hold.Module();
+    ASSERT_NE(module, nullptr);
+    // The test's own reference, dropped at the end so that the module and
+    // the framework's tick go with it.
+    ZModuleIncRef(module);
+  }
 
   // The name every definition leaves, learnt from one instance alone.
   ZString defined;
@@ -78,6 +84,7 @@ TEST(ProductModuleThreads, InstancesDefinedOnSeveralThreadsAtOnceShareOneModule)
   EXPECT_EQ(wrongNames.load(), 0);
   EXPECT_TRUE(module->Name() == defined);
   EXPECT_EQ(ZModuleRegistry::FindByName(product), module);
+  ZModuleDecRef(module);
 }
 
 }  // namespace
