@@ -39,8 +39,10 @@ class ZCounter : public ZEventReceiver {
 class ProductRebuildsTest : public ProductFixture {
  protected:
   void SetUp() override {
-    ProductFixture::SetUp();
+    // Made as a host makes it, under the user-interface lock: the tick
+    // thread reads the timers that its construction starts.
     ZUserInterfaceGuard ui;
+    ProductFixture::SetUp();
     product = plugin.get();
     host.AttachStereo(plugin.release(), kRate, kBlock);
   }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/ZLock.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
@@ -19,8 +20,11 @@ class ZTickServiceRunning {
  public:
   // A service already running belongs to a module, whose set-up started
   // the framework tick with it: both are left to that module.
-  ZTickServiceRunning() : started_(!ZTickService::Instance().Running()) {
+  // The process-wide lock is active too, as a module's set-up leaves it:
+  // the tick's pending events and a host thread's changes meet under it.
+  ZTickServiceRunning() : started_(!ZTickService::Instance().Running()), globalWasActive_(ZGlobalLock::IsActive()) {
     if (!started_) return;
+    ZGlobalLock::SetActive(true);
     ZTickService::Instance().Start();
     ZFrameworkTick::Instance().Start();
   }
@@ -28,12 +32,14 @@ class ZTickServiceRunning {
     if (!started_) return;
     ZFrameworkTick::Instance().Stop();
     ZTickService::Instance().Stop();
+    ZGlobalLock::SetActive(globalWasActive_);
   }
   ZTickServiceRunning(const ZTickServiceRunning&) = delete;
   ZTickServiceRunning& operator=(const ZTickServiceRunning&) = delete;
 
  private:
   bool started_;
+  bool globalWasActive_;
 };
 
 class ZLatencyRecordingHost : public ZAudioPluginInterface {
