@@ -20,7 +20,11 @@
 //   getLatencySamples, getTailSamples
 //   getState, setState  the plug-in's chunk; the state is saved in memory
 //                       first, so a failed save writes nothing to the host
-//                       stream and answers kInternalError
+//                       stream and answers kInternalError. The controller's
+//                       edits that no block delivered are applied before a
+//                       save (the object is its own controller, so the
+//                       state it saves is the one its controller shows);
+//                       a load forgets them
 // Audio thread:
 //   process             parameter points at their offsets (bypass, program
 //                       change and emulated MIDI controllers included),
@@ -203,6 +207,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
   void ForgetDeliveredHostValues(vst3::IParameterChanges* changes);
   void ForgetHostValue(vst3::ParamID id);
+  void ApplyUndeliveredHostValues();
   void QueueInputEvents(vst3::IEventList* events);
   void SendOutputEvents(vst3::IEventList* events);
   int32_t HostVisibleCount();
