@@ -167,7 +167,9 @@ TEST_F(HostEditsKept, WidthSetThroughTheControllerIsSavedWithOrWithoutABlock) {
 
 // All eight macros at random values (a stepped one on a step) through the
 // controller alone, never processed: a new instance restored from the
-// state reads every one, and saves the same bytes again.
+// state reads every one and saves the same bytes again; every tenth round
+// its first block sounds as that of an instance restored from a state saved
+// after a flush delivered the same values.
 TEST_F(HostEditsKept, EveryMacroSetWithoutABlockSurvivesSaveAndRestore) {
   std::unique_ptr<ZVst3HostSession> edited = Make();
   ASSERT_TRUE(edited);
@@ -195,6 +197,20 @@ TEST_F(HostEditsKept, EveryMacroSetWithoutABlockSurvivesSaveAndRestore) {
     ZHostState again;
     ASSERT_TRUE(SaveHostState(*restored, again));
     EXPECT_EQ(again.component, state.component);
+    if (round % 10 == 0) {
+      // The first block sounds as that of an instance restored from a state
+      // saved after a flush delivered the values.
+      std::unique_ptr<ZVst3HostSession> flushed = Make();
+      std::unique_ptr<ZVst3HostSession> reference = Make();
+      ASSERT_TRUE(flushed && reference);
+      std::vector<std::pair<ParamID, double>> points;
+      for (size_t i = 0; i < macros.size(); ++i) points.emplace_back(macros[i].id, set[i]);
+      Block(*flushed, 0, points);
+      ZHostState delivered;
+      ASSERT_TRUE(SaveHostState(*flushed, delivered));
+      ASSERT_TRUE(RestoreHostState(*reference, delivered));
+      EXPECT_LT(Difference(Block(*restored, kBlock), Block(*reference, kBlock)), 1e-6);
+    }
     if (HasFailure()) return;
   }
 }
@@ -241,9 +257,9 @@ TEST_F(HostEditsKept, RandomisedValidatorStateSequenceKeepsEveryEdit) {
   }
 }
 
-// A save while the host's audio thread processes: each edit is waited in
-// between blocks, never beside one, and the audio thread never waits
-// (its blocks go on); every saved state holds the edit made before it.
+// Saves while the host's audio thread processes: a save applies its edit
+// between blocks, never beside one, the blocks go on, and every saved
+// state holds the edit made before it.
 TEST_F(HostEditsKept, SavesBesideRunningBlocksHoldTheEditMadeBeforeThem) {
   std::unique_ptr<ZVst3HostSession> playing = Make();
   std::unique_ptr<ZVst3HostSession> restored = Make();
