@@ -33,9 +33,9 @@
 //                       0 samples: a flush, the points and events only
 // Edit controller (user-interface thread):
 //   getParamNormalized  what the host set (bypass included) until a block
-//                       delivered it or the plug-in sent its own value,
-//                       else the plug-in's value; a state load forgets
-//                       what the host set. Never waits for the table lock:
+//                       delivered it, a save applied it or the plug-in sent
+//                       its own value, else the plug-in's value; a state
+//                       load forgets what the host set. Never waits for the table lock:
 //                       while it is busy the published copy answers
 //   getParamStringByValue, getParamValueByString  through the parameter
 //   unit and program list ("Root", "Presets" of 128 programs), MIDI
