@@ -235,8 +235,10 @@ TEST_F(HostEditsKept, ALoadedStateDropsTheEditsNoBlockDelivered) {
   EXPECT_NEAR(restored->Controller()->getParamNormalized(width), 0.2, 1e-6);
 }
 
-// The validators' sequence, from fixed seeds, in small blocks: every round
-// keeps every edit in the same instance and in a new one.
+// The validators' sequence, 1000 rounds from fixed seeds, in small blocks:
+// every round keeps every edit in the same instance and in another, a new
+// one every 50 rounds (making one costs more than a round; a new one every
+// round is shown above), whose values each round's state replaces.
 TEST_F(HostEditsKept, RandomisedValidatorStateSequenceKeepsEveryEdit) {
   constexpr int32_t kSmallBlock = 32;
   for (const uint32_t seed : {3u, 10u}) {
@@ -246,7 +248,7 @@ TEST_F(HostEditsKept, RandomisedValidatorStateSequenceKeepsEveryEdit) {
     options.seed = seed;
     options.rounds = 500;
     options.blockSamples = kSmallBlock;
-    options.freshEvery = 1000;
+    options.freshEvery = 50;
     const ZStateRoundReport report = RunStateRounds(
         *session, [this] { return Make(kSmallBlock, false); }, options);
     EXPECT_EQ(report.fault, "") << "seed " << seed;
