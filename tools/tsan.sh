@@ -11,6 +11,6 @@ SOLMERION_BUILD_TARGET="plugin_tests hosts_tests modular_tests product_tests" "$
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
 "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
-"$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
+"$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
 "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
 "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.*'

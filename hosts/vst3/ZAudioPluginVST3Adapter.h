@@ -20,7 +20,11 @@
 //   getLatencySamples, getTailSamples
 //   getState, setState  the plug-in's chunk; the state is saved in memory
 //                       first, so a failed save writes nothing to the host
-//                       stream and answers kInternalError
+//                       stream and answers kInternalError. The controller's
+//                       edits that no block delivered are applied before a
+//                       save (the object is its own controller, so the
+//                       state it saves is the one its controller shows);
+//                       a load forgets them
 // Audio thread:
 //   process             parameter points at their offsets (bypass, program
 //                       change and emulated MIDI controllers included),
@@ -29,9 +33,9 @@
 //                       0 samples: a flush, the points and events only
 // Edit controller (user-interface thread):
 //   getParamNormalized  what the host set (bypass included) until a block
-//                       delivered it or the plug-in sent its own value,
-//                       else the plug-in's value; a state load forgets
-//                       what the host set. Never waits for the table lock:
+//                       delivered it, a save applied it or the plug-in sent
+//                       its own value, else the plug-in's value; a state
+//                       load forgets what the host set. Never waits for the table lock:
 //                       while it is busy the published copy answers
 //   getParamStringByValue, getParamValueByString  through the parameter
 //   unit and program list ("Root", "Presets" of 128 programs), MIDI
@@ -203,6 +207,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   void ApplyParameterChanges(vst3::IParameterChanges* changes, int32_t samples);
   void ForgetDeliveredHostValues(vst3::IParameterChanges* changes);
   void ForgetHostValue(vst3::ParamID id);
+  void ApplyUndeliveredHostValues();
   void QueueInputEvents(vst3::IEventList* events);
   void SendOutputEvents(vst3::IEventList* events);
   int32_t HostVisibleCount();

@@ -2,6 +2,7 @@
 // arrangements, activation, processing set-up and state.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "core/ZBuffer.h"
@@ -250,12 +251,56 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
   return kInternalError;
 }
 
+// What the host set through the controller and no block has delivered (a
+// host that does not process while its transport is stopped, or that saves
+// before its next block) becomes the plug-in's own before a save, at once
+// as a flush sets it: value and processing value, so the first block after
+// the save, or after loading the saved state elsewhere, uses it, and a
+// later block that carries the same value changes nothing (no second ramp).
+// The processing lock is waited for, in the order every waiting thread
+// takes the plug-in's locks, so no block runs beside it; the audio thread
+// never waits for it: a block that meets it held passes its input through,
+// as whenever the lock is busy. Costs nothing when no edit waits; else one
+// copy of the short list and one host value per edit, on this thread.
+void ZAudioPluginVST3Adapter::ApplyUndeliveredHostValues() {
+  std::vector<HostValue> edits;
+  {
+    ZLockRefGuard guard(hostValueLock_, true, 1);
+    if (pendingHostValues_.empty()) return;
+    edits = pendingHostValues_;
+  }
+  ZAudioPlugin& plugin = *Plugin();
+  {
+    ZLockRefGuard processing(plugin.ProcessingLock());
+    ZLockRefGuard settings(plugin.SettingsLock());
+    ZLockRefGuard table(plugin.ParameterLock());
+    for (const HostValue& edit : edits) {
+      if (!std::isfinite(edit.value)) continue;
+      const double v = std::clamp(edit.value, 0.0, 1.0);
+      if (edit.id == kZBypassParamId)
+        plugin.SetBypass(v > 0.5);
+      else if (static_cast<int64_t>(edit.id) < plugin.GetHostParameterCount())
+        plugin.SetParameterFromHost(0, static_cast<int32_t>(edit.id), v);
+    }
+  }
+  // From here the controller answers the plug-in's values, which are the
+  // saved ones. Host calls come one at a time (the user-interface lock),
+  // so no edit came in meanwhile; an entry a block forgot is gone already.
+  ZLockRefGuard guard(hostValueLock_, true, 1);
+  std::erase_if(pendingHostValues_, [&edits](const HostValue& pending) {
+    return std::any_of(edits.begin(), edits.end(), [&pending](const HostValue& edit) {
+      return edit.id == pending.id && edit.value == pending.value;
+    });
+  });
+}
+
 // The state is complete in memory before the host's stream sees a byte: a
 // failed save writes nothing and fails the call.
 tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
   ZHostCallGuard ui(LinkedPlugin());
   if (state == nullptr) return kInvalidArgument;
   try {
+    ApplyUndeliveredHostValues();
     ZBlockStream block;
     if (!Plugin()->SaveChunk(block)) return kInternalError;
     const int64_t size = block.GetSize();

@@ -1,0 +1,334 @@
+// Edits a host makes through the VST3 controller are kept by the state,
+// whether or not a block delivered them: the built product loaded with
+// dlopen, saved and restored as hosts do (component state, then the
+// controller's), its first block measured against an instance given the
+// same value through a flush, and the sequence randomised validators run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/vst2/Vst2Entry.h"
+#include "hosts/vst2/Vst2Opcodes.h"
+#include "tests/hosts/Vst2TestHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZSignal.h"
+#include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostSession.h"
+#include "tools/vst3host/ZVst3HostStateRounds.h"
+
+#ifndef SOLMERION_PRODUCT_BUNDLE
+#error "the product bundle's path is a compile definition"
+#endif
+
+namespace host_edits_kept_test {
+
+namespace {
+
+using namespace vst3;
+using namespace zvst3host;
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+
+// One stereo block of distinct noise on each side, so that a width change
+// shows in the output.
+const std::vector<std::vector<float>>& StereoNoise() {
+  static const std::vector<std::vector<float>> noise = {testsupport::Noise(kBlock, 11, 0.25),
+                                                        testsupport::Noise(kBlock, 12, 0.25)};
+  return noise;
+}
+
+class HostEditsKept : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(module_.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
+    classes_ = ZVst3HostSession(module_).Classes();
+    ASSERT_EQ(classes_.size(), 1u);
+  }
+  void TearDown() override { module_.Unload(); }
+
+  // A new instance, created and set up for stereo at 48 kHz; null when any
+  // step is refused.
+  std::unique_ptr<ZVst3HostSession> Make(int32_t maxBlock = kBlock, bool setUp = true) {
+    auto session = std::make_unique<ZVst3HostSession>(module_);
+    std::string error;
+    if (!session->Create(classes_[0], error) ||
+        (setUp && !session->Setup(kRate, maxBlock, SpeakerArr::kStereo, SpeakerArr::kStereo, error))) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    return session;
+  }
+
+  // One block through the session: the stereo noise (samples > 0) or a
+  // flush (0), with the given points at offset 0; the output.
+  static std::vector<std::vector<float>> Block(ZVst3HostSession& session, int32_t samples,
+                                               const std::vector<std::pair<ParamID, double>>& points = {}) {
+    ZVst3Block block;
+    block.samples = samples;
+    for (const std::vector<float>& side : StereoNoise())
+      block.input.emplace_back(side.begin(), side.begin() + samples);
+    ZHostParameterChanges* changes = nullptr;
+    if (!points.empty()) {
+      changes = new ZHostParameterChanges;
+      for (const auto& [id, value] : points) changes->Add(id, 0, value);
+    }
+    block.changes = changes;
+    EXPECT_EQ(session.Process(block), kResultOk);
+    if (changes != nullptr) changes->Release();
+    return block.output;
+  }
+
+  static double Difference(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b) {
+    if (a.size() != b.size() || a.empty()) return INFINITY;
+    double most = 0.0;
+    for (size_t c = 0; c < a.size(); ++c) {
+      if (a[c].size() != b[c].size()) return INFINITY;
+      most = std::max(most, testsupport::MaxAbsDifference(a[c].data(), b[c].data(), static_cast<int64_t>(a[c].size())));
+    }
+    return most;
+  }
+
+  // The host parameters (the eight macros), without the bypass.
+  static std::vector<ZAutomatableParameter> Macros(ZVst3HostSession& session) {
+    std::vector<ZAutomatableParameter> macros;
+    for (const ZAutomatableParameter& p : AutomatableParameters(session.Controller()))
+      if (p.id != 32767) macros.push_back(p);
+    return macros;
+  }
+
+  static ParamID IdOf(ZVst3HostSession& session, const std::string& title) {
+    for (const ZAutomatableParameter& p : AutomatableParameters(session.Controller()))
+      if (p.title.rfind(title, 0) == 0) return p.id;
+    ADD_FAILURE() << "no parameter " << title;
+    return 0;
+  }
+
+  testsupport::TempFolder folder_;
+  testsupport::ScopedUserFolders users_{folder_};
+  ZVst3HostModule module_;
+  std::vector<ZVst3ClassEntry> classes_;
+};
+
+// Width set through the controller, then nothing, a flush or a block
+// carrying it, then a save; a block carrying it once more after the save
+// (the host's late delivery). The saving instance sounds as one that got
+// the value through a flush (the edit applied once, no jump back), and an
+// instance restored from the state reads it and uses it from its first
+// block.
+TEST_F(HostEditsKept, WidthSetThroughTheControllerIsSavedWithOrWithoutABlock) {
+  enum Delivery { kNone, kFlush, kBlockCarrying };
+  for (const Delivery delivery : {kNone, kFlush, kBlockCarrying}) {
+    SCOPED_TRACE(testing::Message() << "delivery " << delivery);
+    std::unique_ptr<ZVst3HostSession> edited = Make();
+    std::unique_ptr<ZVst3HostSession> reference = Make();
+    std::unique_ptr<ZVst3HostSession> untouched = Make();
+    ASSERT_TRUE(edited && reference && untouched);
+    const ParamID width = IdOf(*edited, "Width");
+    const double before = edited->Controller()->getParamNormalized(width);
+    ASSERT_GT(std::fabs(before - 0.9), 0.1);
+
+    ASSERT_EQ(edited->Controller()->setParamNormalized(width, 0.9), kResultOk);
+    if (delivery == kFlush) Block(*edited, 0, {{width, 0.9}});
+    if (delivery == kBlockCarrying) Block(*edited, kBlock, {{width, 0.9}});
+    Block(*reference, 0, {{width, 0.9}});
+    if (delivery == kBlockCarrying) Block(*reference, kBlock);
+    if (delivery == kBlockCarrying) Block(*untouched, kBlock);
+
+    ZHostState state;
+    ASSERT_TRUE(SaveHostState(*edited, state));
+    EXPECT_EQ(state.component, state.controller);
+    EXPECT_NEAR(edited->Controller()->getParamNormalized(width), 0.9, 1e-6);
+    const std::vector<std::vector<float>> late = Block(*edited, kBlock, {{width, 0.9}});
+    EXPECT_LT(Difference(late, Block(*reference, kBlock)), 1e-6);
+    const double widthAudible = Difference(Block(*untouched, kBlock), late);
+    EXPECT_GT(widthAudible, 1e-3);
+
+    std::unique_ptr<ZVst3HostSession> restored = Make();
+    std::unique_ptr<ZVst3HostSession> flushed = Make();
+    ASSERT_TRUE(restored && flushed);
+    ASSERT_TRUE(RestoreHostState(*restored, state));
+    EXPECT_NEAR(restored->Controller()->getParamNormalized(width), 0.9, 1e-6);
+    Block(*flushed, 0, {{width, 0.9}});
+    EXPECT_LT(Difference(Block(*restored, kBlock), Block(*flushed, kBlock)), 1e-6);
+  }
+}
+
+// All eight macros at random values (a stepped one on a step) through the
+// controller alone, never processed: a new instance restored from the
+// state reads every one and saves the same bytes again; every tenth round
+// its first block sounds as that of an instance restored from a state saved
+// after a flush delivered the same values.
+TEST_F(HostEditsKept, EveryMacroSetWithoutABlockSurvivesSaveAndRestore) {
+  std::unique_ptr<ZVst3HostSession> edited = Make();
+  ASSERT_TRUE(edited);
+  const std::vector<ZAutomatableParameter> macros = Macros(*edited);
+  ASSERT_EQ(macros.size(), 8u);
+  std::mt19937 random(59);
+  for (int32_t round = 0; round < 100; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::vector<double> set;
+    for (const ZAutomatableParameter& p : macros) {
+      double v = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+      if (p.stepCount > 0) v = std::round(v * p.stepCount) / p.stepCount;
+      set.push_back(v);
+      ASSERT_EQ(edited->Controller()->setParamNormalized(p.id, v), kResultOk);
+    }
+    ZHostState state;
+    ASSERT_TRUE(SaveHostState(*edited, state));
+    std::unique_ptr<ZVst3HostSession> restored = Make();
+    ASSERT_TRUE(restored);
+    ASSERT_TRUE(RestoreHostState(*restored, state));
+    for (size_t i = 0; i < macros.size(); ++i) {
+      EXPECT_NEAR(edited->Controller()->getParamNormalized(macros[i].id), set[i], 1e-6) << macros[i].title;
+      EXPECT_NEAR(restored->Controller()->getParamNormalized(macros[i].id), set[i], 1e-6) << macros[i].title;
+    }
+    ZHostState again;
+    ASSERT_TRUE(SaveHostState(*restored, again));
+    EXPECT_EQ(again.component, state.component);
+    if (round % 10 == 0) {
+      // The first block sounds as that of an instance restored from a state
+      // saved after a flush delivered the values.
+      std::unique_ptr<ZVst3HostSession> flushed = Make();
+      std::unique_ptr<ZVst3HostSession> reference = Make();
+      ASSERT_TRUE(flushed && reference);
+      std::vector<std::pair<ParamID, double>> points;
+      for (size_t i = 0; i < macros.size(); ++i) points.emplace_back(macros[i].id, set[i]);
+      Block(*flushed, 0, points);
+      ZHostState delivered;
+      ASSERT_TRUE(SaveHostState(*flushed, delivered));
+      ASSERT_TRUE(RestoreHostState(*reference, delivered));
+      EXPECT_LT(Difference(Block(*restored, kBlock), Block(*reference, kBlock)), 1e-6);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+// A loaded state wins over an edit no block delivered: the state saved
+// afterwards holds the loaded value, not the stale edit.
+TEST_F(HostEditsKept, ALoadedStateDropsTheEditsNoBlockDelivered) {
+  std::unique_ptr<ZVst3HostSession> session = Make();
+  ASSERT_TRUE(session);
+  const ParamID width = IdOf(*session, "Width");
+  ASSERT_EQ(session->Controller()->setParamNormalized(width, 0.2), kResultOk);
+  ZHostState low;
+  ASSERT_TRUE(SaveHostState(*session, low));
+
+  ASSERT_EQ(session->Controller()->setParamNormalized(width, 0.9), kResultOk);
+  ASSERT_TRUE(RestoreHostState(*session, low));
+  EXPECT_NEAR(session->Controller()->getParamNormalized(width), 0.2, 1e-6);
+  ZHostState saved;
+  ASSERT_TRUE(SaveHostState(*session, saved));
+  std::unique_ptr<ZVst3HostSession> restored = Make();
+  ASSERT_TRUE(restored && RestoreHostState(*restored, saved));
+  EXPECT_NEAR(restored->Controller()->getParamNormalized(width), 0.2, 1e-6);
+}
+
+// The validators' sequence, 1000 rounds from fixed seeds, in small blocks:
+// every round keeps every edit in the same instance and in another, a new
+// one every 50 rounds (making one costs more than a round; a new one every
+// round is shown above), whose values each round's state replaces.
+TEST_F(HostEditsKept, RandomisedValidatorStateSequenceKeepsEveryEdit) {
+  constexpr int32_t kSmallBlock = 32;
+  for (const uint32_t seed : {3u, 10u}) {
+    std::unique_ptr<ZVst3HostSession> session = Make(kSmallBlock);
+    ASSERT_TRUE(session);
+    ZStateRoundOptions options;
+    options.seed = seed;
+    options.rounds = 500;
+    options.blockSamples = kSmallBlock;
+    options.freshEvery = 50;
+    const ZStateRoundReport report = RunStateRounds(
+        *session, [this] { return Make(kSmallBlock, false); }, options);
+    EXPECT_EQ(report.fault, "") << "seed " << seed;
+    EXPECT_EQ(report.rounds, options.rounds) << "seed " << seed;
+    // Both kinds of round ran: edits a block carried and edits none did.
+    EXPECT_GT(report.processed, options.rounds / 2);
+    EXPECT_LT(report.processed, options.rounds);
+  }
+}
+
+// Saves while the host's audio thread processes: a save applies its edit
+// between blocks, never beside one, the blocks go on, and every saved
+// state holds the edit made before it.
+TEST_F(HostEditsKept, SavesBesideRunningBlocksHoldTheEditMadeBeforeThem) {
+  std::unique_ptr<ZVst3HostSession> playing = Make();
+  std::unique_ptr<ZVst3HostSession> restored = Make();
+  ASSERT_TRUE(playing && restored);
+  const ParamID width = IdOf(*playing, "Width");
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> blocks{0};
+  std::thread audio([&] {
+    ZVst3Block block;
+    block.samples = 64;
+    block.input.assign(2, std::vector<float>(64, 0.25f));
+    while (!stop.load()) {
+      playing->Process(block);
+      blocks.fetch_add(1);
+    }
+  });
+  std::mt19937 random(7);
+  for (int32_t round = 0; round < 50 && !HasFailure(); ++round) {
+    const double v = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    ASSERT_EQ(playing->Controller()->setParamNormalized(width, v), kResultOk);
+    ZHostState state;
+    ASSERT_TRUE(SaveHostState(*playing, state));
+    ASSERT_TRUE(RestoreHostState(*restored, state));
+    EXPECT_NEAR(restored->Controller()->getParamNormalized(width), v, 1e-6) << "round " << round;
+  }
+  const int64_t seen = blocks.load();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (blocks.load() < seen + 10 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop.store(true);
+  audio.join();
+  EXPECT_GE(blocks.load(), seen + 10);
+}
+
+// The VST2 face sets the value itself, so a chunk taken with no block since
+// the edit holds it too.
+TEST_F(HostEditsKept, Vst2ChunkHoldsAnEditNoBlockFollowed) {
+  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  auto open = [entry](vst2test::Vst2TestHost& host) {
+    host.Answer(vst2::audioMasterVersion, 2400);
+    if (host.Load(entry) == nullptr) return false;
+    host.Dispatch(vst2::effOpen);
+    host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
+    host.Dispatch(vst2::effMainsChanged, 0, 1);
+    return true;
+  };
+  vst2test::Vst2TestHost edited;
+  vst2test::Vst2TestHost restored;
+  ASSERT_TRUE(open(edited) && open(restored));
+  edited.SetParameter(0, 0.9f);
+  void* data = nullptr;
+  const vst2::VstIntPtr size = edited.Dispatch(vst2::effGetChunk, 0, 0, &data);
+  ASSERT_GT(size, 0);
+  ASSERT_NE(data, nullptr);
+  const std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  ASSERT_EQ(restored.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(chunk.size()),
+                              const_cast<uint8_t*>(chunk.data())),
+            1);
+  EXPECT_NEAR(restored.GetParameter(0), 0.9f, 1e-6f);
+  edited.Dispatch(vst2::effMainsChanged, 0, 0);
+  restored.Dispatch(vst2::effMainsChanged, 0, 0);
+  edited.Close();
+  restored.Close();
+}
+
+}  // namespace
+
+}  // namespace host_edits_kept_test
