@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -523,16 +524,19 @@ bool LoadUseUnload(const std::string& path) {
 // check needs only a few cycles to see a loss.
 constexpr int kCycles = testsupport::kResidentMemoryShowsReleases ? 100 : 10;
 
-// What kCycles cycles kept, after a few to warm up, the heap trimmed
-// before and after.
+// What kCycles cycles kept, the heap trimmed before and after, after a
+// few to warm up. The first cycles leave the allocator's arenas a layout
+// of their own that keeps up to some 100 KiB of pages, a fixed amount that
+// object sizes decide (one field more in a plug-in object can change it)
+// and that can settle late: a loss grows with the cycles, that plateau
+// does not. So two runs of kCycles follow each other and the smaller count
+// is kept: a loss shows in both.
 struct CyclesKept {
   int64_t resident = 0;  // bytes
   int64_t heap = 0;      // bytes allocated and not freed
 };
 
-std::optional<CyclesKept> KeptByCycles(const std::string& path) {
-  for (int i = 0; i < 5; ++i)
-    if (!LoadUseUnload(path)) return std::nullopt;
+std::optional<CyclesKept> KeptByOneRun(const std::string& path) {
   malloc_trim(0);
   const int64_t resident = testsupport::ResidentBytes();
   const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
@@ -540,6 +544,16 @@ std::optional<CyclesKept> KeptByCycles(const std::string& path) {
     if (!LoadUseUnload(path)) return std::nullopt;
   malloc_trim(0);
   return CyclesKept{testsupport::ResidentBytes() - resident, static_cast<int64_t>(mallinfo2().uordblks) - heap};
+}
+
+std::optional<CyclesKept> KeptByCycles(const std::string& path) {
+  for (int i = 0; i < 5; ++i)
+    if (!LoadUseUnload(path)) return std::nullopt;
+  const std::optional<CyclesKept> first = KeptByOneRun(path);
+  if (!first) return std::nullopt;
+  const std::optional<CyclesKept> second = KeptByOneRun(path);
+  if (!second) return std::nullopt;
+  return CyclesKept{std::min(first->resident, second->resident), std::min(first->heap, second->heap)};
 }
 
 // What 100 cycles of the product keep beyond what the same cycles of the
