@@ -3,6 +3,7 @@
 // the reported latency at every oversampling choice, and the state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
@@ -20,6 +21,8 @@
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZCompressedBomb.h"
+#include "tests/support/ZResidentMemory.h"
 
 namespace product_host_test {
 
@@ -238,6 +241,57 @@ TEST_F(ProductHostTest, SavedStateGivesANewInstanceTheSameOutput) {
   ASSERT_LT(at + 10, damaged.size());
   for (size_t i = at + 2; i < at + 10; ++i) damaged[i] = 0xFF;
   EXPECT_FALSE(session.LoadState(damaged));
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(session.SaveState(after));
+  EXPECT_EQ(after, before);
+}
+
+
+// Preset names whose stored bytes are no valid UTF-8 load as the decoder
+// reads every stored text (a broken sequence becomes one mark character)
+// and keep their bytes from the first save on: save, load, save again
+// gives the same state, the name still in it.
+TEST_F(ProductHostTest, APresetNameOfBrokenUtf8SurvivesSaveLoadSave) {
+  const int32_t two = 2;
+  const std::string zbxHead("\0ZBXXSolmerionsettings\0APresetNameB\0", 36);
+  const std::string forms[] = {
+      "<Solmerionsettings PresetNameB=\"\xC3\x28\"/>",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Solmerionsettings PresetNameB=\"x\xE2\x82\"/>",
+      zbxHead + "u" + std::string(reinterpret_cast<const char*>(&two), 4) + "\xC3\x28~",
+      zbxHead + "s\xC3\x28" + std::string(1, '\0') + "~",
+  };
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    ZVst3HostSession session(module);
+    Create(session, form);
+    std::vector<uint8_t> first, second;
+    ASSERT_TRUE(session.SaveState(first));
+    const std::string key("PresetNameB");
+    EXPECT_NE(std::search(first.begin(), first.end(), key.begin(), key.end()), first.end()) << "the name is kept";
+    ASSERT_TRUE(session.LoadState(first));
+    ASSERT_TRUE(session.SaveState(second));
+    EXPECT_EQ(second, first);
+  }
+}
+
+// A 204 KB state of one attribute that unfolds to 200 MB is refused, the
+// instance keeps its state and no more memory than an ordinary load takes.
+TEST_F(ProductHostTest, ADecompressionBombIsRefusedAndTheStateKept) {
+  int32_t attribute = 200 << 20;
+  const std::string head = std::string("\0ZBXXSolmerionsettings\0APresetNameA\0u", 37) +
+                           std::string(reinterpret_cast<const char*>(&attribute), 4);
+  int64_t unfolded = 0;
+  const std::string bomb = testsupport::CompressedRepeat(head, "a", "~", 204 << 10, &unfolded);
+  ASSERT_GT(unfolded, int64_t{150} << 20);
+  ZVst3HostSession session(module);
+  Create(session, StateText(1, {0.8, 0.6, 0.5, 1.0 / 3.0, 1.0, 0.0, 0.6, 0.5}));
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(session.SaveState(before));
+  const int64_t resident = testsupport::ResidentBytes();
+  for (int round = 0; round < 3; ++round) EXPECT_FALSE(session.LoadState(std::vector<uint8_t>(bomb.begin(), bomb.end())));
+  if (testsupport::kResidentMemoryShowsReleases) {
+    EXPECT_LT(testsupport::ResidentBytes() - resident, int64_t{4} << 20);
+  }
   std::vector<uint8_t> after;
   ASSERT_TRUE(session.SaveState(after));
   EXPECT_EQ(after, before);
