@@ -3,7 +3,6 @@
 // the reported latency at every oversampling choice, and the state.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
@@ -247,30 +246,48 @@ TEST_F(ProductHostTest, SavedStateGivesANewInstanceTheSameOutput) {
 }
 
 
-// Preset names whose stored bytes are no valid UTF-8 load as the decoder
-// reads every stored text (a broken sequence becomes one mark character)
-// and keep their bytes from the first save on: save, load, save again
-// gives the same state, the name still in it.
-TEST_F(ProductHostTest, APresetNameOfBrokenUtf8SurvivesSaveLoadSave) {
-  const int32_t two = 2;
-  const std::string zbxHead("\0ZBXXSolmerionsettings\0APresetNameB\0", 36);
-  const std::string forms[] = {
-      "<Solmerionsettings PresetNameB=\"\xC3\x28\"/>",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Solmerionsettings PresetNameB=\"x\xE2\x82\"/>",
-      zbxHead + "u" + std::string(reinterpret_cast<const char*>(&two), 4) + "\xC3\x28~",
-      zbxHead + "s\xC3\x28" + std::string(1, '\0') + "~",
+// Preset names whose stored bytes are no valid UTF-8, in the XML and the
+// ZBX form of a state: each loads as a name that the next save writes back
+// unchanged (save, load, save gives the same bytes, the name still there).
+// A broken sequence reads as the decoder's mark (U+0001); an encoded
+// surrogate (once saved as an empty text and then dropped) and a character
+// of the range the writer puts as one raw byte read as U+FFFD, a value
+// above U+10FFFF (once dropped too) as two of them.
+TEST_F(ProductHostTest, APresetNameOfBrokenUtf8IsKeptThroughSaveLoadSave) {
+  struct Case {
+    std::string stored;  // the name's bytes
+    std::string saved;   // the name's record in the saved state
   };
-  for (const std::string& form : forms) {
-    SCOPED_TRACE(form);
-    ZVst3HostSession session(module);
-    Create(session, form);
-    std::vector<uint8_t> first, second;
-    ASSERT_TRUE(session.SaveState(first));
-    const std::string key("PresetNameB");
-    EXPECT_NE(std::search(first.begin(), first.end(), key.begin(), key.end()), first.end()) << "the name is kept";
-    ASSERT_TRUE(session.LoadState(first));
-    ASSERT_TRUE(session.SaveState(second));
-    EXPECT_EQ(second, first);
+  const std::string fffd("u\x03\0\0\0\xEF\xBF\xBD", 8);
+  const std::string twoFffd("u\x06\0\0\0\xEF\xBF\xBD\xEF\xBF\xBD", 11);
+  const Case cases[] = {
+      {"\xC3\x28", std::string("s\x01(\0", 4)},
+      {"Caf\xC3\xA9", std::string("u\x05\0\0\0Caf\xC3\xA9", 10)},
+      {"\xED\xA0\x80", fffd},
+      {"\xF4\x90\x80\x80", twoFffd},
+      {"\xF4\x8F\xB8\x81", fffd},
+      {"a\xED\xB0\x80" "b", std::string("u\x05\0\0\0a\xEF\xBF\xBD" "b", 10)},
+  };
+  const std::string key("APresetNameB", 12);
+  for (const Case& c : cases) {
+    const int32_t count = static_cast<int32_t>(c.stored.size());
+    const std::string forms[] = {
+        "<Solmerionsettings PresetNameB=\"" + c.stored + "\"/>",
+        std::string("\0ZBXXSolmerionsettings\0", 23) + key + std::string("\0u", 2) +
+            std::string(reinterpret_cast<const char*>(&count), 4) + c.stored + "~",
+    };
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(form);
+      ZVst3HostSession session(module);
+      Create(session, form);
+      std::vector<uint8_t> first, second;
+      ASSERT_TRUE(session.SaveState(first));
+      const std::string record = key + std::string(1, '\0') + c.saved;
+      EXPECT_NE(std::string(first.begin(), first.end()).find(record), std::string::npos);
+      ASSERT_TRUE(session.LoadState(first));
+      ASSERT_TRUE(session.SaveState(second));
+      EXPECT_EQ(second, first);
+    }
   }
 }
 
