@@ -32,6 +32,27 @@ std::string Deflated(const std::string& input, int level, int strategy) {
   return result == Z_STREAM_END ? out : std::string();
 }
 
+// The bytes raw deflate data inflates to, or -1 when zlib does not reach
+// its end.
+int64_t RawInflatedSize(const std::string& deflate) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return -1;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflate.data()));
+  z.avail_in = static_cast<uInt>(deflate.size());
+  unsigned char piece[65536];
+  int result = Z_OK;
+  while (result == Z_OK) {
+    z.next_out = piece;
+    z.avail_out = sizeof piece;
+    result = inflate(&z, Z_NO_FLUSH);
+    if (result == Z_BUF_ERROR && z.avail_out != 0) break;  // input ran out
+    if (result == Z_BUF_ERROR) result = Z_OK;
+  }
+  const int64_t size = static_cast<int64_t>(z.total_out);
+  inflateEnd(&z);
+  return result == Z_STREAM_END ? size : -1;
+}
+
 int64_t Measure(const std::string& bytes, int64_t limit, int64_t* position = nullptr) {
   ZBlockStream stream;
   stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -107,6 +128,33 @@ TEST(ZZlibMeasureTest, StopsReadingOnceTheLimitIsPassed) {
     EXPECT_LT(position, static_cast<int64_t>(bomb.size())) << limit;
   }
   EXPECT_EQ(Measure(bomb, inflated), inflated) << "exactly at the limit is within it";
+}
+
+// Damaged streams (the header kept): wherever zlib still inflates the
+// deflate data to its last block, the Adler-32 aside, the measure agrees; elsewhere it may answer anything but must read
+// safely (the sanitizer build runs this too).
+TEST(ZZlibMeasureTest, AgreesWithZlibOnDamagedStreams) {
+  const std::string sources[] = {Deflated(Markup(3000), 9, Z_DEFAULT_STRATEGY), Deflated(Markup(3000), 9, Z_FIXED),
+                                 Deflated(Noise(500, 1) + std::string(2000, 'z'), 9, Z_DEFAULT_STRATEGY),
+                                 Deflated(Markup(300), 0, Z_DEFAULT_STRATEGY)};
+  uint32_t seed = 2024;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int agreed = 0;
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes = sources[round % 4];
+    for (uint32_t flips = 1 + next() % 3; flips > 0; --flips)
+      bytes[2 + next() % (bytes.size() - 2)] ^= static_cast<char>(1u << (next() % 8));
+    if (next() % 4 == 0) bytes.resize(2 + next() % (bytes.size() - 2));
+    const int64_t inflated = RawInflatedSize(bytes.substr(2));
+    const int64_t measured = Measure(bytes, INT64_MAX);
+    if (inflated < 0) continue;
+    EXPECT_EQ(measured, inflated) << "round " << round;
+    ++agreed;
+  }
+  EXPECT_GT(agreed, 1000) << "about half the damaged streams still inflate";
 }
 
 TEST(ZZlibMeasureTest, DataThatIsNoZlibStreamIsNotMeasured) {
