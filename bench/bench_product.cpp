@@ -3,7 +3,9 @@
 // its default macros, at 1x, 2x, 4x and 8x oversampling (the state's
 // "Oversampling" choice 0 to 3). Beside it in the same run a plain copy of
 // the same blocks, the floor any effect stands on. The budget at 1x: under
-// 3 % of one core, about 600 ns per stereo frame.
+// 3 % of one core, about 600 ns per stereo frame. And the state a host
+// hands over: an ordinary one loaded beside a crafted 204 KB one, whose
+// single attribute unfolds to 200 MB, refused.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZCompressedBomb.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 
@@ -104,5 +107,36 @@ void BM_Product(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Product)->ArgName("oversampling")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// Arg 0: the instance's own saved state loaded back; 1: the crafted state,
+// refused (the instance keeps its state).
+void BM_ProductStateLoad(benchmark::State& state) {
+  ProductRun run;
+  if (!run.Start(0)) {
+    state.SkipWithError(run.error.c_str());
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  if (!run.session->SaveState(bytes)) {
+    state.SkipWithError("the state was not saved");
+    return;
+  }
+  const bool crafted = state.range(0) == 1;
+  if (crafted) {
+    const int32_t unfolded = 200 << 20;
+    const std::string head = std::string("\0ZBXXSolmerionsettings\0APresetNameA\0u", 37) +
+                             std::string(reinterpret_cast<const char*>(&unfolded), 4);
+    const std::string bomb = testsupport::CompressedRepeat(head, "a", "~", 204 << 10);
+    bytes.assign(bomb.begin(), bomb.end());
+  }
+  for (auto _ : state) {
+    if (run.session->LoadState(bytes) == crafted) {
+      state.SkipWithError(crafted ? "the crafted state loaded" : "the ordinary state was refused");
+      break;
+    }
+  }
+  state.counters["stored_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ProductStateLoad)->ArgName("crafted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
@@ -14,6 +16,7 @@
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZBlockStream.h"
+#include "system/ZPlatformText.h"
 
 namespace {
 
@@ -32,6 +35,30 @@ ZString Suffixed(const char* key, const ZString& suffix) {
   return text;
 }
 
+// The stored text as the next save writes it back unchanged. The state's
+// reader takes encoded surrogates and values above U+10FFFF as computed,
+// which leaves lone surrogates that the writer drops (a name saved empty,
+// then gone), and the writer puts U+10FE01-U+10FEFF as one raw byte that
+// reads back as another character. Both become U+FFFD, as the system text
+// decoder gives them: the UTF-8 round trip replaces the lone surrogates,
+// and the raw-byte range (the pairs DBFF DE01-DEFF) is replaced here.
+ZString Rewritable(const ZString& stored) {
+  const ZString text = zplatform::FromUtf8(zplatform::ToUtf8(stored));
+  std::u16string units;
+  units.reserve(static_cast<size_t>(text.Length()));
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    const char16_t unit = text.At(i);
+    const char16_t next = i + 1 < text.Length() ? text.At(i + 1) : char16_t{0};
+    if (unit == 0xDBFF && next >= 0xDE01 && next <= 0xDEFF) {
+      units.push_back(u'\uFFFD');
+      ++i;
+    } else {
+      units.push_back(unit);
+    }
+  }
+  return ZString(std::u16string_view(units));
+}
+
 // A text key: written when not empty; read as the stored text, or empty.
 void StoreText(const ZStoreContext& context, const ZString& key, ZString& text) {
   ZDataNode& node = *context.node;
@@ -39,7 +66,7 @@ void StoreText(const ZStoreContext& context, const ZString& key, ZString& text) 
   if (context.IsSaving()) {
     if (!text.IsEmpty()) node.SetAttribute(name, ZVariant(text));
   } else {
-    text = node.HasAttribute(name) ? node.GetAttribute().GetString() : ZString();
+    text = node.HasAttribute(name) ? Rewritable(node.GetAttribute().GetString()) : ZString();
   }
 }
 

@@ -12,7 +12,9 @@
 //   "PresetFolderA/B", "PresetNameA/B" + suffix  per preset ID (the suffix
 //                       is empty for the first, else the ID); the folder
 //                       keys only while "presetfolders" is on; written when
-//                       not empty
+//                       not empty; read with U+FFFD for what the writer
+//                       could not write back (lone surrogates, the raw-byte
+//                       range), so a loaded name saves unchanged
 //   a sub-item per "storemodule" entry  the module's own store (entries
 //                       kept out of presets are skipped for presets)
 //   "a", "b"            the slots' values, little-endian doubles

@@ -10,6 +10,7 @@
 #include "system/ZBlockStream.h"
 #include "system/ZFileStream.h"
 #include "system/ZStream.h"
+#include "system/ZZlibMeasure.h"
 #include "system/ZZlibStream.h"
 
 namespace {
@@ -30,6 +31,24 @@ int64_t PositionOrZero(ZStream& stream) {
 }
 
 enum class ZUnfoldedForm { kNone, kZbx, kXml };
+
+thread_local int64_t tLastInflatedBytes = 0;
+
+// True when the zlib stream at position is measured to unfold beyond
+// maxBytes; the stream is back where it was either way. False as well when
+// the measurement cannot tell (the inflating goes on and decides).
+bool MeasuredBeyond(ZStream& stream, int64_t position, int64_t maxBytes) {
+  int64_t resume = 0;
+  try {
+    resume = stream.GetPosition();
+  } catch (const ZException&) {
+    return false;
+  }
+  stream.Seek(position, kSeekStart);
+  const int64_t unfolded = MeasureZlibUnfolding(stream, maxBytes);
+  stream.Seek(resume, kSeekStart);
+  return unfolded > maxBytes;
+}
 
 // The form that the first unfolded bytes announce: ZBX by its header, XML
 // by the '<' of its first tag behind nothing but blanks (and a UTF-8
@@ -52,10 +71,14 @@ ZUnfoldedForm FormOf(const uint8_t* bytes, int64_t n) {
 //
 // The first quarter of the bound (at least kUnfoldSlackBytes) is kept as
 // it comes, so a document that unfolds up to 16 times its size, or to
-// 1 MiB (every real one), is inflated once. Beyond that the rest is only
-// counted: a crafted document is refused having touched no more memory
-// than that quarter, and one within its bound is inflated a second time,
-// straight into a buffer of its exact size.
+// 1 MiB (every real one), is inflated once. Past that quarter the stored
+// bytes are measured (MeasureZlibUnfolding: decoded, not unfolded, a few
+// milliseconds for a crafted chunk that would take tens to inflate to its
+// bound) and a document measured beyond its bound is refused at once.
+// Otherwise the rest is only counted as it inflates: a crafted document is
+// refused having touched no more memory than that quarter, and one within
+// its bound is inflated a second time, straight into a buffer of its exact
+// size.
 ZUnfoldedForm InflateDocument(ZStream& stream, int64_t position, int64_t storedBytes, ZBuffer& data) {
   const int64_t maxBytes = ZDocumentLimits::MaxUnfoldedBytes(storedBytes);
   const int64_t keepBytes = std::min(maxBytes, std::max(maxBytes / 4, ZDocumentLimits::kUnfoldSlackBytes));
@@ -63,6 +86,7 @@ ZUnfoldedForm InflateDocument(ZStream& stream, int64_t position, int64_t storedB
   inflating.Open(&stream, false, 100);
   data.Resize(kPieceBytes);
   int64_t size = 0;
+  tLastInflatedBytes = 0;
   try {
     size = inflating.Read(data.Data(), kPieceBytes);
   } catch (const ZException&) {
@@ -73,16 +97,21 @@ ZUnfoldedForm InflateDocument(ZStream& stream, int64_t position, int64_t storedB
   int64_t kept = size;
   ZBuffer counted;
   for (int64_t n = size; n == kPieceBytes; size += n) {
+    tLastInflatedBytes = size;
     if (size > maxBytes) ZDocumentLimits::RaiseUnfoldsTooFar(storedBytes);
     if (kept < keepBytes) {
       if (data.Size() - kept < kPieceBytes) data.Resize(std::min(data.Size() * 2, keepBytes + kPieceBytes));
       n = inflating.Read(data.Data() + kept, kPieceBytes);
       kept += n;
     } else {
-      if (counted.IsEmpty()) counted.Resize(kPieceBytes);
+      if (counted.IsEmpty()) {
+        if (MeasuredBeyond(stream, position, maxBytes)) ZDocumentLimits::RaiseUnfoldsTooFar(storedBytes);
+        counted.Resize(kPieceBytes);
+      }
       n = inflating.Read(counted.Data(), kPieceBytes);
     }
   }
+  tLastInflatedBytes = size;
   if (size > maxBytes) ZDocumentLimits::RaiseUnfoldsTooFar(storedBytes);
   inflating.Close();
   if (kept < size) {
@@ -93,6 +122,7 @@ ZUnfoldedForm InflateDocument(ZStream& stream, int64_t position, int64_t storedB
     data.Resize(size);
     int64_t got = 0;
     for (int64_t n = 1; got < size && n > 0; got += n) n = inflating.Read(data.Data() + got, size - got);
+    tLastInflatedBytes += got;
     if (got != size) throw ZException(ZString("Source compressed stream has invalid content."), kErrorReadWrite);
     inflating.Close();
   }
@@ -148,6 +178,8 @@ void LoadAnyForm(ZDataNode& node, ZStream& stream, int64_t storedBytes) {
 }
 
 }  // namespace
+
+int64_t ZDocumentLimits::LastInflatedBytes() { return tLastInflatedBytes; }
 
 void ZDataNode::LoadFromStream(ZStream& stream, int64_t storedBytes) {
   try {

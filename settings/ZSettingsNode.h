@@ -319,6 +319,11 @@ struct ZDocumentLimits {
   // (the bound, kUnfoldRatio, storedBytes) when the ratio bound is the one
   // passed, else RaiseTooLarge.
   [[noreturn]] static void RaiseUnfoldsTooFar(int64_t storedBytes);
+
+  // The bytes that the last compressed document loaded on this thread
+  // (LoadFromStream, LoadFromFile) inflated, in all its passes, also when
+  // it was refused: what a refusal cost.
+  static int64_t LastInflatedBytes();
 };
 
 class ZDataNode {

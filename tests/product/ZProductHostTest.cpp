@@ -20,6 +20,8 @@
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZCompressedBomb.h"
+#include "tests/support/ZResidentMemory.h"
 
 namespace product_host_test {
 
@@ -238,6 +240,75 @@ TEST_F(ProductHostTest, SavedStateGivesANewInstanceTheSameOutput) {
   ASSERT_LT(at + 10, damaged.size());
   for (size_t i = at + 2; i < at + 10; ++i) damaged[i] = 0xFF;
   EXPECT_FALSE(session.LoadState(damaged));
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(session.SaveState(after));
+  EXPECT_EQ(after, before);
+}
+
+
+// Preset names whose stored bytes are no valid UTF-8, in the XML and the
+// ZBX form of a state: each loads as a name that the next save writes back
+// unchanged (save, load, save gives the same bytes, the name still there).
+// A broken sequence reads as the decoder's mark (U+0001); an encoded
+// surrogate (once saved as an empty text and then dropped) and a character
+// of the range the writer puts as one raw byte read as U+FFFD, a value
+// above U+10FFFF (once dropped too) as two of them.
+TEST_F(ProductHostTest, APresetNameOfBrokenUtf8IsKeptThroughSaveLoadSave) {
+  struct Case {
+    std::string stored;  // the name's bytes
+    std::string saved;   // the name's record in the saved state
+  };
+  const std::string fffd("u\x03\0\0\0\xEF\xBF\xBD", 8);
+  const std::string twoFffd("u\x06\0\0\0\xEF\xBF\xBD\xEF\xBF\xBD", 11);
+  const Case cases[] = {
+      {"\xC3\x28", std::string("s\x01(\0", 4)},
+      {"Caf\xC3\xA9", std::string("u\x05\0\0\0Caf\xC3\xA9", 10)},
+      {"\xED\xA0\x80", fffd},
+      {"\xF4\x90\x80\x80", twoFffd},
+      {"\xF4\x8F\xB8\x81", fffd},
+      {"a\xED\xB0\x80" "b", std::string("u\x05\0\0\0a\xEF\xBF\xBD" "b", 10)},
+  };
+  const std::string key("APresetNameB", 12);
+  for (const Case& c : cases) {
+    const int32_t count = static_cast<int32_t>(c.stored.size());
+    const std::string forms[] = {
+        "<Solmerionsettings PresetNameB=\"" + c.stored + "\"/>",
+        std::string("\0ZBXXSolmerionsettings\0", 23) + key + std::string("\0u", 2) +
+            std::string(reinterpret_cast<const char*>(&count), 4) + c.stored + "~",
+    };
+    for (const std::string& form : forms) {
+      SCOPED_TRACE(form);
+      ZVst3HostSession session(module);
+      Create(session, form);
+      std::vector<uint8_t> first, second;
+      ASSERT_TRUE(session.SaveState(first));
+      const std::string record = key + std::string(1, '\0') + c.saved;
+      EXPECT_NE(std::string(first.begin(), first.end()).find(record), std::string::npos);
+      ASSERT_TRUE(session.LoadState(first));
+      ASSERT_TRUE(session.SaveState(second));
+      EXPECT_EQ(second, first);
+    }
+  }
+}
+
+// A 204 KB state of one attribute that unfolds to 200 MB is refused, the
+// instance keeps its state and no more memory than an ordinary load takes.
+TEST_F(ProductHostTest, ADecompressionBombIsRefusedAndTheStateKept) {
+  int32_t attribute = 200 << 20;
+  const std::string head = std::string("\0ZBXXSolmerionsettings\0APresetNameA\0u", 37) +
+                           std::string(reinterpret_cast<const char*>(&attribute), 4);
+  int64_t unfolded = 0;
+  const std::string bomb = testsupport::CompressedRepeat(head, "a", "~", 204 << 10, &unfolded);
+  ASSERT_GT(unfolded, int64_t{150} << 20);
+  ZVst3HostSession session(module);
+  Create(session, StateText(1, {0.8, 0.6, 0.5, 1.0 / 3.0, 1.0, 0.0, 0.6, 0.5}));
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(session.SaveState(before));
+  const int64_t resident = testsupport::ResidentBytes();
+  for (int round = 0; round < 3; ++round) EXPECT_FALSE(session.LoadState(std::vector<uint8_t>(bomb.begin(), bomb.end())));
+  if (testsupport::kResidentMemoryShowsReleases) {
+    EXPECT_LT(testsupport::ResidentBytes() - resident, int64_t{4} << 20);
+  }
   std::vector<uint8_t> after;
   ASSERT_TRUE(session.SaveState(after));
   EXPECT_EQ(after, before);

@@ -131,6 +131,46 @@ TEST(ZUnfoldLimitTest, CompressedBombsAreRefusedFastAndLeaveNothingResident) {
   }
 }
 
+// A 204 KB chunk of one attribute that unfolds to 200 MB: refused once the
+// loader has inflated the quarter of its 14 MB bound that it keeps (the
+// stored bytes are measured then, not inflated further), in ZBX and XML;
+// a document within its bound beyond that quarter still loads, inflated
+// twice.
+TEST(ZUnfoldLimitTest, ABombIsRefusedHavingInflatedOnlyTheKeptQuarterOfItsBound) {
+  int32_t attribute = 200 << 20;
+  const std::string zbxAttribute = kZbxHead.substr(0, 5) + std::string("Solmerionsettings\0APresetNameA\0u", 32) +
+                                   std::string(reinterpret_cast<const char*>(&attribute), 4);
+  const std::string bombs[] = {CompressedRepeat(zbxAttribute, "a", "~", 204 << 10),
+                               CompressedRepeat("<Solmerionsettings PresetNameA=\"", "a", "\"/>", 204 << 10)};
+  constexpr int64_t kPiece = 65536;
+  for (const std::string& bomb : bombs) {
+    const int64_t stored = static_cast<int64_t>(bomb.size());
+    const int64_t bound = ZDocumentLimits::MaxUnfoldedBytes(stored);
+    ZBlockStream stream;
+    ZDataNode node;
+    EXPECT_THROW(node.LoadFromStream(Filled(stream, bomb), stored), ZException);
+    EXPECT_GT(ZDocumentLimits::LastInflatedBytes(), bound / 4);
+    EXPECT_LE(ZDocumentLimits::LastInflatedBytes(), bound / 4 + kPiece);
+  }
+
+  // Sparse samples of about 21 times their stored size: past the kept
+  // quarter, measured within the bound, inflated again whole.
+  ZDataNode sparse(ZString("sparse"));
+  std::vector<uint8_t> samples(size_t{4} << 20, 0);
+  for (size_t i = 0; i < samples.size(); i += 48) samples[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+  sparse.AppendSubItem(ZString("Samples"))->SetBinaryValue(samples.data(), static_cast<int64_t>(samples.size()), false);
+  ZBlockStream packed;
+  sparse.SaveZbx(packed, true);
+  ZBlockStream plain;
+  sparse.SaveZbx(plain, false);
+  ASSERT_GT(plain.GetSize(), ZDocumentLimits::MaxUnfoldedBytes(packed.GetSize()) / 4);
+  packed.Seek(0, kSeekStart);
+  ZDataNode back;
+  back.LoadFromStream(packed, packed.GetSize());
+  EXPECT_EQ(sparse.Compare(back), 0);
+  EXPECT_EQ(ZDocumentLimits::LastInflatedBytes(), 2 * plain.GetSize());
+}
+
 // The bound is on the ratio: the ZBX message names the numbers; a file is
 // bounded by its own size.
 TEST(ZUnfoldLimitTest, TheRatioBoundAppliesToChunksAndFilesAlike) {
