@@ -15,7 +15,9 @@
 
 #include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst2/Vst2Opcodes.h"
+#include "hosts/vst3/Vst3ProcessContext.h"
 #include "hosts/vst3/Vst3String.h"
+#include "hosts/vst3/Vst3Units.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
@@ -163,11 +165,17 @@ TEST_F(ProductHostValuesTest, Vst2DisplayBesideLabelShowsEachUnitOnce) {
 }
 
 // Each declared parameter's text at 0, 0.5 and 1 reads back as a value
-// with the same text; words that name no value are refused.
+// with the same text; words that name no value are refused. The texts
+// carry their units, so the units a host shows beside them stay empty.
 TEST_F(ProductHostValuesTest, Vst3TextsReadBackAndTypedWordsThatNameNothingAreRefused) {
   ZVst3HostSession session(module);
   Create(session);
   IEditController* controller = session.Controller();
+  for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+    ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(ToUtf8(info.units), "") << ToUtf8(info.title);
+  }
   for (int32_t row = 0; row < kHostParameters; ++row) {
     const ParamID id = static_cast<ParamID>(row);
     for (const double value : {0.0, 0.5, 1.0}) {
@@ -347,6 +355,124 @@ TEST_F(ProductHostValuesTest, Vst3ControllerEntriesAnswerUnknownIdsAndNullPointe
   EXPECT_NE(controller->getParameterInfo(controller->getParameterCount(), info), kResultOk);
   for (int32_t row = 0; row < kHostParameters; ++row)
     EXPECT_EQ(controller->getParamNormalized(static_cast<ParamID>(row)), before[static_cast<size_t>(row)]) << row;
+}
+
+// The processing side and the other controller interfaces, given bad
+// indexes, null pointers, blocks that do not match their buses and a
+// transport that is not finite: refused or neutral answers, and the next
+// ordinary block is sound.
+TEST_F(ProductHostValuesTest, Vst3ComponentEntriesAnswerBadIndexesPointersAndTransports) {
+  ZVst3HostSession session(module);
+  Create(session);
+  IComponent* component = session.Component();
+  IAudioProcessor* processor = session.Processor();
+  IEditController* controller = session.Controller();
+  ASSERT_NE(component, nullptr);
+  ASSERT_NE(processor, nullptr);
+
+  BusInfo bus{};
+  SpeakerArrangement arrangement = 0;
+  for (const int32 index : {-1, 1, 99, 0x7FFFFFFF}) {
+    SCOPED_TRACE(index);
+    for (const MediaType type : {kAudio, kEvent}) {
+      for (const BusDirection dir : {kInput, kOutput}) {
+        EXPECT_NE(component->getBusInfo(type, dir, index, bus), kResultOk);
+        EXPECT_NE(component->activateBus(type, dir, index, 1), kResultOk);
+      }
+    }
+    EXPECT_NE(processor->getBusArrangement(kInput, index, arrangement), kResultOk);
+    EXPECT_NE(processor->getBusArrangement(kOutput, index, arrangement), kResultOk);
+  }
+  EXPECT_NE(component->getBusInfo(99, kInput, 0, bus), kResultOk);
+  EXPECT_NE(processor->canProcessSampleSize(99), kResultOk);
+  EXPECT_NE(component->getControllerClassId(nullptr), kResultOk);
+  EXPECT_NE(component->getState(nullptr), kResultOk);
+  EXPECT_NE(component->setState(nullptr), kResultOk);
+  EXPECT_NE(processor->setBusArrangements(nullptr, 1, nullptr, 1), kResultOk);
+
+  auto* units = static_cast<IUnitInfo*>(nullptr);
+  auto* mapping = static_cast<IMidiMapping*>(nullptr);
+  void* found = nullptr;
+  ASSERT_EQ(controller->queryInterface(IUnitInfo::iid, &found), kResultOk);
+  units = static_cast<IUnitInfo*>(found);
+  ASSERT_EQ(controller->queryInterface(IMidiMapping::iid, &found), kResultOk);
+  mapping = static_cast<IMidiMapping*>(found);
+  UnitInfo unit{};
+  ProgramListInfo list{};
+  String128 name = {};
+  EXPECT_NE(units->getUnitInfo(-1, unit), kResultOk);
+  EXPECT_NE(units->getProgramListInfo(-1, list), kResultOk);
+  for (const int32 program : {-1, 128, 0x7FFFFFFF}) EXPECT_NE(units->getProgramName(kProgramList, program, name), kResultOk);
+  EXPECT_NE(units->getProgramName(kProgramList, 0, nullptr), kResultOk);
+  EXPECT_NE(units->getProgramPitchName(kProgramList, 0, 60, nullptr), kResultOk);
+  ParamID mapped = 12345;
+  for (const auto& [channel, number] : {std::pair<int16, CtrlNumber>{-1, 7}, {16, 7}, {0, -1}, {0, 32767}})
+    EXPECT_NE(mapping->getMidiControllerAssignment(0, channel, number, mapped), kResultOk) << channel << " " << number;
+  EXPECT_EQ(mapped, 12345u);
+  units->release();
+  mapping->release();
+
+  // Blocks that do not match their buses: no buffers, fewer buses than
+  // declared, channels without buffers, a negative length.
+  std::vector<float> silence(kBlock, 0.0f);
+  float* channels[2] = {silence.data(), silence.data()};
+  float* missing[2] = {nullptr, nullptr};
+  AudioBusBuffers in{2, 0, {channels}};
+  AudioBusBuffers out{2, 0, {channels}};
+  AudioBusBuffers holes{2, 0, {missing}};
+  AudioBusBuffers none{2, 0, {nullptr}};
+  struct Shape {
+    const char* what;
+    int32 samples;
+    int32 inputs;
+    AudioBusBuffers* in;
+    int32 outputs;
+    AudioBusBuffers* out;
+  } shapes[] = {{"no buffers", kBlock, 1, nullptr, 1, nullptr},     {"no buses", kBlock, 0, nullptr, 0, nullptr},
+                {"channels without buffers", kBlock, 1, &holes, 1, &holes},
+                {"no channel list", kBlock, 1, &none, 1, &none},     {"negative length", -5, 1, &in, 1, &out},
+                {"longer than set up", kBlock * 64, 0, nullptr, 0, nullptr}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.what);
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = shape.samples;
+    data.numInputs = shape.inputs;
+    data.inputs = shape.in;
+    data.numOutputs = shape.outputs;
+    data.outputs = shape.out;
+    (void)processor->process(data);
+  }
+
+  // A transport whose every field is out of its range.
+  for (const double bad : {kNan, kInf, -kInf, -1e300, 1e300}) {
+    SCOPED_TRACE(bad);
+    ProcessContext context{};
+    context.state = ProcessContext::kPlaying | ProcessContext::kCycleActive | ProcessContext::kProjectTimeMusicValid |
+                    ProcessContext::kBarPositionValid | ProcessContext::kCycleValid | ProcessContext::kTempoValid |
+                    ProcessContext::kTimeSigValid | ProcessContext::kContTimeValid | ProcessContext::kSystemTimeValid;
+    context.sampleRate = bad;
+    context.projectTimeSamples = -1;
+    context.continousTimeSamples = std::numeric_limits<TSamples>::min();
+    context.projectTimeMusic = bad;
+    context.barPositionMusic = bad;
+    context.cycleStartMusic = bad;
+    context.cycleEndMusic = -bad;
+    context.tempo = bad;
+    context.timeSigNumerator = 0;
+    context.timeSigDenominator = -4;
+    ZVst3Block block;
+    block.samples = kBlock;
+    block.input = {testsupport::Noise(kBlock, 3, 0.25), testsupport::Noise(kBlock, 4, 0.25)};
+    block.context = &context;
+    EXPECT_EQ(session.Process(block), kResultOk);
+    ASSERT_EQ(block.output.size(), 2u);
+    for (const std::vector<float>& channel : block.output)
+      for (const float x : channel) ASSERT_TRUE(std::isfinite(x));
+  }
+  const std::vector<std::vector<float>> after = Block(session, {});
+  ASSERT_EQ(after.size(), 2u);
+  for (const float x : after[0]) ASSERT_TRUE(std::isfinite(x));
 }
 
 // VST2: values that are not finite are ignored, the rest held within
