@@ -6,6 +6,11 @@
 //          value is ignored and the parameter keeps its own; otherwise
 //          true, with the value held within [0, 1] (-0 becomes +0).
 //          Any thread, the audio thread included: a few compares.
+//   ZHostSampleRate(rate)
+//          true for a sample rate the plug-in is set up for: finite, above
+//          100 Hz and at most kHostSampleRateMax; any other is ignored
+//          (the set-up keeps the rate it has), since the set-up turns the
+//          rate into sample counts and buffer lengths
 //   ZParseHostText(plugin, row, text, normalized)
 //          the row's own parser on a text the user typed in the host;
 //          false for no such row, a blank text, and a text the parser
@@ -29,5 +34,10 @@ inline bool ZHostNormalized(double value, double& normalized) {
   normalized = value <= 0.0 ? 0.0 : (value >= 1.0 ? 1.0 : value);
   return true;
 }
+
+// Twice the highest rate that converters run at (768 kHz).
+constexpr double kHostSampleRateMax = 1536000.0;
+
+inline bool ZHostSampleRate(double rate) { return rate > 100.0 && rate <= kHostSampleRateMax; }
 
 bool ZParseHostText(ZAudioPluginBase& plugin, int32_t row, const ZString& text, double& normalized);

@@ -309,7 +309,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float sampleRate) {
     AudioEffectX::setSampleRate(sampleRate);
     SetOffline(IsOffline());
     SetMaxBlockSize(getBlockSize());
-    if (sampleRate > 100.0f) {
+    if (ZHostSampleRate(sampleRate)) {
       SetSampleRate(sampleRate);
       UpdateSetup(false);
     }

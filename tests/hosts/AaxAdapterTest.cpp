@@ -203,6 +203,21 @@ TEST_F(AaxAdapterTest, InitialisationRegistersBypassFirstThenEveryRowWithItsDefa
   EXPECT_EQ(controller.packets[0].bytes.size(), 4u);
 }
 
+// A host rate that is not finite, not above 100 Hz or beyond any
+// converter's leaves the rate set up at construction.
+TEST_F(AaxAdapterTest, InitialisationIgnoresARateOutOfRange) {
+  const float rates[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f,
+                         50.0f, -48000.0f};
+  for (const float rate : rates) {
+    SCOPED_TRACE(rate);
+    Create();
+    controller.sampleRate = rate;
+    ASSERT_EQ(adapter->Initialize(&controller, &transport), kResultOk);
+    EXPECT_EQ(plugin->HostSampleRate, 44100.0);
+    adapter.reset();
+  }
+}
+
 TEST_F(AaxAdapterTest, BypassNamesAndTextsByLength) {
   Init();
   const struct {

@@ -475,6 +475,70 @@ TEST_F(ProductHostValuesTest, Vst3ComponentEntriesAnswerBadIndexesPointersAndTra
   for (const float x : after[0]) ASSERT_TRUE(std::isfinite(x));
 }
 
+// A sample rate that is not finite or beyond any converter's (the set-up
+// turns it into sample counts) is ignored: the instance keeps the rate it
+// had and sounds as one that never got it; so does a length that is not
+// a block's.
+TEST_F(ProductHostValuesTest, SampleRatesOutOfRangeKeepTheRateSetUp) {
+  const double rates[] = {kNan, kInf, -kInf, 1e300, 3e9, -48000.0};
+  {
+    ZVst3HostSession hostile(module);
+    ZVst3HostSession reference(module);
+    Create(hostile);
+    Create(reference);
+    // Both go through the same set-up again; the reference with its rate.
+    auto setUp = [](ZVst3HostSession& session, double rate) {
+      ASSERT_EQ(session.Processor()->setProcessing(0), kResultOk);
+      ASSERT_EQ(session.Component()->setActive(0), kResultOk);
+      ProcessSetup setup{kRealtime, kSample32, kBlock, rate};
+      (void)session.Processor()->setupProcessing(setup);
+      ASSERT_EQ(session.Component()->setActive(1), kResultOk);
+      ASSERT_EQ(session.Processor()->setProcessing(1), kResultOk);
+    };
+    for (const double rate : rates) {
+      SCOPED_TRACE(rate);
+      setUp(hostile, rate);
+      setUp(reference, 48000.0);
+      EXPECT_EQ(hostile.Processor()->getLatencySamples(), reference.Processor()->getLatencySamples());
+      EXPECT_EQ(Block(hostile, {{0, 0.8}, {1, 0.6}}), Block(reference, {{0, 0.8}, {1, 0.6}}));
+    }
+  }
+  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  vst2test::Vst2TestHost hosts[2];
+  for (vst2test::Vst2TestHost& host : hosts) {
+    host.Answer(vst2::audioMasterVersion, 2400);
+    ASSERT_NE(host.Load([entry](vst2::audioMasterCallback callback) { return entry(callback); }), nullptr);
+    host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
+    host.Dispatch(vst2::effMainsChanged, 0, 1);
+    host.SetParameter(0, 0.8f);
+  }
+  std::vector<float> in = testsupport::Noise(kBlock, 6, 0.25);
+  float* inputs[2] = {in.data(), in.data()};
+  for (const double rate : rates) {
+    SCOPED_TRACE(rate);
+    for (int32_t i = 0; i < 2; ++i) {
+      hosts[i].Dispatch(vst2::effMainsChanged, 0, 0);
+      hosts[i].Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, i == 0 ? static_cast<float>(rate) : 48000.0f);
+      hosts[i].Dispatch(vst2::effSetBlockSize, 0, -1);
+      hosts[i].Dispatch(vst2::effSetBlockSize, 0, kBlock);
+      hosts[i].Dispatch(vst2::effMainsChanged, 0, 1);
+    }
+    std::vector<std::vector<float>> out(4, std::vector<float>(kBlock));
+    float* first[2] = {out[0].data(), out[1].data()};
+    float* second[2] = {out[2].data(), out[3].data()};
+    hosts[0].ProcessReplacing(inputs, first, kBlock);
+    hosts[1].ProcessReplacing(inputs, second, kBlock);
+    EXPECT_EQ(out[0], out[2]);
+    EXPECT_EQ(out[1], out[3]);
+  }
+  for (vst2test::Vst2TestHost& host : hosts) {
+    host.Dispatch(vst2::effMainsChanged, 0, 0);
+    host.Close();
+  }
+}
+
 // VST2: values that are not finite are ignored, the rest held within
 // [0, 1]; typed words that name nothing set nothing; unknown indexes and
 // null buffers answer neutrally.
