@@ -470,6 +470,42 @@ TEST_F(ProductHostValuesTest, Vst3ComponentEntriesAnswerBadIndexesPointersAndTra
     for (const std::vector<float>& channel : block.output)
       for (const float x : channel) ASSERT_TRUE(std::isfinite(x));
   }
+
+  // Events whose values are out of their range or not numbers, and offsets
+  // outside the block.
+  auto* events = new ZHostEventList;
+  for (const float amount : {static_cast<float>(kNan), static_cast<float>(kInf), -1.0f, 1e30f}) {
+    for (const int16 pitch : {int16{-1}, int16{60}, int16{128}, int16{32767}}) {
+      for (const int32 offset : {-1, 0, kBlock, 0x7FFFFFFF}) {
+        Event on{};
+        on.type = Event::kNoteOnEvent;
+        on.sampleOffset = offset;
+        on.noteOn = {static_cast<int16>(offset & 0x7FFF), pitch, 0.0f, amount, 0, -1};
+        events->events.push_back(on);
+        Event pressure{};
+        pressure.type = Event::kPolyPressureEvent;
+        pressure.sampleOffset = offset;
+        pressure.polyPressure = {-1, pitch, amount, -1};
+        events->events.push_back(pressure);
+        Event off{};
+        off.type = Event::kNoteOffEvent;
+        off.sampleOffset = offset;
+        off.noteOff = {32767, pitch, amount, -1, amount};
+        events->events.push_back(off);
+      }
+    }
+  }
+  Event data{};
+  data.type = Event::kDataEvent;
+  data.data = {4, DataEvent::kMidiSysEx, nullptr};
+  events->events.push_back(data);
+  ZVst3Block withEvents;
+  withEvents.samples = kBlock;
+  withEvents.input = {testsupport::Noise(kBlock, 3, 0.25), testsupport::Noise(kBlock, 4, 0.25)};
+  withEvents.events = events;
+  EXPECT_EQ(session.Process(withEvents), kResultOk);
+  events->release();
+
   const std::vector<std::vector<float>> after = Block(session, {});
   ASSERT_EQ(after.size(), 2u);
   for (const float x : after[0]) ASSERT_TRUE(std::isfinite(x));
