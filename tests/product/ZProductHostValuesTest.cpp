@@ -7,6 +7,7 @@
 // as they were.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -643,6 +644,29 @@ TEST_F(ProductHostValuesTest, Vst2EntriesIgnoreHostileValuesIndexesAndPointers) 
   host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, std::numeric_limits<float>::quiet_NaN());
   host.ProcessReplacing(inputs, outputs, kBlock);
   for (int32_t i = 0; i < kBlock; ++i) ASSERT_TRUE(std::isfinite(left[static_cast<size_t>(i)]));
+
+  // A host time whose every field is out of its range.
+  host.answerTime = true;
+  for (const double bad : {kNan, kInf, -kInf, 1e300, -1e300}) {
+    SCOPED_TRACE(bad);
+    vst2::VstTimeInfo& time = host.timeInfo;
+    time = vst2::VstTimeInfo{};
+    time.samplePos = bad;
+    time.sampleRate = bad;
+    time.nanoSeconds = bad;
+    time.ppqPos = bad;
+    time.tempo = bad;
+    time.barStartPos = bad;
+    time.cycleStartPos = -bad;
+    time.cycleEndPos = bad;
+    time.timeSigNumerator = -3;
+    time.timeSigDenominator = 0;
+    time.samplesToNextClock = INT32_MIN;
+    time.flags = -1;
+    host.ProcessReplacing(inputs, outputs, kBlock);
+    for (int32_t i = 0; i < kBlock; ++i) ASSERT_TRUE(std::isfinite(left[static_cast<size_t>(i)]));
+  }
+  host.answerTime = false;
   host.Dispatch(vst2::effMainsChanged, 0, 0);
   host.Close();
 }
