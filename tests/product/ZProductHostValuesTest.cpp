@@ -289,6 +289,11 @@ TEST_F(ProductHostValuesTest, Vst3ProcessIgnoresPointsThatAreNotFinite) {
           << value << " row " << row;
     EXPECT_EQ(hostile.Controller()->getParamNormalized(kBypass), 0.0);
   }
+  // Nor does one switch the bypass off.
+  EXPECT_EQ(Block(hostile, {{kBypass, 1.0}}), Block(reference, {{kBypass, 1.0}}));
+  EXPECT_EQ(Block(hostile, {{kBypass, kNan}, {kBypass, -kInf}}), Block(reference, {}));
+  EXPECT_EQ(hostile.Controller()->getParamNormalized(kBypass), 1.0);
+  EXPECT_EQ(Block(hostile, {{kBypass, 0.0}}), Block(reference, {{kBypass, 0.0}}));
   // Out of range but finite: held at the ends, as a reference given the ends.
   std::vector<std::pair<ParamID, double>> low;
   std::vector<std::pair<ParamID, double>> lowReference;
