@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "hosts/ZHostCallGuard.h"
+#include "hosts/ZHostValue.h"
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/ZAaxDescription.h"
 #include "hosts/aax/ZAaxTexts.h"
@@ -58,7 +59,7 @@ aax::Result ZAudioPluginAAXAdapter::EffectInit() {
   ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kSettle);
   float rate = 0.0f;
   // A host without a rate to give leaves the rate set up so far.
-  if (Controller().GetSampleRate(&rate) == aax::kResultOk && rate > 0.0f) SetSampleRate(rate);
+  if (Controller().GetSampleRate(&rate) == aax::kResultOk && ZHostSampleRate(rate)) SetSampleRate(rate);
   UpdateSetup(false);
   RegisterParameters();
   Packets().RegisterPacket(kBypassId, kZAAXFieldBypass, aax::PacketHandler(&aax::SingleValuePacket));

@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "hosts/ZHostCallGuard.h"
+#include "hosts/ZHostValue.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/aax/ZAaxAdapter.h"
 #include "hosts/aax/ZAaxGuarded.h"
@@ -22,11 +23,6 @@ constexpr int32_t kShortNameFrom = 6;
 constexpr int32_t kBypassedTextFrom = 8;
 
 bool IsBypass(const char* id) { return id != nullptr && std::strcmp(id, ZAudioPluginAAXAdapter::kBypassId) == 0; }
-
-double ClampHost01(double v) {
-  if (std::isnan(v)) return 0.0;
-  return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-}
 
 bool HostRow(const ZAudioPlugin* plugin, int32_t row) {
   return plugin != nullptr && row >= 0 && row < plugin->GetHostParameterCount() && row < plugin->TableSize();
@@ -119,7 +115,9 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
     const int32_t row = RowOf(id);
     if (plugin != nullptr) {
       ZTryLockGuard table(plugin->ParameterLock());
-      if (table.Held() && HostRow(plugin, row)) shown = plugin->Row(row).parameter->GetNormalizedText(ClampHost01(value));
+      double v = 0.0;
+      if (table.Held() && HostRow(plugin, row) && ZHostNormalized(value, v))
+        shown = plugin->Row(row).parameter->GetNormalizedText(v);
     }
     SetText(text, ZAaxAnsi(shown, std::max(maxLength, 0)));
     return aax::kResultOk;
@@ -144,16 +142,18 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(const char* id, 
   ZHostCallGuard ui(LinkedPlugin());
   return zaax::Guarded("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", [&] {
     ZAudioPlugin* plugin = Plugin();
-    if (plugin == nullptr) return aax::kResultOk;
+    // A value that is not finite is ignored: the parameter keeps its own.
+    double v = 0.0;
+    if (plugin == nullptr || !ZHostNormalized(value, v)) return aax::kResultOk;
     if (IsBypass(id)) {
-      plugin->SetBypass(value >= 0.5);
+      plugin->SetBypass(v >= 0.5);
       return aax::kResultOk;
     }
     if (aax::Parameter* hostParameter = Parameters().GetParameterByID(id))
-      hostParameter->SetValueWithFloat(static_cast<float>(value));
+      hostParameter->SetValueWithFloat(static_cast<float>(v));
     // Only the rows registered with the host have identifiers it may use.
     const int32_t row = RowOf(id);
-    if (HostRow(plugin, row)) plugin->SetParameterFromHost(kBlockEnd, row, ClampHost01(value));
+    if (HostRow(plugin, row)) plugin->SetParameterFromHost(kBlockEnd, row, v);
     return aax::kResultOk;
   });
 }
@@ -170,7 +170,8 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
       if (!table.Held() || !HostRow(plugin, row)) return aax::kResultOk;
       current = plugin->Row(row).parameter->GetNormalized();
     }
-    const double x = ClampHost01(current + delta);
+    double x = 0.0;
+    if (!ZHostNormalized(current + delta, x)) return aax::kResultOk;
     plugin->SetParameterFromHost(kBlockEnd, row, x);
     if (aax::Parameter* hostParameter = Parameters().GetParameterByID(id))
       hostParameter->SetValueWithFloat(static_cast<float>(x));
@@ -180,13 +181,15 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
 
 aax::Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(const char* id, double value) {
   ZHostCallGuard ui(LinkedPlugin());
+  // A value that is not finite is ignored, by the host's record too.
+  double v = 0.0;
+  if (!ZHostNormalized(value, v)) return aax::kResultOk;
   aax::Result result = aax::kErrorNoObject;
   try {
-    result = EffectParameters::UpdateParameterNormalizedValue(id, value);
+    result = EffectParameters::UpdateParameterNormalizedValue(id, v);
     ZAudioPlugin* plugin = Plugin();
     // The host confirming a value the plug-in is sending right now.
     if (plugin == nullptr || plugin->AutomationSendingCount() > 0) return aax::kResultOk;
-    const double v = ClampHost01(value);
     if (IsBypass(id)) {
       plugin->SetBypass(v >= 0.5);
       return result;

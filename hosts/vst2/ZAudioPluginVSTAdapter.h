@@ -13,7 +13,8 @@
 // so the editor requests answer as with no editor.
 //
 // Requests (kit operations):
-//   setParameter, getParameter   normalized; the host's echo of a value the
+//   setParameter, getParameter   normalized, held within [0, 1], a value
+//                   that is not finite ignored; the host's echo of a value the
 //                   plug-in sends is ignored, a value that meets a raised
 //                   sending counter otherwise (a save on another thread)
 //                   waits for the next block; reads never wait for the
@@ -22,8 +23,10 @@
 //   getParameterName, getParameterDisplay, getParameterLabel
 //                   UTF-8 texts of at most 24 bytes and the terminator:
 //                   names shortened word-wise to 24 characters, the value
-//                   text whole, the label its unit ("dB")
-//   string2parameter  the parameter set from a text, by its own parser
+//                   text whole with its unit ("+12.00 dB"), the label
+//                   empty (the unit only when the display lost it)
+//   string2parameter  the parameter set from a text, by its own parser; a
+//                   text it could only guess at ("abc") sets nothing
 //   getProgramName  at most 23 characters
 //   setProgram      ignored
 //   getChunk        the plug-in's state chunk, valid until the next

@@ -11,6 +11,7 @@
 #include "core/ZLock.h"
 #include "core/ZUTF8.h"
 #include "hosts/ZHostCallGuard.h"
+#include "hosts/ZHostValue.h"
 #include "hosts/ZPluginDescription.h"
 #include "hosts/vst2/Vst2Speakers.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
@@ -57,13 +58,12 @@ VstIntPtr ZAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, Vs
   return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
+// A value that is not finite is ignored: the parameter keeps its own.
 void ZAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
   ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   Guarded("ZAudioPluginVSTAdapter::setParameter", 0, [&] {
-    double v = value;
-    if (!(v <= 1.0)) v = 1.0;  // not a number too
-    if (v < 0.0) v = 0.0;
-    SetFromHost(index, v);
+    double v = 0.0;
+    if (ZHostNormalized(value, v)) SetFromHost(index, v);
     return 0;
   });
 }
@@ -120,12 +120,14 @@ void ZAudioPluginVSTAdapter::getParameterName(VstInt32 index, char* text) {
   });
 }
 
-// The label is the unit of the value text ("dB" of "-6.02 dB").
+// The display is the parameter's value text, unit included ("-6.02 dB");
+// hosts show the label beside it, so the label carries the unit only where
+// the display could not.
 void ZAudioPluginVSTAdapter::ParameterText(VstInt32 index, bool label, char* text, const char* context) {
   Guarded(context, 0, [&] {
     ZAudioPlugin* plugin = Plugin();
     const ZString value = plugin != nullptr ? plugin->QueryValueText(index) : ZString();
-    ZWriteVst2Utf8(label ? ZVst2UnitText(value) : value, text, kParameterTextBytes);
+    ZWriteVst2Utf8(label ? ZVst2LabelText(value, kParameterTextBytes) : value, text, kParameterTextBytes);
     return 0;
   });
 }
@@ -138,17 +140,18 @@ void ZAudioPluginVSTAdapter::getParameterLabel(VstInt32 index, char* label) {
   ParameterText(index, true, label, "ZAudioPluginVSTAdapter::getParameterLabel");
 }
 
-// The host's text (UTF-8) read with the parameter's own parser. A null
-// text asks whether the parameter takes texts at all.
+// The host's text (UTF-8) read with the parameter's own parser; a text it
+// cannot read sets nothing. A null text asks whether the parameter takes
+// texts at all.
 bool ZAudioPluginVSTAdapter::string2parameter(VstInt32 index, char* text) {
   return Guarded("ZAudioPluginVSTAdapter::string2parameter", false, [&] {
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr) return false;
     if (text == nullptr) return index >= 0 && index < plugin->Published().HostVisible();
     double value = 0.0;
-    if (!plugin->QueryParse(index, ConvertFromUTF8(text, static_cast<int64_t>(std::strlen(text))), value))
+    if (!ZParseHostText(*plugin, index, ConvertFromUTF8(text, static_cast<int64_t>(std::strlen(text))), value))
       return false;
-    SetFromHost(index, std::clamp(value, 0.0, 1.0));
+    SetFromHost(index, value);
     return true;
   });
 }
@@ -306,7 +309,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float sampleRate) {
     AudioEffectX::setSampleRate(sampleRate);
     SetOffline(IsOffline());
     SetMaxBlockSize(getBlockSize());
-    if (sampleRate > 100.0f) {
+    if (ZHostSampleRate(sampleRate)) {
       SetSampleRate(sampleRate);
       UpdateSetup(false);
     }

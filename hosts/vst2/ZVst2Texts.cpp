@@ -79,6 +79,12 @@ ZString ZVst2UnitText(const ZString& valueText) {
   return valueText.Mid(i, end - i);
 }
 
+ZString ZVst2LabelText(const ZString& valueText, std::size_t capacity) {
+  if (capacity == 0) return ZString();
+  if (static_cast<std::size_t>(ConvertToUTF8(valueText, false).Size()) <= capacity - 1) return ZString();
+  return ZVst2UnitText(valueText);
+}
+
 ZString ZReadVst2Text(const char* text, std::size_t capacity) {
   if (text == nullptr) return ZString();
   std::u16string wide;

@@ -16,6 +16,11 @@
 //                   the unit of a value text: what follows its number
 //                   ("-6.02 dB" gives "dB", "50 %" gives "%"); empty for a
 //                   text that does not start with a number ("Stereo")
+//   ZVst2LabelText(valueText, capacity)
+//                   the label shown beside a display of the value text
+//                   written into capacity bytes: empty when the display
+//                   holds the text whole (its unit is there already), else
+//                   the unit, so a host shows "+12.00 dB", never "dB dB"
 //   ZReadVst2Text(text, capacity)
 //                   a host's 8-bit text, read up to its terminator or
 //                   capacity bytes; bytes are zero-extended (Latin-1)
@@ -42,6 +47,7 @@ void ZWriteVst2Text(const ZString& text, char* buffer, std::size_t capacity);
 void ZWriteVst2Utf8(const ZString& text, char* buffer, std::size_t capacity);
 ZString ZVst2ParameterName(const ZString& name, std::size_t maxBytes);
 ZString ZVst2UnitText(const ZString& valueText);
+ZString ZVst2LabelText(const ZString& valueText, std::size_t capacity);
 ZString ZReadVst2Text(const char* text, std::size_t capacity);
 ZString ZVst2PinName(const ZString& busName, int32_t channel);
 ZString ZVst2ProgramName(const ZString& name);

@@ -27,7 +27,8 @@
 //                       a load forgets them
 // Audio thread:
 //   process             parameter points at their offsets (bypass, program
-//                       change and emulated MIDI controllers included),
+//                       change and emulated MIDI controllers included;
+//                       one that is not finite ignored),
 //                       transport, note and MIDI events, the block, the
 //                       plug-in's MIDI out. No allocation, no waiting lock.
 //                       0 samples: a flush, the points and events only
@@ -37,7 +38,13 @@
 //                       its own value, else the plug-in's value; a state
 //                       load forgets what the host set. Never waits for the table lock:
 //                       while it is busy the published copy answers
-//   getParamStringByValue, getParamValueByString  through the parameter
+//   setParamNormalized  held within [0, 1]; a value that is not finite
+//                       is refused (kInvalidArgument) and changes nothing
+//   getParamStringByValue, getParamValueByString  through the parameter;
+//                       the bypass's "On" and "Off" of the value asked;
+//                       kInvalidArgument for an undeclared ID, a null
+//                       pointer, a value that is not finite or a text that
+//                       does not parse
 //   unit and program list ("Root", "Presets" of 128 programs), MIDI
 //   controller mapping, channel context (name, colour, location)
 // To the host: gestures and values through the component handler, the

@@ -8,6 +8,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
 #include "hosts/ZHostCallGuard.h"
+#include "hosts/ZHostValue.h"
 #include "hosts/vst3/Vst3String.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Midi.h"
@@ -56,8 +57,12 @@ ParamValue ZAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValu
   return EditController::plainParamToNormalized(id, plainValue);
 }
 
-tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+// A value that is not finite is refused and changes nothing; any other is
+// held within [0, 1] before it is kept or read back.
+tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue valueNormalized) {
   ZHostCallGuard ui(LinkedPlugin());
+  double value = 0.0;
+  if (!ZHostNormalized(valueNormalized, value)) return kInvalidArgument;
   const tresult result = EditController::setParamNormalized(id, value);
   // Only declared parameters are remembered, so the list stays as long as
   // the parameter list at most.
@@ -92,19 +97,24 @@ int32_t ZAudioPluginVST3Adapter::PendingHostValueCount() {
   return static_cast<int32_t>(pendingHostValues_.size());
 }
 
+// The text of the value asked, for every declared ID; kInvalidArgument for
+// an ID that was never declared, a missing buffer or a value that is not
+// finite.
 tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
   ZHostCallGuard ui(LinkedPlugin());
-  if (string == nullptr) return kResultFalse;
+  double value = 0.0;
+  if (string == nullptr || !ZHostNormalized(valueNormalized, value) || GetParameters().GetParameter(id) == nullptr)
+    return kInvalidArgument;
   try {
     ZAudioPlugin& plugin = *Plugin();
     ZString text;
     if (id == kZBypassParamId) {
-      // The bypass shows its state now, whatever value is asked.
-      text = ZString(plugin.Bypass.IsOn() ? "On" : "Off");
+      // The same threshold as a bypass change in process.
+      text = ZString(value > 0.5 ? "On" : "Off");
     } else if (id >= kZMidiParamBase) {
-      text = FormatDouble(valueNormalized, 4);
+      text = FormatDouble(value, 4);
     } else {
-      text = plugin.QueryNormalizedText(static_cast<int32_t>(id), valueNormalized);
+      text = plugin.QueryNormalizedText(static_cast<int32_t>(id), value);
     }
     ToString128(text, string);
     return kResultOk;
@@ -115,14 +125,51 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
   return kResultFalse;
 }
 
-// The bypass and the emulated controllers have no parser: 0.0.
+namespace {
+
+// The bypass's own two texts, in any letter case.
+bool ParseBypassText(ZString text, double& value) {
+  text.TrimLeft();
+  text.TrimRight();
+  if (text.Length() == 2 && text.CompareNoCase(0, ZString("On"), 0, 2) == 0) {
+    value = 1.0;
+    return true;
+  }
+  if (text.Length() == 3 && text.CompareNoCase(0, ZString("Off"), 0, 3) == 0) {
+    value = 0.0;
+    return true;
+  }
+  return false;
+}
+
+// An emulated controller's text is its value written with decimals.
+bool ParseControllerText(const ZString& text, double& value) {
+  bool digit = false;
+  for (int32_t i = 0; i < text.Length(); ++i) digit = digit || (text.At(i) >= u'0' && text.At(i) <= u'9');
+  return digit && ZHostNormalized(text.ToDouble(), value);
+}
+
+}  // namespace
+
+// The inverse of getParamStringByValue. A text that does not parse, an ID
+// that was never declared and a missing text answer kInvalidArgument and
+// leave the value alone, so a host that checks the answer sets nothing.
 tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   ZHostCallGuard ui(LinkedPlugin());
+  if (string == nullptr || GetParameters().GetParameter(id) == nullptr) return kInvalidArgument;
   try {
     ZAudioPlugin& plugin = *Plugin();
-    const ZString text = string == nullptr ? ZString() : FromString16(string, 128);
+    const ZString text = FromString16(string, 128);
     double value = 0.0;
-    if (!plugin.QueryParse(static_cast<int32_t>(std::min<ParamID>(id, INT32_MAX)), text, value)) value = 0.0;
+    bool parsed = false;
+    if (id == kZBypassParamId) {
+      parsed = ParseBypassText(text, value);
+    } else if (id >= kZMidiParamBase) {
+      parsed = ParseControllerText(text, value);
+    } else {
+      parsed = ZParseHostText(plugin, static_cast<int32_t>(id), text, value);
+    }
+    if (!parsed) return kInvalidArgument;
     valueNormalized = value;
     return kResultOk;
   } catch (const ZException&) {

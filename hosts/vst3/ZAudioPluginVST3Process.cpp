@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "hosts/ZHostValue.h"
 #include "hosts/vst3/Vst3ParameterChanges.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Midi.h"
@@ -120,8 +121,11 @@ void ZAudioPluginVST3Adapter::ApplyParameterChanges(IParameterChanges* changes, 
   }
 }
 
-void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, double value,
+// A point that is not finite is ignored: the parameter keeps its value.
+void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, double hostValue,
                                                    ZAudioPluginBase::HostValueBatch& batch) {
+  double value = 0.0;
+  if (!ZHostNormalized(hostValue, value)) return;
   ZAudioPlugin& plugin = *Plugin();
   try {
     // A program change and the bypass take locks of their own.
@@ -144,16 +148,15 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
       return;
     }
     if (static_cast<int64_t>(id) >= plugin.GetHostParameterCount()) return;
-    const double v = std::clamp(value, 0.0, 1.0);
     // While the plug-in sends, stores or rebuilds, the counter is raised.
     // The host's echo of a send reaches this call only with a later block,
     // so a value that meets the raised counter is the host's own: kept for
     // the next block, as when the locks are busy, never dropped.
     if (plugin.AutomationSendingCount() > 0) {
-      plugin.ParkParameterFromHost(static_cast<int32_t>(id), v);
+      plugin.ParkParameterFromHost(static_cast<int32_t>(id), value);
       return;
     }
-    batch.Set(offset, static_cast<int32_t>(id), v);
+    batch.Set(offset, static_cast<int32_t>(id), value);
   } catch (const ZException&) {
   }
 }

@@ -9,6 +9,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "hosts/ZHostCallGuard.h"
+#include "hosts/ZHostValue.h"
 #include "hosts/vst3/Vst3HostApplication.h"
 #include "hosts/vst3/Vst3Stream.h"
 #include "hosts/vst3/Vst3String.h"
@@ -392,7 +393,7 @@ tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
   try {
     SetOffline(setup.processMode == kOffline);
     SetMaxBlockSize(setup.maxSamplesPerBlock);
-    if (setup.sampleRate > 100.0) {
+    if (ZHostSampleRate(setup.sampleRate)) {
       SetSampleRate(setup.sampleRate);
       UpdateSetup(false);
     }

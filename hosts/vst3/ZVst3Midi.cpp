@@ -23,6 +23,11 @@ uint8_t Scaled7(double fraction) {
   return static_cast<uint8_t>(std::clamp(v, 0.0, 127.0));
 }
 
+// A note event a MIDI message can carry: a pitch that fits a data byte
+// and a velocity or pressure that is a number (one that is not would
+// reach Scaled7's conversion to an integer).
+bool ValidNote(int16 pitch, float amount) { return pitch >= 0 && pitch <= 127 && std::isfinite(amount); }
+
 }  // namespace
 
 void ZVst3FillTransport(ZTransportInfo& transport, const ProcessContext* context) {
@@ -54,6 +59,7 @@ void ZVst3FillTransport(ZTransportInfo& transport, const ProcessContext* context
 bool ZVst3EventToMIDI(const Event& event, uint8_t message[4]) {
   switch (event.type) {
     case Event::kNoteOnEvent: {
+      if (!ValidNote(event.noteOn.pitch, event.noteOn.velocity)) return false;
       const uint8_t channel = static_cast<uint8_t>(event.noteOn.channel) & 0x0F;
       message[0] = static_cast<uint8_t>((event.noteOn.velocity == 0.0f ? 0x80 : 0x90) + channel);
       message[1] = static_cast<uint8_t>(event.noteOn.pitch);
@@ -62,6 +68,7 @@ bool ZVst3EventToMIDI(const Event& event, uint8_t message[4]) {
       return true;
     }
     case Event::kNoteOffEvent:
+      if (!ValidNote(event.noteOff.pitch, event.noteOff.velocity)) return false;
       message[0] = static_cast<uint8_t>(0x80 + (static_cast<uint8_t>(event.noteOff.channel) & 0x0F));
       message[1] = static_cast<uint8_t>(event.noteOff.pitch);
       message[2] = Scaled7(event.noteOff.velocity);
@@ -75,6 +82,7 @@ bool ZVst3EventToMIDI(const Event& event, uint8_t message[4]) {
       return true;
     }
     case Event::kPolyPressureEvent:
+      if (!ValidNote(event.polyPressure.pitch, event.polyPressure.pressure)) return false;
       message[0] = static_cast<uint8_t>(0xA0 + (static_cast<uint8_t>(event.polyPressure.channel) & 0x0F));
       message[1] = static_cast<uint8_t>(event.polyPressure.pitch);
       message[2] = Scaled7(event.polyPressure.pressure);

@@ -16,7 +16,9 @@
 //                        1; a data event's bytes as far as its size goes
 //                        (the rest zero; none: no message); other types
 //                        give no message. Velocities and pressures are
-//                        limited to 0..127
+//                        limited to 0..127; a note event whose pitch is
+//                        outside 0..127 or whose velocity or pressure is
+//                        not a finite number gives no message
 //   ZVst3ControllerToMIDI  an emulated controller parameter (ID 10000 +
 //                        130 channel + k): k 0..127 a controller, 128
 //                        channel pressure, 129 pitch bend (14 bits)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +203,21 @@ TEST_F(AaxAdapterTest, InitialisationRegistersBypassFirstThenEveryRowWithItsDefa
   EXPECT_EQ(controller.packets[0].bytes.size(), 4u);
 }
 
+// A host rate that is not finite, not above 100 Hz or beyond any
+// converter's leaves the rate set up at construction.
+TEST_F(AaxAdapterTest, InitialisationIgnoresARateOutOfRange) {
+  const float rates[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f,
+                         50.0f, -48000.0f};
+  for (const float rate : rates) {
+    SCOPED_TRACE(rate);
+    Create();
+    controller.sampleRate = rate;
+    ASSERT_EQ(adapter->Initialize(&controller, &transport), kResultOk);
+    EXPECT_EQ(plugin->HostSampleRate, 44100.0);
+    adapter.reset();
+  }
+}
+
 TEST_F(AaxAdapterTest, BypassNamesAndTextsByLength) {
   Init();
   const struct {
@@ -259,6 +275,28 @@ TEST_F(AaxAdapterTest, HostValuesReachThePluginAndItsEchoIsIgnored) {
     if (r.kind == "set" && r.id == gain) set = std::fabs(r.value - 0.6) < 1e-9;
   EXPECT_TRUE(set);
   EXPECT_EQ(plugin->AutomationSendingCount(), 0);
+}
+
+// Values that are not finite leave the row, the bypass and the host's own
+// record alone, through each of the three ways a value arrives.
+TEST_F(AaxAdapterTest, HostValuesThatAreNotFiniteAreIgnored) {
+  Init();
+  const std::string gain = Row(plugin->Gain);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double bad : {nan, inf, -inf}) {
+    SCOPED_TRACE(bad);
+    ASSERT_EQ(adapter->SetParameterNormalizedValue(gain.c_str(), 0.75), kResultOk);
+    adapter->SetParameterNormalizedValue("MasterBypassID", 1.0);
+    EXPECT_EQ(adapter->SetParameterNormalizedValue(gain.c_str(), bad), kResultOk);
+    adapter->SetParameterNormalizedRelative(gain.c_str(), bad);
+    adapter->UpdateParameterNormalizedValue(gain.c_str(), bad);
+    adapter->SetParameterNormalizedValue("MasterBypassID", bad);
+    adapter->UpdateParameterNormalizedValue("MasterBypassID", bad);
+    EXPECT_DOUBLE_EQ(Value(gain), 0.75);
+    EXPECT_DOUBLE_EQ(adapter->Parameters().GetParameterByID(gain.c_str())->NormalizedValue(), 0.75);
+    EXPECT_TRUE(plugin->Bypass.IsOn());
+  }
 }
 
 TEST_F(AaxAdapterTest, BypassFollowsTheHostAndRelativeChangesOfItDoNothing) {

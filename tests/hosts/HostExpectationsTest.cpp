@@ -223,12 +223,12 @@ TEST_F(HostExpectations, Vst3BypassReadsBackAtOnceAndPersistsThroughAFlush) {
   EXPECT_EQ(controller->getParamNormalized(kBypass), 1.0) << "what the host set, before any block";
   vst3.Block(0, {{kBypass, 1.0}});
   EXPECT_EQ(controller->getParamNormalized(kBypass), 1.0);
-  EXPECT_EQ(vst3.Text(kBypass, 0.0), u"On");
+  EXPECT_EQ(vst3.Text(kBypass, 0.0), u"Off") << "the text of the value asked, not of the state";
   ASSERT_EQ(controller->setParamNormalized(kBypass, 0.0), kResultOk);
   EXPECT_EQ(controller->getParamNormalized(kBypass), 0.0);
   vst3.Block(kBlock, {{kBypass, 0.0}});
   EXPECT_EQ(controller->getParamNormalized(kBypass), 0.0);
-  EXPECT_EQ(vst3.Text(kBypass, 1.0), u"Off");
+  EXPECT_EQ(vst3.Text(kBypass, 1.0), u"On");
 }
 
 TEST_F(HostExpectations, Vst3StateLoadReadsBackTheStatesValues) {
@@ -264,7 +264,7 @@ TEST_F(HostExpectations, Vst2TextsArriveWholeWithinTwentyFiveBytes) {
   const float minus6 = static_cast<float>((-6.02 + 24.0) / 48.0);
   vst2.Set(static_cast<VstInt32>(kGain), minus6);
   EXPECT_EQ(vst2.Text(vst2::effGetParamDisplay, kGain), "-6.02 dB");
-  EXPECT_EQ(vst2.Text(vst2::effGetParamLabel, kGain), "dB");
+  EXPECT_EQ(vst2.Text(vst2::effGetParamLabel, kGain), "") << "the display holds the unit already";
   // "Left Output Trim Level Control" (30): joined words are still 26, so
   // every word is cut to the longest common length that fits 24.
   EXPECT_EQ(vst2.Text(vst2::effGetParamName, kTrim), "LeftOutpuTrimLevelContr");

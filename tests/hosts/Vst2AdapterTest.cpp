@@ -238,7 +238,7 @@ TEST_F(Vst2AdapterTest, ParametersAreClampedReadAndNamedWithinTheirFields) {
   }
   EXPECT_EQ(Fetch(effGetParamName, gain), "Gain");
   EXPECT_EQ(Fetch(effGetParamDisplay, gain), "+12.00 dB");
-  EXPECT_EQ(Fetch(effGetParamLabel, gain), "dB");
+  EXPECT_EQ(Fetch(effGetParamLabel, gain), "") << "the display holds the unit already";
   EXPECT_EQ(Fetch(effGetParamName, record->numParams), "");
   EXPECT_EQ(adapter->getAutomationState(), kVstAutomationReadWrite);
 }

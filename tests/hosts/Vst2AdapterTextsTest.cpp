@@ -65,6 +65,20 @@ TEST(Vst2AdapterTexts, UnitIsWhatFollowsTheNumber) {
   for (const Case& c : cases) EXPECT_EQ(Ascii(ZVst2UnitText(ZString(c.value))), c.unit) << c.value;
 }
 
+// Hosts show the label beside the display: the unit goes there only when
+// the display, cut to its field, lost it.
+TEST(Vst2AdapterTexts, LabelCarriesTheUnitOnlyWhereTheDisplayCannot) {
+  struct Case {
+    const char* value;
+    std::size_t capacity;
+    const char* label;
+  } cases[] = {{"+12.00 dB", 25, ""}, {"50.0%", 25, ""},          {"Stereo", 25, ""},
+               {"+12.00 dB", 10, ""}, {"+12.00 dB", 9, "dB"},     {"1234567890 ms", 8, "ms"},
+               {"Stereo", 3, ""},     {"+12.00 dB", 0, ""}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Ascii(ZVst2LabelText(ZString(c.value), c.capacity)), c.label) << c.value << " in " << c.capacity;
+}
+
 // UTF-8, never cut inside a character, and names that fit their bytes.
 TEST(Vst2AdapterTexts, ParameterTextsAreUtf8WithinTheirBytes) {
   const ZString wide(std::u16string_view(u"Gr\u00f6\u00dfe \u00fcber alles"));

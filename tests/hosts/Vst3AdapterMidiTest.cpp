@@ -5,7 +5,10 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hosts/vst3/Vst3EditController.h"
 #include "hosts/vst3/ZVst3Midi.h"
@@ -85,6 +88,35 @@ TEST(Vst3AdapterMidi, HostEventsBecomeMessages) {
     Bytes got{};
     ASSERT_TRUE(ZVst3EventToMIDI(c.event, got.data()));
     EXPECT_EQ(got, c.expected);
+  }
+}
+
+// A note a MIDI message cannot carry is dropped, never sent on with a
+// status byte in a data byte's place or a velocity made up.
+TEST(Vst3AdapterMidi, NoteEventsOutOfRangeGiveNoMessage) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  Event off{};
+  off.type = Event::kNoteOffEvent;
+  Event pressure{};
+  pressure.type = Event::kPolyPressureEvent;
+  std::vector<std::pair<const char*, Event>> cases = {
+      {"note on, velocity not a number", NoteOn(0, 60, nan)},
+      {"note on, infinite velocity", NoteOn(0, 60, inf)},
+      {"note on, pitch 128", NoteOn(0, 128, 0.5f)},
+      {"note on, pitch -1", NoteOn(0, -1, 0.5f)},
+  };
+  off.noteOff = {0, 60, -inf, -1, 0.0f};
+  cases.push_back({"note off, infinite velocity", off});
+  off.noteOff = {0, 300, 0.5f, -1, 0.0f};
+  cases.push_back({"note off, pitch 300", off});
+  pressure.polyPressure = {0, 64, nan, -1};
+  cases.push_back({"pressure not a number", pressure});
+  pressure.polyPressure = {0, 200, 0.5f, -1};
+  cases.push_back({"pressure, pitch 200", pressure});
+  for (const auto& [what, event] : cases) {
+    Bytes got{};
+    EXPECT_FALSE(ZVst3EventToMIDI(event, got.data())) << what;
   }
 }
 

@@ -322,24 +322,25 @@ TEST_F(Vst3AdapterTest, ValueTexts) {
   };
   const Case cases[] = {
       {kGainRow, 0.75, u"+12.00 dB"}, {kGateRow, 1.0, u"On"},       {kChannelsRow, 0.5, u"Swap"},
-      {10000, 0.5, u"0.5000"},        {32767, 1.0, u"Off"},          {77, 0.5, u""},
+      {10000, 0.5, u"0.5000"},        {32767, 1.0, u"On"},           {32767, 0.0, u"Off"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     ASSERT_EQ(Controller()->getParamStringByValue(c.id, c.value, text), kResultOk);
     EXPECT_EQ(Text(text), c.expected);
   }
+  EXPECT_EQ(Controller()->getParamStringByValue(77, 0.5, text), kInvalidArgument) << "no such parameter";
   Plugin().SetBypass(true);
   ASSERT_EQ(Controller()->getParamStringByValue(32767, 0.0, text), kResultOk);
-  EXPECT_EQ(Text(text), u"On") << "the bypass shows its state, whatever value is asked";
+  EXPECT_EQ(Text(text), u"Off") << "the bypass shows the value asked, whatever its state";
   EXPECT_EQ(Controller()->getParamNormalized(32767), 1.0);
 
   char16_t typed[] = u"6 dB";
   ParamValue value = -1.0;
   ASSERT_EQ(Controller()->getParamValueByString(kGainRow, typed, value), kResultOk);
   EXPECT_DOUBLE_EQ(value, 0.625);
-  ASSERT_EQ(Controller()->getParamValueByString(32767, typed, value), kResultOk);
-  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(Controller()->getParamValueByString(32767, typed, value), kInvalidArgument) << "not a bypass text";
+  EXPECT_DOUBLE_EQ(value, 0.625);
   // A table lock held elsewhere neither blocks nor empties the answers.
   Plugin().ParameterLock().Lock(true, 1, false);
   std::thread other([&] {
