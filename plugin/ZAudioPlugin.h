@@ -553,6 +553,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // listeners and the timer, counted down by the blocks. Relaxed: a clear
   // that a block's count overwrites only checks once more.
   std::atomic<int32_t> LatencyRecheckCountdown{-1};
+  // Set by a block's re-check that found the delay lines sized for another
+  // latency; the interface's timer resizes them (FollowLatency).
+  std::atomic<bool> LatencyLinesMoved{false};
   bool SideChainAdded = false;
 
   // Option flags.

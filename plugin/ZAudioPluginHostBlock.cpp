@@ -239,6 +239,16 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
     if (countdown >= 0) {
       LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
       recheckDue = countdown - samples < 0;
+      // Whether the delay lines still fit is known here, under the lock
+      // the block holds: the timer then takes the processing lock only to
+      // resize them, never to find that nothing moved (a block meeting it
+      // busy would pass its input through). Cost: the latency's virtual
+      // calls, once per re-check.
+      if (recheckDue) {
+        const bool unsized = OversamplingFactor >= 2 && !Oversampler;
+        if (unsized || GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency)
+          LatencyLinesMoved.store(true, std::memory_order_relaxed);
+      }
     }
   }
 
@@ -251,7 +261,8 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
     if (LatencyCheckAllowed()) {
       if (ZAudioPluginInterface* host = HostInterface()) {
         uint8_t idle = 0;
-        host->LatencyCheckPending.compare_exchange_strong(idle, 1, std::memory_order_relaxed);
+        // Release: the timer that sees the mark sees LatencyLinesMoved too.
+        host->LatencyCheckPending.compare_exchange_strong(idle, 1, std::memory_order_release, std::memory_order_relaxed);
       }
       LatencyRecheckCountdown.store(-1, std::memory_order_relaxed);
     } else {

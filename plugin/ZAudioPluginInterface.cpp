@@ -187,7 +187,9 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
   plugin_->Setup();
   ReportPluginLatency(ComputeLatency());
   plugin_->ClearLatencyRecheck();
-  LatencyCheckPending.store(1, std::memory_order_relaxed);
+  // The timer checks the delay lines once more after a set-up.
+  plugin_->LatencyLinesMoved.store(true, std::memory_order_relaxed);
+  LatencyCheckPending.store(1, std::memory_order_release);
 }
 
 bool ZAudioPluginInterface::SetChannelName(const ZString& name) {
@@ -227,10 +229,13 @@ void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
 void ZAudioPluginInterface::OnTimer() {
   try {
     ExpireTouches();
-    if (plugin_ == nullptr || LatencyCheckPending.load(std::memory_order_relaxed) == 0) return;
+    const uint8_t pending = plugin_ != nullptr ? LatencyCheckPending.load(std::memory_order_acquire) : 0;
+    if (pending == 0) return;
     // The delay lines follow a latency that changed since they were sized
-    // (the audio thread's re-check leaves that here: it allocates).
-    plugin_->FollowLatency();
+    // (the audio thread's re-check leaves that here: it allocates). That
+    // re-check (1) has already compared them under its own lock: the
+    // processing lock, which blocks meet busy, is taken only when they moved.
+    if (plugin_->LatencyLinesMoved.exchange(false, std::memory_order_relaxed) || pending != 1) plugin_->FollowLatency();
     const bool reporting = plugin_->Settings.EnableLatencyReporting != 0;
     const int32_t latency = reporting ? ComputeLatency() : 0;
     if (LatencyCheckPending.load(std::memory_order_relaxed) == 1 && latency == timerLatency_) {

@@ -228,7 +228,11 @@ constexpr int64_t kProbeFrames = 12288;  // 256 ms: the longest echo and its tai
 // their amplitudes.
 std::vector<testsupport::ZEcho> DepthEchoes(Rig& rig) {
   const std::vector<float> burst = testsupport::ToneBurst(kBurstAt + 512, kBurstAt, kBurstHz, kBurstSeconds, kRate, 0.5);
-  const std::vector<std::vector<float>> out = rig.Run(burst, kProbeFrames, false);
+  // Paced as a playing host's blocks. Back to back they leave the
+  // interface's timer no moment between them: it takes the processing lock
+  // as a block begins, and that block passes its input through. A host
+  // playing in real time leaves the timer the time between blocks.
+  const std::vector<std::vector<float>> out = rig.Run(burst, kProbeFrames, true);
   std::vector<float> difference(static_cast<size_t>(kProbeFrames));
   for (size_t i = 0; i < difference.size(); ++i) difference[i] = out[0][i] - out[2][i];
   // 5 ms apart at least: a burst's length.
