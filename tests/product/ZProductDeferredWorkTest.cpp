@@ -21,6 +21,7 @@
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -215,6 +216,12 @@ class Rig {
   std::vector<Instance*> instances_;
 };
 
+// The blocks after a switch before the probe. A sanitizer slows the tick
+// that delivers the switch as much as the blocks, and a loaded machine
+// runs several such programs at once: there the switch is given longer
+// (the plain build shows the 0.2 s).
+constexpr double kSwitchSeconds = testsupport::kSanitized ? 1.0 : 0.2;
+
 constexpr double kBurstHz = 1000.0;
 constexpr double kBurstSeconds = 0.005;
 constexpr int64_t kBurstAt = 1024;
@@ -293,7 +300,7 @@ class ProductDeferredWorkTest : public ::testing::Test {
     for (const auto& bank : kBanks) {
       SCOPED_TRACE(bank.first);
       // A host's automation point, while it plays.
-      all.Play(0.2, {{kDMode, bank.mode}});
+      all.Play(kSwitchSeconds, {{kDMode, bank.mode}});
       const std::vector<testsupport::ZEcho> echoes = DepthEchoes(probe);
       ASSERT_EQ(echoes.size(), 2u);
       EXPECT_NEAR(echoes[0].lag, bank.first, 0.1);
