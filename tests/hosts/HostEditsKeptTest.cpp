@@ -79,14 +79,7 @@ class HostEditsKept : public ::testing::Test {
     block.samples = samples;
     for (const std::vector<float>& side : StereoNoise())
       block.input.emplace_back(side.begin(), side.begin() + samples);
-    ZHostParameterChanges* changes = nullptr;
-    if (!points.empty()) {
-      changes = new ZHostParameterChanges;
-      for (const auto& [id, value] : points) changes->Add(id, 0, value);
-    }
-    block.changes = changes;
-    EXPECT_EQ(session.Process(block), kResultOk);
-    if (changes != nullptr) changes->Release();
+    EXPECT_EQ(session.ProcessWithPoints(block, points), kResultOk);
     return block.output;
   }
 

@@ -14,6 +14,7 @@
 
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZSanitizer.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 
@@ -142,15 +143,7 @@ TEST(Vst3Bundle, FactoryAndClassAsAHostSeesThem) {
   EXPECT_EQ(module.FactoryCountAfterRelease(), 0);
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using testsupport::kSanitized;
 
 TEST(Vst3Bundle, OnlyTheEntryPointsAreExported) {
   FILE* pipe = popen((std::string("nm -D --defined-only '") + testsupport::BuiltFile(SOLMERION_TEST_PLUGIN_MODULE) + "' 2>/dev/null").c_str(), "r");

@@ -82,14 +82,7 @@ class ProductHostValuesTest : public ::testing::Test {
     ZVst3Block block;
     block.samples = kBlock;
     block.input = {testsupport::Noise(kBlock, 3, 0.25), testsupport::Noise(kBlock, 4, 0.25)};
-    ZHostParameterChanges* changes = nullptr;
-    if (!points.empty()) {
-      changes = new ZHostParameterChanges;
-      for (const auto& [id, value] : points) changes->Add(id, 0, value);
-    }
-    block.changes = changes;
-    EXPECT_EQ(session.Process(block), kResultOk);
-    if (changes != nullptr) changes->Release();
+    EXPECT_EQ(session.ProcessWithPoints(block, points), kResultOk);
     return block.output;
   }
 

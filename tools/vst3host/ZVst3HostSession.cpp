@@ -190,6 +190,20 @@ bool ZVst3HostSession::Setup(double rate, int32_t maxBlock, SpeakerArrangement i
   return true;
 }
 
+tresult ZVst3HostSession::ProcessWithPoints(ZVst3Block& block,
+                                             const std::vector<std::pair<vst3::ParamID, double>>& points) {
+  ZHostParameterChanges* changes = nullptr;
+  if (!points.empty()) {
+    changes = new ZHostParameterChanges;
+    for (const auto& [id, value] : points) changes->Add(id, 0, value);
+  }
+  block.changes = changes;
+  const tresult result = Process(block);
+  block.changes = nullptr;
+  if (changes != nullptr) changes->Release();
+  return result;
+}
+
 tresult ZVst3HostSession::Process(ZVst3Block& block) {
   if (processor_ == nullptr) return kNotInitialized;
   const int32 inputBuses = component_->getBusCount(kAudio, kInput);

@@ -18,6 +18,8 @@
 //                          other buses get silence) with the block's
 //                          parameter changes, input events and transport;
 //                          output events collected
+//   ProcessWithPoints(block, points)  the same with the block's changes
+//                          made of the given points, each at offset 0
 //   Latency, Tail
 //   SaveState, LoadState   the component's state, and the controller's too
 //                          when it is a separate object
@@ -31,6 +33,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/vst3/Vst3AudioProcessor.h"
@@ -98,6 +101,7 @@ class ZVst3HostSession {
   bool Setup(double rate, int32_t maxBlock, vst3::SpeakerArrangement in, vst3::SpeakerArrangement out,
              std::string& error);
   vst3::tresult Process(ZVst3Block& block);
+  vst3::tresult ProcessWithPoints(ZVst3Block& block, const std::vector<std::pair<vst3::ParamID, double>>& points);
   uint32_t Latency();
   uint32_t Tail();
   bool SaveState(std::vector<uint8_t>& bytes);
