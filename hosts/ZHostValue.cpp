@@ -2,15 +2,11 @@
 
 #include "plugin/ZAudioPluginBase.h"
 
-namespace {
-
-bool HasDigit(const ZString& text) {
+bool ZHostTextHasDigit(const ZString& text) {
   for (int32_t i = 0; i < text.Length(); ++i)
     if (text.At(i) >= u'0' && text.At(i) <= u'9') return true;
   return false;
 }
-
-}  // namespace
 
 // The parsers are lenient (a name is matched by its best score, a number
 // read as far as it goes), so a word that names no value still gives one:
@@ -22,7 +18,7 @@ bool ZParseHostText(ZAudioPluginBase& plugin, int32_t row, const ZString& text, 
   if (typed.IsEmpty()) return false;
   double parsed = 0.0;
   if (!plugin.QueryParse(row, typed, parsed) || !ZHostNormalized(parsed, parsed)) return false;
-  if (!HasDigit(typed)) {
+  if (!ZHostTextHasDigit(typed)) {
     ZString shown = plugin.QueryNormalizedText(row, parsed);
     shown.TrimLeft();
     if (shown.Length() < typed.Length() || shown.CompareNoCase(0, typed, 0, typed.Length()) != 0) return false;

@@ -17,6 +17,8 @@
 //          could only guess at: one without a digit that does not begin
 //          the text of the value it gave ("abc" is refused; "stereo" for
 //          "Stereo" and "Off" are taken). User-interface side: allocates.
+//   ZHostTextHasDigit(text)
+//          whether the text holds a decimal digit (a number, not a word)
 //
 // Beyond the adapters every host value is finite and within [0, 1], so
 // the float-to-integer conversions of steps and banks stay defined.
@@ -40,4 +42,5 @@ constexpr double kHostSampleRateMax = 1536000.0;
 
 inline bool ZHostSampleRate(double rate) { return rate > 100.0 && rate <= kHostSampleRateMax; }
 
+bool ZHostTextHasDigit(const ZString& text);
 bool ZParseHostText(ZAudioPluginBase& plugin, int32_t row, const ZString& text, double& normalized);

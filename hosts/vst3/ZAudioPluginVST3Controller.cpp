@@ -144,9 +144,7 @@ bool ParseBypassText(ZString text, double& value) {
 
 // An emulated controller's text is its value written with decimals.
 bool ParseControllerText(const ZString& text, double& value) {
-  bool digit = false;
-  for (int32_t i = 0; i < text.Length(); ++i) digit = digit || (text.At(i) >= u'0' && text.At(i) <= u'9');
-  return digit && ZHostNormalized(text.ToDouble(), value);
+  return ZHostTextHasDigit(text) && ZHostNormalized(text.ToDouble(), value);
 }
 
 }  // namespace

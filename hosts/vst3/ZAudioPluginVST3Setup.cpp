@@ -2,7 +2,6 @@
 // arrangements, activation, processing set-up and state.
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 #include "core/ZBuffer.h"
@@ -275,13 +274,13 @@ void ZAudioPluginVST3Adapter::ApplyUndeliveredHostValues() {
     ZLockRefGuard processing(plugin.ProcessingLock());
     ZLockRefGuard settings(plugin.SettingsLock());
     ZLockRefGuard table(plugin.ParameterLock());
+    // Each value was checked and held within [0, 1] as setParamNormalized
+    // took it.
     for (const HostValue& edit : edits) {
-      if (!std::isfinite(edit.value)) continue;
-      const double v = std::clamp(edit.value, 0.0, 1.0);
       if (edit.id == kZBypassParamId)
-        plugin.SetBypass(v > 0.5);
+        plugin.SetBypass(edit.value > 0.5);
       else if (static_cast<int64_t>(edit.id) < plugin.GetHostParameterCount())
-        plugin.SetParameterFromHost(0, static_cast<int32_t>(edit.id), v);
+        plugin.SetParameterFromHost(0, static_cast<int32_t>(edit.id), edit.value);
     }
   }
   // From here the controller answers the plug-in's values, which are the

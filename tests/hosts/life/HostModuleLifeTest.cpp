@@ -413,9 +413,9 @@ TEST_F(HostModuleLife, TheLastInstanceReleasedOnAnotherThreadLeavesNoThread) {
   }
 }
 
-// Instances made, processed, saved, loaded and released on six threads at
-// once, so that first and last instances of the module keep meeting; the
-// service's start and stop race with instances being made.
+// Instances made, processed and released on six threads at once, so that
+// first and last instances of the module keep meeting; the service's start
+// and stop race with instances being made.
 TEST_F(HostModuleLife, InstancesOnSixThreadsAtOnceLeaveNoThread) {
   constexpr int kThreads = 6;
   constexpr int kRounds = 8;
