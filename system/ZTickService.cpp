@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 #include "core/ZException.h"
 #include "system/ZFrameworkGlobals.h"
@@ -17,14 +16,13 @@ constexpr int64_t kNanosecondsPerMillisecond = 1000000;
 // stop request is seen even then.
 constexpr auto kLockRetry = std::chrono::milliseconds(1);
 
+// Due times are nanoseconds of the steady clock, so a wait can be given one.
 int64_t TickNowNs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 std::chrono::steady_clock::time_point TickDeadline(int64_t dueNs) {
-  // steady_clock is CLOCK_MONOTONIC on this system.
   return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(dueNs));
 }
 
