@@ -18,10 +18,11 @@ namespace testsupport {
 // Declare it before the interface object, so it outlives the interface.
 class ZTickServiceRunning {
  public:
-  // A service already running belongs to a module, whose set-up started
-  // the framework tick with it: both are left to that module.
-  // The process-wide lock is active too, as a module's set-up leaves it:
-  // the tick's pending events and a host thread's changes meet under it.
+  // Starts the service and the framework tick, with the process-wide lock
+  // active, as a module's set-up leaves them (the tick's pending events and
+  // a host thread's changes meet under that lock). A service already
+  // running belongs to a module, whose set-up started all three: they are
+  // left to that module.
   ZTickServiceRunning() : started_(!ZTickService::Instance().Running()), globalWasActive_(ZGlobalLock::IsActive()) {
     if (!started_) return;
     ZGlobalLock::SetActive(true);
