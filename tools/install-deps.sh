@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ clang lld libclang-rt-14-dev python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev libfftw3-dev
+  zlib1g-dev libbz2-dev libfftw3-dev libsleef-dev
   libfreetype-dev
   locales
 )
