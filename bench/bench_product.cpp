@@ -1,45 +1,119 @@
 // The finished effect as a host runs it: Solmerion.so loaded with dlopen
-// and driven through its VST3 entry, 48 kHz stereo in 512-sample blocks at
-// its default macros, at 1x, 2x, 4x and 8x oversampling (the state's
-// "Oversampling" choice 0 to 3). Beside it in the same run a plain copy of
-// the same blocks, the floor any effect stands on. The budget at 1x: under
-// 3 % of one core, about 600 ns per stereo frame. And the state a host
-// hands over: an ordinary one loaded beside a crafted 204 KB one, whose
-// single attribute unfolds to 200 MB, refused.
+// and driven through its VST3 entry, 48 kHz stereo, beside a well-known
+// Linux crossover (LSP's "Crossover Stereo", Debian's lsp-plugins-vst)
+// loaded through its VST2 entry, on the same audio in the same run.
+//
+//   BM_Product/oversampling:N      default macros, 512-sample blocks, the
+//                                  state's "Oversampling" choice 0 to 3 (1x
+//                                  to 8x)
+//   BM_ProductMacros/macros:M      Width, Depth and Height all at 0 (M 0)
+//                                  or all at 1 (M 1), the other macros at
+//                                  their defaults; 512-sample blocks
+//   BM_ProductBlock/block:B        default macros in B-sample blocks
+//   BM_PeerCrossover/block:B       the crossover at its defaults in B-sample
+//                                  blocks; skipped with a message when it is
+//                                  not installed
+//   BM_PlainCopy                   a plain copy of the same blocks, the
+//                                  floor any effect stands on
+//   BM_ProductStateLoad/crafted:C  the instance's own state loaded back
+//                                  (C 0) beside a crafted 204 KB one whose
+//                                  single attribute unfolds to 200 MB,
+//                                  refused (C 1)
+//
+// After the runs the program prints the product's cost against the
+// crossover's at each block size (the aim: at most 1.5 times at 512, 2
+// times at 32). Both are fed as a host feeds them (bench/ZProductBenchFeed.h:
+// buffers made once, each block copied in from a long source); the host's
+// own work per block is that copy, the same for both. The budget at 1x: under 3 % of one
+// core, about 600 ns per stereo frame. The per-module figures are
+// bench_product_modules'.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "bench/ZProductBenchFeed.h"
+#include "system/ZBase64.h"
 #include "tests/support/ZCompressedBomb.h"
+#include "tools/vst2host/ZVst2HostEffect.h"
 #include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
 
 using namespace zvst3host;
+using zbench::HostBuffers;
 
 namespace {
 
 constexpr int32_t kBlock = 512;
-constexpr double kRate = 48000.0;
+constexpr double kRate = zbench::kProductRate;
+constexpr const char* kPeerPath = "/usr/lib/vst/lsp-plugins/crossover-stereo.so";
 
-std::vector<float> Noise(size_t n, uint32_t seed) {
-  std::vector<float> out(n);
-  for (float& s : out) {
-    seed = seed * 1664525u + 1013904223u;
-    s = 0.25f * static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
-  }
-  return out;
+// Measured ns per frame by benchmark name, kept from the call with the most
+// iterations (Google Benchmark's final one; of repetitions, the fastest: the
+// least disturbed), for the comparison printed after the runs.
+std::map<std::string, std::pair<int64_t, double>>& Figures() {
+  static std::map<std::string, std::pair<int64_t, double>> figures;
+  return figures;
 }
 
-// One product instance set up for the benchmark at an oversampling choice.
+void Record(const std::string& name, int64_t iterations, double seconds, int32_t block) {
+  if (iterations <= 0) return;
+  std::pair<int64_t, double>& kept = Figures()[name];
+  const double ns = seconds * 1e9 / (static_cast<double>(iterations) * block);
+  if (iterations > kept.first || (iterations == kept.first && ns < kept.second)) kept = {iterations, ns};
+}
+
+// Items are stereo frames; "ns/frame" and "% core" read directly against
+// the budget (real time: one core's share of 48000 frames a second). Both
+// are inverted rates, which the report prints with a unit "s": read the
+// numbers alone.
+void SetFrameCounters(benchmark::State& state, int32_t block) {
+  const double frames = static_cast<double>(state.iterations()) * block;
+  state.SetItemsProcessed(static_cast<int64_t>(frames));
+  state.counters["ns/frame"] =
+      benchmark::Counter(frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["% core"] =
+      benchmark::Counter(frames / kRate / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The state text that sets the oversampling choice and, when given, the
+// first macros (Width, Depth, Height); the macros it leaves out keep their
+// defaults.
+std::string StateText(int oversampling, const std::vector<double>& macros) {
+  std::string text = "<Solmerionsettings Oversampling=\"" + std::to_string(oversampling) + "\">";
+  if (!macros.empty()) {
+    const ZString a = Base64EncodeBytes(macros.data(), static_cast<int64_t>(macros.size() * sizeof(double)), true);
+    text += "<a>";
+    for (int32_t i = 0; i < a.Length(); ++i) text += static_cast<char>(a.At(i));
+    text += "</a>";
+  }
+  return text + "</Solmerionsettings>";
+}
+
+// One product instance set up at a block size and state, with its process
+// data prepared once as a host prepares it.
 struct ProductRun {
   ZVst3HostModule module;
   std::unique_ptr<ZVst3HostSession> session;
   std::string error;
+  int32_t block = kBlock;
+  HostBuffers buffers;
+  std::vector<vst3::AudioBusBuffers> inputs, outputs;
+  std::vector<float> silence, discard;
+  std::vector<std::vector<float*>> busPointers;
+  ZHostEventList* events = nullptr;
+  vst3::ProcessData data{};
 
-  bool Start(int choice) {
+  bool Start(int32_t blockSize, const std::string& state) {
+    block = blockSize;
     if (!module.Load(SOLMERION_PRODUCT_BUNDLE, error)) return false;
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
@@ -47,72 +121,162 @@ struct ProductRun {
     for (const ZVst3ClassEntry& c : classes)
       if (c.category == vst3::kVstAudioEffectClass) effect = &c;
     if (effect == nullptr || !session->Create(*effect, error)) return false;
-    if (choice > 0) {
-      const std::string state = "<Solmerionsettings Oversampling=\"" + std::to_string(choice) + "\"/>";
-      if (!session->LoadState(std::vector<uint8_t>(state.begin(), state.end()))) {
-        error = "the state with the oversampling choice was refused";
-        return false;
-      }
+    if (!state.empty() && !session->LoadState(std::vector<uint8_t>(state.begin(), state.end()))) {
+      error = "the state was refused";
+      return false;
     }
-    return session->Setup(kRate, kBlock, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
+    if (!session->Setup(kRate, block, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error)) return false;
+    Prepare();
+    return true;
+  }
+
+  // The main buses read and write the host buffers; any other bus gets
+  // silence in and a discarded output.
+  void Prepare() {
+    vst3::IComponent& component = *session->Component();
+    vst3::IAudioProcessor& processor = *session->Processor();
+    const int32_t inBuses = component.getBusCount(vst3::kAudio, vst3::kInput);
+    const int32_t outBuses = component.getBusCount(vst3::kAudio, vst3::kOutput);
+    buffers.Make(2, 2, block);
+    silence.assign(static_cast<size_t>(block), 0.0f);
+    discard.assign(static_cast<size_t>(block), 0.0f);
+    busPointers.assign(static_cast<size_t>(inBuses + outBuses), {});
+    inputs.assign(static_cast<size_t>(inBuses), {});
+    outputs.assign(static_cast<size_t>(outBuses), {});
+    for (int32_t b = 0; b < inBuses + outBuses; ++b) {
+      const bool input = b < inBuses;
+      const int32_t index = input ? b : b - inBuses;
+      vst3::SpeakerArrangement arrangement = 0;
+      processor.getBusArrangement(input ? vst3::kInput : vst3::kOutput, index, arrangement);
+      const int32_t channels = vst3::SpeakerArr::getChannelCount(arrangement);
+      std::vector<float*>& pointers = busPointers[static_cast<size_t>(b)];
+      for (int32_t c = 0; c < channels; ++c) {
+        const bool main = index == 0 && c < 2;
+        pointers.push_back(main ? (input ? buffers.inPointers : buffers.outPointers)[static_cast<size_t>(c)]
+                                : (input ? silence.data() : discard.data()));
+      }
+      (input ? inputs[static_cast<size_t>(index)] : outputs[static_cast<size_t>(index)]) =
+          vst3::AudioBusBuffers{channels, 0, {pointers.data()}};
+    }
+    events = new ZHostEventList;
+    data.processMode = vst3::kRealtime;
+    data.symbolicSampleSize = vst3::kSample32;
+    data.numSamples = block;
+    data.numInputs = inBuses;
+    data.numOutputs = outBuses;
+    data.inputs = inputs.empty() ? nullptr : inputs.data();
+    data.outputs = outputs.empty() ? nullptr : outputs.data();
+    data.outputEvents = events;
+  }
+
+  bool Process() {
+    buffers.Feed(block);
+    events->events.clear();
+    return session->Processor()->process(data) == vst3::kResultOk;
   }
 
   ~ProductRun() {
     session.reset();
+    if (events != nullptr) events->Release();
     module.Unload();
   }
 };
 
-void BM_PlainCopy(benchmark::State& state) {
-  const std::vector<float> left = Noise(kBlock, 1), right = Noise(kBlock, 2);
-  std::vector<float> outLeft(kBlock), outRight(kBlock);
-  for (auto _ : state) {
-    std::memcpy(outLeft.data(), left.data(), kBlock * sizeof(float));
-    std::memcpy(outRight.data(), right.data(), kBlock * sizeof(float));
-    benchmark::DoNotOptimize(outLeft.data());
-    benchmark::DoNotOptimize(outRight.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kBlock);
-}
-BENCHMARK(BM_PlainCopy);
-
-// Items are stereo frames; "ns/frame" and "% core" read directly against
-// the budget (real time: one core's share of 48000 frames a second). Both
-// are inverted rates, which the report prints with a unit "s": read the
-// numbers alone.
-void BM_Product(benchmark::State& state) {
+void RunProduct(benchmark::State& state, const std::string& name, int32_t block, const std::string& stateText) {
   ProductRun run;
-  if (!run.Start(static_cast<int>(state.range(0)))) {
+  if (!run.Start(block, stateText)) {
     state.SkipWithError(run.error.c_str());
     return;
   }
-  ZVst3Block block;
-  block.samples = kBlock;
-  block.input = {Noise(kBlock, 1), Noise(kBlock, 2)};
-  const std::vector<std::vector<float>> source = block.input;
-  for (int i = 0; i < 200; ++i) run.session->Process(block);  // past the start-up
+  for (int i = 0; i < 200 * kBlock / block; ++i) run.Process();  // past the start-up
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    block.input = source;
-    if (run.session->Process(block) != vst3::kResultOk) {
+    if (!run.Process()) {
       state.SkipWithError("process refused a block");
       break;
     }
-    benchmark::DoNotOptimize(block.output.data());
+    benchmark::DoNotOptimize(run.buffers.out[0].data());
   }
-  state.SetItemsProcessed(state.iterations() * kBlock);
-  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock) * 1e-9,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["% core"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock) / kRate / 100.0,
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  Record(name, state.iterations(), elapsed.count(), block);
+  SetFrameCounters(state, block);
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+  HostBuffers buffers;
+  buffers.Make(2, 2, kBlock);
+  for (auto _ : state) {
+    buffers.Feed(kBlock);
+    std::memcpy(buffers.out[0].data(), buffers.in[0].data(), kBlock * sizeof(float));
+    std::memcpy(buffers.out[1].data(), buffers.in[1].data(), kBlock * sizeof(float));
+    benchmark::DoNotOptimize(buffers.out[0].data());
+    benchmark::DoNotOptimize(buffers.out[1].data());
+    benchmark::ClobberMemory();
+  }
+  SetFrameCounters(state, kBlock);
+}
+BENCHMARK(BM_PlainCopy);
+
+void BM_Product(benchmark::State& state) {
+  const int choice = static_cast<int>(state.range(0));
+  RunProduct(state, "oversampling " + std::to_string(1 << choice) + "x", kBlock,
+             choice > 0 ? StateText(choice, {}) : std::string());
 }
 BENCHMARK(BM_Product)->ArgName("oversampling")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+void BM_ProductMacros(benchmark::State& state) {
+  const double value = static_cast<double>(state.range(0));
+  RunProduct(state, "macros at " + std::to_string(state.range(0)), kBlock, StateText(0, {value, value, value}));
+}
+BENCHMARK(BM_ProductMacros)->ArgName("macros")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+const int64_t kBlocks[] = {32, 64, 512, 4096};
+
+void BM_ProductBlock(benchmark::State& state) {
+  const int32_t block = static_cast<int32_t>(state.range(0));
+  RunProduct(state, "product " + std::to_string(block), block, std::string());
+}
+BENCHMARK(BM_ProductBlock)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])->Arg(kBlocks[3])
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PeerCrossover(benchmark::State& state) {
+  struct stat info{};
+  if (stat(kPeerPath, &info) != 0) {
+    state.SkipWithError("LSP Crossover Stereo (Debian package lsp-plugins-vst) is not installed: no comparison");
+    return;
+  }
+  const int32_t block = static_cast<int32_t>(state.range(0));
+  zvst2host::ZVst2HostEffect peer;
+  std::string error;
+  if (!peer.Load(kPeerPath, error) || !peer.Start(kRate, block, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  HostBuffers buffers;
+  buffers.Make(peer.Effect()->numInputs, peer.Effect()->numOutputs, block);
+  for (int i = 0; i < 200 * kBlock / block; ++i) {
+    buffers.Feed(block);
+    peer.Process(buffers.inPointers.data(), buffers.outPointers.data(), block);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    buffers.Feed(block);
+    peer.Process(buffers.inPointers.data(), buffers.outPointers.data(), block);
+    benchmark::DoNotOptimize(buffers.out[0].data());
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  Record("peer " + std::to_string(block), state.iterations(), elapsed.count(), block);
+  SetFrameCounters(state, block);
+  state.SetLabel(peer.EffectName());
+}
+BENCHMARK(BM_PeerCrossover)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])->Arg(kBlocks[3])
+    ->Unit(benchmark::kMicrosecond);
 
 // Arg 0: the instance's own saved state loaded back; 1: the crafted state,
 // refused (the instance keeps its state).
 void BM_ProductStateLoad(benchmark::State& state) {
   ProductRun run;
-  if (!run.Start(0)) {
+  if (!run.Start(kBlock, std::string())) {
     state.SkipWithError(run.error.c_str());
     return;
   }
@@ -139,4 +303,51 @@ void BM_ProductStateLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductStateLoad)->ArgName("crafted")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+const double* Find(const std::string& name) {
+  const auto it = Figures().find(name);
+  return it == Figures().end() ? nullptr : &it->second.second;
+}
+
+// The comparison of the runs that took place (a filter may leave some out).
+void PrintComparison() {
+  const double* oneX = Find("oversampling 1x");
+  bool header = false;
+  for (const int64_t b : kBlocks) {
+    const std::string block = std::to_string(b);
+    const double* product = Find("product " + block);
+    if (b == kBlock && product == nullptr) product = oneX;
+    const double* peer = Find("peer " + block);
+    if (product == nullptr || peer == nullptr) continue;
+    if (!header) {
+      std::printf("\nThe product at default macros against LSP Crossover Stereo (VST2), 48 kHz stereo:\n");
+      std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
+      header = true;
+    }
+    const char* aim = b == 512 ? "<= 1.5" : b == 32 ? "<= 2.0" : "";
+    std::printf("  %6s  %18.1f  %18.1f  %6.2f  %s\n", block.c_str(), *product, *peer, *product / *peer, aim);
+  }
+  if (!header && (Find("product 512") != nullptr || oneX != nullptr))
+    std::printf("\nNo comparison: the crossover did not run (not installed, or filtered out).\n");
+  bool others = false;
+  for (const char* name : {"macros at 0", "macros at 1", "oversampling 1x", "oversampling 2x", "oversampling 4x",
+                           "oversampling 8x"}) {
+    const double* figure = Find(name);
+    if (figure == nullptr) continue;
+    if (!others) std::printf("\nThe product in 512-sample blocks (ns per stereo frame):\n");
+    others = true;
+    const double* peer = Find("peer 512");
+    if (peer != nullptr) std::printf("  %-16s %8.1f  (%.2f times the crossover)\n", name, *figure, *figure / *peer);
+    else std::printf("  %-16s %8.1f\n", name, *figure);
+  }
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintComparison();
+  return 0;
+}

@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libbz2-dev libfftw3-dev libsleef-dev
   libfreetype-dev
   locales
+  # The crossover bench/bench_product measures the product against.
+  lsp-plugins-vst
 )
 
 missing=()
