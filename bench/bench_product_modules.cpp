@@ -7,26 +7,37 @@
 // turn, on the next piece of the source (bench/ZProductBenchFeed.h):
 //   the whole block   the plug-in road's ProcessHostBlock, timed as one
 //   a module block    the modular host's run list walked here as its own
-//                     block walks it, each entry's Process timed alone
-//                     (the module's own road and block, its slot's meters,
-//                     mute, feedback, latency stage); the slot meters then
-//                     run once more on the same channels, timed, which is
-//                     their share. A nested modular host (Depth) is timed
-//                     whole; its entries then run once more, each timed, on
-//                     the channels the host read, which is their share of it
-//                     (they see each block twice; what they cost hardly
-//                     depends on it).
-// The rows: each module's time without its slot meters (a nested host's
-// without its entries'), "meters" all slot meters, and "road" the whole
-// block less the run list: the host block, parameter ramps and macros,
-// channel copies, output stage and mixes. The rows add up to the whole
-// block. The timer is the processor's time-stamp counter, scaled against
-// the steady clock over the run and with the cost of reading it taken off
-// each interval; the module block runs no road, so its modules see settled
-// parameters as they do at default macros. The figures move with the
-// machine's load: read them as shares and rough costs, not as bounds.
+//                     block walks it (under the processing lock the road
+//                     tries), each entry's Process timed alone: the
+//                     module's road and processing, its slot's meters,
+//                     mute, feedback, latency stage. Then, on the same
+//                     channels, the slot meters run once more, timed, and
+//                     the module's own processing (ProcessBasicPlugin) once
+//                     more, timed: its block. A nested modular host (Depth)
+//                     is timed whole; its entries then run once more on
+//                     the channels it read, each timed as above, which is
+//                     their share of it.
+// What runs twice sees its block twice; what it costs hardly depends on
+// that, but the second run finds its state and channels in the caches, so
+// the cost of first touching them lands in the road column (a nested host's
+// road holds its entries'). The module block runs no road of the
+// product's, so its modules see settled parameters, as they do at default
+// macros.
 //
-// The benchmark's own counter: ns per frame of the whole block.
+// The columns: a module's block; its road (the entry less its block, its
+// slot meters and, for a nested host, its entries: its host block, ramps,
+// sub-block loop, channel copies, output stage, mute and feedback); its
+// slot meters. The parts: each group's blocks, "meters" all slot meters,
+// "road" the modules' roads plus the product's own (the whole block less
+// the run list: its host block, parameter ramps and macros, channel
+// copies, output stage and mixes). The parts add up to the whole block.
+// Meters a module feeds inside its own processing count in its block.
+//
+// The timer is the processor's time-stamp counter, scaled against the
+// steady clock over the run, the cost of reading it taken off each
+// interval. The figures move with the machine's load: read them as shares
+// and rough costs, not bounds. The benchmark's own counter: ns per frame of
+// the whole block.
 #include <benchmark/benchmark.h>
 #include <x86intrin.h>
 
@@ -76,6 +87,7 @@ struct Row {
   int depth = 0;
   uint64_t ticks = 0;       // the entry's Process (or, nested, its second run)
   uint64_t meterTicks = 0;  // its slot meters run once more
+  uint64_t blockTicks = 0;  // its own processing (ProcessBasicPlugin) run once more
   std::vector<size_t> children;
 };
 
@@ -153,7 +165,7 @@ class ProductModules {
   void Reset() {
     table_.wholeTicks = 0;
     table_.blocks = 0;
-    for (Row& row : table_.rows) row.ticks = row.meterTicks = 0;
+    for (Row& row : table_.rows) row.ticks = row.meterTicks = row.blockTicks = 0;
   }
 
   Table& Result() { return table_; }
@@ -196,6 +208,15 @@ class ProductModules {
       if (entry.Inputs > 0) slot.UpdateInputMeters(entry.InputPointers.data(), context.Samples, context.Channels);
       if (entry.Outputs > 0) slot.UpdateOutputMeters(entry.OutputPointers.data(), context.Samples, context.Channels);
       table_.rows[r].meterTicks += Since(t0);
+      if (table_.rows[r].children.empty()) {
+        // The module's own processing once more, without its road.
+        t0 = Now();
+        try {
+          slot.Module->ProcessBasicPlugin(entry.InputPointers.data(), entry.OutputPointers.data(), context.Samples);
+        } catch (...) {
+        }
+        table_.rows[r].blockTicks += Since(t0);
+      }
     }
     if (table_.rows[r].children.empty() || again) return;
     // The nested host's entries once more, on the channels it read.
@@ -255,28 +276,32 @@ void PrintTable(int32_t block, const Table& table) {
   const double scale = table.nsPerTick / (static_cast<double>(table.blocks) * block);
   const double whole = static_cast<double>(table.wholeTicks) * scale;
   std::map<std::string, double> groups;
-  double meters = 0.0, runList = 0.0;
+  double meters = 0.0, runList = 0.0, moduleRoads = 0.0;
   std::printf("\nThe product's modules at default macros, %d-sample blocks, ns per stereo frame:\n", block);
-  std::printf("  %-28s %-14s %9s %9s\n", "module", "type", "module", "meters");
+  std::printf("  %-28s %-14s %9s %9s %9s\n", "module", "type", "block", "road", "meters");
   for (const Row& row : table.rows) {
-    double own = static_cast<double>(row.ticks) - static_cast<double>(row.meterTicks);
-    for (const size_t child : row.children) own -= static_cast<double>(table.rows[child].ticks);
-    own *= scale;
+    const double entry = static_cast<double>(row.ticks) * scale;
     const double meter = static_cast<double>(row.meterTicks) * scale;
-    if (row.depth == 0) runList += static_cast<double>(row.ticks) * scale;
+    const double own = static_cast<double>(row.blockTicks) * scale;
+    double road = entry - meter - own;
+    for (const size_t child : row.children) road -= static_cast<double>(table.rows[child].ticks) * scale;
+    if (row.depth == 0) runList += entry;
     meters += meter;
+    moduleRoads += road;
     groups[row.group] += own;
     const std::string name = std::string(static_cast<size_t>(2 * row.depth), ' ') + row.name;
-    std::printf("  %-28s %-14s %9.1f %9.1f%s\n", name.c_str(), row.type.c_str(), own, meter,
-                row.children.empty() ? "" : "  (its own road, its entries below)");
+    std::printf("  %-28s %-14s %9.1f %9.1f %9.1f%s\n", name.c_str(), row.type.c_str(), own, road, meter,
+                row.children.empty() ? "" : "  (its entries below)");
   }
-  groups["road"] = whole - runList;
+  const double productRoad = whole - runList;
+  groups["road"] = productRoad + moduleRoads;
   groups["meters"] = meters;
   std::printf("\n  %-18s %9s %7s\n", "part", "ns/frame", "share");
   for (const char* name : {"spreader", "transient shaper", "limiter", "crossover", "bass enhancer", "saturation",
                            "road", "meters", "other modules"})
     std::printf("  %-18s %9.1f %6.1f%%\n", name, groups[name], 100.0 * groups[name] / whole);
   std::printf("  %-18s %9.1f\n", "whole block", whole);
+  std::printf("  (road: the product's own %.1f, the modules' own %.1f)\n", productRoad, moduleRoads);
 }
 
 }  // namespace
