@@ -24,7 +24,11 @@
 // crossover's at each block size (the aim: at most 1.5 times at 512, 2
 // times at 32). Both are fed as a host feeds them (bench/ZProductBenchFeed.h:
 // buffers made once, each block copied in from a long source); the host's
-// own work per block is that copy, the same for both. The budget at 1x: under 3 % of one
+// own work per block is that copy, the same for both. On a busy machine
+// pin the run to one core and interleave repetitions, so that both meet the
+// same load: taskset -c N bench_product --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true (of repetitions the table
+// takes each one's fastest). The budget at 1x: under 3 % of one
 // core, about 600 ns per stereo frame. The per-module figures are
 // bench_product_modules'.
 #include <benchmark/benchmark.h>
