@@ -275,7 +275,7 @@ inline float ShaperOutput(const Fields& w, float v, float y) {
 // The output stage of the lanes: the shaped magnitude s takes the sign of
 // v, then M*(y + A*d^2) + (1 - M)*v with d = min(|y - v|, |y|).
 template <bool kEven>
-inline __m128 LanesOutput(const Lanes& w, __m128 v, __m128 s) {
+inline __m128 ShaperLanesOutput(const Lanes& w, __m128 v, __m128 s) {
   const __m128 y = _mm_xor_ps(s, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), SignBits()));
   __m128 wet = y;
   if constexpr (kEven) {
@@ -295,7 +295,7 @@ void Loop(const Fields& f, const float* in, float* out, int32_t n) {
     const __m128 v = _mm_loadu_ps(in + i);
     const __m128 a = AbsLanes(v);
     const __m128 s = Form::Finish(w, a, C::Shape(Form::Argument(w, a), w.P, w.Q));
-    _mm_storeu_ps(out + i, LanesOutput<kEven>(w, v, s));
+    _mm_storeu_ps(out + i, ShaperLanesOutput<kEven>(w, v, s));
   }
   for (; i < n; ++i) {
     const float v = in[i];
@@ -319,7 +319,7 @@ constexpr int32_t kAntiderivativeChunk = 128;
 // per sample cost, half of it for tanh, with the same bits on every
 // processor), plus two light loops over the chunk.
 template <class C, class Form, bool kEven>
-void PassLoop(const Fields& f, const float* in, float* out, int32_t n) {
+void CurvePassLoop(const Fields& f, const float* in, float* out, int32_t n) {
   const Lanes w(f);
   alignas(16) float curve[kShaperChunk];
   for (int32_t start = 0; start < n; start += kShaperChunk) {
@@ -335,7 +335,7 @@ void PassLoop(const Fields& f, const float* in, float* out, int32_t n) {
     for (i = 0; i + 4 <= m; i += 4) {
       const __m128 v = _mm_loadu_ps(x + i);
       const __m128 s = Form::Finish(w, AbsLanes(v), _mm_mul_ps(w.Q, _mm_load_ps(curve + i)));
-      _mm_storeu_ps(y + i, LanesOutput<kEven>(w, v, s));
+      _mm_storeu_ps(y + i, ShaperLanesOutput<kEven>(w, v, s));
     }
     for (; i < m; ++i) {
       const float v = x[i];
@@ -352,9 +352,9 @@ void Render(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, flo
   const bool even = static_cast<double>(f.A) > 1e-8;
   if constexpr (C::kCurvePass) {
     if (even) {
-      PassLoop<C, Form, true>(f, in, out, n);
+      CurvePassLoop<C, Form, true>(f, in, out, n);
     } else {
-      PassLoop<C, Form, false>(f, in, out, n);
+      CurvePassLoop<C, Form, false>(f, in, out, n);
     }
   } else if (even) {
     Loop<C, Form, true>(f, in, out, n);
@@ -367,7 +367,7 @@ void Render(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, flo
 // (c, F): the divided difference, or where the step is too small to divide
 // by, the curve at the midpoint (clipped at full scale) with the sign of c.
 template <class C>
-inline double Slope(double c, double previous, double F, double integral) {
+inline double AntiderivativeSlope(double c, double previous, double F, double integral) {
   const double D = c - previous;
   if (std::fabs(D) > 1e-10) return (F - integral) / D;
   const double mid = std::fabs((previous + c) * 0.5);
@@ -376,11 +376,11 @@ inline double Slope(double c, double previous, double F, double integral) {
 }
 
 // Two steps at once: c and F point at the two steps' values, the values
-// before each one step lower. A lane whose step is too small (or NaN) takes
-// Slope, one libm call; the others divide, with the divisor 1 in the
-// skipped lanes so that nothing divides by zero.
+// before each one step lower. A lane whose step is too small (or NaN)
+// takes AntiderivativeSlope, one libm call; the others divide, with the
+// divisor 1 in the skipped lanes so that nothing divides by zero.
 template <class C>
-inline __m128d SlopeLanes(const double* c, const double* F) {
+inline __m128d AntiderivativeSlopeLanes(const double* c, const double* F) {
   const __m128d D = _mm_sub_pd(_mm_loadu_pd(c), _mm_loadu_pd(c - 1));
   const __m128d absD = _mm_andnot_pd(_mm_set1_pd(-0.0), D);
   const __m128d divides = _mm_cmpgt_pd(absD, _mm_set1_pd(1e-10));
@@ -391,14 +391,14 @@ inline __m128d SlopeLanes(const double* c, const double* F) {
   alignas(16) double e[2];
   _mm_store_pd(e, E);
   for (int l = 0; l < 2; ++l) {
-    if (((lanes >> l) & 1) == 0) e[l] = Slope<C>(c[l], c[l - 1], F[l], F[l - 1]);
+    if (((lanes >> l) & 1) == 0) e[l] = AntiderivativeSlope<C>(c[l], c[l - 1], F[l], F[l - 1]);
   }
   return _mm_load_pd(e);
 }
 
 // The scalar output stage with the even term, in four lanes with the same
 // operations in the same order: v + M*(e + A*d^2).
-inline __m128 EvenOutputLanes(const Lanes& w, __m128 v, __m128 y) {
+inline __m128 EvenShaperOutputLanes(const Lanes& w, __m128 v, __m128 y) {
   const __m128 e = _mm_sub_ps(y, v);
   const __m128 d = _mm_min_ps(AbsLanes(e), AbsLanes(y));
   return _mm_add_ps(v, _mm_mul_ps(w.M, _mm_add_ps(e, _mm_mul_ps(w.A, _mm_mul_ps(d, d)))));
@@ -460,13 +460,13 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     }
     int32_t i = 0;
     for (; i + 4 <= m; i += 4) {
-      const __m128d low = SlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
-      const __m128d high = SlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
+      const __m128d low = AntiderivativeSlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
+      const __m128d high = AntiderivativeSlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
       const __m128 E = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
-      _mm_storeu_ps(y + i, EvenOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
+      _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
     }
     for (; i < m; ++i) {
-      const double E = Slope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
+      const double E = AntiderivativeSlope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
       y[i] = ShaperOutput<true>(f, x[i], static_cast<float>(E) * f.G);
     }
     scaled[0] = scaled[m];
