@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -107,6 +109,40 @@ TEST_F(WaveshaperTest, RenderersMatchTheirPerSampleFunctions) {
           }
         }
       });
+    }
+  }
+}
+
+// Blocks longer than the renderers' internal chunks, with a constant run
+// (the midpoint path) across a chunk boundary: every form stays with the
+// per-sample function, and the antiderivative form gives the same bits
+// and state whether the block comes in one call or in pieces of any size.
+TEST_F(WaveshaperTest, LongBlocksCarryAcrossTheRenderersChunks) {
+  constexpr int32_t kLength = 1100;
+  for (int32_t type : kClippingTypes) {
+    for (const Form& form : kForms) {
+      ZWaveshaper ws = Configured(type, form.drive, form.antiAliased, 0.8f, 0.3f);
+      std::vector<float> in = Inputs(kLength, 40 + type, ws.drive);
+      std::fill(in.begin() + 120, in.begin() + 140, 0.45f);
+      std::vector<float> whole(kLength);
+      WaveshaperChannelState wholeState{}, sampleState{};
+      ws.RenderBlock(&wholeState, in.data(), whole.data(), kLength);
+      for (int32_t i = 0; i < kLength; ++i) {
+        const float expected = ws.ProcessSample(&sampleState, in[i]);
+        ASSERT_NEAR(whole[i], expected, 2e-6f + 2e-6f * std::fabs(expected))
+            << "type " << type << " " << form.name << " at " << i;
+      }
+      if (!form.antiAliased) continue;
+      std::vector<float> pieces(kLength);
+      WaveshaperChannelState piecesState{};
+      int32_t size = 1;
+      for (int32_t at = 0; at < kLength; at += size, size = size * 5 % 263 + 1) {
+        const int32_t n = std::min(size, kLength - at);
+        ws.RenderBlock(&piecesState, in.data() + at, pieces.data() + at, n);
+      }
+      EXPECT_EQ(std::memcmp(pieces.data(), whole.data(), sizeof(float) * kLength), 0) << "type " << type;
+      EXPECT_EQ(piecesState.PreviousInput, wholeState.PreviousInput) << "type " << type;
+      EXPECT_EQ(piecesState.PreviousIntegral, wholeState.PreviousIntegral) << "type " << type;
     }
   }
 }

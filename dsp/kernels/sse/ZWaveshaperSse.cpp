@@ -2,8 +2,10 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/sse/ZSseLanes.h"
 
@@ -36,30 +38,24 @@ inline __m128 Reciprocal(__m128 x) {
   return _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(x, r)));
 }
 
-template <float (*F)(float)>
-inline __m128 EachLane(__m128 x) {
-  alignas(16) float v[4];
-  _mm_store_ps(v, x);
-  v[0] = F(v[0]);
-  v[1] = F(v[1]);
-  v[2] = F(v[2]);
-  v[3] = F(v[3]);
-  return _mm_load_ps(v);
-}
-
-float SinF(float u) { return std::sin(u); }
-float TanhF(float u) { return std::tanh(u); }
-float AtanF(float u) { return std::atan(u); }
-
 // The curves. Shape(x) is Q*f(P*x) in single precision, over one value or
-// four lanes; k, f and the antiderivatives F (inside full scale and the
+// four lanes; the curves with a transcendental f (sine, tanh, atan) give
+// it as CurvePass, a block pass of f over the arguments P*x, in place of
+// Shape. k, f and the antiderivatives F (inside full scale and the
 // straight continuation outside) serve the antiderivative form in double.
+// Inside full scale the transcendental antiderivatives are formed in two
+// steps around block passes: Arguments gives the passes' inputs p and q
+// for one scaled input c, Maths runs the passes over a chunk in place, and
+// Inside forms F from c and the results.
 struct SineCurve {
-  static float Shape(float x, float P, float Q) { return Q * SinF(P * x); }
-  static __m128 Shape(__m128 x, __m128 P, __m128 Q) { return _mm_mul_ps(Q, EachLane<SinF>(_mm_mul_ps(P, x))); }
+  static constexpr bool kCurvePass = true;
+  static void CurvePass(const float* u, float* r, int32_t n) { zvmath::SinF(u, r, n); }
   static constexpr double k = 1.5707963267948966;
   static double f(double u) { return std::sin(u); }
-  static double Inside(double c) { return 1.0 - std::cos(c); }
+  static constexpr bool kMathsPasses = true;
+  static void Arguments(double c, double& p, double&) { p = c; }
+  static void Maths(double* p, double*, int32_t n) { zvmath::Cos(p, p, n); }
+  static double Inside(double, double cosine, double) { return 1.0 - cosine; }
   static double Outside(double c) { return std::fabs(c) - 0.5707963267948966; }
 };
 
@@ -68,6 +64,7 @@ struct CubicCurve {
     const float u2 = u * u;
     return u - 0.15f * u2 - 0.15f * (u2 * u);
   }
+  static constexpr bool kCurvePass = false;
   static float Shape(float x, float P, float Q) { return Q * Curve(P * x); }
   static __m128 Shape(__m128 x, __m128 P, __m128 Q) {
     const __m128 u = _mm_mul_ps(P, x);
@@ -78,6 +75,7 @@ struct CubicCurve {
   }
   static constexpr double k = 1.1941918983186133;
   static double f(double u) { return u - 0.15 * u * u - 0.15 * u * u * u; }
+  static constexpr bool kMathsPasses = false;
   static double Inside(double c) { return c * c * (0.5 - 0.05 * std::fabs(c) - 0.0375 * c * c); }
   static double Outside(double c) { return 0.7248232177119183 * std::fabs(c) - 0.31394781631824953; }
 };
@@ -87,6 +85,7 @@ struct Parabola {
     const float t = u - 1.0f;
     return 1.0f - t * t;
   }
+  static constexpr bool kCurvePass = false;
   static float Shape(float x, float P, float Q) { return Q * Curve(P * x); }
   static __m128 Shape(__m128 x, __m128 P, __m128 Q) {
     const __m128 t = _mm_sub_ps(_mm_mul_ps(P, x), OneLanes());
@@ -97,12 +96,14 @@ struct Parabola {
     const double t = u - 1.0;
     return 1.0 - t * t;
   }
+  static constexpr bool kMathsPasses = false;
   static double Inside(double c) { return c * c - 0.3333333333333333 * std::fabs(c) * c * c; }
   static double Outside(double c) { return std::fabs(c) - 0.33333333333333326; }
 };
 
 // Q*f(P*x) = x/(1 + (P*x)^2), since P*Q = 1.
 struct Rational {
+  static constexpr bool kCurvePass = false;
   static float Shape(float x, float P, float) {
     const float px = P * x;
     return x / (1.0f + px * px);
@@ -113,20 +114,31 @@ struct Rational {
   }
   static constexpr double k = 1.0;
   static double f(double u) { return u / (1.0 + u * u); }
-  static double Inside(double c) { return 0.5 * std::log(1.0 + c * c); }
+  static constexpr bool kMathsPasses = true;
+  static void Arguments(double c, double& p, double&) { p = 1.0 + c * c; }
+  static void Maths(double* p, double*, int32_t n) { zvmath::Log(p, p, n); }
+  static double Inside(double, double logarithm, double) { return 0.5 * logarithm; }
   static double Outside(double c) { return 0.5 * std::fabs(c) - 0.15342640972002736; }
 };
 
 struct Tanh {
-  static float Shape(float x, float P, float Q) { return Q * TanhF(P * x); }
-  static __m128 Shape(__m128 x, __m128 P, __m128 Q) { return _mm_mul_ps(Q, EachLane<TanhF>(_mm_mul_ps(P, x))); }
+  static constexpr bool kCurvePass = true;
+  static void CurvePass(const float* u, float* r, int32_t n) { zvmath::TanhF(u, r, n); }
   static constexpr double k = 3.141592653589793;
   static double f(double u) { return std::tanh(u); }
-  static double Inside(double c) { return std::log(std::cosh(std::fabs(c))); }
+  // ln(cosh(|c|)): cosh of |c| <= pi stays below 12, far from overflow.
+  static constexpr bool kMathsPasses = true;
+  static void Arguments(double c, double& p, double&) { p = std::fabs(c); }
+  static void Maths(double* p, double*, int32_t n) {
+    zvmath::Cosh(p, p, n);
+    zvmath::Log(p, p, n);
+  }
+  static double Inside(double, double logCosh, double) { return logCosh; }
   static double Outside(double c) { return 0.99627207622075 * std::fabs(c) - 0.6795698613736127; }
 };
 
 struct RationalTanh {
+  static constexpr bool kCurvePass = false;
   static float Shape(float x, float P, float Q) {
     const float u = P * x;
     const float u2 = u * u;
@@ -142,20 +154,31 @@ struct RationalTanh {
   }
   static constexpr double k = 3.0;
   static double f(double u) { return u * (u * u + 27.0) / (9.0 * u * u + 27.0); }
-  static double Inside(double c) {
-    return 0.05555555555555555 * c * c + 1.3333333333333333 * std::log(9.0 * c * c + 27.0) - 4.394449155;
+  static constexpr bool kMathsPasses = true;
+  static void Arguments(double c, double& p, double&) { p = 9.0 * c * c + 27.0; }
+  static void Maths(double* p, double*, int32_t n) { zvmath::Log(p, p, n); }
+  static double Inside(double c, double logarithm, double) {
+    return 0.05555555555555555 * c * c + 1.3333333333333333 * logarithm - 4.394449155;
   }
   static double Outside(double c) { return std::fabs(c) - 0.651607518834374; }
 };
 
 struct Atan {
-  static float Shape(float x, float P, float Q) { return Q * AtanF(P * x); }
-  static __m128 Shape(__m128 x, __m128 P, __m128 Q) { return _mm_mul_ps(Q, EachLane<AtanF>(_mm_mul_ps(P, x))); }
+  static constexpr bool kCurvePass = true;
+  static void CurvePass(const float* u, float* r, int32_t n) { zvmath::AtanF(u, r, n); }
   static constexpr double k = 6.283185307179586;
   static double f(double u) { return std::atan(u); }
-  static double Inside(double c) {
-    const double a = std::fabs(c);
-    return a * std::atan(a) - 0.5 * std::log(1.0 + c * c);
+  static constexpr bool kMathsPasses = true;
+  static void Arguments(double c, double& p, double& q) {
+    p = std::fabs(c);
+    q = 1.0 + c * c;
+  }
+  static void Maths(double* p, double* q, int32_t n) {
+    zvmath::Atan(p, p, n);
+    zvmath::Log(q, q, n);
+  }
+  static double Inside(double c, double arctangent, double logarithm) {
+    return std::fabs(c) * arctangent - 0.5 * logarithm;
   }
   static double Outside(double c) { return 1.4129651365067377 * std::fabs(c) - 1.8503844667068492; }
 };
@@ -180,61 +203,56 @@ inline __m128 Fold(__m128 t) {
   return SelectLanes(odd, _mm_sub_ps(OneLanes(), r), r);
 }
 
-// The forms: the shaped magnitude s of a = |v|.
+// The forms: the shaped magnitude s of a = |v|, in two steps so that a
+// block pass can run the curve between them. Argument(a) is what the curve
+// takes (before the pre-gain P); Finish(a, shaped) turns the curve's value
+// Q*f(P*argument) into s.
 struct Plain {
-  template <class C>
-  static float Scalar(const Fields& w, float a) {
-    return a >= 1.0f ? w.L : w.G * C::Shape(a, w.P, w.Q);
-  }
-  template <class C>
-  static __m128 Vector(const Lanes& w, __m128 a) {
-    const __m128 s = _mm_mul_ps(w.G, C::Shape(a, w.P, w.Q));
-    return SelectLanes(_mm_cmpge_ps(a, OneLanes()), w.L, s);
+  static float Argument(const Fields&, float a) { return a; }
+  static __m128 Argument(const Lanes&, __m128 a) { return a; }
+  static float Finish(const Fields& w, float a, float shaped) { return a >= 1.0f ? w.L : w.G * shaped; }
+  static __m128 Finish(const Lanes& w, __m128 a, __m128 shaped) {
+    return SelectLanes(_mm_cmpge_ps(a, OneLanes()), w.L, _mm_mul_ps(w.G, shaped));
   }
 };
 
 struct Threshold {
-  template <class C>
-  static float Scalar(const Fields& w, float a) {
+  static float Argument(const Fields& w, float a) { return a - w.T; }
+  static __m128 Argument(const Lanes& w, __m128 a) { return _mm_sub_ps(a, w.T); }
+  static float Finish(const Fields& w, float a, float shaped) {
     if (a < w.T) return w.G * a;
     if (a >= 1.0f) return w.L;
-    return w.G * (C::Shape(a - w.T, w.P, w.Q) + w.T);
+    return w.G * (shaped + w.T);
   }
-  template <class C>
-  static __m128 Vector(const Lanes& w, __m128 a) {
-    __m128 s = _mm_mul_ps(w.G, _mm_add_ps(C::Shape(_mm_sub_ps(a, w.T), w.P, w.Q), w.T));
+  static __m128 Finish(const Lanes& w, __m128 a, __m128 shaped) {
+    __m128 s = _mm_mul_ps(w.G, _mm_add_ps(shaped, w.T));
     s = SelectLanes(_mm_cmpge_ps(a, OneLanes()), w.L, s);
     return SelectLanes(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
   }
 };
 
 struct Folded {
-  template <class C>
-  static float Scalar(const Fields& w, float a) {
-    const float b = a <= 1.0f ? a : Fold(a);
-    return w.G * C::Shape(b, w.P, w.Q);
-  }
-  template <class C>
-  static __m128 Vector(const Lanes& w, __m128 a) {
-    const __m128 b = SelectLanes(_mm_cmple_ps(a, OneLanes()), a, Fold(a));
-    return _mm_mul_ps(w.G, C::Shape(b, w.P, w.Q));
-  }
+  static float Argument(const Fields&, float a) { return a <= 1.0f ? a : Fold(a); }
+  static __m128 Argument(const Lanes&, __m128 a) { return SelectLanes(_mm_cmple_ps(a, OneLanes()), a, Fold(a)); }
+  static float Finish(const Fields& w, float, float shaped) { return w.G * shaped; }
+  static __m128 Finish(const Lanes& w, __m128, __m128 shaped) { return _mm_mul_ps(w.G, shaped); }
 };
 
 struct FoldedThreshold {
-  template <class C>
-  static float Scalar(const Fields& w, float a) {
-    if (a < w.T) return w.G * a;
-    float x = a - w.T;
-    if (a > 1.0f) x = Fold(x * w.K) * (1.0f - w.T);
-    return w.G * (C::Shape(x, w.P, w.Q) + w.T);
+  static float Argument(const Fields& w, float a) {
+    const float x = a - w.T;
+    return a > 1.0f ? Fold(x * w.K) * (1.0f - w.T) : x;
   }
-  template <class C>
-  static __m128 Vector(const Lanes& w, __m128 a) {
+  static __m128 Argument(const Lanes& w, __m128 a) {
     const __m128 x0 = _mm_sub_ps(a, w.T);
     const __m128 folded = _mm_mul_ps(Fold(_mm_mul_ps(x0, w.K)), w.oneMinusT);
-    const __m128 x = SelectLanes(_mm_cmpgt_ps(a, OneLanes()), folded, x0);
-    const __m128 s = _mm_mul_ps(w.G, _mm_add_ps(C::Shape(x, w.P, w.Q), w.T));
+    return SelectLanes(_mm_cmpgt_ps(a, OneLanes()), folded, x0);
+  }
+  static float Finish(const Fields& w, float a, float shaped) {
+    return a < w.T ? w.G * a : w.G * (shaped + w.T);
+  }
+  static __m128 Finish(const Lanes& w, __m128 a, __m128 shaped) {
+    const __m128 s = _mm_mul_ps(w.G, _mm_add_ps(shaped, w.T));
     return SelectLanes(_mm_cmplt_ps(a, w.T), _mm_mul_ps(w.G, a), s);
   }
 };
@@ -254,26 +272,76 @@ inline float ShaperOutput(const Fields& w, float v, float y) {
   }
 }
 
+// The output stage of the lanes: the shaped magnitude s takes the sign of
+// v, then M*(y + A*d^2) + (1 - M)*v with d = min(|y - v|, |y|).
+template <bool kEven>
+inline __m128 ShaperLanesOutput(const Lanes& w, __m128 v, __m128 s) {
+  const __m128 y = _mm_xor_ps(s, _mm_and_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), SignBits()));
+  __m128 wet = y;
+  if constexpr (kEven) {
+    const __m128 d = _mm_min_ps(AbsLanes(_mm_sub_ps(y, v)), AbsLanes(y));
+    wet = _mm_add_ps(y, _mm_mul_ps(w.A, _mm_mul_ps(d, d)));
+  }
+  return _mm_add_ps(_mm_mul_ps(w.M, wet), _mm_mul_ps(w.dry, v));
+}
+
+// The curves with a polynomial or rational f, in one pass: four lanes at a
+// time and the last n % 4 samples one by one.
 template <class C, class Form, bool kEven>
 void Loop(const Fields& f, const float* in, float* out, int32_t n) {
   const Lanes w(f);
-  const __m128 zero = _mm_setzero_ps();
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128 v = _mm_loadu_ps(in + i);
-    const __m128 s = Form::template Vector<C>(w, AbsLanes(v));
-    const __m128 y = _mm_xor_ps(s, _mm_and_ps(_mm_cmplt_ps(v, zero), SignBits()));
-    __m128 wet = y;
-    if constexpr (kEven) {
-      const __m128 d = _mm_min_ps(AbsLanes(_mm_sub_ps(y, v)), AbsLanes(y));
-      wet = _mm_add_ps(y, _mm_mul_ps(w.A, _mm_mul_ps(d, d)));
-    }
-    _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(w.M, wet), _mm_mul_ps(w.dry, v)));
+    const __m128 a = AbsLanes(v);
+    const __m128 s = Form::Finish(w, a, C::Shape(Form::Argument(w, a), w.P, w.Q));
+    _mm_storeu_ps(out + i, ShaperLanesOutput<kEven>(w, v, s));
   }
   for (; i < n; ++i) {
     const float v = in[i];
-    const float s = Form::template Scalar<C>(f, std::fabs(v));
+    const float a = std::fabs(v);
+    const float s = Form::Finish(f, a, C::Shape(Form::Argument(f, a), f.P, f.Q));
     out[i] = ShaperOutput<kEven>(f, v, v < 0.0f ? -s : s);
+  }
+}
+
+// Samples per chunk of the loops around block passes (a multiple of four,
+// so lanes and the scalar remainder split the block as the plain loop
+// does): 256 floats (1 KB of stack) for the curve lanes, and for the
+// antiderivative form four arrays of about 128 doubles (4 KB).
+constexpr int32_t kShaperChunk = 256;
+constexpr int32_t kAntiderivativeChunk = 128;
+
+// The curves with a transcendental f, per chunk: the arguments P*x into a
+// stack buffer, the curve's block pass over it in place, then the rest of
+// the form and the mix. Cost: the pass, four lanes per SLEEF call (about
+// 15 cycles per sample for sin, 30 for tanh and atan: what the libm call
+// per sample cost, half of it for tanh, with the same bits on every
+// processor), plus two light loops over the chunk.
+template <class C, class Form, bool kEven>
+void CurvePassLoop(const Fields& f, const float* in, float* out, int32_t n) {
+  const Lanes w(f);
+  alignas(16) float curve[kShaperChunk];
+  for (int32_t start = 0; start < n; start += kShaperChunk) {
+    const int32_t m = std::min(kShaperChunk, n - start);
+    const float* x = in + start;
+    float* y = out + start;
+    int32_t i = 0;
+    for (; i + 4 <= m; i += 4) {
+      _mm_store_ps(curve + i, _mm_mul_ps(w.P, Form::Argument(w, AbsLanes(_mm_loadu_ps(x + i)))));
+    }
+    for (; i < m; ++i) curve[i] = f.P * Form::Argument(f, std::fabs(x[i]));
+    C::CurvePass(curve, curve, m);
+    for (i = 0; i + 4 <= m; i += 4) {
+      const __m128 v = _mm_loadu_ps(x + i);
+      const __m128 s = Form::Finish(w, AbsLanes(v), _mm_mul_ps(w.Q, _mm_load_ps(curve + i)));
+      _mm_storeu_ps(y + i, ShaperLanesOutput<kEven>(w, v, s));
+    }
+    for (; i < m; ++i) {
+      const float v = x[i];
+      const float s = Form::Finish(f, std::fabs(v), f.Q * curve[i]);
+      y[i] = ShaperOutput<kEven>(f, v, v < 0.0f ? -s : s);
+    }
   }
 }
 
@@ -281,41 +349,131 @@ template <class C, class Form>
 void Render(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, float* out, int32_t n) {
   if (n <= 0) return;
   const Fields f(ws);
-  if (static_cast<double>(f.A) <= 1e-8) {
-    Loop<C, Form, false>(f, in, out, n);
-  } else {
+  const bool even = static_cast<double>(f.A) > 1e-8;
+  if constexpr (C::kCurvePass) {
+    if (even) {
+      CurvePassLoop<C, Form, true>(f, in, out, n);
+    } else {
+      CurvePassLoop<C, Form, false>(f, in, out, n);
+    }
+  } else if (even) {
     Loop<C, Form, true>(f, in, out, n);
+  } else {
+    Loop<C, Form, false>(f, in, out, n);
   }
 }
 
-// Antiderivative anti-aliasing, one sample after the other in double, the
-// state kept in locals for the block.
+// The slope of one antiderivative step from (previous, integral) to
+// (c, F): the divided difference, or where the step is too small to divide
+// by, the curve at the midpoint (clipped at full scale) with the sign of c.
+template <class C>
+inline double AntiderivativeSlope(double c, double previous, double F, double integral) {
+  const double D = c - previous;
+  if (std::fabs(D) > 1e-10) return (F - integral) / D;
+  const double mid = std::fabs((previous + c) * 0.5);
+  const double E = C::f(mid < C::k ? mid : C::k);
+  return c < 0.0 ? -E : E;
+}
+
+// Two steps at once: c and F point at the two steps' values, the values
+// before each one step lower. A lane whose step is too small (or NaN)
+// takes AntiderivativeSlope, one libm call; the others divide, with the
+// divisor 1 in the skipped lanes so that nothing divides by zero.
+template <class C>
+inline __m128d AntiderivativeSlopeLanes(const double* c, const double* F) {
+  const __m128d D = _mm_sub_pd(_mm_loadu_pd(c), _mm_loadu_pd(c - 1));
+  const __m128d absD = _mm_andnot_pd(_mm_set1_pd(-0.0), D);
+  const __m128d divides = _mm_cmpgt_pd(absD, _mm_set1_pd(1e-10));
+  const __m128d divisor = _mm_or_pd(_mm_and_pd(divides, D), _mm_andnot_pd(divides, _mm_set1_pd(1.0)));
+  const __m128d E = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(F), _mm_loadu_pd(F - 1)), divisor);
+  const int lanes = _mm_movemask_pd(divides);
+  if (lanes == 3) return E;
+  alignas(16) double e[2];
+  _mm_store_pd(e, E);
+  for (int l = 0; l < 2; ++l) {
+    if (((lanes >> l) & 1) == 0) e[l] = AntiderivativeSlope<C>(c[l], c[l - 1], F[l], F[l - 1]);
+  }
+  return _mm_load_pd(e);
+}
+
+// The scalar output stage with the even term, in four lanes with the same
+// operations in the same order: v + M*(e + A*d^2).
+inline __m128 EvenShaperOutputLanes(const Lanes& w, __m128 v, __m128 y) {
+  const __m128 e = _mm_sub_ps(y, v);
+  const __m128 d = _mm_min_ps(AbsLanes(e), AbsLanes(y));
+  return _mm_add_ps(v, _mm_mul_ps(w.M, _mm_add_ps(e, _mm_mul_ps(w.A, _mm_mul_ps(d, d)))));
+}
+
+// Antiderivative anti-aliasing in double. Each step needs only the
+// previous sample's scaled input c and antiderivative F, so per chunk:
+// the scaled inputs, and the arguments of the transcendental parts of F
+// packed in order for the samples inside full scale (those beyond take
+// the straight continuation); the block passes over them; F per sample,
+// taking the packed results in the same order; then the slopes two lanes
+// at a time and the output stage four, each lane computing what the
+// one-sample-after-the-other form computes, bit for bit. Slot 0 of the
+// scaled inputs and antiderivatives holds the step before the chunk. Cost:
+// one or two double block passes over the samples inside full scale (two
+// lanes per SLEEF call, about 35 cycles per sample for cos and log, 55 for
+// cosh and atan, near what the libm calls cost) and three light loops, the
+// slopes' divisions two at a time; 4 KB of stack.
 template <class C>
 void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                           int32_t n) {
   if (n <= 0) return;
   const Fields f(ws);
-  double previous = state->PreviousInput;
-  double integral = state->PreviousIntegral;
-  for (int32_t i = 0; i < n; ++i) {
-    const float v = in[i];
-    const double c = static_cast<double>(v) * C::k;
-    const double F = std::fabs(v) <= 1.0f ? C::Inside(c) : C::Outside(c);
-    const double D = c - previous;
-    double E;
-    if (std::fabs(D) > 1e-10) {
-      E = (F - integral) / D;
-    } else {
-      const double m = std::fabs((previous + c) * 0.5);
-      E = C::f(m < C::k ? m : C::k);
-      if (c < 0.0) E = -E;
+  const Lanes w(f);
+  alignas(16) double scaled[kAntiderivativeChunk + 1];
+  alignas(16) double integrals[kAntiderivativeChunk + 1];
+  alignas(16) double first[kAntiderivativeChunk];
+  alignas(16) double second[kAntiderivativeChunk];
+  scaled[0] = state->PreviousInput;
+  integrals[0] = state->PreviousIntegral;
+  for (int32_t start = 0; start < n; start += kAntiderivativeChunk) {
+    const int32_t m = std::min(kAntiderivativeChunk, n - start);
+    const float* x = in + start;
+    float* y = out + start;
+    // Every sample writes the next free slot of the arguments; only those
+    // inside full scale keep it.
+    int32_t inside = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const float v = x[i];
+      const double c = static_cast<double>(v) * C::k;
+      scaled[i + 1] = c;
+      if constexpr (C::kMathsPasses) {
+        C::Arguments(c, first[inside], second[inside]);
+        inside += std::fabs(v) <= 1.0f ? 1 : 0;
+      }
     }
-    out[i] = ShaperOutput<true>(f, v, static_cast<float>(E) * f.G);
-    previous = c;
-    integral = F;
+    if constexpr (C::kMathsPasses) C::Maths(first, second, inside);
+    int32_t slot = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const double c = scaled[i + 1];
+      if (std::fabs(x[i]) > 1.0f) {
+        integrals[i + 1] = C::Outside(c);
+      } else if constexpr (C::kMathsPasses) {
+        integrals[i + 1] = C::Inside(c, first[slot], second[slot]);
+        ++slot;
+      } else {
+        integrals[i + 1] = C::Inside(c);
+      }
+    }
+    int32_t i = 0;
+    for (; i + 4 <= m; i += 4) {
+      const __m128d low = AntiderivativeSlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
+      const __m128d high = AntiderivativeSlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
+      const __m128 E = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+      _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
+    }
+    for (; i < m; ++i) {
+      const double E = AntiderivativeSlope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
+      y[i] = ShaperOutput<true>(f, x[i], static_cast<float>(E) * f.G);
+    }
+    scaled[0] = scaled[m];
+    integrals[0] = integrals[m];
   }
-  state->PreviousInput = previous;
-  state->PreviousIntegral = integral;
+  state->PreviousInput = scaled[0];
+  state->PreviousIntegral = integrals[0];
 }
 
 template <class C>

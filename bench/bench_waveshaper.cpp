@@ -1,0 +1,41 @@
+// The waveshaper's block renderers at 512 samples, one channel, for each
+// clipping curve: the antiderivative (anti-aliased) form, the plain form
+// at drive 0 and the knee form at drive 0.3. The input is noise at 1.5
+// times full scale, so every branch of the curves is taken; items are
+// samples.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/ZBenchSupport.h"
+#include "dsp/ZWaveshaper.h"
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+constexpr const char* kFormNames[] = {"antiderivative", "plain", "knee"};
+
+void BM_WaveshaperBlock(benchmark::State& state) {
+  const auto type = static_cast<int32_t>(state.range(0));
+  const auto form = static_cast<int32_t>(state.range(1));
+  ZWaveshaper ws;
+  ws.SetType(type, form == 2 ? 0.3 : 0.0, form == 0);
+  ws.amount = 1.0f;
+  ws.squareAmount = 0.0f;
+  std::vector<float> in = zbench::Noise(kBlock);
+  for (float& v : in) v *= 1.5f;
+  std::vector<float> out(kBlock);
+  WaveshaperChannelState channel{};
+  for (auto _ : state) {
+    ws.RenderBlock(&channel, in.data(), out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+  state.SetLabel(kFormNames[form]);
+}
+
+BENCHMARK(BM_WaveshaperBlock)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}})->ArgNames({"type", "form"});
+
+}  // namespace
