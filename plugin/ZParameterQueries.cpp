@@ -18,8 +18,10 @@ double ZAudioPluginBase::QueryNormalized(int32_t row) {
     ZTryLockGuard table(ParameterLock());
     if (table.Held()) {
       if (!IsHostRow(*this, row)) return 0.0;
-      const double live = Row(row).parameter->GetNormalized();
+      const ZParameterBase& parameter = *Row(row).parameter;
+      const double live = parameter.GetNormalized();
       published_.PublishHeld(row, live);
+      NoteMeterRead(parameter);
       return live;
     }
   }

@@ -24,6 +24,9 @@
 //   CanSleep              false only when an active, enabled slot whose
 //                         module is not bypassed says no
 //   FeedGainReductionMeter, FeedLevelMeter  the reporter's slot meters
+//   NoteMeterRead         a read of a slot meter keeps that slot's meters
+//                         filling (ZMeterActivity.h); an open editor reads
+//                         them all
 //
 // Threads: set-up under the plug-in's lock; ProcessUpdate, the meters and
 // the feeds on the audio thread without a lock of their own (a few vector
@@ -41,6 +44,7 @@
 #include "params/ZSwitchParameter.h"
 #include "params/ZUnitParameters.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/modular/ZMeterActivity.h"
 #include "plugin/modular/ZModuleType.h"
 
 class ZAudioPluginWithFX : public ZAudioPlugin {
@@ -80,6 +84,13 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     // one peak reduction a channel, no allocation).
     void UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
     void UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
+    // Once a block before the meters' updates (audio thread): whether the
+    // meters fill this block; a slot whose meters went unread puts them at
+    // silence and stops filling until a reader marks them again.
+    void AdvanceMeters(int32_t samples);
+    bool MetersFilling() const { return metersFilling_; }
+    // Whether p is one of the slot's meters.
+    bool HasMeter(const ZParameterBase& p) const;
     bool IsEnabled() const { return Enabled.IsOn(); }
 
     ZAudioPluginWithFX& Host;
@@ -98,9 +109,12 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     ZDecibelParameter MeterOutDB;
     ZDecibelParameter MeterGainReduction;
     ZGainParameter MeterLevelDetector;
+    ZMeterActivity MeterReads;
 
    private:
     void DefineMeters();
+    void SilenceMeters();
+    bool metersFilling_ = true;
     void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                          int32_t samples, int32_t channelCount);
   };
@@ -151,6 +165,7 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
                               int32_t channels) override;
   void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                       int32_t channels) override;
+  void NoteMeterRead(const ZParameterBase& parameter) override;
 
  private:
   friend class FXSlot;

@@ -101,10 +101,36 @@ void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, i
   UpdateMeterPair(MeterOut, MeterOutDB, channels, samples, channelCount);
 }
 
+bool FXSlot::HasMeter(const ZParameterBase& p) const {
+  return &p == &MeterIn || &p == &MeterInDB || &p == &MeterOut || &p == &MeterOutDB || &p == &MeterGainReduction ||
+         &p == &MeterLevelDetector;
+}
+
+// Audio thread: ZMeterActivity's few operations a block; on pausing, one
+// write and change notice per registered meter.
+void FXSlot::AdvanceMeters(int32_t samples) {
+  if ((Host.FXOptions & kMetersOn) == 0) return;
+  if (Host.SharedState != nullptr && Host.SharedState->editorOpen) MeterReads.MarkRead();
+  const ZMeterActivity::Step step = MeterReads.Advance(samples, Module->ProcessingRate());
+  metersFilling_ = step == ZMeterActivity::kFill;
+  if (step == ZMeterActivity::kPause) SilenceMeters();
+}
+
+// The values the meters reach after a long silence: nothing held.
+void FXSlot::SilenceMeters() {
+  for (ZContinuousParameter<double>* meter : {static_cast<ZContinuousParameter<double>*>(&MeterIn),
+                                              static_cast<ZContinuousParameter<double>*>(&MeterInDB),
+                                              static_cast<ZContinuousParameter<double>*>(&MeterOut),
+                                              static_cast<ZContinuousParameter<double>*>(&MeterOutDB)})
+    ZAudioPlugin::SetMeterParameter(*meter, meter->Part().Min());
+  if (Module->ReportsGainReduction) ZAudioPlugin::SetMeterParameter(MeterGainReduction, 0.0);
+  if (Module->ReportsLevelDetector) ZAudioPlugin::SetMeterParameter(MeterLevelDetector, 0.0);
+}
+
 // Audio thread: one peak reduction a channel, two meter updates.
 void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                              int32_t samples, int32_t channelCount) {
-  if ((Host.FXOptions & kMetersOn) == 0 || channels == nullptr || channels[0] == nullptr) return;
+  if ((Host.FXOptions & kMetersOn) == 0 || !metersFilling_ || channels == nullptr || channels[0] == nullptr) return;
   float peak = 0.0f;
   if (samples > 0)
     for (int32_t c = 0; c < channelCount; ++c)

@@ -88,6 +88,7 @@ void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bo
   ZAudioPlugin& module = *Slot->Module;
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
+  Slot->AdvanceMeters(n);
   if (!bypassed && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
   module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
   if (Slot->Mute != 0)
