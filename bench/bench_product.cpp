@@ -39,7 +39,7 @@ struct ProductRun {
   std::unique_ptr<ZVst3HostSession> session;
   std::string error;
 
-  bool Start(int choice) {
+  bool Start(int choice, int32_t blockSize = kBlock) {
     if (!module.Load(SOLMERION_PRODUCT_BUNDLE, error)) return false;
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
@@ -54,7 +54,7 @@ struct ProductRun {
         return false;
       }
     }
-    return session->Setup(kRate, kBlock, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
+    return session->Setup(kRate, blockSize, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
   }
 
   ~ProductRun() {
@@ -81,17 +81,17 @@ BENCHMARK(BM_PlainCopy);
 // the budget (real time: one core's share of 48000 frames a second). Both
 // are inverted rates, which the report prints with a unit "s": read the
 // numbers alone.
-void BM_Product(benchmark::State& state) {
+void RunProduct(benchmark::State& state, int choice, int32_t blockSize) {
   ProductRun run;
-  if (!run.Start(static_cast<int>(state.range(0)))) {
+  if (!run.Start(choice, blockSize)) {
     state.SkipWithError(run.error.c_str());
     return;
   }
   ZVst3Block block;
-  block.samples = kBlock;
-  block.input = {Noise(kBlock, 1), Noise(kBlock, 2)};
+  block.samples = blockSize;
+  block.input = {Noise(static_cast<size_t>(blockSize), 1), Noise(static_cast<size_t>(blockSize), 2)};
   const std::vector<std::vector<float>> source = block.input;
-  for (int i = 0; i < 200; ++i) run.session->Process(block);  // past the start-up
+  for (int i = 0; i < 200 * kBlock / blockSize; ++i) run.session->Process(block);  // past the start-up
   for (auto _ : state) {
     block.input = source;
     if (run.session->Process(block) != vst3::kResultOk) {
@@ -100,12 +100,20 @@ void BM_Product(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(block.output.data());
   }
-  state.SetItemsProcessed(state.iterations() * kBlock);
-  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock) * 1e-9,
+  state.SetItemsProcessed(state.iterations() * blockSize);
+  state.counters["ns/frame"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize) * 1e-9,
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["% core"] = benchmark::Counter(static_cast<double>(state.iterations() * kBlock) / kRate / 100.0,
+  state.counters["% core"] = benchmark::Counter(static_cast<double>(state.iterations() * blockSize) / kRate / 100.0,
                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_Product(benchmark::State& state) { RunProduct(state, static_cast<int>(state.range(0)), kBlock); }
+
+// The same at 1x in other host block lengths, where the fixed cost of each
+// block shows.
+void BM_ProductBlock(benchmark::State& state) { RunProduct(state, 0, static_cast<int32_t>(state.range(0))); }
+BENCHMARK(BM_ProductBlock)->ArgName("block")->Arg(32)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_Product)->ArgName("oversampling")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // Arg 0: the instance's own saved state loaded back; 1: the crafted state,
