@@ -4,6 +4,7 @@
 #include "core/ZLock.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZMeterActivity.h"
 
 namespace {
 
@@ -13,15 +14,19 @@ bool IsHostRow(const ZAudioPluginBase& plugin, int32_t row) {
 
 }  // namespace
 
+void ZAudioPluginBase::NoteRowRead(int32_t row) {
+  if (row < 0 || row >= TableSize()) return;
+  if (ZMeterActivity* reads = Row(row).meterReads) reads->MarkRead();
+}
+
 double ZAudioPluginBase::QueryNormalized(int32_t row) {
   {
     ZTryLockGuard table(ParameterLock());
     if (table.Held()) {
       if (!IsHostRow(*this, row)) return 0.0;
-      const ZParameterBase& parameter = *Row(row).parameter;
-      const double live = parameter.GetNormalized();
+      const double live = Row(row).parameter->GetNormalized();
       published_.PublishHeld(row, live);
-      NoteMeterRead(parameter);
+      NoteRowRead(row);
       return live;
     }
   }

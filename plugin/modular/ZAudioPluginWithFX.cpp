@@ -187,12 +187,3 @@ void ZAudioPluginWithFX::FeedLevelMeter(ZAudioPlugin* reporter, const float* con
       if (levels[c] != nullptr) v = std::max(v, zvec::MaxAbs(levels[c], samples));
   reporter->UpdateMeterParameter(slot->MeterLevelDetector, v, samples);
 }
-
-// Any thread; a few compares a slot.
-void ZAudioPluginWithFX::NoteMeterRead(const ZParameterBase& parameter) {
-  for (FXSlot* slot : slots_)
-    if (slot->HasMeter(parameter)) {
-      slot->MeterReads.MarkRead();
-      return;
-    }
-}

@@ -24,9 +24,6 @@
 //   CanSleep              false only when an active, enabled slot whose
 //                         module is not bypassed says no
 //   FeedGainReductionMeter, FeedLevelMeter  the reporter's slot meters
-//   NoteMeterRead         a read of a slot meter keeps that slot's meters
-//                         filling (ZMeterActivity.h); an open editor reads
-//                         them all
 //
 // Threads: set-up under the plug-in's lock; ProcessUpdate, the meters and
 // the feeds on the audio thread without a lock of their own (a few vector
@@ -44,7 +41,7 @@
 #include "params/ZSwitchParameter.h"
 #include "params/ZUnitParameters.h"
 #include "plugin/ZAudioPlugin.h"
-#include "plugin/modular/ZMeterActivity.h"
+#include "plugin/ZMeterActivity.h"
 #include "plugin/modular/ZModuleType.h"
 
 class ZAudioPluginWithFX : public ZAudioPlugin {
@@ -69,7 +66,9 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     virtual void SetupChild();
     // The meters into the host's table under the group name (not in a
     // voice instance, only with the host's meters on; gain reduction and
-    // level detector only when the module reports them).
+    // level detector only when the module reports them). A read of any of
+    // their rows keeps all of them filling (MeterReads); so does an open
+    // editor.
     virtual void RegisterParameters(ZAudioPlugin& host, const ZString& group);
     // Not a voice instance.
     virtual bool IsActive() const { return !Module->VoiceInstance; }
@@ -89,8 +88,6 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     // silence and stops filling until a reader marks them again.
     void AdvanceMeters(int32_t samples);
     bool MetersFilling() const { return metersFilling_; }
-    // Whether p is one of the slot's meters.
-    bool HasMeter(const ZParameterBase& p) const;
     bool IsEnabled() const { return Enabled.IsOn(); }
 
     ZAudioPluginWithFX& Host;
@@ -165,7 +162,6 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
                               int32_t channels) override;
   void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                       int32_t channels) override;
-  void NoteMeterRead(const ZParameterBase& parameter) override;
 
  private:
   friend class FXSlot;

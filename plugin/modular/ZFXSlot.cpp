@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "params/ZParameterRegistration.h"
 #include "platform/vector/ZVectorStats.h"
+#include "plugin/ZHostParameterEntry.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -68,11 +69,14 @@ void FXSlot::SetupChild() { Host.CopySetupToChild(*Module, true); }
 
 void FXSlot::RegisterParameters(ZAudioPlugin& host, const ZString& group) {
   if (Host.VoiceInstance || (Host.FXOptions & kMetersOn) == 0) return;
+  auto add = [&](ZParameter& meter) {
+    if (ZHostParameterEntry* row = RegisterParameter(host, meter, group)) row->meterReads = &MeterReads;
+  };
   for (ZParameter* meter : {static_cast<ZParameter*>(&MeterIn), static_cast<ZParameter*>(&MeterInDB),
                             static_cast<ZParameter*>(&MeterOut), static_cast<ZParameter*>(&MeterOutDB)})
-    RegisterParameter(host, *meter, group);
-  if (Module->ReportsGainReduction) RegisterParameter(host, MeterGainReduction, group);
-  if (Module->ReportsLevelDetector) RegisterParameter(host, MeterLevelDetector, group);
+    add(*meter);
+  if (Module->ReportsGainReduction) add(MeterGainReduction);
+  if (Module->ReportsLevelDetector) add(MeterLevelDetector);
 }
 
 void FXSlot::OnChildNameChanged(ZPluginEventPayload*) {
@@ -99,11 +103,6 @@ void FXSlot::UpdateInputMeters(const float* const* channels, int32_t samples, in
 
 void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount) {
   UpdateMeterPair(MeterOut, MeterOutDB, channels, samples, channelCount);
-}
-
-bool FXSlot::HasMeter(const ZParameterBase& p) const {
-  return &p == &MeterIn || &p == &MeterInDB || &p == &MeterOut || &p == &MeterOutDB || &p == &MeterGainReduction ||
-         &p == &MeterLevelDetector;
 }
 
 // Audio thread: ZMeterActivity's few operations a block; on pausing, one

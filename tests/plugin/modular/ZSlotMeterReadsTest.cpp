@@ -96,7 +96,9 @@ TEST_F(SlotMeterReads, ReadersKeepTheMetersFilling) {
   };
   const Case cases[] = {
       {"host query of the row", [](SlotMeterReads& f) { f.host.QueryNormalized(f.row); }},
-      {"a follower of the parameter", [](SlotMeterReads& f) { f.host.NoteMeterRead(f.slot.MeterOut); }},
+      // What a macro control that follows a meter does each block.
+      {"a follower of another meter of the slot",
+       [](SlotMeterReads& f) { f.host.NoteRowRead(f.host.RowNamed("Gain 1 - Meters - Out")); }},
       {"an open editor", [](SlotMeterReads& f) { f.host.SharedState->editorOpen = true; }},
   };
   ASSERT_NE(host.SharedState, nullptr);
@@ -145,6 +147,7 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
   PrepareHost(host, kRate);
   for (int32_t l = 0; l < 4; ++l) host.PutGain(l, l, 0.5f);
   host.BuildRunList(true);
+  host.RebuildParameters(false);  // the slots' meter rows
   ASSERT_EQ(host.SlotCount(), 4);
 
   std::vector<float> in0 = testsupport::Noise(kBlock, 1), in1 = testsupport::Noise(kBlock, 2);
@@ -153,6 +156,13 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
   float* out[2] = {out0.data(), out1.data()};
   for (int32_t i = 0; i < 8; ++i) host.ProcessHostBlock(in, out, kBlock, nullptr);
 
+  // The host's queries of each slot's "Out" meter row.
+  std::vector<int32_t> rows;
+  for (int32_t i = 0; i < host.SlotCount(); ++i)
+    for (int32_t r = 0; r < host.TableSize(); ++r)
+      if (host.Row(r).parameter == &host.Slot(i).MeterOut) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const int32_t r : rows) ASSERT_LT(r, host.GetHostParameterCount());
   std::atomic<int32_t> block{0};
   std::atomic<bool> done{false};
   std::vector<uint8_t> filling(kBlocks, 0);
@@ -182,10 +192,7 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
   std::thread reader([&] {
     while (!done.load()) {
       if ((block.load() / kPhase) % 2 == 0)
-        for (int32_t i = 0; i < host.SlotCount(); ++i) {
-          host.NoteMeterRead(host.Slot(i).MeterOut);
-          sum += host.Slot(i).MeterOut.GetNormalized();
-        }
+        for (const int32_t r : rows) sum += host.QueryNormalized(r);
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
   });
