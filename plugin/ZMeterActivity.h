@@ -7,7 +7,7 @@
 // owner puts the meters at their silent values, so that the next read sees
 // no stale peak or hold and the meters fill from there when marked again.
 //
-// Audio thread cost: one relaxed load a block, a store when a mark was
+// Audio thread cost: one relaxed load a block, an exchange when a mark was
 // seen, an add and a compare. No lock, no allocation.
 #pragma once
 
@@ -27,12 +27,11 @@ class ZMeterActivity {
   // Any thread.
   void MarkRead() { read_.store(true, std::memory_order_relaxed); }
 
-  // Audio thread, once a block of samples at the given rate. A mark that
-  // lands between the load and the store is lost; the reader's next mark
-  // brings the meters back (readers poll).
+  // Audio thread, once a block of samples at the given rate. The mark is
+  // taken with an exchange only when the load saw it, so a mark that lands
+  // meanwhile is never lost.
   Step Advance(int32_t samples, double rate) {
-    if (read_.load(std::memory_order_relaxed)) {
-      read_.store(false, std::memory_order_relaxed);
+    if (read_.load(std::memory_order_relaxed) && read_.exchange(false, std::memory_order_relaxed)) {
       unread_ = 0.0;
       paused_ = false;
       return kFill;
@@ -43,8 +42,6 @@ class ZMeterActivity {
     paused_ = true;
     return kPause;
   }
-
-  bool Paused() const { return paused_; }
 
  private:
   std::atomic<bool> read_{false};
