@@ -111,9 +111,10 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
    private:
     void DefineMeters();
     void SilenceMeters();
-    bool metersFilling_ = true;
     void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                          int32_t samples, int32_t channelCount);
+
+    bool metersFilling_ = true;  // this block's step of MeterReads (audio thread)
   };
 
   static constexpr uint8_t kChildrenHidden = 0x01;  // children's rows not host-visible
