@@ -92,6 +92,14 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
 
     ZAudioPluginWithFX& Host;
     std::unique_ptr<ZAudioPlugin> Module;
+    // Beside Module, which every block reads: the meters' read mark and
+    // this block's step of it (audio thread), one cache line with it.
+    ZMeterActivity MeterReads;
+
+   private:
+    bool metersFilling_ = true;
+
+   public:
     // The type's short name at construction; every store makes it the name.
     ZString Type;
     // Unique within the host; the group prefix of the module's host names.
@@ -106,15 +114,12 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     ZDecibelParameter MeterOutDB;
     ZDecibelParameter MeterGainReduction;
     ZGainParameter MeterLevelDetector;
-    ZMeterActivity MeterReads;
 
    private:
     void DefineMeters();
     void SilenceMeters();
     void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                          int32_t samples, int32_t channelCount);
-
-    bool metersFilling_ = true;  // this block's step of MeterReads (audio thread)
   };
 
   static constexpr uint8_t kChildrenHidden = 0x01;  // children's rows not host-visible
