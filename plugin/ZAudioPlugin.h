@@ -282,6 +282,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void UpdateMeterParameter(ZContinuousParameter<double>& meter, double input, int32_t samples);
   void UpdateMeterParameterFall(ZContinuousParameter<double>& meter, double input, int32_t samples);
   void UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples);
+  // A meter put at v (clamped to its range) as the updates above write it.
+  static void SetMeterParameter(ZContinuousParameter<double>& meter, double v);
 
   // Where the sub-objects come from; not owned, null for none.
   static void SetSubObjectFactory(ZPluginSubObjectFactory* factory);
@@ -846,10 +848,17 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void MaxBlockSizeListener(ZPluginEventPayload*) { UpdateMaxBlockSize(); }
   void ChildParametersChanged(ZPluginEventPayload* payload);
   ZPluginSubObject* Make(int32_t kind, int32_t index, int32_t variant);
+  // The meter decay over a block of samples; computed again only when the
+  // count or the decay changes (every meter of a module shares one block).
+  double MeterDecayOver(int32_t samples);
 
   // A root owns its shared record; children point to their root's.
   std::unique_ptr<ZPluginSharedState> ownSharedState_;
   ZCriticalSection meterLock_;
+  // The audio thread's last meter decay power and its count and decay.
+  double meterPower_ = 1.0;
+  double meterPowerDecay_ = -1.0;
+  int32_t meterPowerSamples_ = -1;
   // Set by the first refused state; hosts may load states on two threads.
   std::atomic<bool> loadRefusalShown_{false};
 };

@@ -178,6 +178,10 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   //     published copy. A row that is not host-visible answers 0 / empty /
   //     false. Parse: the row's parser; false for no such row.
   double QueryNormalized(int32_t row);
+  // A reader read the row: a meter's row keeps its meters filling
+  // (ZMeterActivity.h). Any thread, under the table's lock or on the audio
+  // thread; a few loads and at most one relaxed store.
+  void NoteRowRead(int32_t row);
   ZString QueryValueText(int32_t row);
   ZString QueryNormalizedText(int32_t row, double normalized);
   ZString QueryName(int32_t row);

@@ -58,9 +58,11 @@ void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(
 // automation or MIDI the ramp and event steps are a test each (about 150
 // instructions of this function's own per block in all). The mode's input copy goes into the buffer the set-up
 // sized (a block longer than announced borrows from the scratch pool).
+// A child runs inside its parent's block and takes the tick its parent
+// read for it: one clock reading a host block, not one per module.
 void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) {
   ZLastProcessedTempo.store(Transport.Tempo, std::memory_order_relaxed);
-  SetLastBlockTick(CurrentTick());
+  SetLastBlockTick(ParentPlugin != nullptr ? ParentPlugin->LastBlockTick() : CurrentTick());
   SetUpDone = false;
   if (outputs == nullptr) return;
 

@@ -7,7 +7,8 @@
 // Audio thread: no lock, no allocation (the position passes keep an
 // aliased right input on the stack, in runs of 1024 samples), no throw.
 // Cost: one kernel pass per channel (copy, multiply or ramp) or per stereo
-// pair; the meters a power and a few compares.
+// pair; the meters a few compares (a power of the decay only when the
+// block length changes).
 #include <algorithm>
 #include <cmath>
 
@@ -260,8 +261,20 @@ void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* 
   }
 }
 
+double ZAudioPlugin::MeterDecayOver(int32_t samples) {
+  const double decay = MeterDecayPerSample();
+  if (samples != meterPowerSamples_ || decay != meterPowerDecay_) {
+    meterPowerSamples_ = samples;
+    meterPowerDecay_ = decay;
+    meterPower_ = std::pow(decay, samples);
+  }
+  return meterPower_;
+}
+
+void ZAudioPlugin::SetMeterParameter(ZContinuousParameter<double>& meter, double v) { FinishMeter(meter, v); }
+
 void ZAudioPlugin::UpdateMeterParameter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
-  const double held = meter.Part().Value() * std::pow(MeterDecayPerSample(), samples);
+  const double held = meter.Part().Value() * MeterDecayOver(samples);
   FinishMeter(meter, std::max(held, input));
 }
 
@@ -272,6 +285,6 @@ void ZAudioPlugin::UpdateMeterParameterFall(ZContinuousParameter<double>& meter,
 
 void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
   const double shown = std::exp(meter.Part().Value() * kDecibelToLog);
-  const double depth = std::max((1.0 - shown) * std::pow(MeterDecayPerSample(), samples), 1.0 - input);
+  const double depth = std::max((1.0 - shown) * MeterDecayOver(samples), 1.0 - input);
   FinishMeter(meter, std::log(std::max(1.0 - depth, 1e-10)) * kNeperToDecibel);
 }

@@ -21,6 +21,7 @@
 #include "params/ZParameterBase.h"
 
 class ZAudioPluginBase;
+class ZMeterActivity;
 class ZParameter;
 
 struct ZHostParameterEntry : public ZEventReceiver {
@@ -37,5 +38,8 @@ struct ZHostParameterEntry : public ZEventReceiver {
   const char* fullName;  // interned in the plug-in's name pool; not owned
   double lastSent = 0.0;
   int32_t index = -1;
+  // The meters a read of this row keeps filling (ZMeterActivity.h); null
+  // for every row that is not a meter's.
+  ZMeterActivity* meterReads = nullptr;
   bool forwarded;
 };

@@ -4,6 +4,7 @@
 #include "core/ZLock.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
+#include "plugin/ZMeterActivity.h"
 
 namespace {
 
@@ -13,6 +14,11 @@ bool IsHostRow(const ZAudioPluginBase& plugin, int32_t row) {
 
 }  // namespace
 
+void ZAudioPluginBase::NoteRowRead(int32_t row) {
+  if (row < 0 || row >= TableSize()) return;
+  if (ZMeterActivity* reads = Row(row).meterReads) reads->MarkRead();
+}
+
 double ZAudioPluginBase::QueryNormalized(int32_t row) {
   {
     ZTryLockGuard table(ParameterLock());
@@ -20,6 +26,7 @@ double ZAudioPluginBase::QueryNormalized(int32_t row) {
       if (!IsHostRow(*this, row)) return 0.0;
       const double live = Row(row).parameter->GetNormalized();
       published_.PublishHeld(row, live);
+      NoteRowRead(row);
       return live;
     }
   }

@@ -166,7 +166,7 @@ bool ZAudioPluginWithFX::CanSleep() {
 void ZAudioPluginWithFX::FeedGainReductionMeter(ZAudioPlugin* reporter, const float* const* gains, int32_t samples,
                                                 int32_t channels) {
   FXSlot* slot = SlotOfReporter(reporter);
-  if (slot == nullptr) return;
+  if (slot == nullptr || !slot->MetersFilling()) return;
   float g = 1.0f;
   if (gains != nullptr && samples > 0) {
     if (gains[0] != nullptr) g = zvec::Min(gains[0], samples);
@@ -180,7 +180,7 @@ void ZAudioPluginWithFX::FeedGainReductionMeter(ZAudioPlugin* reporter, const fl
 void ZAudioPluginWithFX::FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                                         int32_t channels) {
   FXSlot* slot = SlotOfReporter(reporter);
-  if (slot == nullptr) return;
+  if (slot == nullptr || !slot->MetersFilling()) return;
   float v = 0.0f;
   if (levels != nullptr && samples > 0)
     for (int32_t c = 0; c < channels; ++c)

@@ -41,6 +41,7 @@
 #include "params/ZSwitchParameter.h"
 #include "params/ZUnitParameters.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZMeterActivity.h"
 #include "plugin/modular/ZModuleType.h"
 
 class ZAudioPluginWithFX : public ZAudioPlugin {
@@ -65,7 +66,9 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     virtual void SetupChild();
     // The meters into the host's table under the group name (not in a
     // voice instance, only with the host's meters on; gain reduction and
-    // level detector only when the module reports them).
+    // level detector only when the module reports them). A read of any of
+    // their rows keeps all of them filling (MeterReads); so does an open
+    // editor.
     virtual void RegisterParameters(ZAudioPlugin& host, const ZString& group);
     // Not a voice instance.
     virtual bool IsActive() const { return !Module->VoiceInstance; }
@@ -80,10 +83,23 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
     // one peak reduction a channel, no allocation).
     void UpdateInputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
     void UpdateOutputMeters(const float* const* channels, int32_t samples, int32_t channelCount);
+    // Once a block before the meters' updates (audio thread): whether the
+    // meters fill this block; a slot whose meters went unread puts them at
+    // silence and stops filling until a reader marks them again.
+    void AdvanceMeters(int32_t samples);
+    bool MetersFilling() const { return metersFilling_; }
     bool IsEnabled() const { return Enabled.IsOn(); }
 
     ZAudioPluginWithFX& Host;
     std::unique_ptr<ZAudioPlugin> Module;
+    // Beside Module, which every block reads: the meters' read mark and
+    // this block's step of it (audio thread), one cache line with it.
+    ZMeterActivity MeterReads;
+
+   private:
+    bool metersFilling_ = true;
+
+   public:
     // The type's short name at construction; every store makes it the name.
     ZString Type;
     // Unique within the host; the group prefix of the module's host names.
@@ -101,6 +117,7 @@ class ZAudioPluginWithFX : public ZAudioPlugin {
 
    private:
     void DefineMeters();
+    void SilenceMeters();
     void UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                          int32_t samples, int32_t channelCount);
   };

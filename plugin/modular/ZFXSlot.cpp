@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "params/ZParameterRegistration.h"
 #include "platform/vector/ZVectorStats.h"
+#include "plugin/ZHostParameterEntry.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -68,11 +69,14 @@ void FXSlot::SetupChild() { Host.CopySetupToChild(*Module, true); }
 
 void FXSlot::RegisterParameters(ZAudioPlugin& host, const ZString& group) {
   if (Host.VoiceInstance || (Host.FXOptions & kMetersOn) == 0) return;
+  auto add = [&](ZParameter& meter) {
+    if (ZHostParameterEntry* row = RegisterParameter(host, meter, group)) row->meterReads = &MeterReads;
+  };
   for (ZParameter* meter : {static_cast<ZParameter*>(&MeterIn), static_cast<ZParameter*>(&MeterInDB),
                             static_cast<ZParameter*>(&MeterOut), static_cast<ZParameter*>(&MeterOutDB)})
-    RegisterParameter(host, *meter, group);
-  if (Module->ReportsGainReduction) RegisterParameter(host, MeterGainReduction, group);
-  if (Module->ReportsLevelDetector) RegisterParameter(host, MeterLevelDetector, group);
+    add(*meter);
+  if (Module->ReportsGainReduction) add(MeterGainReduction);
+  if (Module->ReportsLevelDetector) add(MeterLevelDetector);
 }
 
 void FXSlot::OnChildNameChanged(ZPluginEventPayload*) {
@@ -101,10 +105,31 @@ void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, i
   UpdateMeterPair(MeterOut, MeterOutDB, channels, samples, channelCount);
 }
 
+// Audio thread: ZMeterActivity's few operations a block; on pausing, one
+// write and change notice per registered meter.
+void FXSlot::AdvanceMeters(int32_t samples) {
+  if ((Host.FXOptions & kMetersOn) == 0) return;
+  if (Host.SharedState != nullptr && Host.SharedState->editorOpen) MeterReads.MarkRead();
+  const ZMeterActivity::Step step = MeterReads.Advance(samples, Module->ProcessingRate());
+  metersFilling_ = step == ZMeterActivity::kFill;
+  if (step == ZMeterActivity::kPause) SilenceMeters();
+}
+
+// The values the meters reach after a long silence: nothing held.
+void FXSlot::SilenceMeters() {
+  for (ZContinuousParameter<double>* meter : {static_cast<ZContinuousParameter<double>*>(&MeterIn),
+                                              static_cast<ZContinuousParameter<double>*>(&MeterInDB),
+                                              static_cast<ZContinuousParameter<double>*>(&MeterOut),
+                                              static_cast<ZContinuousParameter<double>*>(&MeterOutDB)})
+    ZAudioPlugin::SetMeterParameter(*meter, meter->Part().Min());
+  if (Module->ReportsGainReduction) ZAudioPlugin::SetMeterParameter(MeterGainReduction, 0.0);
+  if (Module->ReportsLevelDetector) ZAudioPlugin::SetMeterParameter(MeterLevelDetector, 0.0);
+}
+
 // Audio thread: one peak reduction a channel, two meter updates.
 void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                              int32_t samples, int32_t channelCount) {
-  if ((Host.FXOptions & kMetersOn) == 0 || channels == nullptr || channels[0] == nullptr) return;
+  if ((Host.FXOptions & kMetersOn) == 0 || !metersFilling_ || channels == nullptr || channels[0] == nullptr) return;
   float peak = 0.0f;
   if (samples > 0)
     for (int32_t c = 0; c < channelCount; ++c)

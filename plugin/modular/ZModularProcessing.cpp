@@ -88,11 +88,13 @@ void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bo
   ZAudioPlugin& module = *Slot->Module;
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
-  if (!bypassed && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
+  Slot->AdvanceMeters(n);
+  const bool metering = !bypassed && Slot->MetersFilling();
+  if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
   module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
-  if (!bypassed && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
+  if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
   if (Outputs > 0) WriteFeedback(context);
   if (Latency) Latency->Process(context);
 }
