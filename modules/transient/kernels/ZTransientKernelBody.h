@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "dsp/ZVectorMath.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
@@ -32,6 +33,9 @@ constexpr bool VariantShaped(int v) { return v >= 5; }
 constexpr double kEnvelopeFloor = 1e-8;
 // The saturating kernels' piece: the saturator sees the pieces in order.
 constexpr int32_t kPiece = 1024;
+// The run of samples whose level-independent gains one set of vector passes
+// computes (a divisor of kPiece).
+constexpr int32_t kGainRun = 256;
 
 // One detector stage in registers for the length of a channel's block.
 template <bool Windowed>
@@ -119,11 +123,12 @@ struct Law {
   double ratioScale, attackCoef, sustainCoef, attackLimit, sustainLimit, attackLogGain, shape, inverseRange;
 };
 
-// The gain of one sample; rising tells the attack side from the sustain
-// side, added is what the attack side adds (g - 1, formed directly under
-// the level-dependent law; 0 while the attack stage is off).
-template <bool LevelIndependent, bool Attack, bool Sustain, bool Shaped>
-inline double Gain(const Law& law, ZEnvelopeCurve& curve, double e, double previous, bool& rising, double& added) {
+// The gain of one sample under the level-dependent law, or the unity gain
+// of the level-independent law with no stage (IndependentGains computes
+// the others); rising tells the attack side from the sustain side, added is
+// what the attack side adds (g - 1, formed directly).
+template <bool LevelIndependent>
+inline double Gain(const Law& law, double e, double previous, bool& rising, double& added) {
   if constexpr (!LevelIndependent) {
     const double t = (e - previous) * law.ratioScale;
     rising = t >= 0.0;
@@ -131,25 +136,70 @@ inline double Gain(const Law& law, ZEnvelopeCurve& curve, double e, double previ
     return rising ? 1.0 + added : 1.0 - t * law.sustainCoef;
   } else {
     added = 0.0;
+    rising = e / previous > 1.0;
+    return 1.0;
+  }
+}
+
+// The level-independent gains of m <= kGainRun samples, the detector run
+// over them first: the recursion is the detector's alone, so the powers,
+// logarithms and exponentials of the whole run go through vector passes
+// afterwards. rising[i] tells the attack side from the sustain side; on the
+// attack side g - 1 is what the stage adds. A side whose gain is unity gets
+// the base 1, and 1 ^ p = exp(0) = 1 exactly. Cost per sample: the
+// detector, a division, a share of one Pow pass (or Log and Exp passes and a
+// curve evaluation for the shaped attack, a Pow pass more with the sustain
+// stage); about 7 KB of stack.
+template <int Pipeline, bool Attack, bool Sustain, bool Shaped>
+inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pipeline>& detector, const float* d,
+                             int32_t m, double& previous, double* g, bool* rising) {
+  alignas(16) double base[kGainRun];
+  alignas(16) double exponent[kGainRun];
+  for (int32_t i = 0; i < m; ++i) {
+    const double e = detector.Next(d[i]);
     const double r = e / previous;
     const double u = (r - 1.0) * law.ratioScale + 1.0;
-    rising = r > 1.0;
-    if (rising) {
-      if constexpr (Shaped) {
-        const double w = std::log(std::min(u, law.attackLimit)) * law.shape;
-        const double g = std::exp(curve.Evaluate(w) * law.attackLogGain);
-        added = g - 1.0;
-        return g;
-      } else if constexpr (Attack) {
-        const double g = std::pow(std::min(u, law.attackLimit), law.attackCoef);
-        added = g - 1.0;
-        return g;
-      } else {
-        return 1.0;
-      }
+    const bool up = r > 1.0;
+    previous = e;
+    rising[i] = up;
+    if constexpr (Shaped) {
+      g[i] = up ? std::min(u, law.attackLimit) : 1.0;
+      base[i] = up || !Sustain ? 1.0 : std::max(u, law.sustainLimit);
+    } else {
+      base[i] = up ? (Attack ? std::min(u, law.attackLimit) : 1.0) : (Sustain ? std::max(u, law.sustainLimit) : 1.0);
+      exponent[i] = up ? law.attackCoef : law.sustainCoef;
     }
-    if constexpr (Sustain) return std::pow(std::max(u, law.sustainLimit), law.sustainCoef);
-    return 1.0;
+  }
+  if constexpr (Shaped) {
+    zvmath::Log(g, g, m);
+    // The curve resumes from its last segment: evaluated in sample order
+    // on the attack side only, as the sample loop would.
+    for (int32_t i = 0; i < m; ++i) g[i] = rising[i] ? curve.Evaluate(g[i] * law.shape) * law.attackLogGain : 0.0;
+    zvmath::Exp(g, g, m);
+    if constexpr (Sustain) {
+      std::fill_n(exponent, m, law.sustainCoef);
+      zvmath::Pow(base, exponent, base, m);
+      for (int32_t i = 0; i < m; ++i) g[i] = rising[i] ? g[i] : base[i];
+    }
+  } else {
+    // base ^ p as exp(p ln base) with float passes: SLEEF's SSE2 pow costs
+    // twice a scalar libm pow, its float log and exp together under half.
+    // ln base = ln v + (base - v) / v for v, base rounded to float, keeps
+    // the double precision of base (the exponent p grows large as the
+    // ratio limit nears 1, and would magnify a rounded base); p ln base lies
+    // between 0 and the stage's log gain, so the gain carries a few float
+    // ULPs, below -130 dB of the sample. Base 1 gives 1 exactly.
+    (void)curve;
+    alignas(16) float v[kGainRun];
+    alignas(16) float z[kGainRun];
+    for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
+    zvmath::LogF(v, z, m);
+    for (int32_t i = 0; i < m; ++i) {
+      const double vd = static_cast<double>(v[i]);
+      z[i] = static_cast<float>((static_cast<double>(z[i]) + (base[i] - vd) / vd) * exponent[i]);
+    }
+    zvmath::ExpF(z, z, m);
+    for (int32_t i = 0; i < m; ++i) g[i] = static_cast<double>(z[i]);
   }
 }
 
@@ -180,7 +230,46 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
     const float* x = inputs[c];
     const float* d = powers[c];
     float* y = outputs[c];
-    if constexpr (F == kNormal && Saturated) {
+    if constexpr (LevelIndependent && !kUnity && F != kTransients) {
+      // The gains of each run in vector passes, then the outputs.
+      alignas(16) double g[kGainRun];
+      bool rising[kGainRun];
+      constexpr bool kSaturating = F == kNormal && Saturated;
+      alignas(32) float attack[kSaturating ? kPiece : 1];
+      alignas(32) float dry[kSaturating ? kPiece : 1];
+      const int32_t piece = kSaturating ? kPiece : kGainRun;
+      for (int32_t start = 0; start < n; start += piece) {
+        const int32_t pm = std::min(piece, n - start);
+        for (int32_t run = 0; run < pm; run += kGainRun) {
+          const int32_t m = std::min(kGainRun, pm - run);
+          const int32_t at = start + run;
+          IndependentGains<Pipeline, Attack, Sustain, Shaped>(law, curve, detector, d + at, m, previous, g, rising);
+          for (int32_t i = 0; i < m; ++i) {
+            const float xi = x[at + i];
+            if constexpr (kSaturating) {
+              if (rising[i]) {
+                attack[run + i] = static_cast<float>(g[i] - 1.0) * xi;
+                dry[run + i] = xi;
+                y[at + i] = 0.0f;
+              } else {
+                attack[run + i] = 0.0f;
+                dry[run + i] = 0.0f;
+                y[at + i] = static_cast<float>(g[i] * static_cast<double>(xi));
+              }
+            } else {
+              const double xd = static_cast<double>(xi);
+              y[at + i] = static_cast<float>(F == kNormal ? g[i] * xd : (g[i] - 1.0) * xd);
+            }
+          }
+        }
+        if constexpr (kSaturating) {
+          state.Saturator.amount = saturation;
+          state.Saturator.RenderBlock(&state.SaturatorStates[c], attack, attack, pm);
+          zvec::Add(dry, attack, pm);
+          zvec::Add(attack, y + start, pm);
+        }
+      }
+    } else if constexpr (F == kNormal && Saturated) {
       alignas(32) float attack[kPiece];
       alignas(32) float dry[kPiece];
       for (int32_t start = 0; start < n; start += kPiece) {
@@ -190,7 +279,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
           const double e = detector.Next(d[start + i]);
           bool rising;
           double added;
-          const double g = Gain<LevelIndependent, Attack, Sustain, Shaped>(law, curve, e, previous, rising, added);
+          const double g = Gain<LevelIndependent>(law, e, previous, rising, added);
           previous = e;
           if (rising) {
             attack[i] = static_cast<float>(added) * xi;
@@ -222,7 +311,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
         } else {
           bool rising;
           double added;
-          const double g = Gain<LevelIndependent, Attack, Sustain, Shaped>(law, curve, e, previous, rising, added);
+          const double g = Gain<LevelIndependent>(law, e, previous, rising, added);
           y[i] = static_cast<float>(F == kNormal ? g * xi : (g - 1.0) * xi);
         }
         previous = e;

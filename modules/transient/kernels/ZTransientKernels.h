@@ -26,9 +26,11 @@
 // output at the same position is written, so an output may be its input.
 //
 // Cost per sample: the two stages (a multiply-add or a ring update each, one
-// square root), a division under the level-independent law, and one pow,
-// exp or log only on samples of an active side. No allocation, no lock; the
-// saturating kernels keep two blocks of 1024 floats on the stack.
+// square root), a division under the level-independent law, and there with
+// an active stage a share of vector passes (pow, or log and exp for the
+// shaped attack) over runs of 256 samples, the detector run over each run
+// first. No allocation, no lock; the level-independent kernels keep about
+// 10 KB on the stack, the saturating ones two blocks of 1024 floats more.
 #pragma once
 
 #include <cstdint>
