@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dsp/ZDynamicsSettings.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 
 namespace {
@@ -108,9 +109,11 @@ void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key
     curveA.EvaluateArray(curve, arg, count);
     for (int32_t i = 0; i < count; ++i) curve[i] *= curve[i];
   } else {
+    // The logarithms stay libm calls, which measured faster than SLEEF's
+    // SSE2 pass; its exponential pass costs about half the libm calls.
     for (int32_t i = 0; i < count; ++i) arg[i] = std::log(key[i]);
     curveA.EvaluateArray(curve, arg, count);
-    for (int32_t i = 0; i < count; ++i) curve[i] = std::exp(curve[i]);
+    zvmath::ExpF(curve, curve, count);
   }
   for (int32_t i = 0; i < count; ++i) key[i] = curve[i] / key[i];
   const float m = static_cast<float>(mix);
