@@ -18,6 +18,7 @@
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorMath.h"
 
 namespace ztransient {
 
@@ -100,6 +101,14 @@ struct Detector {
   // The envelope the previous block ended with.
   double Start() const { return std::max(envelope.Output(), kEnvelopeFloor); }
   double Next(float d) { return std::max(envelope.PushEnvelope(std::sqrt(power.PushPower(d))), kEnvelopeFloor); }
+  // Next over m samples into e, each stage in its own loop so that the
+  // square roots run two to a vector instruction and off the recursions;
+  // the same bits as Next.
+  void Run(const float* d, double* e, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) e[i] = power.PushPower(d[i]);
+    zvec::Sqrt(e, m);
+    for (int32_t i = 0; i < m; ++i) e[i] = std::max(envelope.PushEnvelope(e[i]), kEnvelopeFloor);
+  }
   void Save() {
     power.Save();
     envelope.Save();
@@ -141,66 +150,91 @@ inline double Gain(const Law& law, double e, double previous, bool& rising, doub
   }
 }
 
+// base[i] ^ exponent[i] for m <= kGainRun values, as exp(p ln base) with
+// float passes: SLEEF's SSE2 pow measured twice the cost of a scalar libm
+// pow, its float log and exp passes together under half. ln base = ln v +
+// (base - v) / v, v being base rounded to float, keeps the double precision
+// of base (the exponent grows large as a ratio limit nears 1 and would
+// magnify a rounded base); p ln base lies between 0 and the stage's log
+// gain, so the result carries a few float ULPs, below -130 dB of a sample.
+// out may be base. Cost per value: about 10 ns; 2 KB of stack.
+inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
+  alignas(16) float v[kGainRun];
+  alignas(16) float z[kGainRun];
+  for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
+  zvmath::LogF(v, z, m);
+  for (int32_t i = 0; i < m; ++i) {
+    const double vd = static_cast<double>(v[i]);
+    z[i] = static_cast<float>((static_cast<double>(z[i]) + (base[i] - vd) / vd) * exponent[i]);
+  }
+  zvmath::ExpF(z, z, m);
+  for (int32_t i = 0; i < m; ++i) out[i] = static_cast<double>(z[i]);
+}
+
 // The level-independent gains of m <= kGainRun samples, the detector run
-// over them first: the recursion is the detector's alone, so the powers,
-// logarithms and exponentials of the whole run go through vector passes
-// afterwards. rising[i] tells the attack side from the sustain side; on the
-// attack side g - 1 is what the stage adds. A side whose gain is unity gets
-// the base 1, and 1 ^ p = exp(0) = 1 exactly. Cost per sample: the
-// detector, a division, a share of one Pow pass (or Log and Exp passes and a
-// curve evaluation for the shaped attack, a Pow pass more with the sustain
-// stage); about 7 KB of stack.
+// over them first: the recursion is the detector's alone, so the gains of
+// the samples whose side has a stage are gathered and go through vector
+// passes afterwards; the others stay 1. rising[i] tells the attack side
+// from the sustain side; on the attack side g - 1 is what the stage adds.
+// The shaped attack keeps its logarithm a libm call (SLEEF's SSE2 double
+// log measured slower) and evaluates the curve in sample order, as the
+// sample loop would, before an exponential pass. Cost per sample: the
+// detector, half a vector division, and on an active side a share of the
+// passes (about 10 ns); about 14 KB of stack.
 template <int Pipeline, bool Attack, bool Sustain, bool Shaped>
 inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pipeline>& detector, const float* d,
                              int32_t m, double& previous, double* g, bool* rising) {
   alignas(16) double base[kGainRun];
   alignas(16) double exponent[kGainRun];
-  for (int32_t i = 0; i < m; ++i) {
-    const double e = detector.Next(d[i]);
-    const double r = e / previous;
-    const double u = (r - 1.0) * law.ratioScale + 1.0;
-    const bool up = r > 1.0;
-    previous = e;
-    rising[i] = up;
-    if constexpr (Shaped) {
-      g[i] = up ? std::min(u, law.attackLimit) : 1.0;
-      base[i] = up || !Sustain ? 1.0 : std::max(u, law.sustainLimit);
-    } else {
-      base[i] = up ? (Attack ? std::min(u, law.attackLimit) : 1.0) : (Sustain ? std::max(u, law.sustainLimit) : 1.0);
-      exponent[i] = up ? law.attackCoef : law.sustainCoef;
-    }
-  }
+  int32_t at[kGainRun];
+  int32_t active = 0;
+  // The envelopes after the previous one, and each over its predecessor
+  // (two divisions to a vector instruction).
+  alignas(16) double envelope[kGainRun + 1];
+  alignas(16) double ratio[kGainRun];
+  envelope[0] = previous;
+  detector.Run(d, envelope + 1, m);
+  zvec::Divide(envelope + 1, envelope, ratio, m);
+  previous = envelope[m];
   if constexpr (Shaped) {
-    zvmath::Log(g, g, m);
-    // The curve resumes from its last segment: evaluated in sample order
-    // on the attack side only, as the sample loop would.
-    for (int32_t i = 0; i < m; ++i) g[i] = rising[i] ? curve.Evaluate(g[i] * law.shape) * law.attackLogGain : 0.0;
-    zvmath::Exp(g, g, m);
-    if constexpr (Sustain) {
-      std::fill_n(exponent, m, law.sustainCoef);
-      zvmath::Pow(base, exponent, base, m);
-      for (int32_t i = 0; i < m; ++i) g[i] = rising[i] ? g[i] : base[i];
-    }
-  } else {
-    // base ^ p as exp(p ln base) with float passes: SLEEF's SSE2 pow costs
-    // twice a scalar libm pow, its float log and exp together under half.
-    // ln base = ln v + (base - v) / v for v, base rounded to float, keeps
-    // the double precision of base (the exponent p grows large as the
-    // ratio limit nears 1, and would magnify a rounded base); p ln base lies
-    // between 0 and the stage's log gain, so the gain carries a few float
-    // ULPs, below -130 dB of the sample. Base 1 gives 1 exactly.
-    (void)curve;
-    alignas(16) float v[kGainRun];
-    alignas(16) float z[kGainRun];
-    for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
-    zvmath::LogF(v, z, m);
+    alignas(16) double shaped[kGainRun] = {};  // cleared for the compiler's flow check
+    int32_t riseAt[kGainRun];
+    int32_t rises = 0;
     for (int32_t i = 0; i < m; ++i) {
-      const double vd = static_cast<double>(v[i]);
-      z[i] = static_cast<float>((static_cast<double>(z[i]) + (base[i] - vd) / vd) * exponent[i]);
+      const double r = ratio[i];
+      const double u = (r - 1.0) * law.ratioScale + 1.0;
+      const bool up = r > 1.0;
+      rising[i] = up;
+      g[i] = 1.0;
+      if (up) {
+        shaped[rises] = std::log(std::min(u, law.attackLimit)) * law.shape;
+        riseAt[rises++] = i;
+      } else if constexpr (Sustain) {
+        base[active] = std::max(u, law.sustainLimit);
+        exponent[active] = law.sustainCoef;
+        at[active++] = i;
+      }
     }
-    zvmath::ExpF(z, z, m);
-    for (int32_t i = 0; i < m; ++i) g[i] = static_cast<double>(z[i]);
+    for (int32_t j = 0; j < rises; ++j) shaped[j] = curve.Evaluate(shaped[j]) * law.attackLogGain;
+    zvmath::Exp(shaped, shaped, rises);
+    for (int32_t j = 0; j < rises; ++j) g[riseAt[j]] = shaped[j];
+  } else {
+    (void)curve;
+    for (int32_t i = 0; i < m; ++i) {
+      const double r = ratio[i];
+      const double u = (r - 1.0) * law.ratioScale + 1.0;
+      const bool up = r > 1.0;
+      rising[i] = up;
+      g[i] = 1.0;
+      // Written every sample, kept only where the side has a stage.
+      base[active] = up ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      exponent[active] = up ? law.attackCoef : law.sustainCoef;
+      at[active] = i;
+      active += (up ? Attack : Sustain) ? 1 : 0;
+    }
   }
+  PowerPass(base, exponent, base, active);
+  for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];
 }
 
 // The transient amount of the Transients family.
