@@ -2,7 +2,8 @@
 //   - the limiter's own processing (plain mode, look-ahead, its default
 //     saturation dry/wet of 0, so clamp and ceiling) beside the dynamics
 //     engine's Process alone on the same configuration and states (goal:
-//     within 1.2x), and with its saturation at 30 % for the curve's cost;
+//     within 1.2x), with its saturation at 30 % for the curve's cost, and
+//     with its curve in the logarithmic domain;
 //   - the product's "Height H" saturator (product graph option, clip on,
 //     harmonics on, no compander) through the module's host block (goal:
 //     under 2 % of a core: a block lasts 10.7 ms, so about 213 us);
@@ -77,6 +78,21 @@ void BM_LimiterModule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 BENCHMARK(BM_LimiterModule)->Arg(0)->Arg(30);
+
+// The same with the curve in the logarithmic domain: a logarithm and an
+// exponential per sample in the gain stage.
+void BM_LimiterModuleLogShape(benchmark::State& state) {
+  auto limiter = MakeLimiter(0.0);
+  Switch(limiter->ShapeMode);
+  limiter->Setup();
+  Stereo s;
+  for (auto _ : state) {
+    limiter->ProcessBasicPlugin(s.in, s.out, kBlock);
+    benchmark::DoNotOptimize(s.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_LimiterModuleLogShape);
 
 void BM_LimiterEngineAlone(benchmark::State& state) {
   auto limiter = MakeLimiter(0.0);

@@ -163,6 +163,83 @@ double ReleaseLinear2NoThreshold(const double* p, ZDynamicsDetectorState& state,
   return Coefficient((p[2] + p[0] * std::min(env, 1.0)) * p[5]);
 }
 
+// --- the attack and release loop
+
+// What one block's loop reads besides the steps.
+struct StepLoop {
+  ZDynamicsDetectorState& state;
+  const double* params;
+  const float* logTarget;
+  double attackCoefficient;
+  double floor;
+  bool useFloor;
+  bool limit;
+};
+
+// The steps through the configured pointers.
+struct ChosenSteps {
+  ZDynamicsDetector::StepFunction attack;
+  ZDynamicsDetector::StepFunction release;
+  ZDynamicsDetector::ReleaseTimeFunction releaseTime;
+  bool attackLog;
+  bool releaseLog;
+  double Attack(ZDynamicsDetectorState& s, double e, double t, double c, double lt, double& le) const {
+    return attack(s, e, t, c, lt, le);
+  }
+  double Release(ZDynamicsDetectorState& s, double e, double t, double c, double lt, double& le) const {
+    return release(s, e, t, c, lt, le);
+  }
+  double ReleaseTime(const double* p, ZDynamicsDetectorState& s, double c, double e) const {
+    return releaseTime(p, s, c, e);
+  }
+};
+
+// The defaults ("Fast" attack and release, manual release time) called
+// directly, so the loop inlines them.
+struct FastSteps {
+  static constexpr bool attackLog = false;
+  static constexpr bool releaseLog = true;
+  double Attack(ZDynamicsDetectorState& s, double e, double t, double c, double lt, double& le) const {
+    return StepLinear(s, e, t, c, lt, le);
+  }
+  double Release(ZDynamicsDetectorState& s, double e, double t, double c, double lt, double& le) const {
+    return StepLog(s, e, t, c, lt, le);
+  }
+  double ReleaseTime(const double* p, ZDynamicsDetectorState& s, double c, double e) const {
+    return ReleaseManual(p, s, c, e);
+  }
+};
+
+// The recursion over count samples: the level becomes the envelope, in
+// place. Cost per sample: a comparison, one step (an exponential for a
+// logarithmic one), a logarithm after a linear step while a logarithmic
+// step is in use, the release-time update.
+template <class Steps>
+void RunSteps(const StepLoop& loop, const Steps& steps, float* key, int32_t count, double& env, double& logEnv,
+              double& cRelease) {
+  const bool anyLog = steps.attackLog || steps.releaseLog;
+  ZDynamicsDetectorState& state = loop.state;
+  for (int32_t i = 0; i < count; ++i) {
+    const double target = key[i];
+    const double lt = anyLog ? static_cast<double>(loop.logTarget[i]) : 0.0;
+    bool usedLog;
+    if (env < target) {
+      env = steps.Attack(state, env, target, loop.attackCoefficient, lt, logEnv);
+      usedLog = steps.attackLog;
+    } else {
+      env = steps.Release(state, env, target, cRelease, lt, logEnv);
+      usedLog = steps.releaseLog;
+    }
+    if (loop.useFloor)
+      env = std::max(env, loop.floor);
+    else if (loop.limit)
+      env = std::min(env, 1.0);
+    if (anyLog && !usedLog) logEnv = std::log(env + kLogOffset);
+    cRelease = steps.ReleaseTime(loop.params, state, cRelease, env);
+    key[i] = static_cast<float>(env);
+  }
+}
+
 }  // namespace
 
 void ZDynamicsDetectorState::Reset() {
@@ -335,33 +412,18 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
     zvec::Log(logTarget, count);
     logEnv = std::log(env + kLogOffset);
   }
-  const StepFunction attack = attackFunction_;
-  const StepFunction release = releaseFunction_;
-  const ReleaseTimeFunction releaseTime = releaseTimeFunction_;
-  const double attackCoefficient = state.attackCoefficient;
   const double floor = levelFloor_;
   const bool useFloor = floor > 1e-5;
-  const bool limit = limitLevel_ && !useFloor;
+  const StepLoop loop{state, releaseTimeParams_, logTarget, state.attackCoefficient, floor, useFloor,
+                      limitLevel_ && !useFloor};
   double cRelease = state.releaseCoefficient;
-  for (int32_t i = 0; i < count; ++i) {
-    const double target = key[i];
-    const double lt = anyLog ? static_cast<double>(logTarget[i]) : 0.0;
-    bool usedLog;
-    if (env < target) {
-      env = attack(state, env, target, attackCoefficient, lt, logEnv);
-      usedLog = attackIsLogarithmic_;
-    } else {
-      env = release(state, env, target, cRelease, lt, logEnv);
-      usedLog = releaseIsLogarithmic_;
-    }
-    if (useFloor)
-      env = std::max(env, floor);
-    else if (limit)
-      env = std::min(env, 1.0);
-    if (anyLog && !usedLog) logEnv = std::log(env + kLogOffset);
-    cRelease = releaseTime(releaseTimeParams_, state, cRelease, env);
-    key[i] = static_cast<float>(env);
-  }
+  if (attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual)
+    RunSteps(loop, FastSteps{}, key, count, env, logEnv, cRelease);
+  else
+    RunSteps(loop,
+             ChosenSteps{attackFunction_, releaseFunction_, releaseTimeFunction_, attackIsLogarithmic_,
+                         releaseIsLogarithmic_},
+             key, count, env, logEnv, cRelease);
   state.envelope = env;
   state.releaseCoefficient = cRelease;
   state.blockMax = zvec::Max(key, count);

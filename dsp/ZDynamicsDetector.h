@@ -9,8 +9,10 @@
 // One detector holds the configuration that all channels share; each channel
 // has its own ZDynamicsDetectorState. Configure chooses the attack, release
 // and release-time functions once, so the per-sample loop carries no mode
-// dispatch: only the attack or release step is a call through a pointer,
-// and the release-time update does real work on every 16th sample only.
+// dispatch: only the attack or release step is a call through a pointer
+// (the default curves with the manual release time run a loop with their
+// steps inlined), and the release-time update does real work on every 16th
+// sample only.
 //
 // Threads: Configure, ConfigureState and Reset run under the owner's
 // processing lock, Process on the audio thread; the detector takes no lock.

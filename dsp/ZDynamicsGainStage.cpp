@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "dsp/ZDynamicsSettings.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorMath.h"
 
 namespace {
 
@@ -97,30 +100,37 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
   return scratch_.Data();
 }
 
+// Each step a vectorised pass (four values to an instruction, each
+// operation rounded on its own as the formula reads).
 void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
   float* curve = curveScratch_;
   float* arg = argScratch_;
-  for (int32_t i = 0; i < count; ++i) key[i] += kLevelFloor;
+  zvec::AddConstant(kLevelFloor, key, count);
   if (curveDomain == 0) {
     curveA.EvaluateArray(curve, key, count);
   } else if (curveDomain == 1) {
-    for (int32_t i = 0; i < count; ++i) arg[i] = std::sqrt(key[i]);
+    zvec::Sqrt(key, arg, count);
     curveA.EvaluateArray(curve, arg, count);
-    for (int32_t i = 0; i < count; ++i) curve[i] *= curve[i];
+    zvec::Square(curve, curve, count);
   } else {
+    // The logarithms stay libm calls, which measured faster than SLEEF's
+    // SSE2 pass; its exponential pass costs about half the libm calls.
     for (int32_t i = 0; i < count; ++i) arg[i] = std::log(key[i]);
     curveA.EvaluateArray(curve, arg, count);
-    for (int32_t i = 0; i < count; ++i) curve[i] = std::exp(curve[i]);
+    zvmath::ExpF(curve, curve, count);
   }
-  for (int32_t i = 0; i < count; ++i) key[i] = curve[i] / key[i];
+  // The levels are at least 1e-15 here, so Divide's rule for a zero
+  // divisor never applies.
+  zvec::Divide(curve, key, key, count);
   const float m = static_cast<float>(mix);
   const float dry = static_cast<float>(dryShare);
   if (keepGain) {
     float* gain = state.gainBuffer.Data() + offset;
-    for (int32_t i = 0; i < count; ++i) gain[i] = key[i] * m + dry;
+    zvec::MultiplyConstant(key, m, gain, count);
+    zvec::AddConstant(dry, gain, count);
   }
-  const float wet = static_cast<float>(wetScale);
-  for (int32_t i = 0; i < count; ++i) key[i] = key[i] * wet + dry;
+  zvec::MultiplyConstant(static_cast<float>(wetScale), key, count);
+  zvec::AddConstant(dry, key, count);
 }
 
 void ZDynamicsGainStage::ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count) {

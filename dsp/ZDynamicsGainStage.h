@@ -31,7 +31,8 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
 
   // A key block of powers (detector on) or levels (off) becomes the gain
   // block, in place. Cost: the detector, one curve evaluation, a square
-  // root or logarithm and exponential per sample; no allocation for blocks
+  // root or a logarithm and a share of an exponential pass per sample (a
+  // few ns); no allocation for blocks
   // up to 1024 samples once the meter buffers have grown.
   void ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count);
   // Multiplies every output channel by its gain, the keys combined by link

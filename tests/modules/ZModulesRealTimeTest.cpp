@@ -63,6 +63,11 @@ TEST(ModulesRealTime, BlocksAndResetsAllocateNothing) {
   Move(shaper->Saturation, 0.25);
   shaper->TransformationEnabled = true;
   EXPECT_EQ(AllocationsOfMovingBlocks(*shaper, 2, shaper->Resolution, 0.0, 0.2), 0);
+  // The plain kernel with both stages: the gains' vector passes.
+  auto plain = moduletest::Make<ZAttackShaper>(48000.0, 2);
+  Move(plain->Attack, 6.0);
+  Move(plain->Sustain, -4.0);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*plain, 2, plain->Resolution, 0.0, 0.2), 0);
 }
 
 // The band-splitting modules: their filters' first paired run and the
@@ -109,6 +114,11 @@ TEST(ModulesRealTime, DynamicsModulesAllocateNothing) {
   EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->Threshold1, 0.3, 0.8), 0);
   EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->KneeSize, 0.1, 0.9), 0);
   EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->Attack, 0.002, 0.1), 0);
+  // The curve in the logarithmic domain: the gain stage's exponential pass.
+  limiter->ShapeMode.SetNormalized(1.0);
+  limiter->Setup();
+  ASSERT_EQ(limiter->Engine.curveDomain, 2);
+  EXPECT_EQ(AllocationsOfMovingBlocks(*limiter, 1, limiter->Threshold1, 0.3, 0.8), 0);
 
   ZAudioPlugin container(ZPluginCreationRecord{nullptr, ZString("Container"), ZString()});
   container.SetIdentity(ZString("ZDriveStageMB"), ZString("Distortion"));

@@ -181,6 +181,85 @@ TEST(TransientKernels, TwoHalfBlocksEqualOneWholeBlockBitForBit) {
       }
 }
 
+// The level-independent gains against the law written out in double with
+// libm, over the Approximated pipeline (two one-poles). The ratio limits of
+// CoefficientsFor sit close to 1, so the exponents are large (the sustain
+// one near 460) and a gain formed from a base rounded to float would miss
+// by some 1e-5 of the sample.
+TEST(TransientKernels, LevelIndependentGainsFollowTheLaw) {
+  constexpr int32_t n = 3000;
+  const std::vector<float> x = testsupport::NoiseBursts(n, 48000.0, 0.011, 0.003, 0.8, 9);
+  std::vector<float> p(n);
+  for (int32_t i = 0; i < n; ++i) p[i] = x[i] * x[i];
+  ZEnvelope shape;
+  shape.ResetToLine(0.2, 0.9);
+  struct Case {
+    int32_t output;  // 0 Normal, 1 Difference
+    bool attack, sustain, shaped;
+  };
+  const Case cases[] = {{0, true, false, false}, {0, false, true, false}, {0, true, true, false},
+                        {1, true, true, false},  {0, true, false, true}, {1, true, true, true}};
+  for (const Case& c : cases) {
+    ZTransientKernelChoice choice;
+    choice.Output = c.output;
+    choice.LevelIndependent = true;
+    choice.AttackActive = c.attack;
+    choice.SustainActive = c.sustain;
+    choice.TransformationEnabled = c.shaped;
+    choice.DetectorMode = 0;
+    ZTransientCoefficients k = CoefficientsFor(true, 0);
+    k.AttackActive = c.attack;
+    k.SustainActive = c.sustain;
+    // 1 ms stages, so the envelope falls between the bursts as well.
+    k.PowerTime = k.EnvelopeTime = 48.0;
+    ZTransientDetector detector;
+    detector.Resize(1, 2000);
+    detector.Configure(k, 1);
+    ZEnvelopeCurve curve, modelCurve;
+    curve.Compile(shape, false, false);
+    modelCurve.Compile(shape, false, false);
+
+    // The model's detector, from the coefficients the kernel will read.
+    const ZOnePoleState power = detector.PowerSmoothers[0];
+    const ZOnePoleState envelope = detector.EnvelopeSmoothers[0];
+    double pv = power.Value, ev = envelope.Value;
+    double previous = std::max(ev, 1e-8);
+    std::vector<float> expected(n);
+    for (int32_t i = 0; i < n; ++i) {
+      pv = pv * power.Feedback + static_cast<double>(p[i]) * power.InputGain;
+      ev = std::sqrt(pv) * envelope.InputGain + ev * envelope.Feedback;
+      const double e = std::max(ev, 1e-8);
+      const double r = e / previous;
+      const double u = (r - 1.0) * k.RatioScale + 1.0;
+      previous = e;
+      double g = 1.0;
+      if (r > 1.0 && c.shaped) {
+        const double w = std::log(std::min(u, k.AttackRatioLimit)) * k.AttackCoef * k.AttackLogGainInverse;
+        g = std::exp(modelCurve.Evaluate(w) * k.AttackLogGain);
+      } else if (r > 1.0 && c.attack) {
+        g = std::pow(std::min(u, k.AttackRatioLimit), k.AttackCoef);
+      } else if (r <= 1.0 && c.sustain) {
+        g = std::pow(std::max(u, k.SustainRatioLimit), k.SustainCoef);
+      }
+      expected[i] = static_cast<float>((c.output == 0 ? g : g - 1.0) * static_cast<double>(x[i]));
+    }
+
+    std::vector<float> y(n);
+    const float* in[1] = {x.data()};
+    const float* powers[1] = {p.data()};
+    float* out[1] = {y.data()};
+    ztransient::KernelAt(ztransient::KernelIndex(choice))(k, curve, detector, in, powers, out, 1, n, 0.0f);
+    double worst = 0.0;
+    int32_t changed = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      worst = std::max(worst, std::fabs(static_cast<double>(y[i]) - expected[i]) / (std::fabs(x[i]) + 1e-6));
+      changed += std::fabs(expected[i] - (c.output == 0 ? x[i] : 0.0f)) > 1e-3f * std::fabs(x[i]) ? 1 : 0;
+    }
+    EXPECT_LT(worst, 1e-6) << c.output << c.attack << c.sustain << c.shaped;
+    EXPECT_GT(changed, n / 10) << c.output << c.attack << c.sustain << c.shaped;
+  }
+}
+
 TEST(TransientKernels, StageLengthsKeepTheNewestValues) {
   ZDetectorAverage a;
   a.Reserve(8);

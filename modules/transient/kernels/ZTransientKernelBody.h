@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "dsp/ZVectorMath.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorMath.h"
 
 namespace ztransient {
 
@@ -32,6 +34,9 @@ constexpr bool VariantShaped(int v) { return v >= 5; }
 constexpr double kEnvelopeFloor = 1e-8;
 // The saturating kernels' piece: the saturator sees the pieces in order.
 constexpr int32_t kPiece = 1024;
+// The run of samples whose level-independent gains one set of vector passes
+// computes (a divisor of kPiece).
+constexpr int32_t kGainRun = 256;
 
 // One detector stage in registers for the length of a channel's block.
 template <bool Windowed>
@@ -96,6 +101,14 @@ struct Detector {
   // The envelope the previous block ended with.
   double Start() const { return std::max(envelope.Output(), kEnvelopeFloor); }
   double Next(float d) { return std::max(envelope.PushEnvelope(std::sqrt(power.PushPower(d))), kEnvelopeFloor); }
+  // Next over m samples into e, each stage in its own loop so that the
+  // square roots run two to a vector instruction and off the recursions;
+  // the same bits as Next.
+  void Run(const float* d, double* e, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) e[i] = power.PushPower(d[i]);
+    zvec::Sqrt(e, m);
+    for (int32_t i = 0; i < m; ++i) e[i] = std::max(envelope.PushEnvelope(e[i]), kEnvelopeFloor);
+  }
   void Save() {
     power.Save();
     envelope.Save();
@@ -119,11 +132,12 @@ struct Law {
   double ratioScale, attackCoef, sustainCoef, attackLimit, sustainLimit, attackLogGain, shape, inverseRange;
 };
 
-// The gain of one sample; rising tells the attack side from the sustain
-// side, added is what the attack side adds (g - 1, formed directly under
-// the level-dependent law; 0 while the attack stage is off).
-template <bool LevelIndependent, bool Attack, bool Sustain, bool Shaped>
-inline double Gain(const Law& law, ZEnvelopeCurve& curve, double e, double previous, bool& rising, double& added) {
+// The gain of one sample under the level-dependent law, or the unity gain
+// of the level-independent law with no stage (IndependentGains computes
+// the others); rising tells the attack side from the sustain side, added is
+// what the attack side adds (g - 1, formed directly).
+template <bool LevelIndependent>
+inline double Gain(const Law& law, double e, double previous, bool& rising, double& added) {
   if constexpr (!LevelIndependent) {
     const double t = (e - previous) * law.ratioScale;
     rising = t >= 0.0;
@@ -131,26 +145,96 @@ inline double Gain(const Law& law, ZEnvelopeCurve& curve, double e, double previ
     return rising ? 1.0 + added : 1.0 - t * law.sustainCoef;
   } else {
     added = 0.0;
-    const double r = e / previous;
-    const double u = (r - 1.0) * law.ratioScale + 1.0;
-    rising = r > 1.0;
-    if (rising) {
-      if constexpr (Shaped) {
-        const double w = std::log(std::min(u, law.attackLimit)) * law.shape;
-        const double g = std::exp(curve.Evaluate(w) * law.attackLogGain);
-        added = g - 1.0;
-        return g;
-      } else if constexpr (Attack) {
-        const double g = std::pow(std::min(u, law.attackLimit), law.attackCoef);
-        added = g - 1.0;
-        return g;
-      } else {
-        return 1.0;
-      }
-    }
-    if constexpr (Sustain) return std::pow(std::max(u, law.sustainLimit), law.sustainCoef);
+    rising = e / previous > 1.0;
     return 1.0;
   }
+}
+
+// base[i] ^ exponent[i] for m <= kGainRun values, as exp(p ln base) with
+// float passes: SLEEF's SSE2 pow measured twice the cost of a scalar libm
+// pow, its float log and exp passes together under half. ln base = ln v +
+// (base - v) / v, v being base rounded to float, keeps the double precision
+// of base (the exponent grows large as a ratio limit nears 1 and would
+// magnify a rounded base); p ln base lies between 0 and the stage's log
+// gain, so the result carries a few float ULPs, below -130 dB of a sample.
+// out may be base. Cost per value: about 10 ns; 2 KB of stack.
+inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
+  alignas(16) float v[kGainRun];
+  alignas(16) float z[kGainRun];
+  for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
+  zvmath::LogF(v, z, m);
+  for (int32_t i = 0; i < m; ++i) {
+    const double vd = static_cast<double>(v[i]);
+    z[i] = static_cast<float>((static_cast<double>(z[i]) + (base[i] - vd) / vd) * exponent[i]);
+  }
+  zvmath::ExpF(z, z, m);
+  for (int32_t i = 0; i < m; ++i) out[i] = static_cast<double>(z[i]);
+}
+
+// The level-independent gains of m <= kGainRun samples, the detector run
+// over them first: the recursion is the detector's alone, so the gains of
+// the samples whose side has a stage are gathered and go through vector
+// passes afterwards; the others stay 1. rising[i] tells the attack side
+// from the sustain side; on the attack side g - 1 is what the stage adds.
+// The shaped attack keeps its logarithm a libm call (SLEEF's SSE2 double
+// log measured slower) and evaluates the curve in sample order, as the
+// sample loop would, before an exponential pass. Cost per sample: the
+// detector, half a vector division, and on an active side a share of the
+// passes (about 10 ns); about 14 KB of stack.
+template <int Pipeline, bool Attack, bool Sustain, bool Shaped>
+inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pipeline>& detector, const float* d,
+                             int32_t m, double& previous, double* g, bool* rising) {
+  alignas(16) double base[kGainRun];
+  alignas(16) double exponent[kGainRun];
+  int32_t at[kGainRun];
+  int32_t active = 0;
+  // The envelopes after the previous one, and each over its predecessor
+  // (two divisions to a vector instruction).
+  alignas(16) double envelope[kGainRun + 1];
+  alignas(16) double ratio[kGainRun];
+  envelope[0] = previous;
+  detector.Run(d, envelope + 1, m);
+  zvec::Divide(envelope + 1, envelope, ratio, m);
+  previous = envelope[m];
+  if constexpr (Shaped) {
+    alignas(16) double shaped[kGainRun] = {};  // cleared for the compiler's flow check
+    int32_t riseAt[kGainRun];
+    int32_t rises = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const double r = ratio[i];
+      const double u = (r - 1.0) * law.ratioScale + 1.0;
+      const bool up = r > 1.0;
+      rising[i] = up;
+      g[i] = 1.0;
+      if (up) {
+        shaped[rises] = std::log(std::min(u, law.attackLimit)) * law.shape;
+        riseAt[rises++] = i;
+      } else if constexpr (Sustain) {
+        base[active] = std::max(u, law.sustainLimit);
+        exponent[active] = law.sustainCoef;
+        at[active++] = i;
+      }
+    }
+    for (int32_t j = 0; j < rises; ++j) shaped[j] = curve.Evaluate(shaped[j]) * law.attackLogGain;
+    zvmath::Exp(shaped, shaped, rises);
+    for (int32_t j = 0; j < rises; ++j) g[riseAt[j]] = shaped[j];
+  } else {
+    (void)curve;
+    for (int32_t i = 0; i < m; ++i) {
+      const double r = ratio[i];
+      const double u = (r - 1.0) * law.ratioScale + 1.0;
+      const bool up = r > 1.0;
+      rising[i] = up;
+      g[i] = 1.0;
+      // Written every sample, kept only where the side has a stage.
+      base[active] = up ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      exponent[active] = up ? law.attackCoef : law.sustainCoef;
+      at[active] = i;
+      active += (up ? Attack : Sustain) ? 1 : 0;
+    }
+  }
+  PowerPass(base, exponent, base, active);
+  for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];
 }
 
 // The transient amount of the Transients family.
@@ -180,7 +264,46 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
     const float* x = inputs[c];
     const float* d = powers[c];
     float* y = outputs[c];
-    if constexpr (F == kNormal && Saturated) {
+    if constexpr (LevelIndependent && !kUnity && F != kTransients) {
+      // The gains of each run in vector passes, then the outputs.
+      alignas(16) double g[kGainRun];
+      bool rising[kGainRun];
+      constexpr bool kSaturating = F == kNormal && Saturated;
+      alignas(32) float attack[kSaturating ? kPiece : 1];
+      alignas(32) float dry[kSaturating ? kPiece : 1];
+      const int32_t piece = kSaturating ? kPiece : kGainRun;
+      for (int32_t start = 0; start < n; start += piece) {
+        const int32_t pm = std::min(piece, n - start);
+        for (int32_t run = 0; run < pm; run += kGainRun) {
+          const int32_t m = std::min(kGainRun, pm - run);
+          const int32_t at = start + run;
+          IndependentGains<Pipeline, Attack, Sustain, Shaped>(law, curve, detector, d + at, m, previous, g, rising);
+          for (int32_t i = 0; i < m; ++i) {
+            const float xi = x[at + i];
+            if constexpr (kSaturating) {
+              if (rising[i]) {
+                attack[run + i] = static_cast<float>(g[i] - 1.0) * xi;
+                dry[run + i] = xi;
+                y[at + i] = 0.0f;
+              } else {
+                attack[run + i] = 0.0f;
+                dry[run + i] = 0.0f;
+                y[at + i] = static_cast<float>(g[i] * static_cast<double>(xi));
+              }
+            } else {
+              const double xd = static_cast<double>(xi);
+              y[at + i] = static_cast<float>(F == kNormal ? g[i] * xd : (g[i] - 1.0) * xd);
+            }
+          }
+        }
+        if constexpr (kSaturating) {
+          state.Saturator.amount = saturation;
+          state.Saturator.RenderBlock(&state.SaturatorStates[c], attack, attack, pm);
+          zvec::Add(dry, attack, pm);
+          zvec::Add(attack, y + start, pm);
+        }
+      }
+    } else if constexpr (F == kNormal && Saturated) {
       alignas(32) float attack[kPiece];
       alignas(32) float dry[kPiece];
       for (int32_t start = 0; start < n; start += kPiece) {
@@ -190,7 +313,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
           const double e = detector.Next(d[start + i]);
           bool rising;
           double added;
-          const double g = Gain<LevelIndependent, Attack, Sustain, Shaped>(law, curve, e, previous, rising, added);
+          const double g = Gain<LevelIndependent>(law, e, previous, rising, added);
           previous = e;
           if (rising) {
             attack[i] = static_cast<float>(added) * xi;
@@ -222,7 +345,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
         } else {
           bool rising;
           double added;
-          const double g = Gain<LevelIndependent, Attack, Sustain, Shaped>(law, curve, e, previous, rising, added);
+          const double g = Gain<LevelIndependent>(law, e, previous, rising, added);
           y[i] = static_cast<float>(F == kNormal ? g * xi : (g - 1.0) * xi);
         }
         previous = e;

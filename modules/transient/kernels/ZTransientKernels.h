@@ -26,9 +26,13 @@
 // output at the same position is written, so an output may be its input.
 //
 // Cost per sample: the two stages (a multiply-add or a ring update each, one
-// square root), a division under the level-independent law, and one pow,
-// exp or log only on samples of an active side. No allocation, no lock; the
-// saturating kernels keep two blocks of 1024 floats on the stack.
+// square root), a division under the level-independent law, and there on a
+// side with an active stage a share of vector passes (the power as float
+// log and exp, or a log and the curve before an exp pass for the shaped
+// attack) over runs of 256 samples, the detector run over each run first
+// with its square roots and divisions two to an instruction. No
+// allocation, no lock; the level-independent kernels keep about 16 KB on
+// the stack, the saturating ones two blocks of 1024 floats more.
 #pragma once
 
 #include <cstdint>
