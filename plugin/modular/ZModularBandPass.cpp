@@ -61,7 +61,10 @@ bool SameLaneSet(std::vector<int32_t> a, std::vector<int32_t> b) {
 bool ZAudioPluginModular::BandPassRegion::Holds() const {
   const ZAudioPlugin& split = *Splitter->Slot->Module;
   const ZAudioPlugin& mix = *Mixer->Slot->Module;
-  if (Splitter->Slot->MetersFilling() || Mixer->Slot->MetersFilling()) return false;
+  // Slot meters that fill show the bands; with the host's meters off the
+  // slots keep their first (filling) mark, which means nothing then.
+  const bool meters = (Splitter->Host->FXOptions & kMetersOn) != 0;
+  if (meters && (Splitter->Slot->MetersFilling() || Mixer->Slot->MetersFilling())) return false;
   if (!split.ProcessesNextBlockFully() || !mix.ProcessesNextBlockFully()) return false;
   if (!split.SplitSumsToInput() || !mix.SumsInputsPlainly()) return false;
   for (const Processor* p : Between)
