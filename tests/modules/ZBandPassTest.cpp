@@ -20,6 +20,7 @@
 #include "plugin/modular/ZAudioPluginModular.h"
 #include "plugin/modular/ZModuleType.h"
 #include "tests/modules/ZModuleTestSupport.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
 namespace band_pass_test {
@@ -309,6 +310,40 @@ TEST(BandPass, HostPassesTheSplitOnlyWhileEveryBandPassesAndNoBandIsReadLater) {
     EXPECT_FALSE(g.splitter->PassBandsThrough);
     EXPECT_GT(LateDifference(io, kBlocks / 2), 0.05);
   }
+}
+
+// 1000 blocks with the pass switching on and off (a band module muted and
+// back every few blocks, so the split restarts each time): nothing
+// allocated on the audio thread, and the output stays the input.
+TEST(BandPassRealTime, SwitchingThePassAllocatesNothing) {
+  ZBandGraph g(false);
+  g.Run(16, 31);  // past the bypass fades (50 ms)
+  const std::vector<float> left = testsupport::Noise(kBlock, 33, 0.5), right = testsupport::Noise(kBlock, 34, 0.5);
+  std::vector<float> outLeft(kBlock), outRight(kBlock);
+  const int32_t stride = g.host->BusChannelStride;
+  std::vector<float*> in(static_cast<size_t>(stride), nullptr), out(static_cast<size_t>(stride), nullptr);
+  in[0] = const_cast<float*>(left.data());
+  in[1] = const_cast<float*>(right.data());
+  out[0] = outLeft.data();
+  out[1] = outRight.data();
+  ZModuleSlot& muted = *g.host->RunListEntry(2).Slot;
+  int32_t passed = 0;
+  double worst = 0.0;
+  {
+    ZAllocationScope scope;
+    for (int32_t b = 0; b < 1000; ++b) {
+      muted.Mute = (b / 5) % 2 == 1 ? 1 : 0;
+      g.host->ProcessHostBlock(in.data(), out.data(), kBlock, nullptr);
+      passed += g.splitter->PassBandsThrough ? 1 : 0;
+      if (muted.Mute == 0 && b % 5 != 0) {
+        worst = std::max(worst, testsupport::MaxAbsDifference(outLeft.data(), left.data(), kBlock));
+        worst = std::max(worst, testsupport::MaxAbsDifference(outRight.data(), right.data(), kBlock));
+      }
+    }
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  EXPECT_EQ(passed, 500);
+  EXPECT_LT(worst, 1e-6);
 }
 
 }  // namespace band_pass_test
