@@ -76,6 +76,9 @@ void ZAudioPluginModular::FindBandPassRegions() {
   bandPassRegions_.clear();
   const int32_t stride = std::max(BusChannelStride, 1);
   const size_t count = runList_.size();
+  // A splitter that leaves a region splits from its next block on (the
+  // build holds the processing lock, so no block runs meanwhile).
+  for (const auto& entry : runList_) entry->Slot->Module->PassBandsThrough = false;
   for (size_t s = 0; s < count; ++s) {
     Processor& split = *runList_[s];
     if (split.Inputs != 1 || split.Outputs < 2 || split.Latency || split.Slot->FeedbackChannel >= 0 ||

@@ -243,16 +243,20 @@ struct ZBandGraph {
       level.Module->SetBypass(true);
       levels.push_back(&dynamic_cast<ZLevelPanner&>(*level.Module));
     }
-    ZModuleSlot& mix = *host->SetProcessor({0, 2}, host->ModuleTypeAt(2), false);
-    mix.InputMask = 0b111;
-    mix.InputStealMask = laterReader ? 0 : 0b111;
-    mix.AssignRouting(0);
-    if (laterReader) {
-      ZModuleSlot& reader = *host->SetProcessor({1, 3}, host->ModuleTypeAt(1), false);
-      reader.InputIndices[0] = 1;
-      Jump(dynamic_cast<ZLevelPanner&>(*reader.Module).Gain, 6.0);
-    }
+    mixer = host->SetProcessor({0, 2}, host->ModuleTypeAt(2), false);
+    mixer->InputMask = 0b111;
+    mixer->InputStealMask = 0b111;
+    mixer->AssignRouting(0);
+    if (laterReader) AddReader(false);
     host->BuildRunList(true);
+  }
+  void AddReader(bool rebuild) {
+    mixer->InputStealMask = 0;
+    mixer->AssignRouting(0);
+    ZModuleSlot& reader = *host->SetProcessor({1, 3}, host->ModuleTypeAt(1), false);
+    reader.InputIndices[0] = 1;
+    Jump(dynamic_cast<ZLevelPanner&>(*reader.Module).Gain, 6.0);
+    if (rebuild) host->BuildRunList(true);
   }
   // Noise through the host in kBlock blocks: left and right in, out.
   std::vector<std::vector<float>> Run(int32_t blocks, uint32_t seed) {
@@ -273,6 +277,7 @@ struct ZBandGraph {
   }
   std::unique_ptr<ZBandHost> host;
   ZBandSplitter* splitter = nullptr;
+  ZModuleSlot* mixer = nullptr;
   std::vector<ZLevelPanner*> levels;
 };
 
@@ -307,6 +312,16 @@ TEST(BandPass, HostPassesTheSplitOnlyWhileEveryBandPassesAndNoBandIsReadLater) {
     // Lane 1 read after the mixer: its band must stay there.
     ZBandGraph g(true);
     const auto io = g.Run(kBlocks, 21);
+    EXPECT_FALSE(g.splitter->PassBandsThrough);
+    EXPECT_GT(LateDifference(io, kBlocks / 2), 0.05);
+  }
+  {
+    // The reader added to a passing graph: the rebuilt graph splits again.
+    ZBandGraph g(false);
+    g.Run(kBlocks, 21);
+    ASSERT_TRUE(g.splitter->PassBandsThrough);
+    g.AddReader(true);
+    const auto io = g.Run(kBlocks, 25);
     EXPECT_FALSE(g.splitter->PassBandsThrough);
     EXPECT_GT(LateDifference(io, kBlocks / 2), 0.05);
   }
