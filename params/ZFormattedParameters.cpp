@@ -16,16 +16,27 @@ bool ZDecibelParameter::ApplyFactor(double factor) {
   return true;
 }
 
+// The resting value of a block comes from the cache (the exponential of the
+// same argument gives the same bits); a ramp's start is usually the value
+// the previous block rested at, so a moving block costs one exponential.
+double ZDecibelParameter::AmplitudeOf(double dB) {
+  if (!(dB == cachedDecibels_)) {
+    cachedAmplitude_ = std::exp(dB * kDecibelToLog);
+    cachedDecibels_ = dB;
+  }
+  return cachedAmplitude_;
+}
+
 bool ZDecibelParameter::GetBlockRamp(int32_t count, double* start, double* step, double scale) {
   const double c = *processing_;
   const double m = mirror_;
   if (std::fabs(c - m) >= 1e-10) {
-    *start = std::exp(m * kDecibelToLog) * scale;
-    *step = (std::exp(c * kDecibelToLog) * scale - *start) / (count > 0 ? count : 1);
+    *start = AmplitudeOf(m) * scale;
+    *step = (AmplitudeOf(c) * scale - *start) / (count > 0 ? count : 1);
     mirror_ = c;
     return true;
   }
-  *start = std::exp(c * kDecibelToLog) * scale;
+  *start = AmplitudeOf(c) * scale;
   *step = 0.0;
   return false;
 }

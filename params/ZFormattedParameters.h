@@ -15,7 +15,9 @@
 //                        value part without one shows the pattern text
 //                        everywhere)
 //
-// GetBlockRamp runs on the audio thread: two exponentials, a few stores.
+// GetBlockRamp runs on the audio thread: a few compares and stores while the
+// value rests (the amplitude of the last value seen is kept), one
+// exponential per block that moves it.
 #pragma once
 
 #include <memory>
@@ -41,6 +43,13 @@ class ZDecibelParameter : public ZFormattedParameter {
 
   bool ApplyFactor(double factor) override;
   bool GetBlockRamp(int32_t count, double* start, double* step, double scale) override;
+
+ private:
+  // 10^(dB/20) of dB, from the one-value cache (audio thread only).
+  double AmplitudeOf(double dB);
+
+  double cachedDecibels_ = 0.0;
+  double cachedAmplitude_ = 1.0;
 };
 
 class ZSignedParameter : public ZFormattedParameter {

@@ -245,6 +245,25 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual void ClearLatencyRecheck() { LatencyRecheckCountdown = -1; }
   virtual double GetOutputCeiling() const { return CeilingEnabled ? OutputCeiling : -1.0; }
 
+  // --- a band split summed back unchanged (the modular host's shortcut)
+  // A splitter answers whether its bands, as it stands now, add up to its
+  // input within rounding with no latency; a mixer whether it adds its
+  // inputs plainly (unity, centred, in order). While the host finds both and
+  // every module between them passing unchanged, it sets PassBandsThrough
+  // before the splitter's block: the splitter then writes its input to band
+  // 0 and silence to the others. Audio thread; each answer a few loads.
+  virtual bool SplitSumsToInput() const { return false; }
+  virtual bool SumsInputsPlainly() const { return false; }
+  // True when the next block passes the input unchanged: bypassed with the
+  // fade done, no delay line and no sleep that could silence it.
+  bool PassesNextBlockUnchanged() const;
+  // True when the next block is the plug-in's own processing whole: not
+  // bypassed, no bypass fade, no sleep that could silence it.
+  bool ProcessesNextBlockFully() const;
+  // Whether sleep on silence may take the next block (the road's test).
+  bool MaySleepNextBlock() const;
+  bool PassBandsThrough = false;
+
   // --- output stage (audio thread; context handed to the modulation)
   void ApplyModulatedGain(const ZProcessingContext* context, ZContinuousParameter<double>& gainDB,
                           const float* const* in, float* const* out, int32_t n, float extraGain, int32_t channels);

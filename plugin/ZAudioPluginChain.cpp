@@ -39,6 +39,25 @@ void FeedDelayLine(ZDelayLine& line, const float* in, int32_t n) {
 
 }  // namespace
 
+// What ProcessHostBlock and ProcessChain will do with the next block, read
+// ahead (the bypass copy with no fade left, no dry delay and no delayed
+// unprocessed channels; or the whole processing), with no sleep that would
+// write silence instead. Audio thread; a few loads each.
+bool ZAudioPlugin::PassesNextBlockUnchanged() const {
+  if (!Bypass.IsOn() || BypassDelays.Count() != 0 || UnprocessedDelays.Count() != 0) return false;
+  if (Settings.SmartBypass != 0 && !(BypassState && BypassFade >= kFadeComplete)) return false;
+  return !MaySleepNextBlock();
+}
+
+bool ZAudioPlugin::ProcessesNextBlockFully() const {
+  return !Bypass.IsOn() && !BypassState && BypassFade >= kFadeComplete && !MaySleepNextBlock();
+}
+
+bool ZAudioPlugin::MaySleepNextBlock() const {
+  return SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 && SleepArmed &&
+         (MaySleepAsChild || ParentPlugin == nullptr);
+}
+
 // Cost: per block a few pointer copies; the input copy only for in-place
 // hosts and channel modes (into the buffer the set-up sized; a block longer
 // than announced borrows from the pool); the delay lines, automatic gain

@@ -27,8 +27,10 @@
 // on every host block) is inline: a load of the writer, one
 // compare-and-swap of the free word and two plain stores to take it, three
 // loads and three plain stores to leave it, the caller's identity one
-// instruction (core/ZThreadIdentity.h). Recursion, an upgrade of the
-// caller's read, contention and waits go out of line, unchanged. Called
+// instruction (core/ZThreadIdentity.h). The caller's own write taken again
+// (children that share their parent's locks) is inline too: two loads and
+// a store. An upgrade of the caller's read, contention and waits go out of
+// line, unchanged. Called
 // through the lock interface the same code runs behind one indirect call.
 // Unlock does not check that the caller holds the lock; an unlock of a read
 // the caller does not hold changes nothing.
@@ -54,12 +56,18 @@ class ZReadWriteLock : public ZLock {
   bool Lock(bool wait, int32_t mode, bool keepSpinning) override {
     const uint64_t me = CurrentThreadId();
     if (mode == 0) return LockShared(wait, keepSpinning, me);
+    // The caller's own write again (a child sharing its parent's held
+    // lock): one more count, as LockExclusive would add. Only this thread
+    // stores its id and only the writer touches the count.
+    if (writer_.load(std::memory_order_relaxed) == me) {
+      writeRecursion_.store(writeRecursion_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+      return true;
+    }
     // Nobody reads or writes: the one compare-and-swap that TryWrite would
-    // make on the free word. Anything else (the caller's own write, its
-    // read, another thread's) takes the whole road of LockExclusive.
+    // make on the free word. Anything else (the caller's read, another
+    // thread's) takes the whole road of LockExclusive.
     uint32_t free = 0;
-    if (writer_.load(std::memory_order_relaxed) != me &&
-        state_.compare_exchange_strong(free, kWriter, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    if (state_.compare_exchange_strong(free, kWriter, std::memory_order_acq_rel, std::memory_order_acquire)) {
       writeRecursion_.store(1, std::memory_order_relaxed);
       writer_.store(me, std::memory_order_relaxed);
       return true;

@@ -87,6 +87,9 @@ class ZBandSplitter : public ZAudioPlugin {
   int32_t GetPluginLatency() const override { return Latency; }
   int32_t GetPluginTailSize() const override;
   void Store(const ZStoreContext& context) override;
+  // The first-order analog split with every band at 0 dB, none muted, no
+  // latency (ZBandSplitterPass.cpp).
+  bool SplitSumsToInput() const override;
 
   static ZModuleType Type();
   static std::unique_ptr<ZAudioPlugin> Create(const ZPluginDescription& description);
@@ -153,6 +156,11 @@ class ZBandSplitter : public ZAudioPlugin {
   void ProcessSpectral(float* const* inputs, float* const* outputs, int32_t n);
   void FinishBand(int32_t band, float* const* outputs, int32_t n);
   void FinishBandChannel(int32_t band, float* output, int32_t n);
+  // While the host passes the bands through: the input on band 0, silence
+  // on the others, true. The first split block after restarts the analog
+  // states from zero; false then (ZBandSplitterPass.cpp).
+  bool PassBands(float* const* inputs, float* const* outputs, int32_t n);
+  bool bandsPassed_ = false;
 
   std::unique_ptr<ZBandSplitterFIR> fir_, firStandby_, firRetired_;
   std::unique_ptr<ZSpectralCrossover> spectral_, spectralStandby_, spectralRetired_;

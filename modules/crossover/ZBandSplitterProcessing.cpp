@@ -38,6 +38,7 @@ void ZBandSplitter::ProcessBasicPlugin(float* const* inputs, float* const* outpu
     CopyChannels(inputs, outputs, n);
     return;
   }
+  if (PassBands(inputs, outputs, n)) return;
   switch (EffectiveMode) {
     case kAnalog:
     case kAnalogLP:

@@ -168,6 +168,20 @@ void ZSignalBlender::ProcessBasicPlugin(float* const* inputs, float* const* outp
   }
 }
 
+bool ZSignalBlender::SumsInputsPlainly() const {
+  const int32_t count = std::min(InputGroupCount(), DefinedInputCount());
+  if (VoiceInstance || count < 1) return false;
+  const bool merging = ChannelCount <= kMaxChannels;
+  for (int32_t k = 0; k < count; ++k) {
+    const ZSignalBlenderInput& in = *Inputs[static_cast<size_t>(k)];
+    if (in.Mute.IsOn()) return false;
+    if (k > 0 && merging && k < MergerCount() && in.Mode.Get() != ZSignalMerger::kMix) return false;
+    if (in.Volume.Processing() != 1.0 || in.Volume.Mirror() != 1.0) return false;
+    if (in.Panorama.Processing() != 0.0 || in.Panorama.Mirror() != 0.0) return false;
+  }
+  return true;
+}
+
 void ZSignalBlender::PrepareVoiceBlock(int32_t samples) {
   ZAudioPlugin::PrepareVoiceBlock(samples);
   const int32_t count = std::min(InputGroupCount(), DefinedInputCount());

@@ -70,6 +70,10 @@ class ZSignalBlender : public ZAudioPlugin {
   void DefineParameters() override;
   void ResetForSetup() override;
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) override;
+  // Every input in use unmuted, added ("Mix"), at unity and centred with no
+  // ramp: the next block is the plain sum of the inputs in order. Audio
+  // thread; a few loads per input.
+  bool SumsInputsPlainly() const override;
   void PrepareVoiceBlock(int32_t samples) override;
   int32_t ProcessVoice(const ZProcessingContext* context, ZVoiceState* state, float** inputs, float** outputs,
                        int32_t samples, bool ownBuffers) override;

@@ -67,6 +67,7 @@ ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationRecord& record) : 
 }
 
 ZAudioPluginModular::~ZAudioPluginModular() {
+  bandPassRegions_.clear();
   runList_.clear();
   grid_.clear();
 }
@@ -166,6 +167,7 @@ ZAudioPluginModular::ModuleSlot& ZAudioPluginModular::FindProcessor(const ZStrin
 }
 
 void ZAudioPluginModular::ClearProcessors() {
+  bandPassRegions_.clear();
   runList_.clear();
   outputMixes_.clear();
   directBus_.clear();

@@ -72,6 +72,8 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
  public:
   using ModuleSlot = ZModuleSlot;
 
+  struct BandPassRegion;
+
   // One entry of the run list: a module to run with its channel pointers.
   struct Processor {
     ZAudioPluginModular* Host = nullptr;
@@ -87,6 +89,8 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     int32_t Inputs = 0;
     int32_t Outputs = 0;
     std::unique_ptr<ZModularLatencyStage> Latency;
+    // Set on a band splitter's entry whose bands meet again in a mixer.
+    const BandPassRegion* PassRegion = nullptr;
 
     // The normal road: the module's whole ProcessHostBlock, mute, meters,
     // feedback, the latency stage. Audio thread; never throws.
@@ -99,6 +103,18 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // A mono host: second channels follow the first; a stereo module's
     // second output goes to a stack scratch. Only this road has one.
     void RunMono(const ZModularBlockContext& context, bool bypassed);
+  };
+
+  // A band split, the single-lane modules on its bands and the mixer that
+  // adds the bands back (ZModularBandPass.cpp). While Holds(), the split
+  // and its sum are the input within rounding, so the splitter passes its
+  // input on band 0 and silence on the others.
+  struct BandPassRegion {
+    const Processor* Splitter = nullptr;
+    const Processor* Mixer = nullptr;
+    std::vector<const Processor*> Between;
+    // Audio thread, before the splitter's block: a few loads per module.
+    bool Holds() const;
   };
 
   struct Position {
@@ -175,10 +191,13 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   void LoadGraph(ZDataNode& base, const ZStoreContext& context);
   void LoadSingleModule(ZDataNode& base, const ZStoreContext& context);
   void ProcessPiece(float* const* inputs, float* const* outputs, int32_t samples);
+  // The band-pass regions of the run list just built (ZModularBandPass.cpp).
+  void FindBandPassRegions();
 
   int32_t graphLatency_ = 0;
   int32_t slotsPerLane_ = kSlotsPerLane;
   std::vector<std::unique_ptr<Processor>> runList_;
+  std::vector<std::unique_ptr<BandPassRegion>> bandPassRegions_;
   std::vector<uint8_t> dryLanes_;
   std::vector<OutputMix> outputMixes_;
   std::vector<uint8_t> directBus_;  // output buses a module writes straight into

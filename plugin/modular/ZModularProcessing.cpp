@@ -89,6 +89,9 @@ void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bo
   const int32_t n = context.Samples;
   const int32_t ch = context.Channels;
   Slot->AdvanceMeters(n);
+  // A band split whose bands are summed back unchanged: decided before the
+  // splitter's block, a few loads per module of the region.
+  if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = !bypassed && Slot->MetersFilling();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
   module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);

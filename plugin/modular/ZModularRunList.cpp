@@ -52,6 +52,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   const int32_t stride = BusChannelStride;
   const int32_t inputBuses = InputBuses();
   const int32_t outputBuses = std::max(OutputBuses(), 1);
+  bandPassRegions_.clear();
   runList_.clear();
   outputMixes_.clear();
   directBus_.assign(static_cast<size_t>(outputBuses), 0);
@@ -286,6 +287,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
     outputWritten = true;
   }
 
+  FindBandPassRegions();
   ++GraphGeneration;
   if (!setup) return;
   buffersMoved_ = false;
