@@ -40,49 +40,150 @@ inline void StorePair(float* p, __m128d v) {
 // One section, two samples per step: lane 0 is y[n] exactly as the scalar
 // step computes it, lane 1 is y[n+1] from the same starting state with the
 // recursion unrolled once. Both lanes are limited before they enter the
-// state. An odd last sample runs the scalar step.
+// state. The history is kept as the last input pair and the last output
+// pair (older sample in lane 0); each step broadcasts the lanes it needs.
+struct SectionLane {
+  __m128d kXn1, kXn, kX1, kX2, kY1, kY2;
+  __m128d x, y;
+
+  void Load(const ZFilterSection& s, const ZFilterSectionState& state) {
+    const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
+    kXn1 = _mm_set_pd(b0, 0.0);
+    kXn = _mm_set_pd(b1 + a1 * b0, b0);
+    kX1 = _mm_set_pd(b2 + a1 * b1, b1);
+    kX2 = _mm_set_pd(a1 * b2, b2);
+    kY1 = _mm_set_pd(a1 * a1 + a2, a1);
+    kY2 = _mm_set_pd(a1 * a2, a2);
+    x = _mm_set_pd(state.x1, state.x2);
+    y = _mm_set_pd(state.y1, state.y2);
+  }
+
+  // [x[n], x[n+1]] in, [y[n], y[n+1]] out.
+  __m128d Step(__m128d in) {
+    const __m128d xn = _mm_unpacklo_pd(in, in);
+    // (0, x[n+1]): lane 0 gets an exact zero even when x[n+1] is infinite.
+    __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(_mm_setzero_pd(), in));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, _mm_unpackhi_pd(x, x)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX2, _mm_unpacklo_pd(x, x)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY1, _mm_unpackhi_pd(y, y)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY2, _mm_unpacklo_pd(y, y)));
+    x = in;
+    y = Limit(acc);
+    return y;
+  }
+  __m128d Last() const { return y; }
+
+  // The scalar step for an odd last sample, then the history back into the
+  // record.
+  double StepOne(const ZFilterSection& s, double in) {
+    const double x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)), x2 = _mm_cvtsd_f64(x);
+    const double y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), y2 = _mm_cvtsd_f64(y);
+    const double out = Limit(s.b0 * in + s.b1 * x1 + s.b2 * x2 + s.p1 * y1 + s.p2 * y2);
+    x = _mm_set_pd(in, x1);
+    y = _mm_set_pd(out, y1);
+    return out;
+  }
+
+  void Store(ZFilterSectionState& state) const {
+    state.x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)), state.x2 = _mm_cvtsd_f64(x);
+    state.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), state.y2 = _mm_cvtsd_f64(y);
+  }
+};
+
+// An odd last sample runs the scalar step.
 template <typename In, typename Out>
 void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* in, Out* out, int32_t count) {
   if (count <= 0) return;
-  const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
-  const __m128d kXn1 = _mm_set_pd(b0, 0.0);
-  const __m128d kXn = _mm_set_pd(b1 + a1 * b0, b0);
-  const __m128d kX1 = _mm_set_pd(b2 + a1 * b1, b1);
-  const __m128d kX2 = _mm_set_pd(a1 * b2, b2);
-  const __m128d kY1 = _mm_set_pd(a1 * a1 + a2, a1);
-  const __m128d kY2 = _mm_set_pd(a1 * a2, a2);
-  const __m128d zero = _mm_setzero_pd();
-
-  __m128d x1 = _mm_set1_pd(state.x1), x2 = _mm_set1_pd(state.x2);
-  __m128d y1 = _mm_set1_pd(state.y1), y2 = _mm_set1_pd(state.y2);
+  SectionLane lane;
+  lane.Load(s, state);
   int32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const __m128d x = LoadPair(in + i);
-    const __m128d xn = _mm_unpacklo_pd(x, x);
-    // (0, x[n+1]): lane 0 gets an exact zero even when x[n+1] is infinite.
-    __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(zero, x));
-    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
-    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, x1));
-    acc = _mm_add_pd(acc, _mm_mul_pd(kX2, x2));
-    acc = _mm_add_pd(acc, _mm_mul_pd(kY1, y1));
-    acc = _mm_add_pd(acc, _mm_mul_pd(kY2, y2));
-    const __m128d y = Limit(acc);
-    StorePair(out + i, y);
-    x2 = xn;
-    x1 = _mm_unpackhi_pd(x, x);
-    y2 = _mm_unpacklo_pd(y, y);
-    y1 = _mm_unpackhi_pd(y, y);
-  }
-  double sx1 = _mm_cvtsd_f64(x1), sx2 = _mm_cvtsd_f64(x2);
-  double sy1 = _mm_cvtsd_f64(y1), sy2 = _mm_cvtsd_f64(y2);
-  if (i < count) {
-    const double x = double(in[i]);
-    const double y = Limit(b0 * x + b1 * sx1 + b2 * sx2 + a1 * sy1 + a2 * sy2);
-    out[i] = Out(y);
-    sx2 = sx1, sx1 = x, sy2 = sy1, sy1 = y;
-  }
-  state.x1 = sx1, state.x2 = sx2, state.y1 = sy1, state.y2 = sy2;
+  for (; i + 2 <= count; i += 2) StorePair(out + i, lane.Step(LoadPair(in + i)));
+  if (i < count) out[i] = Out(lane.StepOne(s, double(in[i])));
+  lane.Store(state);
 }
+
+// A combined pair, one sample per step; the history order is the pair
+// state's (x1, x2, x3, x4, y1, y2, y3, y4).
+struct PairLane {
+  double c0, c1, c2, c3, c4, f1, f2, f3, f4;
+  double x1, x2, x3, x4, y1, y2, y3, y4;
+
+  void Load(const ZFilterPairCoefficients& c, const double* s) {
+    c0 = c.c0, c1 = c.c1, c2 = c.c2, c3 = c.c3, c4 = c.c4;
+    f1 = c.f1, f2 = c.f2, f3 = c.f3, f4 = c.f4;
+    x1 = s[0], x2 = s[1], x3 = s[2], x4 = s[3];
+    y1 = s[4], y2 = s[5], y3 = s[6], y4 = s[7];
+  }
+  double Step(double x) {
+    const double y = c0 * x + c1 * x1 + c2 * x2 + c3 * x3 + c4 * x4 + f1 * y1 + f2 * y2 + f3 * y3 + f4 * y4;
+    x4 = x3, x3 = x2, x2 = x1, x1 = x;
+    y4 = y3, y3 = y2, y2 = y1, y1 = y;
+    return y;
+  }
+  double Last() const { return y1; }
+  void Store(double* s) const {
+    s[0] = x1, s[1] = x2, s[2] = x3, s[3] = x4;
+    s[4] = y1, s[5] = y2, s[6] = y3, s[7] = y4;
+  }
+};
+
+// How a wavefront moves its lanes' values through the data: sections take
+// two samples a step, pairs one.
+struct SectionUnits {
+  static constexpr int32_t kWidth = 2;
+  static __m128d Read(const double* p) { return LoadPair(p); }
+  static void Write(double* p, __m128d v) { StorePair(p, v); }
+};
+struct PairUnits {
+  static constexpr int32_t kWidth = 1;
+  static double Read(const double* p) { return *p; }
+  static void Write(double* p, double v) { *p = v; }
+};
+
+// G successive stages of a cascade in one loop, in place over data: at step
+// t stage j works on unit t - j, the one stage j - 1 finished on the step
+// before, which is still stage j - 1's last output (the stages run highest
+// first within a step). Each stage's recursion is latency bound (about 15
+// cycles a step for a section), and the G recursions of a step are
+// independent, so they overlap and G stages cost little more than one until
+// the multipliers are busy. Every stage computes exactly what it computes
+// alone: the output is bit for bit the stages run one after another.
+// Filling and draining take G - 1 guarded steps each. The lanes are copied
+// into locals reached only by constant indices, so their histories stay in
+// registers.
+template <typename Units, typename Lane, int32_t... J>
+void RunWavefrontOf(Lane* source, double* data, int32_t units, std::integer_sequence<int32_t, J...>) {
+  constexpr int32_t G = sizeof...(J);
+  Lane lanes[G] = {source[J]...};
+  auto stage = [&]<int32_t j>(int32_t t, bool guarded) {
+    const int32_t u = t - j;
+    if (guarded && (u < 0 || u >= units)) return;
+    if constexpr (j == 0) {
+      lanes[0].Step(Units::Read(data + u * Units::kWidth));
+    } else {
+      lanes[j].Step(lanes[j - 1].Last());
+    }
+    if constexpr (j == G - 1) Units::Write(data + u * Units::kWidth, lanes[j].Last());
+  };
+  auto step = [&](int32_t t, bool guarded) { (stage.template operator()<G - 1 - J>(t, guarded), ...); };
+  const int32_t total = units + G - 1;
+  int32_t t = 0;
+  for (; t < std::min(G - 1, units); ++t) step(t, true);
+  for (; t < units; ++t) step(t, false);
+  for (; t < total; ++t) step(t, true);
+  ((source[J] = lanes[J]), ...);
+}
+
+template <int32_t G, typename Units, typename Lane>
+void RunWavefront(Lane* lanes, double* data, int32_t units) {
+  RunWavefrontOf<Units>(lanes, data, units, std::make_integer_sequence<int32_t, G>{});
+}
+
+// Stages per wavefront: enough independent recursions to fill the
+// multipliers; more only spill the lanes' constants.
+constexpr int32_t kSectionWave = 4;
+constexpr int32_t kPairWave = 3;
 
 // The scalar step of one section inside the per-sample cascade form.
 struct SingleStage {
@@ -155,6 +256,54 @@ struct IndirectAccess {
   ZFilterSectionState& State(int32_t i) const { return *states[i]; }
 };
 
+// Sections first .. first + G - 1 of a cascade as one wavefront over an
+// even count of doubles in place.
+template <int32_t G, typename Access>
+void RunSectionWave(const Access& at, int32_t first, double* data, int32_t count) {
+  SectionLane lanes[G];
+  for (int32_t j = 0; j < G; ++j) lanes[j].Load(at.Section(first + j), at.State(first + j));
+  RunWavefront<G, SectionUnits>(lanes, data, count / 2);
+  for (int32_t j = 0; j < G; ++j) lanes[j].Store(at.State(first + j));
+}
+
+// Pairs (first, first + 1) .. (first + 2G - 2, first + 2G - 1) likewise,
+// combined in order as the pair-after-pair road combines them.
+template <int32_t G, typename Access>
+void RunPairWave(const Access& at, int32_t first, double* data, int32_t count) {
+  PairLane lanes[G];
+  for (int32_t j = 0; j < G; ++j) {
+    const int32_t k = first + 2 * j;
+    ZFilterSectionState& r0 = at.State(k);
+    ZFilterSectionState& r1 = at.State(k + 1);
+    ZFilterPairCoefficients* pair = at.Section(k).CombineWith(at.Section(k + 1), &r0, &r1);
+    double pairState[8];
+    GatherPairState(r0, r1, pairState);
+    lanes[j].Load(*pair, pairState);
+  }
+  RunWavefront<G, PairUnits>(lanes, data, count);
+  for (int32_t j = 0; j < G; ++j) {
+    double pairState[8];
+    lanes[j].Store(pairState);
+    ScatterPairState(pairState, at.State(first + 2 * j), at.State(first + 2 * j + 1));
+  }
+}
+
+// stages stages from first on, in wavefronts of at most Max stages each,
+// the stages spread evenly over the wavefronts (9 as 3, 3, 3, not 4, 4, 1).
+// run<G>(first) runs one wavefront.
+template <int32_t Max, typename Run>
+void RunInWaves(int32_t first, int32_t stages, int32_t stride, const Run& run) {
+  if (stages <= 0) return;
+  const int32_t waves = (stages + Max - 1) / Max;
+  for (int32_t w = 0; w < waves; ++w) {
+    const int32_t size = stages / waves + (w < stages % waves ? 1 : 0);
+    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+      ((size == I + 1 ? run.template operator()<I + 1>(first) : void()), ...);
+    }(std::make_integer_sequence<int32_t, Max>{});
+    first += size * stride;
+  }
+}
+
 // Groups of at most four sections, each group one sample at a time through
 // its stages; the first group reads in, later groups work in place on out.
 // Pairs fall on (0, 1), (2, 3), ... exactly as on the block road.
@@ -211,32 +360,21 @@ void RunCascade(const Access& at, int32_t n, const float* in, float* out, int32_
     return;
   }
   const int32_t blockCount = count & ~int32_t{3};
-  // Two doubles of writable room stay in front of each buffer for builds
-  // that keep the input history there; four keep the buffers 32-byte aligned.
-  alignas(32) double areaA[4 + kFilterChunk];
-  alignas(32) double areaB[4 + kFilterChunk];
+  // The chunks run in place in one stack buffer of doubles; every chunk
+  // holds a multiple of four samples, so the sections' two-sample steps fall
+  // on the same samples as section after section over the chunk.
+  alignas(32) double area[kFilterChunk];
+  const int32_t pairCount = combine ? n / 2 : 0;
   for (int32_t done = 0; done < blockCount;) {
     const int32_t chunk = std::min(blockCount - done, kFilterChunk);
-    double* current = areaA + 4;
-    double* other = areaB + 4;
-    zvec::Convert(in + done, current, chunk);
-    int32_t k = 0;
-    if (combine) {
-      for (; k + 1 < n; k += 2) {
-        ZFilterSectionState& r0 = at.State(k);
-        ZFilterSectionState& r1 = at.State(k + 1);
-        ZFilterPairCoefficients* pair = at.Section(k).CombineWith(at.Section(k + 1), &r0, &r1);
-        double pairState[8];
-        GatherPairState(r0, r1, pairState);
-        zkernel::ProcessFilterPairDouble(pair, pairState, current, chunk);
-        ScatterPairState(pairState, r0, r1);
-      }
-    }
-    for (; k < n; ++k) {
-      zkernel::ProcessFilterSectionDouble(&at.Section(k), &at.State(k), current, other, chunk);
-      std::swap(current, other);
-    }
-    zvec::Convert(current, out + done, chunk);
+    zvec::Convert(in + done, area, chunk);
+    RunInWaves<kPairWave>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
+      RunPairWave<G>(at, first, area, chunk);
+    });
+    RunInWaves<kSectionWave>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
+      RunSectionWave<G>(at, first, area, chunk);
+    });
+    zvec::Convert(area, out + done, chunk);
     done += chunk;
   }
   if (blockCount < count) RunCascadeSamples(at, n, in + blockCount, out + blockCount, count - blockCount, combine);
@@ -281,19 +419,10 @@ double ProcessOnePoleFloat(float* out, const float* in, int32_t count, double ga
 
 void ProcessFilterPairDouble(ZFilterPairCoefficients* pair, double* pairState, double* data, int32_t count) {
   if (count <= 0) return;
-  const double c0 = pair->c0, c1 = pair->c1, c2 = pair->c2, c3 = pair->c3, c4 = pair->c4;
-  const double f1 = pair->f1, f2 = pair->f2, f3 = pair->f3, f4 = pair->f4;
-  double x1 = pairState[0], x2 = pairState[1], x3 = pairState[2], x4 = pairState[3];
-  double y1 = pairState[4], y2 = pairState[5], y3 = pairState[6], y4 = pairState[7];
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = data[i];
-    const double y = c0 * x + c1 * x1 + c2 * x2 + c3 * x3 + c4 * x4 + f1 * y1 + f2 * y2 + f3 * y3 + f4 * y4;
-    x4 = x3, x3 = x2, x2 = x1, x1 = x;
-    y4 = y3, y3 = y2, y2 = y1, y1 = y;
-    data[i] = y;
-  }
-  pairState[0] = x1, pairState[1] = x2, pairState[2] = x3, pairState[3] = x4;
-  pairState[4] = y1, pairState[5] = y2, pairState[6] = y3, pairState[7] = y4;
+  PairLane lane;
+  lane.Load(*pair, pairState);
+  for (int32_t i = 0; i < count; ++i) data[i] = lane.Step(data[i]);
+  lane.Store(pairState);
 }
 
 void CombineFilterSections(ZFilterPairCoefficients* out, const ZFilterSection* first, const ZFilterSection* second) {
