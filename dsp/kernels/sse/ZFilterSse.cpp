@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dsp/ZFilterTwoChannels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "platform/vector/ZVectorConvert.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -147,43 +148,47 @@ struct PairUnits {
 // first within a step). Each stage's recursion is latency bound (about 15
 // cycles a step for a section), and the G recursions of a step are
 // independent, so they overlap and G stages cost little more than one until
-// the multipliers are busy. Every stage computes exactly what it computes
-// alone: the output is bit for bit the stages run one after another.
-// Filling and draining take G - 1 guarded steps each. The lanes are copied
-// into locals reached only by constant indices, so their histories stay in
-// registers.
-template <typename Units, typename Lane, int32_t... J>
-void RunWavefrontOf(Lane* source, double* data, int32_t units, std::integer_sequence<int32_t, J...>) {
-  constexpr int32_t G = sizeof...(J);
-  Lane lanes[G] = {source[J]...};
-  auto stage = [&]<int32_t j>(int32_t t, bool guarded) {
+// the multipliers are busy. C independent chains (channels) of G stages
+// each may share the loop, stage by stage. Every stage computes exactly
+// what it computes alone: the output is bit for bit the stages run one
+// after another. Filling and draining take G - 1 guarded steps each. The
+// lanes (chain c, stage j at c * G + j) are copied into locals reached only
+// by constant indices, so their histories stay in registers.
+template <typename Units, int32_t C, int32_t G, typename Lane, int32_t... K>
+void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integer_sequence<int32_t, K...>) {
+  Lane lanes[C * G] = {source[K]...};
+  // The K-th call of a step runs stage G - 1 - K / C of chain K % C.
+  auto stage = [&]<int32_t k>(int32_t t, bool guarded) {
+    constexpr int32_t j = G - 1 - k / C, c = k % C, lane = c * G + j;
     const int32_t u = t - j;
     if (guarded && (u < 0 || u >= units)) return;
     if constexpr (j == 0) {
-      lanes[0].Step(Units::Read(data + u * Units::kWidth));
+      lanes[lane].Step(Units::Read(data[c] + u * Units::kWidth));
     } else {
-      lanes[j].Step(lanes[j - 1].Last());
+      lanes[lane].Step(lanes[lane - 1].Last());
     }
-    if constexpr (j == G - 1) Units::Write(data + u * Units::kWidth, lanes[j].Last());
+    if constexpr (j == G - 1) Units::Write(data[c] + u * Units::kWidth, lanes[lane].Last());
   };
-  auto step = [&](int32_t t, bool guarded) { (stage.template operator()<G - 1 - J>(t, guarded), ...); };
+  auto step = [&](int32_t t, bool guarded) { (stage.template operator()<K>(t, guarded), ...); };
   const int32_t total = units + G - 1;
   int32_t t = 0;
   for (; t < std::min(G - 1, units); ++t) step(t, true);
   for (; t < units; ++t) step(t, false);
   for (; t < total; ++t) step(t, true);
-  ((source[J] = lanes[J]), ...);
+  ((source[K] = lanes[K]), ...);
 }
 
-template <int32_t G, typename Units, typename Lane>
-void RunWavefront(Lane* lanes, double* data, int32_t units) {
-  RunWavefrontOf<Units>(lanes, data, units, std::make_integer_sequence<int32_t, G>{});
+template <int32_t C, int32_t G, typename Units, typename Lane>
+void RunWavefront(Lane* lanes, double* const* data, int32_t units) {
+  RunWavefrontOf<Units, C, G>(lanes, data, units, std::make_integer_sequence<int32_t, C * G>{});
 }
 
-// Stages per wavefront: enough independent recursions to fill the
-// multipliers; more only spill the lanes' constants.
-constexpr int32_t kSectionWave = 4;
-constexpr int32_t kPairWave = 3;
+// Stages per wavefront and chain: enough independent recursions to fill
+// the multipliers; more only spill the histories.
+template <int32_t C>
+constexpr int32_t kSectionWave = C == 1 ? 4 : 2;
+template <int32_t C>
+constexpr int32_t kPairWave = C == 1 ? 3 : 2;
 
 // The scalar step of one section inside the per-sample cascade form.
 struct SingleStage {
@@ -256,35 +261,44 @@ struct IndirectAccess {
   ZFilterSectionState& State(int32_t i) const { return *states[i]; }
 };
 
-// Sections first .. first + G - 1 of a cascade as one wavefront over an
-// even count of doubles in place.
-template <int32_t G, typename Access>
-void RunSectionWave(const Access& at, int32_t first, double* data, int32_t count) {
-  SectionLane lanes[G];
-  for (int32_t j = 0; j < G; ++j) lanes[j].Load(at.Section(first + j), at.State(first + j));
-  RunWavefront<G, SectionUnits>(lanes, data, count / 2);
-  for (int32_t j = 0; j < G; ++j) lanes[j].Store(at.State(first + j));
+// Sections first .. first + G - 1 of C cascades (at[c], same sections,
+// own states) as one wavefront over an even count of doubles in place.
+template <int32_t C, int32_t G, typename Access>
+void RunSectionWave(const Access* at, int32_t first, double* const* data, int32_t count) {
+  SectionLane lanes[C * G];
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Load(at[c].Section(first + j), at[c].State(first + j));
+  }
+  RunWavefront<C, G, SectionUnits>(lanes, data, count / 2);
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Store(at[c].State(first + j));
+  }
 }
 
 // Pairs (first, first + 1) .. (first + 2G - 2, first + 2G - 1) likewise,
-// combined in order as the pair-after-pair road combines them.
-template <int32_t G, typename Access>
-void RunPairWave(const Access& at, int32_t first, double* data, int32_t count) {
-  PairLane lanes[G];
-  for (int32_t j = 0; j < G; ++j) {
-    const int32_t k = first + 2 * j;
-    ZFilterSectionState& r0 = at.State(k);
-    ZFilterSectionState& r1 = at.State(k + 1);
-    ZFilterPairCoefficients* pair = at.Section(k).CombineWith(at.Section(k + 1), &r0, &r1);
-    double pairState[8];
-    GatherPairState(r0, r1, pairState);
-    lanes[j].Load(*pair, pairState);
+// combined in list order, chain after chain, as the cascades run one
+// after another would combine them.
+template <int32_t C, int32_t G, typename Access>
+void RunPairWave(const Access* at, int32_t first, double* const* data, int32_t count) {
+  PairLane lanes[C * G];
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) {
+      const int32_t k = first + 2 * j;
+      ZFilterSectionState& r0 = at[c].State(k);
+      ZFilterSectionState& r1 = at[c].State(k + 1);
+      ZFilterPairCoefficients* pair = at[c].Section(k).CombineWith(at[c].Section(k + 1), &r0, &r1);
+      double pairState[8];
+      GatherPairState(r0, r1, pairState);
+      lanes[c * G + j].Load(*pair, pairState);
+    }
   }
-  RunWavefront<G, PairUnits>(lanes, data, count);
-  for (int32_t j = 0; j < G; ++j) {
-    double pairState[8];
-    lanes[j].Store(pairState);
-    ScatterPairState(pairState, at.State(first + 2 * j), at.State(first + 2 * j + 1));
+  RunWavefront<C, G, PairUnits>(lanes, data, count);
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) {
+      double pairState[8];
+      lanes[c * G + j].Store(pairState);
+      ScatterPairState(pairState, at[c].State(first + 2 * j), at[c].State(first + 2 * j + 1));
+    }
   }
 }
 
@@ -341,43 +355,77 @@ void RunCascadeSamples(const Access& at, int32_t n, const float* in, float* out,
   }
 }
 
-template <typename Access>
-void RunCascade(const Access& at, int32_t n, const float* in, float* out, int32_t count, bool request) {
+// One section over C float channels, two samples a step of each in one
+// loop: what RunSection gives each channel alone.
+template <int32_t C>
+void RunSectionChannels(const ZFilterSection& s, ZFilterSectionState* const* states, const float* const* in,
+                        float* const* out, int32_t count) {
+  SectionLane lanes[C];
+  for (int32_t c = 0; c < C; ++c) lanes[c].Load(s, *states[c]);
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    for (int32_t c = 0; c < C; ++c) StorePair(out[c] + i, lanes[c].Step(LoadPair(in[c] + i)));
+  }
+  for (int32_t c = 0; c < C; ++c) {
+    if (i < count) out[c][i] = float(lanes[c].StepOne(s, double(in[c][i])));
+    lanes[c].Store(*states[c]);
+  }
+}
+
+// C channels through the same n sections, each with its own states (at[c]):
+// bit for bit what the one-channel cascade gives each channel alone.
+template <int32_t C, typename Access>
+void RunCascade(const Access* at, int32_t n, const float* const* in, float* const* out, int32_t count, bool request) {
   if (count <= 0) return;
   if (n <= 0) {
-    if (in != out) zvec::Copy(in, out, count);
+    for (int32_t c = 0; c < C; ++c) {
+      if (in[c] != out[c]) zvec::Copy(in[c], out[c], count);
+    }
     return;
   }
   // One section runs straight on the floats: the double buffers would only
   // add two conversion passes, and the values are the same bit for bit.
   if (n == 1) {
-    zkernel::ProcessFilterSectionFloat(&at.Section(0), &at.State(0), in, out, count);
+    if constexpr (C == 1) {
+      zkernel::ProcessFilterSectionFloat(&at[0].Section(0), &at[0].State(0), in[0], out[0], count);
+    } else {
+      ZFilterSectionState* states[C];
+      for (int32_t c = 0; c < C; ++c) states[c] = &at[c].State(0);
+      RunSectionChannels<C>(at[0].Section(0), states, in, out, count);
+    }
     return;
   }
-  const bool combine = request && at.Section(0).pairable != 0;
+  const bool combine = request && at[0].Section(0).pairable != 0;
   if (count < 8) {
-    RunCascadeSamples(at, n, in, out, count, combine);
+    for (int32_t c = 0; c < C; ++c) RunCascadeSamples(at[c], n, in[c], out[c], count, combine);
     return;
   }
   const int32_t blockCount = count & ~int32_t{3};
-  // The chunks run in place in one stack buffer of doubles; every chunk
-  // holds a multiple of four samples, so the sections' two-sample steps fall
-  // on the same samples as section after section over the chunk.
-  alignas(32) double area[kFilterChunk];
+  // The chunks run in place in one stack buffer of doubles per channel;
+  // every chunk holds a multiple of four samples, so the sections'
+  // two-sample steps fall on the same samples as section after section over
+  // the chunk.
+  alignas(32) double area[C][kFilterChunk];
+  double* data[C];
+  for (int32_t c = 0; c < C; ++c) data[c] = area[c];
   const int32_t pairCount = combine ? n / 2 : 0;
   for (int32_t done = 0; done < blockCount;) {
     const int32_t chunk = std::min(blockCount - done, kFilterChunk);
-    zvec::Convert(in + done, area, chunk);
-    RunInWaves<kPairWave>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
-      RunPairWave<G>(at, first, area, chunk);
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(in[c] + done, data[c], chunk);
+    RunInWaves<kPairWave<C>>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
+      RunPairWave<C, G>(at, first, data, chunk);
     });
-    RunInWaves<kSectionWave>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
-      RunSectionWave<G>(at, first, area, chunk);
+    RunInWaves<kSectionWave<C>>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
+      RunSectionWave<C, G>(at, first, data, chunk);
     });
-    zvec::Convert(area, out + done, chunk);
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(data[c], out[c] + done, chunk);
     done += chunk;
   }
-  if (blockCount < count) RunCascadeSamples(at, n, in + blockCount, out + blockCount, count - blockCount, combine);
+  if (blockCount < count) {
+    for (int32_t c = 0; c < C; ++c) {
+      RunCascadeSamples(at[c], n, in[c] + blockCount, out[c] + blockCount, count - blockCount, combine);
+    }
+  }
 }
 
 }  // namespace
@@ -489,12 +537,14 @@ void BuildPairBlockTable(ZFilterPairCoefficients* pair) {
 
 void ProcessFilterCascade(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
                           float* out, int32_t count, bool combine) {
-  RunCascade(DirectAccess{sections, states}, n, in, out, count, combine);
+  const DirectAccess at[1] = {{sections, states}};
+  RunCascade<1>(at, n, &in, &out, count, combine);
 }
 
 void ProcessFilterCascadeIndirect(ZFilterSection* const* sections, ZFilterSectionState* const* states, int32_t n,
                                   const float* in, float* out, int32_t count, bool combine) {
-  RunCascade(IndirectAccess{sections, states}, n, in, out, count, combine);
+  const IndirectAccess at[1] = {{sections, states}};
+  RunCascade<1>(at, n, &in, &out, count, combine);
 }
 
 void ProcessFilterCascadeSamples(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
@@ -508,3 +558,27 @@ void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilte
 }
 
 }  // namespace zkernel::sse
+
+namespace zfilter {
+
+void ProcessCascadeTwoChannels(ZFilterSection* sections, ZFilterSectionState* states0, ZFilterSectionState* states1,
+                               int32_t n, const float* in0, const float* in1, float* out0, float* out1, int32_t count,
+                               bool combine) {
+  using zkernel::sse::DirectAccess;
+  const DirectAccess at[2] = {{sections, states0}, {sections, states1}};
+  const float* const in[2] = {in0, in1};
+  float* const out[2] = {out0, out1};
+  zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
+}
+
+void ProcessCascadeIndirectTwoChannels(ZFilterSection* const* sections, ZFilterSectionState* const* states0,
+                                       ZFilterSectionState* const* states1, int32_t n, const float* in0,
+                                       const float* in1, float* out0, float* out1, int32_t count, bool combine) {
+  using zkernel::sse::IndirectAccess;
+  const IndirectAccess at[2] = {{sections, states0}, {sections, states1}};
+  const float* const in[2] = {in0, in1};
+  float* const out[2] = {out0, out1};
+  zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
+}
+
+}  // namespace zfilter
