@@ -355,21 +355,25 @@ void RunCascadeSamples(const Access& at, int32_t n, const float* in, float* out,
   }
 }
 
-// One section over C float channels, two samples a step of each in one
-// loop: what RunSection gives each channel alone.
-template <int32_t C>
-void RunSectionChannels(const ZFilterSection& s, ZFilterSectionState* const* states, const float* const* in,
-                        float* const* out, int32_t count) {
-  SectionLane lanes[C];
-  for (int32_t c = 0; c < C; ++c) lanes[c].Load(s, *states[c]);
+// One section over two float channels, two samples a step of each in one
+// loop: what RunSection gives each channel alone. Two named lanes, so both
+// histories stay in registers.
+void RunSectionTwoChannels(const ZFilterSection& s, ZFilterSectionState& state0, ZFilterSectionState& state1,
+                           const float* in0, const float* in1, float* out0, float* out1, int32_t count) {
+  SectionLane lane0, lane1;
+  lane0.Load(s, state0);
+  lane1.Load(s, state1);
   int32_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    for (int32_t c = 0; c < C; ++c) StorePair(out[c] + i, lanes[c].Step(LoadPair(in[c] + i)));
+    StorePair(out0 + i, lane0.Step(LoadPair(in0 + i)));
+    StorePair(out1 + i, lane1.Step(LoadPair(in1 + i)));
   }
-  for (int32_t c = 0; c < C; ++c) {
-    if (i < count) out[c][i] = float(lanes[c].StepOne(s, double(in[c][i])));
-    lanes[c].Store(*states[c]);
+  if (i < count) {
+    out0[i] = float(lane0.StepOne(s, double(in0[i])));
+    out1[i] = float(lane1.StepOne(s, double(in1[i])));
   }
+  lane0.Store(state0);
+  lane1.Store(state1);
 }
 
 // C channels through the same n sections, each with its own states (at[c]):
@@ -389,9 +393,8 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
     if constexpr (C == 1) {
       zkernel::ProcessFilterSectionFloat(&at[0].Section(0), &at[0].State(0), in[0], out[0], count);
     } else {
-      ZFilterSectionState* states[C];
-      for (int32_t c = 0; c < C; ++c) states[c] = &at[c].State(0);
-      RunSectionChannels<C>(at[0].Section(0), states, in, out, count);
+      static_assert(C == 2);
+      RunSectionTwoChannels(at[0].Section(0), at[0].State(0), at[1].State(0), in[0], in[1], out[0], out[1], count);
     }
     return;
   }
