@@ -31,11 +31,13 @@ inline __m128d Limit(__m128d y) {
 }
 
 inline __m128d LoadPair(const double* p) { return _mm_loadu_pd(p); }
-inline __m128d LoadPair(const float* p) { return _mm_set_pd(double(p[1]), double(p[0])); }
+// The vector conversions round each lane exactly as the scalar ones do.
+inline __m128d LoadPair(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
 inline void StorePair(double* p, __m128d v) { _mm_storeu_pd(p, v); }
 inline void StorePair(float* p, __m128d v) {
-  p[0] = float(_mm_cvtsd_f64(v));
-  p[1] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
 }
 
 // One section, two samples per step: lane 0 is y[n] exactly as the scalar
