@@ -160,7 +160,8 @@ template <typename Units, int32_t C, int32_t G, typename Lane, int32_t... K>
 void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integer_sequence<int32_t, K...>) {
   Lane lanes[C * G] = {source[K]...};
   // The K-th call of a step runs stage G - 1 - K / C of chain K % C.
-  auto stage = [&]<int32_t k>(int32_t t, bool guarded) {
+  // Forced inline: a stage left as a call would keep the lanes in memory.
+  auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
     constexpr int32_t j = G - 1 - k / C, c = k % C, lane = c * G + j;
     const int32_t u = t - j;
     if (guarded && (u < 0 || u >= units)) return;
@@ -171,7 +172,9 @@ void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integ
     }
     if constexpr (j == G - 1) Units::Write(data[c] + u * Units::kWidth, lanes[lane].Last());
   };
-  auto step = [&](int32_t t, bool guarded) { (stage.template operator()<K>(t, guarded), ...); };
+  auto step = [&](int32_t t, bool guarded) __attribute__((always_inline)) {
+    (stage.template operator()<K>(t, guarded), ...);
+  };
   const int32_t total = units + G - 1;
   int32_t t = 0;
   for (; t < std::min(G - 1, units); ++t) step(t, true);
