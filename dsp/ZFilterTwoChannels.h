@@ -6,9 +6,11 @@
 // pairs combined as there (a first pairing zeroes the first channel's
 // states, as a call for the first channel would). Contracts as slot 152;
 // in0 may be out0 and in1 out1, but the two channels' blocks must not
-// overlap. Cost: that of the two one-channel calls, less the part the
-// overlap hides (about a third at one to four sections). The SSE2 form
-// serves every processor.
+// overlap. Cost: a single section about two thirds of the two one-channel
+// calls (their recursions overlap), combined pairs about half (both
+// channels share each vector); two or more separate sections about the
+// same, since one channel's sections already overlap. The SSE2 form serves
+// every processor.
 #pragma once
 
 #include <cstdint>

@@ -131,17 +131,67 @@ struct PairLane {
   }
 };
 
+// One combined pair over two channels, one channel a lane: each lane
+// computes exactly PairLane::Step (a vector multiply or add rounds each
+// lane as the scalar one does).
+struct ChannelPairLane {
+  __m128d c0, c1, c2, c3, c4, f1, f2, f3, f4;
+  __m128d x1, x2, x3, x4, y1, y2, y3, y4;
+
+  void Load(const ZFilterPairCoefficients& c, const double* s0, const double* s1) {
+    c0 = _mm_set1_pd(c.c0), c1 = _mm_set1_pd(c.c1), c2 = _mm_set1_pd(c.c2), c3 = _mm_set1_pd(c.c3);
+    c4 = _mm_set1_pd(c.c4), f1 = _mm_set1_pd(c.f1), f2 = _mm_set1_pd(c.f2), f3 = _mm_set1_pd(c.f3);
+    f4 = _mm_set1_pd(c.f4);
+    x1 = _mm_set_pd(s1[0], s0[0]), x2 = _mm_set_pd(s1[1], s0[1]);
+    x3 = _mm_set_pd(s1[2], s0[2]), x4 = _mm_set_pd(s1[3], s0[3]);
+    y1 = _mm_set_pd(s1[4], s0[4]), y2 = _mm_set_pd(s1[5], s0[5]);
+    y3 = _mm_set_pd(s1[6], s0[6]), y4 = _mm_set_pd(s1[7], s0[7]);
+  }
+  __m128d Step(__m128d x) {
+    __m128d y = _mm_mul_pd(c0, x);
+    y = _mm_add_pd(y, _mm_mul_pd(c1, x1));
+    y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
+    y = _mm_add_pd(y, _mm_mul_pd(c3, x3));
+    y = _mm_add_pd(y, _mm_mul_pd(c4, x4));
+    y = _mm_add_pd(y, _mm_mul_pd(f1, y1));
+    y = _mm_add_pd(y, _mm_mul_pd(f2, y2));
+    y = _mm_add_pd(y, _mm_mul_pd(f3, y3));
+    y = _mm_add_pd(y, _mm_mul_pd(f4, y4));
+    x4 = x3, x3 = x2, x2 = x1, x1 = x;
+    y4 = y3, y3 = y2, y2 = y1, y1 = y;
+    return y;
+  }
+  __m128d Last() const { return y1; }
+  void Store(double* s0, double* s1) const {
+    const __m128d v[8] = {x1, x2, x3, x4, y1, y2, y3, y4};
+    for (int32_t i = 0; i < 8; ++i) {
+      _mm_storel_pd(s0 + i, v[i]);
+      _mm_storeh_pd(s1 + i, v[i]);
+    }
+  }
+};
+
 // How a wavefront moves its lanes' values through the data: sections take
 // two samples a step, pairs one.
+// Unit u of chain c: two samples from data[c] + 2u for sections, the one
+// at data[c] + u for pairs.
 struct SectionUnits {
   static constexpr int32_t kWidth = 2;
-  static __m128d Read(const double* p) { return LoadPair(p); }
-  static void Write(double* p, __m128d v) { StorePair(p, v); }
+  static __m128d Read(double* const* data, int32_t c, int32_t u) { return LoadPair(data[c] + u * kWidth); }
+  static void Write(double* const* data, int32_t c, int32_t u, __m128d v) { StorePair(data[c] + u * kWidth, v); }
 };
 struct PairUnits {
-  static constexpr int32_t kWidth = 1;
-  static double Read(const double* p) { return *p; }
-  static void Write(double* p, double v) { *p = v; }
+  static double Read(double* const* data, int32_t c, int32_t u) { return data[c][u]; }
+  static void Write(double* const* data, int32_t c, int32_t u, double v) { data[c][u] = v; }
+};
+// Sample u of two channels in the two lanes (channel 0 low): one chain of
+// the wavefront carries both.
+struct ChannelPairUnits {
+  static __m128d Read(double* const* data, int32_t, int32_t u) { return _mm_set_pd(data[1][u], data[0][u]); }
+  static void Write(double* const* data, int32_t, int32_t u, __m128d v) {
+    _mm_storel_pd(data[0] + u, v);
+    _mm_storeh_pd(data[1] + u, v);
+  }
 };
 
 // G successive stages of a cascade in one loop, in place over data: at step
@@ -166,11 +216,11 @@ void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integ
     const int32_t u = t - j;
     if (guarded && (u < 0 || u >= units)) return;
     if constexpr (j == 0) {
-      lanes[lane].Step(Units::Read(data[c] + u * Units::kWidth));
+      lanes[lane].Step(Units::Read(data, c, u));
     } else {
       lanes[lane].Step(lanes[lane - 1].Last());
     }
-    if constexpr (j == G - 1) Units::Write(data[c] + u * Units::kWidth, lanes[lane].Last());
+    if constexpr (j == G - 1) Units::Write(data, c, u, lanes[lane].Last());
   };
   auto step = [&](int32_t t, bool guarded) __attribute__((always_inline)) {
     (stage.template operator()<K>(t, guarded), ...);
@@ -285,24 +335,33 @@ void RunSectionWave(const Access* at, int32_t first, double* const* data, int32_
 // after another would combine them.
 template <int32_t C, int32_t G, typename Access>
 void RunPairWave(const Access* at, int32_t first, double* const* data, int32_t count) {
-  PairLane lanes[C * G];
+  double pairState[C][G][8];
+  const ZFilterPairCoefficients* pairs[G] = {};
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < G; ++j) {
       const int32_t k = first + 2 * j;
       ZFilterSectionState& r0 = at[c].State(k);
       ZFilterSectionState& r1 = at[c].State(k + 1);
-      ZFilterPairCoefficients* pair = at[c].Section(k).CombineWith(at[c].Section(k + 1), &r0, &r1);
-      double pairState[8];
-      GatherPairState(r0, r1, pairState);
-      lanes[c * G + j].Load(*pair, pairState);
+      // Both channels get the same block: the pair is cached on section k.
+      pairs[j] = at[c].Section(k).CombineWith(at[c].Section(k + 1), &r0, &r1);
+      GatherPairState(r0, r1, pairState[c][j]);
     }
   }
-  RunWavefront<C, G, PairUnits>(lanes, data, count);
+  if constexpr (C == 2) {
+    // Two channels share each vector: one lane per channel.
+    ChannelPairLane lanes[G];
+    for (int32_t j = 0; j < G; ++j) lanes[j].Load(*pairs[j], pairState[0][j], pairState[1][j]);
+    RunWavefront<1, G, ChannelPairUnits>(lanes, data, count);
+    for (int32_t j = 0; j < G; ++j) lanes[j].Store(pairState[0][j], pairState[1][j]);
+  } else {
+    PairLane lanes[G];
+    for (int32_t j = 0; j < G; ++j) lanes[j].Load(*pairs[j], pairState[0][j]);
+    RunWavefront<1, G, PairUnits>(lanes, data, count);
+    for (int32_t j = 0; j < G; ++j) lanes[j].Store(pairState[0][j]);
+  }
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < G; ++j) {
-      double pairState[8];
-      lanes[c * G + j].Store(pairState);
-      ScatterPairState(pairState, at[c].State(first + 2 * j), at[c].State(first + 2 * j + 1));
+      ScatterPairState(pairState[c][j], at[c].State(first + 2 * j), at[c].State(first + 2 * j + 1));
     }
   }
 }
