@@ -39,6 +39,14 @@ inline void StorePair(double* p, __m128d v) { _mm_storeu_pd(p, v); }
 inline void StorePair(float* p, __m128d v) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
 }
+// The same values a float at a time, for the lone section's loop.
+inline __m128d LoadPairAlone(const double* p) { return _mm_loadu_pd(p); }
+inline __m128d LoadPairAlone(const float* p) { return _mm_set_pd(double(p[1]), double(p[0])); }
+inline void StorePairAlone(double* p, __m128d v) { _mm_storeu_pd(p, v); }
+inline void StorePairAlone(float* p, __m128d v) {
+  p[0] = float(_mm_cvtsd_f64(v));
+  p[1] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
+}
 
 // One section, two samples per step: lane 0 is y[n] exactly as the scalar
 // step computes it, lane 1 is y[n+1] from the same starting state with the
@@ -94,16 +102,51 @@ struct SectionLane {
   }
 };
 
-// An odd last sample runs the scalar step.
+// One section alone, written out rather than through SectionLane: a single
+// recursion is latency bound, and this form (history kept broadcast, each
+// float widened and rounded alone) measured a few per cent faster here.
+// Every lane computes what SectionLane::Step computes. An odd last sample
+// runs the scalar step.
 template <typename In, typename Out>
 void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* in, Out* out, int32_t count) {
   if (count <= 0) return;
-  SectionLane lane;
-  lane.Load(s, state);
+  const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
+  const __m128d kXn1 = _mm_set_pd(b0, 0.0);
+  const __m128d kXn = _mm_set_pd(b1 + a1 * b0, b0);
+  const __m128d kX1 = _mm_set_pd(b2 + a1 * b1, b1);
+  const __m128d kX2 = _mm_set_pd(a1 * b2, b2);
+  const __m128d kY1 = _mm_set_pd(a1 * a1 + a2, a1);
+  const __m128d kY2 = _mm_set_pd(a1 * a2, a2);
+  const __m128d zero = _mm_setzero_pd();
+
+  __m128d x1 = _mm_set1_pd(state.x1), x2 = _mm_set1_pd(state.x2);
+  __m128d y1 = _mm_set1_pd(state.y1), y2 = _mm_set1_pd(state.y2);
   int32_t i = 0;
-  for (; i + 2 <= count; i += 2) StorePair(out + i, lane.Step(LoadPair(in + i)));
-  if (i < count) out[i] = Out(lane.StepOne(s, double(in[i])));
-  lane.Store(state);
+  for (; i + 2 <= count; i += 2) {
+    const __m128d x = LoadPairAlone(in + i);
+    const __m128d xn = _mm_unpacklo_pd(x, x);
+    __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(zero, x));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, x1));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX2, x2));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY1, y1));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY2, y2));
+    const __m128d y = Limit(acc);
+    StorePairAlone(out + i, y);
+    x2 = xn;
+    x1 = _mm_unpackhi_pd(x, x);
+    y2 = _mm_unpacklo_pd(y, y);
+    y1 = _mm_unpackhi_pd(y, y);
+  }
+  double sx1 = _mm_cvtsd_f64(x1), sx2 = _mm_cvtsd_f64(x2);
+  double sy1 = _mm_cvtsd_f64(y1), sy2 = _mm_cvtsd_f64(y2);
+  if (i < count) {
+    const double x = double(in[i]);
+    const double y = Limit(b0 * x + b1 * sx1 + b2 * sx2 + a1 * sy1 + a2 * sy2);
+    out[i] = Out(y);
+    sx2 = sx1, sx1 = x, sy2 = sy1, sy1 = y;
+  }
+  state.x1 = sx1, state.x2 = sx2, state.y1 = sy1, state.y2 = sy2;
 }
 
 // A combined pair, one sample per step; the history order is the pair
