@@ -3,7 +3,8 @@
 // over 512-sample blocks, run as separate sections and as combined pairs,
 // against a plain scalar biquad loop (double state, no limiting) over the
 // same sections; and 32 all-pass sections spread from 100 Hz to 16 kHz,
-// the shape of the product's spectral spreader, the same three ways.
+// the shape of the product's spectral spreader, the same three ways; and a
+// stereo pair channel after channel against both channels in one call.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "dsp/ZFilterButterworth.h"
 #include "dsp/ZFilterSection.h"
+#include "dsp/ZFilterTwoChannels.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/kernels/ZFilterKernels.h"
 
@@ -85,6 +87,35 @@ void ScalarLoop(benchmark::State& state, Builder build) {
 void ScalarBiquadLoop(benchmark::State& state) { ScalarLoop(state, Butterworth); }
 void ScalarAllPassLoop(benchmark::State& state) { ScalarLoop(state, AllPassSpread); }
 
+// A stereo pair through the same n sections (separate and paired), channel
+// after channel by the one-channel cascade, or both in one call; items are
+// samples x sections x channels.
+void Stereo(benchmark::State& state, bool together, bool pairs) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  std::vector<ZFilterSection> sections = Butterworth(n, pairs);
+  std::vector<ZFilterSectionState> left(n), right(n);
+  const std::vector<float> inL = zbench::Noise(kBlock), inR = zbench::Noise(kBlock);
+  std::vector<float> outL(kBlock), outR(kBlock);
+  for (auto _ : state) {
+    if (together) {
+      zfilter::ProcessCascadeTwoChannels(sections.data(), left.data(), right.data(), n, inL.data(), inR.data(),
+                                         outL.data(), outR.data(), kBlock, true);
+    } else {
+      zkernel::ProcessFilterCascade(sections.data(), left.data(), n, inL.data(), outL.data(), kBlock, true);
+      zkernel::ProcessFilterCascade(sections.data(), right.data(), n, inR.data(), outR.data(), kBlock, true);
+    }
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outR.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock * n * 2);
+}
+
+void StereoChannelAfterChannel(benchmark::State& state) { Stereo(state, false, false); }
+void StereoTwoChannels(benchmark::State& state) { Stereo(state, true, false); }
+void StereoPairedChannelAfterChannel(benchmark::State& state) { Stereo(state, false, true); }
+void StereoPairedTwoChannels(benchmark::State& state) { Stereo(state, true, true); }
+
 }  // namespace
 
 BENCHMARK(CascadeSeparate)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
@@ -93,3 +124,7 @@ BENCHMARK(ScalarBiquadLoop)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(AllPassSeparate)->Arg(32);
 BENCHMARK(AllPassPaired)->Arg(32);
 BENCHMARK(ScalarAllPassLoop)->Arg(32);
+BENCHMARK(StereoChannelAfterChannel)->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(StereoTwoChannels)->Arg(1)->Arg(2)->Arg(5);
+BENCHMARK(StereoPairedChannelAfterChannel)->Arg(2)->Arg(4);
+BENCHMARK(StereoPairedTwoChannels)->Arg(2)->Arg(4);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dsp/ZFilterButterworth.h"
+#include "dsp/ZFilterTwoChannels.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "platform/vector/ZAlignedMemory.h"
@@ -25,47 +26,71 @@
 namespace {
 
 // A section list gathered on the stack and run through the list kernel in
-// chunks; later chunks work in place on the output. Chunks hold an even
+// chunks, for one channel or a stereo pair (then both channels share every
+// loop); later chunks work in place on the output. Chunks hold an even
 // number of sections, so pairs fall on the same neighbours as in one run.
 class SectionList {
  public:
-  SectionList(const float* in, float* out, int32_t length, bool combine)
-      : src_(in), out_(out), length_(length), combine_(combine) {}
+  SectionList(const ZAnalogChannels& channels, const float* const* in, float* const* out, int32_t length,
+              bool combine)
+      : channels_(channels),
+        src_{in[0], channels.count > 1 ? in[1] : nullptr},
+        out_{out[0], channels.count > 1 ? out[1] : nullptr},
+        length_(length),
+        combine_(combine) {}
 
-  void Add(ZAnalogSectionSet& set, ZAnalogStateRecord* record) {
+  // The set's sections with the memories of record (row, column) of each
+  // channel's state.
+  void Add(ZAnalogSectionSet& set, int32_t row, int32_t column) {
     for (int32_t k = 0; k < set.count; ++k) {
       if (count_ == kChunk) Flush();
       sections_[count_] = &set.sections[k];
-      states_[count_] = &record->states[k];
+      for (int32_t c = 0; c < channels_.count; ++c) {
+        states_[c][count_] = &channels_.state[c]->Record(row, column)->states[k];
+      }
       ++count_;
     }
   }
 
   // Runs what is left; with nothing gathered at all the input is copied.
   void Finish() {
-    if (count_ > 0 || src_ != out_) Flush();
+    if (count_ > 0 || src_[0] != out_[0] || src_[1] != out_[1]) Flush();
   }
 
  private:
   static constexpr int32_t kChunk = 64;
 
   void Flush() {
-    zkernel::ProcessFilterCascadeIndirect(sections_, states_, count_, src_, out_, length_, combine_);
-    src_ = out_;
+    if (channels_.count == 1) {
+      zkernel::ProcessFilterCascadeIndirect(sections_, states_[0], count_, src_[0], out_[0], length_, combine_);
+    } else {
+      zfilter::ProcessCascadeIndirectTwoChannels(sections_, states_[0], states_[1], count_, src_[0], src_[1], out_[0],
+                                                 out_[1], length_, combine_);
+    }
+    src_[0] = out_[0], src_[1] = out_[1];
     count_ = 0;
   }
 
+  ZAnalogChannels channels_;
   ZFilterSection* sections_[kChunk];
-  ZFilterSectionState* states_[kChunk];
+  ZFilterSectionState* states_[2][kChunk];
   int32_t count_ = 0;
-  const float* src_;
-  float* out_;
+  const float* src_[2];
+  float* out_[2];
   int32_t length_;
   bool combine_;
 };
 
-void RunSet(ZAnalogSectionSet& set, ZAnalogStateRecord* record, const float* in, float* out, int32_t length) {
-  zkernel::ProcessFilterCascade(set.sections, record->states, set.count, in, out, length, true);
+// One set with the memories of record (row, column) of each channel.
+void RunSet(const ZAnalogChannels& channels, ZAnalogSectionSet& set, int32_t row, int32_t column,
+            const float* const* in, float* const* out, int32_t length) {
+  ZAnalogStateRecord* first = channels.state[0]->Record(row, column);
+  if (channels.count == 1) {
+    zkernel::ProcessFilterCascade(set.sections, first->states, set.count, in[0], out[0], length, true);
+  } else {
+    zfilter::ProcessCascadeTwoChannels(set.sections, first->states, channels.state[1]->Record(row, column)->states,
+                                       set.count, in[0], in[1], out[0], out[1], length, true);
+  }
 }
 
 void DesignSet(ZAnalogSectionSet& set, ZFilterSectionType type, int32_t count, const double* q, double frequency,
@@ -202,47 +227,62 @@ void ZAnalogCrossover::Design(int32_t bandCount, const double* frequencies, doub
 // The band's high-pass (split a-1) and low-passes (splits a .. n-2), each
 // once at slope 2 and twice above, from in into out; odd bands negated at
 // slope 2.
-void ZAnalogCrossover::RunSplitList(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
+void ZAnalogCrossover::RunSplitList(const ZAnalogChannels& ch, int32_t a, const float* const* in, float* const* out,
                                     int32_t length) {
   const int32_t n = bandCount_;
   const bool twice = slope_ > 2;
-  SectionList list(in, out, length, true);
+  SectionList list(ch, in, out, length, true);
   if (a >= 1) {
-    list.Add(highPass_[size_t(a - 1)], state.Record(4 * a, 0));
-    if (twice) list.Add(highPass_[size_t(a - 1)], state.Record(4 * a, 1));
+    list.Add(highPass_[size_t(a - 1)], 4 * a, 0);
+    if (twice) list.Add(highPass_[size_t(a - 1)], 4 * a, 1);
   }
   for (int32_t j = a; j <= n - 2; ++j) {
-    list.Add(lowPass_[size_t(j)], state.Record(4 * a + 2, j));
-    if (twice) list.Add(lowPass_[size_t(j)], state.Record(4 * a + 3, j));
+    list.Add(lowPass_[size_t(j)], 4 * a + 2, j);
+    if (twice) list.Add(lowPass_[size_t(j)], 4 * a + 3, j);
   }
   list.Finish();
-  if (slope_ == 2 && (a & 1) != 0) zkernel::NegateInPlace(out, length);
+  if (slope_ == 2 && (a & 1) != 0) {
+    for (int32_t c = 0; c < ch.count; ++c) zkernel::NegateInPlace(out[c], length);
+  }
 }
 
 void ZAnalogCrossover::ProcessBand(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
                                    int32_t length) {
+  ProcessBandOf(ZAnalogChannels{1, {&state, nullptr}}, a, &in, &out, length);
+}
+
+void ZAnalogCrossover::ProcessBandTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1,
+                                              int32_t a, const float* in0, const float* in1, float* out0,
+                                              float* out1, int32_t length) {
+  const float* const in[2] = {in0, in1};
+  float* const out[2] = {out0, out1};
+  ProcessBandOf(ZAnalogChannels{2, {&state0, &state1}}, a, in, out, length);
+}
+
+void ZAnalogCrossover::ProcessBandOf(const ZAnalogChannels& ch, int32_t a, const float* const* in, float* const* out,
+                                     int32_t length) {
   if (length <= 0) return;
-  state.SetBandCount(bandCount_);
+  for (int32_t c = 0; c < ch.count; ++c) ch.state[c]->SetBandCount(bandCount_);
   const int32_t n = bandCount_;
   if (slope_ < 2) {
     // HP_0 .. HP_(a-1), then LP_a: the first-order pairs are exact
     // complements, so the tree from the bottom needs no compensation. Run
     // unpaired: a high-pass is followed by another high-pass in one band and
     // by the low-pass in the next, and a cached pair fits only one of them.
-    SectionList list(in, out, length, false);
-    for (int32_t j = 0; j < a; ++j) list.Add(highPass_[size_t(j)], state.Record(4 * a + 1, j));
-    if (a < n - 1) list.Add(lowPass_[size_t(a)], state.Record(4 * a + 2, 0));
+    SectionList list(ch, in, out, length, false);
+    for (int32_t j = 0; j < a; ++j) list.Add(highPass_[size_t(j)], 4 * a + 1, j);
+    if (a < n - 1) list.Add(lowPass_[size_t(a)], 4 * a + 2, 0);
     list.Finish();
     return;
   }
   // The all-passes of splits 0 .. a-2 run set by set (the pair after the
   // last all-pass would differ from band to band), then the band filters.
-  const float* source = in;
+  const float* source[2] = {in[0], ch.count > 1 ? in[1] : nullptr};
   for (int32_t j = 0; j <= a - 2; ++j) {
-    RunSet(allPass_[size_t(j)], state.Record(4 * a + 1, j), source, out, length);
-    source = out;
+    RunSet(ch, allPass_[size_t(j)], 4 * a + 1, j, source, out, length);
+    source[0] = out[0], source[1] = ch.count > 1 ? out[1] : nullptr;
   }
-  RunSplitList(state, a, source, out, length);
+  RunSplitList(ch, a, source, out, length);
 }
 
 void ZAnalogCrossover::ProcessBandUncompensated(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
@@ -253,29 +293,59 @@ void ZAnalogCrossover::ProcessBandUncompensated(ZAnalogCrossoverState& state, in
   }
   if (length <= 0) return;
   state.SetBandCount(bandCount_);
-  RunSplitList(state, a, in, out, length);
+  RunSplitList(ZAnalogChannels{1, {&state, nullptr}}, a, &in, &out, length);
 }
 
 void ZAnalogCrossover::ProcessBandChained(ZAnalogCrossoverState& state, int32_t a, const float* in, float* out,
                                           int32_t length) {
+  ProcessBandChainedOf(ZAnalogChannels{1, {&state, nullptr}}, a, &in, &out, length);
+}
+
+void ZAnalogCrossover::ProcessBandChainedTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1,
+                                                     int32_t a, const float* in0, const float* in1, float* out0,
+                                                     float* out1, int32_t length) {
+  const float* const in[2] = {in0, in1};
+  float* const out[2] = {out0, out1};
+  ProcessBandChainedOf(ZAnalogChannels{2, {&state0, &state1}}, a, in, out, length);
+}
+
+void ZAnalogCrossover::ProcessBandChainedOf(const ZAnalogChannels& ch, int32_t a, const float* const* in,
+                                            float* const* out, int32_t length) {
   if (length <= 0) return;
-  state.SetBandCount(bandCount_);
   const int32_t n = bandCount_;
-  float* work = state.WorkBuffer(length);
+  float* work[2] = {nullptr, nullptr};
+  for (int32_t c = 0; c < ch.count; ++c) {
+    ch.state[c]->SetBandCount(bandCount_);
+    work[c] = ch.state[c]->WorkBuffer(length);
+  }
+  // Per channel: the work buffer when the band reads it, else the input.
+  auto from = [&](bool useWork, const float** source) {
+    for (int32_t c = 0; c < ch.count; ++c) source[c] = useWork ? work[c] : in[c];
+  };
+  const float* source[2] = {nullptr, nullptr};
   if (slope_ < 2) {
     // The work buffer carries HP_(a-1) .. HP_0 of the input from band to band.
-    if (a >= 1) RunSet(highPass_[size_t(a - 1)], state.Record(4 * (a - 1), 0), a == 1 ? in : work, work, length);
+    if (a >= 1) {
+      from(a > 1, source);
+      RunSet(ch, highPass_[size_t(a - 1)], 4 * (a - 1), 0, source, work, length);
+    }
+    from(a >= 1, source);
     if (a < n - 1) {
-      RunSet(lowPass_[size_t(a)], state.Record(4 * a + 2, 0), a >= 1 ? work : in, out, length);
+      RunSet(ch, lowPass_[size_t(a)], 4 * a + 2, 0, source, out, length);
     } else {
-      const float* top = a >= 1 ? work : in;
-      if (top != out) zvec::Copy(top, out, length);
+      for (int32_t c = 0; c < ch.count; ++c) {
+        if (source[c] != out[c]) zvec::Copy(source[c], out[c], length);
+      }
     }
     return;
   }
   // The work buffer carries AP_(a-2) .. AP_0 of the input from band to band.
-  if (a >= 2) RunSet(allPass_[size_t(a - 2)], state.Record(4 * a + 1, a - 2), a == 2 ? in : work, work, length);
-  RunSplitList(state, a, a >= 2 ? work : in, out, length);
+  if (a >= 2) {
+    from(a > 2, source);
+    RunSet(ch, allPass_[size_t(a - 2)], 4 * a + 1, a - 2, source, work, length);
+  }
+  from(a >= 2, source);
+  RunSplitList(ch, a, source, out, length);
 }
 
 void ZAnalogCrossover::ProcessBypassedChannel(ZAnalogCrossoverState& state, int32_t channel, const float* in,
@@ -286,7 +356,7 @@ void ZAnalogCrossover::ProcessBypassedChannel(ZAnalogCrossoverState& state, int3
     return;
   }
   state.SetBandCount(bandCount_);
-  SectionList list(in, out, length, true);
-  for (int32_t i = 0; i + 1 < bandCount_; ++i) list.Add(allPass_[size_t(i)], state.Record(4 * channel + 1, i));
+  SectionList list(ZAnalogChannels{1, {&state, nullptr}}, &in, &out, length, true);
+  for (int32_t i = 0; i + 1 < bandCount_; ++i) list.Add(allPass_[size_t(i)], 4 * channel + 1, i);
   list.Finish();
 }

@@ -79,6 +79,13 @@ class ZAnalogCrossoverState {
   int32_t workCapacity_ = 0;
 };
 
+// The channels one processing call runs: one, or a stereo pair whose two
+// channels share every filter loop.
+struct ZAnalogChannels {
+  int32_t count;
+  ZAnalogCrossoverState* state[2];
+};
+
 class ZAnalogCrossover {
  public:
   static constexpr int32_t kSlopeCount = 8;
@@ -94,6 +101,12 @@ class ZAnalogCrossover {
   // multiplies and adds per section run (up to 2*5*(n-1) sections plus
   // 5*(a-1) all-pass sections for band a).
   void ProcessBand(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+  // ProcessBand for both channels of a stereo pair, each with its own state;
+  // each channel's output and state are bit for bit those of ProcessBand
+  // for it alone. The two channels' blocks must not overlap. Cost: that of
+  // the two calls less the part their overlapping loops hide.
+  void ProcessBandTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1, int32_t band,
+                              const float* in0, const float* in1, float* out0, float* out1, int32_t length);
   // As ProcessBand without the all-pass sets (slopes 2..7, polarity rule
   // kept): only the band's magnitude. Slopes 0 and 1 go to ProcessBand.
   void ProcessBandUncompensated(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out,
@@ -104,6 +117,10 @@ class ZAnalogCrossover {
   // the same input each time; in must not be the state's work buffer, and
   // out may equal in only for the last band.
   void ProcessBandChained(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+  // ProcessBandChained for both channels of a stereo pair, as
+  // ProcessBandTwoChannels is to ProcessBand.
+  void ProcessBandChainedTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1, int32_t band,
+                                     const float* in0, const float* in1, float* out0, float* out1, int32_t length);
   // A channel that is not split but must stay in phase with the split
   // ones: from slope 2 up the all-pass sets of every split in split order
   // (records (4 * channel + 1) * W + split of the state); below slope 2
@@ -119,7 +136,14 @@ class ZAnalogCrossover {
 
  private:
   void Resize(int32_t bandCount);
-  void RunSplitList(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out, int32_t length);
+  // The processing of one channel or of a stereo pair: in[c] and out[c]
+  // for c < channels.count.
+  void ProcessBandOf(const ZAnalogChannels& channels, int32_t band, const float* const* in, float* const* out,
+                     int32_t length);
+  void ProcessBandChainedOf(const ZAnalogChannels& channels, int32_t band, const float* const* in, float* const* out,
+                            int32_t length);
+  void RunSplitList(const ZAnalogChannels& channels, int32_t band, const float* const* in, float* const* out,
+                    int32_t length);
 
   int32_t bandCount_ = 0;
   int32_t slope_ = 0;

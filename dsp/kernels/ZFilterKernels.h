@@ -69,11 +69,14 @@ extern ZKernelSlot<void(ZFilterPairCoefficients*)> BuildPairBlockTable;
 // one state per section. With n <= 0 in is copied to out. Pairs (0, 1),
 // (2, 3), ... run combined when combine is requested and sections[0] is
 // pairable (an odd last section alone). Blocks of 8 samples or more run in
-// chunks of at most 256 through two stack buffers of doubles, the last
+// chunks of at most 256 in place in one stack buffer of doubles, the last
 // count % 4 samples and shorter blocks sample by sample; both roads give the
 // same values up to rounding, so any split of a signal into blocks gives
-// the same output up to rounding. Cost: per sample and section about 5
-// multiplies and adds, plus one float/double conversion each way per chunk.
+// the same output up to rounding. On the block road up to four successive
+// sections (three pairs) share one loop, each a step behind the one before,
+// so their recursions overlap; each computes bit for bit what slot 145 (148)
+// computes for it alone. Cost: per sample and section about 5 multiplies
+// and adds, plus one float/double conversion each way per chunk.
 extern ZKernelSlot<void(ZFilterSection*, ZFilterSectionState*, int32_t, const float*, float*, int32_t, bool)>
     ProcessFilterCascade;
 

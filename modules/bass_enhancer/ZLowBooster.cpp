@@ -378,34 +378,51 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   float* work = scratch[1];
   float* wetSum = scratch[2];
   zvec::Zero(bassSum, n);
-  zvec::Zero(wetSum, n);
 
-  const int32_t channels = std::min(ChannelCount, static_cast<int32_t>(CrossoverStates.size()));
-  for (int32_t c = 0; c < channels; ++c) {
-    float* x = outputs[c];
-    if (LinearPhaseActive) {
-      ZFFTFilterStates& states = *linearPhase_->states[static_cast<size_t>(c)];
-      linearPhase_->bank.Band(0).Process(states[0], x, work, n);
-      if (!solo) linearPhase_->bank.Band(1).Process(states[1], x, x, n);
-    } else {
-      ZAnalogCrossoverState& state = *CrossoverStates[static_cast<size_t>(c)];
-      IIRCrossover.ProcessBand(state, 0, x, work, n);
-      if (!solo) IIRCrossover.ProcessBand(state, 1, x, x, n);
-    }
+  // The dry part back into the channel and its bass into the sum.
+  auto mixChannel = [&](float* x, const float* low) {
     if (solo) {
       if (std::fabs(dryStepF) >= 1e-10f)
-        zkernel::MultiplyByRamp(x, work, n, dry0, dryStepF);
+        zkernel::MultiplyByRamp(x, low, n, dry0, dryStepF);
       else if (std::fabs(dry0 - 1.0f) < 1e-10f)
-        zvec::Copy(work, x, n);
+        zvec::Copy(low, x, n);
       else
-        zvec::MultiplyConstant(work, dry0, x, n);
+        zvec::MultiplyConstant(low, dry0, x, n);
     } else if (std::fabs(dryStepF) >= 1e-10f) {
-      zkernel::AddScaledByRamp(x, work, n, dry0, dryStepF);
+      zkernel::AddScaledByRamp(x, low, n, dry0, dryStepF);
     } else if (std::fabs(dry0) >= 1e-10f) {
-      zkernel::AddScaled(x, work, n, dry0);
+      zkernel::AddScaled(x, low, n, dry0);
     }
-    zvec::Add(work, bassSum, n);
+    zvec::Add(low, bassSum, n);
+  };
+  const int32_t channels = std::min(ChannelCount, static_cast<int32_t>(CrossoverStates.size()));
+  if (!LinearPhaseActive && channels == 2 && outputs[0] != outputs[1]) {
+    // A stereo pair through each crossover loop at once (bit for bit the
+    // channel road, which runs them one after another); the wet sum lends
+    // its block to the second channel's low band until it is needed.
+    ZAnalogCrossoverState& left = *CrossoverStates[0];
+    ZAnalogCrossoverState& right = *CrossoverStates[1];
+    float* low1 = wetSum;
+    IIRCrossover.ProcessBandTwoChannels(left, right, 0, outputs[0], outputs[1], work, low1, n);
+    if (!solo) IIRCrossover.ProcessBandTwoChannels(left, right, 1, outputs[0], outputs[1], outputs[0], outputs[1], n);
+    mixChannel(outputs[0], work);
+    mixChannel(outputs[1], low1);
+  } else {
+    for (int32_t c = 0; c < channels; ++c) {
+      float* x = outputs[c];
+      if (LinearPhaseActive) {
+        ZFFTFilterStates& states = *linearPhase_->states[static_cast<size_t>(c)];
+        linearPhase_->bank.Band(0).Process(states[0], x, work, n);
+        if (!solo) linearPhase_->bank.Band(1).Process(states[1], x, x, n);
+      } else {
+        ZAnalogCrossoverState& state = *CrossoverStates[static_cast<size_t>(c)];
+        IIRCrossover.ProcessBand(state, 0, x, work, n);
+        if (!solo) IIRCrossover.ProcessBand(state, 1, x, x, n);
+      }
+      mixChannel(x, work);
+    }
   }
+  zvec::Zero(wetSum, n);
   if (channels > 0) zvec::MultiplyConstant(static_cast<float>(1.0 / channels), bassSum, n);
 
   if (BassEnabled.IsOn()) {

@@ -78,6 +78,10 @@ void ZBandSplitter::FinishBand(int32_t band, float* const* outputs, int32_t n) {
 void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs, int32_t n) {
   const bool fir = EffectiveMode != kAnalog;
   const int32_t channels = std::min(ChannelCount, static_cast<int32_t>(IIRStates.size()));
+  if (!fir && channels == 2 && outputs[0] != inputs[1] && outputs[1] != inputs[0]) {
+    ProcessAnalogStereo(inputs, outputs, n);
+    return;
+  }
   ZBlockScratch<1> scratch(n);
   for (int32_t c = 0; c < channels; ++c) {
     const float* in = inputs[c];
@@ -94,6 +98,28 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
       if (i > 0) FinishBandChannel(i, out, n);
     }
     if (aliased) zvec::Copy(scratch[0], outputs[c], n);
+    FinishBandChannel(0, outputs[c], n);
+  }
+}
+
+// Cost: that of the channel road less what the shared loops hide (most of
+// a single section's recursion latency); one more scratch block on the
+// stack.
+void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outputs, int32_t n) {
+  ZBlockScratch<2> scratch(n);
+  const bool aliased[2] = {outputs[0] == inputs[0], outputs[1] == inputs[1]};
+  ZAnalogCrossoverState& left = *IIRStates[0];
+  ZAnalogCrossoverState& right = *IIRStates[1];
+  for (int32_t i = 0; i < BandCount; ++i) {
+    float* out[2];
+    for (int32_t c = 0; c < 2; ++c) out[c] = i == 0 && aliased[c] ? scratch[c] : outputs[i * BusChannelStride + c];
+    IIRCrossover.ProcessBandChainedTwoChannels(left, right, i, inputs[0], inputs[1], out[0], out[1], n);
+    if (i > 0) {
+      for (float* o : out) FinishBandChannel(i, o, n);
+    }
+  }
+  for (int32_t c = 0; c < 2; ++c) {
+    if (aliased[c]) zvec::Copy(scratch[c], outputs[c], n);
     FinishBandChannel(0, outputs[c], n);
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -415,6 +416,71 @@ TEST(FilterCascadeKernels, MatchesSeparateSectionsInDouble) {
       }
     }
   });
+}
+
+// The block road runs its sections (and pairs) interleaved in one loop; it
+// must give bit for bit what the single-section and pair kernels give run
+// one after another over the block in double, the last count % 4 samples
+// on the per-sample road. Two successive blocks carry the state over; loud
+// inputs bring in the limiting.
+std::vector<float> SectionAfterSection(std::vector<ZFilterSection>& sections, std::vector<ZFilterSectionState>& states,
+                                       const std::vector<float>& in, bool combine) {
+  const int32_t count = int32_t(in.size()), n = int32_t(sections.size());
+  const int32_t blockCount = count >= 8 ? count & ~3 : 0;
+  // Two writable doubles stay in front of the section kernel's input.
+  std::vector<double> area(2 + size_t(blockCount));
+  double* data = area.data() + 2;
+  std::copy(in.begin(), in.begin() + blockCount, data);
+  int32_t k = 0;
+  if (combine && sections[0].pairable != 0) {
+    for (; k + 1 < n; k += 2) {
+      ZFilterSectionState& r0 = states[size_t(k)];
+      ZFilterSectionState& r1 = states[size_t(k) + 1];
+      ZFilterPairCoefficients* pair = sections[size_t(k)].CombineWith(sections[size_t(k) + 1], &r0, &r1);
+      double pairState[8] = {r0.x1, r0.x2, r1.x1, r1.x2, r0.y1, r0.y2, r1.y1, r1.y2};
+      zkernel::ProcessFilterPairDouble(pair, pairState, data, blockCount);
+      r0.x1 = pairState[0], r0.x2 = pairState[1], r1.x1 = pairState[2], r1.x2 = pairState[3];
+      r0.y1 = pairState[4], r0.y2 = pairState[5], r1.y1 = pairState[6], r1.y2 = pairState[7];
+    }
+  }
+  for (; k < n; ++k) zkernel::ProcessFilterSectionDouble(&sections[size_t(k)], &states[size_t(k)], data, data, blockCount);
+  std::vector<float> out(in.size());
+  std::copy(data, data + blockCount, out.begin());
+  // Fewer than eight samples take the per-sample road.
+  zkernel::ProcessFilterCascade(sections.data(), states.data(), n, in.data() + blockCount, out.data() + blockCount,
+                                count - blockCount, combine);
+  return out;
+}
+
+TEST(FilterCascadeKernels, InterleavedSectionsEqualSectionAfterSectionExactly) {
+  const int32_t lengths[][2] = {{8, 9}, {10, 11}, {12, 13}, {255, 256}, {257, 258}, {511, 512}, {513, 1030}};
+  for (int32_t sectionCount = 1; sectionCount <= 9; ++sectionCount) {
+    for (const bool combine : {false, true}) {
+      for (const auto& blocks : lengths) {
+        std::vector<ZFilterSection> sections = Chain(sectionCount);
+        sections[0].pairable = 1;
+        std::vector<ZFilterSection> refSections = sections;
+        std::vector<ZFilterSectionState> states = RandomStates(sectionCount, 3), refStates = states;
+        for (int32_t b = 0; b < 2; ++b) {
+          const int32_t n = blocks[b];
+          std::vector<float> input = Random<float>(n, 60 + n + b);
+          if (b == 1) input[size_t(n / 2)] = 3e6f;
+          std::vector<float> out(static_cast<size_t>(n));
+          zkernel::ProcessFilterCascade(sections.data(), states.data(), sectionCount, input.data(), out.data(), n,
+                                        combine);
+          const std::vector<float> ref = SectionAfterSection(refSections, refStates, input, combine);
+          const auto where = [&] {
+            return testing::Message() << "sections=" << sectionCount << " combine=" << combine << " n=" << n
+                                      << " block=" << b;
+          };
+          ASSERT_EQ(std::memcmp(out.data(), ref.data(), sizeof(float) * size_t(n)), 0) << where();
+          for (int32_t k = 0; k < sectionCount; ++k) {
+            ASSERT_TRUE(SameState(states[size_t(k)], refStates[size_t(k)])) << where() << " state " << k;
+          }
+        }
+      }
+    }
+  }
 }
 
 // One long block and the same signal cut into blocks of any lengths give

@@ -349,6 +349,30 @@ TEST(BandSplitter, BandSlotsFollowTheContainersLaneCount) {
   EXPECT_NEAR(module.BandLimits[1]->Value().Value(), 1.3010299956639813 + 1.5, 1e-12);
 }
 
+// The analog bands of a stereo pair run both channels through each filter
+// loop at once; each channel must still see only its own signal and state:
+// channel 0 of (left, right) is channel 0 of (left, left), bit for bit, and
+// channel 1 that of (right, right).
+TEST(BandSplitter, AnalogStereoChannelsStayApart) {
+  const std::vector<float> left = testsupport::Noise(6 * kBlock, 21, 0.5);
+  const std::vector<float> right = testsupport::Noise(6 * kBlock, 22, 0.5);
+  for (const int32_t slope : {0, 2, 3}) {
+    for (const int32_t bands : {2, 5}) {
+      auto run = [&](const std::vector<float>& l, const std::vector<float>& r) {
+        Fixture f(bands);
+        f.ProductSettings();
+        Select(f.module->Slope, slope);
+        return f.Run(l, &r);
+      };
+      const auto both = run(left, right), lefts = run(left, left), rights = run(right, right);
+      for (int32_t b = 0; b < bands; ++b) {
+        EXPECT_EQ(both[size_t(b)][0], lefts[size_t(b)][0]) << "slope " << slope << ", band " << b << " of " << bands;
+        EXPECT_EQ(both[size_t(b)][1], rights[size_t(b)][1]) << "slope " << slope << ", band " << b << " of " << bands;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace band_splitter_test

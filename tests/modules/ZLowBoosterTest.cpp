@@ -345,6 +345,27 @@ TEST(LowBooster, WetHighPassFollowsItsSetting) {
   EXPECT_FALSE(f.module->WetHighPassActive);
 }
 
+// The crossover runs both channels of a stereo pair through each filter
+// loop at once; with the generators off (nothing mixes the channels) each
+// channel must see only its own signal and state: channel 0 of (left,
+// right) is channel 0 of (left, left), bit for bit, and channel 1 that of
+// (right, right), solo or not.
+TEST(LowBooster, StereoChannelsStayApartOnTheDryRoad) {
+  const std::vector<float> left = testsupport::Noise(6 * kBlock, 31, 0.5);
+  const std::vector<float> right = testsupport::Noise(6 * kBlock, 32, 0.5);
+  for (const bool solo : {false, true}) {
+    auto run = [&](int32_t ch, const std::vector<float>& l, const std::vector<float>& r) {
+      Fixture f;
+      f.GeneratorsOff();
+      Switch(f.module->SoloBass, solo);
+      Jump(f.module->Dry, 0.7);
+      return f.Run(l, ch, &r);
+    };
+    EXPECT_EQ(run(0, left, right), run(0, left, left)) << "solo " << solo;
+    EXPECT_EQ(run(1, left, right), run(1, right, right)) << "solo " << solo;
+  }
+}
+
 }  // namespace
 
 }  // namespace low_booster_test

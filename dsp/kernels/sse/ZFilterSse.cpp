@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dsp/ZFilterTwoChannels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "platform/vector/ZVectorConvert.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -30,9 +31,19 @@ inline __m128d Limit(__m128d y) {
 }
 
 inline __m128d LoadPair(const double* p) { return _mm_loadu_pd(p); }
-inline __m128d LoadPair(const float* p) { return _mm_set_pd(double(p[1]), double(p[0])); }
+// The vector conversions round each lane exactly as the scalar ones do.
+inline __m128d LoadPair(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
 inline void StorePair(double* p, __m128d v) { _mm_storeu_pd(p, v); }
 inline void StorePair(float* p, __m128d v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+}
+// The same values a float at a time, for the lone section's loop.
+inline __m128d LoadPairAlone(const double* p) { return _mm_loadu_pd(p); }
+inline __m128d LoadPairAlone(const float* p) { return _mm_set_pd(double(p[1]), double(p[0])); }
+inline void StorePairAlone(double* p, __m128d v) { _mm_storeu_pd(p, v); }
+inline void StorePairAlone(float* p, __m128d v) {
   p[0] = float(_mm_cvtsd_f64(v));
   p[1] = float(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v)));
 }
@@ -40,7 +51,62 @@ inline void StorePair(float* p, __m128d v) {
 // One section, two samples per step: lane 0 is y[n] exactly as the scalar
 // step computes it, lane 1 is y[n+1] from the same starting state with the
 // recursion unrolled once. Both lanes are limited before they enter the
-// state. An odd last sample runs the scalar step.
+// state. The history is kept as the last input pair and the last output
+// pair (older sample in lane 0); each step broadcasts the lanes it needs.
+struct SectionLane {
+  __m128d kXn1, kXn, kX1, kX2, kY1, kY2;
+  __m128d x, y;
+
+  void Load(const ZFilterSection& s, const ZFilterSectionState& state) {
+    const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
+    kXn1 = _mm_set_pd(b0, 0.0);
+    kXn = _mm_set_pd(b1 + a1 * b0, b0);
+    kX1 = _mm_set_pd(b2 + a1 * b1, b1);
+    kX2 = _mm_set_pd(a1 * b2, b2);
+    kY1 = _mm_set_pd(a1 * a1 + a2, a1);
+    kY2 = _mm_set_pd(a1 * a2, a2);
+    x = _mm_set_pd(state.x1, state.x2);
+    y = _mm_set_pd(state.y1, state.y2);
+  }
+
+  // [x[n], x[n+1]] in, [y[n], y[n+1]] out.
+  __m128d Step(__m128d in) {
+    const __m128d xn = _mm_unpacklo_pd(in, in);
+    // (0, x[n+1]): lane 0 gets an exact zero even when x[n+1] is infinite.
+    __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(_mm_setzero_pd(), in));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, _mm_unpackhi_pd(x, x)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX2, _mm_unpacklo_pd(x, x)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY1, _mm_unpackhi_pd(y, y)));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kY2, _mm_unpacklo_pd(y, y)));
+    x = in;
+    y = Limit(acc);
+    return y;
+  }
+  __m128d Last() const { return y; }
+
+  // The scalar step for an odd last sample, then the history back into the
+  // record.
+  double StepOne(const ZFilterSection& s, double in) {
+    const double x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)), x2 = _mm_cvtsd_f64(x);
+    const double y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), y2 = _mm_cvtsd_f64(y);
+    const double out = Limit(s.b0 * in + s.b1 * x1 + s.b2 * x2 + s.p1 * y1 + s.p2 * y2);
+    x = _mm_set_pd(in, x1);
+    y = _mm_set_pd(out, y1);
+    return out;
+  }
+
+  void Store(ZFilterSectionState& state) const {
+    state.x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x, x)), state.x2 = _mm_cvtsd_f64(x);
+    state.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), state.y2 = _mm_cvtsd_f64(y);
+  }
+};
+
+// One section alone, written out rather than through SectionLane: a single
+// recursion is latency bound, and this form (history kept broadcast, each
+// float widened and rounded alone) measured a few per cent faster here.
+// Every lane computes what SectionLane::Step computes. An odd last sample
+// runs the scalar step.
 template <typename In, typename Out>
 void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* in, Out* out, int32_t count) {
   if (count <= 0) return;
@@ -57,9 +123,8 @@ void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* i
   __m128d y1 = _mm_set1_pd(state.y1), y2 = _mm_set1_pd(state.y2);
   int32_t i = 0;
   for (; i + 2 <= count; i += 2) {
-    const __m128d x = LoadPair(in + i);
+    const __m128d x = LoadPairAlone(in + i);
     const __m128d xn = _mm_unpacklo_pd(x, x);
-    // (0, x[n+1]): lane 0 gets an exact zero even when x[n+1] is infinite.
     __m128d acc = _mm_mul_pd(kXn1, _mm_unpackhi_pd(zero, x));
     acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
     acc = _mm_add_pd(acc, _mm_mul_pd(kX1, x1));
@@ -67,7 +132,7 @@ void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* i
     acc = _mm_add_pd(acc, _mm_mul_pd(kY1, y1));
     acc = _mm_add_pd(acc, _mm_mul_pd(kY2, y2));
     const __m128d y = Limit(acc);
-    StorePair(out + i, y);
+    StorePairAlone(out + i, y);
     x2 = xn;
     x1 = _mm_unpackhi_pd(x, x);
     y2 = _mm_unpacklo_pd(y, y);
@@ -83,6 +148,145 @@ void RunSection(const ZFilterSection& s, ZFilterSectionState& state, const In* i
   }
   state.x1 = sx1, state.x2 = sx2, state.y1 = sy1, state.y2 = sy2;
 }
+
+// A combined pair, one sample per step; the history order is the pair
+// state's (x1, x2, x3, x4, y1, y2, y3, y4).
+struct PairLane {
+  double c0, c1, c2, c3, c4, f1, f2, f3, f4;
+  double x1, x2, x3, x4, y1, y2, y3, y4;
+
+  void Load(const ZFilterPairCoefficients& c, const double* s) {
+    c0 = c.c0, c1 = c.c1, c2 = c.c2, c3 = c.c3, c4 = c.c4;
+    f1 = c.f1, f2 = c.f2, f3 = c.f3, f4 = c.f4;
+    x1 = s[0], x2 = s[1], x3 = s[2], x4 = s[3];
+    y1 = s[4], y2 = s[5], y3 = s[6], y4 = s[7];
+  }
+  double Step(double x) {
+    const double y = c0 * x + c1 * x1 + c2 * x2 + c3 * x3 + c4 * x4 + f1 * y1 + f2 * y2 + f3 * y3 + f4 * y4;
+    x4 = x3, x3 = x2, x2 = x1, x1 = x;
+    y4 = y3, y3 = y2, y2 = y1, y1 = y;
+    return y;
+  }
+  double Last() const { return y1; }
+  void Store(double* s) const {
+    s[0] = x1, s[1] = x2, s[2] = x3, s[3] = x4;
+    s[4] = y1, s[5] = y2, s[6] = y3, s[7] = y4;
+  }
+};
+
+// One combined pair over two channels, one channel a lane: each lane
+// computes exactly PairLane::Step (a vector multiply or add rounds each
+// lane as the scalar one does).
+struct ChannelPairLane {
+  __m128d c0, c1, c2, c3, c4, f1, f2, f3, f4;
+  __m128d x1, x2, x3, x4, y1, y2, y3, y4;
+
+  void Load(const ZFilterPairCoefficients& c, const double* s0, const double* s1) {
+    c0 = _mm_set1_pd(c.c0), c1 = _mm_set1_pd(c.c1), c2 = _mm_set1_pd(c.c2), c3 = _mm_set1_pd(c.c3);
+    c4 = _mm_set1_pd(c.c4), f1 = _mm_set1_pd(c.f1), f2 = _mm_set1_pd(c.f2), f3 = _mm_set1_pd(c.f3);
+    f4 = _mm_set1_pd(c.f4);
+    x1 = _mm_set_pd(s1[0], s0[0]), x2 = _mm_set_pd(s1[1], s0[1]);
+    x3 = _mm_set_pd(s1[2], s0[2]), x4 = _mm_set_pd(s1[3], s0[3]);
+    y1 = _mm_set_pd(s1[4], s0[4]), y2 = _mm_set_pd(s1[5], s0[5]);
+    y3 = _mm_set_pd(s1[6], s0[6]), y4 = _mm_set_pd(s1[7], s0[7]);
+  }
+  __m128d Step(__m128d x) {
+    __m128d y = _mm_mul_pd(c0, x);
+    y = _mm_add_pd(y, _mm_mul_pd(c1, x1));
+    y = _mm_add_pd(y, _mm_mul_pd(c2, x2));
+    y = _mm_add_pd(y, _mm_mul_pd(c3, x3));
+    y = _mm_add_pd(y, _mm_mul_pd(c4, x4));
+    y = _mm_add_pd(y, _mm_mul_pd(f1, y1));
+    y = _mm_add_pd(y, _mm_mul_pd(f2, y2));
+    y = _mm_add_pd(y, _mm_mul_pd(f3, y3));
+    y = _mm_add_pd(y, _mm_mul_pd(f4, y4));
+    x4 = x3, x3 = x2, x2 = x1, x1 = x;
+    y4 = y3, y3 = y2, y2 = y1, y1 = y;
+    return y;
+  }
+  __m128d Last() const { return y1; }
+  void Store(double* s0, double* s1) const {
+    const __m128d v[8] = {x1, x2, x3, x4, y1, y2, y3, y4};
+    for (int32_t i = 0; i < 8; ++i) {
+      _mm_storel_pd(s0 + i, v[i]);
+      _mm_storeh_pd(s1 + i, v[i]);
+    }
+  }
+};
+
+// How a wavefront moves its lanes' values through the data: sections take
+// two samples a step, pairs one.
+// Unit u of chain c: two samples from data[c] + 2u for sections, the one
+// at data[c] + u for pairs.
+struct SectionUnits {
+  static constexpr int32_t kWidth = 2;
+  static __m128d Read(double* const* data, int32_t c, int32_t u) { return LoadPair(data[c] + u * kWidth); }
+  static void Write(double* const* data, int32_t c, int32_t u, __m128d v) { StorePair(data[c] + u * kWidth, v); }
+};
+struct PairUnits {
+  static double Read(double* const* data, int32_t c, int32_t u) { return data[c][u]; }
+  static void Write(double* const* data, int32_t c, int32_t u, double v) { data[c][u] = v; }
+};
+// Sample u of two channels in the two lanes (channel 0 low): one chain of
+// the wavefront carries both.
+struct ChannelPairUnits {
+  static __m128d Read(double* const* data, int32_t, int32_t u) { return _mm_set_pd(data[1][u], data[0][u]); }
+  static void Write(double* const* data, int32_t, int32_t u, __m128d v) {
+    _mm_storel_pd(data[0] + u, v);
+    _mm_storeh_pd(data[1] + u, v);
+  }
+};
+
+// G successive stages of a cascade in one loop, in place over data: at step
+// t stage j works on unit t - j, the one stage j - 1 finished on the step
+// before, which is still stage j - 1's last output (the stages run highest
+// first within a step). Each stage's recursion is latency bound (about 15
+// cycles a step for a section), and the G recursions of a step are
+// independent, so they overlap and G stages cost little more than one until
+// the multipliers are busy. C independent chains (channels) of G stages
+// each may share the loop, stage by stage. Every stage computes exactly
+// what it computes alone: the output is bit for bit the stages run one
+// after another. Filling and draining take G - 1 guarded steps each. The
+// lanes (chain c, stage j at c * G + j) are copied into locals reached only
+// by constant indices, so their histories stay in registers.
+template <typename Units, int32_t C, int32_t G, typename Lane, int32_t... K>
+void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integer_sequence<int32_t, K...>) {
+  Lane lanes[C * G] = {source[K]...};
+  // The K-th call of a step runs stage G - 1 - K / C of chain K % C.
+  // Forced inline: a stage left as a call would keep the lanes in memory.
+  auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
+    constexpr int32_t j = G - 1 - k / C, c = k % C, lane = c * G + j;
+    const int32_t u = t - j;
+    if (guarded && (u < 0 || u >= units)) return;
+    if constexpr (j == 0) {
+      lanes[lane].Step(Units::Read(data, c, u));
+    } else {
+      lanes[lane].Step(lanes[lane - 1].Last());
+    }
+    if constexpr (j == G - 1) Units::Write(data, c, u, lanes[lane].Last());
+  };
+  auto step = [&](int32_t t, bool guarded) __attribute__((always_inline)) {
+    (stage.template operator()<K>(t, guarded), ...);
+  };
+  const int32_t total = units + G - 1;
+  int32_t t = 0;
+  for (; t < std::min(G - 1, units); ++t) step(t, true);
+  for (; t < units; ++t) step(t, false);
+  for (; t < total; ++t) step(t, true);
+  ((source[K] = lanes[K]), ...);
+}
+
+template <int32_t C, int32_t G, typename Units, typename Lane>
+void RunWavefront(Lane* lanes, double* const* data, int32_t units) {
+  RunWavefrontOf<Units, C, G>(lanes, data, units, std::make_integer_sequence<int32_t, C * G>{});
+}
+
+// Stages per wavefront and chain: enough independent recursions to fill
+// the multipliers; more only spill the histories.
+template <int32_t C>
+constexpr int32_t kSectionWave = C == 1 ? 4 : 2;
+template <int32_t C>
+constexpr int32_t kPairWave = C == 1 ? 3 : 2;
 
 // The scalar step of one section inside the per-sample cascade form.
 struct SingleStage {
@@ -155,6 +359,72 @@ struct IndirectAccess {
   ZFilterSectionState& State(int32_t i) const { return *states[i]; }
 };
 
+// Sections first .. first + G - 1 of C cascades (at[c], same sections,
+// own states) as one wavefront over an even count of doubles in place.
+template <int32_t C, int32_t G, typename Access>
+void RunSectionWave(const Access* at, int32_t first, double* const* data, int32_t count) {
+  SectionLane lanes[C * G];
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Load(at[c].Section(first + j), at[c].State(first + j));
+  }
+  RunWavefront<C, G, SectionUnits>(lanes, data, count / 2);
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Store(at[c].State(first + j));
+  }
+}
+
+// Pairs (first, first + 1) .. (first + 2G - 2, first + 2G - 1) likewise,
+// combined in list order, chain after chain, as the cascades run one
+// after another would combine them.
+template <int32_t C, int32_t G, typename Access>
+void RunPairWave(const Access* at, int32_t first, double* const* data, int32_t count) {
+  double pairState[C][G][8];
+  const ZFilterPairCoefficients* pairs[G] = {};
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) {
+      const int32_t k = first + 2 * j;
+      ZFilterSectionState& r0 = at[c].State(k);
+      ZFilterSectionState& r1 = at[c].State(k + 1);
+      // Both channels get the same block: the pair is cached on section k.
+      pairs[j] = at[c].Section(k).CombineWith(at[c].Section(k + 1), &r0, &r1);
+      GatherPairState(r0, r1, pairState[c][j]);
+    }
+  }
+  if constexpr (C == 2) {
+    // Two channels share each vector: one lane per channel.
+    ChannelPairLane lanes[G];
+    for (int32_t j = 0; j < G; ++j) lanes[j].Load(*pairs[j], pairState[0][j], pairState[1][j]);
+    RunWavefront<1, G, ChannelPairUnits>(lanes, data, count);
+    for (int32_t j = 0; j < G; ++j) lanes[j].Store(pairState[0][j], pairState[1][j]);
+  } else {
+    PairLane lanes[G];
+    for (int32_t j = 0; j < G; ++j) lanes[j].Load(*pairs[j], pairState[0][j]);
+    RunWavefront<1, G, PairUnits>(lanes, data, count);
+    for (int32_t j = 0; j < G; ++j) lanes[j].Store(pairState[0][j]);
+  }
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) {
+      ScatterPairState(pairState[c][j], at[c].State(first + 2 * j), at[c].State(first + 2 * j + 1));
+    }
+  }
+}
+
+// stages stages from first on, in wavefronts of at most Max stages each,
+// the stages spread evenly over the wavefronts (9 as 3, 3, 3, not 4, 4, 1).
+// run<G>(first) runs one wavefront.
+template <int32_t Max, typename Run>
+void RunInWaves(int32_t first, int32_t stages, int32_t stride, const Run& run) {
+  if (stages <= 0) return;
+  const int32_t waves = (stages + Max - 1) / Max;
+  for (int32_t w = 0; w < waves; ++w) {
+    const int32_t size = stages / waves + (w < stages % waves ? 1 : 0);
+    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+      ((size == I + 1 ? run.template operator()<I + 1>(first) : void()), ...);
+    }(std::make_integer_sequence<int32_t, Max>{});
+    first += size * stride;
+  }
+}
+
 // Groups of at most four sections, each group one sample at a time through
 // its stages; the first group reads in, later groups work in place on out.
 // Pairs fall on (0, 1), (2, 3), ... exactly as on the block road.
@@ -192,54 +462,80 @@ void RunCascadeSamples(const Access& at, int32_t n, const float* in, float* out,
   }
 }
 
-template <typename Access>
-void RunCascade(const Access& at, int32_t n, const float* in, float* out, int32_t count, bool request) {
+// One section over two float channels, two samples a step of each in one
+// loop: what RunSection gives each channel alone. Two named lanes, so both
+// histories stay in registers.
+void RunSectionTwoChannels(const ZFilterSection& s, ZFilterSectionState& state0, ZFilterSectionState& state1,
+                           const float* in0, const float* in1, float* out0, float* out1, int32_t count) {
+  SectionLane lane0, lane1;
+  lane0.Load(s, state0);
+  lane1.Load(s, state1);
+  int32_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    StorePair(out0 + i, lane0.Step(LoadPair(in0 + i)));
+    StorePair(out1 + i, lane1.Step(LoadPair(in1 + i)));
+  }
+  if (i < count) {
+    out0[i] = float(lane0.StepOne(s, double(in0[i])));
+    out1[i] = float(lane1.StepOne(s, double(in1[i])));
+  }
+  lane0.Store(state0);
+  lane1.Store(state1);
+}
+
+// C channels through the same n sections, each with its own states (at[c]):
+// bit for bit what the one-channel cascade gives each channel alone.
+template <int32_t C, typename Access>
+void RunCascade(const Access* at, int32_t n, const float* const* in, float* const* out, int32_t count, bool request) {
   if (count <= 0) return;
   if (n <= 0) {
-    if (in != out) zvec::Copy(in, out, count);
+    for (int32_t c = 0; c < C; ++c) {
+      if (in[c] != out[c]) zvec::Copy(in[c], out[c], count);
+    }
     return;
   }
   // One section runs straight on the floats: the double buffers would only
   // add two conversion passes, and the values are the same bit for bit.
   if (n == 1) {
-    zkernel::ProcessFilterSectionFloat(&at.Section(0), &at.State(0), in, out, count);
+    if constexpr (C == 1) {
+      zkernel::ProcessFilterSectionFloat(&at[0].Section(0), &at[0].State(0), in[0], out[0], count);
+    } else {
+      static_assert(C == 2);
+      RunSectionTwoChannels(at[0].Section(0), at[0].State(0), at[1].State(0), in[0], in[1], out[0], out[1], count);
+    }
     return;
   }
-  const bool combine = request && at.Section(0).pairable != 0;
+  const bool combine = request && at[0].Section(0).pairable != 0;
   if (count < 8) {
-    RunCascadeSamples(at, n, in, out, count, combine);
+    for (int32_t c = 0; c < C; ++c) RunCascadeSamples(at[c], n, in[c], out[c], count, combine);
     return;
   }
   const int32_t blockCount = count & ~int32_t{3};
-  // Two doubles of writable room stay in front of each buffer for builds
-  // that keep the input history there; four keep the buffers 32-byte aligned.
-  alignas(32) double areaA[4 + kFilterChunk];
-  alignas(32) double areaB[4 + kFilterChunk];
+  // The chunks run in place in one stack buffer of doubles per channel;
+  // every chunk holds a multiple of four samples, so the sections'
+  // two-sample steps fall on the same samples as section after section over
+  // the chunk.
+  alignas(32) double area[C][kFilterChunk];
+  double* data[C];
+  for (int32_t c = 0; c < C; ++c) data[c] = area[c];
+  const int32_t pairCount = combine ? n / 2 : 0;
   for (int32_t done = 0; done < blockCount;) {
     const int32_t chunk = std::min(blockCount - done, kFilterChunk);
-    double* current = areaA + 4;
-    double* other = areaB + 4;
-    zvec::Convert(in + done, current, chunk);
-    int32_t k = 0;
-    if (combine) {
-      for (; k + 1 < n; k += 2) {
-        ZFilterSectionState& r0 = at.State(k);
-        ZFilterSectionState& r1 = at.State(k + 1);
-        ZFilterPairCoefficients* pair = at.Section(k).CombineWith(at.Section(k + 1), &r0, &r1);
-        double pairState[8];
-        GatherPairState(r0, r1, pairState);
-        zkernel::ProcessFilterPairDouble(pair, pairState, current, chunk);
-        ScatterPairState(pairState, r0, r1);
-      }
-    }
-    for (; k < n; ++k) {
-      zkernel::ProcessFilterSectionDouble(&at.Section(k), &at.State(k), current, other, chunk);
-      std::swap(current, other);
-    }
-    zvec::Convert(current, out + done, chunk);
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(in[c] + done, data[c], chunk);
+    RunInWaves<kPairWave<C>>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
+      RunPairWave<C, G>(at, first, data, chunk);
+    });
+    RunInWaves<kSectionWave<C>>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
+      RunSectionWave<C, G>(at, first, data, chunk);
+    });
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(data[c], out[c] + done, chunk);
     done += chunk;
   }
-  if (blockCount < count) RunCascadeSamples(at, n, in + blockCount, out + blockCount, count - blockCount, combine);
+  if (blockCount < count) {
+    for (int32_t c = 0; c < C; ++c) {
+      RunCascadeSamples(at[c], n, in[c] + blockCount, out[c] + blockCount, count - blockCount, combine);
+    }
+  }
 }
 
 }  // namespace
@@ -281,19 +577,10 @@ double ProcessOnePoleFloat(float* out, const float* in, int32_t count, double ga
 
 void ProcessFilterPairDouble(ZFilterPairCoefficients* pair, double* pairState, double* data, int32_t count) {
   if (count <= 0) return;
-  const double c0 = pair->c0, c1 = pair->c1, c2 = pair->c2, c3 = pair->c3, c4 = pair->c4;
-  const double f1 = pair->f1, f2 = pair->f2, f3 = pair->f3, f4 = pair->f4;
-  double x1 = pairState[0], x2 = pairState[1], x3 = pairState[2], x4 = pairState[3];
-  double y1 = pairState[4], y2 = pairState[5], y3 = pairState[6], y4 = pairState[7];
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = data[i];
-    const double y = c0 * x + c1 * x1 + c2 * x2 + c3 * x3 + c4 * x4 + f1 * y1 + f2 * y2 + f3 * y3 + f4 * y4;
-    x4 = x3, x3 = x2, x2 = x1, x1 = x;
-    y4 = y3, y3 = y2, y2 = y1, y1 = y;
-    data[i] = y;
-  }
-  pairState[0] = x1, pairState[1] = x2, pairState[2] = x3, pairState[3] = x4;
-  pairState[4] = y1, pairState[5] = y2, pairState[6] = y3, pairState[7] = y4;
+  PairLane lane;
+  lane.Load(*pair, pairState);
+  for (int32_t i = 0; i < count; ++i) data[i] = lane.Step(data[i]);
+  lane.Store(pairState);
 }
 
 void CombineFilterSections(ZFilterPairCoefficients* out, const ZFilterSection* first, const ZFilterSection* second) {
@@ -360,12 +647,14 @@ void BuildPairBlockTable(ZFilterPairCoefficients* pair) {
 
 void ProcessFilterCascade(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
                           float* out, int32_t count, bool combine) {
-  RunCascade(DirectAccess{sections, states}, n, in, out, count, combine);
+  const DirectAccess at[1] = {{sections, states}};
+  RunCascade<1>(at, n, &in, &out, count, combine);
 }
 
 void ProcessFilterCascadeIndirect(ZFilterSection* const* sections, ZFilterSectionState* const* states, int32_t n,
                                   const float* in, float* out, int32_t count, bool combine) {
-  RunCascade(IndirectAccess{sections, states}, n, in, out, count, combine);
+  const IndirectAccess at[1] = {{sections, states}};
+  RunCascade<1>(at, n, &in, &out, count, combine);
 }
 
 void ProcessFilterCascadeSamples(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
@@ -379,3 +668,27 @@ void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilte
 }
 
 }  // namespace zkernel::sse
+
+namespace zfilter {
+
+void ProcessCascadeTwoChannels(ZFilterSection* sections, ZFilterSectionState* states0, ZFilterSectionState* states1,
+                               int32_t n, const float* in0, const float* in1, float* out0, float* out1, int32_t count,
+                               bool combine) {
+  using zkernel::sse::DirectAccess;
+  const DirectAccess at[2] = {{sections, states0}, {sections, states1}};
+  const float* const in[2] = {in0, in1};
+  float* const out[2] = {out0, out1};
+  zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
+}
+
+void ProcessCascadeIndirectTwoChannels(ZFilterSection* const* sections, ZFilterSectionState* const* states0,
+                                       ZFilterSectionState* const* states1, int32_t n, const float* in0,
+                                       const float* in1, float* out0, float* out1, int32_t count, bool combine) {
+  using zkernel::sse::IndirectAccess;
+  const IndirectAccess at[2] = {{sections, states0}, {sections, states1}};
+  const float* const in[2] = {in0, in1};
+  float* const out[2] = {out0, out1};
+  zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
+}
+
+}  // namespace zfilter

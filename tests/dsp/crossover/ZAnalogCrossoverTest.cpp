@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -201,6 +202,59 @@ TEST(ZAnalogCrossover, RedesignKeepsTheMemories) {
   crossover.Design(2, &split, kRate, k24);
   crossover.ProcessBand(state, 0, ones.data(), out.data(), 512);
   EXPECT_NEAR(out[0], 1.0f, 1e-3);  // the low band of DC stays at DC, no restart from zero
+}
+
+// A stereo pair through one call gives each channel bit for bit what a
+// call for it alone gives, for every slope and band, plain and chained,
+// over uneven blocks that carry the state (the chained form in place for
+// the last band, as the band splitter runs it).
+TEST(ZAnalogCrossover, TwoChannelCallsEqualOneChannelCallsExactly) {
+  const std::vector<float> left = testsupport::Noise(3000, 5), right = testsupport::Noise(3000, 6);
+  const int32_t blocks[] = {1, 7, 300, 13, 512, 2, 1000};
+  for (int32_t slope = 0; slope < ZAnalogCrossover::kSlopeCount; ++slope) {
+    for (const int32_t n : {2, 3, 5}) {
+      for (const bool chained : {false, true}) {
+        std::vector<double> splits;
+        for (int32_t j = 0; j + 1 < n; ++j) splits.push_back(90.0 * std::pow(3.1, j));
+        ZAnalogCrossover crossover = Make(splits, slope);
+        // Chained: one state per channel; plain: one per band and channel.
+        const size_t stateCount = chained ? 1 : size_t(n);
+        std::vector<ZAnalogCrossoverState> pair0(stateCount), pair1(stateCount), alone0(stateCount),
+            alone1(stateCount);
+        size_t at = 0;
+        for (int32_t k = 0; at < left.size(); ++k) {
+          const int32_t block = std::min(blocks[k % 7], int32_t(left.size() - at));
+          std::vector<float> l(left.begin() + long(at), left.begin() + long(at) + block);
+          std::vector<float> r(right.begin() + long(at), right.begin() + long(at) + block);
+          std::vector<float> l2 = l, r2 = r;
+          for (int32_t a = 0; a < n; ++a) {
+            const size_t s = chained ? 0 : size_t(a);
+            const bool last = a == n - 1;
+            const size_t length = static_cast<size_t>(block);
+            std::vector<float> o0(length), o1(length), e0(length), e1(length);
+            float* d0 = chained && last ? l.data() : o0.data();
+            float* d1 = chained && last ? r.data() : o1.data();
+            float* f0 = chained && last ? l2.data() : e0.data();
+            float* f1 = chained && last ? r2.data() : e1.data();
+            if (chained) {
+              crossover.ProcessBandChainedTwoChannels(pair0[s], pair1[s], a, l.data(), r.data(), d0, d1, block);
+              crossover.ProcessBandChained(alone0[s], a, l2.data(), f0, block);
+              crossover.ProcessBandChained(alone1[s], a, r2.data(), f1, block);
+            } else {
+              crossover.ProcessBandTwoChannels(pair0[s], pair1[s], a, l.data(), r.data(), d0, d1, block);
+              crossover.ProcessBand(alone0[s], a, l2.data(), f0, block);
+              crossover.ProcessBand(alone1[s], a, r2.data(), f1, block);
+            }
+            ASSERT_EQ(std::memcmp(d0, f0, sizeof(float) * size_t(block)), 0)
+                << "slope " << slope << ", " << n << " bands, band " << a << ", chained " << chained;
+            ASSERT_EQ(std::memcmp(d1, f1, sizeof(float) * size_t(block)), 0)
+                << "slope " << slope << ", " << n << " bands, band " << a << ", chained " << chained;
+          }
+          at += size_t(block);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
