@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -250,6 +251,40 @@ inline double Amount(const Law& law, double e, double previous) {
   }
 }
 
+// The saturating half's last step over a piece of m <= kPiece samples: the
+// attack parts through the channel's saturator, added with the dry parts to
+// y. The saturator's curve (rational tanh) is odd and its antiderivative
+// form makes each output from the sample and the one before it alone, so a
+// +0 after a +0 shapes to +0 (the curve at the midpoint 0); the parts are +0 wherever the
+// envelope falls, often for long runs, so each run of +0 reaches the
+// renderer once and the rest of it is written as +0: the same bits and the
+// same saturator state as rendering every sample. Cost per sample: two light
+// loops, and the renderer only for the samples it must see; 4 KB of stack.
+inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
+                          int32_t m, float saturation) {
+  alignas(32) float packed[kPiece];
+  int32_t count = 0;
+  uint32_t before = 1;  // the piece's first sample always goes through
+  for (int32_t i = 0; i < m; ++i) {
+    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
+    packed[count] = attack[i];
+    count += (bits | before) != 0 ? 1 : 0;
+    before = bits;
+  }
+  state.Saturator.amount = saturation;
+  state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
+  int32_t j = 0;
+  before = 1;
+  for (int32_t i = 0; i < m; ++i) {
+    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
+    const bool kept = (bits | before) != 0;
+    const float shaped = kept ? packed[j] : 0.0f;
+    j += kept ? 1 : 0;
+    before = bits;
+    y[i] = y[i] + (shaped + dry[i]);
+  }
+}
+
 template <int F, bool Saturated, bool LevelIndependent, int Pipeline, bool Attack, bool Sustain, bool Shaped>
 void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDetector& state,
             const float* const* inputs, const float* const* powers, float* const* outputs, int32_t channels,
@@ -296,12 +331,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
             }
           }
         }
-        if constexpr (kSaturating) {
-          state.Saturator.amount = saturation;
-          state.Saturator.RenderBlock(&state.SaturatorStates[c], attack, attack, pm);
-          zvec::Add(dry, attack, pm);
-          zvec::Add(attack, y + start, pm);
-        }
+        if constexpr (kSaturating) SaturatePiece(state, c, attack, dry, y + start, pm, saturation);
       }
     } else if constexpr (F == kNormal && Saturated) {
       alignas(32) float attack[kPiece];
@@ -325,10 +355,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
             y[start + i] = static_cast<float>(g * static_cast<double>(xi));
           }
         }
-        state.Saturator.amount = saturation;
-        state.Saturator.RenderBlock(&state.SaturatorStates[c], attack, attack, m);
-        zvec::Add(dry, attack, m);
-        zvec::Add(attack, y + start, m);
+        SaturatePiece(state, c, attack, dry, y + start, m, saturation);
       }
     } else {
       for (int32_t i = 0; i < n; ++i) {

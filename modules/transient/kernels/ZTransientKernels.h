@@ -32,7 +32,8 @@
 // attack) over runs of 256 samples, the detector run over each run first
 // with its square roots and divisions two to an instruction. No
 // allocation, no lock; the level-independent kernels keep about 16 KB on
-// the stack, the saturating ones two blocks of 1024 floats more.
+// the stack, the saturating ones three blocks of 1024 floats more. The
+// saturator sees each run of zero attack parts once.
 #pragma once
 
 #include <cstdint>
