@@ -102,13 +102,11 @@ struct Detector {
   // The envelope the previous block ended with.
   double Start() const { return std::max(envelope.Output(), kEnvelopeFloor); }
   double Next(float d) { return std::max(envelope.PushEnvelope(std::sqrt(power.PushPower(d))), kEnvelopeFloor); }
-  // Next over m samples into e, each stage in its own loop so that the
-  // square roots run two to a vector instruction and off the recursions;
-  // the same bits as Next.
+  // Next over m samples into e. One loop for both stages: their recursions
+  // are independent chains (each a subtraction and an addition long) that
+  // the processor overlaps, the square root lies off both.
   void Run(const float* d, double* e, int32_t m) {
-    for (int32_t i = 0; i < m; ++i) e[i] = power.PushPower(d[i]);
-    zvec::Sqrt(e, m);
-    for (int32_t i = 0; i < m; ++i) e[i] = std::max(envelope.PushEnvelope(e[i]), kEnvelopeFloor);
+    for (int32_t i = 0; i < m; ++i) e[i] = Next(d[i]);
   }
   void Save() {
     power.Save();
@@ -191,7 +189,7 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pip
   int32_t active = 0;
   // The envelopes after the previous one, and each over its predecessor
   // (two divisions to a vector instruction).
-  alignas(16) double envelope[kGainRun + 1];
+  alignas(16) double envelope[kGainRun + 1] = {};  // cleared for the compiler's flow check
   alignas(16) double ratio[kGainRun];
   envelope[0] = previous;
   detector.Run(d, envelope + 1, m);
