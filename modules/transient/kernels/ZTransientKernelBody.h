@@ -19,7 +19,6 @@
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "platform/vector/ZVectorArith.h"
-#include "platform/vector/ZVectorMath.h"
 
 namespace ztransient {
 
@@ -251,13 +250,14 @@ inline double Amount(const Law& law, double e, double previous) {
 
 // The saturating half's last step over a piece of m <= kPiece samples: the
 // attack parts through the channel's saturator, added with the dry parts to
-// y. The saturator's curve (rational tanh) is odd and its antiderivative
-// form makes each output from the sample and the one before it alone, so a
-// +0 after a +0 shapes to +0 (the curve at the midpoint 0); the parts are +0 wherever the
-// envelope falls, often for long runs, so each run of +0 reaches the
-// renderer once and the rest of it is written as +0: the same bits and the
-// same saturator state as rendering every sample. Cost per sample: two light
-// loops, and the renderer only for the samples it must see; 4 KB of stack.
+// y. The saturator's curve (rational tanh) is odd, and its antiderivative
+// form makes each output from the sample and the one before it alone (the
+// plain form from the sample alone), so a +0 after a +0 shapes to +0 (the
+// curve at the midpoint 0). The parts are +0 wherever the envelope falls,
+// often for long runs, so each run of +0 reaches the renderer once and the
+// rest of it is written as +0: the same bits and the same saturator state
+// as rendering every sample. Cost per sample: two light loops, and the
+// renderer only for the samples it must see; 4 KB of stack.
 inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
                           int32_t m, float saturation) {
   alignas(32) float packed[kPiece];
