@@ -182,13 +182,14 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
 template <int Pipeline, bool Attack, bool Sustain, bool Shaped>
 inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pipeline>& detector, const float* d,
                              int32_t m, double& previous, double* g, bool* rising) {
+  if (m <= 0) return;
   alignas(16) double base[kGainRun];
   alignas(16) double exponent[kGainRun];
   int32_t at[kGainRun];
   int32_t active = 0;
   // The envelopes after the previous one, and each over its predecessor
   // (two divisions to a vector instruction).
-  alignas(16) double envelope[kGainRun + 1] = {};  // cleared for the compiler's flow check
+  alignas(16) double envelope[kGainRun + 1];
   alignas(16) double ratio[kGainRun];
   envelope[0] = previous;
   detector.Run(d, envelope + 1, m);
