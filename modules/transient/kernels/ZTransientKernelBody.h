@@ -196,7 +196,7 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pip
   zvec::Divide(envelope + 1, envelope, ratio, m);
   previous = envelope[m];
   if constexpr (Shaped) {
-    alignas(16) double shaped[kGainRun] = {};  // cleared for the compiler's flow check
+    alignas(16) double shaped[kGainRun];
     int32_t riseAt[kGainRun];
     int32_t rises = 0;
     for (int32_t i = 0; i < m; ++i) {
