@@ -267,7 +267,8 @@ TEST(TransientKernels, LevelIndependentGainsFollowTheLaw) {
 // whole signal through a saturator configured as the detector's, in one
 // pass and in order, then added with the dry parts. The signal has digital
 // silence between its bursts, so long runs of zero attack parts meet piece
-// and block edges. The level-dependent law's gain is formed here with the
+// and block edges, with the saturator's anti-aliasing on and, for the
+// level-dependent law, off. The level-dependent law's gain is formed here with the
 // kernel's operations, so its output must match bit for bit; the
 // level-independent one forms its powers in float passes, whose rounding
 // the saturator's divided differences of near-equal parts magnify, so it
@@ -281,7 +282,16 @@ TEST(TransientKernels, SaturatedKernelsShapeTheAttackPartsInOrder) {
   for (std::vector<float>& v : x)
     for (int32_t i = 0; i < n; ++i)
       if ((i / 400) % 3 == 2) v[i] = 0.0f;
-  for (const bool levelIndependent : {false, true}) {
+  // The permission is process-wide: restored however the test ends.
+  struct AntiAliasingRestore {
+    ~AntiAliasingRestore() { ZWaveshaper::SetAntiAliasingAllowed(true); }
+  } restore;
+  struct Case {
+    bool levelIndependent, antiAliased;
+  };
+  for (const Case& row : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+    const bool levelIndependent = row.levelIndependent;
+    ZWaveshaper::SetAntiAliasingAllowed(row.antiAliased);
     ZTransientKernelChoice choice;
     choice.Saturated = true;
     choice.LevelIndependent = levelIndependent;
@@ -350,7 +360,7 @@ TEST(TransientKernels, SaturatedKernelsShapeTheAttackPartsInOrder) {
     }
     for (int32_t c = 0; c < 2; ++c) {
       if (!levelIndependent) {
-        EXPECT_EQ(std::memcmp(y[c].data(), expected[c].data(), sizeof(float) * n), 0) << c;
+        EXPECT_EQ(std::memcmp(y[c].data(), expected[c].data(), sizeof(float) * n), 0) << c << row.antiAliased;
         continue;
       }
       double residual = 0.0, level = 0.0;

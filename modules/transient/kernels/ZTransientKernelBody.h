@@ -157,6 +157,7 @@ inline double Gain(const Law& law, double e, double previous, bool& rising, doub
 // gain, so the result carries a few float ULPs, below -130 dB of a sample.
 // out may be base. Cost per value: about 10 ns; 2 KB of stack.
 inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
+  if (m <= 0) return;
   alignas(16) float v[kGainRun];
   alignas(16) float z[kGainRun];
   for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
@@ -252,22 +253,29 @@ inline double Amount(const Law& law, double e, double previous) {
 // The saturating half's last step over a piece of m <= kPiece samples: the
 // attack parts through the channel's saturator, added with the dry parts to
 // y. The saturator's curve (rational tanh) is odd, and its antiderivative
-// form makes each output from the sample and the one before it alone (the
-// plain form from the sample alone), so a +0 after a +0 shapes to +0 (the
-// curve at the midpoint 0). The parts are +0 wherever the envelope falls,
-// often for long runs, so each run of +0 reaches the renderer once and the
-// rest of it is written as +0: the same bits and the same saturator state
-// as rendering every sample. Cost per sample: two light loops, and the
-// renderer only for the samples it must see; 4 KB of stack.
+// form makes each output from the sample and the one before it alone, the
+// same bits wherever the sample falls in the renderer's lanes; so a +0
+// after a +0 shapes to +0 (the curve at the midpoint 0). The parts are +0
+// wherever the envelope falls, often for long runs, so under that form each
+// run of +0 reaches the renderer once and the rest of it is written as +0:
+// the same bits and the same saturator state as rendering every sample.
+// The plain form (anti-aliasing not allowed) rounds its lanes and its
+// scalar tail differently, so it renders every sample. Cost per sample: two
+// light loops, and the renderer only for the samples it must see; 4 KB of
+// stack.
 inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
                           int32_t m, float saturation) {
+  if (m <= 0) return;
   alignas(32) float packed[kPiece];
   int32_t count = 0;
-  uint32_t before = 1;  // the piece's first sample always goes through
+  // The piece's first sample always goes through; without the
+  // antiderivative form every sample does.
+  const uint32_t every = state.Saturator.antiAliased != 0 ? 0u : 1u;
+  uint32_t before = 1;
   for (int32_t i = 0; i < m; ++i) {
     const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
     packed[count] = attack[i];
-    count += (bits | before) != 0 ? 1 : 0;
+    count += (bits | before | every) != 0 ? 1 : 0;
     before = bits;
   }
   state.Saturator.amount = saturation;
@@ -276,7 +284,7 @@ inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* att
   before = 1;
   for (int32_t i = 0; i < m; ++i) {
     const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
-    const bool kept = (bits | before) != 0;
+    const bool kept = (bits | before | every) != 0;
     const float shaped = kept ? packed[j] : 0.0f;
     j += kept ? 1 : 0;
     before = bits;
