@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <vector>
 
+#include "dsp/ZWaveshaper.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "modules/common/ZFractionalDelayRing.h"
@@ -257,6 +259,119 @@ TEST(TransientKernels, LevelIndependentGainsFollowTheLaw) {
     }
     EXPECT_LT(worst, 1e-6) << c.output << c.attack << c.sustain << c.shaped;
     EXPECT_GT(changed, n / 10) << c.output << c.attack << c.sustain << c.shaped;
+  }
+}
+
+// The saturating Normal kernels against their output written out: the
+// detector (two one-poles) and the gain in double, the attack parts of the
+// whole signal through a saturator configured as the detector's, in one
+// pass and in order, then added with the dry parts. The signal has digital
+// silence between its bursts, so long runs of zero attack parts meet piece
+// and block edges, with the saturator's anti-aliasing on and, for the
+// level-dependent law, off. The level-dependent law's gain is formed here with the
+// kernel's operations, so its output must match bit for bit; the
+// level-independent one forms its powers in float passes, whose rounding
+// the saturator's divided differences of near-equal parts magnify, so it
+// is held to an RMS residual below -100 dB.
+TEST(TransientKernels, SaturatedKernelsShapeTheAttackPartsInOrder) {
+  constexpr int32_t n = 3300;
+  constexpr float saturation = 0.6f;
+  constexpr int32_t blocks[] = {700, 1500, 77, 1023};
+  std::vector<float> x[2] = {testsupport::NoiseBursts(n, 48000.0, 0.02, 0.002, 0.9, 11),
+                             testsupport::NoiseBursts(n, 48000.0, 0.017, 0.003, 0.5, 12)};
+  for (std::vector<float>& v : x)
+    for (int32_t i = 0; i < n; ++i)
+      if ((i / 400) % 3 == 2) v[i] = 0.0f;
+  // The permission is process-wide: restored however the test ends.
+  struct AntiAliasingRestore {
+    ~AntiAliasingRestore() { ZWaveshaper::SetAntiAliasingAllowed(true); }
+  } restore;
+  struct Case {
+    bool levelIndependent, antiAliased;
+  };
+  for (const Case& row : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+    const bool levelIndependent = row.levelIndependent;
+    ZWaveshaper::SetAntiAliasingAllowed(row.antiAliased);
+    ZTransientKernelChoice choice;
+    choice.Saturated = true;
+    choice.LevelIndependent = levelIndependent;
+    choice.AttackActive = true;
+    choice.DetectorMode = 0;
+    ZTransientCoefficients k = CoefficientsFor(levelIndependent, 0);
+    k.SustainActive = false;
+    k.PowerTime = k.EnvelopeTime = 48.0;
+    ZTransientDetector detector;
+    detector.Resize(2, 2000);
+    detector.Configure(k, 2);
+    ZWaveshaper saturator;
+    saturator.drive = 1.0f;
+    saturator.SetType(5, 0.0, true);
+    saturator.amount = saturation;
+
+    std::vector<float> expected[2], p[2];
+    int32_t repeatedZeros = 0;
+    for (int32_t c = 0; c < 2; ++c) {
+      const ZOnePoleState power = detector.PowerSmoothers[c];
+      const ZOnePoleState envelope = detector.EnvelopeSmoothers[c];
+      double pv = power.Value, ev = envelope.Value;
+      double previous = std::max(ev, 1e-8);
+      std::vector<float> attack(n), dry(n), shaped(n);
+      expected[c].resize(n);
+      p[c].resize(n);
+      for (int32_t i = 0; i < n; ++i) {
+        const float xi = x[c][i];
+        p[c][i] = xi * xi;
+        pv = pv * power.Feedback + static_cast<double>(p[c][i]) * power.InputGain;
+        ev = std::sqrt(pv) * envelope.InputGain + ev * envelope.Feedback;
+        const double e = std::max(ev, 1e-8);
+        bool rising;
+        double g;
+        if (levelIndependent) {
+          const double r = e / previous;
+          rising = r > 1.0;
+          const double u = (r - 1.0) * k.RatioScale + 1.0;
+          g = rising ? std::pow(std::min(u, k.AttackRatioLimit), k.AttackCoef) : 1.0;
+        } else {
+          const double t = (e - previous) * k.RatioScale;
+          rising = t >= 0.0;
+          g = rising ? 1.0 + std::min(t, 1.0) * k.AttackCoef : 1.0 - t * k.SustainCoef;
+        }
+        previous = e;
+        attack[i] = rising ? static_cast<float>(g - 1.0) * xi : 0.0f;
+        dry[i] = rising ? xi : 0.0f;
+        expected[c][i] = rising ? 0.0f : static_cast<float>(g * static_cast<double>(xi));
+        repeatedZeros += i > 0 && attack[i] == 0.0f && attack[i - 1] == 0.0f ? 1 : 0;
+      }
+      WaveshaperChannelState st;
+      saturator.RenderBlock(&st, attack.data(), shaped.data(), n);
+      for (int32_t i = 0; i < n; ++i) expected[c][i] = expected[c][i] + (shaped[i] + dry[i]);
+    }
+    ASSERT_GT(repeatedZeros, n / 2);  // the signal has the runs it is meant to have
+
+    ZEnvelopeCurve curve;
+    std::vector<float> y[2] = {std::vector<float>(n), std::vector<float>(n)};
+    const ZTransientKernel kernel = ztransient::KernelAt(ztransient::KernelIndex(choice));
+    for (int32_t at = 0, b = 0; at < n; at += blocks[b++ % 4]) {
+      const int32_t m = std::min(blocks[b % 4], n - at);
+      const float* in[2] = {x[0].data() + at, x[1].data() + at};
+      const float* powers[2] = {p[0].data() + at, p[1].data() + at};
+      float* out[2] = {y[0].data() + at, y[1].data() + at};
+      kernel(k, curve, detector, in, powers, out, 2, m, saturation);
+    }
+    for (int32_t c = 0; c < 2; ++c) {
+      if (!levelIndependent) {
+        EXPECT_EQ(std::memcmp(y[c].data(), expected[c].data(), sizeof(float) * n), 0) << c << row.antiAliased;
+        continue;
+      }
+      double residual = 0.0, level = 0.0;
+      for (int32_t i = 0; i < n; ++i) {
+        const double e = static_cast<double>(y[c][i]) - expected[c][i];
+        residual += e * e;
+        level += static_cast<double>(x[c][i]) * x[c][i];
+      }
+      std::printf("level-independent channel %d: residual %.1f dB\n", c, 10.0 * std::log10(residual / level));
+      EXPECT_LT(residual, 1e-10 * level) << c;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -18,7 +19,6 @@
 #include "modules/transient/ZTransientDetector.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 #include "platform/vector/ZVectorArith.h"
-#include "platform/vector/ZVectorMath.h"
 
 namespace ztransient {
 
@@ -101,13 +101,11 @@ struct Detector {
   // The envelope the previous block ended with.
   double Start() const { return std::max(envelope.Output(), kEnvelopeFloor); }
   double Next(float d) { return std::max(envelope.PushEnvelope(std::sqrt(power.PushPower(d))), kEnvelopeFloor); }
-  // Next over m samples into e, each stage in its own loop so that the
-  // square roots run two to a vector instruction and off the recursions;
-  // the same bits as Next.
+  // Next over m samples into e. One loop for both stages: their recursions
+  // are independent chains (each a subtraction and an addition long) that
+  // the processor overlaps, the square root lies off both.
   void Run(const float* d, double* e, int32_t m) {
-    for (int32_t i = 0; i < m; ++i) e[i] = power.PushPower(d[i]);
-    zvec::Sqrt(e, m);
-    for (int32_t i = 0; i < m; ++i) e[i] = std::max(envelope.PushEnvelope(e[i]), kEnvelopeFloor);
+    for (int32_t i = 0; i < m; ++i) e[i] = Next(d[i]);
   }
   void Save() {
     power.Save();
@@ -159,6 +157,7 @@ inline double Gain(const Law& law, double e, double previous, bool& rising, doub
 // gain, so the result carries a few float ULPs, below -130 dB of a sample.
 // out may be base. Cost per value: about 10 ns; 2 KB of stack.
 inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
+  if (m <= 0) return;
   alignas(16) float v[kGainRun];
   alignas(16) float z[kGainRun];
   for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
@@ -184,6 +183,7 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
 template <int Pipeline, bool Attack, bool Sustain, bool Shaped>
 inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pipeline>& detector, const float* d,
                              int32_t m, double& previous, double* g, bool* rising) {
+  if (m <= 0) return;
   alignas(16) double base[kGainRun];
   alignas(16) double exponent[kGainRun];
   int32_t at[kGainRun];
@@ -197,7 +197,7 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pip
   zvec::Divide(envelope + 1, envelope, ratio, m);
   previous = envelope[m];
   if constexpr (Shaped) {
-    alignas(16) double shaped[kGainRun] = {};  // cleared for the compiler's flow check
+    alignas(16) double shaped[kGainRun];
     int32_t riseAt[kGainRun];
     int32_t rises = 0;
     for (int32_t i = 0; i < m; ++i) {
@@ -250,6 +250,48 @@ inline double Amount(const Law& law, double e, double previous) {
   }
 }
 
+// The saturating half's last step over a piece of m <= kPiece samples: the
+// attack parts through the channel's saturator, added with the dry parts to
+// y. The saturator's curve (rational tanh) is odd, and its antiderivative
+// form makes each output from the sample and the one before it alone, the
+// same bits wherever the sample falls in the renderer's lanes; so a +0
+// after a +0 shapes to +0 (the curve at the midpoint 0). The parts are +0
+// wherever the envelope falls, often for long runs, so under that form each
+// run of +0 reaches the renderer once and the rest of it is written as +0:
+// the same bits and the same saturator state as rendering every sample.
+// The plain form (anti-aliasing not allowed) rounds its lanes and its
+// scalar tail differently, so it renders every sample. Cost per sample: two
+// light loops, and the renderer only for the samples it must see; 4 KB of
+// stack.
+inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
+                          int32_t m, float saturation) {
+  if (m <= 0) return;
+  alignas(32) float packed[kPiece];
+  int32_t count = 0;
+  // The piece's first sample always goes through; without the
+  // antiderivative form every sample does.
+  const uint32_t every = state.Saturator.antiAliased != 0 ? 0u : 1u;
+  uint32_t before = 1;
+  for (int32_t i = 0; i < m; ++i) {
+    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
+    packed[count] = attack[i];
+    count += (bits | before | every) != 0 ? 1 : 0;
+    before = bits;
+  }
+  state.Saturator.amount = saturation;
+  state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
+  int32_t j = 0;
+  before = 1;
+  for (int32_t i = 0; i < m; ++i) {
+    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
+    const bool kept = (bits | before | every) != 0;
+    const float shaped = kept ? packed[j] : 0.0f;
+    j += kept ? 1 : 0;
+    before = bits;
+    y[i] = y[i] + (shaped + dry[i]);
+  }
+}
+
 template <int F, bool Saturated, bool LevelIndependent, int Pipeline, bool Attack, bool Sustain, bool Shaped>
 void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDetector& state,
             const float* const* inputs, const float* const* powers, float* const* outputs, int32_t channels,
@@ -296,12 +338,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
             }
           }
         }
-        if constexpr (kSaturating) {
-          state.Saturator.amount = saturation;
-          state.Saturator.RenderBlock(&state.SaturatorStates[c], attack, attack, pm);
-          zvec::Add(dry, attack, pm);
-          zvec::Add(attack, y + start, pm);
-        }
+        if constexpr (kSaturating) SaturatePiece(state, c, attack, dry, y + start, pm, saturation);
       }
     } else if constexpr (F == kNormal && Saturated) {
       alignas(32) float attack[kPiece];
@@ -325,10 +362,7 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
             y[start + i] = static_cast<float>(g * static_cast<double>(xi));
           }
         }
-        state.Saturator.amount = saturation;
-        state.Saturator.RenderBlock(&state.SaturatorStates[c], attack, attack, m);
-        zvec::Add(dry, attack, m);
-        zvec::Add(attack, y + start, m);
+        SaturatePiece(state, c, attack, dry, y + start, m, saturation);
       }
     } else {
       for (int32_t i = 0; i < n; ++i) {

@@ -30,9 +30,10 @@
 // side with an active stage a share of vector passes (the power as float
 // log and exp, or a log and the curve before an exp pass for the shaped
 // attack) over runs of 256 samples, the detector run over each run first
-// with its square roots and divisions two to an instruction. No
-// allocation, no lock; the level-independent kernels keep about 16 KB on
-// the stack, the saturating ones two blocks of 1024 floats more.
+// and its divisions two to an instruction; the saturator sees each run of
+// zero attack parts once. No allocation, no lock; the level-independent
+// kernels keep about 16 KB on the stack, the saturating ones three blocks
+// of 1024 floats more.
 #pragma once
 
 #include <cstdint>
