@@ -35,7 +35,8 @@ std::vector<ZFilterSectionState> RandomStates(int32_t n, uint32_t seed) {
 }
 
 bool SameStates(const std::vector<ZFilterSectionState>& a, const std::vector<ZFilterSectionState>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(ZFilterSectionState) * a.size()) == 0;
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), sizeof(ZFilterSectionState) * a.size()) == 0);
 }
 
 template <typename T>
@@ -84,8 +85,9 @@ TEST(FilterTwoChannels, EachChannelEqualsItsOneChannelCascadeExactly) {
                 return testing::Message() << "sections=" << sectionCount << " combine=" << combine
                                           << " indirect=" << indirect << " inPlace=" << inPlace << " n=" << n;
               };
-              ASSERT_EQ(std::memcmp(dst0, e0.data(), sizeof(float) * e0.size()), 0) << where();
-              ASSERT_EQ(std::memcmp(dst1, e1.data(), sizeof(float) * e1.size()), 0) << where();
+              // An empty block leaves nothing to compare (and data() may be null).
+              ASSERT_TRUE(e0.empty() || std::memcmp(dst0, e0.data(), sizeof(float) * e0.size()) == 0) << where();
+              ASSERT_TRUE(e1.empty() || std::memcmp(dst1, e1.data(), sizeof(float) * e1.size()) == 0) << where();
               ASSERT_TRUE(SameStates(s0, r0) && SameStates(s1, r1)) << where();
               ASSERT_TRUE(in0.Intact() && in1.Intact() && out0.Intact() && out1.Intact()) << where();
             }
