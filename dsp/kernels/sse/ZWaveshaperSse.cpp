@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
@@ -404,6 +405,43 @@ inline __m128 EvenShaperOutputLanes(const Lanes& w, __m128 v, __m128 y) {
   return _mm_add_ps(v, _mm_mul_ps(w.M, _mm_add_ps(e, _mm_mul_ps(w.A, _mm_mul_ps(d, d)))));
 }
 
+// Whether a block at amount exactly 0 comes out as its input, bit for bit:
+// the output stage v + M*(e + A*d^2) adds a signed zero to v whenever the
+// bracket is finite, and that leaves v unchanged unless v is -0 (where the
+// zero's sign would decide). The bracket is finite when the inputs and the
+// channel state stay within 1000 and the gain and even weight within 100:
+// the slope is then below 1e14 (a difference of antiderivatives under
+// 1e4 over a step above 1e-10), so e, d^2 and the bracket stay far below
+// the float range. Any other block takes the full render. Cost: one scan
+// of the block, four integer compares per four samples.
+bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, const float* in, int32_t n) {
+  constexpr double kStateBound = 1000.0;
+  if (f.M != 0.0f || !(std::fabs(f.A) <= 100.0f) || !(std::fabs(f.G) <= 100.0f)) return false;
+  if (!(std::fabs(state.PreviousInput) <= kStateBound) || !(std::fabs(state.PreviousIntegral) <= kStateBound)) {
+    return false;
+  }
+  // Magnitude bits above 1000.0f's (inf and NaN too) or the bits of -0.
+  constexpr int32_t kLimitBits = 0x447a0000;
+  constexpr int32_t kNegativeZero = static_cast<int32_t>(0x80000000u);
+  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i limit = _mm_set1_epi32(kLimitBits);
+  const __m128i negativeZero = _mm_set1_epi32(kNegativeZero);
+  __m128i refused = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i b = _mm_castps_si128(_mm_loadu_ps(in + i));
+    refused = _mm_or_si128(refused, _mm_cmpgt_epi32(_mm_and_si128(b, magnitude), limit));
+    refused = _mm_or_si128(refused, _mm_cmpeq_epi32(b, negativeZero));
+  }
+  if (_mm_movemask_epi8(refused) != 0) return false;
+  for (; i < n; ++i) {
+    int32_t b;
+    std::memcpy(&b, in + i, sizeof b);
+    if ((b & 0x7fffffff) > kLimitBits || b == kNegativeZero) return false;
+  }
+  return true;
+}
+
 // Antiderivative anti-aliasing in double. Each step needs only the
 // previous sample's scaled input c and antiderivative F, so per chunk:
 // the scaled inputs, and the arguments of the transcendental parts of F
@@ -422,6 +460,27 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
                           int32_t n) {
   if (n <= 0) return;
   const Fields f(ws);
+  if (PassesThroughUnmixed(f, *state, in, n)) {
+    if (in != out) std::copy_n(in, n, out);
+    const float last = in[n - 1];
+    const double c = static_cast<double>(last) * C::k;
+    double F;
+    if (std::fabs(last) > 1.0f) {
+      F = C::Outside(c);
+    } else if constexpr (C::kMathsPasses) {
+      // The passes' lanes are independent: one argument gives the bits it
+      // gets among the others.
+      double p, q;
+      C::Arguments(c, p, q);
+      C::Maths(&p, &q, 1);
+      F = C::Inside(c, p, q);
+    } else {
+      F = C::Inside(c);
+    }
+    state->PreviousInput = c;
+    state->PreviousIntegral = F;
+    return;
+  }
   const Lanes w(f);
   alignas(16) double scaled[kAntiderivativeChunk + 1];
   alignas(16) double integrals[kAntiderivativeChunk + 1];
