@@ -470,6 +470,33 @@ TEST_F(WaveshaperTest, AntiAliasedRenderAtAMixOfZero) {
   }
 }
 
+// A NaN sample in the anti-aliased form spoils itself and the step after
+// it; the samples beyond it are shaped as ever, from their own values.
+TEST_F(WaveshaperTest, AntiAliasedRenderRecoversAfterANaN) {
+  for (int32_t type : kClippingTypes) {
+    const ZWaveshaper ws = Configured(type, 0.0, true, 0.8f, 0.3f);
+    const ZWaveshaper::SampleFunction sample = ZWaveshaper::SelectSampleFunction(true, false, false, type);
+    kerneltest::ForEachBuild(zkernel::SelectWaveshaperRenderer, [&](auto select, const char* build) {
+      const WaveshaperRenderer render = select(true, false, false, type);
+      for (int32_t at : {0, 3, 30}) {
+        std::vector<float> in = Inputs(40, 80 + at, 0.0f);
+        in[static_cast<size_t>(at)] = std::numeric_limits<float>::quiet_NaN();
+        std::vector<float> out(in.size());
+        WaveshaperChannelState state{}, sampleState{};
+        render(&ws, &state, in.data(), out.data(), static_cast<int32_t>(in.size()));
+        for (size_t i = 0; i < in.size(); ++i) {
+          const float expected = sample(&ws, &sampleState, in[i]);
+          if (i <= static_cast<size_t>(at) + 1) continue;
+          ASSERT_NEAR(out[i], expected, 2e-6f + 2e-6f * std::fabs(expected))
+              << build << " type " << type << " NaN at " << at << ", sample " << i;
+        }
+        EXPECT_TRUE(std::isnan(out[static_cast<size_t>(at)])) << build << " type " << type;
+        EXPECT_NEAR(state.PreviousIntegral, sampleState.PreviousIntegral, 1e-9) << build << " type " << type;
+      }
+    });
+  }
+}
+
 TEST_F(WaveshaperTest, OtherTypesPassThrough) {
   for (int32_t type : {9, -1, 1000}) {
     ZWaveshaper ws = Configured(type, 0.3, true, 0.5f, 0.5f);

@@ -508,7 +508,9 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     int32_t slot = 0;
     for (int32_t i = 0; i < m; ++i) {
       const double c = scaled[i + 1];
-      if (std::fabs(x[i]) > 1.0f) {
+      // The same test as the packing's, so that a NaN (which kept no slot)
+      // takes the continuation and the later samples their own results.
+      if (!(std::fabs(x[i]) <= 1.0f)) {
         integrals[i + 1] = C::Outside(c);
       } else if constexpr (C::kMathsPasses) {
         integrals[i + 1] = C::Inside(c, first[slot], second[slot]);
