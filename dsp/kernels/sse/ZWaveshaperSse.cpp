@@ -47,7 +47,9 @@ inline __m128 Reciprocal(__m128 x) {
 // Inside full scale the transcendental antiderivatives are formed in two
 // steps around block passes: Arguments gives the passes' inputs p and q
 // for one scaled input c, Maths runs the passes over a chunk in place, and
-// Inside forms F from c and the results.
+// Inside forms F from c and the results. The curves with kInsideLanes give
+// Arguments and Inside in two double lanes as well, the same operations in
+// the same order, for chunks that lie inside full scale throughout.
 struct SineCurve {
   static constexpr bool kCurvePass = true;
   static void CurvePass(const float* u, float* r, int32_t n) { zvmath::SinF(u, r, n); }
@@ -57,6 +59,9 @@ struct SineCurve {
   static void Arguments(double c, double& p, double&) { p = c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Cos(p, p, n); }
   static double Inside(double, double cosine, double) { return 1.0 - cosine; }
+  static constexpr bool kInsideLanes = true;
+  static __m128d ArgumentLanes(__m128d c) { return c; }
+  static __m128d InsideLanes(__m128d, __m128d cosine) { return _mm_sub_pd(_mm_set1_pd(1.0), cosine); }
   static double Outside(double c) { return std::fabs(c) - 0.5707963267948966; }
 };
 
@@ -78,6 +83,7 @@ struct CubicCurve {
   static double f(double u) { return u - 0.15 * u * u - 0.15 * u * u * u; }
   static constexpr bool kMathsPasses = false;
   static double Inside(double c) { return c * c * (0.5 - 0.05 * std::fabs(c) - 0.0375 * c * c); }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return 0.7248232177119183 * std::fabs(c) - 0.31394781631824953; }
 };
 
@@ -99,6 +105,7 @@ struct Parabola {
   }
   static constexpr bool kMathsPasses = false;
   static double Inside(double c) { return c * c - 0.3333333333333333 * std::fabs(c) * c * c; }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return std::fabs(c) - 0.33333333333333326; }
 };
 
@@ -119,6 +126,9 @@ struct Rational {
   static void Arguments(double c, double& p, double&) { p = 1.0 + c * c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Log(p, p, n); }
   static double Inside(double, double logarithm, double) { return 0.5 * logarithm; }
+  static constexpr bool kInsideLanes = true;
+  static __m128d ArgumentLanes(__m128d c) { return _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(c, c)); }
+  static __m128d InsideLanes(__m128d, __m128d logarithm) { return _mm_mul_pd(_mm_set1_pd(0.5), logarithm); }
   static double Outside(double c) { return 0.5 * std::fabs(c) - 0.15342640972002736; }
 };
 
@@ -135,6 +145,7 @@ struct Tanh {
     zvmath::Log(p, p, n);
   }
   static double Inside(double, double logCosh, double) { return logCosh; }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return 0.99627207622075 * std::fabs(c) - 0.6795698613736127; }
 };
 
@@ -161,6 +172,15 @@ struct RationalTanh {
   static double Inside(double c, double logarithm, double) {
     return 0.05555555555555555 * c * c + 1.3333333333333333 * logarithm - 4.394449155;
   }
+  static constexpr bool kInsideLanes = true;
+  static __m128d ArgumentLanes(__m128d c) {
+    return _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(9.0), c), c), _mm_set1_pd(27.0));
+  }
+  static __m128d InsideLanes(__m128d c, __m128d logarithm) {
+    const __m128d square = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.05555555555555555), c), c);
+    return _mm_sub_pd(_mm_add_pd(square, _mm_mul_pd(_mm_set1_pd(1.3333333333333333), logarithm)),
+                      _mm_set1_pd(4.394449155));
+  }
   static double Outside(double c) { return std::fabs(c) - 0.651607518834374; }
 };
 
@@ -181,6 +201,7 @@ struct Atan {
   static double Inside(double c, double arctangent, double logarithm) {
     return std::fabs(c) * arctangent - 0.5 * logarithm;
   }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return 1.4129651365067377 * std::fabs(c) - 1.8503844667068492; }
 };
 
@@ -442,6 +463,65 @@ bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, 
   return true;
 }
 
+// Whether every sample of a chunk lies inside full scale (no NaN either):
+// one compare per four samples.
+inline bool InsideFullScale(const float* x, int32_t m) {
+  __m128 inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) inside = _mm_and_ps(inside, _mm_cmple_ps(AbsLanes(_mm_loadu_ps(x + i)), OneLanes()));
+  if (_mm_movemask_ps(inside) != 0xf) return false;
+  for (; i < m; ++i) {
+    if (!(std::fabs(x[i]) <= 1.0f)) return false;
+  }
+  return true;
+}
+
+// The scaled inputs c and antiderivatives F of a chunk inside full scale:
+// the arguments two lanes at a time straight into place, the passes over
+// all of them, and F two lanes at a time; the odd last sample as the
+// scalar form does it. Cost: the passes and two short loops of a few
+// double operations per two samples.
+template <class C>
+void InsideChunkIntegrals(const float* x, int32_t m, double* scaled, double* integrals, double* first,
+                          double* second) {
+  const __m128d k = _mm_set1_pd(C::k);
+  int32_t i = 0;
+  for (; i + 2 <= m; i += 2) {
+    const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
+    const __m128d c = _mm_mul_pd(_mm_cvtps_pd(pair), k);
+    _mm_storeu_pd(scaled + i, c);
+    _mm_store_pd(first + i, C::ArgumentLanes(c));
+  }
+  if (i < m) {
+    scaled[i] = static_cast<double>(x[i]) * C::k;
+    C::Arguments(scaled[i], first[i], second[i]);
+  }
+  C::Maths(first, second, m);
+  for (i = 0; i + 2 <= m; i += 2) {
+    _mm_storeu_pd(integrals + i, C::InsideLanes(_mm_loadu_pd(scaled + i), _mm_load_pd(first + i)));
+  }
+  if (i < m) integrals[i] = C::Inside(scaled[i], first[i], second[i]);
+}
+
+// The output stage of a chunk from its scaled inputs and antiderivatives
+// (slot 0 of each holding the step before the chunk): the slopes two lanes
+// at a time and the output four.
+template <class C>
+void AntiderivativeOutputs(const Fields& f, const Lanes& w, const float* x, float* y, int32_t m,
+                           const double* scaled, const double* integrals) {
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    const __m128d low = AntiderivativeSlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
+    const __m128d high = AntiderivativeSlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
+    const __m128 E = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
+  }
+  for (; i < m; ++i) {
+    const double E = AntiderivativeSlope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
+    y[i] = ShaperOutput<true>(f, x[i], static_cast<float>(E) * f.G);
+  }
+}
+
 // Antiderivative anti-aliasing in double. Each step needs only the
 // previous sample's scaled input c and antiderivative F, so per chunk:
 // the scaled inputs, and the arguments of the transcendental parts of F
@@ -492,6 +572,15 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     const int32_t m = std::min(kAntiderivativeChunk, n - start);
     const float* x = in + start;
     float* y = out + start;
+    if constexpr (C::kInsideLanes) {
+      if (InsideFullScale(x, m)) {
+        InsideChunkIntegrals<C>(x, m, scaled + 1, integrals + 1, first, second);
+        AntiderivativeOutputs<C>(f, w, x, y, m, scaled, integrals);
+        scaled[0] = scaled[m];
+        integrals[0] = integrals[m];
+        continue;
+      }
+    }
     // Every sample writes the next free slot of the arguments; only those
     // inside full scale keep it.
     int32_t inside = 0;
@@ -519,17 +608,7 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
         integrals[i + 1] = C::Inside(c);
       }
     }
-    int32_t i = 0;
-    for (; i + 4 <= m; i += 4) {
-      const __m128d low = AntiderivativeSlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
-      const __m128d high = AntiderivativeSlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
-      const __m128 E = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
-      _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
-    }
-    for (; i < m; ++i) {
-      const double E = AntiderivativeSlope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
-      y[i] = ShaperOutput<true>(f, x[i], static_cast<float>(E) * f.G);
-    }
+    AntiderivativeOutputs<C>(f, w, x, y, m, scaled, integrals);
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }
