@@ -406,6 +406,29 @@ TEST_F(WaveshaperTest, MixAndEvenTerm) {
   }
 }
 
+// Signal inside full scale, where the anti-aliased form takes whole
+// chunks in lanes, with one sample beyond it in the middle chunk: the block
+// in one call gives the bits of the block one sample per call and stays
+// with the per-sample function.
+TEST_F(WaveshaperTest, AntiAliasedChunksInsideFullScaleKeepTheOneSampleBits) {
+  constexpr int32_t kLength = 301;
+  for (int32_t type : kClippingTypes) {
+    const ZWaveshaper ws = Configured(type, 0.0, true, 0.75f, 1.0f);
+    std::vector<float> in = kerneltest::Random<float>(kLength, 90 + type, -0.99f, 0.99f);
+    in[150] = 1.5f;
+    std::vector<float> whole(kLength), single(kLength);
+    WaveshaperChannelState wholeState{}, singleState{}, sampleState{};
+    ws.RenderBlock(&wholeState, in.data(), whole.data(), kLength);
+    for (int32_t i = 0; i < kLength; ++i) {
+      ws.RenderBlock(&singleState, in.data() + i, single.data() + i, 1);
+      const float expected = ws.ProcessSample(&sampleState, in[i]);
+      ASSERT_NEAR(whole[i], expected, 2e-6f + 2e-6f * std::fabs(expected)) << "type " << type << " at " << i;
+    }
+    EXPECT_EQ(std::memcmp(whole.data(), single.data(), sizeof(float) * kLength), 0) << "type " << type;
+    EXPECT_EQ(std::memcmp(&wholeState, &singleState, sizeof wholeState), 0) << "type " << type;
+  }
+}
+
 // The same bits, or both NaN.
 bool SameSample(float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; }
 
