@@ -7,6 +7,8 @@
 //   - the product's "Height H" saturator (product graph option, clip on,
 //     harmonics on, no compander) through the module's host block (goal:
 //     under 2 % of a core: a block lasts 10.7 ms, so about 213 us);
+//   - the same saturator at the product graph's default settings (sine
+//     curve anti-aliased, compander on), items are stereo frames;
 //   - a contained saturator with the compander on, in ns per sample
 //     (items are samples of one channel);
 //   - the multiband limiter (six bands, post stage off) through its host
@@ -125,6 +127,28 @@ void BM_HeightHSaturator(benchmark::State& state) {
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HeightHSaturator);
+
+// The same saturator as the product's graph sets it at default macros:
+// the sine curve anti-aliased, dry/wet 75 %, even harmonics 1, clip off,
+// the compander on (ratio 2, threshold 0.251).
+void BM_HeightHAtProductSettings(benchmark::State& state) {
+  auto module = Make<ZDriveStage>([](ZDriveStage& m) { m.ProductGraph = true; });
+  module->Clip.SetNormalized(0.0);
+  module->Clip.SetProcessingNormalized(0.0);
+  zbench::Commit(module->DryWet, 0.75);
+  zbench::Commit(module->EvenHarmonics, 1.0);
+  Switch(module->EnableCompander);
+  zbench::Commit(module->CompanderRatio, 2.0);
+  zbench::Commit(module->CompanderThreshold, 0.251188643151);
+  module->Setup();
+  Stereo s;
+  for (auto _ : state) {
+    module->ProcessHostBlock(s.in, s.out, kBlock, nullptr);
+    benchmark::DoNotOptimize(s.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_HeightHAtProductSettings);
 
 void BM_ContainedCompander(benchmark::State& state) {
   // The saturator band's variant: a container with the multiband class id.

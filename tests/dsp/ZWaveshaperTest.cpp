@@ -406,6 +406,120 @@ TEST_F(WaveshaperTest, MixAndEvenTerm) {
   }
 }
 
+// Signal inside full scale, where the anti-aliased form takes whole
+// chunks in lanes, with one sample beyond it in the middle chunk: the block
+// in one call gives the bits of the block one sample per call and stays
+// with the per-sample function.
+TEST_F(WaveshaperTest, AntiAliasedChunksInsideFullScaleKeepTheOneSampleBits) {
+  constexpr int32_t kLength = 301;
+  for (int32_t type : kClippingTypes) {
+    const ZWaveshaper ws = Configured(type, 0.0, true, 0.75f, 1.0f);
+    std::vector<float> in = kerneltest::Random<float>(kLength, 90 + type, -0.99f, 0.99f);
+    in[150] = 1.5f;
+    std::vector<float> whole(kLength), single(kLength);
+    WaveshaperChannelState wholeState{}, singleState{}, sampleState{};
+    ws.RenderBlock(&wholeState, in.data(), whole.data(), kLength);
+    for (int32_t i = 0; i < kLength; ++i) {
+      ws.RenderBlock(&singleState, in.data() + i, single.data() + i, 1);
+      const float expected = ws.ProcessSample(&sampleState, in[i]);
+      ASSERT_NEAR(whole[i], expected, 2e-6f + 2e-6f * std::fabs(expected)) << "type " << type << " at " << i;
+    }
+    EXPECT_EQ(std::memcmp(whole.data(), single.data(), sizeof(float) * kLength), 0) << "type " << type;
+    EXPECT_EQ(std::memcmp(&wholeState, &singleState, sizeof wholeState), 0) << "type " << type;
+  }
+}
+
+// The same bits, or both NaN.
+bool SameSample(float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The antiderivative form at a mix of exactly 0 gives the dry signal bit
+// for bit and leaves the state a mixed render leaves. Where the shaped
+// part still shows, it gives what the per-sample function gives: the sign
+// of a -0 output, NaN from an infinity, a sample beyond 1000 and a state
+// whose integral is far from its input.
+TEST_F(WaveshaperTest, AntiAliasedRenderAtAMixOfZero) {
+  struct Case {
+    const char* name;
+    float special;
+    WaveshaperChannelState state;
+    bool dry;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case kCases[] = {
+      {"audio", 0.5f, {0.25, 0.125}, true},
+      {"negative zero", -0.0f, {0.25, 0.125}, false},
+      {"infinity", -inf, {0.25, 0.125}, false},
+      {"beyond 1000", 2000.0f, {0.25, 0.125}, false},
+      {"distant state", 0.5f, {0.25, 1e300}, false},
+  };
+  for (int32_t type : kClippingTypes) {
+    ZWaveshaper ws = Configured(type, 0.0, true, 0.0f, 0.5f);
+    const ZWaveshaper::SampleFunction sample = ZWaveshaper::SelectSampleFunction(true, false, false, type);
+    kerneltest::ForEachBuild(zkernel::SelectWaveshaperRenderer, [&](auto select, const char* build) {
+      const WaveshaperRenderer render = select(true, false, false, type);
+      for (const Case& c : kCases) {
+        for (int32_t n : {1, 7, 33}) {
+          std::vector<float> in = Inputs(n, 60 + n, 0.0f);
+          in[static_cast<size_t>(n / 2)] = c.special;
+          // The test inputs hold a -0 (the negated drive); the dry case has none.
+          if (c.dry) std::replace(in.begin(), in.end(), -0.0f, 0.0f);
+          std::vector<float> out(static_cast<size_t>(n));
+          WaveshaperChannelState state = c.state, sampleState = c.state, mixedState = c.state;
+          ws.amount = 0.0f;
+          render(&ws, &state, in.data(), out.data(), n);
+          for (int32_t i = 0; i < n; ++i) {
+            const float expected = sample(&ws, &sampleState, in[i]);
+            ASSERT_TRUE(SameSample(out[i], expected)) << build << " type " << type << " " << c.name << " n " << n
+                                                      << " at " << i << ": " << out[i] << " against " << expected;
+            if (c.dry) {
+              ASSERT_TRUE(SameSample(out[i], in[i])) << build << " type " << type << " at " << i;
+            }
+          }
+          if (!c.dry) continue;
+          std::vector<float> mixed(static_cast<size_t>(n));
+          ws.amount = 0.6f;
+          render(&ws, &mixedState, in.data(), mixed.data(), n);
+          EXPECT_EQ(std::memcmp(&state, &mixedState, sizeof state), 0) << build << " type " << type << " n " << n;
+          // In place too.
+          std::vector<float> same = in;
+          state = c.state;
+          ws.amount = 0.0f;
+          render(&ws, &state, same.data(), same.data(), n);
+          EXPECT_EQ(same, in) << build << " type " << type;
+          EXPECT_EQ(std::memcmp(&state, &mixedState, sizeof state), 0) << build << " type " << type;
+        }
+      }
+    });
+  }
+}
+
+// A NaN sample in the anti-aliased form spoils itself and the step after
+// it; the samples beyond it are shaped as ever, from their own values.
+TEST_F(WaveshaperTest, AntiAliasedRenderRecoversAfterANaN) {
+  for (int32_t type : kClippingTypes) {
+    const ZWaveshaper ws = Configured(type, 0.0, true, 0.8f, 0.3f);
+    const ZWaveshaper::SampleFunction sample = ZWaveshaper::SelectSampleFunction(true, false, false, type);
+    kerneltest::ForEachBuild(zkernel::SelectWaveshaperRenderer, [&](auto select, const char* build) {
+      const WaveshaperRenderer render = select(true, false, false, type);
+      for (int32_t at : {0, 3, 30}) {
+        std::vector<float> in = Inputs(40, 80 + at, 0.0f);
+        in[static_cast<size_t>(at)] = std::numeric_limits<float>::quiet_NaN();
+        std::vector<float> out(in.size());
+        WaveshaperChannelState state{}, sampleState{};
+        render(&ws, &state, in.data(), out.data(), static_cast<int32_t>(in.size()));
+        for (size_t i = 0; i < in.size(); ++i) {
+          const float expected = sample(&ws, &sampleState, in[i]);
+          if (i <= static_cast<size_t>(at) + 1) continue;
+          ASSERT_NEAR(out[i], expected, 2e-6f + 2e-6f * std::fabs(expected))
+              << build << " type " << type << " NaN at " << at << ", sample " << i;
+        }
+        EXPECT_TRUE(std::isnan(out[static_cast<size_t>(at)])) << build << " type " << type;
+        EXPECT_NEAR(state.PreviousIntegral, sampleState.PreviousIntegral, 1e-9) << build << " type " << type;
+      }
+    });
+  }
+}
+
 TEST_F(WaveshaperTest, OtherTypesPassThrough) {
   for (int32_t type : {9, -1, 1000}) {
     ZWaveshaper ws = Configured(type, 0.3, true, 0.5f, 0.5f);

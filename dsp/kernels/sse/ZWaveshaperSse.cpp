@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
@@ -46,7 +47,9 @@ inline __m128 Reciprocal(__m128 x) {
 // Inside full scale the transcendental antiderivatives are formed in two
 // steps around block passes: Arguments gives the passes' inputs p and q
 // for one scaled input c, Maths runs the passes over a chunk in place, and
-// Inside forms F from c and the results.
+// Inside forms F from c and the results. The curves with kInsideLanes give
+// Arguments and Inside in two double lanes as well, the same operations in
+// the same order, for chunks that lie inside full scale throughout.
 struct SineCurve {
   static constexpr bool kCurvePass = true;
   static void CurvePass(const float* u, float* r, int32_t n) { zvmath::SinF(u, r, n); }
@@ -56,6 +59,9 @@ struct SineCurve {
   static void Arguments(double c, double& p, double&) { p = c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Cos(p, p, n); }
   static double Inside(double, double cosine, double) { return 1.0 - cosine; }
+  static constexpr bool kInsideLanes = true;
+  static __m128d ArgumentLanes(__m128d c) { return c; }
+  static __m128d InsideLanes(__m128d, __m128d cosine) { return _mm_sub_pd(_mm_set1_pd(1.0), cosine); }
   static double Outside(double c) { return std::fabs(c) - 0.5707963267948966; }
 };
 
@@ -77,6 +83,7 @@ struct CubicCurve {
   static double f(double u) { return u - 0.15 * u * u - 0.15 * u * u * u; }
   static constexpr bool kMathsPasses = false;
   static double Inside(double c) { return c * c * (0.5 - 0.05 * std::fabs(c) - 0.0375 * c * c); }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return 0.7248232177119183 * std::fabs(c) - 0.31394781631824953; }
 };
 
@@ -98,6 +105,7 @@ struct Parabola {
   }
   static constexpr bool kMathsPasses = false;
   static double Inside(double c) { return c * c - 0.3333333333333333 * std::fabs(c) * c * c; }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return std::fabs(c) - 0.33333333333333326; }
 };
 
@@ -118,6 +126,9 @@ struct Rational {
   static void Arguments(double c, double& p, double&) { p = 1.0 + c * c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Log(p, p, n); }
   static double Inside(double, double logarithm, double) { return 0.5 * logarithm; }
+  static constexpr bool kInsideLanes = true;
+  static __m128d ArgumentLanes(__m128d c) { return _mm_add_pd(_mm_set1_pd(1.0), _mm_mul_pd(c, c)); }
+  static __m128d InsideLanes(__m128d, __m128d logarithm) { return _mm_mul_pd(_mm_set1_pd(0.5), logarithm); }
   static double Outside(double c) { return 0.5 * std::fabs(c) - 0.15342640972002736; }
 };
 
@@ -134,6 +145,7 @@ struct Tanh {
     zvmath::Log(p, p, n);
   }
   static double Inside(double, double logCosh, double) { return logCosh; }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return 0.99627207622075 * std::fabs(c) - 0.6795698613736127; }
 };
 
@@ -160,6 +172,15 @@ struct RationalTanh {
   static double Inside(double c, double logarithm, double) {
     return 0.05555555555555555 * c * c + 1.3333333333333333 * logarithm - 4.394449155;
   }
+  static constexpr bool kInsideLanes = true;
+  static __m128d ArgumentLanes(__m128d c) {
+    return _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_set1_pd(9.0), c), c), _mm_set1_pd(27.0));
+  }
+  static __m128d InsideLanes(__m128d c, __m128d logarithm) {
+    const __m128d square = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(0.05555555555555555), c), c);
+    return _mm_sub_pd(_mm_add_pd(square, _mm_mul_pd(_mm_set1_pd(1.3333333333333333), logarithm)),
+                      _mm_set1_pd(4.394449155));
+  }
   static double Outside(double c) { return std::fabs(c) - 0.651607518834374; }
 };
 
@@ -180,6 +201,7 @@ struct Atan {
   static double Inside(double c, double arctangent, double logarithm) {
     return std::fabs(c) * arctangent - 0.5 * logarithm;
   }
+  static constexpr bool kInsideLanes = false;
   static double Outside(double c) { return 1.4129651365067377 * std::fabs(c) - 1.8503844667068492; }
 };
 
@@ -404,6 +426,102 @@ inline __m128 EvenShaperOutputLanes(const Lanes& w, __m128 v, __m128 y) {
   return _mm_add_ps(v, _mm_mul_ps(w.M, _mm_add_ps(e, _mm_mul_ps(w.A, _mm_mul_ps(d, d)))));
 }
 
+// Whether a block at amount exactly 0 comes out as its input, bit for bit:
+// the output stage v + M*(e + A*d^2) adds a signed zero to v whenever the
+// bracket is finite, and that leaves v unchanged unless v is -0 (where the
+// zero's sign would decide). The bracket is finite when the inputs and the
+// channel state stay within 1000 and the gain and even weight within 100:
+// the slope is then below 1e14 (a difference of antiderivatives under
+// 1e4 over a step above 1e-10), so e, d^2 and the bracket stay far below
+// the float range. Any other block takes the full render. Cost: one scan
+// of the block, four integer compares per four samples.
+bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, const float* in, int32_t n) {
+  constexpr double kStateBound = 1000.0;
+  if (f.M != 0.0f || !(std::fabs(f.A) <= 100.0f) || !(std::fabs(f.G) <= 100.0f)) return false;
+  if (!(std::fabs(state.PreviousInput) <= kStateBound) || !(std::fabs(state.PreviousIntegral) <= kStateBound)) {
+    return false;
+  }
+  // Magnitude bits above 1000.0f's (inf and NaN too) or the bits of -0.
+  constexpr int32_t kLimitBits = 0x447a0000;
+  constexpr int32_t kNegativeZero = static_cast<int32_t>(0x80000000u);
+  const __m128i magnitude = _mm_set1_epi32(0x7fffffff);
+  const __m128i limit = _mm_set1_epi32(kLimitBits);
+  const __m128i negativeZero = _mm_set1_epi32(kNegativeZero);
+  __m128i refused = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i b = _mm_castps_si128(_mm_loadu_ps(in + i));
+    refused = _mm_or_si128(refused, _mm_cmpgt_epi32(_mm_and_si128(b, magnitude), limit));
+    refused = _mm_or_si128(refused, _mm_cmpeq_epi32(b, negativeZero));
+  }
+  if (_mm_movemask_epi8(refused) != 0) return false;
+  for (; i < n; ++i) {
+    int32_t b;
+    std::memcpy(&b, in + i, sizeof b);
+    if ((b & 0x7fffffff) > kLimitBits || b == kNegativeZero) return false;
+  }
+  return true;
+}
+
+// Whether every sample of a chunk lies inside full scale (no NaN either):
+// one compare per four samples.
+inline bool InsideFullScale(const float* x, int32_t m) {
+  __m128 inside = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) inside = _mm_and_ps(inside, _mm_cmple_ps(AbsLanes(_mm_loadu_ps(x + i)), OneLanes()));
+  if (_mm_movemask_ps(inside) != 0xf) return false;
+  for (; i < m; ++i) {
+    if (!(std::fabs(x[i]) <= 1.0f)) return false;
+  }
+  return true;
+}
+
+// The scaled inputs c and antiderivatives F of a chunk inside full scale:
+// the arguments two lanes at a time straight into place, the passes over
+// all of them, and F two lanes at a time; the odd last sample as the
+// scalar form does it. Cost: the passes and two short loops of a few
+// double operations per two samples.
+template <class C>
+void InsideChunkIntegrals(const float* x, int32_t m, double* scaled, double* integrals, double* first,
+                          double* second) {
+  const __m128d k = _mm_set1_pd(C::k);
+  int32_t i = 0;
+  for (; i + 2 <= m; i += 2) {
+    const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
+    const __m128d c = _mm_mul_pd(_mm_cvtps_pd(pair), k);
+    _mm_storeu_pd(scaled + i, c);
+    _mm_store_pd(first + i, C::ArgumentLanes(c));
+  }
+  if (i < m) {
+    scaled[i] = static_cast<double>(x[i]) * C::k;
+    C::Arguments(scaled[i], first[i], second[i]);
+  }
+  C::Maths(first, second, m);
+  for (i = 0; i + 2 <= m; i += 2) {
+    _mm_storeu_pd(integrals + i, C::InsideLanes(_mm_loadu_pd(scaled + i), _mm_load_pd(first + i)));
+  }
+  if (i < m) integrals[i] = C::Inside(scaled[i], first[i], second[i]);
+}
+
+// The output stage of a chunk from its scaled inputs and antiderivatives
+// (slot 0 of each holding the step before the chunk): the slopes two lanes
+// at a time and the output four.
+template <class C>
+void AntiderivativeOutputs(const Fields& f, const Lanes& w, const float* x, float* y, int32_t m,
+                           const double* scaled, const double* integrals) {
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    const __m128d low = AntiderivativeSlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
+    const __m128d high = AntiderivativeSlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
+    const __m128 E = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
+  }
+  for (; i < m; ++i) {
+    const double E = AntiderivativeSlope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
+    y[i] = ShaperOutput<true>(f, x[i], static_cast<float>(E) * f.G);
+  }
+}
+
 // Antiderivative anti-aliasing in double. Each step needs only the
 // previous sample's scaled input c and antiderivative F, so per chunk:
 // the scaled inputs, and the arguments of the transcendental parts of F
@@ -422,6 +540,27 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
                           int32_t n) {
   if (n <= 0) return;
   const Fields f(ws);
+  if (PassesThroughUnmixed(f, *state, in, n)) {
+    if (in != out) std::copy_n(in, n, out);
+    const float last = in[n - 1];
+    const double c = static_cast<double>(last) * C::k;
+    double F;
+    if (std::fabs(last) > 1.0f) {
+      F = C::Outside(c);
+    } else if constexpr (C::kMathsPasses) {
+      // The passes' lanes are independent: one argument gives the bits it
+      // gets among the others.
+      double p, q;
+      C::Arguments(c, p, q);
+      C::Maths(&p, &q, 1);
+      F = C::Inside(c, p, q);
+    } else {
+      F = C::Inside(c);
+    }
+    state->PreviousInput = c;
+    state->PreviousIntegral = F;
+    return;
+  }
   const Lanes w(f);
   alignas(16) double scaled[kAntiderivativeChunk + 1];
   alignas(16) double integrals[kAntiderivativeChunk + 1];
@@ -433,6 +572,15 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     const int32_t m = std::min(kAntiderivativeChunk, n - start);
     const float* x = in + start;
     float* y = out + start;
+    if constexpr (C::kInsideLanes) {
+      if (InsideFullScale(x, m)) {
+        InsideChunkIntegrals<C>(x, m, scaled + 1, integrals + 1, first, second);
+        AntiderivativeOutputs<C>(f, w, x, y, m, scaled, integrals);
+        scaled[0] = scaled[m];
+        integrals[0] = integrals[m];
+        continue;
+      }
+    }
     // Every sample writes the next free slot of the arguments; only those
     // inside full scale keep it.
     int32_t inside = 0;
@@ -449,7 +597,9 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     int32_t slot = 0;
     for (int32_t i = 0; i < m; ++i) {
       const double c = scaled[i + 1];
-      if (std::fabs(x[i]) > 1.0f) {
+      // The same test as the packing's, so that a NaN (which kept no slot)
+      // takes the continuation and the later samples their own results.
+      if (!(std::fabs(x[i]) <= 1.0f)) {
         integrals[i + 1] = C::Outside(c);
       } else if constexpr (C::kMathsPasses) {
         integrals[i + 1] = C::Inside(c, first[slot], second[slot]);
@@ -458,17 +608,7 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
         integrals[i + 1] = C::Inside(c);
       }
     }
-    int32_t i = 0;
-    for (; i + 4 <= m; i += 4) {
-      const __m128d low = AntiderivativeSlopeLanes<C>(scaled + 1 + i, integrals + 1 + i);
-      const __m128d high = AntiderivativeSlopeLanes<C>(scaled + 3 + i, integrals + 3 + i);
-      const __m128 E = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
-      _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
-    }
-    for (; i < m; ++i) {
-      const double E = AntiderivativeSlope<C>(scaled[i + 1], scaled[i], integrals[i + 1], integrals[i]);
-      y[i] = ShaperOutput<true>(f, x[i], static_cast<float>(E) * f.G);
-    }
+    AntiderivativeOutputs<C>(f, w, x, y, m, scaled, integrals);
     scaled[0] = scaled[m];
     integrals[0] = integrals[m];
   }
