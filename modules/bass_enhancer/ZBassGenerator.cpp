@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/ZFilterTwoChannels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "modules/bass_enhancer/ZBassEnhancerConstants.h"
@@ -55,8 +56,8 @@ ZBassGenerator::ZBassGenerator() {
   Shaper.SetType(0, 0.0, true);
 }
 
-void ZBassGenerator::Process(float* y, int32_t n, double level, const ZWetRamp& wet, double saturation,
-                             double sampleRate, double cutoff) {
+ZBassGenerator::Amplitude ZBassGenerator::Begin(float* y, int32_t n, double level, const ZWetRamp& wet,
+                                                double saturation) {
   double p = level;
   double q = level;
   bool ramped = false;
@@ -88,11 +89,42 @@ void ZBassGenerator::Process(float* y, int32_t n, double level, const ZWetRamp& 
     const ZHarmonicsSettings harmonics{1.0, 1.0, -0.3 * h, h};
     ApplyHarmonics(harmonics, y, n);
   }
+  return Amplitude{static_cast<float>(a0), static_cast<float>(amplitudeStep)};
+}
 
+void ZBassGenerator::DesignLowPass(double sampleRate, double cutoff) {
   LowPass.Design(ZFilterSectionType::LowPass, 0.0, std::min(cutoff, 0.499 * sampleRate), sampleRate, zbass::kButterworthQ);
-  zkernel::ProcessFilterSectionFloat(&LowPass, &LowPassState, y, y, n);
+}
 
-  ScaleByRamp(y, n, static_cast<float>(a0), static_cast<float>(amplitudeStep));
+void ZBassGenerator::Finish(float* y, int32_t n, Amplitude amplitude) {
+  ScaleByRamp(y, n, amplitude.start, amplitude.step);
+}
+
+void ZBassGenerator::Process(float* y, int32_t n, double level, const ZWetRamp& wet, double saturation,
+                             double sampleRate, double cutoff) {
+  const Amplitude amplitude = Begin(y, n, level, wet, saturation);
+  DesignLowPass(sampleRate, cutoff);
+  zkernel::ProcessFilterSectionFloat(&LowPass, &LowPassState, y, y, n);
+  Finish(y, n, amplitude);
+}
+
+void ProcessBassPair(ZBassGenerator& a, float* ya, const ZBassStageInput& ia, ZBassGenerator& b, float* yb,
+                     const ZBassStageInput& ib, int32_t n, double sampleRate) {
+  const ZBassGenerator::Amplitude amplitudeA = a.Begin(ya, n, ia.level, ia.wet, ia.saturation);
+  const ZBassGenerator::Amplitude amplitudeB = b.Begin(yb, n, ib.level, ib.wet, ib.saturation);
+  a.DesignLowPass(sampleRate, ia.cutoff);
+  b.DesignLowPass(sampleRate, ib.cutoff);
+  const ZFilterSection& s = a.LowPass;
+  const ZFilterSection& t = b.LowPass;
+  if (s.b0 == t.b0 && s.b1 == t.b1 && s.b2 == t.b2 && s.p1 == t.p1 && s.p2 == t.p2) {
+    // The same coefficients: the two recursions overlap in one loop.
+    zfilter::ProcessCascadeTwoChannels(&a.LowPass, &a.LowPassState, &b.LowPassState, 1, ya, yb, ya, yb, n, false);
+  } else {
+    zkernel::ProcessFilterSectionFloat(&a.LowPass, &a.LowPassState, ya, ya, n);
+    zkernel::ProcessFilterSectionFloat(&b.LowPass, &b.LowPassState, yb, yb, n);
+  }
+  ZBassGenerator::Finish(ya, n, amplitudeA);
+  ZBassGenerator::Finish(yb, n, amplitudeB);
 }
 
 void ZBassGenerator::Reset() {
@@ -103,13 +135,14 @@ void ZBassGenerator::Reset() {
 void ZOctaveDivider::Process(float* y, int32_t n, double sampleRate, double cutoff) {
   float sign = Sign;
   bool armed = Armed;
+  // Selects in place of branches: the crossings follow the signal, so a
+  // branch mispredicts at random. Cost per sample: two compares, a select
+  // and one multiply.
   for (int32_t i = 0; i < n; ++i) {
     const float x = y[i];
-    if (x > 1e-8f && armed) {
-      sign = -sign;
-      armed = false;
-    }
-    if (x < -1e-8f) armed = true;
+    const bool flip = armed & (x > 1e-8f);
+    sign = flip ? -sign : sign;
+    armed = (armed & !flip) | (x < -1e-8f);
     y[i] = x * sign;
   }
   Sign = sign;

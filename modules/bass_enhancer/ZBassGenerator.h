@@ -15,7 +15,9 @@
 //
 // Audio thread, in place, no allocation: per sample the waveshaper, one
 // biquad and a few multiplies; the divider's sign rule is one sequential
-// pass.
+// pass without branches. ProcessBassPair runs two stages at once: when
+// their low-passes come out the same (equal tones), both blocks share the
+// biquad's loop, each bit for bit what its own call gives.
 #pragma once
 
 #include <cstdint>
@@ -49,12 +51,36 @@ struct ZBassGenerator {
   // States zeroed (the remembered level stays).
   void Reset();
 
+  // Process in its three steps: pre-gain, shaper and harmonics; the
+  // low-pass designed (not run); the output amplitude. Begin takes the
+  // level ramp and hands Finish its amplitude ramp.
+  struct Amplitude {
+    float start = 0.0f;
+    float step = 0.0f;
+  };
+  Amplitude Begin(float* y, int32_t n, double level, const ZWetRamp& wet, double saturation);
+  void DesignLowPass(double sampleRate, double cutoff);
+  static void Finish(float* y, int32_t n, Amplitude amplitude);
+
   ZWaveshaper Shaper;
   WaveshaperChannelState ShaperState{};
   ZFilterSection LowPass{};
   ZFilterSectionState LowPassState{};
   double LastLevel = 0.0;
 };
+
+// a.Process(ya, ...) and b.Process(yb, ...) with their own levels, wet
+// ramps, saturations and cutoffs, in one call; the two blocks must not
+// overlap. Cost: when both low-passes are equal about two thirds of the two
+// biquad loops, otherwise the same as the two calls.
+struct ZBassStageInput {
+  double level = 0.0;
+  ZWetRamp wet;
+  double saturation = 0.0;
+  double cutoff = 0.0;
+};
+void ProcessBassPair(ZBassGenerator& a, float* ya, const ZBassStageInput& ia, ZBassGenerator& b, float* yb,
+                     const ZBassStageInput& ib, int32_t n, double sampleRate);
 
 struct ZOctaveDivider {
   static constexpr int32_t kSections = 2;

@@ -422,33 +422,39 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       mixChannel(x, work);
     }
   }
-  zvec::Zero(wetSum, n);
   if (channels > 0) zvec::MultiplyConstant(static_cast<float>(1.0 / channels), bassSum, n);
 
-  if (BassEnabled.IsOn()) {
-    zvec::Copy(bassSum, work, n);
-    const double cutoff = std::exp(BassTone.Processing() * kLn2) * CrossoverFrequency;
-    Bass.Process(work, n, BassLevel.Processing(), wet, BassSaturation.Processing(), rate, cutoff);
-    zvec::Add(work, wetSum, n);
-  }
+  // The Bass stage runs in wetSum, the Sub stage in bassSum (the mean low
+  // band is then spent) and Sub2 in work, which holds the first division.
+  const bool bass = BassEnabled.IsOn();
   const bool sub = SubEnabled.IsOn();
   const bool sub2 = Sub2Enabled.IsOn();
+  const ZWetRamp doubled{wet.changed, 2.0 * wet.start, 2.0 * wet.delta};
+  const ZBassStageInput bassInput{BassLevel.Processing(), wet, BassSaturation.Processing(),
+                                  std::exp(BassTone.Processing() * kLn2) * CrossoverFrequency};
+  const double f1 = std::exp(SubTone.Processing() * kLn2) * CrossoverFrequency;
+  const ZBassStageInput subInput{SubLevel.Processing(), doubled, SubSaturation.Processing(), f1};
+  if (bass) zvec::Copy(bassSum, wetSum, n);
   if (sub || sub2) {
     zvec::Copy(bassSum, work, n);
-    const double f1 = std::exp(SubTone.Processing() * kLn2) * CrossoverFrequency;
     SubDivider.Process(work, n, rate, f1);
-    const ZWetRamp doubled{wet.changed, 2.0 * wet.start, 2.0 * wet.delta};
-    if (sub) {
-      zvec::Copy(work, bassSum, n);
-      Sub.Process(bassSum, n, SubLevel.Processing(), doubled, SubSaturation.Processing(), rate, f1);
-      zvec::Add(bassSum, wetSum, n);
-    }
-    if (sub2) {
-      const double f2 = std::exp(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
-      Sub2Divider.Process(work, n, rate, f2);
-      Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
-      zvec::Add(work, wetSum, n);
-    }
+    if (sub) zvec::Copy(work, bassSum, n);
+  }
+  if (bass && sub) {
+    // Equal tones let the two stages share their low-pass loop.
+    ProcessBassPair(Bass, wetSum, bassInput, Sub, bassSum, subInput, n, rate);
+  } else if (bass) {
+    Bass.Process(wetSum, n, bassInput.level, wet, bassInput.saturation, rate, bassInput.cutoff);
+  } else {
+    zvec::Zero(wetSum, n);
+    if (sub) Sub.Process(bassSum, n, subInput.level, doubled, subInput.saturation, rate, f1);
+  }
+  if (sub) zvec::Add(bassSum, wetSum, n);
+  if (sub2) {
+    const double f2 = std::exp(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
+    Sub2Divider.Process(work, n, rate, f2);
+    Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
+    zvec::Add(work, wetSum, n);
   }
   if (WetHighPassActive) zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
 

@@ -366,6 +366,39 @@ TEST(LowBooster, StereoChannelsStayApartOnTheDryRoad) {
   }
 }
 
+// Two stages through one call give each what its own call gives, bit for
+// bit, whether their low-passes match (one shared loop) or not, with the
+// roads switching from block to block, level and wet ramps, saturation on
+// and an odd block length.
+TEST(LowBooster, PairedStagesMatchTheirOwnCalls) {
+  struct Block {
+    int32_t n;
+    double cutoffA, cutoffB;
+    double levelA, levelB;
+    bool wetChanged;
+    double saturation;
+  };
+  const Block blocks[] = {{kBlock, 100.0, 100.0, 0.5, 0.1, false, 0.0},  // shared
+                          {kBlock, 100.0, 141.0, 0.5, 0.1, false, 0.0},  // apart
+                          {37, 80.0, 80.0, 0.7, 0.3, true, 0.4},         // shared, ramped, odd
+                          {kBlock, 80.0, 40.0, 0.7, 0.3, true, -0.5},    // apart, ramped
+                          {kBlock, 60.0, 60.0, 0.2, 0.2, false, 0.0}};   // shared again
+  ZBassGenerator a, b, ownA, ownB;
+  const std::vector<float> x = testsupport::Noise(2 * kBlock, 41, 0.8);
+  for (const Block& k : blocks) {
+    std::vector<float> ya(x.begin(), x.begin() + k.n), yb(x.begin() + kBlock, x.begin() + kBlock + k.n);
+    std::vector<float> wantA = ya, wantB = yb;
+    const ZWetRamp wet{k.wetChanged, 0.9, k.wetChanged ? -0.2 : 0.0};
+    const ZBassStageInput inA{k.levelA, wet, k.saturation, k.cutoffA};
+    const ZBassStageInput inB{k.levelB, wet, k.saturation, k.cutoffB};
+    ProcessBassPair(a, ya.data(), inA, b, yb.data(), inB, k.n, kRate);
+    ownA.Process(wantA.data(), k.n, k.levelA, wet, k.saturation, kRate, k.cutoffA);
+    ownB.Process(wantB.data(), k.n, k.levelB, wet, k.saturation, kRate, k.cutoffB);
+    EXPECT_EQ(ya, wantA) << k.cutoffA << " " << k.cutoffB << " " << k.n;
+    EXPECT_EQ(yb, wantB) << k.cutoffA << " " << k.cutoffB << " " << k.n;
+  }
+}
+
 }  // namespace
 
 }  // namespace low_booster_test
