@@ -21,6 +21,16 @@ void ScaleByRamp(float* y, int32_t n, float start, float step) {
     zvec::MultiplyConstant(start, y, n);
 }
 
+// A low-pass designed only when its settings moved: the design is a pure
+// function of them, so keeping the last one changes no output and spares
+// an exp, a sin and a cos per block (and the kernels' matrix rebuild).
+void DesignLowPassIfMoved(ZFilterSection& s, double frequency, double sampleRate, double q) {
+  if (s.type == static_cast<int32_t>(ZFilterSectionType::LowPass) && s.frequency == frequency &&
+      s.sampleRate == sampleRate && s.q == q)
+    return;
+  s.Design(ZFilterSectionType::LowPass, 0.0, frequency, sampleRate, q);
+}
+
 }  // namespace
 
 void ApplyHarmonics(const ZHarmonicsSettings& settings, float* y, int32_t n) {
@@ -93,7 +103,7 @@ ZBassGenerator::Amplitude ZBassGenerator::Begin(float* y, int32_t n, double leve
 }
 
 void ZBassGenerator::DesignLowPass(double sampleRate, double cutoff) {
-  LowPass.Design(ZFilterSectionType::LowPass, 0.0, std::min(cutoff, 0.499 * sampleRate), sampleRate, zbass::kButterworthQ);
+  DesignLowPassIfMoved(LowPass, std::min(cutoff, 0.499 * sampleRate), sampleRate, zbass::kButterworthQ);
 }
 
 void ZBassGenerator::Finish(float* y, int32_t n, Amplitude amplitude) {
@@ -149,8 +159,8 @@ void ZOctaveDivider::Process(float* y, int32_t n, double sampleRate, double cuto
   Armed = armed;
 
   const double f = std::min(0.499 * sampleRate, cutoff);
-  LowPass[0].Design(ZFilterSectionType::LowPass, 0.0, f, sampleRate, 1.3065629649);
-  LowPass[1].Design(ZFilterSectionType::LowPass, 0.0, f, sampleRate, 0.5411961001);
+  DesignLowPassIfMoved(LowPass[0], f, sampleRate, 1.3065629649);
+  DesignLowPassIfMoved(LowPass[1], f, sampleRate, 0.5411961001);
   SectionCount = kSections;
   zkernel::ProcessFilterCascade(LowPass, States, SectionCount, y, y, n, false);
 }

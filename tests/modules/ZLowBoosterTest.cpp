@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "modules/bass_enhancer/ZBassEnhancerConstants.h"
 #include "modules/bass_enhancer/ZLowBooster.h"
 #include "plugin/modular/ZModuleType.h"
 #include "system/ZPlatformText.h"
@@ -369,7 +370,7 @@ TEST(LowBooster, StereoChannelsStayApartOnTheDryRoad) {
 // Two stages through one call give each what its own call gives, bit for
 // bit, whether their low-passes match (one shared loop) or not, with the
 // roads switching from block to block, level and wet ramps, saturation on
-// and an odd block length.
+// and an odd block length; each block's low-pass follows its cutoff.
 TEST(LowBooster, PairedStagesMatchTheirOwnCalls) {
   struct Block {
     int32_t n;
@@ -396,6 +397,12 @@ TEST(LowBooster, PairedStagesMatchTheirOwnCalls) {
     ownB.Process(wantB.data(), k.n, k.levelB, wet, k.saturation, kRate, k.cutoffB);
     EXPECT_EQ(ya, wantA) << k.cutoffA << " " << k.cutoffB << " " << k.n;
     EXPECT_EQ(yb, wantB) << k.cutoffA << " " << k.cutoffB << " " << k.n;
+    // A kept design is the one the block's cutoff asks for.
+    ZFilterSection fresh;
+    fresh.Design(ZFilterSectionType::LowPass, 0.0, k.cutoffB, kRate, zbass::kButterworthQ);
+    EXPECT_EQ(b.LowPass.b0, fresh.b0) << k.cutoffB;
+    EXPECT_EQ(b.LowPass.p1, fresh.p1) << k.cutoffB;
+    EXPECT_EQ(b.LowPass.p2, fresh.p2) << k.cutoffB;
   }
 }
 
