@@ -142,14 +142,14 @@ void ZBassGenerator::Reset() {
   LowPassState = ZFilterSectionState{};
 }
 
-void ZOctaveDivider::Process(float* y, int32_t n, double sampleRate, double cutoff) {
+void ZOctaveDivider::Process(const float* in, float* y, int32_t n, double sampleRate, double cutoff) {
   float sign = Sign;
   bool armed = Armed;
   // Selects in place of branches: the crossings follow the signal, so a
   // branch mispredicts at random. Cost per sample: two compares, a select
   // and one multiply.
   for (int32_t i = 0; i < n; ++i) {
-    const float x = y[i];
+    const float x = in[i];
     const bool flip = armed & (x > 1e-8f);
     sign = flip ? -sign : sign;
     armed = (armed & !flip) | (x < -1e-8f);

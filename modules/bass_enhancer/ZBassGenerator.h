@@ -86,7 +86,9 @@ struct ZOctaveDivider {
   static constexpr int32_t kSections = 2;
 
   // Divides y in place, then low-passes it at min(0.499 x rate, cutoff).
-  void Process(float* y, int32_t n, double sampleRate, double cutoff);
+  void Process(float* y, int32_t n, double sampleRate, double cutoff) { Process(y, y, n, sampleRate, cutoff); }
+  // The same from in into out (in may be out, no partial overlap).
+  void Process(const float* in, float* out, int32_t n, double sampleRate, double cutoff);
   void Reset();
 
   float Sign = 1.0f;

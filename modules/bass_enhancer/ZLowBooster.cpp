@@ -424,8 +424,9 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   }
   if (channels > 0) zvec::MultiplyConstant(static_cast<float>(1.0 / channels), bassSum, n);
 
-  // The Bass stage runs in wetSum, the Sub stage in bassSum (the mean low
-  // band is then spent) and Sub2 in work, which holds the first division.
+  // The Bass stage runs in wetSum and Sub2 in work, which holds the first
+  // division; the Sub stage runs in work too when Sub2 is off, else in
+  // bassSum (the mean low band is spent by then).
   const bool bass = BassEnabled.IsOn();
   const bool sub = SubEnabled.IsOn();
   const bool sub2 = Sub2Enabled.IsOn();
@@ -434,22 +435,22 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
                                   std::exp(BassTone.Processing() * kLn2) * CrossoverFrequency};
   const double f1 = std::exp(SubTone.Processing() * kLn2) * CrossoverFrequency;
   const ZBassStageInput subInput{SubLevel.Processing(), doubled, SubSaturation.Processing(), f1};
+  float* const subBlock = sub2 ? bassSum : work;
   if (bass) zvec::Copy(bassSum, wetSum, n);
   if (sub || sub2) {
-    zvec::Copy(bassSum, work, n);
-    SubDivider.Process(work, n, rate, f1);
-    if (sub) zvec::Copy(work, bassSum, n);
+    SubDivider.Process(bassSum, work, n, rate, f1);
+    if (sub && sub2) zvec::Copy(work, bassSum, n);
   }
   if (bass && sub) {
     // Equal tones let the two stages share their low-pass loop.
-    ProcessBassPair(Bass, wetSum, bassInput, Sub, bassSum, subInput, n, rate);
+    ProcessBassPair(Bass, wetSum, bassInput, Sub, subBlock, subInput, n, rate);
   } else if (bass) {
     Bass.Process(wetSum, n, bassInput.level, wet, bassInput.saturation, rate, bassInput.cutoff);
   } else {
     zvec::Zero(wetSum, n);
-    if (sub) Sub.Process(bassSum, n, subInput.level, doubled, subInput.saturation, rate, f1);
+    if (sub) Sub.Process(subBlock, n, subInput.level, doubled, subInput.saturation, rate, f1);
   }
-  if (sub) zvec::Add(bassSum, wetSum, n);
+  if (sub) zvec::Add(subBlock, wetSum, n);
   if (sub2) {
     const double f2 = std::exp(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
     Sub2Divider.Process(work, n, rate, f2);
