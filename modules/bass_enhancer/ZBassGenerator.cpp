@@ -114,8 +114,39 @@ void ZBassGenerator::Process(float* y, int32_t n, double level, const ZWetRamp& 
                              double sampleRate, double cutoff) {
   const Amplitude amplitude = Begin(y, n, level, wet, saturation);
   DesignLowPass(sampleRate, cutoff);
+  ScaleLowPassState(1.0);
   zkernel::ProcessFilterSectionFloat(&LowPass, &LowPassState, y, y, n);
   Finish(y, n, amplitude);
+}
+
+void ZBassGenerator::ScaleLowPassState(double scale) {
+  if (scale == LowPassScale) return;
+  const double f = scale / LowPassScale;
+  LowPassState.x1 *= f;
+  LowPassState.x2 *= f;
+  LowPassState.y1 *= f;
+  LowPassState.y2 *= f;
+  LowPassScale = scale;
+}
+
+void ZBassGenerator::ProcessWithHighPass(float* y, int32_t n, double level, const ZWetRamp& wet, double saturation,
+                                         double sampleRate, double cutoff, ZFilterSection& hp,
+                                         ZFilterSectionState& hpState) {
+  const Amplitude amplitude = Begin(y, n, level, wet, saturation);
+  DesignLowPass(sampleRate, cutoff);
+  if (std::fabs(amplitude.step) >= 1e-10f || std::fabs(amplitude.start) < 1e-10f) {
+    ScaleLowPassState(1.0);
+    zkernel::ProcessFilterSectionFloat(&LowPass, &LowPassState, y, y, n);
+    Finish(y, n, amplitude);
+    zkernel::ProcessFilterSectionFloat(&hp, &hpState, y, y, n);
+    return;
+  }
+  // A constant gain commutes with the two linear sections.
+  ScaleLowPassState(std::fabs(amplitude.start - 1.0f) >= 1e-10f ? double(amplitude.start) : 1.0);
+  Finish(y, n, amplitude);
+  ZFilterSection* const sections[2] = {&LowPass, &hp};
+  ZFilterSectionState* const states[2] = {&LowPassState, &hpState};
+  zkernel::ProcessFilterCascadeIndirect(sections, states, 2, y, y, n, false);
 }
 
 void ProcessBassPair(ZBassGenerator& a, float* ya, const ZBassStageInput& ia, ZBassGenerator& b, float* yb,
@@ -124,6 +155,8 @@ void ProcessBassPair(ZBassGenerator& a, float* ya, const ZBassStageInput& ia, ZB
   const ZBassGenerator::Amplitude amplitudeB = b.Begin(yb, n, ib.level, ib.wet, ib.saturation);
   a.DesignLowPass(sampleRate, ia.cutoff);
   b.DesignLowPass(sampleRate, ib.cutoff);
+  a.ScaleLowPassState(1.0);
+  b.ScaleLowPassState(1.0);
   const ZFilterSection& s = a.LowPass;
   const ZFilterSection& t = b.LowPass;
   if (s.b0 == t.b0 && s.b1 == t.b1 && s.b2 == t.b2 && s.p1 == t.p1 && s.p2 == t.p2) {
@@ -140,6 +173,7 @@ void ProcessBassPair(ZBassGenerator& a, float* ya, const ZBassStageInput& ia, ZB
 void ZBassGenerator::Reset() {
   ShaperState = WaveshaperChannelState{};
   LowPassState = ZFilterSectionState{};
+  LowPassScale = 1.0;
 }
 
 void ZOctaveDivider::Process(const float* in, float* y, int32_t n, double sampleRate, double cutoff) {

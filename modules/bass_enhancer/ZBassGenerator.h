@@ -62,11 +62,27 @@ struct ZBassGenerator {
   void DesignLowPass(double sampleRate, double cutoff);
   static void Finish(float* y, int32_t n, Amplitude amplitude);
 
+  // Process followed by the high-pass hp with its state, for a stage that
+  // is alone on the wet road. With a steady, nonzero amplitude, the
+  // amplitude goes first and both sections run as one cascade, their
+  // recursions overlapped (about two thirds of the two loops; the low-pass
+  // output is no longer rounded to float on its way); a ramped or zero
+  // amplitude takes the separate calls.
+  void ProcessWithHighPass(float* y, int32_t n, double level, const ZWetRamp& wet, double saturation,
+                           double sampleRate, double cutoff, ZFilterSection& hp, ZFilterSectionState& hpState);
+
   ZWaveshaper Shaper;
   WaveshaperChannelState ShaperState{};
   ZFilterSection LowPass{};
   ZFilterSectionState LowPassState{};
+  // The low-pass state holds its input scaled by this: the joint road
+  // scales before the low-pass, the others after it, so a change of road
+  // rescales the four state values to keep the filter's memory whole.
+  double LowPassScale = 1.0;
   double LastLevel = 0.0;
+
+  // The low-pass state brought to hold its input scaled by scale.
+  void ScaleLowPassState(double scale);
 };
 
 // a.Process(ya, ...) and b.Process(yb, ...) with their own levels, wet

@@ -444,6 +444,10 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   if (bass && sub) {
     // Equal tones let the two stages share their low-pass loop.
     ProcessBassPair(Bass, wetSum, bassInput, Sub, subBlock, subInput, n, rate);
+  } else if (bass && !sub2 && WetHighPassActive) {
+    // Bass alone: its low-pass and the wet high-pass in one cascade.
+    Bass.ProcessWithHighPass(wetSum, n, bassInput.level, wet, bassInput.saturation, rate, bassInput.cutoff,
+                             WetHighPass, WetHighPassState);
   } else if (bass) {
     Bass.Process(wetSum, n, bassInput.level, wet, bassInput.saturation, rate, bassInput.cutoff);
   } else {
@@ -457,7 +461,9 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
     Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
     zvec::Add(work, wetSum, n);
   }
-  if (WetHighPassActive) zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
+  const bool highPassed = bass && !sub && !sub2;
+  if (WetHighPassActive && !highPassed)
+    zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
 
   ApplyGainInPlace(HighBand, outputs, n, 1.0);
   for (int32_t c = 0; c < ChannelCount; ++c) zvec::Add(wetSum, outputs[c], n);

@@ -4,6 +4,7 @@
 // bank's length and delay, and the parameter table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -404,6 +405,38 @@ TEST(LowBooster, PairedStagesMatchTheirOwnCalls) {
     EXPECT_EQ(b.LowPass.p1, fresh.p1) << k.cutoffB;
     EXPECT_EQ(b.LowPass.p2, fresh.p2) << k.cutoffB;
   }
+}
+
+// The Bass stage alone runs its low-pass and the wet high-pass as one
+// cascade; beside it a silent Sub2 keeps the separate calls. Both give the
+// same wet signal up to rounding, on steady blocks and across a Wet ramp.
+TEST(LowBooster, BassAloneThroughTheWetHighPassMatchesTheSeparateRoad) {
+  const std::vector<float> x = testsupport::Noise(24 * kBlock, 43, 0.5);
+  const size_t half = 12 * kBlock;
+  Fixture alone, beside;
+  for (Fixture* f : {&alone, &beside}) {
+    f->WetOnly();
+    Jump(f->module->Range, 80.0);
+    Edit(f->module->WetHP, 80.0);
+  }
+  Switch(beside.module->Sub2Enabled, true);
+  Jump(beside.module->Sub2Level, 0.0);
+  std::vector<float> a = alone.Run(std::vector<float>(x.begin(), x.begin() + half));
+  std::vector<float> b = beside.Run(std::vector<float>(x.begin(), x.begin() + half));
+  moduletest::Move(alone.module->Wet, 0.5);
+  moduletest::Move(beside.module->Wet, 0.5);
+  const std::vector<float> a2 = alone.Run(std::vector<float>(x.begin() + half, x.end()));
+  const std::vector<float> b2 = beside.Run(std::vector<float>(x.begin() + half, x.end()));
+  a.insert(a.end(), a2.begin(), a2.end());
+  b.insert(b.end(), b2.begin(), b2.end());
+  // Sub2 ramps down from its default level over the first block; its trace
+  // in the high-pass has faded after a few blocks.
+  const size_t skip = 6 * kBlock;
+  const double peak = testsupport::PeakAbs(b.data() + skip, static_cast<int64_t>(b.size() - skip));
+  ASSERT_GT(peak, 1e-3);
+  double worst = 0.0;
+  for (size_t i = skip; i < a.size(); ++i) worst = std::max(worst, std::fabs(double(a[i]) - double(b[i])));
+  EXPECT_LT(worst, 1e-5 * peak);
 }
 
 }  // namespace
