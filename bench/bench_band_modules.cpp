@@ -3,9 +3,10 @@
 //   - the product's crossover ("Analog", "6dB/oct A", 80 Hz, 200 Hz, 2 kHz,
 //     8 kHz, five bands) beside the analog crossover run over the same
 //     bands directly (goal: within 1.3x);
-//   - the product's bass enhancer (Range 80 Hz, "6dB/oct A", Dry 0.5, Wet
-//     0.708, Wet HP 80 Hz, Bass and Sub on); goal: under 1.5 % of one core
-//     (a block lasts 10.67 ms, so about 160 us); the counter core_percent;
+//   - the bass enhancer (Range 80 Hz, "6dB/oct A", Dry 0.5, Wet 0.708, Wet
+//     HP 80 Hz, Sub level 0.1) with Bass and Sub on, and with Sub off as the
+//     product runs it; goal: under 1.5 % of one core (a block lasts
+//     10.67 ms, so about 160 us); the counter core_percent;
 //   - its 8192-tap linear-phase crossover (generators off) beside the bare
 //     pair of FFT filters of that length, in ns per sample.
 #include <benchmark/benchmark.h>
@@ -93,7 +94,9 @@ void BM_AnalogCrossoverDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalogCrossoverDirect);
 
+// Argument: Sub on (1) or off (0).
 void BM_ProductBassEnhancer(benchmark::State& state) {
+  const bool sub = state.range(0) != 0;
   auto module = Make<ZLowBooster>(1);
   zbench::Commit(module->Range, 80.0);
   Select(module->Separation, 0);
@@ -101,7 +104,7 @@ void BM_ProductBassEnhancer(benchmark::State& state) {
   zbench::Commit(module->Wet, 0.708);
   zbench::Commit(module->WetHP, 80.0);
   zbench::Commit(module->SubLevel, 0.1);
-  module->SubEnabled.SetNormalized(1.0);
+  module->SubEnabled.SetNormalized(sub ? 1.0 : 0.0);
   module->ResetProcessing();
   RunStereo(state, *module, 2);
   // Seconds per block over the block's duration.
@@ -109,7 +112,7 @@ void BM_ProductBassEnhancer(benchmark::State& state) {
       static_cast<double>(state.iterations()) * kBlock / kRate / 100.0,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ProductBassEnhancer);
+BENCHMARK(BM_ProductBassEnhancer)->ArgName("sub")->Arg(1)->Arg(0);
 
 void BM_LinearPhaseBassCrossover(benchmark::State& state) {
   auto module = Make<ZLowBooster>(1);

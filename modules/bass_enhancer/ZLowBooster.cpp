@@ -422,35 +422,48 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
       mixChannel(x, work);
     }
   }
-  zvec::Zero(wetSum, n);
   if (channels > 0) zvec::MultiplyConstant(static_cast<float>(1.0 / channels), bassSum, n);
 
-  if (BassEnabled.IsOn()) {
-    zvec::Copy(bassSum, work, n);
-    const double cutoff = std::exp(BassTone.Processing() * kLn2) * CrossoverFrequency;
-    Bass.Process(work, n, BassLevel.Processing(), wet, BassSaturation.Processing(), rate, cutoff);
-    zvec::Add(work, wetSum, n);
-  }
+  // The Bass stage runs in wetSum and Sub2 in work, which holds the first
+  // division; the Sub stage runs in work too when Sub2 is off, else in
+  // bassSum (the mean low band is spent by then).
+  const bool bass = BassEnabled.IsOn();
   const bool sub = SubEnabled.IsOn();
   const bool sub2 = Sub2Enabled.IsOn();
+  const ZWetRamp doubled{wet.changed, 2.0 * wet.start, 2.0 * wet.delta};
+  const ZBassStageInput bassInput{BassLevel.Processing(), wet, BassSaturation.Processing(),
+                                  std::exp(BassTone.Processing() * kLn2) * CrossoverFrequency};
+  const double f1 = std::exp(SubTone.Processing() * kLn2) * CrossoverFrequency;
+  const ZBassStageInput subInput{SubLevel.Processing(), doubled, SubSaturation.Processing(), f1};
+  float* const subBlock = sub2 ? bassSum : work;
+  if (bass) zvec::Copy(bassSum, wetSum, n);
   if (sub || sub2) {
-    zvec::Copy(bassSum, work, n);
-    const double f1 = std::exp(SubTone.Processing() * kLn2) * CrossoverFrequency;
-    SubDivider.Process(work, n, rate, f1);
-    const ZWetRamp doubled{wet.changed, 2.0 * wet.start, 2.0 * wet.delta};
-    if (sub) {
-      zvec::Copy(work, bassSum, n);
-      Sub.Process(bassSum, n, SubLevel.Processing(), doubled, SubSaturation.Processing(), rate, f1);
-      zvec::Add(bassSum, wetSum, n);
-    }
-    if (sub2) {
-      const double f2 = std::exp(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
-      Sub2Divider.Process(work, n, rate, f2);
-      Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
-      zvec::Add(work, wetSum, n);
-    }
+    SubDivider.Process(bassSum, work, n, rate, f1);
+    if (sub && sub2) zvec::Copy(work, bassSum, n);
   }
-  if (WetHighPassActive) zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
+  if (bass && sub) {
+    // Equal tones let the two stages share their low-pass loop.
+    ProcessBassPair(Bass, wetSum, bassInput, Sub, subBlock, subInput, n, rate);
+  } else if (bass && !sub2 && WetHighPassActive) {
+    // Bass alone: its low-pass and the wet high-pass in one cascade.
+    Bass.ProcessWithHighPass(wetSum, n, bassInput.level, wet, bassInput.saturation, rate, bassInput.cutoff,
+                             WetHighPass, WetHighPassState);
+  } else if (bass) {
+    Bass.Process(wetSum, n, bassInput.level, wet, bassInput.saturation, rate, bassInput.cutoff);
+  } else {
+    zvec::Zero(wetSum, n);
+    if (sub) Sub.Process(subBlock, n, subInput.level, doubled, subInput.saturation, rate, f1);
+  }
+  if (sub) zvec::Add(subBlock, wetSum, n);
+  if (sub2) {
+    const double f2 = std::exp(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
+    Sub2Divider.Process(work, n, rate, f2);
+    Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
+    zvec::Add(work, wetSum, n);
+  }
+  const bool highPassed = bass && !sub && !sub2;
+  if (WetHighPassActive && !highPassed)
+    zkernel::ProcessFilterSectionFloat(&WetHighPass, &WetHighPassState, wetSum, wetSum, n);
 
   ApplyGainInPlace(HighBand, outputs, n, 1.0);
   for (int32_t c = 0; c < ChannelCount; ++c) zvec::Add(wetSum, outputs[c], n);

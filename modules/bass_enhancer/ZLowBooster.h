@@ -19,7 +19,9 @@
 //   ProcessBasicPlugin  the road below, on the output channels in place
 //
 // Audio thread per block: the crossover per channel (or two FFT filters),
-// the enabled stages once on the mono signal, four gain passes; three
+// the enabled stages once on the mono signal (Bass and Sub in one call,
+// sharing the low-pass loop at equal tones; Bass alone runs its low-pass
+// and the wet high-pass as one cascade), four gain passes; three
 // scratch blocks (stack up to 1024 samples).
 #pragma once
 

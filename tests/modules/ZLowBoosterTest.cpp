@@ -4,11 +4,13 @@
 // bank's length and delay, and the parameter table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "modules/bass_enhancer/ZBassEnhancerConstants.h"
 #include "modules/bass_enhancer/ZLowBooster.h"
 #include "plugin/modular/ZModuleType.h"
 #include "system/ZPlatformText.h"
@@ -364,6 +366,77 @@ TEST(LowBooster, StereoChannelsStayApartOnTheDryRoad) {
     EXPECT_EQ(run(0, left, right), run(0, left, left)) << "solo " << solo;
     EXPECT_EQ(run(1, left, right), run(1, right, right)) << "solo " << solo;
   }
+}
+
+// Two stages through one call give each what its own call gives, bit for
+// bit, whether their low-passes match (one shared loop) or not, with the
+// roads switching from block to block, level and wet ramps, saturation on
+// and an odd block length; each block's low-pass follows its cutoff.
+TEST(LowBooster, PairedStagesMatchTheirOwnCalls) {
+  struct Block {
+    int32_t n;
+    double cutoffA, cutoffB;
+    double levelA, levelB;
+    bool wetChanged;
+    double saturation;
+  };
+  const Block blocks[] = {{kBlock, 100.0, 100.0, 0.5, 0.1, false, 0.0},  // shared
+                          {kBlock, 100.0, 141.0, 0.5, 0.1, false, 0.0},  // apart
+                          {37, 80.0, 80.0, 0.7, 0.3, true, 0.4},         // shared, ramped, odd
+                          {kBlock, 80.0, 40.0, 0.7, 0.3, true, -0.5},    // apart, ramped
+                          {kBlock, 60.0, 60.0, 0.2, 0.2, false, 0.0}};   // shared again
+  ZBassGenerator a, b, ownA, ownB;
+  const std::vector<float> x = testsupport::Noise(2 * kBlock, 41, 0.8);
+  for (const Block& k : blocks) {
+    std::vector<float> ya(x.begin(), x.begin() + k.n), yb(x.begin() + kBlock, x.begin() + kBlock + k.n);
+    std::vector<float> wantA = ya, wantB = yb;
+    const ZWetRamp wet{k.wetChanged, 0.9, k.wetChanged ? -0.2 : 0.0};
+    const ZBassStageInput inA{k.levelA, wet, k.saturation, k.cutoffA};
+    const ZBassStageInput inB{k.levelB, wet, k.saturation, k.cutoffB};
+    ProcessBassPair(a, ya.data(), inA, b, yb.data(), inB, k.n, kRate);
+    ownA.Process(wantA.data(), k.n, k.levelA, wet, k.saturation, kRate, k.cutoffA);
+    ownB.Process(wantB.data(), k.n, k.levelB, wet, k.saturation, kRate, k.cutoffB);
+    EXPECT_EQ(ya, wantA) << k.cutoffA << " " << k.cutoffB << " " << k.n;
+    EXPECT_EQ(yb, wantB) << k.cutoffA << " " << k.cutoffB << " " << k.n;
+    // A kept design is the one the block's cutoff asks for.
+    ZFilterSection fresh;
+    fresh.Design(ZFilterSectionType::LowPass, 0.0, k.cutoffB, kRate, zbass::kButterworthQ);
+    EXPECT_EQ(b.LowPass.b0, fresh.b0) << k.cutoffB;
+    EXPECT_EQ(b.LowPass.p1, fresh.p1) << k.cutoffB;
+    EXPECT_EQ(b.LowPass.p2, fresh.p2) << k.cutoffB;
+  }
+}
+
+// The Bass stage alone runs its low-pass and the wet high-pass as one
+// cascade; beside it a silent Sub2 keeps the separate calls. Both give the
+// same wet signal up to rounding, on steady blocks and across a Wet ramp.
+TEST(LowBooster, BassAloneThroughTheWetHighPassMatchesTheSeparateRoad) {
+  const std::vector<float> x = testsupport::Noise(24 * kBlock, 43, 0.5);
+  const size_t half = 12 * kBlock;
+  Fixture alone, beside;
+  for (Fixture* f : {&alone, &beside}) {
+    f->WetOnly();
+    Jump(f->module->Range, 80.0);
+    Edit(f->module->WetHP, 80.0);
+  }
+  Switch(beside.module->Sub2Enabled, true);
+  Jump(beside.module->Sub2Level, 0.0);
+  std::vector<float> a = alone.Run(std::vector<float>(x.begin(), x.begin() + half));
+  std::vector<float> b = beside.Run(std::vector<float>(x.begin(), x.begin() + half));
+  moduletest::Move(alone.module->Wet, 0.5);
+  moduletest::Move(beside.module->Wet, 0.5);
+  const std::vector<float> a2 = alone.Run(std::vector<float>(x.begin() + half, x.end()));
+  const std::vector<float> b2 = beside.Run(std::vector<float>(x.begin() + half, x.end()));
+  a.insert(a.end(), a2.begin(), a2.end());
+  b.insert(b.end(), b2.begin(), b2.end());
+  // Sub2 ramps down from its default level over the first block; its trace
+  // in the high-pass has faded after a few blocks.
+  const size_t skip = 6 * kBlock;
+  const double peak = testsupport::PeakAbs(b.data() + skip, static_cast<int64_t>(b.size() - skip));
+  ASSERT_GT(peak, 1e-3);
+  double worst = 0.0;
+  for (size_t i = skip; i < a.size(); ++i) worst = std::max(worst, std::fabs(double(a[i]) - double(b[i])));
+  EXPECT_LT(worst, 1e-5 * peak);
 }
 
 }  // namespace
