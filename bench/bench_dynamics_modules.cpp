@@ -58,6 +58,16 @@ struct Stereo {
   float* out[2] = {outL.data(), outR.data()};
 };
 
+// Host blocks of the stereo noise through a module, as its host runs them.
+void RunHostBlocks(benchmark::State& state, ZAudioPlugin& module) {
+  Stereo s;
+  for (auto _ : state) {
+    module.ProcessHostBlock(s.in, s.out, kBlock, nullptr);
+    benchmark::DoNotOptimize(s.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
 std::unique_ptr<ZDynamicsPlugin> MakeLimiter(double saturation) {
   auto limiter = Make<ZDynamicsPlugin>([](ZDynamicsPlugin&) {});
   zbench::Commit(limiter->Threshold1, 0.5);
@@ -117,12 +127,7 @@ void BM_HeightHSaturator(benchmark::State& state) {
   zbench::Commit(module->H2, 0.2);
   zbench::Commit(module->H3, 0.1);
   module->Setup();
-  Stereo s;
-  for (auto _ : state) {
-    module->ProcessHostBlock(s.in, s.out, kBlock, nullptr);
-    benchmark::DoNotOptimize(s.outL.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kBlock);
+  RunHostBlocks(state, *module);
   state.counters["core_percent"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate * 1e-2,
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -141,12 +146,7 @@ void BM_HeightHAtProductSettings(benchmark::State& state) {
   zbench::Commit(module->CompanderRatio, 2.0);
   zbench::Commit(module->CompanderThreshold, 0.251188643151);
   module->Setup();
-  Stereo s;
-  for (auto _ : state) {
-    module->ProcessHostBlock(s.in, s.out, kBlock, nullptr);
-    benchmark::DoNotOptimize(s.outL.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kBlock);
+  RunHostBlocks(state, *module);
 }
 BENCHMARK(BM_HeightHAtProductSettings);
 
