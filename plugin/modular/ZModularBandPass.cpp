@@ -65,11 +65,13 @@ bool ZAudioPluginModular::BandPassRegion::Holds() const {
   // slots keep their first (filling) mark, which means nothing then.
   const bool meters = (Splitter->Host->FXOptions & kMetersOn) != 0;
   if (meters && (Splitter->Slot->MetersFilling() || Mixer->Slot->MetersFilling())) return false;
-  if (!split.ProcessesNextBlockFully() || !mix.ProcessesNextBlockFully()) return false;
-  if (!split.SplitSumsToInput() || !mix.SumsInputsPlainly()) return false;
+  // Cheapest refusal first: while the bands do something one of their
+  // modules is not bypassed, found with a load or two a module; the
+  // mixer's test reads every input's switches and values.
   for (const Processor* p : Between)
     if (p->Slot->Mute != 0 || !p->Slot->Module->PassesNextBlockUnchanged()) return false;
-  return true;
+  if (!split.ProcessesNextBlockFully() || !mix.ProcessesNextBlockFully()) return false;
+  return split.SplitSumsToInput() && mix.SumsInputsPlainly();
 }
 
 void ZAudioPluginModular::FindBandPassRegions() {
