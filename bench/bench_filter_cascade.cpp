@@ -3,7 +3,8 @@
 // over 512-sample blocks, run as separate sections and as combined pairs,
 // against a plain scalar biquad loop (double state, no limiting) over the
 // same sections; and 32 all-pass sections spread from 100 Hz to 16 kHz,
-// the shape of the product's spectral spreader, the same three ways; and a
+// the shape of the product's spectral spreader, the same three ways and
+// through the all-pass chain's own wavefront; and a
 // stereo pair channel after channel against both channels in one call.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/ZAllPassChain.h"
 #include "dsp/ZFilterButterworth.h"
 #include "dsp/ZFilterSection.h"
 #include "dsp/ZFilterTwoChannels.h"
@@ -63,6 +65,21 @@ void CascadeSeparate(benchmark::State& state) { Cascade(state, Butterworth, fals
 void CascadePaired(benchmark::State& state) { Cascade(state, Butterworth, true); }
 void AllPassSeparate(benchmark::State& state) { Cascade(state, AllPassSpread, false); }
 void AllPassPaired(benchmark::State& state) { Cascade(state, AllPassSpread, true); }
+
+// The same all-pass sections through the all-pass chain's own wavefront.
+void AllPassChain(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::vector<ZFilterSection> sections = AllPassSpread(n, false);
+  std::vector<ZFilterSectionState> states(n);
+  const std::vector<float> in = zbench::Noise(kBlock);
+  std::vector<float> out(kBlock);
+  for (auto _ : state) {
+    zfilter::ProcessAllPassChain(sections.data(), states.data(), n, in.data(), out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock * n);
+}
 
 // The loop one would write without the kernel table: section after section
 // over the block, direct form I in double, float in and out.
@@ -124,6 +141,7 @@ BENCHMARK(ScalarBiquadLoop)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(AllPassSeparate)->Arg(32);
 BENCHMARK(AllPassPaired)->Arg(32);
 BENCHMARK(ScalarAllPassLoop)->Arg(32);
+BENCHMARK(AllPassChain)->Arg(32);
 BENCHMARK(StereoChannelAfterChannel)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoTwoChannels)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoPairedChannelAfterChannel)->Arg(2)->Arg(4);

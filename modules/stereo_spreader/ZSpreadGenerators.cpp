@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/ZAllPassChain.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
@@ -74,6 +75,7 @@ bool ZSpectralGenerator::Setup(double sampleRate, int32_t bandCount, double minF
     Sections[i].Design(ZFilterSectionType::AllPass, 0.0, std::exp(l1 + (l2 - l1) * position), sampleRate, q);
   }
   BandCount = bandCount;
+  AllPassChain = zfilter::IsAllPassChain(Sections, bandCount);
   HighPassActive = DesignHighPass(HighPass, sampleRate, minFrequency);
   return HighPassActive;
 }
@@ -84,10 +86,14 @@ void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, float* const* c
   ZBlockScratch<1> scratch(n);
   float* s = scratch[0];
   Mid(channels, channelCount, s, n);
-  // Unpaired: the cascade runs four sections interleaved in one loop, which
-  // is faster here than combined pairs (and keeps every section's own
-  // rounding). Cost: about 1.5 ns per sample and section.
-  zkernel::ProcessFilterCascade(Sections, state.Sections, BandCount, s, s, n, false);
+  // The all-pass chain's own wavefront: twelve sections in one loop with
+  // two multiplies each, about 1.0-1.2 ns per sample and section. Any
+  // other design (none today) takes the general cascade, unpaired: four
+  // sections interleaved, about 1.3-1.5 ns.
+  if (AllPassChain)
+    zfilter::ProcessAllPassChain(Sections, state.Sections, BandCount, s, s, n);
+  else
+    zkernel::ProcessFilterCascade(Sections, state.Sections, BandCount, s, s, n, false);
   Finish(s, channels, n, channelCount, HighPass, HighPassActive, state.HighPass, Shaper, state.Shaper,
          spread, saturation);
 }

@@ -66,6 +66,8 @@ class ZSpectralGenerator {
 
   ZFilterSection Sections[kMaxBands];
   int32_t BandCount = 0;
+  // Whether the sections have the all-pass form (set by Setup).
+  bool AllPassChain = false;
   ZFilterSection HighPass;
   bool HighPassActive = false;
   ZWaveshaper Shaper;

@@ -1,0 +1,39 @@
+// A long chain of second-order all-pass sections over one channel (the
+// stereo spreader's cascade), run as a wavefront: section j works on
+// sample t - j while section j + 1 works on sample t - j - 1, two sections
+// to a vector and up to eight in one loop, so that the sections' recursions
+// overlap instead of waiting for each other.
+//
+// An all-pass section (ZFilterSectionType::AllPass) is designed with
+// b2 = 1, p1 = -b1 and p2 = -b0 exactly, so its difference equation is
+//   y = x[n-2] + b1*(x[n-1] - y[n-1]) + b0*(x[n] - y[n-2]),
+// two multiplies where the general form takes five. Each step is computed
+// in that order, limited to +-100000 as the general road limits, in every
+// lane and in the scalar prologue and epilogue alike, so the output does not
+// depend on where a block starts or ends. It rounds differently from the
+// general cascade (in double precision, far below any float output's last
+// bit). The states are the general cascade's records, so a chain may switch
+// between the two roads between blocks.
+//
+// Cost (SSE2, one build for every processor): 32 sections over a
+// 512-sample block about 15-19 us here, three quarters of the general
+// cascade's time; a 256-sample chunk is converted to double once and back
+// once, and each wave of sections fills and drains in scalar steps.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/ZFilterSection.h"
+
+namespace zfilter {
+
+// Whether every one of the count sections has the all-pass coefficient
+// relations above exactly (an undesigned all-zero record has not).
+bool IsAllPassChain(const ZFilterSection* sections, int32_t count);
+
+// The count sections in order over in[0..n) into out[0..n) (in may be
+// out), state k of section k. Only for a chain IsAllPassChain accepts.
+void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
+                         float* out, int32_t n);
+
+}  // namespace zfilter

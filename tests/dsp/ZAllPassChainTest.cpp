@@ -1,0 +1,136 @@
+#include "dsp/ZAllPassChain.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "dsp/kernels/ZFilterKernels.h"
+#include "tests/support/ZSignal.h"
+
+namespace all_pass_chain_test {
+
+namespace {
+
+// n all-pass sections spread from 60 Hz to 15 kHz, Q rising with the
+// index, as the spreader designs them.
+std::vector<ZFilterSection> Spread(int32_t n) {
+  std::vector<ZFilterSection> sections(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) {
+    const double f = 60.0 * std::pow(250.0, n > 1 ? k / double(n - 1) : 0.0);
+    sections[size_t(k)].Design(ZFilterSectionType::AllPass, 0.0, f, 48000.0, 0.5 + 0.05 * k);
+  }
+  return sections;
+}
+
+// The chain written the plain way: section after section over the whole
+// block, each sample in the chain's documented order of operations.
+void Sequential(const std::vector<ZFilterSection>& sections, std::vector<ZFilterSectionState>& states,
+                std::vector<float>& x) {
+  std::vector<double> d(x.begin(), x.end());
+  for (size_t k = 0; k < sections.size(); ++k) {
+    const ZFilterSection& s = sections[k];
+    ZFilterSectionState& r = states[k];
+    for (double& v : d) {
+      double y = (r.x2 + s.b1 * (r.x1 - r.y1)) + s.b0 * (v - r.y2);
+      y = y < -100000.0 ? -100000.0 : y;
+      y = y > 100000.0 ? 100000.0 : y;
+      r.x2 = r.x1, r.x1 = v, r.y2 = r.y1, r.y1 = y;
+      v = y;
+    }
+  }
+  for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(d[i]);
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0);
+}
+
+bool SameStates(const std::vector<ZFilterSectionState>& a, const std::vector<ZFilterSectionState>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), sizeof(ZFilterSectionState) * a.size()) == 0);
+}
+
+}  // namespace
+
+// The wavefront (its filling, steady and draining steps, in every group
+// size and across the chunk edge) gives bit for bit the plain evaluation,
+// outputs and states, from non-zero states, in place.
+TEST(AllPassChain, EqualsTheSectionAfterSectionEvaluationBitForBit) {
+  const int32_t counts[] = {1, 2, 3, 5, 8, 11, 12, 13, 20, 32};
+  const int32_t lengths[] = {0, 1, 7, 11, 12, 13, 255, 256, 257, 600};
+  for (int32_t count : counts) {
+    const std::vector<ZFilterSection> sections = Spread(count);
+    for (int32_t n : lengths) {
+      std::vector<ZFilterSectionState> states(static_cast<size_t>(count)), expectedStates;
+      for (int32_t k = 0; k < count; ++k) states[size_t(k)] = {0.01 * k, -0.02, 0.03, 0.005 * k};
+      expectedStates = states;
+      std::vector<float> x = testsupport::Noise(n, 7 + n, 0.8), expected = x;
+      zfilter::ProcessAllPassChain(sections.data(), states.data(), count, x.data(), x.data(), n);
+      Sequential(sections, expectedStates, expected);
+      EXPECT_TRUE(SameBits(x, expected)) << count << " sections, " << n << " samples";
+      EXPECT_TRUE(SameStates(states, expectedStates)) << count << " sections, " << n << " samples";
+    }
+  }
+}
+
+// Blocks of any length give the one-block output; infinities and huge
+// values are limited as the plain evaluation limits them.
+TEST(AllPassChain, OutputDoesNotDependOnBlockLengthAndLimitsLikeThePlainForm) {
+  const std::vector<ZFilterSection> sections = Spread(32);
+  std::vector<float> input = testsupport::Noise(3000, 3, 0.5);
+  input[1000] = 1e30f;
+  input[1500] = std::numeric_limits<float>::infinity();
+  input[1501] = -std::numeric_limits<float>::infinity();
+  std::vector<ZFilterSectionState> whole(32), pieces(32), plain(32);
+  std::vector<float> a(input.size()), b(input.size()), c = input;
+  zfilter::ProcessAllPassChain(sections.data(), whole.data(), 32, input.data(), a.data(), 3000);
+  const int32_t lengths[] = {1, 5, 32, 11, 300, 7, 513, 64};
+  for (int32_t done = 0, i = 0; done < 3000; ++i) {
+    const int32_t n = std::min(lengths[i % 8], 3000 - done);
+    zfilter::ProcessAllPassChain(sections.data(), pieces.data(), 32, input.data() + done, b.data() + done, n);
+    done += n;
+  }
+  Sequential(sections, plain, c);
+  EXPECT_TRUE(SameBits(a, b));
+  EXPECT_TRUE(SameBits(a, c));
+  for (float v : a) ASSERT_LE(std::fabs(v), 100000.0f);
+  EXPECT_TRUE(std::isfinite(a.back()));
+}
+
+// The chain and the general cascade compute the same filter and share their
+// state records, so a chain may switch roads between blocks: within
+// rounding of the float output.
+TEST(AllPassChain, AgreesWithTheGeneralCascadeAndSharesItsStates) {
+  std::vector<ZFilterSection> sections = Spread(32);
+  const std::vector<float> input = testsupport::Noise(4096, 11, 0.7);
+  std::vector<ZFilterSectionState> general(32), mixed(32);
+  std::vector<float> a(input.size()), b(input.size());
+  for (int32_t done = 0, block = 0; done < 4096; done += 512, ++block) {
+    zkernel::ProcessFilterCascade(sections.data(), general.data(), 32, input.data() + done, a.data() + done, 512,
+                                  false);
+    if (block % 2 == 0) {
+      zfilter::ProcessAllPassChain(sections.data(), mixed.data(), 32, input.data() + done, b.data() + done, 512);
+    } else {
+      zkernel::ProcessFilterCascade(sections.data(), mixed.data(), 32, input.data() + done, b.data() + done, 512,
+                                    false);
+    }
+  }
+  EXPECT_LT(testsupport::MaxAbsDifference(a.data(), b.data(), 4096), 1e-6 * testsupport::PeakAbs(a.data(), 4096));
+}
+
+TEST(AllPassChain, AcceptsOnlyAllPassDesigns) {
+  std::vector<ZFilterSection> sections = Spread(6);
+  EXPECT_TRUE(zfilter::IsAllPassChain(sections.data(), 6));
+  EXPECT_TRUE(zfilter::IsAllPassChain(sections.data(), 0));
+  sections[4].Design(ZFilterSectionType::LowPass, 0.0, 1000.0, 48000.0, 0.7);
+  EXPECT_FALSE(zfilter::IsAllPassChain(sections.data(), 6));
+  std::vector<ZFilterSection> undesigned(3);
+  EXPECT_FALSE(zfilter::IsAllPassChain(undesigned.data(), 3));
+}
+
+}  // namespace all_pass_chain_test
