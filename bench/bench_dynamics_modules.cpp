@@ -4,6 +4,7 @@
 //     engine's Process alone on the same configuration and states (goal:
 //     within 1.2x), with its saturation at 30 % for the curve's cost, and
 //     with its curve in the logarithmic domain;
+//   - the limiter at its defaults (the product's settings);
 //   - the product's "Height H" saturator (product graph option, clip on,
 //     harmonics on, no compander) through the module's host block (goal:
 //     under 2 % of a core: a block lasts 10.7 ms, so about 213 us);
@@ -90,6 +91,21 @@ void BM_LimiterModule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 BENCHMARK(BM_LimiterModule)->Arg(0)->Arg(30);
+
+// The limiter at its parameters' defaults, as the product runs it: attack
+// 0 (so no look-ahead), release 1 ms, threshold at full scale with the
+// whole knee, the linear curve, no saturation, ceiling 0 dB.
+void BM_LimiterModuleDefaults(benchmark::State& state) {
+  auto limiter = Make<ZDynamicsPlugin>([](ZDynamicsPlugin&) {});
+  limiter->Setup();
+  Stereo s;
+  for (auto _ : state) {
+    limiter->ProcessBasicPlugin(s.in, s.out, kBlock);
+    benchmark::DoNotOptimize(s.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_LimiterModuleDefaults);
 
 // The same with the curve in the logarithmic domain: a logarithm and an
 // exponential per sample in the gain stage.
