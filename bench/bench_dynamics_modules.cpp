@@ -94,18 +94,24 @@ BENCHMARK(BM_LimiterModule)->Arg(0)->Arg(30);
 
 // The limiter at its parameters' defaults, as the product runs it: attack
 // 0 (so no look-ahead), release 1 ms, threshold at full scale with the
-// whole knee, the linear curve, no saturation, ceiling 0 dB.
+// whole knee, the linear curve, no saturation, ceiling 0 dB. In 512- and
+// 32-sample blocks (the latter walk the same 512 samples).
 void BM_LimiterModuleDefaults(benchmark::State& state) {
   auto limiter = Make<ZDynamicsPlugin>([](ZDynamicsPlugin&) {});
   limiter->Setup();
   Stereo s;
+  const int32_t block = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    limiter->ProcessBasicPlugin(s.in, s.out, kBlock);
+    for (int32_t at = 0; at < kBlock; at += block) {
+      float* in[2] = {s.in[0] + at, s.in[1] + at};
+      float* out[2] = {s.out[0] + at, s.out[1] + at};
+      limiter->ProcessBasicPlugin(in, out, block);
+    }
     benchmark::DoNotOptimize(s.outL.data());
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
-BENCHMARK(BM_LimiterModuleDefaults);
+BENCHMARK(BM_LimiterModuleDefaults)->Arg(512)->Arg(32);
 
 // The same with the curve in the logarithmic domain: a logarithm and an
 // exponential per sample in the gain stage.

@@ -549,8 +549,9 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
   double logEnv = 0.0;
   if (anyLog) {
     if (count > kStackSamples) logTarget = pooled.Acquire(count * static_cast<int32_t>(sizeof(float)));
-    zvec::AddConstant(key, static_cast<float>(kLogOffset), logTarget, count);
-    zvec::Log(logTarget, count);
+    // logf of the float sum, as the release step reads it.
+    const float offset = static_cast<float>(kLogOffset);
+    for (int32_t i = 0; i < count; ++i) logTarget[i] = std::log(key[i] + offset);
   }
   const double floor = levelFloor_;
   const bool useFloor = floor > 1e-5;
