@@ -272,29 +272,28 @@ constexpr double kSmallestBoundedKey = 0x1p-20;
 // and above lt by as much means exp(logEnv) > key + offset >= key. NaN and
 // infinite values fail both tests and take the exact comparison.
 //
-// The calls sit outside the inner loop, so its state stays in registers.
 // Cost per sample: the comparison and the logarithmic step (a few
 // multiplies and adds on the recursion's path); per release sample a share
 // of a four-lane expf call; per attack-then-release pair one log (and one
 // exp with a nonzero attack coefficient). Stack: 2 KB.
-// The recursion's state between the inner loop's runs.
 struct FastLogRun {
   double env;
   double logEnv;
-  double c;               // release coefficient
-  double manualC;         // what the release-time update sets
+  double c;        // release coefficient
+  double manualC;  // what the release-time update sets
   double cAttack;
-  uint8_t counter;        // the release-time update's
-  bool envFormed;         // env holds the envelope; else exp(logEnv) does
-  bool logFormed;         // logEnv holds log(env + kLogOffset)
-  int32_t releases;       // release samples of the chunk so far
+  uint8_t counter;  // the release-time update's
+  bool envFormed;   // env holds the envelope; else exp(logEnv) does
+  bool logFormed;   // logEnv holds log(env + kLogOffset)
 };
 
-// Samples i.. of a chunk until one needs a value the loop does not form
-// (or the chunk ends); returns that sample. Without calls, so that its
-// state stays in registers.
-[[gnu::noinline]] int32_t RunFastLogInner(FastLogRun& run, float* k, const float* logTarget, int32_t i,
-                                          int32_t n, int32_t* releaseAt, float* releaseLevel) {
+// One chunk of the recursion: attack levels written to k, the release
+// samples' positions and logarithmic envelopes (as float) listed; returns
+// how many. Its own function with its state in locals and the calls marked
+// rare, so that the state stays in registers (the chunk's exp pass would
+// otherwise keep it in memory across the whole loop).
+[[gnu::noinline]] int32_t RunFastLogChunk(FastLogRun& run, float* k, const float* logTarget, int32_t n,
+                                          int32_t* releaseAt, float* releaseLog) {
   double env = run.env;
   double logEnv = run.logEnv;
   double c = run.c;
@@ -304,8 +303,8 @@ struct FastLogRun {
   uint8_t counter = run.counter;
   bool envFormed = run.envFormed;
   bool logFormed = run.logFormed;
-  int32_t releases = run.releases;
-  for (; i < n; ++i) {
+  int32_t releases = 0;
+  for (int32_t i = 0; i < n; ++i) {
     const double target = k[i];
     const double lt = logTarget[i];
     bool attack;
@@ -313,15 +312,21 @@ struct FastLogRun {
       attack = env < target;
     } else {
       const double guard = std::fabs(lt) * 0x1p-20 + 0x1p-40;
-      if (logEnv > lt + guard)
+      if (logEnv > lt + guard) {
         attack = false;
-      else if (target >= kSmallestBoundedKey && logEnv < lt - guard)
+      } else if (target >= kSmallestBoundedKey && logEnv < lt - guard) {
         attack = true;
-      else
-        break;  // too close: form the envelope
+      } else [[unlikely]] {
+        env = std::exp(logEnv);  // too close to call: the exact comparison
+        envFormed = true;
+        attack = env < target;
+      }
     }
     if (attack) {
-      if (!envFormed && attackNeedsEnv) break;
+      if (!envFormed && attackNeedsEnv) [[unlikely]] {
+        env = std::exp(logEnv);
+        envFormed = true;
+      }
       // With a zero coefficient the step gives the key whatever the
       // (finite) envelope: (env - key) * 0 + key.
       env = envFormed ? (env - target) * cAttack + target : target;
@@ -329,11 +334,14 @@ struct FastLogRun {
       logFormed = false;
       k[i] = static_cast<float>(env);
     } else {
-      if (!logFormed) break;
+      if (!logFormed) [[unlikely]] {
+        logEnv = std::log(env + kLogOffset);
+        logFormed = true;
+      }
       logEnv = (logEnv - lt) * c + lt;
       envFormed = false;
       releaseAt[releases] = i;
-      releaseLevel[releases] = static_cast<float>(logEnv);
+      releaseLog[releases] = static_cast<float>(logEnv);
       ++releases;
     }
     // The manual release time's update (ReleaseManual).
@@ -348,33 +356,21 @@ struct FastLogRun {
   run.counter = counter;
   run.envFormed = envFormed;
   run.logFormed = logFormed;
-  run.releases = releases;
-  return i;
+  return releases;
 }
 
 void RunFastLogSteps(const StepLoop& loop, float* key, int32_t count, double& envOut, double& cRelease) {
   ZDynamicsDetectorState& state = loop.state;
   FastLogRun run{envOut, 0.0, cRelease, state.owner->ManualReleaseCoefficient(), loop.attackCoefficient,
-                 state.updateCounter, true, false, 0};
+                 state.updateCounter, true, false};
   int32_t releaseAt[kRunChunk];
   float releaseLevel[kRunChunk];
   for (int32_t start = 0; start < count; start += kRunChunk) {
-    const int32_t n = std::min(kRunChunk, count - start);
     float* k = key + start;
-    run.releases = 0;
-    int32_t i = 0;
-    while ((i = RunFastLogInner(run, k, loop.logTarget + start, i, n, releaseAt, releaseLevel)) < n) {
-      // The sample at i runs again with the value it needs.
-      if (run.envFormed) {
-        run.logEnv = std::log(run.env + kLogOffset);
-        run.logFormed = true;
-      } else {
-        run.env = std::exp(run.logEnv);
-        run.envFormed = true;
-      }
-    }
-    zvmath::ExpF(releaseLevel, releaseLevel, run.releases);
-    for (int32_t r = 0; r < run.releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+    const int32_t releases =
+        RunFastLogChunk(run, k, loop.logTarget + start, std::min(kRunChunk, count - start), releaseAt, releaseLevel);
+    zvmath::ExpF(releaseLevel, releaseLevel, releases);
+    for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
   }
   envOut = run.envFormed ? run.env : std::exp(run.logEnv);
   cRelease = run.c;
