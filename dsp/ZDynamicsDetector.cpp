@@ -359,10 +359,10 @@ struct FastLogRun {
   return releases;
 }
 
-void RunFastLogSteps(const StepLoop& loop, float* key, int32_t count, double& envOut, double& cRelease) {
+void RunFastLogSteps(const StepLoop& loop, double manualC, float* key, int32_t count, double& envOut,
+                     double& cRelease) {
   ZDynamicsDetectorState& state = loop.state;
-  FastLogRun run{envOut, 0.0, cRelease, state.owner->ManualReleaseCoefficient(), loop.attackCoefficient,
-                 state.updateCounter, true, false};
+  FastLogRun run{envOut, 0.0, cRelease, manualC, loop.attackCoefficient, state.updateCounter, true, false};
   int32_t releaseAt[kRunChunk];
   float releaseLevel[kRunChunk];
   for (int32_t start = 0; start < count; start += kRunChunk) {
@@ -557,7 +557,7 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
   const bool fastPair =
       attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual;
   if (fastPair && !loop.useFloor && !loop.limit) {
-    RunFastLogSteps(loop, key, count, env, cRelease);
+    RunFastLogSteps(loop, manualReleaseCoefficient_, key, count, env, cRelease);
   } else {
     if (anyLog) logEnv = std::log(env + kLogOffset);
     if (fastPair)
