@@ -7,6 +7,10 @@
 //
 // The inline loop is first checked against the detector on the same key; a
 // mismatch skips the benchmark.
+//
+// Also the limiter module's defaults as the product runs them: no
+// averaging, no hold, attack 0, release 1 ms, on the squared tone and on
+// squared noise (where attack and release change places far more often).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/ZBenchSupport.h"
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
 
@@ -125,6 +130,39 @@ void BM_DetectorFast(benchmark::State& state, int32_t releaseTimeMode) {
 }
 BENCHMARK_CAPTURE(BM_DetectorFast, Manual, ZDynamicsSettings::kManual);
 BENCHMARK_CAPTURE(BM_DetectorFast, AutomaticFast, ZDynamicsSettings::kAutomaticFast);
+
+// Squared uniform noise, as many samples as MakeKey gives.
+std::vector<float> MakeNoiseKey() {
+  std::vector<float> key = zbench::Noise(kBlock * kBlocks);
+  for (float& v : key) v *= v;
+  return key;
+}
+
+void BM_DetectorLimiterDefaults(benchmark::State& state, bool noise) {
+  const std::vector<float> key = noise ? MakeNoiseKey() : MakeKey();
+  ZDynamicsDetector detector;
+  ZDynamicsDetectorState channel;
+  ZDynamicsSettings settings;
+  settings.sampleRate = kRate;
+  settings.Attack = 0.0;
+  settings.Release = 0.001;
+  settings.RMSLength = 0.0;
+  settings.PeakHold = 0.0;
+  detector.Configure(settings);
+  channel.Reset();
+  detector.ConfigureState(channel);
+  float block[kBlock];
+  int32_t at = 0;
+  for (auto _ : state) {
+    std::copy_n(key.data() + static_cast<size_t>(at) * kBlock, kBlock, block);
+    detector.Process(channel, block, kBlock);
+    benchmark::DoNotOptimize(block);
+    at = (at + 1) % kBlocks;
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK_CAPTURE(BM_DetectorLimiterDefaults, Tone, false);
+BENCHMARK_CAPTURE(BM_DetectorLimiterDefaults, Noise, true);
 
 // Whether the inline loop gives the detector's levels on the whole key.
 bool InlineMatchesDetector(const std::vector<float>& key) {

@@ -4,6 +4,7 @@
 //     engine's Process alone on the same configuration and states (goal:
 //     within 1.2x), with its saturation at 30 % for the curve's cost, and
 //     with its curve in the logarithmic domain;
+//   - the limiter at its defaults (the product's settings);
 //   - the product's "Height H" saturator (product graph option, clip on,
 //     harmonics on, no compander) through the module's host block (goal:
 //     under 2 % of a core: a block lasts 10.7 ms, so about 213 us);
@@ -90,6 +91,27 @@ void BM_LimiterModule(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 BENCHMARK(BM_LimiterModule)->Arg(0)->Arg(30);
+
+// The limiter at its parameters' defaults, as the product runs it: attack
+// 0 (so no look-ahead), release 1 ms, threshold at full scale with the
+// whole knee, the linear curve, no saturation, ceiling 0 dB. In 512- and
+// 32-sample blocks (the latter walk the same 512 samples).
+void BM_LimiterModuleDefaults(benchmark::State& state) {
+  auto limiter = Make<ZDynamicsPlugin>([](ZDynamicsPlugin&) {});
+  limiter->Setup();
+  Stereo s;
+  const int32_t block = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    for (int32_t at = 0; at < kBlock; at += block) {
+      float* in[2] = {s.in[0] + at, s.in[1] + at};
+      float* out[2] = {s.out[0] + at, s.out[1] + at};
+      limiter->ProcessBasicPlugin(in, out, block);
+    }
+    benchmark::DoNotOptimize(s.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+BENCHMARK(BM_LimiterModuleDefaults)->Arg(512)->Arg(32);
 
 // The same with the curve in the logarithmic domain: a logarithm and an
 // exponential per sample in the gain stage.

@@ -5,6 +5,7 @@
 
 #include "dsp/ZDspConstants.h"
 #include "dsp/ZDynamicsSettings.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorMath.h"
@@ -240,6 +241,142 @@ void RunSteps(const StepLoop& loop, const Steps& steps, float* key, int32_t coun
   }
 }
 
+// --- the default curves without floor or cap, their exponentials taken
+// out of the recursion
+
+constexpr int32_t kRunChunk = 256;
+// Keys at or above this are their own float sum with kLogOffset, so their
+// logarithm bounds the key's from both sides.
+constexpr double kSmallestBoundedKey = 0x1p-20;
+
+// The "Fast" pair (linear attack, logarithmic release, manual release time)
+// with neither floor nor cap.
+//
+// The recursion needs the linear envelope only to choose attack or
+// release; through a run of releases it follows the logarithmic envelope
+// alone. So while the linear envelope is not formed the choice is made in
+// the logarithmic domain, and the envelope is formed (one exp) only where
+// that comparison is too close to call and where an attack with a nonzero
+// coefficient follows a release. The logarithm after an attack is taken
+// only when a release follows. The recursion's values (the choices, the
+// logarithmic envelope, the envelope carried to the next block) are the
+// per-sample form's bit for bit. The levels it hands on for release
+// samples are exp of the logarithmic envelope rounded to float, taken in a
+// float pass after each chunk: within 2^-24 |ln level| of the exact level's
+// float (about 3e-7 relative at -40 dBFS, less toward full scale).
+//
+// The comparison: lt is logf of the float key + kLogOffset (within one
+// float ulp, 2^-23 |lt|) and the glibc exp within one double ulp, so
+// logEnv below lt by more than 2^-20 |lt| + 2^-40 means exp(logEnv) < key
+// (for keys at least kSmallestBoundedKey, which the offset does not move),
+// and above lt by as much means exp(logEnv) > key + offset >= key. NaN and
+// infinite values fail both tests and take the exact comparison.
+//
+// Cost per sample: the comparison and the logarithmic step (a few
+// multiplies and adds on the recursion's path); per release sample a share
+// of a four-lane expf call; per attack-then-release pair one log (and one
+// exp with a nonzero attack coefficient). Stack: 2 KB.
+struct FastLogRun {
+  double env;
+  double logEnv;
+  double c;        // release coefficient
+  double manualC;  // what the release-time update sets
+  double cAttack;
+  uint8_t counter;  // the release-time update's
+  bool envFormed;   // env holds the envelope; else exp(logEnv) does
+  bool logFormed;   // logEnv holds log(env + kLogOffset)
+};
+
+// One chunk of the recursion: attack levels written to k, the release
+// samples' positions and logarithmic envelopes (as float) listed; returns
+// how many. Its own function with its state in locals and the calls marked
+// rare, so that the state stays in registers (the chunk's exp pass would
+// otherwise keep it in memory across the whole loop).
+[[gnu::noinline]] int32_t RunFastLogChunk(FastLogRun& run, float* k, const float* logTarget, int32_t n,
+                                          int32_t* releaseAt, float* releaseLog) {
+  double env = run.env;
+  double logEnv = run.logEnv;
+  double c = run.c;
+  const double manualC = run.manualC;
+  const double cAttack = run.cAttack;
+  const bool attackNeedsEnv = cAttack != 0.0;
+  uint8_t counter = run.counter;
+  bool envFormed = run.envFormed;
+  bool logFormed = run.logFormed;
+  int32_t releases = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double target = k[i];
+    const double lt = logTarget[i];
+    bool attack;
+    if (envFormed) {
+      attack = env < target;
+    } else {
+      const double guard = std::fabs(lt) * 0x1p-20 + 0x1p-40;
+      if (logEnv > lt + guard) {
+        attack = false;
+      } else if (target >= kSmallestBoundedKey && logEnv < lt - guard) {
+        attack = true;
+      } else [[unlikely]] {
+        env = std::exp(logEnv);  // too close to call: the exact comparison
+        envFormed = true;
+        attack = env < target;
+      }
+    }
+    if (attack) {
+      if (!envFormed && attackNeedsEnv) [[unlikely]] {
+        env = std::exp(logEnv);
+        envFormed = true;
+      }
+      // With a zero coefficient the step gives the key whatever the
+      // (finite) envelope: (env - key) * 0 + key.
+      env = envFormed ? (env - target) * cAttack + target : target;
+      envFormed = true;
+      logFormed = false;
+      k[i] = static_cast<float>(env);
+    } else {
+      if (!logFormed) [[unlikely]] {
+        logEnv = std::log(env + kLogOffset);
+        logFormed = true;
+      }
+      logEnv = (logEnv - lt) * c + lt;
+      envFormed = false;
+      releaseAt[releases] = i;
+      releaseLog[releases] = static_cast<float>(logEnv);
+      ++releases;
+    }
+    // The manual release time's update (ReleaseManual).
+    if (++counter >= kUpdateInterval) {
+      counter = 0;
+      c = manualC;
+    }
+  }
+  run.env = env;
+  run.logEnv = logEnv;
+  run.c = c;
+  run.counter = counter;
+  run.envFormed = envFormed;
+  run.logFormed = logFormed;
+  return releases;
+}
+
+void RunFastLogSteps(const StepLoop& loop, double manualC, float* key, int32_t count, double& envOut,
+                     double& cRelease) {
+  ZDynamicsDetectorState& state = loop.state;
+  FastLogRun run{envOut, 0.0, cRelease, manualC, loop.attackCoefficient, state.updateCounter, true, false};
+  int32_t releaseAt[kRunChunk];
+  float releaseLevel[kRunChunk];
+  for (int32_t start = 0; start < count; start += kRunChunk) {
+    float* k = key + start;
+    const int32_t releases =
+        RunFastLogChunk(run, k, loop.logTarget + start, std::min(kRunChunk, count - start), releaseAt, releaseLevel);
+    zvmath::ExpF(releaseLevel, releaseLevel, releases);
+    for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+  }
+  envOut = run.envFormed ? run.env : std::exp(run.logEnv);
+  cRelease = run.c;
+  state.updateCounter = run.counter;
+}
+
 }  // namespace
 
 void ZDynamicsDetectorState::Reset() {
@@ -408,22 +545,29 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
   double logEnv = 0.0;
   if (anyLog) {
     if (count > kStackSamples) logTarget = pooled.Acquire(count * static_cast<int32_t>(sizeof(float)));
-    zvec::AddConstant(key, static_cast<float>(kLogOffset), logTarget, count);
-    zvec::Log(logTarget, count);
-    logEnv = std::log(env + kLogOffset);
+    // logf of the float sum, as the release step reads it.
+    const float offset = static_cast<float>(kLogOffset);
+    for (int32_t i = 0; i < count; ++i) logTarget[i] = std::log(key[i] + offset);
   }
   const double floor = levelFloor_;
   const bool useFloor = floor > 1e-5;
   const StepLoop loop{state, releaseTimeParams_, logTarget, state.attackCoefficient, floor, useFloor,
                       limitLevel_ && !useFloor};
   double cRelease = state.releaseCoefficient;
-  if (attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual)
-    RunSteps(loop, FastSteps{}, key, count, env, logEnv, cRelease);
-  else
-    RunSteps(loop,
-             ChosenSteps{attackFunction_, releaseFunction_, releaseTimeFunction_, attackIsLogarithmic_,
-                         releaseIsLogarithmic_},
-             key, count, env, logEnv, cRelease);
+  const bool fastPair =
+      attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual;
+  if (fastPair && !loop.useFloor && !loop.limit) {
+    RunFastLogSteps(loop, manualReleaseCoefficient_, key, count, env, cRelease);
+  } else {
+    if (anyLog) logEnv = std::log(env + kLogOffset);
+    if (fastPair)
+      RunSteps(loop, FastSteps{}, key, count, env, logEnv, cRelease);
+    else
+      RunSteps(loop,
+               ChosenSteps{attackFunction_, releaseFunction_, releaseTimeFunction_, attackIsLogarithmic_,
+                           releaseIsLogarithmic_},
+               key, count, env, logEnv, cRelease);
+  }
   state.envelope = env;
   state.releaseCoefficient = cRelease;
   state.blockMax = zvec::Max(key, count);

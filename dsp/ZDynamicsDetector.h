@@ -11,8 +11,10 @@
 // and release-time functions once, so the per-sample loop carries no mode
 // dispatch: only the attack or release step is a call through a pointer
 // (the default curves with the manual release time run a loop with their
-// steps inlined), and the release-time update does real work on every 16th
-// sample only.
+// steps inlined; without level floor or cap that loop chooses attack or
+// release in the logarithmic domain and the release levels' exponentials
+// run as a float pass afterwards), and the release-time update does real
+// work on every 16th sample only.
 //
 // Threads: Configure, ConfigureState and Reset run under the owner's
 // processing lock, Process on the audio thread; the detector takes no lock.
@@ -86,8 +88,10 @@ class ZDynamicsDetector {
   // Replaces count key values (non-negative powers, as a rule the squared
   // signal) by the detector's linear level, in place. Cost per sample: the
   // averaging and hold, a square root, a logarithm when a logarithmic step
-  // is in use, one step call; no allocation for blocks up to 1024 samples,
-  // a pooled scratch buffer above.
+  // is in use, one step call (for the default curves without floor or cap:
+  // a few multiplies and adds, a share of a float exp pass per release
+  // sample and a log per attack that a release follows); no allocation for
+  // blocks up to 1024 samples, a pooled scratch buffer above.
   void Process(ZDynamicsDetectorState& state, float* key, int32_t count);
 
   double SampleRate() const { return sampleRate_; }

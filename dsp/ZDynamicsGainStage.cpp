@@ -1,5 +1,7 @@
 #include "dsp/ZDynamicsGainStage.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,6 +45,35 @@ void ToDomain(ZEnvelope& envelope, int32_t domain) {
     envelope.MinX = envelope.MinY = -kLogRange;
     envelope.MaxX = envelope.MaxY = kLogRange;
     envelope.ConstrainPoints();
+  }
+}
+
+// The curve's ratio q = curve / level (0 for a level of 0, as zvec::Divide
+// gives; the levels are at least 1e-15 here, so that rule never applies),
+// the meter's gain q m + dry (when asked) and the gain q wet + dry over the
+// level, in one pass of four lanes, each operation rounded on its own as
+// the formula reads. Cost: a divide, two multiplies and two adds per
+// sample.
+void RatiosToGains(const float* curve, float* level, float* meterGain, float m, float wet, float dry,
+                   int32_t count) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 vm = _mm_set1_ps(m);
+  const __m128 vwet = _mm_set1_ps(wet);
+  const __m128 vdry = _mm_set1_ps(dry);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 y = _mm_loadu_ps(level + i);
+    const __m128 isZero = _mm_cmpeq_ps(y, zero);
+    const __m128 q = _mm_andnot_ps(isZero, _mm_div_ps(_mm_loadu_ps(curve + i), _mm_add_ps(y, _mm_and_ps(isZero, one))));
+    if (meterGain != nullptr) _mm_storeu_ps(meterGain + i, _mm_add_ps(_mm_mul_ps(q, vm), vdry));
+    _mm_storeu_ps(level + i, _mm_add_ps(_mm_mul_ps(q, vwet), vdry));
+  }
+  for (; i < count; ++i) {
+    const float y = level[i];
+    const float q = y == 0.0f ? 0.0f : curve[i] / y;
+    if (meterGain != nullptr) meterGain[i] = q * m + dry;
+    level[i] = q * wet + dry;
   }
 }
 
@@ -101,7 +132,8 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
 }
 
 // Each step a vectorised pass (four values to an instruction, each
-// operation rounded on its own as the formula reads).
+// operation rounded on its own as the formula reads); the ratio and the
+// two gains from it in one.
 void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
   float* curve = curveScratch_;
   float* arg = argScratch_;
@@ -119,18 +151,13 @@ void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key
     curveA.EvaluateArray(curve, arg, count);
     zvmath::ExpF(curve, curve, count);
   }
-  // The levels are at least 1e-15 here, so Divide's rule for a zero
-  // divisor never applies.
-  zvec::Divide(curve, key, key, count);
   const float m = static_cast<float>(mix);
   const float dry = static_cast<float>(dryShare);
-  if (keepGain) {
-    float* gain = state.gainBuffer.Data() + offset;
-    zvec::MultiplyConstant(key, m, gain, count);
-    zvec::AddConstant(dry, gain, count);
-  }
-  zvec::MultiplyConstant(static_cast<float>(wetScale), key, count);
-  zvec::AddConstant(dry, key, count);
+  const float wet = static_cast<float>(wetScale);
+  if (keepGain)
+    RatiosToGains(curve, key, state.gainBuffer.Data() + offset, m, wet, dry, count);
+  else
+    RatiosToGains(curve, key, nullptr, m, wet, dry, count);
 }
 
 void ZDynamicsGainStage::ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count) {

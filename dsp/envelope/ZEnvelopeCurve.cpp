@@ -1,5 +1,7 @@
 #include "dsp/envelope/ZEnvelopeCurve.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "core/ZLock.h"
@@ -270,6 +272,20 @@ void ZEnvelopeCurve::EvaluateArray(float* out, const float* xs, int32_t count) c
     const double start = k > 0 ? s[k - 1].EndX() : -1.7e308;
     const double end = s[k].EndX();
     int32_t d = 1;
+    // The run's end, two samples per test: each float widened exactly, in
+    // the segment when below its end and (past the first) at or above its
+    // start; the lower bound of the first is -infinity, which a NaN fails
+    // as it fails the end's test. A pair that fails goes to the test one
+    // sample at a time below. About 1 cycle per sample.
+    const __m128d lower = _mm_set1_pd(k > 0 ? start : -HUGE_VAL);
+    const __m128d upper = _mm_set1_pd(end);
+    while (i + d + 2 <= count) {
+      const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(xs + i + d));
+      const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(pair));
+      const __m128d inside = _mm_and_pd(_mm_cmplt_pd(x, upper), _mm_cmpge_pd(x, lower));
+      if (_mm_movemask_pd(inside) != 3) break;
+      d += 2;
+    }
     while (i + d < count) {
       const double next = xs[i + d];
       if (!(next < end) || !(k == 0 || next >= start)) break;

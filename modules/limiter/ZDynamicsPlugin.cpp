@@ -307,7 +307,13 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
       for (int32_t c = 0; c < k; ++c)
         shaper.ProcessRamped(&state.shaperStates[static_cast<size_t>(c)], outputs[c], outputs[c], n, start, step);
     }
-    const float g = static_cast<float>(std::min(std::pow(10.0, Ceiling.Processing() / 20.0), 1.0));
+    // The ceiling's pow only when its value moved.
+    const double ceilingDb = Ceiling.Processing();
+    if (!(ceilingDb == ceilingDb_)) {
+      ceilingDb_ = ceilingDb;
+      ceilingGain_ = static_cast<float>(std::min(std::pow(10.0, ceilingDb / 20.0), 1.0));
+    }
+    const float g = ceilingGain_;
     OutputCeiling = g;
     // Clamped to full scale, then scaled: one pass, as clamp(g x, -g, g).
     const bool scaled = std::fabs(g - 1.0f) >= 1e-10f;

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -152,6 +153,9 @@ class ZDynamicsPlugin : public ZAudioPlugin {
   bool meterDisplay_ = false;
   double threshold_ = 1.0;
   double lastSaturation_ = 0.0;
+  // The plain mode's ceiling in dB (NaN until the first block) and its gain.
+  double ceilingDb_ = std::numeric_limits<double>::quiet_NaN();
+  float ceilingGain_ = 1.0f;
   // The configuration record, kept so that a reset rewrites its three
   // curve points in place instead of allocating new ones.
   ZDynamicsSettings settings_;

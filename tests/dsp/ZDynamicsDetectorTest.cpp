@@ -2,7 +2,10 @@
 // and release curves and the release-time modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dsp/ZDynamicsDetector.h"
@@ -111,6 +114,96 @@ TEST(ZDynamicsDetector, NoRmsLengthMeansNoAveraging) {
     const std::vector<float> in = testsupport::Noise(2048, 3);
     const std::vector<float> out = d.Run(in);
     for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], std::fabs(in[i]), 1e-6) << i;
+  }
+}
+
+// The "Fast" curves written out one sample after another: a linear attack,
+// a logarithmic release on the float logarithm of the key, the logarithm
+// restarted from the envelope at each block. Marks the release samples.
+struct FastRecursion {
+  double attack, release;
+  double env = 0.0;
+  std::vector<float> Run(const std::vector<float>& key, std::vector<bool>& released) {
+    std::vector<float> out(key.size());
+    released.assign(key.size(), false);
+    double logEnv = std::log(env + 1e-15);
+    for (size_t i = 0; i < key.size(); ++i) {
+      const double target = key[i];
+      const double lt = std::log(key[i] + 1e-15f);
+      if (env < target) {
+        env = (env - target) * attack + target;
+        logEnv = std::log(env + 1e-15);
+      } else {
+        logEnv = (logEnv - lt) * release + lt;
+        env = std::exp(logEnv);
+        released[i] = true;
+      }
+      out[i] = static_cast<float>(env);
+    }
+    return out;
+  }
+};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The detector's envelope is the recursion's bit for bit at every block end
+// (so the blocks that follow are too), attack samples are its level exactly
+// and release samples within the float rounding of exp of the rounded
+// logarithm. The keys include runs of equal values (every comparison a near
+// tie), keys below the logarithm's bounded range, silence and values that
+// are not numbers; the blocks cross the 256-sample chunks and the 1024-sample
+// stack buffer.
+TEST(ZDynamicsDetector, FastCurvesFollowTheRecursionWithoutFloorOrCap) {
+  std::vector<float> mixed = testsupport::Noise(8000, 5, 0.9);
+  for (size_t i = 0; i < mixed.size(); ++i) {
+    const size_t part = i / 1000;
+    if (part == 1) mixed[i] = 0.25f;                              // constant
+    if (part == 2) mixed[i] *= 1e-4f;                             // near 2^-20
+    if (part == 3 && i % 200 < 100) mixed[i] = 0.0f;              // gaps of silence
+    if (part == 4) mixed[i] = (i / 7) % 2 != 0 ? 0.5f : -0.125f;  // steps
+    // A long silence, then keys around the logarithm's offset.
+    if (part == 5 || part == 6) mixed[i] = 0.0f;
+    if (part == 7) mixed[i] = (i / 3) % 2 != 0 ? 5e-16f : 2e-15f;
+  }
+  std::vector<float> spoiled = testsupport::Noise(3000, 9);
+  spoiled[1200] = std::numeric_limits<float>::infinity();
+  spoiled[2100] = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    const std::vector<float>* key;
+    double attack, release;
+    int32_t block;
+  };
+  const std::vector<float> tone = testsupport::Sine(6000, 440.0, kRate, 0.8);
+  const Case cases[] = {
+      {"noise, attack 0", &mixed, 0.0, 0.001, 512},   {"noise, attack 1 ms", &mixed, 0.001, 0.001, 300},
+      {"tone, attack 0", &tone, 0.0, 0.05, 1},        {"tone, attack 1 ms", &tone, 0.001, 0.05, 2000},
+      {"spoiled, attack 0", &spoiled, 0.0, 0.001, 700}, {"spoiled, attack 1 ms", &spoiled, 0.001, 0.001, 64},
+  };
+  for (const Case& c : cases) {
+    ZDynamicsSettings settings;
+    settings.Attack = c.attack;
+    settings.Release = c.release;
+    Detector d(settings);
+    FastRecursion plain{d.detector.AttackCoefficient(), d.detector.ManualReleaseCoefficient()};
+    for (size_t at = 0; at < c.key->size(); at += static_cast<size_t>(c.block)) {
+      const size_t n = std::min(static_cast<size_t>(c.block), c.key->size() - at);
+      std::vector<float> key(c.key->begin() + static_cast<std::ptrdiff_t>(at),
+                             c.key->begin() + static_cast<std::ptrdiff_t>(at + n));
+      for (float& x : key) x = std::sqrt(x * x);  // the root the detector takes of the square
+      std::vector<bool> released;
+      const std::vector<float> expected = plain.Run(key, released);
+      const std::vector<float> got = d.Run(key);  // squares, the detector takes the root
+      ASSERT_TRUE(SameBits(d.state.envelope, plain.env)) << c.name << " block at " << at;
+      for (size_t i = 0; i < n; ++i) {
+        const double e = expected[i];
+        if (!released[i] || !std::isfinite(e) || e == 0.0) {
+          ASSERT_TRUE(SameBits(got[i], e) || (std::isnan(got[i]) && std::isnan(e))) << c.name << " at " << at + i;
+        } else {
+          ASSERT_NEAR(got[i], e, e * 0x1p-23 * (std::fabs(std::log(e)) + 2.0)) << c.name << " at " << at + i;
+        }
+      }
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -249,6 +250,45 @@ TEST(ZEnvelopeCurve, EvaluateArrayMatchesEvaluateOnAMixedEnvelope) {
     if (std::fabs(curve.Evaluate(x + 1e-5) - curve.Evaluate(x - 1e-5)) > 1e-2) continue;
     EXPECT_NEAR(out[i], curve.Evaluate(x), 2e-5) << x;
   }
+}
+
+// The array form splits the block into runs of one segment: each run must
+// end exactly where a sample leaves its segment, wherever the sample sits
+// in the block. Values at and beside every segment edge, in rising and
+// falling order and with NaN and infinities between, give the same bits as
+// each sample evaluated alone.
+TEST(ZEnvelopeCurve, EvaluateArrayRunsEndAtEverySegmentEdge) {
+  ZEnvelope envelope;
+  // A jump at 0.5 (exact in float): there the wrong segment gives another
+  // value.
+  Fill(envelope, {{0, 0.2, kPointMode1, 0.4}, {0.1, 0.9, kPointMode2}, {0.25, 0.1, kPointSmooth2},
+                  {0.4, 0.6, kPointDouble1, -0.5}, {0.5, 0.2}, {0.5, 0.8}, {0.6, 0.3, kPointFree1, 0.5}, {1, 0.7}});
+  ZEnvelopeCurve curve;
+  curve.Compile(envelope, false, false);
+  ASSERT_GT(curve.Segments().Count(), 3);
+  EXPECT_NE(curve.Evaluate(std::nextafter(0.5, 0.0)), curve.Evaluate(0.5));
+  std::vector<float> edges;
+  for (const ZCurveSegment& segment : curve.Segments()) {
+    const float e = static_cast<float>(segment.EndX());
+    if (std::fabs(e) > 10.0f) continue;
+    const float below = std::nextafter(e, -1.0f), above = std::nextafter(e, 2.0f);
+    edges.insert(edges.end(), {below, e, below, above, e, above, below});
+  }
+  std::vector<float> xs;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int32_t shift = 0; shift < 3; ++shift) {  // edges at even and odd positions
+    xs.insert(xs.end(), static_cast<size_t>(shift), -0.5f);
+    xs.insert(xs.end(), edges.begin(), edges.end());
+    xs.insert(xs.end(), {nan, 0.05f, 0.05f, inf, -inf, 0.3f});
+    xs.insert(xs.end(), edges.rbegin(), edges.rend());
+  }
+  std::vector<float> whole(xs.size()), alone(xs.size());
+  curve.EvaluateArray(whole.data(), xs.data(), static_cast<int32_t>(xs.size()));
+  for (size_t i = 0; i < xs.size(); ++i) curve.EvaluateArray(&alone[i], &xs[i], 1);
+  for (size_t i = 0; i < xs.size(); ++i)
+    EXPECT_TRUE(std::memcmp(&whole[i], &alone[i], sizeof(float)) == 0)
+        << "at " << i << " x " << xs[i] << ": " << whole[i] << " against " << alone[i];
 }
 
 TEST(ZEnvelopeCurve, UnknownTypeLeavesAConstantAndRebuildsNextTime) {
