@@ -35,4 +35,19 @@ inline int64_t ResidentBytes() {
   return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Resident bytes of this process not backed by a file (statm's resident
+// less its shared field): the heap, thread stacks, a library's written
+// data. The kernel may drop file-backed pages (the libraries' code) at any
+// moment when the machine is short of memory, which can make the whole
+// resident size shrink by megabytes while a test measures; what a module
+// keeps after its unload is anonymous memory. 0 when it cannot be read.
+inline int64_t AnonymousResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  int64_t size = 0;
+  int64_t resident = 0;
+  int64_t shared = 0;
+  if (!(statm >> size >> resident >> shared)) return 0;
+  return (resident - shared) * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
 }  // namespace testsupport

@@ -524,8 +524,9 @@ bool LoadUseUnload(const std::string& path) {
 // check needs only a few cycles to see a loss.
 constexpr int kCycles = testsupport::kResidentMemoryShowsReleases ? 100 : 10;
 
-// What kCycles cycles kept, the heap trimmed before and after, after a
-// few to warm up. The first cycles leave the allocator's arenas a layout
+// What kCycles cycles kept in anonymous memory (a loaded machine may evict
+// the libraries' file pages meanwhile), the heap trimmed before and after,
+// after a few to warm up. The first cycles leave the allocator's arenas a layout
 // of their own that keeps up to some 100 KiB of pages, a fixed amount that
 // object sizes decide (one field more in a plug-in object can change it)
 // and that can settle late: a loss grows with the cycles, that plateau
@@ -538,12 +539,13 @@ struct CyclesKept {
 
 std::optional<CyclesKept> KeptByOneRun(const std::string& path) {
   malloc_trim(0);
-  const int64_t resident = testsupport::ResidentBytes();
+  const int64_t resident = testsupport::AnonymousResidentBytes();
   const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
   for (int i = 0; i < kCycles; ++i)
     if (!LoadUseUnload(path)) return std::nullopt;
   malloc_trim(0);
-  return CyclesKept{testsupport::ResidentBytes() - resident, static_cast<int64_t>(mallinfo2().uordblks) - heap};
+  return CyclesKept{testsupport::AnonymousResidentBytes() - resident,
+                    static_cast<int64_t>(mallinfo2().uordblks) - heap};
 }
 
 std::optional<CyclesKept> KeptByCycles(const std::string& path) {
