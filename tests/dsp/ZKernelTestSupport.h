@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "dsp/kernels/ZKernelSlot.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace kerneltest {
 
@@ -64,12 +66,33 @@ class Guarded {
   std::vector<T> cells_;
 };
 
-// Runs f(build, name) for the slot's SSE, AVX2 and AVX-512 builds.
+// The processor's level as the slots see it (SOLMERION_KERNEL_LEVEL caps
+// it); ForceCpuFeatureLevel does not change it.
+inline int32_t ProcessorLevel() { return ZCpuFeatures::Current().Level(); }
+
+// Whether this processor runs `tier`'s build; the first time a tier is
+// refused, says so once for the program.
+inline bool ProcessorRuns(ZCpuTier tier) {
+  const int32_t level = ProcessorLevel();
+  const int32_t needed = tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 0;
+  if (level >= needed) return true;
+  static bool told[3] = {false, false, false};
+  bool& once = told[static_cast<int>(tier)];
+  if (!once) {
+    once = true;
+    std::printf("%s build not run: processor level %d\n", tier == ZCpuTier::AVX512 ? "AVX-512" : "AVX2",
+                static_cast<int>(level));
+  }
+  return false;
+}
+
+// Runs f(build, name) for the slot's SSE, AVX2 and AVX-512 builds, each only
+// where the processor runs it.
 template <typename Slot, typename F>
 void ForEachBuild(const Slot& slot, F f) {
   f(slot.Build(ZCpuTier::SSE), "SSE");
-  f(slot.Build(ZCpuTier::AVX2), "AVX2");
-  f(slot.Build(ZCpuTier::AVX512), "AVX-512");
+  if (ProcessorRuns(ZCpuTier::AVX2)) f(slot.Build(ZCpuTier::AVX2), "AVX2");
+  if (ProcessorRuns(ZCpuTier::AVX512)) f(slot.Build(ZCpuTier::AVX512), "AVX-512");
 }
 
 }  // namespace kerneltest
