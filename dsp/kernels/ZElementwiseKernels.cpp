@@ -1,20 +1,21 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 
+#include "dsp/kernels/avx2/ZElementwiseAvx2.h"
+#include "dsp/kernels/avx512/ZElementwiseAvx512.h"
 #include "dsp/kernels/sse/ZElementwiseSse.h"
 
 namespace zkernel {
 
-// Only the SSE build exists so far: every tier runs it until the AVX2 and
-// AVX-512 builds are written.
-ZKERNEL_SLOT(AnyAbsAtLeast, sse::AnyAbsAtLeast, sse::AnyAbsAtLeast, sse::AnyAbsAtLeast);
-ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, sse::NegateInPlace, sse::NegateInPlace);
-ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, sse::FractionalPart, sse::FractionalPart);
-ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, sse::SubtractFromConstant, sse::SubtractFromConstant);
-ZKERNEL_SLOT(ClampRange, sse::ClampRange, sse::ClampRange, sse::ClampRange);
-ZKERNEL_SLOT(AddScaled, sse::AddScaled, sse::AddScaled, sse::AddScaled);
-ZKERNEL_SLOT(OffsetThenScale, sse::OffsetThenScale, sse::OffsetThenScale, sse::OffsetThenScale);
-ZKERNEL_SLOT(OffsetScaleClamp, sse::OffsetScaleClamp, sse::OffsetScaleClamp, sse::OffsetScaleClamp);
-ZKERNEL_SLOT(ScaleAndOffset, sse::ScaleAndOffset, sse::ScaleAndOffset, sse::ScaleAndOffset);
+// A slot whose wide builds are not written yet names its SSE build there.
+ZKERNEL_SLOT(AnyAbsAtLeast, sse::AnyAbsAtLeast, avx2::AnyAbsAtLeast, avx512::AnyAbsAtLeast);
+ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, avx2::NegateInPlace, avx512::NegateInPlace);
+ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
+ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);
+ZKERNEL_SLOT(ClampRange, sse::ClampRange, avx2::ClampRange, avx512::ClampRange);
+ZKERNEL_SLOT(AddScaled, sse::AddScaled, avx2::AddScaled, avx512::AddScaled);
+ZKERNEL_SLOT(OffsetThenScale, sse::OffsetThenScale, avx2::OffsetThenScale, avx512::OffsetThenScale);
+ZKERNEL_SLOT(OffsetScaleClamp, sse::OffsetScaleClamp, avx2::OffsetScaleClamp, avx512::OffsetScaleClamp);
+ZKERNEL_SLOT(ScaleAndOffset, sse::ScaleAndOffset, avx2::ScaleAndOffset, avx512::ScaleAndOffset);
 ZKERNEL_SLOT(ScaleIntoPair, sse::ScaleIntoPair, sse::ScaleIntoPair, sse::ScaleIntoPair);
 ZKERNEL_SLOT(AddScaledIntoPair, sse::AddScaledIntoPair, sse::AddScaledIntoPair, sse::AddScaledIntoPair);
 ZKERNEL_SLOT(MultiplyIntoPair, sse::MultiplyIntoPair, sse::MultiplyIntoPair, sse::MultiplyIntoPair);

@@ -124,6 +124,7 @@ TEST_F(KernelLevelTest, SharedAndFallbackSlotsAtTheWideLevels) {
     zkernel::AddScaled(dst, src, 4, 0.5f);
     zkernel::ModAddScaled(dst, src, 4, 0.5f);
     EXPECT_EQ(zkernel::AddScaled.Current(), zkernel::ModAddScaled.Current());
+    EXPECT_NE(zkernel::AddScaled.Current(), zkernel::AddScaled.Build(ZCpuTier::SSE));
     if (level == 9) {
       int64_t positions[4];
       int32_t produced = 0;
