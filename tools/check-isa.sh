@@ -102,10 +102,8 @@ trap 'rm -rf "$work"' EXIT
 # below would prove nothing.
 printf 'int main(void) { __asm__ volatile("vzeroupper"); return 0; }\n' > "$work/vzeroupper.c"
 cc -O0 -o "$work/vzeroupper" "$work/vzeroupper.c"
-set +e
-qemu-x86_64 -cpu Nehalem "$work/vzeroupper" 2>/dev/null
-code=$?
-set -e
+# (An inner shell runs it, so that its report of the signal stays quiet.)
+code=$(bash -c 'qemu-x86_64 -cpu Nehalem "$1" >/dev/null 2>&1; echo $?' check-isa "$work/vzeroupper" 2>/dev/null)
 if [ "$code" -ne 132 ]; then
   echo "check-isa: qemu -cpu Nehalem ran vzeroupper (exit $code), expected SIGILL" >&2
   exit 1

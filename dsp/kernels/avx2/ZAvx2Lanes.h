@@ -19,10 +19,12 @@ inline __m256 Splat(__m256, float v) { return _mm256_set1_ps(v); }
 inline float Splat(float, float v) { return v; }
 
 inline __m256 Add(__m256 a, __m256 b) { return _mm256_add_ps(a, b); }
+inline __m128 Add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
 inline float Add(float a, float b) { return a + b; }
 inline __m256 Sub(__m256 a, __m256 b) { return _mm256_sub_ps(a, b); }
 inline float Sub(float a, float b) { return a - b; }
 inline __m256 Mul(__m256 a, __m256 b) { return _mm256_mul_ps(a, b); }
+inline __m128 Mul(__m128 a, __m128 b) { return _mm_mul_ps(a, b); }
 inline float Mul(float a, float b) { return a * b; }
 // The SSE minimum and maximum: a < b ? a : b and a > b ? a : b, so the
 // second operand wins when either is NaN, in the lanes and one at a time.
@@ -43,24 +45,69 @@ inline float FlipSign(float a) {
 
 inline __m256 Load8(const float* p) { return _mm256_loadu_ps(p); }
 
+// Interleaved complex lanes (re, im, re, im, ...): each pair's real part
+// twice, its imaginary part twice, the pair swapped, the odd lanes negated.
+inline __m256 DuplicateEven(__m256 a) { return _mm256_moveldup_ps(a); }
+inline __m256 DuplicateOdd(__m256 a) { return _mm256_movehdup_ps(a); }
+inline __m256 SwapPairs(__m256 a) { return _mm256_permute_ps(a, 0xB1); }
+inline __m256 FlipOddSigns(__m256 a) { return _mm256_xor_ps(a, _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f)); }
+// Four-lane forms, for a kernel whose last group must be the SSE build's.
+inline __m128 DuplicateEven(__m128 a) { return _mm_moveldup_ps(a); }
+inline __m128 DuplicateOdd(__m128 a) { return _mm_movehdup_ps(a); }
+inline __m128 SwapPairs(__m128 a) { return _mm_permute_ps(a, 0xB1); }
+inline __m128 FlipOddSigns(__m128 a) { return _mm_xor_ps(a, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+
+template <class V>
+inline V LoadAs(const float* p);
+template <>
+inline __m256 LoadAs<__m256>(const float* p) { return _mm256_loadu_ps(p); }
+template <>
+inline __m128 LoadAs<__m128>(const float* p) { return _mm_loadu_ps(p); }
+template <>
+inline float LoadAs<float>(const float* p) { return *p; }
+inline void Store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline void Store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+inline void Store(float* p, float v) { *p = v; }
+
 // The frame of the elementwise kernels: blocks of 32 elements as four
-// 8-lane vectors (every load of a vector before its store, so dst may be a
-// source), then the rest one element at a time with the same formula.
-// `f` is a generic lambda over __m256 and float.
-template <class F, class... Src>
-inline void Map(float* dst, int32_t n, F f, const Src*... src) {
+// 8-lane groups, then the rest one element at a time. step.operator()<V>(i)
+// handles the group of V (__m256 or float) at element i.
+template <class Step>
+inline void ForGroups(int32_t n, Step step) {
   int32_t i = 0;
   for (; i <= n - 32; i += 32) {
-    const __m256 v0 = f(Load8(src + i)...);
-    const __m256 v1 = f(Load8(src + i + 8)...);
-    const __m256 v2 = f(Load8(src + i + 16)...);
-    const __m256 v3 = f(Load8(src + i + 24)...);
-    _mm256_storeu_ps(dst + i, v0);
-    _mm256_storeu_ps(dst + i + 8, v1);
-    _mm256_storeu_ps(dst + i + 16, v2);
-    _mm256_storeu_ps(dst + i + 24, v3);
+    step.template operator()<__m256>(i);
+    step.template operator()<__m256>(i + 8);
+    step.template operator()<__m256>(i + 16);
+    step.template operator()<__m256>(i + 24);
   }
-  for (; i < n; ++i) dst[i] = f(src[i]...);
+  for (; i < n; ++i) step.template operator()<float>(i);
+}
+
+// dst[i] = f(src[i]...) on that frame; every load of a group precedes its
+// store, so dst may be a source. `f` is a generic lambda over __m256 and
+// float, so both parts compute the formula in one order.
+template <class F, class... Src>
+inline void Map(float* dst, int32_t n, F f, const Src*... src) {
+  ForGroups(n, [&]<class V>(int32_t i) { Store(dst + i, f(LoadAs<V>(src + i)...)); });
+}
+
+// One value p = f(src[i]...) to two distinct outputs: written, or added as
+// out + p.
+template <bool Accumulate, class F, class... Src>
+inline void MapToPair(float* out1, float* out2, int32_t n, F f, const Src*... src) {
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V p = f(LoadAs<V>(src + i)...);
+    if constexpr (Accumulate) {
+      const V sum1 = Add(LoadAs<V>(out1 + i), p);
+      const V sum2 = Add(LoadAs<V>(out2 + i), p);
+      Store(out1 + i, sum1);
+      Store(out2 + i, sum2);
+    } else {
+      Store(out1 + i, p);
+      Store(out2 + i, p);
+    }
+  });
 }
 
 }  // namespace

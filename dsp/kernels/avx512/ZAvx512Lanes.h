@@ -63,33 +63,90 @@ inline __m512 Load16(const float* p) { return _mm512_loadu_ps(p); }
 inline __m256 Load8(const float* p) { return _mm256_loadu_ps(p); }
 inline __m128 Load4(const float* p) { return _mm_loadu_ps(p); }
 
+// Interleaved complex lanes (re, im, re, im, ...): each pair's real part
+// twice, its imaginary part twice, the pair swapped, the odd lanes negated.
+inline __m512 DuplicateEven(__m512 a) { return _mm512_moveldup_ps(a); }
+inline __m256 DuplicateEven(__m256 a) { return _mm256_moveldup_ps(a); }
+inline __m128 DuplicateEven(__m128 a) { return _mm_moveldup_ps(a); }
+inline __m512 DuplicateOdd(__m512 a) { return _mm512_movehdup_ps(a); }
+inline __m256 DuplicateOdd(__m256 a) { return _mm256_movehdup_ps(a); }
+inline __m128 DuplicateOdd(__m128 a) { return _mm_movehdup_ps(a); }
+inline __m512 SwapPairs(__m512 a) { return _mm512_permute_ps(a, 0xB1); }
+inline __m256 SwapPairs(__m256 a) { return _mm256_permute_ps(a, 0xB1); }
+inline __m128 SwapPairs(__m128 a) { return _mm_permute_ps(a, 0xB1); }
+// (The 512-bit float xor is a DQ instruction; the integer one is Foundation.)
+inline __m512 FlipOddSigns(__m512 a) {
+  return _mm512_castsi512_ps(_mm512_xor_si512(_mm512_castps_si512(a), _mm512_set1_epi64(INT64_MIN)));
+}
+inline __m256 FlipOddSigns(__m256 a) { return _mm256_xor_ps(a, _mm256_setr_ps(0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f, 0.0f, -0.0f)); }
+inline __m128 FlipOddSigns(__m128 a) { return _mm_xor_ps(a, _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f)); }
+
+template <class V>
+inline V LoadAs(const float* p);
+template <>
+inline __m512 LoadAs<__m512>(const float* p) { return _mm512_loadu_ps(p); }
+template <>
+inline __m256 LoadAs<__m256>(const float* p) { return _mm256_loadu_ps(p); }
+template <>
+inline __m128 LoadAs<__m128>(const float* p) { return _mm_loadu_ps(p); }
+template <>
+inline float LoadAs<float>(const float* p) { return *p; }
+inline void Store(float* p, __m512 v) { _mm512_storeu_ps(p, v); }
+inline void Store(float* p, __m256 v) { _mm256_storeu_ps(p, v); }
+inline void Store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+inline void Store(float* p, float v) { *p = v; }
+
 // The frame of the elementwise kernels: blocks of 32 elements as two
-// 16-lane vectors, then at most one 16-lane group, one 8-lane group and
-// one 4-lane group, then single elements, with no masked partial vector
-// (every load of a group before its store, so dst may be a source). `f` is
-// a generic lambda over every width.
-template <class F, class... Src>
-inline void Map(float* dst, int32_t n, F f, const Src*... src) {
+// 16-lane groups, then at most one group of 16, one of 8 and one of 4,
+// then single elements, with no masked partial vector.
+// step.operator()<V>(i) handles the group of V (__m512, __m256, __m128 or
+// float) at element i.
+template <class Step>
+inline void ForGroups(int32_t n, Step step) {
   int32_t i = 0;
   for (; i <= n - 32; i += 32) {
-    const __m512 v0 = f(Load16(src + i)...);
-    const __m512 v1 = f(Load16(src + i + 16)...);
-    _mm512_storeu_ps(dst + i, v0);
-    _mm512_storeu_ps(dst + i + 16, v1);
+    step.template operator()<__m512>(i);
+    step.template operator()<__m512>(i + 16);
   }
   if (i <= n - 16) {
-    _mm512_storeu_ps(dst + i, f(Load16(src + i)...));
+    step.template operator()<__m512>(i);
     i += 16;
   }
   if (i <= n - 8) {
-    _mm256_storeu_ps(dst + i, f(Load8(src + i)...));
+    step.template operator()<__m256>(i);
     i += 8;
   }
   if (i <= n - 4) {
-    _mm_storeu_ps(dst + i, f(Load4(src + i)...));
+    step.template operator()<__m128>(i);
     i += 4;
   }
-  for (; i < n; ++i) dst[i] = f(src[i]...);
+  for (; i < n; ++i) step.template operator()<float>(i);
+}
+
+// dst[i] = f(src[i]...) on that frame; every load of a group precedes its
+// store, so dst may be a source. `f` is a generic lambda over every width,
+// so all groups compute the formula in one order.
+template <class F, class... Src>
+inline void Map(float* dst, int32_t n, F f, const Src*... src) {
+  ForGroups(n, [&]<class V>(int32_t i) { Store(dst + i, f(LoadAs<V>(src + i)...)); });
+}
+
+// One value p = f(src[i]...) to two distinct outputs: written, or added as
+// out + p.
+template <bool Accumulate, class F, class... Src>
+inline void MapToPair(float* out1, float* out2, int32_t n, F f, const Src*... src) {
+  ForGroups(n, [&]<class V>(int32_t i) {
+    const V p = f(LoadAs<V>(src + i)...);
+    if constexpr (Accumulate) {
+      const V sum1 = Add(LoadAs<V>(out1 + i), p);
+      const V sum2 = Add(LoadAs<V>(out2 + i), p);
+      Store(out1 + i, sum1);
+      Store(out2 + i, sum2);
+    } else {
+      Store(out1 + i, p);
+      Store(out2 + i, p);
+    }
+  });
 }
 
 }  // namespace
