@@ -298,6 +298,94 @@ TEST_P(WideKernels, PairsProductsMixesAndPowerSumsEqualTheSseBuild) {
   for (const Case& c : kMixCases) ExpectSameAsSse(c);
 }
 
+// The stereo matrices, with inputs x[0] (left) and x[1] (right), outputs
+// x[2] and x[3] and the per-sample gains x[4]; every written variant,
+// accumulated or not, with gains or not, ramps that cross from one pan row
+// to the other, and in place where the callers run them so.
+std::vector<Case> StereoCases() {
+  std::vector<Case> cases;
+  for (const bool accumulate : {false, true}) {
+    for (const bool gains : {false, true}) {
+      const auto g = [gains](float* const* x) -> const float* { return gains ? x[4] : nullptr; };
+      for (const float pan : {-0.5f, 0.0f, 0.7f}) {
+        cases.push_back({"PanStereo", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                           zkernel::PanStereo.Build(t)(x[2], x[3], x[0], x[1], n, 0.9f, pan, accumulate, g(x));
+                           return 0;
+                         }});
+        cases.push_back({"PanStereoLaw", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                           zkernel::PanStereoLaw.Build(t)(x[2], x[3], x[0], x[1], n, 1.1f, pan, 0.7f, accumulate,
+                                                          g(x));
+                           return 0;
+                         }});
+      }
+      cases.push_back({"PanStereoRamped, pan crossing zero", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                         zkernel::PanStereoRamped.Build(t)(x[2], x[3], x[0], x[1], n, 0.8f, -0.01f, -0.5f, 0.031f,
+                                                           accumulate, g(x));
+                         return 0;
+                       }});
+      cases.push_back({"PanStereoLawRamped, pan crossing zero", 5, 1,
+                       [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                         zkernel::PanStereoLawRamped.Build(t)(x[2], x[3], x[0], x[1], n, 1.0f, 0.003f, 0.4f, -0.029f,
+                                                              0.5f, 0.01f, accumulate, g(x));
+                         return 0;
+                       }});
+      cases.push_back({"PanWidthStereo", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                         zkernel::PanWidthStereo.Build(t)(x[2], x[3], x[0], x[1], n, 0.7f, -0.2f, 0.4f, accumulate,
+                                                          g(x));
+                         return 0;
+                       }});
+    }
+  }
+  cases.push_back({"PanStereo, one array as both inputs, in place", 2, 1,
+                   [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                     zkernel::PanStereo.Build(t)(x[0], x[1], x[0], x[0], n, 0.5f, 0.25f, true, nullptr);
+                     return 0;
+                   }});
+  cases.push_back({"SumDifferenceHalf", 4, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                     zkernel::SumDifferenceHalf.Build(t)(x[2], x[3], x[0], x[1], n);
+                     return 0;
+                   }});
+  cases.push_back({"SumDifference in place", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                     zkernel::SumDifference.Build(t)(x[0], x[1], x[0], x[1], n);
+                     return 0;
+                   }});
+  for (const float width : {1.0f, 0.0f, 2.0f, -1.0f}) {
+    for (const bool normalise : {false, true}) {
+      cases.push_back({"StereoWidth", 4, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                         zkernel::StereoWidth.Build(t)(x[2], x[3], x[0], x[1], n, width, normalise);
+                         return 0;
+                       }});
+    }
+  }
+  cases.push_back({"StereoWidth in place", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                     zkernel::StereoWidth.Build(t)(x[0], x[1], x[0], x[1], n, 1.6f, true);
+                     return 0;
+                   }});
+  for (const bool normalise : {false, true}) {
+    cases.push_back({"StereoWidthRamped in place", 2, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                       zkernel::StereoWidthRamped.Build(t)(x[0], x[1], x[0], x[1], n, 1.0, -0.013, normalise);
+                       return 0;
+                     }});
+    cases.push_back({"StereoWidthRamped", 4, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                       zkernel::StereoWidthRamped.Build(t)(x[2], x[3], x[0], x[1], n, 0.2, 0.031, normalise);
+                       return 0;
+                     }});
+  }
+  cases.push_back({"SwapArrays", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                     zkernel::SwapArrays.Build(t)(x[0], x[1], n);
+                     return 0;
+                   }});
+  cases.push_back({"SwapArrays, one array twice", 1, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+                     zkernel::SwapArrays.Build(t)(x[0], x[0], n);
+                     return 0;
+                   }});
+  return cases;
+}
+
+TEST_P(WideKernels, StereoMatricesEqualTheSseBuild) {
+  for (const Case& c : StereoCases()) ExpectSameAsSse(c);
+}
+
 // The worked figures, at every build this processor runs, over 37 equal
 // elements so that the vector groups and the rest are both shown.
 TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {

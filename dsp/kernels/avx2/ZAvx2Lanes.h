@@ -110,5 +110,41 @@ inline void MapToPair(float* out1, float* out2, int32_t n, F f, const Src*... sr
   });
 }
 
+// Four-lane forms of the above, for kernels whose last group is four wide.
+inline __m128 Splat(__m128, float v) { return _mm_set1_ps(v); }
+inline __m128 Sub(__m128 a, __m128 b) { return _mm_sub_ps(a, b); }
+inline __m128 FlipSign(__m128 a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
+
+// |a| by clearing the sign bit (NaN stays NaN).
+inline float Abs(float a) { return fabsf(a); }
+inline __m256 Abs(__m256 a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+inline __m128 Abs(__m128 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+
+// Lane masks of a < 0 (false for NaN) and mask ? yes : no, lane by lane.
+inline __m256 LessThanZero(__m256 a) { return _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_LT_OS); }
+inline __m128 LessThanZero(__m128 a) { return _mm_cmplt_ps(a, _mm_setzero_ps()); }
+inline __m256 Select(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_blendv_ps(no, yes, mask); }
+
+// Two groups of four as one of eight, the first in the low lanes.
+inline __m256 Join(__m128 low, __m128 high) { return _mm256_set_m128(high, low); }
+// The half of a group type, as decltype(HalfOf(V{})).
+inline __m128 HalfOf(__m256) { return _mm_setzero_ps(); }
+
+// The groups of the kernels whose SSE build works four at a time: eight
+// lanes while eight remain, then one group of four, so that the rest done
+// one at a time (after tail(m), m = n & ~3) is the SSE build's rest.
+template <class Step, class Tail>
+inline void ForGroupsToFour(int32_t n, Step step, Tail tail) {
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) step.template operator()<__m256>(i);
+  if (i <= n - 4) {
+    step.template operator()<__m128>(i);
+    i += 4;
+  }
+  tail(i);
+  for (; i < n; ++i) step.template operator()<float>(i);
+}
+
 }  // namespace
 }  // namespace zkernel::avx2

@@ -149,5 +149,49 @@ inline void MapToPair(float* out1, float* out2, int32_t n, F f, const Src*... sr
   });
 }
 
+// |a| by clearing the sign bit (NaN stays NaN).
+inline float Abs(float a) { return fabsf(a); }
+inline __m512 Abs(__m512 a) { return _mm512_abs_ps(a); }
+inline __m256 Abs(__m256 a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
+inline __m128 Abs(__m128 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
+
+// Lane masks of a < 0 (false for NaN) and mask ? yes : no, lane by lane.
+inline __mmask16 LessThanZero(__m512 a) { return _mm512_cmp_ps_mask(a, _mm512_setzero_ps(), _CMP_LT_OS); }
+inline __m256 LessThanZero(__m256 a) { return _mm256_cmp_ps(a, _mm256_setzero_ps(), _CMP_LT_OS); }
+inline __m128 LessThanZero(__m128 a) { return _mm_cmplt_ps(a, _mm_setzero_ps()); }
+inline __m512 Select(__mmask16 mask, __m512 yes, __m512 no) { return _mm512_mask_blend_ps(mask, no, yes); }
+inline __m256 Select(__m256 mask, __m256 yes, __m256 no) { return _mm256_blendv_ps(no, yes, mask); }
+inline __m128 Select(__m128 mask, __m128 yes, __m128 no) { return _mm_blendv_ps(no, yes, mask); }
+
+// Two groups as one twice as wide, the first in the low lanes (eight
+// floats joined through the double view: their own insert is DQ).
+inline __m256 Join(__m128 low, __m128 high) { return _mm256_set_m128(high, low); }
+inline __m512 Join(__m256 low, __m256 high) {
+  return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)), _mm256_castps_pd(high), 1));
+}
+// The half of a group type, as decltype(HalfOf(V{})).
+inline __m128 HalfOf(__m256) { return _mm_setzero_ps(); }
+inline __m256 HalfOf(__m512) { return _mm256_setzero_ps(); }
+
+// The groups of the kernels whose SSE build works four at a time: sixteen
+// lanes while sixteen remain, then at most one group of eight and one of
+// four, so that the rest done one at a time (after tail(m), m = n & ~3) is
+// the SSE build's rest.
+template <class Step, class Tail>
+inline void ForGroupsToFour(int32_t n, Step step, Tail tail) {
+  int32_t i = 0;
+  for (; i <= n - 16; i += 16) step.template operator()<__m512>(i);
+  if (i <= n - 8) {
+    step.template operator()<__m256>(i);
+    i += 8;
+  }
+  if (i <= n - 4) {
+    step.template operator()<__m128>(i);
+    i += 4;
+  }
+  tail(i);
+  for (; i < n; ++i) step.template operator()<float>(i);
+}
+
 }  // namespace
 }  // namespace zkernel::avx512
