@@ -53,6 +53,8 @@ for line in sys.stdin:
     if not m or function is None:
         continue
     raw, mnemonic, operands = m.group(1).split(), m.group(2), m.group(3)
+    if mnemonic == "(bad)":
+        continue  # bytes that do not decode (data, padding): not an instruction
     first = next((b for b in raw if b not in prefixes), "")
     evex = first == "62"
     base = mnemonic.split(".")[0]

@@ -2,7 +2,8 @@
 // kernel over the lengths that reach each vector group and remainder, at
 // two misalignments, in place where callers use it, with guard cells. The
 // wide builds compute the SSE build's formulas in its order and never fuse,
-// so every element must equal the SSE build's bit for bit.
+// so every element must equal the SSE build's bit for bit (a NaN's sign
+// only where the kernel defines it).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,7 +46,17 @@ struct Case {
   int32_t width;  // floats per element: 2 for complex values
   std::function<uint64_t(ZCpuTier tier, float* const* x, int32_t n)> run;
   bool specials = true;  // NaN, -0, infinity and a subnormal in array 0
+  // NaN results match to the bit (sign and payload) only where the kernel
+  // says what it does with them (the sign flip, the swap); elsewhere any NaN
+  // matches a NaN, since a compiler may turn x + -y into x - y, which keeps
+  // a NaN's sign where the other flips it.
+  bool nanBits = false;
 };
+
+bool Same(float a, float b, bool nanBits) {
+  if (!nanBits && std::isnan(a) && std::isnan(b)) return true;
+  return Bits(a) == Bits(b);
+}
 
 // Inputs in [-2, 2]; array 0 also holds the special values, at most one
 // special per index so that no two different NaNs meet in one operation
@@ -91,7 +102,7 @@ class WideKernels : public ::testing::TestWithParam<ZCpuTier> {
           EXPECT_TRUE(wide[a]->Intact()) << "array " << a << " written outside its elements";
           int32_t wrong = 0;
           for (int32_t i = 0; i < count && wrong < 3; ++i) {
-            if (Bits((*wide[a])[i]) == Bits((*sse[a])[i])) continue;
+            if (Same((*wide[a])[i], (*sse[a])[i], c.nanBits)) continue;
             ++wrong;
             ADD_FAILURE() << "array " << a << " [" << i << "]: SSE " << (*sse[a])[i] << ", wide " << (*wide[a])[i];
           }
@@ -118,7 +129,8 @@ const Case kElementwiseCases[] = {
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        zkernel::NegateInPlace.Build(t)(x[0], n);
        return 0;
-     }},
+     },
+     true, true},
     {"FractionalPart", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        zkernel::FractionalPart.Build(t)(x[1], x[0], n);
@@ -371,10 +383,12 @@ std::vector<Case> StereoCases() {
                        return 0;
                      }});
   }
-  cases.push_back({"SwapArrays", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+  cases.push_back({"SwapArrays", 2, 1,
+                   [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
                      zkernel::SwapArrays.Build(t)(x[0], x[1], n);
                      return 0;
-                   }});
+                   },
+                   true, true});
   cases.push_back({"SwapArrays, one array twice", 1, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
                      zkernel::SwapArrays.Build(t)(x[0], x[0], n);
                      return 0;

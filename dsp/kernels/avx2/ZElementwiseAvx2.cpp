@@ -133,16 +133,18 @@ void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
   // counted in 64 bits.
   const int64_t floats = 2 * static_cast<int64_t>(n);
   int64_t at = 0;
-  auto group = [&]<class V>() {
-    const V x = LoadAs<V>(a + at);
-    const V y = LoadAs<V>(b + at);
+  auto group = [&]<class V>(int64_t k) {
+    const V x = LoadAs<V>(a + k);
+    const V y = LoadAs<V>(b + k);
     const V first = Mul(x, DuplicateEven(y));             // a.re * b.re, a.im * b.re
     const V second = Mul(SwapPairs(x), DuplicateOdd(y));  // a.im * b.im, a.re * b.im
-    Store(dst + at, Add(first, FlipOddSigns(second)));
-    at += static_cast<int64_t>(sizeof(V) / sizeof(float));
+    Store(dst + k, Add(first, FlipOddSigns(second)));
   };
-  for (; at <= floats - 8;) group.template operator()<__m256>();
-  if (at <= floats - 4) group.template operator()<__m128>();
+  for (; at <= floats - 8; at += 8) group.template operator()<__m256>(at);
+  if (at <= floats - 4) {
+    group.template operator()<__m128>(at);
+    at += 4;
+  }
   for (; at < floats; at += 2) {
     const float aRe = a[at], aIm = a[at + 1];
     const float bRe = b[at], bIm = b[at + 1];
@@ -171,7 +173,7 @@ void SquareSum(float* dst, const float* const* channels, int32_t channelCount, i
   if (channelCount == 1) {
     Map(
         dst, n,
-        [gain](auto x) {
+        [&](auto x) {
           const auto square = Mul(x, x);
           if constexpr (Scaled) return Mul(square, Splat(x, gain));
           else return square;
@@ -182,7 +184,7 @@ void SquareSum(float* dst, const float* const* channels, int32_t channelCount, i
   if (channelCount == 2) {
     Map(
         dst, n,
-        [gain](auto x, auto y) {
+        [&](auto x, auto y) {
           const auto sum = Add(Mul(y, y), Mul(x, x));
           if constexpr (Scaled) return Mul(sum, Splat(x, gain));
           else return sum;
