@@ -5,13 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZAlignedMemory.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
 #include "platform/vector/ZVectorStats.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -216,5 +219,120 @@ void AnyAbsAtLeastPrimitives(benchmark::State& state) {
   Elements(state);
 }
 ELEMENTWISE_BENCHMARK(AnyAbsAtLeastPrimitives);
+
+// Each kernel family's SSE, AVX2 and AVX-512 builds in one run (argument
+// "build": 0, 1, 2), at n = 64, 1024, 4096 (in cache) and 65536 (beyond
+// L2, where they are bound by memory: bytes per second count what the
+// kernel reads and writes, beside a memcpy of as many bytes). A build the
+// processor lacks is reported as skipped.
+ZCpuTier TierOf(const benchmark::State& state) { return static_cast<ZCpuTier>(state.range(0)); }
+
+bool SkipsBuild(benchmark::State& state) {
+  const int32_t level = ZCpuFeatures::Current().Level();
+  const ZCpuTier tier = TierOf(state);
+  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
+    state.SkipWithError("the processor lacks this build");
+    return true;
+  }
+  return false;
+}
+
+// Runs work(x, n) for the build; `bytes` per element read and written.
+template <class Work>
+void RunBuild(benchmark::State& state, int64_t bytes, Work work) {
+  if (SkipsBuild(state)) return;
+  const auto n = static_cast<int32_t>(state.range(1));
+  Arrays x(n);
+  for (auto _ : state) {
+    work(x, n);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetBytesProcessed(state.iterations() * n * bytes);
+}
+
+#define BUILDS_BENCHMARK(name) \
+  BENCHMARK(name)->ArgNames({"build", "n"})->ArgsProduct({{0, 1, 2}, {64, 1024, 4096, 65536}})
+
+// The bound: n floats copied, 8 bytes per element read and written.
+void MemcpyBound(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  Arrays x(n);
+  for (auto _ : state) {
+    std::memcpy(x.d, x.a, static_cast<size_t>(n) * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  state.SetBytesProcessed(state.iterations() * n * 8);
+}
+BENCHMARK(MemcpyBound)->ArgNames({"n"})->Arg(64)->Arg(1024)->Arg(4096)->Arg(65536);
+
+// No vector part to speak of: the silence test scans until the first loud
+// sample (none here).
+void AnyAbsAtLeastBuilds(benchmark::State& state) {
+  RunBuild(state, 4, [&](Arrays& x, int32_t n) {
+    bool loud = zkernel::AnyAbsAtLeast.Build(TierOf(state))(x.a, n, 1.0f);
+    benchmark::DoNotOptimize(loud);
+  });
+}
+BUILDS_BENCHMARK(AnyAbsAtLeastBuilds);
+
+void ClampRangeBuilds(benchmark::State& state) {
+  RunBuild(state, 8, [&](Arrays& x, int32_t n) { zkernel::ClampRange.Build(TierOf(state))(x.d, x.a, n, -0.01f, 0.01f); });
+}
+BUILDS_BENCHMARK(ClampRangeBuilds);
+
+void AddScaledBuilds(benchmark::State& state) {
+  RunBuild(state, 12, [&](Arrays& x, int32_t n) { zkernel::AddScaled.Build(TierOf(state))(x.d, x.a, n, 0.5f); });
+}
+BUILDS_BENCHMARK(AddScaledBuilds);
+
+void ScaleAndOffsetBuilds(benchmark::State& state) {
+  RunBuild(state, 8,
+           [&](Arrays& x, int32_t n) { zkernel::ScaleAndOffset.Build(TierOf(state))(x.d, x.a, n, 1.5f, 0.25f); });
+}
+BUILDS_BENCHMARK(ScaleAndOffsetBuilds);
+
+void FillRampBuilds(benchmark::State& state) {
+  RunBuild(state, 4, [&](Arrays& x, int32_t n) {
+    double next = zkernel::FillRamp.Build(TierOf(state))(x.d, n, 0.0, 1e-4);
+    benchmark::DoNotOptimize(next);
+  });
+}
+BUILDS_BENCHMARK(FillRampBuilds);
+
+void MultiplyByRampBuilds(benchmark::State& state) {
+  RunBuild(state, 8, [&](Arrays& x, int32_t n) {
+    double next = zkernel::MultiplyByRamp.Build(TierOf(state))(x.d, x.a, n, 1.0, -1e-5);
+    benchmark::DoNotOptimize(next);
+  });
+}
+BUILDS_BENCHMARK(MultiplyByRampBuilds);
+
+void MixIntoBuilds(benchmark::State& state) {
+  RunBuild(state, 12, [&](Arrays& x, int32_t n) { zkernel::MixInto.Build(TierOf(state))(x.d, x.a, n, 0.5f, 0.5f); });
+}
+BUILDS_BENCHMARK(MixIntoBuilds);
+
+void AddScaledIntoPairBuilds(benchmark::State& state) {
+  RunBuild(state, 20, [&](Arrays& x, int32_t n) {
+    zkernel::AddScaledIntoPair.Build(TierOf(state))(x.d, x.scratch, x.a, n, 0.5f);
+  });
+}
+BUILDS_BENCHMARK(AddScaledIntoPairBuilds);
+
+// n complex values over the n floats of two arrays: n / 2 values.
+void MultiplyConjugateBuilds(benchmark::State& state) {
+  RunBuild(state, 12, [&](Arrays& x, int32_t n) { zkernel::MultiplyConjugate.Build(TierOf(state))(x.d, x.a, x.b, n / 2); });
+}
+BUILDS_BENCHMARK(MultiplyConjugateBuilds);
+
+void SumOfSquaresTwoChannelsBuilds(benchmark::State& state) {
+  RunBuild(state, 12, [&](Arrays& x, int32_t n) {
+    const float* channels[2] = {x.a, x.b};
+    zkernel::SumOfSquares.Build(TierOf(state))(x.d, channels, 2, n);
+  });
+}
+BUILDS_BENCHMARK(SumOfSquaresTwoChannelsBuilds);
 
 }  // namespace

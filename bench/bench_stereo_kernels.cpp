@@ -6,11 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/kernels/ZStereoKernels.h"
 #include "platform/vector/ZAlignedMemory.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -136,5 +138,80 @@ STEREO_BENCH(PanStereoRampedKernel);
 STEREO_BENCH(StereoWidthKernel);
 STEREO_BENCH(StereoWidthLoops);
 STEREO_BENCH(StereoWidthRampedKernel);
+
+// Each stereo family's SSE, AVX2 and AVX-512 builds in one run (argument
+// "build": 0, 1, 2), at n = 64, 1024, 4096 (in cache) and 65536 (beyond
+// L2: bound by memory, beside a memcpy of the same 16 bytes per sample). A
+// build the processor lacks is reported as skipped.
+template <class Work>
+void RunBuild(benchmark::State& state, Work work) {
+  const auto tier = static_cast<ZCpuTier>(state.range(0));
+  const int32_t level = ZCpuFeatures::Current().Level();
+  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
+    state.SkipWithError("the processor lacks this build");
+    return;
+  }
+  const auto n = static_cast<int32_t>(state.range(1));
+  Channels c(n);
+  for (auto _ : state) {
+    work(tier, c, n);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * n * static_cast<int64_t>(4 * sizeof(float)));
+}
+
+// Both channels copied: 16 bytes per sample read and written.
+void MemcpyBound(benchmark::State& state) {
+  const auto n = static_cast<int32_t>(state.range(0));
+  Channels c(n);
+  for (auto _ : state) {
+    std::memcpy(c.outL(), c.inL(), static_cast<size_t>(n) * sizeof(float));
+    std::memcpy(c.outR(), c.inR(), static_cast<size_t>(n) * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * n * static_cast<int64_t>(4 * sizeof(float)));
+}
+BENCHMARK(MemcpyBound)->ArgNames({"n"})->Arg(64)->Arg(1024)->Arg(4096)->Arg(65536);
+
+void SumDifferenceHalfBuilds(benchmark::State& state) {
+  RunBuild(state, [](ZCpuTier t, Channels& c, int32_t n) {
+    zkernel::SumDifferenceHalf.Build(t)(c.outL(), c.outR(), c.inL(), c.inR(), n);
+  });
+}
+void PanStereoBuilds(benchmark::State& state) {
+  RunBuild(state, [](ZCpuTier t, Channels& c, int32_t n) {
+    zkernel::PanStereo.Build(t)(c.outL(), c.outR(), c.inL(), c.inR(), n, 0.8f, 0.3f, false, nullptr);
+  });
+}
+void PanStereoRampedBuilds(benchmark::State& state) {
+  const float step = 0.6f / static_cast<float>(state.range(1));
+  RunBuild(state, [step](ZCpuTier t, Channels& c, int32_t n) {
+    zkernel::PanStereoRamped.Build(t)(c.outL(), c.outR(), c.inL(), c.inR(), n, 0.8f, 0.0f, -0.3f, step, false,
+                                      nullptr);
+  });
+}
+void StereoWidthBuilds(benchmark::State& state) {
+  RunBuild(state, [](ZCpuTier t, Channels& c, int32_t n) {
+    zkernel::StereoWidth.Build(t)(c.outL(), c.outR(), c.inL(), c.inR(), n, 1.5f, true);
+  });
+}
+void StereoWidthRampedBuilds(benchmark::State& state) {
+  const double step = 0.5 / static_cast<double>(state.range(1));
+  RunBuild(state, [step](ZCpuTier t, Channels& c, int32_t n) {
+    zkernel::StereoWidthRamped.Build(t)(c.outL(), c.outR(), c.inL(), c.inR(), n, 1.0, step, true);
+  });
+}
+void SwapArraysBuilds(benchmark::State& state) {
+  RunBuild(state, [](ZCpuTier t, Channels& c, int32_t n) { zkernel::SwapArrays.Build(t)(c.inL(), c.inR(), n); });
+}
+
+#define STEREO_BUILDS(name) \
+  BENCHMARK(name)->ArgNames({"build", "n"})->ArgsProduct({{0, 1, 2}, {64, 1024, 4096, 65536}})
+STEREO_BUILDS(SumDifferenceHalfBuilds);
+STEREO_BUILDS(PanStereoBuilds);
+STEREO_BUILDS(PanStereoRampedBuilds);
+STEREO_BUILDS(StereoWidthBuilds);
+STEREO_BUILDS(StereoWidthRampedBuilds);
+STEREO_BUILDS(SwapArraysBuilds);
 
 }  // namespace

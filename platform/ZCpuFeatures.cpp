@@ -3,6 +3,7 @@
 #include <cpuid.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -88,6 +89,30 @@ ZCpuFeatures ZCpuFeatures::Decode(const ZCpuRegisters& input) {
   return ZCpuFeatures(bits, LevelOf(r, osAvx, osAvx512));
 }
 
+ZCpuFeatures ZCpuFeatures::CapLevel(const ZCpuFeatures& features, const char* text) {
+  if (text == nullptr || text[0] < '0' || text[0] > '9' || text[1] != '\0') return features;
+  const int32_t cap = text[0] - '0';
+  if (cap >= features.level_) return features;
+  // The features each level adds, cleared from the cap up.
+  constexpr uint32_t kAddedAt[9] = {
+      static_cast<uint32_t>(ZCpuFeature::SSE),
+      static_cast<uint32_t>(ZCpuFeature::SSE2),
+      static_cast<uint32_t>(ZCpuFeature::SSE3),
+      static_cast<uint32_t>(ZCpuFeature::SSSE3),
+      static_cast<uint32_t>(ZCpuFeature::SSE41),
+      static_cast<uint32_t>(ZCpuFeature::SSE42) | static_cast<uint32_t>(ZCpuFeature::POPCNT),
+      static_cast<uint32_t>(ZCpuFeature::AVX),
+      static_cast<uint32_t>(ZCpuFeature::FMA) | static_cast<uint32_t>(ZCpuFeature::AVX2) |
+          static_cast<uint32_t>(ZCpuFeature::BMI2),
+      static_cast<uint32_t>(ZCpuFeature::AVX512F) | static_cast<uint32_t>(ZCpuFeature::AVX512DQ) |
+          static_cast<uint32_t>(ZCpuFeature::AVX512BW) | static_cast<uint32_t>(ZCpuFeature::AVX512VL),
+  };
+  // Level n has what levels 1..n add (index n - 1 is level n's addition).
+  uint32_t cleared = 0;
+  for (int32_t level = cap + 1; level <= 9; ++level) cleared |= kAddedAt[level - 1];
+  return ZCpuFeatures(features.bits_ & ~cleared, cap);
+}
+
 ZCpuRegisters ZCpuFeatures::ReadRegisters() {
   ZCpuRegisters r;
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
@@ -113,7 +138,7 @@ ZCpuFeatures ZCpuFeatures::Current() {
   uint64_t word = gDetected.load(std::memory_order_relaxed);
   if (word == 0) {
     // Racing first callers compute the same answer; either store is right.
-    const ZCpuFeatures found = Decode(ReadRegisters());
+    const ZCpuFeatures found = CapLevel(Decode(ReadRegisters()), std::getenv("SOLMERION_KERNEL_LEVEL"));
     word = kDetectedFlag | (static_cast<uint64_t>(found.level_) << 32) | found.bits_;
     gDetected.store(word, std::memory_order_relaxed);
   }

@@ -6,6 +6,13 @@
 // can be described to it; ReadRegisters asks this processor (CPUID leaves
 // 0, 1, 7 and 13, and XGETBV when the system enables it). Current does
 // both once per process and caches the result without a lock.
+//
+// The environment variable SOLMERION_KERNEL_LEVEL (one digit, 0..9) caps
+// the level Current reports, for tests, benchmarks and a processor whose
+// wide units misbehave: the level becomes min(detected, value) and the
+// features above it are cleared, so every run-time choice follows. A value
+// above the detected level, or any other text, is ignored: raising the
+// level would run instructions the processor lacks.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +58,12 @@ class ZCpuFeatures {
 
   static ZCpuFeatures Decode(const ZCpuRegisters& registers);
   static ZCpuRegisters ReadRegisters();
-  // This processor, detected on the first call.
+  // This processor, detected on the first call, capped by
+  // SOLMERION_KERNEL_LEVEL (read once, with the detection).
   static ZCpuFeatures Current();
+  // `features` with its level capped by the text of SOLMERION_KERNEL_LEVEL
+  // (null when unset): pure, so that the rule can be shown on any machine.
+  static ZCpuFeatures CapLevel(const ZCpuFeatures& features, const char* text);
 
   bool Has(ZCpuFeature feature) const { return (bits_ & static_cast<uint32_t>(feature)) != 0; }
   uint32_t Bits() const { return bits_; }

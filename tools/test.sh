@@ -12,4 +12,6 @@ rm -rf "$here/$dir/test-results"
 status=0
 ctest --test-dir "$here/$dir" --output-on-failure -j "$jobs" || status=$?
 python3 "$here/tools/count-tests.py" "$here/$dir/test-results" || status=1
+# Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
+"$here/tools/check-isa.sh" "$here/$dir" || status=1
 exit "$status"

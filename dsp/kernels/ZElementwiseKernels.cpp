@@ -1,34 +1,33 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 
+#include "dsp/kernels/avx2/ZElementwiseAvx2.h"
+#include "dsp/kernels/avx512/ZElementwiseAvx512.h"
 #include "dsp/kernels/sse/ZElementwiseSse.h"
 
 namespace zkernel {
 
-// Only the SSE build exists so far: every tier runs it until the AVX2 and
-// AVX-512 builds are written.
-ZKERNEL_SLOT(AnyAbsAtLeast, sse::AnyAbsAtLeast, sse::AnyAbsAtLeast, sse::AnyAbsAtLeast);
-ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, sse::NegateInPlace, sse::NegateInPlace);
-ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, sse::FractionalPart, sse::FractionalPart);
-ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, sse::SubtractFromConstant, sse::SubtractFromConstant);
-ZKERNEL_SLOT(ClampRange, sse::ClampRange, sse::ClampRange, sse::ClampRange);
-ZKERNEL_SLOT(AddScaled, sse::AddScaled, sse::AddScaled, sse::AddScaled);
-ZKERNEL_SLOT(OffsetThenScale, sse::OffsetThenScale, sse::OffsetThenScale, sse::OffsetThenScale);
-ZKERNEL_SLOT(OffsetScaleClamp, sse::OffsetScaleClamp, sse::OffsetScaleClamp, sse::OffsetScaleClamp);
-ZKERNEL_SLOT(ScaleAndOffset, sse::ScaleAndOffset, sse::ScaleAndOffset, sse::ScaleAndOffset);
-ZKERNEL_SLOT(ScaleIntoPair, sse::ScaleIntoPair, sse::ScaleIntoPair, sse::ScaleIntoPair);
-ZKERNEL_SLOT(AddScaledIntoPair, sse::AddScaledIntoPair, sse::AddScaledIntoPair, sse::AddScaledIntoPair);
-ZKERNEL_SLOT(MultiplyIntoPair, sse::MultiplyIntoPair, sse::MultiplyIntoPair, sse::MultiplyIntoPair);
-ZKERNEL_SLOT(AddMultipliedIntoPair, sse::AddMultipliedIntoPair, sse::AddMultipliedIntoPair,
-             sse::AddMultipliedIntoPair);
-ZKERNEL_SLOT(MultiplyScaled, sse::MultiplyScaled, sse::MultiplyScaled, sse::MultiplyScaled);
-ZKERNEL_SLOT(AddMultipliedScaled, sse::AddMultipliedScaled, sse::AddMultipliedScaled, sse::AddMultipliedScaled);
-ZKERNEL_SLOT(WeightedSum, sse::WeightedSum, sse::WeightedSum, sse::WeightedSum);
-ZKERNEL_SLOT(MixInto, sse::MixInto, sse::MixInto, sse::MixInto);
-ZKERNEL_SLOT(MixIntoWeighted, sse::MixIntoWeighted, sse::MixIntoWeighted, sse::MixIntoWeighted);
-ZKERNEL_SLOT(InterpolateArrays, sse::InterpolateArrays, sse::InterpolateArrays, sse::InterpolateArrays);
-ZKERNEL_SLOT(MultiplyConjugate, sse::MultiplyConjugate, sse::MultiplyConjugate, sse::MultiplyConjugate);
-ZKERNEL_SLOT(RaiseToFourth, sse::RaiseToFourth, sse::RaiseToFourth, sse::RaiseToFourth);
-ZKERNEL_SLOT(SumOfSquares, sse::SumOfSquares, sse::SumOfSquares, sse::SumOfSquares);
-ZKERNEL_SLOT(SumOfSquaresScaled, sse::SumOfSquaresScaled, sse::SumOfSquaresScaled, sse::SumOfSquaresScaled);
+ZKERNEL_SLOT(AnyAbsAtLeast, sse::AnyAbsAtLeast, avx2::AnyAbsAtLeast, avx512::AnyAbsAtLeast);
+ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, avx2::NegateInPlace, avx512::NegateInPlace);
+ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
+ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);
+ZKERNEL_SLOT(ClampRange, sse::ClampRange, avx2::ClampRange, avx512::ClampRange);
+ZKERNEL_SLOT(AddScaled, sse::AddScaled, avx2::AddScaled, avx512::AddScaled);
+ZKERNEL_SLOT(OffsetThenScale, sse::OffsetThenScale, avx2::OffsetThenScale, avx512::OffsetThenScale);
+ZKERNEL_SLOT(OffsetScaleClamp, sse::OffsetScaleClamp, avx2::OffsetScaleClamp, avx512::OffsetScaleClamp);
+ZKERNEL_SLOT(ScaleAndOffset, sse::ScaleAndOffset, avx2::ScaleAndOffset, avx512::ScaleAndOffset);
+ZKERNEL_SLOT(ScaleIntoPair, sse::ScaleIntoPair, avx2::ScaleIntoPair, avx512::ScaleIntoPair);
+ZKERNEL_SLOT(AddScaledIntoPair, sse::AddScaledIntoPair, avx2::AddScaledIntoPair, avx512::AddScaledIntoPair);
+ZKERNEL_SLOT(MultiplyIntoPair, sse::MultiplyIntoPair, avx2::MultiplyIntoPair, avx512::MultiplyIntoPair);
+ZKERNEL_SLOT(AddMultipliedIntoPair, sse::AddMultipliedIntoPair, avx2::AddMultipliedIntoPair, avx512::AddMultipliedIntoPair);
+ZKERNEL_SLOT(MultiplyScaled, sse::MultiplyScaled, avx2::MultiplyScaled, avx512::MultiplyScaled);
+ZKERNEL_SLOT(AddMultipliedScaled, sse::AddMultipliedScaled, avx2::AddMultipliedScaled, avx512::AddMultipliedScaled);
+ZKERNEL_SLOT(WeightedSum, sse::WeightedSum, avx2::WeightedSum, avx512::WeightedSum);
+ZKERNEL_SLOT(MixInto, sse::MixInto, avx2::MixInto, avx512::MixInto);
+ZKERNEL_SLOT(MixIntoWeighted, sse::MixIntoWeighted, avx2::MixIntoWeighted, avx512::MixIntoWeighted);
+ZKERNEL_SLOT(InterpolateArrays, sse::InterpolateArrays, avx2::InterpolateArrays, avx512::InterpolateArrays);
+ZKERNEL_SLOT(MultiplyConjugate, sse::MultiplyConjugate, avx2::MultiplyConjugate, avx512::MultiplyConjugate);
+ZKERNEL_SLOT(RaiseToFourth, sse::RaiseToFourth, avx2::RaiseToFourth, avx512::RaiseToFourth);
+ZKERNEL_SLOT(SumOfSquares, sse::SumOfSquares, avx2::SumOfSquares, avx512::SumOfSquares);
+ZKERNEL_SLOT(SumOfSquaresScaled, sse::SumOfSquaresScaled, avx2::SumOfSquaresScaled, avx512::SumOfSquaresScaled);
 
 }  // namespace zkernel

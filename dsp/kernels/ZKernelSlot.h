@@ -9,8 +9,13 @@
 //
 // Cost of a call: one relaxed load and one indirect call. The slots are
 // constant-initialised, so they work from the first instruction of the
-// process. Two threads racing on a first call both store a complete build
-// pointer; either one is right, since the builds compute the same results.
+// process. Two threads racing on a first call both read the same level and
+// so store the same build pointer.
+//
+// The builds of a slot compute the same formula: bit for bit where it has
+// no fused multiply-add, and where the wide builds fuse a product into a
+// sum, within the bound the kernel states of the SSE build (the reference,
+// which never fuses).
 #pragma once
 
 #include <atomic>

@@ -1,14 +1,14 @@
 #include "dsp/kernels/ZRampKernels.h"
 
+#include "dsp/kernels/avx2/ZRampAvx2.h"
+#include "dsp/kernels/avx512/ZRampAvx512.h"
 #include "dsp/kernels/sse/ZRampSse.h"
 
 namespace zkernel {
 
-// Only the SSE build exists so far: every tier runs it until the AVX2 and
-// AVX-512 builds are written.
-ZKERNEL_SLOT(FillRamp, sse::FillRamp, sse::FillRamp, sse::FillRamp);
-ZKERNEL_SLOT(MultiplyByRamp, sse::MultiplyByRamp, sse::MultiplyByRamp, sse::MultiplyByRamp);
-ZKERNEL_SLOT(AddScaledByRamp, sse::AddScaledByRamp, sse::AddScaledByRamp, sse::AddScaledByRamp);
-ZKERNEL_SLOT(WeightedSumRamped, sse::WeightedSumRamped, sse::WeightedSumRamped, sse::WeightedSumRamped);
+ZKERNEL_SLOT(FillRamp, sse::FillRamp, avx2::FillRamp, avx512::FillRamp);
+ZKERNEL_SLOT(MultiplyByRamp, sse::MultiplyByRamp, avx2::MultiplyByRamp, avx512::MultiplyByRamp);
+ZKERNEL_SLOT(AddScaledByRamp, sse::AddScaledByRamp, avx2::AddScaledByRamp, avx512::AddScaledByRamp);
+ZKERNEL_SLOT(WeightedSumRamped, sse::WeightedSumRamped, avx2::WeightedSumRamped, avx512::WeightedSumRamped);
 
 }  // namespace zkernel

@@ -26,8 +26,13 @@
 //   144      SelectWaveshaperRenderer                         ZWaveshaperKernels.h
 //   145-153  filter sections, pairs and cascades              ZFilterKernels.h
 //
-// Until the AVX2 and AVX-512 builds exist, every slot runs its SSE build at
-// every level; the SSE build is the reference the wider builds must match.
+// The SSE build is the reference: a wide build gives its results bit for
+// bit where the formula is not fused, and within the bound its family
+// states where it fuses a product into a sum. A slot whose wide build is
+// not written yet names its SSE build in the wider tiers.
+//
+// Slot 143 is a plain function pointer chosen at load (system/), not a
+// ZKernelSlot; the other 153 slots are listed by ForEachKernelSlot.
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -46,3 +51,173 @@
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "dsp/kernels/ZWavetableKernels.h"
 #include "system/ZByteScrambler.h"
+
+namespace zkernel {
+
+// Calls f(slot) for every ZKernelSlot of the table, in slot order.
+template <class F>
+void ForEachKernelSlot(F&& f) {
+  f(zkernel::WavetableReadLinear);
+  f(zkernel::WavetableReadCubic);
+  f(zkernel::RenderPhasor);
+  f(zkernel::RenderWavetableOscillatorLinear);
+  f(zkernel::RenderWavetableOscillatorCubic);
+  f(zkernel::ShapeSkew);
+  f(zkernel::ShapeCurve);
+  f(zkernel::ShapeSqueeze);
+  f(zkernel::ShapeHarmonic);
+  f(zkernel::ShapeHarmonicEdgeWindow);
+  f(zkernel::ShapeHarmonicHann);
+  f(zkernel::ShapeRingSine);
+  f(zkernel::ShapeChirp);
+  f(zkernel::ShapeChirpEdgeWindow);
+  f(zkernel::ShapeChirpHann);
+  f(zkernel::ShapeSCurve);
+  f(zkernel::ShapeOffset);
+  f(zkernel::ShapeDoubleCycle);
+  f(zkernel::ShapeMirrorSkew);
+  f(zkernel::ShapeMirrorCurve);
+  f(zkernel::ShapeReflect);
+  f(zkernel::ShapeReverseBlend);
+  f(zkernel::ShapeSignFlip);
+  f(zkernel::ShapeFoldAbove);
+  f(zkernel::ShapeFloor);
+  f(zkernel::ShapeGate);
+  f(zkernel::ShapePowerMagnitude);
+  f(zkernel::ShapeQuantize);
+  f(zkernel::ShapeOffsetRing);
+  f(zkernel::ShapeReverseRing);
+  f(zkernel::ShapeSelfModulate);
+  f(zkernel::ShapeSelfModulateTwice);
+  f(zkernel::ShapePhaseModulate);
+  f(zkernel::ShapePhaseModulateTwice);
+  f(zkernel::AnyAbsAtLeast);
+  f(zkernel::NegateInPlace);
+  f(zkernel::FractionalPart);
+  f(zkernel::SubtractFromConstant);
+  f(zkernel::ClampRange);
+  f(zkernel::AddScaled);
+  f(zkernel::OffsetThenScale);
+  f(zkernel::OffsetScaleClamp);
+  f(zkernel::ScaleAndOffset);
+  f(zkernel::ScaleIntoPair);
+  f(zkernel::AddScaledIntoPair);
+  f(zkernel::MultiplyIntoPair);
+  f(zkernel::AddMultipliedIntoPair);
+  f(zkernel::MultiplyScaled);
+  f(zkernel::AddMultipliedScaled);
+  f(zkernel::WeightedSum);
+  f(zkernel::MixInto);
+  f(zkernel::MixIntoWeighted);
+  f(zkernel::InterpolateArrays);
+  f(zkernel::MultiplyConjugate);
+  f(zkernel::RaiseToFourth);
+  f(zkernel::SumOfSquares);
+  f(zkernel::SumOfSquaresScaled);
+  f(zkernel::FillRamp);
+  f(zkernel::MultiplyByRamp);
+  f(zkernel::AddScaledByRamp);
+  f(zkernel::WeightedSumRamped);
+  f(zkernel::DeinterleaveStereo);
+  f(zkernel::ExtractStrided);
+  f(zkernel::AccumulateStrided);
+  f(zkernel::SumDifferenceHalf);
+  f(zkernel::SumDifference);
+  f(zkernel::PanStereo);
+  f(zkernel::PanStereoRamped);
+  f(zkernel::PanStereoLaw);
+  f(zkernel::PanStereoLawRamped);
+  f(zkernel::PanWidthStereo);
+  f(zkernel::StereoWidth);
+  f(zkernel::StereoWidthRamped);
+  f(zkernel::SwapArrays);
+  f(zkernel::MovingAverage);
+  f(zkernel::ModAddConstant);
+  f(zkernel::ModSubtractConstant);
+  f(zkernel::ModMaxConstant);
+  f(zkernel::ModMinConstant);
+  f(zkernel::ModMultiply);
+  f(zkernel::ModAddScaled);
+  f(zkernel::ModSubtract);
+  f(zkernel::ModMax);
+  f(zkernel::ModMin);
+  f(zkernel::RenderLinearSegment);
+  f(zkernel::MapLinearSegment);
+  f(zkernel::RenderQuadraticSegment);
+  f(zkernel::MapQuadraticSegment);
+  f(zkernel::RenderRootQuadraticSegment);
+  f(zkernel::MapRootQuadraticSegment);
+  f(zkernel::RenderCubicSegment);
+  f(zkernel::MapCubicSegment);
+  f(zkernel::RenderQuarticSegment);
+  f(zkernel::MapQuarticSegment);
+  f(zkernel::MapSplitQuarticSegment);
+  f(zkernel::RenderPowerSegment);
+  f(zkernel::MapPowerSegment);
+  f(zkernel::MapSplitPowerSegment);
+  f(zkernel::RenderStepsSegment);
+  f(zkernel::MapStepsSegment);
+  f(zkernel::RenderSquareSegment);
+  f(zkernel::MapSquareSegment);
+  f(zkernel::RenderSawSegment);
+  f(zkernel::MapSawSegment);
+  f(zkernel::RenderTriangleSegment);
+  f(zkernel::MapTriangleSegment);
+  f(zkernel::RenderSineSegment);
+  f(zkernel::MapSineSegment);
+  f(zkernel::FillRampDouble);
+  f(zkernel::ClampDouble);
+  f(zkernel::OffsetScaleDouble);
+  f(zkernel::ScaleOffsetDouble);
+  f(zkernel::NormalizeComplexDouble);
+  f(zkernel::MultiplyComplexByIDouble);
+  f(zkernel::CubeDouble);
+  f(zkernel::FourthPowerDouble);
+  f(zkernel::RenderLinearSegmentDouble);
+  f(zkernel::MapLinearSegmentDouble);
+  f(zkernel::RenderQuadraticSegmentDouble);
+  f(zkernel::MapQuadraticSegmentDouble);
+  f(zkernel::RenderRootQuadraticSegmentDouble);
+  f(zkernel::MapRootQuadraticSegmentDouble);
+  f(zkernel::RenderCubicSegmentDouble);
+  f(zkernel::MapCubicSegmentDouble);
+  f(zkernel::RenderQuarticSegmentDouble);
+  f(zkernel::MapQuarticSegmentDouble);
+  f(zkernel::MapSplitQuarticSegmentDouble);
+  f(zkernel::RenderPowerSegmentDouble);
+  f(zkernel::MapPowerSegmentDouble);
+  f(zkernel::MapSplitPowerSegmentDouble);
+  f(zkernel::RenderStairsSegmentDouble);
+  f(zkernel::MapStairsSegmentDouble);
+  f(zkernel::RenderPulseSegmentDouble);
+  f(zkernel::MapPulseSegmentDouble);
+  f(zkernel::RenderSawSegmentDouble);
+  f(zkernel::MapSawSegmentDouble);
+  f(zkernel::RenderTriangleSegmentDouble);
+  f(zkernel::MapTriangleSegmentDouble);
+  f(zkernel::RenderSineSegmentDouble);
+  f(zkernel::MapSineSegmentDouble);
+  f(zkernel::FillRampToLimit);
+  f(zkernel::ReadFractionalCubic);
+  f(zkernel::ApplySpectrumSlope);
+  f(zkernel::SelectWaveshaperRenderer);
+  f(zkernel::ProcessFilterSectionDouble);
+  f(zkernel::ProcessFilterSectionFloat);
+  f(zkernel::ProcessOnePoleFloat);
+  f(zkernel::ProcessFilterPairDouble);
+  f(zkernel::CombineFilterSections);
+  f(zkernel::BuildSectionBlockTable);
+  f(zkernel::BuildPairBlockTable);
+  f(zkernel::ProcessFilterCascade);
+  f(zkernel::ProcessFilterCascadeIndirect);
+}
+
+// Test hook: every slot holds its dispatcher again, so the next call
+// chooses anew by the current level (ForceCpuFeatureLevel); kernels that
+// call other slots through the table follow. Not for the audio thread: a
+// concurrent caller may run the dispatcher, which is harmless but pointless.
+inline void ResetAllKernelSlots() {
+  ForEachKernelSlot([](auto& slot) { slot.Reset(); });
+}
+
+}  // namespace zkernel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -34,7 +35,10 @@ class KernelSlotTest : public ::testing::Test {
 
 TEST_F(KernelSlotTest, LevelIsStableAndMatchesTheDecodedProcessor) {
   const int32_t level = GetCpuFeatureLevel();
-  EXPECT_EQ(level, ZCpuFeatures::Decode(ZCpuFeatures::ReadRegisters()).Level());
+  // The detected level, capped as SOLMERION_KERNEL_LEVEL says.
+  EXPECT_EQ(level, ZCpuFeatures::CapLevel(ZCpuFeatures::Decode(ZCpuFeatures::ReadRegisters()),
+                                          std::getenv("SOLMERION_KERNEL_LEVEL"))
+                       .Level());
   EXPECT_GE(level, 2);  // every x86-64 processor has SSE2
   for (int i = 0; i < 3; ++i) EXPECT_EQ(GetCpuFeatureLevel(), level);
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "dsp/kernels/ZKernelSlot.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace kerneltest {
 
@@ -64,12 +66,82 @@ class Guarded {
   std::vector<T> cells_;
 };
 
-// Runs f(build, name) for the slot's SSE, AVX2 and AVX-512 builds.
+// n elements (none for n <= 0) placed `offset` elements past a 64-byte
+// boundary, so a kernel meets every alignment of its vector groups, between
+// guard cells; Intact() tells that nothing outside the n elements was
+// written.
+template <typename T>
+class Placed {
+ public:
+  static constexpr int kGuard = 16;
+
+  Placed(int32_t n, int32_t offset, const std::vector<T>& values)
+      : n_(n > 0 ? n : 0), cells_(n_ + 2 * kGuard + offset + 64 / sizeof(T), Marker()) {
+    T* p = cells_.data() + kGuard;
+    while (reinterpret_cast<uintptr_t>(p) % 64 != 0) ++p;
+    data_ = p + offset;
+    for (int32_t i = 0; i < n_; ++i) data_[i] = values[i];
+  }
+  Placed(const Placed&) = delete;
+  Placed& operator=(const Placed&) = delete;
+
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+  T operator[](int32_t i) const { return data_[i]; }
+  int32_t size() const { return n_; }
+
+  bool Intact() const {
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      const T* cell = cells_.data() + i;
+      if (cell >= data_ && cell < data_ + n_) continue;
+      const T m = Marker();
+      if (std::memcmp(cell, &m, sizeof(T)) != 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  static T Marker() { return T(-12345.678); }
+
+  int32_t n_;
+  std::vector<T> cells_;
+  T* data_ = nullptr;
+};
+
+// The processor's level as the slots see it (SOLMERION_KERNEL_LEVEL caps
+// it); ForceCpuFeatureLevel does not change it.
+inline int32_t ProcessorLevel() { return ZCpuFeatures::Current().Level(); }
+
+// Whether this processor runs `tier`'s build; the first time a tier is
+// refused, says so once for the program.
+inline bool ProcessorRuns(ZCpuTier tier) {
+  const int32_t level = ProcessorLevel();
+  const int32_t needed = tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 0;
+  if (level >= needed) return true;
+  static bool told[3] = {false, false, false};
+  bool& once = told[static_cast<int>(tier)];
+  if (!once) {
+    once = true;
+    std::printf("%s build not run: processor level %d\n", tier == ZCpuTier::AVX512 ? "AVX-512" : "AVX2",
+                static_cast<int>(level));
+  }
+  return false;
+}
+
+// Runs f(tier, name) for SSE, AVX2 and AVX-512, each only where the
+// processor runs its builds.
+template <typename F>
+void ForEachTier(F f) {
+  f(ZCpuTier::SSE, "SSE");
+  if (ProcessorRuns(ZCpuTier::AVX2)) f(ZCpuTier::AVX2, "AVX2");
+  if (ProcessorRuns(ZCpuTier::AVX512)) f(ZCpuTier::AVX512, "AVX-512");
+}
+
+// Runs f(build, name) for the slot's SSE, AVX2 and AVX-512 builds, each only
+// where the processor runs it.
 template <typename Slot, typename F>
 void ForEachBuild(const Slot& slot, F f) {
-  f(slot.Build(ZCpuTier::SSE), "SSE");
-  f(slot.Build(ZCpuTier::AVX2), "AVX2");
-  f(slot.Build(ZCpuTier::AVX512), "AVX-512");
+  ForEachTier([&](ZCpuTier tier, const char* name) { f(slot.Build(tier), name); });
 }
 
 }  // namespace kerneltest

@@ -13,6 +13,8 @@ namespace {
 // one the build gives when called directly.
 TEST(VectorKernelTable, FirstCallStoresTheBuildOfTheLevel) {
   for (const int32_t level : {7, 8, 9}) {
+    // A build above the processor's level would not run here.
+    if (level > ZCpuFeatures::Current().Level()) continue;
     ForceCpuFeatureLevel(level);
     zkernel::AddScaled.Reset();
     std::vector<float> dst = {1, 2, 3, 4, 5}, src = {1, 1, 1, 1, 1};

@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# Proves that the module runs on a processor with SSE alone:
+#   tools/check-isa.sh <build-dir>
+#
+# 1. Disassembles the built Solmerion.so and libdsp.a and lists every
+#    function holding a VEX or EVEX instruction (a v... or k... mnemonic, a
+#    %ymm, %zmm or %k operand, an EVEX prefix) or a BMI1/BMI2/LZCNT/MOVBE
+#    one. It fails, naming the function, when one lies outside the wide
+#    kernel builds (zkernel::avx2::, zkernel::avx512::) apart from the FFT's
+#    two ScaleCopyAvx copies, which ZCpuFeatures chooses at run time; and
+#    when an EVEX instruction lies outside zkernel::avx512::. A template or
+#    inline function of a shared header instantiated in a kernel file is
+#    the usual culprit: the linker may keep its AVX copy for every caller.
+# 2. Under qemu-x86_64 -cpu Nehalem (no AVX: level 6; a VEX instruction
+#    stops it with SIGILL, shown first with a one-instruction program) it
+#    renders the 10 s demo with the VST3 host and compares the result with
+#    a native render capped at level 6 (SOLMERION_KERNEL_LEVEL=6); they
+#    agree within 1e-6 (glibc's libm, still called at set-up, picks its
+#    FMA entries natively). Skipped for sanitizer builds, whose runtimes do
+#    not run under qemu-user, and when qemu-x86_64 is missing.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+dir="${1:-build}"
+case "$dir" in /*) ;; *) dir="$here/$dir" ;; esac
+so="$dir/product/Solmerion.vst3/Contents/x86_64-linux/Solmerion.so"
+lib="$dir/dsp/libdsp.a"
+for f in "$so" "$lib"; do
+  [ -f "$f" ] || { echo "check-isa: $f not built" >&2; exit 1; }
+done
+
+status=0
+for f in "$so" "$lib"; do
+  objdump -d -w "$f" | python3 -c '
+import re, subprocess, sys
+name = sys.argv[1]
+wide = re.compile(r"^_ZZ?N[rVKO]*7zkernel(4avx2|6avx512)")
+evexOk = re.compile(r"^_ZZ?N[rVKO]*7zkernel6avx512")
+allowed = re.compile(r"ScaleCopyAvx")
+bmi = {"andn", "bextr", "blsi", "blsmsk", "blsr", "bzhi", "mulx", "pdep", "pext", "rorx", "sarx", "shlx",
+       "shrx", "lzcnt", "tzcnt", "movbe"}
+prefixes = {"26", "2e", "36", "3e", "64", "65", "66", "67", "f2", "f3"}
+head = re.compile(r"^[0-9a-f]+ <(.+)>:$")
+insn = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+)\t(\S+)\s*(.*)$")
+wideRegs = re.compile(r"%(ymm|zmm|k[0-7]\b)")
+vexUsers, evexUsers = {}, {}
+function = None
+for line in sys.stdin:
+    m = head.match(line)
+    if m:
+        function = m.group(1)
+        continue
+    m = insn.match(line)
+    if not m or function is None:
+        continue
+    raw, mnemonic, operands = m.group(1).split(), m.group(2), m.group(3)
+    if mnemonic == "(bad)":
+        continue  # bytes that do not decode (data, padding): not an instruction
+    first = next((b for b in raw if b not in prefixes), "")
+    evex = first == "62"
+    base = mnemonic.split(".")[0]
+    if evex or mnemonic.startswith(("v", "k")) or wideRegs.search(operands) or base in bmi:
+        vexUsers.setdefault(function, mnemonic)
+        if evex:
+            evexUsers.setdefault(function, mnemonic)
+def shown(symbol):
+    try:
+        return subprocess.run(["c++filt", symbol], capture_output=True, text=True).stdout.strip() or symbol
+    except OSError:
+        return symbol
+bad = 0
+for function, mnemonic in sorted(vexUsers.items()):
+    if wide.match(function) or allowed.search(function):
+        continue
+    print(f"check-isa: {name}: {shown(function)} holds {mnemonic} outside the wide kernel builds")
+    bad += 1
+for function, mnemonic in sorted(evexUsers.items()):
+    if evexOk.match(function):
+        continue
+    print(f"check-isa: {name}: {shown(function)} holds the EVEX instruction {mnemonic} outside zkernel::avx512::")
+    bad += 1
+kept = sum(1 for f in vexUsers if wide.match(f))
+print(f"check-isa: {name}: {len(vexUsers)} functions with wide instructions, {kept} of them wide kernels, {bad} misplaced")
+sys.exit(1 if bad else 0)
+' "$(basename "$f")" || status=1
+done
+[ "$status" -eq 0 ] || { echo "check-isa: FAILED" >&2; exit 1; }
+
+if grep -Eq '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; then
+  echo "check-isa: sanitizer build, emulated render skipped"
+  exit 0
+fi
+if ! command -v qemu-x86_64 >/dev/null; then
+  echo "check-isa: qemu-x86_64 missing (tools/install-deps.sh installs qemu-user), emulated render skipped" >&2
+  exit 0
+fi
+
+host="$dir/tools/vst3host/vst3host"
+bundle="$dir/product/Solmerion.vst3"
+[ -x "$host" ] || { echo "check-isa: $host not built" >&2; exit 1; }
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The emulated processor must refuse a VEX instruction, or the render
+# below would prove nothing.
+printf 'int main(void) { __asm__ volatile("vzeroupper"); return 0; }\n' > "$work/vzeroupper.c"
+cc -O0 -o "$work/vzeroupper" "$work/vzeroupper.c"
+# (An inner shell runs it, so that its report of the signal stays quiet.)
+code=$(bash -c 'qemu-x86_64 -cpu Nehalem "$1" >/dev/null 2>&1; echo $?' check-isa "$work/vzeroupper" 2>/dev/null)
+if [ "$code" -ne 132 ]; then
+  echo "check-isa: qemu -cpu Nehalem ran vzeroupper (exit $code), expected SIGILL" >&2
+  exit 1
+fi
+echo "check-isa: qemu -cpu Nehalem stops vzeroupper with SIGILL"
+
+mkdir -p "$work/native" "$work/emulated"
+SOLMERION_KERNEL_LEVEL=6 "$host" "$bundle" --render "$work/native" > "$work/native.log"
+if ! qemu-x86_64 -cpu Nehalem "$host" "$bundle" --render "$work/emulated" > "$work/emulated.log" 2>&1; then
+  cat "$work/emulated.log" >&2
+  echo "check-isa: the render under qemu -cpu Nehalem failed" >&2
+  exit 1
+fi
+python3 - "$work/native/Solmerion-demo-processed.wav" "$work/emulated/Solmerion-demo-processed.wav" <<'PY'
+import struct, sys
+def samples(path):
+    data = open(path, "rb").read()
+    at = 12
+    while at + 8 <= len(data):
+        kind, size = data[at:at + 4], struct.unpack("<I", data[at + 4:at + 8])[0]
+        if kind == b"data":
+            body = data[at + 8:at + 8 + size]
+            return struct.unpack("<%df" % (len(body) // 4), body)
+        at += 8 + size + (size & 1)
+    sys.exit("check-isa: no data chunk in " + path)
+native, emulated = samples(sys.argv[1]), samples(sys.argv[2])
+if len(native) != len(emulated) or not native:
+    sys.exit("check-isa: the renders differ in length (%d, %d)" % (len(native), len(emulated)))
+worst = max(abs(a - b) for a, b in zip(native, emulated))
+print("check-isa: emulated SSE-only render matches the native level-6 render, largest difference %.3g" % worst)
+sys.exit(0 if worst <= 1e-6 else "check-isa: the emulated render differs by more than 1e-6")
+PY
