@@ -1,0 +1,181 @@
+// The level-independent gains of the transient kernels from the envelope
+// ratios r = E / Eprev of a run of samples: u = (r - 1) * RatioScale + 1;
+// on a rise (r > 1) min(u, AttackRatioLimit)^AttackCoef, or the shaped
+// attack exp(T(ln min(u, AttackRatioLimit) * k) * AttackLogGain); else
+// max(u, SustainRatioLimit)^SustainCoef; 1 on a side without a stage.
+// Included by ZTransientKernelBody.h.
+//
+// The lane loops are SSE2, each lane the scalar expression's operations in
+// its order (no fused multiply-add), so the gains are the same bits as the
+// one-sample-after-another form.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "dsp/ZVectorMath.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
+#include "modules/transient/kernels/ZTransientKernels.h"
+
+namespace ztransient {
+
+// The run of samples whose level-independent gains one set of vector passes
+// computes (even, and a divisor of the saturating kernels' piece).
+constexpr int32_t kGainRun = 256;
+
+// The coefficients one call reads, loaded once.
+struct Law {
+  explicit Law(const ZTransientCoefficients& k)
+      : ratioScale(k.RatioScale),
+        attackCoef(k.AttackCoef),
+        sustainCoef(k.SustainCoef),
+        attackLimit(k.AttackRatioLimit),
+        sustainLimit(k.SustainRatioLimit),
+        attackLogGain(k.AttackLogGain),
+        shape(k.AttackCoef * k.AttackLogGainInverse),
+        inverseRange(1.0 / (k.AttackRatioLimit - 1.0)) {}
+  double ratioScale, attackCoef, sustainCoef, attackLimit, sustainLimit, attackLogGain, shape, inverseRange;
+};
+
+// The rise mask (r > 1) and u of two ratios.
+inline __m128d RisingLanes(__m128d r) { return _mm_cmpgt_pd(r, _mm_set1_pd(1.0)); }
+inline __m128d ScaledLanes(const Law& law, __m128d r) {
+  const __m128d one = _mm_set1_pd(1.0);
+  return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(r, one), _mm_set1_pd(law.ratioScale)), one);
+}
+// min(u, limit) and max(u, limit) as std::min and std::max form them: the
+// limit where it lies beyond u, else u (a NaN stays).
+inline __m128d AttackBaseLanes(const Law& law, __m128d u) { return _mm_min_pd(_mm_set1_pd(law.attackLimit), u); }
+inline __m128d SustainBaseLanes(const Law& law, __m128d u) { return _mm_max_pd(_mm_set1_pd(law.sustainLimit), u); }
+inline __m128d SelectLanes(__m128d mask, __m128d yes, __m128d no) {
+  return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+// Two floats to and from the low lanes (__m64 may alias any type).
+inline __m128 LoadTwoFloats(const float* p) {
+  return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+}
+inline void StoreTwoFloats(float* p, __m128 x) { _mm_storel_pi(reinterpret_cast<__m64*>(p), x); }
+
+// base[i] ^ exponent[i] for m <= kGainRun values (exponent[i] = exponent[0]
+// throughout when Constant), as exp(p ln base) with float passes: SLEEF's
+// SSE2 pow measured twice the cost of a scalar libm pow, its float log and
+// exp passes together under half. ln base = ln v + (base - v) / v, v being
+// base rounded to float, keeps the double precision of base (the exponent
+// grows large as a ratio limit nears 1 and would magnify a rounded base);
+// p ln base lies between 0 and the stage's log gain, so the result carries
+// a few float ULPs, below -130 dB of a sample. out may be base. Cost per
+// value: the two passes (about 6 ns) and three light lane loops; 2 KB of
+// stack.
+template <bool Constant>
+inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
+  if (m <= 0) return;
+  alignas(16) float v[kGainRun];
+  alignas(16) float z[kGainRun];
+  const int32_t pairs = m & ~1;
+  for (int32_t i = 0; i < pairs; i += 2) StoreTwoFloats(v + i, _mm_cvtpd_ps(_mm_loadu_pd(base + i)));
+  if (pairs < m) v[pairs] = static_cast<float>(base[pairs]);
+  zvmath::LogF(v, z, m);
+  for (int32_t i = 0; i < pairs; i += 2) {
+    const __m128d vd = _mm_cvtps_pd(LoadTwoFloats(v + i));
+    const __m128d zd = _mm_cvtps_pd(LoadTwoFloats(z + i));
+    const __m128d p = Constant ? _mm_set1_pd(exponent[0]) : _mm_loadu_pd(exponent + i);
+    const __m128d t = _mm_add_pd(zd, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(base + i), vd), vd));
+    StoreTwoFloats(z + i, _mm_cvtpd_ps(_mm_mul_pd(t, p)));
+  }
+  if (pairs < m) {
+    const double vd = static_cast<double>(v[pairs]);
+    const double p = exponent[Constant ? 0 : pairs];
+    z[pairs] = static_cast<float>((static_cast<double>(z[pairs]) + (base[pairs] - vd) / vd) * p);
+  }
+  zvmath::ExpF(z, z, m);
+  for (int32_t i = 0; i < pairs; i += 2) _mm_storeu_pd(out + i, _mm_cvtps_pd(LoadTwoFloats(z + i)));
+  if (pairs < m) out[pairs] = static_cast<double>(z[pairs]);
+}
+
+// The gains g of m <= kGainRun samples from their ratios. With both stages
+// every sample goes through the power passes; with one, the samples of its
+// side are gathered and the others keep 1. The shaped attack keeps its
+// logarithm a libm call (SLEEF's SSE2 double log measured slower) and
+// evaluates the curve in sample order, before an exponential pass. Cost
+// per sample: a few lane operations, a gather where one side has a stage,
+// and on an active side a share of the passes (about 6 ns); about 10 KB of
+// stack.
+template <bool Attack, bool Sustain, bool Shaped>
+inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double* ratio, int32_t m, double* g) {
+  if (m <= 0) return;
+  alignas(16) double base[kGainRun];
+  const int32_t pairs = m & ~1;
+  if constexpr (Shaped) {
+    alignas(16) double shaped[kGainRun];
+    int32_t riseAt[kGainRun];
+    int32_t at[kGainRun];
+    int32_t rises = 0;
+    int32_t active = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      const double r = ratio[i];
+      const double u = (r - 1.0) * law.ratioScale + 1.0;
+      g[i] = 1.0;
+      if (r > 1.0) {
+        shaped[rises] = std::log(std::min(u, law.attackLimit)) * law.shape;
+        riseAt[rises++] = i;
+      } else if constexpr (Sustain) {
+        base[active] = std::max(u, law.sustainLimit);
+        at[active++] = i;
+      }
+    }
+    for (int32_t j = 0; j < rises; ++j) shaped[j] = curve.Evaluate(shaped[j]) * law.attackLogGain;
+    zvmath::Exp(shaped, shaped, rises);
+    for (int32_t j = 0; j < rises; ++j) g[riseAt[j]] = shaped[j];
+    if constexpr (Sustain) {
+      PowerPass<true>(base, &law.sustainCoef, base, active);
+      for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];
+    }
+  } else if constexpr (Attack && Sustain) {
+    (void)curve;
+    alignas(16) double exponent[kGainRun];
+    const __m128d attackCoef = _mm_set1_pd(law.attackCoef);
+    const __m128d sustainCoef = _mm_set1_pd(law.sustainCoef);
+    for (int32_t i = 0; i < pairs; i += 2) {
+      const __m128d r = _mm_loadu_pd(ratio + i);
+      const __m128d up = RisingLanes(r);
+      const __m128d u = ScaledLanes(law, r);
+      _mm_store_pd(base + i, SelectLanes(up, AttackBaseLanes(law, u), SustainBaseLanes(law, u)));
+      _mm_store_pd(exponent + i, SelectLanes(up, attackCoef, sustainCoef));
+    }
+    if (pairs < m) {
+      const double r = ratio[pairs];
+      const double u = (r - 1.0) * law.ratioScale + 1.0;
+      base[pairs] = r > 1.0 ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      exponent[pairs] = r > 1.0 ? law.attackCoef : law.sustainCoef;
+    }
+    PowerPass<false>(base, exponent, g, m);
+  } else {
+    (void)curve;
+    // One side: its bases in lanes, then gathered in sample order.
+    alignas(16) double all[kGainRun];
+    const double limit = Attack ? law.attackLimit : law.sustainLimit;
+    for (int32_t i = 0; i < pairs; i += 2) {
+      const __m128d u = ScaledLanes(law, _mm_loadu_pd(ratio + i));
+      _mm_store_pd(all + i, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+    }
+    if (pairs < m) {
+      const double u = (ratio[pairs] - 1.0) * law.ratioScale + 1.0;
+      all[pairs] = Attack ? std::min(u, limit) : std::max(u, limit);
+    }
+    int32_t at[kGainRun];
+    int32_t active = 0;
+    for (int32_t i = 0; i < m; ++i) {
+      g[i] = 1.0;
+      base[active] = all[i];
+      at[active] = i;
+      active += (ratio[i] > 1.0) == Attack ? 1 : 0;
+    }
+    PowerPass<true>(base, Attack ? &law.attackCoef : &law.sustainCoef, base, active);
+    for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];
+  }
+}
+
+}  // namespace ztransient
