@@ -38,6 +38,8 @@ struct Stage<false> {
     return value;
   }
   void Save() { state.Value = value; }
+  // The running state of a copy that ran on.
+  void Take(const Stage& other) { value = other.value; }
 
   ZOnePoleState& state;
   double value, gain, feedback;
@@ -67,6 +69,10 @@ struct Stage<true> {
     average.Index = index;
     average.Sum = sum;
   }
+  void Take(const Stage& other) {
+    index = other.index;
+    sum = other.sum;
+  }
 
   ZDetectorAverage& average;
   float* ring;
@@ -84,19 +90,19 @@ struct Detector {
   // The envelope the previous block ended with.
   double Start() const { return std::max(envelope.Output(), kEnvelopeFloor); }
   double Next(float d) { return std::max(envelope.PushEnvelope(std::sqrt(power.PushPower(d))), kEnvelopeFloor); }
-  // Over m samples, each envelope over the one before it into ratio
-  // (previous: the envelope before the first, then the last). One loop for
-  // both stages: their recursions are independent chains (each a
-  // subtraction and an addition long, or a multiply-add) that the processor
-  // overlaps; the square root and the division lie off both.
-  void RunRatios(const float* d, double* ratio, int32_t m, double& previous) {
-    double before = previous;
-    for (int32_t i = 0; i < m; ++i) {
-      const double e = Next(d[i]);
-      ratio[i] = e / before;
-      before = e;
-    }
-    previous = before;
+  // Over m samples into e[1..m], e[0] being previous (the envelope before
+  // the first; then the last). One loop for both stages: their recursions
+  // are independent chains (each a subtraction and an addition long, or a
+  // multiply-add) that the processor overlaps; the square root lies off
+  // both. The loop runs on copies of the stages, which the compiler keeps
+  // in registers (the ring stores could otherwise alias the members).
+  void RunEnvelopes(const float* d, double* e, int32_t m, double& previous) {
+    Detector run(*this);
+    e[0] = previous;
+    for (int32_t i = 0; i < m; ++i) e[i + 1] = run.Next(d[i]);
+    previous = e[m];
+    power.Take(run.power);
+    envelope.Take(run.envelope);
   }
   void Save() {
     power.Save();
@@ -134,6 +140,7 @@ struct PairStage<false> {
     _mm_storel_pd(&stateA.Value, value);
     _mm_storeh_pd(&stateB.Value, value);
   }
+  void Take(const PairStage& other) { value = other.value; }
 
   ZOnePoleState& stateA;
   ZOnePoleState& stateB;
@@ -180,6 +187,10 @@ struct PairStage<true> {
     _mm_storel_pd(&averageA.Sum, sum);
     _mm_storeh_pd(&averageB.Sum, sum);
   }
+  void Take(const PairStage& other) {
+    index = other.index;
+    sum = other.sum;
+  }
 
   ZDetectorAverage& averageA;
   ZDetectorAverage& averageB;
@@ -191,7 +202,7 @@ struct PairStage<true> {
 
 // Detector<Pipeline> of channels a and b at once. A block costs one pass of
 // Detector's loop for both channels: the recursions of the two channels
-// share instructions, the square roots and divisions go two to one.
+// share instructions, the square roots go two to one.
 template <int Pipeline>
 struct PairedDetector {
   static constexpr bool kPowerWindowed = Pipeline == 1;
@@ -212,19 +223,23 @@ struct PairedDetector {
   // NaN stays).
   static __m128d Floored(__m128d x) { return _mm_max_pd(_mm_set1_pd(kEnvelopeFloor), x); }
   __m128d Start() const { return Floored(envelope.Output()); }
-  // Detector::RunRatios of both channels: the powers from da and db, the
-  // ratios into ra and rb, previous the two lanes' envelopes.
-  void RunRatios(const float* da, const float* db, double* ra, double* rb, int32_t m, __m128d& previous) {
-    __m128d before = previous;
+  // Detector::RunEnvelopes of both channels: the powers from da and db,
+  // the envelopes into ea and eb, previous the two lanes' envelopes. Like
+  // Detector's, the loop runs on copies of the stages.
+  void RunEnvelopes(const float* da, const float* db, double* ea, double* eb, int32_t m, __m128d& previous) {
+    PowerStage p(power);
+    EnvelopeStage v(envelope);
+    _mm_storel_pd(ea, previous);
+    _mm_storeh_pd(eb, previous);
     for (int32_t i = 0; i < m; ++i) {
       const __m128 d = _mm_unpacklo_ps(_mm_load_ss(da + i), _mm_load_ss(db + i));
-      const __m128d e = Floored(envelope.PushEnvelope(_mm_sqrt_pd(power.PushPower(d))));
-      const __m128d r = _mm_div_pd(e, before);
-      _mm_storel_pd(ra + i, r);
-      _mm_storeh_pd(rb + i, r);
-      before = e;
+      const __m128d e = Floored(v.PushEnvelope(_mm_sqrt_pd(p.PushPower(d))));
+      _mm_storel_pd(ea + i + 1, e);
+      _mm_storeh_pd(eb + i + 1, e);
     }
-    previous = before;
+    previous = _mm_loadh_pd(_mm_load_sd(ea + m), eb + m);
+    power.Take(p);
+    envelope.Take(v);
   }
   void Save() {
     power.Save();

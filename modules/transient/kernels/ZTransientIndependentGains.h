@@ -1,6 +1,6 @@
-// The level-independent gains of the transient kernels from the envelope
-// ratios r = E / Eprev of a run of samples: u = (r - 1) * RatioScale + 1;
-// on a rise (r > 1) min(u, AttackRatioLimit)^AttackCoef, or the shaped
+// The level-independent gains of the transient kernels from the envelopes
+// of a run of samples, through their ratios r = E / Eprev: u = (r - 1) *
+// RatioScale + 1; on a rise (r > 1) min(u, AttackRatioLimit)^AttackCoef, or the shaped
 // attack exp(T(ln min(u, AttackRatioLimit) * k) * AttackLogGain); else
 // max(u, SustainRatioLimit)^SustainCoef; 1 on a side without a stage.
 // Included by ZTransientKernelBody.h.
@@ -40,8 +40,7 @@ struct Law {
   double ratioScale, attackCoef, sustainCoef, attackLimit, sustainLimit, attackLogGain, shape, inverseRange;
 };
 
-// The rise mask (r > 1) and u of two ratios.
-inline __m128d RisingLanes(__m128d r) { return _mm_cmpgt_pd(r, _mm_set1_pd(1.0)); }
+// u of two ratios.
 inline __m128d ScaledLanes(const Law& law, __m128d r) {
   const __m128d one = _mm_set1_pd(1.0);
   return _mm_add_pd(_mm_mul_pd(_mm_sub_pd(r, one), _mm_set1_pd(law.ratioScale)), one);
@@ -95,19 +94,21 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
   if (pairs < m) out[pairs] = static_cast<double>(z[pairs]);
 }
 
-// The gains g of m <= kGainRun samples from their ratios. With both stages
-// every sample goes through the power passes; with one, the samples of its
-// side are gathered and the others keep 1. The shaped attack keeps its
-// logarithm a libm call (SLEEF's SSE2 double log measured slower) and
-// evaluates the curve in sample order, before an exponential pass. Cost
-// per sample: a few lane operations, a gather where one side has a stage,
-// and on an active side a share of the passes (about 6 ns); about 10 KB of
-// stack.
+// The gains g of m <= kGainRun samples from their envelopes e[1..m], e[0]
+// being the one before. A sample rises where e[i + 1] > e[i]: for
+// envelopes of at least the detector's floor (or NaN) that is exactly
+// where the rounded ratio exceeds 1, so the division is made only for the
+// samples whose gain needs it. With both stages every sample goes through
+// the power passes; with one, the samples of its side are gathered and the
+// others keep 1. The shaped attack keeps its logarithm a libm call (SLEEF's
+// SSE2 double log measured slower) and evaluates the curve in sample
+// order, before an exponential pass. Cost per sample: a compare, and on an
+// active side a gather, half a vector division, a few lane operations and
+// a share of the passes (about 6 ns); about 10 KB of stack.
 template <bool Attack, bool Sustain, bool Shaped>
-inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double* ratio, int32_t m, double* g) {
+inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double* e, int32_t m, double* g) {
   if (m <= 0) return;
   alignas(16) double base[kGainRun];
-  const int32_t pairs = m & ~1;
   if constexpr (Shaped) {
     alignas(16) double shaped[kGainRun];
     int32_t riseAt[kGainRun];
@@ -115,13 +116,13 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     int32_t rises = 0;
     int32_t active = 0;
     for (int32_t i = 0; i < m; ++i) {
-      const double r = ratio[i];
-      const double u = (r - 1.0) * law.ratioScale + 1.0;
       g[i] = 1.0;
-      if (r > 1.0) {
+      if (e[i + 1] > e[i]) {
+        const double u = (e[i + 1] / e[i] - 1.0) * law.ratioScale + 1.0;
         shaped[rises] = std::log(std::min(u, law.attackLimit)) * law.shape;
         riseAt[rises++] = i;
       } else if constexpr (Sustain) {
+        const double u = (e[i + 1] / e[i] - 1.0) * law.ratioScale + 1.0;
         base[active] = std::max(u, law.sustainLimit);
         at[active++] = i;
       }
@@ -138,40 +139,44 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     alignas(16) double exponent[kGainRun];
     const __m128d attackCoef = _mm_set1_pd(law.attackCoef);
     const __m128d sustainCoef = _mm_set1_pd(law.sustainCoef);
+    const int32_t pairs = m & ~1;
     for (int32_t i = 0; i < pairs; i += 2) {
-      const __m128d r = _mm_loadu_pd(ratio + i);
-      const __m128d up = RisingLanes(r);
-      const __m128d u = ScaledLanes(law, r);
+      const __m128d now = _mm_loadu_pd(e + i + 1);
+      const __m128d up = _mm_cmpgt_pd(now, _mm_loadu_pd(e + i));
+      const __m128d u = ScaledLanes(law, _mm_div_pd(now, _mm_loadu_pd(e + i)));
       _mm_store_pd(base + i, SelectLanes(up, AttackBaseLanes(law, u), SustainBaseLanes(law, u)));
       _mm_store_pd(exponent + i, SelectLanes(up, attackCoef, sustainCoef));
     }
     if (pairs < m) {
-      const double r = ratio[pairs];
-      const double u = (r - 1.0) * law.ratioScale + 1.0;
-      base[pairs] = r > 1.0 ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
-      exponent[pairs] = r > 1.0 ? law.attackCoef : law.sustainCoef;
+      const double u = (e[m] / e[pairs] - 1.0) * law.ratioScale + 1.0;
+      const bool up = e[m] > e[pairs];
+      base[pairs] = up ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      exponent[pairs] = up ? law.attackCoef : law.sustainCoef;
     }
     PowerPass<false>(base, exponent, g, m);
   } else {
     (void)curve;
-    // One side: its bases in lanes, then gathered in sample order.
-    alignas(16) double all[kGainRun];
-    const double limit = Attack ? law.attackLimit : law.sustainLimit;
-    for (int32_t i = 0; i < pairs; i += 2) {
-      const __m128d u = ScaledLanes(law, _mm_loadu_pd(ratio + i));
-      _mm_store_pd(all + i, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
-    }
-    if (pairs < m) {
-      const double u = (ratio[pairs] - 1.0) * law.ratioScale + 1.0;
-      all[pairs] = Attack ? std::min(u, limit) : std::max(u, limit);
-    }
+    // One side: its samples' envelopes gathered in sample order, then the
+    // bases in lanes.
+    alignas(16) double now[kGainRun];
+    alignas(16) double before[kGainRun];
     int32_t at[kGainRun];
     int32_t active = 0;
     for (int32_t i = 0; i < m; ++i) {
       g[i] = 1.0;
-      base[active] = all[i];
+      now[active] = e[i + 1];
+      before[active] = e[i];
       at[active] = i;
-      active += (ratio[i] > 1.0) == Attack ? 1 : 0;
+      active += (e[i + 1] > e[i]) == Attack ? 1 : 0;
+    }
+    const int32_t pairs = active & ~1;
+    for (int32_t j = 0; j < pairs; j += 2) {
+      const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_load_pd(now + j), _mm_load_pd(before + j)));
+      _mm_store_pd(base + j, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+    }
+    if (pairs < active) {
+      const double u = (now[pairs] / before[pairs] - 1.0) * law.ratioScale + 1.0;
+      base[pairs] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
     }
     PowerPass<true>(base, Attack ? &law.attackCoef : &law.sustainCoef, base, active);
     for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];

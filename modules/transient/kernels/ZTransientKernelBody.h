@@ -107,13 +107,13 @@ inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* att
   }
 }
 
-// The outputs of m samples of one channel from their ratios and gains
-// (Normal and Difference): with Saturating, the added attack parts and the
-// dry input on the rises go to attack and dry and y is 0 there, else y is
-// the output. Four samples to a step, each lane the scalar expression;
-// x may be y. Cost per sample: a few lane operations.
+// The outputs of m samples of one channel from their envelopes (e[0] the
+// one before) and gains (Normal and Difference): with Saturating, the added
+// attack parts and the dry input on the rises go to attack and dry and y
+// is 0 there, else y is the output. Four samples to a step, each lane the
+// scalar expression; x may be y. Cost per sample: a few lane operations.
 template <int F, bool Saturating>
-inline void IndependentOutputs(const double* ratio, const double* g, const float* x, float* y, float* attack,
+inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, float* attack,
                                float* dry, int32_t m) {
   const int32_t quads = m & ~3;
   const __m128d one = _mm_set1_pd(1.0);
@@ -124,8 +124,9 @@ inline void IndependentOutputs(const double* ratio, const double* g, const float
     const __m128d g0 = _mm_loadu_pd(g + i);
     const __m128d g1 = _mm_loadu_pd(g + i + 2);
     if constexpr (Saturating) {
-      const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(RisingLanes(_mm_loadu_pd(ratio + i))),
-                                       _mm_castpd_ps(RisingLanes(_mm_loadu_pd(ratio + i + 2))), _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128d up0 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i));
+      const __m128d up1 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 3), _mm_loadu_pd(e + i + 2));
+      const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0));
       const __m128 added = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(g0, one)), _mm_cvtpd_ps(_mm_sub_pd(g1, one)));
       const __m128 gained = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
       _mm_storeu_ps(attack + i, _mm_and_ps(up, _mm_mul_ps(added, x4)));
@@ -142,7 +143,7 @@ inline void IndependentOutputs(const double* ratio, const double* g, const float
     const float xi = x[i];
     const double xd = static_cast<double>(xi);
     if constexpr (Saturating) {
-      const bool up = ratio[i] > 1.0;
+      const bool up = e[i + 1] > e[i];
       attack[i] = up ? static_cast<float>(g[i] - 1.0) * xi : 0.0f;
       dry[i] = up ? xi : 0.0f;
       y[i] = up ? 0.0f : static_cast<float>(g[i] * xd);
@@ -154,11 +155,11 @@ inline void IndependentOutputs(const double* ratio, const double* g, const float
 
 // The level-independent kernels with a stage (Normal and Difference) over
 // one channel, or over two (a and a + 1) whose detectors pair: per run of
-// kGainRun samples the detector's ratios (both channels in one loop when
-// paired), then per channel the gains in vector passes and the outputs;
-// the saturating half shapes each channel's piece after its runs. Stack:
-// about 10 KB of gain passes, 6 KB of ratios and gains, and for the
-// saturating half 16 KB of attack and dry parts.
+// kGainRun samples the detector's envelopes (both channels in one loop
+// when paired), then per channel the gains in vector passes and the
+// outputs; the saturating half shapes each channel's piece after its runs.
+// Stack: about 10 KB of gain passes, 6 KB of envelopes and gains, and for
+// the saturating half 16 KB of attack and dry parts.
 template <int F, bool Saturated, int Pipeline, bool Attack, bool Sustain, bool Shaped>
 void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
                       const float* const* powers, float* const* outputs, int32_t a, bool paired, int32_t n,
@@ -166,7 +167,7 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
   constexpr bool kSaturating = F == kNormal && Saturated;
   constexpr int32_t kParts = kSaturating ? kPiece : 1;
   const int32_t count = paired ? 2 : 1;
-  alignas(16) double ratio[2][kGainRun];
+  alignas(16) double envelope[2][kGainRun + 2];
   alignas(16) double g[kGainRun];
   alignas(16) float attack[2][kParts];
   alignas(16) float dry[2][kParts];
@@ -181,12 +182,12 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
       const int32_t m = std::min(kGainRun, pm - run);
       const int32_t at = start + run;
       if (paired)
-        pair.RunRatios(powers[a] + at, powers[a + 1] + at, ratio[0], ratio[1], m, previousPair);
+        pair.RunEnvelopes(powers[a] + at, powers[a + 1] + at, envelope[0], envelope[1], m, previousPair);
       else
-        single.RunRatios(powers[a] + at, ratio[0], m, previous);
+        single.RunEnvelopes(powers[a] + at, envelope[0], m, previous);
       for (int32_t k = 0; k < count; ++k) {
-        IndependentGains<Attack, Sustain, Shaped>(law, curve, ratio[k], m, g);
-        IndependentOutputs<F, kSaturating>(ratio[k], g, inputs[a + k] + at, outputs[a + k] + at,
+        IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
+        IndependentOutputs<F, kSaturating>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
                                            attack[k] + (kSaturating ? run : 0), dry[k] + (kSaturating ? run : 0), m);
       }
     }
