@@ -75,35 +75,76 @@ inline double Amount(const Law& law, double e, double previous) {
 // run of +0 reaches the renderer once and the rest of it is written as +0:
 // the same bits and the same saturator state as rendering every sample.
 // The plain form (anti-aliasing not allowed) rounds its lanes and its
-// scalar tail differently, so it renders every sample. Cost per sample: two
-// light loops, and the renderer only for the samples it must see; 4 KB of
-// stack.
+// scalar tail differently, so it renders every sample. The piece's first
+// sample always goes through.
+//
+// Four samples to a step: which of them go through is a 4-bit mask from
+// their bits and the last bits of the step before; a step of four kept or
+// four dropped (nearly all, the runs being long) moves them at once, the
+// others one lane at a time. Cost per sample: two light lane loops, and
+// the renderer only for the samples it must see; 4.3 KB of stack.
 inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
                           int32_t m, float saturation) {
   if (m <= 0) return;
-  alignas(32) float packed[kPiece];
+  alignas(16) float packed[kPiece];
+  uint8_t kept[kPiece / 4 + 1];
+  const bool every = state.Saturator.antiAliased == 0;
+  const int32_t steps = (m + 3) / 4;
   int32_t count = 0;
-  // The piece's first sample always goes through; without the
-  // antiderivative form every sample does.
-  const uint32_t every = state.Saturator.antiAliased != 0 ? 0u : 1u;
-  uint32_t before = 1;
-  for (int32_t i = 0; i < m; ++i) {
-    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
-    packed[count] = attack[i];
-    count += (bits | before | every) != 0 ? 1 : 0;
-    before = bits;
+  int32_t before = 1;  // whether the sample before the step had bits set
+  for (int32_t q = 0; q < steps; ++q) {
+    const int32_t at = 4 * q;
+    const int32_t lanes = std::min(4, m - at);
+    int32_t set = 0;  // lanes with bits set (a -0 counts)
+    if (lanes == 4) {
+      const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attack + at));
+      set = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()))) & 0xF;
+    } else {
+      for (int32_t l = 0; l < lanes; ++l) set |= std::bit_cast<uint32_t>(attack[at + l]) != 0 ? 1 << l : 0;
+    }
+    const int32_t full = (1 << lanes) - 1;
+    const int32_t keep = every ? full : (set | (set << 1) | before) & full;
+    kept[q] = static_cast<uint8_t>(keep);
+    before = (set >> (lanes - 1)) & 1;
+    if (keep == 0xF) {
+      _mm_storeu_ps(packed + count, _mm_loadu_ps(attack + at));
+      count += 4;
+    } else if (keep != 0) {
+      for (int32_t l = 0; l < lanes; ++l) {
+        packed[count] = attack[at + l];
+        count += (keep >> l) & 1;
+      }
+    }
   }
   state.Saturator.amount = saturation;
   state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
   int32_t j = 0;
-  before = 1;
-  for (int32_t i = 0; i < m; ++i) {
-    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
-    const bool kept = (bits | before | every) != 0;
-    const float shaped = kept ? packed[j] : 0.0f;
-    j += kept ? 1 : 0;
-    before = bits;
-    y[i] = y[i] + (shaped + dry[i]);
+  for (int32_t q = 0; q < steps; ++q) {
+    const int32_t at = 4 * q;
+    const int32_t keep = kept[q];
+    if (m - at >= 4) {
+      __m128 shaped = _mm_setzero_ps();
+      if (keep == 0xF) {
+        shaped = _mm_loadu_ps(packed + j);
+        j += 4;
+      } else if (keep != 0) {
+        alignas(16) float lanes[4];
+        for (int32_t l = 0; l < 4; ++l) {
+          const bool k = ((keep >> l) & 1) != 0;
+          lanes[l] = k ? packed[j] : 0.0f;
+          j += k ? 1 : 0;
+        }
+        shaped = _mm_load_ps(lanes);
+      }
+      _mm_storeu_ps(y + at, _mm_add_ps(_mm_loadu_ps(y + at), _mm_add_ps(shaped, _mm_loadu_ps(dry + at))));
+    } else {
+      for (int32_t i = at; i < m; ++i) {
+        const bool k = ((keep >> (i - at)) & 1) != 0;
+        const float shaped = k ? packed[j] : 0.0f;
+        j += k ? 1 : 0;
+        y[i] = y[i] + (shaped + dry[i]);
+      }
+    }
   }
 }
 
