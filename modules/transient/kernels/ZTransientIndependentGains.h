@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -94,6 +95,61 @@ inline void PowerPass(const double* base, const double* exponent, double* out, i
   if (pairs < m) out[pairs] = static_cast<double>(z[pairs]);
 }
 
+// The runs of the samples on one side among m <= kGainRun, in order: the
+// rises (e[i + 1] > e[i]) or the others. The sides change seldom (every
+// hundred samples or so on programme material), so a side's samples go
+// through their lane loops run by run rather than one at a time. Cost per
+// sample: a compare two to an instruction and a bit scan per run.
+struct SideRuns {
+  int16_t start[kGainRun];
+  int16_t length[kGainRun];
+  int32_t count = 0;
+};
+
+// The first bit at or after from that is set (Set) or clear in the
+// kGainRun-bit map, or kGainRun.
+template <bool Set>
+inline int32_t NextBit(const uint64_t* bits, int32_t from) {
+  constexpr int32_t kWords = kGainRun / 64;
+  int32_t w = from >> 6;
+  if (w >= kWords) return kGainRun;
+  uint64_t word = (Set ? bits[w] : ~bits[w]) & (~uint64_t{0} << (from & 63));
+  while (word == 0) {
+    if (++w == kWords) return kGainRun;
+    word = Set ? bits[w] : ~bits[w];
+  }
+  return 64 * w + std::countr_zero(word);
+}
+
+template <bool Rising>
+inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
+  constexpr int32_t kWords = kGainRun / 64;
+  uint64_t bits[kWords] = {};
+  const int32_t pairs = m & ~1;
+  for (int32_t w = 0; w < kWords; ++w) {
+    uint64_t word = 0;  // in a register: no store to reload per step
+    const int32_t end = std::min(pairs, 64 * w + 64);
+    for (int32_t i = 64 * w; i < end; i += 2) {
+      const int32_t up = _mm_movemask_pd(_mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i)));
+      word |= static_cast<uint64_t>(up) << (i & 63);
+    }
+    bits[w] = word;
+  }
+  if (pairs < m && e[m] > e[pairs]) bits[pairs >> 6] |= uint64_t{1} << (pairs & 63);
+  for (int32_t w = 0; w < kWords; ++w) {
+    const int32_t valid = std::clamp(m - 64 * w, 0, 64);
+    const uint64_t inside = valid == 64 ? ~uint64_t{0} : (uint64_t{1} << valid) - 1;
+    bits[w] = (Rising ? bits[w] : ~bits[w]) & inside;
+  }
+  runs.count = 0;
+  for (int32_t from = NextBit<true>(bits, 0); from < m;) {
+    const int32_t end = std::min(NextBit<false>(bits, from), m);
+    runs.start[runs.count] = static_cast<int16_t>(from);
+    runs.length[runs.count++] = static_cast<int16_t>(end - from);
+    from = NextBit<true>(bits, end);
+  }
+}
+
 // The gains g of m <= kGainRun samples from their envelopes e[1..m], e[0]
 // being the one before. A sample rises where e[i + 1] > e[i]: for
 // envelopes of at least the detector's floor (or NaN) that is exactly
@@ -156,30 +212,31 @@ inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double
     PowerPass<false>(base, exponent, g, m);
   } else {
     (void)curve;
-    // One side: its samples' envelopes gathered in sample order, then the
-    // bases in lanes.
-    alignas(16) double now[kGainRun];
-    alignas(16) double before[kGainRun];
-    int32_t at[kGainRun];
+    // One side: the bases of its runs in lanes, gathered in sample order,
+    // then the powers copied back run by run over a unity gain.
+    SideRuns runs;
+    FindRuns<Attack>(e, m, runs);
     int32_t active = 0;
-    for (int32_t i = 0; i < m; ++i) {
-      g[i] = 1.0;
-      now[active] = e[i + 1];
-      before[active] = e[i];
-      at[active] = i;
-      active += (e[i + 1] > e[i]) == Attack ? 1 : 0;
-    }
-    const int32_t pairs = active & ~1;
-    for (int32_t j = 0; j < pairs; j += 2) {
-      const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_load_pd(now + j), _mm_load_pd(before + j)));
-      _mm_store_pd(base + j, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
-    }
-    if (pairs < active) {
-      const double u = (now[pairs] / before[pairs] - 1.0) * law.ratioScale + 1.0;
-      base[pairs] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+    for (int32_t r = 0; r < runs.count; ++r) {
+      const int32_t from = runs.start[r];
+      const int32_t end = from + runs.length[r];
+      int32_t i = from;
+      for (; i + 2 <= end; i += 2, active += 2) {
+        const __m128d u = ScaledLanes(law, _mm_div_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i)));
+        _mm_storeu_pd(base + active, Attack ? AttackBaseLanes(law, u) : SustainBaseLanes(law, u));
+      }
+      if (i < end) {
+        const double u = (e[i + 1] / e[i] - 1.0) * law.ratioScale + 1.0;
+        base[active++] = Attack ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
+      }
     }
     PowerPass<true>(base, Attack ? &law.attackCoef : &law.sustainCoef, base, active);
-    for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];
+    const __m128d one = _mm_set1_pd(1.0);
+    int32_t i = 0;
+    for (; i + 2 <= m; i += 2) _mm_storeu_pd(g + i, one);
+    if (i < m) g[i] = 1.0;
+    for (int32_t r = 0, j = 0; r < runs.count; ++r)
+      for (int32_t k = 0; k < runs.length[r]; ++k) g[runs.start[r] + k] = base[j++];
   }
 }
 
