@@ -19,6 +19,7 @@
 #include "modules/transient/kernels/ZTransientDetectorStages.h"
 #include "modules/transient/kernels/ZTransientIndependentGains.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
+#include "modules/transient/kernels/ZTransientSaturatorPiece.h"
 
 namespace ztransient {
 
@@ -30,9 +31,6 @@ enum Family : int { kNormal = 0, kDifference = 1, kTransients = 2 };
 constexpr bool VariantAttack(int v) { return v >= 3; }
 constexpr bool VariantSustain(int v) { return v == 2 || v == 4 || v == 6; }
 constexpr bool VariantShaped(int v) { return v >= 5; }
-
-// The saturating kernels' piece: the saturator sees the pieces in order.
-constexpr int32_t kPiece = 1024;
 
 // The gain of one sample under the level-dependent law, or the unity gain
 // of the level-independent law with no stage (IndependentGains computes
@@ -65,97 +63,15 @@ inline double Amount(const Law& law, double e, double previous) {
   }
 }
 
-// The saturating half's last step over a piece of m <= kPiece samples: the
-// attack parts through the channel's saturator, added with the dry parts to
-// y. The saturator's curve (rational tanh) is odd, and its antiderivative
-// form makes each output from the sample and the one before it alone, the
-// same bits wherever the sample falls in the renderer's lanes; so a +0
-// after a +0 shapes to +0 (the curve at the midpoint 0). The parts are +0
-// wherever the envelope falls, often for long runs, so under that form each
-// run of +0 reaches the renderer once and the rest of it is written as +0:
-// the same bits and the same saturator state as rendering every sample.
-// The plain form (anti-aliasing not allowed) rounds its lanes and its
-// scalar tail differently, so it renders every sample. The piece's first
-// sample always goes through.
-//
-// Four samples to a step: which of them go through is a 4-bit mask from
-// their bits and the last bits of the step before; a step of four kept or
-// four dropped (nearly all, the runs being long) moves them at once, the
-// others one lane at a time. Cost per sample: two light lane loops, and
-// the renderer only for the samples it must see; 4.3 KB of stack.
-inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
-                          int32_t m, float saturation) {
-  if (m <= 0) return;
-  alignas(16) float packed[kPiece];
-  uint8_t kept[kPiece / 4 + 1];
-  const bool every = state.Saturator.antiAliased == 0;
-  const int32_t steps = (m + 3) / 4;
-  int32_t count = 0;
-  int32_t before = 1;  // whether the sample before the step had bits set
-  for (int32_t q = 0; q < steps; ++q) {
-    const int32_t at = 4 * q;
-    const int32_t lanes = std::min(4, m - at);
-    int32_t set = 0;  // lanes with bits set (a -0 counts)
-    if (lanes == 4) {
-      const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(attack + at));
-      set = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(bits, _mm_setzero_si128()))) & 0xF;
-    } else {
-      for (int32_t l = 0; l < lanes; ++l) set |= std::bit_cast<uint32_t>(attack[at + l]) != 0 ? 1 << l : 0;
-    }
-    const int32_t full = (1 << lanes) - 1;
-    const int32_t keep = every ? full : (set | (set << 1) | before) & full;
-    kept[q] = static_cast<uint8_t>(keep);
-    before = (set >> (lanes - 1)) & 1;
-    if (keep == 0xF) {
-      _mm_storeu_ps(packed + count, _mm_loadu_ps(attack + at));
-      count += 4;
-    } else if (keep != 0) {
-      for (int32_t l = 0; l < lanes; ++l) {
-        packed[count] = attack[at + l];
-        count += (keep >> l) & 1;
-      }
-    }
-  }
-  state.Saturator.amount = saturation;
-  state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
-  int32_t j = 0;
-  for (int32_t q = 0; q < steps; ++q) {
-    const int32_t at = 4 * q;
-    const int32_t keep = kept[q];
-    if (m - at >= 4) {
-      __m128 shaped = _mm_setzero_ps();
-      if (keep == 0xF) {
-        shaped = _mm_loadu_ps(packed + j);
-        j += 4;
-      } else if (keep != 0) {
-        alignas(16) float lanes[4];
-        for (int32_t l = 0; l < 4; ++l) {
-          const bool k = ((keep >> l) & 1) != 0;
-          lanes[l] = k ? packed[j] : 0.0f;
-          j += k ? 1 : 0;
-        }
-        shaped = _mm_load_ps(lanes);
-      }
-      _mm_storeu_ps(y + at, _mm_add_ps(_mm_loadu_ps(y + at), _mm_add_ps(shaped, _mm_loadu_ps(dry + at))));
-    } else {
-      for (int32_t i = at; i < m; ++i) {
-        const bool k = ((keep >> (i - at)) & 1) != 0;
-        const float shaped = k ? packed[j] : 0.0f;
-        j += k ? 1 : 0;
-        y[i] = y[i] + (shaped + dry[i]);
-      }
-    }
-  }
-}
-
 // The outputs of m samples of one channel from their envelopes (e[0] the
 // one before) and gains (Normal and Difference): with Saturating, the added
-// attack parts and the dry input on the rises go to attack and dry and y
-// is 0 there, else y is the output. Four samples to a step, each lane the
-// scalar expression; x may be y. Cost per sample: a few lane operations.
+// attack parts and the dry input on the rises go to the piece (from its
+// sample at) and y is 0 there, else y is the output. Four samples to a
+// step, each lane the scalar expression; x may be y. Cost per sample: a
+// few lane operations.
 template <int F, bool Saturating>
-inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, float* attack,
-                               float* dry, int32_t m) {
+inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, SaturatorPiece* piece,
+                               int32_t at, int32_t m) {
   const int32_t quads = m & ~3;
   const __m128d one = _mm_set1_pd(1.0);
   for (int32_t i = 0; i < quads; i += 4) {
@@ -170,9 +86,8 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
       const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0));
       const __m128 added = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(g0, one)), _mm_cvtpd_ps(_mm_sub_pd(g1, one)));
       const __m128 gained = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
-      _mm_storeu_ps(attack + i, _mm_and_ps(up, _mm_mul_ps(added, x4)));
-      _mm_storeu_ps(dry + i, _mm_and_ps(up, x4));
       _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
+      piece->PutFour(at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
     } else if constexpr (F == kNormal) {
       _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1))));
     } else {
@@ -180,18 +95,22 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
                                          _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g1, one), x1))));
     }
   }
+  float attack[4];
+  float dry[4];
   for (int32_t i = quads; i < m; ++i) {
     const float xi = x[i];
     const double xd = static_cast<double>(xi);
     if constexpr (Saturating) {
       const bool up = e[i + 1] > e[i];
-      attack[i] = up ? static_cast<float>(g[i] - 1.0) * xi : 0.0f;
-      dry[i] = up ? xi : 0.0f;
+      attack[i - quads] = up ? static_cast<float>(g[i] - 1.0) * xi : 0.0f;
+      dry[i - quads] = up ? xi : 0.0f;
       y[i] = up ? 0.0f : static_cast<float>(g[i] * xd);
     } else {
       y[i] = static_cast<float>(F == kNormal ? g[i] * xd : (g[i] - 1.0) * xd);
     }
   }
+  if constexpr (Saturating)
+    if (quads < m) piece->PutLast(at + quads, attack, dry, m - quads);
 }
 
 // The level-independent kernels with a stage (Normal and Difference) over
@@ -200,18 +119,16 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
 // when paired), then per channel the gains in vector passes and the
 // outputs; the saturating half shapes each channel's piece after its runs.
 // Stack: about 10 KB of gain passes, 6 KB of envelopes and gains, and for
-// the saturating half 16 KB of attack and dry parts.
+// the saturating half 17 KB of pieces.
 template <int F, bool Saturated, int Pipeline, bool Attack, bool Sustain, bool Shaped>
 void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
                       const float* const* powers, float* const* outputs, int32_t a, bool paired, int32_t n,
                       float saturation) {
   constexpr bool kSaturating = F == kNormal && Saturated;
-  constexpr int32_t kParts = kSaturating ? kPiece : 1;
   const int32_t count = paired ? 2 : 1;
   alignas(16) double envelope[2][kGainRun + 2];
   alignas(16) double g[kGainRun];
-  alignas(16) float attack[2][kParts];
-  alignas(16) float dry[2][kParts];
+  SaturatorPiece pieces[kSaturating ? 2 : 1];
   Detector<Pipeline> single(state, a);
   PairedDetector<Pipeline> pair(state, a, paired ? a + 1 : a);
   double previous = single.Start();
@@ -219,6 +136,8 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
   const int32_t piece = kSaturating ? kPiece : kGainRun;
   for (int32_t start = 0; start < n; start += piece) {
     const int32_t pm = std::min(piece, n - start);
+    if constexpr (kSaturating)
+      for (int32_t k = 0; k < count; ++k) pieces[k].Start(state);
     for (int32_t run = 0; run < pm; run += kGainRun) {
       const int32_t m = std::min(kGainRun, pm - run);
       const int32_t at = start + run;
@@ -229,12 +148,12 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
       for (int32_t k = 0; k < count; ++k) {
         IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
         IndependentOutputs<F, kSaturating>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
-                                           attack[k] + (kSaturating ? run : 0), dry[k] + (kSaturating ? run : 0), m);
+                                           kSaturating ? &pieces[k] : nullptr, run, m);
       }
     }
     if constexpr (kSaturating)
       for (int32_t k = 0; k < count; ++k)
-        SaturatePiece(state, a + k, attack[k], dry[k], outputs[a + k] + start, pm, saturation);
+        pieces[k].Finish(state, a + k, outputs[a + k] + start, pm, saturation);
   }
   if (paired)
     pair.Save();
@@ -255,8 +174,9 @@ void KernelByChannel(const Law& law, ZTransientDetector& state, const float* con
     const float* d = powers[c];
     float* y = outputs[c];
     if constexpr (F == kNormal && Saturated) {
-      alignas(32) float attack[kPiece];
-      alignas(32) float dry[kPiece];
+      alignas(16) float attack[kPiece];
+      alignas(16) float dry[kPiece];
+      SaturatorPiece piece;
       for (int32_t start = 0; start < n; start += kPiece) {
         const int32_t m = std::min(kPiece, n - start);
         for (int32_t i = 0; i < m; ++i) {
@@ -276,7 +196,9 @@ void KernelByChannel(const Law& law, ZTransientDetector& state, const float* con
             y[start + i] = static_cast<float>(g * static_cast<double>(xi));
           }
         }
-        SaturatePiece(state, c, attack, dry, y + start, m, saturation);
+        piece.Start(state);
+        piece.PutAll(attack, dry, m);
+        piece.Finish(state, c, y + start, m, saturation);
       }
     } else {
       for (int32_t i = 0; i < n; ++i) {
