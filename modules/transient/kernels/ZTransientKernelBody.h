@@ -113,8 +113,28 @@ inline void IndependentOutputs(const double* e, const double* g, const float* x,
     if (quads < m) piece->PutLast(at + quads, attack, dry, m - quads);
 }
 
-// The level-independent kernels with a stage (Normal and Difference) over
-// one channel, or over two (a and a + 1) whose detectors pair: per run of
+// The outputs of the level-independent law without a stage (Normal and
+// Difference, not saturating): the input (through double, as the gain's
+// product rounds it: the processor's denormal and NaN modes apply alike),
+// or +0. x may be y.
+template <int F>
+inline void UnityOutputs(const float* x, float* y, int32_t m) {
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    if constexpr (F == kNormal) {
+      const __m128 x4 = _mm_loadu_ps(x + i);
+      _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)),
+                                         _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4)))));
+    } else {
+      _mm_storeu_ps(y + i, _mm_setzero_ps());
+    }
+  }
+  for (; i < m; ++i) y[i] = F == kNormal ? static_cast<float>(static_cast<double>(x[i])) : 0.0f;
+}
+
+// The level-independent kernels (Normal and Difference; the saturating
+// Normal half only with a stage) over one channel, or over two (a and a +
+// 1) whose detectors pair: per run of
 // kGainRun samples the detector's envelopes (both channels in one loop
 // when paired), then per channel the gains in vector passes and the
 // outputs; the saturating half shapes each channel's piece after its runs.
@@ -146,9 +166,13 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
       else
         single.RunEnvelopes(powers[a] + at, envelope[0], m, previous);
       for (int32_t k = 0; k < count; ++k) {
-        IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
-        IndependentOutputs<F, kSaturating>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
-                                           kSaturating ? &pieces[k] : nullptr, run, m);
+        if constexpr (!Attack && !Sustain) {
+          UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
+        } else {
+          IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
+          IndependentOutputs<F, kSaturating>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+                                             kSaturating ? &pieces[k] : nullptr, run, m);
+        }
       }
     }
     if constexpr (kSaturating)
@@ -161,12 +185,12 @@ void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector&
     single.Save();
 }
 
-// The level-dependent law, Transients and the level-independent law with
-// no stage: one channel after another, one sample at a time.
+// The level-dependent law, Transients and the saturating Normal half of the
+// level-independent law without a stage: one channel after another, one
+// sample at a time.
 template <int F, bool Saturated, bool LevelIndependent, int Pipeline>
 void KernelByChannel(const Law& law, ZTransientDetector& state, const float* const* inputs, const float* const* powers,
                      float* const* outputs, int32_t channels, int32_t n, float saturation) {
-  constexpr bool kUnity = LevelIndependent;
   for (int32_t c = 0; c < channels; ++c) {
     Detector<Pipeline> detector(state, c);
     double previous = detector.Start();
@@ -210,8 +234,6 @@ void KernelByChannel(const Law& law, ZTransientDetector& state, const float* con
             y[i] = static_cast<float>(xi * amount * law.inverseRange);
           else
             y[i] = static_cast<float>(xi * amount);
-        } else if constexpr (kUnity) {
-          y[i] = F == kNormal ? static_cast<float>(xi) : 0.0f;
         } else {
           bool rising;
           double added;
@@ -233,7 +255,8 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
   const Law law(k);
   // Under the level-independent law with no stage the gain is 1 throughout.
   constexpr bool kUnity = LevelIndependent && !Attack && !Sustain;
-  if constexpr (LevelIndependent && !kUnity && F != kTransients) {
+  constexpr bool kGrouped = LevelIndependent && F != kTransients && !(kUnity && F == kNormal && Saturated);
+  if constexpr (kGrouped) {
     for (int32_t c = 0; c < channels;) {
       const bool paired = c + 1 < channels && PairedDetector<Pipeline>::Pairs(state, c, c + 1);
       IndependentGroup<F, Saturated, Pipeline, Attack, Sustain, Shaped>(law, curve, state, inputs, powers, outputs, c,
