@@ -187,8 +187,8 @@ TEST(TransientKernels, TwoHalfBlocksEqualOneWholeBlockBitForBit) {
 // The level-independent kernels run two channels' detectors in the lanes of
 // one register: each channel of a three-channel call (a pair, then one
 // alone) must be what a one-channel call on its own detector gives, bit for
-// bit, over every pipeline and gain stage and block lengths that end runs
-// at odd places; and a pair whose rings stand at different places (one
+// bit, over every pipeline and gain stage (none too) and block lengths that
+// end runs at odd places; and a pair whose rings stand at different places (one
 // channel run on its own before) falls back to one channel at a time.
 TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
   constexpr int32_t n = 2400;
@@ -207,8 +207,8 @@ TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
   struct Stages {
     bool attack, sustain, shaped;
   };
-  const Stages stages[] = {{true, false, false}, {false, true, false}, {true, true, false}, {true, false, true},
-                           {true, true, true}};
+  const Stages stages[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                           {true, true, false},   {true, false, true},  {true, true, true}};
   for (int32_t output = 0; output < 2; ++output)
     for (const bool saturated : {false, true})
       for (int32_t mode = 0; mode < 3; ++mode)

@@ -67,7 +67,7 @@ inline void StoreTwoFloats(float* p, __m128 x) { _mm_storel_pi(reinterpret_cast<
 // grows large as a ratio limit nears 1 and would magnify a rounded base);
 // p ln base lies between 0 and the stage's log gain, so the result carries
 // a few float ULPs, below -130 dB of a sample. out may be base. Cost per
-// value: the two passes (about 6 ns) and three light lane loops; 2 KB of
+// value: the two passes (about 7 ns) and three light lane loops; 2 KB of
 // stack.
 template <bool Constant>
 inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
@@ -160,7 +160,7 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
 // SSE2 double log measured slower) and evaluates the curve in sample
 // order, before an exponential pass. Cost per sample: a compare, and on an
 // active side a gather, half a vector division, a few lane operations and
-// a share of the passes (about 6 ns); about 10 KB of stack.
+// a share of the passes (about 7 ns); up to 8 KB of stack with the passes.
 template <bool Attack, bool Sustain, bool Shaped>
 inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, const double* e, int32_t m, double* g) {
   if (m <= 0) return;

@@ -138,7 +138,7 @@ inline void UnityOutputs(const float* x, float* y, int32_t m) {
 // kGainRun samples the detector's envelopes (both channels in one loop
 // when paired), then per channel the gains in vector passes and the
 // outputs; the saturating half shapes each channel's piece after its runs.
-// Stack: about 10 KB of gain passes, 6 KB of envelopes and gains, and for
+// Stack: about 8 KB of gain passes, 6 KB of envelopes and gains, and for
 // the saturating half 17 KB of pieces.
 template <int F, bool Saturated, int Pipeline, bool Attack, bool Sustain, bool Shaped>
 void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
