@@ -7,10 +7,10 @@
 // level-independent gain stages (attack, sustain, shaped attack).
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
