@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "dsp/ZWaveshaper.h"
@@ -181,6 +182,116 @@ TEST(TransientKernels, TwoHalfBlocksEqualOneWholeBlockBitForBit) {
         EXPECT_EQ(std::memcmp(y1.data(), z1.data(), sizeof(float) * y1.size()), 0) << index;
         ExpectSameState(whole, halves, index);
       }
+}
+
+// The level-independent kernels run two channels' detectors in the lanes of
+// one register: each channel of a three-channel call (a pair, then one
+// alone) must be what a one-channel call on its own detector gives, bit for
+// bit, over every pipeline and gain stage (none too) and block lengths that
+// end runs at odd places; and a pair whose rings stand at different places (one
+// channel run on its own before) falls back to one channel at a time.
+TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
+  constexpr int32_t n = 2400;
+  constexpr int32_t kChannels = 3;
+  constexpr int32_t blocks[] = {700, 77, 1023, 3, 512};
+  std::vector<float> x[kChannels], p[kChannels];
+  for (int32_t c = 0; c < kChannels; ++c) {
+    x[c] = testsupport::NoiseBursts(n, 48000.0, 0.009 + 0.004 * c, 0.002, 0.8, 30 + c);
+    for (int32_t i = 0; i < n; ++i)
+      if ((i / 250) % 4 == 3) x[c][i] = 0.0f;
+    p[c].resize(n);
+    for (int32_t i = 0; i < n; ++i) p[c][i] = x[c][i] * x[c][i];
+  }
+  ZEnvelope shape;
+  shape.ResetToLine(0.2, 0.9);
+  struct Stages {
+    bool attack, sustain, shaped;
+  };
+  const Stages stages[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                           {true, true, false},   {true, false, true},  {true, true, true}};
+  for (int32_t output = 0; output < 2; ++output)
+    for (const bool saturated : {false, true})
+      for (int32_t mode = 0; mode < 3; ++mode)
+        for (const Stages& s : stages)
+          for (const bool skewed : {false, true}) {
+            ZTransientKernelChoice choice;
+            choice.Output = output;
+            choice.Saturated = saturated;
+            choice.DetectorMode = mode;
+            choice.AttackActive = s.attack;
+            choice.SustainActive = s.sustain;
+            choice.TransformationEnabled = s.shaped;
+            const ZTransientKernel kernel = ztransient::KernelAt(ztransient::KernelIndex(choice));
+            ZTransientCoefficients k = CoefficientsFor(true, mode);
+            k.AttackActive = s.attack;
+            k.SustainActive = s.sustain;
+            k.PowerTime = 96.0;
+            k.EnvelopeTime = 64.0;
+            const float saturation = saturated ? 0.6f : 0.0f;
+
+            ZTransientDetector together;
+            together.Resize(kChannels, 2000);
+            together.Configure(k, kChannels);
+            ZEnvelopeCurve curve;
+            curve.Compile(shape, false, false);
+            std::vector<float> y[kChannels];
+            for (std::vector<float>& v : y) v.assign(n, 0.0f);
+            int32_t first = 0;
+            if (skewed) {  // channel 0 alone for a few samples: its rings move on
+              const float* in[1] = {x[0].data()};
+              const float* powers[1] = {p[0].data()};
+              float* out[1] = {y[0].data()};
+              kernel(k, curve, together, in, powers, out, 1, 5, saturation);
+              first = 5;
+            }
+            for (int32_t at = first, b = 0; at < n; at += blocks[b++ % 5]) {
+              const int32_t m = std::min(blocks[b % 5], n - at);
+              const float* in[kChannels] = {x[0].data() + at, x[1].data() + at, x[2].data() + at};
+              const float* powers[kChannels] = {p[0].data() + at, p[1].data() + at, p[2].data() + at};
+              float* out[kChannels] = {y[0].data() + at, y[1].data() + at, y[2].data() + at};
+              kernel(k, curve, together, in, powers, out, kChannels, m, saturation);
+            }
+
+            for (int32_t c = 0; c < kChannels; ++c) {
+              ZTransientDetector alone;
+              alone.Resize(1, 2000);
+              alone.Configure(k, 1);
+              ZEnvelopeCurve own;
+              own.Compile(shape, false, false);
+              std::vector<float> z(n, 0.0f);
+              // The skewed channel 0 took its first samples in a call of
+              // their own; the others start after them.
+              const int32_t start = first;
+              if (skewed && c == 0) {
+                const float* in[1] = {x[c].data()};
+                const float* powers[1] = {p[c].data()};
+                float* out[1] = {z.data()};
+                kernel(k, own, alone, in, powers, out, 1, start, saturation);
+              }
+              for (int32_t at = start, b = 0; at < n; at += blocks[b++ % 5]) {
+                const int32_t m = std::min(blocks[b % 5], n - at);
+                const float* in[1] = {x[c].data() + at};
+                const float* powers[1] = {p[c].data() + at};
+                float* out[1] = {z.data() + at};
+                kernel(k, own, alone, in, powers, out, 1, m, saturation);
+              }
+              const std::string where = "output " + std::to_string(output) + " saturated " +
+                                        std::to_string(saturated) + " mode " + std::to_string(mode) + " stages " +
+                                        std::to_string(s.attack) + std::to_string(s.sustain) +
+                                        std::to_string(s.shaped) + " skewed " + std::to_string(skewed) +
+                                        " channel " + std::to_string(c);
+              ASSERT_EQ(std::memcmp(y[c].data(), z.data(), sizeof(float) * n), 0) << where;
+              for (const bool envelope : {false, true}) {
+                const ZDetectorAverage& t = envelope ? *together.EnvelopeAverages[c] : *together.PowerAverages[c];
+                const ZDetectorAverage& a = envelope ? *alone.EnvelopeAverages[0] : *alone.PowerAverages[0];
+                EXPECT_EQ(t.Index, a.Index) << where;
+                EXPECT_EQ(t.Sum, a.Sum) << where;
+                EXPECT_EQ(std::memcmp(t.Ring(), a.Ring(), sizeof(float) * static_cast<size_t>(t.Length)), 0) << where;
+              }
+              EXPECT_EQ(together.PowerSmoothers[c].Value, alone.PowerSmoothers[0].Value) << where;
+              EXPECT_EQ(together.EnvelopeSmoothers[c].Value, alone.EnvelopeSmoothers[0].Value) << where;
+            }
+          }
 }
 
 // The level-independent gains against the law written out in double with

@@ -7,18 +7,19 @@
 // level-independent gain stages (attack, sustain, shaped attack).
 #pragma once
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
-#include "dsp/ZVectorMath.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "modules/transient/ZTransientDetector.h"
+#include "modules/transient/kernels/ZTransientDetectorStages.h"
+#include "modules/transient/kernels/ZTransientIndependentGains.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
-#include "platform/vector/ZVectorArith.h"
+#include "modules/transient/kernels/ZTransientSaturatorPiece.h"
 
 namespace ztransient {
 
@@ -30,105 +31,6 @@ enum Family : int { kNormal = 0, kDifference = 1, kTransients = 2 };
 constexpr bool VariantAttack(int v) { return v >= 3; }
 constexpr bool VariantSustain(int v) { return v == 2 || v == 4 || v == 6; }
 constexpr bool VariantShaped(int v) { return v >= 5; }
-
-constexpr double kEnvelopeFloor = 1e-8;
-// The saturating kernels' piece: the saturator sees the pieces in order.
-constexpr int32_t kPiece = 1024;
-// The run of samples whose level-independent gains one set of vector passes
-// computes (a divisor of kPiece).
-constexpr int32_t kGainRun = 256;
-
-// One detector stage in registers for the length of a channel's block.
-template <bool Windowed>
-struct Stage;
-
-template <>
-struct Stage<false> {
-  Stage(ZOnePoleState& s, ZDetectorAverage&) : state(s), value(s.Value), gain(s.InputGain), feedback(s.Feedback) {}
-  double Output() const { return value; }
-  double PushPower(float d) {
-    value = value * feedback + static_cast<double>(d) * gain;
-    return value;
-  }
-  double PushEnvelope(double s) {
-    value = s * gain + value * feedback;
-    return value;
-  }
-  void Save() { state.Value = value; }
-
-  ZOnePoleState& state;
-  double value, gain, feedback;
-};
-
-template <>
-struct Stage<true> {
-  Stage(ZOnePoleState&, ZDetectorAverage& a)
-      : average(a), ring(a.Ring()), index(a.Index), length(a.Length), sum(a.Sum), inverse(a.InverseLength) {}
-  double Output() const { return sum * inverse; }
-  void Push(float x) {
-    const float oldest = ring[index];
-    ring[index] = x;
-    sum = static_cast<double>(x) + (sum - static_cast<double>(oldest));
-    if (++index == length) index = 0;
-  }
-  // A running sum that rounding made negative counts as 0.
-  double PushPower(float d) {
-    Push(d);
-    return std::max(sum * inverse, 0.0);
-  }
-  double PushEnvelope(double s) {
-    Push(static_cast<float>(s));
-    return sum * inverse;
-  }
-  void Save() {
-    average.Index = index;
-    average.Sum = sum;
-  }
-
-  ZDetectorAverage& average;
-  float* ring;
-  int32_t index, length;
-  double sum, inverse;
-};
-
-template <int Pipeline>
-struct Detector {
-  static constexpr bool kPowerWindowed = Pipeline == 1;
-  static constexpr bool kEnvelopeWindowed = Pipeline != 0;
-
-  Detector(ZTransientDetector& d, int32_t c)
-      : power(d.PowerSmoothers[c], *d.PowerAverages[c]), envelope(d.EnvelopeSmoothers[c], *d.EnvelopeAverages[c]) {}
-  // The envelope the previous block ended with.
-  double Start() const { return std::max(envelope.Output(), kEnvelopeFloor); }
-  double Next(float d) { return std::max(envelope.PushEnvelope(std::sqrt(power.PushPower(d))), kEnvelopeFloor); }
-  // Next over m samples into e. One loop for both stages: their recursions
-  // are independent chains (each a subtraction and an addition long) that
-  // the processor overlaps, the square root lies off both.
-  void Run(const float* d, double* e, int32_t m) {
-    for (int32_t i = 0; i < m; ++i) e[i] = Next(d[i]);
-  }
-  void Save() {
-    power.Save();
-    envelope.Save();
-  }
-
-  Stage<kPowerWindowed> power;
-  Stage<kEnvelopeWindowed> envelope;
-};
-
-// The coefficients one call reads, loaded once.
-struct Law {
-  explicit Law(const ZTransientCoefficients& k)
-      : ratioScale(k.RatioScale),
-        attackCoef(k.AttackCoef),
-        sustainCoef(k.SustainCoef),
-        attackLimit(k.AttackRatioLimit),
-        sustainLimit(k.SustainRatioLimit),
-        attackLogGain(k.AttackLogGain),
-        shape(k.AttackCoef * k.AttackLogGainInverse),
-        inverseRange(1.0 / (k.AttackRatioLimit - 1.0)) {}
-  double ratioScale, attackCoef, sustainCoef, attackLimit, sustainLimit, attackLogGain, shape, inverseRange;
-};
 
 // The gain of one sample under the level-dependent law, or the unity gain
 // of the level-independent law with no stage (IndependentGains computes
@@ -148,95 +50,6 @@ inline double Gain(const Law& law, double e, double previous, bool& rising, doub
   }
 }
 
-// base[i] ^ exponent[i] for m <= kGainRun values, as exp(p ln base) with
-// float passes: SLEEF's SSE2 pow measured twice the cost of a scalar libm
-// pow, its float log and exp passes together under half. ln base = ln v +
-// (base - v) / v, v being base rounded to float, keeps the double precision
-// of base (the exponent grows large as a ratio limit nears 1 and would
-// magnify a rounded base); p ln base lies between 0 and the stage's log
-// gain, so the result carries a few float ULPs, below -130 dB of a sample.
-// out may be base. Cost per value: about 10 ns; 2 KB of stack.
-inline void PowerPass(const double* base, const double* exponent, double* out, int32_t m) {
-  if (m <= 0) return;
-  alignas(16) float v[kGainRun];
-  alignas(16) float z[kGainRun];
-  for (int32_t i = 0; i < m; ++i) v[i] = static_cast<float>(base[i]);
-  zvmath::LogF(v, z, m);
-  for (int32_t i = 0; i < m; ++i) {
-    const double vd = static_cast<double>(v[i]);
-    z[i] = static_cast<float>((static_cast<double>(z[i]) + (base[i] - vd) / vd) * exponent[i]);
-  }
-  zvmath::ExpF(z, z, m);
-  for (int32_t i = 0; i < m; ++i) out[i] = static_cast<double>(z[i]);
-}
-
-// The level-independent gains of m <= kGainRun samples, the detector run
-// over them first: the recursion is the detector's alone, so the gains of
-// the samples whose side has a stage are gathered and go through vector
-// passes afterwards; the others stay 1. rising[i] tells the attack side
-// from the sustain side; on the attack side g - 1 is what the stage adds.
-// The shaped attack keeps its logarithm a libm call (SLEEF's SSE2 double
-// log measured slower) and evaluates the curve in sample order, as the
-// sample loop would, before an exponential pass. Cost per sample: the
-// detector, half a vector division, and on an active side a share of the
-// passes (about 10 ns); about 14 KB of stack.
-template <int Pipeline, bool Attack, bool Sustain, bool Shaped>
-inline void IndependentGains(const Law& law, ZEnvelopeCurve& curve, Detector<Pipeline>& detector, const float* d,
-                             int32_t m, double& previous, double* g, bool* rising) {
-  if (m <= 0) return;
-  alignas(16) double base[kGainRun];
-  alignas(16) double exponent[kGainRun];
-  int32_t at[kGainRun];
-  int32_t active = 0;
-  // The envelopes after the previous one, and each over its predecessor
-  // (two divisions to a vector instruction).
-  alignas(16) double envelope[kGainRun + 1];
-  alignas(16) double ratio[kGainRun];
-  envelope[0] = previous;
-  detector.Run(d, envelope + 1, m);
-  zvec::Divide(envelope + 1, envelope, ratio, m);
-  previous = envelope[m];
-  if constexpr (Shaped) {
-    alignas(16) double shaped[kGainRun];
-    int32_t riseAt[kGainRun];
-    int32_t rises = 0;
-    for (int32_t i = 0; i < m; ++i) {
-      const double r = ratio[i];
-      const double u = (r - 1.0) * law.ratioScale + 1.0;
-      const bool up = r > 1.0;
-      rising[i] = up;
-      g[i] = 1.0;
-      if (up) {
-        shaped[rises] = std::log(std::min(u, law.attackLimit)) * law.shape;
-        riseAt[rises++] = i;
-      } else if constexpr (Sustain) {
-        base[active] = std::max(u, law.sustainLimit);
-        exponent[active] = law.sustainCoef;
-        at[active++] = i;
-      }
-    }
-    for (int32_t j = 0; j < rises; ++j) shaped[j] = curve.Evaluate(shaped[j]) * law.attackLogGain;
-    zvmath::Exp(shaped, shaped, rises);
-    for (int32_t j = 0; j < rises; ++j) g[riseAt[j]] = shaped[j];
-  } else {
-    (void)curve;
-    for (int32_t i = 0; i < m; ++i) {
-      const double r = ratio[i];
-      const double u = (r - 1.0) * law.ratioScale + 1.0;
-      const bool up = r > 1.0;
-      rising[i] = up;
-      g[i] = 1.0;
-      // Written every sample, kept only where the side has a stage.
-      base[active] = up ? std::min(u, law.attackLimit) : std::max(u, law.sustainLimit);
-      exponent[active] = up ? law.attackCoef : law.sustainCoef;
-      at[active] = i;
-      active += (up ? Attack : Sustain) ? 1 : 0;
-    }
-  }
-  PowerPass(base, exponent, base, active);
-  for (int32_t j = 0; j < active; ++j) g[at[j]] = base[j];
-}
-
 // The transient amount of the Transients family.
 template <bool LevelIndependent>
 inline double Amount(const Law& law, double e, double previous) {
@@ -250,99 +63,144 @@ inline double Amount(const Law& law, double e, double previous) {
   }
 }
 
-// The saturating half's last step over a piece of m <= kPiece samples: the
-// attack parts through the channel's saturator, added with the dry parts to
-// y. The saturator's curve (rational tanh) is odd, and its antiderivative
-// form makes each output from the sample and the one before it alone, the
-// same bits wherever the sample falls in the renderer's lanes; so a +0
-// after a +0 shapes to +0 (the curve at the midpoint 0). The parts are +0
-// wherever the envelope falls, often for long runs, so under that form each
-// run of +0 reaches the renderer once and the rest of it is written as +0:
-// the same bits and the same saturator state as rendering every sample.
-// The plain form (anti-aliasing not allowed) rounds its lanes and its
-// scalar tail differently, so it renders every sample. Cost per sample: two
-// light loops, and the renderer only for the samples it must see; 4 KB of
-// stack.
-inline void SaturatePiece(ZTransientDetector& state, int32_t c, const float* attack, const float* dry, float* y,
-                          int32_t m, float saturation) {
-  if (m <= 0) return;
-  alignas(32) float packed[kPiece];
-  int32_t count = 0;
-  // The piece's first sample always goes through; without the
-  // antiderivative form every sample does.
-  const uint32_t every = state.Saturator.antiAliased != 0 ? 0u : 1u;
-  uint32_t before = 1;
-  for (int32_t i = 0; i < m; ++i) {
-    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
-    packed[count] = attack[i];
-    count += (bits | before | every) != 0 ? 1 : 0;
-    before = bits;
+// The outputs of m samples of one channel from their envelopes (e[0] the
+// one before) and gains (Normal and Difference): with Saturating, the added
+// attack parts and the dry input on the rises go to the piece (from its
+// sample at) and y is 0 there, else y is the output. Four samples to a
+// step, each lane the scalar expression; x may be y. Cost per sample: a
+// few lane operations.
+template <int F, bool Saturating>
+inline void IndependentOutputs(const double* e, const double* g, const float* x, float* y, SaturatorPiece* piece,
+                               int32_t at, int32_t m) {
+  const int32_t quads = m & ~3;
+  const __m128d one = _mm_set1_pd(1.0);
+  for (int32_t i = 0; i < quads; i += 4) {
+    const __m128 x4 = _mm_loadu_ps(x + i);
+    const __m128d x0 = _mm_cvtps_pd(x4);
+    const __m128d x1 = _mm_cvtps_pd(_mm_movehl_ps(x4, x4));
+    const __m128d g0 = _mm_loadu_pd(g + i);
+    const __m128d g1 = _mm_loadu_pd(g + i + 2);
+    if constexpr (Saturating) {
+      const __m128d up0 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 1), _mm_loadu_pd(e + i));
+      const __m128d up1 = _mm_cmpgt_pd(_mm_loadu_pd(e + i + 3), _mm_loadu_pd(e + i + 2));
+      const __m128 up = _mm_shuffle_ps(_mm_castpd_ps(up0), _mm_castpd_ps(up1), _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 added = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(g0, one)), _mm_cvtpd_ps(_mm_sub_pd(g1, one)));
+      const __m128 gained = _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1)));
+      _mm_storeu_ps(y + i, _mm_andnot_ps(up, gained));
+      piece->PutFour(at + i, _mm_and_ps(up, _mm_mul_ps(added, x4)), _mm_and_ps(up, x4));
+    } else if constexpr (F == kNormal) {
+      _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(g0, x0)), _mm_cvtpd_ps(_mm_mul_pd(g1, x1))));
+    } else {
+      _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g0, one), x0)),
+                                         _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(g1, one), x1))));
+    }
   }
-  state.Saturator.amount = saturation;
-  state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
-  int32_t j = 0;
-  before = 1;
-  for (int32_t i = 0; i < m; ++i) {
-    const uint32_t bits = std::bit_cast<uint32_t>(attack[i]);
-    const bool kept = (bits | before | every) != 0;
-    const float shaped = kept ? packed[j] : 0.0f;
-    j += kept ? 1 : 0;
-    before = bits;
-    y[i] = y[i] + (shaped + dry[i]);
+  float attack[4];
+  float dry[4];
+  for (int32_t i = quads; i < m; ++i) {
+    const float xi = x[i];
+    const double xd = static_cast<double>(xi);
+    if constexpr (Saturating) {
+      const bool up = e[i + 1] > e[i];
+      attack[i - quads] = up ? static_cast<float>(g[i] - 1.0) * xi : 0.0f;
+      dry[i - quads] = up ? xi : 0.0f;
+      y[i] = up ? 0.0f : static_cast<float>(g[i] * xd);
+    } else {
+      y[i] = static_cast<float>(F == kNormal ? g[i] * xd : (g[i] - 1.0) * xd);
+    }
   }
+  if constexpr (Saturating)
+    if (quads < m) piece->PutLast(at + quads, attack, dry, m - quads);
 }
 
-template <int F, bool Saturated, bool LevelIndependent, int Pipeline, bool Attack, bool Sustain, bool Shaped>
-void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDetector& state,
-            const float* const* inputs, const float* const* powers, float* const* outputs, int32_t channels,
-            int32_t n, float saturation) {
-  if (channels <= 0 || n <= 0) return;
-  const Law law(k);
-  // Under the level-independent law with no stage the gain is 1 throughout.
-  constexpr bool kUnity = LevelIndependent && !Attack && !Sustain;
+// The outputs of the level-independent law without a stage (Normal and
+// Difference, not saturating): the input (through double, as the gain's
+// product rounds it: the processor's denormal and NaN modes apply alike),
+// or +0. x may be y.
+template <int F>
+inline void UnityOutputs(const float* x, float* y, int32_t m) {
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    if constexpr (F == kNormal) {
+      const __m128 x4 = _mm_loadu_ps(x + i);
+      _mm_storeu_ps(y + i, _mm_movelh_ps(_mm_cvtpd_ps(_mm_cvtps_pd(x4)),
+                                         _mm_cvtpd_ps(_mm_cvtps_pd(_mm_movehl_ps(x4, x4)))));
+    } else {
+      _mm_storeu_ps(y + i, _mm_setzero_ps());
+    }
+  }
+  for (; i < m; ++i) y[i] = F == kNormal ? static_cast<float>(static_cast<double>(x[i])) : 0.0f;
+}
+
+// The level-independent kernels (Normal and Difference; the saturating
+// Normal half only with a stage) over one channel, or over two (a and a +
+// 1) whose detectors pair: per run of
+// kGainRun samples the detector's envelopes (both channels in one loop
+// when paired), then per channel the gains in vector passes and the
+// outputs; the saturating half shapes each channel's piece after its runs.
+// Stack: about 8 KB of gain passes, 6 KB of envelopes and gains, and for
+// the saturating half 17 KB of pieces.
+template <int F, bool Saturated, int Pipeline, bool Attack, bool Sustain, bool Shaped>
+void IndependentGroup(const Law& law, ZEnvelopeCurve& curve, ZTransientDetector& state, const float* const* inputs,
+                      const float* const* powers, float* const* outputs, int32_t a, bool paired, int32_t n,
+                      float saturation) {
+  constexpr bool kSaturating = F == kNormal && Saturated;
+  const int32_t count = paired ? 2 : 1;
+  alignas(16) double envelope[2][kGainRun + 2];
+  alignas(16) double g[kGainRun];
+  SaturatorPiece pieces[kSaturating ? 2 : 1];
+  Detector<Pipeline> single(state, a);
+  PairedDetector<Pipeline> pair(state, a, paired ? a + 1 : a);
+  double previous = single.Start();
+  __m128d previousPair = pair.Start();
+  const int32_t piece = kSaturating ? kPiece : kGainRun;
+  for (int32_t start = 0; start < n; start += piece) {
+    const int32_t pm = std::min(piece, n - start);
+    if constexpr (kSaturating)
+      for (int32_t k = 0; k < count; ++k) pieces[k].Start(state);
+    for (int32_t run = 0; run < pm; run += kGainRun) {
+      const int32_t m = std::min(kGainRun, pm - run);
+      const int32_t at = start + run;
+      if (paired)
+        pair.RunEnvelopes(powers[a] + at, powers[a + 1] + at, envelope[0], envelope[1], m, previousPair);
+      else
+        single.RunEnvelopes(powers[a] + at, envelope[0], m, previous);
+      for (int32_t k = 0; k < count; ++k) {
+        if constexpr (!Attack && !Sustain) {
+          UnityOutputs<F>(inputs[a + k] + at, outputs[a + k] + at, m);
+        } else {
+          IndependentGains<Attack, Sustain, Shaped>(law, curve, envelope[k], m, g);
+          IndependentOutputs<F, kSaturating>(envelope[k], g, inputs[a + k] + at, outputs[a + k] + at,
+                                             kSaturating ? &pieces[k] : nullptr, run, m);
+        }
+      }
+    }
+    if constexpr (kSaturating)
+      for (int32_t k = 0; k < count; ++k)
+        pieces[k].Finish(state, a + k, outputs[a + k] + start, pm, saturation);
+  }
+  if (paired)
+    pair.Save();
+  else
+    single.Save();
+}
+
+// The level-dependent law, Transients and the saturating Normal half of the
+// level-independent law without a stage: one channel after another, one
+// sample at a time.
+template <int F, bool Saturated, bool LevelIndependent, int Pipeline>
+void KernelByChannel(const Law& law, ZTransientDetector& state, const float* const* inputs, const float* const* powers,
+                     float* const* outputs, int32_t channels, int32_t n, float saturation) {
   for (int32_t c = 0; c < channels; ++c) {
     Detector<Pipeline> detector(state, c);
     double previous = detector.Start();
     const float* x = inputs[c];
     const float* d = powers[c];
     float* y = outputs[c];
-    if constexpr (LevelIndependent && !kUnity && F != kTransients) {
-      // The gains of each run in vector passes, then the outputs.
-      alignas(16) double g[kGainRun];
-      bool rising[kGainRun];
-      constexpr bool kSaturating = F == kNormal && Saturated;
-      alignas(32) float attack[kSaturating ? kPiece : 1];
-      alignas(32) float dry[kSaturating ? kPiece : 1];
-      const int32_t piece = kSaturating ? kPiece : kGainRun;
-      for (int32_t start = 0; start < n; start += piece) {
-        const int32_t pm = std::min(piece, n - start);
-        for (int32_t run = 0; run < pm; run += kGainRun) {
-          const int32_t m = std::min(kGainRun, pm - run);
-          const int32_t at = start + run;
-          IndependentGains<Pipeline, Attack, Sustain, Shaped>(law, curve, detector, d + at, m, previous, g, rising);
-          for (int32_t i = 0; i < m; ++i) {
-            const float xi = x[at + i];
-            if constexpr (kSaturating) {
-              if (rising[i]) {
-                attack[run + i] = static_cast<float>(g[i] - 1.0) * xi;
-                dry[run + i] = xi;
-                y[at + i] = 0.0f;
-              } else {
-                attack[run + i] = 0.0f;
-                dry[run + i] = 0.0f;
-                y[at + i] = static_cast<float>(g[i] * static_cast<double>(xi));
-              }
-            } else {
-              const double xd = static_cast<double>(xi);
-              y[at + i] = static_cast<float>(F == kNormal ? g[i] * xd : (g[i] - 1.0) * xd);
-            }
-          }
-        }
-        if constexpr (kSaturating) SaturatePiece(state, c, attack, dry, y + start, pm, saturation);
-      }
-    } else if constexpr (F == kNormal && Saturated) {
-      alignas(32) float attack[kPiece];
-      alignas(32) float dry[kPiece];
+    if constexpr (F == kNormal && Saturated) {
+      alignas(16) float attack[kPiece];
+      alignas(16) float dry[kPiece];
+      SaturatorPiece piece;
       for (int32_t start = 0; start < n; start += kPiece) {
         const int32_t m = std::min(kPiece, n - start);
         for (int32_t i = 0; i < m; ++i) {
@@ -362,7 +220,9 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
             y[start + i] = static_cast<float>(g * static_cast<double>(xi));
           }
         }
-        SaturatePiece(state, c, attack, dry, y + start, m, saturation);
+        piece.Start(state);
+        piece.PutAll(attack, dry, m);
+        piece.Finish(state, c, y + start, m, saturation);
       }
     } else {
       for (int32_t i = 0; i < n; ++i) {
@@ -374,8 +234,6 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
             y[i] = static_cast<float>(xi * amount * law.inverseRange);
           else
             y[i] = static_cast<float>(xi * amount);
-        } else if constexpr (kUnity) {
-          y[i] = F == kNormal ? static_cast<float>(xi) : 0.0f;
         } else {
           bool rising;
           double added;
@@ -386,6 +244,28 @@ void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDe
       }
     }
     detector.Save();
+  }
+}
+
+template <int F, bool Saturated, bool LevelIndependent, int Pipeline, bool Attack, bool Sustain, bool Shaped>
+void Kernel(const ZTransientCoefficients& k, ZEnvelopeCurve& curve, ZTransientDetector& state,
+            const float* const* inputs, const float* const* powers, float* const* outputs, int32_t channels,
+            int32_t n, float saturation) {
+  if (channels <= 0 || n <= 0) return;
+  const Law law(k);
+  // Under the level-independent law with no stage the gain is 1 throughout.
+  constexpr bool kUnity = LevelIndependent && !Attack && !Sustain;
+  constexpr bool kGrouped = LevelIndependent && F != kTransients && !(kUnity && F == kNormal && Saturated);
+  if constexpr (kGrouped) {
+    for (int32_t c = 0; c < channels;) {
+      const bool paired = c + 1 < channels && PairedDetector<Pipeline>::Pairs(state, c, c + 1);
+      IndependentGroup<F, Saturated, Pipeline, Attack, Sustain, Shaped>(law, curve, state, inputs, powers, outputs, c,
+                                                                         paired, n, saturation);
+      c += paired ? 2 : 1;
+    }
+  } else {
+    KernelByChannel<F, Saturated, LevelIndependent, Pipeline>(law, state, inputs, powers, outputs, channels, n,
+                                                              saturation);
   }
 }
 

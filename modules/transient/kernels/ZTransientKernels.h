@@ -29,11 +29,12 @@
 // square root), a division under the level-independent law, and there on a
 // side with an active stage a share of vector passes (the power as float
 // log and exp, or a log and the curve before an exp pass for the shaped
-// attack) over runs of 256 samples, the detector run over each run first
-// and its divisions two to an instruction; the saturator sees each run of
-// zero attack parts once. No allocation, no lock; the level-independent
-// kernels keep about 16 KB on the stack, the saturating ones three blocks
-// of 1024 floats more.
+// attack) over runs of 256 samples, the detector run over each run first,
+// two channels' detectors in the lanes of one register, the gains and
+// outputs in lanes; the saturator sees each run of zero attack parts once.
+// No allocation, no lock; the level-independent kernels keep about 14 KB
+// on the stack, the saturating ones 17 KB more (the level-dependent
+// saturating ones 17 KB in all).
 #pragma once
 
 #include <cstdint>

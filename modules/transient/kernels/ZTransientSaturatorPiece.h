@@ -1,0 +1,133 @@
+// The saturating transient kernels' last step over a piece of up to kPiece
+// samples: the added attack parts through the channel's saturator, added
+// with the dry parts to the output. Included by ZTransientKernelBody.h.
+//
+// The saturator's curve (rational tanh) is odd, and its antiderivative
+// form makes each output from the sample and the one before it alone, the
+// same bits wherever the sample falls in the renderer's lanes; so a +0
+// after a +0 shapes to +0 (the curve at the midpoint 0). The parts are +0
+// wherever the envelope falls, often for long runs, so under that form each
+// run of +0 reaches the renderer once and the rest of it is written as +0:
+// the same bits and the same saturator state as rendering every sample.
+// The plain form (anti-aliasing not allowed) rounds its lanes and its
+// scalar tail differently, so it renders every sample. The piece's first
+// sample always goes through.
+//
+// The parts arrive four samples to a step: which of them go through is a
+// 4-bit mask from their bits and the last bits of the step before; a step
+// of four kept or four dropped (nearly all, the runs being long) moves them
+// at once, the others one lane at a time.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "modules/transient/ZTransientDetector.h"
+
+namespace ztransient {
+
+// The saturating kernels' piece: the saturator sees the pieces in order.
+constexpr int32_t kPiece = 1024;
+
+// One channel's piece on its way through the saturator: the parts that
+// must be rendered, packed in order; the dry parts; per step which parts
+// were packed. Start, then Put the steps in order (a step's first sample a
+// multiple of 4 into the piece), then Finish. Cost per sample: a few lane
+// operations each way, and the renderer only for the samples it must see;
+// 8.3 KB.
+struct SaturatorPiece {
+  void Start(const ZTransientDetector& state) {
+    count = 0;
+    before = 1;
+    every = state.Saturator.antiAliased == 0;
+  }
+
+  // The attack and dry parts of the four samples from at.
+  void PutFour(int32_t at, __m128 attack, __m128 dryParts) {
+    _mm_store_ps(dry + at, dryParts);
+    const __m128i zero = _mm_cmpeq_epi32(_mm_castps_si128(attack), _mm_setzero_si128());
+    const int32_t set = ~_mm_movemask_ps(_mm_castsi128_ps(zero)) & 0xF;  // lanes with bits set (a -0 counts)
+    const int32_t keep = every ? 0xF : (set | (set << 1) | before) & 0xF;
+    kept[at / 4] = static_cast<uint8_t>(keep);
+    before = set >> 3;
+    if (keep == 0xF) {
+      _mm_storeu_ps(packed + count, attack);
+      count += 4;
+    } else if (keep != 0) {
+      alignas(16) float lanes[4];
+      _mm_store_ps(lanes, attack);
+      for (int32_t l = 0; l < 4; ++l) {
+        packed[count] = lanes[l];
+        count += (keep >> l) & 1;
+      }
+    }
+  }
+
+  // The last 1..3 samples of the piece, from at.
+  void PutLast(int32_t at, const float* attack, const float* dryParts, int32_t lanes) {
+    int32_t set = 0;
+    for (int32_t l = 0; l < lanes; ++l) set |= std::bit_cast<uint32_t>(attack[l]) != 0 ? 1 << l : 0;
+    const int32_t full = (1 << lanes) - 1;
+    const int32_t keep = every ? full : (set | (set << 1) | before) & full;
+    kept[at / 4] = static_cast<uint8_t>(keep);
+    before = (set >> (lanes - 1)) & 1;
+    for (int32_t l = 0; l < lanes; ++l) {
+      dry[at + l] = dryParts[l];
+      packed[count] = attack[l];
+      count += (keep >> l) & 1;
+    }
+  }
+
+  // The m parts from attack and dry, in steps.
+  void PutAll(const float* attack, const float* dryParts, int32_t m) {
+    const int32_t quads = m & ~3;
+    for (int32_t at = 0; at < quads; at += 4) PutFour(at, _mm_loadu_ps(attack + at), _mm_loadu_ps(dryParts + at));
+    if (quads < m) PutLast(quads, attack + quads, dryParts + quads, m - quads);
+  }
+
+  // Renders the packed parts through channel c's saturator and adds the
+  // shaped and dry parts to y[0..m).
+  void Finish(ZTransientDetector& state, int32_t c, float* y, int32_t m, float saturation) {
+    if (m <= 0) return;
+    state.Saturator.amount = saturation;
+    state.Saturator.RenderBlock(&state.SaturatorStates[c], packed, packed, count);
+    int32_t j = 0;
+    const int32_t quads = m & ~3;
+    for (int32_t at = 0; at < quads; at += 4) {
+      const int32_t keep = kept[at / 4];
+      __m128 shaped = _mm_setzero_ps();
+      if (keep == 0xF) {
+        shaped = _mm_loadu_ps(packed + j);
+        j += 4;
+      } else if (keep != 0) {
+        alignas(16) float lanes[4];
+        for (int32_t l = 0; l < 4; ++l) {
+          const bool k = ((keep >> l) & 1) != 0;
+          lanes[l] = k ? packed[j] : 0.0f;
+          j += k ? 1 : 0;
+        }
+        shaped = _mm_load_ps(lanes);
+      }
+      _mm_storeu_ps(y + at, _mm_add_ps(_mm_loadu_ps(y + at), _mm_add_ps(shaped, _mm_load_ps(dry + at))));
+    }
+    const int32_t keep = quads < m ? kept[quads / 4] : 0;
+    for (int32_t i = quads; i < m; ++i) {
+      const bool k = ((keep >> (i - quads)) & 1) != 0;
+      const float shaped = k ? packed[j] : 0.0f;
+      j += k ? 1 : 0;
+      y[i] = y[i] + (shaped + dry[i]);
+    }
+  }
+
+  alignas(16) float packed[kPiece];
+  alignas(16) float dry[kPiece];
+  uint8_t kept[kPiece / 4];
+  int32_t count = 0;
+  int32_t before = 1;  // whether the sample before the next step had bits set
+  bool every = false;
+};
+
+}  // namespace ztransient
