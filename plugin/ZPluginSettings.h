@@ -132,7 +132,12 @@ class ZPluginSettings {
 
   Options Option;
   ZSurroundSettings Surround;
+  int32_t MIDIControllerSlots[kControllerSlots];
+  uint8_t MIDIControllerSlotMPE[kControllerSlots];
 
+  // Last: a plug-in's block reads these (the bypass fade, the sleep, the
+  // difference audition, the event timing), and the plug-in keeps its own
+  // per-block state right after its settings, in the same cache lines.
   int32_t ChannelMode = 0;
   uint8_t SmartBypass = 1;
   uint8_t RandomizerCompensation = 1;
@@ -145,6 +150,4 @@ class ZPluginSettings {
   uint8_t SampleAccurateEvents = 1;
   // Read on the audio thread: loads store it through std::atomic_ref.
   uint8_t MIDIThru = 0;
-  int32_t MIDIControllerSlots[kControllerSlots];
-  uint8_t MIDIControllerSlotMPE[kControllerSlots];
 };

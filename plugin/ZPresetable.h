@@ -73,7 +73,10 @@ class ZPresetable : public ZEventReceiver {
   // unlocks compile to the lock's inline fast path, not an indirect call.
   ZPluginLock& ProcessingLock() { return *processingLock_; }
   ZPluginLock& SettingsLock() { return *settingsLock_; }
-  ZCriticalSection& InnerLock() { return innerLock_; }
+  // Taken for writing only (mode 1): its try and release are the lock's
+  // inline fast path, one compare-and-swap and a few plain stores, where a
+  // system mutex costs two library calls and two locked instructions.
+  ZPluginLock& InnerLock() { return innerLock_; }
   void UseLocksOf(ZPresetable& other);
   void CreateOwnLocks();
   bool HasOwnLocks() const { return processingLock_ == ownProcessingLock_.get(); }
@@ -110,7 +113,7 @@ class ZPresetable : public ZEventReceiver {
   ZPluginDescription descriptionStorage_;
   ZPluginDescription* description_ = &descriptionStorage_;
   std::unique_ptr<ZPluginLock> ownSettingsLock_;
-  ZCriticalSection innerLock_;
+  ZPluginLock innerLock_;
   std::unique_ptr<ZPluginLock> ownProcessingLock_;
   ZPluginLock* settingsLock_ = nullptr;
   ZPluginLock* processingLock_ = nullptr;
