@@ -503,11 +503,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
       GenerateMIDIEvent(offset, message);
   }
 
-  // --- the built-in parameters
+  // --- the built-in parameters (Bypass is with the block state below)
   ZListParameter OversamplingNormal;
   ZListParameter OversamplingOffline;
   ZSwitchParameter HQOversampling;
-  ZSwitchParameter Bypass;
 
   // --- members with their defaults
   // The base's undo-recording flag: set by the initialisation of a root,
@@ -574,7 +573,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool Initialised = false;
   bool OwnParameterTable = true;
 
-  ZPluginSettings Settings;
 
   // --- channel layout, latency compensation and output state (set-up)
   // ChannelCount below is the channel count passed to the plug-in's own
@@ -595,12 +593,18 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   BlockLayout TakeBlockLayout();
   BlockLayout TakenLayout();
   void PublishBlockLayout();
-  // --- what every block reads: the road's state, kept together right
-  // after the settings it reads (whose block fields come last), so that a
-  // block touches a few cache lines of the object instead of one for
-  // nearly every member. A module's object is about 50 KB and a host block
-  // at 32 samples runs a few dozen of them: such misses were most of a
-  // module's fixed cost per block.
+  // --- what every block reads: the road's state, kept together between
+  // the bypass switch (whose value sits at its end) and the settings
+  // (whose block fields come first), so that a block touches a few cache
+  // lines of the object instead of one for nearly every member. A module's
+  // object is about 50 KB and a host block at 32 samples runs a few dozen
+  // of them: such misses were most of a module's fixed cost per block.
+  ZSwitchParameter Bypass;
+  // Lines in bus-major order; see SetupLatencyCompensation.
+  ZArray<ZDelayLine> UnprocessedDelays;
+  ZArray<ZDelayLine> BypassDelays;
+  ZArray<ZDelayLine> DryDelays;
+  ZArray<ZDelayLine> AuditionDelays;
   int32_t EffectiveChannelMode = 0;
   int32_t ChannelsHandled = 2;   // host channels the chain touches
   int32_t ModeChannelCount = 2;  // channels the mode processes
@@ -653,11 +657,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZPluginSharedState* SharedState = nullptr;
   ZAnalyzerHub* AnalyzerHub = nullptr;
   ZBlockLoopState Loop;
-  // Lines in bus-major order; see SetupLatencyCompensation.
-  ZArray<ZDelayLine> UnprocessedDelays;
-  ZArray<ZDelayLine> BypassDelays;
-  ZArray<ZDelayLine> DryDelays;
-  ZArray<ZDelayLine> AuditionDelays;
+  ZPluginSettings Settings;
   std::vector<uint8_t> ChannelEnabledWork;
   int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
   int32_t CompensatedLatency = 0;  // the whole latency the delay lines were sized for
