@@ -113,10 +113,12 @@ class ZPresetable : public ZEventReceiver {
   ZPluginDescription descriptionStorage_;
   ZPluginDescription* description_ = &descriptionStorage_;
   std::unique_ptr<ZPluginLock> ownSettingsLock_;
-  ZPluginLock innerLock_;
   std::unique_ptr<ZPluginLock> ownProcessingLock_;
+  // Every block reads the two lock pointers and a child's block tries the
+  // inner lock: together, the lock's state word beside the pointers.
   ZPluginLock* settingsLock_ = nullptr;
   ZPluginLock* processingLock_ = nullptr;
+  ZPluginLock innerLock_;
   ZModule* module_;
   ZString firstName_;
   ZString secondName_;
