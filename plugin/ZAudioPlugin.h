@@ -573,15 +573,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool Initialised = false;
   bool OwnParameterTable = true;
 
-
   // --- channel layout, latency compensation and output state (set-up)
   // ChannelCount below is the channel count passed to the plug-in's own
   // processing (min(ChannelsHandled, ModeChannelCount)); ConfiguredMaxBlockSize
   // and EffectiveMaxBlockSize are the largest sub-block asked for and in force.
 
   // The channel layout of the last set-up, as the adapters lay out a
-  // block's pointers with it on the audio thread, where the members above
-  // cannot be read: the set-up publishes it under the processing lock.
+  // block's pointers with it on the audio thread, where the layout members
+  // below cannot be read: the set-up publishes it under the processing lock.
   // TakeBlockLayout reads it for the coming block and keeps it for
   // ProcessHostBlock, which passes that block through (in the layout it was
   // laid out with) when a set-up changed the stride meanwhile; TakenLayout
@@ -659,6 +658,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZBlockLoopState Loop;
   ZPluginSettings Settings;
   std::vector<uint8_t> ChannelEnabledWork;
+
+  // Latency compensation and the output state (set-up).
   int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
   int32_t CompensatedLatency = 0;  // the whole latency the delay lines were sized for
   bool AutomaticOversampling = false;
