@@ -262,7 +262,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool ProcessesNextBlockFully() const;
   // Whether sleep on silence may take the next block (the road's test).
   bool MaySleepNextBlock() const;
-  bool PassBandsThrough = false;
 
   // --- output stage (audio thread; context handed to the modulation)
   void ApplyModulatedGain(const ZProcessingContext* context, ZContinuousParameter<double>& gainDB,
@@ -455,8 +454,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // preparation asks them only while it is on. Also a parameter listener.
   void UpdateMultiParameterActivity();
   void OnMultiParameterActivity(ZParameterEventPayload*) { UpdateMultiParameterActivity(); }
-  // A plain byte: written on the user-interface thread, read once per block.
-  bool MultiParameterActivity = false;
   virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }
@@ -492,13 +489,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   static constexpr uint8_t kEditorRelayout = 0x02;
   // The process-wide "PluginDisableOnSilence" switch.
   static std::atomic<bool> SleepOnSilenceEnabled;
-  ZBlockLoopState Loop;
   // Also the meter input buffers; TraceChannelCount is the largest number
   // of meter input channels (MeterInputChannels).
   ZChannelTraceBuffers TraceBuffers;
   int32_t TraceChannelCount = 8;
-  bool ActivityTracking = false;
-  ZAnalyzerHub* AnalyzerHub = nullptr;
   std::atomic<uint8_t> EditorRequests{0};
 
   // --- parameter ramps
@@ -509,22 +503,18 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
       GenerateMIDIEvent(offset, message);
   }
 
-  // --- the built-in parameters
+  // --- the built-in parameters (Bypass is with the block state below)
   ZListParameter OversamplingNormal;
   ZListParameter OversamplingOffline;
   ZSwitchParameter HQOversampling;
-  ZSwitchParameter Bypass;
 
   // --- members with their defaults
-  ZAudioPlugin* ParentPlugin = nullptr;
   // The base's undo-recording flag: set by the initialisation of a root,
   // cleared in a child and while a store or an undo step runs.
   bool& IsRoot = UndoRecordingFlag();
-  bool IsChild = false;
   bool ChildrenOwnLocks = false;
   bool InheritedKind = false;
   bool ChildDefinitionMarker = false;
-  ZPluginSharedState* SharedState = nullptr;
   // What follows entries of the shared feedback table (modulators); the
   // end of each block hands them their entries and resets those.
   ZFeedbackConsumers FeedbackConsumers;
@@ -551,29 +541,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t MIDIControllerCount = 32;
   int32_t MinChannels = 1;
   int32_t MaxChannels = 8;
-  int32_t ChannelCount = 2;
-  int32_t HostChannelCount = 2;
-  double HostSampleRate = 0.0;
-  bool Offline = false;
-  // Atomic: the audio thread writes it under the processing lock, editing
-  // threads read it under the settings lock (RampsSampleAccurate).
-  std::atomic<bool> Asleep{true};
-  bool MaySleep = true;
-  bool MaySleepAsChild = false;
-  bool SetUpDone = false;
-  int32_t OversamplingFactor = 1;
   int32_t LastOversamplerFactor = 1;
   int32_t OversamplerLatency = 0;
   int32_t ConfiguredMaxBlockSize = 1024;
-  int32_t EffectiveMaxBlockSize = 1024;
-  int32_t MaxSubBlockLength = 1024;
-  int32_t FineSubBlockLength = 256;
   float PassThroughGain = 1.0f;
   int32_t ReportedLatency = 0;
-  // Samples until the latency is checked again (-1: none due); set by
-  // listeners and the timer, counted down by the blocks. Relaxed: a clear
-  // that a block's count overwrites only checks once more.
-  std::atomic<int32_t> LatencyRecheckCountdown{-1};
   // Set by a block's re-check that found the delay lines sized for another
   // latency; the interface's timer resizes them (FollowLatency).
   std::atomic<bool> LatencyLinesMoved{false};
@@ -587,9 +559,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool HasArpeggiator = false;
   bool ManyMultiParameters = false;
   bool VeryManyMultiParameters = false;
-  bool MultiParametersCreated = false;
   bool SubObjectsCreated = false;
-  bool ModulatorsEnabled = false;
   bool ChildInputsShared = true;
   bool ParameterGroupsEnabled = true;
   bool ChildMIDIJoinsParent = true;
@@ -600,26 +570,17 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool BypassParameterRegistered = true;
   bool AutomaticGain = true;
   bool LimiterOption = true;
-  bool ModulationCapable = false;
   bool Initialised = false;
   bool OwnParameterTable = true;
-  bool DisplayBits[2] = {false, false};
-
-  ZPluginSettings Settings;
-  std::vector<uint8_t> ChannelEnabledWork;
 
   // --- channel layout, latency compensation and output state (set-up)
-  // ChannelCount above is the channel count passed to the plug-in's own
+  // ChannelCount below is the channel count passed to the plug-in's own
   // processing (min(ChannelsHandled, ModeChannelCount)); ConfiguredMaxBlockSize
   // and EffectiveMaxBlockSize are the largest sub-block asked for and in force.
-  int32_t EffectiveChannelMode = 0;
-  int32_t ChannelsHandled = 2;   // host channels the chain touches
-  int32_t ModeChannelCount = 2;  // channels the mode processes
-  int32_t BusChannelStride = 2;  // pointer slots per bus
 
   // The channel layout of the last set-up, as the adapters lay out a
-  // block's pointers with it on the audio thread, where the members above
-  // cannot be read: the set-up publishes it under the processing lock.
+  // block's pointers with it on the audio thread, where the layout members
+  // below cannot be read: the set-up publishes it under the processing lock.
   // TakeBlockLayout reads it for the coming block and keeps it for
   // ProcessHostBlock, which passes that block through (in the layout it was
   // laid out with) when a set-up changed the stride meanwhile; TakenLayout
@@ -631,25 +592,82 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   BlockLayout TakeBlockLayout();
   BlockLayout TakenLayout();
   void PublishBlockLayout();
-  int32_t EnabledChannelCount = 2;
-  int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
-  int32_t CompensatedLatency = 0;  // the whole latency the delay lines were sized for
-  bool AutomaticOversampling = false;
-  bool AutomaticOversamplingApplied = false;
+  // --- what every block reads: the road's state, kept together between
+  // the bypass switch (whose value sits at its end) and the settings
+  // (whose block fields come first), so that a block touches a few cache
+  // lines of the object instead of one for nearly every member. A module's
+  // object is about 50 KB and a host block at 32 samples runs a few dozen
+  // of them: such misses were most of a module's fixed cost per block.
+  ZSwitchParameter Bypass;
   // Lines in bus-major order; see SetupLatencyCompensation.
   ZArray<ZDelayLine> UnprocessedDelays;
   ZArray<ZDelayLine> BypassDelays;
   ZArray<ZDelayLine> DryDelays;
   ZArray<ZDelayLine> AuditionDelays;
+  int32_t EffectiveChannelMode = 0;
+  int32_t ChannelsHandled = 2;   // host channels the chain touches
+  int32_t ModeChannelCount = 2;  // channels the mode processes
+  int32_t BusChannelStride = 2;  // pointer slots per bus
+  int32_t EnabledChannelCount = 2;
+  int32_t ChannelCount = 2;
+  int32_t HostChannelCount = 2;
+  BlockLayout BlockLayoutTaken{2, 2};
+  bool BlockLayoutKept = false;
+  bool IsChild = false;
+  bool Offline = false;
+  // Atomic: the audio thread writes it under the processing lock, editing
+  // threads read it under the settings lock (RampsSampleAccurate).
+  std::atomic<bool> Asleep{true};
+  // Sleep on silence: MaySleep is the capability, MaySleepAsChild lets a
+  // child be woken by its own set-up.
+  bool MaySleep = true;
+  bool MaySleepAsChild = false;
+  bool SleepArmed = true;
+  bool SleepTail = false;
+  std::atomic<bool> SleepChanged{false};
+  // Atomic: set by loads and set-ups, cleared by the block that starts
+  // after them; the adapters' set-up calls read it without the locks.
+  std::atomic<bool> SetupPending{false};
+  bool SetUpDone = false;
+  bool BypassState = false;
   bool LimiterActive = false;
-  ZLimiterState LimiterState;
   bool AGCActive = false;
+  bool ModulatorsEnabled = false;
+  bool ModulationCapable = false;
+  bool MultiParametersCreated = false;
+  // A plain byte: written on the user-interface thread, read once per block.
+  bool MultiParameterActivity = false;
+  bool ActivityTracking = false;
+  bool DisplayBits[2] = {false, false};
+  // Set by the modular host before the block (the band split shortcut).
+  bool PassBandsThrough = false;
+  float BypassFade = 1.0f;
+  int32_t SilenceCountdown = -100000000;
+  int32_t OversamplingFactor = 1;
+  int32_t EffectiveMaxBlockSize = 1024;
+  int32_t MaxSubBlockLength = 1024;
+  int32_t FineSubBlockLength = 256;
+  // Samples until the latency is checked again (-1: none due); set by
+  // listeners and the timer, counted down by the blocks. Relaxed: a clear
+  // that a block's count overwrites only checks once more.
+  std::atomic<int32_t> LatencyRecheckCountdown{-1};
+  double HostSampleRate = 0.0;
+  ZAudioPlugin* ParentPlugin = nullptr;
+  ZPluginSharedState* SharedState = nullptr;
+  ZAnalyzerHub* AnalyzerHub = nullptr;
+  ZBlockLoopState Loop;
+  ZPluginSettings Settings;
+  std::vector<uint8_t> ChannelEnabledWork;
+
+  // Latency compensation and the output state (set-up).
+  int32_t ProcessingLatency = 0;  // own latency at the processing rate, as the delay lines use it
+  int32_t CompensatedLatency = 0;  // the whole latency the delay lines were sized for
+  bool AutomaticOversampling = false;
+  bool AutomaticOversamplingApplied = false;
+  ZLimiterState LimiterState;
   ZLevelMatcher AutomaticGainControl;
   double OutputCeiling = -1.0;
   bool CeilingEnabled = false;
-  // Sleep on silence: MaySleep is the capability, MaySleepAsChild lets a
-  // child be woken by its own set-up.
-  int32_t SilenceCountdown = -100000000;
   // The countdown a loud block restarts: 2 x the host rate rounded, kept
   // with the rate it was computed from (one compare per block).
   int32_t SilenceRestart() {
@@ -672,17 +690,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   }
   double SilenceRestartRate = 0.0;
   int32_t SilenceRestartSamples = 0;
-  bool SleepArmed = true;
-  bool SleepTail = false;
-  std::atomic<bool> SleepChanged{false};
-  // Atomic: set by loads and set-ups, cleared by the block that starts
-  // after them; the adapters' set-up calls read it without the locks.
-  std::atomic<bool> SetupPending{false};
   // The published layout (stride in the high half) and the block's copy of
   // it (audio thread only).
   std::atomic<uint64_t> PublishedLayout{(uint64_t{2} << 32) | 2};
-  BlockLayout BlockLayoutTaken{2, 2};
-  bool BlockLayoutKept = false;
   bool InSetup = false;
   // The longest host block the host announced (host samples; a child: its
   // parent's longest processing block). The set-up sizes the chain's input
@@ -693,8 +703,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t HostMaxBlockSize = 1024;
   ZHostChannelBuffer InputCopyBuffer;
   ZHostChannelBuffer ModeCopyBuffer;
-  bool BypassState = false;
-  float BypassFade = 1.0f;
 
   // --- host link: the end of a control's gesture closes the undo merge step
   void OnParameterTouchEnd(int32_t row, double normalized) override {

@@ -449,6 +449,19 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   int32_t outputBuses_ = 1;
   int32_t processingChannels_ = 1;
   double processingRate_ = 0.0;
+  // What every block reads of the base, kept together after the layout
+  // above so that a block touches a few cache lines of the object rather
+  // than one per member (the ramp list's head and count, the pending
+  // values' flag, the MIDI queue's counts, the thread mark).
+  std::atomic<bool> jumpRequested_{false};
+  std::atomic<bool> resetRequest_{false};
+  std::atomic<uint32_t> lastBlockTick_{0};
+  std::atomic<pthread_t> audioThread_{0};
+  std::atomic<int32_t> eventScale_{1};
+  std::atomic<int32_t> eventOffset_{0};
+  ZMIDIEventQueue midiQueue_;
+  ZParameterRampList ramps_;
+  ZPendingHostValues pendingHost_;
 
   std::vector<std::unique_ptr<Parameter>> table_;
   std::unique_ptr<ZStringSet> namePool_;
@@ -470,22 +483,13 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
 
   bool tableEnabled_ = true;
   bool updatesSuspended_ = false;
-  std::atomic<bool> jumpRequested_{false};
-  std::atomic<bool> resetRequest_{false};
-  std::atomic<uint32_t> lastBlockTick_{0};
   ZUndoHistory undo_;
   ZEnableableControl* undoControl_ = nullptr;
   ZEnableableControl* redoControl_ = nullptr;
   bool undoRecording_ = false;
 
   // --- parameter ramps
-  ZParameterRampList ramps_;
-  ZPendingHostValues pendingHost_;
   ZPublishedParameters published_;
   ZChangeNoticeQueue changeNotices_;
   ZCriticalSection deliveryLock_;
-  std::atomic<pthread_t> audioThread_{0};
-  ZMIDIEventQueue midiQueue_;
-  std::atomic<int32_t> eventScale_{1};
-  std::atomic<int32_t> eventOffset_{0};
 };

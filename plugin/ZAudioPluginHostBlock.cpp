@@ -4,7 +4,9 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
@@ -40,14 +42,33 @@ inline __m128 ClampOutputLanes(__m128 v, __m128 high, __m128 low) {
   return _mm_and_ps(v, _mm_cmpeq_ps(v, v));
 }
 
-// Whether any sample needs the clamp: NaN and magnitudes above the limit
-// fail |v| <= limit. Compares only, no stores: per 8 samples two loads and
-// six bit and compare instructions.
+// Whether any sample needs the clamp. First the bitwise OR of the samples
+// with the sign cleared: no magnitude's bits exceed their OR, and the bits
+// of magnitudes (NaN and infinity included) order as the values do, so an
+// OR at most the limit's bits clears the block. Every block of samples
+// below 2.0 in magnitude passes there (their OR stays below 2.0's bits), at
+// two loads and two ORs per 8 samples. Any other block takes the exact
+// test: NaN and magnitudes above the limit fail |v| <= limit, per 8 samples
+// two loads and six bit and compare instructions; no stores either way.
 bool AnyOutsideLimit(const float* x, int32_t n) {
+  constexpr uint32_t kLimitBits = std::bit_cast<uint32_t>(kOutputLimit);
+  __m128i bits = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4));
+    bits = _mm_or_si128(bits, _mm_or_si128(a, b));
+  }
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
+  uint32_t all = static_cast<uint32_t>(_mm_cvtsi128_si32(bits));
+  for (; i < n; ++i) all |= std::bit_cast<uint32_t>(x[i]);
+  if ((all & 0x7fffffffu) <= kLimitBits) return false;
+
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 high = _mm_set1_ps(kOutputLimit);
   __m128 outside = _mm_setzero_ps();
-  int32_t i = 0;
+  i = 0;
   for (; i <= n - 8; i += 8) {
     const __m128 a = _mm_and_ps(_mm_loadu_ps(x + i), magnitude);
     const __m128 b = _mm_and_ps(_mm_loadu_ps(x + i + 4), magnitude);

@@ -106,7 +106,7 @@ void ZAudioPlugin::ProcessAudio_Finish(float* const* outputs, int32_t n) {
     if (ActivityTracking && SharedState != nullptr) RollOver(SharedState->activity);
     if (IsChild) {
       // A reader waiting for the child's inner lock gets its turn here.
-      if (InnerLock().Lock(false, 0, false)) InnerLock().Unlock(0);
+      if (InnerLock().Lock(false, 1, false)) InnerLock().Unlock(1);
     }
     if (SharedState != nullptr) FeedbackConsumers.Finish(SharedState->feedback);
     if (AnalyzerHub != nullptr) FeedAnalyzers();

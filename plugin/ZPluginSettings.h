@@ -130,9 +130,10 @@ class ZPluginSettings {
   static int32_t OversamplingIndexOfFactor(int32_t factor);
   static int32_t DefaultControllerSlot(int32_t slot);
 
-  Options Option;
-  ZSurroundSettings Surround;
-
+  // First: a plug-in's block reads these (the bypass fade, the sleep, the
+  // difference audition, the event timing, the surround gains), and the
+  // plug-in keeps its own per-block state right before its settings, in
+  // the same cache lines.
   int32_t ChannelMode = 0;
   uint8_t SmartBypass = 1;
   uint8_t RandomizerCompensation = 1;
@@ -145,6 +146,9 @@ class ZPluginSettings {
   uint8_t SampleAccurateEvents = 1;
   // Read on the audio thread: loads store it through std::atomic_ref.
   uint8_t MIDIThru = 0;
+  ZSurroundSettings Surround;
+
+  Options Option;
   int32_t MIDIControllerSlots[kControllerSlots];
   uint8_t MIDIControllerSlotMPE[kControllerSlots];
 };

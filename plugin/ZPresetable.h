@@ -73,7 +73,10 @@ class ZPresetable : public ZEventReceiver {
   // unlocks compile to the lock's inline fast path, not an indirect call.
   ZPluginLock& ProcessingLock() { return *processingLock_; }
   ZPluginLock& SettingsLock() { return *settingsLock_; }
-  ZCriticalSection& InnerLock() { return innerLock_; }
+  // Taken for writing only (mode 1): its try and release are the lock's
+  // inline fast path, one compare-and-swap and a few plain stores, where a
+  // system mutex costs two library calls and two locked instructions.
+  ZPluginLock& InnerLock() { return innerLock_; }
   void UseLocksOf(ZPresetable& other);
   void CreateOwnLocks();
   bool HasOwnLocks() const { return processingLock_ == ownProcessingLock_.get(); }
@@ -110,10 +113,12 @@ class ZPresetable : public ZEventReceiver {
   ZPluginDescription descriptionStorage_;
   ZPluginDescription* description_ = &descriptionStorage_;
   std::unique_ptr<ZPluginLock> ownSettingsLock_;
-  ZCriticalSection innerLock_;
   std::unique_ptr<ZPluginLock> ownProcessingLock_;
+  // Every block reads the two lock pointers and a child's block tries the
+  // inner lock: together, the lock's state word beside the pointers.
   ZPluginLock* settingsLock_ = nullptr;
   ZPluginLock* processingLock_ = nullptr;
+  ZPluginLock innerLock_;
   ZModule* module_;
   ZString firstName_;
   ZString secondName_;

@@ -53,8 +53,16 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
       inputBuses = std::min(inputBuses, kMaxChannelSlots / stride);
       outputBuses = std::min(outputBuses, kMaxChannelSlots / stride);
     }
-    float* inputs[kMaxChannelSlots] = {};
-    float* outputs[kMaxChannelSlots] = {};
+    // Only the slots a block reaches are cleared: the interface and the
+    // plug-in read slot b * stride + k for b below the plug-in's bus count
+    // and k below the stride (always at least 1). A stereo block clears
+    // four slots rather than writing 8 KiB of stack, a quarter of the first
+    // level data cache, on every call.
+    const int32_t reach = std::clamp(std::max(stride, 1) * std::max({inputBuses, outputBuses, 1}), 1, kMaxChannelSlots);
+    float* inputs[kMaxChannelSlots];
+    float* outputs[kMaxChannelSlots];
+    std::fill_n(inputs, reach, nullptr);
+    std::fill_n(outputs, reach, nullptr);
     if (data.inputs == nullptr) inputBuses = 0;
     if (data.outputs == nullptr) outputBuses = 0;
     for (int32_t b = 0; b < inputBuses && b < data.numInputs; ++b) {

@@ -311,6 +311,46 @@ TEST(ZAudioPluginRealTime, TheOutputClampIsBitIdenticalToTheScalarForm) {
   }
 }
 
+// The clamp's quick pass clears a block by the OR of its magnitudes' bits:
+// blocks whose OR passes the limit's bits while every sample is in range
+// must come out unchanged, and an out-of-range sample among small ones must
+// still be caught, in the vector part and in the tail.
+TEST(ZAudioPluginRealTime, TheOutputClampLooksPastTheBitsOfInRangeBlocks) {
+  const float limit = 100000.0f;
+  const float above = std::nextafter(limit, std::numeric_limits<float>::infinity());
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::vector<float>> blocks = {
+      {99999.0f, 1.0f, -3.0f, 0.25f},         // OR far past the limit, all in range
+      {limit, -limit, 65536.0f, -0.5f},       // at the limit exactly
+      {0.5f, -0.25f, 1.5f, 0.125f},           // ordinary audio
+      {0.5f, -0.25f, above, 0.125f},          // one just past the limit
+      {0.5f, 0.25f, -0.125f, -above},
+      {0.5f, nan, 0.25f, 0.125f},
+      {1e-3f, 2e-3f, 3e-3f, 1e9f},
+      {above, above, -above, above},          // OR just past the limit's bits
+      {65536.0f, -above, 1024.0f, 65536.0f},
+  };
+  ZPatternPlugin plugin;
+  plugin.Initialize();
+  plugin.HostSampleRate = kRate;
+  plugin.HostChannelCount = 2;
+  plugin.MaySleep = false;
+  plugin.Setup();
+  for (const std::vector<float>& block : blocks)
+    for (int32_t n : {4, 8, 11, 32}) {
+      plugin.pattern = block;
+      std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+      float* outputs[2] = {left.data(), right.data()};
+      plugin.ProcessHostBlock(nullptr, outputs, n, nullptr);
+      for (int32_t i = 0; i < n; ++i) {
+        const float want = ReferenceClamp(block[static_cast<size_t>(i) % block.size()]);
+        ASSERT_EQ(std::memcmp(&left[static_cast<size_t>(i)], &want, sizeof want), 0)
+            << "block " << (&block - blocks.data()) << ", length " << n << ", sample " << i;
+        ASSERT_EQ(std::memcmp(&right[static_cast<size_t>(i)], &want, sizeof want), 0);
+      }
+    }
+}
+
 }  // namespace
 
 }  // namespace audio_plugin_real_time_test
