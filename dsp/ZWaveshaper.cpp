@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "dsp/ZSineStepSlope.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -13,7 +14,9 @@ std::atomic<bool> gAntiAliasingAllowed{true};
 
 // The curves. Shaped(ws, x) is scaledPost * r(scaledPre * x); Raw and the
 // antiderivatives serve the anti-aliased mode in double, with K the input
-// scale and Clip the point beyond which the curve is held.
+// scale and Clip the point beyond which the curve is held. A curve with a
+// StepSlope forms the slope of a step inside full scale from the two
+// inputs alone, without the cancelling difference of antiderivatives.
 struct Sine {
   static float R(float u) { return std::sin(u); }
   static float Shaped(const ZWaveshaper* ws, float x) { return ws->scaledPost * R(ws->scaledPre * x); }
@@ -22,6 +25,7 @@ struct Sine {
   static double Raw(double m) { return std::sin(m); }
   static double Inside(double u) { return 1.0 - std::cos(u); }
   static double Outside(double u) { return std::fabs(u) - 0.5707963267948966; }
+  static double StepSlope(double previous, double u) { return zwaveshaper::SineStepSlope(previous, u); }
 };
 
 struct Cubic {
@@ -171,6 +175,18 @@ float FoldedThreshold(const ZWaveshaper* ws, WaveshaperChannelState*, float x) {
   return Mix(ws, x, Signed(s, x));
 }
 
+// The mean slope of the curve's antiderivative over a step du to u (with
+// antiderivative f) from the channel state: the curve's own step slope
+// where it has one and both ends lie inside full scale, the divided
+// difference otherwise.
+template <class C>
+double StepMean(const WaveshaperChannelState& state, double u, double f, double du) {
+  if constexpr (requires { C::StepSlope(u, u); }) {
+    if (std::fabs(u) <= C::kK && std::fabs(state.PreviousInput) <= C::kK) return C::StepSlope(state.PreviousInput, u);
+  }
+  return (f - state.PreviousIntegral) / du;
+}
+
 // First-order antiderivative anti-aliasing: the mean slope of the curve's
 // antiderivative between the previous and the current scaled input; where
 // the two nearly coincide, the curve at their midpoint.
@@ -181,7 +197,7 @@ float AntiAliased(const ZWaveshaper* ws, WaveshaperChannelState* state, float x)
   const double du = u - state->PreviousInput;
   float s;
   if (std::fabs(du) > 1e-10) {
-    s = static_cast<float>((f - state->PreviousIntegral) / du) * ws->gain;
+    s = static_cast<float>(StepMean<C>(*state, u, f, du)) * ws->gain;
   } else {
     const double m = std::fabs((state->PreviousInput + u) * 0.5);
     s = m >= C::kClip ? ws->clipLevel : ws->gain * static_cast<float>(C::Raw(m));

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "dsp/ZSineStepSlope.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "platform/vector/ZRealFFT.h"
 #include "platform/vector/ZVectorWindow.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/support/ZSignal.h"
+#include "tests/support/ZUlps.h"
 
 namespace waveshaper_test {
 
@@ -517,6 +522,76 @@ TEST_F(WaveshaperTest, AntiAliasedRenderRecoversAfterANaN) {
         EXPECT_NEAR(state.PreviousIntegral, sampleState.PreviousIntegral, 1e-9) << build << " type " << type;
       }
     });
+  }
+}
+
+// The sine curve's step slope (the mean of sin over one step inside full
+// scale) against the exact divided difference (cos p - cos c) / (c - p),
+// taken in long double as sin(m) sin(h) / h, in ULPs of the float the
+// renderers make of it; beside it the form it replaced, the difference of
+// the antiderivatives 1 - cos in double (SLEEF's cosine), which loses
+// digits where steps are small and the signal quiet. The series form
+// rounds as the exact quotient does, within 0.5 ULP everywhere, and is
+// never worse than the old form. Where the signal stays inside full scale
+// the renderer gives the per-sample function's bits.
+TEST_F(WaveshaperTest, SineStepsRoundAsTheExactQuotientOnSlowAndFastSignals) {
+  constexpr int32_t kLength = 4800;
+  constexpr double kRate = 48000.0;
+  struct Signal {
+    const char* name;
+    double hz, amplitude, offset, noise;
+    bool oldFormCancels;  // the replaced form is off by more than 2 ULPs somewhere
+  };
+  const Signal kSignals[] = {
+      {"slow sine", 20.0, 0.5, 0.0, 0.0, false},
+      {"quiet slow sine", 50.0, 1e-3, 0.0, 0.0, true},
+      {"nearly constant, quiet", 0.0, 0.0, 1e-3, 1e-7, true},
+      {"nearly constant", 0.0, 0.0, 0.6, 1e-6, false},
+      {"fast sine", 5000.0, 0.95, 0.0, 0.0, false},
+      {"noise inside full scale", 0.0, 0.0, 0.0, 1.0, false},
+  };
+  const double k = 1.5707963267948966;
+  for (const Signal& sig : kSignals) {
+    std::vector<float> in = testsupport::Sine(kLength, sig.hz, kRate, sig.amplitude);
+    const std::vector<float> noise = kerneltest::Random<float>(kLength, 7, -1.0f, 1.0f);
+    for (int32_t i = 0; i < kLength; ++i) in[i] = static_cast<float>(in[i] + sig.offset + sig.noise * noise[i]);
+    long double newMax = 0, oldMax = 0, newSquares = 0, oldSquares = 0;
+    int32_t steps = 0;
+    for (int32_t i = 1; i < kLength; ++i) {
+      const double p = k * static_cast<double>(in[i - 1]), c = k * static_cast<double>(in[i]);
+      if (!(std::fabs(c - p) > 1e-10)) continue;
+      const long double m = (static_cast<long double>(p) + c) / 2, h = (static_cast<long double>(c) - p) / 2;
+      const long double exact = sinl(m) * sinl(h) / h;
+      const double pc[2] = {p, c};
+      double cosines[2];
+      zvmath::Cos(pc, cosines, 2);
+      const double old = ((1.0 - cosines[1]) - (1.0 - cosines[0])) / (c - p);
+      const long double e = testsupport::Ulps(static_cast<float>(zwaveshaper::SineStepSlope(p, c)), exact);
+      const long double o = testsupport::Ulps(static_cast<float>(old), exact);
+      newMax = std::max(newMax, e);
+      oldMax = std::max(oldMax, o);
+      newSquares += e * e;
+      oldSquares += o * o;
+      ++steps;
+    }
+    ASSERT_GT(steps, kLength / 2) << sig.name;
+    const long double newRms = sqrtl(newSquares / steps), oldRms = sqrtl(oldSquares / steps);
+    std::printf("%-24s ULPs: series form max %.3Lf rms %.3Lf, replaced form max %.3Lf rms %.3Lf\n", sig.name, newMax,
+                newRms, oldMax, oldRms);
+    EXPECT_LE(newMax, 0.501L) << sig.name;
+    EXPECT_LE(newMax, oldMax + 0.001L) << sig.name;
+    EXPECT_LE(newRms, oldRms + 0.001L) << sig.name;
+    EXPECT_EQ(oldMax > 2.0L, sig.oldFormCancels) << sig.name << ": " << oldMax;
+
+    ZWaveshaper ws = Configured(0, 0.0, true, 0.9f, 0.3f);
+    std::vector<float> block(in.size());
+    WaveshaperChannelState blockState{}, sampleState{};
+    ws.RenderBlock(&blockState, in.data(), block.data(), kLength);
+    for (int32_t i = 0; i < kLength; ++i) {
+      const float expected = ws.ProcessSample(&sampleState, in[i]);
+      ASSERT_TRUE(SameSample(block[i], expected)) << sig.name << " at " << i << ": " << block[i] << " against "
+                                                  << expected;
+    }
   }
 }
 

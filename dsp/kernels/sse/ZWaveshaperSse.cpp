@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/ZSineStepSlope.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/sse/ZSseLanes.h"
@@ -49,7 +50,9 @@ inline __m128 Reciprocal(__m128 x) {
 // for one scaled input c, Maths runs the passes over a chunk in place, and
 // Inside forms F from c and the results. The curves with kInsideLanes give
 // Arguments and Inside in two double lanes as well, the same operations in
-// the same order, for chunks that lie inside full scale throughout.
+// the same order, for chunks that lie inside full scale throughout. The
+// sine curve has its own antiderivative form (RenderSineAntiderivative),
+// which needs F only next to full scale.
 struct SineCurve {
   static constexpr bool kCurvePass = true;
   static void CurvePass(const float* u, float* r, int32_t n) { zvmath::SinF(u, r, n); }
@@ -59,9 +62,6 @@ struct SineCurve {
   static void Arguments(double c, double& p, double&) { p = c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Cos(p, p, n); }
   static double Inside(double, double cosine, double) { return 1.0 - cosine; }
-  static constexpr bool kInsideLanes = true;
-  static __m128d ArgumentLanes(__m128d c) { return c; }
-  static __m128d InsideLanes(__m128d, __m128d cosine) { return _mm_sub_pd(_mm_set1_pd(1.0), cosine); }
   static double Outside(double c) { return std::fabs(c) - 0.5707963267948966; }
 };
 
@@ -389,12 +389,17 @@ void Render(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, flo
 // (c, F): the divided difference, or where the step is too small to divide
 // by, the curve at the midpoint (clipped at full scale) with the sign of c.
 template <class C>
-inline double AntiderivativeSlope(double c, double previous, double F, double integral) {
-  const double D = c - previous;
-  if (std::fabs(D) > 1e-10) return (F - integral) / D;
+inline double MidpointSlope(double c, double previous) {
   const double mid = std::fabs((previous + c) * 0.5);
   const double E = C::f(mid < C::k ? mid : C::k);
   return c < 0.0 ? -E : E;
+}
+
+template <class C>
+inline double AntiderivativeSlope(double c, double previous, double F, double integral) {
+  const double D = c - previous;
+  if (std::fabs(D) > 1e-10) return (F - integral) / D;
+  return MidpointSlope<C>(c, previous);
 }
 
 // Two steps at once: c and F point at the two steps' values, the values
@@ -463,6 +468,35 @@ bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, 
   return true;
 }
 
+// The antiderivative of the curve at one scaled input c of the sample v.
+template <class C>
+double AntiderivativeAt(float v, double c) {
+  if (!(std::fabs(v) <= 1.0f)) return C::Outside(c);
+  if constexpr (C::kMathsPasses) {
+    // The passes' lanes are independent: one argument gives the bits it
+    // gets among the others.
+    double p, q;
+    C::Arguments(c, p, q);
+    C::Maths(&p, &q, 1);
+    return C::Inside(c, p, q);
+  } else {
+    return C::Inside(c);
+  }
+}
+
+// An unmixed block that passes through (see PassesThroughUnmixed): the
+// input copied and the channel state left at the last sample as a render
+// leaves it. Whether it applied.
+template <class C>
+bool PassUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in, float* out, int32_t n) {
+  if (!PassesThroughUnmixed(f, *state, in, n)) return false;
+  if (in != out) std::copy_n(in, n, out);
+  const double c = static_cast<double>(in[n - 1]) * C::k;
+  state->PreviousInput = c;
+  state->PreviousIntegral = AntiderivativeAt<C>(in[n - 1], c);
+  return true;
+}
+
 // Whether every sample of a chunk lies inside full scale (no NaN either):
 // one compare per four samples.
 inline bool InsideFullScale(const float* x, int32_t m) {
@@ -522,45 +556,26 @@ void AntiderivativeOutputs(const Fields& f, const Lanes& w, const float* x, floa
   }
 }
 
-// Antiderivative anti-aliasing in double. Each step needs only the
-// previous sample's scaled input c and antiderivative F, so per chunk:
-// the scaled inputs, and the arguments of the transcendental parts of F
-// packed in order for the samples inside full scale (those beyond take
-// the straight continuation); the block passes over them; F per sample,
-// taking the packed results in the same order; then the slopes two lanes
-// at a time and the output stage four, each lane computing what the
+// Antiderivative anti-aliasing in double (the sine curve has its own form,
+// RenderSineAntiderivative). Each step needs only the previous sample's
+// scaled input c and antiderivative F, so per chunk: the scaled inputs,
+// and the arguments of the transcendental parts of F packed in order for
+// the samples inside full scale (those beyond take the straight
+// continuation); the block passes over them; F per sample, taking the
+// packed results in the same order; then the slopes two lanes at a time
+// and the output stage four, each lane computing what the
 // one-sample-after-the-other form computes, bit for bit. Slot 0 of the
 // scaled inputs and antiderivatives holds the step before the chunk. Cost:
 // one or two double block passes over the samples inside full scale (two
-// lanes per SLEEF call, about 35 cycles per sample for cos and log, 55 for
-// cosh and atan, near what the libm calls cost) and three light loops, the
+// lanes per SLEEF call, about 35 cycles per sample for log, 55 for cosh
+// and atan, near what the libm calls cost) and three light loops, the
 // slopes' divisions two at a time; 4 KB of stack.
 template <class C>
 void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                           int32_t n) {
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassesThroughUnmixed(f, *state, in, n)) {
-    if (in != out) std::copy_n(in, n, out);
-    const float last = in[n - 1];
-    const double c = static_cast<double>(last) * C::k;
-    double F;
-    if (std::fabs(last) > 1.0f) {
-      F = C::Outside(c);
-    } else if constexpr (C::kMathsPasses) {
-      // The passes' lanes are independent: one argument gives the bits it
-      // gets among the others.
-      double p, q;
-      C::Arguments(c, p, q);
-      C::Maths(&p, &q, 1);
-      F = C::Inside(c, p, q);
-    } else {
-      F = C::Inside(c);
-    }
-    state->PreviousInput = c;
-    state->PreviousIntegral = F;
-    return;
-  }
+  if (PassUnmixed<C>(f, state, in, out, n)) return;
   const Lanes w(f);
   alignas(16) double scaled[kAntiderivativeChunk + 1];
   alignas(16) double integrals[kAntiderivativeChunk + 1];
@@ -616,9 +631,220 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
   state->PreviousIntegral = integrals[0];
 }
 
+// The sine curve's series sin(x)/x (zwaveshaper::kSincSeries) in two
+// lanes, in the grouping zwaveshaper::SineStepSlope takes.
+inline __m128d SeriesPair(__m128d t, int n) {
+  return _mm_add_pd(_mm_set1_pd(zwaveshaper::kSincSeries[n]), _mm_mul_pd(_mm_set1_pd(zwaveshaper::kSincSeries[n + 1]), t));
+}
+
+inline __m128d SincSeriesLanes(__m128d x) {
+  const __m128d t = _mm_mul_pd(x, x);
+  const __m128d t2 = _mm_mul_pd(t, t);
+  const __m128d t4 = _mm_mul_pd(t2, t2);
+  const __m128d low = _mm_add_pd(SeriesPair(t, 0), _mm_mul_pd(t2, SeriesPair(t, 2)));
+  const __m128d high = _mm_add_pd(SeriesPair(t, 4), _mm_mul_pd(t2, SeriesPair(t, 6)));
+  return _mm_add_pd(low, _mm_mul_pd(t4, high));
+}
+
+// The sine curve's slope of one step between two scaled inputs inside full
+// scale: the series form, or where the step is too small the midpoint.
+inline double SineStepMean(double c, double previous) {
+  if (std::fabs(c - previous) > 1e-10) return zwaveshaper::SineStepSlope(previous, c);
+  return MidpointSlope<SineCurve>(c, previous);
+}
+
+// Two such steps at once (c points at the two steps' scaled inputs, those
+// before each one lower), the same operations as SineStepSlope in each
+// lane; a lane whose step is too small takes MidpointSlope, one libm call.
+inline __m128d SineStepMeanLanes(const double* c) {
+  const __m128d now = _mm_loadu_pd(c);
+  const __m128d before = _mm_loadu_pd(c - 1);
+  const __m128d D = _mm_sub_pd(now, before);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d m = _mm_mul_pd(_mm_add_pd(before, now), half);
+  const __m128d E = _mm_mul_pd(_mm_mul_pd(m, SincSeriesLanes(m)), SincSeriesLanes(_mm_mul_pd(D, half)));
+  const int lanes = _mm_movemask_pd(_mm_cmpgt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), D), _mm_set1_pd(1e-10)));
+  if (lanes == 3) return E;
+  alignas(16) double e[2];
+  _mm_store_pd(e, E);
+  for (int l = 0; l < 2; ++l) {
+    if (((lanes >> l) & 1) == 0) e[l] = MidpointSlope<SineCurve>(c[l], c[l - 1]);
+  }
+  return _mm_load_pd(e);
+}
+
+// Two steps of a chunk with samples beyond full scale (c, F and kind point
+// at the two steps' scaled inputs, antiderivatives and kinds, those before
+// each one lower): the series form where both ends of a step lie inside,
+// the divided difference elsewhere, each lane with the bits of the scalar
+// form. Both are computed in every lane (a step beyond full scale makes
+// the series meaningless, one inside the quotient, and the mask drops it),
+// with the divisor 1 where a lane does not divide; a lane whose step is
+// too small (or NaN) takes MidpointSlope, one libm call.
+__attribute__((always_inline)) inline __m128d SineMixedStepLanes(const double* c, const double* F, const uint8_t* kind) {
+  const __m128d now = _mm_loadu_pd(c);
+  const __m128d before = _mm_loadu_pd(c - 1);
+  const __m128d D = _mm_sub_pd(now, before);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d m = _mm_mul_pd(_mm_add_pd(before, now), half);
+  const __m128d series = _mm_mul_pd(_mm_mul_pd(m, SincSeriesLanes(m)), SincSeriesLanes(_mm_mul_pd(D, half)));
+  const __m128d divides = _mm_cmpgt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), D), _mm_set1_pd(1e-10));
+  const __m128d divisor = _mm_or_pd(_mm_and_pd(divides, D), _mm_andnot_pd(divides, _mm_set1_pd(1.0)));
+  const __m128d quotient = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(F), _mm_loadu_pd(F - 1)), divisor);
+  const auto bothInside = [&](int l) { return -static_cast<int64_t>((kind[l] != 0) & (kind[l - 1] != 0)); };
+  const __m128d inside = _mm_castsi128_pd(_mm_set_epi64x(bothInside(1), bothInside(0)));
+  const __m128d E = _mm_or_pd(_mm_and_pd(inside, series), _mm_andnot_pd(inside, quotient));
+  const int lanes = _mm_movemask_pd(divides);
+  if (lanes == 3) return E;
+  alignas(16) double e[2];
+  _mm_store_pd(e, E);
+  for (int l = 0; l < 2; ++l) {
+    if (((lanes >> l) & 1) == 0) e[l] = MidpointSlope<SineCurve>(c[l], c[l - 1]);
+  }
+  return _mm_load_pd(e);
+}
+
+// The output stage of a chunk from its slopes (as floats): four lanes and
+// the remainder, the same operations as the scalar form.
+void SlopeOutputs(const Fields& f, const Lanes& w, const float* x, float* y, int32_t m, const float* slopes) {
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    const __m128 E = _mm_load_ps(slopes + i);
+    _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
+  }
+  for (; i < m; ++i) y[i] = ShaperOutput<true>(f, x[i], slopes[i] * f.G);
+}
+
+// The sine curve's antiderivative form. A step with both ends inside full
+// scale takes the series form of its slope (zwaveshaper::SineStepSlope),
+// from the two scaled inputs alone: no cosine, no division, and no
+// cancellation on slowly moving signals. A step with an end beyond full
+// scale (or NaN) divides the difference of antiderivatives as the other
+// curves do; so each step's result depends only on its two samples, never
+// on the chunk or block it falls in. The antiderivative 1 - cos c is
+// formed only where such a step or the channel state needs it: for samples
+// inside full scale next to one beyond it, and for each chunk's last
+// sample (one cosine call per chunk). Cost inside full scale: about 40
+// double operations per two samples in lanes and two light loops, against
+// a double cosine per sample and a division before (measured 2.5 to 3
+// times faster). A chunk with samples beyond full scale also forms the
+// quotients in the same lanes, finds the samples next to full scale
+// sixteen at a time and runs one cosine pass over just those. 3 KB of
+// stack.
+void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
+                              int32_t n) {
+  using C = SineCurve;
+  if (n <= 0) return;
+  const Fields f(ws);
+  if (PassUnmixed<C>(f, state, in, out, n)) return;
+  const Lanes w(f);
+  alignas(16) double scaled[kAntiderivativeChunk + 1];
+  alignas(16) double integrals[kAntiderivativeChunk + 1];
+  alignas(16) double cosines[kAntiderivativeChunk];
+  alignas(16) float slopes[kAntiderivativeChunk];
+  // Per sample (slot 0: the step before the chunk; 16 more after the last
+  // for the sixteen-byte reads): 1 inside full scale, 0 beyond (or NaN);
+  // and the slots of the samples whose antiderivatives are formed.
+  uint8_t kind[kAntiderivativeChunk + 17];
+  uint8_t positions[kAntiderivativeChunk];
+  scaled[0] = state->PreviousInput;
+  integrals[0] = state->PreviousIntegral;
+  const __m128d k = _mm_set1_pd(C::k);
+  for (int32_t start = 0; start < n; start += kAntiderivativeChunk) {
+    const int32_t m = std::min(kAntiderivativeChunk, n - start);
+    const float* x = in + start;
+    float* y = out + start;
+    if (std::fabs(scaled[0]) <= C::k && InsideFullScale(x, m)) {
+      int32_t i = 0;
+      for (; i + 2 <= m; i += 2) {
+        const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
+        _mm_storeu_pd(scaled + 1 + i, _mm_mul_pd(_mm_cvtps_pd(pair), k));
+      }
+      if (i < m) scaled[i + 1] = static_cast<double>(x[i]) * C::k;
+      for (i = 0; i + 4 <= m; i += 4) {
+        const __m128d low = SineStepMeanLanes(scaled + 1 + i);
+        const __m128d high = SineStepMeanLanes(scaled + 3 + i);
+        _mm_store_ps(slopes + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+      }
+      for (; i < m; ++i) slopes[i] = static_cast<float>(SineStepMean(scaled[i + 1], scaled[i]));
+      integrals[m] = AntiderivativeAt<C>(x[m - 1], scaled[m]);
+    } else {
+      // Per sample: its scaled input, the continuation beyond full scale as
+      // its antiderivative, and whether it lies inside, four at a time.
+      kind[0] = std::fabs(scaled[0]) <= C::k ? 1 : 0;
+      const __m128d shift = _mm_set1_pd(0.5707963267948966);  // SineCurve::Outside's
+      const __m128d sign = _mm_set1_pd(-0.0);
+      int32_t i = 0;
+      for (; i + 4 <= m; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        const __m128d low = _mm_mul_pd(_mm_cvtps_pd(v), k);
+        const __m128d high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), k);
+        _mm_storeu_pd(scaled + 1 + i, low);
+        _mm_storeu_pd(scaled + 3 + i, high);
+        _mm_storeu_pd(integrals + 1 + i, _mm_sub_pd(_mm_andnot_pd(sign, low), shift));
+        _mm_storeu_pd(integrals + 3 + i, _mm_sub_pd(_mm_andnot_pd(sign, high), shift));
+        const int inside = _mm_movemask_ps(_mm_cmple_ps(AbsLanes(v), OneLanes()));
+        for (int l = 0; l < 4; ++l) kind[i + 1 + l] = static_cast<uint8_t>((inside >> l) & 1);
+      }
+      for (; i < m; ++i) {
+        scaled[i + 1] = static_cast<double>(x[i]) * C::k;
+        integrals[i + 1] = C::Outside(scaled[i + 1]);
+        kind[i + 1] = std::fabs(x[i]) <= 1.0f ? 1 : 0;
+      }
+      // The chunk's last sample always keeps its antiderivative; the bytes
+      // beyond it are read, sixteen at a time, and dropped.
+      std::memset(kind + m + 1, 0, 16);
+      // The samples inside full scale whose antiderivative a step beyond
+      // full scale or the next chunk reads: inside, with a neighbour that
+      // is not. Sixteen kinds at a time, their cosines' arguments packed in
+      // order; the others keep the continuation, which no step reads.
+      int32_t needed = 0;
+      const __m128i zero = _mm_setzero_si128();
+      for (int32_t j = 0; j < m; j += 16) {
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + j));
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + j + 1));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + j + 2));
+        const __m128i edge = _mm_or_si128(_mm_cmpeq_epi8(before, zero), _mm_cmpeq_epi8(after, zero));
+        uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(now, zero), edge)));
+        if (m - j < 16) bits &= (1u << (m - j)) - 1u;
+        for (; bits != 0; bits &= bits - 1) {
+          const int32_t at = j + 1 + __builtin_ctz(bits);
+          positions[needed] = static_cast<uint8_t>(at);
+          cosines[needed] = scaled[at];
+          ++needed;
+        }
+      }
+      C::Maths(cosines, nullptr, needed);
+      for (int32_t q = 0; q < needed; ++q) integrals[positions[q]] = C::Inside(0.0, cosines[q], 0.0);
+      for (i = 0; i + 4 <= m; i += 4) {
+        const __m128d low = SineMixedStepLanes(scaled + 1 + i, integrals + 1 + i, kind + 1 + i);
+        const __m128d high = SineMixedStepLanes(scaled + 3 + i, integrals + 3 + i, kind + 3 + i);
+        _mm_store_ps(slopes + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+      }
+      for (; i < m; ++i) {
+        const double c = scaled[i + 1];
+        const double E = kind[i] != 0 && kind[i + 1] != 0
+                             ? SineStepMean(c, scaled[i])
+                             : AntiderivativeSlope<C>(c, scaled[i], integrals[i + 1], integrals[i]);
+        slopes[i] = static_cast<float>(E);
+      }
+    }
+    SlopeOutputs(f, w, x, y, m, slopes);
+    scaled[0] = scaled[m];
+    integrals[0] = integrals[m];
+  }
+  state->PreviousInput = scaled[0];
+  state->PreviousIntegral = integrals[0];
+}
+
+template <class C>
+constexpr WaveshaperRenderer kAntiderivativeForm = &RenderAntiderivative<C>;
+template <>
+constexpr WaveshaperRenderer kAntiderivativeForm<SineCurve> = &RenderSineAntiderivative;
+
 template <class C>
 struct Family {
-  static constexpr WaveshaperRenderer kForms[5] = {&RenderAntiderivative<C>, &Render<C, Plain>,
+  static constexpr WaveshaperRenderer kForms[5] = {kAntiderivativeForm<C>, &Render<C, Plain>,
                                                    &Render<C, Folded>, &Render<C, Threshold>,
                                                    &Render<C, FoldedThreshold>};
 };
