@@ -33,7 +33,8 @@ void BM_WaveshaperBlock(benchmark::State& state) {
   std::vector<float> in = zbench::Noise(kBlock);
   for (float& v : in) v *= input == 1 ? 0.9f : 1.5f;
   if (input == 2) {
-    for (int32_t i = 0; i < kBlock; ++i) in[i] = static_cast<float>(1.5 * std::sin(i * (2.0 * M_PI * 220.0 / 48000.0)));
+    const double step = 2.0 * M_PI * 220.0 / 48000.0;
+    for (int32_t i = 0; i < kBlock; ++i) in[i] = static_cast<float>(1.5 * std::sin(i * step));
   }
   std::vector<float> out(kBlock);
   WaveshaperChannelState channel{};

@@ -634,7 +634,8 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
 // The sine curve's series sin(x)/x (zwaveshaper::kSincSeries) in two
 // lanes, in the grouping zwaveshaper::SineStepSlope takes.
 inline __m128d SeriesPair(__m128d t, int n) {
-  return _mm_add_pd(_mm_set1_pd(zwaveshaper::kSincSeries[n]), _mm_mul_pd(_mm_set1_pd(zwaveshaper::kSincSeries[n + 1]), t));
+  const __m128d next = _mm_set1_pd(zwaveshaper::kSincSeries[n + 1]);
+  return _mm_add_pd(_mm_set1_pd(zwaveshaper::kSincSeries[n]), _mm_mul_pd(next, t));
 }
 
 inline __m128d SincSeriesLanes(__m128d x) {
@@ -681,7 +682,8 @@ inline __m128d SineStepMeanLanes(const double* c) {
 // the series meaningless, one inside the quotient, and the mask drops it),
 // with the divisor 1 where a lane does not divide; a lane whose step is
 // too small (or NaN) takes MidpointSlope, one libm call.
-__attribute__((always_inline)) inline __m128d SineMixedStepLanes(const double* c, const double* F, const uint8_t* kind) {
+__attribute__((always_inline)) inline __m128d SineMixedStepLanes(const double* c, const double* F,
+                                                                 const uint8_t* kind) {
   const __m128d now = _mm_loadu_pd(c);
   const __m128d before = _mm_loadu_pd(c - 1);
   const __m128d D = _mm_sub_pd(now, before);
