@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "dsp/ZRationalTanhStepSlope.h"
 #include "dsp/ZSineStepSlope.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZVectorArith.h"
@@ -16,7 +17,8 @@ std::atomic<bool> gAntiAliasingAllowed{true};
 // antiderivatives serve the anti-aliased mode in double, with K the input
 // scale and Clip the point beyond which the curve is held. A curve with a
 // StepSlope forms the slope of a step inside full scale from the two
-// inputs alone, without the cancelling difference of antiderivatives.
+// inputs alone where it returns true, without the cancelling difference of
+// antiderivatives.
 struct Sine {
   static float R(float u) { return std::sin(u); }
   static float Shaped(const ZWaveshaper* ws, float x) { return ws->scaledPost * R(ws->scaledPre * x); }
@@ -25,7 +27,10 @@ struct Sine {
   static double Raw(double m) { return std::sin(m); }
   static double Inside(double u) { return 1.0 - std::cos(u); }
   static double Outside(double u) { return std::fabs(u) - 0.5707963267948966; }
-  static double StepSlope(double previous, double u) { return zwaveshaper::SineStepSlope(previous, u); }
+  static bool StepSlope(double previous, double u, double& slope) {
+    slope = zwaveshaper::SineStepSlope(previous, u);
+    return true;
+  }
 };
 
 struct Cubic {
@@ -95,6 +100,9 @@ struct RationalTanh {
     return u * u / 18.0 + (4.0 / 3.0) * std::log(9.0 * u * u + 27.0) - 4.394449155;
   }
   static double Outside(double u) { return std::fabs(u) - 0.651607518834374; }
+  static bool StepSlope(double previous, double u, double& slope) {
+    return zwaveshaper::RationalTanhStepSlope(previous, u, &slope);
+  }
 };
 
 struct Atan {
@@ -181,8 +189,12 @@ float FoldedThreshold(const ZWaveshaper* ws, WaveshaperChannelState*, float x) {
 // difference otherwise.
 template <class C>
 double StepMean(const WaveshaperChannelState& state, double u, double f, double du) {
-  if constexpr (requires { C::StepSlope(u, u); }) {
-    if (std::fabs(u) <= C::kK && std::fabs(state.PreviousInput) <= C::kK) return C::StepSlope(state.PreviousInput, u);
+  if constexpr (requires(double slope) { C::StepSlope(u, u, slope); }) {
+    double slope;
+    if (std::fabs(u) <= C::kK && std::fabs(state.PreviousInput) <= C::kK &&
+        C::StepSlope(state.PreviousInput, u, slope)) {
+      return slope;
+    }
   }
   return (f - state.PreviousIntegral) / du;
 }
