@@ -20,9 +20,11 @@ double AtanhSeriesAt(double t) {
 
 bool RationalTanhStepSlope(double previous, double c, double* slope) {
   const double sum = previous + c;
-  const double r = sum / ((c * c + previous * previous) + 6.0);
-  const double s = (c - previous) * r;
-  if (!(std::fabs(s) <= kAtanhSeriesLimit)) return false;
+  const double d = c - previous;
+  const double squares = (c * c + previous * previous) + 6.0;
+  if (!(std::fabs(d * sum) <= kAtanhSeriesLimit * squares)) return false;
+  const double r = sum / squares;
+  const double s = d * r;
   *slope = sum * (1.0 / 18.0) + ((8.0 / 3.0) * r) * AtanhSeriesAt(s * s);
   return true;
 }

@@ -25,12 +25,13 @@ inline constexpr double kAtanhSeries[8] = {1.0,       1.0 / 3.0,  1.0 / 5.0,  1.
                                            1.0 / 9.0, 1.0 / 11.0, 1.0 / 13.0, 1.0 / 15.0};
 inline constexpr double kAtanhSeriesLimit = 0.125;
 
-// The slope between previous and c, both within 3 (not checked), when
-// |s| <= kAtanhSeriesLimit: sum = c + previous, r = sum/((c*c +
-// previous*previous) + 6), s = (c - previous)*r, then sum*(1/18) +
-// ((8/3)*r)*T(s), T in t = s^2 grouped as the sine's series is
-// (dsp/ZSineStepSlope.h). Returns false, leaving slope alone, for a longer
-// step (or NaN). Callers take the midpoint curve value where
+// The slope between previous and c, both within 3 (not checked), for a
+// short step: with sum = c + previous, d = c - previous and squares =
+// (c*c + previous*previous) + 6, where |d*sum| <= kAtanhSeriesLimit *
+// squares (|s| <= 1/8 up to rounding, tested without dividing), r =
+// sum/squares and s = d*r, the slope sum*(1/18) + ((8/3)*r)*T(s), T in
+// t = s^2 grouped as the sine's series is (dsp/ZSineStepSlope.h). Returns
+// false, leaving slope alone, for a longer step (or NaN). Callers take the midpoint curve value where
 // |c - previous| <= 1e-10, as for every curve. Cost: one division and
 // about 30 double operations.
 bool RationalTanhStepSlope(double previous, double c, double* slope);

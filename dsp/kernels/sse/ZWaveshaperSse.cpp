@@ -67,6 +67,7 @@ struct SineCurve {
   static void Arguments(double c, double& p, double&) { p = c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Cos(p, p, n); }
   static double Inside(double, double cosine, double) { return 1.0 - cosine; }
+  static constexpr bool kInsideLanes = false;  // its steps inside full scale all take their form
   static constexpr double kOutsideOffset = 0.5707963267948966;
   static double Outside(double c) { return std::fabs(c) - kOutsideOffset; }
   using Step = SineStep;
@@ -678,13 +679,15 @@ struct SineStep {
 struct RationalTanhStep {
   static __m128d Lanes(__m128d before, __m128d now, __m128d D, __m128d& applies) {
     const __m128d sum = _mm_add_pd(before, now);
-    const __m128d squares = _mm_add_pd(_mm_mul_pd(now, now), _mm_mul_pd(before, before));
-    const __m128d r = _mm_div_pd(sum, _mm_add_pd(squares, _mm_set1_pd(6.0)));
-    const __m128d s = _mm_mul_pd(D, r);
-    applies = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), s), _mm_set1_pd(zwaveshaper::kAtanhSeriesLimit));
-    // Long steps (loud, wide-band signals) skip the series; no caller
-    // reads a lane where the form does not apply.
+    const __m128d squares =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(now, now), _mm_mul_pd(before, before)), _mm_set1_pd(6.0));
+    const __m128d extent = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(D, sum));
+    applies = _mm_cmple_pd(extent, _mm_mul_pd(_mm_set1_pd(zwaveshaper::kAtanhSeriesLimit), squares));
+    // Long steps (loud, wide-band signals) skip the division and the
+    // series; no caller reads a lane where the form does not apply.
     if (_mm_movemask_pd(applies) == 0) return _mm_setzero_pd();
+    const __m128d r = _mm_div_pd(sum, squares);
+    const __m128d s = _mm_mul_pd(D, r);
     const __m128d T = SeriesLanes(_mm_mul_pd(s, s), zwaveshaper::kAtanhSeries);
     const __m128d linear = _mm_mul_pd(sum, _mm_set1_pd(1.0 / 18.0));
     return _mm_add_pd(linear, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(8.0 / 3.0), r), T));
@@ -749,15 +752,18 @@ inline __m128d Divides(__m128d D) {
 //
 // Per chunk, where the step before it and all its samples lie inside full
 // scale: the scaled inputs, the step forms two lanes at a time, and F of
-// the last sample. Where a step there has no form (or the chunk reaches
-// beyond full scale), the chunk goes again the general way: the scaled
-// inputs, the continuation as F and the kinds four at a time; the step
-// forms and where they apply; the samples needing F found sixteen at a
-// time and one pass of the curve's maths over just those; then per two
+// the last sample. Where a step there has no form, the chunk goes again
+// with F of every sample in lanes (as the other curves form it), the step
+// forms and where they apply, then per two steps the form or the
+// quotient. A chunk reaching beyond full scale goes the general way: the
+// scaled inputs, the continuation as F and the kinds four at a time; the
+// step forms and where they apply; the samples needing F found sixteen at
+// a time and one pass of the curve's maths over just those; then per two
 // steps the form or the quotient. Cost inside full scale: 30 to 40 double
 // operations per step in lanes (the rational tanh's one division) and
 // light loops, against a double library call per sample and a division
-// before (measured 2.5 to 3 times faster). 5 KB of stack.
+// before (measured 2.5 to 3 times faster); about as before (within 10 %)
+// on loud wide-band signals whose steps take no form. 6 KB of stack.
 template <class C>
 void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                               int32_t n) {
@@ -787,7 +793,8 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
     const float* x = in + start;
     float* y = out + start;
     bool done = false;
-    if (std::fabs(scaled[0]) <= C::k && InsideFullScale(x, m)) {
+    const bool inside = std::fabs(scaled[0]) <= C::k && InsideFullScale(x, m);
+    if (inside) {
       int32_t i = 0;
       for (; i + 2 <= m; i += 2) {
         const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
@@ -824,7 +831,18 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
       }
       if (done) integrals[m] = AntiderivativeAt<C>(x[m - 1], scaled[m]);
     }
-    if (!done) {
+    // Inside full scale with steps that take no form (a loud, wide-band
+    // signal), F of every sample in lanes as the other curves form it,
+    // the same bits as one at a time.
+    bool dense = false;
+    if constexpr (C::kInsideLanes) {
+      dense = !done && inside;
+      if (dense) {
+        InsideChunkIntegrals<C>(x, m, scaled + 1, integrals + 1, first, second);
+        std::memset(kind, 1, static_cast<size_t>(m) + 1);
+      }
+    }
+    if (!done && !dense) {
       // Per sample: its scaled input, the continuation beyond full scale as
       // its antiderivative, and whether it lies inside, four at a time.
       kind[0] = std::fabs(scaled[0]) <= C::k ? 1 : 0;
@@ -839,17 +857,20 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
         _mm_storeu_pd(scaled + 3 + i, high);
         _mm_storeu_pd(integrals + 1 + i, _mm_sub_pd(_mm_andnot_pd(sign, low), offset));
         _mm_storeu_pd(integrals + 3 + i, _mm_sub_pd(_mm_andnot_pd(sign, high), offset));
-        const int inside = _mm_movemask_ps(_mm_cmple_ps(AbsLanes(v), OneLanes()));
-        for (int l = 0; l < 4; ++l) kind[i + 1 + l] = static_cast<uint8_t>((inside >> l) & 1);
+        const int within = _mm_movemask_ps(_mm_cmple_ps(AbsLanes(v), OneLanes()));
+        for (int l = 0; l < 4; ++l) kind[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1);
       }
       for (; i < m; ++i) {
         scaled[i + 1] = static_cast<double>(x[i]) * C::k;
         integrals[i + 1] = C::Outside(scaled[i + 1]);
         kind[i + 1] = std::fabs(x[i]) <= 1.0f ? 1 : 0;
       }
+    }
+    if (!done) {
+      int32_t i = 0;
       // The step forms, and where a step takes one: both ends inside and
       // the form applying, or too small a step (the midpoint reads no F).
-      for (i = 0; i + 2 <= m; i += 2) {
+      for (; i + 2 <= m; i += 2) {
         const double* c = scaled + 1 + i;
         const __m128d now = _mm_loadu_pd(c);
         const __m128d before = _mm_loadu_pd(c - 1);
@@ -870,6 +891,8 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
       // The chunk's last sample always keeps its antiderivative; the bytes
       // beyond it are read, sixteen at a time, and dropped.
       std::memset(formed + m + 1, 0, 16);
+    }
+    if (!done && !dense) {
       // The samples inside full scale whose antiderivative a step reads:
       // inside, with a step on either side that divides. Sixteen at a
       // time, the maths' arguments packed in order; the others keep the
@@ -895,6 +918,9 @@ void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
       for (int32_t q = 0; q < needed; ++q) {
         integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
       }
+    }
+    if (!done) {
+      int32_t i = 0;
       // Per two steps: the form where the step takes it, else the quotient
       // (divisor 1 where a lane does not divide, so that nothing divides
       // by zero), and the midpoint where the step is too small.
