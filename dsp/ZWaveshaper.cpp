@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "dsp/ZRationalTanhStepSlope.h"
+#include "dsp/ZSineStepSlope.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -13,7 +15,10 @@ std::atomic<bool> gAntiAliasingAllowed{true};
 
 // The curves. Shaped(ws, x) is scaledPost * r(scaledPre * x); Raw and the
 // antiderivatives serve the anti-aliased mode in double, with K the input
-// scale and Clip the point beyond which the curve is held.
+// scale and Clip the point beyond which the curve is held. A curve with a
+// StepSlope forms the slope of a step inside full scale from the two
+// inputs alone where it returns true, without the cancelling difference of
+// antiderivatives.
 struct Sine {
   static float R(float u) { return std::sin(u); }
   static float Shaped(const ZWaveshaper* ws, float x) { return ws->scaledPost * R(ws->scaledPre * x); }
@@ -22,6 +27,10 @@ struct Sine {
   static double Raw(double m) { return std::sin(m); }
   static double Inside(double u) { return 1.0 - std::cos(u); }
   static double Outside(double u) { return std::fabs(u) - 0.5707963267948966; }
+  static bool StepSlope(double previous, double u, double& slope) {
+    slope = zwaveshaper::SineStepSlope(previous, u);
+    return true;
+  }
 };
 
 struct Cubic {
@@ -91,6 +100,9 @@ struct RationalTanh {
     return u * u / 18.0 + (4.0 / 3.0) * std::log(9.0 * u * u + 27.0) - 4.394449155;
   }
   static double Outside(double u) { return std::fabs(u) - 0.651607518834374; }
+  static bool StepSlope(double previous, double u, double& slope) {
+    return zwaveshaper::RationalTanhStepSlope(previous, u, &slope);
+  }
 };
 
 struct Atan {
@@ -171,6 +183,22 @@ float FoldedThreshold(const ZWaveshaper* ws, WaveshaperChannelState*, float x) {
   return Mix(ws, x, Signed(s, x));
 }
 
+// The mean slope of the curve's antiderivative over a step du to u (with
+// antiderivative f) from the channel state: the curve's own step slope
+// where it has one and both ends lie inside full scale, the divided
+// difference otherwise.
+template <class C>
+double StepMean(const WaveshaperChannelState& state, double u, double f, double du) {
+  if constexpr (requires(double slope) { C::StepSlope(u, u, slope); }) {
+    double slope;
+    if (std::fabs(u) <= C::kK && std::fabs(state.PreviousInput) <= C::kK &&
+        C::StepSlope(state.PreviousInput, u, slope)) {
+      return slope;
+    }
+  }
+  return (f - state.PreviousIntegral) / du;
+}
+
 // First-order antiderivative anti-aliasing: the mean slope of the curve's
 // antiderivative between the previous and the current scaled input; where
 // the two nearly coincide, the curve at their midpoint.
@@ -181,7 +209,7 @@ float AntiAliased(const ZWaveshaper* ws, WaveshaperChannelState* state, float x)
   const double du = u - state->PreviousInput;
   float s;
   if (std::fabs(du) > 1e-10) {
-    s = static_cast<float>((f - state->PreviousIntegral) / du) * ws->gain;
+    s = static_cast<float>(StepMean<C>(*state, u, f, du)) * ws->gain;
   } else {
     const double m = std::fabs((state->PreviousInput + u) * 0.5);
     s = m >= C::kClip ? ws->clipLevel : ws->gain * static_cast<float>(C::Raw(m));

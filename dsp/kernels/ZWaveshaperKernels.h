@@ -17,6 +17,12 @@
 //   antiderivative:   first-order antiderivative anti-aliasing in double:
 //                     the mean of f between the previous and the current
 //                     scaled input, from the channel state (see below).
+//                     For the sine curve, and the rational tanh's short
+//                     steps, a step with both ends inside full scale
+//                     takes its mean from the two scaled inputs alone
+//                     (dsp/ZSineStepSlope.h, dsp/ZRationalTanhStepSlope.h),
+//                     not from the difference of antiderivatives, which
+//                     cancels on slow signals.
 // fold(t) is the triangle t - n for an even integer part n, 1 - (t - n) for
 // an odd one. For the rational curve Q*f(P*x) is x/(1 + (P*x)^2), since
 // P*Q = 1. The shaped value y is s with the sign of v. Output of every form:

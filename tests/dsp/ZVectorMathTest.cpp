@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/support/ZUlps.h"
 
 namespace vector_math_test {
 
@@ -102,19 +103,7 @@ std::vector<T> Arguments(const Range& r, int32_t n, uint64_t seed) {
   return values;
 }
 
-// The distance of value from the exact result, in units in the last place
-// of T at the exact result (the subnormal spacing below the normal range).
-template <typename T>
-long double Ulps(T value, long double exact) {
-  constexpr int kDigits = std::numeric_limits<T>::digits;
-  constexpr int kLowest = std::numeric_limits<T>::min_exponent - kDigits;
-  if (std::isnan(value) || std::isnan(exact)) return std::isnan(value) && std::isnan(exact) ? 0.0L : INFINITY;
-  if (std::isinf(exact) || std::isinf(value)) return value == exact ? 0.0L : INFINITY;
-  int e = 0;
-  frexpl(exact, &e);
-  const long double ulp = ldexpl(1.0L, std::max(e - kDigits, kLowest));
-  return fabsl(static_cast<long double>(value) - exact) / ulp;
-}
+using testsupport::Ulps;
 
 template <typename T>
 bool SameBits(T a, T b) {

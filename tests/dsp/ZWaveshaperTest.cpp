@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
+#include "dsp/ZRationalTanhStepSlope.h"
+#include "dsp/ZSineStepSlope.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "platform/vector/ZRealFFT.h"
 #include "platform/vector/ZVectorWindow.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/support/ZSignal.h"
+#include "tests/support/ZUlps.h"
 
 namespace waveshaper_test {
 
@@ -517,6 +523,132 @@ TEST_F(WaveshaperTest, AntiAliasedRenderRecoversAfterANaN) {
         EXPECT_NEAR(state.PreviousIntegral, sampleState.PreviousIntegral, 1e-9) << build << " type " << type;
       }
     });
+  }
+}
+
+// The curves whose step inside full scale has a form without cancellation
+// (the sine's always, the rational tanh's for short steps): their step
+// mean, the one the renderers take, against the exact mean in long
+// double, formed without cancellation, in ULPs of the float the renderers
+// make of it; beside it the form they took before everywhere, the
+// difference of antiderivatives in double (SLEEF's cosine or logarithm),
+// which loses digits where steps are small and the signal quiet.
+struct StepCurve {
+  const char* name;
+  int32_t type;
+  double k;
+  long double (*exact)(double p, double c);
+  double (*replaced)(double p, double c);
+  bool (*form)(double p, double c, double* mean);
+};
+
+long double ExactSineMean(double p, double c) {
+  const long double m = (static_cast<long double>(p) + c) / 2, h = (static_cast<long double>(c) - p) / 2;
+  return sinl(m) * sinl(h) / h;
+}
+
+double ReplacedSineMean(double p, double c) {
+  const double pc[2] = {p, c};
+  double cosines[2];
+  zvmath::Cos(pc, cosines, 2);
+  return ((1.0 - cosines[1]) - (1.0 - cosines[0])) / (c - p);
+}
+
+bool SineMean(double p, double c, double* mean) {
+  *mean = zwaveshaper::SineStepSlope(p, c);
+  return true;
+}
+
+// (c + p)/18 + (4/3) (ln(c^2 + 3) - ln(p^2 + 3)) / (c - p).
+long double ExactRationalTanhMean(double p, double c) {
+  const long double d = static_cast<long double>(c) - p, sum = static_cast<long double>(c) + p;
+  return sum / 18 + 4.0L / 3.0L * log1pl(d * sum / (static_cast<long double>(p) * p + 3)) / d;
+}
+
+double ReplacedRationalTanhMean(double p, double c) {
+  const double pc[2] = {9.0 * p * p + 27.0, 9.0 * c * c + 27.0};
+  double logs[2];
+  zvmath::Log(pc, logs, 2);
+  const auto F = [](double u, double logarithm) {
+    return ((0.05555555555555555 * u) * u + 1.3333333333333333 * logarithm) - 4.394449155;
+  };
+  return (F(c, logs[1]) - F(p, logs[0])) / (c - p);
+}
+
+bool RationalTanhMean(double p, double c, double* mean) { return zwaveshaper::RationalTanhStepSlope(p, c, mean); }
+
+constexpr StepCurve kStepCurves[] = {
+    {"sine", 0, 1.5707963267948966, ExactSineMean, ReplacedSineMean, SineMean},
+    {"rational tanh", 5, 3.0, ExactRationalTanhMean, ReplacedRationalTanhMean, RationalTanhMean},
+};
+
+// Over slowly moving, quiet, nearly constant and fast signals, the step
+// mean (the form where it applies, else as before) rounds as the exact mean
+// does, within 0.5 ULP, and is never worse than before; the quiet signals
+// show what the old form lost. Where a step takes its form, the renderer
+// gives the per-sample function's bits.
+TEST_F(WaveshaperTest, StepMeansRoundAsTheExactMeanOnSlowAndFastSignals) {
+  constexpr int32_t kLength = 4800;
+  constexpr double kRate = 48000.0;
+  struct Signal {
+    const char* name;
+    double hz, amplitude, offset, noise;
+    bool oldFormCancels;  // the replaced form is off by more than 2 ULPs somewhere
+  };
+  const Signal kSignals[] = {
+      {"slow sine", 20.0, 0.5, 0.0, 0.0, false},
+      {"quiet slow sine", 50.0, 1e-3, 0.0, 0.0, true},
+      {"nearly constant, quiet", 0.0, 0.0, 1e-3, 1e-7, true},
+      {"nearly constant", 0.0, 0.0, 0.6, 1e-6, false},
+      {"fast sine", 5000.0, 0.95, 0.0, 0.0, false},
+      {"noise inside full scale", 0.0, 0.0, 0.0, 1.0, false},
+  };
+  for (const StepCurve& curve : kStepCurves) {
+    for (const Signal& sig : kSignals) {
+      std::vector<float> in = testsupport::Sine(kLength, sig.hz, kRate, sig.amplitude);
+      const std::vector<float> noise = kerneltest::Random<float>(kLength, 7, -1.0f, 1.0f);
+      for (int32_t i = 0; i < kLength; ++i) in[i] = static_cast<float>(in[i] + sig.offset + sig.noise * noise[i]);
+      long double newMax = 0, oldMax = 0, newSquares = 0, oldSquares = 0;
+      int32_t steps = 0, formed = 0;
+      std::vector<bool> takesForm(in.size(), false);
+      for (int32_t i = 1; i < kLength; ++i) {
+        const double p = curve.k * static_cast<double>(in[i - 1]), c = curve.k * static_cast<double>(in[i]);
+        if (!(std::fabs(c - p) > 1e-10)) continue;
+        const long double exact = curve.exact(p, c);
+        const double old = curve.replaced(p, c);
+        double mean = old;
+        if (curve.form(p, c, &mean)) {
+          takesForm[i] = true;
+          ++formed;
+        }
+        const long double e = testsupport::Ulps(static_cast<float>(mean), exact);
+        const long double o = testsupport::Ulps(static_cast<float>(old), exact);
+        newMax = std::max(newMax, e);
+        oldMax = std::max(oldMax, o);
+        newSquares += e * e;
+        oldSquares += o * o;
+        ++steps;
+      }
+      ASSERT_GT(steps, kLength / 2) << curve.name << ", " << sig.name;
+      const long double newRms = sqrtl(newSquares / steps), oldRms = sqrtl(oldSquares / steps);
+      std::printf("%-13s %-24s ULPs: %5.1f%% of steps formed, max %.3Lf rms %.3Lf; before max %.3Lf rms %.3Lf\n",
+                  curve.name, sig.name, 100.0 * formed / steps, newMax, newRms, oldMax, oldRms);
+      EXPECT_LE(newMax, 0.501L) << curve.name << ", " << sig.name;
+      EXPECT_LE(newMax, oldMax + 0.001L) << curve.name << ", " << sig.name;
+      EXPECT_LE(newRms, oldRms + 0.001L) << curve.name << ", " << sig.name;
+      EXPECT_EQ(oldMax > 2.0L, sig.oldFormCancels) << curve.name << ", " << sig.name << ": " << oldMax;
+
+      ZWaveshaper ws = Configured(curve.type, 0.0, true, 0.9f, 0.3f);
+      std::vector<float> block(in.size());
+      WaveshaperChannelState blockState{}, sampleState{};
+      ws.RenderBlock(&blockState, in.data(), block.data(), kLength);
+      for (int32_t i = 0; i < kLength; ++i) {
+        const float expected = ws.ProcessSample(&sampleState, in[i]);
+        if (!takesForm[i]) continue;
+        ASSERT_TRUE(SameSample(block[i], expected))
+            << curve.name << ", " << sig.name << " at " << i << ": " << block[i] << " against " << expected;
+      }
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/ZRationalTanhStepSlope.h"
+#include "dsp/ZSineStepSlope.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/sse/ZSseLanes.h"
@@ -49,7 +51,13 @@ inline __m128 Reciprocal(__m128 x) {
 // for one scaled input c, Maths runs the passes over a chunk in place, and
 // Inside forms F from c and the results. The curves with kInsideLanes give
 // Arguments and Inside in two double lanes as well, the same operations in
-// the same order, for chunks that lie inside full scale throughout.
+// the same order, for chunks that lie inside full scale throughout. The
+// sine and rational tanh curves have their own antiderivative form
+// (RenderStepAntiderivative), which needs F only next to full scale. Their
+// Step forms a step inside full scale from its two ends alone.
+struct SineStep;
+struct RationalTanhStep;
+
 struct SineCurve {
   static constexpr bool kCurvePass = true;
   static void CurvePass(const float* u, float* r, int32_t n) { zvmath::SinF(u, r, n); }
@@ -59,10 +67,10 @@ struct SineCurve {
   static void Arguments(double c, double& p, double&) { p = c; }
   static void Maths(double* p, double*, int32_t n) { zvmath::Cos(p, p, n); }
   static double Inside(double, double cosine, double) { return 1.0 - cosine; }
-  static constexpr bool kInsideLanes = true;
-  static __m128d ArgumentLanes(__m128d c) { return c; }
-  static __m128d InsideLanes(__m128d, __m128d cosine) { return _mm_sub_pd(_mm_set1_pd(1.0), cosine); }
-  static double Outside(double c) { return std::fabs(c) - 0.5707963267948966; }
+  static constexpr bool kInsideLanes = false;  // its steps inside full scale all take their form
+  static constexpr double kOutsideOffset = 0.5707963267948966;
+  static double Outside(double c) { return std::fabs(c) - kOutsideOffset; }
+  using Step = SineStep;
 };
 
 struct CubicCurve {
@@ -181,7 +189,9 @@ struct RationalTanh {
     return _mm_sub_pd(_mm_add_pd(square, _mm_mul_pd(_mm_set1_pd(1.3333333333333333), logarithm)),
                       _mm_set1_pd(4.394449155));
   }
-  static double Outside(double c) { return std::fabs(c) - 0.651607518834374; }
+  static constexpr double kOutsideOffset = 0.651607518834374;
+  static double Outside(double c) { return std::fabs(c) - kOutsideOffset; }
+  using Step = RationalTanhStep;
 };
 
 struct Atan {
@@ -389,12 +399,17 @@ void Render(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, flo
 // (c, F): the divided difference, or where the step is too small to divide
 // by, the curve at the midpoint (clipped at full scale) with the sign of c.
 template <class C>
-inline double AntiderivativeSlope(double c, double previous, double F, double integral) {
-  const double D = c - previous;
-  if (std::fabs(D) > 1e-10) return (F - integral) / D;
+inline double MidpointSlope(double c, double previous) {
   const double mid = std::fabs((previous + c) * 0.5);
   const double E = C::f(mid < C::k ? mid : C::k);
   return c < 0.0 ? -E : E;
+}
+
+template <class C>
+inline double AntiderivativeSlope(double c, double previous, double F, double integral) {
+  const double D = c - previous;
+  if (std::fabs(D) > 1e-10) return (F - integral) / D;
+  return MidpointSlope<C>(c, previous);
 }
 
 // Two steps at once: c and F point at the two steps' values, the values
@@ -463,6 +478,35 @@ bool PassesThroughUnmixed(const Fields& f, const WaveshaperChannelState& state, 
   return true;
 }
 
+// The antiderivative of the curve at one scaled input c of the sample v.
+template <class C>
+double AntiderivativeAt(float v, double c) {
+  if (!(std::fabs(v) <= 1.0f)) return C::Outside(c);
+  if constexpr (C::kMathsPasses) {
+    // The passes' lanes are independent: one argument gives the bits it
+    // gets among the others.
+    double p, q;
+    C::Arguments(c, p, q);
+    C::Maths(&p, &q, 1);
+    return C::Inside(c, p, q);
+  } else {
+    return C::Inside(c);
+  }
+}
+
+// An unmixed block that passes through (see PassesThroughUnmixed): the
+// input copied and the channel state left at the last sample as a render
+// leaves it. Whether it applied.
+template <class C>
+bool PassUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in, float* out, int32_t n) {
+  if (!PassesThroughUnmixed(f, *state, in, n)) return false;
+  if (in != out) std::copy_n(in, n, out);
+  const double c = static_cast<double>(in[n - 1]) * C::k;
+  state->PreviousInput = c;
+  state->PreviousIntegral = AntiderivativeAt<C>(in[n - 1], c);
+  return true;
+}
+
 // Whether every sample of a chunk lies inside full scale (no NaN either):
 // one compare per four samples.
 inline bool InsideFullScale(const float* x, int32_t m) {
@@ -522,45 +566,26 @@ void AntiderivativeOutputs(const Fields& f, const Lanes& w, const float* x, floa
   }
 }
 
-// Antiderivative anti-aliasing in double. Each step needs only the
-// previous sample's scaled input c and antiderivative F, so per chunk:
-// the scaled inputs, and the arguments of the transcendental parts of F
-// packed in order for the samples inside full scale (those beyond take
-// the straight continuation); the block passes over them; F per sample,
-// taking the packed results in the same order; then the slopes two lanes
-// at a time and the output stage four, each lane computing what the
+// Antiderivative anti-aliasing in double (the sine and rational tanh
+// curves have their own form, RenderStepAntiderivative). Each step needs only the previous sample's
+// scaled input c and antiderivative F, so per chunk: the scaled inputs,
+// and the arguments of the transcendental parts of F packed in order for
+// the samples inside full scale (those beyond take the straight
+// continuation); the block passes over them; F per sample, taking the
+// packed results in the same order; then the slopes two lanes at a time
+// and the output stage four, each lane computing what the
 // one-sample-after-the-other form computes, bit for bit. Slot 0 of the
 // scaled inputs and antiderivatives holds the step before the chunk. Cost:
 // one or two double block passes over the samples inside full scale (two
-// lanes per SLEEF call, about 35 cycles per sample for cos and log, 55 for
-// cosh and atan, near what the libm calls cost) and three light loops, the
+// lanes per SLEEF call, about 35 cycles per sample for log, 55 for cosh
+// and atan, near what the libm calls cost) and three light loops, the
 // slopes' divisions two at a time; 4 KB of stack.
 template <class C>
 void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
                           int32_t n) {
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassesThroughUnmixed(f, *state, in, n)) {
-    if (in != out) std::copy_n(in, n, out);
-    const float last = in[n - 1];
-    const double c = static_cast<double>(last) * C::k;
-    double F;
-    if (std::fabs(last) > 1.0f) {
-      F = C::Outside(c);
-    } else if constexpr (C::kMathsPasses) {
-      // The passes' lanes are independent: one argument gives the bits it
-      // gets among the others.
-      double p, q;
-      C::Arguments(c, p, q);
-      C::Maths(&p, &q, 1);
-      F = C::Inside(c, p, q);
-    } else {
-      F = C::Inside(c);
-    }
-    state->PreviousInput = c;
-    state->PreviousIntegral = F;
-    return;
-  }
+  if (PassUnmixed<C>(f, state, in, out, n)) return;
   const Lanes w(f);
   alignas(16) double scaled[kAntiderivativeChunk + 1];
   alignas(16) double integrals[kAntiderivativeChunk + 1];
@@ -616,9 +641,326 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
   state->PreviousIntegral = integrals[0];
 }
 
+// A series in t = x^2 with eight coefficients a, in two lanes, grouped as
+// dsp/ZSineStepSlope.h states: pairs a_n + a_(n+1)*t joined as
+// (p0 + t^2*p2) + t^4*(p4 + t^2*p6).
+inline __m128d SeriesPair(__m128d t, const double* a, int n) {
+  return _mm_add_pd(_mm_set1_pd(a[n]), _mm_mul_pd(_mm_set1_pd(a[n + 1]), t));
+}
+
+inline __m128d SeriesLanes(__m128d t, const double* a) {
+  const __m128d t2 = _mm_mul_pd(t, t);
+  const __m128d t4 = _mm_mul_pd(t2, t2);
+  const __m128d low = _mm_add_pd(SeriesPair(t, a, 0), _mm_mul_pd(t2, SeriesPair(t, a, 2)));
+  const __m128d high = _mm_add_pd(SeriesPair(t, a, 4), _mm_mul_pd(t2, SeriesPair(t, a, 6)));
+  return _mm_add_pd(low, _mm_mul_pd(t4, high));
+}
+
+// The step means of the curves that form a step inside full scale from its
+// two scaled inputs alone (the file that defines each says how): in two
+// lanes, the same operations as the scalar definition, with the lanes
+// where the form applies (inside full scale is the caller's test).
+struct SineStep {
+  static __m128d Lanes(__m128d before, __m128d now, __m128d D, __m128d& applies) {
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d m = _mm_mul_pd(_mm_add_pd(before, now), half);
+    const __m128d h = _mm_mul_pd(D, half);
+    const __m128d sm = SeriesLanes(_mm_mul_pd(m, m), zwaveshaper::kSincSeries);
+    const __m128d sh = SeriesLanes(_mm_mul_pd(h, h), zwaveshaper::kSincSeries);
+    applies = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    return _mm_mul_pd(_mm_mul_pd(m, sm), sh);
+  }
+  static bool Scalar(double previous, double c, double& mean) {
+    mean = zwaveshaper::SineStepSlope(previous, c);
+    return true;
+  }
+};
+
+struct RationalTanhStep {
+  static __m128d Lanes(__m128d before, __m128d now, __m128d D, __m128d& applies) {
+    const __m128d sum = _mm_add_pd(before, now);
+    const __m128d squares =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(now, now), _mm_mul_pd(before, before)), _mm_set1_pd(6.0));
+    const __m128d extent = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_mul_pd(D, sum));
+    applies = _mm_cmple_pd(extent, _mm_mul_pd(_mm_set1_pd(zwaveshaper::kAtanhSeriesLimit), squares));
+    // Long steps (loud, wide-band signals) skip the division and the
+    // series; no caller reads a lane where the form does not apply.
+    if (_mm_movemask_pd(applies) == 0) return _mm_setzero_pd();
+    const __m128d r = _mm_div_pd(sum, squares);
+    const __m128d s = _mm_mul_pd(D, r);
+    const __m128d T = SeriesLanes(_mm_mul_pd(s, s), zwaveshaper::kAtanhSeries);
+    const __m128d linear = _mm_mul_pd(sum, _mm_set1_pd(1.0 / 18.0));
+    return _mm_add_pd(linear, _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(8.0 / 3.0), r), T));
+  }
+  static bool Scalar(double previous, double c, double& mean) {
+    return zwaveshaper::RationalTanhStepSlope(previous, c, &mean);
+  }
+};
+
+// One step whose ends both lie inside full scale, one at a time: the
+// midpoint where it is too small, else the step form where it applies,
+// else the divided difference of antiderivatives.
+template <class C>
+inline double InsideStepMean(double c, double previous, double F, double integral) {
+  const double D = c - previous;
+  if (!(std::fabs(D) > 1e-10)) return MidpointSlope<C>(c, previous);
+  double mean;
+  if (C::Step::Scalar(previous, c, mean)) return mean;
+  return (F - integral) / D;
+}
+
+// The output stage of a chunk from its slopes (as floats): four lanes and
+// the remainder, the same operations as the scalar form.
+void SlopeOutputs(const Fields& f, const Lanes& w, const float* x, float* y, int32_t m, const float* slopes) {
+  int32_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    const __m128 E = _mm_load_ps(slopes + i);
+    _mm_storeu_ps(y + i, EvenShaperOutputLanes(w, _mm_loadu_ps(x + i), _mm_mul_ps(E, w.G)));
+  }
+  for (; i < m; ++i) y[i] = ShaperOutput<true>(f, x[i], slopes[i] * f.G);
+}
+
+// Lanes where a step is too small to divide by (or NaN) take MidpointSlope,
+// one libm call each.
+template <class C>
+inline __m128d WithMidpoints(__m128d E, __m128d divides, const double* c) {
+  const int lanes = _mm_movemask_pd(divides);
+  if (lanes == 3) return E;
+  alignas(16) double e[2];
+  _mm_store_pd(e, E);
+  for (int l = 0; l < 2; ++l) {
+    if (((lanes >> l) & 1) == 0) e[l] = MidpointSlope<C>(c[l], c[l - 1]);
+  }
+  return _mm_load_pd(e);
+}
+
+inline __m128d Divides(__m128d D) {
+  return _mm_cmpgt_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), D), _mm_set1_pd(1e-10));
+}
+
+// The antiderivative form of a curve with a step form (C::Step): a step
+// with both ends inside full scale takes the step form where it applies
+// (for the sine curve always, dsp/ZSineStepSlope.h; for the rational tanh
+// where the step is short, dsp/ZRationalTanhStepSlope.h), from its two
+// scaled inputs alone: no transcendental call and no cancellation on
+// slowly moving or quiet signals. Any other step divides the difference of
+// antiderivatives as the other curves do; each step's result depends only
+// on its two samples, never on the chunk or block it falls in. The
+// antiderivative F is formed only where such a step or the channel state
+// reads it: for samples inside full scale next to a step without the form,
+// and for each chunk's last sample (one library call per chunk).
+//
+// Per chunk, where the step before it and all its samples lie inside full
+// scale: the scaled inputs, the step forms two lanes at a time, and F of
+// the last sample. Where a step there has no form, the chunk goes again
+// with F of every sample in lanes (as the other curves form it), the step
+// forms and where they apply, then per two steps the form or the
+// quotient. A chunk reaching beyond full scale goes the general way: the
+// scaled inputs, the continuation as F and the kinds four at a time; the
+// step forms and where they apply; the samples needing F found sixteen at
+// a time and one pass of the curve's maths over just those; then per two
+// steps the form or the quotient. Cost inside full scale: 30 to 40 double
+// operations per step in lanes (the rational tanh's one division) and
+// light loops, against a double library call per sample and a division
+// before (measured 2.5 to 3 times faster); about as before (within 10 %)
+// on loud wide-band signals whose steps take no form. 6 KB of stack.
+template <class C>
+void RenderStepAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, const float* in, float* out,
+                              int32_t n) {
+  if (n <= 0) return;
+  const Fields f(ws);
+  if (PassUnmixed<C>(f, state, in, out, n)) return;
+  const Lanes w(f);
+  alignas(16) double scaled[kAntiderivativeChunk + 1];
+  alignas(16) double integrals[kAntiderivativeChunk + 1];
+  alignas(16) double means[kAntiderivativeChunk];
+  alignas(16) double first[kAntiderivativeChunk];
+  alignas(16) double second[kAntiderivativeChunk];
+  alignas(16) float slopes[kAntiderivativeChunk];
+  // Per sample (slot 0: the one before the chunk; 16 more after the last
+  // for the sixteen-byte reads): kind 1 inside full scale, 0 beyond (or
+  // NaN); formed 1 where the step to it takes its form (or the midpoint);
+  // and the slots of the samples whose antiderivatives are formed.
+  uint8_t kind[kAntiderivativeChunk + 17];
+  uint8_t formed[kAntiderivativeChunk + 17];
+  uint8_t positions[kAntiderivativeChunk];
+  scaled[0] = state->PreviousInput;
+  integrals[0] = state->PreviousIntegral;
+  const __m128d k = _mm_set1_pd(C::k);
+  const __m128d all = _mm_castsi128_pd(_mm_set1_epi32(-1));
+  for (int32_t start = 0; start < n; start += kAntiderivativeChunk) {
+    const int32_t m = std::min(kAntiderivativeChunk, n - start);
+    const float* x = in + start;
+    float* y = out + start;
+    bool done = false;
+    const bool inside = std::fabs(scaled[0]) <= C::k && InsideFullScale(x, m);
+    if (inside) {
+      int32_t i = 0;
+      for (; i + 2 <= m; i += 2) {
+        const __m128 pair = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x + i)));
+        _mm_storeu_pd(scaled + 1 + i, _mm_mul_pd(_mm_cvtps_pd(pair), k));
+      }
+      if (i < m) scaled[i + 1] = static_cast<double>(x[i]) * C::k;
+      __m128d covered = all;
+      for (i = 0; i + 4 <= m; i += 4) {
+        __m128d E[2];
+        for (int half = 0; half < 2; ++half) {
+          const double* c = scaled + 1 + i + 2 * half;
+          const __m128d now = _mm_loadu_pd(c);
+          const __m128d before = _mm_loadu_pd(c - 1);
+          const __m128d D = _mm_sub_pd(now, before);
+          __m128d applies;
+          const __m128d mean = C::Step::Lanes(before, now, D, applies);
+          const __m128d divides = Divides(D);
+          covered = _mm_and_pd(covered, _mm_or_pd(applies, _mm_andnot_pd(divides, all)));
+          E[half] = WithMidpoints<C>(mean, divides, c);
+        }
+        _mm_store_ps(slopes + i, _mm_movelh_ps(_mm_cvtpd_ps(E[0]), _mm_cvtpd_ps(E[1])));
+        if (_mm_movemask_pd(covered) != 3) break;  // the general way, at once
+      }
+      done = _mm_movemask_pd(covered) == 3;
+      for (; done && i < m; ++i) {
+        const double D = scaled[i + 1] - scaled[i];
+        double mean = 0.0;
+        if (!(std::fabs(D) > 1e-10)) {
+          mean = MidpointSlope<C>(scaled[i + 1], scaled[i]);
+        } else if (!C::Step::Scalar(scaled[i], scaled[i + 1], mean)) {
+          done = false;
+        }
+        slopes[i] = static_cast<float>(mean);
+      }
+      if (done) integrals[m] = AntiderivativeAt<C>(x[m - 1], scaled[m]);
+    }
+    // Inside full scale with steps that take no form (a loud, wide-band
+    // signal), F of every sample in lanes as the other curves form it,
+    // the same bits as one at a time.
+    bool dense = false;
+    if constexpr (C::kInsideLanes) {
+      dense = !done && inside;
+      if (dense) {
+        InsideChunkIntegrals<C>(x, m, scaled + 1, integrals + 1, first, second);
+        std::memset(kind, 1, static_cast<size_t>(m) + 1);
+      }
+    }
+    if (!done && !dense) {
+      // Per sample: its scaled input, the continuation beyond full scale as
+      // its antiderivative, and whether it lies inside, four at a time.
+      kind[0] = std::fabs(scaled[0]) <= C::k ? 1 : 0;
+      const __m128d offset = _mm_set1_pd(C::kOutsideOffset);
+      const __m128d sign = _mm_set1_pd(-0.0);
+      int32_t i = 0;
+      for (; i + 4 <= m; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        const __m128d low = _mm_mul_pd(_mm_cvtps_pd(v), k);
+        const __m128d high = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), k);
+        _mm_storeu_pd(scaled + 1 + i, low);
+        _mm_storeu_pd(scaled + 3 + i, high);
+        _mm_storeu_pd(integrals + 1 + i, _mm_sub_pd(_mm_andnot_pd(sign, low), offset));
+        _mm_storeu_pd(integrals + 3 + i, _mm_sub_pd(_mm_andnot_pd(sign, high), offset));
+        const int within = _mm_movemask_ps(_mm_cmple_ps(AbsLanes(v), OneLanes()));
+        for (int l = 0; l < 4; ++l) kind[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1);
+      }
+      for (; i < m; ++i) {
+        scaled[i + 1] = static_cast<double>(x[i]) * C::k;
+        integrals[i + 1] = C::Outside(scaled[i + 1]);
+        kind[i + 1] = std::fabs(x[i]) <= 1.0f ? 1 : 0;
+      }
+    }
+    if (!done) {
+      int32_t i = 0;
+      // The step forms, and where a step takes one: both ends inside and
+      // the form applying, or too small a step (the midpoint reads no F).
+      for (; i + 2 <= m; i += 2) {
+        const double* c = scaled + 1 + i;
+        const __m128d now = _mm_loadu_pd(c);
+        const __m128d before = _mm_loadu_pd(c - 1);
+        const __m128d D = _mm_sub_pd(now, before);
+        __m128d applies;
+        _mm_store_pd(means + i, C::Step::Lanes(before, now, D, applies));
+        const int lanes = _mm_movemask_pd(_mm_or_pd(applies, _mm_andnot_pd(Divides(D), all)));
+        for (int l = 0; l < 2; ++l) {
+          const int inside = kind[i + l] & kind[i + l + 1];
+          formed[i + l + 1] = static_cast<uint8_t>(inside & (lanes >> l));
+        }
+      }
+      for (; i < m; ++i) {
+        const double D = scaled[i + 1] - scaled[i];
+        const bool applies = C::Step::Scalar(scaled[i], scaled[i + 1], means[i]);
+        formed[i + 1] = static_cast<uint8_t>(kind[i] & kind[i + 1] & (applies || !(std::fabs(D) > 1e-10)));
+      }
+      // The chunk's last sample always keeps its antiderivative; the bytes
+      // beyond it are read, sixteen at a time, and dropped.
+      std::memset(formed + m + 1, 0, 16);
+    }
+    if (!done && !dense) {
+      // The samples inside full scale whose antiderivative a step reads:
+      // inside, with a step on either side that divides. Sixteen at a
+      // time, the maths' arguments packed in order; the others keep the
+      // continuation, which no step reads.
+      int32_t needed = 0;
+      const __m128i zero = _mm_setzero_si128();
+      for (int32_t j = 0; j < m; j += 16) {
+        const __m128i inside = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kind + j + 1));
+        const __m128i into = _mm_loadu_si128(reinterpret_cast<const __m128i*>(formed + j + 1));
+        const __m128i onward = _mm_loadu_si128(reinterpret_cast<const __m128i*>(formed + j + 2));
+        const __m128i divided = _mm_or_si128(_mm_cmpeq_epi8(into, zero), _mm_cmpeq_epi8(onward, zero));
+        uint32_t bits =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(inside, zero), divided)));
+        if (m - j < 16) bits &= (1u << (m - j)) - 1u;
+        for (; bits != 0; bits &= bits - 1) {
+          const int32_t at = j + 1 + __builtin_ctz(bits);
+          positions[needed] = static_cast<uint8_t>(at);
+          C::Arguments(scaled[at], first[needed], second[needed]);
+          ++needed;
+        }
+      }
+      C::Maths(first, second, needed);
+      for (int32_t q = 0; q < needed; ++q) {
+        integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
+      }
+    }
+    if (!done) {
+      int32_t i = 0;
+      // Per two steps: the form where the step takes it, else the quotient
+      // (divisor 1 where a lane does not divide, so that nothing divides
+      // by zero), and the midpoint where the step is too small.
+      for (i = 0; i + 2 <= m; i += 2) {
+        const double* c = scaled + 1 + i;
+        const double* F = integrals + 1 + i;
+        const __m128d D = _mm_sub_pd(_mm_loadu_pd(c), _mm_loadu_pd(c - 1));
+        const __m128d divides = Divides(D);
+        const __m128d divisor = _mm_or_pd(_mm_and_pd(divides, D), _mm_andnot_pd(divides, _mm_set1_pd(1.0)));
+        const __m128d quotient = _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(F), _mm_loadu_pd(F - 1)), divisor);
+        const auto lane = [&](int l) { return -static_cast<int64_t>(formed[i + l + 1]); };
+        const __m128d form = _mm_castsi128_pd(_mm_set_epi64x(lane(1), lane(0)));
+        const __m128d E = _mm_or_pd(_mm_and_pd(form, _mm_load_pd(means + i)), _mm_andnot_pd(form, quotient));
+        _mm_storel_pi(reinterpret_cast<__m64*>(slopes + i), _mm_cvtpd_ps(WithMidpoints<C>(E, divides, c)));
+      }
+      for (; i < m; ++i) {
+        const double c = scaled[i + 1];
+        const double E = formed[i + 1] != 0 ? InsideStepMean<C>(c, scaled[i], integrals[i + 1], integrals[i])
+                                            : AntiderivativeSlope<C>(c, scaled[i], integrals[i + 1], integrals[i]);
+        slopes[i] = static_cast<float>(E);
+      }
+    }
+    SlopeOutputs(f, w, x, y, m, slopes);
+    scaled[0] = scaled[m];
+    integrals[0] = integrals[m];
+  }
+  state->PreviousInput = scaled[0];
+  state->PreviousIntegral = integrals[0];
+}
+
+template <class C>
+constexpr WaveshaperRenderer kAntiderivativeForm = &RenderAntiderivative<C>;
+template <>
+constexpr WaveshaperRenderer kAntiderivativeForm<SineCurve> = &RenderStepAntiderivative<SineCurve>;
+template <>
+constexpr WaveshaperRenderer kAntiderivativeForm<RationalTanh> = &RenderStepAntiderivative<RationalTanh>;
+
 template <class C>
 struct Family {
-  static constexpr WaveshaperRenderer kForms[5] = {&RenderAntiderivative<C>, &Render<C, Plain>,
+  static constexpr WaveshaperRenderer kForms[5] = {kAntiderivativeForm<C>, &Render<C, Plain>,
                                                    &Render<C, Folded>, &Render<C, Threshold>,
                                                    &Render<C, FoldedThreshold>};
 };
