@@ -123,10 +123,11 @@ class ZAnalogCrossover {
                                      const float* in0, const float* in1, float* out0, float* out1, int32_t length);
   // Every band of one channel's block in one call: bit for bit what
   // ProcessBandChained gives for bands 0, 1, ..., n-1 in turn (outputs and
-  // states). out[a] is band a's block; only the last band's may be in. At
-  // slopes 0 and 1 all splits run as one ladder loop over the block
-  // (dsp/ZFilterLadder.h): for five bands about a third of the band-by-band
-  // cost; other slopes run band by band.
+  // states). out[a] is band a's block; only the last band's may be in,
+  // except at slopes 0 and 1, where any one band's may. There all splits
+  // run as one ladder loop over the block (dsp/ZFilterLadder.h): for the
+  // five bands of a stereo pair about 0.6 times the band-by-band calls.
+  // Other slopes run band by band.
   void ProcessBandsChained(ZAnalogCrossoverState& state, const float* in, float* const* out, int32_t length);
   // ProcessBandsChained for both channels of a stereo pair, each with its
   // own state, both channels in the same loop; the two channels' blocks

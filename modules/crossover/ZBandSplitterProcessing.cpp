@@ -84,9 +84,11 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
   }
   ZBlockScratch<1> scratch(n);
   float* bands[kMaxSlots];
+  // The first-order analog split may write band 0 over its input.
+  const bool inPlace = !fir && IIRCrossover.Slope() < 2;
   for (int32_t c = 0; c < channels; ++c) {
     const float* in = inputs[c];
-    const bool aliased = outputs[c] == in;
+    const bool aliased = outputs[c] == in && !inPlace;
     ZFFTFilterStates* states = fir ? fir_->states[static_cast<size_t>(c)].get() : nullptr;
     if (fir && states->Count() != fir_->bank.BandCount()) continue;  // sized at set-up; never here
     for (int32_t i = 0; i < BandCount; ++i) bands[i] = i == 0 && aliased ? scratch[0] : outputs[i * BusChannelStride + c];
@@ -102,13 +104,16 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
 }
 
 // Cost: the bands of both channels in one call (at the first-order slopes
-// one loop over the block for every split and channel, about a third of the
-// band-by-band loops for five bands); one more scratch block on the stack.
+// one loop over the block for every split and channel, which writes band 0
+// over the input where the host shares them; about 0.6 times the
+// band-by-band loops for five bands); one more scratch block on the stack
+// at the other slopes.
 void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outputs, int32_t n) {
   ZBlockScratch<2> scratch(n);
   float* bands[2][kMaxSlots];
+  const bool inPlace = IIRCrossover.Slope() < 2;
   for (int32_t c = 0; c < 2; ++c) {
-    const bool aliased = outputs[c] == inputs[c];
+    const bool aliased = outputs[c] == inputs[c] && !inPlace;
     for (int32_t i = 0; i < BandCount; ++i)
       bands[c][i] = i == 0 && aliased ? scratch[c] : outputs[i * BusChannelStride + c];
   }

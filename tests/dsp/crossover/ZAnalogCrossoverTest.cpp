@@ -261,14 +261,17 @@ TEST(ZAnalogCrossover, TwoChannelCallsEqualOneChannelCallsExactly) {
 // All bands in one call give bit for bit what the band-by-band chained
 // calls give, outputs and states, for every slope, 1 to 7 bands (7 puts
 // the records on the heap), one channel or a stereo pair, over uneven
-// blocks that carry the states, the last band in place or not.
+// blocks that carry the states, the last band in place or not (and at the
+// first-order slopes band 0 in place).
 TEST(ZAnalogCrossover, AllBandsInOneCallEqualTheChainedCallsExactly) {
   const std::vector<float> left = testsupport::Noise(2200, 7), right = testsupport::Noise(2200, 8);
   const int32_t blocks[] = {1, 7, 300, 13, 512, 2, 0, 1000};
   for (int32_t slope = 0; slope < ZAnalogCrossover::kSlopeCount; ++slope) {
     for (int32_t n = 1; n <= 7; ++n) {
       for (const int32_t channels : {1, 2}) {
-        for (const bool lastInPlace : {false, true}) {
+        for (const int32_t inPlaceBand : {-1, n - 1, 0}) {
+          if (inPlaceBand == 0 && (slope >= 2 || n < 2)) continue;
+          const bool lastInPlace = inPlaceBand == n - 1;
           std::vector<double> splits;
           for (int32_t j = 0; j + 1 < n; ++j) splits.push_back(60.0 * std::pow(2.7, j));
           ZAnalogCrossover crossover = Make(splits, slope);
@@ -287,7 +290,7 @@ TEST(ZAnalogCrossover, AllBandsInOneCallEqualTheChainedCallsExactly) {
               out[c].assign(size_t(n), std::vector<float>(length));
               expected[c].assign(size_t(n), std::vector<float>(length));
               for (auto& band : out[c]) outPointers[c].push_back(band.data());
-              if (lastInPlace) outPointers[c].back() = in[c].data();
+              if (inPlaceBand >= 0) outPointers[c][size_t(inPlaceBand)] = in[c].data();
               for (int32_t a = 0; a < n; ++a) {
                 float* target = lastInPlace && a == n - 1 ? ref[c].data() : expected[c][size_t(a)].data();
                 crossover.ProcessBandChained(alone[c], a, ref[c].data(), target, block);
