@@ -30,9 +30,12 @@ namespace zfilter {
 // sections shared by the channels. A band block may be its channel's
 // input; no other two blocks may overlap. splits 0 copies the input to the
 // only band. Audio thread, no allocation. Cost per sample and channel:
-// about 37 vector operations per split, throughput-bound (the recursions
-// overlap); for the five first-order bands of a stereo pair about a third
-// of the per-section loops.
+// about 13 vector operations per split in the first-order form, 18 in the
+// full one, bound by the vector units (the recursions overlap); plus, at
+// the first-order form, one scan of the input for infinities. For the
+// five first-order bands of a stereo pair about 14 ns per frame against
+// 21 for the same sections run two channels at a time (512-sample blocks,
+// this machine).
 void ProcessLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
                    const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count);
 

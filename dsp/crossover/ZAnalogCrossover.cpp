@@ -315,9 +315,12 @@ void ZAnalogCrossover::ProcessBandChainedOf(const ZAnalogChannels& ch, int32_t a
   if (length <= 0) return;
   const int32_t n = bandCount_;
   float* work[2] = {nullptr, nullptr};
+  // Only bands that carry a signal on touch the work buffer (so a two-band
+  // split at the steep slopes never grows it).
+  const bool carries = slope_ < 2 ? a >= 1 : a >= 2;
   for (int32_t c = 0; c < ch.count; ++c) {
     ch.state[c]->SetBandCount(bandCount_);
-    work[c] = ch.state[c]->WorkBuffer(length);
+    if (carries) work[c] = ch.state[c]->WorkBuffer(length);
   }
   // Per channel: the work buffer when the band reads it, else the input.
   auto from = [&](bool useWork, const float** source) {

@@ -126,7 +126,7 @@ class ZAnalogCrossover {
   // states). out[a] is band a's block; only the last band's may be in,
   // except at slopes 0 and 1, where any one band's may. There all splits
   // run as one ladder loop over the block (dsp/ZFilterLadder.h): for the
-  // five bands of a stereo pair about 0.6 times the band-by-band calls.
+  // five bands of a stereo pair about two thirds of the band-by-band calls.
   // Other slopes run band by band.
   void ProcessBandsChained(ZAnalogCrossoverState& state, const float* in, float* const* out, int32_t length);
   // ProcessBandsChained for both channels of a stereo pair, each with its

@@ -105,9 +105,9 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
 
 // Cost: the bands of both channels in one call (at the first-order slopes
 // one loop over the block for every split and channel, which writes band 0
-// over the input where the host shares them; about 0.6 times the
-// band-by-band loops for five bands); one more scratch block on the stack
-// at the other slopes.
+// over the input where the host shares them; for the product's five bands
+// about two thirds of the band-by-band loops); one more scratch block on
+// the stack at the other slopes.
 void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outputs, int32_t n) {
   ZBlockScratch<2> scratch(n);
   float* bands[2][kMaxSlots];
