@@ -7,8 +7,9 @@
 // recursion of a step is independent) instead of one latency-bound loop per
 // section and band. Every band and every state comes out bit for bit what
 // zkernel::ProcessFilterSectionFloat gives, called section by section
-// through float blocks (low_0, high_0, low_1, ...). The SSE2 form serves
-// every processor; no kernel slot.
+// through float blocks (low_0, high_0, low_1, ...); a NaN stays a NaN at
+// the same samples, though which NaN the compiler's operand order decides
+// on either road. The SSE2 form serves every processor; no kernel slot.
 #pragma once
 
 #include <cstdint>

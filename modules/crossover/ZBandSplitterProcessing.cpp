@@ -91,7 +91,8 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
     const bool aliased = outputs[c] == in && !inPlace;
     ZFFTFilterStates* states = fir ? fir_->states[static_cast<size_t>(c)].get() : nullptr;
     if (fir && states->Count() != fir_->bank.BandCount()) continue;  // sized at set-up; never here
-    for (int32_t i = 0; i < BandCount; ++i) bands[i] = i == 0 && aliased ? scratch[0] : outputs[i * BusChannelStride + c];
+    for (int32_t i = 0; i < BandCount; ++i)
+      bands[i] = i == 0 && aliased ? scratch[0] : outputs[i * BusChannelStride + c];
     if (fir) {
       for (int32_t i = 0; i < BandCount; ++i) fir_->bank.Band(i).Process((*states)[i], in, bands[i], n);
     } else {

@@ -114,7 +114,8 @@ TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
           std::vector<ZFilterSectionState*> lowPointers[2], highPointers[2];
           ZFilterLadderChannel channels[2];
           for (int32_t c = 0; c < channelCount; ++c) {
-            for (int32_t j = 0; j <= splits; ++j) bandPointers[c].push_back(bandBlocks[size_t(c * (splits + 1) + j)].data());
+            for (int32_t j = 0; j <= splits; ++j)
+              bandPointers[c].push_back(bandBlocks[size_t(c * (splits + 1) + j)].data());
             if (inPlace == kFirstBand) bandPointers[c][0] = inputs[size_t(c)].data();
             if (inPlace == kLastBand) bandPointers[c][size_t(splits)] = inputs[size_t(c)].data();
             lowPointers[c] = Pointers(lowStates[c]);
@@ -129,7 +130,8 @@ TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
               ASSERT_TRUE(Same(bandPointers[c][size_t(j)], expected[size_t(j)].data(), sizeof(float) * size_t(n)))
                   << where() << " channel " << c << " band " << j;
             }
-            ASSERT_TRUE(Same(lowStates[c].data(), reference[c].low.data(), sizeof(ZFilterSectionState) * size_t(splits)))
+            ASSERT_TRUE(
+                Same(lowStates[c].data(), reference[c].low.data(), sizeof(ZFilterSectionState) * size_t(splits)))
                 << where();
             ASSERT_TRUE(
                 Same(highStates[c].data(), reference[c].high.data(), sizeof(ZFilterSectionState) * size_t(splits)))

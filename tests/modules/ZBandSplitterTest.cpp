@@ -378,7 +378,8 @@ TEST(BandSplitter, AnalogStereoChannelsStayApart) {
 // bands are then bit for bit those of separate buffers, on the stereo and
 // the channel road, first-order (band 0 written over the input) and steep.
 TEST(BandSplitter, AnalogBandsOverTheInputEqualSeparateBuffers) {
-  const std::vector<float> noise[2] = {testsupport::Noise(5 * kBlock, 31, 0.5), testsupport::Noise(5 * kBlock, 32, 0.5)};
+  const std::vector<float> noise[2] = {testsupport::Noise(5 * kBlock, 31, 0.5),
+                                       testsupport::Noise(5 * kBlock, 32, 0.5)};
   for (const int32_t slope : {0, 1, 3}) {
     for (const int32_t channels : {1, 2}) {
       const int32_t bands = 5;
