@@ -239,6 +239,18 @@ struct ChannelPairUnits {
   }
 };
 
+// Two samples of channel c's float blocks a unit, for a wavefront that
+// reads its input and writes its output straight (in may be out): the
+// conversions round as a pass through a double block does.
+struct FloatBlocks {
+  const float* const* in;
+  float* const* out;
+};
+struct FloatSectionUnits {
+  static __m128d Read(const FloatBlocks& io, int32_t c, int32_t u) { return LoadPair(io.in[c] + 2 * u); }
+  static void Write(const FloatBlocks& io, int32_t c, int32_t u, __m128d v) { StorePair(io.out[c] + 2 * u, v); }
+};
+
 // G successive stages of a cascade in one loop, in place over data: at step
 // t stage j works on unit t - j, the one stage j - 1 finished on the step
 // before, which is still stage j - 1's last output (the stages run highest
@@ -251,8 +263,8 @@ struct ChannelPairUnits {
 // after another. Filling and draining take G - 1 guarded steps each. The
 // lanes (chain c, stage j at c * G + j) are copied into locals reached only
 // by constant indices, so their histories stay in registers.
-template <typename Units, int32_t C, int32_t G, typename Lane, int32_t... K>
-void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integer_sequence<int32_t, K...>) {
+template <typename Units, int32_t C, int32_t G, typename Lane, typename Data, int32_t... K>
+void RunWavefrontOf(Lane* source, const Data& data, int32_t units, std::integer_sequence<int32_t, K...>) {
   Lane lanes[C * G] = {source[K]...};
   // The K-th call of a step runs stage G - 1 - K / C of chain K % C.
   // Forced inline: a stage left as a call would keep the lanes in memory.
@@ -278,8 +290,8 @@ void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integ
   ((source[K] = lanes[K]), ...);
 }
 
-template <int32_t C, int32_t G, typename Units, typename Lane>
-void RunWavefront(Lane* lanes, double* const* data, int32_t units) {
+template <int32_t C, int32_t G, typename Units, typename Lane, typename Data>
+void RunWavefront(Lane* lanes, const Data& data, int32_t units) {
   RunWavefrontOf<Units, C, G>(lanes, data, units, std::make_integer_sequence<int32_t, C * G>{});
 }
 
@@ -372,6 +384,23 @@ void RunSectionWave(const Access* at, int32_t first, double* const* data, int32_
   RunWavefront<C, G, SectionUnits>(lanes, data, count / 2);
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Store(at[c].State(first + j));
+  }
+}
+
+// All n = G sections of C cascades as one wavefront straight from the
+// float inputs to the float outputs over an even count of samples: what
+// RunSectionWave gives through the double blocks (stage 0 reads the
+// converted input, only the last stage writes), without the two
+// conversion passes and the block's trip through memory.
+template <int32_t C, int32_t G, typename Access>
+void RunSectionWaveFloat(const Access* at, const float* const* in, float* const* out, int32_t count) {
+  SectionLane lanes[C * G];
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Load(at[c].Section(j), at[c].State(j));
+  }
+  RunWavefront<C, G, FloatSectionUnits>(lanes, FloatBlocks{in, out}, count / 2);
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Store(at[c].State(j));
   }
 }
 
@@ -485,6 +514,32 @@ void RunSectionTwoChannels(const ZFilterSection& s, ZFilterSectionState& state0,
   lane1.Store(state1);
 }
 
+// RunCascade's block road through stack buffers of doubles, a multiple of
+// four samples.
+template <int32_t C, typename Access>
+void RunCascadeChunks(const Access* at, int32_t n, const float* const* in, float* const* out, int32_t blockCount,
+                      int32_t pairCount) {
+  // The chunks run in place in one stack buffer of doubles per channel;
+  // every chunk holds a multiple of four samples, so the sections'
+  // two-sample steps fall on the same samples as section after section over
+  // the chunk.
+  alignas(32) double area[C][kFilterChunk];
+  double* data[C];
+  for (int32_t c = 0; c < C; ++c) data[c] = area[c];
+  for (int32_t done = 0; done < blockCount;) {
+    const int32_t chunk = std::min(blockCount - done, kFilterChunk);
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(in[c] + done, data[c], chunk);
+    RunInWaves<kPairWave<C>>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
+      RunPairWave<C, G>(at, first, data, chunk);
+    });
+    RunInWaves<kSectionWave<C>>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
+      RunSectionWave<C, G>(at, first, data, chunk);
+    });
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(data[c], out[c] + done, chunk);
+    done += chunk;
+  }
+}
+
 // C channels through the same n sections, each with its own states (at[c]):
 // bit for bit what the one-channel cascade gives each channel alone.
 template <int32_t C, typename Access>
@@ -513,25 +568,14 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
     return;
   }
   const int32_t blockCount = count & ~int32_t{3};
-  // The chunks run in place in one stack buffer of doubles per channel;
-  // every chunk holds a multiple of four samples, so the sections'
-  // two-sample steps fall on the same samples as section after section over
-  // the chunk.
-  alignas(32) double area[C][kFilterChunk];
-  double* data[C];
-  for (int32_t c = 0; c < C; ++c) data[c] = area[c];
   const int32_t pairCount = combine ? n / 2 : 0;
-  for (int32_t done = 0; done < blockCount;) {
-    const int32_t chunk = std::min(blockCount - done, kFilterChunk);
-    for (int32_t c = 0; c < C; ++c) zvec::Convert(in[c] + done, data[c], chunk);
-    RunInWaves<kPairWave<C>>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
-      RunPairWave<C, G>(at, first, data, chunk);
-    });
-    RunInWaves<kSectionWave<C>>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
-      RunSectionWave<C, G>(at, first, data, chunk);
-    });
-    for (int32_t c = 0; c < C; ++c) zvec::Convert(data[c], out[c] + done, chunk);
-    done += chunk;
+  if (pairCount == 0 && n <= kSectionWave<C>) {
+    // One wavefront holds every section: it runs straight on the floats.
+    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+      ((n == I + 1 ? RunSectionWaveFloat<C, I + 1>(at, in, out, blockCount) : void()), ...);
+    }(std::make_integer_sequence<int32_t, kSectionWave<C>>{});
+  } else {
+    RunCascadeChunks<C>(at, n, in, out, blockCount, pairCount);
   }
   if (blockCount < count) {
     for (int32_t c = 0; c < C; ++c) {
