@@ -1,4 +1,5 @@
-// The analog crossover's chained split, the band input stage's form: five
+// The analog crossover's chained split, the band input stage's form, band
+// by band and all bands of a stereo pair in one call: five
 // bands at 80, 200, 2000 and 8000 Hz, "6dB/oct A" and "24dB/oct", stereo
 // at 48 kHz in 64- and 512-sample blocks, against the same sections run as
 // plain scalar double loops in the same order. Items are samples of one
@@ -41,6 +42,27 @@ void Chained(benchmark::State& state) {
     for (int32_t c = 0; c < kChannels; ++c)
       for (int32_t b = 0; b < kBands; ++b)
         crossover.ProcessBandChained(states[c], b, in.data(), bands.data() + b * block, block);
+    benchmark::DoNotOptimize(bands.data());
+    benchmark::ClobberMemory();
+  }
+  Report(state, block);
+}
+
+// Every band of both channels in one call, as the band splitter runs its
+// analog split (at the first-order slopes one loop over the block).
+void AllBandsTwoChannels(benchmark::State& state) {
+  const auto slope = static_cast<int32_t>(state.range(0));
+  const auto block = static_cast<int32_t>(state.range(1));
+  ZAnalogCrossover crossover;
+  crossover.Design(kBands, kSplits, kRate, slope);
+  ZAnalogCrossoverState states[kChannels];
+  const std::vector<float> in = zbench::Noise(block);
+  std::vector<float> bands(static_cast<size_t>(kChannels * kBands * block));
+  float* out[kChannels][kBands];
+  for (int32_t c = 0; c < kChannels; ++c)
+    for (int32_t b = 0; b < kBands; ++b) out[c][b] = bands.data() + (c * kBands + b) * block;
+  for (auto _ : state) {
+    crossover.ProcessBandsChainedTwoChannels(states[0], states[1], in.data(), in.data(), out[0], out[1], block);
     benchmark::DoNotOptimize(bands.data());
     benchmark::ClobberMemory();
   }
@@ -105,4 +127,9 @@ void PlainLoops(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Chained)->Args({kSlopeA, 64})->Args({kSlopeA, 512})->Args({kSlope24, 64})->Args({kSlope24, 512});
+BENCHMARK(AllBandsTwoChannels)
+    ->Args({kSlopeA, 64})
+    ->Args({kSlopeA, 512})
+    ->Args({kSlope24, 64})
+    ->Args({kSlope24, 512});
 BENCHMARK(PlainLoops)->Args({kSlopeA, 64})->Args({kSlopeA, 512})->Args({kSlope24, 64})->Args({kSlope24, 512});

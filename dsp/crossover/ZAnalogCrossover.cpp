@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dsp/ZFilterButterworth.h"
+#include "dsp/ZFilterLadder.h"
 #include "dsp/ZFilterTwoChannels.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
@@ -314,9 +315,12 @@ void ZAnalogCrossover::ProcessBandChainedOf(const ZAnalogChannels& ch, int32_t a
   if (length <= 0) return;
   const int32_t n = bandCount_;
   float* work[2] = {nullptr, nullptr};
+  // Only bands that carry a signal on touch the work buffer (so a two-band
+  // split at the steep slopes never grows it).
+  const bool carries = slope_ < 2 ? a >= 1 : a >= 2;
   for (int32_t c = 0; c < ch.count; ++c) {
     ch.state[c]->SetBandCount(bandCount_);
-    work[c] = ch.state[c]->WorkBuffer(length);
+    if (carries) work[c] = ch.state[c]->WorkBuffer(length);
   }
   // Per channel: the work buffer when the band reads it, else the input.
   auto from = [&](bool useWork, const float** source) {
@@ -346,6 +350,56 @@ void ZAnalogCrossover::ProcessBandChainedOf(const ZAnalogChannels& ch, int32_t a
   }
   from(a >= 2, source);
   RunSplitList(ch, a, source, out, length);
+}
+
+void ZAnalogCrossover::ProcessBandsChained(ZAnalogCrossoverState& state, const float* in, float* const* out,
+                                           int32_t length) {
+  ProcessBandsChainedOf(ZAnalogChannels{1, {&state, nullptr}}, &in, &out, length);
+}
+
+void ZAnalogCrossover::ProcessBandsChainedTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1,
+                                                      const float* in0, const float* in1, float* const* out0,
+                                                      float* const* out1, int32_t length) {
+  const float* const in[2] = {in0, in1};
+  float* const* const out[2] = {out0, out1};
+  ProcessBandsChainedOf(ZAnalogChannels{2, {&state0, &state1}}, in, out, length);
+}
+
+// The first-order chained bands are a ladder: band a's low-pass (record
+// row 4a + 2) and the carried high-pass (row 4a, which band a + 1 runs)
+// read the same signal, which is what the band-by-band form carries in the
+// work buffer, rounded to float.
+void ZAnalogCrossover::ProcessBandsChainedOf(const ZAnalogChannels& ch, const float* const* in,
+                                             float* const* const* out, int32_t length) {
+  if (length <= 0) return;
+  const int32_t n = bandCount_;
+  constexpr int32_t kMaxSplits = 32;
+  if (slope_ >= 2 || n < 2 || n - 1 > kMaxSplits) {
+    for (int32_t a = 0; a < n; ++a) {
+      float* const bandOut[2] = {out[0][a], ch.count > 1 ? out[1][a] : nullptr};
+      ProcessBandChainedOf(ch, a, in, bandOut, length);
+    }
+    return;
+  }
+  const int32_t splits = n - 1;
+  const ZFilterSection* low[kMaxSplits];
+  const ZFilterSection* high[kMaxSplits];
+  ZFilterSectionState* lowStates[2][kMaxSplits];
+  ZFilterSectionState* highStates[2][kMaxSplits];
+  ZFilterLadderChannel channels[2];
+  for (int32_t j = 0; j < splits; ++j) {
+    low[j] = &lowPass_[size_t(j)].sections[0];
+    high[j] = &highPass_[size_t(j)].sections[0];
+  }
+  for (int32_t c = 0; c < ch.count; ++c) {
+    ch.state[c]->SetBandCount(n);
+    for (int32_t j = 0; j < splits; ++j) {
+      lowStates[c][j] = &ch.state[c]->Record(4 * j + 2, 0)->states[0];
+      highStates[c][j] = &ch.state[c]->Record(4 * j, 0)->states[0];
+    }
+    channels[c] = ZFilterLadderChannel{in[c], out[c], lowStates[c], highStates[c]};
+  }
+  zfilter::ProcessLadder(low, high, splits, channels, ch.count, length);
 }
 
 void ZAnalogCrossover::ProcessBypassedChannel(ZAnalogCrossoverState& state, int32_t channel, const float* in,

@@ -121,6 +121,19 @@ class ZAnalogCrossover {
   // ProcessBandTwoChannels is to ProcessBand.
   void ProcessBandChainedTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1, int32_t band,
                                      const float* in0, const float* in1, float* out0, float* out1, int32_t length);
+  // Every band of one channel's block in one call: bit for bit what
+  // ProcessBandChained gives for bands 0, 1, ..., n-1 in turn (outputs and
+  // states). out[a] is band a's block; only the last band's may be in,
+  // except at slopes 0 and 1, where any one band's may. There all splits
+  // run as one ladder loop over the block (dsp/ZFilterLadder.h): for the
+  // five bands of a stereo pair about two thirds of the band-by-band calls.
+  // Other slopes run band by band.
+  void ProcessBandsChained(ZAnalogCrossoverState& state, const float* in, float* const* out, int32_t length);
+  // ProcessBandsChained for both channels of a stereo pair, each with its
+  // own state, both channels in the same loop; the two channels' blocks
+  // must not overlap.
+  void ProcessBandsChainedTwoChannels(ZAnalogCrossoverState& state0, ZAnalogCrossoverState& state1, const float* in0,
+                                      const float* in1, float* const* out0, float* const* out1, int32_t length);
   // A channel that is not split but must stay in phase with the split
   // ones: from slope 2 up the all-pass sets of every split in split order
   // (records (4 * channel + 1) * W + split of the state); below slope 2
@@ -142,6 +155,8 @@ class ZAnalogCrossover {
                      int32_t length);
   void ProcessBandChainedOf(const ZAnalogChannels& channels, int32_t band, const float* const* in, float* const* out,
                             int32_t length);
+  void ProcessBandsChainedOf(const ZAnalogChannels& channels, const float* const* in, float* const* const* out,
+                             int32_t length);
   void RunSplitList(const ZAnalogChannels& channels, int32_t band, const float* const* in, float* const* out,
                     int32_t length);
 

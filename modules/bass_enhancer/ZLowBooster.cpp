@@ -397,14 +397,20 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   };
   const int32_t channels = std::min(ChannelCount, static_cast<int32_t>(CrossoverStates.size()));
   if (!LinearPhaseActive && channels == 2 && outputs[0] != outputs[1]) {
-    // A stereo pair through each crossover loop at once (bit for bit the
-    // channel road, which runs them one after another); the wet sum lends
-    // its block to the second channel's low band until it is needed.
+    // A stereo pair through the crossover at once (bit for bit the
+    // channel road, which runs them one after another): both bands of both
+    // channels in one loop; the wet sum lends its block to the second
+    // channel's low band until it is needed.
     ZAnalogCrossoverState& left = *CrossoverStates[0];
     ZAnalogCrossoverState& right = *CrossoverStates[1];
     float* low1 = wetSum;
-    IIRCrossover.ProcessBandTwoChannels(left, right, 0, outputs[0], outputs[1], work, low1, n);
-    if (!solo) IIRCrossover.ProcessBandTwoChannels(left, right, 1, outputs[0], outputs[1], outputs[0], outputs[1], n);
+    if (solo) {
+      IIRCrossover.ProcessBandTwoChannels(left, right, 0, outputs[0], outputs[1], work, low1, n);
+    } else {
+      float* const bands0[2] = {work, outputs[0]};
+      float* const bands1[2] = {low1, outputs[1]};
+      IIRCrossover.ProcessBandsChainedTwoChannels(left, right, outputs[0], outputs[1], bands0, bands1, n);
+    }
     mixChannel(outputs[0], work);
     mixChannel(outputs[1], low1);
   } else {
@@ -416,8 +422,11 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
         if (!solo) linearPhase_->bank.Band(1).Process(states[1], x, x, n);
       } else {
         ZAnalogCrossoverState& state = *CrossoverStates[static_cast<size_t>(c)];
-        IIRCrossover.ProcessBand(state, 0, x, work, n);
-        if (!solo) IIRCrossover.ProcessBand(state, 1, x, x, n);
+        float* const bands[2] = {work, x};
+        if (solo)
+          IIRCrossover.ProcessBand(state, 0, x, work, n);
+        else
+          IIRCrossover.ProcessBandsChained(state, x, bands, n);
       }
       mixChannel(x, work);
     }

@@ -18,7 +18,12 @@
 //                    free (a replaced bank waits for the next change)
 //   ProcessBasicPlugin  the road below, on the output channels in place
 //
-// Audio thread per block: the crossover per channel (or two FFT filters),
+// The analog crossover runs in its chained form on every road, so that the
+// stereo and channel roads keep one filter history: both bands of a block
+// in one loop (both channels of a stereo pair together), or the low band
+// alone for Solo bass (the same record in both forms).
+//
+// Audio thread per block: the crossover (or two FFT filters per channel),
 // the enabled stages once on the mono signal (Bass and Sub in one call,
 // sharing the low-pass loop at equal tones; Bass alone runs its low-pass
 // and the wet high-pass as one cascade), four gain passes; three

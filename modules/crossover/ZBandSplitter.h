@@ -152,8 +152,8 @@ class ZBandSplitter : public ZAudioPlugin {
   // Modes of ProcessBasicPlugin.
   void ProcessFrequency(float* const* inputs, float* const* outputs, int32_t n);
   // ProcessFrequency's analog road for a stereo pair whose outputs are not
-  // the other channel's input: both channels through each filter loop at
-  // once, each channel's bands bit for bit those of the channel road.
+  // the other channel's input: every band of both channels in one call,
+  // each channel's bands bit for bit those of the channel road.
   void ProcessAnalogStereo(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessLevel(float* const* inputs, float* const* outputs, int32_t n);
   void ProcessStereo(float* const* inputs, float* const* outputs, int32_t n);

@@ -83,43 +83,46 @@ void ZBandSplitter::ProcessFrequency(float* const* inputs, float* const* outputs
     return;
   }
   ZBlockScratch<1> scratch(n);
+  float* bands[kMaxSlots];
+  // The first-order analog split may write band 0 over its input.
+  const bool inPlace = !fir && IIRCrossover.Slope() < 2;
   for (int32_t c = 0; c < channels; ++c) {
     const float* in = inputs[c];
-    const bool aliased = outputs[c] == in;
-    ZAnalogCrossoverState& state = *IIRStates[static_cast<size_t>(c)];
+    const bool aliased = outputs[c] == in && !inPlace;
     ZFFTFilterStates* states = fir ? fir_->states[static_cast<size_t>(c)].get() : nullptr;
     if (fir && states->Count() != fir_->bank.BandCount()) continue;  // sized at set-up; never here
-    for (int32_t i = 0; i < BandCount; ++i) {
-      float* out = i == 0 && aliased ? scratch[0] : outputs[i * BusChannelStride + c];
-      if (fir)
-        fir_->bank.Band(i).Process((*states)[i], in, out, n);
-      else
-        IIRCrossover.ProcessBandChained(state, i, in, out, n);
-      if (i > 0) FinishBandChannel(i, out, n);
+    for (int32_t i = 0; i < BandCount; ++i)
+      bands[i] = i == 0 && aliased ? scratch[0] : outputs[i * BusChannelStride + c];
+    if (fir) {
+      for (int32_t i = 0; i < BandCount; ++i) fir_->bank.Band(i).Process((*states)[i], in, bands[i], n);
+    } else {
+      IIRCrossover.ProcessBandsChained(*IIRStates[static_cast<size_t>(c)], in, bands, n);
     }
+    for (int32_t i = 1; i < BandCount; ++i) FinishBandChannel(i, bands[i], n);
     if (aliased) zvec::Copy(scratch[0], outputs[c], n);
     FinishBandChannel(0, outputs[c], n);
   }
 }
 
-// Cost: that of the channel road less what the shared loops hide (most of
-// a single section's recursion latency); one more scratch block on the
-// stack.
+// Cost: the bands of both channels in one call (at the first-order slopes
+// one loop over the block for every split and channel, which writes band 0
+// over the input where the host shares them; for the product's five bands
+// about two thirds of the band-by-band loops); one more scratch block on
+// the stack at the other slopes.
 void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outputs, int32_t n) {
   ZBlockScratch<2> scratch(n);
-  const bool aliased[2] = {outputs[0] == inputs[0], outputs[1] == inputs[1]};
-  ZAnalogCrossoverState& left = *IIRStates[0];
-  ZAnalogCrossoverState& right = *IIRStates[1];
-  for (int32_t i = 0; i < BandCount; ++i) {
-    float* out[2];
-    for (int32_t c = 0; c < 2; ++c) out[c] = i == 0 && aliased[c] ? scratch[c] : outputs[i * BusChannelStride + c];
-    IIRCrossover.ProcessBandChainedTwoChannels(left, right, i, inputs[0], inputs[1], out[0], out[1], n);
-    if (i > 0) {
-      for (float* o : out) FinishBandChannel(i, o, n);
-    }
-  }
+  float* bands[2][kMaxSlots];
+  const bool inPlace = IIRCrossover.Slope() < 2;
   for (int32_t c = 0; c < 2; ++c) {
-    if (aliased[c]) zvec::Copy(scratch[c], outputs[c], n);
+    const bool aliased = outputs[c] == inputs[c] && !inPlace;
+    for (int32_t i = 0; i < BandCount; ++i)
+      bands[c][i] = i == 0 && aliased ? scratch[c] : outputs[i * BusChannelStride + c];
+  }
+  IIRCrossover.ProcessBandsChainedTwoChannels(*IIRStates[0], *IIRStates[1], inputs[0], inputs[1], bands[0], bands[1],
+                                              n);
+  for (int32_t c = 0; c < 2; ++c) {
+    for (int32_t i = 1; i < BandCount; ++i) FinishBandChannel(i, bands[c][i], n);
+    if (bands[c][0] != outputs[c]) zvec::Copy(bands[c][0], outputs[c], n);
     FinishBandChannel(0, outputs[c], n);
   }
 }

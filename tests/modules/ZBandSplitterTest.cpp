@@ -373,6 +373,55 @@ TEST(BandSplitter, AnalogStereoChannelsStayApart) {
   }
 }
 
+
+// A host may hand the input buffers over as band 0's outputs: the analog
+// bands are then bit for bit those of separate buffers, on the stereo and
+// the channel road, first-order (band 0 written over the input) and steep.
+TEST(BandSplitter, AnalogBandsOverTheInputEqualSeparateBuffers) {
+  const std::vector<float> noise[2] = {testsupport::Noise(5 * kBlock, 31, 0.5),
+                                       testsupport::Noise(5 * kBlock, 32, 0.5)};
+  for (const int32_t slope : {0, 1, 3}) {
+    for (const int32_t channels : {1, 2}) {
+      const int32_t bands = 5;
+      Fixture separate(bands, channels), shared(bands, channels);
+      for (Fixture* f : {&separate, &shared}) {
+        f->ProductSettings();
+        Select(f->module->Slope, slope);
+        f->module->ResetProcessing();
+      }
+      const int32_t stride = separate.module->BusChannelStride;
+      ASSERT_EQ(stride, shared.module->BusChannelStride);
+      std::vector<std::vector<float>> in(static_cast<size_t>(channels));
+      std::vector<std::vector<float>> outA(static_cast<size_t>(bands * stride)), outB(outA.size());
+      for (int32_t at = 0; at + kBlock <= 5 * kBlock; at += kBlock) {
+        std::vector<float*> inPointers, a, b;
+        for (int32_t c = 0; c < channels; ++c) {
+          in[size_t(c)].assign(noise[c].begin() + at, noise[c].begin() + at + kBlock);
+          inPointers.push_back(in[size_t(c)].data());
+        }
+        for (size_t k = 0; k < outA.size(); ++k) {
+          outA[k].assign(kBlock, 0.0f);
+          outB[k].assign(kBlock, 0.0f);
+          a.push_back(outA[k].data());
+          b.push_back(outB[k].data());
+        }
+        std::vector<std::vector<float>> inB = in;
+        for (int32_t c = 0; c < channels; ++c) b[size_t(c)] = inB[size_t(c)].data();
+        std::vector<float*> inPointersB;
+        for (auto& v : inB) inPointersB.push_back(v.data());
+        separate.module->ProcessBasicPlugin(inPointers.data(), a.data(), kBlock);
+        shared.module->ProcessBasicPlugin(inPointersB.data(), b.data(), kBlock);
+        for (int32_t band = 0; band < bands; ++band)
+          for (int32_t c = 0; c < channels; ++c) {
+            const size_t k = size_t(band * stride + c);
+            ASSERT_EQ(std::vector<float>(a[k], a[k] + kBlock), std::vector<float>(b[k], b[k] + kBlock))
+                << "slope " << slope << ", " << channels << " channels, band " << band << ", block at " << at;
+          }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace band_splitter_test

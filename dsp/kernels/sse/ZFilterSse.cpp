@@ -3,8 +3,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
+#include "dsp/ZFilterLadder.h"
 #include "dsp/ZFilterTwoChannels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "platform/vector/ZVectorConvert.h"
@@ -237,6 +239,18 @@ struct ChannelPairUnits {
   }
 };
 
+// Two samples of channel c's float blocks a unit, for a wavefront that
+// reads its input and writes its output straight (in may be out): the
+// conversions round as a pass through a double block does.
+struct FloatBlocks {
+  const float* const* in;
+  float* const* out;
+};
+struct FloatSectionUnits {
+  static __m128d Read(const FloatBlocks& io, int32_t c, int32_t u) { return LoadPair(io.in[c] + 2 * u); }
+  static void Write(const FloatBlocks& io, int32_t c, int32_t u, __m128d v) { StorePair(io.out[c] + 2 * u, v); }
+};
+
 // G successive stages of a cascade in one loop, in place over data: at step
 // t stage j works on unit t - j, the one stage j - 1 finished on the step
 // before, which is still stage j - 1's last output (the stages run highest
@@ -249,8 +263,8 @@ struct ChannelPairUnits {
 // after another. Filling and draining take G - 1 guarded steps each. The
 // lanes (chain c, stage j at c * G + j) are copied into locals reached only
 // by constant indices, so their histories stay in registers.
-template <typename Units, int32_t C, int32_t G, typename Lane, int32_t... K>
-void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integer_sequence<int32_t, K...>) {
+template <typename Units, int32_t C, int32_t G, typename Lane, typename Data, int32_t... K>
+void RunWavefrontOf(Lane* source, const Data& data, int32_t units, std::integer_sequence<int32_t, K...>) {
   Lane lanes[C * G] = {source[K]...};
   // The K-th call of a step runs stage G - 1 - K / C of chain K % C.
   // Forced inline: a stage left as a call would keep the lanes in memory.
@@ -276,8 +290,8 @@ void RunWavefrontOf(Lane* source, double* const* data, int32_t units, std::integ
   ((source[K] = lanes[K]), ...);
 }
 
-template <int32_t C, int32_t G, typename Units, typename Lane>
-void RunWavefront(Lane* lanes, double* const* data, int32_t units) {
+template <int32_t C, int32_t G, typename Units, typename Lane, typename Data>
+void RunWavefront(Lane* lanes, const Data& data, int32_t units) {
   RunWavefrontOf<Units, C, G>(lanes, data, units, std::make_integer_sequence<int32_t, C * G>{});
 }
 
@@ -370,6 +384,23 @@ void RunSectionWave(const Access* at, int32_t first, double* const* data, int32_
   RunWavefront<C, G, SectionUnits>(lanes, data, count / 2);
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Store(at[c].State(first + j));
+  }
+}
+
+// All n = G sections of C cascades as one wavefront straight from the
+// float inputs to the float outputs over an even count of samples: what
+// RunSectionWave gives through the double blocks (stage 0 reads the
+// converted input, only the last stage writes), without the two
+// conversion passes and the block's trip through memory.
+template <int32_t C, int32_t G, typename Access>
+void RunSectionWaveFloat(const Access* at, const float* const* in, float* const* out, int32_t count) {
+  SectionLane lanes[C * G];
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Load(at[c].Section(j), at[c].State(j));
+  }
+  RunWavefront<C, G, FloatSectionUnits>(lanes, FloatBlocks{in, out}, count / 2);
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < G; ++j) lanes[c * G + j].Store(at[c].State(j));
   }
 }
 
@@ -483,6 +514,32 @@ void RunSectionTwoChannels(const ZFilterSection& s, ZFilterSectionState& state0,
   lane1.Store(state1);
 }
 
+// RunCascade's block road through stack buffers of doubles, a multiple of
+// four samples.
+template <int32_t C, typename Access>
+void RunCascadeChunks(const Access* at, int32_t n, const float* const* in, float* const* out, int32_t blockCount,
+                      int32_t pairCount) {
+  // The chunks run in place in one stack buffer of doubles per channel;
+  // every chunk holds a multiple of four samples, so the sections'
+  // two-sample steps fall on the same samples as section after section over
+  // the chunk.
+  alignas(32) double area[C][kFilterChunk];
+  double* data[C];
+  for (int32_t c = 0; c < C; ++c) data[c] = area[c];
+  for (int32_t done = 0; done < blockCount;) {
+    const int32_t chunk = std::min(blockCount - done, kFilterChunk);
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(in[c] + done, data[c], chunk);
+    RunInWaves<kPairWave<C>>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
+      RunPairWave<C, G>(at, first, data, chunk);
+    });
+    RunInWaves<kSectionWave<C>>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
+      RunSectionWave<C, G>(at, first, data, chunk);
+    });
+    for (int32_t c = 0; c < C; ++c) zvec::Convert(data[c], out[c] + done, chunk);
+    done += chunk;
+  }
+}
+
 // C channels through the same n sections, each with its own states (at[c]):
 // bit for bit what the one-channel cascade gives each channel alone.
 template <int32_t C, typename Access>
@@ -511,31 +568,260 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
     return;
   }
   const int32_t blockCount = count & ~int32_t{3};
-  // The chunks run in place in one stack buffer of doubles per channel;
-  // every chunk holds a multiple of four samples, so the sections'
-  // two-sample steps fall on the same samples as section after section over
-  // the chunk.
-  alignas(32) double area[C][kFilterChunk];
-  double* data[C];
-  for (int32_t c = 0; c < C; ++c) data[c] = area[c];
   const int32_t pairCount = combine ? n / 2 : 0;
-  for (int32_t done = 0; done < blockCount;) {
-    const int32_t chunk = std::min(blockCount - done, kFilterChunk);
-    for (int32_t c = 0; c < C; ++c) zvec::Convert(in[c] + done, data[c], chunk);
-    RunInWaves<kPairWave<C>>(0, pairCount, 2, [&]<int32_t G>(int32_t first) {
-      RunPairWave<C, G>(at, first, data, chunk);
-    });
-    RunInWaves<kSectionWave<C>>(2 * pairCount, n - 2 * pairCount, 1, [&]<int32_t G>(int32_t first) {
-      RunSectionWave<C, G>(at, first, data, chunk);
-    });
-    for (int32_t c = 0; c < C; ++c) zvec::Convert(data[c], out[c] + done, chunk);
-    done += chunk;
+  if (pairCount == 0 && n <= kSectionWave<C>) {
+    // One wavefront holds every section: it runs straight on the floats.
+    [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
+      ((n == I + 1 ? RunSectionWaveFloat<C, I + 1>(at, in, out, blockCount) : void()), ...);
+    }(std::make_integer_sequence<int32_t, kSectionWave<C>>{});
+  } else {
+    RunCascadeChunks<C>(at, n, in, out, blockCount, pairCount);
   }
   if (blockCount < count) {
     for (int32_t c = 0; c < C; ++c) {
       RunCascadeSamples(at[c], n, in[c] + blockCount, out[c] + blockCount, count - blockCount, combine);
     }
   }
+}
+
+// One section of a ladder split, two samples a step: SectionLane::Step
+// with the history of its input kept broadcast, as the input's
+// broadcasts are formed once for both sections of the split.
+//
+// The first-order form leaves out the two terms whose coefficients are
+// zero (b2 and a2 and their products in kX2 and kY2) and is bit for bit
+// the full step where FirstOrderExact allows it. Why: those terms are
+// +0 * x[n-2] and +0 * y[n-2] (a1 > 0), each +0 or -0 while both values
+// are finite. Adding a zero leaves every nonzero sum as it is, so they
+// can only change the sign of a zero result. In lane 0 the sum starts
+// from 0 * 0 = +0 and so is never -0. In lane 1 a -0 sum needs the term
+// a1^2 * y[n-1] to be -0, so y[n-1] = -0: a lane-1 output, or the scalar
+// tail's, which is -0 only when its own y[n-1] was; so never while the
+// state's y1 is not -0. A NaN anywhere makes both forms NaN at the same
+// samples; only an infinite input turns 0 * x[n-2] into a NaN the
+// first-order form would not make, so a block with one takes the full
+// form. Cost: four multiplies, three adds and one shuffle instead of six,
+// five and two.
+struct BroadcastLane {
+  __m128d kXn1, kXn, kX1, kX2, kY1, kY2;
+  __m128d x1, x2, y;
+
+  void Load(const ZFilterSection& s, const ZFilterSectionState& state) {
+    const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
+    kXn1 = _mm_set_pd(b0, 0.0);
+    kXn = _mm_set_pd(b1 + a1 * b0, b0);
+    kX1 = _mm_set_pd(b2 + a1 * b1, b1);
+    kX2 = _mm_set_pd(a1 * b2, b2);
+    kY1 = _mm_set_pd(a1 * a1 + a2, a1);
+    kY2 = _mm_set_pd(a1 * a2, a2);
+    x1 = _mm_set1_pd(state.x1);
+    x2 = _mm_set1_pd(state.x2);
+    y = _mm_set_pd(state.y1, state.y2);
+  }
+
+  // head = (0, x[n+1]), xn = x[n] and xhi = x[n+1] broadcast.
+  template <bool kFirstOrder>
+  __m128d Step(__m128d head, __m128d xn, __m128d xhi) {
+    __m128d acc = _mm_mul_pd(kXn1, head);
+    acc = _mm_add_pd(acc, _mm_mul_pd(kXn, xn));
+    acc = _mm_add_pd(acc, _mm_mul_pd(kX1, x1));
+    if constexpr (kFirstOrder) {
+      acc = _mm_add_pd(acc, _mm_mul_pd(kY1, _mm_unpackhi_pd(y, y)));
+    } else {
+      acc = _mm_add_pd(acc, _mm_mul_pd(kX2, x2));
+      acc = _mm_add_pd(acc, _mm_mul_pd(kY1, _mm_unpackhi_pd(y, y)));
+      acc = _mm_add_pd(acc, _mm_mul_pd(kY2, _mm_unpacklo_pd(y, y)));
+    }
+    x2 = xn;
+    x1 = xhi;
+    y = Limit(acc);
+    return y;
+  }
+
+  // RunSection's scalar step for an odd last sample (always the full one).
+  double StepOne(const ZFilterSection& s, double in) {
+    const double sx1 = _mm_cvtsd_f64(x1), sx2 = _mm_cvtsd_f64(x2);
+    const double sy1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), sy2 = _mm_cvtsd_f64(y);
+    const double out = Limit(s.b0 * in + s.b1 * sx1 + s.b2 * sx2 + s.p1 * sy1 + s.p2 * sy2);
+    x2 = x1;
+    x1 = _mm_set1_pd(in);
+    y = _mm_set_pd(out, sy1);
+    return out;
+  }
+
+  void Store(ZFilterSectionState& state) const {
+    state.x1 = _mm_cvtsd_f64(x1), state.x2 = _mm_cvtsd_f64(x2);
+    state.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), state.y2 = _mm_cvtsd_f64(y);
+  }
+};
+
+inline bool IsPositiveZeroBits(double v) { return v == 0.0 && !std::signbit(v); }
+
+// The section and state conditions of BroadcastLane's first-order form:
+// b2 and a2 exactly +0, a1 positive with a1^2 still positive, finite
+// coefficients and history, and y1 not -0.
+bool FirstOrderExact(const ZFilterSection& s, const ZFilterSectionState& state) {
+  return IsPositiveZeroBits(s.b2) && IsPositiveZeroBits(s.p2) && s.p1 > 1e-150 && s.p1 < 1e150 &&
+         std::isfinite(s.b0) && std::isfinite(s.b1) && std::isfinite(state.x1) && std::isfinite(state.x2) &&
+         std::isfinite(state.y1) && std::isfinite(state.y2) && !(state.y1 == 0.0 && std::signbit(state.y1));
+}
+
+// Whether a float block holds an infinity (NaN does not count): one
+// integer compare per four samples.
+bool HoldsInfinity(const float* x, int32_t count) {
+  const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+  const __m128i infinity = _mm_set1_epi32(0x7F800000);
+  __m128i found = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), magnitude);
+    found = _mm_or_si128(found, _mm_cmpeq_epi32(v, infinity));
+  }
+  bool any = _mm_movemask_epi8(found) != 0;
+  for (; i < count; ++i) any |= std::isinf(x[i]);
+  return any;
+}
+
+// One split of one channel: both sections on the same input, and the high
+// output rounded to float as the next split reads it.
+struct LadderStage {
+  BroadcastLane low, high;
+  __m128d carry;
+
+  // Returns the low output; carry holds the rounded high output.
+  template <bool kFirstOrder>
+  __m128d Step(__m128d in) {
+    const __m128d head = _mm_unpackhi_pd(_mm_setzero_pd(), in);
+    const __m128d xn = _mm_unpacklo_pd(in, in);
+    const __m128d xhi = _mm_unpackhi_pd(in, in);
+    const __m128d out = low.Step<kFirstOrder>(head, xn, xhi);
+    carry = _mm_cvtps_pd(_mm_cvtpd_ps(high.Step<kFirstOrder>(head, xn, xhi)));
+    return out;
+  }
+};
+
+// S successive splits of C channels as one wavefront over units two-sample
+// steps (see RunWavefrontOf): at step t split j works on unit t - j, from
+// the carry split j - 1 left on the step before. Split j of channel c is
+// lane c * S + j.
+template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
+void RunLadderWaveOf(LadderStage* source, const float* const* in, float* const* const* bands, int32_t units,
+                     std::integer_sequence<int32_t, K...>) {
+  LadderStage lanes[C * S] = {source[K]...};
+  auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
+    constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
+    const int32_t u = t - j;
+    if (guarded && (u < 0 || u >= units)) return;
+    __m128d x;
+    if constexpr (j == 0) {
+      x = LoadPair(in[c] + 2 * u);
+    } else {
+      x = lanes[lane - 1].carry;
+    }
+    StorePair(bands[c][j] + 2 * u, lanes[lane].template Step<kFirstOrder>(x));
+    if constexpr (j == S - 1) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(bands[c][S] + 2 * u),
+                       _mm_castps_si128(_mm_cvtpd_ps(lanes[lane].carry)));
+    }
+  };
+  auto step = [&](int32_t t, bool guarded) __attribute__((always_inline)) {
+    (stage.template operator()<K>(t, guarded), ...);
+  };
+  const int32_t total = units + S - 1;
+  int32_t t = 0;
+  for (; t < std::min(S - 1, units); ++t) step(t, true);
+  for (; t < units; ++t) step(t, false);
+  for (; t < total; ++t) step(t, true);
+  ((source[K] = lanes[K]), ...);
+}
+
+// Splits first .. first + S - 1 of C channels over count samples: the
+// wavefront (in the first-order form where every section, state and input
+// allows it), then the odd last sample split after split.
+template <int32_t C, int32_t S>
+void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
+               const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
+  LadderStage lanes[C * S];
+  bool firstOrder = true;
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < S; ++j) {
+      const ZFilterSection& l = *low[first + j];
+      const ZFilterSection& h = *high[first + j];
+      const ZFilterSectionState& ls = *channels[c].low[first + j];
+      const ZFilterSectionState& hs = *channels[c].high[first + j];
+      lanes[c * S + j].low.Load(l, ls);
+      lanes[c * S + j].high.Load(h, hs);
+      firstOrder = firstOrder && FirstOrderExact(l, ls) && FirstOrderExact(h, hs);
+    }
+    // Later splits read limited values, which are finite or NaN.
+    firstOrder = firstOrder && !HoldsInfinity(in[c], count);
+  }
+  // Band blocks of this group: its splits' low bands, then the carried
+  // signal's block.
+  float* groupBands[C][S + 1];
+  float* const* bandRows[C];
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < S; ++j) groupBands[c][j] = channels[c].bands[first + j];
+    groupBands[c][S] = out[c];
+    bandRows[c] = groupBands[c];
+  }
+  if (firstOrder) {
+    RunLadderWaveOf<C, S, true>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+  } else {
+    RunLadderWaveOf<C, S, false>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
+  }
+  if ((count & 1) != 0) {
+    const int32_t i = count - 1;
+    for (int32_t c = 0; c < C; ++c) {
+      double x = double(in[c][i]);
+      for (int32_t j = 0; j < S; ++j) {
+        LadderStage& lane = lanes[c * S + j];
+        groupBands[c][j][i] = float(lane.low.StepOne(*low[first + j], x));
+        const float carried = float(lane.high.StepOne(*high[first + j], x));
+        if (j == S - 1) groupBands[c][S][i] = carried;
+        x = double(carried);
+      }
+    }
+  }
+  for (int32_t c = 0; c < C; ++c) {
+    for (int32_t j = 0; j < S; ++j) {
+      lanes[c * S + j].low.Store(*channels[c].low[first + j]);
+      lanes[c * S + j].high.Store(*channels[c].high[first + j]);
+    }
+  }
+}
+
+// Splits per wavefront, two sections each. The two-sample loops are bound
+// by the vector units already at two recursions (a stereo pair), so what
+// a ladder gains comes from the work it does not repeat (the input's
+// broadcasts, one pass over memory, the first-order form); four splits of
+// a stereo pair in one loop measured faster than one or two, whose carried
+// signal makes a trip through memory between the loops.
+constexpr int32_t kLadderWave = 4;
+
+// The ladder in wavefronts of at most kLadderWave splits; each carries
+// its signal to the next through the last band's block, which the next
+// reads and overwrites in place.
+template <int32_t C>
+void RunLadderGroups(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                     const ZFilterLadderChannel* channels, int32_t count) {
+  if (count <= 0) return;
+  const float* in[C];
+  float* last[C];
+  for (int32_t c = 0; c < C; ++c) {
+    in[c] = channels[c].in;
+    last[c] = channels[c].bands[splits];
+  }
+  if (splits <= 0) {
+    for (int32_t c = 0; c < C; ++c) {
+      if (in[c] != last[c]) zvec::Copy(in[c], last[c], count);
+    }
+    return;
+  }
+  RunInWaves<kLadderWave>(0, splits, 1, [&]<int32_t S>(int32_t first) {
+    RunLadder<C, S>(low, high, first, channels, in, last, count);
+    for (int32_t c = 0; c < C; ++c) in[c] = last[c];
+  });
 }
 
 }  // namespace
@@ -689,6 +975,19 @@ void ProcessCascadeIndirectTwoChannels(ZFilterSection* const* sections, ZFilterS
   const float* const in[2] = {in0, in1};
   float* const out[2] = {out0, out1};
   zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
+}
+
+}  // namespace zfilter
+
+namespace zfilter {
+
+void ProcessLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                   const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
+  if (channelCount >= 2) {
+    zkernel::sse::RunLadderGroups<2>(low, high, splits, channels, count);
+  } else if (channelCount == 1) {
+    zkernel::sse::RunLadderGroups<1>(low, high, splits, channels, count);
+  }
 }
 
 }  // namespace zfilter

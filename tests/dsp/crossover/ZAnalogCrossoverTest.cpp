@@ -257,6 +257,74 @@ TEST(ZAnalogCrossover, TwoChannelCallsEqualOneChannelCallsExactly) {
   }
 }
 
+
+// All bands in one call give bit for bit what the band-by-band chained
+// calls give, outputs and states, for every slope, 1 to 7 bands (7 puts
+// the records on the heap), one channel or a stereo pair, over uneven
+// blocks that carry the states, the last band in place or not (and at the
+// first-order slopes band 0 in place).
+TEST(ZAnalogCrossover, AllBandsInOneCallEqualTheChainedCallsExactly) {
+  const std::vector<float> left = testsupport::Noise(2200, 7), right = testsupport::Noise(2200, 8);
+  const int32_t blocks[] = {1, 7, 300, 13, 512, 2, 0, 1000};
+  for (int32_t slope = 0; slope < ZAnalogCrossover::kSlopeCount; ++slope) {
+    for (int32_t n = 1; n <= 7; ++n) {
+      for (const int32_t channels : {1, 2}) {
+        for (const int32_t inPlaceBand : {-1, n - 1, 0}) {
+          if (inPlaceBand == 0 && (slope >= 2 || n < 2)) continue;
+          const bool lastInPlace = inPlaceBand == n - 1;
+          std::vector<double> splits;
+          for (int32_t j = 0; j + 1 < n; ++j) splits.push_back(60.0 * std::pow(2.7, j));
+          ZAnalogCrossover crossover = Make(splits, slope);
+          ZAnalogCrossoverState together[2], alone[2];
+          size_t at = 0;
+          for (int32_t k = 0; at < left.size(); ++k) {
+            const int32_t block = std::min(blocks[k % 8], int32_t(left.size() - at));
+            const size_t length = size_t(block);
+            const std::vector<float>* sources[2] = {&left, &right};
+            std::vector<float> in[2], ref[2];
+            std::vector<std::vector<float>> out[2], expected[2];
+            std::vector<float*> outPointers[2];
+            for (int32_t c = 0; c < channels; ++c) {
+              in[c].assign(sources[c]->begin() + long(at), sources[c]->begin() + long(at + length));
+              ref[c] = in[c];
+              out[c].assign(size_t(n), std::vector<float>(length));
+              expected[c].assign(size_t(n), std::vector<float>(length));
+              for (auto& band : out[c]) outPointers[c].push_back(band.data());
+              if (inPlaceBand >= 0) outPointers[c][size_t(inPlaceBand)] = in[c].data();
+              for (int32_t a = 0; a < n; ++a) {
+                float* target = lastInPlace && a == n - 1 ? ref[c].data() : expected[c][size_t(a)].data();
+                crossover.ProcessBandChained(alone[c], a, ref[c].data(), target, block);
+                if (target == ref[c].data()) expected[c][size_t(a)] = ref[c];
+              }
+            }
+            if (channels == 2) {
+              crossover.ProcessBandsChainedTwoChannels(together[0], together[1], in[0].data(), in[1].data(),
+                                                       outPointers[0].data(), outPointers[1].data(), block);
+            } else {
+              crossover.ProcessBandsChained(together[0], in[0].data(), outPointers[0].data(), block);
+            }
+            for (int32_t c = 0; c < channels; ++c) {
+              for (int32_t a = 0; a < n; ++a) {
+                ASSERT_TRUE(length == 0 || std::memcmp(outPointers[c][size_t(a)], expected[c][size_t(a)].data(),
+                                                       sizeof(float) * length) == 0)
+                    << "slope " << slope << ", " << n << " bands, band " << a << ", channel " << c << ", block " << k;
+              }
+              ASSERT_EQ(together[c].RecordCount(), alone[c].RecordCount());
+              for (int32_t r = 0; r < 4 * n * n; ++r) {
+                ASSERT_EQ(std::memcmp(together[c].Record(r / n, r % n), alone[c].Record(r / n, r % n),
+                                      sizeof(ZAnalogStateRecord)),
+                          0)
+                    << "slope " << slope << ", " << n << " bands, record " << r;
+              }
+            }
+            at += length;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace analog_crossover_test
