@@ -18,10 +18,11 @@ constexpr int32_t kChainChunk = 256;
 // twelve measured best (against eight and sixteen).
 constexpr int32_t kMaxWave = 12;
 
-// Written so that NaN passes, as the vector form's max/min pass it.
+// The vector form's max/min on one value: NaN passes (maxsd and minsd give
+// their second operand when one is NaN), and no branch.
 inline double ChainLimit(double y) {
-  y = y < -kChainLimit ? -kChainLimit : y;
-  return y > kChainLimit ? kChainLimit : y;
+  const __m128d v = _mm_max_sd(_mm_set_sd(-kChainLimit), _mm_set_sd(y));
+  return _mm_cvtsd_f64(_mm_min_sd(_mm_set_sd(kChainLimit), v));
 }
 
 inline __m128d ChainLimit(__m128d y) {
@@ -100,10 +101,14 @@ void RunSteady(Wave& w, double* data, int32_t m) {
   RunSteadyOf<R>(w, data, m, std::make_integer_sequence<int32_t, R>{});
 }
 
-// The wave's 2R sections over one chunk: the filling steps section by
-// section (section j takes samples 0 .. G - 2 - j), the steady steps, then
-// the draining steps (section j takes samples m - j .. m - 1, the first of
-// them from the previous section's last steady output).
+// The wave's 2R sections over one chunk: the filling steps, the steady
+// steps, then the draining steps. Filling and draining run in the
+// wavefront's order too (at step t section j takes sample t - j), so that
+// the sections of a step, independent of each other, overlap even in
+// scalar code: fill[i] and drain[] hold each sample's latest value on its
+// way down the chain. Section j fills samples 0 .. G - 2 - j and drains
+// m - j .. m - 1, the first of them from the previous section's last
+// steady output.
 template <int32_t R>
 void RunWave(Wave& w, double* data, int32_t m) {
   constexpr int32_t G = 2 * R;
@@ -113,18 +118,16 @@ void RunWave(Wave& w, double* data, int32_t m) {
   }
   double fill[G];
   std::copy(data, data + G - 1, fill);
-  for (int32_t j = 0; j < G - 1; ++j)
-    for (int32_t i = 0; i < G - 1 - j; ++i) fill[i] = w.Step(j, fill[i]);
+  for (int32_t t = 0; t < G - 1; ++t)
+    for (int32_t j = 0; j <= t; ++j) fill[t - j] = w.Step(j, fill[t - j]);
   RunSteady<R>(w, data, m);
-  double last[G];
-  std::copy(w.y1, w.y1 + G, last);
-  double* tail = data + m - G;  // samples m - G .. m - 1; the last G - 1 are rewritten
+  // drain[G - 1 - k] is sample m - 1 - k; the last G - 1 samples are
+  // rewritten.
   double drain[G];
-  for (int32_t j = 1; j < G; ++j) {
-    drain[G - j] = last[j - 1];
-    for (int32_t s = G - j; s < G; ++s) drain[s] = w.Step(j, drain[s]);
-  }
-  std::copy(drain + 1, drain + G, tail + 1);
+  for (int32_t j = 0; j < G - 1; ++j) drain[G - 1 - j] = w.y1[j];
+  for (int32_t k = 0; k < G - 1; ++k)
+    for (int32_t j = k + 1; j < G; ++j) drain[G + k - j] = w.Step(j, drain[G + k - j]);
+  std::copy(drain + 1, drain + G, data + m - G + 1);
 }
 
 void RunChunk(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, double* data, int32_t m) {
