@@ -33,6 +33,7 @@
 // bench_product_modules'.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -243,38 +244,115 @@ void BM_ProductBlock(benchmark::State& state) {
 BENCHMARK(BM_ProductBlock)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])->Arg(kBlocks[3])
     ->Unit(benchmark::kMicrosecond);
 
-void BM_PeerCrossover(benchmark::State& state) {
-  struct stat info{};
-  if (stat(kPeerPath, &info) != 0) {
-    state.SkipWithError("LSP Crossover Stereo (Debian package lsp-plugins-vst) is not installed: no comparison");
-    return;
-  }
-  const int32_t block = static_cast<int32_t>(state.range(0));
+// The crossover set up at a block size, fed as the product is.
+struct PeerRun {
   zvst2host::ZVst2HostEffect peer;
-  std::string error;
-  if (!peer.Load(kPeerPath, error) || !peer.Start(kRate, block, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   HostBuffers buffers;
-  buffers.Make(peer.Effect()->numInputs, peer.Effect()->numOutputs, block);
-  for (int i = 0; i < 200 * kBlock / block; ++i) {
+  std::string error;
+  int32_t block = kBlock;
+
+  bool Start(int32_t blockSize) {
+    block = blockSize;
+    struct stat info{};
+    if (stat(kPeerPath, &info) != 0) {
+      error = "LSP Crossover Stereo (Debian package lsp-plugins-vst) is not installed: no comparison";
+      return false;
+    }
+    if (!peer.Load(kPeerPath, error) || !peer.Start(kRate, block, error)) return false;
+    buffers.Make(peer.Effect()->numInputs, peer.Effect()->numOutputs, block);
+    return true;
+  }
+  void Process() {
     buffers.Feed(block);
     peer.Process(buffers.inPointers.data(), buffers.outPointers.data(), block);
   }
+};
+
+void BM_PeerCrossover(benchmark::State& state) {
+  const int32_t block = static_cast<int32_t>(state.range(0));
+  PeerRun run;
+  if (!run.Start(block)) {
+    state.SkipWithError(run.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 200 * kBlock / block; ++i) run.Process();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    buffers.Feed(block);
-    peer.Process(buffers.inPointers.data(), buffers.outPointers.data(), block);
-    benchmark::DoNotOptimize(buffers.out[0].data());
+    run.Process();
+    benchmark::DoNotOptimize(run.buffers.out[0].data());
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   Record("peer " + std::to_string(block), state.iterations(), elapsed.count(), block);
   SetFrameCounters(state, block);
-  state.SetLabel(peer.EffectName());
+  state.SetLabel(run.peer.EffectName());
 }
 BENCHMARK(BM_PeerCrossover)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])->Arg(kBlocks[3])
     ->Unit(benchmark::kMicrosecond);
+
+// The paired figures by block size: medians over the rounds of each one's
+// ns per frame and of their ratio round by round.
+struct PairedFigure {
+  double product = 0.0, peer = 0.0, ratio = 0.0;
+};
+std::map<int32_t, PairedFigure>& PairedFigures() {
+  static std::map<int32_t, PairedFigure> figures;
+  return figures;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  const size_t mid = v.size() / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(mid), v.end());
+  return v[mid];
+}
+
+// The comparison the aims are judged by, made robust against a shared
+// machine: each iteration is one round, kRoundFrames frames through the
+// product and then the same frames through the crossover, each timed. A
+// neighbour's load or a clock change that lasts longer than a round meets
+// both sides of the round alike, so the ratio is taken round by round; a
+// preemption spoils a round, and the median over the rounds drops it. Each
+// side stays warm in its own half of a round, as in the separate runs.
+constexpr int32_t kRoundFrames = 8192;
+
+void BM_ProductAgainstPeer(benchmark::State& state) {
+  const int32_t block = static_cast<int32_t>(state.range(0));
+  PeerRun peer;
+  if (!peer.Start(block)) {
+    state.SkipWithError(peer.error.c_str());
+    return;
+  }
+  ProductRun product;
+  if (!product.Start(block, std::string())) {
+    state.SkipWithError(product.error.c_str());
+    return;
+  }
+  for (int i = 0; i < 200 * kBlock / block; ++i) product.Process(), peer.Process();
+  const int32_t blocks = std::max(1, kRoundFrames / block);
+  const double frames = static_cast<double>(blocks) * block;
+  std::vector<double> productNs, peerNs, ratios;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t b = 0; b < blocks; ++b) product.Process();
+    const auto middle = std::chrono::steady_clock::now();
+    for (int32_t b = 0; b < blocks; ++b) peer.Process();
+    const auto end = std::chrono::steady_clock::now();
+    const double a = std::chrono::duration<double, std::nano>(middle - start).count() / frames;
+    const double c = std::chrono::duration<double, std::nano>(end - middle).count() / frames;
+    productNs.push_back(a);
+    peerNs.push_back(c);
+    ratios.push_back(a / c);
+    benchmark::DoNotOptimize(product.buffers.out[0].data());
+    benchmark::DoNotOptimize(peer.buffers.out[0].data());
+  }
+  PairedFigure figure{Median(productNs), Median(peerNs), Median(ratios)};
+  PairedFigures()[block] = figure;
+  state.counters["product ns/frame"] = figure.product;
+  state.counters["crossover ns/frame"] = figure.peer;
+  state.counters["ratio"] = figure.ratio;
+}
+BENCHMARK(BM_ProductAgainstPeer)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])
+    ->Arg(kBlocks[3])->Iterations(150)->Unit(benchmark::kMillisecond);
 
 // Arg 0: the instance's own saved state loaded back; 1: the crafted state,
 // refused (the instance keeps its state).
@@ -314,6 +392,16 @@ const double* Find(const std::string& name) {
 
 // The comparison of the runs that took place (a filter may leave some out).
 void PrintComparison() {
+  if (!PairedFigures().empty()) {
+    std::printf("\nThe product at default macros against LSP Crossover Stereo (VST2), 48 kHz stereo, in paired\n"
+                "rounds of %d frames (medians over the rounds; the aims are judged here):\n",
+                kRoundFrames);
+    std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
+    for (const auto& [b, f] : PairedFigures()) {
+      const char* aim = b == 512 ? "<= 1.5" : b == 32 ? "<= 2.0" : "";
+      std::printf("  %6d  %18.1f  %18.1f  %6.2f  %s\n", b, f.product, f.peer, f.ratio, aim);
+    }
+  }
   const double* oneX = Find("oversampling 1x");
   bool header = false;
   for (const int64_t b : kBlocks) {
@@ -323,7 +411,7 @@ void PrintComparison() {
     const double* peer = Find("peer " + block);
     if (product == nullptr || peer == nullptr) continue;
     if (!header) {
-      std::printf("\nThe product at default macros against LSP Crossover Stereo (VST2), 48 kHz stereo:\n");
+      std::printf("\nThe same from the separate runs (each one's least disturbed repetition):\n");
       std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
       header = true;
     }
