@@ -13,6 +13,8 @@
 //   BM_PeerCrossover/block:B       the crossover at its defaults in B-sample
 //                                  blocks; skipped with a message when it is
 //                                  not installed
+//   BM_ProductAgainstPeer/block:B  both in paired rounds (see there): the
+//                                  comparison the aims are judged by
 //   BM_PlainCopy                   a plain copy of the same blocks, the
 //                                  floor any effect stands on
 //   BM_ProductStateLoad/crafted:C  the instance's own state loaded back
@@ -22,13 +24,13 @@
 //
 // After the runs the program prints the product's cost against the
 // crossover's at each block size (the aim: at most 1.5 times at 512, 2
-// times at 32). Both are fed as a host feeds them (bench/ZProductBenchFeed.h:
-// buffers made once, each block copied in from a long source); the host's
-// own work per block is that copy, the same for both. On a busy machine
-// pin the run to one core and interleave repetitions, so that both meet the
-// same load: taskset -c N bench_product --benchmark_repetitions=3
-// --benchmark_enable_random_interleaving=true (of repetitions the table
-// takes each one's fastest). The budget at 1x: under 3 % of one
+// times at 32), from the paired rounds and from the separate runs. Both are
+// fed as a host feeds them (bench/ZProductBenchFeed.h: buffers made once,
+// each block copied in from a long source); the host's own work per block
+// is that copy, the same for both. Pin the run to one core: taskset -c N
+// bench_product (with --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true the separate runs' table
+// takes each one's fastest repetition). The budget at 1x: under 3 % of one
 // core, about 600 ns per stereo frame. The per-module figures are
 // bench_product_modules'.
 #include <benchmark/benchmark.h>
