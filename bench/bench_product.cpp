@@ -15,6 +15,10 @@
 //                                  not installed
 //   BM_ProductAgainstPeer/block:B  both in paired rounds (see there): the
 //                                  comparison the aims are judged by
+//   BM_ProductLevels               default macros, 512-sample blocks, at
+//                                  kernel levels 7 (SSE), 8 (AVX2) and 9
+//                                  (AVX-512) in rounds; levels above the
+//                                  processor's are left out
 //   BM_PlainCopy                   a plain copy of the same blocks, the
 //                                  floor any effect stands on
 //   BM_ProductStateLoad/crafted:C  the instance's own state loaded back
@@ -39,7 +43,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +53,7 @@
 #include <vector>
 
 #include "bench/ZProductBenchFeed.h"
+#include "platform/ZCpuFeatures.h"
 #include "system/ZBase64.h"
 #include "tests/support/ZCompressedBomb.h"
 #include "tools/vst2host/ZVst2HostEffect.h"
@@ -119,9 +126,9 @@ struct ProductRun {
   ZHostEventList* events = nullptr;
   vst3::ProcessData data{};
 
-  bool Start(int32_t blockSize, const std::string& state) {
+  bool Start(int32_t blockSize, const std::string& state, const std::string& bundle = SOLMERION_PRODUCT_BUNDLE) {
     block = blockSize;
-    if (!module.Load(SOLMERION_PRODUCT_BUNDLE, error)) return false;
+    if (!module.Load(bundle, error)) return false;
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
     const ZVst3ClassEntry* effect = nullptr;
@@ -356,6 +363,79 @@ void BM_ProductAgainstPeer(benchmark::State& state) {
 BENCHMARK(BM_ProductAgainstPeer)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])
     ->Arg(kBlocks[3])->Iterations(150)->Unit(benchmark::kMillisecond);
 
+// The product at each kernel level the processor has (7: the SSE build of
+// every kernel, 8: AVX2, 9: AVX-512), 512-sample blocks, default macros, in
+// rounds as above. The module keeps one kernel table per loaded image and
+// loading one path twice gives the same image, so each level loads its own
+// copy of the bundle from a temporary folder, with SOLMERION_KERNEL_LEVEL
+// set while it starts and runs (the module reads it once, at its first
+// kernel call).
+struct LevelFigure {
+  double ns = 0.0, againstSse = 0.0;
+};
+std::map<int32_t, LevelFigure>& LevelFigures() {
+  static std::map<int32_t, LevelFigure> figures;
+  return figures;
+}
+
+void BM_ProductLevels(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const int32_t processor = ZCpuFeatures::Decode(ZCpuFeatures::ReadRegisters()).Level();
+  std::string pattern = (fs::temp_directory_path() / "solmerion-levels-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const fs::path folder = pattern;
+  const char* kept = std::getenv("SOLMERION_KERNEL_LEVEL");
+  const std::string before = kept != nullptr ? kept : "";
+  std::vector<int32_t> levels;
+  std::vector<std::unique_ptr<ProductRun>> runs;
+  std::string error;
+  for (int32_t level = 7; level <= 9 && level <= processor; ++level) {
+    const fs::path copy = folder / ("level" + std::to_string(level)) / fs::path(SOLMERION_PRODUCT_BUNDLE).filename();
+    std::error_code failed;
+    fs::create_directories(copy.parent_path(), failed);
+    fs::copy(SOLMERION_PRODUCT_BUNDLE, copy, fs::copy_options::recursive, failed);
+    auto run = std::make_unique<ProductRun>();
+    setenv("SOLMERION_KERNEL_LEVEL", std::to_string(level).c_str(), 1);
+    const bool started = !failed && run->Start(kBlock, std::string(), copy.string());
+    if (started) {
+      for (int i = 0; i < 200; ++i) run->Process();  // past the start-up, the level taken
+      levels.push_back(level);
+      runs.push_back(std::move(run));
+    } else if (error.empty()) {
+      error = failed ? failed.message() : run->error;
+    }
+  }
+  if (kept != nullptr) setenv("SOLMERION_KERNEL_LEVEL", before.c_str(), 1);
+  else unsetenv("SOLMERION_KERNEL_LEVEL");
+  if (runs.empty() || levels.front() != 7) {
+    state.SkipWithError(error.empty() ? "the SSE build did not run" : error.c_str());
+  } else {
+    const int32_t blocks = kRoundFrames / kBlock;
+    const double frames = static_cast<double>(blocks) * kBlock;
+    std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
+    for (auto _ : state) {
+      std::vector<double> round(runs.size());
+      for (size_t k = 0; k < runs.size(); ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t b = 0; b < blocks; ++b) runs[k]->Process();
+        round[k] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
+        benchmark::DoNotOptimize(runs[k]->buffers.out[0].data());
+      }
+      for (size_t k = 0; k < runs.size(); ++k) ns[k].push_back(round[k]), ratios[k].push_back(round[k] / round[0]);
+    }
+    for (size_t k = 0; k < runs.size(); ++k) {
+      LevelFigures()[levels[k]] = LevelFigure{Median(ns[k]), Median(ratios[k])};
+      state.counters["level " + std::to_string(levels[k]) + " ns/frame"] = Median(ns[k]);
+    }
+  }
+  runs.clear();
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_ProductLevels)->Iterations(150)->Unit(benchmark::kMillisecond);
+
 // Arg 0: the instance's own saved state loaded back; 1: the crafted state,
 // refused (the instance keeps its state).
 void BM_ProductStateLoad(benchmark::State& state) {
@@ -422,6 +502,13 @@ void PrintComparison() {
   }
   if (!header && (Find("product 512") != nullptr || oneX != nullptr))
     std::printf("\nNo comparison: the crossover did not run (not installed, or filtered out).\n");
+  if (!LevelFigures().empty()) {
+    std::printf("\nThe product in 512-sample blocks by kernel level (paired rounds, medians):\n");
+    const char* names[] = {"SSE", "AVX2", "AVX-512"};
+    for (const auto& [level, f] : LevelFigures())
+      std::printf("  level %d, %-8s %8.1f ns per stereo frame, %.2f times the SSE build's\n", level,
+                  (std::string(names[level - 7]) + ":").c_str(), f.ns, f.againstSse);
+  }
   bool others = false;
   for (const char* name : {"macros at 0", "macros at 1", "oversampling 1x", "oversampling 2x", "oversampling 4x",
                            "oversampling 8x"}) {
