@@ -36,8 +36,12 @@ name = sys.argv[1]
 wide = re.compile(r"^_ZZ?N[rVKO]*7zkernel(4avx2|6avx512)")
 evexOk = re.compile(r"^_ZZ?N[rVKO]*7zkernel6avx512")
 allowed = re.compile(r"ScaleCopyAvx")
+# No tzcnt: its bytes (f3 0f bc) are also "rep bsf", which g++ emits for a
+# count of trailing zeros at the baseline, and which every x86-64 processor
+# runs as bsf (the same count for the non-zero inputs it is used on). Code
+# built for BMI would show its other instructions (shlx, sarx, andn ...).
 bmi = {"andn", "bextr", "blsi", "blsmsk", "blsr", "bzhi", "mulx", "pdep", "pext", "rorx", "sarx", "shlx",
-       "shrx", "lzcnt", "tzcnt", "movbe"}
+       "shrx", "lzcnt", "movbe"}
 prefixes = {"26", "2e", "36", "3e", "64", "65", "66", "67", "f2", "f3"}
 head = re.compile(r"^[0-9a-f]+ <(.+)>:$")
 insn = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+)\t(\S+)\s*(.*)$")
