@@ -1,0 +1,165 @@
+// The elementwise kernels of the wide builds that are one text for both:
+// included by avx2/ZElementwiseAvx2.cpp and avx512/ZElementwiseAvx512.cpp
+// inside their build's namespace, after that build's lanes header, whose
+// vector types, loads, stores and Map runner (the same names in both) they
+// use. Each object so compiles its own copy for its own instructions; no
+// other file includes this one, and it has no include guard. The kernels
+// whose vector steps differ between the builds stay in the build files.
+
+void NegateInPlace(float* x, int32_t n) {
+  Map(x, n, [](auto v) { return FlipSign(v); }, static_cast<const float*>(x));
+}
+
+void FractionalPart(float* dst, const float* src, int32_t n) {
+  Map(dst, n, [](auto x) { return Sub(x, Floor(x)); }, src);
+}
+
+void SubtractFromConstant(float* dst, const float* src, int32_t n, float c) {
+  Map(dst, n, [c](auto s) { return Sub(Splat(s, c), s); }, src);
+}
+
+void ClampRange(float* dst, const float* src, int32_t n, float lo, float hi) {
+  Map(dst, n, [lo, hi](auto s) { return Max(Min(s, Splat(s, hi)), Splat(s, lo)); }, src);
+}
+
+void AddScaled(float* dst, const float* src, int32_t n, float gain) {
+  Map(dst, n, [gain](auto d, auto s) { return Add(d, Mul(s, Splat(s, gain))); }, static_cast<const float*>(dst), src);
+}
+
+void OffsetThenScale(float* dst, const float* src, int32_t n, float offset, float scale) {
+  Map(dst, n, [offset, scale](auto x) { return Mul(Add(x, Splat(x, offset)), Splat(x, scale)); }, src);
+}
+
+void OffsetScaleClamp(float* dst, const float* src, int32_t n, float offset, float scale, float lo, float hi) {
+  Map(
+      dst, n,
+      [offset, scale, lo, hi](auto x) {
+        return Max(Min(Mul(Add(x, Splat(x, offset)), Splat(x, scale)), Splat(x, hi)), Splat(x, lo));
+      },
+      src);
+}
+
+void ScaleAndOffset(float* dst, const float* src, int32_t n, float scale, float offset) {
+  Map(dst, n, [scale, offset](auto x) { return Add(Mul(x, Splat(x, scale)), Splat(x, offset)); }, src);
+}
+
+void ScaleIntoPair(float* out1, float* out2, const float* src, int32_t n, float gain) {
+  MapToPair<false>(out1, out2, n, [gain](auto s) { return Mul(s, Splat(s, gain)); }, src);
+}
+
+void AddScaledIntoPair(float* out1, float* out2, const float* src, int32_t n, float gain) {
+  MapToPair<true>(out1, out2, n, [gain](auto s) { return Mul(s, Splat(s, gain)); }, src);
+}
+
+void MultiplyIntoPair(float* out1, float* out2, const float* a, const float* b, int32_t n) {
+  MapToPair<false>(out1, out2, n, [](auto x, auto y) { return Mul(x, y); }, a, b);
+}
+
+void AddMultipliedIntoPair(float* out1, float* out2, const float* a, const float* b, int32_t n) {
+  MapToPair<true>(out1, out2, n, [](auto x, auto y) { return Mul(x, y); }, a, b);
+}
+
+void MultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {
+  Map(dst, n, [gain](auto x, auto y) { return Mul(Mul(x, Splat(x, gain)), y); }, a, b);
+}
+
+void AddMultipliedScaled(float* dst, const float* a, const float* b, int32_t n, float gain) {
+  Map(
+      dst, n, [gain](auto d, auto x, auto y) { return Add(d, Mul(Mul(x, Splat(x, gain)), y)); },
+      static_cast<const float*>(dst), a, b);
+}
+
+void WeightedSum(float* dst, const float* a, const float* b, int32_t n, float gainA, float gainB) {
+  Map(
+      dst, n, [gainA, gainB](auto x, auto y) { return Add(Mul(x, Splat(x, gainA)), Mul(y, Splat(y, gainB))); }, a,
+      b);
+}
+
+void MixInto(float* dst, const float* src, int32_t n, float keep, float gain) {
+  Map(
+      dst, n, [keep, gain](auto d, auto s) { return Add(Mul(d, Splat(d, keep)), Mul(s, Splat(s, gain))); },
+      static_cast<const float*>(dst), src);
+}
+
+void MixIntoWeighted(float* dst, const float* src, int32_t n, const float* keep, const float* weight) {
+  Map(
+      dst, n, [](auto d, auto s, auto k, auto w) { return Add(Mul(d, k), Mul(s, w)); },
+      static_cast<const float*>(dst), src, keep, weight);
+}
+
+void InterpolateArrays(float* dst, const float* a, const float* b, int32_t n, const float* t) {
+  Map(dst, n, [](auto x, auto y, auto u) { return Add(Mul(Sub(y, x), u), x); }, a, b, t);
+}
+
+void RaiseToFourth(float* dst, const float* src, int32_t n) {
+  Map(
+      dst, n,
+      [](auto x) {
+        const auto square = Mul(x, x);
+        return Mul(square, square);
+      },
+      src);
+}
+
+namespace {
+
+// Elements per pass of the sums over three or more channels: the sum is
+// built in a stack block (1 KiB) and copied out, so dst may be any of the
+// channels.
+constexpr int32_t kSquareBlock = 256;
+
+// As the SSE build: one channel x * x, two b * b + a * a, more the first
+// squared and each further one's square added in channel order; then the
+// gain when Scaled; no channel writes zeros.
+template <bool Scaled>
+void SquareSum(float* dst, const float* const* channels, int32_t channelCount, int32_t n, float gain) {
+  if (n <= 0) return;
+  if (channelCount <= 0) {
+    memset(dst, 0, static_cast<size_t>(n) * sizeof(float));
+    return;
+  }
+  if (channelCount == 1) {
+    Map(
+        dst, n,
+        [&](auto x) {
+          const auto square = Mul(x, x);
+          if constexpr (Scaled) return Mul(square, Splat(x, gain));
+          else return square;
+        },
+        channels[0]);
+    return;
+  }
+  if (channelCount == 2) {
+    Map(
+        dst, n,
+        [&](auto x, auto y) {
+          const auto sum = Add(Mul(y, y), Mul(x, x));
+          if constexpr (Scaled) return Mul(sum, Splat(x, gain));
+          else return sum;
+        },
+        channels[0], channels[1]);
+    return;
+  }
+  float block[kSquareBlock];
+  for (int32_t at = 0; at < n;) {
+    const int32_t count = n - at < kSquareBlock ? n - at : kSquareBlock;
+    Map(block, count, [](auto x) { return Mul(x, x); }, channels[0] + at);
+    for (int32_t c = 1; c < channelCount; ++c) {
+      Map(block, count, [](auto sum, auto x) { return Add(sum, Mul(x, x)); }, static_cast<const float*>(block),
+          channels[c] + at);
+    }
+    if constexpr (Scaled) Map(block, count, [gain](auto x) { return Mul(x, Splat(x, gain)); }, static_cast<const float*>(block));
+    memcpy(dst + at, block, static_cast<size_t>(count) * sizeof(float));
+    at += count;
+  }
+}
+
+}  // namespace
+
+void SumOfSquares(float* dst, const float* const* channels, int32_t channelCount, int32_t n) {
+  SquareSum<false>(dst, channels, channelCount, n, 1.0f);
+}
+
+void SumOfSquaresScaled(float* dst, const float* const* channels, int32_t channelCount, int32_t n, float gain) {
+  SquareSum<true>(dst, channels, channelCount, n, gain);
+}
