@@ -36,8 +36,12 @@ name = sys.argv[1]
 wide = re.compile(r"^_ZZ?N[rVKO]*7zkernel(4avx2|6avx512)")
 evexOk = re.compile(r"^_ZZ?N[rVKO]*7zkernel6avx512")
 allowed = re.compile(r"ScaleCopyAvx")
+# tzcnt is left out: its bytes (f3 0f bc) are also "rep bsf", which g++
+# emits for __builtin_ctz without BMI, since a processor without BMI runs
+# them as bsf with the same result for the nonzero input ctz requires.
+# (The bytes of lzcnt run as bsr, a different result, so it stays.)
 bmi = {"andn", "bextr", "blsi", "blsmsk", "blsr", "bzhi", "mulx", "pdep", "pext", "rorx", "sarx", "shlx",
-       "shrx", "lzcnt", "tzcnt", "movbe"}
+       "shrx", "lzcnt", "movbe"}
 prefixes = {"26", "2e", "36", "3e", "64", "65", "66", "67", "f2", "f3"}
 head = re.compile(r"^[0-9a-f]+ <(.+)>:$")
 insn = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+)\t(\S+)\s*(.*)$")
