@@ -84,16 +84,17 @@ struct SectionSample {
 // c1*y[n-1], limited. Cost: 7 multiply-adds, 1 multiply, 8 permutes and
 // the two-instruction limit per four samples.
 struct SectionBlock {
-  __m256d c0, c1, c2, c3, c4, c5;
-  __m256d b0, b1, b2;
+  // The table and the feed-forward coefficients are read from memory at
+  // every step (loads are cheap; registers are not: a wavefront of four
+  // keeps only each stage's two history vectors in them).
+  const double* m;
+  const ZFilterSection* coefficients;
   __m256d x, y;
 
   // The table must be current (BuildSectionBlockTable).
   void Load(const ZFilterSection& s, const ZFilterSectionState& st) {
-    const double* m = s.blockMatrix;
-    c0 = _mm256_loadu_pd(m), c1 = _mm256_loadu_pd(m + 4), c2 = _mm256_loadu_pd(m + 8);
-    c3 = _mm256_loadu_pd(m + 12), c4 = _mm256_loadu_pd(m + 16), c5 = _mm256_loadu_pd(m + 20);
-    b0 = _mm256_set1_pd(s.b0), b1 = _mm256_set1_pd(s.b1), b2 = _mm256_set1_pd(s.b2);
+    m = s.blockMatrix;
+    coefficients = &s;
     x = _mm256_set_pd(st.x1, st.x2, 0.0, 0.0);
     y = _mm256_set_pd(st.y1, st.y2, 0.0, 0.0);
   }
@@ -102,13 +103,16 @@ struct SectionBlock {
   __m256d Step(__m256d in) {
     const __m256d older2 = _mm256_permute2f128_pd(x, in, 0x21);  // x[n-2 .. n+1]
     const __m256d older1 = _mm256_shuffle_pd(older2, in, 0x5);    // x[n-1 .. n+2]
+    const __m256d b0 = _mm256_broadcast_sd(&coefficients->b0);
+    const __m256d b1 = _mm256_broadcast_sd(&coefficients->b1);
+    const __m256d b2 = _mm256_broadcast_sd(&coefficients->b2);
     const __m256d w = _mm256_fmadd_pd(b2, older2, _mm256_fmadd_pd(b1, older1, _mm256_mul_pd(b0, in)));
-    __m256d acc = _mm256_mul_pd(c2, FilterLane0(w));
-    acc = _mm256_fmadd_pd(c3, FilterLane1(w), acc);
-    acc = _mm256_fmadd_pd(c4, FilterLane2(w), acc);
-    acc = _mm256_fmadd_pd(c5, FilterLane3(w), acc);
-    acc = _mm256_fmadd_pd(c0, FilterLane2(y), acc);
-    acc = _mm256_fmadd_pd(c1, FilterLane3(y), acc);
+    __m256d acc = _mm256_mul_pd(_mm256_loadu_pd(m + 8), FilterLane0(w));
+    acc = _mm256_fmadd_pd(_mm256_loadu_pd(m + 12), FilterLane1(w), acc);
+    acc = _mm256_fmadd_pd(_mm256_loadu_pd(m + 16), FilterLane2(w), acc);
+    acc = _mm256_fmadd_pd(_mm256_loadu_pd(m + 20), FilterLane3(w), acc);
+    acc = _mm256_fmadd_pd(_mm256_loadu_pd(m), FilterLane2(y), acc);
+    acc = _mm256_fmadd_pd(_mm256_loadu_pd(m + 4), FilterLane3(y), acc);
     x = in;
     y = LimitSectionLanes(acc);
     return y;
@@ -247,9 +251,12 @@ void RunFilterWave(Lane* source, double* data, int32_t groups) {
   for (int32_t j = 0; j < G; ++j) source[j] = lanes[j];
 }
 
-// Stages per wavefront: enough independent recursions to keep the
-// multiply-add units busy; more only spill the histories.
-constexpr int32_t kSectionWaveSize = 4;
+// Stages per wavefront. A section's step is long (the feed-forward
+// multiply-adds, the shuffles of its lanes, then the recursion's two
+// multiply-adds and the limit), so more stages than the recursion alone
+// would need keep the units busy: 32 all-pass sections measured fastest at
+// six (AVX2 and AVX-512) against three, four and eight.
+constexpr int32_t kSectionWaveSize = 6;
 constexpr int32_t kPairWaveSize = 3;
 
 // stages stages from first on in wavefronts of at most Max, spread evenly
