@@ -6,12 +6,11 @@
 
 namespace zkernel {
 
-// The one-pole recursion has only the SSE build so far: every tier runs it.
 ZKERNEL_SLOT(ProcessFilterSectionDouble, sse::ProcessFilterSectionDouble, avx2::ProcessFilterSectionDouble,
              avx512::ProcessFilterSectionDouble);
 ZKERNEL_SLOT(ProcessFilterSectionFloat, sse::ProcessFilterSectionFloat, avx2::ProcessFilterSectionFloat,
              avx512::ProcessFilterSectionFloat);
-ZKERNEL_SLOT(ProcessOnePoleFloat, sse::ProcessOnePoleFloat, sse::ProcessOnePoleFloat, sse::ProcessOnePoleFloat);
+ZKERNEL_SLOT(ProcessOnePoleFloat, sse::ProcessOnePoleFloat, avx2::ProcessOnePoleFloat, avx512::ProcessOnePoleFloat);
 ZKERNEL_SLOT(ProcessFilterPairDouble, sse::ProcessFilterPairDouble, avx2::ProcessFilterPairDouble,
              avx512::ProcessFilterPairDouble);
 ZKERNEL_SLOT(CombineFilterSections, sse::CombineFilterSections, avx2::CombineFilterSections,

@@ -323,6 +323,37 @@ TEST(WideFilterPairs, ACombinedPairEqualsItsTwoSections) {
   }
 }
 
+// --- one-pole -----------------------------------------------------------------
+
+// Slot 147 against the long double recursion; an infinite input reaches
+// only its own sample and the later ones, in every lane position.
+TEST(WideFilterOnePole, FollowsTheRecursionAndKeepsAnInfinityToLaterSamples) {
+  const double gain = 0.02, pole = 0.98;  // the detectors' kind of smoother
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    const auto run = zkernel::ProcessOnePoleFloat.Build(tier);
+    for (const int32_t n : {3, 8, 9, 600}) {
+      const std::vector<float> input = Random<float>(n, 30u + uint32_t(n));
+      Placed<float> out(n, 1, std::vector<float>(size_t(n), 0.0f));
+      const double last = run(out.data(), input.data(), n, gain, pole, 0.5);
+      long double y = 0.5L;
+      for (int32_t i = 0; i < n; ++i) {
+        y = gain * (long double)input[size_t(i)] + pole * y;
+        ASSERT_LE(testsupport::Ulps(out[i], y), 1.0L) << build << " n=" << n << " i=" << i;
+      }
+      EXPECT_NEAR(last, double(y), 1e-15) << build << " n=" << n;
+      EXPECT_TRUE(out.Intact());
+    }
+    for (int32_t at = 0; at < 8; ++at) {
+      std::vector<float> input(12, 0.25f), out(12);
+      input[size_t(at)] = std::numeric_limits<float>::infinity();
+      run(out.data(), input.data(), 12, gain, pole, 0.0);
+      for (int32_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(std::isfinite(out[size_t(i)]), i < at) << build << " infinity at " << at << ", sample " << i;
+      }
+    }
+  });
+}
+
 // --- cascades ---------------------------------------------------------------
 
 std::vector<ZFilterSection> Chain(int32_t n, bool pairable) {
@@ -409,6 +440,52 @@ TEST(WideFilterCascades, SplitIntoBlocksAndSamplesAndCarryAcrossCalls) {
               << build << " sections=" << sectionCount << " combine=" << combine << " i=" << i;
         }
       }
+    }
+  });
+}
+
+// A redesign reaches a combined pair even when the redesigned sections ran
+// unpaired in between (which builds their block tables and clears their
+// redesign flags), and when the pair's first section is later combined
+// with another next section.
+TEST(WideFilterCascades, ACombinedPairFollowsItsSectionsCoefficients) {
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    const auto cascade = zkernel::ProcessFilterCascade.Build(tier);
+    const std::vector<float> input = Random<float>(64, 21);
+    std::vector<float> out(64);
+    for (const int32_t redesigned : {0, 1}) {
+      std::vector<ZFilterSection> sections = Chain(2, true);
+      std::vector<ZFilterSectionState> states(2);
+      cascade(sections.data(), states.data(), 2, input.data(), out.data(), 64, true);
+      sections[size_t(redesigned)].Design(Type::LowPass, 0.0, 500.0, kRate, 0.7);
+      cascade(sections.data(), states.data(), 2, input.data(), out.data(), 64, false);
+      // From silence: the pair's output against the sections in series.
+      std::vector<ZFilterSectionState> separate(2);
+      std::vector<float> reference(64);
+      ZFilterSection again[2] = {sections[0], sections[1]};
+      cascade(again, separate.data(), 2, input.data(), reference.data(), 64, false);
+      std::vector<ZFilterSectionState> restarted(2);
+      cascade(sections.data(), restarted.data(), 2, input.data(), out.data(), 64, true);
+      for (int32_t i = 0; i < 64; ++i) {
+        ASSERT_NEAR(out[size_t(i)], reference[size_t(i)], 1e-6) << build << " redesigned " << redesigned << " i=" << i;
+      }
+    }
+    // The first section's cached pair asked with another next section.
+    std::vector<ZFilterSection> sections = Chain(3, true);
+    ZFilterSection* first[2] = {&sections[0], &sections[1]};
+    ZFilterSection* other[2] = {&sections[0], &sections[2]};
+    ZFilterSectionState s0[2], s1[2], s2[2], s3[2];
+    // Both next sections have run (their tables built, their flags clear).
+    cascade(sections.data() + 1, s3, 2, input.data(), out.data(), 64, false);
+    zkernel::ProcessFilterCascadeIndirect.Build(tier)(first, std::vector<ZFilterSectionState*>{&s0[0], &s0[1]}.data(),
+                                                      2, input.data(), out.data(), 64, true);
+    std::vector<float> viaOther(64), reference(64);
+    zkernel::ProcessFilterCascadeIndirect.Build(tier)(other, std::vector<ZFilterSectionState*>{&s1[0], &s1[1]}.data(),
+                                                      2, input.data(), viaOther.data(), 64, true);
+    ZFilterSection alone[2] = {sections[0], sections[2]};
+    cascade(alone, s2, 2, input.data(), reference.data(), 64, false);
+    for (int32_t i = 0; i < 64; ++i) {
+      ASSERT_NEAR(viaOther[size_t(i)], reference[size_t(i)], 1e-6) << build << " other next section, i=" << i;
     }
   });
 }

@@ -13,6 +13,7 @@ void ProcessFilterSectionDouble(ZFilterSection* section, ZFilterSectionState* st
                                 int32_t count);
 void ProcessFilterSectionFloat(ZFilterSection* section, ZFilterSectionState* state, const float* in, float* out,
                                int32_t count);
+double ProcessOnePoleFloat(float* out, const float* in, int32_t count, double gain, double feedback, double state);
 void ProcessFilterPairDouble(ZFilterPairCoefficients* pair, double* pairState, double* data, int32_t count);
 void CombineFilterSections(ZFilterPairCoefficients* out, const ZFilterSection* first, const ZFilterSection* second);
 void BuildSectionBlockTable(ZFilterSection* section);

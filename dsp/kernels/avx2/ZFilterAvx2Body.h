@@ -394,6 +394,42 @@ void ProcessFilterSectionFloat(ZFilterSection* section, ZFilterSectionState* sta
   RunSectionBlocks(*section, *state, in, out, count);
 }
 
+double ProcessOnePoleFloat(float* out, const float* in, int32_t count, double gain, double feedback, double state) {
+  if (count <= 0) return state;
+  // Four outputs a step from the powers of the pole:
+  //   y[n+k] = sum over j <= k of gain*p^(k-j)*x[n+j], + p^(k+1)*y[n-1],
+  // x[n+j] entering only the lanes k >= j (the others take an exact zero,
+  // so an infinite input stays out of the earlier lanes); the recursion
+  // is one multiply-add and one permute per four samples. Cost per four
+  // samples: 5 multiply-adds, 3 blends, 4 permutes. The rest one at a
+  // time: x*gain + p*y, fused.
+  const double p = feedback, p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
+  const __m256d weight = _mm256_set_pd(gain * p3, gain * p2, gain * p, gain);  // of x[n] in y[n..n+3]
+  const __m256d weight1 = _mm256_set_pd(gain * p2, gain * p, gain, 0.0);
+  const __m256d weight2 = _mm256_set_pd(gain * p, gain, 0.0, 0.0);
+  const __m256d weight3 = _mm256_set_pd(gain, 0.0, 0.0, 0.0);
+  const __m256d powers = _mm256_set_pd(p4, p3, p2, p);
+  const __m256d zero = _mm256_setzero_pd();
+  __m256d y = _mm256_set1_pd(state);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d x = LoadFilterGroup(in + i);
+    __m256d acc = _mm256_mul_pd(weight, FilterLane0(x));
+    acc = _mm256_fmadd_pd(weight1, _mm256_blend_pd(FilterLane1(x), zero, 0x1), acc);
+    acc = _mm256_fmadd_pd(weight2, _mm256_blend_pd(FilterLane2(x), zero, 0x3), acc);
+    acc = _mm256_fmadd_pd(weight3, _mm256_blend_pd(FilterLane3(x), zero, 0x7), acc);
+    acc = _mm256_fmadd_pd(powers, y, acc);
+    StoreFilterGroup(out + i, acc);
+    y = FilterLane3(acc);
+  }
+  double last = _mm256_cvtsd_f64(y);
+  for (; i < count; ++i) {
+    last = FilterFma(double(in[i]), gain, p * last);
+    out[i] = float(last);
+  }
+  return last;
+}
+
 void ProcessFilterPairDouble(ZFilterPairCoefficients* pair, double* pairState, double* data, int32_t count) {
   if (count <= 0) return;
   const int32_t blocks = count & ~int32_t{3};
