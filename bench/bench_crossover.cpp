@@ -4,7 +4,10 @@
 // at 48 kHz in 64- and 512-sample blocks, against the same sections run as
 // plain scalar double loops in the same order. Items are samples of one
 // channel (all five bands made); ns_per_sample is the time per item and
-// core_percent the share of one core at 48 kHz stereo.
+// core_percent the share of one core at 48 kHz stereo. The chained split
+// runs on the SSE, AVX2 and AVX-512 kernel builds in one run (third
+// argument: level 7, 8, 9; a level above the processor's is skipped); the
+// all-bands form is the SSE road outside the kernel table.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +15,8 @@
 
 #include "bench/ZBenchSupport.h"
 #include "dsp/crossover/ZAnalogCrossover.h"
+#include "dsp/kernels/ZVectorKernelTable.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -30,9 +35,35 @@ void Report(benchmark::State& state, int32_t block) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// While it lives every kernel slot runs the build of one processor level;
+// a level the processor lacks skips the benchmark.
+class KernelLevel {
+ public:
+  KernelLevel(benchmark::State& state, int32_t level) : usable_(ZCpuFeatures::Current().Level() >= level) {
+    if (!usable_) {
+      state.SkipWithError("the processor lacks this level");
+      return;
+    }
+    ForceCpuFeatureLevel(level);
+    zkernel::ResetAllKernelSlots();
+  }
+  ~KernelLevel() {
+    ForceCpuFeatureLevel(-1);
+    zkernel::ResetAllKernelSlots();
+  }
+  KernelLevel(const KernelLevel&) = delete;
+  KernelLevel& operator=(const KernelLevel&) = delete;
+  bool Usable() const { return usable_; }
+
+ private:
+  bool usable_;
+};
+
 void Chained(benchmark::State& state) {
   const auto slope = static_cast<int32_t>(state.range(0));
   const auto block = static_cast<int32_t>(state.range(1));
+  const KernelLevel level(state, static_cast<int32_t>(state.range(2)));
+  if (!level.Usable()) return;
   ZAnalogCrossover crossover;
   crossover.Design(kBands, kSplits, kRate, slope);
   ZAnalogCrossoverState states[kChannels];
@@ -126,7 +157,9 @@ void PlainLoops(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(Chained)->Args({kSlopeA, 64})->Args({kSlopeA, 512})->Args({kSlope24, 64})->Args({kSlope24, 512});
+BENCHMARK(Chained)
+    ->ArgNames({"slope", "block", "level"})
+    ->ArgsProduct({{kSlopeA, kSlope24}, {64, 512}, {7, 8, 9}});
 BENCHMARK(AllBandsTwoChannels)
     ->Args({kSlopeA, 64})
     ->Args({kSlopeA, 512})

@@ -6,6 +6,10 @@
 // the shape of the product's spectral spreader, the same three ways and
 // through the all-pass chain's own wavefront; and a
 // stereo pair channel after channel against both channels in one call.
+// The ByBuild families run the same kernels on the SSE, AVX2 and AVX-512
+// builds in one run (argument level 7, 8, 9; a level above the processor's
+// is skipped): slot 146 alone, the 32 all-pass sections separate and
+// paired, and the oversampler's 10 Butterworth sections paired.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +22,8 @@
 #include "dsp/ZFilterTwoChannels.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/kernels/ZFilterKernels.h"
+#include "dsp/kernels/ZVectorKernelTable.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -47,8 +53,31 @@ std::vector<ZFilterSection> AllPassSpread(int32_t n, bool pairable) {
 
 using Builder = std::vector<ZFilterSection> (*)(int32_t, bool);
 
-void Cascade(benchmark::State& state, Builder build, bool pairs) {
-  const auto n = static_cast<int32_t>(state.range(0));
+// While it lives every kernel slot runs the build of one processor level;
+// a level the processor lacks skips the benchmark.
+class KernelLevel {
+ public:
+  KernelLevel(benchmark::State& state, int32_t level) : usable_(ZCpuFeatures::Current().Level() >= level) {
+    if (!usable_) {
+      state.SkipWithError("the processor lacks this level");
+      return;
+    }
+    ForceCpuFeatureLevel(level);
+    zkernel::ResetAllKernelSlots();
+  }
+  ~KernelLevel() {
+    ForceCpuFeatureLevel(-1);
+    zkernel::ResetAllKernelSlots();
+  }
+  KernelLevel(const KernelLevel&) = delete;
+  KernelLevel& operator=(const KernelLevel&) = delete;
+  bool Usable() const { return usable_; }
+
+ private:
+  bool usable_;
+};
+
+void Cascade(benchmark::State& state, Builder build, int32_t n, bool pairs) {
   std::vector<ZFilterSection> sections = build(n, pairs);
   std::vector<ZFilterSectionState> states(n);
   const std::vector<float> in = zbench::Noise(kBlock);
@@ -60,6 +89,36 @@ void Cascade(benchmark::State& state, Builder build, bool pairs) {
   }
   state.SetItemsProcessed(state.iterations() * kBlock * n);
 }
+void Cascade(benchmark::State& state, Builder build, bool pairs) {
+  Cascade(state, build, static_cast<int32_t>(state.range(0)), pairs);
+}
+
+// Slot 146 over one block: a peak section, items = samples.
+void SectionByBuild(benchmark::State& state) {
+  const KernelLevel level(state, static_cast<int32_t>(state.range(0)));
+  if (!level.Usable()) return;
+  ZFilterSection section;
+  section.Design(ZFilterSectionType::Peak, 6.0, 2000.0, kRate, 1.5);
+  ZFilterSectionState memory{};
+  const std::vector<float> in = zbench::Noise(kBlock);
+  std::vector<float> out(kBlock);
+  for (auto _ : state) {
+    zkernel::ProcessFilterSectionFloat(&section, &memory, in.data(), out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+// Slot 152 on n sections at one level: items = samples x sections.
+void CascadeByBuild(benchmark::State& state, Builder build, int32_t n, bool pairs) {
+  const KernelLevel level(state, static_cast<int32_t>(state.range(0)));
+  if (!level.Usable()) return;
+  Cascade(state, build, n, pairs);
+}
+void AllPassSeparateByBuild(benchmark::State& state) { CascadeByBuild(state, AllPassSpread, 32, false); }
+void AllPassPairedByBuild(benchmark::State& state) { CascadeByBuild(state, AllPassSpread, 32, true); }
+void ButterworthPairedByBuild(benchmark::State& state) { CascadeByBuild(state, Butterworth, 10, true); }
 
 void CascadeSeparate(benchmark::State& state) { Cascade(state, Butterworth, false); }
 void CascadePaired(benchmark::State& state) { Cascade(state, Butterworth, true); }
@@ -135,6 +194,10 @@ void StereoPairedTwoChannels(benchmark::State& state) { Stereo(state, true, true
 
 }  // namespace
 
+BENCHMARK(SectionByBuild)->ArgName("level")->Arg(7)->Arg(8)->Arg(9);
+BENCHMARK(AllPassSeparateByBuild)->ArgName("level")->Arg(7)->Arg(8)->Arg(9);
+BENCHMARK(AllPassPairedByBuild)->ArgName("level")->Arg(7)->Arg(8)->Arg(9);
+BENCHMARK(ButterworthPairedByBuild)->ArgName("level")->Arg(7)->Arg(8)->Arg(9);
 BENCHMARK(CascadeSeparate)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(CascadePaired)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(ScalarBiquadLoop)->Arg(1)->Arg(2)->Arg(4)->Arg(10);

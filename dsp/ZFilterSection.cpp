@@ -44,6 +44,7 @@ ZFilterPairCoefficients& ZFilterPairCoefficients::operator=(const ZFilterPairCoe
   c0 = other.c0, c1 = other.c1, c2 = other.c2, c3 = other.c3, c4 = other.c4;
   f1 = other.f1, f2 = other.f2, f3 = other.f3, f4 = other.f4;
   dirty = other.dirty;
+  std::memcpy(sources, other.sources, sizeof sources);
   blockMatrix = CopyMatrix(other.blockMatrix, blockArea, 48);
   return *this;
 }
@@ -244,7 +245,13 @@ void ZFilterSection::DesignBiquad(double A) {
 
 ZFilterPairCoefficients* ZFilterSection::CombineWith(ZFilterSection& next, ZFilterSectionState* stateOfSection,
                                                      ZFilterSectionState* stateOfNext) {
-  if (dirty == 0 && next.dirty == 0 && pairBlock != nullptr && pairUnused == 0) return pairBlock;
+  const double sources[10] = {b0, p1, b1, p2, b2, next.b0, next.p1, next.b1, next.p2, next.b2};
+  // Ten compares: the cached pair stays while both sections hold what it
+  // was made from (bitwise, so a NaN coefficient recombines every call).
+  if (dirty == 0 && next.dirty == 0 && pairBlock != nullptr && pairUnused == 0 &&
+      std::memcmp(sources, pairBlock->sources, sizeof sources) == 0) {
+    return pairBlock;
+  }
   if (pairBlock == nullptr || pairUnused != 0) {
     if (pairBlock == nullptr) pairBlock = new ZFilterPairCoefficients();
     pairUnused = 0;
@@ -255,5 +262,6 @@ ZFilterPairCoefficients* ZFilterSection::CombineWith(ZFilterSection& next, ZFilt
   if (blockMatrix == nullptr || dirty != 0) zkernel::BuildSectionBlockTable(this);
   if (next.blockMatrix == nullptr || next.dirty != 0) zkernel::BuildSectionBlockTable(&next);
   zkernel::CombineFilterSections(pairBlock, this, &next);
+  std::memcpy(pairBlock->sources, sources, sizeof sources);
   return pairBlock;
 }

@@ -66,6 +66,11 @@ struct ZFilterPairCoefficients {
   double f1 = 0.0, f2 = 0.0, f3 = 0.0, f4 = 0.0;
   // 1 after a new combination: the block matrix must be rebuilt.
   uint8_t dirty = 0;
+  // The coefficients the pair was combined from (b0, p1, b1, p2, b2 of the
+  // first section, then of the second): a pair whose sections no longer
+  // hold them is combined again, whatever their redesign flags say (a
+  // block road may have cleared those when it built a section's matrix).
+  double sources[10] = {};
   // Storage for the 48-double four-sample matrix, which starts at the first
   // 32-byte boundary inside it.
   double blockArea[48 + 4] = {};

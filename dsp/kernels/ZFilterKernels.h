@@ -16,6 +16,19 @@
 // which allocates the pair block once (ZFilterSection::CombineWith).
 // A set of sections with its caches, and each state record, is used by one
 // thread at a time.
+//
+// Builds: the SSE build (the reference, never fused) runs two samples per
+// step from the coefficients and never reads the block matrices. The AVX2
+// and AVX-512 builds run four samples per step from the block matrices
+// (slots 150 and 151, whichever build filled them), with fused
+// multiply-adds: they build a section's matrix before its first group of
+// four when it has none or is dirty (so clearing dirty; blocks under 8
+// samples of slot 146 leave both alone), and agree with the SSE build
+// within rounding (about 1e-15 of the signal far from the unit circle,
+// up to about 1e-11 for poles at radius 0.999; float outputs within a
+// unit in the last place). A single channel's recursion is latency bound
+// at four lanes, so both wide builds use four; the AVX-512 build's wider
+// register file serves its wavefronts.
 #pragma once
 
 #include <cstdint>

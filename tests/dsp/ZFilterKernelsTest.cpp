@@ -121,6 +121,7 @@ TEST(FilterSectionKernels, FloatSectionFollowsTheRecursion) {
 TEST(FilterSectionKernels, DoubleSectionFollowsTheRecursion) {
   const ZFilterSection designed = Designed(Type::LowPass, 0.0, 12000.0, 2.0);
   kerneltest::ForEachBuild(zkernel::ProcessFilterSectionDouble, [&](auto build, const char* name) {
+    const bool sse = build == zkernel::ProcessFilterSectionDouble.Build(ZCpuTier::SSE);
     for (const int32_t n : kLengths) {
       for (const bool inPlace : {false, true}) {
         ZFilterSection s = designed;
@@ -136,10 +137,16 @@ TEST(FilterSectionKernels, DoubleSectionFollowsTheRecursion) {
           const double ref = ReferenceStep(s, expectedState, input[i]);
           EXPECT_NEAR(dst[i], ref, Tolerance(ref, 1e-12)) << name << " n=" << n << " i=" << i;
         }
-        // The first output is the difference equation to the last bit.
+        // The SSE build's first output is the difference equation to the
+        // last bit; the wide builds' fused block form is held to its bound.
         if (n > 0) {
           ZFilterSectionState first = RandomStates(1, 9)[0];
-          EXPECT_EQ(dst[0], ReferenceStep(s, first, input[0])) << name;
+          const double ref = ReferenceStep(s, first, input[0]);
+          if (sse) {
+            EXPECT_EQ(dst[0], ref) << name;
+          } else {
+            EXPECT_NEAR(dst[0], ref, Tolerance(ref, 1e-15)) << name;
+          }
         }
         EXPECT_NEAR(state.y1, expectedState.y1, 1e-12) << name << " n=" << n;
         EXPECT_EQ(state.x1, expectedState.x1) << name << " n=" << n;
@@ -147,8 +154,9 @@ TEST(FilterSectionKernels, DoubleSectionFollowsTheRecursion) {
         if (n <= 0) {
           EXPECT_TRUE(SameState(state, RandomStates(1, 9)[0])) << name;
         }
-        // The portable build reads the coefficients and builds no matrix.
-        EXPECT_EQ(s.blockMatrix, nullptr);
+        // The portable build reads the coefficients and builds no matrix;
+        // the wide builds build it for their first group of four.
+        EXPECT_EQ(s.blockMatrix != nullptr, !sse && n >= 4) << name << " n=" << n;
       }
     }
   });
@@ -266,6 +274,7 @@ TEST(FilterPairKernels, PairFollowsItsEquationWithItsStateOrder) {
   pair.c0 = 0.2, pair.c1 = -0.1, pair.c2 = 0.05, pair.c3 = 0.3, pair.c4 = -0.2;
   pair.f1 = 0.5, pair.f2 = -0.1, pair.f3 = 0.05, pair.f4 = -0.02;
   kerneltest::ForEachBuild(zkernel::ProcessFilterPairDouble, [&](auto build, const char* name) {
+    const bool sse = build == zkernel::ProcessFilterPairDouble.Build(ZCpuTier::SSE);
     for (const int32_t n : kLengths) {
       const std::vector<double> input = Random<double>(n, 31 + n);
       // x1, x2, x3, x4, y1, y2, y3, y4
@@ -277,7 +286,15 @@ TEST(FilterPairKernels, PairFollowsItsEquationWithItsStateOrder) {
         x[0] = input[i];
         y[0] = pair.c0 * x[0] + pair.c1 * x[1] + pair.c2 * x[2] + pair.c3 * x[3] + pair.c4 * x[4] + pair.f1 * y[1] +
                pair.f2 * y[2] + pair.f3 * y[3] + pair.f4 * y[4];
-        EXPECT_EQ(data[i], y[0]) << name << " n=" << n << " i=" << i;
+        // The SSE build is the equation to the last bit; the wide builds'
+        // fused four-sample form is held to its bound (these poles are
+        // well inside the unit circle).
+        if (sse) {
+          EXPECT_EQ(data[i], y[0]) << name << " n=" << n << " i=" << i;
+        } else {
+          EXPECT_NEAR(data[i], y[0], Tolerance(y[0], 1e-14)) << name << " n=" << n << " i=" << i;
+        }
+        y[0] = data[i];
         for (int j = 4; j > 0; --j) x[j] = x[j - 1], y[j] = y[j - 1];
       }
       for (int j = 0; j < 4; ++j) {

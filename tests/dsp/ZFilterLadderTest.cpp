@@ -80,6 +80,8 @@ std::vector<T*> Pointers(std::vector<T>& v) {
 // written over the input; nothing outside the blocks is written. A
 // channel's input is never the other channel's block.
 TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
+  // The SSE form against the SSE one-channel road.
+  const kerneltest::SseSlotsOnly sseSlots;
   const int32_t blocks[] = {1, 0, 2, 7, 8, 9, 3, 64, 255, 258};
   enum InPlace { kNone, kFirstBand, kLastBand };
   for (int32_t splits = 0; splits <= 9; ++splits) {
@@ -196,6 +198,8 @@ std::vector<float> SignedZeros(int32_t n, uint32_t seed) {
 // form where it is exact, the full one where not) and mixed ones, from
 // states of zeros, a -0 history or random values.
 TEST(FilterLadder, SpecialValuesMatchTheSectionBySectionRoad) {
+  // The SSE form against the SSE one-channel road.
+  const kerneltest::SseSlotsOnly sseSlots;
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> special = {0.0f,   -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f, inf, 0.0f, -inf,
                                       -0.0f, 0.5f,  std::numeric_limits<float>::quiet_NaN(), 0.25f, -0.0f, 1.0f};

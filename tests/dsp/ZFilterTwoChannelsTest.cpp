@@ -52,6 +52,8 @@ std::vector<T*> Pointers(std::vector<T>& v) {
 // the arrays and through the pointer lists; nothing outside the blocks is
 // written.
 TEST(FilterTwoChannels, EachChannelEqualsItsOneChannelCascadeExactly) {
+  // The SSE form against the SSE one-channel road.
+  const kerneltest::SseSlotsOnly sseSlots;
   const int32_t lengths[][2] = {{0, 1}, {5, 7}, {8, 9}, {10, 11}, {255, 258}, {513, 1030}};
   for (int32_t sectionCount = 0; sectionCount <= 9; ++sectionCount) {
     for (const bool combine : {false, true}) {

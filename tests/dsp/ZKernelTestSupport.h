@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/kernels/ZKernelSlot.h"
+#include "dsp/kernels/ZVectorKernelTable.h"
 #include "platform/ZCpuFeatures.h"
 
 namespace kerneltest {
@@ -143,5 +144,24 @@ template <typename Slot, typename F>
 void ForEachBuild(const Slot& slot, F f) {
   ForEachTier([&](ZCpuTier tier, const char* name) { f(slot.Build(tier), name); });
 }
+
+// While it lives every slot runs its SSE build, whatever the processor.
+// For the tests of the roads that exist in the SSE build only (the
+// two-channel filters, the ladder, the crossover's one-call forms): they
+// are written to equal the one-channel SSE road bit for bit, and are held
+// to exactly that.
+class SseSlotsOnly {
+ public:
+  SseSlotsOnly() {
+    ForceCpuFeatureLevel(7);
+    zkernel::ResetAllKernelSlots();
+  }
+  ~SseSlotsOnly() {
+    ForceCpuFeatureLevel(-1);
+    zkernel::ResetAllKernelSlots();
+  }
+  SseSlotsOnly(const SseSlotsOnly&) = delete;
+  SseSlotsOnly& operator=(const SseSlotsOnly&) = delete;
+};
 
 }  // namespace kerneltest

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZSignal.h"
 
 namespace analog_crossover_test {
@@ -209,6 +210,8 @@ TEST(ZAnalogCrossover, RedesignKeepsTheMemories) {
 // over uneven blocks that carry the state (the chained form in place for
 // the last band, as the band splitter runs it).
 TEST(ZAnalogCrossover, TwoChannelCallsEqualOneChannelCallsExactly) {
+  // The SSE form against the SSE one-channel road.
+  const kerneltest::SseSlotsOnly sseSlots;
   const std::vector<float> left = testsupport::Noise(3000, 5), right = testsupport::Noise(3000, 6);
   const int32_t blocks[] = {1, 7, 300, 13, 512, 2, 1000};
   for (int32_t slope = 0; slope < ZAnalogCrossover::kSlopeCount; ++slope) {
@@ -264,6 +267,8 @@ TEST(ZAnalogCrossover, TwoChannelCallsEqualOneChannelCallsExactly) {
 // blocks that carry the states, the last band in place or not (and at the
 // first-order slopes band 0 in place).
 TEST(ZAnalogCrossover, AllBandsInOneCallEqualTheChainedCallsExactly) {
+  // The SSE form against the SSE one-channel road.
+  const kerneltest::SseSlotsOnly sseSlots;
   const std::vector<float> left = testsupport::Noise(2200, 7), right = testsupport::Noise(2200, 8);
   const int32_t blocks[] = {1, 7, 300, 13, 512, 2, 0, 1000};
   for (int32_t slope = 0; slope < ZAnalogCrossover::kSlopeCount; ++slope) {

@@ -1,0 +1,19 @@
+// AVX2 build of the filter section and cascade kernels: the four-sample
+// block forms of ZFilterAvx2Body.h, compiled with AVX2 and FMA.
+#include "dsp/kernels/avx2/ZFilterAvx2.h"
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "dsp/kernels/ZFilterKernels.h"
+#include "dsp/kernels/sse/ZFilterSse.h"
+#include "platform/vector/ZVectorConvert.h"
+#include "platform/vector/ZVectorCopy.h"
+
+namespace zkernel::avx2 {
+
+#include "dsp/kernels/avx2/ZFilterAvx2Body.h"
+
+}  // namespace zkernel::avx2

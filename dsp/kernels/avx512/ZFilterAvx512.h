@@ -1,0 +1,26 @@
+// AVX-512 builds of the filter section and cascade kernels (see
+// ZFilterKernels.h for what each computes). Declarations only: the slot
+// file that includes this has no ISA flags.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/ZFilterSection.h"
+
+namespace zkernel::avx512 {
+
+void ProcessFilterSectionDouble(ZFilterSection* section, ZFilterSectionState* state, double* in, double* out,
+                                int32_t count);
+void ProcessFilterSectionFloat(ZFilterSection* section, ZFilterSectionState* state, const float* in, float* out,
+                               int32_t count);
+double ProcessOnePoleFloat(float* out, const float* in, int32_t count, double gain, double feedback, double state);
+void ProcessFilterPairDouble(ZFilterPairCoefficients* pair, double* pairState, double* data, int32_t count);
+void CombineFilterSections(ZFilterPairCoefficients* out, const ZFilterSection* first, const ZFilterSection* second);
+void BuildSectionBlockTable(ZFilterSection* section);
+void BuildPairBlockTable(ZFilterPairCoefficients* pair);
+void ProcessFilterCascade(ZFilterSection* sections, ZFilterSectionState* states, int32_t n, const float* in,
+                          float* out, int32_t count, bool combine);
+void ProcessFilterCascadeIndirect(ZFilterSection* const* sections, ZFilterSectionState* const* states, int32_t n,
+                                  const float* in, float* out, int32_t count, bool combine);
+
+}  // namespace zkernel::avx512
