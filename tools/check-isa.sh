@@ -5,7 +5,7 @@
 # 1. Disassembles the built Solmerion.so and libdsp.a and lists every
 #    function holding a VEX or EVEX instruction (a v... or k... mnemonic, a
 #    %ymm, %zmm or %k operand, an EVEX prefix) or a BMI1/BMI2/LZCNT/MOVBE
-#    one. It fails, naming the function, when one lies outside the wide
+#    one (tzcnt aside: it is also the encoding of "rep bsf"). It fails, naming the function, when one lies outside the wide
 #    kernel builds (zkernel::avx2::, zkernel::avx512::) apart from the FFT's
 #    two ScaleCopyAvx copies, which ZCpuFeatures chooses at run time; and
 #    when an EVEX instruction lies outside zkernel::avx512::. A template or
@@ -36,8 +36,11 @@ name = sys.argv[1]
 wide = re.compile(r"^_ZZ?N[rVKO]*7zkernel(4avx2|6avx512)")
 evexOk = re.compile(r"^_ZZ?N[rVKO]*7zkernel6avx512")
 allowed = re.compile(r"ScaleCopyAvx")
+# No tzcnt: g++ emits "rep bsf" for __builtin_ctz, which objdump shows as
+# tzcnt; a processor without BMI1 runs it as bsf, with the same result for
+# the non-zero operands that __builtin_ctz is defined for.
 bmi = {"andn", "bextr", "blsi", "blsmsk", "blsr", "bzhi", "mulx", "pdep", "pext", "rorx", "sarx", "shlx",
-       "shrx", "lzcnt", "tzcnt", "movbe"}
+       "shrx", "lzcnt", "movbe"}
 prefixes = {"26", "2e", "36", "3e", "64", "65", "66", "67", "f2", "f3"}
 head = re.compile(r"^[0-9a-f]+ <(.+)>:$")
 insn = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+)\t(\S+)\s*(.*)$")
