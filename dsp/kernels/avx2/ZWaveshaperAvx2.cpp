@@ -47,11 +47,20 @@ struct Doubles {
   static D Sub(D a, D b) { return _mm256_sub_pd(a, b); }
   static D Mul(D a, D b) { return _mm256_mul_pd(a, b); }
   static D Magnitude(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  // The lanes where a <= b (not NaN), as bits.
+  static uint32_t AtMost(D a, D b) { return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ))); }
   static bool AllAtMost(D a, D b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)) == 0xf; }
   // The lanes whose |step| exceeds 1e-10 (not NaN), as bits.
   static uint32_t Divides(D step) {
     return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(Magnitude(step), Splat(1e-10), _CMP_GT_OQ)));
   }
+  // yes in the lanes whose bit is set, else no.
+  static D Choose(uint32_t bits, D yes, D no) {
+    const __m256i lane = _mm256_setr_epi64x(1, 2, 4, 8);
+    const __m256i set = _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_set1_epi64x(bits), lane), lane);
+    return _mm256_blendv_pd(no, yes, _mm256_castsi256_pd(set));
+  }
+  static D Div(D a, D b) { return _mm256_div_pd(a, b); }
   static void Narrow(D v, float* p) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
 };
 

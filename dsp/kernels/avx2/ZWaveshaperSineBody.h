@@ -10,7 +10,7 @@
 //     one 4) and returns where the one-at-a-time rest starts;
 //   struct Doubles: the double lanes of the antiderivative form (kLanes,
 //     D, and Widen, Load, Store, Splat, Add, Sub, Mul, Magnitude,
-//     AllAtMost, Divides, Narrow) and FloatLanes() (a zero of the float
+//     AtMost, AllAtMost, Divides, Choose, Div, Narrow) and FloatLanes() (a zero of the float
 //     lanes of its output stage, twice as wide).
 //
 // What the renderers compute (dsp/kernels/ZWaveshaperKernels.h gives the
@@ -315,6 +315,7 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
   alignas(64) double cosines[kChunk];
   alignas(64) float slopes[kChunk];
   uint8_t inside[kChunk + 2];  // per sample, slot 0 the one before: |x| <= 1
+  uint8_t needs[kChunk + 9];     // per sample: its F is read by a quotient
   uint8_t positions[kChunk];
   scaled[0] = state->PreviousInput;
   integrals[0] = state->PreviousIntegral;
@@ -338,8 +339,15 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
     // and 1*pi/2 is exact); NaN is outside.
     if (!allInside) {
       inside[0] = fabs(scaled[0]) <= kScale ? 1 : 0;
-      for (i = 0; i < m; ++i) {
-        inside[i + 1] = fabsf(x[i]) <= 1.0f ? 1 : 0;
+      const D offset = W::Splat(kOutsideOffset);
+      for (i = 0; i + kLanes <= m; i += kLanes) {
+        const D c = W::Magnitude(W::Load(scaled + 1 + i));
+        W::Store(integrals + 1 + i, W::Sub(c, offset));
+        const uint32_t within = W::AtMost(c, k);
+        for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
+      }
+      for (; i < m; ++i) {
+        inside[i + 1] = fabs(scaled[i + 1]) <= kScale ? 1 : 0;
         integrals[i + 1] = fabs(scaled[i + 1]) - kOutsideOffset;
       }
       inside[m + 1] = 0;
@@ -369,19 +377,39 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
       // A step takes its mean when both ends lie inside; F is formed for
       // the samples inside with a step on either side that does not (the
       // chunk's last sample always: its F goes on to the next chunk).
+      // The samples needing F as bytes, then gathered eight at a time.
+      for (i = 1; i <= m; ++i) needs[i] = inside[i] & ((inside[i - 1] & inside[i + 1]) ^ 1);
+      memset(needs + m + 1, 0, 8);
       int32_t needed = 0;
-      for (i = 1; i <= m; ++i) {
-        const bool into = inside[i - 1] & inside[i];
-        const bool onward = i < m && (inside[i] & inside[i + 1]);
-        if (inside[i] && !(into && onward)) {
-          positions[needed] = static_cast<uint8_t>(i);
-          cosines[needed] = scaled[i];
+      for (int32_t j = 1; j <= m; j += 8) {
+        uint64_t word;
+        memcpy(&word, needs + j, sizeof word);
+        for (; word != 0; word &= word - 1) {
+          const int32_t at = j + (__builtin_ctzll(word) >> 3);
+          positions[needed] = static_cast<uint8_t>(at);
+          cosines[needed] = scaled[at];
           ++needed;
         }
       }
       zvmath::Cos(cosines, cosines, needed);
       for (int32_t q = 0; q < needed; ++q) integrals[positions[q]] = 1.0 - cosines[q];
-      for (i = 0; i < m; ++i) {
+      // The quotient where a step leaves full scale and divides (divisor 1
+      // in the other lanes, which keep their mean).
+      for (i = 0; i + kLanes <= m; i += kLanes) {
+        const D before = W::Load(scaled + i);
+        const D step = W::Sub(W::Load(scaled + 1 + i), before);
+        uint32_t formed = 0;
+        for (int32_t l = 0; l < kLanes; ++l) formed |= static_cast<uint32_t>(inside[i + l] & inside[i + l + 1]) << l;
+        const uint32_t quotients = W::Divides(step) & ~formed;
+        D E = W::Load(means + i);
+        if (quotients != 0) {
+          const D divisor = W::Choose(quotients, step, W::Splat(1.0));
+          const D q = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
+          E = W::Choose(quotients, q, E);
+        }
+        W::Narrow(E, slopes + i);
+      }
+      for (; i < m; ++i) {
         const double step = scaled[i + 1] - scaled[i];
         double E = means[i];
         if ((inside[i] & inside[i + 1]) == 0 && fabs(step) > 1e-10) E = (integrals[i + 1] - integrals[i]) / step;

@@ -62,9 +62,14 @@ struct Doubles {
   static D Magnitude(D a) {
     return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7fffffffffffffffll)));
   }
+  // The lanes where a <= b (not NaN), as bits.
+  static uint32_t AtMost(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
   static bool AllAtMost(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ) == 0xff; }
   // The lanes whose |step| exceeds 1e-10 (not NaN), as bits.
   static uint32_t Divides(D step) { return _mm512_cmp_pd_mask(Magnitude(step), Splat(1e-10), _CMP_GT_OQ); }
+  // yes in the lanes whose bit is set, else no.
+  static D Choose(uint32_t bits, D yes, D no) { return _mm512_mask_blend_pd(static_cast<__mmask8>(bits), no, yes); }
+  static D Div(D a, D b) { return _mm512_div_pd(a, b); }
   static void Narrow(D v, float* p) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
 };
 
