@@ -139,8 +139,8 @@ TEST(LaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
         // Near the zeros of the sine and cosine the reduction's absolute
         // error dominates: results below 1/64 count in the ulps of 1/64.
         const double error = difference / UlpAt(std::max(std::fabs(exact[i]), range.floor));
-        const double allowed =
-            range.ulps + (range.perLog > 0.0 ? range.perLog * std::fabs(b[i] * std::log(static_cast<double>(a[i]))) : 0.0);
+        const double exponent = range.perLog > 0.0 ? std::fabs(b[i] * std::log(static_cast<double>(a[i]))) : 0.0;
+        const double allowed = range.ulps + range.perLog * exponent;
         if (error > worst) {
           worst = error;
           at = i;

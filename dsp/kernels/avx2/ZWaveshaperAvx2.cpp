@@ -23,7 +23,7 @@ namespace {
 // The groups of the block forms: 8 lanes while 8 remain, then 4; returns
 // where the one-at-a-time rest starts.
 template <class Step>
-inline int32_t ForBlockGroups(int32_t n, Step step) {
+inline int32_t ForShaperGroups(int32_t n, Step step) {
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) step.template operator()<__m256>(i);
   if (i + 4 <= n) {
@@ -34,7 +34,7 @@ inline int32_t ForBlockGroups(int32_t n, Step step) {
 }
 
 // The double lanes of the antiderivative form, unfused.
-struct Doubles {
+struct ShaperDoubles {
   using D = __m256d;
   static constexpr int32_t kLanes = 4;
   static __m256 FloatLanes() { return _mm256_setzero_ps(); }
@@ -48,7 +48,9 @@ struct Doubles {
   static D Mul(D a, D b) { return _mm256_mul_pd(a, b); }
   static D Magnitude(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
   // The lanes where a <= b (not NaN), as bits.
-  static uint32_t AtMost(D a, D b) { return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ))); }
+  static uint32_t AtMost(D a, D b) {
+    return static_cast<uint32_t>(_mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)));
+  }
   static bool AllAtMost(D a, D b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)) == 0xf; }
   // The lanes whose |step| exceeds 1e-10 (not NaN), as bits.
   static uint32_t Divides(D step) {
@@ -66,9 +68,11 @@ struct Doubles {
 
 #include "dsp/kernels/avx2/ZWaveshaperSineBody.h"
 
-constexpr WaveshaperRenderer kSineForms[5] = {
-    &frame::RenderAntiderivative<Doubles>, &frame::Render<frame::Plain>, &frame::Render<frame::Folded>,
-    &frame::Render<frame::Threshold>, &frame::Render<frame::FoldedThreshold>};
+constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
+                                              &shaper_frame::Render<shaper_frame::Plain>,
+                                              &shaper_frame::Render<shaper_frame::Folded>,
+                                              &shaper_frame::Render<shaper_frame::Threshold>,
+                                              &shaper_frame::Render<shaper_frame::FoldedThreshold>};
 
 }  // namespace
 

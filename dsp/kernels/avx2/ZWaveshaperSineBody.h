@@ -5,10 +5,10 @@
 // declaring what differs per build:
 //   Min(V, V), Load(V, const float*), Store(float*, V) for their widest
 //     float lanes (the 8- and 4-lane ones are declared here);
-//   ForBlockGroups(n, step): calls step.template operator()<V>(i) over
+//   ForShaperGroups(n, step): calls step.template operator()<V>(i) over
 //     the groups of the block forms (8 then 4 lanes; 16, then one 8 and
 //     one 4) and returns where the one-at-a-time rest starts;
-//   struct Doubles: the double lanes of the antiderivative form (kLanes,
+//   struct ShaperDoubles: the double lanes of the antiderivative form (kLanes,
 //     D, and Widen, Load, Store, Splat, Add, Sub, Mul, Magnitude,
 //     AtMost, AllAtMost, Divides, Choose, Div, Narrow) and FloatLanes() (a zero of the float
 //     lanes of its output stage, twice as wide).
@@ -27,7 +27,7 @@
 // output stage is fused: fma(fma(d*d, A, w - v), M, v), w the slope times
 // G, in lanes and one at a time alike.
 
-namespace frame {
+namespace shaper_frame {
 
 using approx::Add;
 using approx::Fma;
@@ -171,7 +171,7 @@ inline float Output(const Fields& f, float v, float s) {
 
 template <class Form, bool kEven>
 void Body(const Fields& f, const float* in, float* out, int32_t n) {
-  int32_t i = ForBlockGroups(n, [&]<class V>(int32_t at) {
+  int32_t i = ForShaperGroups(n, [&]<class V>(int32_t at) {
     const Splats<V> w(f);
     const V v = Load(V{}, in + at);
     Store(out + at, OutputLanes<kEven>(w, v, Form::Shape(w, Magnitude(v))));
@@ -424,4 +424,4 @@ void RenderAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* state, 
   state->PreviousIntegral = integrals[0];
 }
 
-}  // namespace frame
+}  // namespace shaper_frame

@@ -24,7 +24,7 @@ namespace {
 // The groups of the block forms: 16 lanes while 16 remain, then one group
 // of 8 and one of 4; returns where the one-at-a-time rest starts.
 template <class Step>
-inline int32_t ForBlockGroups(int32_t n, Step step) {
+inline int32_t ForShaperGroups(int32_t n, Step step) {
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) step.template operator()<__m512>(i);
   if (i + 8 <= n) {
@@ -39,15 +39,15 @@ inline int32_t ForBlockGroups(int32_t n, Step step) {
 }
 
 // The 16-lane float operations the frame adds to the approximations'.
-namespace frame {
+namespace shaper_frame {
 inline __m512 Min(__m512 a, __m512 b) { return _mm512_min_ps(a, b); }
 inline __m512 Load(__m512, const float* p) { return _mm512_loadu_ps(p); }
 inline void Store(float* p, __m512 v) { _mm512_storeu_ps(p, v); }
-}  // namespace frame
+}  // namespace shaper_frame
 
 // The double lanes of the antiderivative form, unfused (AVX-512 F only: the
 // sign is cleared through the integer lanes).
-struct Doubles {
+struct ShaperDoubles {
   using D = __m512d;
   static constexpr int32_t kLanes = 8;
   static __m512 FloatLanes() { return _mm512_setzero_ps(); }
@@ -75,9 +75,11 @@ struct Doubles {
 
 #include "dsp/kernels/avx2/ZWaveshaperSineBody.h"
 
-constexpr WaveshaperRenderer kSineForms[5] = {
-    &frame::RenderAntiderivative<Doubles>, &frame::Render<frame::Plain>, &frame::Render<frame::Folded>,
-    &frame::Render<frame::Threshold>, &frame::Render<frame::FoldedThreshold>};
+constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
+                                              &shaper_frame::Render<shaper_frame::Plain>,
+                                              &shaper_frame::Render<shaper_frame::Folded>,
+                                              &shaper_frame::Render<shaper_frame::Threshold>,
+                                              &shaper_frame::Render<shaper_frame::FoldedThreshold>};
 
 }  // namespace
 
