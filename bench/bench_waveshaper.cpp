@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "bench/ZBenchSupport.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
+#include "dsp/kernels/ZWaveshaperKernels.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -51,5 +54,64 @@ BENCHMARK(BM_WaveshaperBlock)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1, 2}, {0}})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0}, {1, 2}})
     ->ArgNames({"type", "form", "input"});
+
+// The sine curve's five renderers in the SSE, AVX2 and AVX-512 builds in
+// one run (argument "build": 0, 1, 2; a build the processor lacks is
+// reported as skipped), at 1024 samples: the block forms on noise at 1.5
+// times full scale (the threshold forms at drive 0.3), the antiderivative
+// form on noise at 0.9 (inside full scale) and at 1.5 times full scale.
+// Beside them the SLEEF cosine pass over 1024 doubles alone, which the
+// antiderivative form takes for the samples next to full scale.
+constexpr int32_t kWideBlock = 1024;
+constexpr const char* kSineForms[] = {"antiderivative", "plain", "folded", "threshold", "folded threshold"};
+
+void BM_SineRendererBuilds(benchmark::State& state) {
+  const auto tier = static_cast<ZCpuTier>(state.range(0));
+  const auto form = static_cast<int32_t>(state.range(1));
+  const bool loud = state.range(2) != 0;
+  const int32_t level = ZCpuFeatures::Current().Level();
+  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
+    state.SkipWithError("the processor lacks this build");
+    return;
+  }
+  const bool antiAliased = form == 0, hasThreshold = form >= 3, folded = form == 2 || form == 4;
+  ZWaveshaper ws;
+  ws.SetType(0, hasThreshold ? 0.3 : 0.0, antiAliased);
+  ws.amount = 1.0f;
+  ws.squareAmount = 0.0f;
+  const WaveshaperRenderer render =
+      zkernel::SelectWaveshaperRenderer.Build(tier)(antiAliased, hasThreshold, folded, 0);
+  std::vector<float> in = zbench::Noise(kWideBlock);
+  for (float& v : in) v *= loud ? 1.5f : 0.9f;
+  std::vector<float> out(kWideBlock);
+  WaveshaperChannelState channel{};
+  for (auto _ : state) {
+    render(&ws, &channel, in.data(), out.data(), kWideBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideBlock);
+  state.SetLabel(std::string(kSineForms[form]) + (loud ? "" : ", inside full scale"));
+}
+
+BENCHMARK(BM_SineRendererBuilds)
+    ->ArgsProduct({{0, 1, 2}, {1, 2, 3, 4}, {1}})
+    ->ArgsProduct({{0, 1, 2}, {0}, {0, 1}})
+    ->ArgNames({"build", "form", "loud"});
+
+void BM_SineCosinePass(benchmark::State& state) {
+  std::vector<double> in(kWideBlock), out(kWideBlock);
+  const std::vector<float> noise = zbench::Noise(kWideBlock);
+  for (int32_t i = 0; i < kWideBlock; ++i) in[i] = 1.5707963267948966 * 0.9 * noise[i];
+  for (auto _ : state) {
+    zvmath::Cos(in.data(), out.data(), kWideBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideBlock);
+  state.SetLabel("the antiderivative's cosine pass alone");
+}
+
+BENCHMARK(BM_SineCosinePass);
 
 }  // namespace

@@ -642,11 +642,22 @@ TEST_F(WaveshaperTest, StepMeansRoundAsTheExactMeanOnSlowAndFastSignals) {
       std::vector<float> block(in.size());
       WaveshaperChannelState blockState{}, sampleState{};
       ws.RenderBlock(&blockState, in.data(), block.data(), kLength);
+      // The SSE build gives the per-sample function's bits; a wide build
+      // fuses the output stage's two multiply-adds, within 4 ulps of the
+      // larger of input and output.
+      const bool sseBuild =
+          ws.renderBlock == zkernel::SelectWaveshaperRenderer.Build(ZCpuTier::SSE)(true, false, false, curve.type);
       for (int32_t i = 0; i < kLength; ++i) {
         const float expected = ws.ProcessSample(&sampleState, in[i]);
         if (!takesForm[i]) continue;
-        ASSERT_TRUE(SameSample(block[i], expected))
-            << curve.name << ", " << sig.name << " at " << i << ": " << block[i] << " against " << expected;
+        if (sseBuild) {
+          ASSERT_TRUE(SameSample(block[i], expected))
+              << curve.name << ", " << sig.name << " at " << i << ": " << block[i] << " against " << expected;
+        } else {
+          const float scale = std::max(std::fabs(expected), std::fabs(in[i]));
+          ASSERT_LE(std::fabs(block[i] - expected), 4.0f * (std::nextafter(scale, INFINITY) - scale))
+              << curve.name << ", " << sig.name << " at " << i << ": " << block[i] << " against " << expected;
+        }
       }
     }
   }

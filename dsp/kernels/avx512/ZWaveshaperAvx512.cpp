@@ -1,0 +1,92 @@
+// AVX-512 waveshaper renderers: the selector of slot 144 and the sine
+// curve's five renderers (dsp/kernels/avx2/ZWaveshaperSineBody.h says what
+// they compute). The block forms run 16 lanes while 16 samples remain, then
+// one group of 8 and one of 4, then one at a time; the antiderivative
+// form's slopes run in 8 double lanes and its output stage in 16 float
+// lanes.
+#include "dsp/kernels/avx512/ZWaveshaperAvx512.h"
+
+#include <immintrin.h>
+#include <math.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "dsp/ZSineStepSlope.h"
+#include "dsp/ZVectorMath.h"
+#include "dsp/ZWaveshaper.h"
+#include "dsp/kernels/avx512/ZApproxAvx512.h"
+#include "dsp/kernels/sse/ZWaveshaperSse.h"
+
+namespace zkernel::avx512 {
+namespace {
+
+// The groups of the block forms: 16 lanes while 16 remain, then one group
+// of 8 and one of 4; returns where the one-at-a-time rest starts.
+template <class Step>
+inline int32_t ForShaperGroups(int32_t n, Step step) {
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) step.template operator()<__m512>(i);
+  if (i + 8 <= n) {
+    step.template operator()<__m256>(i);
+    i += 8;
+  }
+  if (i + 4 <= n) {
+    step.template operator()<__m128>(i);
+    i += 4;
+  }
+  return i;
+}
+
+// The 16-lane float operations the frame adds to the approximations'.
+namespace shaper_frame {
+inline __m512 Min(__m512 a, __m512 b) { return _mm512_min_ps(a, b); }
+inline __m512 Load(__m512, const float* p) { return _mm512_loadu_ps(p); }
+inline void Store(float* p, __m512 v) { _mm512_storeu_ps(p, v); }
+}  // namespace shaper_frame
+
+// The double lanes of the antiderivative form, unfused (AVX-512 F only: the
+// sign is cleared through the integer lanes).
+struct ShaperDoubles {
+  using D = __m512d;
+  static constexpr int32_t kLanes = 8;
+  static __m512 FloatLanes() { return _mm512_setzero_ps(); }
+  static constexpr uint32_t kAll = 0xffu;
+  static D Widen(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+  static D Load(const double* p) { return _mm512_loadu_pd(p); }
+  static void Store(double* p, D v) { _mm512_storeu_pd(p, v); }
+  static D Splat(double v) { return _mm512_set1_pd(v); }
+  static D Add(D a, D b) { return _mm512_add_pd(a, b); }
+  static D Sub(D a, D b) { return _mm512_sub_pd(a, b); }
+  static D Mul(D a, D b) { return _mm512_mul_pd(a, b); }
+  static D Magnitude(D a) {
+    return _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7fffffffffffffffll)));
+  }
+  // The lanes where a <= b (not NaN), as bits.
+  static uint32_t AtMost(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  static bool AllAtMost(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ) == 0xff; }
+  // The lanes whose |step| exceeds 1e-10 (not NaN), as bits.
+  static uint32_t Divides(D step) { return _mm512_cmp_pd_mask(Magnitude(step), Splat(1e-10), _CMP_GT_OQ); }
+  // yes in the lanes whose bit is set, else no.
+  static D Choose(uint32_t bits, D yes, D no) { return _mm512_mask_blend_pd(static_cast<__mmask8>(bits), no, yes); }
+  static D Div(D a, D b) { return _mm512_div_pd(a, b); }
+  static void Narrow(D v, float* p) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+};
+
+#include "dsp/kernels/avx2/ZWaveshaperSineBody.h"
+
+constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
+                                              &shaper_frame::Render<shaper_frame::Plain>,
+                                              &shaper_frame::Render<shaper_frame::Folded>,
+                                              &shaper_frame::Render<shaper_frame::Threshold>,
+                                              &shaper_frame::Render<shaper_frame::FoldedThreshold>};
+
+}  // namespace
+
+WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type) {
+  if (static_cast<uint32_t>(type) > 8u) return nullptr;
+  if (type != 0) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
+  return kSineForms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
+}
+
+}  // namespace zkernel::avx512
