@@ -5,8 +5,9 @@
 # 1. Disassembles the built Solmerion.so and libdsp.a and lists every
 #    function holding a VEX or EVEX instruction (a v... or k... mnemonic, a
 #    %ymm, %zmm or %k operand, an EVEX prefix) or a BMI1/BMI2/LZCNT/MOVBE
-#    one (tzcnt aside: it is also the encoding of "rep bsf"). It fails, naming the function, when one lies outside the wide
-#    kernel builds (zkernel::avx2::, zkernel::avx512::) apart from the FFT's
+#    one (tzcnt aside: it is also the encoding of "rep bsf"). It fails,
+#    naming the function, when one lies outside the wide kernel builds
+#    (zkernel::avx2::, zkernel::avx512::) apart from the FFT's
 #    two ScaleCopyAvx copies, which ZCpuFeatures chooses at run time; and
 #    when an EVEX instruction lies outside zkernel::avx512::. A template or
 #    inline function of a shared header instantiated in a kernel file is

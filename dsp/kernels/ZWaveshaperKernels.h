@@ -45,7 +45,7 @@
 // antiderivative form computes every step's mean with the SSE build's
 // operations, so its channel state carries the same bits at every level
 // and its output differs from the SSE build's by the fused rounding alone
-// (dsp/kernels/avx2/ZWaveshaperSineBody.h gives the details).
+// (dsp/kernels/wide/ZWaveshaperWideSine.h gives the details).
 //
 // Renderers read the waveshaper and write nothing of it. in and out may be
 // the same array, never a partial overlap. A count of 0 or less writes

@@ -47,7 +47,7 @@
 namespace zkernel::avx2 {
 namespace {
 
-#include "dsp/kernels/avx2/ZApproxLanesBody.h"
+#include "dsp/kernels/wide/ZApproxWideLanes.h"
 
 }  // namespace
 }  // namespace zkernel::avx2

@@ -1,5 +1,5 @@
 // AVX2 build of the filter section and cascade kernels: the four-sample
-// block forms of ZFilterAvx2Body.h, compiled with AVX2 and FMA.
+// block forms of ZFilterWideKernels.h, compiled with AVX2 and FMA.
 #include "dsp/kernels/avx2/ZFilterAvx2.h"
 
 #include <immintrin.h>
@@ -14,6 +14,6 @@
 
 namespace zkernel::avx2 {
 
-#include "dsp/kernels/avx2/ZFilterAvx2Body.h"
+#include "dsp/kernels/wide/ZFilterWideKernels.h"
 
 }  // namespace zkernel::avx2

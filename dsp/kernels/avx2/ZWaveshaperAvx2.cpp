@@ -1,5 +1,5 @@
 // AVX2 waveshaper renderers: the selector of slot 144 and the sine curve's
-// five renderers (dsp/kernels/avx2/ZWaveshaperSineBody.h says what they
+// five renderers (dsp/kernels/wide/ZWaveshaperWideSine.h says what they
 // compute). The block forms run 8 lanes while 8 samples remain, then 4,
 // then one at a time; the antiderivative form's slopes run in 4 double
 // lanes and its output stage in 8 float lanes.
@@ -66,7 +66,7 @@ struct ShaperDoubles {
   static void Narrow(D v, float* p) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
 };
 
-#include "dsp/kernels/avx2/ZWaveshaperSineBody.h"
+#include "dsp/kernels/wide/ZWaveshaperWideSine.h"
 
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,

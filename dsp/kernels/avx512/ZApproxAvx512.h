@@ -54,7 +54,7 @@ inline bool All(__mmask16 mask) { return mask == 0xffff; }
 
 }  // namespace approx
 
-#include "dsp/kernels/avx2/ZApproxLanesBody.h"
+#include "dsp/kernels/wide/ZApproxWideLanes.h"
 
 }  // namespace
 }  // namespace zkernel::avx512

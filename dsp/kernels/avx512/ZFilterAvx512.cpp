@@ -1,5 +1,5 @@
 // AVX-512 build of the filter section and cascade kernels: the same
-// four-sample block forms as the AVX2 build (avx2/ZFilterAvx2Body.h),
+// four-sample block forms as the AVX2 build (wide/ZFilterWideKernels.h),
 // compiled with the AVX-512 flags. One channel's recursion is latency bound
 // at four lanes, so sixteen would not make it faster; what this build gains
 // is the larger register file, which keeps a wavefront's histories out of
@@ -18,6 +18,6 @@
 
 namespace zkernel::avx512 {
 
-#include "dsp/kernels/avx2/ZFilterAvx2Body.h"
+#include "dsp/kernels/wide/ZFilterWideKernels.h"
 
 }  // namespace zkernel::avx512

@@ -1,5 +1,5 @@
 // AVX-512 waveshaper renderers: the selector of slot 144 and the sine
-// curve's five renderers (dsp/kernels/avx2/ZWaveshaperSineBody.h says what
+// curve's five renderers (dsp/kernels/wide/ZWaveshaperWideSine.h says what
 // they compute). The block forms run 16 lanes while 16 samples remain, then
 // one group of 8 and one of 4, then one at a time; the antiderivative
 // form's slopes run in 8 double lanes and its output stage in 16 float
@@ -73,7 +73,7 @@ struct ShaperDoubles {
   static void Narrow(D v, float* p) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
 };
 
-#include "dsp/kernels/avx2/ZWaveshaperSineBody.h"
+#include "dsp/kernels/wide/ZWaveshaperWideSine.h"
 
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,

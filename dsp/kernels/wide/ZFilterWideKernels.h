@@ -1,6 +1,6 @@
 // The four-sample block forms of the filter section, pair and cascade
 // kernels, shared by the AVX2 and AVX-512 builds. Included by
-// ZFilterAvx2.cpp and avx512/ZFilterAvx512.cpp only, inside their build's
+// avx2/ZFilterAvx2.cpp and avx512/ZFilterAvx512.cpp only, inside their build's
 // namespace (after <immintrin.h> and the filter headers), so that each build
 // compiles its own copy with its own flags and no copy can stand in for the
 // other's. Both builds use 4-lane double vectors: one channel's recursion is
