@@ -83,8 +83,6 @@ void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int
   if (accumulate) {
     if (std::fabs(step) >= zdsp::kTiny)
       zkernel::AddScaledByRamp(output, input, n, start, step);
-    else if (start == 1.0f)
-      zvec::Add(input, output, n);  // x * 1 is x: the same bits, one multiply less a sample
     else if (std::fabs(start) >= zdsp::kTiny)
       zkernel::AddScaled(output, input, n, start);
     return;
