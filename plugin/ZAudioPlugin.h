@@ -630,6 +630,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   std::atomic<bool> SetupPending{false};
   bool SetUpDone = false;
   bool BypassState = false;
+  // Whether BypassDelays holds lines, set with them by the latency set-up
+  // (under the processing lock): the block end tests this byte rather than
+  // the array's count, which sits on a line nothing else of a block reads.
+  bool BypassLinesHeld = false;
   bool LimiterActive = false;
   bool AGCActive = false;
   bool ModulatorsEnabled = false;

@@ -193,7 +193,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
 
   if (BypassState || BypassFade < kFadeComplete) {
     ProcessBypassMix(ins, outputs, n, true);
-  } else if (BypassDelays.Count() != 0) {
+  } else if (BypassLinesHeld) {
     // The dry lines stay filled, so that a bypass starts from a warm delay.
     for (int32_t b = 0; b < lo; ++b)
       for (int32_t c = 0; c < handled; ++c) {

@@ -42,6 +42,30 @@ inline __m128 ClampOutputLanes(__m128 v, __m128 high, __m128 low) {
   return _mm_and_ps(v, _mm_cmpeq_ps(v, v));
 }
 
+constexpr uint32_t kLimitBits = std::bit_cast<uint32_t>(kOutputLimit);
+
+// The bitwise OR of the samples' bits, the vector part into `bits`, the
+// last n mod 8 samples into `tail`.
+inline __m128i OrSampleBits(const float* x, int32_t n, __m128i bits, uint32_t& tail) {
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4));
+    bits = _mm_or_si128(bits, _mm_or_si128(a, b));
+  }
+  for (; i < n; ++i) tail |= std::bit_cast<uint32_t>(x[i]);
+  return bits;
+}
+
+// Whether an OR of samples' bits may hide a magnitude above the limit (or
+// NaN, infinity): only then is the exact test worth running.
+inline bool OrMayExceedLimit(__m128i bits, uint32_t tail) {
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
+  const uint32_t all = static_cast<uint32_t>(_mm_cvtsi128_si32(bits)) | tail;
+  return (all & 0x7fffffffu) > kLimitBits;
+}
+
 // Whether any sample needs the clamp. First the bitwise OR of the samples
 // with the sign cleared: no magnitude's bits exceed their OR, and the bits
 // of magnitudes (NaN and infinity included) order as the values do, so an
@@ -51,24 +75,13 @@ inline __m128 ClampOutputLanes(__m128 v, __m128 high, __m128 low) {
 // test: NaN and magnitudes above the limit fail |v| <= limit, per 8 samples
 // two loads and six bit and compare instructions; no stores either way.
 bool AnyOutsideLimit(const float* x, int32_t n) {
-  constexpr uint32_t kLimitBits = std::bit_cast<uint32_t>(kOutputLimit);
-  __m128i bits = _mm_setzero_si128();
+  uint32_t tail = 0;
+  const __m128i bits = OrSampleBits(x, n, _mm_setzero_si128(), tail);
+  if (!OrMayExceedLimit(bits, tail)) return false;
   int32_t i = 0;
-  for (; i <= n - 8; i += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4));
-    bits = _mm_or_si128(bits, _mm_or_si128(a, b));
-  }
-  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
-  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
-  uint32_t all = static_cast<uint32_t>(_mm_cvtsi128_si32(bits));
-  for (; i < n; ++i) all |= std::bit_cast<uint32_t>(x[i]);
-  if ((all & 0x7fffffffu) <= kLimitBits) return false;
-
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
   const __m128 high = _mm_set1_ps(kOutputLimit);
   __m128 outside = _mm_setzero_ps();
-  i = 0;
   for (; i <= n - 8; i += 8) {
     const __m128 a = _mm_and_ps(_mm_loadu_ps(x + i), magnitude);
     const __m128 b = _mm_and_ps(_mm_loadu_ps(x + i + 4), magnitude);
@@ -240,9 +253,18 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
       } catch (...) {
         ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
       }
+      // One OR over every written channel clears nearly every block at
+      // once (no channel's magnitudes exceed the OR of all); otherwise each
+      // channel takes its own test and clamp.
+      __m128i bits = _mm_setzero_si128();
+      uint32_t tail = 0;
       for (int32_t b = 0; b < outBuses; ++b)
         for (int32_t c = 0; c < written; ++c)
-          if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+          if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
+      if (OrMayExceedLimit(bits, tail))
+        for (int32_t b = 0; b < outBuses; ++b)
+          for (int32_t c = 0; c < written; ++c)
+            if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
       // Nearly every block that is not asleep is loud in its first output
       // channel, the one CheckSilence scans first: such a block is marked
       // loud here after that one scan (stopping at the first loud sample),

@@ -87,6 +87,7 @@ void ZAudioPlugin::SetupLatencyCompensation() {
     SizeDelaySet(BypassDelays, lo * c, latency);
   else
     BypassDelays.Free();
+  BypassLinesHeld = BypassDelays.Count() != 0;
 
   AGCActive = Settings.AGC != 0;
   if (AGCActive) {

@@ -85,7 +85,7 @@ void ZAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int
 void ZAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
   try {
     if (DisplayBits[0] || DisplayBits[1]) TraceBuffers.Prepare(std::min(TraceChannelCount, ChannelCount), n);
-    if (SharedState != nullptr) RollOver(SharedState->activity);
+    if (SharedState != nullptr && SharedState->activityWritten) RollOver(SharedState->activity);
     if (Loop.ModulationActive)
       for (auto& modulator : ModulatorList)
         if (modulator->IsRunning()) modulator->ProcessModulator(inputs, n, ChannelsHandled);
@@ -103,7 +103,7 @@ void ZAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
 void ZAudioPlugin::ProcessAudio_Finish(float* const* outputs, int32_t n) {
   (void)outputs, (void)n;
   try {
-    if (ActivityTracking && SharedState != nullptr) RollOver(SharedState->activity);
+    if (ActivityTracking && SharedState != nullptr && SharedState->activityWritten) RollOver(SharedState->activity);
     if (IsChild) {
       // A reader waiting for the child's inner lock gets its turn here.
       if (InnerLock().Lock(false, 1, false)) InnerLock().Unlock(1);

@@ -74,6 +74,11 @@ struct ZPluginSharedState {
   std::atomic<int32_t> maxLFOBlockSizeOffline{2048};
   int32_t modulationBlockSize = 0;
   ZActivitySlot activity[4];
+  // Set by whatever first writes an activity slot. Fresh slots roll over
+  // to themselves, so until then the per-sub-block rollover is skipped:
+  // one byte load instead of four slot updates, twice per sub-block per
+  // module.
+  bool activityWritten = false;
   ZFeedbackTable feedback;
   std::unique_ptr<ZScratchChannelSet> scratch;
 };

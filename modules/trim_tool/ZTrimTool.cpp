@@ -75,10 +75,29 @@ ZTrimTool::ZTrimTool(const ZPluginCreationRecord& record)
       Param2(Percent(0.0)) {
   SetIdentity(ZString("ZTrimTool"), ZString("Tools"));
   MultiParameterCount = 0;
+  BindSwitches();
   for (int32_t i = 0; i < kVariableCount; ++i) layout_.Add(ZString(kVariableNames[i]), 0.0);
 }
 
 ZTrimTool::~ZTrimTool() = default;
+
+void ZTrimTool::BindSwitches() {
+  InvertLeft.BindValue(&switches_[kInvertLeft]);
+  InvertRight.BindValue(&switches_[kInvertRight]);
+  SwapLeftRight.BindValue(&switches_[kSwapLeftRight]);
+  SilencePlaybackOn.BindValue(&switches_[kSilencePlaybackOn]);
+  SilencePlaybackOff.BindValue(&switches_[kSilencePlaybackOff]);
+  SilenceOnline.BindValue(&switches_[kSilenceOnline]);
+  SilenceOffline.BindValue(&switches_[kSilenceOffline]);
+  DCBlocker.BindValue(&switches_[kDCBlocker]);
+  DelayEnabled.BindValue(&switches_[kDelayEnabled]);
+  DelayReportLatency.BindValue(&switches_[kDelayReportLatency]);
+  RMSEnabled.BindValue(&switches_[kRMSEnabled]);
+  EnvelopeEnabled.BindValue(&switches_[kEnvelopeEnabled]);
+  MathEnabled.BindValue(&switches_[kMathEnabled]);
+  ExpressionEnabled.BindValue(&switches_[kExpressionEnabled]);
+  Coder.BindValue(&switches_[kCoder]);
+}
 
 void ZTrimTool::DefineParameters() {
   const ZFrameworkGlobals& globals = ZFrameworkGlobals::Instance();

@@ -185,6 +185,34 @@ class ZTrimTool : public ZAudioPlugin {
   void RunExpression(float* const* channels, int32_t n);
   void RunCoder(float* const* channels, int32_t n);
 
+  // The stage switches the block tests, in the order of their bytes.
+  enum Switch : int32_t {
+    kInvertLeft,
+    kInvertRight,
+    kSwapLeftRight,
+    kSilencePlaybackOn,
+    kSilencePlaybackOff,
+    kSilenceOnline,
+    kSilenceOffline,
+    kDCBlocker,
+    kDelayEnabled,
+    kDelayReportLatency,
+    kRMSEnabled,
+    kEnvelopeEnabled,
+    kMathEnabled,
+    kExpressionEnabled,
+    kCoder,
+    kSwitchCount,
+  };
+  // Binds each switch's byte into switches_ (before the parameters are
+  // defined, so that their defaults land there).
+  void BindSwitches();
+  // Audio thread: the switch's byte as the switch itself reads it.
+  bool On(Switch s) const { return LoadShared(switches_[s]) != 0; }
+
+  // The switches' bytes side by side, so that the block's fifteen tests
+  // read one cache line rather than one parameter object each.
+  uint8_t switches_[kSwitchCount] = {};
   // One line per channel (a value record: the array relocates it as bytes).
   ZArray<ZDelayLine> delays_;
   std::vector<ZDCBlockerState> dcBlockers_;

@@ -35,7 +35,7 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
   if (n <= 0) return;
   const int32_t nc = ChannelCount;
   const bool playing = Transport.IsPlaying();
-  if ((playing ? SilencePlaybackOn : SilencePlaybackOff).IsOn() || (Offline ? SilenceOffline : SilenceOnline).IsOn()) {
+  if (On(playing ? kSilencePlaybackOn : kSilencePlaybackOff) || On(Offline ? kSilenceOffline : kSilenceOnline)) {
     ClearChannels(outputs, n);
     return;
   }
@@ -52,7 +52,7 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
   // them to; a longer delay waits for that growth, so no block allocates.
   bool delaying = false;
   const int32_t lines = std::min(nc, delays_.Count());
-  if (DelayEnabled.IsOn() && !DelayReportLatency.IsOn() && lines > 0) {
+  if (On(kDelayEnabled) && !On(kDelayReportLatency) && lines > 0) {
     const int32_t d = std::min(RequestedDelay(), delays_[0].Capacity());
     if (d > 0) {
       for (int32_t c = 0; c < lines; ++c) delays_[c].SetLength(d);
@@ -60,10 +60,10 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     }
   }
 
-  if (DCBlocker.IsOn()) RunDCBlocker(outputs, n);
-  if (InvertLeft.IsOn()) zkernel::NegateInPlace(outputs[0], n);
-  const bool swap = nc >= 2 && SwapLeftRight.IsOn();
-  if (nc >= 2 && InvertRight.IsOn()) zkernel::NegateInPlace(outputs[1], n);
+  if (On(kDCBlocker)) RunDCBlocker(outputs, n);
+  if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
+  const bool swap = nc >= 2 && On(kSwapLeftRight);
+  if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
   if (delaying && swap && lines >= 2) {
     DelaySwapped(outputs, n);
     for (int32_t c = 2; c < lines; ++c) delays_[c].Process(outputs[c], n);
@@ -72,11 +72,11 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     if (delaying)
       for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
   }
-  if (RMSEnabled.IsOn()) RunRMS(outputs, n);
-  if (EnvelopeEnabled.IsOn()) RunEnvelope(outputs, n);
-  if (MathEnabled.IsOn()) RunMath(outputs, n);
-  if (ExpressionEnabled.IsOn() && expression_ != nullptr) RunExpression(outputs, n);
-  if (nc == 2 && Coder.IsOn()) RunCoder(outputs, n);
+  if (On(kRMSEnabled)) RunRMS(outputs, n);
+  if (On(kEnvelopeEnabled)) RunEnvelope(outputs, n);
+  if (On(kMathEnabled)) RunMath(outputs, n);
+  if (On(kExpressionEnabled) && expression_ != nullptr) RunExpression(outputs, n);
+  if (nc == 2 && On(kCoder)) RunCoder(outputs, n);
 }
 
 // The swap and the delay of the first two channels in one: left becomes

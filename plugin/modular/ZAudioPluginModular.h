@@ -78,6 +78,11 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   struct Processor {
     ZAudioPluginModular* Host = nullptr;
     ModuleSlot* Slot = nullptr;
+    // Whether InputIndex / OutputIndex map any host pointer, found when the
+    // run list is built. Most entries read and write lanes only: they skip
+    // both scans and the two heap arrays' lines.
+    bool MapsInputs = false;
+    bool MapsOutputs = false;
     std::vector<float*> InputPointers;
     std::vector<float*> OutputPointers;
     std::vector<int32_t> InputIndex;   // into the host's input array, or -1

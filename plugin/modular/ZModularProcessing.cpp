@@ -48,10 +48,12 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
     ZAudioPlugin& module = *Slot->Module;
     const bool bypassed = module.Bypass.IsOn();
     if (Slot->SkipWhenBypassed != 0 && bypassed) return;
-    for (size_t i = 0; i < InputIndex.size(); ++i)
-      if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
-    for (size_t i = 0; i < OutputIndex.size(); ++i)
-      if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
+    if (MapsInputs)
+      for (size_t i = 0; i < InputIndex.size(); ++i)
+        if (InputIndex[i] >= 0) InputPointers[i] = context.Inputs[InputIndex[i]];
+    if (MapsOutputs)
+      for (size_t i = 0; i < OutputIndex.size(); ++i)
+        if (OutputIndex[i] >= 0) OutputPointers[i] = context.Outputs[OutputIndex[i]];
     if (context.Channels == 1 && context.Stride >= 2)
       RunMono(context, bypassed);
     else

@@ -287,6 +287,13 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
     outputWritten = true;
   }
 
+  auto maps = [](const std::vector<int32_t>& index) {
+    return std::any_of(index.begin(), index.end(), [](int32_t i) { return i >= 0; });
+  };
+  for (const auto& entry : runList_) {
+    entry->MapsInputs = maps(entry->InputIndex);
+    entry->MapsOutputs = maps(entry->OutputIndex);
+  }
   FindBandPassRegions();
   ++GraphGeneration;
   if (!setup) return;

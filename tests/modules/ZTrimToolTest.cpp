@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -306,6 +307,46 @@ TEST(TrimTool, CoderRoundTripAndMonoIgnoresTheStereoStages) {
   mono.in.Set(0, testsupport::Noise(256, 4, 0.5));
   mono.Run();
   EXPECT_EQ(testsupport::MaxAbsDifference(mono.in.Data(0), mono.out.Data(0), 256), 0.0);
+}
+
+// Each switch the block tests reaches it as that switch: online and not
+// playing, so the silence switches of the other states leave the signal.
+TEST(TrimTool, EachSampleStageSwitchActsAsItself) {
+  enum Result { kSame, kLeftNegated, kRightNegated, kSwapped, kSilent };
+  struct Case {
+    ZSwitchParameter ZTrimTool::*on;
+    Result result;
+  };
+  const Case cases[] = {
+      {&ZTrimTool::InvertLeft, kLeftNegated},   {&ZTrimTool::InvertRight, kRightNegated},
+      {&ZTrimTool::SwapLeftRight, kSwapped},    {&ZTrimTool::SilenceOnline, kSilent},
+      {&ZTrimTool::SilenceOffline, kSame},      {&ZTrimTool::SilencePlaybackOff, kSilent},
+      {&ZTrimTool::SilencePlaybackOn, kSame},
+  };
+  constexpr int32_t kN = 256;
+  const std::vector<float> left = testsupport::Noise(kN, 11, 0.7);
+  const std::vector<float> right = testsupport::Noise(kN, 12, 0.7);
+  int32_t row = 0;
+  for (const Case& c : cases) {
+    Fixture f(2, kN);
+    f.Host((*f.module).*c.on, 1.0);
+    f.in.Set(0, left);
+    f.in.Set(1, right);
+    f.Run();
+    for (int32_t i = 0; i < kN; ++i) {
+      float l = left[static_cast<size_t>(i)], r = right[static_cast<size_t>(i)];
+      switch (c.result) {
+        case kSame: break;
+        case kLeftNegated: l = -l; break;
+        case kRightNegated: r = -r; break;
+        case kSwapped: std::swap(l, r); break;
+        case kSilent: l = r = 0.0f; break;
+      }
+      ASSERT_EQ(f.Out(0, i), l) << "row " << row << ", sample " << i;
+      ASSERT_EQ(f.Out(1, i), r) << "row " << row << ", sample " << i;
+    }
+    ++row;
+  }
 }
 
 TEST(TrimTool, SilenceKeepsEveryState) {
