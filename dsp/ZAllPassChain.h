@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "dsp/ZFilterSection.h"
+#include "platform/ZCpuFeatures.h"
 
 namespace zfilter {
 
@@ -32,8 +33,15 @@ namespace zfilter {
 bool IsAllPassChain(const ZFilterSection* sections, int32_t count);
 
 // The count sections in order over in[0..n) into out[0..n) (in may be
-// out), state k of section k. Only for a chain IsAllPassChain accepts.
+// out), state k of section k. Only for a chain IsAllPassChain accepts. The
+// AVX2 build runs where the processor's kernel level has it (one cached
+// read per call); every build gives the same bits.
 void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
                          float* out, int32_t n);
+
+// The same through the build of a tier (AVX2 for the AVX-512 tier too),
+// for tests and benchmarks; the caller makes sure the processor has it.
+void ProcessAllPassChainBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states,
+                              int32_t count, const float* in, float* out, int32_t n);
 
 }  // namespace zfilter

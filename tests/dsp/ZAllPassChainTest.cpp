@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/kernels/ZFilterKernels.h"
+#include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZSignal.h"
 
 namespace all_pass_chain_test {
@@ -57,25 +58,27 @@ bool SameStates(const std::vector<ZFilterSectionState>& a, const std::vector<ZFi
 
 }  // namespace
 
-// The wavefront (its filling, steady and draining steps, in every group
-// size and across the chunk edge) gives bit for bit the plain evaluation,
-// outputs and states, from non-zero states, in place.
-TEST(AllPassChain, EqualsTheSectionAfterSectionEvaluationBitForBit) {
-  const int32_t counts[] = {1, 2, 3, 5, 8, 11, 12, 13, 20, 32};
-  const int32_t lengths[] = {0, 1, 7, 11, 12, 13, 255, 256, 257, 600};
-  for (int32_t count : counts) {
-    const std::vector<ZFilterSection> sections = Spread(count);
-    for (int32_t n : lengths) {
-      std::vector<ZFilterSectionState> states(static_cast<size_t>(count)), expectedStates;
-      for (int32_t k = 0; k < count; ++k) states[size_t(k)] = {0.01 * k, -0.02, 0.03, 0.005 * k};
-      expectedStates = states;
-      std::vector<float> x = testsupport::Noise(n, 7 + n, 0.8), expected = x;
-      zfilter::ProcessAllPassChain(sections.data(), states.data(), count, x.data(), x.data(), n);
-      Sequential(sections, expectedStates, expected);
-      EXPECT_TRUE(SameBits(x, expected)) << count << " sections, " << n << " samples";
-      EXPECT_TRUE(SameStates(states, expectedStates)) << count << " sections, " << n << " samples";
+// Every build's wavefront (its filling, steady and draining steps, in
+// every wave size and across the chunk edge) gives bit for bit the plain
+// evaluation, outputs and states, from non-zero states, in place.
+TEST(AllPassChain, EveryBuildEqualsTheSectionAfterSectionEvaluationBitForBit) {
+  const int32_t counts[] = {1, 2, 3, 5, 8, 11, 12, 13, 16, 17, 20, 32};
+  const int32_t lengths[] = {0, 1, 7, 11, 12, 13, 16, 17, 255, 256, 257, 600};
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    for (int32_t count : counts) {
+      const std::vector<ZFilterSection> sections = Spread(count);
+      for (int32_t n : lengths) {
+        std::vector<ZFilterSectionState> states(static_cast<size_t>(count)), expectedStates;
+        for (int32_t k = 0; k < count; ++k) states[size_t(k)] = {0.01 * k, -0.02, 0.03, 0.005 * k};
+        expectedStates = states;
+        std::vector<float> x = testsupport::Noise(n, 7 + n, 0.8), expected = x;
+        zfilter::ProcessAllPassChainBuild(tier, sections.data(), states.data(), count, x.data(), x.data(), n);
+        Sequential(sections, expectedStates, expected);
+        EXPECT_TRUE(SameBits(x, expected)) << build << ", " << count << " sections, " << n << " samples";
+        EXPECT_TRUE(SameStates(states, expectedStates)) << build << ", " << count << " sections, " << n << " samples";
+      }
     }
-  }
+  });
 }
 
 // Blocks of any length give the one-block output; infinities and huge
@@ -86,20 +89,25 @@ TEST(AllPassChain, OutputDoesNotDependOnBlockLengthAndLimitsLikeThePlainForm) {
   input[1000] = 1e30f;
   input[1500] = std::numeric_limits<float>::infinity();
   input[1501] = -std::numeric_limits<float>::infinity();
-  std::vector<ZFilterSectionState> whole(32), pieces(32), plain(32);
-  std::vector<float> a(input.size()), b(input.size()), c = input;
-  zfilter::ProcessAllPassChain(sections.data(), whole.data(), 32, input.data(), a.data(), 3000);
-  const int32_t lengths[] = {1, 5, 32, 11, 300, 7, 513, 64};
-  for (int32_t done = 0, i = 0; done < 3000; ++i) {
-    const int32_t n = std::min(lengths[i % 8], 3000 - done);
-    zfilter::ProcessAllPassChain(sections.data(), pieces.data(), 32, input.data() + done, b.data() + done, n);
-    done += n;
-  }
+  std::vector<float> c = input;
+  std::vector<ZFilterSectionState> plain(32);
   Sequential(sections, plain, c);
-  EXPECT_TRUE(SameBits(a, b));
-  EXPECT_TRUE(SameBits(a, c));
-  for (float v : a) ASSERT_LE(std::fabs(v), 100000.0f);
-  EXPECT_TRUE(std::isfinite(a.back()));
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    std::vector<ZFilterSectionState> whole(32), pieces(32);
+    std::vector<float> a(input.size()), b(input.size());
+    zfilter::ProcessAllPassChainBuild(tier, sections.data(), whole.data(), 32, input.data(), a.data(), 3000);
+    const int32_t lengths[] = {1, 5, 32, 11, 300, 7, 513, 64};
+    for (int32_t done = 0, i = 0; done < 3000; ++i) {
+      const int32_t n = std::min(lengths[i % 8], 3000 - done);
+      zfilter::ProcessAllPassChainBuild(tier, sections.data(), pieces.data(), 32, input.data() + done, b.data() + done,
+                                        n);
+      done += n;
+    }
+    EXPECT_TRUE(SameBits(a, b)) << build;
+    EXPECT_TRUE(SameBits(a, c)) << build;
+    for (float v : a) ASSERT_LE(std::fabs(v), 100000.0f) << build;
+    EXPECT_TRUE(std::isfinite(a.back())) << build;
+  });
 }
 
 // The chain and the general cascade compute the same filter and share their

@@ -1,0 +1,89 @@
+// The all-pass chain's AVX2 build: four sections to a vector. Each lane
+// computes what the SSE2 build's lanes compute, with the same operations
+// in the same order and nothing fused, so the two builds give the same
+// bits. A step moves every section's last output one lane up the chain: a
+// lane rotate across the vector's halves (a 128-bit permute and a shuffle)
+// adds about four cycles to the step's recursion, and four sections to a
+// vector keep twice as many in flight as the SSE2 build.
+#include "dsp/kernels/avx2/ZAllPassChainAvx2.h"
+
+#include <immintrin.h>
+
+#include <utility>
+
+namespace zkernel::avx2 {
+
+namespace {
+
+#include "dsp/kernels/ZAllPassChainFrame.h"
+
+inline __m256d ChainLimit(__m256d y) {
+  return _mm256_min_pd(_mm256_set1_pd(kChainLimit), _mm256_max_pd(_mm256_set1_pd(-kChainLimit), y));
+}
+
+// (a3, b0, b1, b2): the last lane of a before the first three of b.
+inline __m256d ShiftedIn(__m256d a, __m256d b) {
+  return _mm256_shuffle_pd(_mm256_permute2f128_pd(a, b, 0x21), b, 0x5);
+}
+
+// The steady part of a wave of R vectors of four sections, as the SSE2
+// build's: vectors highest first, each reading its neighbour's output of
+// the step before.
+template <int32_t R, int32_t... K>
+void RunSteadyOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
+  constexpr int32_t G = 4 * R;
+  __m256d x1[R], x2[R], y1[R], y2[R];
+  ((x1[K] = _mm256_load_pd(w.x1 + 4 * K), x2[K] = _mm256_load_pd(w.x2 + 4 * K), y1[K] = _mm256_load_pd(w.y1 + 4 * K),
+    y2[K] = _mm256_load_pd(w.y2 + 4 * K)),
+   ...);
+  // The coefficients stay in memory, read as operands: the histories take
+  // the registers.
+  const double* b0 = w.b0;
+  const double* b1 = w.b1;
+  auto step = [&]<int32_t k>(int32_t t) __attribute__((always_inline)) {
+    constexpr int32_t r = R - 1 - k;
+    __m256d x;
+    if constexpr (r == 0) {
+      x = ShiftedIn(_mm256_broadcast_sd(data + t), y1[0]);
+    } else {
+      x = ShiftedIn(y1[r - 1], y1[r]);
+    }
+    const __m256d y = ChainLimit(
+        _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
+                      _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
+    x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
+  };
+  for (int32_t t = G - 1; t < m; ++t) {
+    (step.template operator()<K>(t), ...);
+    _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
+  }
+  ((_mm256_store_pd(w.x1 + 4 * K, x1[K]), _mm256_store_pd(w.x2 + 4 * K, x2[K]), _mm256_store_pd(w.y1 + 4 * K, y1[K]),
+    _mm256_store_pd(w.y2 + 4 * K, y2[K])),
+   ...);
+}
+
+template <int32_t G>
+void RunSteady(Wave& w, double* data, int32_t m) {
+  RunSteadyOf<G / 4>(w, data, m, std::make_integer_sequence<int32_t, G / 4>{});
+}
+
+int32_t WaveSize(int32_t left) { return left >= 16 ? 16 : left >= 12 ? 12 : left >= 8 ? 8 : left >= 4 ? 4 : left; }
+
+void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
+  switch (g) {
+    case 16: RunWave<16>(w, data, m); break;
+    case 12: RunWave<12>(w, data, m); break;
+    case 8: RunWave<8>(w, data, m); break;
+    case 4: RunWave<4>(w, data, m); break;
+    default: RunSequential(w, data, m); break;
+  }
+}
+
+}  // namespace
+
+void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
+                         float* out, int32_t n) {
+  RunChain(sections, states, count, in, out, n);
+}
+
+}  // namespace zkernel::avx2
