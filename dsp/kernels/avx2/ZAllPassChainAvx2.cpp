@@ -26,55 +26,79 @@ inline __m256d ShiftedIn(__m256d a, __m256d b) {
   return _mm256_shuffle_pd(_mm256_permute2f128_pd(a, b, 0x21), b, 0x5);
 }
 
-// The steady part of a wave of R vectors of four sections, as the SSE2
-// build's: vectors highest first, each reading its neighbour's output of
-// the step before.
+// A wave of R vectors of four sections over one chunk, in one loop of
+// steps t = 0 .. m + G - 2: at step t section j works on sample t - j.
+// Where that sample lies outside the chunk (the filling and draining steps
+// at either end, and every step of a chunk shorter than the wave) the
+// section's lane is computed but not kept: a blend leaves its history as it
+// was. So the wave fills and drains in vectors too, which matters at short
+// blocks, where scalar filling would cost more than the steady steps. The
+// vectors run highest first, each reading its neighbour's output of the
+// step before; the last section's output goes back into data behind the
+// first section's read.
 template <int32_t R, int32_t... K>
-void RunSteadyOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
+void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, K...>) {
   constexpr int32_t G = 4 * R;
-  __m256d x1[R], x2[R], y1[R], y2[R];
+  __m256d x1[R], x2[R], y1[R], y2[R], index[R];
   ((x1[K] = _mm256_load_pd(w.x1 + 4 * K), x2[K] = _mm256_load_pd(w.x2 + 4 * K), y1[K] = _mm256_load_pd(w.y1 + 4 * K),
-    y2[K] = _mm256_load_pd(w.y2 + 4 * K)),
+    y2[K] = _mm256_load_pd(w.y2 + 4 * K), index[K] = _mm256_set_pd(4 * K + 3, 4 * K + 2, 4 * K + 1, 4 * K)),
    ...);
   // The coefficients stay in memory, read as operands: the histories take
   // the registers.
   const double* b0 = w.b0;
   const double* b1 = w.b1;
-  auto step = [&]<int32_t k>(int32_t t) __attribute__((always_inline)) {
+  auto step = [&]<int32_t k, bool kGuarded>(int32_t t, __m256d upper, __m256d lower) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
     __m256d x;
     if constexpr (r == 0) {
-      x = ShiftedIn(_mm256_broadcast_sd(data + t), y1[0]);
+      x = ShiftedIn(kGuarded && t >= m ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + t), y1[0]);
     } else {
       x = ShiftedIn(y1[r - 1], y1[r]);
     }
     const __m256d y = ChainLimit(
         _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
                       _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
-    x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
+    if constexpr (kGuarded) {
+      // Section j keeps its step when t - m + 1 <= j <= t.
+      const __m256d on =
+          _mm256_and_pd(_mm256_cmp_pd(index[r], upper, _CMP_LE_OQ), _mm256_cmp_pd(index[r], lower, _CMP_GE_OQ));
+      x2[r] = _mm256_blendv_pd(x2[r], x1[r], on);
+      x1[r] = _mm256_blendv_pd(x1[r], x, on);
+      y2[r] = _mm256_blendv_pd(y2[r], y1[r], on);
+      y1[r] = _mm256_blendv_pd(y1[r], y, on);
+    } else {
+      x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
+    }
   };
-  for (int32_t t = G - 1; t < m; ++t) {
-    (step.template operator()<K>(t), ...);
-    _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
-  }
+  auto run = [&]<bool kGuarded>(int32_t t) __attribute__((always_inline)) {
+    const __m256d upper = _mm256_set1_pd(static_cast<double>(t));
+    const __m256d lower = _mm256_set1_pd(static_cast<double>(t - m + 1));
+    (step.template operator()<K, kGuarded>(t, upper, lower), ...);
+    if (!kGuarded || t >= G - 1) _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
+  };
+  const int32_t last = m + G - 2;
+  int32_t t = 0;
+  for (; t <= last && t < G - 1; ++t) run.template operator()<true>(t);
+  for (; t < m; ++t) run.template operator()<false>(t);
+  for (; t <= last; ++t) run.template operator()<true>(t);
   ((_mm256_store_pd(w.x1 + 4 * K, x1[K]), _mm256_store_pd(w.x2 + 4 * K, x2[K]), _mm256_store_pd(w.y1 + 4 * K, y1[K]),
     _mm256_store_pd(w.y2 + 4 * K, y2[K])),
    ...);
 }
 
 template <int32_t G>
-void RunSteady(Wave& w, double* data, int32_t m) {
-  RunSteadyOf<G / 4>(w, data, m, std::make_integer_sequence<int32_t, G / 4>{});
+void RunVectorWave(Wave& w, double* data, int32_t m) {
+  RunWaveOf<G / 4>(w, data, m, std::make_integer_sequence<int32_t, G / 4>{});
 }
 
 int32_t WaveSize(int32_t left) { return left >= 16 ? 16 : left >= 12 ? 12 : left >= 8 ? 8 : left >= 4 ? 4 : left; }
 
 void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   switch (g) {
-    case 16: RunWave<16>(w, data, m); break;
-    case 12: RunWave<12>(w, data, m); break;
-    case 8: RunWave<8>(w, data, m); break;
-    case 4: RunWave<4>(w, data, m); break;
+    case 16: RunVectorWave<16>(w, data, m); break;
+    case 12: RunVectorWave<12>(w, data, m); break;
+    case 8: RunVectorWave<8>(w, data, m); break;
+    case 4: RunVectorWave<4>(w, data, m); break;
     default: RunSequential(w, data, m); break;
   }
 }
