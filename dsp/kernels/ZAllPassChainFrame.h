@@ -1,10 +1,11 @@
 // The all-pass chain's frame, one text for every build: its constants, the
-// wave of sections as arrays, the scalar steps, and the filling and
-// draining of a wave around the build's own steady loop. Included inside
-// an anonymous namespace of each build's namespace (sse/ZAllPassChainSse.cpp,
-// avx2/ZAllPassChainAvx2.cpp), after that build's RunSteady<G>(Wave&,
-// double*, int32_t) is declared, so each object compiles its own copy for
-// its own instructions. No include guard: each build file includes it once.
+// wave of sections as arrays, the scalar steps, the filling and draining of
+// a wave in scalar steps around a steady loop (RunWave, which the SSE2
+// build takes; the AVX2 build fills and drains in vectors of its own), and
+// the chunked run of the chain. Included inside an anonymous namespace of
+// each build's namespace (sse/ZAllPassChainSse.cpp, avx2/ZAllPassChainAvx2.cpp),
+// so each object compiles its own copy for its own instructions. No include
+// guard: each build file includes it once.
 //
 // Every build computes each step with the same operations in the same
 // order, unfused: the builds give the same bits. No library template is
