@@ -1,24 +1,27 @@
 // A long chain of second-order all-pass sections over one channel (the
 // stereo spreader's cascade), run as a wavefront: section j works on
-// sample t - j while section j + 1 works on sample t - j - 1, two sections
-// to a vector and up to eight in one loop, so that the sections' recursions
-// overlap instead of waiting for each other.
+// sample t - j while section j + 1 works on sample t - j - 1, up to twelve
+// sections in one loop at two to a vector (SSE2) or sixteen at four (AVX2),
+// so that the sections' recursions overlap instead of waiting for each
+// other.
 //
 // An all-pass section (ZFilterSectionType::AllPass) is designed with
 // b2 = 1, p1 = -b1 and p2 = -b0 exactly, so its difference equation is
 //   y = x[n-2] + b1*(x[n-1] - y[n-1]) + b0*(x[n] - y[n-2]),
 // two multiplies where the general form takes five. Each step is computed
 // in that order, limited to +-100000 as the general road limits, in every
-// lane and in the scalar prologue and epilogue alike, so the output does not
-// depend on where a block starts or ends. It rounds differently from the
+// lane and in the scalar filling and draining steps alike, in every build,
+// so the output does not depend on where a block starts or ends, nor on the
+// processor. It rounds differently from the
 // general cascade (in double precision, far below any float output's last
 // bit). The states are the general cascade's records, so a chain may switch
 // between the two roads between blocks.
 //
-// Cost (SSE2, one build for every processor): 32 sections over a
-// 512-sample block about 15-19 us here, three quarters of the general
-// cascade's time; a 256-sample chunk is converted to double once and back
-// once, and each wave of sections fills and drains in scalar steps.
+// Cost, 32 sections over a 512-sample block here: about 14-19 us in the SSE2
+// build (three quarters of the general cascade's time), about 11 us in the
+// AVX2 build; a 256-sample chunk is converted to double once and back once.
+// The SSE2 build fills and drains each wave in scalar steps, the AVX2 build
+// in vectors (which keeps 32-sample blocks cheap).
 #pragma once
 
 #include <cstdint>
