@@ -86,10 +86,10 @@ void ZSpectralGenerator::Process(ZSpectralGeneratorState& state, float* const* c
   ZBlockScratch<1> scratch(n);
   float* s = scratch[0];
   Mid(channels, channelCount, s, n);
-  // The all-pass chain's own wavefront: twelve sections in one loop with
-  // two multiplies each, about 1.0-1.2 ns per sample and section. Any
-  // other design (none today) takes the general cascade, unpaired: four
-  // sections interleaved, about 1.3-1.5 ns.
+  // The all-pass chain's own wavefront, two multiplies a section and
+  // sample: about 0.7 ns per sample and section in the AVX2 build, 1.0 in
+  // the SSE2 build (dsp/ZAllPassChain.h). Any other design (none today)
+  // takes the general cascade, unpaired.
   if (AllPassChain)
     zfilter::ProcessAllPassChain(Sections, state.Sections, BandCount, s, s, n);
   else
