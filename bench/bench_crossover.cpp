@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ZBenchKernelLevel.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/crossover/ZAnalogCrossover.h"
 #include "dsp/kernels/ZVectorKernelTable.h"
@@ -35,29 +36,7 @@ void Report(benchmark::State& state, int32_t block) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// While it lives every kernel slot runs the build of one processor level;
-// a level the processor lacks skips the benchmark.
-class KernelLevel {
- public:
-  KernelLevel(benchmark::State& state, int32_t level) : usable_(ZCpuFeatures::Current().Level() >= level) {
-    if (!usable_) {
-      state.SkipWithError("the processor lacks this level");
-      return;
-    }
-    ForceCpuFeatureLevel(level);
-    zkernel::ResetAllKernelSlots();
-  }
-  ~KernelLevel() {
-    ForceCpuFeatureLevel(-1);
-    zkernel::ResetAllKernelSlots();
-  }
-  KernelLevel(const KernelLevel&) = delete;
-  KernelLevel& operator=(const KernelLevel&) = delete;
-  bool Usable() const { return usable_; }
-
- private:
-  bool usable_;
-};
+using zbench::KernelLevel;
 
 void Chained(benchmark::State& state) {
   const auto slope = static_cast<int32_t>(state.range(0));

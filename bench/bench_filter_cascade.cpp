@@ -20,6 +20,7 @@
 #include "dsp/ZFilterButterworth.h"
 #include "dsp/ZFilterSection.h"
 #include "dsp/ZFilterTwoChannels.h"
+#include "bench/ZBenchKernelLevel.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZVectorKernelTable.h"
@@ -53,29 +54,7 @@ std::vector<ZFilterSection> AllPassSpread(int32_t n, bool pairable) {
 
 using Builder = std::vector<ZFilterSection> (*)(int32_t, bool);
 
-// While it lives every kernel slot runs the build of one processor level;
-// a level the processor lacks skips the benchmark.
-class KernelLevel {
- public:
-  KernelLevel(benchmark::State& state, int32_t level) : usable_(ZCpuFeatures::Current().Level() >= level) {
-    if (!usable_) {
-      state.SkipWithError("the processor lacks this level");
-      return;
-    }
-    ForceCpuFeatureLevel(level);
-    zkernel::ResetAllKernelSlots();
-  }
-  ~KernelLevel() {
-    ForceCpuFeatureLevel(-1);
-    zkernel::ResetAllKernelSlots();
-  }
-  KernelLevel(const KernelLevel&) = delete;
-  KernelLevel& operator=(const KernelLevel&) = delete;
-  bool Usable() const { return usable_; }
-
- private:
-  bool usable_;
-};
+using zbench::KernelLevel;
 
 void Cascade(benchmark::State& state, Builder build, int32_t n, bool pairs) {
   std::vector<ZFilterSection> sections = build(n, pairs);
