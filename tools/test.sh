@@ -10,7 +10,17 @@ dir="${1:-build}"; shift || true
 jobs="${SOLMERION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 rm -rf "$here/$dir/test-results"
 status=0
-ctest --test-dir "$here/$dir" --output-on-failure -j "$jobs" || status=$?
+log="$here/$dir/ctest-output.log"
+ctest --test-dir "$here/$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+# LeakSanitizer's stop-the-world tracer now and then crashes at a program's
+# exit after every case passed ("Tracer caught signal 11", a known
+# intermittent fault of the sanitizer runtime, not a leak: a leak reads
+# "detected memory leaks"). Only then are the failed programs run once more.
+if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+  echo "test.sh: the leak checker's tracer crashed; the failed programs run once more"
+  status=0
+  ctest --test-dir "$here/$dir" --output-on-failure --rerun-failed || status=$?
+fi
 python3 "$here/tools/count-tests.py" "$here/$dir/test-results" || status=1
 # Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
 "$here/tools/check-isa.sh" "$here/$dir" || status=1
