@@ -67,6 +67,8 @@ struct ShaperDoubles {
 };
 
 #include "dsp/kernels/wide/ZWaveshaperWideSine.h"
+#include "dsp/kernels/wide/ZWaveshaperWideQuotient.h"
+#include "dsp/kernels/wide/ZWaveshaperWideQuadratic.h"
 
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,
@@ -74,12 +76,25 @@ constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivativ
                                               &shaper_frame::Render<shaper_frame::Threshold>,
                                               &shaper_frame::Render<shaper_frame::FoldedThreshold>};
 
+namespace quadratic = shaper_frame::quadratic;
+constexpr WaveshaperRenderer kQuadraticForms[5] = {
+    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, quadratic::Antiderivative>,
+    &shaper_frame::Render<quadratic::Plain>, &shaper_frame::Render<quadratic::Folded>,
+    &shaper_frame::Render<quadratic::Threshold>, &shaper_frame::Render<quadratic::FoldedThreshold>};
+
+// This build's renderers by type (the forms in the selector's order); a
+// null row takes the SSE build's renderers until this build has its own.
+constexpr const WaveshaperRenderer* kByType[9] = {
+    kSineForms, nullptr, kQuadraticForms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
 }  // namespace
 
 WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type) {
   if (static_cast<uint32_t>(type) > 8u) return nullptr;
-  if (type != 0) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
-  return kSineForms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
+  const WaveshaperRenderer* forms = kByType[type];
+  if (forms == nullptr) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
+  return forms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
 }
 
 }  // namespace zkernel::avx2
