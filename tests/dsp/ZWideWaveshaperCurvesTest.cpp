@@ -56,14 +56,18 @@ float UlpOf(float v) {
 // scale: both builds round the curve's few operations, which cancel near
 // the parabola's origin, in different orders) plus one ulp of the output's
 // scale (the largest of input, output and their difference, for the
-// output stage's fused and unfused roundings).
+// output stage's fused and unfused roundings). The second bound holds the
+// combinations SetType never asks for (the plain and folded forms at a
+// drive), whose pre-gain takes the curve far beyond its knee, where the
+// cubic grows as c^3 and its roundings with it.
 struct Curve {
   const char* name;
   int32_t type;
-  double ulps;
+  double ulps, beyondKneeUlps;
 };
 
-constexpr Curve kCurves[] = {{"cubic", 1, 64.0}, {"parabola", 2, 3.0}, {"rational", 3, 64.0}, {"cubic folder", 7, 64.0}};
+constexpr Curve kCurves[] = {
+    {"cubic", 1, 2.0, 16.0}, {"parabola", 2, 3.0, 3.0}, {"rational", 3, 64.0, 64.0}, {"cubic folder", 7, 2.0, 16.0}};
 
 struct Setting {
   const char* name;
@@ -108,6 +112,8 @@ TEST(WideWaveshaperCurves, RenderersAgreeWithTheSseBuild) {
           if (tier == ZCpuTier::SSE) return;
           const WaveshaperRenderer render = RendererOf(tier, form, curve.type);
           const double curveUnit = std::fabs(static_cast<double>(ws.gain) * ws.scaledPost) * 0x1p-23;
+          const bool asked = form.antiAliased || form.hasThreshold == (setting.drive > 1e-8);
+          const double bound = asked ? curve.ulps : curve.beyondKneeUlps;
           double worst = 0.0;
           for (int32_t n : kLengths) {
             const std::vector<float> in = Signal(n, 65u + static_cast<uint32_t>(n), ws.drive);
@@ -131,7 +137,7 @@ TEST(WideWaveshaperCurves, RenderersAgreeWithTheSseBuild) {
                 const double difference = std::fabs(static_cast<double>(apart[i]) - expected[i]);
                 const double unit = curveUnit + UlpOf(scale);
                 worst = std::max(worst, difference / unit);
-                ASSERT_LE(difference, curve.ulps * unit)
+                ASSERT_LE(difference, bound * unit)
                     << build << " " << curve.name << ", " << setting.name << ", " << form.name << " n " << n
                     << " at " << i << ": in " << in[i] << ", " << apart[i] << " against " << expected[i];
               }
@@ -179,6 +185,20 @@ constexpr Figure kFigures[] = {
     {2, 0.0, kFolded, 0.0f, 2.0f, 0.0f},
     {2, 0.0, kFolded, 0.0f, -3.0f, -1.0f},
     {2, 0.5, kFoldedThreshold, 0.0f, 1.25f, 0.9166667f},
+    // The cubic (type 7 its folded form): f(c) normalized by G = 1.6475630
+    // at drive 0 and 1.2445883 at 0.5.
+    {1, 0.0, kPlain, 0.0f, 0.25f, 0.3879386f},
+    {1, 0.0, kPlain, 0.0f, 0.5f, 0.7059454f},
+    {1, 0.0, kPlain, 0.0f, 0.75f, 0.9209796f},
+    {1, 0.0, kPlain, 0.0f, -0.9f, -0.9868281f},
+    {1, 0.5, kThreshold, 0.0f, 0.25f, 0.3111471f},
+    {1, 0.5, kThreshold, 0.0f, 0.5f, 0.6222941f},
+    {1, 0.5, kThreshold, 0.0f, 0.75f, 0.8889338f},
+    {7, 0.0, kFolded, 0.0f, 1.5f, 0.7059454f},
+    {7, 0.0, kFolded, 0.0f, 2.0f, 0.0f},
+    {7, 0.0, kFolded, 0.0f, 3.0f, 1.0f},
+    {7, 0.0, kFolded, 0.0f, -2.25f, -0.3879386f},
+    {7, 0.5, kFoldedThreshold, 0.0f, 1.25f, 0.8889338f},
 };
 
 TEST(WideWaveshaperCurves, CurveFiguresHoldInEveryBuild) {

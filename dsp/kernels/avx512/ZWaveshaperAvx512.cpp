@@ -76,6 +76,7 @@ struct ShaperDoubles {
 #include "dsp/kernels/wide/ZWaveshaperWideSine.h"
 #include "dsp/kernels/wide/ZWaveshaperWideQuotient.h"
 #include "dsp/kernels/wide/ZWaveshaperWideQuadratic.h"
+#include "dsp/kernels/wide/ZWaveshaperWideCubic.h"
 
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,
@@ -89,10 +90,16 @@ constexpr WaveshaperRenderer kQuadraticForms[5] = {
     &shaper_frame::Render<quadratic::Plain>, &shaper_frame::Render<quadratic::Folded>,
     &shaper_frame::Render<quadratic::Threshold>, &shaper_frame::Render<quadratic::FoldedThreshold>};
 
+namespace cubic = shaper_frame::cubic;
+constexpr WaveshaperRenderer kCubicForms[5] = {
+    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, cubic::Antiderivative>,
+    &shaper_frame::Render<cubic::Plain>, &shaper_frame::Render<cubic::Folded>,
+    &shaper_frame::Render<cubic::Threshold>, &shaper_frame::Render<cubic::FoldedThreshold>};
+
 // This build's renderers by type (the forms in the selector's order); a
 // null row takes the SSE build's renderers until this build has its own.
 constexpr const WaveshaperRenderer* kByType[9] = {
-    kSineForms, nullptr, kQuadraticForms, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    kSineForms, kCubicForms, kQuadraticForms, nullptr, nullptr, nullptr, nullptr, kCubicForms, nullptr,
 };
 
 }  // namespace
