@@ -67,7 +67,7 @@ struct Curve {
 };
 
 constexpr Curve kCurves[] = {
-    {"cubic", 1, 2.0, 16.0}, {"parabola", 2, 3.0, 3.0}, {"rational", 3, 64.0, 64.0}, {"cubic folder", 7, 2.0, 16.0}};
+    {"cubic", 1, 2.0, 16.0}, {"parabola", 2, 3.0, 3.0}, {"rational", 3, 2.0, 2.0}, {"cubic folder", 7, 2.0, 16.0}};
 
 struct Setting {
   const char* name;
@@ -87,12 +87,16 @@ constexpr int32_t kLengths[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 33, 1000};
 
 // Noise across four times full scale with the edges of the forms among it
 // (0, -0, full scale, the drive, the folds' turning points), then a slow
-// stretch inside full scale, as a saturator mostly sees.
+// stretch inside full scale, as a saturator mostly sees (whole chunks of
+// the antiderivative form inside full scale).
 std::vector<float> Signal(int32_t n, uint32_t seed, float drive) {
   std::vector<float> in = kerneltest::Random<float>(n, seed, -4.0f, 4.0f);
   const float edges[] = {1.0f, -1.0f, 0.0f, -0.0f, 2.0f, -3.0f, drive, -drive, 0.99999994f, 1.0000001f, 4.0f};
   for (int32_t i = 0; i < n / 2 && i < static_cast<int32_t>(std::size(edges)); ++i) in[2 * i] = edges[i];
   for (int32_t i = n / 2; i < n; ++i) in[i] = 0.8f * std::sin(0.01f * static_cast<float>(i));
+  // The last sample beyond full scale, so that the channel state shows the
+  // continuation's bits.
+  if (n >= 2) in[n - 1] = -2.5f;
   return in;
 }
 
@@ -199,6 +203,20 @@ constexpr Figure kFigures[] = {
     {7, 0.0, kFolded, 0.0f, 3.0f, 1.0f},
     {7, 0.0, kFolded, 0.0f, -2.25f, -0.3879386f},
     {7, 0.5, kFoldedThreshold, 0.0f, 1.25f, 0.8889338f},
+    // The rational curve: 2c/(1 + c^2) at drive 0, G = 1.3333334 at 0.5.
+    {3, 0.0, kPlain, 0.0f, 0.5f, 0.8f},
+    {3, 0.0, kPlain, 0.0f, 0.25f, 0.47058824f},
+    {3, 0.0, kPlain, 0.0f, -0.9f, -0.9944751f},
+    {3, 0.0, kPlain, 1.0f, 0.5f, 0.89f},  // the even term: 0.8 + 0.3^2
+    {3, 0.0, kFolded, 0.0f, 1.5f, 0.8f},
+    {3, 0.0, kFolded, 0.0f, 2.0f, 0.0f},
+    {3, 0.0, kFolded, 0.0f, 3.0f, 1.0f},
+    {3, 0.0, kFolded, 0.0f, -1.25f, -0.96f},
+    {3, 0.5, kThreshold, 0.0f, 0.25f, 0.33333334f},
+    {3, 0.5, kThreshold, 0.0f, 0.75f, 0.93333334f},
+    {3, 0.5, kFoldedThreshold, 0.0f, 1.25f, 0.93333334f},
+    {3, 0.5, kFoldedThreshold, 0.0f, 1.75f, 0.93333334f},
+    {3, 0.5, kFoldedThreshold, 0.0f, -2.5f, -0.6666667f},
 };
 
 TEST(WideWaveshaperCurves, CurveFiguresHoldInEveryBuild) {
@@ -214,6 +232,25 @@ TEST(WideWaveshaperCurves, CurveFiguresHoldInEveryBuild) {
       for (int32_t i = 0; i < kBlock; ++i) {
         EXPECT_NEAR(out[i], figure.out, 3e-7f) << build << " type " << figure.type << " " << form.name << " drive "
                                                  << figure.drive << " in " << figure.in << " at " << i;
+      }
+    }
+  });
+}
+
+// The rational curve's slope at 0 is 1: small inputs come out as x*G
+// within 1 ulp, where (G*x)*x stays below half an ulp of G*x.
+TEST(WideWaveshaperCurves, RationalCurveIsLinearNearZero) {
+  const std::vector<float> in = {1e-4f, -1e-4f, 3e-5f, -7e-6f, 1e-6f, 2e-10f, -5e-5f, 8e-5f, 1e-30f, -6e-5f,
+                                 4e-5f, 9e-5f, -2e-5f, 1.5e-5f, -1e-4f, 5e-8f, 7e-5f, -3e-6f, 6e-5f};
+  const int32_t n = static_cast<int32_t>(in.size());
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    for (int formIndex : {kPlain, kFolded}) {
+      const ZWaveshaper ws = Configured(3, 0.0, false, 1.0f, 0.0f);
+      std::vector<float> out(in.size());
+      RendererOf(tier, kForms[formIndex], 3)(&ws, nullptr, in.data(), out.data(), n);
+      for (int32_t i = 0; i < n; ++i) {
+        const float linear = in[i] * ws.gain;
+        EXPECT_NEAR(out[i], linear, UlpOf(linear)) << build << " " << kForms[formIndex].name << " at " << i;
       }
     }
   });
@@ -260,6 +297,8 @@ const Antiderivative kAntiderivatives[] = {
     {2, 1.0, [](double u) { return 2.0 * u - u * u; },
      [](double c) { return c * c - std::fabs(c) * c * c / 3.0; },
      [](double c) { return std::fabs(c) - 0.33333333333333326; }, 0.6666666666666667},
+    {3, 1.0, [](double u) { return u / (1.0 + u * u); }, [](double c) { return 0.5 * std::log(1.0 + c * c); },
+     [](double c) { return 0.5 * std::fabs(c) - 0.15342640972002736; }, 0.34657359027997264},
 };
 
 // From a zero state: a constant input gives the step's mean over 0..c

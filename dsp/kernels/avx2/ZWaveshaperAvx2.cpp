@@ -70,6 +70,7 @@ struct ShaperDoubles {
 #include "dsp/kernels/wide/ZWaveshaperWideQuotient.h"
 #include "dsp/kernels/wide/ZWaveshaperWideQuadratic.h"
 #include "dsp/kernels/wide/ZWaveshaperWideCubic.h"
+#include "dsp/kernels/wide/ZWaveshaperWideRational.h"
 
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,
@@ -89,10 +90,16 @@ constexpr WaveshaperRenderer kCubicForms[5] = {
     &shaper_frame::Render<cubic::Plain>, &shaper_frame::Render<cubic::Folded>,
     &shaper_frame::Render<cubic::Threshold>, &shaper_frame::Render<cubic::FoldedThreshold>};
 
+namespace rational = shaper_frame::rational;
+constexpr WaveshaperRenderer kRationalForms[5] = {
+    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, rational::Antiderivative>,
+    &shaper_frame::Render<rational::Plain>, &shaper_frame::Render<rational::Folded>,
+    &shaper_frame::Render<rational::Threshold>, &shaper_frame::Render<rational::FoldedThreshold>};
+
 // This build's renderers by type (the forms in the selector's order); a
 // null row takes the SSE build's renderers until this build has its own.
 constexpr const WaveshaperRenderer* kByType[9] = {
-    kSineForms, kCubicForms, kQuadraticForms, nullptr, nullptr, nullptr, nullptr, kCubicForms, nullptr,
+    kSineForms, kCubicForms, kQuadraticForms, kRationalForms, nullptr, nullptr, nullptr, kCubicForms, nullptr,
 };
 
 }  // namespace
