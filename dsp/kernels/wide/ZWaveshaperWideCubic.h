@@ -3,7 +3,7 @@
 // f(c) = c - 0.15c^2 - 0.15c^3 on 0 <= c <= k = 1.1941918983186133, where
 // its slope reaches 0. No namespace and no include guard of its own: the
 // wide waveshaper files include it inside their build's anonymous
-// namespace, after ZWaveshaperWideSine.h and ZWaveshaperWideQuotient.h,
+// namespace, after ZWaveshaperWideSine.h and ZWaveshaperWidePolynomialFrame.h,
 // whose frame it uses.
 //
 // The block forms take c = P*e, e the form's input-side quantity (a, its

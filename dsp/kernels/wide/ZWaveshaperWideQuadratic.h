@@ -2,7 +2,8 @@
 // once over the lane types: f(c) = 1 - (c - 1)^2 on 0 <= c <= 1. No
 // namespace and no include guard of its own: the wide waveshaper files
 // include it inside their build's anonymous namespace, after
-// ZWaveshaperWideSine.h and ZWaveshaperWideQuotient.h, whose frame it uses.
+// ZWaveshaperWideSine.h and ZWaveshaperWidePolynomialFrame.h, whose frame
+// it uses.
 //
 // The block forms evaluate the curve through q = e*P - 1 (fused), e the
 // form's input-side quantity (a, its fold, a - T, or the folded excess

@@ -3,7 +3,7 @@
 // SetType makes P*Q = 1, so the shaped value G*Q*f(P*e) is G*e/(1 + (P*e)^2)
 // and Q is never read. No namespace and no include guard of its own: the
 // wide waveshaper files include it inside their build's anonymous
-// namespace, after ZWaveshaperWideSine.h and ZWaveshaperWideQuotient.h,
+// namespace, after ZWaveshaperWideSine.h and ZWaveshaperWidePolynomialFrame.h,
 // whose frame it uses.
 //
 // The block forms divide a numerator n by den = c*c + 1 (fused), c = P*e,

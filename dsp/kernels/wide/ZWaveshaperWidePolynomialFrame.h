@@ -1,26 +1,34 @@
-// The antiderivative form of the wide builds for the curves whose every
-// step divides a difference of antiderivatives (the cubic, the parabola
-// and the rational curve; the sine has a step form of its own in
-// ZWaveshaperWideSine.h). Written once over the double lanes W of the
-// frame; no namespace and no include guard of its own: the wide
+// The frame pieces of the wide builds that the cubic, parabola and
+// rational curves render through, beside the frame of
+// ZWaveshaperWideSine.h (Fields, Splats, Fold, the output stages,
+// PassesThroughUnmixed, SlopeOutputs), which they use. Written once over
+// the lane types; no namespace and no include guard of its own: the wide
 // waveshaper files include it inside their build's anonymous namespace,
-// after ZWaveshaperWideSine.h, whose frame (Fields, PassesThroughUnmixed,
-// SlopeOutputs) it uses.
+// after ZWaveshaperWideSine.h.
 //
-// What it computes: per sample the scaled input c = x*k and the curve's
-// antiderivative F (the closed form for |x| <= 1, the straight
-// continuation beyond and for NaN); per step (F - F0)/(c - c0) where
-// |c - c0| > 1e-10, else the curve at the midpoint |c + c0|/2, held at k,
-// with the sign of c; the slope rounded to float and times G. These are
-// the SSE build's double operations in the same order, unfused, and where
-// F takes a logarithm the same SLEEF SSE2 pass (dsp/ZVectorMath.h, whose
-// lanes are independent), so slopes and channel state carry the SSE
+// RenderGrouped<Form>: a block form as the frame's Render computes it (the
+// body with the even term where the asymmetry, widened to double, exceeds
+// 1e-8), with each vector group forced inline into its loop, so the
+// broadcasts of the fields leave the loop and no call is made per group:
+// for curves of a few operations the call and the broadcasts per group
+// otherwise cost as much as the curve.
+//
+// RenderQuotientAntiderivative<W, C>: the antiderivative form for the
+// curves whose every step divides a difference of antiderivatives (the
+// sine has a step form of its own). Per sample the scaled input c = x*k
+// and the curve's antiderivative F (the closed form for |x| <= 1, the
+// straight continuation beyond and for NaN); per step (F - F0)/(c - c0)
+// where |c - c0| > 1e-10, else the curve at the midpoint |c + c0|/2, held
+// at k, with the sign of c; the slope rounded to float and times G. These
+// are the SSE build's double operations in the same order, unfused, and
+// where F takes a logarithm the same SLEEF SSE2 pass (dsp/ZVectorMath.h,
+// whose lanes are independent), so slopes and channel state carry the SSE
 // build's bits at every level. Only the output stage is fused:
 // fma(fma(d*d, A, w - v), M, v), w the slope times G, the same in lanes
 // and one at a time, so a sample's output does not depend on its place
 // in the block.
 //
-// A curve C gives, as doubles:
+// A curve C of the antiderivative form gives, as doubles:
 //   k, the input scale; Curve(u), f at a midpoint; Outside(c) and
 //   OutsideLanes<W>(c), the continuation;
 //   with kPass false: Inside(c) and InsideLanes<W>(c), F inside full scale;
@@ -28,6 +36,40 @@
 //     each also in lanes (ArgumentLanes<W>, InsideLanes<W>(c, r)).
 
 namespace shaper_frame {
+
+// One vector group of a block form, inlined where ForShaperGroups calls it.
+template <class Form, bool kEven>
+struct GroupStep {
+  Fields f;
+  const float* in;
+  float* out;
+  template <class V>
+  [[gnu::always_inline]] inline void operator()(int32_t at) const {
+    const Splats<V> w(f);
+    const V v = Load(V{}, in + at);
+    Store(out + at, OutputLanes<kEven>(w, v, Form::Shape(w, Magnitude(v))));
+  }
+};
+
+template <class Form, bool kEven>
+inline void GroupedBody(const Fields& f, const float* in, float* out, int32_t n) {
+  int32_t i = ForShaperGroups(n, GroupStep<Form, kEven>{f, in, out});
+  for (; i < n; ++i) out[i] = Output<kEven>(f, in[i], Form::Shape(f, fabsf(in[i])));
+}
+
+// Cost per sample: the curve's few operations and the output stage's
+// dozen in lanes, no call.
+template <class Form>
+[[gnu::flatten]] void RenderGrouped(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, float* out,
+                                    int32_t n) {
+  if (n <= 0) return;
+  const Fields f(ws);
+  if (static_cast<double>(f.A) > 1e-8) {
+    GroupedBody<Form, true>(f, in, out, n);
+  } else {
+    GroupedBody<Form, false>(f, in, out, n);
+  }
+}
 
 constexpr int32_t kQuotientChunk = 128;
 
