@@ -114,4 +114,65 @@ void BM_SineCosinePass(benchmark::State& state) {
 
 BENCHMARK(BM_SineCosinePass);
 
+// The cubic, parabola and rational curves' five renderers (types 1, 2 and
+// 3; type 7 runs type 1's) in the SSE, AVX2 and AVX-512 builds in one run,
+// as BM_SineRendererBuilds does: 1024 samples, the block forms on noise at
+// 1.5 times full scale (the threshold forms at drive 0.3), the
+// antiderivative form on noise at 0.9 and at 1.5 times full scale. Beside
+// them the SLEEF logarithm pass over 1024 doubles alone, which the
+// rational curve's antiderivative form takes for the samples inside full
+// scale.
+void BM_PolynomialRendererBuilds(benchmark::State& state) {
+  const auto type = static_cast<int32_t>(state.range(0));
+  const auto tier = static_cast<ZCpuTier>(state.range(1));
+  const auto form = static_cast<int32_t>(state.range(2));
+  const bool loud = state.range(3) != 0;
+  const int32_t level = ZCpuFeatures::Current().Level();
+  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
+    state.SkipWithError("the processor lacks this build");
+    return;
+  }
+  const bool antiAliased = form == 0, hasThreshold = form >= 3, folded = form == 2 || form == 4;
+  ZWaveshaper ws;
+  ws.SetType(type, hasThreshold ? 0.3 : 0.0, antiAliased);
+  ws.amount = 1.0f;
+  ws.squareAmount = 0.0f;
+  const WaveshaperRenderer render =
+      zkernel::SelectWaveshaperRenderer.Build(tier)(antiAliased, hasThreshold, folded, type);
+  std::vector<float> in = zbench::Noise(kWideBlock);
+  for (float& v : in) v *= loud ? 1.5f : 0.9f;
+  std::vector<float> out(kWideBlock);
+  WaveshaperChannelState channel{};
+  for (auto _ : state) {
+    render(&ws, &channel, in.data(), out.data(), kWideBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideBlock);
+  state.SetLabel(std::string(kSineForms[form]) + (loud ? "" : ", inside full scale"));
+}
+
+BENCHMARK(BM_PolynomialRendererBuilds)
+    ->ArgsProduct({{1, 2, 3}, {0, 1, 2}, {1, 2, 3, 4}, {1}})
+    ->ArgsProduct({{1, 2, 3}, {0, 1, 2}, {0}, {0, 1}})
+    ->ArgNames({"type", "build", "form", "loud"});
+
+void BM_RationalLogPass(benchmark::State& state) {
+  std::vector<double> in(kWideBlock), out(kWideBlock);
+  const std::vector<float> noise = zbench::Noise(kWideBlock);
+  for (int32_t i = 0; i < kWideBlock; ++i) {
+    const double c = 0.9 * noise[i];
+    in[i] = 1.0 + c * c;
+  }
+  for (auto _ : state) {
+    zvmath::Log(in.data(), out.data(), kWideBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideBlock);
+  state.SetLabel("the rational antiderivative's logarithm pass alone");
+}
+
+BENCHMARK(BM_RationalLogPass);
+
 }  // namespace

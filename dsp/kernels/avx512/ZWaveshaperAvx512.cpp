@@ -1,9 +1,9 @@
-// AVX-512 waveshaper renderers: the selector of slot 144 and the sine
-// curve's five renderers (dsp/kernels/wide/ZWaveshaperWideSine.h says what
-// they compute). The block forms run 16 lanes while 16 samples remain, then
-// one group of 8 and one of 4, then one at a time; the antiderivative
-// form's slopes run in 8 double lanes and its output stage in 16 float
-// lanes.
+// AVX-512 waveshaper renderers: the selector of slot 144 and the five
+// renderers of the sine, cubic, parabola and rational curves
+// (dsp/kernels/wide/ZWaveshaperWide*.h say what they compute). The block
+// forms run 16 lanes while 16 samples remain, then one group of 8 and one
+// of 4, then one at a time; the antiderivative forms' slopes run in 8
+// double lanes and their output stage in 16 float lanes.
 #include "dsp/kernels/avx512/ZWaveshaperAvx512.h"
 
 #include <immintrin.h>
@@ -74,6 +74,10 @@ struct ShaperDoubles {
 };
 
 #include "dsp/kernels/wide/ZWaveshaperWideSine.h"
+#include "dsp/kernels/wide/ZWaveshaperWidePolynomialFrame.h"
+#include "dsp/kernels/wide/ZWaveshaperWideQuadratic.h"
+#include "dsp/kernels/wide/ZWaveshaperWideCubic.h"
+#include "dsp/kernels/wide/ZWaveshaperWideRational.h"
 
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,
@@ -81,12 +85,37 @@ constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivativ
                                               &shaper_frame::Render<shaper_frame::Threshold>,
                                               &shaper_frame::Render<shaper_frame::FoldedThreshold>};
 
+namespace quadratic = shaper_frame::quadratic;
+constexpr WaveshaperRenderer kQuadraticForms[5] = {
+    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, quadratic::Antiderivative>,
+    &shaper_frame::RenderGrouped<quadratic::Plain>, &shaper_frame::RenderGrouped<quadratic::Folded>,
+    &shaper_frame::RenderGrouped<quadratic::Threshold>, &shaper_frame::RenderGrouped<quadratic::FoldedThreshold>};
+
+namespace cubic = shaper_frame::cubic;
+constexpr WaveshaperRenderer kCubicForms[5] = {
+    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, cubic::Antiderivative>,
+    &shaper_frame::RenderGrouped<cubic::Plain>, &shaper_frame::RenderGrouped<cubic::Folded>,
+    &shaper_frame::RenderGrouped<cubic::Threshold>, &shaper_frame::RenderGrouped<cubic::FoldedThreshold>};
+
+namespace rational = shaper_frame::rational;
+constexpr WaveshaperRenderer kRationalForms[5] = {
+    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, rational::Antiderivative>,
+    &shaper_frame::RenderGrouped<rational::Plain>, &shaper_frame::RenderGrouped<rational::Folded>,
+    &shaper_frame::RenderGrouped<rational::Threshold>, &shaper_frame::RenderGrouped<rational::FoldedThreshold>};
+
+// This build's renderers by type (the forms in the selector's order); a
+// null row takes the SSE build's renderers until this build has its own.
+constexpr const WaveshaperRenderer* kByType[9] = {
+    kSineForms, kCubicForms, kQuadraticForms, kRationalForms, nullptr, nullptr, nullptr, kCubicForms, nullptr,
+};
+
 }  // namespace
 
 WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type) {
   if (static_cast<uint32_t>(type) > 8u) return nullptr;
-  if (type != 0) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
-  return kSineForms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
+  const WaveshaperRenderer* forms = kByType[type];
+  if (forms == nullptr) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
+  return forms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
 }
 
 }  // namespace zkernel::avx512
