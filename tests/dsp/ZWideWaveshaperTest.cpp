@@ -33,7 +33,7 @@ constexpr Form kForms[] = {{"antiderivative", true, false, false},
                            {"folded threshold", false, true, true}};
 
 // The curve families that have a wide build of their own so far.
-bool HasWideRenderers(int32_t type) { return type == 0; }
+bool HasWideRenderers(int32_t type) { return type == 0 || type == 4 || type == 5 || type == 6; }
 
 TEST(WideWaveshaper, EachSelectorHandsOutItsBuildsRenderers) {
   const Selector sse = BuildOf(ZCpuTier::SSE);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/ZRationalTanhStepSlope.h"
 #include "dsp/ZSineStepSlope.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
@@ -68,16 +69,35 @@ struct ShaperDoubles {
 
 #include "dsp/kernels/wide/ZWaveshaperWideSine.h"
 
+// The tanh, rational tanh and arctangent curves over the frame they share.
+#include "dsp/kernels/wide/ZWaveshaperWideCurveFrame.h"
+#include "dsp/kernels/wide/ZWaveshaperWideAtan.h"
+#include "dsp/kernels/wide/ZWaveshaperWideRationalTanh.h"
+#include "dsp/kernels/wide/ZWaveshaperWideTanh.h"
+
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,
                                               &shaper_frame::Render<shaper_frame::Folded>,
                                               &shaper_frame::Render<shaper_frame::Threshold>,
                                               &shaper_frame::Render<shaper_frame::FoldedThreshold>};
 
+// The five forms of a curve over ZWaveshaperWideCurveFrame.h, in the
+// selector's order.
+template <class C>
+constexpr WaveshaperRenderer kCurveForms[5] = {&shaper_frame::RenderCurveAntiderivative<C, ShaperDoubles>,
+                                               &shaper_frame::Render<shaper_frame::PlainOf<C>>,
+                                               &shaper_frame::Render<shaper_frame::FoldedOf<C>>,
+                                               &shaper_frame::Render<shaper_frame::ThresholdOf<C>>,
+                                               &shaper_frame::Render<shaper_frame::FoldedThresholdOf<C>>};
+
 }  // namespace
 
 WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type) {
   if (static_cast<uint32_t>(type) > 8u) return nullptr;
+  const int32_t form = antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0);
+  if (type == 4) return kCurveForms<TanhCurve>[form];
+  if (type == 5) return kCurveForms<RationalTanhCurve>[form];
+  if (type == 6 || type == 8) return kCurveForms<AtanCurve>[form];
   if (type != 0) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
   return kSineForms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
 }

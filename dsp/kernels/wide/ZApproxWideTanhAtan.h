@@ -63,12 +63,11 @@ inline V Quotient(V num, V den) {
   return Fnma(r0, Fms(den, q0, num), q0);
 }
 
-}  // namespace approx
-
-// tanh(t).
+// The bodies, inside this namespace so that unqualified names find its
+// operations first (the build files join several kernel files in one
+// translation unit).
 template <class V>
-inline V ApproxTanh(V t) {
-  using namespace approx;
+inline V TanhLanes(V t) {
   const V v = Magnitude(t);
   const auto small = LessEqual(v, Lanes(v, 0.625f));
   V result = Lanes(v, 0.0f);
@@ -104,10 +103,8 @@ inline V ApproxTanh(V t) {
   return WithSignOf(t, result);
 }
 
-// atan(t).
 template <class V>
-inline V ApproxAtan(V t) {
-  using namespace approx;
+inline V AtanLanes(V t) {
   // Beyond 1e30 the result is pi/2 in float; the cap keeps -1/|t| finite
   // at infinity and lets NaN through.
   const V cap = Lanes(t, 1e30f);
@@ -129,4 +126,17 @@ inline V ApproxAtan(V t) {
   offset = Select(below, offset, Lanes(v, 1.5707963705062866f));
   // NaN compares neither above nor below: offset pi/2 plus a NaN quotient.
   return WithSignOf(t, Add(offset, reduced));
+}
+
+}  // namespace approx
+
+// tanh(t) and atan(t).
+template <class V>
+inline V ApproxTanh(V t) {
+  return approx::TanhLanes(t);
+}
+
+template <class V>
+inline V ApproxAtan(V t) {
+  return approx::AtanLanes(t);
 }
