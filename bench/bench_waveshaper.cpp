@@ -114,4 +114,91 @@ void BM_SineCosinePass(benchmark::State& state) {
 
 BENCHMARK(BM_SineCosinePass);
 
+// The tanh (type 4), rational tanh (5) and arctangent (6; 8 is its folded
+// form) curves' renderers in the SSE, AVX2 and AVX-512 builds in one run,
+// at 1024 samples, as BM_SineRendererBuilds runs the sine's (the block
+// forms on noise at 1.5 times full scale, the threshold forms at drive
+// 0.3; the antiderivative form on noise at 0.9 and 1.5 times full scale).
+// Beside them the SLEEF passes alone over the same 1024 values: the SSE
+// build's tanhf and atanf lanes, which the wide builds' lane
+// approximations replace, and the double passes of the antiderivatives
+// (cosh and log, atan and log, log), which bound the antiderivative form.
+void BM_TanhAtanRendererBuilds(benchmark::State& state) {
+  const auto type = static_cast<int32_t>(state.range(0));
+  const auto tier = static_cast<ZCpuTier>(state.range(1));
+  const auto form = static_cast<int32_t>(state.range(2));
+  const bool loud = state.range(3) != 0;
+  const int32_t level = ZCpuFeatures::Current().Level();
+  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
+    state.SkipWithError("the processor lacks this build");
+    return;
+  }
+  const bool antiAliased = form == 0, hasThreshold = form >= 3, folded = form == 2 || form == 4;
+  ZWaveshaper ws;
+  ws.SetType(type, hasThreshold ? 0.3 : 0.0, antiAliased);
+  ws.amount = 1.0f;
+  ws.squareAmount = 0.0f;
+  const WaveshaperRenderer render =
+      zkernel::SelectWaveshaperRenderer.Build(tier)(antiAliased, hasThreshold, folded, type);
+  std::vector<float> in = zbench::Noise(kWideBlock);
+  for (float& v : in) v *= loud ? 1.5f : 0.9f;
+  std::vector<float> out(kWideBlock);
+  WaveshaperChannelState channel{};
+  for (auto _ : state) {
+    render(&ws, &channel, in.data(), out.data(), kWideBlock);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideBlock);
+  state.SetLabel(std::string(kSineForms[form]) + (loud ? "" : ", inside full scale"));
+}
+
+BENCHMARK(BM_TanhAtanRendererBuilds)
+    ->ArgsProduct({{4, 5, 6}, {0, 1, 2}, {1, 3}, {1}})
+    ->ArgsProduct({{8}, {0, 1, 2}, {2, 4}, {1}})
+    ->ArgsProduct({{4, 5, 6}, {0, 1, 2}, {0}, {0, 1}})
+    ->ArgNames({"type", "build", "form", "loud"});
+
+// pass 0: SLEEF tanhf, 1: SLEEF atanf over 1024 floats (the curve
+// arguments P*|x| inside full scale); 2: cosh then log, 3: atan and log,
+// 4: log, over 1024 doubles (the scaled inputs inside full scale).
+void BM_TanhAtanPasses(benchmark::State& state) {
+  const auto pass = static_cast<int32_t>(state.range(0));
+  const std::vector<float> noise = zbench::Noise(kWideBlock);
+  std::vector<float> f(kWideBlock), fOut(kWideBlock);
+  std::vector<double> d(kWideBlock), e(kWideBlock), dOut(kWideBlock), eOut(kWideBlock);
+  constexpr double kScales[] = {3.141592653589793, 6.283185307179586, 3.141592653589793, 6.283185307179586, 3.0};
+  for (int32_t i = 0; i < kWideBlock; ++i) {
+    const double c = kScales[pass] * 0.9 * std::fabs(noise[i]);
+    f[i] = static_cast<float>(c);
+    d[i] = pass == 4 ? 9.0 * c * c + 27.0 : c;
+    e[i] = 1.0 + c * c;
+  }
+  for (auto _ : state) {
+    switch (pass) {
+      case 0: zvmath::TanhF(f.data(), fOut.data(), kWideBlock); break;
+      case 1: zvmath::AtanF(f.data(), fOut.data(), kWideBlock); break;
+      case 2:
+        zvmath::Cosh(d.data(), dOut.data(), kWideBlock);
+        zvmath::Log(dOut.data(), dOut.data(), kWideBlock);
+        break;
+      case 3:
+        zvmath::Atan(d.data(), dOut.data(), kWideBlock);
+        zvmath::Log(e.data(), eOut.data(), kWideBlock);
+        break;
+      default: zvmath::Log(d.data(), dOut.data(), kWideBlock); break;
+    }
+    benchmark::DoNotOptimize(fOut.data());
+    benchmark::DoNotOptimize(dOut.data());
+    benchmark::DoNotOptimize(eOut.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWideBlock);
+  constexpr const char* kNames[] = {"SLEEF tanhf lanes", "SLEEF atanf lanes", "tanh antiderivative: cosh, log",
+                                    "atan antiderivative: atan, log", "rational tanh antiderivative: log"};
+  state.SetLabel(kNames[pass]);
+}
+
+BENCHMARK(BM_TanhAtanPasses)->DenseRange(0, 4)->ArgName("pass");
+
 }  // namespace

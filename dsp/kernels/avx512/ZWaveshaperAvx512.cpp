@@ -92,10 +92,10 @@ constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivativ
 // selector's order.
 template <class C>
 constexpr WaveshaperRenderer kCurveForms[5] = {&shaper_frame::RenderCurveAntiderivative<C, ShaperDoubles>,
-                                               &shaper_frame::Render<shaper_frame::PlainOf<C>>,
-                                               &shaper_frame::Render<shaper_frame::FoldedOf<C>>,
-                                               &shaper_frame::Render<shaper_frame::ThresholdOf<C>>,
-                                               &shaper_frame::Render<shaper_frame::FoldedThresholdOf<C>>};
+                                               &shaper_frame::RenderCurve<shaper_frame::PlainOf<C>>,
+                                               &shaper_frame::RenderCurve<shaper_frame::FoldedOf<C>>,
+                                               &shaper_frame::RenderCurve<shaper_frame::ThresholdOf<C>>,
+                                               &shaper_frame::RenderCurve<shaper_frame::FoldedThresholdOf<C>>};
 
 }  // namespace
 

@@ -86,6 +86,56 @@ struct FoldedThresholdOf {
   }
 };
 
+// The fields in the lanes of every group width of the build, formed once
+// per call: formed inside the group step they would be formed again per
+// group, since the compiler cannot tell the output stores from the fields.
+template <class... Vs>
+struct SplatSet : Splats<Vs>... {
+  explicit SplatSet(const Fields& f) : Splats<Vs>(f)... {}
+  template <class V>
+  const Splats<V>& Of() const {
+    return *this;
+  }
+};
+// The set for the build's widths (deduced: vector types spelled as
+// template arguments lose their alignment attributes, which g++ warns of).
+template <class... Vs>
+inline SplatSet<Vs...> SplatsFor(const Fields& f, Vs...) {
+  return SplatSet<Vs...>(f);
+}
+
+inline auto BuildSplats(const Fields& f) {
+#if defined(__AVX512F__)
+  return SplatsFor(f, _mm512_setzero_ps(), _mm256_setzero_ps(), _mm_setzero_ps());
+#else
+  return SplatsFor(f, _mm256_setzero_ps(), _mm_setzero_ps());
+#endif
+}
+
+template <class Form, bool kEven>
+void CurveBody(const Fields& f, const float* in, float* out, int32_t n) {
+  const auto splats = BuildSplats(f);
+  int32_t i = ForShaperGroups(n, [&]<class V>(int32_t at) {
+    const Splats<V>& w = splats.template Of<V>();
+    const V v = Load(V{}, in + at);
+    Store(out + at, OutputLanes<kEven>(w, v, Form::Shape(w, Magnitude(v))));
+  });
+  for (; i < n; ++i) out[i] = Output<kEven>(f, in[i], Form::Shape(f, fabsf(in[i])));
+}
+
+// A block form of a curve: the body with the even term where the
+// asymmetry, widened to double, exceeds 1e-8, else the one without.
+template <class Form>
+void RenderCurve(const ZWaveshaper* ws, WaveshaperChannelState*, const float* in, float* out, int32_t n) {
+  if (n <= 0) return;
+  const Fields f(ws);
+  if (static_cast<double>(f.A) > 1e-8) {
+    CurveBody<Form, true>(f, in, out, n);
+  } else {
+    CurveBody<Form, false>(f, in, out, n);
+  }
+}
+
 // The antiderivative of the curve at one scaled input c of the sample v
 // (the passes' lanes are independent: one argument gets the bits it gets
 // among others).
