@@ -76,6 +76,7 @@ constexpr Setting kSettings[] = {
     {"drive 0.25, even term", 0.0625, 1.0f, 0.5f},
     {"drive 0.9, mixed", 0.81, 0.3f, 0.2f},
     {"pre-gain capped", 0.9999995, 1.0f, 0.3f},
+    {"unmixed", 0.0, 0.0f, 0.3f},
 };
 
 // Each curve and form at every wide level against the SSE build, over the
