@@ -3,7 +3,7 @@
 // types and a curve C. No namespace and no include guard of its own:
 // ZWaveshaperAvx2.cpp and ZWaveshaperAvx512.cpp include it inside their
 // build's anonymous namespace, after ZWaveshaperWideSine.h, whose frame
-// (Fields, Splats, Fold, the output stages, Body, Render, SlopeOutputs,
+// (Fields, Splats, Fold, the output stages, SlopeOutputs,
 // PassesThroughUnmixed) it builds on, and before the curve files.
 //
 // A curve C gives, for the block forms, in lanes and one at a time:
@@ -21,7 +21,10 @@
 // beyond; threshold G*a below T, L from 1 on, else G*Raised(P*(a - T));
 // folded threshold G*a below T, else G*Raised(P*b) with b = a - T up to 1
 // and fold((a - T)*K)*(1 - T) beyond. The output stages are the sine
-// frame's (fused).
+// frame's (fused). Cost per sample in lanes: the curve (tanh about 20
+// operations, atan about 25, the rational tanh's quotient about 10) and
+// about 12 for the form and output stage, the lane fields formed once per
+// call; the library call or division in the rest of 0 to 3 (0 to 15).
 //
 // Antiderivative form: each step's slope from its two samples alone, as
 // the SSE build forms it, so slopes and channel state carry the SSE
