@@ -114,15 +114,16 @@ void BM_SineCosinePass(benchmark::State& state) {
 
 BENCHMARK(BM_SineCosinePass);
 
-// The cubic, parabola and rational curves' five renderers (types 1, 2 and
-// 3; type 7 runs type 1's) in the SSE, AVX2 and AVX-512 builds in one run,
-// as BM_SineRendererBuilds does: 1024 samples, the block forms on noise at
-// 1.5 times full scale (the threshold forms at drive 0.3), the
-// antiderivative form on noise at 0.9 and at 1.5 times full scale. Beside
-// them the SLEEF logarithm pass over 1024 doubles alone, which the
-// rational curve's antiderivative form takes for the samples inside full
-// scale.
-void BM_PolynomialRendererBuilds(benchmark::State& state) {
+// The other curves' renderers (types 1 to 6; 7 is 1's folded form, 8 is
+// 6's) in the SSE, AVX2 and AVX-512 builds in one run, at 1024 samples, as
+// BM_SineRendererBuilds runs the sine's (the block forms on noise at 1.5
+// times full scale, the threshold forms at drive 0.3; the antiderivative
+// form on noise at 0.9 and 1.5 times full scale). Beside them, in
+// BM_CurvePasses, the SLEEF passes alone over the same 1024 values: the
+// SSE build's tanhf and atanf lanes, which the wide builds' lane
+// approximations replace, and the double passes of the antiderivatives,
+// which bound the antiderivative form.
+void BM_CurveRendererBuilds(benchmark::State& state) {
   const auto type = static_cast<int32_t>(state.range(0));
   const auto tier = static_cast<ZCpuTier>(state.range(1));
   const auto form = static_cast<int32_t>(state.range(2));
@@ -152,27 +153,55 @@ void BM_PolynomialRendererBuilds(benchmark::State& state) {
   state.SetLabel(std::string(kSineForms[form]) + (loud ? "" : ", inside full scale"));
 }
 
-BENCHMARK(BM_PolynomialRendererBuilds)
+BENCHMARK(BM_CurveRendererBuilds)
     ->ArgsProduct({{1, 2, 3}, {0, 1, 2}, {1, 2, 3, 4}, {1}})
-    ->ArgsProduct({{1, 2, 3}, {0, 1, 2}, {0}, {0, 1}})
+    ->ArgsProduct({{4, 5, 6}, {0, 1, 2}, {1, 3}, {1}})
+    ->ArgsProduct({{8}, {0, 1, 2}, {2, 4}, {1}})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 6}, {0, 1, 2}, {0}, {0, 1}})
     ->ArgNames({"type", "build", "form", "loud"});
 
-void BM_RationalLogPass(benchmark::State& state) {
-  std::vector<double> in(kWideBlock), out(kWideBlock);
+// pass 0: SLEEF tanhf, 1: SLEEF atanf over 1024 floats (the curve
+// arguments P*|x| inside full scale); 2: cosh then log, 3: atan and log,
+// 4: log of 9c^2 + 27 (the rational tanh), 5: log of 1 + c^2 (the rational
+// curve), over 1024 doubles (the scaled inputs inside full scale).
+void BM_CurvePasses(benchmark::State& state) {
+  const auto pass = static_cast<int32_t>(state.range(0));
   const std::vector<float> noise = zbench::Noise(kWideBlock);
+  std::vector<float> f(kWideBlock), fOut(kWideBlock);
+  std::vector<double> d(kWideBlock), e(kWideBlock), dOut(kWideBlock), eOut(kWideBlock);
+  constexpr double kScales[] = {3.141592653589793, 6.283185307179586, 3.141592653589793, 6.283185307179586, 3.0, 1.0};
   for (int32_t i = 0; i < kWideBlock; ++i) {
-    const double c = 0.9 * noise[i];
-    in[i] = 1.0 + c * c;
+    const double c = kScales[pass] * 0.9 * std::fabs(noise[i]);
+    f[i] = static_cast<float>(c);
+    d[i] = pass == 4 ? 9.0 * c * c + 27.0 : pass == 5 ? 1.0 + c * c : c;
+    e[i] = 1.0 + c * c;
   }
   for (auto _ : state) {
-    zvmath::Log(in.data(), out.data(), kWideBlock);
-    benchmark::DoNotOptimize(out.data());
+    switch (pass) {
+      case 0: zvmath::TanhF(f.data(), fOut.data(), kWideBlock); break;
+      case 1: zvmath::AtanF(f.data(), fOut.data(), kWideBlock); break;
+      case 2:
+        zvmath::Cosh(d.data(), dOut.data(), kWideBlock);
+        zvmath::Log(dOut.data(), dOut.data(), kWideBlock);
+        break;
+      case 3:
+        zvmath::Atan(d.data(), dOut.data(), kWideBlock);
+        zvmath::Log(e.data(), eOut.data(), kWideBlock);
+        break;
+      default: zvmath::Log(d.data(), dOut.data(), kWideBlock); break;
+    }
+    benchmark::DoNotOptimize(fOut.data());
+    benchmark::DoNotOptimize(dOut.data());
+    benchmark::DoNotOptimize(eOut.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWideBlock);
-  state.SetLabel("the rational antiderivative's logarithm pass alone");
+  constexpr const char* kNames[] = {"SLEEF tanhf lanes", "SLEEF atanf lanes", "tanh antiderivative: cosh, log",
+                                    "atan antiderivative: atan, log", "rational tanh antiderivative: log",
+                                    "rational antiderivative: log"};
+  state.SetLabel(kNames[pass]);
 }
 
-BENCHMARK(BM_RationalLogPass);
+BENCHMARK(BM_CurvePasses)->DenseRange(0, 5)->ArgName("pass");
 
 }  // namespace

@@ -38,14 +38,18 @@
 // group the output stage as M*(y + A*d^2) + (1 - M)*v. So results match
 // the waveshaper's per-sample operations up to rounding.
 //
-// The AVX2 and AVX-512 builds (the sine curve so far; the other types take
-// the SSE build's renderers there) evaluate the sine of their lanes with a
-// polynomial (dsp/kernels/avx2/ZApproxAvx2.h, within 1.6 ulps) and sinf in
-// the last 0 to 3 samples, and fuse the output stage's multiply-adds. Their
-// antiderivative form computes every step's mean with the SSE build's
-// operations, so its channel state carries the same bits at every level
-// and its output differs from the SSE build's by the fused rounding alone
-// (dsp/kernels/wide/ZWaveshaperWideSine.h gives the details).
+// The AVX2 and AVX-512 builds (the sine, tanh, rational tanh and atan
+// curves so far; the other types take the SSE build's renderers there)
+// evaluate the sine, tanh and atan of their lanes with polynomials (within
+// 1.6, 2 and 3.1 ulps: dsp/kernels/avx2/ZApproxAvx2.h,
+// dsp/kernels/wide/ZApproxWideTanhAtan.h), the rational tanh with the
+// refined reciprocal estimate, and the library functions or an exact
+// division in the last 0 to 3 (0 to 15) samples, and fuse the output
+// stage's multiply-adds. Their antiderivative form computes every step's
+// mean with the SSE build's operations, so its channel state carries the
+// same bits at every level and its output differs from the SSE build's by
+// the fused rounding alone (dsp/kernels/wide/ZWaveshaperWideSine.h and
+// ZWaveshaperWideCurveFrame.h give the details).
 //
 // Renderers read the waveshaper and write nothing of it. in and out may be
 // the same array, never a partial overlap. A count of 0 or less writes

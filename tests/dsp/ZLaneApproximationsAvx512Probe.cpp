@@ -21,6 +21,8 @@ void Groups(int32_t which, const float* a, const float* b, float* out, int32_t n
       case 1: y = zkernel::avx512::ApproxCos(x); break;
       case 2: y = zkernel::avx512::ApproxExp(x); break;
       case 3: y = zkernel::avx512::ApproxLog(x); break;
+      case 5: y = zkernel::avx512::ApproxTanh(x); break;
+      case 6: y = zkernel::avx512::ApproxAtan(x); break;
       default: y = zkernel::avx512::ApproxPow(x, load(b + i)); break;
     }
     store(out + i, y);
@@ -29,8 +31,8 @@ void Groups(int32_t which, const float* a, const float* b, float* out, int32_t n
 
 }  // namespace
 
-// Function `which` (0 sin, 1 cos, 2 exp, 3 log, 4 pow(a, b)) over the first
-// n - n % width values, in groups of `width` (16, 8 or 4) lanes.
+// Function `which` (0 sin, 1 cos, 2 exp, 3 log, 4 pow(a, b), 5 tanh, 6 atan)
+// over the first n - n % width values, in groups of `width` (16, 8 or 4) lanes.
 void Run(int32_t which, int32_t width, const float* a, const float* b, float* out, int32_t n) {
   if (width == 16) {
     Groups<__m512>(which, a, b, out, n, 16, [](const float* p) { return _mm512_loadu_ps(p); },

@@ -1,5 +1,5 @@
 // The lane approximations of the wide kernel builds (ApproxSin, ApproxCos,
-// ApproxExp, ApproxLog, ApproxPow) against the double-precision C library
+// ApproxExp, ApproxLog, ApproxPow, ApproxTanh, ApproxAtan) against the double-precision C library
 // over the ranges the kernels pass, at every lane width of each build the
 // processor runs, and their special values.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ void Run(int32_t which, int32_t width, const float* a, const float* b, float* ou
 namespace lane_approximations_test {
 namespace {
 
-enum Function : int32_t { kSin, kCos, kExp, kLog, kPow };
+enum Function : int32_t { kSin, kCos, kExp, kLog, kPow, kTanh, kAtan };
 
 using Runner = void (*)(int32_t, int32_t, const float*, const float*, float*, int32_t);
 
@@ -51,6 +51,8 @@ double Exact(Function f, float a, float b) {
     case kExp: return std::exp(x);
     case kLog: return std::log(x);
     case kPow: return std::pow(x, static_cast<double>(b));
+    case kTanh: return std::tanh(x);
+    case kAtan: return std::atan(x);
   }
   return 0.0;
 }
@@ -81,6 +83,8 @@ struct Range {
   double ulps, perLog;
   // Results smaller than this count in its ulps.
   double floor;
+  // Arguments: random bit patterns of every finite float, both signs.
+  bool allFinite = false;
 };
 
 constexpr Range kRanges[] = {
@@ -89,6 +93,10 @@ constexpr Range kRanges[] = {
     {"exp -87..87", kExp, -87.0f, 87.0f, 0, 0, false, 1.1, 0.0, 0.0},
     {"log normal floats", kLog, 0, 0, 0, 0, true, 1.15, 0.0, 0.0},
     {"pow v 0..1, k 1/8..8", kPow, 0.0f, 1.0f, 0.125f, 8.0f, false, 3.0, 2.0, 0.0},
+    {"tanh |x| <= 4", kTanh, -4.0f, 4.0f, 0, 0, false, 2.0, 0.0, 0.0},
+    {"tanh |x| <= 100", kTanh, -100.0f, 100.0f, 0, 0, false, 2.0, 0.0, 0.0},
+    {"atan |x| <= 8", kAtan, -8.0f, 8.0f, 0, 0, false, 3.1, 0.0, 0.0},
+    {"atan finite floats", kAtan, 0, 0, 0, 0, false, 3.1, 0.0, 0.0, true},
 };
 
 TEST(LaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
@@ -112,14 +120,23 @@ TEST(LaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
     std::vector<double> exact(kCount);
     for (int32_t i = 0; i < kCount; ++i) {
       a[i] = range.allNormals ? Bits(0x00800000u + next() % (0x7f7fffffu - 0x00800000u)) : uniform(range.lo, range.hi);
+      if (range.allFinite) {
+        const uint32_t sign = next() & 0x80000000u;
+        a[i] = Bits(sign | (next() % 0x7f800000u));
+      }
       if (range.function == kPow) b[i] = uniform(range.blo, range.bhi);
       exact[i] = Exact(range.function, a[i], b[i]);
     }
     std::vector<float> out(kCount), firstWidth;
+    ZCpuTier firstTier = ZCpuTier::SSE;
     for (const Width& width : kWidths) {
       if (!kerneltest::ProcessorRuns(width.tier)) continue;
       width.run(range.function, width.lanes, a.data(), b.data(), out.data(), kCount);
-      // Every width computes the same operations: the same bits.
+      // Every width computes the same operations: the same bits (tanh and
+      // atan within each build, whose reciprocal estimates differ).
+      const bool perBuild = range.function == kTanh || range.function == kAtan;
+      if (perBuild && width.tier != firstTier) firstWidth.clear();
+      firstTier = width.tier;
       if (!firstWidth.empty()) {
         EXPECT_EQ(0, std::memcmp(firstWidth.data(), out.data(), sizeof(float) * kCount))
             << range.name << ", " << width.name;
@@ -147,7 +164,7 @@ TEST(LaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
         }
         if (error - allowed > worstExcess) worstExcess = error - allowed;
       }
-      std::printf("%-22s largest error %.3f ulp (at %.9g, %.9g)\n", range.name, worst,
+      std::printf("%-22s %-16s largest error %.3f ulp (at %.9g, %.9g)\n", range.name, width.name, worst,
                   static_cast<double>(a[at]), static_cast<double>(b[at]));
       EXPECT_LE(worstExcess, 0.0) << range.name << ", " << width.name;
     }
@@ -212,6 +229,19 @@ const Special kSpecials[] = {
     {kPow, 0x00000000u, 2.0f, 0x00000000u},
     {kPow, 0x00000000u, 0.125f, 0x00000000u},
     {kPow, kOne, 54.6f, kOne},
+    // tanh and atan keep a zero's sign; tanh(+-inf) = +-1 and 1 from
+    // 44.5 on; atan(+-inf) = +-pi/2 in float (atanf's); NaN gives NaN.
+    {kTanh, 0x00000000u, 0, 0x00000000u},
+    {kTanh, kMinusZero, 0, kMinusZero},
+    {kTanh, kPlusInf, 0, kOne},
+    {kTanh, kMinusInf, 0, 0xbf800000u},
+    {kTanh, BitsOf(44.5f), 0, kOne},
+    {kTanh, kPayloadNaN, 0, kAnyNaN},
+    {kAtan, 0x00000000u, 0, 0x00000000u},
+    {kAtan, kMinusZero, 0, kMinusZero},
+    {kAtan, kPlusInf, 0, 0x3fc90fdbu},
+    {kAtan, kMinusInf, 0, 0xbfc90fdbu},
+    {kAtan, kPayloadNaN, 0, kAnyNaN},
 };
 
 TEST(LaneApproximations, SpecialValuesAreExactInEveryLane) {

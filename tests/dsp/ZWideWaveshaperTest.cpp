@@ -32,9 +32,6 @@ constexpr Form kForms[] = {{"antiderivative", true, false, false},
                            {"threshold", false, true, false},
                            {"folded threshold", false, true, true}};
 
-// The curve families that have a wide build of their own so far.
-bool HasWideRenderers(int32_t type) { return type <= 3; }
-
 TEST(WideWaveshaper, EachSelectorHandsOutItsBuildsRenderers) {
   const Selector sse = BuildOf(ZCpuTier::SSE);
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
@@ -56,7 +53,8 @@ TEST(WideWaveshaper, EachSelectorHandsOutItsBuildsRenderers) {
         }
         EXPECT_EQ(r, select(form.antiAliased, form.hasThreshold, form.folded, family)) << build << " type " << type;
         const WaveshaperRenderer ours = sse(form.antiAliased, form.hasThreshold, form.folded, type);
-        if (tier != ZCpuTier::SSE && HasWideRenderers(family)) {
+        // Every curve family has a renderer of each build's own.
+        if (tier != ZCpuTier::SSE) {
           EXPECT_NE(r, ours) << build << " type " << type << " " << form.name << " is the SSE build's";
         } else {
           EXPECT_EQ(r, ours) << build << " type " << type << " " << form.name;

@@ -49,5 +49,8 @@ namespace {
 
 #include "dsp/kernels/wide/ZApproxWideLanes.h"
 
+// ApproxTanh and ApproxAtan, with their bounds and special values.
+#include "dsp/kernels/wide/ZApproxWideTanhAtan.h"
+
 }  // namespace
 }  // namespace zkernel::avx2

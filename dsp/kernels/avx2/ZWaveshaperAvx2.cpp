@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/ZRationalTanhStepSlope.h"
 #include "dsp/ZSineStepSlope.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/avx2/ZApproxAvx2.h"
-#include "dsp/kernels/sse/ZWaveshaperSse.h"
 
 namespace zkernel::avx2 {
 namespace {
@@ -73,6 +73,12 @@ struct ShaperDoubles {
 #include "dsp/kernels/wide/ZWaveshaperWideCubic.h"
 #include "dsp/kernels/wide/ZWaveshaperWideRational.h"
 
+// The tanh, rational tanh and arctangent curves over the frame they share.
+#include "dsp/kernels/wide/ZWaveshaperWideCurveFrame.h"
+#include "dsp/kernels/wide/ZWaveshaperWideAtan.h"
+#include "dsp/kernels/wide/ZWaveshaperWideRationalTanh.h"
+#include "dsp/kernels/wide/ZWaveshaperWideTanh.h"
+
 constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
                                               &shaper_frame::Render<shaper_frame::Plain>,
                                               &shaper_frame::Render<shaper_frame::Folded>,
@@ -97,19 +103,26 @@ constexpr WaveshaperRenderer kRationalForms[5] = {
     &shaper_frame::RenderGrouped<rational::Plain>, &shaper_frame::RenderGrouped<rational::Folded>,
     &shaper_frame::RenderGrouped<rational::Threshold>, &shaper_frame::RenderGrouped<rational::FoldedThreshold>};
 
-// This build's renderers by type (the forms in the selector's order); a
-// null row takes the SSE build's renderers until this build has its own.
+// The five forms of a curve over ZWaveshaperWideCurveFrame.h, in the
+// selector's order.
+template <class C>
+constexpr WaveshaperRenderer kCurveForms[5] = {&shaper_frame::RenderCurveAntiderivative<C, ShaperDoubles>,
+                                               &shaper_frame::RenderCurve<shaper_frame::PlainOf<C>>,
+                                               &shaper_frame::RenderCurve<shaper_frame::FoldedOf<C>>,
+                                               &shaper_frame::RenderCurve<shaper_frame::ThresholdOf<C>>,
+                                               &shaper_frame::RenderCurve<shaper_frame::FoldedThresholdOf<C>>};
+
+// This build's renderers by type, the forms in the selector's order.
 constexpr const WaveshaperRenderer* kByType[9] = {
-    kSineForms, kCubicForms, kQuadraticForms, kRationalForms, nullptr, nullptr, nullptr, kCubicForms, nullptr,
+    kSineForms, kCubicForms, kQuadraticForms, kRationalForms, kCurveForms<TanhCurve>, kCurveForms<RationalTanhCurve>,
+    kCurveForms<AtanCurve>, kCubicForms, kCurveForms<AtanCurve>,
 };
 
 }  // namespace
 
 WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type) {
   if (static_cast<uint32_t>(type) > 8u) return nullptr;
-  const WaveshaperRenderer* forms = kByType[type];
-  if (forms == nullptr) return sse::SelectWaveshaperRenderer(antiAliased, hasThreshold, folded, type);
-  return forms[antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
+  return kByType[type][antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
 }
 
 }  // namespace zkernel::avx2

@@ -56,5 +56,8 @@ inline bool All(__mmask16 mask) { return mask == 0xffff; }
 
 #include "dsp/kernels/wide/ZApproxWideLanes.h"
 
+// ApproxTanh and ApproxAtan, with their bounds and special values.
+#include "dsp/kernels/wide/ZApproxWideTanhAtan.h"
+
 }  // namespace
 }  // namespace zkernel::avx512
