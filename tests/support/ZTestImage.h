@@ -1,10 +1,11 @@
-// Deterministic pictures for the bitmap tests and benchmarks: every
+// Deterministic pictures for the bitmap and mask tests and benchmarks: every
 // pixel a different-looking word from a small integer hash of its place and
 // a seed, so a shifted, turned or mixed-up read shows.
 #pragma once
 
 #include <cstdint>
 
+#include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
 
 namespace testsupport {
@@ -24,6 +25,13 @@ inline void FillPatterned(ZBitmap& bitmap, uint32_t seed, bool opaque) {
       const uint32_t h = ImageHash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed);
       bitmap.SetPixel(x, y, opaque ? (h | 0xFF000000u) : h);
     }
+}
+
+inline void FillPatterned(ZAlphaMask& mask, uint32_t seed) {
+  for (int32_t y = 0; y < mask.Height(); ++y)
+    for (int32_t x = 0; x < mask.Width(); ++x)
+      mask.Coverage()[x + static_cast<int64_t>(y) * mask.Width()] =
+          static_cast<uint8_t>(ImageHash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) >> 24);
 }
 
 // True when both are 32-bit bitmaps of one size with equal pixels.
