@@ -164,6 +164,10 @@ class ZBitmap : public ZBitmapBase {
   // Takes over another bitmap's storage (this one freed first).
   void TakeStorage(ZBitmap& other);
   void ReleaseSystemBitmaps();
+  void StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy, bool nearest,
+                   uint32_t colourAlpha);
+  void StretchBicubic(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
+                      uint32_t colourAlpha);
 
   uint8_t paletteMode_ = 0;
   bool pixelsInSystemBitmap_ = false;

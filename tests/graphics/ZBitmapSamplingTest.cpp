@@ -98,6 +98,49 @@ TEST(ZBitmapSamplingTest, HalveFromWeightsColoursByAlpha) {
   EXPECT_EQ(half.Palette()[9], 0x09090909u);
 }
 
+// Wide rows take the opaque pairs together; each output pixel must still be
+// its own 2 x 2 block's result.
+TEST(ZBitmapSamplingTest, HalvingAWidePictureHalvesEachBlockOnItsOwn) {
+  ZBitmap source(38, 6);
+  testsupport::FillPatterned(source, 14, true);
+  for (int32_t x = 0; x < 38; x += 7) source.SetPixel(x, 3, source.Pixel(x, 3) & 0x7FFFFFFFu);
+  source.SetPixel(37, 5, 0x00FFFFFFu);
+  ZBitmap half;
+  half.HalveFrom(source);
+  ASSERT_EQ(half.Width(), 19);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 19; ++x) {
+      ZBitmap block(2, 2);
+      for (int32_t k = 0; k < 4; ++k) block.SetPixel(k & 1, k >> 1, source.Pixel(2 * x + (k & 1), 2 * y + (k >> 1)));
+      ZBitmap alone;
+      alone.HalveFrom(block);
+      ASSERT_EQ(half.Pixel(x, y), alone.Pixel(0, 0)) << x << "," << y;
+    }
+}
+
+// The stretch works its column weights out once; each pixel must still be
+// the bilinear read at its own source position.
+TEST(ZBitmapSamplingTest, TheBilinearStretchIsTheBilinearReadAtEachPosition) {
+  ZBitmap source(23, 17);
+  testsupport::FillPatterned(source, 15, false);
+  for (const uint32_t alpha : {255u, 0x90u}) {
+    ZBitmap target(40, 31);
+    ZRect all{0, 0, 39, 30};
+    const ZColor colour(alpha << 24);
+    const float left = 0.25f, top = 1.5f, right = 21.75f, bottom = 16.0f;
+    target.StretchBltCopy(all, source, left, top, right, bottom, &colour, ZBitmap::kBilinear);
+    const float dx = (right - left) / 39.0f;
+    const float dy = (bottom - top) / 30.0f;
+    for (int32_t y = 0; y < 31; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        ZColor c;
+        source.GetPixelBilinear(c, left + static_cast<float>(x) * dx, top + static_cast<float>(y) * dy);
+        const uint32_t expected = (c.Word() & 0x00FFFFFFu) | (((c.Alpha() + 1u) * alpha) >> 8) << 24;
+        ASSERT_EQ(target.Pixel(x, y), expected) << alpha << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(ZBitmapSamplingTest, ResampleFromTakesItsShortcutsAndRaisesTheModeForEnlarging) {
   ZBitmap source(100, 60);
   testsupport::FillPatterned(source, 6, false);
