@@ -71,21 +71,25 @@ void ZDeviceContext::ReleaseHandle() {
   record_->handle = nullptr;
 }
 
+// On failure the wrapper holds no record: a raising constructor runs no
+// destructor, so a record made before the raise would be lost.
 void ZDeviceContext::AttachWindow(ZWindowId window) {
   Drop();
+  zgdi::Context* handle = zgdi::AcquireWindowContext(window);
+  if (!handle) throw ZException(ZString("Could create device context for a window."));
   record_ = new Record;
   record_->kind = 1;
   record_->window = window;
-  record_->handle = zgdi::AcquireWindowContext(window);
-  if (!record_->handle) throw ZException(ZString("Could create device context for a window."));
+  record_->handle = handle;
 }
 
 void ZDeviceContext::CreateCompatible(const ZDeviceContext& other) {
   zgdi::Context* otherHandle = other.Handle();
   Drop();
+  zgdi::Context* handle = zgdi::CreateCompatibleContext(otherHandle);
+  if (!handle) throw ZException(ZString("Could not close a device context."));
   record_ = new Record;
-  record_->handle = zgdi::CreateCompatibleContext(otherHandle);
-  if (!record_->handle) throw ZException(ZString("Could not close a device context."));
+  record_->handle = handle;
 }
 
 void ZDeviceContext::Select(const ZGDIObject& object) {

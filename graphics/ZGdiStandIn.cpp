@@ -12,6 +12,26 @@ namespace {
 
 int64_t releasedContexts = 0;
 
+// A refused allocation gives null, as the services report failure. Plain
+// new (not the nothrow form): whoever replaces the allocation functions
+// replaces these.
+template <typename T>
+T* NewOrNull() {
+  try {
+    return new T;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+uint8_t* ZeroedBytesOrNull(int64_t count) {
+  try {
+    return new uint8_t[static_cast<size_t>(count)]();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 Section& StockSection() {
   static Section stock = [] {
     Section s;
@@ -41,14 +61,14 @@ int64_t RowBytes(int32_t width, int32_t bitsPerPixel) {
 
 Section* CreateSection(int32_t width, int32_t height, int32_t bitsPerPixel, const uint32_t* colorTable) {
   if (width < 1 || height < 1 || (bitsPerPixel != 32 && bitsPerPixel != 8)) return nullptr;
-  auto* section = new (std::nothrow) Section;
+  auto* section = NewOrNull<Section>();
   if (!section) return nullptr;
   section->width = width;
   section->height = height;
   section->bitsPerPixel = bitsPerPixel;
   section->rowBytes = RowBytes(width, bitsPerPixel);
   const int64_t bytes = section->rowBytes * height;
-  section->bits = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]();
+  section->bits = ZeroedBytesOrNull(bytes);
   if (!section->bits) {
     delete section;
     return nullptr;
@@ -73,7 +93,7 @@ bool DeleteObject(Section* object) {
 }
 
 Context* CreateCompatibleContext(const Context* /*other*/) {
-  auto* context = new (std::nothrow) Context;
+  auto* context = NewOrNull<Context>();
   if (context) context->selected = &StockSection();
   return context;
 }
@@ -81,7 +101,7 @@ Context* CreateCompatibleContext(const Context* /*other*/) {
 Context* AcquireWindowContext(uint64_t window) {
   ZWindowSurfaceHook* hook = ZWindowSurfaceHook::Installed();
   if (!hook || !hook->AcquireSurface(window)) return nullptr;
-  auto* context = new (std::nothrow) Context;
+  auto* context = NewOrNull<Context>();
   if (!context) {
     hook->ReleaseSurface(window);
     return nullptr;

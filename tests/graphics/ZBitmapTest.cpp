@@ -258,7 +258,8 @@ TEST(ZBitmapTest, CopiesShareNoStorage) {
   EXPECT_TRUE(testsupport::SamePixels(copy, original));
   original.Fill(ZColor(0u));
   EXPECT_NE(copy.Pixel(0, 0), 0u);
-  copy = copy;  // assigning itself keeps it
+  const ZBitmap& same = copy;
+  copy = same;  // assigning itself keeps it
   EXPECT_EQ(copy.Width(), 4);
 }
 
