@@ -2,6 +2,7 @@
 #include "graphics/ZBitmap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -174,19 +175,37 @@ void ZBitmap::FillRect(ZRect& rect, const ZColor* colour) {
   if (ClipRect(rect) || paletteMode_ || !pixels_) return;
   uint8_t channels[4];
   ChannelBytes(colour->Word(), channels);
+  uint8_t* first = reinterpret_cast<uint8_t*>(pixels_ + rect.left + rect.top * static_cast<int64_t>(Width()));
   const int64_t stride = static_cast<int64_t>(Width()) * 4;
-  zimage::FillRegion(channels, reinterpret_cast<uint8_t*>(pixels_ + rect.left + rect.top * static_cast<int64_t>(Width())),
-                     static_cast<int32_t>(stride), rect.Width(), rect.bottom - rect.top + 1);
+  const int32_t rows = rect.bottom - rect.top + 1;
+  if (stride <= INT32_MAX) {
+    zimage::FillRegion(channels, first, static_cast<int32_t>(stride), rect.Width(), rows);
+  } else {
+    for (int32_t y = 0; y < rows; ++y) zimage::FillRegion(channels, first + y * stride, 0, rect.Width(), 1);
+  }
   SetChanged();
 }
 
 void ZBitmap::CopyRect(ZRect& rect, const ZBitmap& source, int32_t& sourceX, int32_t& sourceY) {
   if (ClipBlit(rect, source, sourceX, sourceY)) return;
   if (paletteMode_ || source.paletteMode_ || !pixels_ || !source.pixels_) return;
-  const uint32_t* from = source.pixels_ + sourceX + sourceY * static_cast<int64_t>(source.Width());
-  uint32_t* to = pixels_ + rect.left + rect.top * static_cast<int64_t>(Width());
-  zimage::CopyRegion(reinterpret_cast<const uint8_t*>(from), source.Width() * 4, reinterpret_cast<uint8_t*>(to),
-                     Width() * 4, rect.Width(), rect.bottom - rect.top + 1);
+  const auto* from = reinterpret_cast<const uint8_t*>(source.pixels_ + sourceX +
+                                                       sourceY * static_cast<int64_t>(source.Width()));
+  auto* to = reinterpret_cast<uint8_t*>(pixels_ + rect.left + rect.top * static_cast<int64_t>(Width()));
+  const int64_t fromStride = static_cast<int64_t>(source.Width()) * 4;
+  const int64_t toStride = static_cast<int64_t>(Width()) * 4;
+  const int32_t rows = rect.bottom - rect.top + 1;
+  if (fromStride <= INT32_MAX && toStride <= INT32_MAX) {
+    zimage::CopyRegion(from, static_cast<int32_t>(fromStride), to, static_cast<int32_t>(toStride), rect.Width(), rows);
+  } else {
+    // Rows wider than the region primitives' strides reach: one row at a
+    // time, bottom first when copying within one bitmap downwards.
+    const bool upward = &source == this && rect.top > sourceY;
+    for (int32_t i = 0; i < rows; ++i) {
+      const int32_t y = upward ? rows - 1 - i : i;
+      zimage::CopyRegion(from + y * fromStride, 0, to + y * toStride, 0, rect.Width(), 1);
+    }
+  }
   SetChanged();
 }
 

@@ -17,7 +17,9 @@ namespace {
 }  // namespace
 
 void ZBitmap::SetSizeSystem(int32_t width, int32_t height) {
-  if (width == Width() && height == Height() && !paletteMode_ && pixels_) return;
+  // Kept only when the pixels already are a section's: a plain bitmap of
+  // the size would be left without the system bitmap its caller selects.
+  if (width == Width() && height == Height() && !paletteMode_ && pixelsInSystemBitmap_) return;
   Free();
   if (width < 1 || height < 1) return;
   zgdi::Section* section = zgdi::CreateSection(width, height, 32, nullptr);
@@ -51,6 +53,9 @@ void ZBitmap::SetSizePaletteSystem(int32_t width, int32_t height, const ZColor p
 }
 
 void ZBitmap::CreateSystemBitmap() {
+  // Direct-access pixels are the system bitmap's memory: replacing it would
+  // free them under the bitmap, and the section already shows them.
+  if (pixelsInSystemBitmap_) return;
   delete systemBitmap_;
   systemBitmap_ = nullptr;
   const int32_t bits = paletteMode_ ? 8 : 32;

@@ -71,6 +71,15 @@ TEST(ZSystemBitmapTest, DirectAccessPixelsAreTheSectionsMemory) {
   bitmap.SetSizeSystem(6, 4);  // the same size keeps section and pixels
   EXPECT_EQ(bitmap.SystemBitmap()->Handle(), section);
   EXPECT_EQ(bitmap.Pixel(2, 1), 0xFF010203u);
+  bitmap.CreateSystemBitmap();  // a copy would free the pixels under the bitmap
+  EXPECT_EQ(bitmap.SystemBitmap()->Handle(), section);
+  EXPECT_EQ(bitmap.Pixel(2, 1), 0xFF010203u);
+
+  // A plain bitmap of the size still gets its section.
+  ZBitmap plain(6, 4);
+  plain.SetSizeSystem(6, 4);
+  ASSERT_NE(plain.SystemBitmap(), nullptr);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(plain.Pixels()), plain.SystemBitmap()->Handle()->bits);
 
   bitmap.SetSizeSystem(0, 0);
   EXPECT_TRUE(bitmap.IsEmpty());
