@@ -96,6 +96,8 @@ void ZBitmap::SetSizePalette(int32_t width, int32_t height) {
 }
 
 void ZBitmap::CopyFrom(const ZBitmap& source) {
+  if (&source == this) return;
+  Free();  // callers free first; a caller that did not loses nothing to a leak
   if (source.IsEmpty()) {
     SetChanged();
     return;

@@ -39,9 +39,13 @@ void ZBitmap::SetSizePaletteSystem(int32_t width, int32_t height, const ZColor p
   if (width < 1 || height < 1) return;
   uint32_t words[kPaletteEntries];
   for (int32_t i = 0; i < kPaletteEntries; ++i) words[i] = palette[i].Word();
-  zgdi::Section* section = zgdi::CreateSection(width, height, 8, words);
-  if (!section) RaiseNoDirectAccess();
+  // The block first: a refused block then leaves no section behind.
   auto* block = static_cast<uint32_t*>(::operator new(static_cast<size_t>(kPaletteHeaderBytes)));
+  zgdi::Section* section = zgdi::CreateSection(width, height, 8, words);
+  if (!section) {
+    ::operator delete(block);
+    RaiseNoDirectAccess();
+  }
   std::memcpy(block, words, sizeof(words));
   uint8_t* indices = section->bits;
   std::memcpy(block + kPaletteEntries, &indices, sizeof(indices));
