@@ -74,6 +74,7 @@ class ZBitmap : public ZBitmapBase {
   bool IsPaletteMode() const { return paletteMode_ != 0; }
   uint32_t* Pixels() { return paletteMode_ ? nullptr : pixels_; }
   const uint32_t* Pixels() const { return paletteMode_ ? nullptr : pixels_; }
+  // 32-bit mode only; no bounds check.
   uint32_t Pixel(int32_t x, int32_t y) const { return pixels_[x + static_cast<int64_t>(y) * Width()]; }
   void SetPixel(int32_t x, int32_t y, uint32_t argb) { pixels_[x + static_cast<int64_t>(y) * Width()] = argb; }
   // Palette mode: the 256 entries and the index bytes (null otherwise).
