@@ -11,6 +11,8 @@ packages=(
   locales
   # The crossover bench/bench_product measures the product against.
   lsp-plugins-vst
+  # bench/bench_bitmap measures the bitmap stretch against pixman's.
+  libpixman-1-dev
   # tools/check-isa.sh renders on an emulated processor without AVX.
   qemu-user
 )

@@ -1,0 +1,408 @@
+// Sampling of 32-bit bitmaps: the bilinear and bicubic reads, the copy-mode
+// stretch and rotation kernels, the 2 x 2 reduction and resampling.
+//
+// Resampling (ResampleFrom): the same size is an exact copy (palette mode
+// too); a larger width raises a mode of 0 or less to bilinear; exactly half
+// the size is HalveFrom whatever the mode; anything else stretches the
+// whole source onto the whole bitmap with colour alpha 255. A palette-mode
+// source is resolved into a temporary first.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZRefinedReciprocal.h"
+
+namespace {
+
+// Two colours mixed per channel by an 8-bit weight of the second: two
+// channels per multiply (each product is below 2^16, so the lanes never
+// meet). A weight of 0 or 255 gives a or b exactly.
+uint32_t MixWords(uint32_t a, uint32_t b, uint32_t w) {
+  if (w == 255) return b;
+  if (w == 0) return a;
+  const uint32_t v = 255 - w;
+  const uint32_t redBlue = (((b & 0x00FF00FFu) * w + (a & 0x00FF00FFu) * v) >> 8) & 0x00FF00FFu;
+  const uint32_t alphaGreen = (((b >> 8) & 0x00FF00FFu) * w + ((a >> 8) & 0x00FF00FFu) * v) & 0xFF00FF00u;
+  return redBlue | alphaGreen;
+}
+
+// Round to nearest, ties to even (the default rounding mode).
+int32_t RoundEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+float CatmullRom(float p0, float p1, float p2, float p3, float t) {
+  return p1 + t * (p2 - p0) / 2.0f + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
+         t * t * t * (1.5f * (p1 - p2) + 0.5f * (p3 - p0));
+}
+
+int32_t ClampTruncate255(float v) { return static_cast<int32_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+// One axis of the bilinear read: the first of the two pixels and the 8-bit
+// weight of the second.
+struct BilinearTap {
+  int32_t first;
+  uint32_t weight;
+};
+
+BilinearTap TapAt(float v, int32_t size) {
+  int32_t first = static_cast<int32_t>(v);
+  if (first < 0)
+    first = 0;
+  else if (size >= 2 && first > size - 2)
+    first = size - 2;
+  if (size < 2) first = 0;  // a one-pixel side has no second pixel
+  return {first, static_cast<uint8_t>(RoundEven(255.0f * (v - static_cast<float>(first))))};
+}
+
+// The bilinear mix at one place: `upper` is row y0, `lower` row y0 + 1 (or
+// null for a one-row picture).
+uint32_t BilinearAt(const uint32_t* upper, const uint32_t* lower, BilinearTap x, uint32_t wy, bool wide) {
+  const uint32_t p00 = upper[x.first];
+  const uint32_t top = wide ? MixWords(p00, upper[x.first + 1], x.weight) : p00;
+  if (wy == 0) return top;
+  uint32_t bottom = p00;
+  if (lower) bottom = wide ? MixWords(lower[x.first], lower[x.first + 1], x.weight) : lower[x.first];
+  return MixWords(top, bottom, wy);
+}
+
+// The same mix for the 2 x 2 block at upper[first], lower[first] with
+// weights strictly between 0 and 255 on both axes, the four channels in
+// 16-bit lanes: every product is below 2^16 and every weighted sum at most
+// 255 x 255, so each lane holds exactly what the scalar mix computes.
+// `across` holds (255 - wx) in its low four lanes and wx in its high four;
+// `down` the same for wy.
+inline uint32_t BilinearInner(const uint32_t* upper, const uint32_t* lower, int32_t first, __m128i across,
+                              __m128i down) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rowA = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper + first)), zero);
+  const __m128i rowB = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower + first)), zero);
+  const __m128i a = _mm_mullo_epi16(rowA, across);
+  const __m128i b = _mm_mullo_epi16(rowB, across);
+  const __m128i top = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+  const __m128i bottom = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+  const __m128i both = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), down);
+  const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(both, _mm_srli_si128(both, 8)), 8);
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
+}
+
+__m128i WeightPair(uint32_t w) {
+  const auto low = static_cast<int16_t>(255 - w);
+  const auto high = static_cast<int16_t>(w);
+  return _mm_set_epi16(high, high, high, high, low, low, low, low);
+}
+
+// WeightPair kept in memory, one for each destination column.
+struct alignas(16) WeightLanes {
+  int16_t lanes[8];
+};
+
+// One halved pixel from its 2 x 2 block: opaque blocks average, others
+// weight each colour by its alpha, and a fully transparent block keeps the
+// top-left colour.
+uint32_t HalveBlock(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
+  if ((p0 & p1 & p2 & p3) >> 24 == 0xFF) {
+    // The channel sums (at most 1020) in two lane pairs, each a quarter.
+    const uint32_t redBlue = (p0 & 0x00FF00FFu) + (p1 & 0x00FF00FFu) + (p2 & 0x00FF00FFu) + (p3 & 0x00FF00FFu);
+    const uint32_t green = (p0 & 0x0000FF00u) + (p1 & 0x0000FF00u) + (p2 & 0x0000FF00u) + (p3 & 0x0000FF00u);
+    return 0xFF000000u | ((redBlue >> 2) & 0x00FF00FFu) | ((green >> 2) & 0x0000FF00u);
+  }
+  const uint32_t p[4] = {p0, p1, p2, p3};
+  const uint32_t sumAlpha = (p0 >> 24) + (p1 >> 24) + (p2 >> 24) + (p3 >> 24);
+  if (sumAlpha == 0) return p0 & 0x00FFFFFFu;
+  uint32_t word = (sumAlpha >> 2) << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    uint32_t weighted = 0;
+    for (const uint32_t q : p) weighted += ((q >> shift) & 0xFF) * (q >> 24);
+    word |= (weighted / sumAlpha) << shift;
+  }
+  return word;
+}
+
+// Two halved pixels from two 2 x 4 blocks when all eight are opaque (SSE2:
+// the channel sums in 16-bit lanes, each a quarter, exactly as the scalar
+// rule); false, writing nothing, otherwise.
+inline bool HalveOpaquePair(const uint32_t* upper, const uint32_t* lower, uint32_t* out) {
+  const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
+  const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
+  const __m128i opaque = _mm_cmpeq_epi8(_mm_and_si128(u, l), _mm_set1_epi8(-1));
+  if ((_mm_movemask_epi8(opaque) & 0x8888) != 0x8888) return false;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_add_epi16(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(l, zero));
+  const __m128i right = _mm_add_epi16(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(l, zero));
+  const __m128i first = _mm_add_epi16(left, _mm_srli_si128(left, 8));
+  const __m128i second = _mm_add_epi16(right, _mm_srli_si128(right, 8));
+  const __m128i quarter = _mm_srli_epi16(_mm_unpacklo_epi64(first, second), 2);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(quarter, zero));
+  return true;
+}
+
+uint32_t ScaleAlpha(uint32_t argb, uint32_t colourAlpha) {
+  const uint32_t a = (((argb >> 24) + 1) * colourAlpha) >> 8;
+  return (argb & 0x00FFFFFFu) | a << 24;
+}
+
+}  // namespace
+
+void ZBitmap::GetPixelBilinear(ZColor& out, float x, float y) const {
+  const BilinearTap tx = TapAt(x, Width());
+  const BilinearTap ty = TapAt(y, Height());
+  const uint32_t* upper = pixels_ + static_cast<int64_t>(ty.first) * Width();
+  const uint32_t* lower = Height() >= 2 ? upper + Width() : nullptr;
+  out = ZColor(BilinearAt(upper, lower, tx, ty.weight, Width() >= 2));
+}
+
+void ZBitmap::GetPixelBicubic(ZColor& out, float x, float y) const {
+  const auto ix = static_cast<int32_t>(x);
+  const auto iy = static_cast<int32_t>(y);
+  const float fx = std::clamp(x - static_cast<float>(ix), 0.0f, 1.0f);
+  const float fy = std::clamp(y - static_cast<float>(iy), 0.0f, 1.0f);
+  int32_t columns[4];
+  int32_t rows[4];
+  for (int32_t k = 0; k < 4; ++k) {
+    columns[k] = std::clamp(ix - 1 + k, 0, Width() - 1);
+    rows[k] = std::clamp(iy - 1 + k, 0, Height() - 1);
+  }
+  uint32_t result = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    float across[4];
+    for (int32_t r = 0; r < 4; ++r) {
+      float p[4];
+      for (int32_t c = 0; c < 4; ++c) p[c] = static_cast<float>((Pixel(columns[c], rows[r]) >> shift) & 0xFF);
+      across[r] = static_cast<float>(ClampTruncate255(CatmullRom(p[0], p[1], p[2], p[3], fx)));
+    }
+    const int32_t value = ClampTruncate255(CatmullRom(across[0], across[1], across[2], across[3], fy));
+    result |= static_cast<uint32_t>(value) << shift;
+  }
+  out = ZColor(result);
+}
+
+void ZBitmap::StretchBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right,
+                             float bottom, const ZColor* colour, int32_t mode) {
+  ZRect& d = destination;
+  if (d.right < d.left || d.bottom < d.top || left > right || top > bottom) return;
+  // Nothing to read from or write to: an empty or palette-mode bitmap, or
+  // a mode that is none of the three.
+  if (mode < kNearest || mode > kBicubic || source.IsEmpty() || source.paletteMode_ || IsEmpty() || paletteMode_)
+    return;
+
+  const float dx = d.left == d.right ? 0.0f : (right - left) / static_cast<float>(d.right - d.left);
+  const float dy = d.top == d.bottom ? 0.0f : (bottom - top) / static_cast<float>(d.bottom - d.top);
+  const float ix = dx == 0.0f ? 0.0f : 1.0f / dx;
+  const float iy = dy == 0.0f ? 0.0f : 1.0f / dy;
+  const ZRect& clip = GetClip();
+  if (d.left < clip.left) {
+    left += static_cast<float>(clip.left - d.left) * dx;
+    d.left = clip.left;
+  }
+  if (d.top < clip.top) {
+    top += static_cast<float>(clip.top - d.top) * dy;
+    d.top = clip.top;
+  }
+  if (left < 0.0f) {
+    d.left += static_cast<int32_t>(-left * ix);
+    left = 0.0f;
+  }
+  if (top < 0.0f) {
+    d.top += static_cast<int32_t>(-top * iy);
+    top = 0.0f;
+  }
+  if (d.right > clip.right) {
+    right -= static_cast<float>(d.right - clip.right) * dx;
+    d.right = clip.right;
+  }
+  if (d.bottom > clip.bottom) {
+    bottom -= static_cast<float>(d.bottom - clip.bottom) * dy;
+    d.bottom = clip.bottom;
+  }
+  if (static_cast<float>(source.Width()) <= right)
+    d.right = d.left + static_cast<int32_t>((static_cast<float>(source.Width() - 1) - left) * ix);
+  if (static_cast<float>(source.Height()) <= bottom)
+    d.bottom = d.top + static_cast<int32_t>((static_cast<float>(source.Height() - 1) - top) * iy);
+  if (d.right < d.left || d.bottom < d.top) return;
+
+  const uint32_t colourAlpha = colour->Alpha();
+  const bool nearest = mode == kNearest || source.Width() == 1 || source.Height() == 1;
+  if (nearest || mode == kBilinear)
+    StretchRows(d, source, left, top, dx, dy, nearest, colourAlpha);
+  else
+    StretchBicubic(d, source, left, top, dx, dy, colourAlpha);
+  SetChanged();
+}
+
+// The nearest and bilinear stretch: the column taps and weights are worked
+// out once, so a bilinear pixel costs two 8-byte reads and three 16-bit
+// lane mixes (SSE2), the scalar mix only where a weight is 0 or 255. Source positions are exactly the per-pixel ones
+// (left + (x - l) x dx), so the result equals reading pixel by pixel.
+void ZBitmap::StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
+                          bool nearest, uint32_t colourAlpha) {
+  const int32_t columns = d.right - d.left + 1;
+  const int32_t sourceWidth = source.Width();
+  const int32_t lastX = sourceWidth - 1;
+  const int32_t lastY = source.Height() - 1;
+  std::vector<BilinearTap> taps(static_cast<size_t>(columns));
+  for (int32_t i = 0; i < columns; ++i) {
+    const float sx = left + static_cast<float>(i) * dx;
+    // Nearest: clamped, since a rectangle reaching past the last pixel by
+    // less than one would round outside the source.
+    taps[static_cast<size_t>(i)] = nearest ? BilinearTap{std::min(RoundEven(sx), lastX), 0} : TapAt(sx, sourceWidth);
+  }
+  const bool wide = sourceWidth >= 2;
+  std::vector<WeightLanes> across(nearest ? 0 : static_cast<size_t>(columns));
+  for (size_t i = 0; i < across.size(); ++i)
+    _mm_store_si128(reinterpret_cast<__m128i*>(across[i].lanes), WeightPair(taps[i].weight));
+  for (int32_t y = d.top; y <= d.bottom; ++y) {
+    const float sy = top + static_cast<float>(y - d.top) * dy;
+    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left;
+    if (nearest) {
+      const uint32_t* from = source.pixels_ + static_cast<int64_t>(std::min(RoundEven(sy), lastY)) * sourceWidth;
+      for (int32_t i = 0; i < columns; ++i) row[i] = from[taps[static_cast<size_t>(i)].first];
+    } else {
+      const BilinearTap ty = TapAt(sy, source.Height());
+      const uint32_t* upper = source.pixels_ + static_cast<int64_t>(ty.first) * sourceWidth;
+      const uint32_t* lower = source.Height() >= 2 ? upper + sourceWidth : nullptr;
+      if (wide && lower && ty.weight != 0 && ty.weight != 255) {
+        const __m128i down = WeightPair(ty.weight);
+        for (int32_t i = 0; i < columns; ++i) {
+          const BilinearTap tx = taps[static_cast<size_t>(i)];
+          row[i] = tx.weight != 0 && tx.weight != 255
+                       ? BilinearInner(upper, lower, tx.first,
+                                       _mm_load_si128(reinterpret_cast<const __m128i*>(across[static_cast<size_t>(i)].lanes)),
+                                       down)
+                       : BilinearAt(upper, lower, tx, ty.weight, wide);
+        }
+      } else {
+        for (int32_t i = 0; i < columns; ++i)
+          row[i] = BilinearAt(upper, lower, taps[static_cast<size_t>(i)], ty.weight, wide);
+      }
+    }
+    // ((a + 1) x 255) >> 8 is a: full colour alpha leaves the samples.
+    if (colourAlpha != 255)
+      for (int32_t i = 0; i < columns; ++i) row[i] = ScaleAlpha(row[i], colourAlpha);
+  }
+}
+
+void ZBitmap::StretchBicubic(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
+                             uint32_t colourAlpha) {
+  for (int32_t y = d.top; y <= d.bottom; ++y) {
+    const float sy = top + static_cast<float>(y - d.top) * dy;
+    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width();
+    for (int32_t x = d.left; x <= d.right; ++x) {
+      ZColor c;
+      source.GetPixelBicubic(c, left + static_cast<float>(x - d.left) * dx, sy);
+      row[x] = ScaleAlpha(c.Word(), colourAlpha);
+    }
+  }
+}
+
+void ZBitmap::RotatedBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right,
+                             float bottom, float angle, const ZColor* colour) {
+  if (source.IsEmpty() || source.paletteMode_ || IsEmpty() || paletteMode_) return;
+  const ZRect passed = destination;
+  if (ClipRect(destination)) return;
+  const ZRect& d = destination;
+  const float cx = (left + right) / 2.0f;
+  const float cy = (top + bottom) / 2.0f;
+  const float sw = right - left;
+  const float sh = bottom - top;
+  const float inverseW = ZRefinedReciprocal(static_cast<float>(passed.right - passed.left));
+  const float inverseH = ZRefinedReciprocal(static_cast<float>(passed.bottom - passed.top));
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  const uint32_t colourAlpha = colour->Alpha();
+  for (int32_t y = d.top; y <= d.bottom; ++y) {
+    const float v = static_cast<float>(y - d.top) * sh * inverseH - sh / 2.0f;
+    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width();
+    for (int32_t x = d.left; x <= d.right; ++x) {
+      const float u = static_cast<float>(x - d.left) * sw * inverseW - sw / 2.0f;
+      const float sx = cx + u * c - v * s;
+      const float sy = cy + u * s + v * c;
+      if (!(sx >= left && sx <= right && sy >= top && sy <= bottom)) continue;
+      ZColor sample;
+      source.GetPixelBilinear(sample, sx, sy);
+      row[x] = ScaleAlpha(sample.Word(), colourAlpha);
+    }
+  }
+  SetChanged();
+}
+
+ZBitmap& ZBitmap::HalveFrom(const ZBitmap& source) {
+  if (&source == this) {
+    const ZBitmap copy(source);
+    return HalveFrom(copy);
+  }
+  const int32_t width = source.Width() / 2;
+  const int32_t height = source.Height() / 2;
+  if (source.paletteMode_) {
+    SetSizePalette(width, height);
+    if (IsEmpty()) return *this;
+    std::memcpy(Palette(), source.Palette(), kPaletteEntries * 4);
+    const uint8_t* from = source.Indices();
+    uint8_t* to = Indices();
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x)
+        to[x + static_cast<int64_t>(y) * width] = from[2 * x + static_cast<int64_t>(2 * y) * source.Width()];
+    SetChanged();
+    return *this;
+  }
+  SetSize(width, height);
+  if (IsEmpty()) return *this;
+  const int64_t sourceWidth = source.Width();
+  for (int32_t y = 0; y < height; ++y) {
+    const uint32_t* upper = source.pixels_ + 2 * y * sourceWidth;
+    const uint32_t* lower = upper + sourceWidth;
+    uint32_t* out = pixels_ + static_cast<int64_t>(y) * width;
+    for (int32_t x = 0; x < width;) {
+      if (x + 2 <= width && HalveOpaquePair(upper + 2 * x, lower + 2 * x, out + x)) {
+        x += 2;
+        continue;
+      }
+      out[x] = HalveBlock(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
+      ++x;
+    }
+  }
+  SetChanged();
+  return *this;
+}
+
+void ZBitmap::ResampleFrom(const ZBitmap& source, int32_t width, int32_t height, int32_t mode) {
+  if (&source == this) {
+    const ZBitmap copy(source);
+    ResampleFrom(copy, width, height, mode);
+    return;
+  }
+  if (width == source.Width() && height == source.Height()) {
+    Free();
+    CopyFrom(source);
+    return;
+  }
+  if (width > source.Width() && mode <= 0) mode = kBilinear;
+  if (width == source.Width() / 2 && height == source.Height() / 2) {
+    HalveFrom(source);
+    return;
+  }
+  if (source.paletteMode_) {
+    ZBitmap resolved(source);
+    resolved.ResolvePalette();
+    ResampleFrom(resolved, width, height, mode);
+    return;
+  }
+  SetSize(width, height);
+  if (!IsEmpty()) {
+    SetClipFields(Bounds());
+    ZRect whole = Bounds();
+    const ZColor opaque(0xFF000000u);
+    StretchBltCopy(whole, source, 0.0f, 0.0f, static_cast<float>(source.Width() - 1),
+                   static_cast<float>(source.Height() - 1), &opaque, mode);
+  }
+  SetChanged();
+}
+
+void ZBitmap::Resize(int32_t width, int32_t height, int32_t mode) {
+  if (width == Width() && height == Height()) return;
+  ZBitmap resized;
+  resized.ResampleFrom(*this, width, height, mode);
+  TakeStorage(resized);
+}
