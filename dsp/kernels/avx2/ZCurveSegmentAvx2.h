@@ -2,9 +2,11 @@
 // dsp/kernels/ZCurveSegmentKernels.h for what each computes). Declarations
 // only: the slot file that includes this has no ISA flags.
 //
-// What differs from the SSE build (the reference), and by how much; the
-// bounds are those tests/dsp/ZWideCurveSegmentTest.cpp holds, in float
-// ulps:
+// What differs from the SSE build (the reference), and by how much, in
+// float ulps: the largest differences measured (2000 random records of
+// each polynomial and periodic shape over 256 x each, and the figures
+// given for power and sine), with the bound that
+// tests/dsp/ZWideCurveSegmentTest.cpp holds in brackets where it differs:
 //   Fused: a product followed by a sum is one multiply-add (the
 //     polynomials' Horner steps, the last step y0 + a * f of the steps,
 //     saw, triangle, power and sine shapes). Differences, the arguments of
@@ -16,9 +18,12 @@
 //     the double (power, steps and sine take FillRamp's, which are the
 //     same in every build).
 //   Root quadratic, cubic, quartic (one and two pieces), linear render:
-//     computed in double, within 1 ulp of the SSE build's result.
-//   Quadratic: in float, 2 ulps at the size of its largest term; steps,
-//     saw, triangle: 1 ulp at the size of their value range.
+//     computed in double, rounded once: no difference measured [1 ulp of
+//     the result].
+//   Quadratic, in float: 2 ulps at |a| x^2 + |b x| + |c|, the size of its
+//     terms (fused Horner steps where they cancel); steps, saw, triangle:
+//     1 ulp at the size of their values (|y0| + |A|, for the steps
+//     |y0| + |h n|).
 //   Power (in the groups ApproxPow, u^p and w^q, the last 1-3 values
 //     powf): against powf, at the larger of the curve's end values, 20
 //     ulps measured over 5e6 values of random envelope records (c in
