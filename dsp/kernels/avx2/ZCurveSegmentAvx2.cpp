@@ -44,11 +44,12 @@ inline __m256 Narrow(__m256d lo, __m256d hi) { return _mm256_set_m128(_mm256_cvt
 
 #include "dsp/kernels/wide/ZCurveSegmentWideKernels.h"
 
-// Through the table, so this is the SSE build's arithmetic with the
-// scale-and-offset kernel of the level; it serves the AVX-512 level too
-// (that level's scale-and-offset kernel then runs).
+// Through the table (the pointer the slot holds, as FillPositions does),
+// so this is the SSE build's arithmetic with the scale-and-offset kernel
+// of the level; it serves the AVX-512 level too (that level's
+// scale-and-offset kernel then runs).
 void MapLinearSegment(const double* record, float* dst, const float* x, int32_t n) {
-  zkernel::ScaleAndOffset(dst, x, n, static_cast<float>(record[2]), static_cast<float>(record[1]));
+  zkernel::ScaleAndOffset.Current()(dst, x, n, static_cast<float>(record[2]), static_cast<float>(record[1]));
 }
 
 }  // namespace zkernel::avx2

@@ -367,9 +367,13 @@ void MapSine(const double* record, float* dst, const float* x, int32_t n) {
 }
 
 // The positions written into dst for the shapes that then work in place.
+// The slot is called through the pointer it holds: its call operator, an
+// inline shared with the baseline code, must not be instantiated in a
+// wide file (unoptimised builds would emit a VEX copy the linker may keep
+// for every caller).
 void FillPositions(float* dst, int32_t n, double x0, double dx) {
   if (fabs(dx) >= 1e-10) {
-    zkernel::FillRamp(dst, n, x0, dx);
+    zkernel::FillRamp.Current()(dst, n, x0, dx);
     return;
   }
   const float v = static_cast<float>(x0);
