@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/ZBenchKernelLevel.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -143,5 +144,74 @@ void BM_CompileRebuild(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(curve.Compile(envelope, false, true));
 }
 BENCHMARK(BM_CompileRebuild);
+
+}  // namespace
+
+// ---- The float curve-segment kernels at each kernel level (7 SSE, 8 AVX2,
+// 9 AVX-512) in one run: linear, cubic, power and wave segments rendered
+// over a ramp and mapped over ascending x inside the segment, at n = 1024
+// and 4096. Through the slots, so the inner ramp and scale-and-offset
+// calls run the same level; a level the processor lacks is skipped.
+namespace {
+
+struct FloatSegment {
+  std::vector<double> record;
+  const ZKernelSlot<zkernel::ZRenderSegmentFloat>* render;
+  const ZKernelSlot<zkernel::ZMapSegmentFloat>* map;
+};
+
+// Segments from x = 0.2 to 1: a line, a cubic, a power curve of exponent
+// e^(3 * 0.33), a wave of 16 cycles.
+const FloatSegment& FloatSegmentOf(int32_t shape) {
+  using namespace zkernel;
+  static const FloatSegment segments[] = {
+      {{1.0, 0.35, -1.7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, &RenderLinearSegment, &MapLinearSegment},
+      {{-0.7, 0.4, 1.1, -0.3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, &RenderCubicSegment, &MapCubicSegment},
+      {{-0.2, 1.25, 0.1, 0.8, 2.6912, 1 / 2.6912, 0, 0, 0, 0, 0, 0, 0}, &RenderPowerSegment, &MapPowerSegment},
+      {{1.0, 0.2, 0.3, -0.8, 0, 121.737, 0, 0, 0, 0, 0, 0, 0}, &RenderSineSegment, &MapSineSegment},
+  };
+  return segments[shape];
+}
+
+void RunFloatSegment(benchmark::State& state, int32_t shape, bool render) {
+  const auto level = static_cast<int32_t>(state.range(0));
+  const auto n = static_cast<int32_t>(state.range(1));
+  zbench::KernelLevel hold(state, level);
+  if (!hold.Usable()) return;
+  const FloatSegment& segment = FloatSegmentOf(shape);
+  std::vector<float> xs(n), out(n);
+  for (int32_t i = 0; i < n; ++i) xs[i] = static_cast<float>(0.2 + 0.8 * i / n);
+  const double dx = 0.8 / n;
+  for (auto _ : state) {
+    if (render) {
+      (*segment.render)(segment.record.data(), out.data(), 0.2, dx, n);
+    } else {
+      (*segment.map)(segment.record.data(), out.data(), xs.data(), n);
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_RenderLinearFloat(benchmark::State& state) { RunFloatSegment(state, 0, true); }
+void BM_MapLinearFloat(benchmark::State& state) { RunFloatSegment(state, 0, false); }
+void BM_RenderCubicFloat(benchmark::State& state) { RunFloatSegment(state, 1, true); }
+void BM_MapCubicFloat(benchmark::State& state) { RunFloatSegment(state, 1, false); }
+void BM_RenderPowerFloat(benchmark::State& state) { RunFloatSegment(state, 2, true); }
+void BM_MapPowerFloat(benchmark::State& state) { RunFloatSegment(state, 2, false); }
+void BM_RenderWaveFloat(benchmark::State& state) { RunFloatSegment(state, 3, true); }
+void BM_MapWaveFloat(benchmark::State& state) { RunFloatSegment(state, 3, false); }
+
+#define FLOAT_SEGMENT_LEVELS(name) \
+  BENCHMARK(name)->ArgNames({"level", "n"})->ArgsProduct({{7, 8, 9}, {1024, 4096}})
+FLOAT_SEGMENT_LEVELS(BM_RenderLinearFloat);
+FLOAT_SEGMENT_LEVELS(BM_MapLinearFloat);
+FLOAT_SEGMENT_LEVELS(BM_RenderCubicFloat);
+FLOAT_SEGMENT_LEVELS(BM_MapCubicFloat);
+FLOAT_SEGMENT_LEVELS(BM_RenderPowerFloat);
+FLOAT_SEGMENT_LEVELS(BM_MapPowerFloat);
+FLOAT_SEGMENT_LEVELS(BM_RenderWaveFloat);
+FLOAT_SEGMENT_LEVELS(BM_MapWaveFloat);
 
 }  // namespace

@@ -10,10 +10,15 @@
 // Two calling forms:
 //   Render...(record, dst, x0, dx, n): dst[k] = y(x0 + k * dx), the
 //     positions formed in double; the vector part advances its lanes by
-//     four steps at a time and the last few samples restart from
-//     x0 + m * dx (m samples done), so positions may differ from the exact
-//     x0 + k * dx in the last bits of the double.
+//     a whole group at a time (4 positions in the SSE build, 8 in AVX2, 16
+//     in AVX-512) and the last few samples restart from x0 + m * dx (m
+//     samples done), so positions may differ from the exact x0 + k * dx in
+//     the last bits of the double.
 //   Map...(record, dst, x, n): dst[i] = y(x[i]); dst may be exactly x.
+// The formulas below are the SSE build's; the AVX2 and AVX-512 builds fuse
+// a product and the following sum and take lane approximations of powf and
+// sinf in their vector groups, within the bounds that
+// avx2/ZCurveSegmentAvx2.h states.
 // A count of zero or less writes nothing. No alignment is required. No
 // state, no allocation, no lock, no throw: any thread may call them, the
 // audio thread too. Non-finite coefficients or positions propagate into

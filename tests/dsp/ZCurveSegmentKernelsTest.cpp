@@ -11,6 +11,7 @@
 #include "dsp/kernels/ZDoubleKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/support/ZUlps.h"
 
 namespace curve_segment_kernels_test {
 
@@ -736,16 +737,25 @@ TEST(CurveSegmentKernels, TinyStepHoldsThePositionOnlyWhereStated) {
     SCOPED_TRACE(k.name);
     const float expectedF = ReferenceFloat(shape, k.record, static_cast<float>(x0));
     const double expectedD = ReferenceDouble(shape, k.record, x0);
-    kerneltest::Guarded<float> outF(n);
+    // The SSE build exactly; the wide float builds' power and sine groups
+    // within their lane approximations' bound (ZCurveSegmentAvx2.h).
+    kerneltest::ForEachBuild(*k.renderF, [&](auto build, const char* name) {
+      kerneltest::Guarded<float> outF(n);
+      build(k.record.data(), outF.data(), x0, dx, n);
+      EXPECT_TRUE(outF.Intact()) << name;
+      const bool exact = build == k.renderF->Build(ZCpuTier::SSE) || shape == Shape::Steps;
+      for (int32_t i = 0; i < n; ++i) {
+        if (exact) {
+          EXPECT_TRUE(SameValue(expectedF, outF[i])) << name << " at " << i;
+        } else {
+          EXPECT_LE(testsupport::UlpsAtScale(outF[i], expectedF, 1.0), 24) << name << " at " << i;
+        }
+      }
+    });
     kerneltest::Guarded<double> outD(n);
-    (*k.renderF)(k.record.data(), outF.data(), x0, dx, n);
     (*k.renderD)(k.record.data(), outD.data(), x0, dx, n);
-    EXPECT_TRUE(outF.Intact());
     EXPECT_TRUE(outD.Intact());
-    for (int32_t i = 0; i < n; ++i) {
-      EXPECT_TRUE(SameValue(expectedF, outF[i])) << i;
-      EXPECT_TRUE(SameValue(expectedD, outD[i])) << i;
-    }
+    for (int32_t i = 0; i < n; ++i) EXPECT_TRUE(SameValue(expectedD, outD[i])) << i;
   }
   const Record linear = Padded({0, 0, 1});
   double outD[n];
