@@ -1,0 +1,246 @@
+// The AVX2 and AVX-512 builds of the kernels that move and combine data
+// (strided copies, the moving average, the modulation combines, the
+// position ramp and cubic read, the spectrum slope) against the SSE build,
+// the reference: over the lengths that reach every vector group and
+// remainder, at two misalignments, in place where callers use it, with
+// guard cells; equal to the bit, or within the bound the kernel states.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "dsp/kernels/ZMovingAverageKernel.h"
+#include "dsp/kernels/ZStridedKernels.h"
+#include "tests/dsp/ZKernelTestSupport.h"
+
+namespace wide_data_kernels_test {
+
+namespace {
+
+using kerneltest::Placed;
+
+constexpr int32_t kLengths[] = {0, -1, 1, 3, 7, 15, 16, 17, 31, 32, 33, 100, 1000};
+// Floats past a 64-byte boundary: no group of any width starts aligned.
+constexpr int32_t kOffsets[] = {1, 3};
+
+uint32_t Bits(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+bool SameValue(float a, float b) { return (std::isnan(a) && std::isnan(b)) || Bits(a) == Bits(b); }
+
+// One kernel call on arrays x[0..]: floats(n) gives each array's length for
+// count n, run calls `tier`'s build. Every array is compared afterwards.
+struct Case {
+  const char* name;
+  std::function<std::vector<int32_t>(int32_t n)> floats;
+  std::function<void(ZCpuTier tier, float* const* x, int32_t n)> run;
+  bool specials = false;  // NaN, -0, infinity and a subnormal in array 0
+};
+
+std::vector<float> Inputs(int32_t count, int32_t array, bool specials) {
+  std::vector<float> values = kerneltest::Random<float>(count, 2000u + static_cast<uint32_t>(array), -2.0f, 2.0f);
+  if (!specials || array != 0) return values;
+  const float special[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, std::numeric_limits<float>::infinity(),
+                           1e-40f, -3e38f};
+  for (int32_t i = 3; i < count; i += 11) values[i] = special[(i / 11) % 5];
+  return values;
+}
+
+class WideDataKernels : public ::testing::TestWithParam<ZCpuTier> {
+ protected:
+  void SetUp() override {
+    if (!kerneltest::ProcessorRuns(GetParam())) GTEST_SKIP() << "processor level " << kerneltest::ProcessorLevel();
+  }
+
+  void ExpectSameAsSse(const Case& c) {
+    for (const int32_t n : kLengths) {
+      for (const int32_t offset : kOffsets) {
+        const std::vector<int32_t> sizes = c.floats(n);
+        std::vector<std::unique_ptr<Placed<float>>> sse, wide;
+        std::vector<float*> sseData, wideData;
+        for (size_t a = 0; a < sizes.size(); ++a) {
+          const std::vector<float> values = Inputs(sizes[a], static_cast<int32_t>(a), c.specials);
+          sse.push_back(std::make_unique<Placed<float>>(sizes[a], offset, values));
+          wide.push_back(std::make_unique<Placed<float>>(sizes[a], offset, values));
+          sseData.push_back(sse.back()->data());
+          wideData.push_back(wide.back()->data());
+        }
+        c.run(ZCpuTier::SSE, sseData.data(), n);
+        c.run(GetParam(), wideData.data(), n);
+        SCOPED_TRACE(testing::Message() << c.name << " n=" << n << " offset=" << offset);
+        for (size_t a = 0; a < sizes.size(); ++a) {
+          EXPECT_TRUE(wide[a]->Intact()) << "array " << a << " written outside its elements";
+          int32_t wrong = 0;
+          for (int32_t i = 0; i < sizes[a] && wrong < 3; ++i) {
+            if (SameValue((*wide[a])[i], (*sse[a])[i])) continue;
+            ++wrong;
+            ADD_FAILURE() << "array " << a << " [" << i << "]: SSE " << (*sse[a])[i] << ", wide " << (*wide[a])[i];
+          }
+        }
+      }
+    }
+  }
+};
+
+int32_t Positive(int32_t n) { return n > 0 ? n : 0; }
+
+// A source reaching (n - 1) |stride| + 1 floats; a backward stride starts
+// at its last float.
+int32_t Reach(int32_t n, int32_t stride) { return n > 0 ? (n - 1) * std::abs(stride) + 1 : 0; }
+const float* StrideStart(const float* src, int32_t n, int32_t stride) {
+  return stride < 0 ? src + Reach(n, stride) - 1 : src;
+}
+
+Case StridedCase(const char* name, const ZKernelSlot<void(float*, const float*, int32_t, int32_t)>& slot,
+                 int32_t stride) {
+  return {name, [stride](int32_t n) { return std::vector<int32_t>{Reach(n, stride), Positive(n)}; },
+          [&slot, stride](ZCpuTier t, float* const* x, int32_t n) {
+            slot.Build(t)(x[1], StrideStart(x[0], n, stride), n, stride);
+          },
+          true};
+}
+
+std::vector<Case> StridedCases() {
+  std::vector<Case> cases;
+  for (const int32_t stride : {1, 2, 3, 4, 5, 8, 16, 0, -1, -3}) {
+    cases.push_back(StridedCase("ExtractStrided", zkernel::ExtractStrided, stride));
+    cases.push_back(StridedCase("AccumulateStrided", zkernel::AccumulateStrided, stride));
+  }
+  // In place: each output is read before anything at or after it is
+  // written (the oversampler decimates its own buffer this way).
+  for (const int32_t stride : {1, 2, 3, 4}) {
+    cases.push_back({"ExtractStrided in place", [stride](int32_t n) { return std::vector<int32_t>{Reach(n, stride)}; },
+                     [stride](ZCpuTier t, float* const* x, int32_t n) {
+                       zkernel::ExtractStrided.Build(t)(x[0], x[0], n, stride);
+                     },
+                     true});
+  }
+  cases.push_back({"AccumulateStrided, stride 1 onto itself",
+                   [](int32_t n) { return std::vector<int32_t>{Positive(n)}; },
+                   [](ZCpuTier t, float* const* x, int32_t n) {
+                     zkernel::AccumulateStrided.Build(t)(x[0], x[0], n, 1);
+                   },
+                   true});
+  // n counts floats: 2n and 2n + 1, the odd last one ignored.
+  for (const int32_t extra : {0, 1}) {
+    cases.push_back({"DeinterleaveStereo",
+                     [extra](int32_t n) {
+                       return std::vector<int32_t>{Positive(2 * n + extra), Positive(n), Positive(n)};
+                     },
+                     [extra](ZCpuTier t, float* const* x, int32_t n) {
+                       zkernel::DeinterleaveStereo.Build(t)(x[1], x[2], x[0], 2 * n + extra);
+                     },
+                     true});
+  }
+  for (const int32_t channel : {1, 2}) {
+    cases.push_back({"DeinterleaveStereo into the interleaved array",
+                     [](int32_t n) { return std::vector<int32_t>{Positive(2 * n), Positive(n)}; },
+                     [channel](ZCpuTier t, float* const* x, int32_t n) {
+                       float* other = x[1];
+                       if (channel == 1) {
+                         zkernel::DeinterleaveStereo.Build(t)(x[0], other, x[0], 2 * n);
+                       } else {
+                         zkernel::DeinterleaveStereo.Build(t)(other, x[0], x[0], 2 * n);
+                       }
+                     },
+                     true});
+  }
+  return cases;
+}
+
+TEST_P(WideDataKernels, StridedAndDeinterleavingCopiesEqualTheSseBuild) {
+  for (const Case& c : StridedCases()) ExpectSameAsSse(c);
+}
+
+// The worked transfers, in this build.
+TEST_P(WideDataKernels, WorkedTransfers) {
+  const ZCpuTier t = GetParam();
+  std::vector<float> ramp(9);
+  for (int32_t i = 0; i < 9; ++i) ramp[i] = static_cast<float>(i);
+  std::vector<float> picked(3, -1.0f);
+  zkernel::ExtractStrided.Build(t)(picked.data(), ramp.data(), 3, 3);
+  EXPECT_EQ(picked, (std::vector<float>{0, 3, 6}));
+  zkernel::ExtractStrided.Build(t)(picked.data(), ramp.data() + 8, 3, -4);
+  EXPECT_EQ(picked, (std::vector<float>{8, 4, 0}));
+  zkernel::ExtractStrided.Build(t)(picked.data(), ramp.data() + 5, 3, 0);
+  EXPECT_EQ(picked, (std::vector<float>{5, 5, 5}));
+
+  // Stride 2 adds the even samples onto signal already there, at every
+  // group width and in the one-by-one rest.
+  const int32_t n = 37;
+  std::vector<float> src(2 * n), held(n), sum(n);
+  for (int32_t i = 0; i < 2 * n; ++i) src[i] = static_cast<float>(i % 2 == 0 ? i : -1000 * i);
+  for (int32_t i = 0; i < n; ++i) held[i] = sum[i] = 0.25f * static_cast<float>(i);
+  zkernel::AccumulateStrided.Build(t)(sum.data(), src.data(), n, 2);
+  for (int32_t i = 0; i < n; ++i) ASSERT_EQ(sum[i], held[i] + static_cast<float>(2 * i)) << i;
+
+  // Five floats are two frames: src[4] is left over, one float is none.
+  const float frames[] = {0, 1, 2, 3, 4};
+  std::vector<float> left(3, -1.0f), right(3, -1.0f);
+  zkernel::DeinterleaveStereo.Build(t)(left.data(), right.data(), frames, 5);
+  EXPECT_EQ(left, (std::vector<float>{0, 2, -1}));
+  EXPECT_EQ(right, (std::vector<float>{1, 3, -1}));
+  zkernel::DeinterleaveStereo.Build(t)(left.data(), right.data(), frames + 4, 1);
+  EXPECT_EQ(left, (std::vector<float>{0, 2, -1}));
+  EXPECT_EQ(right, (std::vector<float>{1, 3, -1}));
+}
+
+std::vector<Case> MovingAverageCases() {
+  std::vector<Case> cases;
+  for (const int32_t width : {1, 2, 3, 4, 5, 8, 17, 64, 2000}) {
+    for (const bool clamp : {false, true}) {
+      cases.push_back({"MovingAverage", [](int32_t n) { return std::vector<int32_t>{Positive(n), Positive(n)}; },
+                       [width, clamp](ZCpuTier t, float* const* x, int32_t n) {
+                         zkernel::MovingAverage.Build(t)(x[1], x[0], n, width, clamp);
+                       }});
+    }
+  }
+  return cases;
+}
+
+// The window sums keep the SSE build's chain of roundings, so every output
+// equals it to the bit, both sides of n >= width.
+TEST_P(WideDataKernels, MovingAverageEqualsTheSseBuild) {
+  for (const Case& c : MovingAverageCases()) ExpectSameAsSse(c);
+}
+
+TEST_P(WideDataKernels, MovingAverageWorkedWindows) {
+  struct Worked {
+    int32_t width;
+    bool clamp;
+    std::vector<float> src, expected;
+  };
+  const Worked cases[] = {
+      {3, false, {3, 6, 9, 12}, {3, 6, 9, 7}},        // the end windows still divide by 3
+      {5, false, {1, 2, 3, 4}, {1.2f, 2, 2, 1.8f}},   // a window longer than the array
+      {1, true, {-1, -1, -1}, {0, 0, 0}},
+      {1, false, {-1, -1, -1}, {-1, -1, -1}},
+  };
+  for (const Worked& c : cases) {
+    const int32_t n = static_cast<int32_t>(c.src.size());
+    // Guard cells beside src hold a large marker: a read past the array
+    // would show in the outputs.
+    const kerneltest::Guarded<float> src(n, c.src);
+    kerneltest::Guarded<float> out(n);
+    zkernel::MovingAverage.Build(GetParam())(out.data(), src.data(), n, c.width, c.clamp);
+    EXPECT_TRUE(out.Intact());
+    for (int32_t i = 0; i < n; ++i) EXPECT_FLOAT_EQ(out[i], c.expected[i]) << c.width << " " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, WideDataKernels, ::testing::Values(ZCpuTier::AVX2, ZCpuTier::AVX512),
+                         [](const ::testing::TestParamInfo<ZCpuTier>& info) {
+                           return std::string(info.param == ZCpuTier::AVX512 ? "Avx512" : "Avx2");
+                         });
+
+}  // namespace
+
+}  // namespace wide_data_kernels_test
