@@ -6,6 +6,7 @@
 // guard cells; equal to the bit, or within the bound the kernel states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -14,9 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/kernels/ZModulationKernels.h"
 #include "dsp/kernels/ZMovingAverageKernel.h"
 #include "dsp/kernels/ZStridedKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/support/ZUlps.h"
 
 namespace wide_data_kernels_test {
 
@@ -233,6 +236,118 @@ TEST_P(WideDataKernels, MovingAverageWorkedWindows) {
     zkernel::MovingAverage.Build(GetParam())(out.data(), src.data(), n, c.width, c.clamp);
     EXPECT_TRUE(out.Intact());
     for (int32_t i = 0; i < n; ++i) EXPECT_FLOAT_EQ(out[i], c.expected[i]) << c.width << " " << i;
+  }
+}
+
+// The spacing of floats at |v| (the subnormal spacing below the normal
+// range).
+double UlpAt(double v) {
+  int e = 0;
+  std::frexp(std::fabs(v), &e);
+  return std::ldexp(1.0, std::max(e - 24, -149));
+}
+
+// A modulation combine: its build, and for the two that fuse, the
+// magnitude at which its distance from the SSE build is counted (the
+// largest term the formula adds; 0 for the exact ones).
+struct ModulationCase {
+  const char* name;
+  std::function<void(ZCpuTier t, float* x, const float* src, int32_t n, float amount)> run;
+  std::function<double(double x, double s, double amount)> scale;
+};
+
+constexpr float kModulationValue = 0.3f;
+
+const ModulationCase kModulationCases[] = {
+    {"ModAddConstant",
+     [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
+       zkernel::ModAddConstant.Build(t)(x, n, kModulationValue, a);
+     },
+     nullptr},
+    {"ModSubtractConstant",
+     [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
+       zkernel::ModSubtractConstant.Build(t)(x, n, kModulationValue, a);
+     },
+     nullptr},
+    {"ModMaxConstant",
+     [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
+       zkernel::ModMaxConstant.Build(t)(x, n, kModulationValue, a);
+     },
+     nullptr},
+    {"ModMinConstant",
+     [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
+       zkernel::ModMinConstant.Build(t)(x, n, kModulationValue, a);
+     },
+     nullptr},
+    {"ModMultiply",
+     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModMultiply.Build(t)(x, s, n, a); },
+     [](double x, double s, double a) {
+       return std::max(std::fabs(x), std::fabs(a) * (std::fabs(x) + std::fabs(s * x)));
+     }},
+    {"ModSubtract",
+     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModSubtract.Build(t)(x, s, n, a); },
+     [](double x, double s, double a) { return std::max(std::fabs(x), std::fabs(a * s)); }},
+    {"ModMax", [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModMax.Build(t)(x, s, n, a); },
+     nullptr},
+    {"ModMin", [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModMin.Build(t)(x, s, n, a); },
+     nullptr},
+};
+
+// Exact for the combines that round every step as the SSE build does;
+// for the two that fuse, within 2 ulps of the larger of |x| and what the
+// formula adds: |amount src| for the subtract, |amount| (|x| + |src x|)
+// for the multiply (2.000 measured over 2 * 10^6 values per kernel and
+// build).
+TEST_P(WideDataKernels, ModulationCombinesEqualTheSseBuildOrStayWithinTheirBound) {
+  for (const ModulationCase& c : kModulationCases) {
+    for (const float amount : {0.0f, 0.37f, 1.0f, -0.6f, 2.5f}) {
+      for (const int32_t n : kLengths) {
+        for (const int32_t offset : kOffsets) {
+          SCOPED_TRACE(testing::Message() << c.name << " amount=" << amount << " n=" << n << " offset=" << offset);
+          const std::vector<float> x0 = Inputs(Positive(n), 0, false);
+          const std::vector<float> s = Inputs(Positive(n), 1, true);
+          Placed<float> sse(n, offset, x0), wide(n, offset, x0);
+          const Placed<float> src(n, offset, s);
+          c.run(ZCpuTier::SSE, sse.data(), src.data(), n, amount);
+          c.run(GetParam(), wide.data(), src.data(), n, amount);
+          EXPECT_TRUE(wide.Intact());
+          int32_t wrong = 0;
+          for (int32_t i = 0; i < Positive(n) && wrong < 3; ++i) {
+            if (SameValue(wide[i], sse[i])) continue;
+            if (c.scale && std::isfinite(sse[i])) {
+              const double distance = std::fabs(double(wide[i]) - double(sse[i]));
+              if (distance <= 2.0 * UlpAt(c.scale(x0[i], s[i], amount))) continue;
+            }
+            ++wrong;
+            ADD_FAILURE() << "[" << i << "]: SSE " << sse[i] << ", wide " << wide[i];
+          }
+        }
+      }
+    }
+  }
+}
+
+// The worked combines, in this build.
+TEST_P(WideDataKernels, ModulationWorkedCombines) {
+  const ZCpuTier t = GetParam();
+  std::vector<float> x = {0.2f, 0.8f};
+  zkernel::ModMaxConstant.Build(t)(x.data(), 2, 0.6f, 0.5f);
+  EXPECT_FLOAT_EQ(x[0], 0.4f);
+  EXPECT_EQ(x[1], 0.8f);
+
+  // Past every group width, so the groups and the rest both show.
+  const int32_t n = 45;
+  const std::vector<float> x0 = kerneltest::Random<float>(n, 61u, -3.0f, 3.0f);
+  const std::vector<float> m = kerneltest::Random<float>(n, 62u, -3.0f, 3.0f);
+  std::vector<float> kept = x0, lowered = x0, raised = x0;
+  zkernel::ModMultiply.Build(t)(kept.data(), m.data(), n, 0.0f);
+  zkernel::ModMin.Build(t)(lowered.data(), m.data(), n, 1.0f);
+  zkernel::ModMax.Build(t)(raised.data(), m.data(), n, 1.0f);
+  EXPECT_EQ(kept, x0);
+  for (int32_t i = 0; i < n; ++i) {
+    // x + (m - x) rounds twice: the bound itself to within an ulp.
+    EXPECT_FLOAT_EQ(lowered[i], std::fmin(x0[i], m[i])) << i;
+    EXPECT_FLOAT_EQ(raised[i], std::fmax(x0[i], m[i])) << i;
   }
 }
 
