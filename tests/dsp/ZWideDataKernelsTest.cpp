@@ -15,11 +15,12 @@
 #include <memory>
 #include <vector>
 
+#include "dsp/kernels/ZFractionalReadKernels.h"
 #include "dsp/kernels/ZModulationKernels.h"
 #include "dsp/kernels/ZMovingAverageKernel.h"
 #include "dsp/kernels/ZStridedKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
-#include "tests/support/ZUlps.h"
+#include "tests/support/ZAllocationCounter.h"
 
 namespace wide_data_kernels_test {
 
@@ -56,6 +57,23 @@ std::vector<float> Inputs(int32_t count, int32_t array, bool specials) {
   for (int32_t i = 3; i < count; i += 11) values[i] = special[(i / 11) % 5];
   return values;
 }
+
+// While it lives every slot runs `tier`'s build, so that kernels that call
+// other slots (the cubic read calls the ramp's) run as they do at that
+// level.
+class ScopedLevel {
+ public:
+  explicit ScopedLevel(ZCpuTier tier) {
+    ForceCpuFeatureLevel(tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 7);
+    zkernel::ResetAllKernelSlots();
+  }
+  ~ScopedLevel() {
+    ForceCpuFeatureLevel(-1);
+    zkernel::ResetAllKernelSlots();
+  }
+  ScopedLevel(const ScopedLevel&) = delete;
+  ScopedLevel& operator=(const ScopedLevel&) = delete;
+};
 
 class WideDataKernels : public ::testing::TestWithParam<ZCpuTier> {
  protected:
@@ -348,6 +366,98 @@ TEST_P(WideDataKernels, ModulationWorkedCombines) {
     // x + (m - x) rounds twice: the bound itself to within an ulp.
     EXPECT_FLOAT_EQ(lowered[i], std::fmin(x0[i], m[i])) << i;
     EXPECT_FLOAT_EQ(raised[i], std::fmax(x0[i], m[i])) << i;
+  }
+}
+
+// The ramp's stop, count and result in this level's build (the AVX-512
+// level runs the SSE build) against the SSE build: stops at every lane
+// position of a group and in the rest, none, at once, by overflow or
+// underflow, standing still and walking backwards.
+TEST_P(WideDataKernels, FillRampToLimitStopsWhereTheSseBuildStops) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  struct Ramp {
+    int64_t start, step, limit;
+  };
+  std::vector<Ramp> ramps = {{0, 1, 0},           {5, 1, 4},          {0, 0, 0},          {1, 0, 0},
+                             {kMax - 100, 7, kMax}, {kMin + 100, -7, 0}, {0, -3, 0},         {3, -3, 0},
+                             {kMax, kMax, kMax},  {kMin, kMin, kMax},  {-50, 4294967296LL, 3 * 4294967296LL},
+                             {kMin, 1, kMin + 40}, {kMax - 1, 1, kMax}};
+  // Limits that stop a ramp of step 10 after every count from 0 to 40.
+  for (int64_t k = 0; k <= 40; ++k) ramps.push_back({3, 10, 3 + 10 * k + (k % 3)});
+  const auto wide = zkernel::FillRampToLimit.Build(GetParam());
+  const auto sse = zkernel::FillRampToLimit.Build(ZCpuTier::SSE);
+  for (const Ramp& r : ramps) {
+    for (const int32_t n : kLengths) {
+      SCOPED_TRACE(testing::Message() << "start " << r.start << " step " << r.step << " limit " << r.limit
+                                      << " n " << n);
+      kerneltest::Guarded<int64_t> expected(n, int64_t(-7)), actual(n, int64_t(-7));
+      int32_t expectedCount = 999, actualCount = 999;
+      const int64_t expectedNext = sse(expected.data(), n, r.start, r.step, r.limit, &expectedCount);
+      EXPECT_EQ(wide(actual.data(), n, r.start, r.step, r.limit, &actualCount), expectedNext);
+      EXPECT_EQ(actualCount, expectedCount);
+      EXPECT_EQ(actual.Values(), expected.Values());
+      EXPECT_TRUE(actual.Intact());
+    }
+  }
+}
+
+// A source of `length` samples readable from index -1 to length + 1, at an
+// offset from a 64-byte boundary.
+struct CubicSource {
+  CubicSource(int32_t length, int32_t offset)
+      : length(length), cells(length + 3, offset, kerneltest::Random<float>(length + 3, 77u + length, -1.0f, 1.0f)) {}
+  const float* src() const { return cells.data() + 1; }
+  int32_t length;
+  Placed<float> cells;
+};
+
+// The read through this level's slots (positions from the ramp's slot)
+// against the SSE build, at lengths past one 1024-position chunk, at steps
+// that load runs (near 1) and that gather, backwards, stopping at the end
+// of the source and stopping at once.
+TEST_P(WideDataKernels, ReadFractionalCubicEqualsTheSseBuild) {
+  struct Read {
+    double start, step;
+  };
+  const Read reads[] = {{0.0, 1.0},     {3.0, 1.0},      {0.25, 0.37}, {17.6, 1.5}, {2.0, 0.999}, {1.0, 1.0011},
+                        {0.5, 2.0},     {9000.5, -1.25}, {11990.0, 0.5}, {100.75, 0.0}, {-0.5, 1.0}, {5.0, 3.75}};
+  std::vector<int32_t> lengths(std::begin(kLengths), std::end(kLengths));
+  lengths.insert(lengths.end(), {1023, 1025, 2048, 5000});
+  const ScopedLevel level(GetParam());
+  for (const int32_t offset : kOffsets) {
+    const CubicSource source(12000, offset);
+    for (const Read& r : reads) {
+      for (const int32_t n : lengths) {
+        SCOPED_TRACE(testing::Message() << "start " << r.start << " step " << r.step << " n " << n << " offset "
+                                        << offset);
+        Placed<float> expected(n, offset, std::vector<float>(Positive(n), 9.0f));
+        Placed<float> actual(n, offset, std::vector<float>(Positive(n), 9.0f));
+        zkernel::ReadFractionalCubic.Build(ZCpuTier::SSE)(expected.data(), n, source.src(), source.length, r.start,
+                                                            r.step);
+        zkernel::ReadFractionalCubic(actual.data(), n, source.src(), source.length, r.start, r.step);
+        EXPECT_TRUE(actual.Intact());
+        int32_t wrong = 0;
+        for (int32_t i = 0; i < Positive(n) && wrong < 3; ++i) {
+          if (Bits(actual[i]) == Bits(expected[i])) continue;
+          ++wrong;
+          ADD_FAILURE() << "[" << i << "]: SSE " << expected[i] << ", wide " << actual[i];
+        }
+      }
+    }
+  }
+}
+
+// Any length reads 1024 positions at a time from the stack: no allocation.
+TEST_P(WideDataKernels, ReadFractionalCubicAllocatesNothing) {
+  const ScopedLevel level(GetParam());
+  const CubicSource source(12000, 1);
+  for (const int32_t n : {2048, 5000}) {
+    std::vector<float> out(n);
+    zkernel::ReadFractionalCubic(out.data(), 1, source.src(), source.length, 0.0, 1.0);  // the slot's first call
+    const ZAllocationScope scope;
+    zkernel::ReadFractionalCubic(out.data(), n, source.src(), source.length, 1.5, 0.731);
+    EXPECT_EQ(scope.Count(), 0) << n;
   }
 }
 
