@@ -18,6 +18,7 @@
 #include "dsp/kernels/ZFractionalReadKernels.h"
 #include "dsp/kernels/ZModulationKernels.h"
 #include "dsp/kernels/ZMovingAverageKernel.h"
+#include "dsp/kernels/ZSpectrumSlopeKernel.h"
 #include "dsp/kernels/ZStridedKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZAllocationCounter.h"
@@ -458,6 +459,78 @@ TEST_P(WideDataKernels, ReadFractionalCubicAllocatesNothing) {
     const ZAllocationScope scope;
     zkernel::ReadFractionalCubic(out.data(), n, source.src(), source.length, 1.5, 0.731);
     EXPECT_EQ(scope.Count(), 0) << n;
+  }
+}
+
+// The spectrum slope's bin k: its ratio as the kernels round it, and the
+// bound on a wide build's gain there, in ulps of the SSE build's gain
+// (ZSpectrumSlopeKernel.h): 2.25 (1 + |s ln r|).
+float SlopeRatio(int32_t k, int32_t n, double rate) {
+  return static_cast<float>(static_cast<double>(k) * rate * (1.0 / (40.0 * static_cast<double>(n))));
+}
+double SlopeGainBound(int32_t k, int32_t n, double slope, double rate) {
+  const float s = static_cast<float>(slope * 0.16609640474436813);
+  const float r = SlopeRatio(k, n, rate);
+  return 2.25 * (1.0 + std::fabs(s * std::log(static_cast<double>(r > 1.0f ? r : 1.0f))));
+}
+
+// The gains themselves (a spectrum of ones) over 4096 bins, steep and
+// gentle slopes, both ways: within the bound everywhere; exactly 1 at and
+// below 20 Hz; the last bins, which call logf and expf, to the bit.
+TEST_P(WideDataKernels, SpectrumSlopeGainsStayWithinTheirBound) {
+  const int32_t n = 4096;
+  const std::vector<float> ones(n, 1.0f);
+  for (const double slope : {-24.0, -4.5, -1.0, 0.1, 3.0, 6.0206, 12.0}) {
+    for (const double rate : {8000.0, 44100.0, 192000.0}) {
+      SCOPED_TRACE(testing::Message() << "slope " << slope << " rate " << rate);
+      for (const int32_t count : {n, n - 3}) {
+        std::vector<float> sse(count), wide(count);
+        zkernel::ApplySpectrumSlope.Build(ZCpuTier::SSE)(sse.data(), ones.data(), count, slope, rate);
+        zkernel::ApplySpectrumSlope.Build(GetParam())(wide.data(), ones.data(), count, slope, rate);
+        int32_t wrong = 0;
+        for (int32_t k = 0; k < count && wrong < 3; ++k) {
+          const bool libraryBin = k >= (count & ~3);
+          const bool unity = SlopeRatio(k, count, rate) <= 1.0f;
+          if (unity && wide[k] != 1.0f) ADD_FAILURE() << "bin " << k << " at or below 20 Hz: " << wide[k];
+          const double distance = std::fabs(double(wide[k]) - double(sse[k])) / UlpAt(sse[k]);
+          if (libraryBin ? distance == 0.0 : distance <= SlopeGainBound(k, count, slope, rate)) continue;
+          ++wrong;
+          ADD_FAILURE() << "bin " << k << " of " << count << ": SSE " << sse[k] << ", wide " << wide[k] << ", "
+                        << distance << " ulp";
+        }
+      }
+    }
+  }
+}
+
+// Any spectrum, at every length and misalignment and in place: within the
+// gain's bound (twice, for the product's rounding, plus one ulp); a slope
+// of 0 dB per octave leaves every bin as it was.
+TEST_P(WideDataKernels, SpectrumSlopeFollowsTheSseBuild) {
+  for (const double slope : {0.0, -6.0, 4.5}) {
+    for (const bool inPlace : {false, true}) {
+      for (const int32_t n : kLengths) {
+        for (const int32_t offset : kOffsets) {
+          SCOPED_TRACE(testing::Message() << "slope " << slope << " n " << n << " offset " << offset << " in place "
+                                          << inPlace);
+          const std::vector<float> spectrum = kerneltest::Random<float>(Positive(n), 90u + n, 0.0f, 4.0f);
+          Placed<float> src(n, offset, spectrum), expected(n, offset, spectrum), actual(n, offset, spectrum);
+          zkernel::ApplySpectrumSlope.Build(ZCpuTier::SSE)(expected.data(), src.data(), n, slope, 48000.0);
+          zkernel::ApplySpectrumSlope.Build(GetParam())(actual.data(), inPlace ? actual.data() : src.data(), n, slope,
+                                                       48000.0);
+          EXPECT_TRUE(actual.Intact());
+          int32_t wrong = 0;
+          for (int32_t k = 0; k < Positive(n) && wrong < 3; ++k) {
+            const double allowed =
+                slope == 0.0 ? 0.0 : (2.0 * SlopeGainBound(k, n, slope, 48000.0) + 1.0) * UlpAt(expected[k]);
+            if (slope == 0.0 && actual[k] != spectrum[k]) ADD_FAILURE() << "bin " << k << " changed";
+            if (std::fabs(double(actual[k]) - double(expected[k])) <= allowed) continue;
+            ++wrong;
+            ADD_FAILURE() << "bin " << k << ": SSE " << expected[k] << ", wide " << actual[k];
+          }
+        }
+      }
+    }
   }
 }
 

@@ -152,5 +152,8 @@ inline __m256 NegMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(
 inline __m128 NegMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fnmadd_ps(a, b, c); }
 inline float NegMulAdd(float a, float b, float c) { return fmaf(-a, b, c); }
 
+// The four-lane maximum, as the eight-lane one (a > b ? a : b).
+inline __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+
 }  // namespace
 }  // namespace zkernel::avx2
