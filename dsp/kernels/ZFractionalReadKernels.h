@@ -35,8 +35,9 @@ extern ZKernelSlot<int64_t(int64_t* out, int32_t n, int64_t start, int64_t step,
 // a NaN start or step, or a backward step that reaches below 0 ends the
 // read there, and the rest of dst becomes zero.
 // Every build gives the same bits: the wide builds evaluate the same cubic
-// in eight or sixteen lanes, unfused, and gather a group's points only when
-// its indices are not consecutive (reading no point the cubic does not).
+// in eight or sixteen lanes, unfused, and load each position's four points
+// as a run when a group's indices are not consecutive (reading no point the
+// cubic does not).
 // Cost: a cubic per sample with contiguous loads; 8 KiB of stack for the
 // positions of 1024 samples at a time, nothing is allocated.
 extern ZKernelSlot<void(float* dst, int32_t n, const float* src, int32_t length, double start, double step)>

@@ -5,8 +5,8 @@
 // moved (or added) as they are, NaNs included, so every build gives the
 // same bits. Cost: one load and one store per output (plus one add when
 // accumulating); no allocation, no locks. The AVX2 and AVX-512 builds take
-// strides 2 and 4 from whole loads and gather every other one; none reads
-// an element other than src[i * stride].
+// strides 2 and 4 from whole loads and every other one pick by pick; none
+// reads an element other than src[i * stride].
 #pragma once
 
 #include <cstdint>

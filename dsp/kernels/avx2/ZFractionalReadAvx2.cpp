@@ -8,8 +8,9 @@
 //
 // The cubic read takes eight positions per group, loads the group's
 // points as four runs of eight when its indices are consecutive (the
-// playback rate near 1) and gathers each lane's four points otherwise,
-// reading exactly the points the one-at-a-time cubic reads. Each lane
+// playback rate near 1) and otherwise each lane's four points as one run,
+// transposed into place (faster here than gathers), reading exactly the
+// points the one-at-a-time cubic reads. Each lane
 // computes the SSE build's cubic in its order, unfused, so the outputs
 // equal the SSE build's bit for bit.
 #include "dsp/kernels/avx2/ZFractionalReadAvx2.h"
@@ -51,17 +52,15 @@ int32_t RampStopIndex(int32_t n, int64_t start, int64_t step, int64_t limit, int
   return static_cast<int32_t>(stop);
 }
 
-// The eight 32.32 positions at p as their upper halves (indices) and lower
-// halves (fractions, as unsigned integers), each in order in eight lanes.
-inline void SplitPositions(const int64_t* p, __m256i* whole, __m256i* fraction) {
+// The lower halves (fractions, as unsigned integers) of the eight 32.32
+// positions at p, in order in eight lanes.
+inline __m256i PositionFractions(const int64_t* p) {
   const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
   const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4)));
   // [a.lo0 a.lo1 b.lo4 b.lo5 | a.lo2 a.lo3 b.lo6 b.lo7], then the middle
   // 64-bit pieces exchanged.
   const __m256 low = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m256 high = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-  *fraction = _mm256_permute4x64_epi64(_mm256_castps_si256(low), _MM_SHUFFLE(3, 1, 2, 0));
-  *whole = _mm256_permute4x64_epi64(_mm256_castps_si256(high), _MM_SHUFFLE(3, 1, 2, 0));
+  return _mm256_permute4x64_epi64(_mm256_castps_si256(low), _MM_SHUFFLE(3, 1, 2, 0));
 }
 
 // float(u) * 2^-32 for unsigned 32-bit lanes, rounded as the scalar
@@ -110,8 +109,6 @@ namespace {
 int32_t ReadCubicGroups(const float* base, float* out, const int64_t* positions, int32_t n) {
   int32_t k = 0;
   for (; k <= n - 8; k += 8) {
-    __m256i whole, fraction;
-    SplitPositions(positions + k, &whole, &fraction);
     const int32_t first = CubicWholePart(positions[k]);
     __m256 y[4];
     if (CubicWholePart(positions[k + 7]) == first + 7) {
@@ -119,9 +116,21 @@ int32_t ReadCubicGroups(const float* base, float* out, const int64_t* positions,
       // apart: the points of the group are base[first] .. base[first + 10].
       for (int32_t j = 0; j < 4; ++j) y[j] = _mm256_loadu_ps(base + first + j);
     } else {
-      for (int32_t j = 0; j < 4; ++j) y[j] = _mm256_i32gather_ps(base + j, whole, 4);
+      // Each lane's four points are one run: load the runs of lanes j and
+      // j + 4 into one register, then transpose each half (4 x 4).
+      __m256 run[4];
+      for (int32_t j = 0; j < 4; ++j) {
+        run[j] = _mm256_set_m128(_mm_loadu_ps(base + CubicWholePart(positions[k + j + 4])),
+                                 _mm_loadu_ps(base + CubicWholePart(positions[k + j])));
+      }
+      const __m256 t0 = _mm256_unpacklo_ps(run[0], run[1]), t1 = _mm256_unpacklo_ps(run[2], run[3]);
+      const __m256 t2 = _mm256_unpackhi_ps(run[0], run[1]), t3 = _mm256_unpackhi_ps(run[2], run[3]);
+      y[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+      y[1] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+      y[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+      y[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
     }
-    _mm256_storeu_ps(out + k, CubicOf(y[0], y[1], y[2], y[3], FractionLanes(fraction)));
+    _mm256_storeu_ps(out + k, CubicOf(y[0], y[1], y[2], y[3], FractionLanes(PositionFractions(positions + k))));
   }
   return k;
 }

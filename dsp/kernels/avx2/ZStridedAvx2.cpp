@@ -1,8 +1,9 @@
 // AVX2 strided and interleaved transfers: the bodies of
 // dsp/kernels/wide/ZStridedWideKernels.h on eight lanes. Strides 2 and 4
 // pick from whole loads with two or four shuffles per eight outputs; the
-// others gather eight picks at a time. Moves only, so the results are the
-// SSE build's bit for bit. Cost: memory-bound from stride 2 on.
+// others load each pick on its own, eight per store. Moves only, so the
+// results are the SSE build's bit for bit. Cost: memory-bound from stride
+// 2 on.
 #include "dsp/kernels/avx2/ZStridedAvx2.h"
 
 #include <cstddef>
@@ -36,9 +37,14 @@ inline __m256 StridedQuarterLanes(const float* p) {
   return _mm256_permutevar8x32_ps(abcd, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-inline __m256 StridedGatherLanes(const float* p, int32_t stride) {
-  const __m256i offsets = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(stride));
-  return _mm256_i32gather_ps(p, offsets, 4);
+// p[0], p[s], p[2s], p[3s] from four single-float loads.
+inline __m128 StridedPickFour(const float* p, ptrdiff_t s) {
+  const __m128 ab = _mm_unpacklo_ps(_mm_load_ss(p), _mm_load_ss(p + s));
+  const __m128 cd = _mm_unpacklo_ps(_mm_load_ss(p + 2 * s), _mm_load_ss(p + 3 * s));
+  return _mm_movelh_ps(ab, cd);
+}
+inline __m256 StridedPickLanes(const float* p, ptrdiff_t s) {
+  return Join(StridedPickFour(p, s), StridedPickFour(p + 4 * s, s));
 }
 
 }  // namespace

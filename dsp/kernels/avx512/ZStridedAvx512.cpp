@@ -1,8 +1,9 @@
 // AVX-512 strided and interleaved transfers: the bodies of
 // dsp/kernels/wide/ZStridedWideKernels.h on sixteen lanes. Strides 2 and 4
-// pick from whole loads with two-source permutes; the others gather
-// sixteen picks at a time. Moves only, so the results are the SSE build's
-// bit for bit. Cost: memory-bound from stride 2 on.
+// pick from whole loads with two-source permutes; the others load each
+// pick on its own, sixteen per store (permutes of whole loads were
+// measured slower at stride 8). Moves only, so the results are the
+// SSE build's bit for bit. Cost: memory-bound from stride 2 on.
 #include "dsp/kernels/avx512/ZStridedAvx512.h"
 
 #include <cstddef>
@@ -35,10 +36,16 @@ inline __m512 StridedQuarterLanes(const float* p) {
   return _mm512_mask_blend_ps(0xFF00, low, high);
 }
 
-inline __m512 StridedGatherLanes(const float* p, int32_t stride) {
-  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i offsets = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(stride));
-  return _mm512_i32gather_ps(offsets, p, 4);
+// p[0], p[s] .. p[15 s] from sixteen single-float loads.
+inline __m128 StridedPickFour(const float* p, ptrdiff_t s) {
+  const __m128 ab = _mm_unpacklo_ps(_mm_load_ss(p), _mm_load_ss(p + s));
+  const __m128 cd = _mm_unpacklo_ps(_mm_load_ss(p + 2 * s), _mm_load_ss(p + 3 * s));
+  return _mm_movelh_ps(ab, cd);
+}
+inline __m512 StridedPickLanes(const float* p, ptrdiff_t s) {
+  const __m256 low = Join(StridedPickFour(p, s), StridedPickFour(p + 4 * s, s));
+  const __m256 high = Join(StridedPickFour(p + 8 * s, s), StridedPickFour(p + 12 * s, s));
+  return Join(low, high);
 }
 
 }  // namespace

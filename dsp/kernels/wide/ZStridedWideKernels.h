@@ -7,8 +7,8 @@
 //     p[1] .. p[2W - 1], from two whole-vector loads of p[0 .. 2W - 1];
 //   StridedQuarterLanes(p): p[0], p[4] .. p[4W - 4], from four loads of
 //     p[0 .. 4W - 1];
-//   StridedGatherLanes(p, stride): p[k * stride] for k < W, one gather
-//     that reads those W elements and nothing else.
+//   StridedPickLanes(p, stride): p[k * stride] for k < W, W single-float
+//     loads that read those W elements and nothing else.
 // No include guard: no other file includes this one.
 //
 // Values are moved (or added with one float addition) as they are, so the
@@ -29,10 +29,6 @@ struct StridedAdd {
     Store(d, Add(LoadAs<V>(d), v));
   }
 };
-
-// Gathers build their lane offsets k * stride in 32 bits; beyond this
-// distance the lanes could overflow, so such strides take the plain loop.
-constexpr int32_t kStridedGatherReach = 1 << 26;
 
 inline const float* StridedAt(const float* src, int32_t i, int32_t stride) {
   return src + static_cast<ptrdiff_t>(i) * stride;
@@ -66,15 +62,24 @@ void StrideFour(float* dst, const float* src, int32_t n) {
   StridedOneByOne<To>(dst, src, i, n, 4);
 }
 
-// Every other stride, zero and negative ones included: a gather reads
-// exactly the picked elements.
-template <class To>
-void StrideGathered(float* dst, const float* src, int32_t n, int32_t stride) {
+// Every other stride, zero and negative ones included: single-float loads
+// read exactly the picked elements. (Gathers were measured slower than the
+// loads they stand for on the processors at hand.) The oversampling
+// factors 8 to 256 are compile-time distances.
+template <class To, int32_t kStride>
+void StridePickedFixed(float* dst, const float* src, int32_t n) {
   int32_t i = 0;
-  if (stride <= kStridedGatherReach && stride >= -kStridedGatherReach) {
-    for (; i <= n - kStridedWidth; i += kStridedWidth) {
-      To::Put(dst + i, StridedGatherLanes(StridedAt(src, i, stride), stride));
-    }
+  for (; i <= n - kStridedWidth; i += kStridedWidth) {
+    To::Put(dst + i, StridedPickLanes(src + kStride * static_cast<ptrdiff_t>(i), kStride));
+  }
+  StridedOneByOne<To>(dst, src, i, n, kStride);
+}
+
+template <class To>
+void StridePicked(float* dst, const float* src, int32_t n, int32_t stride) {
+  int32_t i = 0;
+  for (; i <= n - kStridedWidth; i += kStridedWidth) {
+    To::Put(dst + i, StridedPickLanes(StridedAt(src, i, stride), stride));
   }
   StridedOneByOne<To>(dst, src, i, n, stride);
 }
@@ -85,7 +90,13 @@ void StridedTransfer(float* dst, const float* src, int32_t n, int32_t stride) {
   switch (stride) {
     case 2: return StrideTwo<To>(dst, src, n);
     case 4: return StrideFour<To>(dst, src, n);
-    default: return StrideGathered<To>(dst, src, n, stride);
+    case 8: return StridePickedFixed<To, 8>(dst, src, n);
+    case 16: return StridePickedFixed<To, 16>(dst, src, n);
+    case 32: return StridePickedFixed<To, 32>(dst, src, n);
+    case 64: return StridePickedFixed<To, 64>(dst, src, n);
+    case 128: return StridePickedFixed<To, 128>(dst, src, n);
+    case 256: return StridePickedFixed<To, 256>(dst, src, n);
+    default: return StridePicked<To>(dst, src, n, stride);
   }
 }
 
