@@ -1,7 +1,7 @@
 // AVX2 strided and interleaved transfers: the bodies of
-// dsp/kernels/wide/ZStridedWideKernels.h on eight lanes. Strides 2 and 4
-// pick from whole loads with two or four shuffles per eight outputs; the
-// others load each pick on its own, eight per store. Moves only, so the
+// dsp/kernels/wide/ZStridedWideKernels.h on eight lanes. Strides 2, 3 and
+// 4 pick from whole loads with two to four shuffles per eight outputs; the
+// others load each pick on its own, four per store. Moves only, so the
 // results are the SSE build's bit for bit. Cost: memory-bound from stride
 // 2 on.
 #include "dsp/kernels/avx2/ZStridedAvx2.h"
@@ -37,14 +37,12 @@ inline __m256 StridedQuarterLanes(const float* p) {
   return _mm256_permutevar8x32_ps(abcd, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
 }
 
-// p[0], p[s], p[2s], p[3s] from four single-float loads.
-inline __m128 StridedPickFour(const float* p, ptrdiff_t s) {
-  const __m128 ab = _mm_unpacklo_ps(_mm_load_ss(p), _mm_load_ss(p + s));
-  const __m128 cd = _mm_unpacklo_ps(_mm_load_ss(p + 2 * s), _mm_load_ss(p + 3 * s));
-  return _mm_movelh_ps(ab, cd);
-}
-inline __m256 StridedPickLanes(const float* p, ptrdiff_t s) {
-  return Join(StridedPickFour(p, s), StridedPickFour(p + 4 * s, s));
+// Lanes i of a, b, c where i mod 3 is 0, 1, 2: [a0 b1 c2 a3 b4 c5 a6 b7]
+// = p[0, 9, 18, 3, 12, 21, 6, 15], then put in order.
+inline __m256 StridedThirdLanes(const float* p) {
+  const __m256 ab = _mm256_blend_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), 0x92);
+  const __m256 abc = _mm256_blend_ps(ab, _mm256_loadu_ps(p + 16), 0x24);
+  return _mm256_permutevar8x32_ps(abc, _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // AVX-512 strided and interleaved transfers: the bodies of
-// dsp/kernels/wide/ZStridedWideKernels.h on sixteen lanes. Strides 2 and 4
-// pick from whole loads with two-source permutes; the others load each
-// pick on its own, sixteen per store (permutes of whole loads were
+// dsp/kernels/wide/ZStridedWideKernels.h on sixteen lanes. Strides 2, 3
+// and 4 pick from whole loads with two-source permutes; the others load
+// each pick on its own, four per store (permutes of whole loads were
 // measured slower at stride 8). Moves only, so the results are the
 // SSE build's bit for bit. Cost: memory-bound from stride 2 on.
 #include "dsp/kernels/avx512/ZStridedAvx512.h"
@@ -36,16 +36,13 @@ inline __m512 StridedQuarterLanes(const float* p) {
   return _mm512_mask_blend_ps(0xFF00, low, high);
 }
 
-// p[0], p[s] .. p[15 s] from sixteen single-float loads.
-inline __m128 StridedPickFour(const float* p, ptrdiff_t s) {
-  const __m128 ab = _mm_unpacklo_ps(_mm_load_ss(p), _mm_load_ss(p + s));
-  const __m128 cd = _mm_unpacklo_ps(_mm_load_ss(p + 2 * s), _mm_load_ss(p + 3 * s));
-  return _mm_movelh_ps(ab, cd);
-}
-inline __m512 StridedPickLanes(const float* p, ptrdiff_t s) {
-  const __m256 low = Join(StridedPickFour(p, s), StridedPickFour(p + 4 * s, s));
-  const __m256 high = Join(StridedPickFour(p + 8 * s, s), StridedPickFour(p + 12 * s, s));
-  return Join(low, high);
+// p[0], p[3] .. p[30] from the first two loads (their elements are
+// numbered as p), then p[33] .. p[45] from the third.
+inline __m512 StridedThirdLanes(const float* p) {
+  const __m512i first = _mm512_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 0, 0, 0, 0, 0);
+  const __m512i rest = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, 20, 23, 26, 29);
+  const __m512 picked = _mm512_permutex2var_ps(_mm512_loadu_ps(p), first, _mm512_loadu_ps(p + 16));
+  return _mm512_permutex2var_ps(picked, rest, _mm512_loadu_ps(p + 32));
 }
 
 }  // namespace

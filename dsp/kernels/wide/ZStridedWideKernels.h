@@ -5,10 +5,10 @@
 //   StridedWide, kStridedWidth: its vector type and lane count W;
 //   StridedEvenLanes(p), StridedOddLanes(p): p[0], p[2] .. p[2W - 2] and
 //     p[1] .. p[2W - 1], from two whole-vector loads of p[0 .. 2W - 1];
+//   StridedThirdLanes(p): p[0], p[3] .. p[3W - 3], from three loads of
+//     p[0 .. 3W - 1];
 //   StridedQuarterLanes(p): p[0], p[4] .. p[4W - 4], from four loads of
-//     p[0 .. 4W - 1];
-//   StridedPickLanes(p, stride): p[k * stride] for k < W, W single-float
-//     loads that read those W elements and nothing else.
+//     p[0 .. 4W - 1].
 // No include guard: no other file includes this one.
 //
 // Values are moved (or added with one float addition) as they are, so the
@@ -39,7 +39,7 @@ void StridedOneByOne(float* dst, const float* src, int32_t i, int32_t n, int32_t
   for (; i < n; ++i) To::Put(dst + i, *StridedAt(src, i, stride));
 }
 
-// Strides 2 and 4 assemble each group from whole-vector loads that reach a
+// Strides 2, 3 and 4 assemble each group from whole-vector loads that reach a
 // few floats past the group's last pick, so a group runs only while more
 // than W outputs remain: the next pick then lies beyond what it read, and
 // the last 1..W outputs go one by one. Every load of a group precedes its
@@ -54,6 +54,15 @@ void StrideTwo(float* dst, const float* src, int32_t n) {
 }
 
 template <class To>
+void StrideThree(float* dst, const float* src, int32_t n) {
+  int32_t i = 0;
+  for (; n - i > kStridedWidth; i += kStridedWidth) {
+    To::Put(dst + i, StridedThirdLanes(src + 3 * static_cast<ptrdiff_t>(i)));
+  }
+  StridedOneByOne<To>(dst, src, i, n, 3);
+}
+
+template <class To>
 void StrideFour(float* dst, const float* src, int32_t n) {
   int32_t i = 0;
   for (; n - i > kStridedWidth; i += kStridedWidth) {
@@ -62,25 +71,27 @@ void StrideFour(float* dst, const float* src, int32_t n) {
   StridedOneByOne<To>(dst, src, i, n, 4);
 }
 
-// Every other stride, zero and negative ones included: single-float loads
-// read exactly the picked elements. (Gathers were measured slower than the
-// loads they stand for on the processors at hand.) The oversampling
-// factors 8 to 256 are compile-time distances.
+// Every other stride, zero and negative ones included: four single-float
+// loads per group of four read exactly the picked elements (gathers, and
+// joining two such groups into one vector, were measured slower). The
+// oversampling factors 8 to 256 are compile-time distances.
+inline __m128 StridedPickFour(const float* p, ptrdiff_t s) {
+  const __m128 ab = _mm_unpacklo_ps(_mm_load_ss(p), _mm_load_ss(p + s));
+  const __m128 cd = _mm_unpacklo_ps(_mm_load_ss(p + 2 * s), _mm_load_ss(p + 3 * s));
+  return _mm_movelh_ps(ab, cd);
+}
+
 template <class To, int32_t kStride>
 void StridePickedFixed(float* dst, const float* src, int32_t n) {
   int32_t i = 0;
-  for (; i <= n - kStridedWidth; i += kStridedWidth) {
-    To::Put(dst + i, StridedPickLanes(src + kStride * static_cast<ptrdiff_t>(i), kStride));
-  }
+  for (; i <= n - 4; i += 4) To::Put(dst + i, StridedPickFour(src + kStride * static_cast<ptrdiff_t>(i), kStride));
   StridedOneByOne<To>(dst, src, i, n, kStride);
 }
 
 template <class To>
 void StridePicked(float* dst, const float* src, int32_t n, int32_t stride) {
   int32_t i = 0;
-  for (; i <= n - kStridedWidth; i += kStridedWidth) {
-    To::Put(dst + i, StridedPickLanes(StridedAt(src, i, stride), stride));
-  }
+  for (; i <= n - 4; i += 4) To::Put(dst + i, StridedPickFour(StridedAt(src, i, stride), stride));
   StridedOneByOne<To>(dst, src, i, n, stride);
 }
 
@@ -89,6 +100,7 @@ void StridedTransfer(float* dst, const float* src, int32_t n, int32_t stride) {
   if (n <= 0) return;
   switch (stride) {
     case 2: return StrideTwo<To>(dst, src, n);
+    case 3: return StrideThree<To>(dst, src, n);
     case 4: return StrideFour<To>(dst, src, n);
     case 8: return StridePickedFixed<To, 8>(dst, src, n);
     case 16: return StridePickedFixed<To, 16>(dst, src, n);
