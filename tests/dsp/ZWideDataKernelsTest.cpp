@@ -323,8 +323,9 @@ TEST_P(WideDataKernels, ModulationCombinesEqualTheSseBuildOrStayWithinTheirBound
       for (const int32_t n : kLengths) {
         for (const int32_t offset : kOffsets) {
           SCOPED_TRACE(testing::Message() << c.name << " amount=" << amount << " n=" << n << " offset=" << offset);
-          const std::vector<float> x0 = Inputs(Positive(n), 0, false);
-          const std::vector<float> s = Inputs(Positive(n), 1, true);
+          // The source holds the special values (array 0 of Inputs).
+          const std::vector<float> s = Inputs(Positive(n), 0, true);
+          const std::vector<float> x0 = Inputs(Positive(n), 1, false);
           Placed<float> sse(n, offset, x0), wide(n, offset, x0);
           const Placed<float> src(n, offset, s);
           c.run(ZCpuTier::SSE, sse.data(), src.data(), n, amount);
