@@ -15,7 +15,10 @@ namespace zkernel {
 // n <= 0 stores nothing, *written = n, the result is start.
 // A step that would overflow 64 bits ends the ramp as if it passed the
 // limit, with the result saturated (the largest or smallest int64).
-// written must not be null. Cost: one add and one compare per value.
+// written must not be null. Cost: one add and one compare per value; the
+// AVX2 build finds the stop with one division and stores four values per
+// step (the same values, count and result). At the AVX-512 level the SSE
+// build serves.
 extern ZKernelSlot<int64_t(int64_t* out, int32_t n, int64_t start, int64_t step, int64_t limit, int32_t* written)>
     FillRampToLimit;
 
@@ -31,6 +34,10 @@ extern ZKernelSlot<int64_t(int64_t* out, int32_t n, int64_t start, int64_t step,
 // Positions below 0 are never read: a negative start (after truncation),
 // a NaN start or step, or a backward step that reaches below 0 ends the
 // read there, and the rest of dst becomes zero.
+// Every build gives the same bits: the wide builds evaluate the same cubic
+// in eight or sixteen lanes, unfused, and load each position's four points
+// as a run when a group's indices are not consecutive (reading no point the
+// cubic does not).
 // Cost: a cubic per sample with contiguous loads; 8 KiB of stack for the
 // positions of 1024 samples at a time, nothing is allocated.
 extern ZKernelSlot<void(float* dst, int32_t n, const float* src, int32_t length, double start, double step)>

@@ -4,7 +4,12 @@
 //
 // Common to all: n <= 0 changes nothing; all arithmetic is float, each step
 // rounded (a multiply and an add are never fused in the reference build);
-// src is read only and must be a different array from x. With amount 0 every
+// src is read only and must be a different array from x. The AVX2 and
+// AVX-512 builds equal the SSE build bit for bit, except that they fuse
+// ModMultiply (t = x - src x, then x - amount t, each rounded once) and
+// ModSubtract (x - src amount rounded once): those stay within 2 ulps of
+// the larger of |x| and the size of what they add, |amount| (|x| + |src x|)
+// and |amount src|. With amount 0 every
 // form leaves x unchanged (for finite values); with amount 1 the raise and
 // lower forms give max and min (to within the rounding of x + (m - x)).
 // Cost: n multiplies and about two adds (plus one compare for max/min), no
@@ -33,12 +38,13 @@ extern ZKernelSlot<ModConstantKernel> ModMaxConstant;
 extern ZKernelSlot<ModConstantKernel> ModMinConstant;
 
 // x[i] = x[i] + (src[i] * x[i] - x[i]) * amount
-// (amount 1: x * src; amount 0.5: x * (1 + src) / 2).
+// (amount 1: x * src; amount 0.5: x * (1 + src) / 2; fused in the wide
+// builds).
 extern ZKernelSlot<ModArrayKernel> ModMultiply;
 // x[i] = x[i] + src[i] * amount: the operation of AddScaled, with its
 // builds, in a slot of its own for the modulation's add mode.
 extern ZKernelSlot<ModArrayKernel> ModAddScaled;
-// x[i] = x[i] - src[i] * amount.
+// x[i] = x[i] - src[i] * amount (fused in the wide builds).
 extern ZKernelSlot<ModArrayKernel> ModSubtract;
 // x[i] = x[i] + (m - x[i]) * amount, m = src[i] > x[i] ? src[i] : x[i]
 // (a NaN in src leaves that element of x as it is).

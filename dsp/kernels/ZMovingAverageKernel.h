@@ -21,8 +21,12 @@ namespace zkernel {
 //   so a caller that forgets to skip the smoothing still gets its input.
 //   dst and src must be different arrays (src is read ahead of dst).
 //   NaN or infinity in src spreads to every later output.
-//   Cost: about 4 additions per output whatever the length, one pass over
-//   dst to scale (and one to clamp); no allocation.
+//   Every build gives the same bits: the sums are one chain of double
+//   additions in a fixed order, which wider lanes cannot shorten.
+//   Cost: about 4 additions per output whatever the length (two of them
+//   dependent), one pass over dst to scale (and one to clamp) in the SSE
+//   build, none in the wide builds, which scale and clamp as they write;
+//   no allocation.
 extern ZKernelSlot<void(float*, const float*, int32_t, int32_t, bool)> MovingAverage;
 
 }  // namespace zkernel

@@ -1,11 +1,11 @@
 #include "dsp/kernels/ZSpectrumSlopeKernel.h"
 
+#include "dsp/kernels/avx2/ZSpectrumSlopeAvx2.h"
+#include "dsp/kernels/avx512/ZSpectrumSlopeAvx512.h"
 #include "dsp/kernels/sse/ZSpectrumSlopeSse.h"
 
 namespace zkernel {
 
-// Only the SSE build exists so far: every tier runs it until the AVX2 and
-// AVX-512 builds are written.
-ZKERNEL_SLOT(ApplySpectrumSlope, sse::ApplySpectrumSlope, sse::ApplySpectrumSlope, sse::ApplySpectrumSlope);
+ZKERNEL_SLOT(ApplySpectrumSlope, sse::ApplySpectrumSlope, avx2::ApplySpectrumSlope, avx512::ApplySpectrumSlope);
 
 }  // namespace zkernel

@@ -2,8 +2,11 @@
 // slots of the vector kernel table (see ZKernelSlot.h).
 //
 // Common to all: counts <= 0 do nothing; no alignment needed; values are
-// moved (or added) as they are, NaNs included. Cost: one load and one store
-// per output (plus one add when accumulating); no allocation, no locks.
+// moved (or added) as they are, NaNs included, so every build gives the
+// same bits. Cost: one load and one store per output (plus one add when
+// accumulating); no allocation, no locks. The AVX2 and AVX-512 builds take
+// strides 2 and 4 from whole loads and every other one pick by pick; none
+// reads an element other than src[i * stride].
 #pragma once
 
 #include <cstdint>

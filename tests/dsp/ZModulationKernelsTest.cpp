@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -40,7 +41,16 @@ struct ArrayCase {
   const char* name;
   const ZKernelSlot<zkernel::ModArrayKernel>& slot;
   std::function<float(float x, float s, float amount)> formula;
+  // For the forms the wide builds fuse: the magnitude in whose ulps they
+  // may differ from the formula (2 ulps, see ZModulationKernels.h).
+  std::function<double(double x, double s, double amount)> fusedScale = nullptr;
 };
+
+double UlpAt(double v) {
+  int e = 0;
+  std::frexp(std::fabs(v), &e);
+  return std::ldexp(1.0, std::max(e - 24, -149));
+}
 
 const ConstantCase kConstantCases[] = {
     {"ModAddConstant", zkernel::ModAddConstant,
@@ -63,6 +73,9 @@ const ArrayCase kArrayCases[] = {
        const float p = s * x;
        const float d = p - x;
        return x + d * a;
+     },
+     [](double x, double s, double a) {
+       return std::max(std::fabs(x), std::fabs(a) * (std::fabs(x) + std::fabs(s * x)));
      }},
     {"ModAddScaled", zkernel::ModAddScaled,
      [](float x, float s, float a) {
@@ -73,7 +86,8 @@ const ArrayCase kArrayCases[] = {
      [](float x, float s, float a) {
        const float p = s * a;
        return x - p;
-     }},
+     },
+     [](double x, double s, double a) { return std::max(std::fabs(x), std::fabs(a * s)); }},
     {"ModMax", zkernel::ModMax, RaiseToward},
     {"ModMin", zkernel::ModMin, LowerToward},
 };
@@ -99,9 +113,12 @@ TEST(ModulationKernels, ConstantFormsMatchTheFormulaExactly) {
   }
 }
 
+// The SSE build to the bit; the wide builds too, except in the two forms
+// they fuse, which stay within their bound.
 TEST(ModulationKernels, ArrayFormsMatchTheFormulaExactly) {
   for (const ArrayCase& c : kArrayCases) {
     kerneltest::ForEachBuild(c.slot, [&](auto build, const char* buildName) {
+      const bool fused = c.fusedScale && build != c.slot.Build(ZCpuTier::SSE);
       for (const int32_t n : kerneltest::kLengths) {
         for (const float amount : kAmounts) {
           const std::vector<float> x0 = kerneltest::Random<float>(n, 21 + n);
@@ -110,9 +127,16 @@ TEST(ModulationKernels, ArrayFormsMatchTheFormulaExactly) {
           const Guarded<float> src(n, s);
           build(x.data(), src.data(), n, amount);
           EXPECT_TRUE(x.Intact()) << c.name << " " << buildName << " n " << n;
-          for (int32_t i = 0; i < x.size(); ++i)
-            ASSERT_TRUE(SameBits(x[i], c.formula(x0[i], s[i], amount)))
-                << c.name << " " << buildName << " n " << n << " amount " << amount << " i " << i;
+          for (int32_t i = 0; i < x.size(); ++i) {
+            const float expected = c.formula(x0[i], s[i], amount);
+            if (fused) {
+              ASSERT_LE(std::fabs(double(x[i]) - double(expected)), 2.0 * UlpAt(c.fusedScale(x0[i], s[i], amount)))
+                  << c.name << " " << buildName << " n " << n << " amount " << amount << " i " << i;
+            } else {
+              ASSERT_TRUE(SameBits(x[i], expected))
+                  << c.name << " " << buildName << " n " << n << " amount " << amount << " i " << i;
+            }
+          }
         }
       }
     });

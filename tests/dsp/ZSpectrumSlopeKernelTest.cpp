@@ -24,6 +24,17 @@ float ReferenceGain(int32_t k, int32_t n, double slope, double rate) {
   return std::exp(std::log(std::fmax(r, 1.0f)) * s);
 }
 
+// How far a wide build's bin may lie from the reference, in ulps of its
+// value: the gain's bound of ZSpectrumSlopeKernel.h, 2.25 (1 + |s ln r|),
+// twice for the product's rounding, plus one.
+double WideBoundUlps(int32_t k, int32_t n, double slope, double rate) {
+  const float s = static_cast<float>(slope * 0.16609640474436813);
+  const float r = static_cast<float>(k * rate * (1.0 / (40.0 * n)));
+  return 2.0 * 2.25 * (1.0 + std::fabs(s * std::log(std::fmax(r, 1.0f)))) + 1.0;
+}
+
+// The SSE build to the bit; the wide builds, whose groups take the lane
+// approximations, within their bound.
 TEST(SpectrumSlopeKernelTest, MatchesTheReferenceAtEveryLengthAndAcrossBlocks) {
   struct Case {
     double slope, rate;
@@ -39,11 +50,20 @@ TEST(SpectrumSlopeKernelTest, MatchesTheReferenceAtEveryLengthAndAcrossBlocks) {
         for (int32_t k = 0; k < n; ++k) expected[k] = ReferenceGain(k, n, c.slope, c.rate) * src[k];
         Guarded<float> input(n, src), out(n);
         build(out.data(), input.data(), n, c.slope, c.rate);
-        EXPECT_EQ(out.Values(), expected) << what;
         EXPECT_EQ(input.Values(), src) << what;
         Guarded<float> inPlace(n, src);
         build(inPlace.data(), inPlace.data(), n, c.slope, c.rate);
-        EXPECT_EQ(inPlace.Values(), expected) << what << " in place";
+        if (build == zkernel::ApplySpectrumSlope.Build(ZCpuTier::SSE)) {
+          EXPECT_EQ(out.Values(), expected) << what;
+          EXPECT_EQ(inPlace.Values(), expected) << what << " in place";
+        } else {
+          EXPECT_EQ(inPlace.Values(), out.Values()) << what << " in place";
+          for (int32_t k = 0; k < n; ++k) {
+            const double ulp = std::ldexp(1.0, std::ilogb(std::fmax(std::fabs(expected[k]), 1e-30f)) - 23);
+            ASSERT_LE(std::fabs(double(out[k]) - double(expected[k])), WideBoundUlps(k, n, c.slope, c.rate) * ulp)
+                << what << " bin " << k;
+          }
+        }
         EXPECT_TRUE(out.Intact() && inPlace.Intact()) << what;
       }
     });

@@ -51,7 +51,10 @@ class FencedSource {
   const float* src_ = nullptr;
 };
 
-const int32_t kStrides[] = {2, 4, 8, 16, 32, 64, 128, 256, 1, 3, 5, 7, 0, -1, -2, -3, -16};
+// Every stride up to 16 (the wide builds gather the ones without a path of
+// their own), the oversampling factors, and backward and zero strides.
+const int32_t kStrides[] = {2,  4,  8,  16, 32, 64, 128, 256, 1,  3,  5,  6,  7,  9,  10,
+                            11, 12, 13, 14, 15, 0,  -1,  -2,  -3, -4, -7, -16};
 
 template <class Slot>
 void CheckAgainstFormula(const Slot& slot, bool accumulate) {

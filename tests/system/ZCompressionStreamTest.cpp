@@ -194,6 +194,25 @@ TEST(ByteScramblerTest, EmptyBlockLeavesTheStateAndAZeroBlockIsNotLeftAlone) {
   EXPECT_EQ(ScrambleBytes, &ZScrambleBytesPlain);
 }
 
+// A stream cut into 3 and 5 bytes gives the bytes and the state of one
+// call over all 8; a length of 0 touches neither the block nor the state.
+TEST(ByteScramblerTest, PiecesEqualOneCallAndAnEmptyCallChangesNothing) {
+  const Bytes plain = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
+  Bytes whole = plain, pieces = plain;
+  uint8_t wholeState = kScramblerInitialState, piecesState = kScramblerInitialState;
+  ScrambleBytes(whole.data(), 8, &wholeState);
+  ScrambleBytes(pieces.data(), 3, &piecesState);
+  ScrambleBytes(pieces.data() + 3, 5, &piecesState);
+  EXPECT_EQ(pieces, whole);
+  EXPECT_EQ(piecesState, wholeState);
+
+  Bytes untouched = plain;
+  uint8_t state = 0x5C;
+  ScrambleBytes(untouched.data(), 0, &state);
+  EXPECT_EQ(untouched, plain);
+  EXPECT_EQ(state, 0x5C);
+}
+
 // ---------------------------------------------------------------- zlib
 
 TEST(ZZlibStreamTest, LevelFromQuality) {

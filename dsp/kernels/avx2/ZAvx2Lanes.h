@@ -146,5 +146,14 @@ inline void ForGroupsToFour(int32_t n, Step step, Tail tail) {
   for (; i < n; ++i) step.template operator()<float>(i);
 }
 
+// c - a * b rounded once, for the kernels whose formulas fuse; the single
+// value fuses too, so a group and the rest one at a time agree.
+inline __m256 NegMulAdd(__m256 a, __m256 b, __m256 c) { return _mm256_fnmadd_ps(a, b, c); }
+inline __m128 NegMulAdd(__m128 a, __m128 b, __m128 c) { return _mm_fnmadd_ps(a, b, c); }
+inline float NegMulAdd(float a, float b, float c) { return fmaf(-a, b, c); }
+
+// The four-lane maximum, as the eight-lane one (a > b ? a : b).
+inline __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+
 }  // namespace
 }  // namespace zkernel::avx2
