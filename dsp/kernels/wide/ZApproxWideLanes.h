@@ -138,23 +138,9 @@ inline V SineOrCosine(V theta) {
   }
 }
 
-}  // namespace approx
-
-// sin(theta) and cos(theta), theta in radians.
-template <class V>
-inline V ApproxSin(V theta) {
-  return approx::SineOrCosine<false>(theta);
-}
-
-template <class V>
-inline V ApproxCos(V theta) {
-  return approx::SineOrCosine<true>(theta);
-}
-
 // e^x.
 template <class V>
-inline V ApproxExp(V x) {
-  using namespace approx;
+inline V Exp(V x) {
   const V n = RoundEven(Mul(x, Lanes(x, 1.442695f)));
   V r = Fnma(n, Lanes(x, 0.693359375f), x);
   r = Fma(n, Lanes(x, 0.00021219444f), r);
@@ -181,8 +167,7 @@ inline V ApproxExp(V x) {
 
 // ln(v).
 template <class V>
-inline V ApproxLog(V v) {
-  using namespace approx;
+inline V Log(V v) {
   const auto bits = Bits(v);
   // v = m * 2^(e + 1) with m in [0.5, 1); above sqrt(0.5) m is halved in
   // effect (e + 1, w = m - 1), below it w = 2m - 1.
@@ -214,6 +199,30 @@ inline V ApproxLog(V v) {
     result = Select(Unordered(v), v, result);
   }
   return result;
+}
+
+}  // namespace approx
+
+// sin(theta) and cos(theta), theta in radians.
+template <class V>
+inline V ApproxSin(V theta) {
+  return approx::SineOrCosine<false>(theta);
+}
+
+template <class V>
+inline V ApproxCos(V theta) {
+  return approx::SineOrCosine<true>(theta);
+}
+
+// e^x and ln(v).
+template <class V>
+inline V ApproxExp(V x) {
+  return approx::Exp(x);
+}
+
+template <class V>
+inline V ApproxLog(V v) {
+  return approx::Log(v);
 }
 
 // v^k = e^(k ln v) for v >= 0, the product rounded once.
