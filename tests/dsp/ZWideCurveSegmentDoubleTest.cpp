@@ -13,8 +13,11 @@
 #include <limits>
 #include <vector>
 
+#include "dsp/envelope/ZCurveSegment.h"
+#include "dsp/kernels/ZCpuFeatureLevel.h"
 #include "dsp/kernels/ZCurveSegmentKernelsDouble.h"
 #include "dsp/kernels/ZDoubleKernels.h"
+#include "dsp/kernels/ZVectorKernelTable.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
 namespace wide_curve_segment_double_test {
@@ -317,6 +320,106 @@ TEST(WideCurveSegmentDouble, EdgesTakeTheSseBuildsValues) {
         }
       }
     });
+  }
+}
+
+// Segments of every shape as the envelope builds them, over [0.25, 1.75].
+std::vector<ZCurveSegment> EnvelopeSegments() {
+  const ZCurvePoint a{0.25, -0.5}, b{1.75, 1.5};
+  std::vector<ZCurveSegment> segments(15);
+  segments[0].InitLinear(a, b);
+  segments[1].InitQuadratic(a, b, 0.6);
+  segments[2].InitQuartic(a, b, -0.7);
+  segments[3].InitPower(a, b, 0.4);
+  segments[4].InitPower(a, b, -0.5);
+  segments[5].InitSplitQuartic(a, b, 0.6);
+  segments[6].InitSplitPower(a, b, -0.3);
+  segments[7].InitBezier(a, {1.5, 1.2}, b);
+  segments[8].InitHermite(a, 2, b, -1);
+  segments[9].InitStairs(a, b, 5);
+  segments[10].InitPulses(a, b, 4, 0.45);
+  segments[11].InitSaw(a, b, 3, 0.35);
+  segments[12].InitTriangles(a, b, 3, -0.3);
+  segments[13].InitSines(a, b, 4, 0.25);
+  segments[14].InitFree(a, b, 0.8, 0.3);
+  return segments;
+}
+
+// While it lives the slots run the build of `level`.
+class KernelLevel {
+ public:
+  explicit KernelLevel(int32_t level) {
+    ForceCpuFeatureLevel(level);
+    zkernel::ResetAllKernelSlots();
+  }
+  ~KernelLevel() {
+    ForceCpuFeatureLevel(-1);
+    zkernel::ResetAllKernelSlots();
+  }
+  KernelLevel(const KernelLevel&) = delete;
+  KernelLevel& operator=(const KernelLevel&) = delete;
+};
+
+// Every segment rendered over 4096 points and mapped over them agrees at
+// levels 7, 8 and 9, up to the change of the curve over the SSE build's
+// accumulated position rounding (the renders) and the approximations'
+// bounds; next to a jump either side may be taken.
+TEST(WideCurveSegmentDouble, SegmentsRenderAndMapAlikeAtEveryLevel) {
+  constexpr int32_t kCount = 4096;
+  const double x0 = 0.25, dx = 1.5 / kCount;
+  const std::vector<ZCurveSegment> segments = EnvelopeSegments();
+  std::vector<double> xs(kCount);
+  for (int32_t k = 0; k < kCount; ++k) xs[k] = x0 + k * dx;
+  std::vector<std::vector<double>> reference(2 * segments.size());
+  for (const int32_t level : {7, 8, 9}) {
+    if (level > kerneltest::ProcessorLevel()) continue;
+    const KernelLevel hold(level);
+    for (size_t s = 0; s < segments.size(); ++s) {
+      const ZCurveSegment& segment = segments[s];
+      std::vector<double> rendered(kCount), mapped(kCount);
+      segment.RenderDouble(rendered.data(), x0, dx, kCount);
+      segment.MapDouble(mapped.data(), xs.data(), kCount);
+      if (level == 7) {
+        reference[2 * s] = rendered;
+        reference[2 * s + 1] = mapped;
+        continue;
+      }
+      int32_t compared = 0;
+      for (int32_t k = 0; k < kCount; ++k) {
+        const double x = xs[k];
+        if (std::fabs(segment.Evaluate(x + 1e-9) - segment.Evaluate(x - 1e-9)) > 1e-6) continue;
+        const double h = kCount * Ulp(2.0);
+        const double drift = std::fabs(segment.Evaluate(x + h) - segment.Evaluate(x - h));
+        EXPECT_NEAR(rendered[k], reference[2 * s][k], 1e-15 + drift)
+            << "kind " << segment.GetKind() << " level " << level << " render at " << k;
+        EXPECT_NEAR(mapped[k], reference[2 * s + 1][k], 1e-15 + drift / kCount)
+            << "kind " << segment.GetKind() << " level " << level << " map at " << k;
+        ++compared;
+      }
+      EXPECT_GT(compared, kCount * 9 / 10) << segment.GetKind();
+    }
+  }
+}
+
+// The two-piece segments render their first piece up to the last position
+// at or before the split, at every level: here elements 0 to 4 of
+// 0.25 + 0.17 k (the split, 1.0, lies between 0.93 and 1.1).
+TEST(WideCurveSegmentDouble, TwoPieceSegmentsSplitAtTheSameElementAtEveryLevel) {
+  const std::vector<ZCurveSegment> segments = EnvelopeSegments();
+  for (const int32_t level : {7, 8, 9}) {
+    if (level > kerneltest::ProcessorLevel()) continue;
+    const KernelLevel hold(level);
+    for (const size_t s : {5u, 6u}) {
+      const ZCurveSegment& segment = segments[s];
+      ASSERT_EQ(segment.P(12), 1.0);
+      double rendered[9];
+      segment.RenderDouble(rendered, 0.25, 0.17, 9);
+      for (int32_t k = 0; k < 9; ++k) {
+        // Evaluate takes the first piece below the split, the second from it.
+        EXPECT_NEAR(rendered[k], segment.Evaluate(0.25 + 0.17 * k), 1e-14)
+            << "kind " << segment.GetKind() << " level " << level << " at " << k;
+      }
+    }
   }
 }
 
