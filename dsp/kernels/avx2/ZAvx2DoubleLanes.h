@@ -39,6 +39,8 @@ inline void ForGroups(int64_t n, Step step) {
 // The widest group type, for kernels that take pairs of groups.
 using Widest = __m256d;
 
+#include "dsp/kernels/wide/ZDoubleWideIndexedGroups.h"
+
 }  // namespace doublelanes
 }  // namespace
 }  // namespace zkernel::avx2

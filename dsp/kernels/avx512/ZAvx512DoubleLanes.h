@@ -17,6 +17,9 @@ namespace doublelanes {
 
 inline __m512d Splat(__m512d, double v) { return _mm512_set1_pd(v); }
 inline __m512d Iota(__m512d) { return _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0); }
+inline __m512d IndexLanes(__m512d, int32_t i) {
+  return _mm512_cvtepi32_pd(_mm256_add_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+}
 template <class V>
 inline V LoadAs(const double* p);
 template <>
@@ -81,6 +84,8 @@ inline void ForGroups(int64_t n, Step step) {
 }
 
 using Widest = __m512d;
+
+#include "dsp/kernels/wide/ZDoubleWideIndexedGroups.h"
 
 }  // namespace doublelanes
 }  // namespace

@@ -195,10 +195,7 @@ void MapWith(const Shape& shape, double* dst, const double* x, int32_t n) {
 // dst[k] = shape(x0 + k * dx), the position rounded once.
 template <class Shape>
 void RenderWith(const Shape& shape, double* dst, double x0, double dx, int32_t n) {
-  ForGroups(n, [&]<class V>(int64_t i) {
-    const V k = Add(Splat(V{}, static_cast<double>(i)), Iota(V{}));
-    Store(dst + i, shape(Fma(k, Splat(V{}, dx), Splat(V{}, x0))));
-  });
+  ForIndexedGroups(n, [&]<class V>(int64_t i, V k) { Store(dst + i, shape(Fma(k, Splat(k, dx), Splat(k, x0)))); });
 }
 
 // The positions through the ramp kernel, shaped in place; one value for

@@ -15,10 +15,7 @@
 double FillRampDouble(double* out, int32_t n, double start, double step) {
   using namespace doublelanes;
   if (n <= 0) return start;
-  ForGroups(n, [&]<class V>(int64_t i) {
-    const V k = Add(Splat(V{}, static_cast<double>(i)), Iota(V{}));
-    Store(out + i, Fma(k, Splat(V{}, step), Splat(V{}, start)));
-  });
+  ForIndexedGroups(n, [&]<class V>(int64_t i, V k) { Store(out + i, Fma(k, Splat(k, step), Splat(k, start))); });
   return Fma(static_cast<double>(n), step, start);
 }
 

@@ -17,6 +17,17 @@ inline __m256d Iota(__m256d) { return _mm256_setr_pd(0.0, 1.0, 2.0, 3.0); }
 inline __m128d Iota(__m128d) { return _mm_setr_pd(0.0, 1.0); }
 inline double Iota(double) { return 0.0; }
 
+// The element indices i, i + 1, ... of a group starting at element i, as
+// doubles (exact below 2^31), through 32-bit integer lanes: no scalar
+// conversion, whose merge into its register would chain the groups.
+inline __m256d IndexLanes(__m256d, int32_t i) {
+  return _mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3)));
+}
+inline __m128d IndexLanes(__m128d, int32_t i) {
+  return _mm_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 0, 0)));
+}
+inline double IndexLanes(double, int32_t i) { return static_cast<double>(i); }
+
 template <class V>
 inline V LoadAs(const double* p);
 template <>
