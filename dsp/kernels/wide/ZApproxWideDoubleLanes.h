@@ -160,19 +160,23 @@ inline V ApproxExpDouble(V t) {
   const V n = RoundEven(Mul(t, Lanes(t, 1.4426950408889634)));
   V r = Fnma(n, Lanes(t, 0.693145751953125), t);
   r = Fnma(n, Lanes(t, 1.4286068203094173e-6), r);
-  // e^r by its Taylor series to degree 13, Horner's scheme.
-  V p = Lanes(t, 1.6059043836821613e-10);
-  p = Fma(p, r, Lanes(t, 2.08767569878681e-09));
-  p = Fma(p, r, Lanes(t, 2.505210838544172e-08));
-  p = Fma(p, r, Lanes(t, 2.755731922398589e-07));
-  p = Fma(p, r, Lanes(t, 2.7557319223985893e-06));
-  p = Fma(p, r, Lanes(t, 2.48015873015873e-05));
-  p = Fma(p, r, Lanes(t, 0.0001984126984126984));
-  p = Fma(p, r, Lanes(t, 0.001388888888888889));
-  p = Fma(p, r, Lanes(t, 0.008333333333333333));
-  p = Fma(p, r, Lanes(t, 0.041666666666666664));
-  p = Fma(p, r, Lanes(t, 0.16666666666666666));
-  p = Fma(p, r, Lanes(t, 0.5));
+  // e^r by its Taylor series to degree 13: the terms from r^3 on as a
+  // polynomial of degree 10 in pairs (on r, r^2, r^4 and r^8, for a short
+  // dependency chain), then the three leading terms by Horner's scheme,
+  // where the rounding matters.
+  const V r2 = Mul(r, r);
+  const V r4 = Mul(r2, r2);
+  const V r8 = Mul(r4, r4);
+  const V a0 = Fma(Lanes(t, 0.041666666666666664), r, Lanes(t, 0.16666666666666666));
+  const V a1 = Fma(Lanes(t, 0.001388888888888889), r, Lanes(t, 0.008333333333333333));
+  const V a2 = Fma(Lanes(t, 2.48015873015873e-05), r, Lanes(t, 0.0001984126984126984));
+  const V a3 = Fma(Lanes(t, 2.755731922398589e-07), r, Lanes(t, 2.7557319223985893e-06));
+  const V a4 = Fma(Lanes(t, 2.08767569878681e-09), r, Lanes(t, 2.505210838544172e-08));
+  const V b0 = Fma(a1, r2, a0);
+  const V b1 = Fma(a3, r2, a2);
+  const V b2 = Fma(Lanes(t, 1.6059043836821613e-10), r2, a4);
+  const V tail = Fma(b2, r8, Fma(b1, r4, b0));
+  V p = Fma(tail, r, Lanes(t, 0.5));
   p = Fma(p, r, Lanes(t, 1.0));
   p = Fma(p, r, Lanes(t, 1.0));
   // 2^n in the exponent field.
