@@ -211,11 +211,16 @@ const Special kSpecials[] = {
     {kLog, BitsOf(-2.2250738585072014e-308), 0, kLogNaN},
     {kLog, kMinusInf, 0, kLogNaN},
     {kLog, kOne, 0, 0},
-    // pow(0, k > 0) = 0, pow(1, k) = 1.
+    // pow(0, k > 0) = 0, pow(1, k) = 1, pow(+inf, k > 0) = +inf; a NaN base
+    // gives that NaN, a negative one the logarithm's NaN, even for an
+    // integer k (the curve kernels take such bases to the C library).
     {kPow, 0, 2.5, 0},
     {kPow, 0, 0.05, 0},
     {kPow, kOne, 7.0, kOne},
     {kPow, kOne, 20.0, kOne},
+    {kPow, kPlusInf, 0.5, kPlusInf},
+    {kPow, kPayloadNaN, 2.0, kPayloadNaN},
+    {kPow, BitsOf(-0.5), 2.0, kLogNaN},
 };
 
 TEST(DoubleLaneApproximations, SpecialValuesAreExactInEveryLane) {

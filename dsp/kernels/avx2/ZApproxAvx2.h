@@ -81,8 +81,9 @@ namespace {
 // Special values, exact in every lane: ln: +-0 and subnormals (negative
 // ones too) give -inf, +inf +inf, NaN that NaN, negative normals and -inf
 // the quiet NaN 0x7ff8000000000101. exp: NaN gives that NaN, t <= -708.39
-// and -inf 0, t >= 708.39 and +inf +inf. pow(0, k > 0) = 0, pow(1, k) = 1.
-// sin(+-0) = +-0; a finite |t| from about 1.69e9 on (where the octant no
+// and -inf 0, t >= 708.39 and +inf +inf. pow(0, k > 0) = 0, pow(1, k) = 1,
+// pow(+inf, k > 0) = +inf, a NaN base gives that NaN and a negative base
+// (also with an integer k) the logarithm's NaN. sin(+-0) = +-0; a finite |t| from about 1.69e9 on (where the octant no
 // longer fits 32 bits) gives +-0; +-inf and NaN give NaN.
 //
 // Cost per lane: ln about 30 operations and a division, exp about 20, sine
