@@ -1,14 +1,17 @@
 // Compiled envelopes: an array evaluation against the map kernels called
 // directly over the same runs, and an unchanged Compile against the shared
-// lock it takes.
+// lock it takes; the float and double curve-segment kernels of each build.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "bench/ZBenchKernelLevel.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "dsp/kernels/ZCurveSegmentKernels.h"
+#include "dsp/kernels/ZCurveSegmentKernelsDouble.h"
+#include "dsp/kernels/ZDoubleKernels.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "system/ZReadWriteLock.h"
 
@@ -215,3 +218,100 @@ FLOAT_SEGMENT_LEVELS(BM_RenderWaveFloat);
 FLOAT_SEGMENT_LEVELS(BM_MapWaveFloat);
 
 }  // namespace
+
+// ---- The double curve-segment kernels of each build in one run (argument
+// "level": 7 SSE, 8 AVX2, 9 AVX-512, held for every slot, so the renders'
+// ramp and the linear map's affine kernel run that build too), rendered
+// over the segment and mapped over ascending x at n = 1024 and 4096; and
+// the double affine kernels at 65536 doubles beside a memcpy of the bytes
+// they read and write.
+
+namespace envelope_double_builds {
+
+using Render = ZKernelSlot<zkernel::ZRenderSegmentDouble>;
+using Map = ZKernelSlot<zkernel::ZMapSegmentDouble>;
+
+// Segments over [0.2, 1.4] as the envelope lays out their records.
+const double kLinear[] = {1.4, 0.35, -1.7};
+const double kCubic[] = {-0.7, 0.4, 1.1, -0.3};
+const double kPower[] = {-0.2, 1 / 1.2, -0.3, 1.1, 3.3201169227365472, 1 / 3.3201169227365472};
+const double kWave[] = {1.4, 0.2, 0.3, -0.8, 0.0, (2 * 3.141592653589793 * 5 - 3.141592653589793) / 1.2};
+
+void RenderAtLevel(benchmark::State& state, const Render& render, const double* record) {
+  const zbench::KernelLevel hold(state, static_cast<int32_t>(state.range(0)));
+  if (!hold.Usable()) return;
+  const auto n = static_cast<int32_t>(state.range(1));
+  std::vector<double> out(n);
+  for (auto _ : state) {
+    render(record, out.data(), 0.2, 1.2 / n, n);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void MapAtLevel(benchmark::State& state, const Map& map, const double* record) {
+  const zbench::KernelLevel hold(state, static_cast<int32_t>(state.range(0)));
+  if (!hold.Usable()) return;
+  const auto n = static_cast<int32_t>(state.range(1));
+  std::vector<double> x(n), out(n);
+  for (int32_t i = 0; i < n; ++i) x[i] = 0.2 + 1.2 * i / n;
+  for (auto _ : state) {
+    map(record, out.data(), x.data(), n);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+#define DOUBLE_SEGMENT_BENCHMARK(name, form, slot, record)                                  \
+  void name(benchmark::State& state) { form(state, zkernel::slot, record); }               \
+  BENCHMARK(name)->ArgNames({"level", "n"})->ArgsProduct({{7, 8, 9}, {1024, 4096}})
+
+DOUBLE_SEGMENT_BENCHMARK(RenderLinearDouble, RenderAtLevel, RenderLinearSegmentDouble, kLinear);
+DOUBLE_SEGMENT_BENCHMARK(MapLinearDouble, MapAtLevel, MapLinearSegmentDouble, kLinear);
+DOUBLE_SEGMENT_BENCHMARK(RenderCubicDouble, RenderAtLevel, RenderCubicSegmentDouble, kCubic);
+DOUBLE_SEGMENT_BENCHMARK(MapCubicDouble, MapAtLevel, MapCubicSegmentDouble, kCubic);
+DOUBLE_SEGMENT_BENCHMARK(RenderPowerDouble, RenderAtLevel, RenderPowerSegmentDouble, kPower);
+DOUBLE_SEGMENT_BENCHMARK(MapPowerDouble, MapAtLevel, MapPowerSegmentDouble, kPower);
+DOUBLE_SEGMENT_BENCHMARK(RenderWaveDouble, RenderAtLevel, RenderSineSegmentDouble, kWave);
+DOUBLE_SEGMENT_BENCHMARK(MapWaveDouble, MapAtLevel, MapSineSegmentDouble, kWave);
+
+// 65536 doubles (512 KB a array): beyond L1 and L2 of most processors, so
+// bytes per second count the 16 bytes each element reads and writes.
+constexpr int32_t kAffineCount = 65536;
+
+template <class Work>
+void AffineAtLevel(benchmark::State& state, Work work) {
+  const zbench::KernelLevel hold(state, static_cast<int32_t>(state.range(0)));
+  if (!hold.Usable()) return;
+  std::vector<double> src(kAffineCount), dst(kAffineCount);
+  for (int32_t i = 0; i < kAffineCount; ++i) src[i] = 0.001 * (i % 97) - 0.04;
+  for (auto _ : state) {
+    work(dst.data(), src.data(), kAffineCount);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kAffineCount);
+  state.SetBytesProcessed(state.iterations() * kAffineCount * 16);
+}
+
+void OffsetScaleDouble(benchmark::State& state) {
+  AffineAtLevel(state, [](double* d, const double* s, int32_t n) { zkernel::OffsetScaleDouble(d, s, n, 1.0, 0.5); });
+}
+BENCHMARK(OffsetScaleDouble)->ArgNames({"level"})->Arg(7)->Arg(8)->Arg(9);
+
+void ScaleOffsetDouble(benchmark::State& state) {
+  AffineAtLevel(state, [](double* d, const double* s, int32_t n) { zkernel::ScaleOffsetDouble(d, s, n, 24.0, -4.0); });
+}
+BENCHMARK(ScaleOffsetDouble)->ArgNames({"level"})->Arg(7)->Arg(8)->Arg(9);
+
+void MemcpyDouble(benchmark::State& state) {
+  std::vector<double> src(kAffineCount, 0.5), dst(kAffineCount);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), sizeof(double) * kAffineCount);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kAffineCount);
+  state.SetBytesProcessed(state.iterations() * kAffineCount * 16);
+}
+BENCHMARK(MemcpyDouble);
+
+}  // namespace envelope_double_builds

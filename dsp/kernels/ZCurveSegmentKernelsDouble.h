@@ -15,6 +15,21 @@
 // part runs two lanes from x0 and x0 + dx, each advancing by 2 * dx, and
 // the remainder restarts from x0 + m' * dx, m' the count rounded down to a
 // multiple of m; so positions carry the rounding of repeated addition.
+// That is the SSE build. The AVX2 and AVX-512 builds evaluate the same
+// formulas in the same order, unfused, but round each render position once
+// (x0 + k * dx by a fused multiply-add on the exact index; the power,
+// stairs and wave renders take theirs from FillRampDouble, the pulse
+// render keeps the repeated addition). Their power and sine shapes use the
+// double lane approximations in vector groups and the C library for a last
+// single value and for any group that holds a negative power base; a
+// render whose step is below 1e-10 evaluates its position once with the
+// library. So every other map, and the pulse render, gives the SSE build's
+// bits; the other renders give the SSE map at their own positions (at a
+// jump of the stairs or saw a position within rounding of it may land on
+// either side); the power curve stays within |r| * (its powers' error
+// carried through the curve) + 2 ulp of the SSE build's (about 2e-16 for
+// a segment of height 1 away from a vertical end), the sine within
+// 2.6 ulp of |A * sin| + 2 ulp of y.
 #pragma once
 
 #include <cstdint>

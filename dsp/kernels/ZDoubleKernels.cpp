@@ -1,20 +1,20 @@
 #include "dsp/kernels/ZDoubleKernels.h"
 
+#include "dsp/kernels/avx2/ZDoubleAvx2.h"
+#include "dsp/kernels/avx512/ZDoubleAvx512.h"
 #include "dsp/kernels/sse/ZDoubleSse.h"
 
 namespace zkernel {
 
-// The AVX2 and AVX-512 builds are not written yet: every tier runs the SSE
-// build until they are.
-ZKERNEL_SLOT(FillRampDouble, sse::FillRampDouble, sse::FillRampDouble, sse::FillRampDouble);
-ZKERNEL_SLOT(ClampDouble, sse::ClampDouble, sse::ClampDouble, sse::ClampDouble);
-ZKERNEL_SLOT(OffsetScaleDouble, sse::OffsetScaleDouble, sse::OffsetScaleDouble, sse::OffsetScaleDouble);
-ZKERNEL_SLOT(ScaleOffsetDouble, sse::ScaleOffsetDouble, sse::ScaleOffsetDouble, sse::ScaleOffsetDouble);
-ZKERNEL_SLOT(NormalizeComplexDouble, sse::NormalizeComplexDouble, sse::NormalizeComplexDouble,
-             sse::NormalizeComplexDouble);
-ZKERNEL_SLOT(MultiplyComplexByIDouble, sse::MultiplyComplexByIDouble, sse::MultiplyComplexByIDouble,
-             sse::MultiplyComplexByIDouble);
-ZKERNEL_SLOT(CubeDouble, sse::CubeDouble, sse::CubeDouble, sse::CubeDouble);
-ZKERNEL_SLOT(FourthPowerDouble, sse::FourthPowerDouble, sse::FourthPowerDouble, sse::FourthPowerDouble);
+ZKERNEL_SLOT(FillRampDouble, sse::FillRampDouble, avx2::FillRampDouble, avx512::FillRampDouble);
+ZKERNEL_SLOT(ClampDouble, sse::ClampDouble, avx2::ClampDouble, avx512::ClampDouble);
+ZKERNEL_SLOT(OffsetScaleDouble, sse::OffsetScaleDouble, avx2::OffsetScaleDouble, avx512::OffsetScaleDouble);
+ZKERNEL_SLOT(ScaleOffsetDouble, sse::ScaleOffsetDouble, avx2::ScaleOffsetDouble, avx512::ScaleOffsetDouble);
+ZKERNEL_SLOT(NormalizeComplexDouble, sse::NormalizeComplexDouble, avx2::NormalizeComplexDouble,
+             avx512::NormalizeComplexDouble);
+ZKERNEL_SLOT(MultiplyComplexByIDouble, sse::MultiplyComplexByIDouble, avx2::MultiplyComplexByIDouble,
+             avx512::MultiplyComplexByIDouble);
+ZKERNEL_SLOT(CubeDouble, sse::CubeDouble, avx2::CubeDouble, avx512::CubeDouble);
+ZKERNEL_SLOT(FourthPowerDouble, sse::FourthPowerDouble, avx2::FourthPowerDouble, avx512::FourthPowerDouble);
 
 }  // namespace zkernel

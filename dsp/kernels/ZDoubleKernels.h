@@ -6,7 +6,8 @@
 // required; dst may be exactly src, never a partial overlap. The kernels
 // keep no state, allocate nothing, take no lock and never throw, so any
 // thread may call them, the audio thread too. The SSE build is the
-// reference; the wider builds may differ from it in the last bits.
+// reference; the wide builds fuse nothing but the ramp's one multiply-add
+// and give its results bit for bit elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,21 @@
 
 namespace zkernel {
 
-// out[k] = start + k * step, accumulated: two lanes start at start and
-// start + step and advance by 2 * step per store while four or more values
-// remain; the last zero to three restart at start + (n & ~3) * step and
-// add step per value. Returns the value that would follow the last one
-// written, formed the same way (start when n <= 0).
-// Cost: about one add per value, no allocation.
+// out[k] = start + k * step. The SSE build accumulates: two lanes start at
+// start and start + step and advance by 2 * step per store while four or
+// more values remain; the last zero to three restart at
+// start + (n & ~3) * step and add step per value. The wide builds round
+// each value once, as fma(k, step, start) on the exact index k. Returns the
+// value that would follow the last one written, formed the same way
+// (start when n <= 0). Cost: about one add (wide: one fused
+// multiply-add) per value, no allocation.
 extern ZKernelSlot<double(double* out, int32_t n, double start, double step)> FillRampDouble;
 
-// dst[k] = max(min(src[k], high), low): the upper bound first, so a NaN
-// element becomes high, and every element becomes low when low > high.
-// Cost: n compares and selects, no allocation.
+// dst[k] = max(low, min(high, src[k])): the upper bound first, so every
+// element becomes low when low > high. A NaN element stays NaN (it is the
+// operand that wins both comparisons on NaN), so a fault upstream stays
+// visible instead of turning into a bound. Cost: n compares and selects,
+// no allocation.
 extern ZKernelSlot<void(double* dst, const double* src, int32_t n, double low, double high)> ClampDouble;
 
 // dst[k] = (src[k] + offset) * scale: offset first, as the arguments read.
@@ -33,7 +38,7 @@ extern ZKernelSlot<void(double* dst, const double* src, int32_t n, double low, d
 extern ZKernelSlot<void(double* dst, const double* src, int32_t n, double offset, double scale)> OffsetScaleDouble;
 
 // dst[k] = src[k] * scale + offset: scale first, as the arguments read.
-// Cost: n multiplies and adds, never fused in the SSE build; no allocation.
+// Cost: n multiplies and adds, never fused in any build; no allocation.
 extern ZKernelSlot<void(double* dst, const double* src, int32_t n, double scale, double offset)> ScaleOffsetDouble;
 
 // Each of n pairs (re, im) times g = 1 / sqrt(max(re * re + im * im, 1e-10)).

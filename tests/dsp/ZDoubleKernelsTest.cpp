@@ -53,14 +53,24 @@ std::vector<double> AccumulatedRamp(int32_t n, double start, double step, double
   return values;
 }
 
+// The ramp as the wide builds form it: each value rounded once.
+std::vector<double> FusedRamp(int32_t n, double start, double step, double* next) {
+  std::vector<double> values;
+  for (int32_t k = 0; k < n; ++k) values.push_back(std::fma(static_cast<double>(k), step, start));
+  *next = n > 0 ? std::fma(static_cast<double>(n), step, start) : start;
+  return values;
+}
+
 TEST(DoubleKernelsTest, FillRampMatchesTheAccumulatedReferenceAtEveryLength) {
   // A step that is not exact in binary, so accumulation and products differ.
   const double start = -0.3, step = 0.1;
   ForEachBuild(zkernel::FillRampDouble, [&](auto build, const char* name) {
+    const bool accumulates = build == zkernel::FillRampDouble.Build(ZCpuTier::SSE);
     for (const int32_t n : kLengths) {
       Guarded<double> out(n);
       double expectedNext = 0.0;
-      const std::vector<double> expected = AccumulatedRamp(n, start, step, &expectedNext);
+      const std::vector<double> expected = accumulates ? AccumulatedRamp(n, start, step, &expectedNext)
+                                                       : FusedRamp(n, start, step, &expectedNext);
       const double next = build(out.data(), n, start, step);
       ExpectSameValues(out.Values(), expected, std::string(name) + " n=" + std::to_string(n));
       EXPECT_EQ(next, expectedNext) << name << " n=" << n;
@@ -103,12 +113,12 @@ struct UnaryCase {
 };
 
 // min and max as minpd and maxpd take them: the second operand on NaN.
-double MinSecond(double x, double bound) { return x < bound ? x : bound; }
-double MaxSecond(double x, double bound) { return x > bound ? x : bound; }
+double MinSecond(double a, double b) { return a < b ? a : b; }
+double MaxSecond(double a, double b) { return a > b ? a : b; }
 
 std::vector<ScalarCase> ScalarCases() {
   return {
-      {"Clamp", zkernel::ClampDouble, -0.25, 0.5, [](double x) { return MaxSecond(MinSecond(x, 0.5), -0.25); }},
+      {"Clamp", zkernel::ClampDouble, -0.25, 0.5, [](double x) { return MaxSecond(-0.25, MinSecond(0.5, x)); }},
       {"ClampCrossed", zkernel::ClampDouble, 0.75, 0.25, [](double) { return 0.75; }},
       {"OffsetScale", zkernel::OffsetScaleDouble, 0.3, -1.7, [](double x) { return (x + 0.3) * -1.7; }},
       {"ScaleOffset", zkernel::ScaleOffsetDouble, -1.7, 0.3, [](double x) { return x * -1.7 + 0.3; }},
@@ -172,11 +182,11 @@ TEST(DoubleKernelsTest, KnownValues) {
        {-2.0, 0.5, 7.0}, {0.0, 0.5, 1.0}},
       {"clamp with low above high", [](double* d, const double* s, int32_t n) { ClampDouble(d, s, n, 2.0, 1.0); },
        {-2.0, 1.5, 7.0}, {2.0, 2.0, 2.0}},
-      {"clamp takes NaN to high", [](double* d, const double* s, int32_t n) { ClampDouble(d, s, n, 0.0, 1.0); },
-       {kNaN, 0.25, kNaN, kNaN, kNaN}, {1.0, 0.25, 1.0, 1.0, 1.0}},
-      {"clamp takes NaN to low when crossed",
+      {"clamp passes NaN", [](double* d, const double* s, int32_t n) { ClampDouble(d, s, n, 0.0, 1.0); },
+       {kNaN, 0.25, kNaN, kNaN, kNaN}, {kNaN, 0.25, kNaN, kNaN, kNaN}},
+      {"clamp passes NaN when crossed",
        [](double* d, const double* s, int32_t n) { ClampDouble(d, s, n, 3.0, 1.0); }, {kNaN, kNaN, kNaN, kNaN, kNaN},
-       {3.0, 3.0, 3.0, 3.0, 3.0}},
+       {kNaN, kNaN, kNaN, kNaN, kNaN}},
       {"offset then scale",
        [](double* d, const double* s, int32_t n) { zkernel::OffsetScaleDouble(d, s, n, 1.0, 0.5); },
        {-1.0, 0.0, 1.0}, {0.0, 0.5, 1.0}},

@@ -61,3 +61,53 @@ inline bool All(__mmask16 mask) { return mask == 0xffff; }
 
 }  // namespace
 }  // namespace zkernel::avx512
+
+// ---- Double precision: ApproxLogDouble, ApproxExpDouble, ApproxPowDouble
+// and ApproxSinDouble (accuracy and special values in ZApproxAvx2.h) over 8
+// lanes as well as 4 and 2, the same bits at every width.
+namespace zkernel::avx512 {
+namespace {
+namespace approx_double {
+
+inline __m512d Lanes(__m512d, double c) { return _mm512_set1_pd(c); }
+inline __m512i IntLanes(__m512d, int64_t c) { return _mm512_set1_epi64(c); }
+inline __m512d Mul(__m512d a, __m512d b) { return _mm512_mul_pd(a, b); }
+inline __m512d Add(__m512d a, __m512d b) { return _mm512_add_pd(a, b); }
+inline __m512d Sub(__m512d a, __m512d b) { return _mm512_sub_pd(a, b); }
+inline __m512d Div(__m512d a, __m512d b) { return _mm512_div_pd(a, b); }
+inline __m512d Fma(__m512d a, __m512d b, __m512d c) { return _mm512_fmadd_pd(a, b, c); }
+inline __m512d Fnma(__m512d a, __m512d b, __m512d c) { return _mm512_fnmadd_pd(a, b, c); }
+inline __m512d Fms(__m512d a, __m512d b, __m512d c) { return _mm512_fmsub_pd(a, b, c); }
+inline __m512i Bits(__m512d a) { return _mm512_castpd_si512(a); }
+inline __m512d FromBits(__m512i a) { return _mm512_castsi512_pd(a); }
+inline __m512i AndInt(__m512i a, __m512i b) { return _mm512_and_si512(a, b); }
+inline __m512i OrInt(__m512i a, __m512i b) { return _mm512_or_si512(a, b); }
+inline __m512i XorInt(__m512i a, __m512i b) { return _mm512_xor_si512(a, b); }
+template <int kShift>
+inline __m512i ShiftLeft(__m512i a) { return _mm512_slli_epi64(a, kShift); }
+template <int kShift>
+inline __m512i ShiftRight(__m512i a) { return _mm512_srli_epi64(a, kShift); }
+inline __m512d RoundEven(__m512d a) { return _mm512_roundscale_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+inline __m256i TruncateInt32(__m512d a) { return _mm512_cvttpd_epi32(a); }
+inline __m256i AddInt32(__m256i a, int32_t c) { return _mm256_add_epi32(a, _mm256_set1_epi32(c)); }
+inline __m256i AndInt32(__m256i a, int32_t c) { return _mm256_and_si256(a, _mm256_set1_epi32(c)); }
+inline __m512d Int32ToDouble(__m512d, __m256i a) { return _mm512_cvtepi32_pd(a); }
+inline __m512i Int32To64(__m512d, __m256i a) { return _mm512_cvtepi32_epi64(a); }
+inline __mmask8 Less(__m512d a, __m512d b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+inline __mmask8 LessEqual(__m512d a, __m512d b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+inline __mmask8 Greater(__m512d a, __m512d b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+inline __mmask8 GreaterEqual(__m512d a, __m512d b) { return _mm512_cmp_pd_mask(a, b, _CMP_GE_OQ); }
+inline __mmask8 Unordered(__m512d a) { return _mm512_cmp_pd_mask(a, a, _CMP_UNORD_Q); }
+inline __mmask8 IntNegative(__m512d, __m512i a) { return _mm512_cmplt_epi64_mask(a, _mm512_setzero_si512()); }
+inline __mmask8 IntNonZero(__m512d, __m512i a) { return _mm512_test_epi64_mask(a, a); }
+inline __mmask8 Both(__mmask8 a, __mmask8 b) { return static_cast<__mmask8>(a & b); }
+inline __m512d Select(__mmask8 mask, __m512d yes, __m512d no) { return _mm512_mask_blend_pd(mask, no, yes); }
+inline bool Any(__mmask8 mask) { return mask != 0; }
+inline bool All(__mmask8 mask) { return mask == 0xff; }
+
+}  // namespace approx_double
+
+#include "dsp/kernels/wide/ZApproxWideDoubleLanes.h"
+
+}  // namespace
+}  // namespace zkernel::avx512

@@ -29,19 +29,19 @@ double FillRampDouble(double* out, int32_t n, double start, double step) {
 
 void ClampDouble(double* dst, const double* src, int32_t n, double low, double high) {
   // minpd and maxpd return their second operand when either is NaN; the
-  // bounds go second so that a NaN element becomes a bound.
+  // element goes second so that a NaN element passes through both.
   const __m128d lo = _mm_set1_pd(low);
   const __m128d hi = _mm_set1_pd(high);
   int32_t k = 0;
   for (; k + 4 <= n; k += 4) {
     const __m128d a = _mm_loadu_pd(src + k);
     const __m128d b = _mm_loadu_pd(src + k + 2);
-    _mm_storeu_pd(dst + k, _mm_max_pd(_mm_min_pd(a, hi), lo));
-    _mm_storeu_pd(dst + k + 2, _mm_max_pd(_mm_min_pd(b, hi), lo));
+    _mm_storeu_pd(dst + k, _mm_max_pd(lo, _mm_min_pd(hi, a)));
+    _mm_storeu_pd(dst + k + 2, _mm_max_pd(lo, _mm_min_pd(hi, b)));
   }
   for (; k < n; ++k) {
     const __m128d x = _mm_load_sd(src + k);
-    _mm_store_sd(dst + k, _mm_max_sd(_mm_min_sd(x, hi), lo));
+    _mm_store_sd(dst + k, _mm_max_sd(lo, _mm_min_sd(hi, x)));
   }
 }
 
