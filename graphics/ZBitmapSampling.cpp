@@ -15,6 +15,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZRefinedReciprocal.h"
+#include "graphics/ZStretchGeometry.h"
 
 namespace {
 
@@ -188,40 +189,12 @@ void ZBitmap::StretchBltCopy(ZRect& destination, const ZBitmap& source, float le
   if (mode < kNearest || mode > kBicubic || source.IsEmpty() || source.paletteMode_ || IsEmpty() || paletteMode_)
     return;
 
-  const float dx = d.left == d.right ? 0.0f : (right - left) / static_cast<float>(d.right - d.left);
-  const float dy = d.top == d.bottom ? 0.0f : (bottom - top) / static_cast<float>(d.bottom - d.top);
-  const float ix = dx == 0.0f ? 0.0f : 1.0f / dx;
-  const float iy = dy == 0.0f ? 0.0f : 1.0f / dy;
-  const ZRect& clip = GetClip();
-  if (d.left < clip.left) {
-    left += static_cast<float>(clip.left - d.left) * dx;
-    d.left = clip.left;
-  }
-  if (d.top < clip.top) {
-    top += static_cast<float>(clip.top - d.top) * dy;
-    d.top = clip.top;
-  }
-  if (left < 0.0f) {
-    d.left += static_cast<int32_t>(-left * ix);
-    left = 0.0f;
-  }
-  if (top < 0.0f) {
-    d.top += static_cast<int32_t>(-top * iy);
-    top = 0.0f;
-  }
-  if (d.right > clip.right) {
-    right -= static_cast<float>(d.right - clip.right) * dx;
-    d.right = clip.right;
-  }
-  if (d.bottom > clip.bottom) {
-    bottom -= static_cast<float>(d.bottom - clip.bottom) * dy;
-    d.bottom = clip.bottom;
-  }
-  if (static_cast<float>(source.Width()) <= right)
-    d.right = d.left + static_cast<int32_t>((static_cast<float>(source.Width() - 1) - left) * ix);
-  if (static_cast<float>(source.Height()) <= bottom)
-    d.bottom = d.top + static_cast<int32_t>((static_cast<float>(source.Height() - 1) - top) * iy);
-  if (d.right < d.left || d.bottom < d.top) return;
+  ZStretchPlan plan;
+  if (!PlanStretch(d, GetClip(), source.Width(), source.Height(), left, top, right, bottom, plan)) return;
+  left = plan.left;
+  top = plan.top;
+  const float dx = plan.dx;
+  const float dy = plan.dy;
 
   const uint32_t colourAlpha = colour->Alpha();
   const bool nearest = mode == kNearest || source.Width() == 1 || source.Height() == 1;
