@@ -16,7 +16,16 @@
 //   build's ZApprox header; 2^e is ApproxExp(e ln 2);
 // - the dividing steps (types 1, 3, 13, 14, 23) use the refined reciprocal
 //   estimate, as the SSE build's groups do.
-// Everything else gives the SSE build's bits. The types with a second
+// Everything else gives the SSE build's bits. The approximated types'
+// largest difference from the SSE build measured over random phases and
+// parameters in 0..1, in units in the last place of full scale (2^-24;
+// tests/dsp/ZWideShapeKernelsTest.cpp holds the bounds in brackets):
+//   the shaped phases of types 2, 11 and 15:     2, 1, 1 [4]
+//   the windowed and sine-multiplied samples of
+//   types 5, 6, 7, 9 and 10:                     2 [4]
+//   the power of type 22 (exponents up to 20):   40 [64]
+// A shaped phase's difference reaches the sample times the table's slope
+// (about 12 per period on a smooth table: 1e-6 for types 2, 11 and 15). The types with a second
 // array of reads work in chunks of 256 samples with two 256-float arrays
 // on the stack, as the SSE build does: the chunks are whole groups, so a
 // chunked block takes the unchunked block's roads.

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dsp/kernels/ZShapeKernels.h"
+#include "dsp/kernels/ZWavetableKernels.h"
+#include "tests/dsp/ZFencedWavetable.h"
+#include "tests/dsp/ZKernelTestSupport.h"
+
+namespace wide_shape_kernels_test {
+
+namespace {
+
+using kerneltest::FencedWavetable;
+using kerneltest::Placed;
+using Flush = FencedWavetable::Flush;
+using ShapeBuild = zkernel::ShapeKernelSlot::Function;
+
+constexpr int32_t kLengths[] = {0, -1, 1, 3, 4, 7, 8, 9, 11, 12, 15, 16, 17, 27, 28, 31, 32, 33, 1000};
+
+const char* const kNames[zkernel::kShapeTypeCount] = {
+    "skew",         "curve",        "squeeze",        "harmonic",     "harmonic edge",    "harmonic hann",
+    "ring sine",    "chirp",        "chirp edge",     "chirp hann",   "s-curve",          "offset",
+    "double cycle", "mirror skew",  "mirror curve",   "reflect",      "reverse blend",    "sign flip",
+    "fold above",   "floor",        "gate",           "power",        "quantize",         "offset ring",
+    "reverse ring", "self mod",     "self mod twice", "phase mod",    "phase mod twice"};
+
+// About 12 units of slope per period, amplitude 1.3.
+float Smooth(int32_t k) {
+  const double w = 6.283185307179586 * k / kWavetableLength;
+  return static_cast<float>(std::sin(w) + 0.3 * std::sin(3.0 * w + 1.0));
+}
+
+const FencedWavetable& Table() {
+  static const FencedWavetable table(Flush::kEnd, Smooth);
+  return table;
+}
+
+bool SameBits(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+template <typename F>
+void ForEachWideTier(F f) {
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
+    if (tier != ZCpuTier::SSE) f(tier, name);
+  });
+}
+
+const zkernel::ShapeKernelSlot& Kernel(int32_t type) { return *zkernel::ShapeKernelForType(type); }
+
+// Phases in [0, 1] with the exact ends at indices in the lanes and the rest.
+std::vector<float> Phases(int32_t n, uint32_t seed) {
+  std::vector<float> phases = kerneltest::Random<float>(n, seed, 0.0f, 1.0f);
+  const float ends[] = {0.0f, 1.0f, 0.5f, 0.25f, 0.75f, 0.99999994f};
+  for (int32_t i = 0; i < n; i += 7) phases[i] = ends[(i / 7) % 6];
+  return phases;
+}
+
+// The parameters a shift reads: one per sample, one per 16 samples, or one
+// for the block (shift 30).
+std::vector<float> Params(int32_t n, int32_t shift, uint32_t seed) {
+  const int32_t count = n <= 0 ? 1 : shift >= 30 ? 1 : ((n - 1) >> shift) + 1;
+  std::vector<float> params = kerneltest::Random<float>(count, seed, 0.0f, 1.0f);
+  if (count > 3) params[3] = 0.5f;
+  return params;
+}
+
+// The types whose lanes take the lane approximations in place of the
+// library's exp2f, expf, powf, sinf and cosf: their largest difference from
+// the SSE build on the Smooth table, in output units (the phase bound of
+// the next test carried by the table's slope, or the factor's bound by the
+// sample); every other type gives the SSE build's bits.
+float Bound(int32_t type) {
+  switch (type) {
+    case 2:
+    case 11:
+    case 15:
+    case 22:
+      return 4e-6f;
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+      return 5e-7f;
+    default:
+      return 0.0f;
+  }
+}
+
+// The first index where out differs from expected beyond the bound (bit
+// for bit for a bound of 0), or -1.
+int32_t FirstDifference(const Placed<float>& out, const Placed<float>& expected, float bound) {
+  for (int32_t i = 0; i < out.size(); ++i) {
+    const bool same = bound == 0.0f ? SameBits(out[i], expected[i]) : std::fabs(out[i] - expected[i]) <= bound;
+    if (!same) return i;
+  }
+  return -1;
+}
+
+TEST(WideShapeKernels, EveryTypeAgreesWithTheSseBuildWithinItsBound) {
+  const FencedWavetable& table = Table();
+  ForEachWideTier([&](ZCpuTier tier, const char* tierName) {
+    for (int32_t type = 1; type <= zkernel::kShapeTypeCount; ++type) {
+      const ShapeBuild sse = Kernel(type).Build(ZCpuTier::SSE);
+      const ShapeBuild wide = Kernel(type).Build(tier);
+      for (bool cubic : {false, true}) {
+        for (int32_t shift : {0, 4, 30}) {
+          for (int32_t n : kLengths) {
+            const int32_t offset = 1 + 2 * (n & 1);
+            const std::vector<float> phaseValues = Phases(n, 300 + n);
+            const std::vector<float> paramValues = Params(n, shift, 400 + n);
+            Placed<float> phases(n, offset, phaseValues);
+            Placed<float> params(static_cast<int32_t>(paramValues.size()), offset, paramValues);
+            Placed<float> expected(n, offset, std::vector<float>(phaseValues.size(), -7.0f));
+            Placed<float> out(n, 4 - offset, std::vector<float>(phaseValues.size(), -7.0f));
+            sse(table.ref(), expected.data(), phases.data(), params.data(), shift, n, cubic);
+            wide(table.ref(), out.data(), phases.data(), params.data(), shift, n, cubic);
+            ASSERT_TRUE(out.Intact() && phases.Intact() && params.Intact())
+                << kNames[type - 1] << " " << tierName << " n=" << n;
+            const int32_t i = FirstDifference(out, expected, Bound(type));
+            ASSERT_EQ(i, -1) << kNames[type - 1] << " " << tierName << (cubic ? " cubic" : " linear")
+                             << " shift=" << shift << " n=" << n << ": " << out[i] << " against " << expected[i]
+                             << " at x=" << phaseValues[i];
+          }
+        }
+      }
+    }
+  });
+}
+
+// A sawtooth table, R(phi) = the fraction of phi within half an ulp: the
+// linear read gives back the shaped phase itself.
+float Saw(int32_t k) { return static_cast<float>(k) / kWavetableLength; }
+
+// |a - b| across the wrap, in units in the last place of full scale
+// (2^-24, the spacing of the floats from 0.5 to 1).
+double Ulps(float a, float b, bool wraps) {
+  double d = std::fabs(static_cast<double>(a) - b);
+  if (wraps) d = std::min(d, 1.0 - d);
+  return d / 0x1p-24;
+}
+
+TEST(WideShapeKernels, ApproximatedTypesHoldTheirBoundInUlps) {
+  // Shaped phases (types 2, 11, 15) read off a sawtooth; the windowed and
+  // sine-multiplied samples (types 5 to 10) and the power of type 22 on
+  // the Smooth table; in ulps of full scale, the bounds in brackets of
+  // ZShapeWide.h.
+  const FencedWavetable saw(Flush::kEnd, Saw);
+  struct Case {
+    int32_t type;
+    bool onSaw;
+    double bound;
+  };
+  const Case cases[] = {{2, true, 4},  {11, true, 4}, {15, true, 4}, {22, false, 64}, {5, false, 4},
+                        {6, false, 4}, {7, false, 4},  {9, false, 4},  {10, false, 4}};
+  const int32_t n = 4000;
+  const std::vector<float> phases = kerneltest::Random<float>(n, 77, 0.0f, 1.0f);
+  const std::vector<float> params = kerneltest::Random<float>(n, 78, 0.0f, 1.0f);
+  ForEachWideTier([&](ZCpuTier tier, const char* tierName) {
+    for (const Case& c : cases) {
+      const FencedWavetable& table = c.onSaw ? saw : Table();
+      std::vector<float> expected(n), out(n);
+      Kernel(c.type).Build(ZCpuTier::SSE)(table.ref(), expected.data(), phases.data(), params.data(), 0, n, false);
+      Kernel(c.type).Build(tier)(table.ref(), out.data(), phases.data(), params.data(), 0, n, false);
+      double worst = 0.0;
+      for (int32_t i = 0; i < n; ++i) worst = std::max(worst, Ulps(out[i], expected[i], c.onSaw));
+      EXPECT_LE(worst, c.bound) << kNames[c.type - 1] << " " << tierName;
+    }
+  });
+}
+
+// Phases and parameters outside their ranges, cycled so that each meets
+// every lane position and the one-at-a-time rest.
+std::vector<float> Cycled(int32_t n, std::initializer_list<float> values) {
+  std::vector<float> out(n > 0 ? n : 0);
+  for (int32_t i = 0; i < n; ++i) out[i] = values.begin()[i % static_cast<int32_t>(values.size())];
+  return out;
+}
+
+TEST(WideShapeKernels, OutsidePhasesAndParametersReadNothingOutsideTheGuardedTable) {
+  // The table sits flush against an inaccessible page on either side, so a
+  // read one sample past a guard faults; every output is written and
+  // nothing around it.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Flush flush : {Flush::kEnd, Flush::kStart}) {
+    const FencedWavetable table(flush, Smooth);
+    for (int32_t type = 1; type <= zkernel::kShapeTypeCount; ++type) {
+      kerneltest::ForEachBuild(Kernel(type), [&](ShapeBuild build, const char* tierName) {
+        for (int32_t n : {3, 12, 28, 300}) {
+          const std::vector<float> phases = Cycled(n, {nan, -0.5f, 1.5f, 1.0f, -0.0f, inf, -inf, 1e30f, 0.99999994f});
+          for (int32_t shift : {0, 30}) {
+            const std::vector<float> params =
+                shift == 0 ? Cycled(n, {-1.0f, 2.0f, nan, 0.5f, -inf, 1e30f, 1.0f}) : std::vector<float>{2.0f};
+            for (bool cubic : {false, true}) {
+              Placed<float> out(n, 1, std::vector<float>(n, -7.0f));
+              build(table.ref(), out.data(), phases.data(), params.data(), shift, n, cubic);
+              ASSERT_TRUE(out.Intact()) << kNames[type - 1] << " " << tierName << " n=" << n;
+            }
+          }
+        }
+      });
+    }
+  }
+}
+
+TEST(WideShapeKernels, ParameterAddressingInEveryBuild) {
+  const FencedWavetable& table = Table();
+  const int32_t n = 1000;
+  const std::vector<float> phases = Phases(n, 91);
+  const std::vector<float> perSixteen = kerneltest::Random<float>(((n - 1) >> 4) + 1, 92, 0.0f, 1.0f);
+  std::vector<float> perSample(n);
+  for (int32_t i = 0; i < n; ++i) perSample[i] = perSixteen[i >> 4];
+  for (int32_t type = 1; type <= zkernel::kShapeTypeCount; ++type) {
+    kerneltest::ForEachBuild(Kernel(type), [&](ShapeBuild build, const char* tierName) {
+      // Shift 0 loads the parameters as vectors, shift 4 gathers each
+      // lane's: the same parameters give the same bits.
+      std::vector<float> loaded(n), gathered(n);
+      build(table.ref(), loaded.data(), phases.data(), perSample.data(), 0, n, false);
+      build(table.ref(), gathered.data(), phases.data(), perSixteen.data(), 4, n, false);
+      for (int32_t i = 0; i < n; ++i)
+        ASSERT_TRUE(SameBits(loaded[i], gathered[i])) << kNames[type - 1] << " " << tierName << " i=" << i;
+    });
+  }
+  kerneltest::ForEachBuild(zkernel::ShapeOffset, [&](ShapeBuild build, const char* tierName) {
+    // With shift 4 sample 280 takes element 17: at phase 0 the offset type
+    // reads exactly the table at its parameter.
+    const std::vector<float> zeros(n, 0.0f);
+    std::vector<float> out(n), plain(n);
+    build(table.ref(), out.data(), zeros.data(), perSixteen.data(), 4, n, false);
+    zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(table.ref(), plain.data(), perSample.data(), n);
+    EXPECT_EQ(perSample[280], perSixteen[17]);
+    EXPECT_EQ(out[280], plain[280]) << tierName;
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(out[i], plain[i])) << tierName << " i=" << i;
+  });
+}
+
+TEST(WideShapeKernels, NeutralParametersGiveThePlainRead) {
+  // Offset 0 is the plain read bit for bit; skew 0.5 puts the knee at
+  // 0.5, the plain read within the refined division's last bits (carried
+  // by the slope, about 12 per period).
+  const FencedWavetable& table = Table();
+  for (int32_t n : {3, 33, 1000}) {
+    const std::vector<float> phases = Phases(n, 17);
+    std::vector<float> plain(n);
+    for (bool cubic : {false, true}) {
+      (cubic ? zkernel::WavetableReadCubic : zkernel::WavetableReadLinear)
+          .Build(ZCpuTier::SSE)(table.ref(), plain.data(), phases.data(), n);
+      const float zero = 0.0f, half = 0.5f;
+      kerneltest::ForEachBuild(zkernel::ShapeOffset, [&](ShapeBuild build, const char* tierName) {
+        std::vector<float> out(n);
+        build(table.ref(), out.data(), phases.data(), &zero, 30, n, cubic);
+        for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(out[i], plain[i])) << "offset " << tierName << " i=" << i;
+      });
+      kerneltest::ForEachBuild(zkernel::ShapeSkew, [&](ShapeBuild build, const char* tierName) {
+        std::vector<float> out(n);
+        build(table.ref(), out.data(), phases.data(), &half, 30, n, cubic);
+        for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(out[i], plain[i], 4e-6f) << "skew " << tierName << " i=" << i;
+      });
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace wide_shape_kernels_test
