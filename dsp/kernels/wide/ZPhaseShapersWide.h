@@ -9,7 +9,8 @@
 // 4 lanes, then the last n & 3 one at a time) and computes what the SSE
 // build computes, unfused and in the same order:
 // - the reads split the phase as the SSE groups do (float x = 8192 phase,
-//   its floor, indices anded with 8191, gathered) and the one-at-a-time
+//   its floor, indices anded with 8191; the neighbours loaded by rows, or
+//   gathered modulo 8192 where they wrap) and the one-at-a-time
 //   road as the SSE rest does (x in double, the index masked, the
 //   neighbours read directly through the guards). The lanes gather only
 //   masked indices, so no phase (NaN, negative, huge) reads outside the
@@ -60,8 +61,13 @@ inline void ReadLinear(const float* table, float* out, const float* phases, int3
   RunGroups<W>(n, &i, [&]<class V>(int32_t at) {
     IntLanes<V> index;
     const V f = SplitLanes<V>(phases + at, &index);
-    const V a = Gather(table, index);
-    const V b = TableAt<V>(table, index, 1);
+    V a, b;
+    if (PairsWrap(index)) {
+      a = Gather(table, index);
+      b = TableAt<V>(table, index, 1);
+    } else {
+      Pairs(table, index, &a, &b);
+    }
     Store(out + at, Add(a, Mul(Sub(b, a), f)));
   });
   for (; i < n; ++i) {
@@ -78,8 +84,16 @@ inline void ReadCubic(const float* table, float* out, const float* phases, int32
   RunGroups<W>(n, &i, [&]<class V>(int32_t at) {
     IntLanes<V> index;
     const V t = SplitLanes<V>(phases + at, &index);
-    Store(out + at, CubicLanes(TableAt<V>(table, index, -1), Gather(table, index), TableAt<V>(table, index, 1),
-                               TableAt<V>(table, index, 2), t));
+    V y[4];
+    if (QuadsWrap(index)) {
+      y[0] = TableAt<V>(table, index, -1);
+      y[1] = Gather(table, index);
+      y[2] = TableAt<V>(table, index, 1);
+      y[3] = TableAt<V>(table, index, 2);
+    } else {
+      Quads(table, index, y);
+    }
+    Store(out + at, CubicLanes(y[0], y[1], y[2], y[3], t));
   });
   for (; i < n; ++i) {
     const OnePosition at = SplitOne(phases[i]);

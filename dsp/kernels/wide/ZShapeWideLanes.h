@@ -164,11 +164,15 @@ inline V DivideRefined(V num, V den) {
 }
 
 // The shape parameters of samples first .. first + lanes - 1 of a block:
-// params[(first + lane) >> shift], a plain load for shift 0 and a gather
-// otherwise (the elements the one-at-a-time road reads, no others).
+// params[(first + lane) >> shift], a plain load for shift 0, one value
+// broadcast where the group shares it (shift 30, and most groups of a
+// large shift), a gather otherwise: the elements the one-at-a-time road
+// reads, no others.
 template <class V>
 inline V ParamLanes(const float* params, int32_t first, int32_t shift) {
   if (shift == 0) return Load<V>(params + first);
+  const int32_t lanes = static_cast<int32_t>(sizeof(V) / sizeof(float));
+  if ((first >> shift) == ((first + lanes - 1) >> shift)) return Lanes<V>(params[first >> shift]);
   return Gather(params, ShiftRightBy(AddInt(IntSplat<V>(first), LaneIndex<V>()), shift));
 }
 
@@ -236,6 +240,132 @@ template <class V>
 inline V TableAt(const float* table, IntLanes<V> index, int32_t offset) {
   return Gather(table, AndInt(AddInt(index, IntSplat<V>(offset)), IntSplat<V>(kTableMask)));
 }
+
+// Neighbouring table samples by rows: for each lane, one load of the two
+// (s[k], s[k + 1]) or four (s[k - 1] .. s[k + 2]) samples around its index
+// k, transposed into lanes. On the processors at hand this is several
+// times faster than two or four hardware gathers (which issue one load per
+// lane and are microcoded on some), and it reads the same samples wherever
+// the neighbours do not wrap: callers take the gather road for a group
+// that holds an index at the end of the table (RowsWrap). Every load lies
+// inside the guarded table (-1 to 8193) for indices 0 to 8191.
+inline __m128 PairRow(const float* s) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))); }
+
+inline void Pairs(const float* table, __m128i index, __m128* a, __m128* b) {
+  alignas(16) int32_t k[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+  const __m128 q0 = _mm_movelh_ps(PairRow(table + k[0]), PairRow(table + k[1]));
+  const __m128 q1 = _mm_movelh_ps(PairRow(table + k[2]), PairRow(table + k[3]));
+  *a = _mm_shuffle_ps(q0, q1, 0x88);
+  *b = _mm_shuffle_ps(q0, q1, 0xDD);
+}
+
+inline void Pairs(const float* table, __m256i index, __m256* a, __m256* b) {
+  alignas(32) int32_t k[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(k), index);
+  const __m256 q0 = _mm256_set_m128(_mm_movelh_ps(PairRow(table + k[4]), PairRow(table + k[5])),
+                                    _mm_movelh_ps(PairRow(table + k[0]), PairRow(table + k[1])));
+  const __m256 q1 = _mm256_set_m128(_mm_movelh_ps(PairRow(table + k[6]), PairRow(table + k[7])),
+                                    _mm_movelh_ps(PairRow(table + k[2]), PairRow(table + k[3])));
+  *a = _mm256_shuffle_ps(q0, q1, 0x88);
+  *b = _mm256_shuffle_ps(q0, q1, 0xDD);
+}
+
+// Rows r0..r3 (one per lane of a 128-bit block) transposed: element j of
+// every row into out[j].
+template <class V>
+inline void Transpose4(V r0, V r1, V r2, V r3, V* out);
+template <>
+inline void Transpose4<__m128>(__m128 r0, __m128 r1, __m128 r2, __m128 r3, __m128* out) {
+  const __m128 t0 = _mm_unpacklo_ps(r0, r1), t1 = _mm_unpacklo_ps(r2, r3);
+  const __m128 t2 = _mm_unpackhi_ps(r0, r1), t3 = _mm_unpackhi_ps(r2, r3);
+  out[0] = _mm_movelh_ps(t0, t1);
+  out[1] = _mm_movehl_ps(t1, t0);
+  out[2] = _mm_movelh_ps(t2, t3);
+  out[3] = _mm_movehl_ps(t3, t2);
+}
+template <>
+inline void Transpose4<__m256>(__m256 r0, __m256 r1, __m256 r2, __m256 r3, __m256* out) {
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+  const __m256 t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+  out[0] = _mm256_shuffle_ps(t0, t1, 0x44);
+  out[1] = _mm256_shuffle_ps(t0, t1, 0xEE);
+  out[2] = _mm256_shuffle_ps(t2, t3, 0x44);
+  out[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
+}
+
+// out[0..3] = s[k - 1], s[k], s[k + 1], s[k + 2] of each lane's k.
+inline void Quads(const float* table, __m128i index, __m128* out) {
+  alignas(16) int32_t k[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+  const float* s = table - 1;
+  Transpose4(_mm_loadu_ps(s + k[0]), _mm_loadu_ps(s + k[1]), _mm_loadu_ps(s + k[2]), _mm_loadu_ps(s + k[3]), out);
+}
+
+inline void Quads(const float* table, __m256i index, __m256* out) {
+  alignas(32) int32_t k[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(k), index);
+  const float* s = table - 1;
+  auto row = [&](int32_t j) { return _mm256_set_m128(_mm_loadu_ps(s + k[j + 4]), _mm_loadu_ps(s + k[j])); };
+  Transpose4(row(0), row(1), row(2), row(3), out);
+}
+
+// Whether a lane's neighbours wrap: index 8191 for the pairs, 0 or 8190
+// and above for the quads.
+inline bool PairsWrap(__m128i index) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(index, _mm_set1_epi32(8191))) != 0;
+}
+inline bool PairsWrap(__m256i index) {
+  return _mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(8191))) != 0;
+}
+inline bool QuadsWrap(__m128i index) {
+  const __m128i edge = _mm_or_si128(_mm_cmpeq_epi32(index, _mm_setzero_si128()),
+                                    _mm_cmpgt_epi32(index, _mm_set1_epi32(8189)));
+  return _mm_movemask_epi8(edge) != 0;
+}
+inline bool QuadsWrap(__m256i index) {
+  const __m256i edge = _mm256_or_si256(_mm256_cmpeq_epi32(index, _mm256_setzero_si256()),
+                                       _mm256_cmpgt_epi32(index, _mm256_set1_epi32(8189)));
+  return _mm256_movemask_epi8(edge) != 0;
+}
+
+#if defined(__AVX512F__)
+inline void Pairs(const float* table, __m512i index, __m512* a, __m512* b) {
+  __m256 lowA, lowB, highA, highB;
+  Pairs(table, _mm512_castsi512_si256(index), &lowA, &lowB);
+  Pairs(table, _mm512_extracti64x4_epi64(index, 1), &highA, &highB);
+  *a = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lowA)), _mm256_castps_pd(highA), 1));
+  *b = _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(lowB)), _mm256_castps_pd(highB), 1));
+}
+
+template <>
+inline void Transpose4<__m512>(__m512 r0, __m512 r1, __m512 r2, __m512 r3, __m512* out) {
+  const __m512 t0 = _mm512_unpacklo_ps(r0, r1), t1 = _mm512_unpacklo_ps(r2, r3);
+  const __m512 t2 = _mm512_unpackhi_ps(r0, r1), t3 = _mm512_unpackhi_ps(r2, r3);
+  out[0] = _mm512_shuffle_ps(t0, t1, 0x44);
+  out[1] = _mm512_shuffle_ps(t0, t1, 0xEE);
+  out[2] = _mm512_shuffle_ps(t2, t3, 0x44);
+  out[3] = _mm512_shuffle_ps(t2, t3, 0xEE);
+}
+
+inline void Quads(const float* table, __m512i index, __m512* out) {
+  alignas(64) int32_t k[16];
+  _mm512_store_si512(k, index);
+  const float* s = table - 1;
+  auto row = [&](int32_t j) {
+    const __m256 low = _mm256_set_m128(_mm_loadu_ps(s + k[j + 4]), _mm_loadu_ps(s + k[j]));
+    const __m256 high = _mm256_set_m128(_mm_loadu_ps(s + k[j + 12]), _mm_loadu_ps(s + k[j + 8]));
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)), _mm256_castps_pd(high), 1));
+  };
+  Transpose4(row(0), row(1), row(2), row(3), out);
+}
+
+inline bool PairsWrap(__m512i index) { return _mm512_cmpeq_epi32_mask(index, _mm512_set1_epi32(8191)) != 0; }
+inline bool QuadsWrap(__m512i index) {
+  return (_mm512_cmpeq_epi32_mask(index, _mm512_setzero_si512()) |
+          _mm512_cmpgt_epi32_mask(index, _mm512_set1_epi32(8189))) != 0;
+}
+#endif
 
 // The group frame: blocks of the widest lanes W (16 or 8) while they fit,
 // then one group of 8 (when W is 16) and one of 4, so that the values left

@@ -10,7 +10,7 @@
 // - the ramp widens the lanes to double (exact), scales by the double
 //   nearest 1 / (2^32 - 1) and rounds to float, as the SSE build does one
 //   at a time;
-// - the linear oscillator gathers samples k and k + 1 for every sample of
+// - the linear oscillator loads samples k and k + 1 for every sample of
 //   the call (the guard 8192 after 8191), as the SSE build does;
 // - the cubic oscillator's groups take the four points modulo 8192 and its
 //   last n & 3 samples read them through the guards, as the SSE build's
@@ -104,8 +104,8 @@ inline double RenderOscillatorLinear(const float* samples, float* out, double ph
   RunGroups<W>(n, &i, [&]<class V>(int32_t at) {
     const IntLanes<V> acc = AccumulatorLanes<V>(p, d, at);
     const IntLanes<V> k = ShiftRightBy(acc, 19);
-    const V a = Gather(samples, k);
-    const V b = Gather(samples, AddInt(k, IntSplat<V>(1)));
+    V a, b;
+    Pairs(samples, k, &a, &b);
     Store(out + at, Add(a, Mul(Sub(b, a), FractionLanes<V>(acc))));
   });
   for (uint32_t q = p + static_cast<uint32_t>(i) * d; i < n; ++i, q += d) {
@@ -125,9 +125,16 @@ inline double RenderOscillatorCubic(const float* samples, float* out, double pha
   RunGroups<W>(n, &i, [&]<class V>(int32_t at) {
     const IntLanes<V> acc = AccumulatorLanes<V>(p, d, at);
     const IntLanes<V> k = ShiftRightBy(acc, 19);
-    Store(out + at, CubicLanes(TableAt<V>(samples, k, -1), Gather(samples, k),
-                                           TableAt<V>(samples, k, 1),
-                                           TableAt<V>(samples, k, 2), FractionLanes<V>(acc)));
+    V y[4];
+    if (QuadsWrap(k)) {
+      y[0] = TableAt<V>(samples, k, -1);
+      y[1] = Gather(samples, k);
+      y[2] = TableAt<V>(samples, k, 1);
+      y[3] = TableAt<V>(samples, k, 2);
+    } else {
+      Quads(samples, k, y);
+    }
+    Store(out + at, CubicLanes(y[0], y[1], y[2], y[3], FractionLanes<V>(acc)));
   });
   for (uint32_t q = p + static_cast<uint32_t>(i) * d; i < n; ++i, q += d) {
     const float* s = samples + (q >> 19);
