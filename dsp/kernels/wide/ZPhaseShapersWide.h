@@ -86,12 +86,9 @@ inline void ReadCubic(const float* table, float* out, const float* phases, int32
     const V t = SplitLanes<V>(phases + at, &index);
     V y[4];
     if (QuadsWrap(index)) {
-      y[0] = TableAt<V>(table, index, -1);
-      y[1] = Gather(table, index);
-      y[2] = TableAt<V>(table, index, 1);
-      y[3] = TableAt<V>(table, index, 2);
+      Quads<true>(table, index, y);
     } else {
-      Quads(table, index, y);
+      Quads<false>(table, index, y);
     }
     Store(out + at, CubicLanes(y[0], y[1], y[2], y[3], t));
   });

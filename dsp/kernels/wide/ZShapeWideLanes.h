@@ -246,8 +246,9 @@ inline V TableAt(const float* table, IntLanes<V> index, int32_t offset) {
 // k, transposed into lanes. On the processors at hand this is several
 // times faster than two or four hardware gathers (which issue one load per
 // lane and are microcoded on some), and it reads the same samples wherever
-// the neighbours do not wrap: callers take the gather road for a group
-// that holds an index at the end of the table (RowsWrap). Every load lies
+// the neighbours do not wrap: a group that holds an index at the end of
+// the table (PairsWrap, QuadsWrap) takes its neighbours modulo 8192, by
+// gathers for the pairs and one by one for the quads. Every load lies
 // inside the guarded table (-1 to 8193) for indices 0 to 8191.
 inline __m128 PairRow(const float* s) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))); }
 
@@ -294,19 +295,35 @@ inline void Transpose4<__m256>(__m256 r0, __m256 r1, __m256 r2, __m256 r3, __m25
   out[3] = _mm256_shuffle_ps(t2, t3, 0xEE);
 }
 
+// The four samples around index k: one load, or (kWrap) the neighbours
+// taken modulo 8192 one by one, for the groups at the ends of the table.
+template <bool kWrap>
+inline __m128 QuadRow(const float* table, int32_t k) {
+  if constexpr (kWrap) {
+    // Index 0 (the phase 0 that squeezed and clamped phases hold) wraps only
+    // its first neighbour.
+    if (k == 0) return _mm_move_ss(_mm_loadu_ps(table - 1), _mm_set_ss(table[kTableMask]));
+    if (k < kTableMask - 1) return _mm_loadu_ps(table + k - 1);
+    return _mm_setr_ps(table[(k - 1) & kTableMask], table[k], table[(k + 1) & kTableMask], table[(k + 2) & kTableMask]);
+  } else {
+    return _mm_loadu_ps(table + k - 1);
+  }
+}
+
 // out[0..3] = s[k - 1], s[k], s[k + 1], s[k + 2] of each lane's k.
+template <bool kWrap>
 inline void Quads(const float* table, __m128i index, __m128* out) {
   alignas(16) int32_t k[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
-  const float* s = table - 1;
-  Transpose4(_mm_loadu_ps(s + k[0]), _mm_loadu_ps(s + k[1]), _mm_loadu_ps(s + k[2]), _mm_loadu_ps(s + k[3]), out);
+  Transpose4(QuadRow<kWrap>(table, k[0]), QuadRow<kWrap>(table, k[1]), QuadRow<kWrap>(table, k[2]),
+             QuadRow<kWrap>(table, k[3]), out);
 }
 
+template <bool kWrap>
 inline void Quads(const float* table, __m256i index, __m256* out) {
   alignas(32) int32_t k[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(k), index);
-  const float* s = table - 1;
-  auto row = [&](int32_t j) { return _mm256_set_m128(_mm_loadu_ps(s + k[j + 4]), _mm_loadu_ps(s + k[j])); };
+  auto row = [&](int32_t j) { return _mm256_set_m128(QuadRow<kWrap>(table, k[j + 4]), QuadRow<kWrap>(table, k[j])); };
   Transpose4(row(0), row(1), row(2), row(3), out);
 }
 
@@ -348,13 +365,13 @@ inline void Transpose4<__m512>(__m512 r0, __m512 r1, __m512 r2, __m512 r3, __m51
   out[3] = _mm512_shuffle_ps(t2, t3, 0xEE);
 }
 
+template <bool kWrap>
 inline void Quads(const float* table, __m512i index, __m512* out) {
   alignas(64) int32_t k[16];
   _mm512_store_si512(k, index);
-  const float* s = table - 1;
   auto row = [&](int32_t j) {
-    const __m256 low = _mm256_set_m128(_mm_loadu_ps(s + k[j + 4]), _mm_loadu_ps(s + k[j]));
-    const __m256 high = _mm256_set_m128(_mm_loadu_ps(s + k[j + 12]), _mm_loadu_ps(s + k[j + 8]));
+    const __m256 low = _mm256_set_m128(QuadRow<kWrap>(table, k[j + 4]), QuadRow<kWrap>(table, k[j]));
+    const __m256 high = _mm256_set_m128(QuadRow<kWrap>(table, k[j + 12]), QuadRow<kWrap>(table, k[j + 8]));
     return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(low)), _mm256_castps_pd(high), 1));
   };
   Transpose4(row(0), row(1), row(2), row(3), out);

@@ -127,12 +127,9 @@ inline double RenderOscillatorCubic(const float* samples, float* out, double pha
     const IntLanes<V> k = ShiftRightBy(acc, 19);
     V y[4];
     if (QuadsWrap(k)) {
-      y[0] = TableAt<V>(samples, k, -1);
-      y[1] = Gather(samples, k);
-      y[2] = TableAt<V>(samples, k, 1);
-      y[3] = TableAt<V>(samples, k, 2);
+      Quads<true>(samples, k, y);
     } else {
-      Quads(samples, k, y);
+      Quads<false>(samples, k, y);
     }
     Store(out + at, CubicLanes(y[0], y[1], y[2], y[3], FractionLanes<V>(acc)));
   });
