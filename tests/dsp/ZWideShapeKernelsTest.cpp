@@ -74,11 +74,15 @@ std::vector<float> Params(int32_t n, int32_t shift, uint32_t seed) {
 }
 
 // The types whose lanes take the lane approximations in place of the
-// library's exp2f, expf, powf, sinf and cosf: their largest difference from
-// the SSE build on the Smooth table, in output units (the phase bound of
-// the next test carried by the table's slope, or the factor's bound by the
-// sample); every other type gives the SSE build's bits.
-float Bound(int32_t type) {
+// library's exp2f, expf, powf, sinf and cosf, and in the AVX-512 build the
+// dividing types (its 16-lane groups refine the 14-bit reciprocal
+// estimate, the others the 12-bit one): their largest difference from the
+// SSE build on the Smooth table, in output units (the phase bound of the
+// next test carried by the table's slope, or the factor's bound by the
+// sample). Every other type gives the SSE build's bits.
+bool Divides(int32_t type) { return type == 1 || type == 3 || type == 13 || type == 14 || type == 23; }
+
+float Bound(int32_t type, ZCpuTier tier) {
   switch (type) {
     case 2:
     case 11:
@@ -92,7 +96,7 @@ float Bound(int32_t type) {
     case 10:
       return 5e-7f;
     default:
-      return 0.0f;
+      return tier == ZCpuTier::AVX512 && Divides(type) ? 4e-6f : 0.0f;
   }
 }
 
@@ -126,10 +130,19 @@ TEST(WideShapeKernels, EveryTypeAgreesWithTheSseBuildWithinItsBound) {
             wide(table.ref(), out.data(), phases.data(), params.data(), shift, n, cubic);
             ASSERT_TRUE(out.Intact() && phases.Intact() && params.Intact())
                 << kNames[type - 1] << " " << tierName << " n=" << n;
-            const int32_t i = FirstDifference(out, expected, Bound(type));
+            const int32_t i = FirstDifference(out, expected, Bound(type, tier));
             ASSERT_EQ(i, -1) << kNames[type - 1] << " " << tierName << (cubic ? " cubic" : " linear")
                              << " shift=" << shift << " n=" << n << ": " << out[i] << " against " << expected[i]
                              << " at x=" << phaseValues[i];
+            if (tier == ZCpuTier::AVX512 && !Divides(type) && kerneltest::ProcessorRuns(ZCpuTier::AVX2)) {
+              // The approximations fuse every summed product, so they give
+              // the same bits at 16, 8 and 4 lanes: AVX-512 is AVX2 but for
+              // its 14-bit reciprocal estimate.
+              Placed<float> avx2(n, offset, std::vector<float>(phaseValues.size(), -7.0f));
+              Kernel(type).Build(ZCpuTier::AVX2)(table.ref(), avx2.data(), phases.data(), params.data(), shift, n, cubic);
+              const int32_t j = FirstDifference(out, avx2, 0.0f);
+              ASSERT_EQ(j, -1) << kNames[type - 1] << " AVX-512 against AVX2, n=" << n;
+            }
           }
         }
       }
@@ -137,43 +150,47 @@ TEST(WideShapeKernels, EveryTypeAgreesWithTheSseBuildWithinItsBound) {
   });
 }
 
-// A sawtooth table, R(phi) = the fraction of phi within half an ulp: the
-// linear read gives back the shaped phase itself.
-float Saw(int32_t k) { return static_cast<float>(k) / kWavetableLength; }
+// A triangle table, R(phi) = 1 - |2 phi - 1| within the period: slope 2
+// everywhere and no jump, so half the difference of two reads bounds the
+// difference of the shaped phases they were read at.
+float Triangle(int32_t k) { return 1.0f - std::fabs(static_cast<float>(k) / 4096.0f - 1.0f); }
 
-// |a - b| across the wrap, in units in the last place of full scale
-// (2^-24, the spacing of the floats from 0.5 to 1).
-double Ulps(float a, float b, bool wraps) {
-  double d = std::fabs(static_cast<double>(a) - b);
-  if (wraps) d = std::min(d, 1.0 - d);
-  return d / 0x1p-24;
+// |a - b| in units in the last place of full scale (2^-24, the spacing of
+// the floats from 0.5 to 1), halved for the triangle's slope.
+double Ulps(float a, float b, bool onTriangle) {
+  const double d = std::fabs(static_cast<double>(a) - b) / 0x1p-24;
+  return onTriangle ? 0.5 * d : d;
 }
 
 TEST(WideShapeKernels, ApproximatedTypesHoldTheirBoundInUlps) {
-  // Shaped phases (types 2, 11, 15) read off a sawtooth; the windowed and
+  // Shaped phases (types 2, 11, 15) read off a triangle; the windowed and
   // sine-multiplied samples (types 5 to 10) and the power of type 22 on
   // the Smooth table; in ulps of full scale, the bounds in brackets of
   // ZShapeWide.h.
-  const FencedWavetable saw(Flush::kEnd, Saw);
+  const FencedWavetable triangle(Flush::kEnd, Triangle);
   struct Case {
     int32_t type;
-    bool onSaw;
+    bool onTriangle;
     double bound;
   };
   const Case cases[] = {{2, true, 4},  {11, true, 4}, {15, true, 4}, {22, false, 64}, {5, false, 4},
-                        {6, false, 4}, {7, false, 4},  {9, false, 4},  {10, false, 4}};
+                        {6, false, 4}, {7, false, 4},  {9, false, 4},  {10, false, 4}, {1, true, 0},
+                        {3, true, 0},  {13, true, 0}, {14, true, 0}, {23, true, 0}};
+  // The dividing types give the SSE build's bits in AVX2 and differ by the
+  // refinement of the 14-bit estimate in AVX-512.
+  auto bound = [](const Case& c, ZCpuTier tier) { return Divides(c.type) && tier == ZCpuTier::AVX512 ? 6.0 : c.bound; };
   const int32_t n = 4000;
   const std::vector<float> phases = kerneltest::Random<float>(n, 77, 0.0f, 1.0f);
   const std::vector<float> params = kerneltest::Random<float>(n, 78, 0.0f, 1.0f);
   ForEachWideTier([&](ZCpuTier tier, const char* tierName) {
     for (const Case& c : cases) {
-      const FencedWavetable& table = c.onSaw ? saw : Table();
+      const FencedWavetable& table = c.onTriangle ? triangle : Table();
       std::vector<float> expected(n), out(n);
       Kernel(c.type).Build(ZCpuTier::SSE)(table.ref(), expected.data(), phases.data(), params.data(), 0, n, false);
       Kernel(c.type).Build(tier)(table.ref(), out.data(), phases.data(), params.data(), 0, n, false);
       double worst = 0.0;
-      for (int32_t i = 0; i < n; ++i) worst = std::max(worst, Ulps(out[i], expected[i], c.onSaw));
-      EXPECT_LE(worst, c.bound) << kNames[c.type - 1] << " " << tierName;
+      for (int32_t i = 0; i < n; ++i) worst = std::max(worst, Ulps(out[i], expected[i], c.onTriangle));
+      EXPECT_LE(worst, bound(c, tier)) << kNames[c.type - 1] << " " << tierName;
     }
   });
 }
@@ -268,6 +285,55 @@ TEST(WideShapeKernels, NeutralParametersGiveThePlainRead) {
       });
     }
   }
+}
+
+TEST(WideShapeKernels, WorkedFiguresInEveryBuild) {
+  // The signed power with p = 0.5 has exponent 1: -0.5 stays -0.5 (within
+  // the approximation's few units in the lanes, exactly one at a time).
+  const FencedWavetable constant(Flush::kEnd, [](int32_t) { return -0.5f; });
+  const FencedWavetable triangle(Flush::kEnd, Triangle);
+  const float half = 0.5f;
+  for (int32_t n : {3, 16, 33}) {
+    const std::vector<float> phases = Phases(n, 5);
+    kerneltest::ForEachBuild(zkernel::ShapePowerMagnitude, [&](ShapeBuild build, const char* tierName) {
+      std::vector<float> out(n);
+      build(constant.ref(), out.data(), phases.data(), &half, 30, n, false);
+      for (int32_t i = 0; i < n; ++i) {
+        if (i >= (n & ~3)) {
+          EXPECT_EQ(out[i], -0.5f) << tierName << " i=" << i;
+        } else {
+          EXPECT_NEAR(out[i], -0.5f, 4 * 0x1p-24f) << tierName << " i=" << i;
+        }
+      }
+    });
+  }
+  // The reflection at s = 0.3 keeps 0.2 and maps 0.8 to 1 - 0.8: read off
+  // the triangle (R = 2 phi below 0.5), 0.4 both, within the rounding of
+  // 1 - 0.8.
+  const float reflect = 0.3f;
+  const std::vector<float> points = {0.2f, 0.8f, 0.2f, 0.8f, 0.2f, 0.8f, 0.2f, 0.8f, 0.2f};
+  kerneltest::ForEachBuild(zkernel::ShapeReflect, [&](ShapeBuild build, const char* tierName) {
+    std::vector<float> out(points.size());
+    build(triangle.ref(), out.data(), points.data(), &reflect, 30, static_cast<int32_t>(points.size()), false);
+    for (float v : out) EXPECT_NEAR(v, 0.4f, 2e-7f) << tierName;
+  });
+  // The reverse blend at p = 0 is the forward read exactly, at p = 1 the
+  // backward read (A + (B - A): within its rounding).
+  const FencedWavetable& table = Table();
+  const int32_t n = 40;
+  const std::vector<float> phases = Phases(n, 6);
+  std::vector<float> forward(n), backward(n), reversed(n);
+  for (int32_t i = 0; i < n; ++i) reversed[i] = std::max(1.0f - phases[i], 0.0f);
+  zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(table.ref(), forward.data(), phases.data(), n);
+  zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(table.ref(), backward.data(), reversed.data(), n);
+  kerneltest::ForEachBuild(zkernel::ShapeReverseBlend, [&](ShapeBuild build, const char* tierName) {
+    const float zero = 0.0f, one = 1.0f;
+    std::vector<float> out(n);
+    build(table.ref(), out.data(), phases.data(), &zero, 30, n, false);
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(out[i], forward[i])) << tierName << " i=" << i;
+    build(table.ref(), out.data(), phases.data(), &one, 30, n, false);
+    for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(out[i], backward[i], 2.4e-7f) << tierName << " i=" << i;
+  });
 }
 
 }  // namespace

@@ -267,10 +267,17 @@ TEST(WideWavetableKernels, CallsOfSevenWithThePhaseCarriedFollowTheSseBuildAndTh
   });
 }
 
+template <class Slot>
+void ExpectThreeBuilds(const Slot& slot) {
+  EXPECT_NE(slot.Build(ZCpuTier::AVX2), slot.Build(ZCpuTier::SSE));
+  EXPECT_NE(slot.Build(ZCpuTier::AVX512), slot.Build(ZCpuTier::AVX2));
+  EXPECT_NE(slot.Build(ZCpuTier::AVX512), slot.Build(ZCpuTier::SSE));
+}
+
 TEST(WideWavetableKernels, SlotsZeroToThirtyThreeInstallTheBuildOfTheLevel) {
   // The first call of each slot installs the build of the processor's
-  // level (SOLMERION_KERNEL_LEVEL caps it): AVX2 at level 8 and, until the
-  // AVX-512 build of these slots exists, at level 9 as well.
+  // level (SOLMERION_KERNEL_LEVEL caps it): SSE up to level 7, AVX2 at
+  // level 8, AVX-512 at level 9; each slot has three builds of its own.
   zkernel::ResetAllKernelSlots();
   const ZCpuTier tier = KernelTierForLevel(GetCpuFeatureLevel());
   const FencedWavetable table(Flush::kEnd, Smooth);
@@ -287,14 +294,17 @@ TEST(WideWavetableKernels, SlotsZeroToThirtyThreeInstallTheBuildOfTheLevel) {
   EXPECT_EQ(zkernel::RenderPhasor.Current(), zkernel::RenderPhasor.Build(tier));
   EXPECT_EQ(zkernel::RenderWavetableOscillatorLinear.Current(), zkernel::RenderWavetableOscillatorLinear.Build(tier));
   EXPECT_EQ(zkernel::RenderWavetableOscillatorCubic.Current(), zkernel::RenderWavetableOscillatorCubic.Build(tier));
-  EXPECT_NE(zkernel::WavetableReadCubic.Build(ZCpuTier::AVX2), zkernel::WavetableReadCubic.Build(ZCpuTier::SSE));
   for (int32_t type = 1; type <= zkernel::kShapeTypeCount; ++type) {
     const zkernel::ShapeKernelSlot& slot = *zkernel::ShapeKernelForType(type);
     slot(table.ref(), out, phases, &param, 30, 4, false);
     EXPECT_EQ(slot.Current(), slot.Build(tier)) << type;
-    EXPECT_NE(slot.Build(ZCpuTier::AVX2), slot.Build(ZCpuTier::SSE)) << type;
-    EXPECT_EQ(slot.Build(ZCpuTier::AVX512), slot.Build(ZCpuTier::AVX2)) << type;
+    ExpectThreeBuilds(slot);
   }
+  ExpectThreeBuilds(zkernel::WavetableReadLinear);
+  ExpectThreeBuilds(zkernel::WavetableReadCubic);
+  ExpectThreeBuilds(zkernel::RenderPhasor);
+  ExpectThreeBuilds(zkernel::RenderWavetableOscillatorLinear);
+  ExpectThreeBuilds(zkernel::RenderWavetableOscillatorCubic);
   zkernel::ResetAllKernelSlots();
 }
 

@@ -17,7 +17,7 @@ namespace zkernel::avx2 {
 
 // The linear and cubic reads of the table at sample 0 (guards at -1, 8192
 // and 8193); out may be exactly phases. Cost: two or four gathers and a
-// few float operations per 8 samples' lane.
+// few float operations per sample.
 void ReadWavetableLinear(const float* table, float* out, const float* phases, int32_t n);
 void ReadWavetableCubic(const float* table, float* out, const float* phases, int32_t n);
 

@@ -15,7 +15,9 @@
 //   lane approximations (ApproxExp, ApproxPow, ApproxSin, ApproxCos) of the
 //   build's ZApprox header; 2^e is ApproxExp(e ln 2);
 // - the dividing steps (types 1, 3, 13, 14, 23) use the refined reciprocal
-//   estimate, as the SSE build's groups do.
+//   estimate, as the SSE build's groups do: the same 12-bit estimate in
+//   AVX2 and in the 8- and 4-lane groups of AVX-512, the 14-bit one in its
+//   16-lane groups, whose quotients may differ in the last bits.
 // Everything else gives the SSE build's bits. The approximated types'
 // largest difference from the SSE build measured over random phases and
 // parameters in 0..1, in units in the last place of full scale (2^-24;
@@ -24,6 +26,10 @@
 //   the windowed and sine-multiplied samples of
 //   types 5, 6, 7, 9 and 10:                     2 [4]
 //   the power of type 22 (exponents up to 20):   40 [64]
+//   in AVX-512, the shaped phases of the dividing
+//   types 1, 3, 13, 14 and 23:                   2, 3, 2, 1, 2 [6]
+// Apart from the dividing types AVX-512 gives AVX2's bits: the
+// approximations fuse every summed product, so all widths agree.
 // A shaped phase's difference reaches the sample times the table's slope
 // (about 12 per period on a smooth table: 1e-6 for types 2, 11 and 15). The types with a second
 // array of reads work in chunks of 256 samples with two 256-float arrays

@@ -19,6 +19,9 @@ namespace shape_lanes {
 // The integer lanes of a float lane type, as IntLanes<V>.
 inline __m128i IntLanesOf(__m128) { return _mm_setzero_si128(); }
 inline __m256i IntLanesOf(__m256) { return _mm256_setzero_si256(); }
+#if defined(__AVX512F__)
+inline __m512i IntLanesOf(__m512) { return _mm512_setzero_si512(); }
+#endif
 template <class V>
 using IntLanes = decltype(IntLanesOf(V{}));
 
@@ -110,7 +113,6 @@ inline __m256 Gather(const float* base, __m256i index) { return _mm256_i32gather
 #if defined(__AVX512F__)
 // The 16-lane forms; compares give mask registers, which Select, Keep and
 // DecrementWhere take as well.
-inline __m512i IntLanesOf(__m512) { return _mm512_setzero_si512(); }
 template <>
 inline __m512 Load<__m512>(const float* p) { return _mm512_loadu_ps(p); }
 inline void Store(float* p, __m512 v) { _mm512_storeu_ps(p, v); }

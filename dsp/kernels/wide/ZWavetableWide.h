@@ -40,6 +40,9 @@ inline float FractionOne(uint32_t p) {
 
 inline __m128i MulLowInt(__m128i a, __m128i b) { return _mm_mullo_epi32(a, b); }
 inline __m256i MulLowInt(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
+#if defined(__AVX512F__)
+inline __m512i MulLowInt(__m512i a, __m512i b) { return _mm512_mullo_epi32(a, b); }
+#endif
 
 // The accumulator lanes of the group at sample i: p + (i + j) d.
 template <class V>
@@ -62,7 +65,6 @@ inline __m256 PhasesOf(__m256i p) {
 }
 
 #if defined(__AVX512F__)
-inline __m512i MulLowInt(__m512i a, __m512i b) { return _mm512_mullo_epi32(a, b); }
 inline __m256 PhasesOfEight(__m256i p) {
   return _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepu32_pd(p), _mm512_set1_pd(kToPeriods)));
 }
