@@ -10,6 +10,8 @@
 
 #include "dsp/kernels/ZShapeKernels.h"
 #include "dsp/kernels/ZWavetableKernels.h"
+#include "dsp/kernels/avx512/ZPhaseShapersAvx512.h"
+#include "dsp/kernels/avx512/ZShapeAvx512.h"
 #include "tests/dsp/ZFencedWavetable.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 
@@ -334,6 +336,156 @@ TEST(WideShapeKernels, WorkedFiguresInEveryBuild) {
     build(table.ref(), out.data(), phases.data(), &one, 30, n, false);
     for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(out[i], backward[i], 2.4e-7f) << tierName << " i=" << i;
   });
+}
+
+// The AVX-512 shaping cores, each with the kernel whose step it is: a phase
+// core's shaped phases read off the table, a value core applied to the
+// plain read, a crossfade core to the forward read with the mirrored one
+// in `phase`, give the kernel's output.
+enum class CoreKind { kPhase, kValue, kCrossfade };
+using PerSampleCore = void (*)(float*, const float*, const float*, int32_t);
+using HeldCore = void (*)(float*, const float*, const float*, int32_t, uint32_t, int32_t*, int32_t);
+
+struct CoreCase {
+  const char* name;
+  int32_t type;
+  CoreKind kind;
+  PerSampleCore perSample;
+  HeldCore held;
+};
+
+const CoreCase kCores[] = {
+    {"skew", 1, CoreKind::kPhase, nullptr, zkernel::avx512::ShapePhaseSkewHeld},
+    {"bend", 2, CoreKind::kPhase, zkernel::avx512::ShapePhaseBend, zkernel::avx512::ShapePhaseBendHeld},
+    {"squeeze", 3, CoreKind::kPhase, zkernel::avx512::ShapePhaseSqueeze, nullptr},
+    {"multiply", 4, CoreKind::kPhase, nullptr, zkernel::avx512::ShapePhaseMultiplyHeld},
+    {"harmonic sine", 7, CoreKind::kValue, zkernel::avx512::MultiplyByHarmonicSine,
+     zkernel::avx512::MultiplyByHarmonicSineHeld},
+    {"quadratic", 8, CoreKind::kPhase, nullptr, zkernel::avx512::ShapePhaseQuadraticHeld},
+    {"s-curve", 11, CoreKind::kPhase, zkernel::avx512::ShapePhaseSCurve, zkernel::avx512::ShapePhaseSCurveHeld},
+    {"offset", 12, CoreKind::kPhase, nullptr, zkernel::avx512::ShapePhaseOffsetHeld},
+    {"two ramps", 13, CoreKind::kPhase, nullptr, zkernel::avx512::ShapePhaseTwoRampsHeld},
+    {"folded skew", 14, CoreKind::kPhase, nullptr, zkernel::avx512::ShapePhaseFoldedSkewHeld},
+    {"curved triangle", 15, CoreKind::kPhase, zkernel::avx512::ShapePhaseCurvedTriangle,
+     zkernel::avx512::ShapePhaseCurvedTriangleHeld},
+    {"reflect", 16, CoreKind::kPhase, zkernel::avx512::ShapePhaseReflect, nullptr},
+    {"crossfade", 17, CoreKind::kCrossfade, zkernel::avx512::CrossfadeInPlace, nullptr},
+    {"fold above", 19, CoreKind::kValue, zkernel::avx512::FoldValueAboveThreshold, nullptr},
+    {"signed power", 22, CoreKind::kValue, zkernel::avx512::ApplySignedPowerCurve,
+     zkernel::avx512::ApplySignedPowerCurveHeld},
+    {"crossfade to product", 25, CoreKind::kCrossfade, zkernel::avx512::CrossfadeToProductInPlace, nullptr},
+};
+
+// What a core of this kind reads and rewrites: the phases (phase cores
+// write over whatever out holds), or out = the forward read and phase the
+// phases or the mirrored read.
+struct CoreInputs {
+  std::vector<float> out;
+  std::vector<float> phase;
+};
+
+CoreInputs InputsFor(const CoreCase& c, const std::vector<float>& phases) {
+  const int32_t n = static_cast<int32_t>(phases.size());
+  const auto read = zkernel::WavetableReadLinear.Build(ZCpuTier::SSE);
+  CoreInputs in{std::vector<float>(n, -7.0f), phases};
+  if (c.kind == CoreKind::kPhase) return in;
+  read(Table().ref(), in.out.data(), phases.data(), n);
+  if (c.kind == CoreKind::kCrossfade) {
+    std::vector<float> mirrored(n);
+    for (int32_t i = 0; i < n; ++i) mirrored[i] = std::max(1.0f - phases[i], 0.0f);
+    read(Table().ref(), in.phase.data(), mirrored.data(), n);
+  }
+  return in;
+}
+
+// The kernel's output from a core's result over its first `count` elements.
+std::vector<float> AsKernelOutput(const CoreCase& c, std::vector<float> out, int32_t count) {
+  if (c.kind == CoreKind::kPhase) {
+    zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(Table().ref(), out.data(), out.data(), count);
+  }
+  out.resize(count);
+  return out;
+}
+
+TEST(WideShapeKernels, ShapingCoresComputeTheirKernelsStepAndKeepThePositionProtocol) {
+  if (!kerneltest::ProcessorRuns(ZCpuTier::AVX512)) GTEST_SKIP() << "processor lacks AVX-512 F/BW/VL";
+  const int32_t n = 63;  // three groups of 16, one of 8, one of 4, three one at a time
+  const std::vector<float> phases = Phases(n, 21);
+  const std::vector<float> perSample = kerneltest::Random<float>(n, 22, 0.0f, 1.0f);
+  const std::vector<float> perSixteen = kerneltest::Random<float>(4, 23, 0.0f, 1.0f);
+  for (const CoreCase& c : kCores) {
+    const ShapeBuild kernel = Kernel(c.type).Build(ZCpuTier::AVX512);
+    if (c.perSample != nullptr) {
+      // The per-sample form does the whole block: the kernel at shift 0.
+      std::vector<float> expected(n);
+      kernel(Table().ref(), expected.data(), phases.data(), perSample.data(), 0, n, false);
+      CoreInputs in = InputsFor(c, phases);
+      c.perSample(in.out.data(), in.phase.data(), perSample.data(), n);
+      const std::vector<float> got = AsKernelOutput(c, in.out, n);
+      for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(got[i], expected[i])) << c.name << " i=" << i;
+      // Count 1 computes element 0 alone; count 0 nothing.
+      CoreInputs one = InputsFor(c, phases);
+      const std::vector<float> before = one.out;
+      c.perSample(one.out.data(), one.phase.data(), perSample.data(), 0);
+      EXPECT_EQ(one.out, before) << c.name;
+      c.perSample(one.out.data(), one.phase.data(), perSample.data(), 1);
+      EXPECT_TRUE(std::equal(one.out.begin() + 1, one.out.end(), before.begin() + 1)) << c.name;
+      EXPECT_TRUE(SameBits(AsKernelOutput(c, one.out, 1)[0], expected[0])) << c.name;
+    }
+    if (c.held == nullptr) continue;
+    // From position 0 at shift 4 the core stops at 60, where the kernel's
+    // rest of three begins, and gives the kernel's first 60 values.
+    std::vector<float> expected(n);
+    kernel(Table().ref(), expected.data(), phases.data(), perSixteen.data(), 4, n, false);
+    CoreInputs whole = InputsFor(c, phases);
+    int32_t position = 0;
+    c.held(whole.out.data(), whole.phase.data(), perSixteen.data(), 0, 4, &position, n);
+    ASSERT_EQ(position, 60) << c.name;
+    const std::vector<float> got = AsKernelOutput(c, whole.out, 60);
+    for (int32_t i = 0; i < 60; ++i) ASSERT_TRUE(SameBits(got[i], expected[i])) << c.name << " i=" << i;
+    // The last three, as one group of 4 from 59.
+    CoreInputs tail = InputsFor(c, phases);
+    int32_t from59 = 59;
+    c.held(tail.out.data(), tail.phase.data(), perSixteen.data(), 0, 4, &from59, n);
+    ASSERT_EQ(from59, n) << c.name;
+    std::vector<float> reference = whole.out;
+    std::copy(tail.out.begin() + 60, tail.out.end(), reference.begin() + 60);
+    // Preset positions: the core starts there, leaves fewer than 4 before
+    // the end, stores where it stopped and touches nothing outside. A
+    // start off the 16-lane grid puts elements in other group widths, so
+    // the dividing cores may differ there in the last bits.
+    const bool divides = Divides(c.type);
+    for (int32_t start : {0, 5, 16, 61, 63}) {
+      CoreInputs in = InputsFor(c, phases);
+      const std::vector<float> before = in.out;
+      int32_t at = start;
+      c.held(in.out.data(), in.phase.data(), perSixteen.data(), 0, 4, &at, n);
+      ASSERT_GE(at, start) << c.name;
+      ASSERT_LE(at, n) << c.name;
+      EXPECT_LT(n - at, 4) << c.name << " from " << start;
+      if (n - start < 4) {
+        EXPECT_EQ(at, start) << c.name;
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        if (i < start || i >= at) {
+          ASSERT_TRUE(SameBits(in.out[i], before[i])) << c.name << " from " << start << " wrote " << i;
+        } else if (divides) {
+          ASSERT_NEAR(in.out[i], reference[i], 6 * 0x1p-24f) << c.name << " from " << start << " i=" << i;
+        } else {
+          ASSERT_TRUE(SameBits(in.out[i], reference[i])) << c.name << " from " << start << " i=" << i;
+        }
+      }
+    }
+    // first offsets the parameter timeline: element i reads (first + i) >> 4.
+    CoreInputs offset = InputsFor(c, phases);
+    CoreInputs shifted = InputsFor(c, phases);
+    std::vector<float> later(perSixteen.begin() + 1, perSixteen.end());
+    int32_t a = 0, b = 0;
+    c.held(offset.out.data(), offset.phase.data(), perSixteen.data(), 16, 4, &a, 32);
+    c.held(shifted.out.data(), shifted.phase.data(), later.data(), 0, 4, &b, 32);
+    EXPECT_EQ(a, b) << c.name;
+    for (int32_t i = 0; i < a; ++i) ASSERT_TRUE(SameBits(offset.out[i], shifted.out[i])) << c.name << " i=" << i;
+  }
 }
 
 }  // namespace

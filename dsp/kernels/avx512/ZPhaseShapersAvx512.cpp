@@ -47,4 +47,32 @@ void MultiplyPhaseSine(float* data, const float* phases, const float* params, in
   shape_lanes::phase_wide::MultiplySine<__m512>(data, phases, params, start, shift, n);
 }
 
+void ShapePhaseSkewHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                        int32_t* position, int32_t end) {
+  shape_lanes::PhaseCoreHeld<__m512>(out, phase, param, first, shift, position, end,
+                                     shape_lanes::phase_wide::KneeStep{});
+}
+
+void ShapePhaseFoldedSkewHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                              int32_t* position, int32_t end) {
+  shape_lanes::PhaseCoreHeld<__m512>(out, phase, param, first, shift, position, end,
+                                     shape_lanes::phase_wide::FoldedKneeStep{});
+}
+
+void ShapePhaseOffsetHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                          int32_t* position, int32_t end) {
+  shape_lanes::PhaseCoreHeld<__m512>(out, phase, param, first, shift, position, end,
+                                     shape_lanes::phase_wide::OffsetStep{});
+}
+
+void MultiplyByHarmonicSine(float* out, const float* phase, const float* param, int32_t count) {
+  shape_lanes::ValueCorePerSample<__m512>(out, phase, param, count, shape_lanes::phase_wide::HarmonicSineStep{});
+}
+
+void MultiplyByHarmonicSineHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                                int32_t* position, int32_t end) {
+  shape_lanes::ValueCoreHeld<__m512>(out, phase, param, first, shift, position, end,
+                                     shape_lanes::phase_wide::HarmonicSineStep{});
+}
+
 }  // namespace zkernel::avx512

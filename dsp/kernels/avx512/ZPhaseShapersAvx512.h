@@ -34,4 +34,23 @@ void QuantizePhase(float* out, const float* phases, const float* params, int32_t
 // data[i] *= sin(6.2831855 * phases[i] * (1 + 15 p)); lanes take ApproxSin.
 void MultiplyPhaseSine(float* data, const float* phases, const float* params, int32_t start, int32_t shift, int32_t n);
 
+// The shaping cores of this build (not table slots: the kernels of this
+// build run their steps, and tests call them directly). Per-sample form:
+// element i of count takes param[i]. Held form: element i takes
+// param[(first + i) >> (shift & 31)]; the core computes from *position in
+// groups of 16, 8 and 4 up to at most 3 short of end and stores in
+// *position the first element it did not compute, which the caller
+// finishes one at a time (a position at or past end computes nothing).
+// out may be exactly phase for the phase cores.
+void ShapePhaseSkewHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                        int32_t* position, int32_t end);
+void ShapePhaseFoldedSkewHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                              int32_t* position, int32_t end);
+void ShapePhaseOffsetHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                          int32_t* position, int32_t end);
+// out[i] *= sin(6.2831855 * phase[i] * (1 + 15 p)).
+void MultiplyByHarmonicSine(float* out, const float* phase, const float* param, int32_t count);
+void MultiplyByHarmonicSineHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                                int32_t* position, int32_t end);
+
 }  // namespace zkernel::avx512

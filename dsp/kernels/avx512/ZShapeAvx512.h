@@ -12,7 +12,7 @@ struct WavetableRef;
 
 namespace zkernel::avx512 {
 
-#define ZSHAPE_AVX512_DECLARATION(name)                                                                            \
+#define ZSHAPE_AVX512_DECLARATION(name)                                                                          \
   void name(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t paramShift, \
             int32_t n, bool cubic)
 
@@ -47,5 +47,36 @@ ZSHAPE_AVX512_DECLARATION(ShapePhaseModulate);
 ZSHAPE_AVX512_DECLARATION(ShapePhaseModulateTwice);
 
 #undef ZSHAPE_AVX512_DECLARATION
+
+// The shaping cores of this build (not table slots: the kernels of this
+// build run their steps, and tests call them directly), in the two forms
+// of ZPhaseShapersAvx512.h. The phase cores write the shaped phase; the
+// value cores rewrite out in place: FoldValueAboveThreshold and
+// ApplySignedPowerCurve shape table values, CrossfadeInPlace (out + (phase
+// - out) p) and CrossfadeToProductInPlace (out + (out phase - out) p) take
+// the mirrored reads in phase.
+void ShapePhaseBend(float* out, const float* phase, const float* param, int32_t count);
+void ShapePhaseBendHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                        int32_t* position, int32_t end);
+void ShapePhaseSqueeze(float* out, const float* phase, const float* param, int32_t count);
+void ShapePhaseMultiplyHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                            int32_t* position, int32_t end);
+void ShapePhaseQuadraticHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                             int32_t* position, int32_t end);
+void ShapePhaseSCurve(float* out, const float* phase, const float* param, int32_t count);
+void ShapePhaseSCurveHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                          int32_t* position, int32_t end);
+void ShapePhaseTwoRampsHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                            int32_t* position, int32_t end);
+void ShapePhaseCurvedTriangle(float* out, const float* phase, const float* param, int32_t count);
+void ShapePhaseCurvedTriangleHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                                  int32_t* position, int32_t end);
+void ShapePhaseReflect(float* out, const float* phase, const float* param, int32_t count);
+void CrossfadeInPlace(float* out, const float* phase, const float* param, int32_t count);
+void FoldValueAboveThreshold(float* out, const float* phase, const float* param, int32_t count);
+void ApplySignedPowerCurve(float* out, const float* phase, const float* param, int32_t count);
+void ApplySignedPowerCurveHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                               int32_t* position, int32_t end);
+void CrossfadeToProductInPlace(float* out, const float* phase, const float* param, int32_t count);
 
 }  // namespace zkernel::avx512

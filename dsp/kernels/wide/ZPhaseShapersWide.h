@@ -116,6 +116,41 @@ inline float KneeOne(float a, float p) {
   return 0.5f + 0.5f * (a - c) / (0.99f - 0.98f * p);
 }
 
+// The steps of the cores this file's build exports (ShapePhaseSkewHeld,
+// ShapePhaseFoldedSkewHeld, ShapePhaseOffsetHeld, MultiplyByHarmonicSine).
+struct KneeStep {
+  template <class V>
+  V operator()(V a, V p) const {
+    return KneeLanes(a, p);
+  }
+  float operator()(float a, float p) const { return KneeOne(a, p); }
+};
+
+struct FoldedKneeStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    return KneeLanes(Abs(Sub(Mul(Lanes<V>(2.0f), x), Lanes<V>(1.0f))), p);
+  }
+  float operator()(float x, float p) const { return KneeOne(fabsf(2.0f * x - 1.0f), p); }
+};
+
+struct OffsetStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    return Add(x, p);
+  }
+  float operator()(float x, float p) const { return x + p; }
+};
+
+struct HarmonicSineStep {
+  template <class V>
+  V operator()(V y, V x, V p) const {
+    const V theta = Mul(Mul(Lanes<V>(6.2831855f), x), Add(Lanes<V>(1.0f), Mul(Lanes<V>(15.0f), p)));
+    return Mul(y, ApproxSin(theta));
+  }
+  float operator()(float y, float x, float p) const { return y * sinf(6.2831855f * x * (1.0f + 15.0f * p)); }
+};
+
 template <class W>
 inline void Knee(float* out, const float* phases, const float* params, int32_t start, int32_t shift, int32_t n) {
   shift &= 31;

@@ -270,6 +270,119 @@ inline void SelfModulate(const WavetableRef* table, float* out, const float* pha
   });
 }
 
+// The steps of the shapes with AVX-512 shaping cores (ZShapeAvx512.h): a
+// lanes form and the SSE build's one-at-a-time form each.
+struct BendStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    return CurveLanes(x, p, false);
+  }
+  float operator()(float x, float p) const { return CurveOne(x, p, false); }
+};
+
+struct SqueezeStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    const V w = Add(Mul(Lanes<V>(0.99f), p), Lanes<V>(0.01f));
+    return Keep(LessEqual(x, w), DivideRefined(x, w));
+  }
+  float operator()(float x, float p) const {
+    const float w = 0.99f * p + 0.01f;
+    return x <= w ? x / w : 0.0f;
+  }
+};
+
+struct SCurveStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    const V k = ApproxExp(Sub(Mul(Lanes<V>(8.0f), p), Lanes<V>(4.0f)));
+    const auto low = LessEqual(x, Lanes<V>(0.5f));
+    const V twoX = Mul(Lanes<V>(2.0f), x);
+    const V power = ApproxPow(Select(low, twoX, Sub(Lanes<V>(2.0f), twoX)), k);
+    const V half = Mul(Lanes<V>(0.5f), power);
+    return Select(low, half, StdMin(Sub(Lanes<V>(1.0f), half), Lanes<V>(1.0f)));
+  }
+  float operator()(float x, float p) const {
+    const float k = expf(8.0f * p - 4.0f);
+    if (x <= 0.5f) return 0.5f * powf(2.0f * x, k);
+    return StdMinOne(1.0f - 0.5f * powf(2.0f - 2.0f * x, k), 1.0f);
+  }
+};
+
+struct TwoRampsStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    const V one = Lanes<V>(1.0f);
+    const V m = Add(Mul(Lanes<V>(0.98f), p), Lanes<V>(0.01f));
+    const V first = DivideRefined(x, m);
+    const V second = Add(DivideRefined(Sub(x, one), Sub(one, m)), one);
+    return Select(Less(x, m), first, second);
+  }
+  float operator()(float x, float p) const {
+    const float m = 0.98f * p + 0.01f;
+    return x < m ? x / m : (x - 1.0f) / (1.0f - m) + 1.0f;
+  }
+};
+
+struct CurvedTriangleStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    return CurveLanes(Abs(Sub(Mul(Lanes<V>(2.0f), x), Lanes<V>(1.0f))), p, true);
+  }
+  float operator()(float x, float p) const { return CurveOne(fabsf(2.0f * x - 1.0f), p, true); }
+};
+
+struct ReflectStep {
+  template <class V>
+  V operator()(V x, V p) const {
+    return Select(Less(x, p), x, ReversedLanes(x));
+  }
+  float operator()(float x, float p) const { return x < p ? x : ReversedOne(x); }
+};
+
+struct FoldAboveStep {
+  template <class V>
+  V operator()(V y, V, V p) const {
+    const V m = Sub(Mul(Lanes<V>(2.0f), p), Lanes<V>(1.0f));
+    return Select(Less(y, m), y, Add(Sub(Lanes<V>(1.0f), y), m));
+  }
+  float operator()(float y, float, float p) const {
+    const float m = 2.0f * p - 1.0f;
+    return y < m ? y : 1.0f - y + m;
+  }
+};
+
+struct SignedPowerStep {
+  template <class V>
+  V operator()(V y, V, V p) const {
+    const V exponent = Sub(Mul(Lanes<V>(8.643856f), p), Lanes<V>(4.321928f));
+    const V power = ApproxPow(Abs(y), ApproxExp(Mul(exponent, Lanes<V>(kLn2))));
+    return Select(GreaterEqual(y, Lanes<V>(0.0f)), power, FlipSign(power));
+  }
+  float operator()(float y, float, float p) const {
+    const float k = exp2f(8.643856f * p - 4.321928f);
+    return y >= 0.0f ? powf(y, k) : -powf(-y, k);
+  }
+};
+
+// a + (b - a) p and a + (a b - a) p (b the mirrored read), for lanes and
+// single values alike.
+struct ReverseBlendStep {
+  template <class V>
+  V operator()(V a, V b, V p) const {
+    return Add(a, Mul(Sub(b, a), p));
+  }
+  float operator()(float a, float b, float p) const { return a + (b - a) * p; }
+};
+
+struct ReverseRingStep {
+  template <class V>
+  V operator()(V a, V b, V p) const {
+    return Add(a, Mul(Sub(Mul(a, b), a), p));
+  }
+  float operator()(float a, float b, float p) const { return a + (a * b - a) * p; }
+};
+
 // The renderers, in the order of ZShapeKernels.h.
 
 template <class W>
@@ -283,24 +396,13 @@ inline void Skew(const WavetableRef* table, float* out, const float* phases, con
 template <class W>
 inline void Curve(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t shift,
                   int32_t n, bool cubic) {
-  ShapeThenRead<W>(
-      table, out, phases, params, shift, n, cubic, []<class V>(V x, V p) { return CurveLanes(x, p, false); },
-      [](float x, float p) { return CurveOne(x, p, false); });
+  ShapeThenRead<W>(table, out, phases, params, shift, n, cubic, BendStep{}, BendStep{});
 }
 
 template <class W>
 inline void Squeeze(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t shift,
                     int32_t n, bool cubic) {
-  ShapeThenRead<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V x, V p) {
-        const V w = Add(Mul(Lanes<V>(0.99f), p), Lanes<V>(0.01f));
-        return Keep(LessEqual(x, w), DivideRefined(x, w));
-      },
-      [](float x, float p) {
-        const float w = 0.99f * p + 0.01f;
-        return x <= w ? x / w : 0.0f;
-      });
+  ShapeThenRead<W>(table, out, phases, params, shift, n, cubic, SqueezeStep{}, SqueezeStep{});
 }
 
 template <class W>
@@ -333,21 +435,7 @@ inline void ChirpShape(const WavetableRef* table, float* out, const float* phase
 template <class W>
 inline void SCurve(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t shift,
                    int32_t n, bool cubic) {
-  ShapeThenRead<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V x, V p) {
-        const V k = ApproxExp(Sub(Mul(Lanes<V>(8.0f), p), Lanes<V>(4.0f)));
-        const auto low = LessEqual(x, Lanes<V>(0.5f));
-        const V twoX = Mul(Lanes<V>(2.0f), x);
-        const V power = ApproxPow(Select(low, twoX, Sub(Lanes<V>(2.0f), twoX)), k);
-        const V half = Mul(Lanes<V>(0.5f), power);
-        return Select(low, half, StdMin(Sub(Lanes<V>(1.0f), half), Lanes<V>(1.0f)));
-      },
-      [](float x, float p) {
-        const float k = expf(8.0f * p - 4.0f);
-        if (x <= 0.5f) return 0.5f * powf(2.0f * x, k);
-        return StdMinOne(1.0f - 0.5f * powf(2.0f - 2.0f * x, k), 1.0f);
-      });
+  ShapeThenRead<W>(table, out, phases, params, shift, n, cubic, SCurveStep{}, SCurveStep{});
 }
 
 template <class W>
@@ -361,19 +449,7 @@ inline void OffsetShape(const WavetableRef* table, float* out, const float* phas
 template <class W>
 inline void DoubleCycle(const WavetableRef* table, float* out, const float* phases, const float* params,
                         int32_t shift, int32_t n, bool cubic) {
-  ShapeThenRead<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V x, V p) {
-        const V one = Lanes<V>(1.0f);
-        const V m = Add(Mul(Lanes<V>(0.98f), p), Lanes<V>(0.01f));
-        const V first = DivideRefined(x, m);
-        const V second = Add(DivideRefined(Sub(x, one), Sub(one, m)), one);
-        return Select(Less(x, m), first, second);
-      },
-      [](float x, float p) {
-        const float m = 0.98f * p + 0.01f;
-        return x < m ? x / m : (x - 1.0f) / (1.0f - m) + 1.0f;
-      });
+  ShapeThenRead<W>(table, out, phases, params, shift, n, cubic, TwoRampsStep{}, TwoRampsStep{});
 }
 
 template <class W>
@@ -387,39 +463,14 @@ inline void MirrorSkew(const WavetableRef* table, float* out, const float* phase
 template <class W>
 inline void MirrorCurve(const WavetableRef* table, float* out, const float* phases, const float* params,
                         int32_t shift, int32_t n, bool cubic) {
-  ShapeThenRead<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V x, V p) {
-        return CurveLanes(Abs(Sub(Mul(Lanes<V>(2.0f), x), Lanes<V>(1.0f))), p, true);
-      },
-      [](float x, float p) { return CurveOne(fabsf(2.0f * x - 1.0f), p, true); });
+  ShapeThenRead<W>(table, out, phases, params, shift, n, cubic, CurvedTriangleStep{}, CurvedTriangleStep{});
 }
 
 template <class W>
 inline void Reflect(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t shift,
                     int32_t n, bool cubic) {
-  ShapeThenRead<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V x, V p) { return Select(Less(x, p), x, ReversedLanes(x)); },
-      [](float x, float p) { return x < p ? x : ReversedOne(x); });
+  ShapeThenRead<W>(table, out, phases, params, shift, n, cubic, ReflectStep{}, ReflectStep{});
 }
-
-// a + (b - a) p and a + (a b - a) p, for lanes and single values alike.
-struct ReverseBlendStep {
-  template <class V>
-  V operator()(V a, V b, V p) const {
-    return Add(a, Mul(Sub(b, a), p));
-  }
-  float operator()(float a, float b, float p) const { return a + (b - a) * p; }
-};
-
-struct ReverseRingStep {
-  template <class V>
-  V operator()(V a, V b, V p) const {
-    return Add(a, Mul(Sub(Mul(a, b), a), p));
-  }
-  float operator()(float a, float b, float p) const { return a + (a * b - a) * p; }
-};
 
 template <class W>
 inline void ReverseBlend(const WavetableRef* table, float* out, const float* phases, const float* params,
@@ -439,16 +490,7 @@ inline void SignFlip(const WavetableRef* table, float* out, const float* phases,
 template <class W>
 inline void FoldAbove(const WavetableRef* table, float* out, const float* phases, const float* params, int32_t shift,
                       int32_t n, bool cubic) {
-  ReadThenChange<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V y, V, V p) {
-        const V m = Sub(Mul(Lanes<V>(2.0f), p), Lanes<V>(1.0f));
-        return Select(Less(y, m), y, Add(Sub(Lanes<V>(1.0f), y), m));
-      },
-      [](float y, float, float p) {
-        const float m = 2.0f * p - 1.0f;
-        return y < m ? y : 1.0f - y + m;
-      });
+  ReadThenChange<W>(table, out, phases, params, shift, n, cubic, FoldAboveStep{}, FoldAboveStep{});
 }
 
 template <class W>
@@ -475,17 +517,7 @@ inline void Gate(const WavetableRef* table, float* out, const float* phases, con
 template <class W>
 inline void PowerMagnitude(const WavetableRef* table, float* out, const float* phases, const float* params,
                            int32_t shift, int32_t n, bool cubic) {
-  ReadThenChange<W>(
-      table, out, phases, params, shift, n, cubic,
-      []<class V>(V y, V, V p) {
-        const V exponent = Sub(Mul(Lanes<V>(8.643856f), p), Lanes<V>(4.321928f));
-        const V power = ApproxPow(Abs(y), ApproxExp(Mul(exponent, Lanes<V>(kLn2))));
-        return Select(GreaterEqual(y, Lanes<V>(0.0f)), power, FlipSign(power));
-      },
-      [](float y, float, float p) {
-        const float k = exp2f(8.643856f * p - 4.321928f);
-        return y >= 0.0f ? powf(y, k) : -powf(-y, k);
-      });
+  ReadThenChange<W>(table, out, phases, params, shift, n, cubic, SignedPowerStep{}, SignedPowerStep{});
 }
 
 template <class W>

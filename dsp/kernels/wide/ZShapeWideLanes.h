@@ -413,4 +413,54 @@ inline void RunGroups(int32_t n, int32_t* progress, Step step) {
   *progress = i;
 }
 
+// The two calling forms of the AVX-512 shaping cores, over a step with a
+// lanes and a one-at-a-time form: step(x, p) shapes a phase, step(y, x, p)
+// a value y (the core rewrites out in place). The kernels of both wide
+// builds run the same steps through the same frame.
+// - Per-sample: element i of count takes param[i]; groups, then the last
+//   count & 3 one at a time.
+// - Held: element i takes param[(first + i) >> (shift & 31)]; the groups
+//   run from *position and stop before end, and *position receives the
+//   index of the first element not computed (at most 3 short of end; the
+//   caller computes those one at a time). A position at or past end
+//   computes nothing and stays.
+template <class W, class Step>
+inline void PhaseCorePerSample(float* out, const float* phase, const float* param, int32_t count, Step step) {
+  if (count <= 0) return;
+  int32_t i = 0;
+  RunGroups<W>(count, &i,
+               [&]<class V>(int32_t at) { Store(out + at, step(Load<V>(phase + at), Load<V>(param + at))); });
+  for (; i < count; ++i) out[i] = step(phase[i], param[i]);
+}
+
+template <class W, class Step>
+inline void PhaseCoreHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                          int32_t* position, int32_t end, Step step) {
+  if (*position >= end) return;
+  const auto s = static_cast<int32_t>(shift & 31u);
+  RunGroups<W>(end, position, [&]<class V>(int32_t at) {
+    Store(out + at, step(Load<V>(phase + at), ParamLanes<V>(param, first + at, s)));
+  });
+}
+
+template <class W, class Step>
+inline void ValueCorePerSample(float* out, const float* phase, const float* param, int32_t count, Step step) {
+  if (count <= 0) return;
+  int32_t i = 0;
+  RunGroups<W>(count, &i, [&]<class V>(int32_t at) {
+    Store(out + at, step(Load<V>(out + at), Load<V>(phase + at), Load<V>(param + at)));
+  });
+  for (; i < count; ++i) out[i] = step(out[i], phase[i], param[i]);
+}
+
+template <class W, class Step>
+inline void ValueCoreHeld(float* out, const float* phase, const float* param, int32_t first, uint32_t shift,
+                          int32_t* position, int32_t end, Step step) {
+  if (*position >= end) return;
+  const auto s = static_cast<int32_t>(shift & 31u);
+  RunGroups<W>(end, position, [&]<class V>(int32_t at) {
+    Store(out + at, step(Load<V>(out + at), Load<V>(phase + at), ParamLanes<V>(param, first + at, s)));
+  });
+}
+
 }  // namespace shape_lanes
