@@ -16,8 +16,8 @@
 namespace zkernel::avx2 {
 
 // The linear and cubic reads of the table at sample 0 (guards at -1, 8192
-// and 8193); out may be exactly phases. Cost: two or four gathers and a
-// few float operations per sample.
+// and 8193); out may be exactly phases. Cost: one load of the two or four
+// neighbours and a dozen float operations or fewer per sample.
 void ReadWavetableLinear(const float* table, float* out, const float* phases, int32_t n);
 void ReadWavetableCubic(const float* table, float* out, const float* phases, int32_t n);
 

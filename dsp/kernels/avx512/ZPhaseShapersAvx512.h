@@ -10,7 +10,7 @@
 // are the SSE build's. The reads and the offset give the SSE build's bits;
 // the knees and the quantizer divide with the 14-bit reciprocal estimate in
 // their 16-lane groups (the 12-bit one in the 8 and 4), refined once, so
-// they may differ from the other builds in the last bit of a quotient; the
+// they may differ from the other builds in the last bits of a quotient; the
 // sine step takes ApproxSin in its lanes.
 #pragma once
 
@@ -19,8 +19,8 @@
 namespace zkernel::avx512 {
 
 // The linear and cubic reads of the table at sample 0 (guards at -1, 8192
-// and 8193); out may be exactly phases. Cost: two or four gathers and a
-// few float operations per sample.
+// and 8193); out may be exactly phases. Cost: one load of the two or four
+// neighbours and a dozen float operations or fewer per sample.
 void ReadWavetableLinear(const float* table, float* out, const float* phases, int32_t n);
 void ReadWavetableCubic(const float* table, float* out, const float* phases, int32_t n);
 

@@ -10,16 +10,17 @@
 // build computes, unfused and in the same order:
 // - the reads split the phase as the SSE groups do (float x = 8192 phase,
 //   its floor, indices anded with 8191; the neighbours loaded by rows, or
-//   gathered modulo 8192 where they wrap) and the one-at-a-time
-//   road as the SSE rest does (x in double, the index masked, the
-//   neighbours read directly through the guards). The lanes gather only
-//   masked indices, so no phase (NaN, negative, huge) reads outside the
-//   table and its guards;
+//   taken modulo 8192 where they wrap) and the one-at-a-time road as the
+//   SSE rest does (x in double, the index masked, the neighbours read
+//   directly through the guards). The lanes read only around masked
+//   indices, so no phase (NaN, negative, huge) reads outside the table
+//   and its guards;
 // - the knee and the quantizer divide with the refined reciprocal estimate
 //   in lanes and exactly one at a time, as the SSE build does.
 // So the reads, the knees, the offset and (in AVX2) the quantizer give the
-// SSE build's bits; AVX-512's 16-lane groups take the 14-bit estimate, a
-// last bit apart at most. Only the sine step differs by design: its lanes
+// SSE build's bits; AVX-512's 16-lane groups take the 14-bit estimate,
+// a few units of the last place apart (ZShapeWide.h gives the measured
+// figures). Only the sine step differs by design: its lanes
 // take ApproxSin (1.6 ulp of max(|sin|, 1/64)), its last n & 3 values sinf.
 
 // Inside shape_lanes, so that its operations hide the build's other lane
