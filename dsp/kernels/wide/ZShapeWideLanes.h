@@ -253,12 +253,16 @@ inline V TableAt(const float* table, IntLanes<V> index, int32_t offset) {
 // gathers for the pairs and one by one for the quads. Every load lies
 // inside the guarded table (-1 to 8193) for indices 0 to 8191.
 inline __m128 PairRow(const float* s) { return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))); }
+// The pairs at s0 and s1 in one register: s0[0], s0[1], s1[0], s1[1].
+inline __m128 TwoPairs(const float* s0, const float* s1) {
+  return _mm_loadh_pi(PairRow(s0), reinterpret_cast<const __m64*>(s1));
+}
 
 inline void Pairs(const float* table, __m128i index, __m128* a, __m128* b) {
   alignas(16) int32_t k[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
-  const __m128 q0 = _mm_movelh_ps(PairRow(table + k[0]), PairRow(table + k[1]));
-  const __m128 q1 = _mm_movelh_ps(PairRow(table + k[2]), PairRow(table + k[3]));
+  const __m128 q0 = TwoPairs(table + k[0], table + k[1]);
+  const __m128 q1 = TwoPairs(table + k[2], table + k[3]);
   *a = _mm_shuffle_ps(q0, q1, 0x88);
   *b = _mm_shuffle_ps(q0, q1, 0xDD);
 }
@@ -266,10 +270,8 @@ inline void Pairs(const float* table, __m128i index, __m128* a, __m128* b) {
 inline void Pairs(const float* table, __m256i index, __m256* a, __m256* b) {
   alignas(32) int32_t k[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(k), index);
-  const __m256 q0 = _mm256_set_m128(_mm_movelh_ps(PairRow(table + k[4]), PairRow(table + k[5])),
-                                    _mm_movelh_ps(PairRow(table + k[0]), PairRow(table + k[1])));
-  const __m256 q1 = _mm256_set_m128(_mm_movelh_ps(PairRow(table + k[6]), PairRow(table + k[7])),
-                                    _mm_movelh_ps(PairRow(table + k[2]), PairRow(table + k[3])));
+  const __m256 q0 = _mm256_set_m128(TwoPairs(table + k[4], table + k[5]), TwoPairs(table + k[0], table + k[1]));
+  const __m256 q1 = _mm256_set_m128(TwoPairs(table + k[6], table + k[7]), TwoPairs(table + k[2], table + k[3]));
   *a = _mm256_shuffle_ps(q0, q1, 0x88);
   *b = _mm256_shuffle_ps(q0, q1, 0xDD);
 }
