@@ -31,10 +31,17 @@
 // Apart from the dividing types AVX-512 gives AVX2's bits: the
 // approximations fuse every summed product, so all widths agree.
 // A shaped phase's difference reaches the sample times the table's slope
-// (about 12 per period on a smooth table: 1e-6 for types 2, 11 and 15). The types with a second
-// array of reads work in chunks of 256 samples with two 256-float arrays
-// on the stack, as the SSE build does: the chunks are whole groups, so a
-// chunked block takes the unchunked block's roads.
+// (about 12 per period on a smooth table: 1e-6 for types 2, 11 and 15).
+//
+// The types with a second array of reads work in chunks of 256 samples
+// with two 256-float arrays on the stack, as the SSE build does: the chunks
+// are whole groups, so a chunked block takes the unchunked block's roads.
+// The steps that the AVX-512 shaping cores export (ZShapeAvx512.h) are the
+// named step functors below, which the kernels of both builds run through
+// the same frame.
+//
+// Cost per sample: the step (a few operations; about 40 lane operations for
+// the power and curve types' exp and log) and one or two table reads.
 
 namespace shape_lanes::shape_wide {
 
