@@ -1,42 +1,45 @@
 #include "dsp/kernels/ZShapeKernels.h"
 
+#include "dsp/kernels/avx2/ZShapeAvx2.h"
+#include "dsp/kernels/avx512/ZShapeAvx512.h"
 #include "dsp/kernels/sse/ZShapeSse.h"
 
 namespace zkernel {
 
-// The AVX2 and AVX-512 builds are not written yet: every tier runs the SSE
-// build until they are.
-#define ZSHAPE_SLOT(name) ZKERNEL_SLOT(name, sse::name, sse::name, sse::name)
+// The slot of a shape kernel from its builds' namespaces (SSE, AVX2,
+// AVX-512).
+#define ZSHAPE_SLOT(name, sseBuild, avx2Build, avx512Build) \
+  ZKERNEL_SLOT(name, sseBuild::name, avx2Build::name, avx512Build::name)
 
-ZSHAPE_SLOT(ShapeSkew);
-ZSHAPE_SLOT(ShapeCurve);
-ZSHAPE_SLOT(ShapeSqueeze);
-ZSHAPE_SLOT(ShapeHarmonic);
-ZSHAPE_SLOT(ShapeHarmonicEdgeWindow);
-ZSHAPE_SLOT(ShapeHarmonicHann);
-ZSHAPE_SLOT(ShapeRingSine);
-ZSHAPE_SLOT(ShapeChirp);
-ZSHAPE_SLOT(ShapeChirpEdgeWindow);
-ZSHAPE_SLOT(ShapeChirpHann);
-ZSHAPE_SLOT(ShapeSCurve);
-ZSHAPE_SLOT(ShapeOffset);
-ZSHAPE_SLOT(ShapeDoubleCycle);
-ZSHAPE_SLOT(ShapeMirrorSkew);
-ZSHAPE_SLOT(ShapeMirrorCurve);
-ZSHAPE_SLOT(ShapeReflect);
-ZSHAPE_SLOT(ShapeReverseBlend);
-ZSHAPE_SLOT(ShapeSignFlip);
-ZSHAPE_SLOT(ShapeFoldAbove);
-ZSHAPE_SLOT(ShapeFloor);
-ZSHAPE_SLOT(ShapeGate);
-ZSHAPE_SLOT(ShapePowerMagnitude);
-ZSHAPE_SLOT(ShapeQuantize);
-ZSHAPE_SLOT(ShapeOffsetRing);
-ZSHAPE_SLOT(ShapeReverseRing);
-ZSHAPE_SLOT(ShapeSelfModulate);
-ZSHAPE_SLOT(ShapeSelfModulateTwice);
-ZSHAPE_SLOT(ShapePhaseModulate);
-ZSHAPE_SLOT(ShapePhaseModulateTwice);
+ZSHAPE_SLOT(ShapeSkew, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeCurve, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeSqueeze, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeHarmonic, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeHarmonicEdgeWindow, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeHarmonicHann, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeRingSine, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeChirp, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeChirpEdgeWindow, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeChirpHann, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeSCurve, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeOffset, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeDoubleCycle, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeMirrorSkew, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeMirrorCurve, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeReflect, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeReverseBlend, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeSignFlip, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeFoldAbove, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeFloor, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeGate, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapePowerMagnitude, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeQuantize, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeOffsetRing, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeReverseRing, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeSelfModulate, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapeSelfModulateTwice, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapePhaseModulate, sse, avx2, avx512);
+ZSHAPE_SLOT(ShapePhaseModulateTwice, sse, avx2, avx512);
 
 #undef ZSHAPE_SLOT
 

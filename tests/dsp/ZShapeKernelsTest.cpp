@@ -359,26 +359,31 @@ TEST(ShapeKernelsTest, LongBlocksEqualRenderingOneSampleAtATime) {
   const std::vector<float> phases = kerneltest::Random<float>(n, 41, 0.0f, 1.0f);
   const std::vector<float> params = kerneltest::Random<float>(n, 43, 0.0f, 1.0f);
   for (int32_t type = 1; type <= zkernel::kShapeTypeCount; ++type) {
-    // The dividing types and the windows take another road for single
-    // samples, which may differ in the last bits; the others must agree
-    // exactly.
-    const bool differsInLastBits = type == 1 || type == 3 || type == 5 || type == 6 || type == 9 || type == 10 ||
-                                   type == 13 || type == 14 || type == 23;
-    for (bool cubic : {false, true}) {
-      for (int32_t shift : {0, 3}) {
-        std::vector<float> whole(n);
-        Kernel(type)(table.ref(), whole.data(), phases.data(), params.data(), shift, n, cubic);
-        for (int32_t i = 0; i < n; ++i) {
-          float single = 0.0f;
-          Kernel(type)(table.ref(), &single, &phases[i], &params[i >> shift], 0, 1, cubic);
-          if (differsInLastBits) {
-            ASSERT_NEAR(whole[i], single, kTolerance) << Name(type, cubic) << " i=" << i;
-          } else {
-            ASSERT_EQ(whole[i], single) << Name(type, cubic) << " shift=" << shift << " i=" << i;
+    ForEachBuild(Kernel(type), [&](auto build, const char* tier) {
+      // The dividing types and the windows take another road for single
+      // samples, which may differ in the last bits; so do, in the wide
+      // builds, the types whose lanes take the lane approximations of
+      // exp, pow and sine. The others must agree exactly.
+      const bool wide = std::string(tier) != "SSE";
+      const bool approximated = type == 2 || type == 7 || type == 11 || type == 15 || type == 22;
+      const bool differsInLastBits = type == 1 || type == 3 || type == 5 || type == 6 || type == 9 || type == 10 ||
+                                     type == 13 || type == 14 || type == 23 || (wide && approximated);
+      for (bool cubic : {false, true}) {
+        for (int32_t shift : {0, 3}) {
+          std::vector<float> whole(n);
+          build(table.ref(), whole.data(), phases.data(), params.data(), shift, n, cubic);
+          for (int32_t i = 0; i < n; ++i) {
+            float single = 0.0f;
+            build(table.ref(), &single, &phases[i], &params[i >> shift], 0, 1, cubic);
+            if (differsInLastBits) {
+              ASSERT_NEAR(whole[i], single, kTolerance) << Name(type, cubic) << " " << tier << " i=" << i;
+            } else {
+              ASSERT_EQ(whole[i], single) << Name(type, cubic) << " " << tier << " shift=" << shift << " i=" << i;
+            }
           }
         }
       }
-    }
+    });
   }
 }
 

@@ -1,14 +1,13 @@
 #include "dsp/kernels/ZStridedKernels.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <vector>
 
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/support/ZFencedFloats.h"
 
 namespace strided_kernels_test {
 
@@ -21,33 +20,22 @@ using kerneltest::Guarded;
 // stride) faults instead of passing unnoticed.
 class FencedSource {
  public:
-  FencedSource(int32_t n, int32_t stride, uint32_t seed) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const ptrdiff_t reach = n > 0 ? static_cast<ptrdiff_t>(n - 1) * std::abs(stride) + 1 : 1;
-    const size_t bytes = (static_cast<size_t>(reach) * sizeof(float) + page - 1) / page * page;
-    size_ = bytes + 2 * page;
-    void* mapped = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    EXPECT_NE(mapped, MAP_FAILED);
-    base_ = static_cast<char*>(mapped);
-    mprotect(base_, page, PROT_NONE);
-    mprotect(base_ + page + bytes, page, PROT_NONE);
-    float* first = reinterpret_cast<float*>(base_ + page);
-    float* last = reinterpret_cast<float*>(base_ + page + bytes) - 1;
-    const std::vector<float> values = kerneltest::Random<float>(static_cast<int32_t>(reach), seed);
-    // Forward strides end at the upper fence, backward ones at the lower.
-    float* low = stride >= 0 ? last - (reach - 1) : first;
-    for (ptrdiff_t i = 0; i < reach; ++i) low[i] = values[i];
-    src_ = stride >= 0 ? low : low + (reach - 1);
+  FencedSource(int32_t n, int32_t stride, uint32_t seed)
+      : reach_(n > 0 ? static_cast<int32_t>(static_cast<ptrdiff_t>(n - 1) * std::abs(stride) + 1) : 1),
+        // Forward strides end at the upper fence, backward ones at the lower.
+        cells_(reach_, stride >= 0 ? testsupport::ZFencedFloats::Flush::kEnd
+                                   : testsupport::ZFencedFloats::Flush::kStart) {
+    const std::vector<float> values = kerneltest::Random<float>(reach_, seed);
+    float* low = cells_.data();
+    for (int32_t i = 0; i < reach_; ++i) low[i] = values[i];
+    src_ = stride >= 0 ? low : low + (reach_ - 1);
   }
-  ~FencedSource() { munmap(base_, size_); }
-  FencedSource(const FencedSource&) = delete;
-  FencedSource& operator=(const FencedSource&) = delete;
 
   const float* src() const { return src_; }
 
  private:
-  char* base_ = nullptr;
-  size_t size_ = 0;
+  int32_t reach_;
+  testsupport::ZFencedFloats cells_;
   const float* src_ = nullptr;
 };
 
