@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include "graphics/ZFont.h"
+#include "graphics/ZFontInstance.h"
 #include "system/ZModule.h"
 
 namespace {
@@ -36,6 +37,7 @@ void ZFontEngine::DoneEngine() {
   if (--gStarts > 0) return;
   // The font lists go first: their faces were made by the library.
   ZFont::ReleaseSystemFonts();
+  ZFontInstance::DeleteAll();
   gReady.store(false);
   if (FT_Library library = gLibrary.exchange(nullptr)) FT_Done_FreeType(library);
 }
