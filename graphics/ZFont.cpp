@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "graphics/ZStringTextSource.h"
+#include "graphics/ZTextLayout.h"
 
 namespace {
 
@@ -111,4 +113,12 @@ int32_t ZFont::FitChars(const ZString& text, int32_t maxWidth, int32_t* width) c
   }
   if (width) *width = x;
   return i;
+}
+
+ZTextSize ZFont::GetTextSize(const ZString& text) const {
+  ZStringTextSource source(text, this);
+  constexpr int32_t kUnbounded = 2147483645;
+  const int32_t area[4] = {0, 0, kUnbounded, kUnbounded};
+  const ZTextLayout layout(area, source, 0);
+  return {layout.maxWidth, layout.totalHeight};
 }

@@ -24,6 +24,11 @@
 
 class ZStream;
 
+struct ZTextSize {
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
 // What a font is asked for.
 struct ZFontDescription {
   // As ZFontFace::Describe builds it ("Roboto", "Roboto Light").
@@ -89,6 +94,9 @@ class ZFont {
   // Characters that fit maxWidth, cut at any character; a newline ends the
   // walk, other control characters but the tab take no width.
   int32_t FitChars(const ZString& text, int32_t maxWidth, int32_t* width) const;
+  // The text laid out without a width limit: its widest line (lines split
+  // at newlines) and its total height.
+  ZTextSize GetTextSize(const ZString& text) const;
 
   // Added to every advance, 26.6.
   int32_t letterSpacing = 0;
