@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint8_t kCaptionFlags = ZTextLayout::kSingleLine | ZTextLayout::kMiddle | ZTextLayout::kCentre;
 
-inline uint8_t AddCoverage(uint8_t d, uint32_t factor, uint8_t s) {
+inline uint8_t AddGlyphCoverage(uint8_t d, uint32_t factor, uint8_t s) {
   const uint32_t sum = d + ((factor * s) >> 8);
   return static_cast<uint8_t>(sum < 255 ? sum : 255);
 }
@@ -65,7 +65,7 @@ void ZAlphaMask::AddMask(ZRect r, const ZAlphaMask& source, int32_t sourceX, int
     for (int32_t y = r.top; y <= r.bottom; ++y) {
       uint8_t* d = coverage_ + static_cast<int64_t>(y) * stride + r.left;
       const uint8_t* s = source.coverage_ + static_cast<int64_t>(sourceY + y - r.top) * sourceStride + sourceX;
-      for (int32_t x = 0; x <= r.right - r.left; ++x) d[x] = AddCoverage(d[x], factor, invert ? 255 - s[x] : s[x]);
+      for (int32_t x = 0; x <= r.right - r.left; ++x) d[x] = AddGlyphCoverage(d[x], factor, invert ? 255 - s[x] : s[x]);
     }
   } else {
     int32_t i = 0;
@@ -76,7 +76,7 @@ void ZAlphaMask::AddMask(ZRect r, const ZAlphaMask& source, int32_t sourceX, int
       const int32_t last = std::min(run.last, sourceRight);
       uint8_t* d = coverage_ + static_cast<int64_t>(r.top + run.row - sourceY) * stride + r.left;
       const uint8_t* s = source.coverage_ + static_cast<int64_t>(run.row) * sourceStride + sourceX;
-      for (int32_t x = first - sourceX; x <= last - sourceX; ++x) d[x] = AddCoverage(d[x], factor, s[x]);
+      for (int32_t x = first - sourceX; x <= last - sourceX; ++x) d[x] = AddGlyphCoverage(d[x], factor, s[x]);
     }
   }
   // The coloured bitmap and the runs no longer match the coverage.

@@ -17,7 +17,7 @@ namespace {
 // Render at once, with the forced auto-hinter.
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT;
 // 16.16 factors of the style synthesis.
-constexpr FT_Fixed kUnitFactor = 0x10000;
+constexpr FT_Fixed kSynthesisUnit = 0x10000;
 constexpr FT_Fixed kBoldStretch = 0x14000;
 constexpr FT_Fixed kItalicSlant = 0x4000;
 
@@ -102,7 +102,7 @@ void ZFontInstance::OpenMemory(const void* data, int64_t size) {
 }
 
 void ZFontInstance::Synthesize(bool wantBold, bool wantItalic) {
-  FT_Matrix matrix{kUnitFactor, 0, 0, kUnitFactor};
+  FT_Matrix matrix{kSynthesisUnit, 0, 0, kSynthesisUnit};
   if (wantItalic && !italic) {
     italic = true;
     if (wantBold && !bold) {

@@ -6,27 +6,27 @@
 namespace {
 
 // The widest rectangle the measuring helpers lay text out in.
-constexpr int32_t kUnboundedRight = 2147483645;
-constexpr int32_t kUnboundedBottom = 2147483646;
+constexpr int32_t kLayoutUnboundedRight = 2147483645;
+constexpr int32_t kLayoutUnboundedBottom = 2147483646;
 
-int32_t MaxOf(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t LayoutMax(int32_t a, int32_t b) { return a > b ? a : b; }
 
 // The running maxima of a line as its items are read.
-struct LineHeights {
+struct MeasuredLineHeights {
   int32_t ascent = 0;
   int32_t maxHeight = 0;
   int32_t advance = 0;
   int32_t charHeight = 0;
 
   void AddFont(const ZFont& font, const ZFontInstance& instance) {
-    maxHeight = MaxOf(maxHeight, instance.LineHeight());
-    advance = MaxOf(advance, instance.LineHeight() + font.verticalSpace);
-    charHeight = MaxOf(charHeight, instance.LineHeight());
-    ascent = MaxOf(ascent, instance.Ascent());
+    maxHeight = LayoutMax(maxHeight, instance.LineHeight());
+    advance = LayoutMax(advance, instance.LineHeight() + font.verticalSpace);
+    charHeight = LayoutMax(charHeight, instance.LineHeight());
+    ascent = LayoutMax(ascent, instance.Ascent());
   }
 };
 
-void RecordLine(ZTextLayout& layout, int32_t x, const LineHeights& heights) {
+void RecordMeasuredLine(ZTextLayout& layout, int32_t x, const MeasuredLineHeights& heights) {
   layout.lineWidth = x;
   layout.lineAscent = heights.ascent;
   layout.lineMaxHeight = heights.maxHeight;
@@ -34,7 +34,7 @@ void RecordLine(ZTextLayout& layout, int32_t x, const LineHeights& heights) {
   layout.lineCharHeight = heights.charHeight;
 }
 
-void ResetLine(ZTextLayout& layout) {
+void ResetMeasuredLine(ZTextLayout& layout) {
   layout.spaceCount = layout.extraSpacing = layout.lineItems = 0;
   layout.lineEnded = layout.textEnded = false;
   layout.lineAscent = layout.lineWidth = layout.lineMaxHeight = layout.lineAdvance = layout.lineCharHeight = 0;
@@ -48,11 +48,11 @@ int32_t LayoutMaxWidth(ZTextSource& source, int32_t right, int32_t bottom, uint8
 }  // namespace
 
 void ZTextLayout::MeasureLine(int32_t limit) {
-  ResetLine(*this);
+  ResetMeasuredLine(*this);
   int32_t x = 0;
   int32_t consumed = 0;
   int32_t breakCount = 0;
-  LineHeights running;
+  MeasuredLineHeights running;
   if (source->AtEnd()) {
     lineEnded = textEnded = true;
   } else {
@@ -65,7 +65,7 @@ void ZTextLayout::MeasureLine(int32_t limit) {
           running.AddFont(*font, *instance);
           bool measured = true;
           if (c <= 32) {
-            RecordLine(*this, x, running);
+            RecordMeasuredLine(*this, x, running);
             breakCount = consumed + 1;
             if (c == 10) {
               lineEnded = true;
@@ -94,7 +94,7 @@ void ZTextLayout::MeasureLine(int32_t limit) {
         } else {
           x += limit;  // alone on its line
         }
-        running.maxHeight = MaxOf(running.maxHeight, size[1]);
+        running.maxHeight = LayoutMax(running.maxHeight, size[1]);
       }
       ++consumed;
       if (source->AtEnd()) {
@@ -105,7 +105,7 @@ void ZTextLayout::MeasureLine(int32_t limit) {
   }
   if (textEnded || breakCount == 0) {
     lineItems = itemsLeft = consumed;
-    RecordLine(*this, x, running);
+    RecordMeasuredLine(*this, x, running);
   } else {
     lineItems = breakCount;
     itemsLeft = breakCount - 1;
@@ -115,11 +115,11 @@ void ZTextLayout::MeasureLine(int32_t limit) {
 }
 
 void ZTextLayout::MeasureSingleLine() {
-  ResetLine(*this);
+  ResetMeasuredLine(*this);
   int32_t x = 0;
   int32_t consumed = 0;
   bool lastWasBreak = false;
-  LineHeights running;
+  MeasuredLineHeights running;
   lineEnded = textEnded = true;
   while (!source->AtEnd()) {
     if (source->IsCharacter()) {
@@ -141,14 +141,14 @@ void ZTextLayout::MeasureSingleLine() {
       int32_t size[2] = {0, 0};
       source->GetObjectSize(size);
       x += size[0];
-      running.maxHeight = MaxOf(running.maxHeight, size[1]);
-      running.advance = MaxOf(running.advance, size[1]);
+      running.maxHeight = LayoutMax(running.maxHeight, size[1]);
+      running.advance = LayoutMax(running.advance, size[1]);
       lastWasBreak = false;
     }
     ++consumed;
   }
   lineItems = itemsLeft = consumed - (lastWasBreak ? 1 : 0);
-  RecordLine(*this, x, running);
+  RecordMeasuredLine(*this, x, running);
   if (lineCharHeight == 0) lineAscent = lineMaxHeight - 1;
 }
 
@@ -174,16 +174,16 @@ ZTextLayout::ZTextLayout(const int32_t area[4], ZTextSource& text, uint8_t align
       ++lineCount;
       advances += lineAdvance;
       totalHeight = advances - lineAdvance + lineMaxHeight;
-      maxWidth = MaxOf(maxWidth, lineWidth);
+      maxWidth = LayoutMax(maxWidth, lineWidth);
       position += lineItems;
       source->SetPosition(position);
     }
   }
   int32_t offset = 0;
   if (flags & kMiddle) {
-    offset = MaxOf((height - totalHeight) / 2, 0);
+    offset = LayoutMax((height - totalHeight) / 2, 0);
   } else if (flags & kBottom) {
-    offset = MaxOf(height - totalHeight, 0);
+    offset = LayoutMax(height - totalHeight, 0);
   }
   nextLineTop = rect[1] + offset;
   lineStart = 0;
@@ -287,7 +287,7 @@ bool ZTextLayout::NextGlyph(ZTextLayoutItem& item) {
 }
 
 int32_t ZTextLayout::MeasureHeight(ZTextSource& text, int32_t wrapWidth, int32_t* widest, uint8_t alignment) {
-  const int32_t area[4] = {0, 0, wrapWidth - 1, kUnboundedBottom};
+  const int32_t area[4] = {0, 0, wrapWidth - 1, kLayoutUnboundedBottom};
   const ZTextLayout layout(area, text, alignment);
   if (widest) *widest = layout.maxWidth;
   return layout.totalHeight;
@@ -308,27 +308,27 @@ int32_t ZTextSource::GetWidestWord() {
     const ZFont* font = NextChar(c);
     if (!font || !font->Instance()) continue;
     if (c <= 32) {
-      widest = MaxOf(widest, sum);
+      widest = LayoutMax(widest, sum);
       sum = 0;
     } else {
       sum += font->AdvanceOf(*font->GlyphOf(c));
     }
   }
-  return MaxOf(widest, sum);
+  return LayoutMax(widest, sum);
 }
 
 int32_t ZTextSource::GetWidth(uint8_t flags) {
-  if (flags & ZTextLayout::kSingleLine) return LayoutMaxWidth(*this, kUnboundedRight, kUnboundedRight, flags);
+  if (flags & ZTextLayout::kSingleLine) return LayoutMaxWidth(*this, kLayoutUnboundedRight, kLayoutUnboundedRight, flags);
   return GetWidestWord();
 }
 
 int32_t ZTextSource::GetWidthForHeight(int32_t maxHeight, uint8_t flags) {
-  if (flags & ZTextLayout::kSingleLine) return LayoutMaxWidth(*this, kUnboundedRight, kUnboundedRight, 0);
+  if (flags & ZTextLayout::kSingleLine) return LayoutMaxWidth(*this, kLayoutUnboundedRight, kLayoutUnboundedRight, 0);
   int32_t low = GetWidestWord();
-  int32_t high = LayoutMaxWidth(*this, kUnboundedRight, kUnboundedBottom, 0);
+  int32_t high = LayoutMaxWidth(*this, kLayoutUnboundedRight, kLayoutUnboundedBottom, 0);
   while (high - low >= 2) {
     const int32_t mid = static_cast<int32_t>((int64_t{low} + high) / 2);
-    const int32_t area[4] = {0, 0, mid - 1, kUnboundedBottom};
+    const int32_t area[4] = {0, 0, mid - 1, kLayoutUnboundedBottom};
     const ZTextLayout layout(area, *this, 0);
     if (layout.totalHeight > maxHeight) {
       low = mid;
