@@ -4,6 +4,8 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -288,6 +290,33 @@ TEST_F(ZFontTest, TheEngineStopDeletesInstancesStillInUse) {
   privateFont.Clear();
   EXPECT_EQ(shared.Instance(), nullptr);
   EXPECT_EQ(privateFont.Instance(), nullptr);
+}
+
+TEST_F(ZFontTest, ThreadsShareInstancesAndGlyphCachesUnderTheirLocks) {
+  StartWith({"Roboto-Regular.ttf"});
+  ZFontFace face;
+  ZFont::FindSystemFont(ZString("Roboto"), false, false, false, face);
+  ZFontInstance* held = face.GetInstance(12, 0);  // keeps the instance alive
+  std::vector<std::thread> threads;
+  std::vector<int32_t> widths(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round) {
+        ZFontInstance* instance = face.GetInstance(12, 0);
+        int32_t width = 0;
+        for (uint16_t c = 0x20; c < 0x180; ++c) width += instance->GetGlyph(c)->advance;
+        widths[t] = width;
+        instance->Release();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(held->ReferenceCount(), 1);
+  int32_t expected = 0;
+  for (uint16_t c = 0x20; c < 0x180; ++c) expected += held->GetGlyph(c)->advance;
+  for (int32_t width : widths) EXPECT_EQ(width, expected);
+  held->Release();
+  EXPECT_EQ(ZFontInstance::InstanceCount(), 0);
 }
 
 TEST_F(ZFontTest, FittingBreaksAfterTheLastBlankOrAtTheCharacterThatOverflows) {

@@ -154,6 +154,23 @@ TEST_F(ZSystemFontsTest, DamagedFilesAndADamagedCacheLoseNothing) {
   EXPECT_EQ(ZFont::SystemFonts().Count(), 1);
 }
 
+TEST_F(ZSystemFontsTest, PathsBeyondAsciiReachFreeTypeUnaltered) {
+  const std::filesystem::path folder = std::filesystem::path(machine_.FontsFolder()) / "Schrift \u00dcbersicht";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(testsupport::DebianFontFile("Roboto-Regular.ttf"), folder / "R\u00f6boto \u4e2d.ttf");
+  machine_.StartEngine();
+  ZFontFace face;
+  ZFont::FindSystemFont(ZString("Roboto"), false, false, false, face);
+  EXPECT_EQ(zplatform::ToUtf8(face.path), (folder / "R\u00f6boto \u4e2d.ttf").string());
+
+  ZFont font;
+  ZFontDescription description;
+  description.family = ZString("Roboto");
+  description.height = 12;
+  font.Select(description);
+  EXPECT_EQ(font.GetTextWidth(ZString("Width")), 32);
+}
+
 TEST_F(ZSystemFontsTest, StyleNamesExtendTheFamilyUnlessTheyNameAPlainStyle) {
   struct Case {
     const char* file;
