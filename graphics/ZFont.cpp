@@ -43,13 +43,14 @@ void ZFont::SelectFromStream(ZStream& fontFile, bool bold, bool italic, double h
 void ZFont::SetInstance(ZFontInstance* instance) {
   instance_ = instance;
   instanceEpoch_ = ZFontInstance::EngineEpoch();
+  instanceShared_ = instance && instance->IsRegistered();
 }
 
 void ZFont::Clear() {
   if (!instance_) return;
   // A registered instance of an earlier engine lifetime was deleted by the
   // engine's stop; only a private one is still ours to free.
-  if (instanceEpoch_ != ZFontInstance::EngineEpoch() && instance_->IsRegistered()) {
+  if (instanceEpoch_ != ZFontInstance::EngineEpoch() && instanceShared_) {
     instance_ = nullptr;
     return;
   }

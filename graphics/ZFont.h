@@ -129,8 +129,10 @@ class ZFont {
 
  private:
   ZFontInstance* instance_ = nullptr;
-  // The engine's epoch when the instance was attached.
+  // The engine's epoch when the instance was attached, and whether it was
+  // a shared one then (it may be gone by the time the epoch has moved on).
   int64_t instanceEpoch_ = 0;
+  bool instanceShared_ = false;
   ZFontDescription description_;
 };
 
