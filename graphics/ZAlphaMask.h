@@ -19,7 +19,10 @@
 #include "graphics/ZColor.h"
 
 class ZBitmap;
+class ZFont;
 class ZStream;
+class ZString;
+class ZTextLayout;
 
 class ZAlphaMask : public ZBitmapBase {
  public:
@@ -72,6 +75,31 @@ class ZAlphaMask : public ZBitmapBase {
                    uint8_t factor, int32_t mode);
   void ResampleFrom(const ZAlphaMask& source, int32_t width, int32_t height, int32_t mode);
   void Resize(int32_t width, int32_t height, int32_t mode);
+
+  // --- text and masks into masks (graphics/ZAlphaMaskText.cpp)
+
+  // Replaces the row runs by a copy of `count` runs (rows ascending); the
+  // next change of the coverage drops them again.
+  void AttachRowRuns(const RowRun* runs, int32_t count);
+  // Adds the source's coverage into the rectangle (inclusive corners, with
+  // the source's pixel (sourceX, sourceY) at its top-left), clipped to this
+  // mask's clip and to the source: d = min(255, d + ((coverage + 1) x s) >>
+  // 8), s inverted first when asked, so overlapping glyphs add up and
+  // saturate. A source with row runs is read along its runs alone (unless
+  // inverted). One add and one compare a pixel.
+  void AddMask(ZRect rect, const ZAlphaMask& source, int32_t sourceX, int32_t sourceY, uint8_t coverage, bool invert);
+  // The text laid out in the rectangle (inclusive) with the layout's
+  // alignment flags, its glyphs added at the coverage; nothing when the font
+  // has no instance.
+  void DrawText(const int32_t rect[4], const ZString& text, const ZFont& font, uint8_t flags, uint8_t coverage);
+  // Adds the glyph mask of every item of a prepared layout (walked on a
+  // copy, so the caller's layout stays where it was).
+  void DrawTextLayout(const ZTextLayout& layout, uint8_t coverage);
+  // Target becomes this mask turned a quarter turn, width and height
+  // exchanged: counter-clockwise, text reads upwards (letter tops facing
+  // left); clockwise, downwards.
+  void RotateCounterClockwise(ZAlphaMask& target) const;
+  void RotateClockwise(ZAlphaMask& target) const;
 
  private:
   void DropCaches();

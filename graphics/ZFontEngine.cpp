@@ -5,6 +5,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "graphics/ZFont.h"
+#include "graphics/ZFontInstance.h"
 #include "system/ZModule.h"
 
 namespace {
@@ -33,8 +35,9 @@ void ZFontEngine::InitEngine() {
 void ZFontEngine::DoneEngine() {
   if (gStarts <= 0) return;
   if (--gStarts > 0) return;
-  // The font lists of the engine and of the framework state go here once
-  // fonts exist; they must be deleted before the library they were made by.
+  // The font lists go first: their faces were made by the library.
+  ZFont::ReleaseSystemFonts();
+  ZFontInstance::DeleteAll();
   gReady.store(false);
   if (FT_Library library = gLibrary.exchange(nullptr)) FT_Done_FreeType(library);
 }

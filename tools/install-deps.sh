@@ -15,6 +15,9 @@ packages=(
   libpixman-1-dev
   # tools/check-isa.sh renders on an emulated processor without AVX.
   qemu-user
+  # Fonts and text: fontconfig lists the machine's fonts; the style's face
+  # is Roboto, DejaVu Sans its fallback, and the font tests measure both.
+  libfontconfig-dev fonts-roboto fonts-dejavu-core
 )
 
 missing=()
