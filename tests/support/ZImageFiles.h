@@ -75,6 +75,49 @@ inline Bytes Deflate(const uint8_t* data, size_t size, int level) {
 }
 inline Bytes Deflate(const Bytes& data, int level) { return Deflate(data.data(), data.size(), level); }
 
+// --- the framework's ZIMG container, written as a producer must
+
+// The 36-byte header: magic, width, height, period, type, colour size,
+// alpha size and the two reserved words -1.
+inline Bytes ZimgHeader(int32_t width, int32_t height, int32_t period, int32_t type, int32_t colourSize,
+                        int32_t alphaSize) {
+  Bytes out = {'Z', 'I', 'M', 'G'};
+  for (const int32_t v : {width, height, period, type, colourSize, alphaSize, -1, -1})
+    PutLE32(out, static_cast<uint32_t>(v));
+  return out;
+}
+
+// Type 0: the pixel words (0xAARRGGBB, stored little-endian) through zlib
+// at its best compression.
+inline Bytes ZimgLossless(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
+  Bytes raw;
+  for (const uint32_t p : pixels) PutLE32(raw, p);
+  const Bytes packed = Deflate(raw, 9);
+  Bytes out = ZimgHeader(width, height, 0, 0, static_cast<int32_t>(packed.size()), 0);
+  out.insert(out.end(), packed.begin(), packed.end());
+  return out;
+}
+
+// The alpha plane coded against the first frame of `period` rows.
+inline Bytes CodeAlphaAgainstFirstFrame(const Bytes& alphas, int32_t width, int32_t period) {
+  Bytes stored = alphas;
+  const size_t frame = static_cast<size_t>(period) * static_cast<size_t>(width);
+  if (period > 0 && frame < alphas.size())
+    for (size_t i = frame; i < alphas.size(); ++i)
+      stored[i] = static_cast<uint8_t>(alphas[i] - alphas[i % frame] + 128);
+  return stored;
+}
+
+// Type 2: a JPEG file and an alpha plane, coded with the period.
+inline Bytes ZimgJpegAlpha(int32_t width, int32_t height, int32_t period, const Bytes& jpeg, const Bytes& alphas) {
+  const Bytes packed = Deflate(CodeAlphaAgainstFirstFrame(alphas, width, period), 9);
+  Bytes out = ZimgHeader(width, height, period, 2, static_cast<int32_t>(jpeg.size()),
+                         static_cast<int32_t>(packed.size()));
+  out.insert(out.end(), jpeg.begin(), jpeg.end());
+  out.insert(out.end(), packed.begin(), packed.end());
+  return out;
+}
+
 // --- PNG through libpng
 
 struct PngSpec {
