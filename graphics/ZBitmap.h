@@ -202,6 +202,9 @@ class ZBitmap : public ZBitmapBase {
   // pixels (the image registry's size before decoding). Frees first.
   void ReadZIMGSize(ZStream& source);
   void ReadZIMGSizeFromFile(const ZString& path);
+  // The same from known sides (the registry's filtered variants take their
+  // source's size); negative sides state 0 x 0.
+  void StateSizeWithoutPixels(int32_t width, int32_t height);
   // Film strips of frames of `rows` rows. DecodeFrameDeltas undoes a coding
   // of every byte against the frame before; ReadFrameDeltaAlpha reads an
   // alpha plane coded against the first frame (the ZIMG type 2 coding)

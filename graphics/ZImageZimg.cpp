@@ -85,7 +85,12 @@ uint32_t AddToAlpha(uint32_t pixel, uint32_t reference) {
 void ZBitmap::ReadZIMGSize(ZStream& source) {
   Free();
   const ZimgHeader header = ReadZimgHeader(source);
-  SetSizeFields(header.width, header.height);
+  StateSizeWithoutPixels(header.width, header.height);
+}
+
+void ZBitmap::StateSizeWithoutPixels(int32_t width, int32_t height) {
+  Free();
+  SetSizeFields(width < 0 ? 0 : width, height < 0 ? 0 : height);
 }
 
 void ZBitmap::ReadZIMGSizeFromFile(const ZString& path) {
