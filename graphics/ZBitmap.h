@@ -218,6 +218,8 @@ class ZBitmap : public ZBitmapBase {
   int64_t PixelCount() const { return static_cast<int64_t>(Width()) * Height(); }
   // Takes over another bitmap's storage (this one freed first).
   void TakeStorage(ZBitmap& other);
+  // LoadJPEG's work, which frees the bitmap when it raises.
+  void DecodeJPEG(ZStream& source);
   void ReleaseSystemBitmaps();
   void StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy, bool nearest,
                    uint32_t colourAlpha);

@@ -113,7 +113,15 @@ uint8_t MultiplyBytes(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a *
 }  // namespace
 
 void ZBitmap::LoadJPEG(ZStream& source) {
-  Free();
+  try {
+    DecodeJPEG(source);
+  } catch (...) {
+    Free();  // no stale picture survives a failed read
+    throw;
+  }
+}
+
+void ZBitmap::DecodeJPEG(ZStream& source) {
   JpegDecompressor decompressor;
   jpeg_decompress_struct& info = decompressor.info;
   info.err = jpeg_std_error(&decompressor.errors);
@@ -147,26 +155,33 @@ void ZBitmap::LoadJPEG(ZStream& source) {
   // coefficient buffers from the header.
   if (static_cast<int64_t>(info.image_width) * info.image_height > kMaxImagePixels)
     RaiseJpegError("Image is too large.");
+  // Colour and grey files decode straight into the pixel rows in the
+  // bitmap's byte order (blue, green, red, 0xFF: libjpeg-turbo's extended
+  // colour space, the same pixels as RGB out); CMYK and YCCK go through
+  // one sample row and are multiplied out.
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
 
   const int32_t width = static_cast<int32_t>(info.output_width);
+  // The same size reuses the pixels: a reader that reloads pays no
+  // allocation and no fill.
   SetSize(width, static_cast<int32_t>(info.output_height));
-  const int components = info.output_components;
-  JSAMPARRAY samples = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                                 static_cast<JDIMENSION>(width * components), 1);
-  // Adobe's files store CMYK inverted (0 is full ink).
-  const bool inverted = info.saw_Adobe_marker != 0;
-  while (info.output_scanline < info.output_height) {
-    const int64_t y = info.output_scanline;
-    if (jpeg_read_scanlines(&info, samples, 1) != 1) break;  // only a suspending source returns 0
-    uint32_t* row = pixels_ + y * width;
-    const JSAMPLE* s = samples[0];
-    if (components == 3) {
-      for (int32_t x = 0; x < width; ++x, s += 3)
-        row[x] = 0xFF000000u | static_cast<uint32_t>(s[0]) << 16 | static_cast<uint32_t>(s[1]) << 8 | s[2];
-    } else {
+  if (!cmyk) {
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels_ + static_cast<int64_t>(info.output_scanline) * width);
+      if (jpeg_read_scanlines(&info, &row, 1) != 1) break;  // only a suspending source returns 0
+    }
+  } else {
+    JSAMPARRAY samples = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                   static_cast<JDIMENSION>(width * 4), 1);
+    // Adobe's files store CMYK inverted (0 is full ink).
+    const bool inverted = info.saw_Adobe_marker != 0;
+    while (info.output_scanline < info.output_height) {
+      const int64_t y = info.output_scanline;
+      if (jpeg_read_scanlines(&info, samples, 1) != 1) break;
+      uint32_t* row = pixels_ + y * width;
+      const JSAMPLE* s = samples[0];
       for (int32_t x = 0; x < width; ++x, s += 4) {
         const uint32_t k = inverted ? s[3] : 255u - s[3];
         const uint32_t r = MultiplyBytes(inverted ? s[0] : 255u - s[0], k);
