@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "settings/ZResourceLibrary.h"
 #include "system/ZBlockStream.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZImageFiles.h"
@@ -293,6 +294,24 @@ TEST(ZTgaFileTest, BadHeadersAndShortDataRaiseTheirMessages) {
   }
   EXPECT_EQ(LoadTgaMessage({}), "Invalid file contents. No TGA header present.");
   EXPECT_EQ(LoadTgaMessage(Bytes(17, 0)), "Invalid file contents. No TGA header present.");
+}
+
+TEST(ZTgaFileTest, ResourcesAreReadPlainOrInflated) {
+  TgaHeader h;
+  h.width = 2;
+  h.height = 2;
+  Bytes file = TgaBytes(h);
+  for (const uint32_t w : {0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x0D0E0F10u}) testsupport::PutLE32(file, w);
+  const Bytes packed = testsupport::Deflate(file, 9);
+  for (const bool compressed : {false, true}) {
+    const Bytes& stored = compressed ? packed : file;
+    ZResource resource(ZString("knob.tga"), stored.data(), static_cast<int64_t>(stored.size()), compressed, nullptr);
+    ZBitmap bitmap;
+    bitmap.LoadTGAResource(resource);
+    ASSERT_EQ(bitmap.Width(), 2) << compressed;
+    EXPECT_EQ(bitmap.Pixel(0, 0), 0x01020304u) << compressed;
+    EXPECT_EQ(bitmap.Pixel(1, 1), 0x0D0E0F10u) << compressed;
+  }
 }
 
 TEST(ZTgaFileTest, HeadersAboveThePixelCapAreRefusedBeforeAnythingIsAllocated) {
