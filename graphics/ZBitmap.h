@@ -18,7 +18,9 @@
 // Other names: StretchBltCopy and RotatedBltCopy are also called
 // StretchCopyRect and RotatedCopyRect; SetSizeSystem CreateDIB; Invert
 // InvertColors; InvertValue InvertBrightness; ScaleSaturation
-// AdjustSaturation.
+// AdjustSaturation; DecodeFrameDeltas DecodeFrameDifferences;
+// ReadFrameDeltaAlpha ReadAlphaFrames (its plane is coded against the first
+// frame, as the ZIMG alpha plane is, not against the frame before).
 //
 // GUI thread only; no locks. Operations on one bitmap never overlap.
 #pragma once

@@ -108,7 +108,7 @@ struct JpegDecompressor {
   }
 };
 
-uint8_t MultiplyBytes(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t JpegInkProduct(uint32_t a, uint32_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
 
 }  // namespace
 
@@ -184,9 +184,9 @@ void ZBitmap::DecodeJPEG(ZStream& source) {
       const JSAMPLE* s = samples[0];
       for (int32_t x = 0; x < width; ++x, s += 4) {
         const uint32_t k = inverted ? s[3] : 255u - s[3];
-        const uint32_t r = MultiplyBytes(inverted ? s[0] : 255u - s[0], k);
-        const uint32_t g = MultiplyBytes(inverted ? s[1] : 255u - s[1], k);
-        const uint32_t b = MultiplyBytes(inverted ? s[2] : 255u - s[2], k);
+        const uint32_t r = JpegInkProduct(inverted ? s[0] : 255u - s[0], k);
+        const uint32_t g = JpegInkProduct(inverted ? s[1] : 255u - s[1], k);
+        const uint32_t b = JpegInkProduct(inverted ? s[2] : 255u - s[2], k);
         row[x] = 0xFF000000u | r << 16 | g << 8 | b;
       }
     }

@@ -28,10 +28,10 @@ void ZImageEntry::InitFromData(const uint8_t* data, int32_t size, const ZColorFi
   loaded_ = false;
   source_ = nullptr;
   data_ = data;
-  size_ = size;
+  size_ = size < 0 ? 0 : size;
   filter_ = filter;
   ZBlockStream stream;
-  stream.Attach(data, size);
+  stream.Attach(data, size_);
   bitmap_.ReadZIMGSize(stream);
 }
 

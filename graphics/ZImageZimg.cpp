@@ -64,7 +64,7 @@ ZimgHeader ReadZimgHeader(ZStream& source) {
 
 // Reads count bytes into the alpha bytes of the pixels, in pieces of at
 // most 4096 bytes that must each arrive whole.
-void ReadAlphaPlane(ZStream& source, uint32_t* pixels, int64_t count) {
+void ZimgReadAlphaPlane(ZStream& source, uint32_t* pixels, int64_t count) {
   uint8_t piece[kZimgAlphaPiece];
   for (int64_t done = 0; done < count;) {
     const int64_t n = count - done < kZimgAlphaPiece ? count - done : kZimgAlphaPiece;
@@ -75,7 +75,7 @@ void ReadAlphaPlane(ZStream& source, uint32_t* pixels, int64_t count) {
   }
 }
 
-uint32_t AddToAlpha(uint32_t pixel, uint32_t reference) {
+uint32_t ZimgAddToAlpha(uint32_t pixel, uint32_t reference) {
   const uint32_t alpha = ((pixel >> 24) + (reference >> 24) + 128) & 0xFF;
   return (pixel & 0x00FFFFFFu) | alpha << 24;
 }
@@ -133,11 +133,11 @@ void ZBitmap::LoadZIMG(ZStream& source) {
       ZZlibStream alpha;
       alpha.Open(&alphaWindow, false, 100);
       ResolvePalette();
-      ReadAlphaPlane(alpha, pixels_, count);
+      ZimgReadAlphaPlane(alpha, pixels_, count);
       // Frames after the first are stored against the first frame.
       const int64_t frame = static_cast<int64_t>(header.period) * header.width;
       if (header.period > 0 && frame < count)
-        for (int64_t i = frame; i < count; ++i) pixels_[i] = AddToAlpha(pixels_[i], pixels_[i % frame]);
+        for (int64_t i = frame; i < count; ++i) pixels_[i] = ZimgAddToAlpha(pixels_[i], pixels_[i % frame]);
       alpha.Close();
       break;
     }
@@ -170,12 +170,12 @@ void ZBitmap::ReadFrameDeltaAlpha(int32_t rows, ZStream& source) {
   ResolvePalette();
   const int64_t count = PixelCount();
   if (count <= 0) return;
-  ReadAlphaPlane(source, pixels_, count);
+  ZimgReadAlphaPlane(source, pixels_, count);
   SetChanged();
   const int64_t frame = static_cast<int64_t>(rows) * Width();
   if (Height() <= rows || frame <= 0) return;
   for (int64_t start = frame; start < count; start += frame) {
     const int64_t n = count - start < frame ? count - start : frame;
-    for (int64_t i = 0; i < n; ++i) pixels_[start + i] = AddToAlpha(pixels_[start + i], pixels_[i]);
+    for (int64_t i = 0; i < n; ++i) pixels_[start + i] = ZimgAddToAlpha(pixels_[start + i], pixels_[i]);
   }
 }
