@@ -18,7 +18,9 @@
 // Other names: StretchBltCopy and RotatedBltCopy are also called
 // StretchCopyRect and RotatedCopyRect; SetSizeSystem CreateDIB; Invert
 // InvertColors; InvertValue InvertBrightness; ScaleSaturation
-// AdjustSaturation.
+// AdjustSaturation; DecodeFrameDeltas DecodeFrameDifferences;
+// ReadFrameDeltaAlpha ReadAlphaFrames (its plane is coded against the first
+// frame, as the ZIMG alpha plane is, not against the frame before).
 //
 // GUI thread only; no locks. Operations on one bitmap never overlap.
 #pragma once
@@ -30,6 +32,9 @@
 
 class ZGDIObject;
 class ZColorFilter;
+class ZResource;
+class ZStream;
+class ZString;
 
 class ZBitmap : public ZBitmapBase {
  public:
@@ -158,12 +163,65 @@ class ZBitmap : public ZBitmapBase {
   void InvertValue();
   void Invert();
 
+  // --- image files (ZImagePng.cpp, ZImageJpeg.cpp, ZImageTga.cpp,
+  // ZImageZimg.cpp, ZImageFile.cpp)
+  //
+  // Readers read from the stream's current position, replace the contents
+  // and raise ZException; after a failure the bitmap holds what was reached.
+  // The *File forms open a file stream and close it on every path. No
+  // reader sizes a bitmap above kMaxImagePixels from a file's header: a few
+  // bytes of a damaged or hostile file must not claim gigabytes.
+
+  static constexpr int64_t kMaxImagePixels = int64_t{1} << 26;  // 8192 x 8192, 256 MiB
+
+  // By extension: "png", "zimg", "jpg"/"jpeg" (ignoring case) first, then
+  // TGA whatever the extension; raises "Could not load image \"{0}\"."
+  // when nothing reads it.
+  void LoadFile(const ZString& path);
+  // PNG, every colour type and depth; grey and palette images give palette
+  // mode, 16-bit samples are scaled to 8 bits.
+  void LoadPNG(ZStream& source);
+  void LoadPNGFile(const ZString& path);
+  // Colour type 3 for palette mode (tRNS only when an alpha is not 255),
+  // else 6; zlib level 9. Raises "Empty image cannot be saved to PNG." for
+  // a side below 1.
+  void SavePNG(ZStream& target) const;
+  void SavePNGFile(const ZString& path) const;
+  // Opaque 32-bit pixels; grey, CMYK and YCCK files are turned into RGB.
+  void LoadJPEG(ZStream& source);
+  void LoadJPEGFile(const ZString& path);
+  // Uncompressed and run-length TGA: grey, 16, 24 and 32 bits, colour maps
+  // of 24 or 32 bits (palette mode).
+  void LoadTGA(ZStream& source);
+  void LoadTGAFile(const ZString& path);
+  // The resource's data stream (inflated when stored compressed).
+  void LoadTGAResource(ZResource& resource);
+  // The framework's container: zlib pixels (type 0), JPEG (1), JPEG with a
+  // zlib alpha plane coded against the first frame (2).
+  void LoadZIMG(ZStream& source);
+  void LoadZIMGFile(const ZString& path);
+  // Reads and checks only the 36-byte header and states its size with no
+  // pixels (the image registry's size before decoding). Frees first.
+  void ReadZIMGSize(ZStream& source);
+  void ReadZIMGSizeFromFile(const ZString& path);
+  // The same from known sides (the registry's filtered variants take their
+  // source's size); negative sides state 0 x 0.
+  void StateSizeWithoutPixels(int32_t width, int32_t height);
+  // Film strips of frames of `rows` rows. DecodeFrameDeltas undoes a coding
+  // of every byte against the frame before; ReadFrameDeltaAlpha reads an
+  // alpha plane coded against the first frame (the ZIMG type 2 coding)
+  // into the pixels' alpha bytes.
+  void DecodeFrameDeltas(int32_t rows);
+  void ReadFrameDeltaAlpha(int32_t rows, ZStream& source);
+
  private:
   // The words the colour operations work on: pixels or palette entries.
   uint32_t* ColourWords(int64_t& count);
   int64_t PixelCount() const { return static_cast<int64_t>(Width()) * Height(); }
   // Takes over another bitmap's storage (this one freed first).
   void TakeStorage(ZBitmap& other);
+  // LoadJPEG's work, which frees the bitmap when it raises.
+  void DecodeJPEG(ZStream& source);
   void ReleaseSystemBitmaps();
   void StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy, bool nearest,
                    uint32_t colourAlpha);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/ZString.h"
 #include "graphics/ZColor.h"
 
 struct ZStoreContext;
@@ -38,8 +39,15 @@ class ZColorFilter {
   // 0 full brightness, 1 linear brightness, 2 brightness only saturated.
   int32_t colorizeAlgorithm = 0;
 
-  // True when applying the filter changes nothing.
+  // True when applying the filter changes nothing. An image lookup gives a
+  // filtered variant for every filter that is not neutral.
   bool IsNeutral() const;
+  // The text that names a filtered variant of an image (the image registry
+  // registers it as name + "#" + key): Colorize as RRGGBBAA; with
+  // ColorizeEnable on and an Adjust value not neutral, the four Adjust
+  // values with four decimals; the two Colorize flags as 0 or 1 when either
+  // is on; the algorithm when it is not 0. No separators.
+  ZString GetKey() const;
   void Store(const ZStoreContext& context);
 
   bool operator==(const ZColorFilter&) const = default;

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libfftw3-dev libsleef-dev
   libfreetype-dev
+  # graphics/ reads PNG (and writes it) and JPEG image files.
+  libpng-dev libjpeg62-turbo-dev
   locales
   # The crossover bench/bench_product measures the product against.
   lsp-plugins-vst
