@@ -12,7 +12,28 @@ dir="${1:-build-tsan}"
 SOLMERION_BUILD_TARGET="plugin_tests hosts_tests modular_tests product_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
-"$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
-"$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
-"$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
-"$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners'
+# The runtime itself now and then fails to map its shadow memory at a
+# program's start or while it grows ("ThreadSanitizer failed to allocate",
+# errno 12), a fault of the sanitizer under memory pressure, not a race: a
+# race reads "WARNING: ThreadSanitizer: data race" and fails at once. Only
+# then does the program run once more.
+run() {
+  local log
+  log="$(mktemp)"
+  if "$@" 2>&1 | tee "$log"; then
+    rm -f "$log"
+    return 0
+  fi
+  if grep -q "ThreadSanitizer failed to allocate" "$log" && ! grep -q "WARNING: ThreadSanitizer" "$log"; then
+    rm -f "$log"
+    echo "tsan.sh: the sanitizer could not map its memory; the program runs once more"
+    "$@"
+    return
+  fi
+  rm -f "$log"
+  return 1
+}
+run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
+run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
+run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
+run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners'
