@@ -340,26 +340,57 @@ inline double CurveMidpointSlope(double c, double previous) {
   return c < 0.0 ? -E : E;
 }
 
-// F of every sample of a chunk inside full scale (slots 1..m of scaled
-// and integrals), the arguments and F in lanes around one pass.
+// Without a step form, a chunk whose every step divides reads the F of
+// every sample inside full scale. These two form it so, checking on the
+// way that every step divides (else they return false before the pass,
+// and the flags decide): EveryIntegral where the chunk lies inside full
+// scale, its arguments and F in lanes around one pass over the chunk as it
+// lies; PackedIntegrals otherwise, one pass over the samples inside,
+// packed without a branch (every sample writes its slot, the count moves
+// on where it lies inside: which samples do follows the signal, which a
+// branch predicts badly). Slots 1..m of scaled and integrals, slot 0 the
+// sample before.
 template <class C, class W>
-inline void EveryIntegral(const double* scaled, double* integrals, double* first, double* second, int32_t m) {
+inline bool EveryIntegral(const double* scaled, double* integrals, double* first, double* second, int32_t m) {
   using D = typename W::D;
   constexpr int32_t kLanes = W::kLanes;
   int32_t i = 0;
   for (; i + kLanes <= m; i += kLanes) {
+    const D c = W::Load(scaled + 1 + i);
+    if (W::Divides(W::Sub(c, W::Load(scaled + i))) != W::kAll) return false;
     D p = W::Splat(0.0), q = W::Splat(0.0);
-    C::template ArgumentLanes<W>(W::Load(scaled + 1 + i), p, q);
+    C::template ArgumentLanes<W>(c, p, q);
     W::Store(first + i, p);
     W::Store(second + i, q);
   }
-  for (; i < m; ++i) C::Arguments(scaled[i + 1], first[i], second[i]);
+  for (; i < m; ++i) {
+    if (!(fabs(scaled[i + 1] - scaled[i]) > 1e-10)) return false;
+    C::Arguments(scaled[i + 1], first[i], second[i]);
+  }
   C::Maths(first, second, m);
   for (i = 0; i + kLanes <= m; i += kLanes) {
     W::Store(integrals + 1 + i,
              C::template InsideLanes<W>(W::Load(scaled + 1 + i), W::Load(first + i), W::Load(second + i)));
   }
   for (; i < m; ++i) integrals[i + 1] = C::Inside(scaled[i + 1], first[i], second[i]);
+  return true;
+}
+
+template <class C>
+inline bool PackedIntegrals(const double* scaled, double* integrals, double* first, double* second,
+                            uint8_t* positions, int32_t m) {
+  int32_t needed = 0;
+  bool divides = true;
+  for (int32_t at = 1; at <= m; ++at) {
+    positions[needed] = static_cast<uint8_t>(at);
+    C::Arguments(scaled[at], first[needed], second[needed]);
+    needed += fabs(scaled[at]) <= C::k ? 1 : 0;
+    divides = divides & (fabs(scaled[at] - scaled[at - 1]) > 1e-10);
+  }
+  if (!divides) return false;
+  C::Maths(first, second, needed);
+  for (int32_t q = 0; q < needed; ++q) integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
+  return true;
 }
 
 // Antiderivative anti-aliasing of curve C. Per chunk of 128: the scaled
@@ -381,6 +412,7 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
   using D = typename W::D;
   constexpr int32_t kLanes = W::kLanes;
   constexpr bool kStepForm = kHasStepForm<C>;
+  static_assert(!(kStepForm && ClosedFormAntiderivative<C>), "a step form needs the flags of the pass path");
   if (n <= 0) return;
   const Fields f(ws);
   if (PassesThroughUnmixed(f, *state, in, n)) {
@@ -422,55 +454,39 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
         integrals[i + 1] = fabsf(x[i]) <= 1.0f ? C::Inside(scaled[i + 1]) : C::Outside(scaled[i + 1]);
       }
     } else {
-      bool allInside = fabs(scaled[0]) <= C::k;
+      // The flags of which samples lie inside full scale at once where the
+      // step form needs them; else only if the flags decide.
+      inside[0] = fabs(scaled[0]) <= C::k ? 1 : 0;
+      bool allInside = inside[0] != 0;
       for (; i + kLanes <= m; i += kLanes) {
         const D c = W::Mul(W::Widen(x + i), k);
         W::Store(scaled + 1 + i, c);
         W::Store(integrals + 1 + i, C::template OutsideLanes<W>(c));
-        allInside = allInside && W::AllAtMost(W::Magnitude(c), k);
+        const uint32_t within = W::AtMost(W::Magnitude(c), k);
+        allInside = allInside && within == W::kAll;
+        if constexpr (kStepForm) {
+          for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
+        }
       }
       for (; i < m; ++i) {
         scaled[i + 1] = static_cast<double>(x[i]) * C::k;
         integrals[i + 1] = C::Outside(scaled[i + 1]);
-        allInside = allInside && fabs(scaled[i + 1]) <= C::k;
+        inside[i + 1] = fabs(scaled[i + 1]) <= C::k ? 1 : 0;
+        allInside = allInside && inside[i + 1] != 0;
       }
-      // Without a step form, a chunk whose every step divides reads the F
-      // of every sample inside full scale: inside it all, one pass over
-      // the chunk as it lies, its arguments and F in lanes; else one over
-      // the samples inside, packed without flags.
+      // Without a step form, F of every sample inside full scale where
+      // every step divides; else by flags.
       bool integralsReady = false;
       if constexpr (!kStepForm) {
-        bool allDivide = true;
-        for (i = 0; allDivide && i + kLanes <= m; i += kLanes) {
-          allDivide = W::Divides(W::Sub(W::Load(scaled + 1 + i), W::Load(scaled + i))) == W::kAll;
-        }
-        for (; allDivide && i < m; ++i) allDivide = fabs(scaled[i + 1] - scaled[i]) > 1e-10;
-        integralsReady = allDivide;
-        if (allDivide && allInside) {
-          EveryIntegral<C, W>(scaled, integrals, first, second, m);
-        } else if (allDivide) {
-          int32_t needed = 0;
-          for (int32_t at = 1; at <= m; ++at) {
-            positions[needed] = static_cast<uint8_t>(at);
-            C::Arguments(scaled[at], first[needed], second[needed]);
-            needed += fabs(scaled[at]) <= C::k ? 1 : 0;
-          }
-          C::Maths(first, second, needed);
-          for (int32_t q = 0; q < needed; ++q) {
-            integrals[positions[q]] = C::Inside(scaled[positions[q]], first[q], second[q]);
-          }
-        }
+        integralsReady = allInside ? EveryIntegral<C, W>(scaled, integrals, first, second, m)
+                                   : PackedIntegrals<C>(scaled, integrals, first, second, positions, m);
       }
       if (!integralsReady) {
-        if (allInside) {
-          memset(inside, 1, static_cast<size_t>(m) + 1);
-        } else {
-          inside[0] = fabs(scaled[0]) <= C::k ? 1 : 0;
+        if constexpr (!kStepForm) {
           for (i = 0; i + kLanes <= m; i += kLanes) {
             const uint32_t within = W::AtMost(W::Magnitude(W::Load(scaled + 1 + i)), k);
             for (int32_t l = 0; l < kLanes; ++l) inside[i + 1 + l] = static_cast<uint8_t>((within >> l) & 1u);
           }
-          for (; i < m; ++i) inside[i + 1] = fabs(scaled[i + 1]) <= C::k ? 1 : 0;
         }
         // Which steps take their form (or the midpoint, which reads no F).
         for (i = 0; i + kLanes <= m; i += kLanes) {
@@ -532,12 +548,12 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
         E = W::Div(W::Sub(W::Load(integrals + 1 + i), W::Load(integrals + i)), divisor);
       }
       if (divides != W::kAll) {
-        alignas(64) double means[kLanes];
-        W::Store(means, E);
+        alignas(64) double lanes[kLanes];
+        W::Store(lanes, E);
         for (int32_t l = 0; l < kLanes; ++l) {
-          if (((divides >> l) & 1u) == 0) means[l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
+          if (((divides >> l) & 1u) == 0) lanes[l] = CurveMidpointSlope<C>(scaled[i + 1 + l], scaled[i + l]);
         }
-        E = W::Load(means);
+        E = W::Load(lanes);
       }
       W::Narrow(E, slopes + i);
     }
