@@ -340,6 +340,20 @@ inline double CurveMidpointSlope(double c, double previous) {
   return c < 0.0 ? -E : E;
 }
 
+// The antiderivative forms' block at amount exactly 0 where it comes out
+// as its input (PassesThroughUnmixed): the input copied, the channel state
+// the last sample's c and F. Returns whether it did.
+template <class C>
+inline bool PassedThroughUnmixed(const Fields& f, WaveshaperChannelState* state, const float* in, float* out,
+                                 int32_t n) {
+  if (!PassesThroughUnmixed(f, *state, in, n)) return false;
+  if (in != out) memcpy(out, in, sizeof(float) * static_cast<size_t>(n));
+  const double c = static_cast<double>(in[n - 1]) * C::k;
+  state->PreviousInput = c;
+  state->PreviousIntegral = CurveAntiderivativeAt<C>(in[n - 1], c);
+  return true;
+}
+
 // Without a step form, a chunk whose every step divides reads the F of
 // every sample inside full scale. These two form it so, checking on the
 // way that every step divides (else they return false before the pass,
@@ -415,13 +429,7 @@ void RenderCurveAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* st
   static_assert(!(kStepForm && ClosedFormAntiderivative<C>), "a step form needs the flags of the pass path");
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassesThroughUnmixed(f, *state, in, n)) {
-    if (in != out) memcpy(out, in, sizeof(float) * static_cast<size_t>(n));
-    const double c = static_cast<double>(in[n - 1]) * C::k;
-    state->PreviousInput = c;
-    state->PreviousIntegral = CurveAntiderivativeAt<C>(in[n - 1], c);
-    return;
-  }
+  if (PassedThroughUnmixed<C>(f, state, in, out, n)) return;
   alignas(64) double scaled[kChunk + 1];
   alignas(64) double integrals[kChunk + 1];
   alignas(64) double means[kChunk];

@@ -83,13 +83,7 @@ void RenderSineAntiderivative(const ZWaveshaper* ws, WaveshaperChannelState* sta
   constexpr int32_t kLanes = W::kLanes;
   if (n <= 0) return;
   const Fields f(ws);
-  if (PassesThroughUnmixed(f, *state, in, n)) {
-    if (in != out) memcpy(out, in, sizeof(float) * static_cast<size_t>(n));
-    const double c = static_cast<double>(in[n - 1]) * C::k;
-    state->PreviousInput = c;
-    state->PreviousIntegral = CurveAntiderivativeAt<C>(in[n - 1], c);
-    return;
-  }
+  if (PassedThroughUnmixed<C>(f, state, in, out, n)) return;
   alignas(64) double scaled[kChunk + 1];
   alignas(64) double integrals[kChunk + 1];
   alignas(64) double means[kChunk];
