@@ -68,7 +68,6 @@ TEST(WideWaveshaperCurves, RenderersAgreeWithTheSseBuild) {
       for (const Form& form : kForms) {
         if (form.antiAliased && setting.drive > 1e-8) continue;
         const ZWaveshaper ws = Configured(curve.type, setting.drive, form.antiAliased, setting.amount, setting.square);
-        const WaveshaperRenderer reference = RendererOf(ZCpuTier::SSE, form, curve.type);
         const double curveUnit = std::fabs(static_cast<double>(ws.gain) * ws.scaledPost) * 0x1p-23;
         const bool asked = form.antiAliased || form.hasThreshold == (setting.drive > 1e-8);
         const double bound = asked ? curve.ulps : curve.beyondKneeUlps;
@@ -78,15 +77,7 @@ TEST(WideWaveshaperCurves, RenderersAgreeWithTheSseBuild) {
             [](int32_t) { return std::vector<int32_t>{1, 3}; },
             [&](float scale) { return bound * (curveUnit + UlpOf(scale)); },
             [&](float scale) { return curveUnit + UlpOf(scale); }};
-        kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-          if (tier == ZCpuTier::SSE) return;
-          const std::string label =
-              std::string(build) + " " + curve.name + ", " + setting.name + ", " + form.name;
-          const double worst =
-              CompareWithSse(ws, reference, RendererOf(tier, form, curve.type), form.antiAliased, comparison, label);
-          std::printf("%-8s %-12s %-28s %-17s largest difference from SSE %.2f units\n", build, curve.name,
-                      setting.name, form.name, worst);
-        });
+        CompareEachWideBuild(ws, form, curve.type, comparison, std::string(curve.name) + ", " + setting.name, "units");
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -125,6 +126,22 @@ inline double CompareWithSse(const ZWaveshaper& ws, WaveshaperRenderer reference
     }
   }
   return worst;
+}
+
+// CompareWithSse for each wide build the processor has (the other builds
+// print a skip line), against the SSE build's renderer of the same form;
+// prints each build's largest difference, in the comparison's unit.
+inline void CompareEachWideBuild(const ZWaveshaper& ws, const Form& form, int32_t type, const Comparison& comparison,
+                                 const std::string& what, const char* unitName) {
+  const WaveshaperRenderer reference = RendererOf(ZCpuTier::SSE, form, type);
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
+    if (tier == ZCpuTier::SSE) return;
+    const std::string label = std::string(build) + " " + what + ", " + form.name;
+    const double worst =
+        CompareWithSse(ws, reference, RendererOf(tier, form, type), form.antiAliased, comparison, label);
+    std::printf("%-8s %-42s %-17s largest difference from SSE %.2f %s\n", build, what.c_str(), form.name, worst,
+                unitName);
+  });
 }
 
 // A count of 0 or less writes nothing and leaves the channel state as it

@@ -49,7 +49,6 @@ TEST(WideWaveshaperTanh, RenderersAgreeWithTheSseBuild) {
       for (const Form& form : kForms) {
         if (form.antiAliased && (setting.drive > 1e-8 || curve.type == 8)) continue;
         const ZWaveshaper ws = Configured(curve.type, setting.drive, form.antiAliased, setting.amount, setting.square);
-        const WaveshaperRenderer reference = RendererOf(ZCpuTier::SSE, form, curve.type);
         const double curveError = form.antiAliased ? 0.0 : curve.ulps * std::fabs(ws.gain * ws.scaledPost) * 0x1p-23;
         const Comparison comparison{{0, 1, 3, 7, 8, 9, 15, 16, 17, 33, 1000},
                                     [](int32_t n) {
@@ -63,15 +62,7 @@ TEST(WideWaveshaperTanh, RenderersAgreeWithTheSseBuild) {
                                     [](int32_t n) { return std::vector<int32_t>{n % 2 == 0 ? 1 : 3}; },
                                     [&](float scale) { return curveError + 3.0 * UlpOf(scale); },
                                     [](float scale) { return static_cast<double>(UlpOf(std::max(scale, 1e-30f))); }};
-        kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-          if (tier == ZCpuTier::SSE) return;
-          const std::string label =
-              std::string(build) + " " + curve.name + ", " + setting.name + ", " + form.name;
-          const double worst =
-              CompareWithSse(ws, reference, RendererOf(tier, form, curve.type), form.antiAliased, comparison, label);
-          std::printf("%-8s %-13s %-28s %-17s largest difference from SSE %.2f ulp\n", build, curve.name,
-                      setting.name, form.name, worst);
-        });
+        CompareEachWideBuild(ws, form, curve.type, comparison, std::string(curve.name) + ", " + setting.name, "ulp");
       }
     }
   }

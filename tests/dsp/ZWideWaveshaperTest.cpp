@@ -78,7 +78,6 @@ TEST(WideWaveshaper, SineRenderersAgreeWithTheSseBuild) {
     for (const Form& form : kForms) {
       if (form.antiAliased && setting.drive > 1e-8) continue;
       const ZWaveshaper ws = Sine(setting.drive, form.antiAliased, setting.amount, setting.square);
-      const WaveshaperRenderer reference = RendererOf(ZCpuTier::SSE, form, 0);
       const double shapeSlope = std::fabs(static_cast<double>(ws.gain) * ws.scaledPost * ws.scaledPre);
       const double curve = form.antiAliased ? 0.0 : kSineUlps * shapeSlope * 0x1p-23;
       // Across three times full scale, and a slow stretch inside it.
@@ -94,14 +93,7 @@ TEST(WideWaveshaper, SineRenderersAgreeWithTheSseBuild) {
                                   [](int32_t) { return std::vector<int32_t>{1}; },
                                   [&](float scale) { return curve + 3.0 * UlpOf(scale); },
                                   [](float scale) { return static_cast<double>(UlpOf(std::max(scale, 1e-30f))); }};
-      kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-        if (tier == ZCpuTier::SSE) return;
-        const std::string label = std::string(build) + " " + setting.name + ", " + form.name;
-        const double worst =
-            CompareWithSse(ws, reference, RendererOf(tier, form, 0), form.antiAliased, comparison, label);
-        std::printf("%-8s %-28s %-17s largest difference from SSE %.2f ulp\n", build, setting.name, form.name,
-                    worst);
-      });
+      CompareEachWideBuild(ws, form, 0, comparison, setting.name, "ulp");
     }
   }
 }
