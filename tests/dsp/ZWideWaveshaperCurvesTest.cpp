@@ -274,14 +274,8 @@ TEST(WideWaveshaperCurves, AntiderivativeBlockSplitsChangeNothing) {
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
     for (const Antiderivative& curve : kAntiderivatives) {
       const ZWaveshaper ws = Configured(curve.type, 0.0, true, 0.8f, 0.3f);
-      const WaveshaperRenderer render = RendererOf(tier, kForms[0], curve.type);
-      std::vector<float> whole(1000), split(1000);
-      WaveshaperChannelState one{0.1, 0.02}, two{0.1, 0.02};
-      render(&ws, &one, in.data(), whole.data(), 1000);
-      render(&ws, &two, in.data(), split.data(), 13);
-      render(&ws, &two, in.data() + 13, split.data() + 13, 987);
-      EXPECT_EQ(std::memcmp(whole.data(), split.data(), sizeof(float) * 1000), 0) << build << " type " << curve.type;
-      EXPECT_EQ(std::memcmp(&one, &two, sizeof one), 0) << build << " type " << curve.type;
+      ExpectSplitChangesNothing(RendererOf(tier, kForms[0], curve.type), ws, in, {0.1, 0.02},
+                                std::string(build) + " type " + std::to_string(curve.type));
     }
   });
 }

@@ -144,6 +144,20 @@ inline void CompareEachWideBuild(const ZWaveshaper& ws, const Form& form, int32_
   });
 }
 
+// The signal rendered in one call and as 13 + the rest, the channel state
+// carried between, from the same state: the same bits, output and state.
+inline void ExpectSplitChangesNothing(WaveshaperRenderer render, const ZWaveshaper& ws, const std::vector<float>& in,
+                                      WaveshaperChannelState start, const std::string& label) {
+  const int32_t n = static_cast<int32_t>(in.size());
+  std::vector<float> whole(in.size()), split(in.size());
+  WaveshaperChannelState one = start, two = start;
+  render(&ws, &one, in.data(), whole.data(), n);
+  render(&ws, &two, in.data(), split.data(), 13);
+  render(&ws, &two, in.data() + 13, split.data() + 13, n - 13);
+  EXPECT_EQ(std::memcmp(whole.data(), split.data(), sizeof(float) * in.size()), 0) << label;
+  EXPECT_EQ(std::memcmp(&one, &two, sizeof one), 0) << label;
+}
+
 // A count of 0 or less writes nothing and leaves the channel state as it
 // was.
 inline void ExpectCountsOfZeroOrLessDoNothing(WaveshaperRenderer render, const ZWaveshaper& ws,

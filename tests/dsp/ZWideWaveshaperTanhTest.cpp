@@ -218,13 +218,8 @@ TEST(WideWaveshaperTanh, AntiderivativeFormFiguresHoldInEveryBuild) {
 
       std::vector<float> signal = kerneltest::Random<float>(1000, 651u, -1.5f, 1.5f);
       for (int32_t i = 400; i < 1000; ++i) signal[i] = 0.9f * std::sin(0.003f * static_cast<float>(i));
-      std::vector<float> whole(1000), split(1000);
-      WaveshaperChannelState one{0.2, 0.01}, two{0.2, 0.01};
-      render(&ws, &one, signal.data(), whole.data(), 1000);
-      render(&ws, &two, signal.data(), split.data(), 13);
-      render(&ws, &two, signal.data() + 13, split.data() + 13, 987);
-      EXPECT_EQ(std::memcmp(whole.data(), split.data(), sizeof(float) * 1000), 0) << build << " type " << curve.type;
-      EXPECT_EQ(std::memcmp(&one, &two, sizeof one), 0) << build << " type " << curve.type;
+      ExpectSplitChangesNothing(render, ws, signal, {0.2, 0.01},
+                                std::string(build) + " type " + std::to_string(curve.type));
     });
   }
 }
