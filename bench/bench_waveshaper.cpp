@@ -65,10 +65,10 @@ BENCHMARK(BM_WaveshaperBlock)
 constexpr int32_t kWideBlock = 1024;
 constexpr const char* kSineForms[] = {"antiderivative", "plain", "folded", "threshold", "folded threshold"};
 
-void BM_SineRendererBuilds(benchmark::State& state) {
-  const auto tier = static_cast<ZCpuTier>(state.range(0));
-  const auto form = static_cast<int32_t>(state.range(1));
-  const bool loud = state.range(2) != 0;
+// One renderer of slot 144 of one build over 1024 samples of noise at 1.5
+// times full scale (loud) or 0.9, configured as BM_SineRendererBuilds and
+// BM_CurveRendererBuilds say.
+void RenderOneBuild(benchmark::State& state, int32_t type, ZCpuTier tier, int32_t form, bool loud) {
   const int32_t level = ZCpuFeatures::Current().Level();
   if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
     state.SkipWithError("the processor lacks this build");
@@ -76,11 +76,11 @@ void BM_SineRendererBuilds(benchmark::State& state) {
   }
   const bool antiAliased = form == 0, hasThreshold = form >= 3, folded = form == 2 || form == 4;
   ZWaveshaper ws;
-  ws.SetType(0, hasThreshold ? 0.3 : 0.0, antiAliased);
+  ws.SetType(type, hasThreshold ? 0.3 : 0.0, antiAliased);
   ws.amount = 1.0f;
   ws.squareAmount = 0.0f;
   const WaveshaperRenderer render =
-      zkernel::SelectWaveshaperRenderer.Build(tier)(antiAliased, hasThreshold, folded, 0);
+      zkernel::SelectWaveshaperRenderer.Build(tier)(antiAliased, hasThreshold, folded, type);
   std::vector<float> in = zbench::Noise(kWideBlock);
   for (float& v : in) v *= loud ? 1.5f : 0.9f;
   std::vector<float> out(kWideBlock);
@@ -92,6 +92,11 @@ void BM_SineRendererBuilds(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kWideBlock);
   state.SetLabel(std::string(kSineForms[form]) + (loud ? "" : ", inside full scale"));
+}
+
+void BM_SineRendererBuilds(benchmark::State& state) {
+  RenderOneBuild(state, 0, static_cast<ZCpuTier>(state.range(0)), static_cast<int32_t>(state.range(1)),
+                 state.range(2) != 0);
 }
 
 BENCHMARK(BM_SineRendererBuilds)
@@ -124,33 +129,8 @@ BENCHMARK(BM_SineCosinePass);
 // approximations replace, and the double passes of the antiderivatives,
 // which bound the antiderivative form.
 void BM_CurveRendererBuilds(benchmark::State& state) {
-  const auto type = static_cast<int32_t>(state.range(0));
-  const auto tier = static_cast<ZCpuTier>(state.range(1));
-  const auto form = static_cast<int32_t>(state.range(2));
-  const bool loud = state.range(3) != 0;
-  const int32_t level = ZCpuFeatures::Current().Level();
-  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
-    state.SkipWithError("the processor lacks this build");
-    return;
-  }
-  const bool antiAliased = form == 0, hasThreshold = form >= 3, folded = form == 2 || form == 4;
-  ZWaveshaper ws;
-  ws.SetType(type, hasThreshold ? 0.3 : 0.0, antiAliased);
-  ws.amount = 1.0f;
-  ws.squareAmount = 0.0f;
-  const WaveshaperRenderer render =
-      zkernel::SelectWaveshaperRenderer.Build(tier)(antiAliased, hasThreshold, folded, type);
-  std::vector<float> in = zbench::Noise(kWideBlock);
-  for (float& v : in) v *= loud ? 1.5f : 0.9f;
-  std::vector<float> out(kWideBlock);
-  WaveshaperChannelState channel{};
-  for (auto _ : state) {
-    render(&ws, &channel, in.data(), out.data(), kWideBlock);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kWideBlock);
-  state.SetLabel(std::string(kSineForms[form]) + (loud ? "" : ", inside full scale"));
+  RenderOneBuild(state, static_cast<int32_t>(state.range(0)), static_cast<ZCpuTier>(state.range(1)),
+                 static_cast<int32_t>(state.range(2)), state.range(3) != 0);
 }
 
 BENCHMARK(BM_CurveRendererBuilds)

@@ -9,47 +9,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/dsp/ZWideWaveshaperSupport.h"
 
 namespace wide_waveshaper_curves_test {
 namespace {
 
-using Selector = WaveshaperRenderer (*)(bool, bool, bool, int32_t);
-
-Selector BuildOf(ZCpuTier tier) { return zkernel::SelectWaveshaperRenderer.Build(tier); }
-
-// The flags (antiAliased, hasThreshold, folded) of the five forms.
-struct Form {
-  const char* name;
-  bool antiAliased, hasThreshold, folded;
-};
-
-constexpr Form kForms[] = {{"antiderivative", true, false, false},
-                           {"plain", false, false, false},
-                           {"folded", false, false, true},
-                           {"threshold", false, true, false},
-                           {"folded threshold", false, true, true}};
-
-WaveshaperRenderer RendererOf(ZCpuTier tier, const Form& form, int32_t type) {
-  return BuildOf(tier)(form.antiAliased, form.hasThreshold, form.folded, type);
-}
-
-ZWaveshaper Configured(int32_t type, double drive, bool antiAliasing, float amount, float square) {
-  ZWaveshaper ws;
-  ws.SetType(type, drive, antiAliasing);
-  ws.amount = amount;
-  ws.squareAmount = square;
-  return ws;
-}
-
-float UlpOf(float v) {
-  const float a = std::fabs(v);
-  return std::nextafter(a, INFINITY) - a;
-}
+using namespace wideshapertest;
 
 // The curves of this file, each with the bound its wide block forms keep
 // against the SSE build's, in units of 2^-23 |G*Q| (the curve's output
@@ -68,21 +39,6 @@ struct Curve {
 
 constexpr Curve kCurves[] = {
     {"cubic", 1, 2.0, 16.0}, {"parabola", 2, 3.0, 3.0}, {"rational", 3, 2.0, 2.0}, {"cubic folder", 7, 2.0, 16.0}};
-
-struct Setting {
-  const char* name;
-  double drive;
-  float amount, square;
-};
-
-constexpr Setting kSettings[] = {
-    {"no drive, dry/wet", 0.0, 1.0f, 0.0f},
-    {"no drive, mixed, even term", 0.0, 0.7f, 0.4f},
-    {"drive 0.25, even term", 0.0625, 1.0f, 0.5f},
-    {"drive 0.9, mixed", 0.81, 0.3f, 0.2f},
-    {"pre-gain capped", 0.9999995, 1.0f, 0.3f},
-    {"unmixed", 0.0, 0.0f, 0.3f},
-};
 
 constexpr int32_t kLengths[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 33, 1000};
 
@@ -112,56 +68,20 @@ TEST(WideWaveshaperCurves, RenderersAgreeWithTheSseBuild) {
       for (const Form& form : kForms) {
         if (form.antiAliased && setting.drive > 1e-8) continue;
         const ZWaveshaper ws = Configured(curve.type, setting.drive, form.antiAliased, setting.amount, setting.square);
-        const WaveshaperRenderer reference = RendererOf(ZCpuTier::SSE, form, curve.type);
-        kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-          if (tier == ZCpuTier::SSE) return;
-          const WaveshaperRenderer render = RendererOf(tier, form, curve.type);
-          const double curveUnit = std::fabs(static_cast<double>(ws.gain) * ws.scaledPost) * 0x1p-23;
-          const bool asked = form.antiAliased || form.hasThreshold == (setting.drive > 1e-8);
-          const double bound = asked ? curve.ulps : curve.beyondKneeUlps;
-          double worst = 0.0;
-          for (int32_t n : kLengths) {
-            const std::vector<float> in = Signal(n, 65u + static_cast<uint32_t>(n), ws.drive);
-            const WaveshaperChannelState start{0.3, 0.05};
-            WaveshaperChannelState expectedState = start;
-            std::vector<float> expected(static_cast<size_t>(n));
-            reference(&ws, &expectedState, in.data(), expected.data(), n);
-            for (int32_t offset : {1, 3}) {
-              WaveshaperChannelState apartState = start, inPlaceState = start;
-              kerneltest::Placed<float> source(n, offset, in), apart(n, offset, std::vector<float>(n, 7.0f));
-              kerneltest::Placed<float> same(n, offset, in);
-              render(&ws, &apartState, source.data(), apart.data(), n);
-              render(&ws, &inPlaceState, same.data(), same.data(), n);
-              ASSERT_TRUE(apart.Intact() && same.Intact() && source.Intact())
-                  << build << " " << curve.name << " " << form.name << " n " << n;
-              for (int32_t i = 0; i < n; ++i) {
-                ASSERT_EQ(std::memcmp(apart.data() + i, same.data() + i, sizeof(float)), 0)
-                    << build << " " << curve.name << " " << form.name << " in place differs at " << i << " of " << n;
-                const float scale =
-                    std::max({std::fabs(expected[i]), std::fabs(in[i]), std::fabs(expected[i] - in[i])});
-                const double difference = std::fabs(static_cast<double>(apart[i]) - expected[i]);
-                const double unit = curveUnit + UlpOf(scale);
-                worst = std::max(worst, difference / unit);
-                ASSERT_LE(difference, bound * unit)
-                    << build << " " << curve.name << ", " << setting.name << ", " << form.name << " n " << n
-                    << " at " << i << ": in " << in[i] << ", " << apart[i] << " against " << expected[i];
-              }
-              if (form.antiAliased) {
-                EXPECT_EQ(std::memcmp(&apartState, &expectedState, sizeof expectedState), 0)
-                    << build << " " << curve.name << ", " << setting.name << " n " << n;
-                EXPECT_EQ(std::memcmp(&inPlaceState, &expectedState, sizeof expectedState), 0)
-                    << build << " " << curve.name << ", " << setting.name << " n " << n;
-              }
-            }
-          }
-          std::printf("%-8s %-12s %-28s %-17s largest difference from SSE %.2f units\n", build, curve.name,
-                      setting.name, form.name, worst);
-        });
+        const double curveUnit = std::fabs(static_cast<double>(ws.gain) * ws.scaledPost) * 0x1p-23;
+        const bool asked = form.antiAliased || form.hasThreshold == (setting.drive > 1e-8);
+        const double bound = asked ? curve.ulps : curve.beyondKneeUlps;
+        const Comparison comparison{
+            std::vector<int32_t>(std::begin(kLengths), std::end(kLengths)),
+            [&](int32_t n) { return Signal(n, 65u + static_cast<uint32_t>(n), ws.drive); },
+            [](int32_t) { return std::vector<int32_t>{1, 3}; },
+            [&](float scale) { return bound * (curveUnit + UlpOf(scale)); },
+            [&](float scale) { return curveUnit + UlpOf(scale); }};
+        CompareEachWideBuild(ws, form, curve.type, comparison, std::string(curve.name) + ", " + setting.name, "units");
       }
     }
   }
 }
-
 
 // The Parts of each curve at every build, through SetType: each input
 // fills a block of 19 (vector groups and the one-at-a-time rest in every
@@ -354,14 +274,8 @@ TEST(WideWaveshaperCurves, AntiderivativeBlockSplitsChangeNothing) {
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
     for (const Antiderivative& curve : kAntiderivatives) {
       const ZWaveshaper ws = Configured(curve.type, 0.0, true, 0.8f, 0.3f);
-      const WaveshaperRenderer render = RendererOf(tier, kForms[0], curve.type);
-      std::vector<float> whole(1000), split(1000);
-      WaveshaperChannelState one{0.1, 0.02}, two{0.1, 0.02};
-      render(&ws, &one, in.data(), whole.data(), 1000);
-      render(&ws, &two, in.data(), split.data(), 13);
-      render(&ws, &two, in.data() + 13, split.data() + 13, 987);
-      EXPECT_EQ(std::memcmp(whole.data(), split.data(), sizeof(float) * 1000), 0) << build << " type " << curve.type;
-      EXPECT_EQ(std::memcmp(&one, &two, sizeof one), 0) << build << " type " << curve.type;
+      ExpectSplitChangesNothing(RendererOf(tier, kForms[0], curve.type), ws, in, {0.1, 0.02},
+                                std::string(build) + " type " + std::to_string(curve.type));
     }
   });
 }
@@ -376,15 +290,8 @@ TEST(WideWaveshaperCurves, CountsOfZeroOrLessDoNothingAndNaNStaysNaN) {
       for (const Form& form : kForms) {
         const ZWaveshaper ws = Configured(curve.type, form.hasThreshold ? 0.09 : 0.0, form.antiAliased, 0.8f, 0.3f);
         const WaveshaperRenderer render = RendererOf(tier, form, curve.type);
-        for (int32_t n : {0, -1}) {
-          const std::vector<float> in(8, 0.5f);
-          std::vector<float> out(8, 7.0f);
-          WaveshaperChannelState state{0.25, -0.125};
-          render(&ws, &state, in.data(), out.data(), n);
-          EXPECT_EQ(state.PreviousInput, 0.25) << build << " " << curve.name << " " << form.name << " n " << n;
-          EXPECT_EQ(state.PreviousIntegral, -0.125) << build << " " << curve.name << " " << form.name << " n " << n;
-          EXPECT_EQ(out, std::vector<float>(8, 7.0f)) << build << " " << curve.name << " " << form.name;
-        }
+        ExpectCountsOfZeroOrLessDoNothing(render, ws, {0, -1},
+                                          std::string(build) + " " + curve.name + " " + form.name);
         std::vector<float> in = Signal(kBlock, 7u, 0.09f), out(kBlock);
         for (int32_t at : {0, 9, kBlock - 1}) in[at] = NAN;
         WaveshaperChannelState state{};

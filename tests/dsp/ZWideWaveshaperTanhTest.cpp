@@ -8,29 +8,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/dsp/ZWideWaveshaperSupport.h"
 
 namespace wide_waveshaper_tanh_test {
 namespace {
 
-using Selector = WaveshaperRenderer (*)(bool, bool, bool, int32_t);
-
-Selector BuildOf(ZCpuTier tier) { return zkernel::SelectWaveshaperRenderer.Build(tier); }
-
-struct Form {
-  const char* name;
-  bool antiAliased, hasThreshold, folded;
-};
-
-constexpr Form kForms[] = {{"antiderivative", true, false, false},
-                           {"plain", false, false, false},
-                           {"folded", false, false, true},
-                           {"threshold", false, true, false},
-                           {"folded threshold", false, true, true}};
+using namespace wideshapertest;
 
 struct Curve {
   const char* name;
@@ -45,40 +34,6 @@ struct Curve {
 constexpr Curve kCurves[] = {{"tanh", 4, 2.0 + 1.0}, {"rational tanh", 5, 2.0}, {"atan", 6, 3.1 + 1.0},
                              {"folded atan", 8, 3.1 + 1.0}};
 
-ZWaveshaper Configured(int32_t type, double drive, bool antiAliasing, float amount, float square) {
-  ZWaveshaper ws;
-  ws.SetType(type, drive, antiAliasing);
-  ws.amount = amount;
-  ws.squareAmount = square;
-  return ws;
-}
-
-float UlpOf(float v) {
-  const float a = std::fabs(v);
-  return std::nextafter(a, INFINITY) - a;
-}
-
-uint32_t BitsOf(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-struct Setting {
-  const char* name;
-  double drive;
-  float amount, square;
-};
-
-constexpr Setting kSettings[] = {
-    {"no drive, dry/wet", 0.0, 1.0f, 0.0f},
-    {"no drive, mixed, even term", 0.0, 0.7f, 0.4f},
-    {"drive 0.25, even term", 0.0625, 1.0f, 0.5f},
-    {"drive 0.9, mixed", 0.81, 0.3f, 0.2f},
-    {"pre-gain capped", 0.9999995, 1.0f, 0.3f},
-    {"unmixed", 0.0, 0.0f, 0.3f},
-};
-
 // Each curve and form at every wide level against the SSE build, over the
 // lengths that meet every mixture of vector groups and single samples, on
 // pointers 1 and 3 floats past a 64-byte boundary, apart and in place;
@@ -89,54 +44,25 @@ constexpr Setting kSettings[] = {
 // and unfused roundings); the antiderivative form within those 3 ulps,
 // leaving the SSE build's channel state bit for bit.
 TEST(WideWaveshaperTanh, RenderersAgreeWithTheSseBuild) {
-  constexpr int32_t kLengthsToRun[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 33, 1000};
   for (const Curve& curve : kCurves) {
     for (const Setting& setting : kSettings) {
       for (const Form& form : kForms) {
         if (form.antiAliased && (setting.drive > 1e-8 || curve.type == 8)) continue;
         const ZWaveshaper ws = Configured(curve.type, setting.drive, form.antiAliased, setting.amount, setting.square);
-        const WaveshaperRenderer reference =
-            BuildOf(ZCpuTier::SSE)(form.antiAliased, form.hasThreshold, form.folded, curve.type);
         const double curveError = form.antiAliased ? 0.0 : curve.ulps * std::fabs(ws.gain * ws.scaledPost) * 0x1p-23;
-        kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-          if (tier == ZCpuTier::SSE) return;
-          const WaveshaperRenderer render = BuildOf(tier)(form.antiAliased, form.hasThreshold, form.folded, curve.type);
-          double worst = 0.0;
-          for (int32_t n : kLengthsToRun) {
-            std::vector<float> in = kerneltest::Random<float>(n, 65u + static_cast<uint32_t>(n), -4.0f, 4.0f);
-            for (int32_t i = n / 2; i < n; ++i) in[i] = 0.8f * std::sin(0.01f * static_cast<float>(i));
-            const WaveshaperChannelState start{0.3, 0.05};
-            WaveshaperChannelState expectedState = start, apartState = start, inPlaceState = start;
-            std::vector<float> expected(static_cast<size_t>(n));
-            reference(&ws, &expectedState, in.data(), expected.data(), n);
-            const int32_t offset = n % 2 == 0 ? 1 : 3;
-            kerneltest::Placed<float> source(n, offset, in), apart(n, offset, std::vector<float>(n, 7.0f));
-            kerneltest::Placed<float> same(n, offset, in);
-            render(&ws, &apartState, source.data(), apart.data(), n);
-            render(&ws, &inPlaceState, same.data(), same.data(), n);
-            ASSERT_TRUE(apart.Intact() && same.Intact() && source.Intact())
-                << build << " " << curve.name << " " << form.name << " n " << n;
-            for (int32_t i = 0; i < n; ++i) {
-              ASSERT_EQ(BitsOf(apart[i]), BitsOf(same[i]))
-                  << build << " " << curve.name << " " << form.name << " in place differs at " << i << " of " << n;
-              const float scale = std::max({std::fabs(expected[i]), std::fabs(in[i]), std::fabs(expected[i] - in[i])});
-              const double allowed = curveError + 3.0 * UlpOf(scale);
-              const double difference = std::fabs(static_cast<double>(apart[i]) - expected[i]);
-              worst = std::max(worst, difference / UlpOf(std::max(scale, 1e-30f)));
-              ASSERT_LE(difference, allowed) << build << " " << curve.name << ", " << setting.name << ", "
-                                             << form.name << " n " << n << " at " << i << ": in " << in[i] << ", "
-                                             << apart[i] << " against " << expected[i];
-            }
-            if (form.antiAliased) {
-              EXPECT_EQ(std::memcmp(&apartState, &expectedState, sizeof expectedState), 0)
-                  << build << " " << curve.name << " " << setting.name << " n " << n;
-              EXPECT_EQ(std::memcmp(&inPlaceState, &expectedState, sizeof expectedState), 0)
-                  << build << " " << curve.name << " " << setting.name << " n " << n;
-            }
-          }
-          std::printf("%-8s %-13s %-28s %-17s largest difference from SSE %.2f ulp\n", build, curve.name,
-                      setting.name, form.name, worst);
-        });
+        const Comparison comparison{{0, 1, 3, 7, 8, 9, 15, 16, 17, 33, 1000},
+                                    [](int32_t n) {
+                                      std::vector<float> in =
+                                          kerneltest::Random<float>(n, 65u + static_cast<uint32_t>(n), -4.0f, 4.0f);
+                                      for (int32_t i = n / 2; i < n; ++i) {
+                                        in[i] = 0.8f * std::sin(0.01f * static_cast<float>(i));
+                                      }
+                                      return in;
+                                    },
+                                    [](int32_t n) { return std::vector<int32_t>{n % 2 == 0 ? 1 : 3}; },
+                                    [&](float scale) { return curveError + 3.0 * UlpOf(scale); },
+                                    [](float scale) { return static_cast<double>(UlpOf(std::max(scale, 1e-30f))); }};
+        CompareEachWideBuild(ws, form, curve.type, comparison, std::string(curve.name) + ", " + setting.name, "ulp");
       }
     }
   }
@@ -292,13 +218,8 @@ TEST(WideWaveshaperTanh, AntiderivativeFormFiguresHoldInEveryBuild) {
 
       std::vector<float> signal = kerneltest::Random<float>(1000, 651u, -1.5f, 1.5f);
       for (int32_t i = 400; i < 1000; ++i) signal[i] = 0.9f * std::sin(0.003f * static_cast<float>(i));
-      std::vector<float> whole(1000), split(1000);
-      WaveshaperChannelState one{0.2, 0.01}, two{0.2, 0.01};
-      render(&ws, &one, signal.data(), whole.data(), 1000);
-      render(&ws, &two, signal.data(), split.data(), 13);
-      render(&ws, &two, signal.data() + 13, split.data() + 13, 987);
-      EXPECT_EQ(std::memcmp(whole.data(), split.data(), sizeof(float) * 1000), 0) << build << " type " << curve.type;
-      EXPECT_EQ(std::memcmp(&one, &two, sizeof one), 0) << build << " type " << curve.type;
+      ExpectSplitChangesNothing(render, ws, signal, {0.2, 0.01},
+                                std::string(build) + " type " + std::to_string(curve.type));
     });
   }
 }
@@ -310,16 +231,8 @@ TEST(WideWaveshaperTanh, CountsOfZeroOrLessDoNothing) {
     for (const Curve& curve : kCurves) {
       for (const Form& form : kForms) {
         const ZWaveshaper ws = Configured(curve.type, form.hasThreshold ? 0.09 : 0.0, form.antiAliased, 0.8f, 0.3f);
-        const WaveshaperRenderer render = BuildOf(tier)(form.antiAliased, form.hasThreshold, form.folded, curve.type);
-        for (int32_t n : {0, -1}) {
-          const std::vector<float> in(8, 0.5f);
-          std::vector<float> out(8, 7.0f);
-          WaveshaperChannelState state{0.25, -0.125};
-          render(&ws, &state, in.data(), out.data(), n);
-          EXPECT_EQ(state.PreviousInput, 0.25) << build << " " << curve.name << " " << form.name;
-          EXPECT_EQ(state.PreviousIntegral, -0.125) << build << " " << curve.name << " " << form.name;
-          EXPECT_EQ(out, std::vector<float>(8, 7.0f)) << build << " " << curve.name << " " << form.name;
-        }
+        ExpectCountsOfZeroOrLessDoNothing(RendererOf(tier, form, curve.type), ws, {0, -1},
+                                          std::string(build) + " " + curve.name + " " + form.name);
       }
     }
   });

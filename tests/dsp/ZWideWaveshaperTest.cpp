@@ -6,31 +6,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
+#include "tests/dsp/ZWideWaveshaperSupport.h"
 
 namespace wide_waveshaper_test {
 namespace {
 
-using Selector = WaveshaperRenderer (*)(bool, bool, bool, int32_t);
-
-Selector BuildOf(ZCpuTier tier) { return zkernel::SelectWaveshaperRenderer.Build(tier); }
-
-// The flags (antiAliased, hasThreshold, folded) of the five forms.
-struct Form {
-  const char* name;
-  bool antiAliased, hasThreshold, folded;
-};
-
-constexpr Form kForms[] = {{"antiderivative", true, false, false},
-                           {"plain", false, false, false},
-                           {"folded", false, false, true},
-                           {"threshold", false, true, false},
-                           {"folded threshold", false, true, true}};
+using namespace wideshapertest;
 
 TEST(WideWaveshaper, EachSelectorHandsOutItsBuildsRenderers) {
   const Selector sse = BuildOf(ZCpuTier::SSE);
@@ -69,31 +58,8 @@ TEST(WideWaveshaper, EachSelectorHandsOutItsBuildsRenderers) {
 // A sine waveshaper configured by SetType, then given the mix and even
 // weight.
 ZWaveshaper Sine(double drive, bool antiAliasing, float amount, float square) {
-  ZWaveshaper ws;
-  ws.SetType(0, drive, antiAliasing);
-  ws.amount = amount;
-  ws.squareAmount = square;
-  return ws;
+  return Configured(0, drive, antiAliasing, amount, square);
 }
-
-float UlpOf(float v) {
-  const float a = std::fabs(v);
-  return std::nextafter(a, INFINITY) - a;
-}
-
-struct Setting {
-  const char* name;
-  double drive;
-  float amount, square;
-};
-
-constexpr Setting kSettings[] = {
-    {"no drive, dry/wet", 0.0, 1.0f, 0.0f},
-    {"no drive, mixed, even term", 0.0, 0.7f, 0.4f},
-    {"drive 0.25, even term", 0.0625, 1.0f, 0.5f},
-    {"drive 0.9, mixed", 0.81, 0.3f, 0.2f},
-    {"pre-gain capped", 0.9999995, 1.0f, 0.3f},
-};
 
 // Every length 0..33 and 1000, on pointers one float past a 64-byte
 // boundary, apart and in place: each wide block form against the SSE
@@ -112,48 +78,22 @@ TEST(WideWaveshaper, SineRenderersAgreeWithTheSseBuild) {
     for (const Form& form : kForms) {
       if (form.antiAliased && setting.drive > 1e-8) continue;
       const ZWaveshaper ws = Sine(setting.drive, form.antiAliased, setting.amount, setting.square);
-      const WaveshaperRenderer reference = BuildOf(ZCpuTier::SSE)(form.antiAliased, form.hasThreshold, form.folded, 0);
       const double shapeSlope = std::fabs(static_cast<double>(ws.gain) * ws.scaledPost * ws.scaledPre);
-      kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-        if (tier == ZCpuTier::SSE) return;
-        const WaveshaperRenderer render = BuildOf(tier)(form.antiAliased, form.hasThreshold, form.folded, 0);
-        double worst = 0.0;
-        for (int32_t n : lengths) {
-          // Across three times full scale, and a slow stretch inside it.
-          std::vector<float> in = kerneltest::Random<float>(n, 62u + static_cast<uint32_t>(n), -3.0f, 3.0f);
-          for (int32_t i = n / 2; i < n; ++i) in[i] = 0.8f * std::sin(0.01f * static_cast<float>(i));
-          const WaveshaperChannelState start{0.3, 0.05};
-          WaveshaperChannelState expectedState = start, apartState = start, inPlaceState = start;
-          std::vector<float> expected(static_cast<size_t>(n));
-          reference(&ws, &expectedState, in.data(), expected.data(), n);
-          kerneltest::Placed<float> source(n, 1, in), apart(n, 1, std::vector<float>(n, 7.0f));
-          kerneltest::Placed<float> same(n, 1, in);
-          render(&ws, &apartState, source.data(), apart.data(), n);
-          render(&ws, &inPlaceState, same.data(), same.data(), n);
-          ASSERT_TRUE(apart.Intact() && same.Intact() && source.Intact()) << build << " " << form.name << " n " << n;
-          for (int32_t i = 0; i < n; ++i) {
-            ASSERT_EQ(std::memcmp(apart.data() + i, same.data() + i, sizeof(float)), 0)
-                << build << " " << form.name << " in place differs at " << i << " of " << n;
-            const float scale =
-                std::max({std::fabs(expected[i]), std::fabs(in[i]), std::fabs(expected[i] - in[i])});
-            const double curve = form.antiAliased ? 0.0 : kSineUlps * shapeSlope * 0x1p-23;
-            const double allowed = curve + 3.0 * UlpOf(scale);
-            const double difference = std::fabs(static_cast<double>(apart[i]) - expected[i]);
-            worst = std::max(worst, difference / UlpOf(std::max(scale, 1e-30f)));
-            ASSERT_LE(difference, allowed) << build << " " << setting.name << ", " << form.name << " n " << n
-                                           << " at " << i << ": in " << in[i] << ", " << apart[i] << " against "
-                                           << expected[i];
-          }
-          if (form.antiAliased) {
-            EXPECT_EQ(std::memcmp(&apartState, &expectedState, sizeof expectedState), 0)
-                << build << " " << setting.name << " n " << n;
-            EXPECT_EQ(std::memcmp(&inPlaceState, &expectedState, sizeof expectedState), 0)
-                << build << " " << setting.name << " n " << n;
-          }
-        }
-        std::printf("%-8s %-28s %-17s largest difference from SSE %.2f ulp\n", build, setting.name, form.name,
-                    worst);
-      });
+      const double curve = form.antiAliased ? 0.0 : kSineUlps * shapeSlope * 0x1p-23;
+      // Across three times full scale, and a slow stretch inside it.
+      const Comparison comparison{lengths,
+                                  [](int32_t n) {
+                                    std::vector<float> in =
+                                        kerneltest::Random<float>(n, 62u + static_cast<uint32_t>(n), -3.0f, 3.0f);
+                                    for (int32_t i = n / 2; i < n; ++i) {
+                                      in[i] = 0.8f * std::sin(0.01f * static_cast<float>(i));
+                                    }
+                                    return in;
+                                  },
+                                  [](int32_t) { return std::vector<int32_t>{1}; },
+                                  [&](float scale) { return curve + 3.0 * UlpOf(scale); },
+                                  [](float scale) { return static_cast<double>(UlpOf(std::max(scale, 1e-30f))); }};
+      CompareEachWideBuild(ws, form, 0, comparison, setting.name, "ulp");
     }
   }
 }
@@ -192,16 +132,8 @@ TEST(WideWaveshaper, CountsOfZeroOrLessDoNothing) {
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
     for (const Form& form : kForms) {
       const ZWaveshaper ws = Sine(form.hasThreshold ? 0.09 : 0.0, form.antiAliased, 0.8f, 0.3f);
-      const WaveshaperRenderer render = BuildOf(tier)(form.antiAliased, form.hasThreshold, form.folded, 0);
-      for (int32_t n : {0, -1, -100}) {
-        const std::vector<float> in(8, 0.5f);
-        std::vector<float> out(8, 7.0f);
-        WaveshaperChannelState state{0.25, -0.125};
-        render(&ws, &state, in.data(), out.data(), n);
-        EXPECT_EQ(state.PreviousInput, 0.25) << build << " " << form.name << " n " << n;
-        EXPECT_EQ(state.PreviousIntegral, -0.125) << build << " " << form.name << " n " << n;
-        EXPECT_EQ(out, std::vector<float>(8, 7.0f)) << build << " " << form.name << " n " << n;
-      }
+      ExpectCountsOfZeroOrLessDoNothing(RendererOf(tier, form, 0), ws, {0, -1, -100},
+                                        std::string(build) + " " + form.name);
     }
   });
 }

@@ -9,10 +9,8 @@
 
 namespace zkernel::avx2 {
 
-// The renderer of a type 0..8 for its options; null for other types. The
-// sine, cubic, parabola and rational curves (types 0 to 3 and 7) have this
-// build's renderers; the other curves keep the SSE build's until theirs
-// exist.
+// The renderer of a type 0..8 for its options, this build's own for every
+// curve; null for other types.
 WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type);
 
 }  // namespace zkernel::avx2

@@ -1,6 +1,6 @@
 // AVX-512 waveshaper renderers: the selector of slot 144 and the five
-// renderers of the sine, cubic, parabola and rational curves
-// (dsp/kernels/wide/ZWaveshaperWide*.h say what they compute). The block
+// renderers of every curve (dsp/kernels/wide/ZWaveshaperWide*.h say what
+// they compute; this file gives the build's lanes). The block
 // forms run 16 lanes while 16 samples remain, then one group of 8 and one
 // of 4, then one at a time; the antiderivative forms' slopes run in 8
 // double lanes and their output stage in 16 float lanes.
@@ -73,62 +73,12 @@ struct ShaperDoubles {
   static void Narrow(D v, float* p) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
 };
 
-#include "dsp/kernels/wide/ZWaveshaperWideSine.h"
-#include "dsp/kernels/wide/ZWaveshaperWidePolynomialFrame.h"
-#include "dsp/kernels/wide/ZWaveshaperWideQuadratic.h"
-#include "dsp/kernels/wide/ZWaveshaperWideCubic.h"
-#include "dsp/kernels/wide/ZWaveshaperWideRational.h"
-
-// The tanh, rational tanh and arctangent curves over the frame they share.
-#include "dsp/kernels/wide/ZWaveshaperWideCurveFrame.h"
-#include "dsp/kernels/wide/ZWaveshaperWideAtan.h"
-#include "dsp/kernels/wide/ZWaveshaperWideRationalTanh.h"
-#include "dsp/kernels/wide/ZWaveshaperWideTanh.h"
-
-constexpr WaveshaperRenderer kSineForms[5] = {&shaper_frame::RenderAntiderivative<ShaperDoubles>,
-                                              &shaper_frame::Render<shaper_frame::Plain>,
-                                              &shaper_frame::Render<shaper_frame::Folded>,
-                                              &shaper_frame::Render<shaper_frame::Threshold>,
-                                              &shaper_frame::Render<shaper_frame::FoldedThreshold>};
-
-namespace quadratic = shaper_frame::quadratic;
-constexpr WaveshaperRenderer kQuadraticForms[5] = {
-    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, quadratic::Antiderivative>,
-    &shaper_frame::RenderGrouped<quadratic::Plain>, &shaper_frame::RenderGrouped<quadratic::Folded>,
-    &shaper_frame::RenderGrouped<quadratic::Threshold>, &shaper_frame::RenderGrouped<quadratic::FoldedThreshold>};
-
-namespace cubic = shaper_frame::cubic;
-constexpr WaveshaperRenderer kCubicForms[5] = {
-    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, cubic::Antiderivative>,
-    &shaper_frame::RenderGrouped<cubic::Plain>, &shaper_frame::RenderGrouped<cubic::Folded>,
-    &shaper_frame::RenderGrouped<cubic::Threshold>, &shaper_frame::RenderGrouped<cubic::FoldedThreshold>};
-
-namespace rational = shaper_frame::rational;
-constexpr WaveshaperRenderer kRationalForms[5] = {
-    &shaper_frame::RenderQuotientAntiderivative<ShaperDoubles, rational::Antiderivative>,
-    &shaper_frame::RenderGrouped<rational::Plain>, &shaper_frame::RenderGrouped<rational::Folded>,
-    &shaper_frame::RenderGrouped<rational::Threshold>, &shaper_frame::RenderGrouped<rational::FoldedThreshold>};
-
-// The five forms of a curve over ZWaveshaperWideCurveFrame.h, in the
-// selector's order.
-template <class C>
-constexpr WaveshaperRenderer kCurveForms[5] = {&shaper_frame::RenderCurveAntiderivative<C, ShaperDoubles>,
-                                               &shaper_frame::RenderCurve<shaper_frame::PlainOf<C>>,
-                                               &shaper_frame::RenderCurve<shaper_frame::FoldedOf<C>>,
-                                               &shaper_frame::RenderCurve<shaper_frame::ThresholdOf<C>>,
-                                               &shaper_frame::RenderCurve<shaper_frame::FoldedThresholdOf<C>>};
-
-// This build's renderers by type, the forms in the selector's order.
-constexpr const WaveshaperRenderer* kByType[9] = {
-    kSineForms, kCubicForms, kQuadraticForms, kRationalForms, kCurveForms<TanhCurve>, kCurveForms<RationalTanhCurve>,
-    kCurveForms<AtanCurve>, kCubicForms, kCurveForms<AtanCurve>,
-};
+#include "dsp/kernels/wide/ZWaveshaperWideSelector.h"
 
 }  // namespace
 
 WaveshaperRenderer SelectWaveshaperRenderer(bool antiAliased, bool hasThreshold, bool folded, int32_t type) {
-  if (static_cast<uint32_t>(type) > 8u) return nullptr;
-  return kByType[type][antiAliased ? 0 : 1 + (folded ? 1 : 0) + (hasThreshold ? 2 : 0)];
+  return shaper_frame::SelectRenderer(antiAliased, hasThreshold, folded, type);
 }
 
 }  // namespace zkernel::avx512

@@ -18,20 +18,22 @@
 // carry its bits; the midpoint takes the C library's atan. Cost: the two
 // double passes per sample inside full scale that a quotient reads.
 
+namespace shaper_frame {
+
 struct AtanCurve {
   template <class V>
-  static V Scaled(V c, V factor) {
-    return approx::Mul(factor, ApproxAtan(c));
+  static V Scaled(const Splats<V>& w, V e) {
+    return Mul(w.u, ApproxAtan(Mul(w.P, e)));
   }
-  static float Scaled(float c, float factor) { return factor * atanf(c); }
+  static float Scaled(const Fields& f, float e) { return (f.G * f.Q) * atanf(f.P * e); }
   template <class V>
-  static V Raised(V c, V Q, V T) {
-    return approx::Fma(ApproxAtan(c), Q, T);
+  static V Raised(const Splats<V>& w, V e) {
+    return Fma(ApproxAtan(Mul(w.P, e)), w.Q, w.T);
   }
-  static float Raised(float c, float Q, float T) { return fmaf(atanf(c), Q, T); }
+  static float Raised(const Fields& f, float e) { return fmaf(atanf(f.P * e), f.Q, f.T); }
 
   static constexpr double k = 6.283185307179586;
-  static double f(double u) { return atan(u); }
+  static double Curve(double u) { return atan(u); }
   static double Outside(double c) { return 1.4129651365067377 * fabs(c) - 1.8503844667068492; }
   template <class W>
   static typename W::D OutsideLanes(typename W::D c) {
@@ -48,6 +50,15 @@ struct AtanCurve {
   static double Inside(double c, double arctangent, double logarithm) {
     return fabs(c) * arctangent - 0.5 * logarithm;
   }
-  static constexpr bool kStepForm = false;
-  static bool StepScalar(double, double, double&) { return false; }
+  template <class W>
+  static void ArgumentLanes(typename W::D c, typename W::D& p, typename W::D& q) {
+    p = W::Magnitude(c);
+    q = W::Add(W::Splat(1.0), W::Mul(c, c));
+  }
+  template <class W>
+  static typename W::D InsideLanes(typename W::D c, typename W::D arctangent, typename W::D logarithm) {
+    return W::Sub(W::Mul(W::Magnitude(c), arctangent), W::Mul(W::Splat(0.5), logarithm));
+  }
 };
+
+}  // namespace shaper_frame

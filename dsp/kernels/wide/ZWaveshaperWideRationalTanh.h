@@ -21,25 +21,33 @@
 // 0.651607518834374 beyond. Cost on quiet and slow signals: about 30
 // double operations and one division per step in lanes.
 
+namespace shaper_frame {
+
 struct RationalTanhCurve {
+  // (c*factor)*(c^2 + 27)/(9c^2 + 27), factor G*Q or Q.
   template <class V>
-  static V Scaled(V c, V factor) {
-    const V c2 = approx::Mul(c, c);
-    const V num = approx::Mul(approx::Mul(c, factor), approx::Add(c2, approx::Lanes(c, 27.0f)));
-    return approx::Quotient(num, approx::Fma(c2, approx::Lanes(c, 9.0f), approx::Lanes(c, 27.0f)));
+  static V Value(V c, V factor) {
+    const V c2 = Mul(c, c);
+    const V num = Mul(Mul(c, factor), Add(c2, Lanes(c, 27.0f)));
+    return approx::Quotient(num, Fma(c2, Lanes(c, 9.0f), Lanes(c, 27.0f)));
   }
-  static float Scaled(float c, float factor) {
+  static float Value(float c, float factor) {
     const float c2 = c * c;
     return ((c * factor) * (c2 + 27.0f)) / fmaf(c2, 9.0f, 27.0f);
   }
   template <class V>
-  static V Raised(V c, V Q, V T) {
-    return approx::Add(Scaled(c, Q), T);
+  static V Scaled(const Splats<V>& w, V e) {
+    return Value(Mul(w.P, e), w.u);
   }
-  static float Raised(float c, float Q, float T) { return Scaled(c, Q) + T; }
+  static float Scaled(const Fields& f, float e) { return Value(f.P * e, f.G * f.Q); }
+  template <class V>
+  static V Raised(const Splats<V>& w, V e) {
+    return Add(Value(Mul(w.P, e), w.Q), w.T);
+  }
+  static float Raised(const Fields& f, float e) { return Value(f.P * e, f.Q) + f.T; }
 
   static constexpr double k = 3.0;
-  static double f(double u) { return u * (u * u + 27.0) / (9.0 * u * u + 27.0); }
+  static double Curve(double u) { return u * (u * u + 27.0) / (9.0 * u * u + 27.0); }
   static constexpr double kOutsideOffset = 0.651607518834374;
   static double Outside(double c) { return fabs(c) - kOutsideOffset; }
   template <class W>
@@ -82,3 +90,5 @@ struct RationalTanhCurve {
     return W::Add(linear, W::Mul(W::Mul(W::Splat(8.0 / 3.0), r), T));
   }
 };
+
+}  // namespace shaper_frame

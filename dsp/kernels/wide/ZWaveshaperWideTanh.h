@@ -16,20 +16,22 @@
 // takes the C library's tanh. Cost: the two double passes per sample
 // inside full scale that a quotient reads, as in the SSE build.
 
+namespace shaper_frame {
+
 struct TanhCurve {
   template <class V>
-  static V Scaled(V c, V factor) {
-    return approx::Mul(factor, ApproxTanh(c));
+  static V Scaled(const Splats<V>& w, V e) {
+    return Mul(w.u, ApproxTanh(Mul(w.P, e)));
   }
-  static float Scaled(float c, float factor) { return factor * tanhf(c); }
+  static float Scaled(const Fields& f, float e) { return (f.G * f.Q) * tanhf(f.P * e); }
   template <class V>
-  static V Raised(V c, V Q, V T) {
-    return approx::Fma(ApproxTanh(c), Q, T);
+  static V Raised(const Splats<V>& w, V e) {
+    return Fma(ApproxTanh(Mul(w.P, e)), w.Q, w.T);
   }
-  static float Raised(float c, float Q, float T) { return fmaf(tanhf(c), Q, T); }
+  static float Raised(const Fields& f, float e) { return fmaf(tanhf(f.P * e), f.Q, f.T); }
 
   static constexpr double k = 3.141592653589793;
-  static double f(double u) { return tanh(u); }
+  static double Curve(double u) { return tanh(u); }
   static double Outside(double c) { return 0.99627207622075 * fabs(c) - 0.6795698613736127; }
   template <class W>
   static typename W::D OutsideLanes(typename W::D c) {
@@ -42,6 +44,14 @@ struct TanhCurve {
     zvmath::Log(p, p, n);
   }
   static double Inside(double, double logCosh, double) { return logCosh; }
-  static constexpr bool kStepForm = false;
-  static bool StepScalar(double, double, double&) { return false; }
+  template <class W>
+  static void ArgumentLanes(typename W::D c, typename W::D& p, typename W::D&) {
+    p = W::Magnitude(c);
+  }
+  template <class W>
+  static typename W::D InsideLanes(typename W::D, typename W::D logCosh, typename W::D) {
+    return logCosh;
+  }
 };
+
+}  // namespace shaper_frame
