@@ -38,12 +38,11 @@
 // group the output stage as M*(y + A*d^2) + (1 - M)*v. So results match
 // the waveshaper's per-sample operations up to rounding.
 //
-// The AVX2 and AVX-512 builds (the sine, tanh, rational tanh and atan
-// curves so far; the other types take the SSE build's renderers there)
-// evaluate the sine, tanh and atan of their lanes with polynomials (within
-// 1.6, 2 and 3.1 ulps: dsp/kernels/avx2/ZApproxAvx2.h,
-// dsp/kernels/wide/ZApproxWideTanhAtan.h), the rational tanh with the
-// refined reciprocal estimate, and the library functions or an exact
+// The AVX2 and AVX-512 builds (every type) evaluate the sine, tanh and
+// atan of their lanes with polynomials (within 1.6, 2 and 3.1 ulps:
+// dsp/kernels/avx2/ZApproxAvx2.h, dsp/kernels/wide/ZApproxWideTanhAtan.h),
+// the rational curves with the refined reciprocal estimate, and the
+// library functions or an exact
 // division in the last 0 to 3 (0 to 15) samples, and fuse the output
 // stage's multiply-adds. Their antiderivative form computes every step's
 // mean with the SSE build's operations, so its channel state carries the
