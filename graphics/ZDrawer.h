@@ -17,6 +17,51 @@
 
 #include "graphics/ZColor.h"
 
+// How a drawn colour or source pixel combines with the target pixel; the
+// arithmetic of each mode is in graphics/ZPixelKernels.h. Style documents
+// name the modes by the texts of kDrawModeNames. None, and any value outside
+// 1 to 26, draws nothing.
+enum ZDrawMode : int32_t {
+  kDrawNone = 0,
+  kDrawAlphaBlend = 1,
+  kDrawCombine = 2,
+  kDrawModulate = 3,
+  kDrawScreen = 4,
+  kDrawModulateScreen = 5,
+  kDrawScreenModulate = 6,
+  kDrawColor = 7,
+  kDrawColorWithSaturation = 8,
+  kDrawColorMulSaturation = 9,
+  kDrawCopyS = 10,
+  kDrawCopyV = 11,
+  kDrawCopy = 12,
+  kDrawOverlay = 13,
+  kDrawInvert = 14,
+  kDrawAdd = 15,
+  kDrawSubtract = 16,
+  kDrawAverage = 17,
+  kDrawMin = 18,
+  kDrawMax = 19,
+  kDrawLighten = 20,
+  kDrawDarken = 21,
+  kDrawDifference = 22,
+  kDrawIncContrast = 23,
+  kDrawDecContrast = 24,
+  kDrawLightenByContrast = 25,
+  kDrawDarkenByContrast = 26,
+};
+
+inline constexpr int32_t kDrawModeCount = 27;  // None and the 26 that draw
+inline constexpr const char* kDrawModeNames[kDrawModeCount] = {
+    "None",       "AlphaBlend", "Combine",    "Modulate",          "Screen",
+    "ModulateScreen", "ScreenModulate", "Color", "ColorWithSaturation", "ColorMulSaturation",
+    "CopyS",      "CopyV",      "Copy",       "Overlay",           "Invert",
+    "Add",        "Subtract",   "Average",    "Min",               "Max",
+    "Lighten",    "Darken",     "Difference", "IncContrast",       "DecContrast",
+    "LightenByContrast", "DarkenByContrast"};
+
+constexpr bool IsDrawingMode(int32_t mode) { return mode >= kDrawAlphaBlend && mode <= kDrawDarkenByContrast; }
+
 // A rectangle of whole pixels; right and bottom are inside it.
 struct ZRect {
   int32_t left = 0;
