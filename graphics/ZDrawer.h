@@ -239,4 +239,19 @@ class ZDrawer {
 
   // --- one pixel (47): the colour word written where the clip allows
   virtual void SetPixel(ZPoint point, ZColor color) = 0;
+
+  // --- the data every drawer keeps (filled by whoever makes the drawer)
+
+  // Where a forwarding drawer passes its calls: the inner drawer of an
+  // offset drawer, the style drawer of a window's drawer. Not owned.
+  ZDrawer* forward = nullptr;
+  // Added to positions by an offset drawer, and to the text rectangle by
+  // the text helper on any drawer.
+  ZPoint origin;
+  // When not 0, the offset drawer's width and height.
+  int32_t overrideWidth = 0;
+  int32_t overrideHeight = 0;
+  // Strength of the inverse-colour copy the text helper draws one pixel
+  // right of and below text; 0 draws none.
+  uint8_t textHalo = 0;
 };
