@@ -101,6 +101,20 @@ struct ZRect {
   int64_t Width64() const { return int64_t{right} + 1 - left; }
   int64_t Height64() const { return int64_t{bottom} + 1 - top; }
   bool Contains(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  // The same pixels with left <= right and top <= bottom.
+  static ZRect Normalized(ZRect r) {
+    if (r.right < r.left) {
+      const int32_t t = r.left;
+      r.left = r.right;
+      r.right = t;
+    }
+    if (r.bottom < r.top) {
+      const int32_t t = r.top;
+      r.top = r.bottom;
+      r.bottom = t;
+    }
+    return r;
+  }
   static ZRect Intersect(const ZRect& a, const ZRect& b) {
     return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top, a.right < b.right ? a.right : b.right,
             a.bottom < b.bottom ? a.bottom : b.bottom};
@@ -239,6 +253,16 @@ class ZDrawer {
 
   // --- one pixel (47): the colour word written where the clip allows
   virtual void SetPixel(ZPoint point, ZColor color) = 0;
+
+  // --- helpers on any drawer (defined in graphics, which links them)
+
+  // FillRectangleGradient's strips through this drawer's own slots: the
+  // clip (GetClipRect) and one FillRectangle per column (direction 1) or
+  // row (any other) of rect that lies inside it. The strip at column i
+  // has t = ((i - left) * 255) / max(right - left, 1), formed in 64 bits,
+  // and the colour color1 at t = 0, color2 at t = 255, else every byte
+  // (alpha too) (c2 * t + c1 * (255 - t)) >> 8. rect must be in order.
+  void FillGradientStrips(ZRect rect, ZColor color1, ZColor color2, int32_t direction, ZDrawMode mode);
 
   // --- the data every drawer keeps (filled by whoever makes the drawer)
 

@@ -5,6 +5,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawingSlotGuard.h"
+#include "graphics/ZFillRectLoops.h"
 
 namespace {
 
@@ -140,6 +141,15 @@ void ZDrawerToZBitmap::FillRectangle(ZRect rect, ZColor color, ZDrawMode mode) {
   RunDrawingSlot("ZDrawerToZBitmap::FillRectangle", [&] { FillRectangleUnguarded(rect, color, mode); });
 }
 
-void ZDrawerToZBitmap::FillRectangleUnguarded(ZRect, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::FillRectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode) {
+  const ZFillRectLoop loop = FillRectLoopOf(mode);
+  if (loop == nullptr || target_ == nullptr) return;
+  loop(*target_, ZRect::Normalized(rect), color);
+}
 
-void ZDrawerToZBitmap::FillRectangleGradient(ZRect, ZColor, ZColor, int32_t, ZDrawMode) {}
+void ZDrawerToZBitmap::FillRectangleGradient(ZRect rect, ZColor color1, ZColor color2, int32_t direction,
+                                             ZDrawMode mode) {
+  if (!IsDrawingMode(mode) || target_ == nullptr) return;
+  RunDrawingSlot("ZDrawerToZBitmap::FillRectangleGradient",
+                 [&] { FillGradientStrips(ZRect::Normalized(rect), color1, color2, direction, mode); });
+}
