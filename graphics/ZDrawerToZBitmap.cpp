@@ -61,8 +61,7 @@ int32_t ZDrawerToZBitmap::ScaleY(int32_t length) { return style != nullptr ? sty
 
 // --- the adapters
 
-void ZDrawerToZBitmap::StretchBlt(ZRectF dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha,
-                                  ZDrawMode mode) {
+void ZDrawerToZBitmap::StretchBlt(ZRectF dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha, ZDrawMode mode) {
   ZRect rounded;
   if (!RoundCorner(dst.left, rounded.left) || !RoundCorner(dst.top, rounded.top) ||
       !RoundCorner(dst.right, rounded.right) || !RoundCorner(dst.bottom, rounded.bottom))
@@ -121,9 +120,7 @@ ZBitmap* ZWindowBitmapDrawer::GetStyleBitmap(int32_t index) {
   return forward != nullptr ? forward->GetStyleBitmap(index) : nullptr;
 }
 ZFont* ZWindowBitmapDrawer::GetFont(int32_t index) { return forward != nullptr ? forward->GetFont(index) : nullptr; }
-ZColor ZWindowBitmapDrawer::GetColor(int32_t index) {
-  return forward != nullptr ? forward->GetColor(index) : ZColor();
-}
+ZColor ZWindowBitmapDrawer::GetColor(int32_t index) { return forward != nullptr ? forward->GetColor(index) : ZColor(); }
 ZColor ZWindowBitmapDrawer::AdjustColor(ZColor color) {
   return forward != nullptr ? forward->AdjustColor(color) : ZColor();
 }

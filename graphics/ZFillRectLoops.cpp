@@ -13,9 +13,9 @@ namespace {
 // bits unsigned, so the SSE2 steps give the scalar result exactly.
 void FillRowAlphaBlend(uint32_t* row, int32_t count, uint32_t s, uint32_t a) {
   int32_t x = 0;
-  const __m128i keep = _mm_set_epi16(256, static_cast<int16_t>(255 - a), static_cast<int16_t>(255 - a),
-                                     static_cast<int16_t>(255 - a), 256, static_cast<int16_t>(255 - a),
-                                     static_cast<int16_t>(255 - a), static_cast<int16_t>(255 - a));
+  const __m128i keep =
+      _mm_set_epi16(256, static_cast<int16_t>(255 - a), static_cast<int16_t>(255 - a), static_cast<int16_t>(255 - a),
+                    256, static_cast<int16_t>(255 - a), static_cast<int16_t>(255 - a), static_cast<int16_t>(255 - a));
   const auto drawn = [&](int shift) { return static_cast<int16_t>(zpixel::Byte(s, shift) * a); };
   const __m128i add = _mm_set_epi16(0, drawn(16), drawn(8), drawn(0), 0, drawn(16), drawn(8), drawn(0));
   const __m128i zero = _mm_setzero_si128();

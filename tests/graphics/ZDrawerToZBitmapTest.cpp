@@ -1,8 +1,6 @@
 // The software drawer's frame: size and clip from its target, style
 // queries through its style for its control, the adapters, and drawing
 // slots that leave the target alone for bad modes and an empty clip.
-#include "graphics/ZDrawerToZBitmap.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "core/ZString.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
 #include "tests/support/ZScriptedStyle.h"
 #include "tests/support/ZTestImage.h"
 

@@ -181,14 +181,10 @@ TEST(ZFillRectangleTest, GradientStripsTakeTheColourOfTheirOwnPlace) {
     int32_t direction;
   };
   const Case cases[] = {
-      {"one column is colour1", {7, 2, 7, 9}, 1},
-      {"two columns are the two colours", {0, 0, 1, 9}, 1},
-      {"columns 0 to 255", {0, 0, 255, 3}, 1},
-      {"starting left of the clip", {-50, 1, 120, 8}, 1},
-      {"reversed corners", {120, 8, -50, 1}, 1},
-      {"ten million columns", {-9999900, 0, 99, 9}, 1},
-      {"rows top to bottom", {3, -20, 60, 30}, 0},
-      {"any other direction is rows", {3, -20, 60, 30}, 7},
+      {"one column is colour1", {7, 2, 7, 9}, 1},    {"two columns are the two colours", {0, 0, 1, 9}, 1},
+      {"columns 0 to 255", {0, 0, 255, 3}, 1},       {"starting left of the clip", {-50, 1, 120, 8}, 1},
+      {"reversed corners", {120, 8, -50, 1}, 1},     {"ten million columns", {-9999900, 0, 99, 9}, 1},
+      {"rows top to bottom", {3, -20, 60, 30}, 0},   {"any other direction is rows", {3, -20, 60, 30}, 7},
       {"ten million rows", {0, -9999990, 99, 9}, 2},
   };
   for (const Case& c : cases) {
@@ -200,7 +196,7 @@ TEST(ZFillRectangleTest, GradientStripsTakeTheColourOfTheirOwnPlace) {
     int64_t wrong = 0;
     for (int32_t y = 0; y < 10; ++y)
       for (int32_t x = 0; x < 256; ++x) {
-        const uint32_t want = !r.Contains(x, y) ? 0x11223344u
+        const uint32_t want = !r.Contains(x, y)  ? 0x11223344u
                               : c.direction == 1 ? StripColour(c1, c2, x, r.left, r.right)
                                                  : StripColour(c1, c2, y, r.top, r.bottom);
         wrong += target.Pixel(x, y) != want;
@@ -213,8 +209,8 @@ TEST(ZFillRectangleTest, GradientStripsTakeTheColourOfTheirOwnPlace) {
   drawer.FillRectangleGradient(ZRect{0, 0, 255, 0}, ZColor(c1), ZColor(c2), 1, kDrawCopy);
   EXPECT_EQ(target.Pixel(0, 0), c1);
   EXPECT_EQ(target.Pixel(255, 0), c2);
-  EXPECT_EQ(target.Pixel(128, 0), StripByte(c1, c2, 128, 0) | StripByte(c1, c2, 128, 8) |
-                                      StripByte(c1, c2, 128, 16) | StripByte(c1, c2, 128, 24));
+  EXPECT_EQ(target.Pixel(128, 0), StripByte(c1, c2, 128, 0) | StripByte(c1, c2, 128, 8) | StripByte(c1, c2, 128, 16) |
+                                      StripByte(c1, c2, 128, 24));
 }
 
 TEST(ZFillRectangleTest, OpaqueToTransparentAlphaBlendGradientWritesItsFirstStripWhole) {
@@ -227,8 +223,7 @@ TEST(ZFillRectangleTest, OpaqueToTransparentAlphaBlendGradientWritesItsFirstStri
   EXPECT_EQ(target.Pixel(0, 2), 0xFF00FF00u);
   for (int32_t x = 1; x < 20; ++x) {
     const uint32_t strip = StripColour(c1.Word(), c2.Word(), x, 0, 19);
-    EXPECT_EQ(target.Pixel(x, 2), ZDrawModeModel::Pixel(kDrawAlphaBlend, before.Pixel(x, 2), strip, strip >> 24))
-        << x;
+    EXPECT_EQ(target.Pixel(x, 2), ZDrawModeModel::Pixel(kDrawAlphaBlend, before.Pixel(x, 2), strip, strip >> 24)) << x;
     EXPECT_EQ(target.Pixel(x, 2) >> 24, 0u) << x;  // faded over the target, its alpha kept
   }
 }

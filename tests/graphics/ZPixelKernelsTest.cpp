@@ -1,13 +1,12 @@
 // The draw modes on one pixel, held to a plain restatement of the mode
 // table: every named kernel over every (d, s) byte pair at the opacities
 // where the arithmetic turns, and over random whole pixels.
-#include "graphics/ZPixelKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
+#include "graphics/ZPixelKernels.h"
 #include "tests/support/ZDrawModeModel.h"
 
 namespace ZPixelKernelsTest {
@@ -124,7 +123,8 @@ TEST(ZPixelKernelsTest, FiguresWorkedOutByHand) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Solid(c.mode, c.destination, c.colour, c.weight), c.expected) << c.what;
-    EXPECT_EQ(ZDrawModeModel::Pixel(c.mode, c.destination, c.colour, ZDrawModeModel::Opacity(c.colour >> 24, c.weight)), c.expected)
+    EXPECT_EQ(ZDrawModeModel::Pixel(c.mode, c.destination, c.colour, ZDrawModeModel::Opacity(c.colour >> 24, c.weight)),
+              c.expected)
         << c.what << " (model)";
   }
 }

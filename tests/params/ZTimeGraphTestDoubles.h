@@ -88,8 +88,8 @@ class ZRecordingDrawer : public ZNullDrawer {
     origins.push_back(origin);
     calls.push_back({"fillBelow", Points(points), {}, color1, baseY, color2});
   }
-  void PaintHorizontalIntervalGraph(const ZPointFArray& first, const ZPointFArray& second, ZColor color,
-                                    ZDrawMode mode, ZPoint origin) override {
+  void PaintHorizontalIntervalGraph(const ZPointFArray& first, const ZPointFArray& second, ZColor color, ZDrawMode mode,
+                                    ZPoint origin) override {
     modes.push_back(mode);
     origins.push_back(origin);
     calls.push_back({"fillBetween", Points(first), Points(second), color, 0, {}});
