@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace zimage {
 
 void FillRegion(const uint8_t channels[4], uint8_t* dst, int32_t dstStrideBytes, int32_t width,
@@ -10,9 +12,14 @@ void FillRegion(const uint8_t channels[4], uint8_t* dst, int32_t dstStrideBytes,
   if (width <= 0 || height <= 0) return;
   uint32_t word;
   std::memcpy(&word, channels, sizeof(word));
+  // Four pixels a store (SSE2, the build's baseline): a row is written at
+  // store speed, any alignment.
+  const __m128i four = _mm_set1_epi32(static_cast<int32_t>(word));
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* row = dst + static_cast<ptrdiff_t>(y) * dstStrideBytes;
-    for (int32_t x = 0; x < width; ++x) std::memcpy(row + x * kBytesPerPixel, &word, sizeof(word));
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x * kBytesPerPixel), four);
+    for (; x < width; ++x) std::memcpy(row + x * kBytesPerPixel, &word, sizeof(word));
   }
 }
 
