@@ -12,6 +12,8 @@
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/ZOffsetDrawer.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZDrawModeModel.h"
 #include "tests/support/ZTestImage.h"
 
@@ -242,6 +244,24 @@ TEST(ZFillRectangleTest, GradientsInEveryModeAreFillsOfTheirStrips) {
                               static_cast<ZDrawMode>(mode));
     EXPECT_TRUE(testsupport::SamePixels(target, strips)) << kDrawModeNames[mode];
   }
+}
+
+// The thread that paints allocates nothing in a fill, in any mode, on the
+// software drawer or through an offset drawer over it.
+TEST(ZFillRectangleTest, FillsAndGradientsAllocateNothing) {
+  ZBitmap target(64, 32);
+  testsupport::FillPatterned(target, 6, false);
+  ZDrawerToZBitmap drawer(&target);
+  ZOffsetDrawer moved(&drawer, ZPoint{-3, 5});
+  ZAllocationScope scope;
+  for (int32_t mode = -1; mode <= kDrawModeCount; ++mode) {
+    for (ZDrawer* d : {static_cast<ZDrawer*>(&drawer), static_cast<ZDrawer*>(&moved)}) {
+      d->FillRectangle(ZRect{50, 30, 2, 1}, ZColor(0x90A0B0C0u), static_cast<ZDrawMode>(mode));
+      d->FillRectangleGradient(ZRect{0, 0, 63, 31}, ZColor(0xFF102030u), ZColor(0x20FFEEDDu), mode & 1,
+                               static_cast<ZDrawMode>(mode));
+    }
+  }
+  EXPECT_EQ(scope.Count(), 0);
 }
 
 // --- failures inside the slots
