@@ -92,9 +92,11 @@ class ZBitmap : public ZBitmapBase {
   ZGDIObject* SystemBitmap() const { return systemBitmap_; }
   ZGDIObject* AlphaSystemBitmap() const { return alphaSystemBitmap_; }
 
-  // The current point of line drawing; not used here.
+  // The current points of line drawing (LineTo's integer pen, LineToF's
+  // fractional pen), both (0, 0) from every constructor; not used here.
   int32_t penX = 0;
   int32_t penY = 0;
+  ZPointF penF;
 
   // --- content
 

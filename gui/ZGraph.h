@@ -91,7 +91,7 @@ class ZGraph {
 };
 
 inline ZColor ZGraph::GetDrawColor(const ZGraphView& /*view*/, ZDrawer& drawer) const {
-  const ZColor style = drawer.StyleColor(styleColorIndex);
+  const ZColor style = drawer.GetColor(styleColorIndex);
   const auto clampAlpha = [](double a) { return static_cast<int32_t>(a < 0.0 ? 0.0 : (a > 255.0 ? 255.0 : a)); };
   ZColor result;
   int32_t alpha;

@@ -30,7 +30,7 @@ void ZHistoryGraph::Unroll() {
 
 void ZHistoryGraph::MakePoints(int32_t curve, int32_t n, int32_t left, double step, double shift, bool withMarkers,
                                double floorRow) {
-  ZArray<ZPointD, 32>& points = points_[curve];
+  ZPointFArray& points = points_[curve];
   points.SetCount(n);
   const float* values = values_[curve].Data();
   const double lo = y0 < y1 ? y0 : y1;
@@ -39,12 +39,26 @@ void ZHistoryGraph::MakePoints(int32_t curve, int32_t n, int32_t left, double st
     double v = values[i];
     v = v < lo ? lo : (v > hi ? hi : v);
     const double y = mapping.MapY(v) + shift;
-    points[i] = ZPointD{left + i * step, y};
-    if (withMarkers && std::rint(y) != floorRow) markers_.Add(ZPointD{static_cast<double>(left + i), std::rint(y)});
+    points[i] = ZPointF{left + i * step, y};
+    if (withMarkers && std::rint(y) != floorRow) markers_.Add(ZPointF{static_cast<double>(left + i), std::rint(y)});
   }
 }
 
 namespace {
+
+constexpr ZPoint kNoOrigin{0, 0};
+
+// A round marker of a size (its diameter) centred on the rounded point. A
+// circle of radius 0 draws nothing, so a marker below 2 pixels is the one
+// pixel.
+void PaintMarker(ZDrawer& drawer, ZPointF at, int32_t size, ZColor color) {
+  const ZPoint centre{static_cast<int32_t>(std::lrint(at.x)), static_cast<int32_t>(std::lrint(at.y))};
+  if (size < 2) {
+    drawer.FillRectangle(ZRect{centre.x, centre.y, centre.x, centre.y}, color, kDrawAlphaBlend);
+  } else {
+    drawer.FillCircle(centre, size / 2, color, kDrawAlphaBlend);
+  }
+}
 
 ZColor WithAlpha(ZColor color, double alpha) {
   color.SetAlpha(static_cast<uint8_t>(alpha < 255.0 ? alpha : 255.0));
@@ -54,10 +68,10 @@ ZColor WithAlpha(ZColor color, double alpha) {
 }  // namespace
 
 void ZHistoryGraph::Paint(ZGraphView& v, ZDrawer& drawer) {
-  const ZRect saved = drawer.GetClip();
+  const ZRect saved = drawer.GetClipRect();
   const ZRect area = ZRect::Intersect(saved, v.plot);
   if (area.IsEmpty()) return;
-  drawer.SetClip(area);
+  drawer.SetClipRect(area);
 
   const int32_t left = v.plot.left;
   const int32_t w = v.plot.right + 1 - left;
@@ -74,21 +88,21 @@ void ZHistoryGraph::Paint(ZGraphView& v, ZDrawer& drawer) {
   if (fillAlpha > 1e-10f) {
     const ZColor fill = WithAlpha(color, fillAlpha * a);
     if (band_) {
-      drawer.FillBetweenPolylines(points_[0].Data(), points_[1].Data(), n, fill);
+      drawer.PaintHorizontalIntervalGraph(points_[0], points_[1], fill, kDrawAlphaBlend, kNoOrigin);
     } else {
-      drawer.FillBelowPolyline(points_[0].Data(), n, static_cast<int32_t>(floorRow), fill);
+      drawer.PaintHorizontalGraph(points_[0], static_cast<int32_t>(floorRow), fill, fill, kDrawAlphaBlend, kNoOrigin);
     }
   }
   if (lineAlpha > 1e-10f) {
     const ZColor line = WithAlpha(color, lineAlpha * a);
-    const int32_t width = lineWidth > 1 ? drawer.ScaleSize(lineWidth) : lineWidth;
-    drawer.DrawPolyline(points_[0].Data(), n, line, width);
-    if (band_) drawer.DrawPolyline(points_[1].Data(), n, line, width);
+    const ZPen pen{line, lineWidth > 1 ? drawer.ScaleX(lineWidth) : lineWidth, kDrawAlphaBlend};
+    drawer.PaintHorizontalPolyLine(points_[0], pen, kNoOrigin);
+    if (band_) drawer.PaintHorizontalPolyLine(points_[1], pen, kNoOrigin);
   }
   if (markerAlpha > 1e-10f) {
     const ZColor marker = WithAlpha(color, a * markerAlpha);
-    const int32_t size = drawer.ScaleSize(markerSize);
-    for (const ZPointD& p : markers_) drawer.DrawDot(p.x, p.y, size, marker);
+    const int32_t size = drawer.ScaleX(markerSize);
+    for (const ZPointF& p : markers_) PaintMarker(drawer, p, size, marker);
   }
-  drawer.SetClip(saved);
+  drawer.SetClipRect(saved);
 }

@@ -59,7 +59,7 @@ class ZHistoryGraph : public ZGraph {
   ZAlignedArray<float> values_[2];
   const ZAlignedArray<float>* sources_[2] = {};
   int32_t ringStarts_[2] = {};
-  ZArray<ZPointD, 32> points_[2];
-  ZArray<ZPointD> markers_;
+  ZPointFArray points_[2];
+  ZArray<ZPointF> markers_;
   bool band_ = false;
 };

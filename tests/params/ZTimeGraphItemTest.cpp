@@ -188,6 +188,9 @@ TEST(ZTimeGraphItemTest, PaintSpreadsFewerValuesAcrossThePixels) {
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0]->size, 50);  // down to the floor's row
   EXPECT_EQ(fills[0]->color, ZColor(0x7F204060u));
+  EXPECT_EQ(fills[0]->baseColor, fills[0]->color);
+  for (int32_t mode : f.drawer.modes) EXPECT_EQ(mode, kDrawAlphaBlend);
+  for (ZPoint origin : f.drawer.origins) EXPECT_EQ(origin, (ZPoint{0, 0}));
   // Markers where the value is off the floor, at pixel columns 10 + i.
   const auto dots = f.drawer.CallsOf("dot");
   ASSERT_EQ(dots.size(), 25u);

@@ -13,6 +13,7 @@
 #include "gui/ZGraphView.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/ZTimeGraph.h"
+#include "tests/support/ZNullDrawer.h"
 
 class ZTestTimeGraph : public ZTimeGraph {
  public:
@@ -46,37 +47,52 @@ class ZTestGraphView : public ZGraphView {
   std::vector<ZGraph*> removed;
 };
 
-class ZRecordingDrawer : public ZDrawer {
+class ZRecordingDrawer : public ZNullDrawer {
  public:
   struct Call {
     std::string what;  // "dot", "line", "fillBelow", "fillBetween"
-    std::vector<ZPointD> points;
-    std::vector<ZPointD> second;
+    std::vector<ZPointF> points;
+    std::vector<ZPointF> second;
     ZColor color;
     int32_t size = 0;  // dot size, line width or base row
+    ZColor baseColor;  // fillBelow: the colour at the base row
   };
 
-  ZColor StyleColor(int32_t index) override {
+  ZColor GetColor(int32_t index) override {
     styleIndex = index;
     return style;
   }
-  ZRect GetClip() const override { return clip; }
-  void SetClip(const ZRect& r) override {
+  ZRect GetClipRect() const override { return clip; }
+  void SetClipRect(ZRect r) override {
     clip = r;
     clips.push_back(r);
   }
-  int32_t ScaleSize(int32_t pixels) const override { return pixels * scale; }
-  void DrawDot(double x, double y, int32_t size, ZColor color) override {
-    calls.push_back({"dot", {{x, y}}, {}, color, size});
+  int32_t ScaleX(int32_t pixels) override { return pixels * scale; }
+  // A dot is a filled circle of half its size, or its one pixel.
+  void FillCircle(ZPoint centre, int32_t radius, ZColor color, ZDrawMode mode) override {
+    modes.push_back(mode);
+    calls.push_back({"dot", {{double(centre.x), double(centre.y)}}, {}, color, radius * 2, {}});
   }
-  void DrawPolyline(const ZPointD* points, int32_t count, ZColor color, int32_t width) override {
-    calls.push_back({"line", {points, points + count}, {}, color, width});
+  void FillRectangle(ZRect r, ZColor color, ZDrawMode mode) override {
+    modes.push_back(mode);
+    calls.push_back({"dot", {{double(r.left), double(r.top)}}, {}, color, r.right - r.left + 1, {}});
   }
-  void FillBelowPolyline(const ZPointD* points, int32_t count, int32_t baseY, ZColor color) override {
-    calls.push_back({"fillBelow", {points, points + count}, {}, color, baseY});
+  void PaintHorizontalPolyLine(const ZPointFArray& points, ZPen pen, ZPoint origin) override {
+    modes.push_back(pen.mode);
+    origins.push_back(origin);
+    calls.push_back({"line", Points(points), {}, pen.color, pen.width, {}});
   }
-  void FillBetweenPolylines(const ZPointD* upper, const ZPointD* lower, int32_t count, ZColor color) override {
-    calls.push_back({"fillBetween", {upper, upper + count}, {lower, lower + count}, color, 0});
+  void PaintHorizontalGraph(const ZPointFArray& points, int32_t baseY, ZColor color1, ZColor color2, ZDrawMode mode,
+                            ZPoint origin) override {
+    modes.push_back(mode);
+    origins.push_back(origin);
+    calls.push_back({"fillBelow", Points(points), {}, color1, baseY, color2});
+  }
+  void PaintHorizontalIntervalGraph(const ZPointFArray& first, const ZPointFArray& second, ZColor color, ZDrawMode mode,
+                                    ZPoint origin) override {
+    modes.push_back(mode);
+    origins.push_back(origin);
+    calls.push_back({"fillBetween", Points(first), Points(second), color, 0, {}});
   }
 
   std::vector<const Call*> CallsOf(const std::string& what) const {
@@ -92,6 +108,14 @@ class ZRecordingDrawer : public ZDrawer {
   int32_t styleIndex = -1;
   std::vector<ZRect> clips;
   std::vector<Call> calls;
+  // Every drawing call's mode and origin: the graphs blend at (0, 0).
+  std::vector<int32_t> modes;
+  std::vector<ZPoint> origins;
+
+ private:
+  static std::vector<ZPointF> Points(const ZPointFArray& points) {
+    return {points.Data(), points.Data() + points.Count()};
+  }
 };
 
 class ZTestPopupMenu : public ZPopupMenu {

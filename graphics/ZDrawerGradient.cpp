@@ -1,0 +1,47 @@
+#include <cstdint>
+
+#include "graphics/ZDrawer.h"
+
+namespace {
+
+// The strip colour at t (0 to 255).
+ZColor GradientColour(ZColor c1, ZColor c2, uint32_t t) {
+  if (t == 0) return c1;
+  if (t == 255) return c2;
+  uint32_t word = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t a = (c1.Word() >> shift) & 0xFFu;
+    const uint32_t b = (c2.Word() >> shift) & 0xFFu;
+    word |= ((b * t + a * (255 - t)) >> 8) << shift;
+  }
+  return ZColor(word);
+}
+
+// t of strip i of the span first..last; 64 bits, so any corners work.
+uint32_t GradientPosition(int32_t i, int32_t first, int32_t last) {
+  const int64_t span = int64_t{last} - first;
+  return static_cast<uint32_t>(((int64_t{i} - first) * 255) / (span > 1 ? span : 1));
+}
+
+}  // namespace
+
+void ZDrawer::FillGradientStrips(ZRect rect, ZColor color1, ZColor color2, int32_t direction, ZDrawMode mode) {
+  const ZRect clip = GetClipRect();
+  if (direction == 1) {
+    const int32_t from = rect.left > clip.left ? rect.left : clip.left;
+    const int32_t to = rect.right < clip.right ? rect.right : clip.right;
+    for (int64_t i = from; i <= to; ++i) {
+      const int32_t x = static_cast<int32_t>(i);
+      FillRectangle(ZRect{x, rect.top, x, rect.bottom},
+                    GradientColour(color1, color2, GradientPosition(x, rect.left, rect.right)), mode);
+    }
+  } else {
+    const int32_t from = rect.top > clip.top ? rect.top : clip.top;
+    const int32_t to = rect.bottom < clip.bottom ? rect.bottom : clip.bottom;
+    for (int64_t j = from; j <= to; ++j) {
+      const int32_t y = static_cast<int32_t>(j);
+      FillRectangle(ZRect{rect.left, y, rect.right, y},
+                    GradientColour(color1, color2, GradientPosition(y, rect.top, rect.bottom)), mode);
+    }
+  }
+}

@@ -1,0 +1,152 @@
+#include "graphics/ZDrawerToZBitmap.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawingSlotGuard.h"
+#include "graphics/ZFillRectLoops.h"
+
+namespace {
+
+// A corner to the nearest integer, halves to even (the default rounding
+// mode); false for a value that is not a number.
+bool RoundCorner(double v, int32_t& out) {
+  if (std::isnan(v)) return false;
+  const double r = std::nearbyint(v);
+  out = r <= INT32_MIN ? INT32_MIN : (r >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(r));
+  return true;
+}
+
+}  // namespace
+
+// --- surface and clip
+
+int32_t ZDrawerToZBitmap::GetWidth() const { return target_ != nullptr ? target_->Width() : 0; }
+int32_t ZDrawerToZBitmap::GetHeight() const { return target_ != nullptr ? target_->Height() : 0; }
+
+ZRect ZDrawerToZBitmap::GetClipRect() const { return target_ != nullptr ? target_->GetClip() : ZRect(); }
+
+void ZDrawerToZBitmap::SetClipRect(ZRect rect) {
+  if (target_ != nullptr) target_->SetClipRect(rect);
+}
+
+// --- style queries
+
+ZAlphaMask* ZDrawerToZBitmap::GetIcon(int32_t index) {
+  return style != nullptr ? style->GetIcon(index, control, stateFlags) : nullptr;
+}
+
+ZBitmap* ZDrawerToZBitmap::GetStyleBitmap(int32_t index) {
+  return style != nullptr ? style->GetBitmap(index, control, stateFlags) : nullptr;
+}
+
+ZFont* ZDrawerToZBitmap::GetFont(int32_t index) {
+  if (style == nullptr) return nullptr;
+  if (index == -1) index = control != nullptr ? style->FontIndexOf(control) : 0;
+  return style->GetFont(index, control, stateFlags);
+}
+
+ZColor ZDrawerToZBitmap::GetColor(int32_t index) {
+  return style != nullptr ? style->GetColor(index, control, stateFlags) : ZColor();
+}
+
+ZColor ZDrawerToZBitmap::AdjustColor(ZColor color) {
+  return style != nullptr ? style->AdjustColor(color, control, stateFlags) : ZColor();
+}
+
+int32_t ZDrawerToZBitmap::GetMetric(int32_t index) { return style != nullptr ? style->GetMetric(index) : 0; }
+int32_t ZDrawerToZBitmap::ScaleX(int32_t length) { return style != nullptr ? style->ScaleX(length) : 0; }
+int32_t ZDrawerToZBitmap::ScaleY(int32_t length) { return style != nullptr ? style->ScaleY(length) : 0; }
+
+// --- the adapters
+
+void ZDrawerToZBitmap::StretchBlt(ZRectF dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha, ZDrawMode mode) {
+  ZRect rounded;
+  if (!RoundCorner(dst.left, rounded.left) || !RoundCorner(dst.top, rounded.top) ||
+      !RoundCorner(dst.right, rounded.right) || !RoundCorner(dst.bottom, rounded.bottom))
+    return;
+  StretchBlt(rounded, source, sourceRect, alpha, mode);
+}
+
+void ZDrawerToZBitmap::AlphaMask(const ZRect& dst, const ZAlphaMask& mask, ZPoint maskPos, ZColor color,
+                                 ZDrawMode mode) {
+  AlphaMask(ZRect(dst), &mask, maskPos, color, mode);
+}
+
+void ZDrawerToZBitmap::BitBlt(const ZRect& dst, const ZBitmap& source, ZPoint sourcePos, uint8_t alpha,
+                              ZDrawMode mode) {
+  BitBlt(ZRect(dst), &source, sourcePos, alpha, mode);
+}
+
+// --- the drawing slots of the operations still to come: nothing yet
+
+void ZDrawerToZBitmap::PatBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::BitBlt(ZRect, const ZBitmap*, ZPoint, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::AlphaMask(ZRect, const ZAlphaMask*, ZPoint, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::AlignedTextOut(ZFont*, ZRect, const ZString&, uint8_t, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::LineTo(ZPoint, ZPen) {}
+void ZDrawerToZBitmap::Line(ZPoint, ZPoint, ZPen) {}
+void ZDrawerToZBitmap::LineToF(ZPointF, ZPen) {}
+void ZDrawerToZBitmap::LineToF(ZPointF, ZPointF, ZPen) {}
+void ZDrawerToZBitmap::LineToF() {}
+void ZDrawerToZBitmap::Rectangle(ZRect, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::FillCircle(ZPoint, int32_t, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::FillTriangle(ZPoint, ZPoint, ZPoint, ZColor, ZDrawMode) {}
+void ZDrawerToZBitmap::PolyLine(const ZPointArray&, ZPen, ZPoint) {}
+void ZDrawerToZBitmap::PolyLineF(const ZPointFArray&, ZPen, ZPoint) {}
+void ZDrawerToZBitmap::FillPolygon(const ZPointArray&, ZColor, ZDrawMode, ZPoint) {}
+void ZDrawerToZBitmap::FillPolygon(const ZPointFArray&, ZColor, ZDrawMode, ZPoint) {}
+void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointFArray&, ZPen, ZPoint) {}
+void ZDrawerToZBitmap::PaintHorizontalGraph(const ZPointFArray&, int32_t, ZColor, ZColor, ZDrawMode, ZPoint) {}
+void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(const ZPointFArray&, const ZPointFArray&, ZColor, ZDrawMode,
+                                                    ZPoint) {}
+void ZDrawerToZBitmap::SetPixel(ZPoint, ZColor) {}
+
+// --- the window's drawer: style queries from the forward drawer
+
+ZAlphaMask* ZWindowBitmapDrawer::GetIcon(int32_t index) {
+  return forward != nullptr ? forward->GetIcon(index) : nullptr;
+}
+ZBitmap* ZWindowBitmapDrawer::GetStyleBitmap(int32_t index) {
+  return forward != nullptr ? forward->GetStyleBitmap(index) : nullptr;
+}
+ZFont* ZWindowBitmapDrawer::GetFont(int32_t index) { return forward != nullptr ? forward->GetFont(index) : nullptr; }
+ZColor ZWindowBitmapDrawer::GetColor(int32_t index) { return forward != nullptr ? forward->GetColor(index) : ZColor(); }
+ZColor ZWindowBitmapDrawer::AdjustColor(ZColor color) {
+  return forward != nullptr ? forward->AdjustColor(color) : ZColor();
+}
+int32_t ZWindowBitmapDrawer::GetMetric(int32_t index) { return forward != nullptr ? forward->GetMetric(index) : 0; }
+int32_t ZWindowBitmapDrawer::ScaleX(int32_t length) { return forward != nullptr ? forward->ScaleX(length) : 0; }
+int32_t ZWindowBitmapDrawer::ScaleY(int32_t length) { return forward != nullptr ? forward->ScaleY(length) : 0; }
+uint8_t ZWindowBitmapDrawer::GetStateFlags() const { return forward != nullptr ? forward->GetStateFlags() : 0; }
+void ZWindowBitmapDrawer::SetStateFlags(uint8_t flags) {
+  if (forward != nullptr) forward->SetStateFlags(flags);
+}
+
+// --- rectangles
+
+void ZDrawerToZBitmap::FillRectangle(ZRect rect, ZColor color, ZDrawMode mode) {
+  RunDrawingSlot("ZDrawerToZBitmap::FillRectangle", [&] { FillRectangleUnguarded(rect, color, mode); });
+}
+
+void ZDrawerToZBitmap::FillRectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode) {
+  const ZFillRectLoop loop = FillRectLoopOf(mode);
+  if (loop == nullptr || target_ == nullptr) return;
+  loop(*target_, ZRect::Normalized(rect), color);
+}
+
+void ZDrawerToZBitmap::FillRectangleGradient(ZRect rect, ZColor color1, ZColor color2, int32_t direction,
+                                             ZDrawMode mode) {
+  if (!IsDrawingMode(mode) || target_ == nullptr) return;
+  RunDrawingSlot("ZDrawerToZBitmap::FillRectangleGradient",
+                 [&] { FillGradientStrips(ZRect::Normalized(rect), color1, color2, direction, mode); });
+}
