@@ -205,6 +205,10 @@ class ZString : public ZBasicText<60> {
   // UTF-16 characters, copied (inline up to 59, else a new block).
   ZString(const char16_t* chars, int32_t n);
   explicit ZString(std::u16string_view chars) : ZString(chars.data(), static_cast<int32_t>(chars.size())) {}
+  // One character per byte, its code the byte's value (no code page), up to
+  // the first zero byte, or n bytes when n is not negative. Unlike the
+  // literal constructor, bytes above 127 stay 128..255.
+  static ZString FromCString(const char* bytes, int32_t n = -1);
 
   // Copy-on-write: afterwards the text is kind 1 or an unshared kind 2.
   void MakeUnique();

@@ -174,6 +174,17 @@ void ZString::Delete(int32_t index, int32_t count) {
   length_ -= count;
 }
 
+ZString ZString::FromCString(const char* bytes, int32_t n) {
+  if (n < 0) n = static_cast<int32_t>(std::strlen(bytes));
+  ZString text;
+  if (n == 0) return text;
+  text.Reserve(n);
+  char16_t* out = text.MutableData();
+  for (int32_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  text.SetLength(n);
+  return text;
+}
+
 ZString ZString::Mid(int32_t start, int32_t count) const {
   if (start < 0) start = 0;
   const int32_t rest = length_ - start;

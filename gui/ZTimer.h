@@ -1,21 +1,29 @@
 // The user-interface thread's periodic timer, as the objects that own one
 // see it.
 //
-//   ZTimerTarget   what a timer calls: OnTimer, on the user-interface thread
-//   ZTimerService  what drives the timers of the process: the window system
-//                  installs one when it starts (its hidden timer window or
-//                  its event loop); a host adapter without a window system
-//                  may install one that its idle calls drive
-//   ZTimer         constructed empty; Start(period) hands it to the installed
-//                  service, Stop and the destructor take it back. Without a
-//                  service Start only records the period: nothing ticks, and
-//                  the owner's OnTimer may be called directly (tests)
+//   ZTimer         a periodic timer: Start(period) hands it to the installed
+//                  service, Stop and the destructor take it back. At every
+//                  expiry the service calls the virtual OnTimer, whose base
+//                  fires the event Tick at once (a timer made for a
+//                  ZTimerTarget calls the target instead). Without a
+//                  service Start only records the period: nothing ticks,
+//                  and OnTimer may be called directly (tests)
+//   ZTimerTarget   what a target-form timer calls (the framework below the
+//                  GUI, which listens to no events of its own timers)
+//   ZTimerService  what drives the timers of the process. The framework's
+//                  own tick service (system/ZTickService.h) installs itself
+//                  with the first module; the GUI's timer queue takes its
+//                  timers over while a GUI module exists, and hands them
+//                  back. One service drives at a time
 //
-// Start, Stop and the service's install run on the user-interface thread.
+// Timers are made, started, stopped and destroyed on the user-interface
+// thread (under the framework's user-interface lock).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+
+#include "core/ZEvent.h"
 
 class ZTimer;
 
@@ -30,32 +38,48 @@ class ZTimerTarget {
 
 class ZTimerService {
  public:
-  // From now on the service calls timer.Tick() about every periodMs.
+  // From now on the service calls timer.Expire() about every periodMs.
   virtual void StartTimer(ZTimer& timer, int32_t periodMs) = 0;
-  // No tick of this timer after this returns.
+  // No expiry of this timer after this returns.
   virtual void StopTimer(ZTimer& timer) = 0;
 
   // The service of the process, or null. Install(null) removes it; timers
-  // started before a service is installed stay idle. The framework's own
-  // service (system/ZTickService.h) installs itself with the first module.
+  // started before a service is installed stay idle.
   static ZTimerService* Current() { return current_.load(std::memory_order_acquire); }
   static void Install(ZTimerService* service) { current_.store(service, std::memory_order_release); }
 
  protected:
   ZTimerService() = default;
   ~ZTimerService() = default;
+  // A service that takes a running timer over from another makes itself
+  // the one the timer's Stop goes to.
+  static void Adopt(ZTimer& timer, ZTimerService* service);
 
  private:
   static inline std::atomic<ZTimerService*> current_{nullptr};
 };
 
+struct ZTimerTickPayload {
+  ZPendingEventList* list;
+  ZTimer* source;
+};
+
 class ZTimer {
  public:
-  explicit ZTimer(ZTimerTarget& target) : target_(target) {}
-  ~ZTimer() { Stop(); }
+  // The event form: OnTimer fires Tick.
+  ZTimer() { live_.fetch_add(1, std::memory_order_acq_rel); }
+  // The target form: OnTimer calls the target.
+  explicit ZTimer(ZTimerTarget& target) : target_(&target) { live_.fetch_add(1, std::memory_order_acq_rel); }
+  // Not virtual (owners are not destroyed through it); stops first, so no
+  // expiry reaches a destroyed timer.
+  ~ZTimer() {
+    Stop();
+    live_.fetch_sub(1, std::memory_order_acq_rel);
+  }
   ZTimer(const ZTimer&) = delete;
   ZTimer& operator=(const ZTimer&) = delete;
 
+  // (Re)starts with the period: a running timer keeps only the new one.
   void Start(int32_t periodMs) {
     Stop();
     period_ = periodMs;
@@ -71,11 +95,32 @@ class ZTimer {
   bool Running() const { return service_ != nullptr; }
   // The period of the last Start; 0 when stopped.
   int32_t Period() const { return period_; }
-  // Called by the service.
-  void Tick() { target_.OnTimer(); }
+
+  // Every expiry. The base fires Tick with an empty payload (or calls the
+  // target); an override decides itself whether to fire Tick.
+  virtual void OnTimer() {
+    if (target_ != nullptr) {
+      target_->OnTimer();
+      return;
+    }
+    ZTimerTickPayload payload{nullptr, this};
+    Tick.ExecuteImmediately(&payload);
+  }
+  // Called by the service at each expiry.
+  void Expire() { OnTimer(); }
+
+  // Timers constructed and not yet destroyed in the process.
+  static int32_t LiveCount() { return live_.load(std::memory_order_acquire); }
+
+  ZEvent<ZTimerTickPayload> Tick;
 
  private:
-  ZTimerTarget& target_;
+  friend class ZTimerService;
+
+  ZTimerTarget* target_ = nullptr;
   ZTimerService* service_ = nullptr;
   int32_t period_ = 0;
+  static inline std::atomic<int32_t> live_{0};
 };
+
+inline void ZTimerService::Adopt(ZTimer& timer, ZTimerService* service) { timer.service_ = service; }

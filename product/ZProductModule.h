@@ -9,14 +9,15 @@
 //                        loads, and a call from the creation function keeps
 //                        that source in every program that makes products
 //
-// ZProductModule derives from ZModule until the window system brings its
-// window module.
+// ZProductModule is a GUI module: its instances share the GUI singleton and
+// its tick (gui/windows/ZWindowsModule.h); none of that needs a display.
 #pragma once
 
 #include "core/ZString.h"
+#include "gui/windows/ZWindowsModule.h"
 #include "system/ZModule.h"
 
-class ZProductModule : public ZModule {};
+class ZProductModule : public ZWindowsModule {};
 
 ZModule* CreateProductModule(const ZString& name);
 void RegisterProductModuleCreator();

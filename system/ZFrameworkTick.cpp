@@ -15,6 +15,13 @@ ZFrameworkTick& ZFrameworkTick::Instance() {
   return *tick;
 }
 
+void ZFrameworkTick::FireTick() {
+  count_.fetch_add(1, std::memory_order_relaxed);
+  if (ZTickService::Instance().OnServiceThread()) serviceCount_.fetch_add(1, std::memory_order_relaxed);
+  ZFrameworkTickPayload payload{nullptr, this};
+  Tick.ExecuteImmediately(&payload);
+}
+
 void ZFrameworkTick::OnTimer() {
   count_.fetch_add(1, std::memory_order_relaxed);
   if (ZTickService::Instance().OnServiceThread()) serviceCount_.fetch_add(1, std::memory_order_relaxed);

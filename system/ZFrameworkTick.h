@@ -1,8 +1,9 @@
 // The framework's periodic tick, the heartbeat of the user-interface side:
 // FPS times a second (25 ms at the default 40), from the first module's
 // set-up to the last module's release, whether or not an editor is open.
-// The window system's GUI singleton takes this tick over when it comes;
-// until then this object is the one that runs it.
+// The GUI singleton (gui/windows/ZWindows.h) takes this tick over while it
+// lives: this object's timer rests, and the GUI's tick fires this tick
+// event (FireTick) before it runs the deferred events.
 //
 // One tick, on the tick service's thread under the framework's
 // user-interface lock (system/ZTickService.h):
@@ -46,6 +47,9 @@ class ZFrameworkTick final : public ZTimerTarget {
   // lock, so that work is done before the instance's next block whatever
   // the phase of the timer.
   void OnTimer() override;
+  // The tick event alone, counted as a tick: for the GUI's tick, which
+  // rests this object's timer and runs the other steps itself.
+  void FireTick();
 
   // Ticks run so far (for checks), and how many of them the tick service's
   // thread ran (the others were host calls' own).

@@ -16,17 +16,19 @@ constexpr int64_t kNanosecondsPerMillisecond = 1000000;
 // stop request is seen even then.
 constexpr auto kLockRetry = std::chrono::milliseconds(1);
 
-// Due times are nanoseconds of the steady clock, so a wait can be given one.
-int64_t TickNowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 std::chrono::steady_clock::time_point TickDeadline(int64_t dueNs) {
   return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(dueNs));
 }
 
 }  // namespace
+
+// Due times are nanoseconds of the steady clock (CLOCK_MONOTONIC), so a
+// wait can be given one.
+int64_t ZTickService::NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 ZTickService& ZTickService::Instance() {
   static ZTickService service;
@@ -64,6 +66,7 @@ void ZTickService::Stop() noexcept {
     ++generation_;
     if (ZTimerService::Current() == this) ZTimerService::Install(nullptr);
     entries_.clear();
+    queue_ = nullptr;
     thread = std::move(thread_);
   }
   wake_.notify_all();
@@ -84,7 +87,7 @@ void ZTickService::StartTimer(ZTimer& timer, int32_t periodMs) {
   const int32_t period = std::max(periodMs, 1);
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    const Entry entry{&timer, period, TickNowNs() + period * kNanosecondsPerMillisecond};
+    const Entry entry{&timer, period, NowNs() + period * kNanosecondsPerMillisecond};
     const int32_t i = Find(&timer);
     if (i >= 0)
       entries_[static_cast<size_t>(i)] = entry;
@@ -102,6 +105,48 @@ void ZTickService::StopTimer(ZTimer& timer) {
   std::lock_guard<std::mutex> guard(mutex_);
   const int32_t i = Find(&timer);
   if (i >= 0) entries_.erase(entries_.begin() + i);
+}
+
+bool ZTickService::HandOver(ZTickQueue& queue, std::vector<ZTickTimer>& timers) {
+  ZLockRefGuard ui(Lock());
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!running_ || queue_ != nullptr) return false;
+    timers = std::move(entries_);
+    entries_.clear();
+    queue_ = &queue;
+  }
+  wake_.notify_all();
+  return true;
+}
+
+void ZTickService::TakeBack(const ZTickQueue& queue, const std::vector<ZTickTimer>& timers) {
+  ZLockRefGuard ui(Lock());
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (queue_ != &queue) return;
+    queue_ = nullptr;
+    entries_.insert(entries_.end(), timers.begin(), timers.end());
+  }
+  wake_.notify_all();
+}
+
+void ZTickService::Wake() {
+  // Taken so that a thread between reading the due time and waiting sees
+  // the notice.
+  { std::lock_guard<std::mutex> guard(mutex_); }
+  wake_.notify_all();
+}
+
+const ZTickQueue* ZTickService::DrivenQueue() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return queue_;
+}
+
+int64_t ZTickService::DueOf(const ZTimer& timer) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  const int32_t i = Find(&timer);
+  return i < 0 ? -1 : entries_[static_cast<size_t>(i)].dueNs;
 }
 
 int64_t ZTickService::ThreadId() const {
@@ -144,20 +189,36 @@ void ZTickService::Run(uint64_t generation) {
 bool ZTickService::WaitForDue(std::unique_lock<std::mutex>& guard, uint64_t generation) {
   for (;;) {
     if (generation_ != generation) return false;
-    if (entries_.empty()) {
+    int64_t due = ZTickQueue::kNoneDue;
+    if (queue_ != nullptr) {
+      due = queue_->NextDueNs();
+    } else {
+      for (const Entry& e : entries_) due = std::min(due, e.dueNs);
+    }
+    if (due == ZTickQueue::kNoneDue) {
       wake_.wait(guard);
       continue;
     }
-    int64_t due = entries_[0].dueNs;
-    for (const Entry& e : entries_) due = std::min(due, e.dueNs);
-    if (TickNowNs() >= due) return true;
+    if (NowNs() >= due) return true;
     wake_.wait_until(guard, TickDeadline(due));
   }
 }
 
 void ZTickService::TickDue(uint64_t generation) {
-  const int64_t now = TickNowNs();
+  const int64_t now = NowNs();
   std::unique_lock<std::mutex> guard(mutex_);
+  // Handed over: the queue runs its own due timers. Read under the lock,
+  // which a take-back also holds, so the queue is still there.
+  if (queue_ != nullptr) {
+    ZTickQueue* queue = queue_;
+    guard.unlock();
+    try {
+      queue->RunDue(now);
+    } catch (...) {
+      ZReportSystemException("ZTickService::Run");
+    }
+    return;
+  }
   due_.clear();
   for (const Entry& e : entries_)
     if (e.dueNs <= now) due_.push_back(e.timer);
@@ -172,7 +233,7 @@ void ZTickService::TickDue(uint64_t generation) {
     e.dueNs = e.dueNs + period > now ? e.dueNs + period : now + period;
     guard.unlock();
     try {
-      timer->Tick();
+      timer->Expire();
     } catch (const ZException&) {
     } catch (...) {
       ZReportSystemException("ZTickService::Run");

@@ -23,6 +23,14 @@
 //                  itself) the timer is removed at once; a stopped service
 //                  takes no lock
 //
+//   HandOver       the GUI's timer queue takes the timers over (with their
+//                  periods and due times) and the thread drives the queue
+//                  from then on: at each of its due times the thread runs
+//                  its RunDue under the lock. TakeBack ends that, the
+//                  timers back in the service's list as they were. Both
+//                  under the lock, so no tick runs in between: none is lost
+//                  or doubled, and the thread is the one driver throughout
+//
 // Periods are kept on CLOCK_MONOTONIC; a tick that comes late does not make
 // up for the missed ones (the next is one period after it). A timer's tick
 // is its Tick(); what it raises is caught, reported, and the next tick runs.
@@ -37,8 +45,33 @@
 #include "core/ZLock.h"
 #include "gui/ZTimer.h"
 
+// What the service thread drives while its timers are handed over.
+class ZTickQueue {
+ public:
+  // The next due time (ZTickService::NowNs's clock), or kNoneDue. Any
+  // thread; takes no lock but the queue's own.
+  static constexpr int64_t kNoneDue = INT64_MAX;
+  virtual int64_t NextDueNs() const = 0;
+  // Expires every timer due at nowNs, each once. Under the lock.
+  virtual void RunDue(int64_t nowNs) = 0;
+
+ protected:
+  ZTickQueue() = default;
+  ~ZTickQueue() = default;
+};
+
+// One timer of the service: its period and the next due time.
+struct ZTickTimer {
+  ZTimer* timer;
+  int32_t periodMs;
+  int64_t dueNs;
+};
+
 class ZTickService final : public ZTimerService {
  public:
+  // The clock of every due time: CLOCK_MONOTONIC in nanoseconds.
+  static int64_t NowNs();
+
   // The process's one service; lives as long as the library.
   static ZTickService& Instance();
   // The framework's user-interface lock, which ticks run under.
@@ -51,21 +84,33 @@ class ZTickService final : public ZTimerService {
   void StartTimer(ZTimer& timer, int32_t periodMs) override;
   void StopTimer(ZTimer& timer) override;
 
+  // Under the lock (taken here too): the service's timers move into
+  // timers, each adopted by the queue, and the thread drives the queue.
+  // False, with nothing moved, while the service is stopped or another
+  // queue has it.
+  bool HandOver(ZTickQueue& queue, std::vector<ZTickTimer>& timers);
+  // Under the lock: the queue's timers (which it has made the service's
+  // again) come back, and the thread drives its own list. A queue that is
+  // not the one driven is ignored.
+  void TakeBack(const ZTickQueue& queue, const std::vector<ZTickTimer>& timers);
+  // The driven queue's next due time changed.
+  void Wake();
+  // The queue the thread drives, or null.
+  const ZTickQueue* DrivenQueue() const;
+
   // For checks: the system id of the service thread (0 when stopped), the
   // number of timers started, and whether the caller is the service thread.
   int64_t ThreadId() const;
   int32_t TimerCount() const;
+  // The due time of a timer of the service's own list; -1 when not there.
+  int64_t DueOf(const ZTimer& timer) const;
   bool OnServiceThread() const;
 
   ZTickService(const ZTickService&) = delete;
   ZTickService& operator=(const ZTickService&) = delete;
 
  private:
-  struct Entry {
-    ZTimer* timer;
-    int32_t periodMs;
-    int64_t dueNs;
-  };
+  using Entry = ZTickTimer;
 
   ZTickService() = default;
   ~ZTickService();
@@ -83,6 +128,7 @@ class ZTickService final : public ZTimerService {
   std::condition_variable wake_;
   std::vector<Entry> entries_;
   std::vector<ZTimer*> due_;  // the timers of one tick, kept for its storage
+  ZTickQueue* queue_ = nullptr;  // handed over to it while set
   std::thread thread_;
   int64_t threadId_ = 0;
   uint64_t generation_ = 0;  // changed by every start and stop

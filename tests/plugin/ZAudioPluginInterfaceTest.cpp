@@ -280,7 +280,7 @@ TEST(ZAudioPluginInterface, TheTimerRunsAt100MsThroughAnInstalledServiceAndStops
     ASSERT_EQ(service.started, &a.host.Timer());
     EXPECT_TRUE(a.host.Timer().Running());
     a.host.UpdateSetup(false);
-    service.started->Tick();  // as the service would
+    service.started->Expire();  // as the service would
     EXPECT_EQ(a.host.latencies, (std::vector<int32_t>{32, 32}));
   }
   EXPECT_EQ(service.started, nullptr);

@@ -1,0 +1,84 @@
+#include "gui/controls/ZControl.h"
+
+#include <algorithm>
+
+#include "gui/windows/ZWindows.h"
+
+ZControl::ZControl(ZControl* parent, const ZString& name) : name_(name) {
+  if (parent == nullptr) return;
+  module_ = parent->module_;
+  if (parent->IsOwnerWindow()) return;  // a free top-level control
+  parent->children_.push_back(this);
+  parent_ = parent;
+}
+
+ZControl::~ZControl() {
+  // Children first, each leaving this list as it goes.
+  while (!children_.empty()) delete children_.back();
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->children_;
+    const auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end()) siblings.erase(it);
+  }
+  UnregisterWindow();
+  if (ZWindows* gui = ZWindows::Instance()) gui->RemoveFromRepaintQueue(this);
+}
+
+ZControl* ZControl::Window() {
+  ZControl* window = this;
+  while (window->parent_ != nullptr) window = window->parent_;
+  return window;
+}
+
+void ZControl::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
+  x_ = x;
+  y_ = y;
+  width_ = width;
+  height_ = height;
+}
+
+void ZControl::AddDirtyRect(const ZRect& rect) {
+  if (rect.IsEmpty()) return;
+  if (dirty_.IsEmpty()) {
+    dirty_ = rect;
+    return;
+  }
+  dirty_ = {std::min(dirty_.left, rect.left), std::min(dirty_.top, rect.top), std::max(dirty_.right, rect.right),
+            std::max(dirty_.bottom, rect.bottom)};
+}
+
+void ZControl::AddDirtyRectAll() { AddDirtyRect({0, 0, width_ - 1, height_ - 1}); }
+
+void ZControl::Invalidate() {
+  // The control's rectangle in its window: its own offset plus those of
+  // its parents below the window.
+  int32_t x = 0;
+  int32_t y = 0;
+  for (const ZControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    x += c->x_;
+    y += c->y_;
+  }
+  Window()->AddDirtyRect({x, y, x + width_ - 1, y + height_ - 1});
+}
+
+void ZControl::FlushInvalidation() {
+  // The platform window's repaint request comes with the platform windows;
+  // until then the collected area has nowhere to go.
+  dirty_ = ZRect();
+}
+
+void ZControl::RegisterWindow() {
+  ZWindows* gui = ZWindows::Instance();
+  if (registered_ || gui == nullptr) return;
+  gui->Windows.push_back(this);
+  registered_ = true;
+}
+
+void ZControl::UnregisterWindow() {
+  if (!registered_) return;
+  registered_ = false;
+  if (ZWindows* gui = ZWindows::Instance()) {
+    const auto it = std::find(gui->Windows.begin(), gui->Windows.end(), this);
+    if (it != gui->Windows.end()) gui->Windows.erase(it);
+  }
+}

@@ -1,0 +1,83 @@
+#include "gui/windows/ZWindows.h"
+
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "core/ZLock.h"
+#include "gui/controls/ZControl.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "platform/ZDenormals.h"
+#include "system/ZFrameworkGlobals.h"
+#include "system/ZFrameworkTick.h"
+#include "system/ZTickService.h"
+
+ZWindows::ZWindows() {
+  ZGuiSettings::LoadFile();
+  ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
+  timers_.Join();
+  // One tick: this one serves the framework tick's listeners from now on.
+  ZFrameworkTick::Instance().Stop();
+  Start(ZGuiSettings::TickPeriodMs());
+}
+
+ZWindows::~ZWindows() {
+  ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
+  Stop();
+  timers_.Leave();
+  // The framework's own tick again, while the framework still runs.
+  if (ZTickService::Instance().Running()) ZFrameworkTick::Instance().Start();
+}
+
+void ZWindows::OnTimer() {
+  try {
+    ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
+    ZDenormals::SetDenormalsAreZero(true);
+    ZDenormals::SetFlushToZero(true);
+    // Every listener runs apart from the others (the event catches what
+    // each one raises), so a failed listener cannot end the tick by its
+    // exception: a tick event whose listeners all failed ends it instead,
+    // before the deferred events.
+    ZTimerTickPayload payload{nullptr, this};
+    if (Tick.ListenerCount() > 0 && !Tick.ExecuteImmediately(&payload)) return;
+    ZFrameworkTick::Instance().FireTick();
+    ZGlobalPendingEvents().ExecuteAll();
+    {
+      std::lock_guard<std::mutex> guard(repaintLock_);
+      repainting_.clear();
+      repainting_.swap(repaintQueue_);
+    }
+    // A control destroyed by an earlier one's invalidation leaves this
+    // list too (RemoveFromRepaintQueue), so every entry is alive.
+    for (size_t i = 0; i < repainting_.size(); ++i)
+      if (ZControl* control = repainting_[i]) control->Invalidate();
+    repainting_.clear();
+    for (size_t i = 0; i < Windows.size(); ++i) Windows[i]->FlushInvalidation();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZWindows::OnTimer");
+  }
+  repainting_.clear();
+}
+
+void ZWindows::AddToRepaintQueue(ZControl* control) {
+  if (control == nullptr) return;
+  std::lock_guard<std::mutex> guard(repaintLock_);
+  if (std::find(repaintQueue_.begin(), repaintQueue_.end(), control) == repaintQueue_.end())
+    repaintQueue_.push_back(control);
+}
+
+void ZWindows::RemoveFromRepaintQueue(ZControl* control) {
+  std::lock_guard<std::mutex> guard(repaintLock_);
+  const auto it = std::find(repaintQueue_.begin(), repaintQueue_.end(), control);
+  if (it != repaintQueue_.end()) repaintQueue_.erase(it);
+  // One the tick is invalidating right now goes from its list too.
+  const auto moved = std::find(repainting_.begin(), repainting_.end(), control);
+  if (moved != repainting_.end()) *moved = nullptr;
+}
+
+void ZWindows::StoreSettings(const ZStoreContext& context) { ZGuiSettings::Store(context); }
+
+void ZWindows::SaveSettings() {
+  ZGuiSettings::SaveFile();
+  Start(ZGuiSettings::TickPeriodMs());
+}

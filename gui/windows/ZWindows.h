@@ -1,0 +1,90 @@
+// The GUI singleton: one per process, shared by every GUI module
+// (ZWindowsModule counts its holders), alive from the first module's
+// construction to the last one's destruction.
+//
+// It drives the GUI with one periodic tick at "FPS" (ZGuiSettings) on the
+// GUI timer queue, which takes the framework tick service's timers over
+// while the singleton lives: the service thread stays the one driver, and
+// the framework tick's own timer rests meanwhile, its listeners served
+// here. One tick, under the global GUI lock:
+//   1. denormals-are-zero and flush-to-zero for the calling thread
+//   2. the tick event (Tick, the timer's base), then the framework tick's
+//      listeners (the host interface objects hand their notices on)
+//   3. the deferred events pending when this step starts, oldest first
+//   4. the repaint queue moved out (under its own lock), each of its
+//      controls invalidated as a whole, in queue order
+//   5. each window of the window list, in list order, hands its dirty
+//      area to the platform (FlushInvalidation)
+// A ZException ends the tick silently, anything else after a report; the
+// next tick runs every step. Tick listeners run apart (the event catches
+// each one's exception): when every one of them failed, the tick ends after
+// step 2.
+//
+// Lock order: the global GUI lock, then the repaint-queue lock; the GUI
+// module lock is never taken while the repaint-queue lock is held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZString.h"
+#include "gui/ZTimer.h"
+#include "gui/windows/ZTimerQueue.h"
+
+class ZControl;
+struct ZStoreContext;
+
+class ZWindows final : public ZEventReceiver, public ZTimer {
+ public:
+  // Reads the GUI settings ("GPU.xml"; failures leave the start-up
+  // values), joins the timer queue to the tick service (raises when it
+  // cannot), rests the framework tick's timer and starts the tick.
+  ZWindows();
+  // Hands the timers back and wakes the framework tick's timer again.
+  ~ZWindows() override;
+
+  // The singleton, or null. Made and deleted by ZWindowsModule under the
+  // GUI module lock.
+  static ZWindows* Instance() { return instance_.load(std::memory_order_acquire); }
+
+  void OnTimer() override;
+
+  // Under the repaint-queue lock: a control to be invalidated as a whole
+  // at the next tick (once, however often it is added), and its removal.
+  void AddToRepaintQueue(ZControl* control);
+  void RemoveFromRepaintQueue(ZControl* control);
+
+  // The GUI settings both ways on a node (ZGuiSettings::Store).
+  static void StoreSettings(const ZStoreContext& context);
+  // Writes "GPU.xml" (raises when it cannot) and restarts the tick with
+  // the period the settings give.
+  void SaveSettings();
+
+  // -1 none, else the cursor every framework window shows (1: wait).
+  int32_t GetCursorOverride() const { return CursorOverride; }
+
+  ZTimerQueue& Timers() { return timers_; }
+  int32_t ReferenceCount() const { return referenceCount_.load(std::memory_order_acquire); }
+
+  // Read and written directly by the window system and the controls.
+  std::vector<ZControl*> Windows;  // top-level controls with a platform window, not owned
+  int32_t CursorOverride = -1;
+  bool QuitWhenNoWindowVisible = false;
+  ZControl* DragSource = nullptr;
+  ZString DragText;
+  uint64_t ClickSuppressionEndMs = 0;
+  uint64_t HideTimeMs = 0;
+
+ private:
+  friend class ZWindowsModule;
+
+  static inline std::atomic<ZWindows*> instance_{nullptr};
+  std::atomic<int32_t> referenceCount_{0};
+  ZTimerQueue timers_;
+  std::mutex repaintLock_;
+  std::vector<ZControl*> repaintQueue_;
+  std::vector<ZControl*> repainting_;  // the tick's moved-out queue, kept for its storage
+};

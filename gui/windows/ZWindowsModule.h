@@ -1,0 +1,42 @@
+// The GUI module: the module object of every product with a GUI. Its
+// instances share the GUI singleton (ZWindows), counted per module; the
+// first one made creates it, the last one destroyed deletes it, both under
+// the GUI module lock, so modules made and destroyed on different threads
+// never make two or delete one in use.
+//
+//   CloseZWindows  the module's GUI goes: its owner window is deleted (the
+//                  field cleared first). Twice does nothing more
+//
+// A module's GUI (owner window and style) comes with its first editor;
+// creating a module needs no display.
+#pragma once
+
+#include <cstdint>
+
+#include "system/ZModule.h"
+
+class ZControl;
+class ZWindows;
+
+class ZWindowsModule : public ZModule {
+ public:
+  // Raises when the singleton cannot be made (its tick cannot join the
+  // framework's tick service).
+  ZWindowsModule();
+  ~ZWindowsModule() override;
+  ZWindowsModule(const ZWindowsModule&) = delete;
+  ZWindowsModule& operator=(const ZWindowsModule&) = delete;
+
+  void CloseZWindows() noexcept;
+
+  ZControl* OwnerWindow() const { return ownerWindow_; }
+
+  // 1 the module's own style settings file, 0 the shared one, negative
+  // none yet.
+  int32_t StyleSettingsFileInUse = 0;
+  bool PreferOwnStyleSettings = true;
+  bool SaveStyleSettingsAfterInit = false;
+
+ private:
+  ZControl* ownerWindow_ = nullptr;
+};
