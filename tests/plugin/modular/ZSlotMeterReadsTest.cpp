@@ -164,7 +164,10 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
   ASSERT_EQ(rows.size(), 4u);
   for (const int32_t r : rows) ASSERT_LT(r, host.GetHostParameterCount());
   std::atomic<int32_t> block{0};
+  std::atomic<int32_t> readUpTo{0};
   std::atomic<bool> done{false};
+  const auto ReadPhase = [](int32_t blocks) { return (blocks / kPhase) % 2 == 0; };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::vector<uint8_t> filling(kBlocks, 0);
   int64_t allocations = -1;
   ZLockWaitTotals waits, globalWaits;
@@ -178,8 +181,13 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
         host.ProcessHostBlock(in, out, kBlock, nullptr);
         filling[static_cast<size_t>(b)] = host.Slot(0).MetersFilling() ? 1 : 0;
         block.store(b + 1);
-        // Paced a little, so that the reader's marks land within its phases.
-        if (b % 10 == 9) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        // In a read phase the audio thread goes on only once the reader has
+        // read the meters after the block before, so the phases hold however
+        // the threads are scheduled while reads still overlap the processing
+        // (a spin: no lock, no allocation).
+        if (ReadPhase(b) && ReadPhase(b + 1))
+          while (readUpTo.load() < b && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
       }
       allocations = scope.Count();
     }
@@ -191,9 +199,12 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
   double sum = 0.0;
   std::thread reader([&] {
     while (!done.load()) {
-      if ((block.load() / kPhase) % 2 == 0)
+      const int32_t b = block.load();
+      if (ReadPhase(b) && readUpTo.load() < b) {
         for (const int32_t r : rows) sum += host.QueryNormalized(r);
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+        readUpTo.store(b);
+      }
+      std::this_thread::yield();
     }
   });
   audio.join();
@@ -202,8 +213,7 @@ TEST(SlotMeterReadsThreads, MetersSwitchingBetweenReadAndUnreadNeitherAllocateNo
   EXPECT_EQ(allocations, 0) << "the audio thread allocated";
   EXPECT_EQ(waits.waits, 0) << "the audio thread waited for a lock";
   EXPECT_EQ(globalWaits.waits, 0) << "the audio thread waited for the global lock";
-  // Each unread phase paused the meters and each read one restarted them (a
-  // reader starved for half a second of audio may add a pause and restart).
+  // Each unread phase paused the meters and each read one restarted them.
   int32_t pauses = 0, restarts = 0;
   for (int32_t b = 1; b < kBlocks; ++b) {
     pauses += filling[static_cast<size_t>(b - 1)] == 1 && filling[static_cast<size_t>(b)] == 0;
