@@ -3,8 +3,6 @@
 // with the real service thread as the one driver.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "system/ZModuleRegistry.h"
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZProcessThreads.h"
 
 namespace timer_queue_test {
 
@@ -146,15 +145,7 @@ TEST_F(ZTimerQueueOnTestClock, OverridesDecideAboutTickAndAThrowingTimerStopsNoO
   EXPECT_EQ(plainTicks.count, 4);
 }
 
-int32_t ThreadCount() {
-  int32_t n = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++n;
-    closedir(dir);
-  }
-  return n;
-}
+int32_t ThreadCount() { return testsupport::ProcessThreadCount(); }
 
 // Counts expiries and how many of them ran on the service thread.
 class ServiceCounting : public ZTimerTarget {

@@ -4,8 +4,6 @@
 // anywhere.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include "system/ZModuleRegistry.h"
 #include "system/ZTickService.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZProcessThreads.h"
 
 namespace windows_module_test {
 
@@ -40,15 +39,7 @@ ZModule* CreateTestModule(const ZString& name) {
   return module;
 }
 
-int32_t ThreadCount() {
-  int32_t n = 0;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') ++n;
-    closedir(dir);
-  }
-  return n;
-}
+int32_t ThreadCount() { return testsupport::ProcessThreadCount(); }
 
 template <typename Condition>
 bool WaitUntil(Condition condition) {

@@ -11,7 +11,6 @@
 // a loaded module's.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <sys/socket.h>
@@ -27,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +41,7 @@
 #include "tests/support/ZResidentMemory.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
+#include "tests/support/ZProcessThreads.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOLMERION_LIFE_LEAK_CHECK 1
@@ -74,22 +73,9 @@ constexpr auto kDeadline = std::chrono::seconds(10);
 // --- the process's threads
 
 // The names of this process's threads now.
-std::vector<std::string> ThreadNames() {
-  std::vector<std::string> names;
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return names;
-  while (const dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-    std::string name;
-    // A thread that ended since the listing has no name left to read.
-    if (std::getline(comm, name)) names.push_back(name);
-  }
-  closedir(tasks);
-  return names;
-}
+std::vector<std::string> ThreadNames() { return testsupport::ProcessThreadNames(); }
 
-int ThreadCount() { return static_cast<int>(ThreadNames().size()); }
+int ThreadCount() { return testsupport::ProcessThreadCount(); }
 
 int TickThreads() {
   int n = 0;
