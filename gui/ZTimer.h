@@ -70,9 +70,10 @@ class ZTimer {
   ZTimer() { live_.fetch_add(1, std::memory_order_acq_rel); }
   // The target form: OnTimer calls the target.
   explicit ZTimer(ZTimerTarget& target) : target_(&target) { live_.fetch_add(1, std::memory_order_acq_rel); }
-  // Not virtual (owners are not destroyed through it); stops first, so no
-  // expiry reaches a destroyed timer.
-  ~ZTimer() {
+  // Stops first, so no expiry reaches a destroyed timer. Virtual, since
+  // OnTimer is: a timer may be owned through its base. A class overriding
+  // OnTimer stops the timer in its own destructor, before its members go.
+  virtual ~ZTimer() {
     Stop();
     live_.fetch_sub(1, std::memory_order_acq_rel);
   }
