@@ -117,6 +117,13 @@ class ZDrawerToZBitmap : public ZDrawer {
   // order, the loop of the mode over the clipped pixels.
   virtual void FillRectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode);
 
+ protected:
+  // The work of the line slots, run inside their guards (in
+  // ZDrawerLines.cpp). LineTo moves its pen and counts the point only
+  // after the segment returns, so a segment that raises leaves the run as
+  // it was.
+  virtual void LineSegmentUnguarded(ZPoint from, ZPoint to, ZPen pen);
+
  private:
   ZBitmap* target_ = nullptr;
 };
