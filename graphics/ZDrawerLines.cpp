@@ -1,4 +1,4 @@
-// The line slots of the software drawer (27 and 28).
+// The line slots of the software drawer (27 to 31).
 //
 // Runs: one counter, lineRun, for LineTo and the one-point LineToF; each
 // keeps its own pen in the target (penX/penY and penF, both (0, 0) from
@@ -10,8 +10,10 @@
 // on the pen, or a point that is not finite keeps the older pen. LineToF()
 // ends the run. Line and the two-point LineToF touch neither counter nor
 // pen.
+#include <cmath>
 #include <cstdint>
 
+#include "graphics/ZAntialiasedLineLoops.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZDrawingSlotGuard.h"
@@ -52,4 +54,30 @@ void ZDrawerToZBitmap::LineSegmentUnguarded(ZPoint from, ZPoint to, ZPen pen) {
   if (loop != nullptr && target_ != nullptr) loop(*target_, from, to, &pen.color);
 }
 
+void ZDrawerToZBitmap::LineToF(ZPointF to, ZPen pen) {
+  if (target_ == nullptr) return;
+  RunDrawingSlot("ZDrawerToZBitmap::LineToF", [&] {
+    ZPointF& penF = target_->penF;
+    if (!std::isfinite(to.x) || !std::isfinite(to.y)) {
+      // Drawn nothing, counted, the pen kept, as for a bad mode.
+    } else if (lineRun <= 0) {
+      penF = to;
+    } else if (IsDrawingMode(pen.mode) && !(std::fabs(penF.x - to.x) < 1e-10 && std::fabs(penF.y - to.y) < 1e-10)) {
+      AntialiasedSegmentUnguarded(penF, to, pen);
+      penF = to;
+    }
+    CountRunPoint(lineRun);
+  });
+}
+
+void ZDrawerToZBitmap::LineToF(ZPointF from, ZPointF to, ZPen pen) {
+  if (target_ == nullptr || !IsDrawingMode(pen.mode)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::LineToF", [&] { AntialiasedSegmentUnguarded(from, to, pen); });
+}
+
 void ZDrawerToZBitmap::LineToF() { lineRun = 0; }
+
+void ZDrawerToZBitmap::AntialiasedSegmentUnguarded(ZPointF from, ZPointF to, ZPen pen) {
+  const ZAntialiasedSegmentLoop loop = AntialiasedSegmentLoopOf(pen.mode);
+  if (loop != nullptr && target_ != nullptr) loop(*target_, from, to, pen.color);
+}

@@ -119,10 +119,11 @@ class ZDrawerToZBitmap : public ZDrawer {
 
  protected:
   // The work of the line slots, run inside their guards (in
-  // ZDrawerLines.cpp). LineTo moves its pen and counts the point only
-  // after the segment returns, so a segment that raises leaves the run as
-  // it was.
+  // ZDrawerLines.cpp). The one-point slots move their pen and count the
+  // point only after the segment returns, so a segment that raises leaves
+  // the run as it was.
   virtual void LineSegmentUnguarded(ZPoint from, ZPoint to, ZPen pen);
+  virtual void AntialiasedSegmentUnguarded(ZPointF from, ZPointF to, ZPen pen);
 
  private:
   ZBitmap* target_ = nullptr;

@@ -369,6 +369,24 @@ TEST(ZLineTest, TheJointsOfAChainAreBlendedTwice) {
   EXPECT_NE(once, twice);
 }
 
+// The counter is the drawer's and the pens are the bitmap's: LineTo goes on
+// from a run that LineToF opened, from its own pen (the bitmap's (0, 0)).
+TEST(ZLineTest, LineToGoesOnFromARunThatLineToFOpened) {
+  ZBitmap b(8, 8);
+  b.Fill(ZColor(kBlank));
+  ZDrawerToZBitmap drawer(&b);
+  drawer.LineToF(ZPointF{5.5, 5.5}, ZPen{kWhite, 1, kDrawCopy});
+  drawer.LineTo(ZPoint{0, 3}, ZPen{kWhite, 1, kDrawCopy});
+  EXPECT_EQ(Show(CoverageOf(b)), Show(Coverage{{{0, 0}, 255}, {{0, 1}, 255}, {{0, 2}, 255}, {{0, 3}, 255}}));
+  EXPECT_EQ(drawer.lineRun, 2);
+  EXPECT_EQ(b.penF, (ZPointF{5.5, 5.5}));
+  // A second drawer on the bitmap shares the pen and counts its own run.
+  ZDrawerToZBitmap other(&b);
+  other.LineTo(ZPoint{7, 7}, ZPen{kWhite, 1, kDrawCopy});
+  EXPECT_EQ(other.lineRun, 1);
+  EXPECT_EQ((ZPoint{b.penX, b.penY}), (ZPoint{7, 7}));
+}
+
 // --- failures inside the slots
 
 std::vector<std::u16string>* gReports = nullptr;
