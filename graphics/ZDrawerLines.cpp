@@ -1,4 +1,4 @@
-// The line slots of the software drawer (27 to 31).
+// The line and outline slots of the software drawer (27 to 32).
 //
 // Runs: one counter, lineRun, for LineTo and the one-point LineToF; each
 // keeps its own pen in the target (penX/penY and penF, both (0, 0) from
@@ -18,6 +18,7 @@
 #include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZDrawingSlotGuard.h"
 #include "graphics/ZLineLoops.h"
+#include "graphics/ZRectangleLoops.h"
 
 namespace {
 
@@ -80,4 +81,14 @@ void ZDrawerToZBitmap::LineToF() { lineRun = 0; }
 void ZDrawerToZBitmap::AntialiasedSegmentUnguarded(ZPointF from, ZPointF to, ZPen pen) {
   const ZAntialiasedSegmentLoop loop = AntialiasedSegmentLoopOf(pen.mode);
   if (loop != nullptr && target_ != nullptr) loop(*target_, from, to, pen.color);
+}
+
+void ZDrawerToZBitmap::Rectangle(ZRect rect, ZColor color, ZDrawMode mode) {
+  if (target_ == nullptr || !IsDrawingMode(mode)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::Rectangle", [&] { RectangleUnguarded(rect, color, mode); });
+}
+
+void ZDrawerToZBitmap::RectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode) {
+  const ZRectangleLoop loop = RectangleLoopOf(mode);
+  if (loop != nullptr && target_ != nullptr) loop(*target_, ZRect::Normalized(rect), &color);
 }
