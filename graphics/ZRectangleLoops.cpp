@@ -5,10 +5,16 @@
 
 namespace {
 
+// Not a draw mode: AlphaBlend of an opaque colour, which writes the
+// colour's bytes and keeps the pixel's alpha with no blend arithmetic.
+constexpr int32_t kOutlineOpaqueBlend = -1;
+
 template <int32_t M>
 inline uint32_t OutlinePixel(uint32_t d, ZColor colour) {
   if constexpr (M == kDrawCopy) {
     return colour.Word();
+  } else if constexpr (M == kOutlineOpaqueBlend) {
+    return (d & zpixel::kAlphaMask) | (colour.Word() & zpixel::kColourMask);
   } else {
     // At weight 255, A = ((alpha + 1) * 255) >> 8 is alpha itself.
     return zpixel::Blend<M>(d, colour.Word(), colour.Alpha());
@@ -42,15 +48,26 @@ void VerticalSegment(ZBitmap& target, int32_t x, int32_t y0, int32_t y1, ZColor 
 }
 
 template <int32_t M>
-void RectangleInMode(ZBitmap& target, ZRect rect, const ZColor* color) {
-  if (target.Pixels() == nullptr) return;
-  const ZColor colour = *color;
+void OutlineRuns(ZBitmap& target, ZRect rect, ZColor colour) {
   HorizontalSegment<M>(target, rect.left, rect.top, rect.right, colour);
   HorizontalSegment<M>(target, rect.left, rect.bottom, rect.right, colour);
   // 64 bits: bottom - top of the widest rectangle does not fit 32.
   if (int64_t{rect.bottom} - rect.top < 2) return;
   VerticalSegment<M>(target, rect.left, rect.top + 1, rect.bottom - 1, colour);
   VerticalSegment<M>(target, rect.right, rect.top + 1, rect.bottom - 1, colour);
+}
+
+template <int32_t M>
+void RectangleInMode(ZBitmap& target, ZRect rect, const ZColor* color) {
+  if (target.Pixels() == nullptr) return;
+  const ZColor colour = *color;
+  if constexpr (M == kDrawAlphaBlend) {
+    if (colour.Alpha() == 255) return OutlineRuns<kOutlineOpaqueBlend>(target, rect, colour);
+  }
+  if constexpr (M != kDrawCopy && M != kDrawOverlay && M != kDrawAverage) {
+    if (colour.Alpha() == 0) return;  // A = 0 leaves every pixel in these modes
+  }
+  OutlineRuns<M>(target, rect, colour);
 }
 
 constexpr ZRectangleLoop kRectangleLoops[kDrawModeCount] = {

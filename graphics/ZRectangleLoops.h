@@ -16,8 +16,10 @@
 // Writes pixels only, not the changed mark. A palette-mode target is left
 // alone.
 //
-// Cost: the mode's arithmetic on each outline pixel; no allocation, never
-// raises.
+// Cost: the mode's arithmetic on each outline pixel (none for AlphaBlend
+// of an opaque colour, which writes the colour's bytes and keeps the
+// pixel's alpha; nothing at all for a colour of alpha 0 in the modes it
+// leaves alone); no allocation, never raises.
 #pragma once
 
 #include <cstdint>
