@@ -19,8 +19,8 @@ inline void PlotLinePixel(uint32_t* pixels, int64_t stride, const ZRect& clip, i
 }
 
 // The walk along the major axis. Major and minor are x and y (kAlongX) or
-// y and x; `Wide` is the integer type of 256 * (n + e), which reaches
-// 512 * n.
+// y and x; `Wide` is the integer type of the walk's arithmetic. Where f
+// is formed, e lies in [-2n, 0), so |256 * (n + e)| stays below 256 * n.
 template <int32_t M, bool kAlongX, typename Wide>
 void WalkLine(uint32_t* pixels, int64_t stride, const ZRect& clip, ZPoint p0, ZPoint p1, ZColor colour) {
   const int32_t dMajor = kAlongX ? p1.x - p0.x : p1.y - p0.y;
@@ -63,8 +63,8 @@ void DrawLineInMode(ZBitmap& target, ZPoint from, ZPoint to, const ZColor* color
   const ZColor colour = *color;
   const int32_t dx = to.x - from.x, dy = to.y - from.y;
   const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  // 512 * n fits 32 bits below 2^22; only wider bitmaps need 64.
-  constexpr int32_t kNarrow = 1 << 22;
+  // 256 * n fits 32 bits below 2^23; only wider bitmaps need 64.
+  constexpr int32_t kNarrow = 1 << 23;
   if (adx > ady) {
     if (adx < kNarrow)
       WalkLine<M, true, int32_t>(pixels, stride, clip, from, to, colour);

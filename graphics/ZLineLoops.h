@@ -22,7 +22,7 @@
 // Writes pixels only: neither pen nor the changed mark. A palette-mode
 // target is left alone.
 //
-// Cost: one integer division a step (32-bit for segments below 4 million
+// Cost: one integer division a step (32-bit for segments below 8 million
 // pixels), the mode's arithmetic on at most two pixels a step; no
 // allocation, never raises.
 #pragma once

@@ -247,6 +247,28 @@ TEST(ZLineTest, EveryModeCombinesEachPlotAsTheModelSays) {
     }
 }
 
+// A segment longer than 2^23 pixels, whose 256 * (n + e) leaves 32 bits:
+// every column still splits 255 by the formula.
+TEST(ZLineTest, ASegmentWiderThan32BitProductsStillFollowsTheFormula) {
+  const int32_t width = (1 << 23) + 64;
+  ZBitmap b(width, 2);
+  b.Fill(ZColor(kBlank));
+  ZDrawerToZBitmap(&b).Line(ZPoint{0, 0}, ZPoint{width - 1, 1}, ZPen{kWhite, 1, kDrawCopy});
+  const int64_t n = width - 1;
+  int64_t e = -n, wrong = 0;
+  int32_t y = 0;
+  for (int32_t x = 0; x < width - 1; ++x) {
+    const int64_t f = 256 * (n + e) / (2 * n);
+    const uint32_t main = 255 - static_cast<uint32_t>(f < 0 ? -f : f), side = static_cast<uint32_t>(f < 0 ? -f : f);
+    const uint32_t other = (f > 0 && y == 0) || (f < 0 && y == 1) ? side : 0;
+    wrong += (b.Pixel(x, y) >> 24) != main || (b.Pixel(x, 1 - y) >> 24) != other;
+    e += 2;
+    if (e >= 0) e -= 2 * n, y = 1;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(b.Pixel(width - 1, 1), 0xFFFFFFFFu);
+}
+
 // --- invariants over random segments
 
 // Ends near the picture or anywhere within a million pixels; clips of
