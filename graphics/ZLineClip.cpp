@@ -26,10 +26,13 @@ void SwapPoints(Point& a, Point& b) {
 
 // (p * q) / d truncated toward zero, the product exact: the differences of
 // two int32 reach 2^32 - 1, whose product needs 64 bits plus a sign. The
-// quotient lies between 0 and the difference it is added to, so it fits.
-int32_t ClipQuotient(int64_t p, int64_t q, int64_t d) {
-  return static_cast<int32_t>(static_cast<__int128>(p) * q / d);
+// quotient, at most the difference p or q in size, needs 33 bits; the
+// point it moves stays between the two ends, so the sum fits 32.
+int64_t ClipQuotient(int64_t p, int64_t q, int64_t d) {
+  return static_cast<int64_t>(static_cast<__int128>(p) * q / d);
 }
+
+int32_t ClipMoved(int32_t v, int64_t by) { return static_cast<int32_t>(v + by); }
 
 }  // namespace
 
@@ -41,11 +44,11 @@ bool ZRect::ClipLine(ZPoint& a, ZPoint& b) const {
   uint32_t c = ca | cb;
   const auto diff = [](int32_t u, int32_t v) { return int64_t{u} - v; };
   if ((c & kClipLeft) != 0) {
-    a.y += ClipQuotient(diff(b.y, a.y), diff(left, a.x), diff(b.x, a.x));
+    a.y = ClipMoved(a.y, ClipQuotient(diff(b.y, a.y), diff(left, a.x), diff(b.x, a.x)));
     a.x = left;
   }
   if ((c & kClipRight) != 0) {
-    b.y -= ClipQuotient(diff(b.y, a.y), diff(b.x, right), diff(b.x, a.x));
+    b.y = ClipMoved(b.y, -ClipQuotient(diff(b.y, a.y), diff(b.x, right), diff(b.x, a.x)));
     b.x = right;
   }
   ca = ClipOutcode(*this, a);
@@ -54,19 +57,19 @@ bool ZRect::ClipLine(ZPoint& a, ZPoint& b) const {
   c = ca | cb;
   if ((c & kClipTop) != 0) {
     if (a.y < top) {
-      a.x += ClipQuotient(diff(top, a.y), diff(b.x, a.x), diff(b.y, a.y));
+      a.x = ClipMoved(a.x, ClipQuotient(diff(top, a.y), diff(b.x, a.x), diff(b.y, a.y)));
       a.y = top;
     } else {
-      b.x += ClipQuotient(diff(b.x, a.x), diff(top, b.y), diff(b.y, a.y));
+      b.x = ClipMoved(b.x, ClipQuotient(diff(b.x, a.x), diff(top, b.y), diff(b.y, a.y)));
       b.y = top;
     }
   }
   if ((c & kClipBottom) != 0) {
     if (a.y > bottom) {
-      a.x -= ClipQuotient(diff(b.x, a.x), diff(a.y, bottom), diff(b.y, a.y));
+      a.x = ClipMoved(a.x, -ClipQuotient(diff(b.x, a.x), diff(a.y, bottom), diff(b.y, a.y)));
       a.y = bottom;
     } else {
-      b.x -= ClipQuotient(diff(b.x, a.x), diff(b.y, bottom), diff(b.y, a.y));
+      b.x = ClipMoved(b.x, -ClipQuotient(diff(b.x, a.x), diff(b.y, bottom), diff(b.y, a.y)));
       b.y = bottom;
     }
   }
