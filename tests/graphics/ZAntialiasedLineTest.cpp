@@ -125,6 +125,37 @@ void ModelLine(ZBitmap& bitmap, ZPointF a, ZPointF b, ZColor colour, int32_t mod
   }
 }
 
+// --- the segment clip
+
+TEST(ZAntialiasedLineTest, ClipLineCutsToTheRectangleInDoubles) {
+  struct Case {
+    const char* what;
+    ZRectF rect;
+    ZPointF a, b;
+    bool inside;
+    ZPointF wantA, wantB;
+  };
+  const Case cases[] = {
+      {"left to right, cut at both ends", {0, 0, 9, 9}, {-5, 3}, {20, 7}, true, {0, 3.8}, {9, 5.24}},
+      {"the same given reversed", {0, 0, 9, 9}, {20, 7}, {-5, 3}, true, {0, 3.8}, {9, 5.24}},
+      {"from above", {0, 0, 9, 9}, {1, -3}, {5, 5}, true, {2.5, 0}, {5, 5}},
+      {"from below", {0, 0, 9, 9}, {2, 12}, {6, 4}, true, {3.5, 9}, {6, 4}},
+      {"to below", {0, 0, 9, 9}, {6, 4}, {8, 12}, true, {6, 4}, {7.25, 9}},
+      {"both above", {0, 0, 9, 9}, {-3, -1}, {12, -4}, false, {}, {}},
+      {"a rectangle one pixel wide", {4, 0, 4, 9}, {0, 5}, {9, 5}, false, {0, 5}, {9, 5}},
+      {"a rectangle of no height", {0, 2, 9, 2 + 5e-11}, {0, 2}, {9, 2}, false, {0, 2}, {9, 2}},
+  };
+  for (const Case& c : cases) {
+    ZPointF a = c.a, b = c.b;
+    ASSERT_EQ(c.rect.ClipLine(a, b), c.inside) << c.what;
+    if (!c.inside && c.wantA == ZPointF{} && c.wantB == ZPointF{}) continue;
+    EXPECT_NEAR(a.x, c.wantA.x, 1e-12) << c.what;
+    EXPECT_NEAR(a.y, c.wantA.y, 1e-12) << c.what;
+    EXPECT_NEAR(b.x, c.wantB.x, 1e-12) << c.what;
+    EXPECT_NEAR(b.y, c.wantB.y, 1e-12) << c.what;
+  }
+}
+
 // --- the Part's figures
 
 TEST(ZAntialiasedLineTest, SamplesFallOnPixelCentresOrSpreadRightAndDown) {
