@@ -117,6 +117,14 @@ class ZBitmap : public ZBitmapBase {
   // Alpha and the changed mark stay. 32-bit only.
   void FillTransparentColors();
 
+  // --- outlines (ZRectangleLoops.cpp)
+
+  // The one-pixel outline of rect, corners in either order, in Copy: the
+  // colour word, alpha included, on the top and bottom rows and on the
+  // columns between them, clipped to the clip rectangle (the Rectangle
+  // operation's Copy loop, for framing a bitmap without a drawer).
+  void RectangleCopy(ZRect rect, const ZColor* colour);
+
   // --- clipping
 
   // Clip = rect within the bitmap; the system bitmap takes rect as passed.

@@ -85,6 +85,9 @@ inline constexpr const char* kDrawModeNames[kDrawModeCount] = {
 
 constexpr bool IsDrawingMode(int32_t mode) { return mode >= kDrawAlphaBlend && mode <= kDrawDarkenByContrast; }
 
+struct ZPoint;
+struct ZPointF;
+
 // A rectangle of whole pixels; right and bottom are inside it. Empty when
 // right < left or bottom < top; (0, 0, -1, -1) is the canonical empty one.
 // Width and Height are the 32-bit counts of a rectangle that fits a bitmap;
@@ -120,6 +123,14 @@ struct ZRect {
             a.bottom < b.bottom ? a.bottom : b.bottom};
   }
   bool operator==(const ZRect&) const = default;
+
+  // The part of the segment a-b inside this rectangle (graphics/ZLineClip.cpp):
+  // true with a and b moved onto it and a.x <= b.x; false when none is
+  // left (the points may then be swapped or partly moved), and at once,
+  // with the points untouched, when the rectangle is empty. The points are
+  // cut left, then right, then top, then bottom; each cut's product is
+  // exact for any int32 corners and its quotient truncates toward zero.
+  bool ClipLine(ZPoint& a, ZPoint& b) const;
 };
 
 // The same corners in fractional coordinates.
@@ -129,6 +140,11 @@ struct ZRectF {
   double right = -1.0;
   double bottom = -1.0;
   bool operator==(const ZRectF&) const = default;
+
+  // The same cut in doubles for the anti-aliased lines; false at once, the
+  // points untouched, when the rectangle is narrower or lower than 1e-10.
+  // Ends that are not finite stay not finite (callers refuse them).
+  bool ClipLine(ZPointF& a, ZPointF& b) const;
 };
 
 struct ZPoint {

@@ -90,12 +90,6 @@ void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawM
 void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::AlignedTextOut(ZFont*, ZRect, const ZString&, uint8_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::LineTo(ZPoint, ZPen) {}
-void ZDrawerToZBitmap::Line(ZPoint, ZPoint, ZPen) {}
-void ZDrawerToZBitmap::LineToF(ZPointF, ZPen) {}
-void ZDrawerToZBitmap::LineToF(ZPointF, ZPointF, ZPen) {}
-void ZDrawerToZBitmap::LineToF() {}
-void ZDrawerToZBitmap::Rectangle(ZRect, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}

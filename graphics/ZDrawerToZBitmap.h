@@ -117,6 +117,15 @@ class ZDrawerToZBitmap : public ZDrawer {
   // order, the loop of the mode over the clipped pixels.
   virtual void FillRectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode);
 
+ protected:
+  // The work of the line and outline slots, run inside their guards (in
+  // ZDrawerLines.cpp). The one-point slots move their pen and count the
+  // point only after the segment returns, so a segment that raises leaves
+  // the run as it was.
+  virtual void LineSegmentUnguarded(ZPoint from, ZPoint to, ZPen pen);
+  virtual void AntialiasedSegmentUnguarded(ZPointF from, ZPointF to, ZPen pen);
+  virtual void RectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode);
+
  private:
   ZBitmap* target_ = nullptr;
 };

@@ -15,6 +15,8 @@ packages=(
   lsp-plugins-vst
   # bench/bench_bitmap measures the bitmap stretch against pixman's.
   libpixman-1-dev
+  # bench/bench_drawer_lines measures the drawer's lines against cairo's.
+  libcairo2-dev
   # tools/check-isa.sh renders on an emulated processor without AVX.
   qemu-user
   # Fonts and text: fontconfig lists the machine's fonts; the style's face
