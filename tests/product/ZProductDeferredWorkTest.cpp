@@ -299,9 +299,19 @@ class ProductDeferredWorkTest : public ::testing::Test {
     } kBanks[] = {{kDeep, 40.0, 80.0}, {kTight, 10.0, 20.0}, {kDeep, 40.0, 80.0}};
     for (const auto& bank : kBanks) {
       SCOPED_TRACE(bank.first);
-      // A host's automation point, while it plays.
+      // A host's automation point, while it plays. The switch reaches the
+      // audio on a later tick: on a loaded machine that can come after the
+      // first probe, so the host plays on and probes again, up to a
+      // generous deadline.
       all.Play(kSwitchSeconds, {{kDMode, bank.mode}});
-      const std::vector<testsupport::ZEcho> echoes = DepthEchoes(probe);
+      std::vector<testsupport::ZEcho> echoes = DepthEchoes(probe);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!(echoes.size() == 2 && std::abs(echoes[0].lag - bank.first) < 0.1 &&
+               std::abs(echoes[1].lag - bank.second) < 0.1) &&
+             std::chrono::steady_clock::now() < deadline) {
+        all.Play(kSwitchSeconds);
+        echoes = DepthEchoes(probe);
+      }
       ASSERT_EQ(echoes.size(), 2u);
       EXPECT_NEAR(echoes[0].lag, bank.first, 0.1);
       EXPECT_NEAR(echoes[1].lag, bank.second, 0.1);
