@@ -81,9 +81,6 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dst, const ZBitmap& source, ZPoint so
 
 // --- the drawing slots of the operations still to come: nothing yet
 
-void ZDrawerToZBitmap::PatBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::BitBlt(ZRect, const ZBitmap*, ZPoint, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::AlphaMask(ZRect, const ZAlphaMask*, ZPoint, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
