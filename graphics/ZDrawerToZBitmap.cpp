@@ -86,7 +86,6 @@ void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawM
 void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::AlignedTextOut(ZFont*, ZRect, const ZString&, uint8_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::LineTo(ZPoint, ZPen) {}
 void ZDrawerToZBitmap::Line(ZPoint, ZPoint, ZPen) {}
 void ZDrawerToZBitmap::LineToF(ZPointF, ZPen) {}

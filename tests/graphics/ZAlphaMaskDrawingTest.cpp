@@ -53,8 +53,8 @@ TEST(ZAlphaMaskDrawingTest, EveryModeEqualsTheModelOnRandomCases) {
         for (int32_t x = 0; x < target.Width(); ++x)
           wrong += target.Pixel(x, y) != MaskModel(before, clip, mask, c, colour, mode, x, y);
       ASSERT_EQ(wrong, 0) << "case " << index << " " << kDrawModeNames[mode] << " dst " << c.dst.left << ","
-                          << c.dst.top << "," << c.dst.right << "," << c.dst.bottom << " pos " << c.sourcePos.x
-                          << "," << c.sourcePos.y << " colour " << std::hex << colour.Word();
+                          << c.dst.top << "," << c.dst.right << "," << c.dst.bottom << " pos " << c.sourcePos.x << ","
+                          << c.sourcePos.y << " colour " << std::hex << colour.Word();
       ASSERT_FALSE(target.IsChanged());
     }
   }
@@ -71,8 +71,7 @@ TEST(ZAlphaMaskDrawingTest, OpaqueBlueOverWhiteGivesTheHandComputedPixels) {
   ZAlphaMask mask;
   MakeThreeByTwo(mask);
   ZBitmap target(16, 16);  // opaque white
-  ZDrawerToZBitmap(&target).AlphaMask(ZRect{10, 10, 12, 11}, &mask, ZPoint{0, 0}, ZColor(0xFF0000FFu),
-                                      kDrawAlphaBlend);
+  ZDrawerToZBitmap(&target).AlphaMask(ZRect{10, 10, 12, 11}, &mask, ZPoint{0, 0}, ZColor(0xFF0000FFu), kDrawAlphaBlend);
   EXPECT_EQ(target.Pixel(10, 10), 0xFFFFFFFFu);
   // A = 128: G and R (255 * 127 + 0 * 128) >> 8 = 126, B 254.
   EXPECT_EQ(target.Pixel(11, 10), 0xFF7E7EFEu);

@@ -63,9 +63,8 @@ uint32_t PatBltModel(const ZBitmap& before, const ZRect& clip, const ZBitmap& pa
 
 std::string Describe(int32_t index, int32_t mode, const testsupport::BlitCase& c) {
   return "case " + std::to_string(index) + " " + kDrawModeNames[mode] + " dst " + std::to_string(c.dst.left) + "," +
-         std::to_string(c.dst.top) + "," + std::to_string(c.dst.right) + "," + std::to_string(c.dst.bottom) +
-         " pos " + std::to_string(c.sourcePos.x) + "," + std::to_string(c.sourcePos.y) + " alpha " +
-         std::to_string(c.alpha);
+         std::to_string(c.dst.top) + "," + std::to_string(c.dst.right) + "," + std::to_string(c.dst.bottom) + " pos " +
+         std::to_string(c.sourcePos.x) + "," + std::to_string(c.sourcePos.y) + " alpha " + std::to_string(c.alpha);
 }
 
 constexpr int32_t kCases = 500;
@@ -131,8 +130,8 @@ TEST(ZBlitDrawingTest, PatBltInEveryModeEqualsTheModelOnRandomCases) {
       for (int32_t y = 0; y < target.Height(); ++y)
         for (int32_t x = 0; x < target.Width(); ++x)
           wrong += target.Pixel(x, y) != PatBltModel(before, clip, pattern, tile, c, mode, x, y);
-      ASSERT_EQ(wrong, 0) << Describe(index, mode, c) << " tile " << tile.left << "," << tile.top << ","
-                          << tile.right << "," << tile.bottom;
+      ASSERT_EQ(wrong, 0) << Describe(index, mode, c) << " tile " << tile.left << "," << tile.top << "," << tile.right
+                          << "," << tile.bottom;
       ASSERT_FALSE(target.IsChanged()) << Describe(index, mode, c);
     }
   }
@@ -221,9 +220,9 @@ TEST(ZBlitDrawingTest, BitBltWithinOneBitmapReadsTheSourceBeforeWritingIt) {
     ZPoint from;
   };
   const Shift shifts[] = {
-      {40, {3, 0, 30, 9}, {0, 0}},   {40, {0, 0, 27, 9}, {3, 0}},    {40, {0, 2, 39, 9}, {0, 0}},
-      {40, {0, 0, 39, 7}, {0, 2}},   {40, {2, 2, 35, 9}, {0, 0}},    {40, {0, 0, 30, 8}, {5, 1}},
-      {40, {1, 0, 39, 9}, {0, 0}},   {700, {300, 1, 699, 8}, {0, 1}}, {700, {0, 1, 699, 8}, {1, 1}},
+      {40, {3, 0, 30, 9}, {0, 0}}, {40, {0, 0, 27, 9}, {3, 0}},     {40, {0, 2, 39, 9}, {0, 0}},
+      {40, {0, 0, 39, 7}, {0, 2}}, {40, {2, 2, 35, 9}, {0, 0}},     {40, {0, 0, 30, 8}, {5, 1}},
+      {40, {1, 0, 39, 9}, {0, 0}}, {700, {300, 1, 699, 8}, {0, 1}}, {700, {0, 1, 699, 8}, {1, 1}},
   };
   for (const Shift& shift : shifts)
     for (int32_t mode = 1; mode < kDrawModeCount; ++mode) {
@@ -291,17 +290,16 @@ TEST(ZBlitDrawingTest, PatBltWithATileOutsideThePatternDrawsNothing) {
   // The address sanitizer holds the "nothing read outside" half.
   ZBitmap pattern(4, 4);
   testsupport::FillPatterned(pattern, 12, true);
-  const ZRect tiles[] = {{0, 0, -1, 3}, {0, 0, 3, -1}, {2, 0, -3, 3}, {0, 0, 8, 3}, {0, 0, 3, 8},
-                         {-1, 0, 3, 3}, {0, -5, 3, 3}, {4, 0, 4, 3}};
+  const ZRect tiles[] = {{0, 0, -1, 3}, {0, 0, 3, -1}, {2, 0, -3, 3}, {0, 0, 8, 3},
+                         {0, 0, 3, 8},  {-1, 0, 3, 3}, {0, -5, 3, 3}, {4, 0, 4, 3}};
   for (const ZRect& tile : tiles)
     for (int32_t mode = 1; mode < kDrawModeCount; ++mode) {
       ZBitmap target(10, 10);
       testsupport::FillPatterned(target, 13, true);
       const ZBitmap before(target);
       ZDrawerToZBitmap(&target).PatBlt(ZRect{0, 0, 9, 9}, &pattern, tile, 255, static_cast<ZDrawMode>(mode));
-      ASSERT_TRUE(testsupport::SamePixels(target, before))
-          << kDrawModeNames[mode] << " tile " << tile.left << "," << tile.top << "," << tile.right << ","
-          << tile.bottom;
+      ASSERT_TRUE(testsupport::SamePixels(target, before)) << kDrawModeNames[mode] << " tile " << tile.left << ","
+                                                           << tile.top << "," << tile.right << "," << tile.bottom;
     }
 }
 
@@ -319,7 +317,7 @@ TEST(ZBlitDrawingTest, BadArgumentsDrawNothingAndNothingAllocates) {
     const auto m = static_cast<ZDrawMode>(mode);
     drawer.BitBlt(ZRect{0, 0, 15, 15}, nullptr, ZPoint{0, 0}, 255, m);
     drawer.BitBlt(ZRect{0, 0, 15, 15}, &empty, ZPoint{0, 0}, 255, m);
-    drawer.BitBlt(ZRect{0, 0, 15, 15}, &source, ZPoint{6, 0}, 255, m);   // at the source's right edge
+    drawer.BitBlt(ZRect{0, 0, 15, 15}, &source, ZPoint{6, 0}, 255, m);    // at the source's right edge
     drawer.BitBlt(ZRect{0, 0, 15, 15}, &source, ZPoint{0, -16}, 255, m);  // moved below the target
     drawer.PatBlt(ZRect{0, 0, 15, 15}, nullptr, ZRect{0, 0, 1, 1}, 255, m);
     drawer.PatBlt(ZRect{0, 0, 15, 15}, &empty, ZRect{0, 0, 1, 1}, 255, m);

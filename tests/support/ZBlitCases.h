@@ -33,9 +33,9 @@ class BlitCaseMaker {
 
   BlitCase Next() {
     BlitCase c;
-    c.clip = Chance(4) ? ZRect{0, 0, kTargetWidth - 1, kTargetHeight - 1}
-                       : ZRect{Uniform(-4, 12), Uniform(-4, 9), Uniform(8, kTargetWidth + 4),
-                               Uniform(6, kTargetHeight + 4)};
+    c.clip = Chance(4)
+                 ? ZRect{0, 0, kTargetWidth - 1, kTargetHeight - 1}
+                 : ZRect{Uniform(-4, 12), Uniform(-4, 9), Uniform(8, kTargetWidth + 4), Uniform(6, kTargetHeight + 4)};
     c.dst = {Uniform(-9, kTargetWidth), Uniform(-9, kTargetHeight), Uniform(-4, kTargetWidth + 8),
              Uniform(-4, kTargetHeight + 8)};
     if (!Chance(8)) c.dst = ZRect::Normalized(c.dst);
