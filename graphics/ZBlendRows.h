@@ -9,10 +9,11 @@
 // nothing of the target. Mask rows: the colour at A = ((colour alpha + 1)
 // * m[i]) >> 8; Copy writes the colour with alpha A, also where m[i] = 0.
 //
-// AlphaBlend, the mode nearly every caller uses, goes four pixels a step
-// with SSE2 and gives the scalar result bit for bit: every product and sum
-// fits 16 bits unsigned, and the exact ends of the mix (A = 0 keeps the
-// pixel, A = 255 writes the drawn colour) are selected per pixel. The
+// AlphaBlend, the mode nearly every caller uses, goes in groups of four
+// pixels with SSE2 (two groups a step on source rows) and gives the scalar
+// result bit for bit: every product and sum fits 16 bits unsigned, and
+// the exact ends of the mix (A = 0 keeps the pixel, A = 255 writes the
+// drawn colour) are selected per pixel only in groups that hold one. The
 // other modes run the scalar kernel pixel by pixel.
 //
 // Cost: one pass over the run; no allocation, no branches on the mode.
@@ -29,9 +30,10 @@
 
 namespace zblend {
 
-// Four pixels of AlphaBlend: d mixed towards s by the opacities a (one
-// 32-bit lane a pixel, 0 to 255), d's alpha bytes kept.
-inline __m128i AlphaBlend4(__m128i d, __m128i s, __m128i a) {
+// Four pixels of AlphaBlend whose opacities a (one 32-bit lane a pixel)
+// all lie in 1 to 254: every colour byte (d * (255 - a) + s * a) >> 8,
+// d's alpha bytes kept.
+inline __m128i AlphaBlendInner4(__m128i d, __m128i s, __m128i a) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(zpixel::kAlphaMask));
   const __m128i full = _mm_set1_epi16(255);
@@ -48,13 +50,33 @@ inline __m128i AlphaBlend4(__m128i d, __m128i s, __m128i a) {
       _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dLo, _mm_sub_epi16(full, aLo)), _mm_mullo_epi16(sLo, aLo)), 8);
   const __m128i mixHi =
       _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(dHi, _mm_sub_epi16(full, aHi)), _mm_mullo_epi16(sHi, aHi)), 8);
-  const __m128i keptAlpha = _mm_and_si128(d, alphaBytes);
-  const __m128i mixed = _mm_or_si128(_mm_andnot_si128(alphaBytes, _mm_packus_epi16(mixLo, mixHi)), keptAlpha);
-  const __m128i whole = _mm_or_si128(_mm_andnot_si128(alphaBytes, s), keptAlpha);
-  const __m128i isZero = _mm_cmpeq_epi32(a, zero);
-  const __m128i isFull = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+  return _mm_or_si128(_mm_andnot_si128(alphaBytes, _mm_packus_epi16(mixLo, mixHi)), _mm_and_si128(d, alphaBytes));
+}
+
+// Any opacities 0 to 255: the exact ends of the mix selected per pixel
+// (0 keeps the pixel, 255 writes s's colour bytes over d's alpha).
+inline __m128i AlphaBlend4(__m128i d, __m128i s, __m128i a, __m128i isZero, __m128i isFull) {
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(zpixel::kAlphaMask));
+  const __m128i mixed = AlphaBlendInner4(d, s, a);
+  const __m128i whole = _mm_or_si128(_mm_andnot_si128(alphaBytes, s), _mm_and_si128(d, alphaBytes));
   const __m128i partOrFull = _mm_or_si128(_mm_and_si128(isFull, whole), _mm_andnot_si128(isFull, mixed));
   return _mm_or_si128(_mm_and_si128(isZero, d), _mm_andnot_si128(isZero, partOrFull));
+}
+
+// Four pixels of d blended with s at opacities a, stored over d. Most
+// groups of a translucent picture have no end opacity and take the short
+// road; groups of opacity 0 alone (transparent margins, the blank between
+// glyph strokes) leave the target unread and unwritten.
+inline void AlphaBlendStore4(uint32_t* at, __m128i s, __m128i a) {
+  const __m128i isZero = _mm_cmpeq_epi32(a, _mm_setzero_si128());
+  const __m128i isFull = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+  const int32_t ends = _mm_movemask_epi8(_mm_or_si128(isZero, isFull));
+  __m128i* p = reinterpret_cast<__m128i*>(at);
+  if (ends == 0) {
+    _mm_storeu_si128(p, AlphaBlendInner4(_mm_loadu_si128(p), s, a));
+  } else if (_mm_movemask_epi8(isZero) != 0xFFFF) {
+    _mm_storeu_si128(p, AlphaBlend4(_mm_loadu_si128(p), s, a, isZero, isFull));
+  }
 }
 
 // The opacities of four source pixels under a global alpha: ((s >> 24) +
@@ -69,14 +91,16 @@ inline void SourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t al
   int32_t i = 0;
   if constexpr (M == kDrawAlphaBlend) {
     const __m128i globalAlpha = _mm_set1_epi32(static_cast<int32_t>(alpha));
+    // Eight pixels a step: the two groups' arithmetic overlaps.
+    for (; i + 8 <= count; i += 8) {
+      const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+      AlphaBlendStore4(d + i, s0, SourceOpacity4(s0, globalAlpha));
+      AlphaBlendStore4(d + i + 4, s1, SourceOpacity4(s1, globalAlpha));
+    }
     for (; i + 4 <= count; i += 4) {
       const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i a = SourceOpacity4(sv, globalAlpha);
-      // Fully transparent runs (the margins of most images) leave the
-      // target unread and unwritten.
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
-      __m128i* at = reinterpret_cast<__m128i*>(d + i);
-      _mm_storeu_si128(at, AlphaBlend4(_mm_loadu_si128(at), sv, a));
+      AlphaBlendStore4(d + i, sv, SourceOpacity4(sv, globalAlpha));
     }
   }
   for (; i < count; ++i) {
@@ -102,9 +126,7 @@ inline void MaskRow(uint32_t* d, const uint8_t* m, int32_t count, uint32_t colou
       std::memcpy(&bytes, m + i, 4);
       if (bytes == 0) continue;  // the blank between glyph strokes
       const __m128i m32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
-      const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(m32, alphaPlusOne), 8);
-      __m128i* at = reinterpret_cast<__m128i*>(d + i);
-      _mm_storeu_si128(at, AlphaBlend4(_mm_loadu_si128(at), sv, a));
+      AlphaBlendStore4(d + i, sv, _mm_srli_epi32(_mm_mullo_epi16(m32, alphaPlusOne), 8));
     }
   }
   for (; i < count; ++i) {
