@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "core/ZException.h"
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -17,6 +20,7 @@
 #include "graphics/ZStringTextSource.h"
 #include "graphics/ZTextLayout.h"
 #include "graphics/ZTextLoops.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZNullDrawer.h"
 #include "tests/support/ZTestFonts.h"
 #include "tests/support/ZTestImage.h"
@@ -268,6 +272,59 @@ TEST_F(ZTextDrawingTest, NoFontNoInstanceOrBadModeDrawsNothing) {
   TextRecorder recorder;
   recorder.DrawAlignedText(&unselected, ZRect{0, 0, 59, 19}, ZString("Text"), 0, ZColor(0xFF000000u), kDrawCopy);
   EXPECT_TRUE(recorder.calls.empty());
+}
+
+TEST_F(ZTextDrawingTest, CachedGlyphsDrawWithoutAllocating) {
+  // A short text is copied inline and a long one shares its characters,
+  // so once the glyphs are cached nothing is allocated, halo included.
+  const ZString shortText("Level -12.5 dB");
+  const ZString longText(std::u16string(120, u'm'));
+  ZBitmap target(400, 40);
+  ZDrawerToZBitmap drawer(&target);
+  drawer.textHalo = 200;
+  for (const ZString* text : {&shortText, &longText})
+    drawer.DrawAlignedText(&font_, ZRect{0, 0, 399, 39}, *text, 0x19, ZColor(0xFF102030u), kDrawAlphaBlend);
+  ZAllocationScope scope;
+  for (int32_t mode = 1; mode < kDrawModeCount; ++mode)
+    for (const ZString* text : {&shortText, &longText})
+      drawer.DrawAlignedText(&font_, ZRect{0, 0, 399, 39}, *text, 0x19, ZColor(0xFF102030u),
+                             static_cast<ZDrawMode>(mode));
+  EXPECT_EQ(scope.Count(), 0);
+}
+
+std::vector<std::u16string>* gTextReports = nullptr;
+
+// Raises in the text slot once `callsBefore` calls have passed.
+class FailingTextDrawer : public TextRecorder {
+ public:
+  void AlignedTextOut(ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color,
+                      ZDrawMode mode) override {
+    if (callsBefore-- <= 0) {
+      if (frameworkError) throw ZException(ZString("stop"));
+      throw std::runtime_error("broken");
+    }
+    TextRecorder::AlignedTextOut(font, rect, text, flags, color, mode);
+  }
+  int callsBefore = 0;
+  bool frameworkError = false;
+};
+
+TEST_F(ZTextDrawingTest, AnExceptionInTheSlotIsReportedByTheHelperWhichReturns) {
+  std::vector<std::u16string> reports;
+  gTextReports = &reports;
+  ZSetReportObserver([](const ZString& text) { gTextReports->push_back(text.ToU16()); });
+  FailingTextDrawer drawer;
+  drawer.textHalo = 255;
+  drawer.callsBefore = 1;  // the halo passes, the text raises
+  drawer.DrawAlignedText(&font_, ZRect{0, 0, 99, 19}, ZString("x"), 0, ZColor(0xFF000000u), kDrawAlphaBlend);
+  drawer.frameworkError = true;
+  drawer.callsBefore = 0;
+  drawer.DrawAlignedText(&font_, ZRect{0, 0, 99, 19}, ZString("x"), 0, ZColor(0xFF000000u), kDrawAlphaBlend);
+  ZSetReportObserver(nullptr);
+  gTextReports = nullptr;
+  ASSERT_EQ(reports.size(), 1u);  // a framework exception ends the call silently
+  EXPECT_EQ(reports[0], u"SYSTEM EXCEPTION! ZDrawer::DrawAlignedText");
+  EXPECT_EQ(drawer.calls.size(), 1u);
 }
 
 }  // namespace ZTextDrawingTest
