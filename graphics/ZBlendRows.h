@@ -80,28 +80,41 @@ inline void AlphaBlendStore4(uint32_t* at, __m128i s, __m128i a) {
 }
 
 // The opacities of four source pixels under a global alpha: ((s >> 24) +
-// 1) * alpha fits the low 16 bits of each lane.
+// 1) * alpha fits the low 16 bits of each lane. At global alpha 255, the
+// usual one for pictures, ((a + 1) * 255) >> 8 is a itself.
+template <bool kWhole>
 inline __m128i SourceOpacity4(__m128i s, __m128i alpha) {
-  const __m128i sa = _mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1));
-  return _mm_srli_epi32(_mm_mullo_epi16(sa, alpha), 8);
+  if constexpr (kWhole) {
+    return _mm_srli_epi32(s, 24);
+  } else {
+    const __m128i sa = _mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1));
+    return _mm_srli_epi32(_mm_mullo_epi16(sa, alpha), 8);
+  }
+}
+
+template <bool kWhole>
+inline int32_t AlphaBlendSourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha) {
+  const __m128i globalAlpha = _mm_set1_epi32(static_cast<int32_t>(alpha));
+  int32_t i = 0;
+  // Eight pixels a step: the two groups' arithmetic overlaps.
+  for (; i + 8 <= count; i += 8) {
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    AlphaBlendStore4(d + i, s0, SourceOpacity4<kWhole>(s0, globalAlpha));
+    AlphaBlendStore4(d + i + 4, s1, SourceOpacity4<kWhole>(s1, globalAlpha));
+  }
+  for (; i + 4 <= count; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    AlphaBlendStore4(d + i, sv, SourceOpacity4<kWhole>(sv, globalAlpha));
+  }
+  return i;  // the pixels done
 }
 
 template <int32_t M>
 inline void SourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t alpha) {
   int32_t i = 0;
   if constexpr (M == kDrawAlphaBlend) {
-    const __m128i globalAlpha = _mm_set1_epi32(static_cast<int32_t>(alpha));
-    // Eight pixels a step: the two groups' arithmetic overlaps.
-    for (; i + 8 <= count; i += 8) {
-      const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
-      AlphaBlendStore4(d + i, s0, SourceOpacity4(s0, globalAlpha));
-      AlphaBlendStore4(d + i + 4, s1, SourceOpacity4(s1, globalAlpha));
-    }
-    for (; i + 4 <= count; i += 4) {
-      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      AlphaBlendStore4(d + i, sv, SourceOpacity4(sv, globalAlpha));
-    }
+    i = alpha == 255 ? AlphaBlendSourceRow<true>(d, s, count, alpha) : AlphaBlendSourceRow<false>(d, s, count, alpha);
   }
   for (; i < count; ++i) {
     const uint32_t a = zpixel::Opacity(s[i] >> 24, alpha);
