@@ -4,6 +4,7 @@
 // every mode; then the placement, alpha and overlap rules by hand.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -236,6 +237,53 @@ TEST(ZBlitDrawingTest, BitBltWithinOneBitmapReadsTheSourceBeforeWritingIt) {
       ASSERT_TRUE(testsupport::SamePixels(self, apart))
           << kDrawModeNames[mode] << " width " << shift.width << " to " << shift.dst.left << "," << shift.dst.top
           << " from " << shift.from.x << "," << shift.from.y;
+    }
+}
+
+TEST(ZBlitDrawingTest, CornersAndPositionsAtTheEndsOfTheRangeDrawWhatTheyMean) {
+  // Each call beside one with ordinary numbers that means the same pixels
+  // (or, without one, nothing at all).
+  constexpr int32_t kMin = INT32_MIN;
+  constexpr int32_t kMax = INT32_MAX;
+  struct Extreme {
+    ZRect dst;
+    ZPoint position;
+    bool drawsLike;  // else draws nothing
+    ZRect plainDst;
+    ZPoint plainPosition;
+  };
+  const Extreme cases[] = {
+      {{kMin, 0, 10, 9}, {kMin, 0}, true, {0, 0, 10, 9}, {0, 0}},
+      {{0, kMin, 10, 9}, {3, kMin + 2}, true, {0, 0, 10, 9}, {3, 2}},
+      {{5, 4, kMax, kMax}, {-2, -1}, true, {5, 4, 100, 100}, {-2, -1}},
+      {{kMin, kMin, kMax, kMax}, {0, 0}, false, {}, {}},
+      {{0, 0, 10, 10}, {kMin, kMin}, false, {}, {}},
+      {{-3, -2, kMax, kMax}, {kMax, 0}, false, {}, {}},
+      {{kMax - 3, 0, kMax, 5}, {0, 0}, false, {}, {}},
+      {{kMin + 1, kMin + 1, 5, 5}, {kMax, kMax}, false, {}, {}},
+  };
+  ZBitmap source(12, 9);
+  testsupport::FillWithEveryAlpha(source, 16);
+  ZAlphaMask mask;
+  mask.SetSize(12, 9);
+  testsupport::FillWithEveryCoverage(mask, 17);
+  ZBitmap background(20, 16);
+  testsupport::FillWithEveryAlpha(background, 18);
+  for (const Extreme& c : cases)
+    for (int32_t mode = 1; mode < kDrawModeCount; ++mode) {
+      const auto m = static_cast<ZDrawMode>(mode);
+      ZBitmap extreme(background);
+      ZBitmap plain(background);
+      ZDrawerToZBitmap(&extreme).BitBlt(c.dst, &source, c.position, 190, m);
+      ZDrawerToZBitmap(&extreme).AlphaMask(c.dst, &mask, c.position, ZColor(0xC0306090u), m);
+      if (c.drawsLike) {
+        ZDrawerToZBitmap(&plain).BitBlt(c.plainDst, &source, c.plainPosition, 190, m);
+        ZDrawerToZBitmap(&plain).AlphaMask(c.plainDst, &mask, c.plainPosition, ZColor(0xC0306090u), m);
+        ASSERT_FALSE(testsupport::SamePixels(plain, background));
+      }
+      ASSERT_TRUE(testsupport::SamePixels(extreme, plain))
+          << kDrawModeNames[mode] << " dst " << c.dst.left << "," << c.dst.top << "," << c.dst.right << ","
+          << c.dst.bottom << " position " << c.position.x << "," << c.position.y;
     }
 }
 
