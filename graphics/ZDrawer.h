@@ -280,6 +280,16 @@ class ZDrawer {
   // (alpha too) (c2 * t + c1 * (255 - t)) >> 8. rect must be in order.
   void FillGradientStrips(ZRect rect, ZColor color1, ZColor color2, int32_t direction, ZDrawMode mode);
 
+  // The text of every caller, on any drawer: nothing for a colour of alpha
+  // 0 or a font without a loaded instance; otherwise the rectangle moved
+  // by this drawer's origin (once: slot 26 of an offset drawer adds
+  // nothing more), the halo first when textHalo gives it strength s =
+  // ((colour alpha + 1) * textHalo) >> 8 above 0 and the font's line
+  // height is at least 11 (slot 26 with the rectangle moved one pixel
+  // right and down, the inverse of the colour's red, green and blue, alpha
+  // s), then slot 26 with the text itself. Raises nothing.
+  void DrawAlignedText(ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color, ZDrawMode mode);
+
   // --- the data every drawer keeps (filled by whoever makes the drawer)
 
   // Where a forwarding drawer passes its calls: the inner drawer of an

@@ -81,15 +81,11 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dst, const ZBitmap& source, ZPoint so
 
 // --- the drawing slots of the operations still to come: nothing yet
 
-void ZDrawerToZBitmap::PatBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::BitBlt(ZRect, const ZBitmap*, ZPoint, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::AlphaMask(ZRect, const ZAlphaMask*, ZPoint, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::AlignedTextOut(ZFont*, ZRect, const ZString&, uint8_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}

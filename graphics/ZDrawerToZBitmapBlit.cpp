@@ -1,0 +1,80 @@
+// The software drawer's one-to-one slots: PatBlt (15), BitBlt (16) and
+// AlphaMask (17). Each checks its arguments, chooses the loop of its mode
+// once and runs it inside the drawing-slot guard; the global alpha goes
+// to the loops as the carrier colour, white with that alpha.
+#include <cstdint>
+
+#include "graphics/ZAlphaMaskLoops.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZBlitLoops.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/ZDrawingSlotGuard.h"
+
+namespace {
+
+constexpr ZColor CarrierOf(uint8_t alpha) { return ZColor(uint32_t{alpha} << 24 | 0x00FFFFFFu); }
+
+// The first steps of ZBitmap::ClipBlit along one axis, in its order and
+// in 64 bits: a start before the clip moves to it and moves the source
+// position with it, then a negative source position moves the start
+// instead. Done here first, ClipBlit finds nothing left to do in them, so
+// starts and positions near the ends of the 32-bit range cannot overflow
+// its arithmetic. False when the start or the position lands beyond that
+// range, where no pixel can be drawn.
+bool PreClipAxis(int32_t clipStart, int32_t& start, int32_t& position) {
+  int64_t s = start;
+  int64_t p = position;
+  if (s < clipStart) {
+    p += clipStart - s;
+    s = clipStart;
+  }
+  if (p < 0) {
+    s -= p;
+    p = 0;
+  }
+  if (s > INT32_MAX || p > INT32_MAX) return false;
+  start = static_cast<int32_t>(s);
+  position = static_cast<int32_t>(p);
+  return true;
+}
+
+// Both axes; false when nothing can be drawn.
+bool PreClip(const ZBitmap& target, ZRect& dst, ZPoint& position) {
+  if (dst.IsEmpty()) return false;
+  const ZRect& clip = target.GetClip();
+  return PreClipAxis(clip.left, dst.left, position.x) && PreClipAxis(clip.top, dst.top, position.y);
+}
+
+}  // namespace
+
+void ZDrawerToZBitmap::PatBlt(ZRect dst, const ZBitmap* pattern, ZRect patternRect, uint8_t alpha, ZDrawMode mode) {
+  if (pattern == nullptr || pattern->IsEmpty() || target_ == nullptr) return;
+  const ZPatBltLoop loop = PatBltLoopOf(mode);
+  if (loop == nullptr) return;
+  // The repetition starts at the corner as passed, before any clipping.
+  const ZPoint anchor{dst.left, dst.top};
+  RunDrawingSlot("ZDrawerToZBitmap::PatBlt",
+                 [&] { loop(*target_, dst, *pattern, patternRect, CarrierOf(alpha), anchor); });
+}
+
+void ZDrawerToZBitmap::BitBlt(ZRect dst, const ZBitmap* source, ZPoint sourcePos, uint8_t alpha, ZDrawMode mode) {
+  if (source == nullptr || source->IsEmpty() || target_ == nullptr || !IsDrawingMode(mode)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::BitBlt", [&] {
+    if (!PreClip(*target_, dst, sourcePos)) return;
+    if (mode == kDrawCopy) {
+      // The pixels whole, alpha included; the global alpha takes no part.
+      target_->CopyRect(dst, *source, sourcePos.x, sourcePos.y);
+      return;
+    }
+    BitBltLoopOf(mode)(*target_, dst, *source, sourcePos, CarrierOf(alpha));
+  });
+}
+
+void ZDrawerToZBitmap::AlphaMask(ZRect dst, const ZAlphaMask* mask, ZPoint maskPos, ZColor color, ZDrawMode mode) {
+  if (mask == nullptr || target_ == nullptr) return;
+  const ZAlphaMaskLoop loop = AlphaMaskLoopOf(mode);
+  if (loop == nullptr) return;
+  RunDrawingSlot("ZDrawerToZBitmap::AlphaMask", [&] {
+    if (PreClip(*target_, dst, maskPos)) loop(*target_, dst, mask, maskPos, &color);
+  });
+}
