@@ -322,26 +322,35 @@ bool ZBitmap::ClipBlit(ZRect& destination, const ZBitmapBase& source, int32_t& s
   ZRect& d = destination;
   if (d.IsEmpty()) return true;
   const ZRect& clip = GetClip();
-  if (d.left < clip.left) {
-    sourceX += clip.left - d.left;
-    d.left = clip.left;
+  // In 64 bits: corners and source positions anywhere in the 32-bit range
+  // move by up to 2^32 here. What is left to draw lies inside the clip and
+  // the source, so it fits 32 bits again.
+  int64_t left = d.left, top = d.top, sx = sourceX, sy = sourceY;
+  if (left < clip.left) {
+    sx += clip.left - left;
+    left = clip.left;
   }
-  if (d.top < clip.top) {
-    sourceY += clip.top - d.top;
-    d.top = clip.top;
+  if (top < clip.top) {
+    sy += clip.top - top;
+    top = clip.top;
   }
-  if (sourceX < 0) {
-    d.left -= sourceX;
-    sourceX = 0;
+  if (sx < 0) {
+    left -= sx;
+    sx = 0;
   }
-  if (sourceY < 0) {
-    d.top -= sourceY;
-    sourceY = 0;
+  if (sy < 0) {
+    top -= sy;
+    sy = 0;
   }
-  d.right = std::min(d.right, clip.right);
-  d.bottom = std::min(d.bottom, clip.bottom);
-  if (static_cast<int64_t>(d.right) + sourceX - d.left >= source.Width()) d.right = d.left + source.Width() - sourceX - 1;
-  if (static_cast<int64_t>(d.bottom) + sourceY - d.top >= source.Height())
-    d.bottom = d.top + source.Height() - sourceY - 1;
-  return d.IsEmpty();
+  int64_t right = std::min<int64_t>(d.right, clip.right);
+  int64_t bottom = std::min<int64_t>(d.bottom, clip.bottom);
+  if (right + sx - left >= source.Width()) right = left + source.Width() - sx - 1;
+  if (bottom + sy - top >= source.Height()) bottom = top + source.Height() - sy - 1;
+  // Written back; only a result with nothing left can lie outside 32 bits,
+  // and it is held at the range's ends.
+  const auto narrow = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  d = ZRect{narrow(left), narrow(top), narrow(right), narrow(bottom)};
+  sourceX = narrow(sx);
+  sourceY = narrow(sy);
+  return right < left || bottom < top;
 }

@@ -14,37 +14,6 @@ namespace {
 
 constexpr ZColor CarrierOf(uint8_t alpha) { return ZColor(uint32_t{alpha} << 24 | 0x00FFFFFFu); }
 
-// The first steps of ZBitmap::ClipBlit along one axis, in its order and
-// in 64 bits: a start before the clip moves to it and moves the source
-// position with it, then a negative source position moves the start
-// instead. Done here first, ClipBlit finds nothing left to do in them, so
-// starts and positions near the ends of the 32-bit range cannot overflow
-// its arithmetic. False when the start or the position lands beyond that
-// range, where no pixel can be drawn.
-bool PreClipAxis(int32_t clipStart, int32_t& start, int32_t& position) {
-  int64_t s = start;
-  int64_t p = position;
-  if (s < clipStart) {
-    p += clipStart - s;
-    s = clipStart;
-  }
-  if (p < 0) {
-    s -= p;
-    p = 0;
-  }
-  if (s > INT32_MAX || p > INT32_MAX) return false;
-  start = static_cast<int32_t>(s);
-  position = static_cast<int32_t>(p);
-  return true;
-}
-
-// Both axes; false when nothing can be drawn.
-bool PreClip(const ZBitmap& target, ZRect& dst, ZPoint& position) {
-  if (dst.IsEmpty()) return false;
-  const ZRect& clip = target.GetClip();
-  return PreClipAxis(clip.left, dst.left, position.x) && PreClipAxis(clip.top, dst.top, position.y);
-}
-
 }  // namespace
 
 void ZDrawerToZBitmap::PatBlt(ZRect dst, const ZBitmap* pattern, ZRect patternRect, uint8_t alpha, ZDrawMode mode) {
@@ -60,7 +29,6 @@ void ZDrawerToZBitmap::PatBlt(ZRect dst, const ZBitmap* pattern, ZRect patternRe
 void ZDrawerToZBitmap::BitBlt(ZRect dst, const ZBitmap* source, ZPoint sourcePos, uint8_t alpha, ZDrawMode mode) {
   if (source == nullptr || source->IsEmpty() || target_ == nullptr || !IsDrawingMode(mode)) return;
   RunDrawingSlot("ZDrawerToZBitmap::BitBlt", [&] {
-    if (!PreClip(*target_, dst, sourcePos)) return;
     if (mode == kDrawCopy) {
       // The pixels whole, alpha included; the global alpha takes no part.
       target_->CopyRect(dst, *source, sourcePos.x, sourcePos.y);
@@ -74,7 +42,5 @@ void ZDrawerToZBitmap::AlphaMask(ZRect dst, const ZAlphaMask* mask, ZPoint maskP
   if (mask == nullptr || target_ == nullptr) return;
   const ZAlphaMaskLoop loop = AlphaMaskLoopOf(mode);
   if (loop == nullptr) return;
-  RunDrawingSlot("ZDrawerToZBitmap::AlphaMask", [&] {
-    if (PreClip(*target_, dst, maskPos)) loop(*target_, dst, mask, maskPos, &color);
-  });
+  RunDrawingSlot("ZDrawerToZBitmap::AlphaMask", [&] { loop(*target_, dst, mask, maskPos, &color); });
 }

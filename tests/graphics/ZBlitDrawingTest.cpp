@@ -276,6 +276,15 @@ TEST(ZBlitDrawingTest, CornersAndPositionsAtTheEndsOfTheRangeDrawWhatTheyMean) {
       ZBitmap plain(background);
       ZDrawerToZBitmap(&extreme).BitBlt(c.dst, &source, c.position, 190, m);
       ZDrawerToZBitmap(&extreme).AlphaMask(c.dst, &mask, c.position, ZColor(0xC0306090u), m);
+      if (mode == kDrawCopy) {
+        // The bitmap's own copy, called directly, clips the same way.
+        ZBitmap copied(background), copiedPlain(background);
+        ZRect dst = c.dst, plainDst = c.plainDst;
+        ZPoint at = c.position, plainAt = c.plainPosition;
+        copied.CopyRect(dst, source, at.x, at.y);
+        if (c.drawsLike) copiedPlain.CopyRect(plainDst, source, plainAt.x, plainAt.y);
+        ASSERT_TRUE(testsupport::SamePixels(copied, copiedPlain)) << "CopyRect dst " << c.dst.left << "," << c.dst.top;
+      }
       if (c.drawsLike) {
         ZDrawerToZBitmap(&plain).BitBlt(c.plainDst, &source, c.plainPosition, 190, m);
         ZDrawerToZBitmap(&plain).AlphaMask(c.plainDst, &mask, c.plainPosition, ZColor(0xC0306090u), m);
