@@ -105,6 +105,8 @@ class ZControl {
   uint8_t State = 1;
 
   void SetFont(int32_t fontNumber) { FontNumber = fontNumber; }
+  // The current height alone (a window collapsing to its caption).
+  void SetHeight(int32_t height) { height_ = height; }
   // The state flags; a control of its parent's look takes them from the
   // first parent that is not.
   uint8_t GetStyleState() const;
