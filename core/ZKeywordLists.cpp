@@ -188,6 +188,28 @@ const ZKeywordTable& DetectorSpeed() {
   return table;
 }
 
+const ZKeywordTable& DrawMode() {
+  static constexpr const char* kWords[] = {
+      "None", "AlphaBlend", "Combine", "Modulate", "Screen", "ModulateScreen", "ScreenModulate", "Color",
+      "ColorWithSaturation", "ColorMulSaturation", "CopyS", "CopyV", "Copy", "Overlay", "Invert", "Add",
+      "Subtract", "Average", "Min", "Max", "Lighten", "Darken", "Difference", "IncContrast", "DecContrast",
+      "LightenByContrast", "DarkenByContrast"};
+  static const ZKeywordTable table(kWords);
+  return table;
+}
+
+const ZKeywordTable& CornerType() {
+  static constexpr const char* kWords[] = {"Normal", "Round", "Round exterior", "Round left line", "Round right line", "Round left & right line", "Round top line", "Round bottom line", "Round top & bottom line", "Triangle", "Triangle exterior"};
+  static const ZKeywordTable table(kWords);
+  return table;
+}
+
+const ZKeywordTable& Alignment() {
+  static constexpr const char* kWords[] = {"center,center", "left,center", "right,center", "yyy", "center,top", "left,top", "right,top", "xxx", "center,bottom", "left,bottom", "right,bottom"};
+  static const ZKeywordTable table(kWords);
+  return table;
+}
+
 int32_t FontLayoutValue(const ZString& text) {
   const int32_t index = FontLayout().Find(text);
   return index < 0 ? kFontLayoutDefaultValue : kFontLayoutFirstValue + index;

@@ -168,4 +168,23 @@ inline constexpr int32_t kAdsrTempoSyncDefault = 0;
 const ZKeywordTable& DetectorSpeed();
 inline constexpr int32_t kDetectorSpeedDefault = 3;
 
+// Style sheet generated rectangles' "op": the drawing modes None (0) to
+// DarkenByContrast (26), in the order of graphics/ZDrawer.h's ZDrawMode.
+// A text that names none keeps AlphaBlend.
+const ZKeywordTable& DrawMode();
+inline constexpr int32_t kDrawModeDefault = 1;
+
+// Style sheet "cornertype": Normal, Round, Round exterior, Round left line,
+// Round right line, Round left & right line, Round top line, Round bottom
+// line, Round top & bottom line, Triangle, Triangle exterior.
+const ZKeywordTable& CornerType();
+inline constexpr int32_t kCornerTypeDefault = 1;
+
+// Control content "alignment" and control description "layoutplacement":
+// a code whose low two bits place horizontally (0 centre, 1 left, 2 right)
+// and whose next two place vertically (0 centre, 1 top, 2 bottom). Codes 3
+// and 7 place nothing and hold the words "yyy" and "xxx".
+const ZKeywordTable& Alignment();
+inline constexpr int32_t kAlignmentDefault = 0;
+
 }  // namespace ZKeywords

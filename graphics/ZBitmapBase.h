@@ -53,6 +53,8 @@ class ZBitmapBase {
   uint8_t Flags() const { return flags_; }
   void SetFlags(uint8_t flags) { flags_ = flags; }
   uint8_t FlagByte() const { return flagByte_; }
+  // The style marks the bitmaps it decodes for cursors with 2.
+  void SetFlagByte(uint8_t value) { flagByte_ = value; }
   uint64_t Reserved() const { return reserved_; }
 
   // Size 0 x 0 and the empty clip; frees nothing.

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "gui/styles/ZBuiltInStyle.h"
+#include "system/ZFrameworkGlobals.h"
 #include "system/ZModuleRegistry.h"
 
 ZModule* CreateProductModule(const ZString& name) {
@@ -13,6 +15,10 @@ ZModule* CreateProductModule(const ZString& name) {
 namespace {
 
 const bool kCreatorRegistered = [] {
+  // The built-in resources (the built-in style library among them) are in
+  // place before the first module sets the framework up.
+  const ZBuiltInBlock resources = ZBuiltInResourceLibrary();
+  ZFrameworkGlobals::SetBuiltInResources(resources.data, static_cast<int32_t>(resources.size));
   ZModuleRegistry::SetModuleCreator(&CreateProductModule);
   return true;
 }();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZWindowsModule.h"
 
 ZControl::ZControl(ZControl* parent, const ZString& name) : name_(name) {
   if (parent == nullptr) return;
@@ -81,4 +83,45 @@ void ZControl::UnregisterWindow() {
     const auto it = std::find(gui->Windows.begin(), gui->Windows.end(), this);
     if (it != gui->Windows.end()) gui->Windows.erase(it);
   }
+}
+
+uint8_t ZControl::GetStyleState() const {
+  const ZControl* c = this;
+  while (c->ParentLook && c->parent_ != nullptr) c = c->parent_;
+  return c->State;
+}
+
+void ZControl::SetLookInverted(bool on) {
+  InversionFlags = static_cast<uint8_t>(on ? InversionFlags | kLookInvertedFlag : InversionFlags & ~kLookInvertedFlag);
+}
+
+ZColor ZControl::GetColorize() const {
+  ZColor c = Colorize;
+  if (!ColorizeEnabled) c.SetAlpha(0);
+  return c;
+}
+
+ZStyles* ZControl::GetStyle() const {
+  const ZControl* window = this;
+  while (window->parent_ != nullptr) window = window->parent_;
+  if (window->windowStyle_ != nullptr) return window->windowStyle_;
+  return module_ != nullptr ? module_->Style : nullptr;
+}
+
+void ZControl::SetStyle(ZStyles* style) {
+  if (windowStyle_ == style) return;
+  windowStyle_ = style;
+  ApplyStyle();
+}
+
+void ZControl::ApplyStyle() {
+  for (ZControl* child : children_) child->ApplyStyle();
+  Invalidate();
+}
+
+ZColor ZControl::GetStyleColor(int32_t colorNumber) const {
+  ZStyles* style = GetStyle();
+  if (style == nullptr) return ZColor();
+  ZColor out;
+  return style->GetColor(out, colorNumber, this, GetStyleState());
 }

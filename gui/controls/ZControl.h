@@ -25,6 +25,7 @@
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
 
+class ZStyles;
 class ZWindowsModule;
 
 class ZControl {
@@ -73,6 +74,64 @@ class ZControl {
   void RegisterWindow();
   void UnregisterWindow();
 
+  // --- what the styles read (and the few fields they write)
+
+  // Bits of the style flag byte.
+  static constexpr uint8_t kWindowBorderFlag = 0x04;  // frame of the window border metrics
+  static constexpr uint8_t kUpperCaseFlag = 0x80;     // captions in upper case
+  // Bits of the inversion flags.
+  static constexpr uint8_t kSelectedFlag = 0x01;
+  static constexpr uint8_t kLookInvertedFlag = 0x02;
+  static constexpr uint8_t kSavedLookInvertedFlag = 0x04;
+
+  int32_t ControlType = 0;  // 0 to 24 (kStyleTypeNames)
+  int32_t CaptionKind = 0;  // 0 none, 1 small, 2 normal, 3 large
+  int32_t FontNumber = 0;   // 0 to 7
+  uint8_t StyleFlags = 0;
+  uint8_t InversionFlags = 0;
+  bool ParentLook = false;  // part of its parent's look: the style leaves its inversion alone
+  bool CaptionUpperCase = false;
+  bool Collapsed = false;
+  int32_t CollapsedHeight = 0;
+  int32_t MinimalWidth = 0;
+  // The colourise colour as set; GetColorize gives it with alpha 0 while
+  // the global switch is off.
+  ZColor Colorize;
+  // Value buttons and list values: colourise and alpha amounts, negative
+  // for the style's defaults.
+  int16_t ColorizeAmount = -1;
+  int16_t AlphaAmount = -1;
+  // State flags: bit 0 enabled, 1 focused, 2 highlighted, 3 clicked.
+  uint8_t State = 1;
+
+  void SetFont(int32_t fontNumber) { FontNumber = fontNumber; }
+  // The current height alone (a window collapsing to its caption).
+  void SetHeight(int32_t height) { height_ = height; }
+  // The state flags; a control of its parent's look takes them from the
+  // first parent that is not.
+  uint8_t GetStyleState() const;
+  bool HasWindowBorder() const { return (StyleFlags & kWindowBorderFlag) != 0; }
+  bool IsUpperCase() const { return (StyleFlags & kUpperCaseFlag) != 0; }
+  bool IsSelected() const { return (InversionFlags & kSelectedFlag) != 0; }
+  bool IsLookInverted() const { return (InversionFlags & kLookInvertedFlag) != 0; }
+  void SetLookInverted(bool on);
+  ZColor GetColorize() const;
+  // Whether controls show their colourise colours at all (all controls).
+  static inline bool ColorizeEnabled = true;
+
+  // The style of the control's window when it has one, else its GUI
+  // module's (null when neither is set).
+  ZStyles* GetStyle() const;
+  // A window's own style, not owned; SetStyle re-applies when it changes.
+  ZStyles* WindowStyle() const { return windowStyle_; }
+  void SetStyle(ZStyles* style);
+  // Re-applies the style to the control's subtree (the style side: the
+  // control framework re-reads sizes and layouts).
+  virtual void ApplyStyle();
+  // The style's colour of a number for this control in its current state;
+  // 0 without a style.
+  ZColor GetStyleColor(int32_t colorNumber) const;
+
  private:
   ZControl* parent_ = nullptr;
   std::vector<ZControl*> children_;
@@ -85,4 +144,5 @@ class ZControl {
   int32_t height_ = 0;
   ZRect dirty_;
   bool registered_ = false;
+  ZStyles* windowStyle_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "system/ZModule.h"
 
 class ZControl;
+class ZStyles;
 class ZWindows;
 
 class ZWindowsModule : public ZModule {
@@ -36,6 +37,10 @@ class ZWindowsModule : public ZModule {
   int32_t StyleSettingsFileInUse = 0;
   bool PreferOwnStyleSettings = true;
   bool SaveStyleSettingsAfterInit = false;
+
+  // The module's current style, which every window without its own uses
+  // (ZControl::GetStyle); not owned here, null until a style is set.
+  ZStyles* Style = nullptr;
 
  private:
   ZControl* ownerWindow_ = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <string>
@@ -57,6 +58,9 @@ const std::vector<ListCase>& AllLists() {
     {"CornerTarget", &ZKeywords::CornerTarget, {"corner0", "corner1", "corner2", "corner3", "left", "top", "right", "bottom"}, kNoDefault},
     {"AdsrTempoSync", &ZKeywords::AdsrTempoSync, {"Off", "Straight", "Straight & Triplets (4)", "Straight & Triplets (8)", "Straight & Triplets (16)", "1/16", "1/8", "1/4"}, ZKeywords::kAdsrTempoSyncDefault},
     {"DetectorSpeed", &ZKeywords::DetectorSpeed, {"Slowest", "Slow", "Medium", "Fast", "Fastest", "Extreme", "Custom", "Custom (logarithmic)"}, ZKeywords::kDetectorSpeedDefault},
+    {"DrawMode", &ZKeywords::DrawMode, {"None", "AlphaBlend", "Combine", "Modulate", "Screen", "ModulateScreen", "ScreenModulate", "Color", "ColorWithSaturation", "ColorMulSaturation", "CopyS", "CopyV", "Copy", "Overlay", "Invert", "Add", "Subtract", "Average", "Min", "Max", "Lighten", "Darken", "Difference", "IncContrast", "DecContrast", "LightenByContrast", "DarkenByContrast"}, ZKeywords::kDrawModeDefault},
+    {"CornerType", &ZKeywords::CornerType, {"Normal", "Round", "Round exterior", "Round left line", "Round right line", "Round left & right line", "Round top line", "Round bottom line", "Round top & bottom line", "Triangle", "Triangle exterior"}, ZKeywords::kCornerTypeDefault},
+    {"Alignment", &ZKeywords::Alignment, {"center,center", "left,center", "right,center", "yyy", "center,top", "left,top", "right,top", "xxx", "center,bottom", "left,bottom", "right,bottom"}, ZKeywords::kAlignmentDefault},
   };
   return lists;
 }
@@ -169,7 +173,7 @@ int32_t OracleIndex(const std::vector<const char*>& words, const std::u16string&
 }
 
 TEST(ZKeywordLists, HoldTheWordsInIndexOrder) {
-  ASSERT_EQ(AllLists().size(), 30u);
+  ASSERT_EQ(AllLists().size(), 33u);
   for (const ListCase& list : AllLists()) {
     const ZKeywordTable& table = list.table();
     ASSERT_EQ(table.Count(), static_cast<int32_t>(list.words.size())) << list.name;
@@ -259,6 +263,9 @@ TEST(ZKeywordLists, DefaultsAreTheUsersOwnIndexes) {
     {"Orientation", 2},
     {"AdsrTempoSync", 0},
     {"DetectorSpeed", 3},
+    {"DrawMode", 1},
+    {"CornerType", 1},
+    {"Alignment", 0},
   };
   for (const Expected& e : expected) {
     const ListCase* found = nullptr;
@@ -304,6 +311,63 @@ TEST(ZKeywordLists, CornerTargetRaisesForAnUnknownWord) {
       EXPECT_EQ(e.Code(), 0);
     }
   }
+}
+
+// Slots a lookup of the word visits until it finds it: its chain position.
+int32_t ChainSteps(const ZKeywordTable& table, int32_t word) {
+  int32_t steps = 1;
+  for (int32_t slot = table.HomeSlot(ZString(table.Word(word))); table.SlotWord(slot) != word;
+       slot = table.SlotNext(slot)) {
+    if (slot == table.Count() || steps > table.Count()) return -1;
+    ++steps;
+  }
+  return steps;
+}
+
+// The three style-sheet lists are long and share their starts: their
+// layout is what keeps a style sheet's thousands of lookups short.
+TEST(ZKeywordLists, StyleSheetListsSpreadOverEightCharacters) {
+  struct Layout {
+    const char* name;
+    const ZKeywordTable& table;
+    int32_t longestChain;
+  };
+  const Layout layouts[] = {
+    {"DrawMode", ZKeywords::DrawMode(), 3},
+    {"CornerType", ZKeywords::CornerType(), 2},
+    {"Alignment", ZKeywords::Alignment(), 2},
+  };
+  for (const Layout& l : layouts) {
+    EXPECT_EQ(l.table.PrefixLength(), 8) << l.name;
+    int32_t longest = 0;
+    for (int32_t i = 0; i < l.table.Count(); ++i) longest = std::max(longest, ChainSteps(l.table, i));
+    EXPECT_EQ(longest, l.longestChain) << l.name;
+  }
+
+  struct Lookup {
+    const ZKeywordTable& table;
+    const char* text;
+    int32_t index;
+  };
+  const Lookup lookups[] = {
+    {ZKeywords::DrawMode(), "SCREEN", 4},
+    {ZKeywords::DrawMode(), "screen", 4},
+    {ZKeywords::DrawMode(), "ColorWithSaturation", 8},
+    {ZKeywords::DrawMode(), "ColorMulSaturation", 9},
+    {ZKeywords::DrawMode(), "copy", 12},
+    {ZKeywords::DrawMode(), "copys", 10},
+    {ZKeywords::DrawMode(), "copyv", 11},
+    {ZKeywords::DrawMode(), "ColorWithSaturationX", -1},  // same first 8 characters
+    {ZKeywords::CornerType(), "Round", 1},
+    {ZKeywords::CornerType(), "round exterior", 2},
+    {ZKeywords::CornerType(), "Roun", -1},
+    {ZKeywords::CornerType(), "Round exterior ", -1},
+    {ZKeywords::Alignment(), "LEFT,TOP", 5},
+    {ZKeywords::Alignment(), "yyy", 3},
+    {ZKeywords::Alignment(), "xxx", 7},
+    {ZKeywords::Alignment(), "left, top", -1},
+  };
+  for (const Lookup& l : lookups) EXPECT_EQ(l.table.Find(ZString(l.text)), l.index) << l.text;
 }
 
 TEST(ZKeywordTable, WordsSharingTheirStartGetALongerPrefix) {

@@ -1,0 +1,86 @@
+#include "gui/styles/ZStyles.h"
+
+#include <cmath>
+
+#include "core/ZException.h"
+#include "gui/controls/ZControl.h"
+#include "system/ZFile.h"
+
+ZStyles::~ZStyles() = default;
+
+ZStyles* ZStyles::GetStyleForWindow(ZControl*) { return this; }
+
+ZString& ZStyles::GetStylePath(ZString& path) {
+  path = styleFolder_.IsEmpty() ? ZFile::JoinPath(ZFile::GetSpecialFolder(ZFile::kMachineDataFolder), ZString("ZStyles"))
+                                : styleFolder_;
+  return path;
+}
+
+void ZStyles::ListStyles(ZStringArray&) {}
+void ZStyles::ApplySettings(ZDataNode&) {}
+void ZStyles::StoreSettings(ZDataNode&) {}
+bool ZStyles::HasSameSettings(ZDataNode&) { return false; }
+
+ZStyles* ZStyles::Clone() { throw ZException(ZString("Service \"Clone style\" is not implemented."), kErrorNotImplemented); }
+
+void ZStyles::Initialize(ZWindowsModule* owner) { owner_ = owner; }
+ZControl* ZStyles::CreateSettingsPanel(ZControl*) { return nullptr; }
+
+ZColor& ZStyles::GetOverlayColor(ZColor& out) {
+  out = ZColor(0);
+  return out;
+}
+
+ZColor& ZStyles::AdjustColor(ZColor& out, ZColor& color, const ZControl*, uint8_t) {
+  out = color;
+  return out;
+}
+
+uint8_t ZStyles::GetTextShadowAlpha(const ZControl*) { return 255; }
+ZSize ZStyles::GetDefaultLayoutBorders(const ZControl*) { return {}; }
+int32_t ZStyles::ScaleX(int32_t value) { return value; }
+int32_t ZStyles::ScaleY(int32_t value) { return value; }
+double ZStyles::GetScale() { return 1.0; }
+void ZStyles::UpdateContentInversion(ZControl*) {}
+void ZStyles::Reserved() {}
+
+void ZStyles::MeasureKnobLabels(ZControl*, int32_t& width, int32_t& height) {
+  width = 0;
+  height = 0;
+}
+
+ZColor& ZStyles::GetValueButtonColor(ZColor& out, const ZControl*, double) {
+  out = ZColor(0);
+  return out;
+}
+
+ZColor& ZStyles::GetItemValueColor(ZColor& out, const ZControl*, double) {
+  out = ZColor(0);
+  return out;
+}
+
+ZColor& ZStyles::GetBarMeterColor(ZColor& out, const ZControl*) {
+  out = ZColor(0);
+  return out;
+}
+
+ZAlphaMask* ZStyles::GetIcon(int32_t index, const ZControl*, uint8_t) { return GetStandardMask(index); }
+ZBitmap* ZStyles::GetBitmap(int32_t index, const ZControl*, uint8_t) { return GetMessageBitmap(index); }
+
+ZColor ZStyles::GetColor(int32_t colorNumber, const ZControl* control, uint8_t stateFlags) {
+  ZColor out;
+  return GetColor(out, colorNumber, control, stateFlags);
+}
+
+ZColor ZStyles::AdjustColor(ZColor color, const ZControl* control, uint8_t stateFlags) {
+  ZColor out;
+  return AdjustColor(out, color, control, stateFlags);
+}
+
+int32_t ZStyles::FontIndexOf(const ZControl* control) { return control != nullptr ? control->FontNumber : 0; }
+
+int32_t ZScaleStyleLength(int32_t value, double scale) {
+  if (std::fabs(scale - 1.0) < 0.01) return value;
+  // nearbyint rounds in the default mode: to nearest, halves to even.
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(value) * scale));
+}

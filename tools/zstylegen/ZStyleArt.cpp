@@ -1,0 +1,455 @@
+#include "ZStyleArt.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace zstyleart {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Whether a point (in the picture's own units) lies inside a shape.
+using Shape = std::function<bool(double, double)>;
+
+Shape Disc(double cx, double cy, double r) {
+  return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+
+Shape Ring(double cx, double cy, double inner, double outer) {
+  return [=](double x, double y) {
+    const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+    return d <= outer * outer && d >= inner * inner;
+  };
+}
+
+Shape Box(double x0, double y0, double x1, double y1) {
+  return [=](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+}
+
+Shape RoundBox(double x0, double y0, double x1, double y1, double r) {
+  return [=](double x, double y) {
+    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+    const double dx = std::max({x0 + r - x, 0.0, x - (x1 - r)});
+    const double dy = std::max({y0 + r - y, 0.0, y - (y1 - r)});
+    return dx * dx + dy * dy <= r * r;
+  };
+}
+
+Shape Segment(double x0, double y0, double x1, double y1, double halfWidth) {
+  return [=](double x, double y) {
+    const double vx = x1 - x0, vy = y1 - y0;
+    const double len2 = vx * vx + vy * vy;
+    double t = len2 > 0 ? ((x - x0) * vx + (y - y0) * vy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dx = x - (x0 + t * vx), dy = y - (y0 + t * vy);
+    return dx * dx + dy * dy <= halfWidth * halfWidth;
+  };
+}
+
+Shape Triangle(double ax, double ay, double bx, double by, double cx, double cy) {
+  return [=](double x, double y) {
+    const double d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by);
+    const double d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy);
+    const double d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay);
+    const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+  };
+}
+
+// The ring between the radii over the angles a0 to a1 (radians, clockwise
+// from the top).
+Shape Arc(double cx, double cy, double inner, double outer, double a0, double a1) {
+  const Shape ring = Ring(cx, cy, inner, outer);
+  return [=](double x, double y) {
+    if (!ring(x, y)) return false;
+    double a = std::atan2(x - cx, cy - y);
+    if (a < 0) a += 2 * kPi;
+    return a >= a0 && a <= a1;
+  };
+}
+
+Shape Outline(double x0, double y0, double x1, double y1, double w) {
+  const Shape outer = Box(x0, y0, x1, y1);
+  const Shape inner = Box(x0 + w, y0 + w, x1 - w, y1 - w);
+  return [=](double x, double y) { return outer(x, y) && !inner(x, y); };
+}
+
+Shape Union(std::vector<Shape> shapes) {
+  return [shapes = std::move(shapes)](double x, double y) {
+    for (const Shape& s : shapes)
+      if (s(x, y)) return true;
+    return false;
+  };
+}
+
+// The share of a pixel's 4 x 4 sample points inside the shape; the shape's
+// units are `scale` pixels.
+double Coverage(const Shape& shape, int32_t px, int32_t py, double scale) {
+  int32_t inside = 0;
+  for (int32_t sy = 0; sy < 4; ++sy)
+    for (int32_t sx = 0; sx < 4; ++sx)
+      if (shape((px + (sx + 0.5) / 4.0) / scale, (py + (sy + 0.5) / 4.0) / scale)) ++inside;
+  return inside / 16.0;
+}
+
+struct Rgba {
+  double r, g, b, a;
+};
+
+constexpr Rgba FromWord(uint32_t rgba) {
+  return {static_cast<double>((rgba >> 24) & 0xFF), static_cast<double>((rgba >> 16) & 0xFF),
+          static_cast<double>((rgba >> 8) & 0xFF), static_cast<double>(rgba & 0xFF)};
+}
+
+// The style sheet's border, text and highlight colours, two shades of its
+// background, and the message bitmaps' signal colours.
+constexpr Rgba kBorder = FromWord(0x171717FF);
+constexpr Rgba kText = FromWord(0xFFFFFFFF);
+constexpr Rgba kHighlight = FromWord(0x007F7DFF);
+constexpr Rgba kLight = FromWord(0x8FA5B0FF);
+constexpr Rgba kDark = FromWord(0x3E525CFF);
+constexpr Rgba kGreen = FromWord(0x2E9E3AFF);
+constexpr Rgba kRed = FromWord(0xC83232FF);
+constexpr Rgba kBlue = FromWord(0x2F6FC8FF);
+constexpr Rgba kOrange = FromWord(0xE08A1EFF);
+
+// A picture in straight alpha, painted shape over shape.
+class Canvas {
+ public:
+  Canvas(int32_t width, int32_t height) : w_(width), h_(height), px_(static_cast<size_t>(width * height), {0, 0, 0, 0}) {}
+
+  // Paints the shape in the colour; shape units are pixels.
+  void Paint(const Shape& shape, Rgba colour, double scale = 1.0) {
+    for (int32_t y = 0; y < h_; ++y)
+      for (int32_t x = 0; x < w_; ++x) {
+        const double c = Coverage(shape, x, y, scale);
+        if (c <= 0) continue;
+        Rgba& d = px_[static_cast<size_t>(y * w_ + x)];
+        const double sa = colour.a / 255.0 * c;
+        const double da = d.a / 255.0;
+        const double oa = sa + da * (1 - sa);
+        if (oa <= 0) continue;
+        d.r = (colour.r * sa + d.r * da * (1 - sa)) / oa;
+        d.g = (colour.g * sa + d.g * da * (1 - sa)) / oa;
+        d.b = (colour.b * sa + d.b * da * (1 - sa)) / oa;
+        d.a = oa * 255.0;
+      }
+  }
+
+  Bytes Tga() const {
+    Bytes out(18, 0);
+    out[2] = 2;
+    out[12] = static_cast<uint8_t>(w_ & 0xFF);
+    out[13] = static_cast<uint8_t>(w_ >> 8);
+    out[14] = static_cast<uint8_t>(h_ & 0xFF);
+    out[15] = static_cast<uint8_t>(h_ >> 8);
+    out[16] = 32;
+    out[17] = 0x20;
+    for (const Rgba& p : px_) {
+      out.push_back(Byte(p.b));
+      out.push_back(Byte(p.g));
+      out.push_back(Byte(p.r));
+      out.push_back(Byte(p.a));
+    }
+    return out;
+  }
+
+ private:
+  static uint8_t Byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
+
+  int32_t w_;
+  int32_t h_;
+  std::vector<Rgba> px_;
+};
+
+void PutInt32(Bytes& out, int32_t v) {
+  for (int32_t i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+}
+
+Bytes MaskStream(int32_t width, int32_t height, const std::vector<uint8_t>& coverage) {
+  Bytes out = {'M', 'A', 'S', 'K'};
+  PutInt32(out, width);
+  PutInt32(out, height);
+  PutInt32(out, 0);
+  PutInt32(out, 0);
+  out.insert(out.end(), coverage.begin(), coverage.end());
+  return out;
+}
+
+std::vector<uint8_t> RenderMask(const Shape& shape, int32_t width, int32_t height, double scale) {
+  std::vector<uint8_t> coverage(static_cast<size_t>(width * height));
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      coverage[static_cast<size_t>(y * width + x)] =
+          static_cast<uint8_t>(std::lround(Coverage(shape, x, y, scale) * 255.0));
+  return coverage;
+}
+
+// --- glyphs in a unit square (0 to 1 both ways)
+
+constexpr double kStroke = 0.07;  // half a line's width
+
+Shape Check() { return Union({Segment(0.2, 0.52, 0.42, 0.74, kStroke), Segment(0.42, 0.74, 0.8, 0.28, kStroke)}); }
+Shape Cross(double inset) {
+  return Union({Segment(inset, inset, 1 - inset, 1 - inset, kStroke), Segment(1 - inset, inset, inset, 1 - inset, kStroke)});
+}
+Shape Plus() { return Union({Segment(0.5, 0.2, 0.5, 0.8, kStroke), Segment(0.2, 0.5, 0.8, 0.5, kStroke)}); }
+Shape Minus() { return Segment(0.2, 0.5, 0.8, 0.5, kStroke); }
+Shape Exclamation() { return Union({Segment(0.5, 0.2, 0.5, 0.6, kStroke * 1.2), Disc(0.5, 0.78, kStroke * 1.3)}); }
+Shape Info() { return Union({Disc(0.5, 0.24, kStroke * 1.3), Segment(0.5, 0.42, 0.5, 0.8, kStroke * 1.2)}); }
+Shape Question() {
+  return Union({Arc(0.5, 0.36, 0.16 - kStroke, 0.16 + kStroke, 0.0, 0.75 * kPi), Arc(0.5, 0.36, 0.16 - kStroke, 0.16 + kStroke, 1.5 * kPi, 2 * kPi),
+                Segment(0.5, 0.52, 0.5, 0.62, kStroke * 1.1), Segment(0.5, 0.52, 0.62, 0.44, kStroke),
+                Disc(0.5, 0.8, kStroke * 1.3)});
+}
+
+// A glyph pointing right, turned by quarter turns (clockwise on screen).
+Shape Turned(const Shape& s, int32_t quarterTurns) {
+  return [=](double x, double y) {
+    for (int32_t i = 0; i < quarterTurns; ++i) {
+      const double t = x;
+      x = y;
+      y = 1 - t;
+    }
+    return s(x, y);
+  };
+}
+Shape ArrowRight() { return Union({Segment(0.2, 0.5, 0.7, 0.5, kStroke), Triangle(0.55, 0.25, 0.85, 0.5, 0.55, 0.75)}); }
+Shape ChevronRight() { return Union({Segment(0.38, 0.22, 0.66, 0.5, kStroke * 0.7), Segment(0.66, 0.5, 0.38, 0.78, kStroke * 0.7)}); }
+Shape TriangleRight() { return Triangle(0.3, 0.2, 0.8, 0.5, 0.3, 0.8); }
+Shape Neutral() { return Union({Outline(0.25, 0.25, 0.75, 0.75, 0.08), Disc(0.5, 0.5, 0.08)}); }
+
+// The glyph of icon `index`; names as in gui/ZStdIconTable.h.
+Shape IconShape(int32_t index) {
+  switch (index) {
+    case 0: return Turned(ArrowRight(), 2);   // left
+    case 1: return ArrowRight();              // right
+    case 2: return Turned(ArrowRight(), 3);   // up
+    case 3: return Turned(ArrowRight(), 1);   // down
+    case 4: return Turned(ChevronRight(), 2);
+    case 5: return ChevronRight();
+    case 6: return Turned(ChevronRight(), 3);
+    case 7: return Turned(ChevronRight(), 1);
+    case 8: return TriangleRight();
+    case 9: return Turned(TriangleRight(), 2);
+    case 10: return Turned(TriangleRight(), 3);
+    case 11: return Turned(TriangleRight(), 1);
+    case 12: return Plus();                   // add
+    case 13: return Cross(0.25);              // delete
+    case 23: return Minus();
+    case 24: return Cross(0.3);               // mul
+    case 25: return Union({Minus(), Disc(0.5, 0.3, 0.07), Disc(0.5, 0.7, 0.07)});  // div
+    case 26: return Cross(0.22);              // close
+    case 27: return Outline(0.2, 0.2, 0.8, 0.8, 0.1);  // maximize
+    case 28: return Union({Outline(0.2, 0.35, 0.65, 0.8, 0.08), Outline(0.35, 0.2, 0.8, 0.65, 0.08)});
+    case 29: return Box(0.2, 0.68, 0.8, 0.8);  // minimize
+    case 30: return Question();               // help
+    case 45: return Check();                  // ok
+    case 46: return Union({Ring(0.5, 0.5, 0.32, 0.42), Cross(0.35)});  // cancel
+    case 65: return Triangle(0.3, 0.2, 0.8, 0.5, 0.3, 0.8);  // play
+    case 67: return Union({Box(0.28, 0.22, 0.42, 0.78), Box(0.58, 0.22, 0.72, 0.78)});  // pause
+    case 68: return Disc(0.5, 0.5, 0.28);     // record
+    case 69: return Union({Box(0.22, 0.22, 0.32, 0.78), Triangle(0.35, 0.2, 0.8, 0.5, 0.35, 0.8)});  // start
+    case 70: return Box(0.25, 0.25, 0.75, 0.75);  // stop
+    case 71: return Union({Arc(0.5, 0.5, 0.22, 0.32, 0.0, 1.6 * kPi), Triangle(0.5, 0.08, 0.68, 0.18, 0.5, 0.3)});
+    case 72: return Union({Triangle(0.5, 0.25, 0.15, 0.5, 0.5, 0.75), Triangle(0.85, 0.25, 0.5, 0.5, 0.85, 0.75)});
+    case 73: return Union({Triangle(0.15, 0.25, 0.5, 0.5, 0.15, 0.75), Triangle(0.5, 0.25, 0.85, 0.5, 0.5, 0.75)});
+    case 74: return Union({Triangle(0.2, 0.25, 0.62, 0.5, 0.2, 0.75), Box(0.66, 0.25, 0.78, 0.75)});  // nextsong
+    case 75: return Union({Box(0.22, 0.25, 0.34, 0.75), Triangle(0.8, 0.25, 0.38, 0.5, 0.8, 0.75)});  // prevsong
+    case 89: return Disc(0.5, 0.5, 0.18);     // bullet1
+    case 90: return Ring(0.5, 0.5, 0.11, 0.2);  // bullet2
+    case 91: return Box(0.34, 0.34, 0.66, 0.66);  // bullet3
+    case 92: return Outline(0.18, 0.18, 0.82, 0.82, 0.08);  // checkboxoff
+    case 93: return Union({Outline(0.18, 0.18, 0.82, 0.82, 0.08), Check()});
+    case 94: return Union({Outline(0.18, 0.18, 0.82, 0.82, 0.08), Box(0.36, 0.36, 0.64, 0.64)});
+    default: return Neutral();
+  }
+}
+
+// --- element images and message bitmaps
+
+Bytes MessageBitmap(Rgba disc, const Shape& glyph) {
+  Canvas c(64, 64);
+  c.Paint(Disc(32, 32, 30), disc);
+  c.Paint(glyph, kText, 64.0);
+  return c.Tga();
+}
+
+Bytes ControlCheckBox(int32_t state) {
+  Shape s = state == 0 ? Outline(0, 0, 8, 8, 1) : state == 1 ? Box(0, 0, 8, 8) : Union({Outline(0, 0, 8, 8, 1), Box(2.5, 2.5, 5.5, 5.5)});
+  return MaskStream(8, 8, RenderMask(s, 8, 8, 1.0));
+}
+
+Bytes Button(bool clicked) {
+  Canvas c(78, 26);
+  c.Paint(RoundBox(0, 0, 78, 26, 4), kBorder);
+  c.Paint(RoundBox(1, 1, 77, 25, 3), clicked ? kHighlight : kLight);
+  return c.Tga();
+}
+
+// A box (check box) or a disc (radio button) at the left, 22 high.
+Bytes CheckOrRadio(bool radio, int32_t state) {
+  Canvas c(36, 22);
+  if (radio) {
+    c.Paint(Disc(11, 11, 9), kBorder);
+    c.Paint(Disc(11, 11, 8), kDark);
+    if (state == 1) c.Paint(Disc(11, 11, 4.5), kHighlight);
+    if (state == 2) c.Paint(Disc(11, 11, 4.5), kLight);
+  } else {
+    c.Paint(RoundBox(2, 2, 20, 20, 2), kBorder);
+    c.Paint(RoundBox(3, 3, 19, 19, 1.5), kDark);
+    if (state == 1) c.Paint(Check(), kHighlight, 22.0);
+    if (state == 2) c.Paint(Box(7, 7, 15, 15), kLight);
+  }
+  return c.Tga();
+}
+
+Bytes Tracker(bool vertical, int32_t part) {
+  const int32_t w = vertical ? 46 : 49, h = vertical ? 49 : 46;
+  Canvas c(w, h);
+  const Shape bar = vertical ? RoundBox(20, 2, 26, 47, 3) : RoundBox(2, 20, 47, 26, 3);
+  c.Paint(bar, part == 0 ? kBorder : kHighlight);
+  if (part == 0) c.Paint(vertical ? RoundBox(21, 3, 25, 46, 2) : RoundBox(3, 21, 46, 25, 2), kDark);
+  return c.Tga();
+}
+
+Bytes TrackerPointer(bool vertical) {
+  const int32_t w = vertical ? 38 : 36, h = vertical ? 36 : 38;
+  Canvas c(w, h);
+  c.Paint(vertical ? RoundBox(4, 8, 34, 28, 5) : RoundBox(8, 4, 28, 34, 5), kBorder);
+  c.Paint(vertical ? RoundBox(5, 9, 33, 27, 4) : RoundBox(9, 5, 27, 33, 4), kLight);
+  c.Paint(vertical ? Box(6, 17, 32, 19) : Box(17, 6, 19, 32), kText);
+  return c.Tga();
+}
+
+Bytes ProgressBar(bool selector) {
+  Canvas c(50, 50);
+  if (selector) {
+    c.Paint(RoundBox(3, 3, 47, 47, 3), kHighlight);
+  } else {
+    c.Paint(RoundBox(0, 0, 50, 50, 4), kBorder);
+    c.Paint(RoundBox(1, 1, 49, 49, 3), kDark);
+  }
+  return c.Tga();
+}
+
+// The background disc or the value arc (three quarters, from the lower
+// left) of a knob or rotator of side `side`.
+Bytes Dial(int32_t side, bool arc, bool inDisplay) {
+  Canvas c(side, side);
+  const double m = side / 2.0;
+  if (arc) {
+    c.Paint(Arc(m, m, m * 0.78, m * 0.95, 1.25 * kPi, 2 * kPi), inDisplay ? kText : kHighlight);
+    c.Paint(Arc(m, m, m * 0.78, m * 0.95, 0.0, 0.75 * kPi), inDisplay ? kText : kHighlight);
+  } else {
+    c.Paint(Disc(m, m, m * 0.74), kBorder);
+    c.Paint(Disc(m, m, m * 0.72), inDisplay ? kDark : kLight);
+    c.Paint(Segment(m, m * 0.35, m, m * 0.6, m * 0.04), kText);
+  }
+  return c.Tga();
+}
+
+Bytes Splitter() {
+  Canvas c(2, 2);
+  c.Paint(Box(0, 0, 2, 2), kBorder);
+  return c.Tga();
+}
+
+}  // namespace
+
+Bytes ResourceImage(const std::string& id) {
+  if (id == "bitmapyes") return MessageBitmap(kGreen, Check());
+  if (id == "bitmapno") return MessageBitmap(kRed, Cross(0.3));
+  if (id == "bitmapnotice") return MessageBitmap(kBlue, Info());
+  if (id == "bitmapquestion") return MessageBitmap(kBlue, Question());
+  if (id == "bitmapexclamation") return MessageBitmap(kOrange, Exclamation());
+  if (id == "controlcheckboxoff") return ControlCheckBox(0);
+  if (id == "controlcheckboxon") return ControlCheckBox(1);
+  if (id == "controlcheckboxgrayed") return ControlCheckBox(2);
+  if (id == "buttonimagenormal") return Button(false);
+  if (id == "buttonimageclicked") return Button(true);
+  if (id == "checkboxonnormal") return CheckOrRadio(false, 1);
+  if (id == "checkboxoffnormal") return CheckOrRadio(false, 0);
+  if (id == "checkboxgrayednormal") return CheckOrRadio(false, 2);
+  if (id == "radiobuttononnormal") return CheckOrRadio(true, 1);
+  if (id == "radiobuttonoffnormal") return CheckOrRadio(true, 0);
+  if (id == "radiobuttongrayednormal") return CheckOrRadio(true, 2);
+  if (id == "trackerimagenormal") return Tracker(false, 0);
+  if (id == "trackerselectornormal") return Tracker(false, 1);
+  if (id == "trackerpointernormal") return TrackerPointer(false);
+  if (id == "vtrackerimagenormal") return Tracker(true, 0);
+  if (id == "vtrackerselectornormal") return Tracker(true, 1);
+  if (id == "vtrackerpointernormal") return TrackerPointer(true);
+  if (id == "progressbarimagenormal") return ProgressBar(false);
+  if (id == "progressbarselectornormal") return ProgressBar(true);
+  if (id == "knobimagearcnormal") return Dial(88, true, false);
+  if (id == "knobimagebackgroundnormal") return Dial(88, false, false);
+  if (id == "knobindisplayimagearcnormal") return Dial(88, true, true);
+  if (id == "knobindisplayimagebackgroundnormal") return Dial(88, false, true);
+  if (id == "rotatorimagearcnormal") return Dial(140, true, false);
+  if (id == "rotatorimagebackgroundnormal") return Dial(140, false, false);
+  if (id == "rotatorindisplayimagearcnormal") return Dial(140, true, true);
+  if (id == "rotatorindisplayimagebackgroundnormal") return Dial(140, false, true);
+  if (id == "splittervimagenormal" || id == "splitterhimagenormal") return Splitter();
+  throw std::runtime_error("no picture for the resource id " + id);
+}
+
+Bytes IconMask(int32_t index, int32_t side) {
+  // The small set is the large one reduced: each pixel the mean of 2 x 2.
+  const std::vector<uint8_t> large = RenderMask(IconShape(index), 26, 26, 26.0);
+  if (side == 26) return MaskStream(26, 26, large);
+  std::vector<uint8_t> small(13 * 13);
+  for (int32_t y = 0; y < 13; ++y)
+    for (int32_t x = 0; x < 13; ++x) {
+      const int32_t sum = large[static_cast<size_t>(2 * y * 26 + 2 * x)] + large[static_cast<size_t>(2 * y * 26 + 2 * x + 1)] +
+                          large[static_cast<size_t>((2 * y + 1) * 26 + 2 * x)] +
+                          large[static_cast<size_t>((2 * y + 1) * 26 + 2 * x + 1)];
+      small[static_cast<size_t>(y * 13 + x)] = static_cast<uint8_t>((sum + 2) / 4);
+    }
+  return MaskStream(13, 13, small);
+}
+
+Bytes CursorImage(int32_t index) {
+  if (index == 15) index = 14;
+  const HotSpot h = kCursorHotSpots[index];
+  const double x = h.x, y = h.y;
+  Shape shape;
+  if (index == 0 || index == 14) {
+    // The arrow, tip at the hot spot.
+    shape = Union({Triangle(x, y, x, y + 22, x + 16, y + 16), Segment(x + 6, y + 14, x + 11, y + 26, 2.2)});
+  } else if (index == 4 || index == 6 || index == 8 || index == 13) {
+    // A pointer from the top: a narrow triangle with its tip at the hot spot.
+    shape = Union({Triangle(x, y, x - 7, y + 16, x + 7, y + 16), Segment(x, y + 12, x, y + 26, 2.5)});
+  } else {
+    // A cross centred on the hot spot.
+    shape = Union({Segment(x - 10, y, x + 10, y, 1.5), Segment(x, y - 10, x, y + 10, 1.5), Ring(x, y, 4, 6)});
+  }
+  Canvas c(kCursorSide, kCursorSide);
+  // A black rim around the white shape, so the cursor shows on any ground.
+  const Shape rim = [shape](double px, double py) {
+    for (double dy = -1.5; dy <= 1.5; dy += 1.5)
+      for (double dx = -1.5; dx <= 1.5; dx += 1.5)
+        if (shape(px + dx, py + dy)) return true;
+    return false;
+  };
+  c.Paint(rim, FromWord(0x000000FF));
+  c.Paint(shape, kText);
+  return c.Tga();
+}
+
+Bytes Deflate(const Bytes& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  Bytes out(size);
+  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK)
+    throw std::runtime_error("zlib failed");
+  out.resize(size);
+  return out;
+}
+
+}  // namespace zstyleart
