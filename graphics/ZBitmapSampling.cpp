@@ -11,10 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "graphics/ZBitmap.h"
-#include "graphics/ZRefinedReciprocal.h"
+#include "graphics/ZRotationGeometry.h"
 #include "graphics/ZStretchGeometry.h"
 
 namespace {
@@ -206,54 +205,58 @@ void ZBitmap::StretchBltCopy(ZRect& destination, const ZBitmap& source, float le
 }
 
 // The nearest and bilinear stretch: the column taps and weights are worked
-// out once, so a bilinear pixel costs two 8-byte reads and three 16-bit
-// lane mixes (SSE2), the scalar mix only where a weight is 0 or 255. Source positions are exactly the per-pixel ones
-// (left + (x - l) x dx), so the result equals reading pixel by pixel.
+// out once for a band of up to kStretchBand columns (on the stack: the
+// stretch allocates nothing) and serve every row of it, so a bilinear pixel
+// costs two 8-byte reads and three 16-bit lane mixes (SSE2), the scalar mix
+// only where a weight is 0 or 255. Source positions are exactly the
+// per-pixel ones (left + (x - l) x dx), so the result equals reading pixel
+// by pixel.
 void ZBitmap::StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
                           bool nearest, uint32_t colourAlpha) {
+  constexpr int32_t kStretchBand = 256;
+  BilinearTap taps[kStretchBand];
+  WeightLanes across[kStretchBand];
   const int32_t columns = d.right - d.left + 1;
   const int32_t sourceWidth = source.Width();
   const int32_t lastX = sourceWidth - 1;
   const int32_t lastY = source.Height() - 1;
-  std::vector<BilinearTap> taps(static_cast<size_t>(columns));
-  for (int32_t i = 0; i < columns; ++i) {
-    const float sx = left + static_cast<float>(i) * dx;
-    // Nearest: clamped, since a rectangle reaching past the last pixel by
-    // less than one would round outside the source.
-    taps[static_cast<size_t>(i)] = nearest ? BilinearTap{std::min(RoundEven(sx), lastX), 0} : TapAt(sx, sourceWidth);
-  }
   const bool wide = sourceWidth >= 2;
-  std::vector<WeightLanes> across(nearest ? 0 : static_cast<size_t>(columns));
-  for (size_t i = 0; i < across.size(); ++i)
-    _mm_store_si128(reinterpret_cast<__m128i*>(across[i].lanes), WeightPair(taps[i].weight));
-  for (int32_t y = d.top; y <= d.bottom; ++y) {
-    const float sy = top + static_cast<float>(y - d.top) * dy;
-    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left;
-    if (nearest) {
-      const uint32_t* from = source.pixels_ + static_cast<int64_t>(std::min(RoundEven(sy), lastY)) * sourceWidth;
-      for (int32_t i = 0; i < columns; ++i) row[i] = from[taps[static_cast<size_t>(i)].first];
-    } else {
-      const BilinearTap ty = TapAt(sy, source.Height());
-      const uint32_t* upper = source.pixels_ + static_cast<int64_t>(ty.first) * sourceWidth;
-      const uint32_t* lower = source.Height() >= 2 ? upper + sourceWidth : nullptr;
-      if (wide && lower && ty.weight != 0 && ty.weight != 255) {
-        const __m128i down = WeightPair(ty.weight);
-        for (int32_t i = 0; i < columns; ++i) {
-          const BilinearTap tx = taps[static_cast<size_t>(i)];
-          row[i] = tx.weight != 0 && tx.weight != 255
-                       ? BilinearInner(upper, lower, tx.first,
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(across[static_cast<size_t>(i)].lanes)),
-                                       down)
-                       : BilinearAt(upper, lower, tx, ty.weight, wide);
-        }
-      } else {
-        for (int32_t i = 0; i < columns; ++i)
-          row[i] = BilinearAt(upper, lower, taps[static_cast<size_t>(i)], ty.weight, wide);
-      }
+  for (int32_t first = 0; first < columns; first += kStretchBand) {
+    const int32_t count = std::min(kStretchBand, columns - first);
+    for (int32_t i = 0; i < count; ++i) {
+      const float sx = left + static_cast<float>(first + i) * dx;
+      // Nearest: clamped, since a rectangle reaching past the last pixel by
+      // less than one would round outside the source.
+      taps[i] = nearest ? BilinearTap{std::min(RoundEven(sx), lastX), 0} : TapAt(sx, sourceWidth);
+      if (!nearest) _mm_store_si128(reinterpret_cast<__m128i*>(across[i].lanes), WeightPair(taps[i].weight));
     }
-    // ((a + 1) x 255) >> 8 is a: full colour alpha leaves the samples.
-    if (colourAlpha != 255)
-      for (int32_t i = 0; i < columns; ++i) row[i] = ScaleAlpha(row[i], colourAlpha);
+    for (int32_t y = d.top; y <= d.bottom; ++y) {
+      const float sy = top + static_cast<float>(y - d.top) * dy;
+      uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left + first;
+      if (nearest) {
+        const uint32_t* from = source.pixels_ + static_cast<int64_t>(std::min(RoundEven(sy), lastY)) * sourceWidth;
+        for (int32_t i = 0; i < count; ++i) row[i] = from[taps[i].first];
+      } else {
+        const BilinearTap ty = TapAt(sy, source.Height());
+        const uint32_t* upper = source.pixels_ + static_cast<int64_t>(ty.first) * sourceWidth;
+        const uint32_t* lower = source.Height() >= 2 ? upper + sourceWidth : nullptr;
+        if (wide && lower && ty.weight != 0 && ty.weight != 255) {
+          const __m128i down = WeightPair(ty.weight);
+          for (int32_t i = 0; i < count; ++i) {
+            const BilinearTap tx = taps[i];
+            row[i] = tx.weight != 0 && tx.weight != 255
+                         ? BilinearInner(upper, lower, tx.first,
+                                         _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)), down)
+                         : BilinearAt(upper, lower, tx, ty.weight, wide);
+          }
+        } else {
+          for (int32_t i = 0; i < count; ++i) row[i] = BilinearAt(upper, lower, taps[i], ty.weight, wide);
+        }
+      }
+      // ((a + 1) x 255) >> 8 is a: full colour alpha leaves the samples.
+      if (colourAlpha != 255)
+        for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], colourAlpha);
+    }
   }
 }
 
@@ -273,26 +276,18 @@ void ZBitmap::StretchBicubic(const ZRect& d, const ZBitmap& source, float left, 
 void ZBitmap::RotatedBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right,
                              float bottom, float angle, const ZColor* colour) {
   if (source.IsEmpty() || source.paletteMode_ || IsEmpty() || paletteMode_) return;
-  const ZRect passed = destination;
-  if (ClipRect(destination)) return;
+  ZRotationPlan plan;
+  if (!PlanRotation(destination, GetClip(), source.Width(), source.Height(), left, top, right, bottom, angle, plan))
+    return;
   const ZRect& d = destination;
-  const float cx = (left + right) / 2.0f;
-  const float cy = (top + bottom) / 2.0f;
-  const float sw = right - left;
-  const float sh = bottom - top;
-  const float inverseW = ZRefinedReciprocal(static_cast<float>(passed.right - passed.left));
-  const float inverseH = ZRefinedReciprocal(static_cast<float>(passed.bottom - passed.top));
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
   const uint32_t colourAlpha = colour->Alpha();
   for (int32_t y = d.top; y <= d.bottom; ++y) {
-    const float v = static_cast<float>(y - d.top) * sh * inverseH - sh / 2.0f;
+    const float v = RotationRowOffset(plan, y);
     uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width();
     for (int32_t x = d.left; x <= d.right; ++x) {
-      const float u = static_cast<float>(x - d.left) * sw * inverseW - sw / 2.0f;
-      const float sx = cx + u * c - v * s;
-      const float sy = cy + u * s + v * c;
-      if (!(sx >= left && sx <= right && sy >= top && sy <= bottom)) continue;
+      float sx;
+      float sy;
+      if (!RotatedSourcePoint(plan, x, v, sx, sy)) continue;
       ZColor sample;
       source.GetPixelBilinear(sample, sx, sy);
       row[x] = ScaleAlpha(sample.Word(), colourAlpha);

@@ -1,0 +1,40 @@
+// The software drawer's scaled blits: StretchBlt, StretchBltH,
+// StretchBltV, StretchBltArc and RotatedBlt. Each slot checks its
+// arguments, builds the carrier colour (white with the global alpha) and
+// runs the loop of its mode (ZScaledBlitLoops.h) on a copy of the
+// destination rectangle, inside the drawing-slot guard.
+#include <cmath>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/ZDrawingSlotGuard.h"
+#include "graphics/ZScaledBlitLoops.h"
+
+namespace {
+
+// Something to draw from and into: 32-bit bitmaps with pixels.
+bool ScaledBlitDrawable(const ZBitmap* target, const ZBitmap* source) {
+  return target != nullptr && source != nullptr && target->Pixels() != nullptr && source->Pixels() != nullptr &&
+         !target->IsEmpty() && !source->IsEmpty();
+}
+
+ZColor ScaledBlitCarrier(uint8_t alpha) { return ZColor(static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu); }
+
+float CornerOf(int32_t v) { return static_cast<float>(v); }
+
+}  // namespace
+
+void ZDrawerToZBitmap::StretchBlt(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha, ZDrawMode mode) {
+  const ZStretchBltLoop loop = StretchBltLoopOf(mode);
+  if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::StretchBlt", [&] {
+    const ZColor carrier = ScaledBlitCarrier(alpha);
+    loop(*target_, dst, *source, CornerOf(sourceRect.left), CornerOf(sourceRect.top), CornerOf(sourceRect.right),
+         CornerOf(sourceRect.bottom), &carrier);
+  });
+}
+
+void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}

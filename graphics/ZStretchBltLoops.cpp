@@ -1,0 +1,60 @@
+// StretchBlt's loops, one per draw mode (ZScaledBlitLoops.h).
+#include <array>
+#include <utility>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZScaledBlitLoops.h"
+#include "graphics/ZScaledSample.h"
+#include "graphics/ZStretchGeometry.h"
+
+namespace {
+
+template <int32_t M>
+void StretchBltInMode(ZBitmap& target, ZRect& d, const ZBitmap& source, float left, float top, float right,
+                      float bottom, const ZColor* carrier) {
+  if constexpr (M == kDrawCopy) {
+    target.StretchBltCopy(d, source, left, top, right, bottom, carrier, ZBitmap::kBilinear);
+  } else {
+    if (d.right < d.left || d.bottom < d.top || left > right || top > bottom) return;
+    uint32_t* pixels = target.Pixels();
+    const uint32_t* from = source.Pixels();
+    if (pixels == nullptr || from == nullptr) return;
+    const int32_t width = source.Width();
+    const int32_t height = source.Height();
+    ZStretchPlan plan;
+    if (!PlanStretch(d, target.GetClip(), width, height, left, top, right, bottom, plan)) return;
+    const uint32_t ga = carrier->Alpha();
+    const int64_t stride = target.Width();
+    const bool nearest = width < 2 || height < 2;
+    for (int32_t y = d.top; y <= d.bottom; ++y) {
+      const float v = static_cast<float>(y - d.top) * plan.dy + plan.top;
+      uint32_t* row = pixels + y * stride;
+      if (nearest) {
+        const uint32_t* line = from + zscaled::Nearest(v, height - 1) * static_cast<int64_t>(width);
+        for (int32_t x = d.left; x <= d.right; ++x) {
+          const float u = static_cast<float>(x - d.left) * plan.dx + plan.left;
+          zscaled::Put<M>(row[x], line[zscaled::Nearest(u, width - 1)], ga);
+        }
+      } else {
+        for (int32_t x = d.left; x <= d.right; ++x) {
+          const float u = static_cast<float>(x - d.left) * plan.dx + plan.left;
+          ZColor sample;
+          source.GetPixelBilinear(sample, u, v);
+          zscaled::Put<M>(row[x], sample.Word(), ga);
+        }
+      }
+    }
+    target.SetChanged();
+  }
+}
+
+template <size_t... I>
+constexpr std::array<ZStretchBltLoop, kDrawModeCount> StretchBltLoopTable(std::index_sequence<I...>) {
+  return {{nullptr, StretchBltInMode<static_cast<int32_t>(I) + 1>...}};
+}
+
+constexpr auto kStretchBltLoops = StretchBltLoopTable(std::make_index_sequence<kDrawModeCount - 1>());
+
+}  // namespace
+
+ZStretchBltLoop StretchBltLoopOf(int32_t mode) { return IsDrawingMode(mode) ? kStretchBltLoops[mode] : nullptr; }
