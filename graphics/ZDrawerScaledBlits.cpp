@@ -34,7 +34,26 @@ void ZDrawerToZBitmap::StretchBlt(ZRect dst, const ZBitmap* source, ZRect source
   });
 }
 
-void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltH(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha,
+                                   ZDrawMode mode) {
+  const ZStretchBltHLoop loop = StretchBltHLoopOf(mode);
+  if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::StretchBltH", [&] {
+    const ZColor carrier = ScaledBlitCarrier(alpha);
+    loop(*target_, dst, *source, CornerOf(sourceRect.left), sourceRect.top, CornerOf(sourceRect.right),
+         sourceRect.bottom, &carrier);
+  });
+}
+
+void ZDrawerToZBitmap::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha,
+                                   ZDrawMode mode) {
+  const ZStretchBltVLoop loop = StretchBltVLoopOf(mode);
+  if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::StretchBltV", [&] {
+    const ZColor carrier = ScaledBlitCarrier(alpha);
+    loop(*target_, dst, *source, sourceRect.left, CornerOf(sourceRect.top), sourceRect.right,
+         CornerOf(sourceRect.bottom), &carrier);
+  });
+}
 void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
