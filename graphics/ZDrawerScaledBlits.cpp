@@ -56,4 +56,13 @@ void ZDrawerToZBitmap::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourc
   });
 }
 void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sourceRect, double angle1,
+                                     double angle2, uint8_t alpha, ZDrawMode mode) {
+  const ZStretchBltArcLoop loop = StretchBltArcLoopOf(mode);
+  if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::StretchBltArc", [&] {
+    const ZColor carrier = ScaledBlitCarrier(alpha);
+    loop(*target_, dst, *source, CornerOf(sourceRect.left), CornerOf(sourceRect.top), CornerOf(sourceRect.right),
+         CornerOf(sourceRect.bottom), angle1, angle2, &carrier);
+  });
+}

@@ -22,7 +22,9 @@
 // always reads the pixel at the truncated position. No read leaves the
 // source: a resampled range that begins beyond the last source pixel, a
 // tiled range with no pixel inside the source and a turned point outside
-// the bitmap draw nothing.
+// the bitmap draw nothing; a position that the geometry leaves past the
+// last pixel reads the last one (nearest and truncated reads) or goes
+// through the bilinear read's own clamp.
 //
 // Cost per drawn pixel: a fresh position (one multiply and one add an
 // axis; RotatedBlt four of each), one bilinear read and the mode's

@@ -23,9 +23,10 @@ inline void Put(uint32_t& word, uint32_t s, uint32_t ga) {
   }
 }
 
-// The nearest pixel of a position in [0, last + 1): ties to even (the
-// default rounding mode), held to the last pixel, which a position past
-// the last centre by less than one would round beyond.
+// The nearest pixel of a position at or above 0: ties to even (the default
+// rounding mode), held to the last pixel. A position can lie past the last
+// centre: a source end between the last pixel and the source's size, or a
+// negative start whose fraction the geometry drops, shifts a reduction.
 inline int32_t Nearest(float v, int32_t last) {
   const auto i = static_cast<int32_t>(std::nearbyint(v));
   return i < last ? i : last;

@@ -203,7 +203,11 @@ inline void StretchBltArc(ZBitmap& target, ZRect d, const ZBitmap& source, ZRect
       if (theta < lo || theta > hi) continue;
       const float u = Position(x - m.d.left, m.kx, m.sL);
       const float v = Position(y - m.d.top, m.ky, m.sT);
-      const uint32_t sample = source.Pixel(static_cast<int32_t>(u), static_cast<int32_t>(v));
+      // Truncated, held to the last pixel: a negative start drops its
+      // fraction, so a reducing stretch can map its last pixels past it.
+      const int32_t column = std::min(static_cast<int32_t>(u), source.Width() - 1);
+      const int32_t row = std::min(static_cast<int32_t>(v), source.Height() - 1);
+      const uint32_t sample = source.Pixel(column, row);
       target.SetPixel(x, y, Combine(mode, target.Pixel(x, y), sample, alpha));
     }
 }
