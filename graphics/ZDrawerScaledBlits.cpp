@@ -3,8 +3,6 @@
 // arguments, builds the carrier colour (white with the global alpha) and
 // runs the loop of its mode (ZScaledBlitLoops.h) on a copy of the
 // destination rectangle, inside the drawing-slot guard.
-#include <cmath>
-
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZDrawingSlotGuard.h"
@@ -55,7 +53,16 @@ void ZDrawerToZBitmap::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourc
          CornerOf(sourceRect.bottom), &carrier);
   });
 }
-void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
+void ZDrawerToZBitmap::RotatedBlt(ZRect dst, const ZBitmap* source, ZRect sourceRect, float angle, uint8_t alpha,
+                                  ZDrawMode mode) {
+  const ZRotatedBltLoop loop = RotatedBltLoopOf(mode);
+  if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
+  RunDrawingSlot("ZDrawerToZBitmap::RotatedBlt", [&] {
+    const ZColor carrier = ScaledBlitCarrier(alpha);
+    loop(*target_, dst, *source, CornerOf(sourceRect.left), CornerOf(sourceRect.top), CornerOf(sourceRect.right),
+         CornerOf(sourceRect.bottom), angle, &carrier);
+  });
+}
 void ZDrawerToZBitmap::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sourceRect, double angle1,
                                      double angle2, uint8_t alpha, ZDrawMode mode) {
   const ZStretchBltArcLoop loop = StretchBltArcLoopOf(mode);
