@@ -14,7 +14,9 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZRotationGeometry.h"
+#include "graphics/ZRoundEven.h"
 #include "graphics/ZStretchGeometry.h"
+#include "graphics/ZStretchSampler.h"
 
 namespace {
 
@@ -30,8 +32,9 @@ uint32_t MixWords(uint32_t a, uint32_t b, uint32_t w) {
   return redBlue | alphaGreen;
 }
 
-// Round to nearest, ties to even (the default rounding mode).
-int32_t RoundEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Round to nearest, ties to even (the default rounding mode); the callers'
+// values lie well inside int32.
+int32_t RoundEven(float v) { return static_cast<int32_t>(ZRoundEven(v)); }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
   return p1 + t * (p2 - p0) / 2.0f + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
@@ -94,11 +97,6 @@ __m128i WeightPair(uint32_t w) {
   return _mm_set_epi16(high, high, high, high, low, low, low, low);
 }
 
-// WeightPair kept in memory, one for each destination column.
-struct alignas(16) WeightLanes {
-  int16_t lanes[8];
-};
-
 // One halved pixel from its 2 x 2 block: opaque blocks average, others
 // weight each colour by its alpha, and a fully transparent block keeps the
 // top-left colour.
@@ -151,6 +149,12 @@ void ZBitmap::GetPixelBilinear(ZColor& out, float x, float y) const {
   const BilinearTap ty = TapAt(y, Height());
   const uint32_t* upper = pixels_ + static_cast<int64_t>(ty.first) * Width();
   const uint32_t* lower = Height() >= 2 ? upper + Width() : nullptr;
+  // Weights strictly inside on both axes of a picture at least 2 x 2: the
+  // lane mix, which gives what the scalar mix gives.
+  if (lower != nullptr && Width() >= 2 && tx.weight - 1 < 254 && ty.weight - 1 < 254) {
+    out = ZColor(BilinearInner(upper, lower, tx.first, WeightPair(tx.weight), WeightPair(ty.weight)));
+    return;
+  }
   out = ZColor(BilinearAt(upper, lower, tx, ty.weight, Width() >= 2));
 }
 
@@ -204,59 +208,65 @@ void ZBitmap::StretchBltCopy(ZRect& destination, const ZBitmap& source, float le
   SetChanged();
 }
 
-// The nearest and bilinear stretch: the column taps and weights are worked
-// out once for a band of up to kStretchBand columns (on the stack: the
-// stretch allocates nothing) and serve every row of it, so a bilinear pixel
-// costs two 8-byte reads and three 16-bit lane mixes (SSE2), the scalar mix
-// only where a weight is 0 or 255. Source positions are exactly the
-// per-pixel ones (left + (x - l) x dx), so the result equals reading pixel
-// by pixel.
+// The nearest and bilinear stretch, a band of columns at a time
+// (ZStretchSampler.h); source positions are exactly the per-pixel ones
+// (left + (x - l) x dx), so the result equals reading pixel by pixel.
 void ZBitmap::StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
                           bool nearest, uint32_t colourAlpha) {
-  constexpr int32_t kStretchBand = 256;
-  BilinearTap taps[kStretchBand];
-  WeightLanes across[kStretchBand];
+  ZStretchSampler sampler(source, nearest, left, dx);
   const int32_t columns = d.right - d.left + 1;
-  const int32_t sourceWidth = source.Width();
-  const int32_t lastX = sourceWidth - 1;
-  const int32_t lastY = source.Height() - 1;
-  const bool wide = sourceWidth >= 2;
-  for (int32_t first = 0; first < columns; first += kStretchBand) {
-    const int32_t count = std::min(kStretchBand, columns - first);
-    for (int32_t i = 0; i < count; ++i) {
-      const float sx = left + static_cast<float>(first + i) * dx;
-      // Nearest: clamped, since a rectangle reaching past the last pixel by
-      // less than one would round outside the source.
-      taps[i] = nearest ? BilinearTap{std::min(RoundEven(sx), lastX), 0} : TapAt(sx, sourceWidth);
-      if (!nearest) _mm_store_si128(reinterpret_cast<__m128i*>(across[i].lanes), WeightPair(taps[i].weight));
-    }
+  for (int32_t first = 0; first < columns; first += ZStretchSampler::kBand) {
+    const int32_t count = std::min(ZStretchSampler::kBand, columns - first);
+    sampler.SetBand(first, count);
     for (int32_t y = d.top; y <= d.bottom; ++y) {
-      const float sy = top + static_cast<float>(y - d.top) * dy;
       uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left + first;
-      if (nearest) {
-        const uint32_t* from = source.pixels_ + static_cast<int64_t>(std::min(RoundEven(sy), lastY)) * sourceWidth;
-        for (int32_t i = 0; i < count; ++i) row[i] = from[taps[i].first];
-      } else {
-        const BilinearTap ty = TapAt(sy, source.Height());
-        const uint32_t* upper = source.pixels_ + static_cast<int64_t>(ty.first) * sourceWidth;
-        const uint32_t* lower = source.Height() >= 2 ? upper + sourceWidth : nullptr;
-        if (wide && lower && ty.weight != 0 && ty.weight != 255) {
-          const __m128i down = WeightPair(ty.weight);
-          for (int32_t i = 0; i < count; ++i) {
-            const BilinearTap tx = taps[i];
-            row[i] = tx.weight != 0 && tx.weight != 255
-                         ? BilinearInner(upper, lower, tx.first,
-                                         _mm_load_si128(reinterpret_cast<const __m128i*>(across[i].lanes)), down)
-                         : BilinearAt(upper, lower, tx, ty.weight, wide);
-          }
-        } else {
-          for (int32_t i = 0; i < count; ++i) row[i] = BilinearAt(upper, lower, taps[i], ty.weight, wide);
-        }
-      }
+      sampler.SampleRow(top + static_cast<float>(y - d.top) * dy, row);
       // ((a + 1) x 255) >> 8 is a: full colour alpha leaves the samples.
       if (colourAlpha != 255)
         for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], colourAlpha);
     }
+  }
+}
+
+void ZStretchSampler::SetBand(int32_t first, int32_t count) {
+  count_ = count;
+  const int32_t width = source_.Width();
+  for (int32_t i = 0; i < count; ++i) {
+    const float sx = left_ + static_cast<float>(first + i) * dx_;
+    // Nearest: held to the last column, which a position past the last
+    // centre would round beyond.
+    const BilinearTap tap = nearest_ ? BilinearTap{std::min(RoundEven(sx), width - 1), 0} : TapAt(sx, width);
+    column_[i] = tap.first;
+    weight_[i] = static_cast<uint8_t>(tap.weight);
+    if (!nearest_) _mm_store_si128(reinterpret_cast<__m128i*>(lanes_[i]), WeightPair(tap.weight));
+  }
+}
+
+void ZStretchSampler::SampleRow(float v, uint32_t* out) const {
+  const uint32_t* pixels = source_.Pixels();
+  const int32_t width = source_.Width();
+  const int32_t height = source_.Height();
+  if (nearest_) {
+    const uint32_t* from = pixels + static_cast<int64_t>(std::min(RoundEven(v), height - 1)) * width;
+    for (int32_t i = 0; i < count_; ++i) out[i] = from[column_[i]];
+    return;
+  }
+  const bool wide = width >= 2;
+  const BilinearTap ty = TapAt(v, height);
+  const uint32_t* upper = pixels + static_cast<int64_t>(ty.first) * width;
+  const uint32_t* lower = height >= 2 ? upper + width : nullptr;
+  if (wide && lower != nullptr && ty.weight != 0 && ty.weight != 255) {
+    const __m128i down = WeightPair(ty.weight);
+    for (int32_t i = 0; i < count_; ++i) {
+      const uint32_t w = weight_[i];
+      out[i] = w != 0 && w != 255
+                   ? BilinearInner(upper, lower, column_[i], _mm_load_si128(reinterpret_cast<const __m128i*>(lanes_[i])),
+                                   down)
+                   : BilinearAt(upper, lower, BilinearTap{column_[i], w}, ty.weight, wide);
+    }
+  } else {
+    for (int32_t i = 0; i < count_; ++i)
+      out[i] = BilinearAt(upper, lower, BilinearTap{column_[i], weight_[i]}, ty.weight, wide);
   }
 }
 

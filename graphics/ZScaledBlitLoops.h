@@ -29,7 +29,9 @@
 // Cost per drawn pixel: a fresh position (one multiply and one add an
 // axis; RotatedBlt four of each), one bilinear read and the mode's
 // arithmetic; StretchBltArc adds one double atan2 for every visited pixel.
-// No allocation, no locks. Palette-mode bitmaps are left alone.
+// StretchBlt and StretchBltH sample a band of columns at a time
+// (ZStretchSampler.h, the Copy kernel's sampler) and AlphaBlend four pixels
+// a step. No allocation, no locks. Palette-mode bitmaps are left alone.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "graphics/ZScaledBlitLoops.h"
 #include "graphics/ZScaledSample.h"
 #include "graphics/ZStretchGeometry.h"
+#include "graphics/ZStretchSampler.h"
 
 namespace {
 
@@ -49,22 +50,19 @@ void StretchBltHInMode(ZBitmap& target, ZRect& d, const ZBitmap& source, float l
   if (!PlanTiledAxis(d.top, d.bottom, clip.top, clip.bottom, top, bottom, height, firstRow, period)) return;
   const uint32_t ga = carrier->Alpha();
   const int64_t stride = target.Width();
-  const bool nearest = width < 2 || height < 2;
-  for (int32_t y = d.top; y <= d.bottom; ++y) {
-    const int32_t r = firstRow + TileIndex(y, anchor, period);
-    const uint32_t* line = from + r * static_cast<int64_t>(width);
-    uint32_t* row = pixels + y * stride;
-    for (int32_t x = d.left; x <= d.right; ++x) {
-      const float u = static_cast<float>(x - d.left) * step + left;
-      uint32_t sample;
-      if (nearest) {
-        sample = line[zscaled::Nearest(u, width - 1)];
-      } else {
-        ZColor c;
-        source.GetPixelBilinear(c, u, static_cast<float>(r));
-        sample = c.Word();
-      }
-      zscaled::Put<M>(row[x], sample, ga);
+  // The stretched columns a band at a time, each tiled row read at its
+  // whole row number.
+  ZStretchSampler sampler(source, width < 2 || height < 2, left, step);
+  uint32_t samples[ZStretchSampler::kBand];
+  const int32_t columns = d.right - d.left + 1;
+  for (int32_t first = 0; first < columns; first += ZStretchSampler::kBand) {
+    const int32_t count = std::min(ZStretchSampler::kBand, columns - first);
+    sampler.SetBand(first, count);
+    for (int32_t y = d.top; y <= d.bottom; ++y) {
+      const int32_t r = firstRow + TileIndex(y, anchor, period);
+      sampler.SampleRow(static_cast<float>(r), samples);
+      uint32_t* row = pixels + y * stride + d.left + first;
+      zscaled::PutRow<M>(row, samples, count, ga);
     }
   }
   target.SetChanged();

@@ -1,4 +1,5 @@
 // StretchBlt's loops, one per draw mode (ZScaledBlitLoops.h).
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -6,6 +7,7 @@
 #include "graphics/ZScaledBlitLoops.h"
 #include "graphics/ZScaledSample.h"
 #include "graphics/ZStretchGeometry.h"
+#include "graphics/ZStretchSampler.h"
 
 namespace {
 
@@ -25,23 +27,17 @@ void StretchBltInMode(ZBitmap& target, ZRect& d, const ZBitmap& source, float le
     if (!PlanStretch(d, target.GetClip(), width, height, left, top, right, bottom, plan)) return;
     const uint32_t ga = carrier->Alpha();
     const int64_t stride = target.Width();
-    const bool nearest = width < 2 || height < 2;
-    for (int32_t y = d.top; y <= d.bottom; ++y) {
-      const float v = static_cast<float>(y - d.top) * plan.dy + plan.top;
-      uint32_t* row = pixels + y * stride;
-      if (nearest) {
-        const uint32_t* line = from + zscaled::Nearest(v, height - 1) * static_cast<int64_t>(width);
-        for (int32_t x = d.left; x <= d.right; ++x) {
-          const float u = static_cast<float>(x - d.left) * plan.dx + plan.left;
-          zscaled::Put<M>(row[x], line[zscaled::Nearest(u, width - 1)], ga);
-        }
-      } else {
-        for (int32_t x = d.left; x <= d.right; ++x) {
-          const float u = static_cast<float>(x - d.left) * plan.dx + plan.left;
-          ZColor sample;
-          source.GetPixelBilinear(sample, u, v);
-          zscaled::Put<M>(row[x], sample.Word(), ga);
-        }
+    // A band of samples at a time, then the mode over them.
+    ZStretchSampler sampler(source, width < 2 || height < 2, plan.left, plan.dx);
+    uint32_t samples[ZStretchSampler::kBand];
+    const int32_t columns = d.right - d.left + 1;
+    for (int32_t first = 0; first < columns; first += ZStretchSampler::kBand) {
+      const int32_t count = std::min(ZStretchSampler::kBand, columns - first);
+      sampler.SetBand(first, count);
+      for (int32_t y = d.top; y <= d.bottom; ++y) {
+        sampler.SampleRow(static_cast<float>(y - d.top) * plan.dy + plan.top, samples);
+        uint32_t* row = pixels + y * stride + d.left + first;
+        zscaled::PutRow<M>(row, samples, count, ga);
       }
     }
     target.SetChanged();

@@ -171,6 +171,27 @@ TEST(ZStretchBltTest, BadInputDrawsNothing) {
   ZDrawerToZBitmap().StretchBlt(ZRect{0, 0, 9, 9}, &source, ZRect{0, 0, 5, 5}, 255, kDrawCopy);  // no target
 }
 
+// AlphaBlend runs four pixels a step: every sample alpha, 0 and 255
+// included, under global alphas that make A reach 0, 255 and between.
+TEST(ZStretchBltTest, AlphaBlendRowsMatchTheModelAtEveryAlpha) {
+  ZBitmap source(256, 3);
+  testsupport::FillPatterned(source, 61, false);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 256; ++x)
+      source.SetPixel(x, y, (source.Pixel(x, y) & 0x00FFFFFFu) | static_cast<uint32_t>((x * 7 + y) & 255) << 24);
+  ZBitmap before(259, 3);
+  testsupport::FillPatterned(before, 62, false);
+  for (const uint8_t alpha : {uint8_t{255}, uint8_t{254}, uint8_t{128}, uint8_t{1}}) {
+    // Equal sizes (whole samples), then a stretch with mixed ones.
+    for (const ZRect dst : {ZRect{1, 0, 256, 2}, ZRect{0, 0, 258, 2}}) {
+      ZBitmap actual(before), expected(before);
+      ZDrawerToZBitmap(&actual).StretchBlt(dst, &source, ZRect{0, 0, 255, 2}, alpha, kDrawAlphaBlend);
+      ZScaledBlitModel::StretchBlt(expected, dst, source, ZRect{0, 0, 255, 2}, alpha, kDrawAlphaBlend);
+      EXPECT_TRUE(testsupport::SamePixels(actual, expected)) << int{alpha} << " onto " << dst.right;
+    }
+  }
+}
+
 TEST(ZStretchBltTest, NoModeAllocates) {
   ZBitmap source(40, 30);
   testsupport::FillPatterned(source, 8, false);
