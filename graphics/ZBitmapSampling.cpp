@@ -50,7 +50,8 @@ struct BilinearTap {
   uint32_t weight;
 };
 
-BilinearTap TapAt(float v, int32_t size) {
+// Inlined into each read: the two axes' taps then overlap.
+__attribute__((always_inline)) inline BilinearTap TapAt(float v, int32_t size) {
   int32_t first = static_cast<int32_t>(v);
   if (first < 0)
     first = 0;
