@@ -18,7 +18,7 @@ bool ScaledBlitDrawable(const ZBitmap* target, const ZBitmap* source) {
 
 ZColor ScaledBlitCarrier(uint8_t alpha) { return ZColor(static_cast<uint32_t>(alpha) << 24 | 0x00FFFFFFu); }
 
-float CornerOf(int32_t v) { return static_cast<float>(v); }
+float ScaledBlitCorner(int32_t v) { return static_cast<float>(v); }
 
 }  // namespace
 
@@ -27,8 +27,8 @@ void ZDrawerToZBitmap::StretchBlt(ZRect dst, const ZBitmap* source, ZRect source
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBlt", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, CornerOf(sourceRect.left), CornerOf(sourceRect.top), CornerOf(sourceRect.right),
-         CornerOf(sourceRect.bottom), &carrier);
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top), ScaledBlitCorner(sourceRect.right),
+         ScaledBlitCorner(sourceRect.bottom), &carrier);
   });
 }
 
@@ -38,7 +38,7 @@ void ZDrawerToZBitmap::StretchBltH(ZRect dst, const ZBitmap* source, ZRect sourc
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBltH", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, CornerOf(sourceRect.left), sourceRect.top, CornerOf(sourceRect.right),
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), sourceRect.top, ScaledBlitCorner(sourceRect.right),
          sourceRect.bottom, &carrier);
   });
 }
@@ -49,8 +49,8 @@ void ZDrawerToZBitmap::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourc
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBltV", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, sourceRect.left, CornerOf(sourceRect.top), sourceRect.right,
-         CornerOf(sourceRect.bottom), &carrier);
+    loop(*target_, dst, *source, sourceRect.left, ScaledBlitCorner(sourceRect.top), sourceRect.right,
+         ScaledBlitCorner(sourceRect.bottom), &carrier);
   });
 }
 void ZDrawerToZBitmap::RotatedBlt(ZRect dst, const ZBitmap* source, ZRect sourceRect, float angle, uint8_t alpha,
@@ -59,8 +59,8 @@ void ZDrawerToZBitmap::RotatedBlt(ZRect dst, const ZBitmap* source, ZRect source
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::RotatedBlt", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, CornerOf(sourceRect.left), CornerOf(sourceRect.top), CornerOf(sourceRect.right),
-         CornerOf(sourceRect.bottom), angle, &carrier);
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top), ScaledBlitCorner(sourceRect.right),
+         ScaledBlitCorner(sourceRect.bottom), angle, &carrier);
   });
 }
 void ZDrawerToZBitmap::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sourceRect, double angle1,
@@ -69,7 +69,7 @@ void ZDrawerToZBitmap::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sou
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBltArc", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, CornerOf(sourceRect.left), CornerOf(sourceRect.top), CornerOf(sourceRect.right),
-         CornerOf(sourceRect.bottom), angle1, angle2, &carrier);
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top), ScaledBlitCorner(sourceRect.right),
+         ScaledBlitCorner(sourceRect.bottom), angle1, angle2, &carrier);
   });
 }

@@ -28,7 +28,7 @@ bool PlanTiledAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHig
 
 // The tile index of destination coordinate c: (c - anchor) mod period, c
 // never before the anchor.
-int32_t TileIndex(int32_t c, int32_t anchor, int32_t period) {
+int32_t StretchTileIndex(int32_t c, int32_t anchor, int32_t period) {
   return static_cast<int32_t>((static_cast<int64_t>(c) - anchor) % period);
 }
 
@@ -59,7 +59,7 @@ void StretchBltHInMode(ZBitmap& target, ZRect& d, const ZBitmap& source, float l
     const int32_t count = std::min(ZStretchSampler::kBand, columns - first);
     sampler.SetBand(first, count);
     for (int32_t y = d.top; y <= d.bottom; ++y) {
-      const int32_t r = firstRow + TileIndex(y, anchor, period);
+      const int32_t r = firstRow + StretchTileIndex(y, anchor, period);
       sampler.SampleRow(static_cast<float>(r), samples);
       uint32_t* row = pixels + y * stride + d.left + first;
       zscaled::PutRow<M>(row, samples, count, ga);
@@ -87,7 +87,7 @@ void StretchBltVInMode(ZBitmap& target, ZRect& d, const ZBitmap& source, int32_t
   const uint32_t ga = carrier->Alpha();
   const int64_t stride = target.Width();
   const bool nearest = width < 2 || height < 2;
-  const int32_t startIndex = TileIndex(d.left, anchor, period);
+  const int32_t startIndex = StretchTileIndex(d.left, anchor, period);
   for (int32_t y = d.top; y <= d.bottom; ++y) {
     const float v = static_cast<float>(y - d.top) * step + top;
     const uint32_t* line = from + zscaled::Nearest(v, height - 1) * static_cast<int64_t>(width);

@@ -5,7 +5,7 @@
 namespace {
 
 // low + offset, held to the int32 range.
-int32_t OffsetSaturated(int32_t low, int64_t offset) {
+int32_t StretchOffsetSaturated(int32_t low, int64_t offset) {
   const int64_t v = static_cast<int64_t>(low) + offset;
   if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -31,7 +31,7 @@ bool PlanStretchAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipH
     low = clipLow;
   }
   if (!(start >= 0.0f)) {
-    low = OffsetSaturated(low, -static_cast<int64_t>(ZTruncateSaturated(start * inverse)));
+    low = StretchOffsetSaturated(low, -static_cast<int64_t>(ZTruncateSaturated(start * inverse)));
     start = 0.0f;
   }
   if (high > clipHigh) {
@@ -39,7 +39,7 @@ bool PlanStretchAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipH
     high = clipHigh;
   }
   const float last = static_cast<float>(sourceSize - 1);
-  if (static_cast<float>(sourceSize) <= end) high = OffsetSaturated(low, ZTruncateSaturated((last - start) * inverse));
+  if (static_cast<float>(sourceSize) <= end) high = StretchOffsetSaturated(low, ZTruncateSaturated((last - start) * inverse));
   return high >= low && start <= last;
 }
 

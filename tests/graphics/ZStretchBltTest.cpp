@@ -192,14 +192,24 @@ TEST(ZStretchBltTest, AlphaBlendRowsMatchTheModelAtEveryAlpha) {
   }
 }
 
-TEST(ZStretchBltTest, NoModeAllocates) {
+// The painting thread's scaled blits allocate nothing, in any mode.
+TEST(ZStretchBltTest, NoModeOfAnyScaledBlitAllocates) {
   ZBitmap source(40, 30);
   testsupport::FillPatterned(source, 8, false);
-  ZBitmap target(700, 40);  // wider than one band of the Copy kernel's column taps
+  ZBitmap target(700, 40);  // wider than one band of the stretch's column sampler
   ZDrawerToZBitmap drawer(&target);
+  const ZRect dst{-3, 0, 690, 39};
+  const ZRect sourceRect{0, 0, 39, 29};
   ZAllocationScope scope;
-  for (int32_t mode = 1; mode < kDrawModeCount; ++mode)
-    drawer.StretchBlt(ZRect{-3, 0, 690, 39}, &source, ZRect{0, 0, 39, 29}, 180, static_cast<ZDrawMode>(mode));
+  for (int32_t m = 1; m < kDrawModeCount; ++m) {
+    const auto mode = static_cast<ZDrawMode>(m);
+    drawer.StretchBlt(dst, &source, sourceRect, 180, mode);
+    drawer.StretchBlt(ZRectF{-3.5, 0.0, 690.5, 39.0}, &source, sourceRect, 180, mode);
+    drawer.StretchBltH(dst, &source, sourceRect, 180, mode);
+    drawer.StretchBltV(dst, &source, sourceRect, 180, mode);
+    drawer.StretchBltArc(dst, &source, sourceRect, 1.0, 5.0, 180, mode);
+    drawer.RotatedBlt(dst, &source, sourceRect, 0.4f, 180, mode);
+  }
   EXPECT_EQ(scope.Count(), 0);
 }
 
