@@ -260,10 +260,9 @@ void ZStretchSampler::SampleRow(float v, uint32_t* out) const {
     const __m128i down = WeightPair(ty.weight);
     for (int32_t i = 0; i < count_; ++i) {
       const uint32_t w = weight_[i];
-      out[i] = w != 0 && w != 255
-                   ? BilinearInner(upper, lower, column_[i], _mm_load_si128(reinterpret_cast<const __m128i*>(lanes_[i])),
-                                   down)
-                   : BilinearAt(upper, lower, BilinearTap{column_[i], w}, ty.weight, wide);
+      const __m128i across = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes_[i]));
+      out[i] = w != 0 && w != 255 ? BilinearInner(upper, lower, column_[i], across, down)
+                                  : BilinearAt(upper, lower, BilinearTap{column_[i], w}, ty.weight, wide);
     }
   } else {
     for (int32_t i = 0; i < count_; ++i)

@@ -27,13 +27,12 @@ void ZDrawerToZBitmap::StretchBlt(ZRect dst, const ZBitmap* source, ZRect source
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBlt", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top), ScaledBlitCorner(sourceRect.right),
-         ScaledBlitCorner(sourceRect.bottom), &carrier);
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top),
+         ScaledBlitCorner(sourceRect.right), ScaledBlitCorner(sourceRect.bottom), &carrier);
   });
 }
 
-void ZDrawerToZBitmap::StretchBltH(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha,
-                                   ZDrawMode mode) {
+void ZDrawerToZBitmap::StretchBltH(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha, ZDrawMode mode) {
   const ZStretchBltHLoop loop = StretchBltHLoopOf(mode);
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBltH", [&] {
@@ -43,8 +42,7 @@ void ZDrawerToZBitmap::StretchBltH(ZRect dst, const ZBitmap* source, ZRect sourc
   });
 }
 
-void ZDrawerToZBitmap::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha,
-                                   ZDrawMode mode) {
+void ZDrawerToZBitmap::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourceRect, uint8_t alpha, ZDrawMode mode) {
   const ZStretchBltVLoop loop = StretchBltVLoopOf(mode);
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBltV", [&] {
@@ -59,17 +57,18 @@ void ZDrawerToZBitmap::RotatedBlt(ZRect dst, const ZBitmap* source, ZRect source
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::RotatedBlt", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top), ScaledBlitCorner(sourceRect.right),
-         ScaledBlitCorner(sourceRect.bottom), angle, &carrier);
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top),
+         ScaledBlitCorner(sourceRect.right), ScaledBlitCorner(sourceRect.bottom), angle, &carrier);
   });
 }
-void ZDrawerToZBitmap::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sourceRect, double angle1,
-                                     double angle2, uint8_t alpha, ZDrawMode mode) {
+
+void ZDrawerToZBitmap::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sourceRect, double angle1, double angle2,
+                                     uint8_t alpha, ZDrawMode mode) {
   const ZStretchBltArcLoop loop = StretchBltArcLoopOf(mode);
   if (loop == nullptr || !ScaledBlitDrawable(target_, source)) return;
   RunDrawingSlot("ZDrawerToZBitmap::StretchBltArc", [&] {
     const ZColor carrier = ScaledBlitCarrier(alpha);
-    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top), ScaledBlitCorner(sourceRect.right),
-         ScaledBlitCorner(sourceRect.bottom), angle1, angle2, &carrier);
+    loop(*target_, dst, *source, ScaledBlitCorner(sourceRect.left), ScaledBlitCorner(sourceRect.top),
+         ScaledBlitCorner(sourceRect.right), ScaledBlitCorner(sourceRect.bottom), angle1, angle2, &carrier);
   });
 }

@@ -21,8 +21,8 @@ int32_t ZTruncateSaturated(float v) {
   return static_cast<int32_t>(v);
 }
 
-bool PlanStretchAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize,
-                     float& start, float end, float& step) {
+bool PlanStretchAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize, float& start,
+                     float end, float& step) {
   // Differences in 64 bits: the span's ends may be anywhere in int32.
   step = low == high ? 0.0f : (end - start) / static_cast<float>(static_cast<int64_t>(high) - low);
   const float inverse = step == 0.0f ? 0.0f : 1.0f / step;
@@ -39,7 +39,8 @@ bool PlanStretchAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipH
     high = clipHigh;
   }
   const float last = static_cast<float>(sourceSize - 1);
-  if (static_cast<float>(sourceSize) <= end) high = StretchOffsetSaturated(low, ZTruncateSaturated((last - start) * inverse));
+  if (static_cast<float>(sourceSize) <= end)
+    high = StretchOffsetSaturated(low, ZTruncateSaturated((last - start) * inverse));
   return high >= low && start <= last;
 }
 
