@@ -14,7 +14,6 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZRotationGeometry.h"
-#include "graphics/ZRoundEven.h"
 #include "graphics/ZStretchGeometry.h"
 #include "graphics/ZStretchSampler.h"
 
@@ -34,7 +33,7 @@ uint32_t MixWords(uint32_t a, uint32_t b, uint32_t w) {
 
 // Round to nearest, ties to even (the default rounding mode); the callers'
 // values lie well inside int32.
-int32_t RoundEven(float v) { return static_cast<int32_t>(ZRoundEven(v)); }
+int32_t RoundEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
   return p1 + t * (p2 - p0) / 2.0f + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +

@@ -5,10 +5,10 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "graphics/ZPixelKernels.h"
-#include "graphics/ZRoundEven.h"
 
 namespace zscaled {
 
@@ -78,7 +78,7 @@ inline void PutRow(uint32_t* row, const uint32_t* samples, int32_t count, uint32
 // centre: a source end between the last pixel and the source's size, or a
 // negative start whose fraction the geometry drops, shifts a reduction.
 inline int32_t Nearest(float v, int32_t last) {
-  const auto i = static_cast<int32_t>(ZRoundEven(v));
+  const auto i = static_cast<int32_t>(std::nearbyint(v));
   return i < last ? i : last;
 }
 
