@@ -144,8 +144,11 @@ class ZBitmap : public ZBitmapBase {
   // back); alpha ((sampled + 1) x colour alpha) >> 8; no blending.
   void StretchBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right, float bottom,
                       const ZColor* colour, int32_t mode);
-  // The source rectangle turned by angle (radians) about its centre,
-  // bilinear; pixels whose source point falls outside stay.
+  // The source rectangle scaled onto the destination as passed and turned
+  // by angle (radians) about its centre (ZRotationGeometry.h), bilinear;
+  // pixels whose source point falls outside the rectangle or the bitmap
+  // stay. A one-pixel-wide or -high destination or an angle that is not
+  // finite draws nothing.
   void RotatedBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right, float bottom,
                       float angle, const ZColor* colour);
   // The 2 x 2 reduction (width / 2 x height / 2); returns this bitmap.

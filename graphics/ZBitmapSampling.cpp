@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "graphics/ZBitmap.h"
-#include "graphics/ZRefinedReciprocal.h"
+#include "graphics/ZRotationGeometry.h"
 #include "graphics/ZStretchGeometry.h"
+#include "graphics/ZStretchSampler.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ uint32_t MixWords(uint32_t a, uint32_t b, uint32_t w) {
   return redBlue | alphaGreen;
 }
 
-// Round to nearest, ties to even (the default rounding mode).
+// Round to nearest, ties to even (the default rounding mode); the callers'
+// values lie well inside int32.
 int32_t RoundEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
@@ -48,7 +49,8 @@ struct BilinearTap {
   uint32_t weight;
 };
 
-BilinearTap TapAt(float v, int32_t size) {
+// Inlined into each read: the two axes' taps then overlap.
+__attribute__((always_inline)) inline BilinearTap TapAt(float v, int32_t size) {
   int32_t first = static_cast<int32_t>(v);
   if (first < 0)
     first = 0;
@@ -94,11 +96,6 @@ __m128i WeightPair(uint32_t w) {
   const auto high = static_cast<int16_t>(w);
   return _mm_set_epi16(high, high, high, high, low, low, low, low);
 }
-
-// WeightPair kept in memory, one for each destination column.
-struct alignas(16) WeightLanes {
-  int16_t lanes[8];
-};
 
 // One halved pixel from its 2 x 2 block: opaque blocks average, others
 // weight each colour by its alpha, and a fully transparent block keeps the
@@ -152,6 +149,12 @@ void ZBitmap::GetPixelBilinear(ZColor& out, float x, float y) const {
   const BilinearTap ty = TapAt(y, Height());
   const uint32_t* upper = pixels_ + static_cast<int64_t>(ty.first) * Width();
   const uint32_t* lower = Height() >= 2 ? upper + Width() : nullptr;
+  // Weights strictly inside on both axes of a picture at least 2 x 2: the
+  // lane mix, which gives what the scalar mix gives.
+  if (lower != nullptr && Width() >= 2 && tx.weight - 1 < 254 && ty.weight - 1 < 254) {
+    out = ZColor(BilinearInner(upper, lower, tx.first, WeightPair(tx.weight), WeightPair(ty.weight)));
+    return;
+  }
   out = ZColor(BilinearAt(upper, lower, tx, ty.weight, Width() >= 2));
 }
 
@@ -205,55 +208,64 @@ void ZBitmap::StretchBltCopy(ZRect& destination, const ZBitmap& source, float le
   SetChanged();
 }
 
-// The nearest and bilinear stretch: the column taps and weights are worked
-// out once, so a bilinear pixel costs two 8-byte reads and three 16-bit
-// lane mixes (SSE2), the scalar mix only where a weight is 0 or 255. Source positions are exactly the per-pixel ones
+// The nearest and bilinear stretch, a band of columns at a time
+// (ZStretchSampler.h); source positions are exactly the per-pixel ones
 // (left + (x - l) x dx), so the result equals reading pixel by pixel.
 void ZBitmap::StretchRows(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
                           bool nearest, uint32_t colourAlpha) {
+  ZStretchSampler sampler(source, nearest, left, dx);
   const int32_t columns = d.right - d.left + 1;
-  const int32_t sourceWidth = source.Width();
-  const int32_t lastX = sourceWidth - 1;
-  const int32_t lastY = source.Height() - 1;
-  std::vector<BilinearTap> taps(static_cast<size_t>(columns));
-  for (int32_t i = 0; i < columns; ++i) {
-    const float sx = left + static_cast<float>(i) * dx;
-    // Nearest: clamped, since a rectangle reaching past the last pixel by
-    // less than one would round outside the source.
-    taps[static_cast<size_t>(i)] = nearest ? BilinearTap{std::min(RoundEven(sx), lastX), 0} : TapAt(sx, sourceWidth);
-  }
-  const bool wide = sourceWidth >= 2;
-  std::vector<WeightLanes> across(nearest ? 0 : static_cast<size_t>(columns));
-  for (size_t i = 0; i < across.size(); ++i)
-    _mm_store_si128(reinterpret_cast<__m128i*>(across[i].lanes), WeightPair(taps[i].weight));
-  for (int32_t y = d.top; y <= d.bottom; ++y) {
-    const float sy = top + static_cast<float>(y - d.top) * dy;
-    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left;
-    if (nearest) {
-      const uint32_t* from = source.pixels_ + static_cast<int64_t>(std::min(RoundEven(sy), lastY)) * sourceWidth;
-      for (int32_t i = 0; i < columns; ++i) row[i] = from[taps[static_cast<size_t>(i)].first];
-    } else {
-      const BilinearTap ty = TapAt(sy, source.Height());
-      const uint32_t* upper = source.pixels_ + static_cast<int64_t>(ty.first) * sourceWidth;
-      const uint32_t* lower = source.Height() >= 2 ? upper + sourceWidth : nullptr;
-      if (wide && lower && ty.weight != 0 && ty.weight != 255) {
-        const __m128i down = WeightPair(ty.weight);
-        for (int32_t i = 0; i < columns; ++i) {
-          const BilinearTap tx = taps[static_cast<size_t>(i)];
-          row[i] = tx.weight != 0 && tx.weight != 255
-                       ? BilinearInner(upper, lower, tx.first,
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(across[static_cast<size_t>(i)].lanes)),
-                                       down)
-                       : BilinearAt(upper, lower, tx, ty.weight, wide);
-        }
-      } else {
-        for (int32_t i = 0; i < columns; ++i)
-          row[i] = BilinearAt(upper, lower, taps[static_cast<size_t>(i)], ty.weight, wide);
-      }
+  for (int32_t first = 0; first < columns; first += ZStretchSampler::kBand) {
+    const int32_t count = std::min(ZStretchSampler::kBand, columns - first);
+    sampler.SetBand(first, count);
+    for (int32_t y = d.top; y <= d.bottom; ++y) {
+      uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left + first;
+      sampler.SampleRow(top + static_cast<float>(y - d.top) * dy, row);
+      // ((a + 1) x 255) >> 8 is a: full colour alpha leaves the samples.
+      if (colourAlpha != 255)
+        for (int32_t i = 0; i < count; ++i) row[i] = ScaleAlpha(row[i], colourAlpha);
     }
-    // ((a + 1) x 255) >> 8 is a: full colour alpha leaves the samples.
-    if (colourAlpha != 255)
-      for (int32_t i = 0; i < columns; ++i) row[i] = ScaleAlpha(row[i], colourAlpha);
+  }
+}
+
+void ZStretchSampler::SetBand(int32_t first, int32_t count) {
+  count_ = count;
+  const int32_t width = source_.Width();
+  for (int32_t i = 0; i < count; ++i) {
+    const float sx = left_ + static_cast<float>(first + i) * dx_;
+    // Nearest: held to the last column, which a position past the last
+    // centre would round beyond.
+    const BilinearTap tap = nearest_ ? BilinearTap{std::min(RoundEven(sx), width - 1), 0} : TapAt(sx, width);
+    column_[i] = tap.first;
+    weight_[i] = static_cast<uint8_t>(tap.weight);
+    if (!nearest_) _mm_store_si128(reinterpret_cast<__m128i*>(lanes_[i]), WeightPair(tap.weight));
+  }
+}
+
+void ZStretchSampler::SampleRow(float v, uint32_t* out) const {
+  const uint32_t* pixels = source_.Pixels();
+  const int32_t width = source_.Width();
+  const int32_t height = source_.Height();
+  if (nearest_) {
+    const uint32_t* from = pixels + static_cast<int64_t>(std::min(RoundEven(v), height - 1)) * width;
+    for (int32_t i = 0; i < count_; ++i) out[i] = from[column_[i]];
+    return;
+  }
+  const bool wide = width >= 2;
+  const BilinearTap ty = TapAt(v, height);
+  const uint32_t* upper = pixels + static_cast<int64_t>(ty.first) * width;
+  const uint32_t* lower = height >= 2 ? upper + width : nullptr;
+  if (wide && lower != nullptr && ty.weight != 0 && ty.weight != 255) {
+    const __m128i down = WeightPair(ty.weight);
+    for (int32_t i = 0; i < count_; ++i) {
+      const uint32_t w = weight_[i];
+      const __m128i across = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes_[i]));
+      out[i] = w != 0 && w != 255 ? BilinearInner(upper, lower, column_[i], across, down)
+                                  : BilinearAt(upper, lower, BilinearTap{column_[i], w}, ty.weight, wide);
+    }
+  } else {
+    for (int32_t i = 0; i < count_; ++i)
+      out[i] = BilinearAt(upper, lower, BilinearTap{column_[i], weight_[i]}, ty.weight, wide);
   }
 }
 
@@ -273,26 +285,18 @@ void ZBitmap::StretchBicubic(const ZRect& d, const ZBitmap& source, float left, 
 void ZBitmap::RotatedBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right,
                              float bottom, float angle, const ZColor* colour) {
   if (source.IsEmpty() || source.paletteMode_ || IsEmpty() || paletteMode_) return;
-  const ZRect passed = destination;
-  if (ClipRect(destination)) return;
+  ZRotationPlan plan;
+  if (!PlanRotation(destination, GetClip(), source.Width(), source.Height(), left, top, right, bottom, angle, plan))
+    return;
   const ZRect& d = destination;
-  const float cx = (left + right) / 2.0f;
-  const float cy = (top + bottom) / 2.0f;
-  const float sw = right - left;
-  const float sh = bottom - top;
-  const float inverseW = ZRefinedReciprocal(static_cast<float>(passed.right - passed.left));
-  const float inverseH = ZRefinedReciprocal(static_cast<float>(passed.bottom - passed.top));
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
   const uint32_t colourAlpha = colour->Alpha();
   for (int32_t y = d.top; y <= d.bottom; ++y) {
-    const float v = static_cast<float>(y - d.top) * sh * inverseH - sh / 2.0f;
+    const float v = RotationRowOffset(plan, y);
     uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width();
     for (int32_t x = d.left; x <= d.right; ++x) {
-      const float u = static_cast<float>(x - d.left) * sw * inverseW - sw / 2.0f;
-      const float sx = cx + u * c - v * s;
-      const float sy = cy + u * s + v * c;
-      if (!(sx >= left && sx <= right && sy >= top && sy <= bottom)) continue;
+      float sx;
+      float sy;
+      if (!RotatedSourcePoint(plan, x, v, sx, sy)) continue;
       ZColor sample;
       source.GetPixelBilinear(sample, sx, sy);
       row[x] = ScaleAlpha(sample.Word(), colourAlpha);

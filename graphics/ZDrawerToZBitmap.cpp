@@ -10,11 +10,12 @@
 namespace {
 
 // A corner to the nearest integer, halves to even (the default rounding
-// mode); false for a value that is not a number.
+// mode); false for a value that is not finite or rounds outside int32.
 bool RoundCorner(double v, int32_t& out) {
-  if (std::isnan(v)) return false;
+  if (!std::isfinite(v)) return false;
   const double r = std::nearbyint(v);
-  out = r <= INT32_MIN ? INT32_MIN : (r >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(r));
+  if (r < INT32_MIN || r > INT32_MAX) return false;
+  out = static_cast<int32_t>(r);
   return true;
 }
 
@@ -81,11 +82,6 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dst, const ZBitmap& source, ZPoint so
 
 // --- the drawing slots of the operations still to come: nothing yet
 
-void ZDrawerToZBitmap::StretchBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
-void ZDrawerToZBitmap::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
 void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}

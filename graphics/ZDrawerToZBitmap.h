@@ -15,7 +15,8 @@
 // control and its flags (font -1 is the control's font index, 0 without a
 // control); 11, 12 the flags; 13, 14 the target's clip (SetClipRect clamps
 // to the bitmap, no other correction); 19 rounds each corner to the
-// nearest integer, halves to even, and calls 18; 20 and 21 call 17 and 16.
+// nearest integer, halves to even, and calls 18 (a corner that is not
+// finite or rounds outside int32 draws nothing); 20 and 21 call 17 and 16.
 // Every drawing slot checks its arguments, chooses the loop of its draw
 // mode once per call (a mode outside 1 to 26 draws nothing), and runs
 // inside the drawing-slot guard (ZDrawingSlotGuard.h): nothing raises to

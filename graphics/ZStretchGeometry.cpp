@@ -1,39 +1,57 @@
 #include "graphics/ZStretchGeometry.h"
 
+#include <limits>
+
+namespace {
+
+// low + offset, held to the int32 range.
+int32_t StretchOffsetSaturated(int32_t low, int64_t offset) {
+  const int64_t v = static_cast<int64_t>(low) + offset;
+  if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+int32_t ZTruncateSaturated(float v) {
+  // 2^31 is the first float above the int32 range.
+  if (!(v > -2147483648.0f)) return v != v ? 0 : std::numeric_limits<int32_t>::min();
+  if (!(v < 2147483648.0f)) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(v);
+}
+
+bool PlanStretchAxis(int32_t& low, int32_t& high, int32_t clipLow, int32_t clipHigh, int32_t sourceSize, float& start,
+                     float end, float& step) {
+  // Differences in 64 bits: the span's ends may be anywhere in int32.
+  step = low == high ? 0.0f : (end - start) / static_cast<float>(static_cast<int64_t>(high) - low);
+  const float inverse = step == 0.0f ? 0.0f : 1.0f / step;
+  if (low < clipLow) {
+    start += static_cast<float>(static_cast<int64_t>(clipLow) - low) * step;
+    low = clipLow;
+  }
+  if (!(start >= 0.0f)) {
+    low = StretchOffsetSaturated(low, -static_cast<int64_t>(ZTruncateSaturated(start * inverse)));
+    start = 0.0f;
+  }
+  if (high > clipHigh) {
+    end -= static_cast<float>(static_cast<int64_t>(high) - clipHigh) * step;
+    high = clipHigh;
+  }
+  const float last = static_cast<float>(sourceSize - 1);
+  if (static_cast<float>(sourceSize) <= end)
+    high = StretchOffsetSaturated(low, ZTruncateSaturated((last - start) * inverse));
+  return high >= low && start <= last;
+}
+
 bool PlanStretch(ZRect& d, const ZRect& clip, int32_t sourceWidth, int32_t sourceHeight, float left, float top,
                  float right, float bottom, ZStretchPlan& plan) {
-  const float dx = d.left == d.right ? 0.0f : (right - left) / static_cast<float>(d.right - d.left);
-  const float dy = d.top == d.bottom ? 0.0f : (bottom - top) / static_cast<float>(d.bottom - d.top);
-  const float ix = dx == 0.0f ? 0.0f : 1.0f / dx;
-  const float iy = dy == 0.0f ? 0.0f : 1.0f / dy;
-  if (d.left < clip.left) {
-    left += static_cast<float>(clip.left - d.left) * dx;
-    d.left = clip.left;
-  }
-  if (d.top < clip.top) {
-    top += static_cast<float>(clip.top - d.top) * dy;
-    d.top = clip.top;
-  }
-  if (left < 0.0f) {
-    d.left += static_cast<int32_t>(-left * ix);
-    left = 0.0f;
-  }
-  if (top < 0.0f) {
-    d.top += static_cast<int32_t>(-top * iy);
-    top = 0.0f;
-  }
-  if (d.right > clip.right) {
-    right -= static_cast<float>(d.right - clip.right) * dx;
-    d.right = clip.right;
-  }
-  if (d.bottom > clip.bottom) {
-    bottom -= static_cast<float>(d.bottom - clip.bottom) * dy;
-    d.bottom = clip.bottom;
-  }
-  if (static_cast<float>(sourceWidth) <= right)
-    d.right = d.left + static_cast<int32_t>((static_cast<float>(sourceWidth - 1) - left) * ix);
-  if (static_cast<float>(sourceHeight) <= bottom)
-    d.bottom = d.top + static_cast<int32_t>((static_cast<float>(sourceHeight - 1) - top) * iy);
+  // The axes do not meet, so planning one after the other runs each axis's
+  // steps in their order.
+  float dx = 0.0f;
+  float dy = 0.0f;
+  const bool across = PlanStretchAxis(d.left, d.right, clip.left, clip.right, sourceWidth, left, right, dx);
+  const bool down = PlanStretchAxis(d.top, d.bottom, clip.top, clip.bottom, sourceHeight, top, bottom, dy);
   plan = ZStretchPlan{left, top, dx, dy};
-  return d.right >= d.left && d.bottom >= d.top;
+  return across && down;
 }

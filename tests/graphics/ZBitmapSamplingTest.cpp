@@ -238,7 +238,9 @@ float Reciprocal(float x) {
   return r * (2.0f - x * r);
 }
 
-TEST(ZBitmapSamplingTest, RotationSamplesTheTurnedSourceFromTheClippedCorner) {
+// Offsets count from the destination's corner as passed: clipping must not
+// move the picture.
+TEST(ZBitmapSamplingTest, RotationSamplesTheTurnedSourceFromTheCornerAsPassed) {
   ZBitmap source(16, 12);
   testsupport::FillPatterned(source, 13, false);
   const float left = 1.0f, top = 2.0f, right = 14.0f, bottom = 10.0f;
@@ -261,8 +263,8 @@ TEST(ZBitmapSamplingTest, RotationSamplesTheTurnedSourceFromTheClippedCorner) {
       for (int32_t x = 0; x < 30; ++x) {
         uint32_t expected = 0x01020304u;
         if (x >= 3 && x <= 20 && y >= 4 && y <= 18) {
-          const float u = static_cast<float>(x - 3) * sw * iw - sw / 2.0f;
-          const float v = static_cast<float>(y - 4) * sh * ih - sh / 2.0f;
+          const float u = static_cast<float>(x - passed.left) * sw * iw - sw / 2.0f;
+          const float v = static_cast<float>(y - passed.top) * sh * ih - sh / 2.0f;
           const float sx = (left + right) / 2.0f + u * std::cos(angle) - v * std::sin(angle);
           const float sy = (top + bottom) / 2.0f + u * std::sin(angle) + v * std::cos(angle);
           if (sx >= left && sx <= right && sy >= top && sy <= bottom) {

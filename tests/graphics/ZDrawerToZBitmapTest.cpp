@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/ZString.h"
@@ -261,7 +262,7 @@ TEST(ZDrawerToZBitmapTest, AdaptersReachTheirSlotWithTheSameValues) {
   const Case cases[] = {
       {{0.5, 1.5, 9.5, 10.5}, {0, 2, 10, 10}},  // halves to even
       {{-0.5, -1.5, 2.49, 2.51}, {0, -2, 2, 3}},
-      {{1e12, -1e12, 3.0, 4.0}, {INT32_MAX, INT32_MIN, 3, 4}},
+      {{2147483647.4, -2147483648.5, 3.0, 4.0}, {INT32_MAX, INT32_MIN, 3, 4}},  // the int32 range's ends
   };
   for (const Case& c : cases) {
     drawer.StretchBlt(c.dst, &source, ZRect{0, 0, 3, 3}, 77, kDrawScreen);
@@ -272,8 +273,11 @@ TEST(ZDrawerToZBitmapTest, AdaptersReachTheirSlotWithTheSameValues) {
   EXPECT_EQ(recorder.lastSourceRect, (ZRect{0, 0, 3, 3}));
   EXPECT_EQ(recorder.lastAlpha, 77);
   EXPECT_EQ(recorder.lastMode, kDrawScreen);
-  // A corner that is not a number draws nothing.
-  drawer.StretchBlt(ZRectF{0.0, 0.0, std::nan(""), 4.0}, &source, ZRect{0, 0, 3, 3}, 77, kDrawScreen);
+  // A corner that is not finite, or rounds outside int32, draws nothing.
+  const double inf = std::numeric_limits<double>::infinity();
+  const ZRectF refused[] = {{0.0, 0.0, std::nan(""), 4.0}, {-inf, 0.0, 3.0, 4.0}, {0.0, 0.0, 3.0, inf},
+                            {2147483647.6, 0.0, 3.0, 4.0}, {0.0, -1e12, 3.0, 4.0}};
+  for (const ZRectF& r : refused) drawer.StretchBlt(r, &source, ZRect{0, 0, 3, 3}, 77, kDrawScreen);
   EXPECT_EQ(recorder.stretched.size(), 3u);
 
   drawer.AlphaMask(ZRect{1, 2, 3, 4}, mask, ZPoint{0, 0}, ZColor(0x11223344u), kDrawAdd);
