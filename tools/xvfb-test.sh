@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one test program against an X server of its own, never the user's:
 #   tools/xvfb-test.sh [server arguments...] -- program [arguments...]
-# Starts Xvfb on a free display (-displayfd), 1280x1024x24, no TCP, plus the
-# server arguments given; exports DISPLAY (and LP_NUM_THREADS=1, so Mesa's
+# Starts Xvfb on a free display (-displayfd), 1280x1024x24, no TCP, no
+# reset when its last client goes (a reset refuses the connections that
+# race it), plus the server arguments given; exports DISPLAY (and LP_NUM_THREADS=1, so Mesa's
 # software renderer starts no thread pool); runs the program; ends that
 # server by its pid and returns the program's status. A server that does
 # not start fails the run, with the reason. The server also goes when this
@@ -30,7 +31,7 @@ stop_server() {
 }
 trap 'stop_server; rm -rf "$work"' EXIT
 trap 'exit 143' TERM INT HUP
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 "${server_args[@]}" 3>"$work/display" 2>"$work/server.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 "${server_args[@]}" 3>"$work/display" 2>"$work/server.log" &
 server=$!
 # Generous (10 s): CI runs on two loaded cores, also under the sanitizers.
 for _ in $(seq 1 1000); do

@@ -35,6 +35,7 @@
 #include "gui/windows/ZTimerQueue.h"
 
 class ZControl;
+class ZWindowSystem;
 struct ZStoreContext;
 
 class ZWindows final : public ZEventReceiver, public ZTimer {
@@ -43,7 +44,8 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   // values), joins the timer queue to the tick service (raises when it
   // cannot), rests the framework tick's timer and starts the tick.
   ZWindows();
-  // Hands the timers back and wakes the framework tick's timer again.
+  // Deletes the window system in use, hands the timers back and wakes the
+  // framework tick's timer again.
   ~ZWindows() override;
 
   // The singleton, or null. Made and deleted by ZWindowsModule under the
@@ -51,6 +53,17 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   static ZWindows* Instance() { return instance_.load(std::memory_order_acquire); }
 
   void OnTimer() override;
+
+  // Under the global GUI lock: makes sure a window system is in use. When
+  // none is, the one handed in (owned from then on), else the one made by
+  // an earlier call, else a new X11 one becomes it, and its Init runs with
+  // this singleton (the display opens here, never before). When Init
+  // raises, that window system is deleted and forgotten, and the error
+  // goes on to the caller. One handed in while another is in use is
+  // deleted at once.
+  void EnsureWindowSystem(ZWindowSystem* handedIn = nullptr);
+  // The window system in use, or null.
+  ZWindowSystem* WindowSystem() const { return windowSystem_; }
 
   // Under the repaint-queue lock: a control to be invalidated as a whole
   // at the next tick (once, however often it is added), and its removal.
@@ -83,6 +96,8 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
 
   static inline std::atomic<ZWindows*> instance_{nullptr};
   std::atomic<int32_t> referenceCount_{0};
+  ZWindowSystem* windowSystem_ = nullptr;         // owned
+  ZWindowSystem* createdWindowSystem_ = nullptr;  // the one made here, while kept
   ZTimerQueue timers_;
   std::mutex repaintLock_;
   std::vector<ZControl*> repaintQueue_;
