@@ -70,9 +70,9 @@ class ZTimer {
   ZTimer() { live_.fetch_add(1, std::memory_order_acq_rel); }
   // The target form: OnTimer calls the target.
   explicit ZTimer(ZTimerTarget& target) : target_(&target) { live_.fetch_add(1, std::memory_order_acq_rel); }
-  // Not virtual (owners are not destroyed through it); stops first, so no
-  // expiry reaches a destroyed timer.
-  ~ZTimer() {
+  // Virtual, as OnTimer is: a derived timer may be destroyed through this
+  // base. Stops first, so no expiry reaches a destroyed timer.
+  virtual ~ZTimer() {
     Stop();
     live_.fetch_sub(1, std::memory_order_acq_rel);
   }

@@ -10,6 +10,20 @@
 //                    the window class name, the primary scale); raises when
 //                    the platform cannot be reached
 //
+// The message loops take the messages of the process's GUI: those posted
+// (from any thread), one per timer expiry of the GUI's timer queue, the
+// platform's events, paints last. They hold the global GUI lock while they
+// run (they run inside a host's call, where the timer queue's own driver
+// waits for that lock), so the timers expire in the loop, never twice.
+//   ProcessPendingMessages  the messages waiting now, at most 1024 and no
+//                    more than 11 timer or paint messages in a row; 0 at
+//                    once while the message-pump permit is 0
+//   ModalLoop        until the control's modal result is set, its WM_USER
+//                    arrives (taken, not dispatched) or WM_QUIT does
+//   EndModal         sets the result unless one is set, and posts the
+//                    control's WM_USER so the loop wakes
+//   MainLoop         until WM_QUIT; Quit posts it
+//
 // The message-loop counter (ZMessageLoopScope) is the one cross-thread
 // guard: while a thread is inside an operation that can make the platform
 // deliver messages, a message handled on another thread fails its check.
@@ -23,6 +37,14 @@
 class ZControl;
 class ZWindows;
 
+// One message of the GUI's queue.
+struct ZWindowMessage {
+  uint32_t message = 0;
+  ZControl* control = nullptr;  // the window it is for, or null
+  int64_t wParam = 0;
+  int64_t lParam = 0;
+};
+
 struct ZWindowSystemDescription {
   int32_t number = 0;
   ZString name;
@@ -33,6 +55,12 @@ class ZWindowSystem {
  public:
   static constexpr int32_t kWindowDataTag = 0x44573357;  // "W3WD": a window's record
   static constexpr int32_t kCursorDataTag = 0x44433357;  // "W3CD": a cursor image's
+
+  // Message numbers.
+  static constexpr uint32_t kPaintMessage = 0x000F;
+  static constexpr uint32_t kQuitMessage = 0x0012;
+  static constexpr uint32_t kTimerMessage = 0x0113;
+  static constexpr uint32_t kUserMessage = 0x0400;
 
   ZWindowSystem() = default;
   virtual ~ZWindowSystem() = default;
@@ -54,6 +82,16 @@ class ZWindowSystem {
   // No control lies under the mouse.
   virtual void ResetCursor(ZControl&) {}
 
+  virtual int32_t ProcessPendingMessages() = 0;
+  virtual void ModalLoop(ZControl& modal) = 0;
+  virtual void EndModal(ZControl& modal, int32_t result) = 0;
+  virtual void MainLoop() = 0;
+  virtual void Quit() = 0;
+
+  // Any thread: the message joins the queue and wakes a waiting loop.
+  // False when the queue is full (10000 waiting, as the platforms allow).
+  virtual bool PostMessage(const ZWindowMessage& message) = 0;
+
   // --- state read by the other parts
   ZWindows* Gui = nullptr;
   double PrimaryScale = 1.0;  // the scale of windows whose own cannot be read
@@ -62,6 +100,7 @@ class ZWindowSystem {
   bool KeyboardInputEnabled = true;
   bool StandardCursorsAvailable = false;
   bool MouseWarpingAllowed = true;
+  int64_t ModalStartMs = 0;  // CLOCK_MONOTONIC, when the last modal loop began
   const ZString& ClassName() const { return className_; }
 
   // While set, every framework window but this one leaves its messages to

@@ -76,6 +76,10 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   // the period the settings give.
   void SaveSettings();
 
+  // The message-pump permit: ProcessPendingMessages does nothing while it
+  // is 0 (a pass over every window lowers it).
+  static inline std::atomic<int32_t> MessagePumpPermit{1};
+
   // -1 none, else the cursor every framework window shows (1: wait).
   int32_t GetCursorOverride() const { return CursorOverride; }
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -86,7 +88,12 @@ double ReadResourceDpi(Display* display) {
 
 }  // namespace
 
+ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wakeFd_ < 0) throw ZException(ZString("Could not create the window system's message queue."));
+}
+
 ZX11WindowSystem::~ZX11WindowSystem() {
+  close(wakeFd_);
   if (display_ == nullptr) return;
   XCloseDisplay(display_);
   RemoveX11Connection(display_);
@@ -111,6 +118,7 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
     AddX11Connection(display_);
   }
   Gui = &gui;
+  timers_ = &gui.Timers();
   GuiThread = static_cast<int64_t>(gettid());
   BuildClassName();
   StandardCursorsAvailable = true;

@@ -19,19 +19,37 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <mutex>
 
 #include "gui/windows/ZWindowSystem.h"
 
 struct _XDisplay;
+union _XEvent;
+class ZTimerQueue;
 
 class ZX11WindowSystem : public ZWindowSystem {
  public:
-  ZX11WindowSystem() = default;
+  // Makes the posted queue's wake-up (an eventfd); raises when the system
+  // refuses one.
+  ZX11WindowSystem();
   // Closes the connection (the server destroys the windows left on it).
   ~ZX11WindowSystem() override;
 
   ZWindowSystemDescription GetDescription() const override;
+  // Also takes the GUI singleton's timer queue as the loops' timers.
   void Init(ZWindows& gui) override;
+
+  int32_t ProcessPendingMessages() override;
+  void ModalLoop(ZControl& modal) override;
+  void EndModal(ZControl& modal, int32_t result) override;
+  void MainLoop() override;
+  void Quit() override;
+  bool PostMessage(const ZWindowMessage& message) override;
+
+  // The timers whose expiries the loops take as timer messages (a test's
+  // queue on a clock of its own); null: none.
+  void UseTimers(ZTimerQueue* timers) { timers_ = timers; }
 
   // Raises "Could not create temporary background window." without a
   // connection or when the server refuses.
@@ -45,7 +63,27 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Protocol errors on the process's window-system connections so far.
   static int32_t ProtocolErrorCount();
 
+ protected:
+  // A posted message dispatched (the window procedure's, once windows
+  // exist): nothing to do yet.
+  virtual void HandlePostedMessage(const ZWindowMessage&) {}
+  // An X event dispatched (the background windows' selection traffic).
+  virtual void HandleEvent(_XEvent&) {}
+
  private:
+  // Where a loop's next message is: the posted queue, a due timer, the
+  // connection; kNone: nothing waits (without waiting).
+  enum Source { kNone, kPosted, kTimer, kEvent };
+  Source NextSource(bool wait, ZWindowMessage& posted);
+  // Until a message may be there: a post, the connection's data or the
+  // next due time.
+  void WaitForMessage();
+  void Dispatch(Source source, const ZWindowMessage& posted);
+
   _XDisplay* display_ = nullptr;
   double resourceDpi_ = 0.0;
+  ZTimerQueue* timers_ = nullptr;
+  int wakeFd_ = -1;
+  std::mutex postedLock_;
+  std::deque<ZWindowMessage> posted_;
 };
