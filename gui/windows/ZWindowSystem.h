@@ -82,6 +82,10 @@ class ZWindowSystem {
   // No control lies under the mouse.
   virtual void ResetCursor(ZControl&) {}
 
+  // At every GUI tick, under the global GUI lock: the platform's own
+  // upkeep between loops (answers other programs are waiting for).
+  virtual void OnGuiTick() {}
+
   virtual int32_t ProcessPendingMessages() = 0;
   virtual void ModalLoop(ZControl& modal) = 0;
   virtual void EndModal(ZControl& modal, int32_t result) = 0;

@@ -62,6 +62,7 @@ void ZWindows::OnTimer() {
     ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
     ZDenormals::SetDenormalsAreZero(true);
     ZDenormals::SetFlushToZero(true);
+    if (windowSystem_ != nullptr) windowSystem_->OnGuiTick();
     // Every listener runs apart from the others (the event catches what
     // each one raises), so a failed listener cannot end the tick by its
     // exception: a tick event whose listeners all failed ends it instead,

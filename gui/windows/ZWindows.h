@@ -7,7 +7,8 @@
 // while the singleton lives: the service thread stays the one driver, and
 // the framework tick's own timer rests meanwhile, its listeners served
 // here. One tick, under the global GUI lock:
-//   1. denormals-are-zero and flush-to-zero for the calling thread
+//   1. denormals-are-zero and flush-to-zero for the calling thread, then
+//      the window system's upkeep (OnGuiTick: the clipboard's answers)
 //   2. the tick event (Tick, the timer's base), then the framework tick's
 //      listeners (the host interface objects hand their notices on)
 //   3. the deferred events pending when this step starts, oldest first

@@ -17,6 +17,7 @@
 #include "core/ZFormatter.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11Clipboard.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -95,6 +96,8 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
 ZX11WindowSystem::~ZX11WindowSystem() {
   close(wakeFd_);
   if (display_ == nullptr) return;
+  if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
+  clipboard_.reset();
   XCloseDisplay(display_);
   RemoveX11Connection(display_);
 }
@@ -116,7 +119,9 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
                            .Result());
     }
     AddX11Connection(display_);
+    clipboard_ = std::make_unique<ZX11Clipboard>(display_);
   }
+  ZClipboardPlatform::Install(clipboard_.get());
   Gui = &gui;
   timers_ = &gui.Timers();
   GuiThread = static_cast<int64_t>(gettid());
@@ -125,6 +130,14 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
   if (!ZGuiSettings::HighDpi.load(std::memory_order_relaxed)) return;
   resourceDpi_ = ReadResourceDpi(display_);
   if (resourceDpi_ > 0.0) PrimaryScale = std::max(resourceDpi_ / 96.0, 1.0);
+}
+
+void ZX11WindowSystem::OnGuiTick() {
+  if (clipboard_ != nullptr) clipboard_->ServeSelectionEvents();
+}
+
+void ZX11WindowSystem::HandleEvent(XEvent& event) {
+  if (clipboard_ != nullptr) clipboard_->HandleEvent(event);
 }
 
 uint64_t ZX11WindowSystem::CreateBackgroundWindow() {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "gui/windows/ZWindowSystem.h"
@@ -27,18 +28,24 @@
 struct _XDisplay;
 union _XEvent;
 class ZTimerQueue;
+class ZX11Clipboard;
 
 class ZX11WindowSystem : public ZWindowSystem {
  public:
   // Makes the posted queue's wake-up (an eventfd); raises when the system
   // refuses one.
   ZX11WindowSystem();
-  // Closes the connection (the server destroys the windows left on it).
+  // Hands the clipboard on (see ZX11Clipboard) and closes the connection
+  // (the server destroys the windows left on it).
   ~ZX11WindowSystem() override;
 
   ZWindowSystemDescription GetDescription() const override;
-  // Also takes the GUI singleton's timer queue as the loops' timers.
+  // Also takes the GUI singleton's timer queue as the loops' timers, and
+  // installs its clipboard as the process's.
   void Init(ZWindows& gui) override;
+  // Answers the clipboard's waiting selection requests (no X call while
+  // the clipboard has no window).
+  void OnGuiTick() override;
 
   int32_t ProcessPendingMessages() override;
   void ModalLoop(ZControl& modal) override;
@@ -67,8 +74,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   // A posted message dispatched (the window procedure's, once windows
   // exist): nothing to do yet.
   virtual void HandlePostedMessage(const ZWindowMessage&) {}
-  // An X event dispatched (the background windows' selection traffic).
-  virtual void HandleEvent(_XEvent&) {}
+  // An X event dispatched (the clipboard's selection traffic).
+  virtual void HandleEvent(_XEvent& event);
 
  private:
   // Where a loop's next message is: the posted queue, a due timer, the
@@ -86,4 +93,5 @@ class ZX11WindowSystem : public ZWindowSystem {
   int wakeFd_ = -1;
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;
+  std::unique_ptr<ZX11Clipboard> clipboard_;
 };
