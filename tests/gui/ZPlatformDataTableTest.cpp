@@ -45,9 +45,9 @@ TEST(PlatformDataTableTest, TheWindowTagProbesOnFromItsHomeAndWraps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    int deleted = 0;  // outlives the table, whose record counts here
     Table table;
     for (int32_t entry : c.taken) ASSERT_EQ(table.Insert(TagHomedAt<16>(entry), Table::kPlain, entry), entry);
-    int deleted = 0;
     EXPECT_EQ(table.InsertObject(ZWindowSystem::kWindowDataTag, new Record(deleted)), c.expected);
     EXPECT_EQ(table.Find(ZWindowSystem::kWindowDataTag), c.expected);
     EXPECT_NE(table.FindObject(ZWindowSystem::kWindowDataTag), nullptr);
@@ -56,10 +56,10 @@ TEST(PlatformDataTableTest, TheWindowTagProbesOnFromItsHomeAndWraps) {
 
 TEST(PlatformDataTableTest, AFreedEntryOnTheWayDoesNotStopTheSearch) {
   using Table = ZPlatformDataTable<8>;
+  int deleted = 0;
   Table table;
   const int32_t other = TagHomedAt<8>(3);
   table.Insert(other, Table::kPlain, 1);
-  int deleted = 0;
   ASSERT_EQ(table.InsertObject(ZWindowSystem::kCursorDataTag, new Record(deleted)), 4);
   table.Remove(other);
   EXPECT_EQ(table.At(3).tag, Table::kFree);

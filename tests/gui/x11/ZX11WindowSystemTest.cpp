@@ -75,6 +75,7 @@ void RecordShown(const ZString& text) { gShown.push_back(Utf8(text)); }
 
 TEST(X11WindowSystemTest, DescribesItselfAndEachObjectHasAClassOfItsOwn) {
   testsupport::GuiModuleScope scope;
+  const int32_t errorsBefore = ZX11WindowSystem::ProtocolErrorCount();
   ZX11WindowSystem first;
   ZX11WindowSystem second;
   EXPECT_EQ(first.Display(), nullptr) << "making one opens nothing";
@@ -100,7 +101,7 @@ TEST(X11WindowSystemTest, DescribesItselfAndEachObjectHasAClassOfItsOwn) {
   first.DestroyBackgroundWindow(window);
   first.DestroyBackgroundWindow(0);
   XSync(first.Display(), False);
-  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), 0);
+  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errorsBefore);
 }
 
 TEST(X11WindowSystemTest, ThePrimaryScaleComesFromXftDpiOnlyWithHighDpiOn) {
