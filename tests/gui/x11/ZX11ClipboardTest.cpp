@@ -20,13 +20,16 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "core/ZUTF8.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11Clipboard.h"
+#include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBase64.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZCompressedBomb.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZResidentMemory.h"
@@ -324,6 +327,38 @@ TEST_F(X11ClipboardTest, TextsOfAnotherOwnerArriveByTheirTarget) {
     EXPECT_EQ(text.size(), c.expected.size());
     EXPECT_TRUE(text == c.expected);
   }
+}
+
+// A paste takes only the selection traffic off the connection: an event of
+// another window that came first is still queued afterwards.
+TEST_F(X11ClipboardTest, OtherEventsStayQueuedWhileAPasteWaits) {
+  auto* system = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
+  ASSERT_NE(system, nullptr);
+  Display* display = system->Display();
+  uint64_t window = 0;
+  {
+    ZLockRefGuard ui(ZTickService::Lock());
+    window = system->CreateBackgroundWindow();
+    XSelectInput(display, window, PropertyChangeMask);
+    XSync(display, False);
+  }
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const unsigned char byte = 1;
+  XChangeProperty(other, window, XA_CUT_BUFFER1, XA_STRING, 8, PropModeReplace, &byte, 1);
+  XSync(other, False);
+  XCloseDisplay(other);
+  {
+    ZLockRefGuard ui(ZTickService::Lock());
+    XSync(display, False);  // the event is in our queue now
+  }
+  Peer peer("CLIPBOARD", {{{"UTF8_STRING", "pasted"}}});
+  ASSERT_TRUE(peer.Ok());
+  EXPECT_EQ(zplatform::ToUtf8(GetClipboardText()), "pasted");
+  ZLockRefGuard ui(ZTickService::Lock());
+  XEvent event;
+  EXPECT_TRUE(XCheckTypedWindowEvent(display, window, PropertyNotify, &event));
+  system->DestroyBackgroundWindow(window);
 }
 
 TEST_F(X11ClipboardTest, SettingsTravelInBothFormsThroughAnotherProgram) {
