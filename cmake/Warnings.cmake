@@ -28,13 +28,15 @@ function(solmerion_library name)
   solmerion_warnings(${name})
 endfunction()
 
-# solmerion_test(name SOURCES... LINKS libs...)
+# solmerion_test(name [GUI] [XVFB_ARGS args...] SOURCES... LINKS libs...)
+# A GUI program runs under an X server of its own (tools/xvfb-test.sh, with
+# the server arguments XVFB_ARGS adds); every other one with no display.
 # One CTest test per program: the program runs all its cases in one process
 # (a process per case costs more than most cases under the sanitizers). Each
 # run writes its case counts to test-results/<name>.json, which
 # tools/test.sh adds up; a failing case is named in the program's output.
 function(solmerion_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS;XVFB_ARGS" ${ARGN})
   # Test files compiled in batches (cmake/UnityBatches.cmake): most of a
   # test file's cost is the instantiation and code of the test framework's
   # and our headers' inline code, which the files of one batch share. Each
@@ -62,7 +64,15 @@ function(solmerion_test name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json")
+  if(ARG_GUI)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tools/xvfb-test.sh ${ARG_XVFB_ARGS} -- $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    # No display: only GUI programs may reach an X server.
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "GTEST_OUTPUT=json:${CMAKE_BINARY_DIR}/test-results/${name}.json"
+      ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
+  endif()
 endfunction()

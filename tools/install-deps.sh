@@ -22,6 +22,8 @@ packages=(
   # Fonts and text: fontconfig lists the machine's fonts; the style's face
   # is Roboto, DejaVu Sans its fallback, and the font tests measure both.
   libfontconfig-dev fonts-roboto fonts-dejavu-core
+  # The window system: Xlib, and an X server of their own for the GUI tests.
+  libx11-dev xvfb
 )
 
 missing=()

@@ -11,6 +11,9 @@ jobs="${SOLMERION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 rm -rf "$here/$dir/test-results"
 status=0
 log="$here/$dir/ctest-output.log"
+# The GUI programs among them run against an X server each of their own
+# (declared GUI in cmake/Warnings.cmake: tools/xvfb-test.sh), the others
+# with no display.
 ctest --test-dir "$here/$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
 # LeakSanitizer's stop-the-world tracer now and then crashes at a program's
 # exit after every case passed ("Tracer caught signal 11", a known

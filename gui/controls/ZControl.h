@@ -24,6 +24,7 @@
 
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
+#include "gui/windows/ZPlatformDataTable.h"
 
 class ZStyles;
 class ZWindowsModule;
@@ -69,6 +70,10 @@ class ZControl {
 
   virtual void Invalidate();
   virtual void FlushInvalidation();
+
+  // The window system's records of this control (a window's record under
+  // its tag); read and written by the window system directly.
+  ZPlatformDataTable<16> PlatformData;
 
   bool HasPlatformWindow() const { return registered_; }
   void RegisterWindow();

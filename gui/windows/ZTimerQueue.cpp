@@ -109,20 +109,37 @@ void ZTimerQueue::RunDue(int64_t nowNs) {
     // An earlier expiry of this round may have stopped or restarted it.
     const int32_t i = Find(timer);
     if (i < 0 || entries_[static_cast<size_t>(i)].dueNs > nowNs) continue;
-    ZTickTimer& t = entries_[static_cast<size_t>(i)];
-    const int64_t period = t.periodMs * kQueueNanosecondsPerMs;
-    t.dueNs = t.dueNs + period > nowNs ? t.dueNs + period : nowNs + period;
-    guard.unlock();
-    try {
-      timer->Expire();
-    } catch (const ZException&) {
-    } catch (...) {
-      ZReportSystemException("ZTimer::TimerProc");
-    }
-    guard.lock();
+    ExpireEntry(guard, static_cast<size_t>(i), nowNs);
   }
   due.clear();
   if (due_.capacity() < due.capacity()) due_.swap(due);
+}
+
+bool ZTimerQueue::RunOneDue() {
+  const int64_t nowNs = clock_();
+  std::unique_lock<std::mutex> guard(mutex_);
+  size_t earliest = entries_.size();
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].dueNs <= nowNs && (earliest == entries_.size() || entries_[i].dueNs < entries_[earliest].dueNs))
+      earliest = i;
+  if (earliest == entries_.size()) return false;
+  ExpireEntry(guard, earliest, nowNs);
+  return true;
+}
+
+void ZTimerQueue::ExpireEntry(std::unique_lock<std::mutex>& guard, size_t index, int64_t nowNs) {
+  ZTickTimer& t = entries_[index];
+  ZTimer* timer = t.timer;
+  const int64_t period = t.periodMs * kQueueNanosecondsPerMs;
+  t.dueNs = t.dueNs + period > nowNs ? t.dueNs + period : nowNs + period;
+  guard.unlock();
+  try {
+    timer->Expire();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZTimer::TimerProc");
+  }
+  guard.lock();
 }
 
 int32_t ZTimerQueue::TimerCount() const {

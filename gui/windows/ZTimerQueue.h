@@ -18,6 +18,9 @@
 //               after now for a timer that came late (no catching up). A
 //               ZException from a timer is swallowed, anything else
 //               reported; the other timers still run
+//   RunOneDue   under the lock: the timer due the earliest, when one is due
+//               at the queue's clock, expires once as in RunDue (a message
+//               loop's one timer message); false when none is due
 //   StartTimer  first expiry one period from now; a running timer keeps
 //               only the new period
 //   StopTimer   takes the lock, so no expiry of the timer is under way when
@@ -52,6 +55,9 @@ class ZTimerQueue final : public ZTimerService, public ZTickQueue {
   void StopTimer(ZTimer& timer) override;
   int64_t NextDueNs() const override;
   void RunDue(int64_t nowNs) override;
+  bool RunOneDue();
+  // The queue's clock now.
+  int64_t Now() const { return clock_(); }
 
   // For checks.
   int32_t TimerCount() const;
@@ -59,6 +65,9 @@ class ZTimerQueue final : public ZTimerService, public ZTickQueue {
 
  private:
   int32_t Find(const ZTimer* timer) const;
+  // With the entries' lock held (released while the timer runs): the
+  // entry's next due time set, its timer's expiry run.
+  void ExpireEntry(std::unique_lock<std::mutex>& guard, size_t index, int64_t nowNs);
 
   Clock clock_;
   mutable std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include "core/ZLock.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZX11WindowSystem.h"
 #include "platform/ZDenormals.h"
 #include "system/ZFrameworkGlobals.h"
 #include "system/ZFrameworkTick.h"
@@ -22,10 +23,38 @@ ZWindows::ZWindows() {
 
 ZWindows::~ZWindows() {
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
+  ZWindowSystem* system = windowSystem_;
+  windowSystem_ = nullptr;
+  createdWindowSystem_ = nullptr;
+  delete system;
   Stop();
   timers_.Leave();
   // The framework's own tick again, while the framework still runs.
   if (ZTickService::Instance().Running()) ZFrameworkTick::Instance().Start();
+}
+
+void ZWindows::EnsureWindowSystem(ZWindowSystem* handedIn) {
+  ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
+  if (windowSystem_ != nullptr) {
+    // Handing one in gives it up either way: one in use already stays.
+    if (handedIn != nullptr && handedIn != windowSystem_) delete handedIn;
+    return;
+  }
+  if (handedIn != nullptr) {
+    windowSystem_ = handedIn;
+  } else {
+    if (createdWindowSystem_ == nullptr) createdWindowSystem_ = new ZX11WindowSystem();
+    windowSystem_ = createdWindowSystem_;
+  }
+  try {
+    windowSystem_->Init(*this);
+  } catch (...) {
+    ZWindowSystem* failed = windowSystem_;
+    windowSystem_ = nullptr;
+    if (createdWindowSystem_ == failed) createdWindowSystem_ = nullptr;
+    delete failed;
+    throw;
+  }
 }
 
 void ZWindows::OnTimer() {
@@ -33,6 +62,7 @@ void ZWindows::OnTimer() {
     ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
     ZDenormals::SetDenormalsAreZero(true);
     ZDenormals::SetFlushToZero(true);
+    if (windowSystem_ != nullptr) windowSystem_->OnGuiTick();
     // Every listener runs apart from the others (the event catches what
     // each one raises), so a failed listener cannot end the tick by its
     // exception: a tick event whose listeners all failed ends it instead,

@@ -7,7 +7,8 @@
 // while the singleton lives: the service thread stays the one driver, and
 // the framework tick's own timer rests meanwhile, its listeners served
 // here. One tick, under the global GUI lock:
-//   1. denormals-are-zero and flush-to-zero for the calling thread
+//   1. denormals-are-zero and flush-to-zero for the calling thread, then
+//      the window system's upkeep (OnGuiTick: the clipboard's answers)
 //   2. the tick event (Tick, the timer's base), then the framework tick's
 //      listeners (the host interface objects hand their notices on)
 //   3. the deferred events pending when this step starts, oldest first
@@ -35,6 +36,7 @@
 #include "gui/windows/ZTimerQueue.h"
 
 class ZControl;
+class ZWindowSystem;
 struct ZStoreContext;
 
 class ZWindows final : public ZEventReceiver, public ZTimer {
@@ -43,7 +45,8 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   // values), joins the timer queue to the tick service (raises when it
   // cannot), rests the framework tick's timer and starts the tick.
   ZWindows();
-  // Hands the timers back and wakes the framework tick's timer again.
+  // Deletes the window system in use, hands the timers back and wakes the
+  // framework tick's timer again.
   ~ZWindows() override;
 
   // The singleton, or null. Made and deleted by ZWindowsModule under the
@@ -51,6 +54,17 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   static ZWindows* Instance() { return instance_.load(std::memory_order_acquire); }
 
   void OnTimer() override;
+
+  // Under the global GUI lock: makes sure a window system is in use. When
+  // none is, the one handed in (owned from then on), else the one made by
+  // an earlier call, else a new X11 one becomes it, and its Init runs with
+  // this singleton (the display opens here, never before). When Init
+  // raises, that window system is deleted and forgotten, and the error
+  // goes on to the caller. One handed in while another is in use is
+  // deleted at once.
+  void EnsureWindowSystem(ZWindowSystem* handedIn = nullptr);
+  // The window system in use, or null.
+  ZWindowSystem* WindowSystem() const { return windowSystem_; }
 
   // Under the repaint-queue lock: a control to be invalidated as a whole
   // at the next tick (once, however often it is added), and its removal.
@@ -62,6 +76,10 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   // Writes "GPU.xml" (raises when it cannot) and restarts the tick with
   // the period the settings give.
   void SaveSettings();
+
+  // The message-pump permit: ProcessPendingMessages does nothing while it
+  // is 0 (a pass over every window lowers it).
+  static inline std::atomic<int32_t> MessagePumpPermit{1};
 
   // -1 none, else the cursor every framework window shows (1: wait).
   int32_t GetCursorOverride() const { return CursorOverride; }
@@ -83,6 +101,8 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
 
   static inline std::atomic<ZWindows*> instance_{nullptr};
   std::atomic<int32_t> referenceCount_{0};
+  ZWindowSystem* windowSystem_ = nullptr;         // owned
+  ZWindowSystem* createdWindowSystem_ = nullptr;  // the one made here, while kept
   ZTimerQueue timers_;
   std::mutex repaintLock_;
   std::vector<ZControl*> repaintQueue_;

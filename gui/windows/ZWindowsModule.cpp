@@ -34,6 +34,28 @@ ZWindowsModule::~ZWindowsModule() {
   delete ownerWindow_;
 }
 
+void ZWindowsModule::InitGUI(ZWindowSystem* windowSystem) {
+  try {
+    ZWindows* gui = ZWindows::Instance();
+    if (gui == nullptr) throw ZException(ZString("The GUI singleton is gone."));
+    gui->EnsureWindowSystem(windowSystem);
+    if (ownerWindow_ == nullptr) {
+      auto owner = std::make_unique<ZControl>();
+      owner->SetModule(this);
+      owner->MarkOwnerWindow();
+      ownerWindow_ = owner.release();
+    }
+  } catch (const ZException& e) {
+    ZString text("Could not initialize the GUI subsystem.\n\nError: ");
+    text.Append(e.Message());
+    ZShowErrorMessage(text);
+    ZControl* owner = ownerWindow_;
+    ownerWindow_ = nullptr;
+    delete owner;
+    throw;
+  }
+}
+
 void ZWindowsModule::CloseZWindows() noexcept {
   try {
     ZControl* owner = ownerWindow_;

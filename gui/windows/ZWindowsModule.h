@@ -4,11 +4,19 @@
 // the GUI module lock, so modules made and destroyed on different threads
 // never make two or delete one in use.
 //
+//   InitGUI        the module's GUI: the process's window system (made,
+//                  and the display opened, at the first call), then the
+//                  module's hidden owner window. A failure is shown to the
+//                  user ("Could not initialize the GUI subsystem.\n\n
+//                  Error: " and the message), leaves the module with no
+//                  owner window and goes on to the caller. Again does
+//                  nothing more
 //   CloseZWindows  the module's GUI goes: its owner window is deleted (the
 //                  field cleared first). Twice does nothing more
 //
 // A module's GUI (owner window and style) comes with its first editor;
-// creating a module needs no display.
+// creating a module needs no display, and a module whose GUI failed still
+// processes audio.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +25,7 @@
 
 class ZControl;
 class ZStyles;
+class ZWindowSystem;
 class ZWindows;
 
 class ZWindowsModule : public ZModule {
@@ -28,6 +37,9 @@ class ZWindowsModule : public ZModule {
   ZWindowsModule(const ZWindowsModule&) = delete;
   ZWindowsModule& operator=(const ZWindowsModule&) = delete;
 
+  // On the user-interface thread. A window system handed in is owned by
+  // the GUI singleton from then on (ZWindows::EnsureWindowSystem).
+  void InitGUI(ZWindowSystem* windowSystem = nullptr);
   void CloseZWindows() noexcept;
 
   ZControl* OwnerWindow() const { return ownerWindow_; }

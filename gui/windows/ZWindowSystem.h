@@ -1,0 +1,144 @@
+// The one seam between the GUI and the platform's windows: every top-level
+// control reaches its platform window only through this interface, which
+// grows here with the parts of the window system that are built. One object
+// per process, owned by the GUI singleton, which runs Init on the GUI
+// thread.
+//
+//   GetCapabilities  bit 0: the platform reports the mouse leaving a
+//                    window; bit 1: windows move and resize live
+//   Init             start-up on the GUI thread (the platform connection,
+//                    the window class name, the primary scale); raises when
+//                    the platform cannot be reached
+//
+// The message loops take the messages of the process's GUI: those posted
+// (from any thread), one per timer expiry of the GUI's timer queue, the
+// platform's events, paints last. They hold the global GUI lock while they
+// run (they run inside a host's call, where the timer queue's own driver
+// waits for that lock), so the timers expire in the loop, never twice.
+//   ProcessPendingMessages  the messages waiting now, at most 1024 and no
+//                    more than 11 timer or paint messages in a row; 0 at
+//                    once while the message-pump permit is 0
+//   ModalLoop        until the control's modal result is set, its WM_USER
+//                    arrives (taken, not dispatched) or WM_QUIT does
+//   EndModal         sets the result unless one is set, and posts the
+//                    control's WM_USER so the loop wakes
+//   MainLoop         until WM_QUIT; Quit posts it
+//
+// The message-loop counter (ZMessageLoopScope) is the one cross-thread
+// guard: while a thread is inside an operation that can make the platform
+// deliver messages, a message handled on another thread fails its check.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZLock.h"
+#include "core/ZString.h"
+
+class ZControl;
+class ZWindows;
+
+// One message of the GUI's queue.
+struct ZWindowMessage {
+  uint32_t message = 0;
+  ZControl* control = nullptr;  // the window it is for, or null
+  int64_t wParam = 0;
+  int64_t lParam = 0;
+};
+
+struct ZWindowSystemDescription {
+  int32_t number = 0;
+  ZString name;
+  ZString author;
+};
+
+class ZWindowSystem {
+ public:
+  static constexpr int32_t kWindowDataTag = 0x44573357;  // "W3WD": a window's record
+  static constexpr int32_t kCursorDataTag = 0x44433357;  // "W3CD": a cursor image's
+
+  // Message numbers.
+  static constexpr uint32_t kPaintMessage = 0x000F;
+  static constexpr uint32_t kQuitMessage = 0x0012;
+  static constexpr uint32_t kTimerMessage = 0x0113;
+  static constexpr uint32_t kUserMessage = 0x0400;
+
+  ZWindowSystem() = default;
+  virtual ~ZWindowSystem() = default;
+  ZWindowSystem(const ZWindowSystem&) = delete;
+  ZWindowSystem& operator=(const ZWindowSystem&) = delete;
+
+  virtual uint32_t GetCapabilities() const { return 3; }
+  virtual ZWindowSystemDescription GetDescription() const = 0;
+  virtual void Init(ZWindows& gui) = 0;
+  void SetInputEnabled(bool mouse, bool keyboard) {
+    MouseInputEnabled = mouse;
+    KeyboardInputEnabled = keyboard;
+  }
+  // Told when a window's hover and pressed controls were reset.
+  virtual void OnPointerStateReset(ZControl&) {}
+  virtual bool PlatformQuery(ZControl&) const { return false; }
+  // The controls move their windows themselves.
+  virtual bool BeginSystemMove(ZControl&) { return false; }
+  // No control lies under the mouse.
+  virtual void ResetCursor(ZControl&) {}
+
+  // At every GUI tick, under the global GUI lock: the platform's own
+  // upkeep between loops (answers other programs are waiting for).
+  virtual void OnGuiTick() {}
+
+  virtual int32_t ProcessPendingMessages() = 0;
+  virtual void ModalLoop(ZControl& modal) = 0;
+  virtual void EndModal(ZControl& modal, int32_t result) = 0;
+  virtual void MainLoop() = 0;
+  virtual void Quit() = 0;
+
+  // Any thread: the message joins the queue and wakes a waiting loop.
+  // False when the queue is full (10000 waiting, as the platforms allow).
+  virtual bool PostMessage(const ZWindowMessage& message) = 0;
+
+  // --- state read by the other parts
+  ZWindows* Gui = nullptr;
+  double PrimaryScale = 1.0;  // the scale of windows whose own cannot be read
+  int64_t GuiThread = 0;      // the thread that ran Init
+  bool MouseInputEnabled = true;
+  bool KeyboardInputEnabled = true;
+  bool StandardCursorsAvailable = false;
+  bool MouseWarpingAllowed = true;
+  int64_t ModalStartMs = 0;  // CLOCK_MONOTONIC, when the last modal loop began
+  const ZString& ClassName() const { return className_; }
+
+  // While set, every framework window but this one leaves its messages to
+  // default processing (the manual generator's captures).
+  static inline ZControl* ExclusiveWindow = nullptr;
+
+  // --- the message-loop counter (ZMessageLoopScope)
+  int32_t MessageLoopCounter() const;
+
+ protected:
+  // "ZWindow" and this object's address in upper-case hexadecimal.
+  void BuildClassName();
+
+ private:
+  friend class ZMessageLoopScope;
+
+  ZString className_;
+  mutable ZCriticalSection counterLock_;
+  int32_t counter_ = 0;
+  int64_t counterThread_ = 0;
+};
+
+// Enter: the counter raised for the scope's duration, the calling thread
+// recorded. Check: raises "MessageLoopCounter not available." when another
+// thread holds the counter above 0.
+class ZMessageLoopScope {
+ public:
+  enum Mode { kEnter, kCheck };
+  ZMessageLoopScope(ZWindowSystem& system, Mode mode);
+  ~ZMessageLoopScope();
+  ZMessageLoopScope(const ZMessageLoopScope&) = delete;
+  ZMessageLoopScope& operator=(const ZMessageLoopScope&) = delete;
+
+ private:
+  ZWindowSystem& system_;
+  Mode mode_;
+};

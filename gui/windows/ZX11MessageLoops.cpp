@@ -1,0 +1,166 @@
+// The message loops of the X11 window system: one queue of posted
+// messages (any thread: a mutex and an eventfd to wake the loop), timer
+// expiries, X events, in that order of preference. A waiting loop sleeps in
+// poll on the eventfd and the connection until the next due time.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "core/ZException.h"
+#include "core/ZLock.h"
+#include "gui/controls/ZControl.h"
+#include "gui/windows/ZTimerQueue.h"
+#include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
+
+namespace {
+
+constexpr size_t kMaxPostedMessages = 10000;
+constexpr int32_t kMaxDispatchedPerPump = 1024;
+constexpr int32_t kMaxTimerOrPaintRun = 10;  // then the 11th in a row ends the pump
+
+int64_t LoopNowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+bool ZX11WindowSystem::PostMessage(const ZWindowMessage& message) {
+  {
+    std::lock_guard<std::mutex> guard(postedLock_);
+    if (posted_.size() >= kMaxPostedMessages) return false;
+    posted_.push_back(message);
+  }
+  const uint64_t one = 1;
+  // A full counter already wakes the loop: a failed write loses nothing.
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  return true;
+}
+
+ZX11WindowSystem::Source ZX11WindowSystem::NextSource(bool wait, ZWindowMessage& posted) {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> guard(postedLock_);
+      if (!posted_.empty()) {
+        posted = posted_.front();
+        posted_.pop_front();
+        return kPosted;
+      }
+    }
+    if (timers_ != nullptr && timers_->NextDueNs() <= timers_->Now()) return kTimer;
+    if (display_ != nullptr && XPending(display_) > 0) return kEvent;
+    if (!wait) return kNone;
+    WaitForMessage();
+  }
+}
+
+void ZX11WindowSystem::WaitForMessage() {
+  int timeoutMs = -1;
+  if (timers_ != nullptr) {
+    const int64_t due = timers_->NextDueNs();
+    if (due != ZTickQueue::kNoneDue) {
+      const int64_t left = due - timers_->Now();
+      timeoutMs = left <= 0 ? 0 : static_cast<int>(std::min<int64_t>((left + 999999) / 1000000, INT_MAX));
+    }
+  }
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
+  if (display_ != nullptr) {
+    XFlush(display_);
+    fds[1].fd = ConnectionNumber(display_);
+  }
+  if (poll(fds, display_ != nullptr ? 2 : 1, timeoutMs) > 0 && (fds[0].revents & POLLIN) != 0) {
+    // Only a wake-up: the posted queue itself is read next.
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
+  }
+}
+
+void ZX11WindowSystem::Dispatch(Source source, const ZWindowMessage& posted) {
+  try {
+    switch (source) {
+      case kPosted:
+        HandlePostedMessage(posted);
+        break;
+      case kTimer:
+        timers_->RunOneDue();
+        break;
+      case kEvent: {
+        XEvent event;
+        XNextEvent(display_, &event);
+        HandleEvent(event);
+        break;
+      }
+      case kNone:
+        break;
+    }
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZWindowSystem::WindowProc");
+  }
+}
+
+int32_t ZX11WindowSystem::ProcessPendingMessages() {
+  if (ZWindows::MessagePumpPermit.load(std::memory_order_acquire) == 0) return 0;
+  ZLockRefGuard ui(ZTickService::Lock());
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  int32_t dispatched = 0;
+  int32_t run = 0;
+  while (dispatched < kMaxDispatchedPerPump) {
+    ZWindowMessage posted;
+    const Source source = NextSource(false, posted);
+    if (source == kNone) break;
+    Dispatch(source, posted);
+    ++dispatched;
+    const uint32_t message = source == kTimer ? kTimerMessage : source == kPosted ? posted.message : 0;
+    if (message == kTimerMessage || message == kPaintMessage) {
+      if (run == kMaxTimerOrPaintRun) break;
+      ++run;
+    } else {
+      run = 0;
+    }
+  }
+  return dispatched;
+}
+
+void ZX11WindowSystem::ModalLoop(ZControl& modal) {
+  ModalStartMs = LoopNowMs();
+  ZLockRefGuard ui(ZTickService::Lock());
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // The result is looked at before each wait, so no message is taken and
+  // then dropped because the result came meanwhile.
+  while (modal.ModalResult == 0) {
+    ZWindowMessage posted;
+    const Source source = NextSource(true, posted);
+    if (source == kPosted && posted.message == kQuitMessage) break;
+    if (source == kPosted && posted.message == kUserMessage && posted.lParam == reinterpret_cast<intptr_t>(&modal))
+      break;
+    Dispatch(source, posted);
+  }
+}
+
+void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
+  if (modal.ModalResult != 0) return;
+  modal.ModalResult = result;
+  PostMessage({kUserMessage, &modal, 0, reinterpret_cast<intptr_t>(&modal)});
+}
+
+void ZX11WindowSystem::MainLoop() {
+  ZLockRefGuard ui(ZTickService::Lock());
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  for (;;) {
+    ZWindowMessage posted;
+    const Source source = NextSource(true, posted);
+    if (source == kPosted && posted.message == kQuitMessage) return;
+    Dispatch(source, posted);
+  }
+}
+
+void ZX11WindowSystem::Quit() { PostMessage({kQuitMessage, nullptr, 0, 0}); }

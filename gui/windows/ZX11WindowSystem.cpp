@@ -1,0 +1,157 @@
+#include "gui/windows/ZX11WindowSystem.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11Clipboard.h"
+#include "system/ZPlatformText.h"
+
+namespace {
+
+// Xlib's default error handler ends the process on any protocol error. Ours
+// takes the errors of our own connections (counted; the operations that
+// expect one ask) and hands every other connection's to the handler that
+// was there before, so a host's own X errors stay the host's.
+std::mutex gX11ConnectionsLock;
+std::vector<Display*> gX11Connections;
+XErrorHandler gX11PreviousHandler = nullptr;
+std::atomic<int32_t> gX11ErrorCount{0};
+
+int HandleX11Error(Display* display, XErrorEvent* error) {
+  XErrorHandler previous = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(gX11ConnectionsLock);
+    if (std::find(gX11Connections.begin(), gX11Connections.end(), display) != gX11Connections.end()) {
+      gX11ErrorCount.fetch_add(1, std::memory_order_relaxed);
+      return 0;
+    }
+    previous = gX11PreviousHandler;
+  }
+  return previous != nullptr ? previous(display, error) : 0;
+}
+
+// Before the first connection of ours opens.
+void InstallX11ErrorHandler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Our connections are used under the global GUI lock from whichever
+    // thread holds it; Xlib's own shared state needs its locks as well.
+    XInitThreads();
+    XrmInitialize();
+    XErrorHandler previous = XSetErrorHandler(&HandleX11Error);
+    std::lock_guard<std::mutex> guard(gX11ConnectionsLock);
+    gX11PreviousHandler = previous;
+  });
+}
+
+void AddX11Connection(Display* display) {
+  std::lock_guard<std::mutex> guard(gX11ConnectionsLock);
+  gX11Connections.push_back(display);
+}
+
+void RemoveX11Connection(Display* display) {
+  std::lock_guard<std::mutex> guard(gX11ConnectionsLock);
+  const auto it = std::find(gX11Connections.begin(), gX11Connections.end(), display);
+  if (it != gX11Connections.end()) gX11Connections.erase(it);
+}
+
+// The Xft.dpi of the server's resource string (read once, when the
+// connection opened), or 0.
+double ReadResourceDpi(Display* display) {
+  const char* resources = XResourceManagerString(display);
+  if (resources == nullptr) return 0.0;
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (database == nullptr) return 0.0;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = 0.0;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr && value.size > 0) {
+    const std::string text(value.addr, strnlen(value.addr, value.size));
+    dpi = std::strtod(text.c_str(), nullptr);
+  }
+  XrmDestroyDatabase(database);
+  return dpi > 0.0 && dpi < 10000.0 ? dpi : 0.0;
+}
+
+}  // namespace
+
+ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wakeFd_ < 0) throw ZException(ZString("Could not create the window system's message queue."));
+}
+
+ZX11WindowSystem::~ZX11WindowSystem() {
+  close(wakeFd_);
+  if (display_ == nullptr) return;
+  if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
+  clipboard_.reset();
+  XCloseDisplay(display_);
+  RemoveX11Connection(display_);
+}
+
+int32_t ZX11WindowSystem::ProtocolErrorCount() { return gX11ErrorCount.load(std::memory_order_relaxed); }
+
+ZWindowSystemDescription ZX11WindowSystem::GetDescription() const {
+  return {0, ZString("X11 native window-system"), ZString("Solmerion")};
+}
+
+void ZX11WindowSystem::Init(ZWindows& gui) {
+  if (display_ == nullptr) {
+    InstallX11ErrorHandler();
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) {
+      const char* name = std::getenv("DISPLAY");
+      throw ZException(ZFormatter(ZString("Could not open the X display \"{0}\"."))
+                           .AddString(zplatform::FromUtf8(name ? name : ""))
+                           .Result());
+    }
+    AddX11Connection(display_);
+    clipboard_ = std::make_unique<ZX11Clipboard>(display_);
+  }
+  ZClipboardPlatform::Install(clipboard_.get());
+  Gui = &gui;
+  timers_ = &gui.Timers();
+  GuiThread = static_cast<int64_t>(gettid());
+  BuildClassName();
+  StandardCursorsAvailable = true;
+  if (!ZGuiSettings::HighDpi.load(std::memory_order_relaxed)) return;
+  resourceDpi_ = ReadResourceDpi(display_);
+  if (resourceDpi_ > 0.0) PrimaryScale = std::max(resourceDpi_ / 96.0, 1.0);
+}
+
+void ZX11WindowSystem::OnGuiTick() {
+  if (clipboard_ != nullptr) clipboard_->ServeSelectionEvents();
+}
+
+void ZX11WindowSystem::HandleEvent(XEvent& event) {
+  if (clipboard_ != nullptr) clipboard_->HandleEvent(event);
+}
+
+uint64_t ZX11WindowSystem::CreateBackgroundWindow() {
+  if (display_ == nullptr) throw ZException(ZString("Could not create temporary background window."));
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const Window window = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, CopyFromParent, InputOnly,
+                                      CopyFromParent, CWOverrideRedirect, &attributes);
+  if (window == 0) throw ZException(ZString("Could not create temporary background window."));
+  return window;
+}
+
+void ZX11WindowSystem::DestroyBackgroundWindow(uint64_t window) {
+  if (window == 0 || display_ == nullptr) return;
+  XDestroyWindow(display_, static_cast<Window>(window));
+  XFlush(display_);
+}

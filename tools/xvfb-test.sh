@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs one test program against an X server of its own, never the user's:
+#   tools/xvfb-test.sh [server arguments...] -- program [arguments...]
+# Starts Xvfb on a free display (-displayfd), 1280x1024x24, no TCP, no
+# reset when its last client goes (a reset refuses the connections that
+# race it), plus the server arguments given; exports DISPLAY (and LP_NUM_THREADS=1, so Mesa's
+# software renderer starts no thread pool); runs the program; ends that
+# server by its pid and returns the program's status. A server that does
+# not start fails the run, with the reason. The server also goes when this
+# script is ended (a test's timeout), never outliving its program.
+set -uo pipefail
+server_args=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do server_args+=("$1"); shift; done
+[ $# -gt 0 ] && shift
+if [ $# -eq 0 ]; then
+  echo "xvfb-test: no program given (tools/xvfb-test.sh [server arguments...] -- program...)" >&2
+  exit 2
+fi
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "xvfb-test: Xvfb is not installed (tools/install-deps.sh installs xvfb)" >&2
+  exit 1
+fi
+work="$(mktemp -d "${TMPDIR:-/tmp}/xvfb-test-XXXXXX")"
+server=""
+stop_server() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+  fi
+}
+trap 'stop_server; rm -rf "$work"' EXIT
+trap 'exit 143' TERM INT HUP
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 "${server_args[@]}" 3>"$work/display" 2>"$work/server.log" &
+server=$!
+# Generous (10 s): CI runs on two loaded cores, also under the sanitizers.
+for _ in $(seq 1 1000); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.01
+done
+if [ ! -s "$work/display" ]; then
+  if kill -0 "$server" 2>/dev/null; then
+    echo "xvfb-test: the X server gave no display within 10 s:" >&2
+  else
+    echo "xvfb-test: the X server did not start:" >&2
+  fi
+  cat "$work/server.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
+export LP_NUM_THREADS=1
+"$@"
+status=$?
+stop_server
+exit "$status"
