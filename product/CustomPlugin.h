@@ -24,6 +24,25 @@
 //
 // The GUI initialisation and the editor come with the editor; until then
 // the product offers none.
+//
+// The preset list and the A/B slots: what the editor's preset controls
+// call ("a", "b", "copyab", "random"). All run on the user-interface thread
+// and raise ZException, leaving the plug-in as it was, on bad input.
+//
+//   GetCurrentPresetName  the active slot's current name of a preset ID,
+//                       writable; "Unknown preset ID.", or "Internal preset
+//                       system failure." without such an element
+//   PresetMacros        the macro indices of a preset ID: its list, or
+//                       every public macro control for the empty ID
+//   ApplyOversampling   the factor 2^choice; with the report, the set-up
+//                       runs and the host hears the new latency
+//   RandomizePresetMacros  one undo snapshot, then each randomizable macro
+//                       control of the ID a new random value (small: within
+//                       0.1 of the old one, inside 0..1)
+//   ToggleABSlot        the "a" and "b" buttons: capture, switch to the
+//                       other slot, the toggles, recall with announce
+//   CopyABSlot          the active slot's values, folders and names into
+//                       the other slot; no macro value changes
 #pragma once
 
 #include <memory>
@@ -49,6 +68,13 @@ class CustomPlugin : public ZKIT1Plugin {
   void Store(const ZStoreContext& context) override;
 
   ZDataDocument& Document() const { return *document_; }
+
+  ZString& GetCurrentPresetName(const ZString& id);
+  std::vector<int32_t> PresetMacros(int32_t idIndex) const;
+  void ApplyOversampling(bool reportLatency);
+  void RandomizePresetMacros(const ZString& id, bool small);
+  void ToggleABSlot();
+  void CopyABSlot();
 
   bool EditorResizable = true;
   bool ResetOnPreset = false;
