@@ -12,6 +12,7 @@
 #include "settings/ZSettingsTree.h"
 #include "settings/ZStoreContext.h"
 #include "tests/product/ZProductPresetFixture.h"
+#include "tests/support/ZSignal.h"
 
 namespace product_ab_slots_test {
 
@@ -31,6 +32,45 @@ TEST_F(ABSlotsTest, RightAfterCreationBSoundsLikeA) {
   EXPECT_EQ(plugin->Document().AToggle.Value(), 0);
   EXPECT_EQ(plugin->Document().BToggle.Value(), 1);
   EXPECT_EQ(MacroValues(), before);
+}
+
+// The same noise through a product that switched to B and through a twin
+// that stayed in A: the outputs are the same, sample for sample.
+TEST_F(ABSlotsTest, RightAfterCreationBSoundsLikeAInTheAudio) {
+  constexpr int32_t kBlock = 512;
+  constexpr int32_t kBlocks = 48;
+  ZRecordingHost twinHost;
+  ZPluginDescription description;
+  description.name = ZString("Solmerion");
+  auto* twin = new CustomPlugin(description);
+  twinHost.AttachPlugin(twin, ZString("VST3"));
+  using testsupport::MaxAbsDifference;
+  using testsupport::Rms;
+  const std::vector<float> noise = testsupport::Noise(int64_t{kBlock} * kBlocks, 7, 0.5);
+  const auto render = [&](ZRecordingHost& h) {
+    h.SetSampleRate(48000.0);
+    h.SetMaxBlockSize(kBlock);
+    h.UpdateSetup(false);
+    std::vector<float> left(noise.size()), right(noise.size());
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      std::vector<float> inLeft(noise.begin() + b * kBlock, noise.begin() + (b + 1) * kBlock), inRight = inLeft;
+      float* inputs[2] = {inLeft.data(), inRight.data()};
+      float* outputs[2] = {left.data() + b * kBlock, right.data() + b * kBlock};
+      h.ProcessAudio(inputs, outputs, kBlock);
+    }
+    return left;
+  };
+  // Both at A's values, applied to their links as an edit applies them.
+  for (CustomPlugin* product : {plugin, static_cast<CustomPlugin*>(twin)})
+    for (size_t i = 0; i < kA.size(); ++i) {
+      product->MultiParameterList[i]->LoadValue(kA[i]);
+      product->MultiParameterList[i]->ApplyToLinks(false, true);
+    }
+  plugin->ToggleABSlot();
+  const std::vector<float> b = render(host);
+  const std::vector<float> a = render(twinHost);
+  ASSERT_GT(Rms(a.data(), static_cast<int64_t>(a.size())), 1e-3);
+  EXPECT_EQ(MaxAbsDifference(a.data(), b.data(), static_cast<int64_t>(a.size())), 0.0);
 }
 
 TEST_F(ABSlotsTest, ABAReturnsEveryStorableMacroAndLeavesTheOthers) {
