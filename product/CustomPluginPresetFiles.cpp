@@ -1,5 +1,6 @@
 // The product's preset files: where they lie, what they hold, and saving,
 // loading and stepping through them.
+#include <algorithm>
 #include <vector>
 
 #include "core/ZException.h"
@@ -112,6 +113,29 @@ std::vector<ZString> ListPresetFiles(const ZString& root, bool emptyID) {
   return entries;
 }
 
+// The active slot's current folder and name of a preset ID. The arrays
+// hold one element per ID; a missing one is the preset system's fault.
+struct ZCurrentPreset {
+  ZString& folder;
+  ZString& name;
+};
+
+ZCurrentPreset CurrentPreset(ZDataDocument& document, size_t index) {
+  const bool a = document.ActiveSlot == 0;
+  std::vector<ZString>& folders = a ? document.FoldersA : document.FoldersB;
+  std::vector<ZString>& names = a ? document.NamesA : document.NamesB;
+  if (index >= folders.size() || index >= names.size()) throw ZException(ZString("Internal preset system failure."));
+  return {folders[index], names[index]};
+}
+
+// The preset IDs whose references the empty ID's presets carry: 1 up to
+// this count, within every array of the active slot.
+size_t ReferenceCount(const ZDataDocument& document) {
+  const bool a = document.ActiveSlot == 0;
+  return std::min({document.PresetIDs.size(), (a ? document.FoldersA : document.FoldersB).size(),
+                   (a ? document.NamesA : document.NamesB).size()});
+}
+
 }  // namespace
 
 ZString CustomPlugin::GetPresetFolder(const ZString& id, bool machineWide) {
@@ -141,14 +165,12 @@ void CustomPlugin::SavePresetToNode(ZDataNode& document, const ZString& id) {
     static_cast<const ZMultiParameter&>(*MultiParameterList[static_cast<size_t>(i)]).WriteValueAttribute(document, true);
   StoreModuleItems(*this, ZStoreContext{ZStoreContext::kSaving, &document});
   if (index != 0) return;
-  const bool a = descriptor.ActiveSlot == 0;
-  const std::vector<ZString>& folders = a ? descriptor.FoldersA : descriptor.FoldersB;
-  const std::vector<ZString>& names = a ? descriptor.NamesA : descriptor.NamesB;
   ZDataNode* presets = document.ProvideSubItem(ZString("Presets"));
-  for (size_t i = 1; i < names.size(); ++i) {
+  for (size_t i = 1; i < ReferenceCount(descriptor); ++i) {
+    const ZCurrentPreset current = CurrentPreset(descriptor, i);
     ZDataNode* item = presets->ProvideSubItem(descriptor.PresetIDs[i]);
-    item->Value() = ZVariant(folders[i]);
-    item->SetAttribute(kPresetName, ZVariant(names[i]));
+    item->Value() = ZVariant(current.folder);
+    item->SetAttribute(kPresetName, ZVariant(current.name));
   }
 }
 
@@ -182,23 +204,21 @@ void CustomPlugin::LoadPresetFromNode(ZDataNode& document, const ZString& id) {
 
 void CustomPlugin::SavePreset(const ZString& folder, const ZString& name, const ZString& id) {
   ZDataDocument& descriptor = *document_;
-  const auto index = static_cast<size_t>(descriptor.FindPresetID(id));
+  const ZCurrentPreset current = CurrentPreset(descriptor, static_cast<size_t>(descriptor.FindPresetID(id)));
   const ZString path = GetPresetFilePath(folder, name, id);
   ZDataNode document(ZString("preset"));
   document.SetFlags(static_cast<uint8_t>(document.Flags() | ZDataNode::kPresetFlag));
   SavePresetToNode(document, id);
   document.SaveXmlToFile(path, false);
-  const bool a = descriptor.ActiveSlot == 0;
-  (a ? descriptor.FoldersA : descriptor.FoldersB)[index] = folder;
-  (a ? descriptor.NamesA : descriptor.NamesB)[index] = name;
+  current.folder = folder;
+  current.name = name;
 }
 
 void CustomPlugin::LoadPreset(const ZString& id) {
   ZDataDocument& descriptor = *document_;
   const ZString name = GetCurrentPresetName(id);
   const auto index = static_cast<size_t>(descriptor.FindPresetID(id));
-  const bool a = descriptor.ActiveSlot == 0;
-  const ZString folder = (a ? descriptor.FoldersA : descriptor.FoldersB)[index];
+  const ZString folder = CurrentPreset(descriptor, index).folder;
   ZDataNode document(ZString("preset"));
   // Read whole before anything changes: a missing or damaged file leaves
   // the plug-in and its undo history as they were.
@@ -206,27 +226,26 @@ void CustomPlugin::LoadPreset(const ZString& id) {
   document.SetFlags(static_cast<uint8_t>(document.Flags() | ZDataNode::kPresetFlag));
   LoadPresetFromNode(document, id);
   if (index != 0) return;
-  std::vector<ZString>& folders = a ? descriptor.FoldersA : descriptor.FoldersB;
-  std::vector<ZString>& names = a ? descriptor.NamesA : descriptor.NamesB;
   ZDataNode* presets = document.ProvideSubItem(ZString("Presets"));
-  for (size_t i = 1; i < names.size(); ++i) {
+  for (size_t i = 1; i < ReferenceCount(descriptor); ++i) {
     // Texts from the file are kept as texts; the path checks refuse them
     // where they would be used.
+    const ZCurrentPreset current = CurrentPreset(descriptor, i);
     const ZDataNode* item = presets->ProvideSubItem(descriptor.PresetIDs[i]);
-    folders[i] = item->Value().GetString();
-    names[i] = item->GetAttributeText(kPresetName, ZString());
-    if (names[i].IsEmpty()) names[i] = ZString("INIT");
+    current.folder = item->Value().GetString();
+    current.name = item->GetAttributeText(kPresetName, ZString());
+    if (current.name.IsEmpty()) current.name = ZString("INIT");
   }
 }
 
 void CustomPlugin::StepPreset(int32_t step, const ZString& id) {
   ZDataDocument& descriptor = *document_;
   const auto index = static_cast<size_t>(descriptor.FindPresetID(id));
+  const ZCurrentPreset current = CurrentPreset(descriptor, index);
   const std::vector<ZString> entries = ListPresetFiles(GetPresetFolder(id, false), index == 0);
   if (entries.empty()) return;
-  const bool a = descriptor.ActiveSlot == 0;
-  ZString& folder = (a ? descriptor.FoldersA : descriptor.FoldersB)[index];
-  ZString& name = (a ? descriptor.NamesA : descriptor.NamesB)[index];
+  ZString& folder = current.folder;
+  ZString& name = current.name;
   ZString file(name);
   file.Append(ZString(".preset"));
   const ZString key = ZFile::JoinPath(folder, file);

@@ -270,6 +270,13 @@ TEST_F(PresetFilesTest, FailuresRaiseAndChangeNothing) {
   plugin->Document().NamesA.pop_back();
   EXPECT_EQ(RaisedMessage([&] { plugin->GetCurrentPresetName(Z("Drums")); }), "Internal preset system failure.");
   EXPECT_EQ(RaisedMessage([&] { plugin->LoadPreset(Z("drums")); }), "Internal preset system failure.");
+  EXPECT_EQ(RaisedMessage([&] { plugin->SavePreset(ZString(), Z("X"), Z("Drums")); }),
+            "Internal preset system failure.");
+  EXPECT_EQ(RaisedMessage([&] { plugin->StepPreset(1, Z("Drums")); }), "Internal preset system failure.");
+  EXPECT_FALSE(fs::exists(User("@Drums/X.preset")));
+  // The empty ID's presets carry the references that exist.
+  plugin->SavePreset(ZString(), Z("Whole"), ZString());
+  EXPECT_TRUE(fs::exists(User("Whole.preset")));
 }
 
 // "storemodule" entries: one kept out of presets is in the state but not in
