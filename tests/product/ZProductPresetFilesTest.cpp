@@ -98,7 +98,7 @@ TEST_F(PresetFilesTest, SaveWritesTheMacrosAndMakesThePresetCurrentInTheActiveSl
     ReadPreset(path, node);
     EXPECT_TRUE(node.Name() == ZString("preset"));
     for (int32_t i = 0; i < 8; ++i) {
-      const ZString key = ZString(std::to_string(i + 1).c_str());
+      const ZString key = zplatform::FromUtf8(std::to_string(i + 1));
       ASSERT_TRUE(node.HasAttribute(ZHashedName(key))) << i;
       // Stepped macro controls are written on their grid.
       const int32_t positions = Macro(i).GetValueCount();
@@ -127,7 +127,7 @@ TEST_F(PresetFilesTest, LoadRestoresTheMacrosIntoTheSlotAndTellsTheHostOnce) {
   const std::vector<double>& slot = plugin->Document().SlotValuesA;
   std::set<int32_t> macroRows;
   for (int32_t i = 0; i < 8; ++i) {
-    const double stored = saved.GetAttributeText(ZHashedName(ZString(std::to_string(i + 1).c_str())), ZString()).ToDouble();
+    const double stored = saved.GetAttributeText(ZHashedName(zplatform::FromUtf8(std::to_string(i + 1))), ZString()).ToDouble();
     EXPECT_NEAR(MacroValue(i), stored, 1e-9) << i;
     EXPECT_NEAR(slot[static_cast<size_t>(i)], stored, 1e-9) << i;
     for (int32_t row = 0; row < plugin->TableSize(); ++row)
