@@ -183,10 +183,11 @@ void CustomPlugin::LoadPresetFromNode(ZDataNode& document, const ZString& id) {
     StoreModuleItems(*this, ZStoreContext{0, &document});
     double* values = slot.data();
     for (const int32_t i : PresetMacros(index)) {
-      // A macro control the slots do not hold (past "publicmulti") is
-      // loaded without being recorded.
-      double** record = static_cast<size_t>(i) < slot.size() ? &values : nullptr;
-      static_cast<ZMultiParameter&>(*MultiParameterList[static_cast<size_t>(i)]).ReadValueAttribute(document, record, true);
+      auto& macro = static_cast<ZMultiParameter&>(*MultiParameterList[static_cast<size_t>(i)]);
+      // The value read is recorded at the macro control's position; one
+      // the slots do not hold (past "publicmulti") is loaded unrecorded.
+      const bool held = macro.Position() >= 0 && static_cast<size_t>(macro.Position()) < slot.size();
+      macro.ReadValueAttribute(document, held ? &values : nullptr, true);
     }
   };
   if (ResetOnPreset) {
