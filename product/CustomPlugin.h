@@ -24,6 +24,45 @@
 //
 // The GUI initialisation and the editor come with the editor; until then
 // the product offers none.
+//
+// The preset list, the A/B slots and the preset files: what the editor's
+// preset controls call ("a", "b", "copyab", "random", "presetprev",
+// "presetnext", the settings files). All run on the user-interface thread
+// and raise ZException, leaving the plug-in as it was, on bad input.
+//
+//   GetCurrentPresetName  the active slot's current name of a preset ID,
+//                       writable; "Unknown preset ID.", or "Internal preset
+//                       system failure." without such an element
+//   PresetMacros        the macro indices of a preset ID: its list, or
+//                       every public macro control for the empty ID
+//   ApplyOversampling   the factor 2^choice; with the report, the set-up
+//                       runs and the host hears the new latency
+//   RandomizePresetMacros  one undo snapshot, then each randomizable macro
+//                       control of the ID a new random value (small: within
+//                       0.1 of the old one, inside 0..1)
+//   ToggleABSlot        the "a" and "b" buttons: capture, switch to the
+//                       other slot, the toggles, recall with announce
+//   CopyABSlot          the active slot's values, folders and names into
+//                       the other slot; no macro value changes
+//
+// Preset files (product/CustomPluginPresetFiles.cpp): one XML ".preset"
+// document per preset, in the user's documents under the company and
+// product folders, "@" + ID for the further preset IDs; folder and name
+// texts are checked (presets/ZPresetPaths.h) before any file is touched.
+//
+//   GetPresetFolder     the ID's folder, the user's (seeded once from the
+//                       machine-wide copy, a failure shown, not raised) or
+//                       the machine-wide one
+//   GetPresetFilePath   the checked file of a folder and name of the ID
+//   SavePresetToNode    the ID's macros, the module items and, for the
+//                       empty ID, the "Presets" references into a document
+//   LoadPresetFromNode  a document into the plug-in: undo snapshot, module
+//                       items, macros (into the active slot), host told
+//   SavePreset          the file written, then it is the ID's current preset
+//   LoadPreset          the ID's current preset file read and applied
+//   StepPreset          the next or previous file of the ID's folder tree
+//                       (natural order, wrapping) made current and loaded
+//   StepPresetOfControl the same for the ID index a preset control keeps
 #pragma once
 
 #include <memory>
@@ -49,6 +88,22 @@ class CustomPlugin : public ZKIT1Plugin {
   void Store(const ZStoreContext& context) override;
 
   ZDataDocument& Document() const { return *document_; }
+
+  ZString& GetCurrentPresetName(const ZString& id);
+  std::vector<int32_t> PresetMacros(int32_t idIndex) const;
+  void ApplyOversampling(bool reportLatency);
+  void RandomizePresetMacros(const ZString& id, bool small);
+  void ToggleABSlot();
+  void CopyABSlot();
+
+  ZString GetPresetFolder(const ZString& id, bool machineWide);
+  ZString GetPresetFilePath(const ZString& folder, const ZString& name, const ZString& id);
+  void SavePresetToNode(ZDataNode& document, const ZString& id);
+  void LoadPresetFromNode(ZDataNode& document, const ZString& id);
+  void SavePreset(const ZString& folder, const ZString& name, const ZString& id);
+  void LoadPreset(const ZString& id);
+  void StepPreset(int32_t step, const ZString& id);
+  void StepPresetOfControl(int32_t step, int32_t idIndex);
 
   bool EditorResizable = true;
   bool ResetOnPreset = false;

@@ -38,3 +38,5 @@ void ReadAutomationOptions(ZAutomationOptions& options, const ZDataNode& root) {
 int32_t GetPublicMultiAttribute(const ZDataNode& node) { return ReadDescriptorInt(node, "publicmulti", 0); }
 
 bool GetPresetFoldersAttribute(const ZDataNode& node) { return ReadDescriptorInt(node, "presetfolders", 1) != 0; }
+
+int32_t GetPresetFoldersShowAttribute(const ZDataNode& node) { return ReadDescriptorInt(node, "presetfoldersshow", 0); }

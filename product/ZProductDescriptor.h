@@ -6,6 +6,8 @@
 //                             of the attribute's integer value
 //   GetPublicMultiAttribute   "publicmulti", 0 when absent
 //   GetPresetFoldersAttribute "presetfolders", true when absent
+//   GetPresetFoldersShowAttribute "presetfoldersshow", 0 when absent: the
+//                             empty ID's preset name shows its folder
 #pragma once
 
 #include <cstdint>
@@ -16,3 +18,4 @@ struct ZAutomationOptions;
 void ReadAutomationOptions(ZAutomationOptions& options, const ZDataNode& root);
 int32_t GetPublicMultiAttribute(const ZDataNode& node);
 bool GetPresetFoldersAttribute(const ZDataNode& node);
+int32_t GetPresetFoldersShowAttribute(const ZDataNode& node);

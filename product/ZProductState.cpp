@@ -101,6 +101,8 @@ void StorePresetReferences(CustomPlugin& plugin, const ZStoreContext& context) {
   }
 }
 
+}  // namespace
+
 void StoreModuleItems(CustomPlugin& plugin, const ZStoreContext& context) {
   const bool preset = context.node->IsPresetDocument();
   for (const ZStoreModuleEntry& entry : plugin.StoreModules) {
@@ -109,8 +111,6 @@ void StoreModuleItems(CustomPlugin& plugin, const ZStoreContext& context) {
     entry.plugin->Store(context.Nested(item));
   }
 }
-
-}  // namespace
 
 bool ParseEditorSize(const ZString& text, int32_t& width, int32_t& height) {
   for (const char* pattern : {"{0},{1}", "{0};{1}"}) {

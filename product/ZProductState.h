@@ -35,6 +35,9 @@
 //                       macro controls, clamped to their range, applied to
 //                       their links (announce: the targets' change
 //                       notifications fire)
+//   StoreModuleItems    each "storemodule" entry's processor on its
+//                       sub-item (appended when missing); in a preset
+//                       document, entries kept out of presets are skipped
 //   ApplyOversampling   the factor 2^choice, without a new set-up
 //   ParseEditorSize     "w,h" or "w;h"; false unless two numbers were read
 //
@@ -53,6 +56,7 @@ struct ZStoreContext;
 
 void StoreProductState(CustomPlugin& plugin, const ZStoreContext& context);
 
+void StoreModuleItems(CustomPlugin& plugin, const ZStoreContext& context);
 void StoreABSlotValues(const ZStoreContext& context, const ZString& name, std::vector<double>& slot,
                        const ZAudioPlugin& plugin);
 void StoreABSlot(const ZAudioPlugin& plugin, ZDataDocument& document);

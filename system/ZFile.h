@@ -265,4 +265,11 @@ class ZFile {
   // existing one is replaced once the copy is complete). Times and
   // attributes are not copied. Raises the file stream's messages.
   static void Copy(const ZString& source, const ZString& destination);
+  // Copies a file, or a folder with its files and sub-folders (destination
+  // folders created with their parents), for seeding a user's folder from
+  // a machine-wide one: a file that exists at the destination is never
+  // replaced, symbolic links and entries that are neither file nor folder
+  // are skipped (a FIFO would block the copy). A missing source raises the
+  // file stream's open message; the first failure ends the copy.
+  static void CopyRecursive(const ZString& source, const ZString& destination);
 };

@@ -1,0 +1,61 @@
+// The product's preset list and A/B slots: the operations of the preset
+// IDs that touch no file.
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "params/multi/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/ZProductState.h"
+
+ZString& CustomPlugin::GetCurrentPresetName(const ZString& id) {
+  ZDataDocument& document = *document_;
+  const auto index = static_cast<size_t>(document.FindPresetID(id));
+  std::vector<ZString>& names = document.ActiveSlot == 0 ? document.NamesA : document.NamesB;
+  if (index >= names.size()) throw ZException(ZString("Internal preset system failure."));
+  return names[index];
+}
+
+std::vector<int32_t> CustomPlugin::PresetMacros(int32_t idIndex) const {
+  const ZDataDocument& document = *document_;
+  // Never past the macro controls that exist, whatever "publicmulti" says.
+  const auto count = static_cast<int32_t>(MultiParameterList.size());
+  std::vector<int32_t> macros;
+  if (idIndex >= 1 && static_cast<size_t>(idIndex) <= document.MacroLists.size()) {
+    for (const int32_t i : document.MacroLists[static_cast<size_t>(idIndex - 1)])
+      if (i >= 0 && i < count) macros.push_back(i);
+    return macros;
+  }
+  const int32_t publicCount = std::clamp(document.PublicMulti, 0, count);
+  for (int32_t i = 0; i < publicCount; ++i) macros.push_back(i);
+  return macros;
+}
+
+void CustomPlugin::ApplyOversampling(bool reportLatency) {
+  ::ApplyOversampling(*this, *document_);
+  if (reportLatency) SetupAndReportLatency();
+}
+
+void CustomPlugin::RandomizePresetMacros(const ZString& id, bool small) {
+  // The ID is looked up first: an unknown one records no undo step.
+  const int32_t index = document_->FindPresetID(id);
+  UndoStoreSettings(false);
+  for (const int32_t i : PresetMacros(index))
+    static_cast<ZMultiParameter&>(*MultiParameterList[static_cast<size_t>(i)]).Randomize(small);
+}
+
+void CustomPlugin::ToggleABSlot() {
+  ZDataDocument& document = *document_;
+  StoreABSlot(*this, document);
+  document.ActiveSlot = document.ActiveSlot == 0 ? 1 : 0;
+  document.SyncABToggles();
+  RecallABSlot(*this, document, true);
+}
+
+void CustomPlugin::CopyABSlot() {
+  ZDataDocument& document = *document_;
+  StoreABSlot(*this, document);
+  const bool a = document.ActiveSlot == 0;
+  (a ? document.SlotValuesB : document.SlotValuesA) = a ? document.SlotValuesA : document.SlotValuesB;
+  (a ? document.NamesB : document.NamesA) = a ? document.NamesA : document.NamesB;
+  (a ? document.FoldersB : document.FoldersA) = a ? document.FoldersA : document.FoldersB;
+}
