@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kInversePi = 1.0 / kPi;
 // A gate at or below this is off.
 constexpr double kGateOff = 1e-20;
 // Every maxFrequency at or above this leaves the autocorrelation off; the
@@ -47,6 +48,39 @@ int32_t TrackerClimb(const float* m, int32_t i, int32_t lo, int32_t hi) {
     }
   }
   return i;
+}
+
+// The angle of re + i im in [-pi, pi], as atan2, to within 1.4e-8 rad:
+// below a float phase's resolution at pi. The octant is folded by sign
+// arithmetic rather than by branches (random phases would mispredict each
+// one), then one polynomial of degree 17 on [0, 1]. A zero value gives 0
+// (pi with a negative zero real part); an angle with a NaN part is not
+// defined (such frames are dropped whole).
+double TrackerAngle(double re, double im) {
+  constexpr double kQuarterPi = 0.78539816339744830962;
+  constexpr double kHalfPi = 1.57079632679489661923;
+  const double ax = std::fabs(re), ay = std::fabs(im);
+  const double hi = std::max(ax, ay);
+  const double lo = std::min(ax, ay);
+  const double t = hi == 0.0 ? 0.0 : lo / hi;
+  // Estrin's scheme: a chain of five products instead of nine multiply-adds
+  // in a row, so neighbouring bins overlap in the pipeline.
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double t8 = t4 * t4;
+  const double p01 = 1.0 - 0.3333314528 * t2;
+  const double p23 = 0.1999355085 - 0.1420889944 * t2;
+  const double p45 = 0.1065626393 - 0.0752896400 * t2;
+  const double p67 = 0.0429096138 - 0.0161657367 * t2;
+  const double p = (p01 + t4 * p23) + t8 * ((p45 + t4 * p67) + t8 * 0.0028662257);
+  double a = t * p;
+  // +1 or -1: beyond the diagonal a becomes pi/2 - a, left of the
+  // imaginary axis pi - a.
+  const double diagonal = std::copysign(1.0, ax - ay);
+  a = diagonal * a + (1.0 - diagonal) * kQuarterPi;
+  const double right = std::copysign(1.0, re);
+  a = right * a + (1.0 - right) * kHalfPi;
+  return std::copysign(a, im);
 }
 
 int32_t TrackerLimit(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
@@ -133,18 +167,24 @@ void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int3
   float* phases = phases_.Data();
   double* previous = previousPhases_.Data();
   double* frequencies = frequencies_.Data();
-  if (hi > lo) zvec::Phase(spectrum + 2 * lo, phases + lo, hi - lo);
+  // Products with reciprocals in place of two divisions a bin (they differ
+  // in the last bit at most).
+  const double perAdvance = 1.0 / phaseAdvance_;
   for (int32_t k = lo; k < hi; ++k) {
+    phases[k] = static_cast<float>(TrackerAngle(spectrum[2 * k], spectrum[2 * k + 1]));
     double dev = phases[k] - (previous[k] + k * phaseAdvance_);
     previous[k] = phases[k];
-    // Into [-pi, pi) by whole turns; in floating point, so that a NaN
-    // deviation stays NaN rather than meeting an integer conversion.
-    if (dev > 0.0) {
-      dev -= kTwoPi * std::floor(std::trunc(dev / kPi + 1.0) * 0.5);
-    } else {
-      dev += kTwoPi * std::floor(std::trunc(-dev / kPi + 1.0) * 0.5);
+    // Into [-pi, pi) by whole turns. Phases lie within pi and k times the
+    // advance within 2 pi h, so a finite deviation converts safely; NaN
+    // (a bad frame, or the one after it) stays NaN.
+    if (std::isnan(dev)) {
+      frequencies[k] = dev;
+      continue;
     }
-    frequencies[k] = binWidth_ * (dev / phaseAdvance_ + k);
+    // dev > 0: dev - 2 pi (trunc(dev / pi + 1) div 2); else the mirror.
+    const auto turns = static_cast<double>(static_cast<int64_t>(std::fabs(dev) * kInversePi + 1.0) / 2);
+    dev -= std::copysign(kTwoPi * turns, dev);
+    frequencies[k] = binWidth_ * (dev * perAdvance + k);
   }
 
   float* m = magnitudes_.Data();
@@ -154,6 +194,9 @@ void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int3
   // infinity) is marked as not a number, which Estimate ignores.
   if (!std::isfinite(zvec::Sum(m, h))) {
     maxMagnitude_ = std::numeric_limits<float>::quiet_NaN();
+    // An infinite part has an angle, but not this signal's: the next frame
+    // must not measure a frequency against it.
+    for (int32_t k = lo; k < hi; ++k) previous[k] = std::numeric_limits<double>::quiet_NaN();
     return;
   }
   if (productLevels >= 1) ApplyHarmonicProducts(h);

@@ -25,9 +25,11 @@
 // known as UpdateLimits). Setup sizes every buffer and plans the
 // autocorrelation's transform (allocates: configuration only). The per-frame
 // operations run on the audio thread: no allocation, no lock, no throw; per
-// frame one atan2 and one magnitude per analysed bin, the peak search over
-// h bins and, with the autocorrelation, a forward and an inverse transform
-// of S = the power of two at or above 2N. Owners that read pitch on another
+// frame one angle (a polynomial, no library call) per analysed bin, the
+// magnitudes and the peak search over h bins and, with the autocorrelation,
+// a forward and an inverse transform of S = the power of two at or above
+// 2N. A frame holding a NaN or an infinity is dropped whole, and the frame
+// after it measures no frequency against its phases. Owners that read pitch on another
 // thread take their own lock around feeding and reading.
 #pragma once
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/dsp/pitch/ZSyntheticSpectra.h"
@@ -88,7 +89,7 @@ TEST(PitchTracker, FramesThatFailAChangeNothingNotEvenTheCandidate) {
   struct Case {
     const char* what;
     std::vector<ZBinTone> tones;
-    bool notANumber;
+    bool bad;  // a bin of the frame holds the value of `what`
     int32_t framesToAccept;  // good frames after it until the next estimate
   };
   const Case cases[] = {
@@ -97,6 +98,7 @@ TEST(PitchTracker, FramesThatFailAChangeNothingNotEvenTheCandidate) {
       {"below the gate", {{20, 1.0f, 470.0}}, false, 2},
       // The bin's phase is lost for one more frame.
       {"not a number", {{20, 100.0f, 470.0}}, true, 3},
+      {"infinity", {{20, 100.0f, 470.0}}, true, 3},
   };
   for (const Case& c : cases) {
     Fixture f(3 * kHopSeconds);
@@ -108,7 +110,7 @@ TEST(PitchTracker, FramesThatFailAChangeNothingNotEvenTheCandidate) {
     const int32_t counter = f.t.ConfirmCounter();
     ASSERT_EQ(counter, 2);
     std::vector<float> s = f.spectra->Next(c.tones);
-    if (c.notANumber) s[40] = NAN;
+    if (c.bad) s[40] = std::string(c.what) == "infinity" ? INFINITY : NAN;
     f.t.AnalyzeSpectrum(s.data(), 0, kN / 2);
     f.t.Estimate();
     EXPECT_EQ(f.t.Candidate(), candidate) << c.what;
