@@ -365,7 +365,8 @@ int32_t ZPitchTracker::FindPeriod(int32_t size, const float* frame) {
 }
 
 int32_t AutocorrelationSize(int32_t length) {
-  if (length < 1) return 0;
+  // Beyond 2^29 samples 2 length no longer fits: no autocorrelation.
+  if (length < 1 || length > (1 << 29)) return 0;
   if (length < 2) return 2 * length;
   int32_t s = 1;
   while (s < 2 * length) s *= 2;

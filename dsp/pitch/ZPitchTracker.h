@@ -153,5 +153,5 @@ class ZPitchTracker {
 int32_t FindAutocorrelationPeriod(int32_t length, const float* frame, int32_t& bin, ZFFT& fft, float* work);
 
 // S for a frame length: the power of two at or above 2 length (2 length
-// itself below 2; 0 for lengths below 1).
+// itself below 2; 0 for lengths below 1 or above 2^29).
 int32_t AutocorrelationSize(int32_t length);

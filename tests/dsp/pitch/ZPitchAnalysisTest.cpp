@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "dsp/pitch/ZPitchTracker.h"
@@ -101,6 +102,15 @@ TEST(PitchAnalysis, AutocorrelationMatchesTheDirectSum) {
       EXPECT_NEAR(work[static_cast<size_t>(lag)], direct[static_cast<size_t>(lag)], 1e-4 * direct[0]) << length << " lag " << lag;
     }
   }
+}
+
+TEST(PitchAnalysis, AutocorrelationSizeIsThePowerOfTwoAtOrAboveTwiceTheFrame) {
+  struct Case {
+    int32_t length, size;
+  };
+  const Case cases[] = {{-4, 0}, {0, 0}, {1, 2}, {2, 4}, {3, 8}, {512, 1024}, {1000, 2048},
+                        {1 << 29, 1 << 30}, {(1 << 29) + 1, 0}, {INT32_MAX, 0}};
+  for (const Case& c : cases) EXPECT_EQ(AutocorrelationSize(c.length), c.size) << c.length;
 }
 
 TEST(PitchAnalysis, AutocorrelationFindsThePeriod) {
