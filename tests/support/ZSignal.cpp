@@ -36,6 +36,16 @@ std::vector<float> Sine(int64_t count, double frequencyHz, double rateHz, double
   return out;
 }
 
+std::vector<float> Sawtooth(int64_t count, double frequencyHz, double rateHz, double amplitude) {
+  std::vector<double> sum(static_cast<size_t>(std::max<int64_t>(count, 0)), 0.0);
+  for (int32_t k = 1; k * frequencyHz < rateHz / 2; ++k) {
+    const double w = kTwoPi * k * frequencyHz / rateHz;
+    const double a = 2.0 / 3.14159265358979323846 * amplitude / k;
+    for (size_t i = 0; i < sum.size(); ++i) sum[i] += a * std::sin(w * static_cast<double>(i));
+  }
+  return std::vector<float>(sum.begin(), sum.end());
+}
+
 std::vector<float> Impulse(int64_t count, int64_t at, float value) {
   std::vector<float> out(static_cast<size_t>(count), 0.0f);
   if (at >= 0 && at < count) out[static_cast<size_t>(at)] = value;

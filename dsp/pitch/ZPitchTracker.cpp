@@ -1,0 +1,410 @@
+#include "dsp/pitch/ZPitchTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/spectral/ZSpectralProcessor.h"
+#include "platform/vector/ZVectorComplex.h"
+#include "platform/vector/ZVectorCopy.h"
+#include "platform/vector/ZVectorStats.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+constexpr double kInversePi = 1.0 / kPi;
+// A gate at or below this is off.
+constexpr double kGateOff = 1e-20;
+// Every maxFrequency at or above this leaves the autocorrelation off; the
+// harmonic verification accepts estimates within 10 %; the octave check of
+// the climb and the autocorrelation's distrust start at 500 Hz.
+constexpr double kHarmonicTolerance = 0.1;
+constexpr double kOctaveCheckHz = 500.0;
+constexpr float kOctaveRatio = 0.0316f;
+// Shifts of an int32 bin count beyond this leave nothing.
+constexpr int32_t kMaxProductLevels = 30;
+
+// v truncated into lo .. hi, NaN giving lo, without an overflowing
+// conversion.
+int32_t TrackerClampToInt(double v, int32_t lo, int32_t hi) {
+  if (!(v >= lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int32_t>(v);
+}
+
+// Climbs from i to the nearest local maximum of m within (lo, hi): towards
+// the larger neighbour while it is larger. Bounded by the span, so even
+// values that do not compare (NaN) end the walk.
+int32_t TrackerClimb(const float* m, int32_t i, int32_t lo, int32_t hi) {
+  for (int32_t steps = hi - lo; lo < i && i < hi && steps > 0; --steps) {
+    if (m[i - 1] >= m[i + 1]) {
+      if (m[i] >= m[i - 1]) break;
+      --i;
+    } else {
+      if (m[i] >= m[i + 1]) break;
+      ++i;
+    }
+  }
+  return i;
+}
+
+// The angle of re + i im in [-pi, pi], as atan2, to within 1.4e-8 rad:
+// below a float phase's resolution at pi. The octant is folded by sign
+// arithmetic rather than by branches (random phases would mispredict each
+// one), then one polynomial of degree 17 on [0, 1]. A zero value gives 0
+// (pi with a negative zero real part); an angle with a NaN part is not
+// defined (such frames are dropped whole).
+double TrackerAngle(double re, double im) {
+  constexpr double kQuarterPi = 0.78539816339744830962;
+  constexpr double kHalfPi = 1.57079632679489661923;
+  const double ax = std::fabs(re), ay = std::fabs(im);
+  const double hi = std::max(ax, ay);
+  const double lo = std::min(ax, ay);
+  const double t = hi == 0.0 ? 0.0 : lo / hi;
+  // Estrin's scheme: a chain of five products instead of nine multiply-adds
+  // in a row, so neighbouring bins overlap in the pipeline.
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double t8 = t4 * t4;
+  const double p01 = 1.0 - 0.3333314528 * t2;
+  const double p23 = 0.1999355085 - 0.1420889944 * t2;
+  const double p45 = 0.1065626393 - 0.0752896400 * t2;
+  const double p67 = 0.0429096138 - 0.0161657367 * t2;
+  const double p = (p01 + t4 * p23) + t8 * ((p45 + t4 * p67) + t8 * 0.0028662257);
+  double a = t * p;
+  // +1 or -1: beyond the diagonal a becomes pi/2 - a, left of the
+  // imaginary axis pi - a.
+  const double diagonal = std::copysign(1.0, ax - ay);
+  a = diagonal * a + (1.0 - diagonal) * kQuarterPi;
+  const double right = std::copysign(1.0, re);
+  a = right * a + (1.0 - right) * kHalfPi;
+  return std::copysign(a, im);
+}
+
+int32_t TrackerLimit(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
+
+// The index of the largest of w[from .. to), the first of equal values;
+// from - 1 for an empty range.
+int32_t TrackerArgMax(const float* w, int32_t from, int32_t to) {
+  if (to <= from) return from - 1;
+  int32_t index = 0;
+  zvec::Max(w + from, to - from, &index);
+  return from + index;
+}
+
+}  // namespace
+
+ZPitchTracker::ZPitchTracker() { fft_.SetDivideInverse(true); }
+
+void ZPitchTracker::Setup(double overlap, double rate, int32_t size) {
+  const int32_t n = std::max(size, 0);
+  size_ = n;
+  rate_ = rate;
+  overlap_ = overlap;
+  peakHint_ = -1;
+  const int32_t d = SpectralOverlapSamples(n, overlap);
+  overlapSamples_ = d;
+  phaseAdvance_ = n > 0 ? kTwoPi - (static_cast<double>(d) / n) * kTwoPi : 0.0;
+  binWidth_ = n > 0 ? rate / n : 0.0;
+
+  const int32_t h = n / 2;
+  for (ZAlignedArray<float>* a : {&magnitudes_, &phases_, &work_}) {
+    a->SetCount(h);
+    zvec::Zero(a->Data(), h);
+  }
+  for (ZAlignedArray<double>* a : {&frequencies_, &previousPhases_, &harmonicEstimates_}) {
+    a->SetCount(h);
+    zvec::Zero(a->Data(), h);
+  }
+  const int32_t s = AutocorrelationSize(n);
+  autocorrelation_.SetCount(s);
+  fft_.SetSize(s);  // planned here, so no frame plans a transform
+  maxMagnitude_ = 0.0f;
+
+  lastPeakBin_ = -1;
+  pitch_ = -1.0;
+  candidate_ = 0.0;
+  confirmCounter_ = 0;
+  SetAveragingFrames();
+  UpdateSmoothing();
+  UpdateBinRange();
+}
+
+void ZPitchTracker::SetAveragingFrames() {
+  if (!(rate_ >= 1.0) || size_ == 0) return;
+  const double frames = std::nearbyint(rate_ * averagingTime / (size_ - overlapSamples_));
+  // Negative and NaN times confirm nothing, as 0 frames do.
+  averagingFrames_ = TrackerClampToInt(frames, 0, std::numeric_limits<int32_t>::max());
+}
+
+void ZPitchTracker::UpdateSmoothing() {
+  if (!(rate_ >= 1.0)) return;
+  if (speed + 1e-10 < 1.0) {
+    const double s2 = speed * speed;
+    slewLimit_ = (size_ - overlapSamples_) * (20.0 * s2 * s2 + 0.01) / rate_;
+    if (averagingFrames_ > 0) slewLimit_ *= averagingFrames_;
+    slewOn_ = true;
+  } else {
+    slewOn_ = false;
+  }
+}
+
+void ZPitchTracker::UpdateBinRange() {
+  if (!(rate_ >= 1.0)) return;
+  const int32_t top = std::max(Bins() - 1, 0);
+  minBin_ = TrackerClampToInt(std::floor(minFrequency * size_ / rate_), 0, top);
+  maxBin_ = TrackerClampToInt(std::ceil(size_ * maxFrequency / rate_), minBin_, std::max(top, minBin_));
+}
+
+void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int32_t toBin) {
+  const int32_t h = Bins();
+  if (h < 1) return;
+  // Phases only where frequencies are wanted: one atan2 per analysed bin.
+  const int32_t lo = std::max(fromBin, 0);
+  const int32_t hi = std::min(toBin, h);
+  float* phases = phases_.Data();
+  double* previous = previousPhases_.Data();
+  double* frequencies = frequencies_.Data();
+  // Products with reciprocals in place of two divisions a bin (they differ
+  // in the last bit at most).
+  const double perAdvance = 1.0 / phaseAdvance_;
+  for (int32_t k = lo; k < hi; ++k) {
+    phases[k] = static_cast<float>(TrackerAngle(spectrum[2 * k], spectrum[2 * k + 1]));
+    double dev = phases[k] - (previous[k] + k * phaseAdvance_);
+    previous[k] = phases[k];
+    // Into [-pi, pi) by whole turns. Phases lie within pi and k times the
+    // advance within 2 pi h, so a finite deviation converts safely; NaN
+    // (a bad frame, or the one after it) stays NaN.
+    if (std::isnan(dev)) {
+      frequencies[k] = dev;
+      continue;
+    }
+    // dev > 0: dev - 2 pi (trunc(dev / pi + 1) div 2); else the mirror.
+    const auto turns = static_cast<double>(static_cast<int64_t>(std::fabs(dev) * kInversePi + 1.0) / 2);
+    dev -= std::copysign(kTwoPi * turns, dev);
+    frequencies[k] = binWidth_ * (dev * perAdvance + k);
+  }
+
+  float* m = magnitudes_.Data();
+  zvec::Magnitude(spectrum, m, h);
+  maxMagnitude_ = zvec::Max(m, h);
+  // The largest magnitude skips NaN bins; a frame holding any (or an
+  // infinity) is marked as not a number, which Estimate ignores.
+  if (!std::isfinite(zvec::Sum(m, h))) {
+    maxMagnitude_ = std::numeric_limits<float>::quiet_NaN();
+    // An infinite part has an angle, but not this signal's: the next frame
+    // must not measure a frequency against it.
+    for (int32_t k = lo; k < hi; ++k) previous[k] = std::numeric_limits<double>::quiet_NaN();
+    return;
+  }
+  if (productLevels >= 1) ApplyHarmonicProducts(h);
+}
+
+void ZPitchTracker::ApplyHarmonicProducts(int32_t h) {
+  const int32_t levels = std::min(productLevels, kMaxProductLevels);
+  float* m = magnitudes_.Data();
+  float* w = work_.Data();
+  for (int32_t i = 1; i <= levels; ++i) {
+    const int32_t count = h >> i;
+    for (int32_t k = 0; k < count; ++k) w[k] = (m[2 * k] + m[2 * k + 1]) * m[k];
+    const float largest = std::max(zvec::Max(w, count), 1e-10f);
+    const float scale = maxMagnitude_ / largest;
+    for (int32_t k = 0; k < count; ++k) m[k] = w[k] * scale;
+  }
+  const int32_t end = h >> levels;
+  zvec::Zero(m + end, h - end);
+}
+
+void ZPitchTracker::Estimate() {
+  const int32_t h = Bins();
+  if (h < 2) return;
+  const float largest = maxMagnitude_;
+  if (!std::isfinite(largest)) return;
+  if (gate > kGateOff && gate * h > largest) return;
+
+  int32_t b;
+  if (strongestBinMode) {
+    b = TrackerArgMax(magnitudes_.Data(), minBin_, maxBin_);
+  } else if (useAutocorrelation) {
+    b = ClimbToPeak(minBin_, maxBin_);
+  } else {
+    b = PickPeak();
+  }
+  if (b < 1 || b >= h) return;
+
+  const double f = frequencies_[b];
+  if (!(f >= minFrequency && f <= maxFrequency)) return;
+  if (averagingFrames_ < 1) {
+    AcceptPeak(b);
+    return;
+  }
+  if (f >= 0.8 * candidate_ && f <= 1.25 * candidate_) {
+    const int32_t before = confirmCounter_--;
+    if (before <= 1) {
+      AcceptPeak(b);
+      confirmCounter_ = averagingFrames_;
+    }
+  } else {
+    confirmCounter_ = averagingFrames_;
+  }
+  candidate_ = f;
+}
+
+void ZPitchTracker::AcceptPeak(int32_t bin) {
+  const int32_t h = Bins();
+  if (bin < 0 || bin >= h) return;
+  double a = frequencies_[bin];
+  if (a >= 1.0 && harmonics > 0) {
+    const float* m = magnitudes_.Data();
+    const double* frequencies = frequencies_.Data();
+    double* list = harmonicEstimates_.Data();
+    int32_t count = 0;
+    list[count++] = a;
+    const float limit = 0.1f * m[bin];
+    for (int64_t i = 2; i - 1 <= harmonics && i * bin + 4 < h; ++i) {
+      const int64_t j = i * bin;
+      if (!(m[j] >= limit)) continue;
+      const double fi = frequencies[j] / static_cast<double>(i);
+      if (std::fabs(fi / a - 1.0) < kHarmonicTolerance) list[count++] = fi;
+    }
+    if (count >= 3) {
+      std::sort(list, list + count);
+      a = list[count / 2];
+    }
+  }
+  lastPeakBin_ = bin;
+  if (slewOn_ && pitch_ >= 1.0) {
+    if (a < 1.0) return;
+    const double now = std::log10(pitch_);
+    a = std::pow(10.0, std::clamp(std::log10(a), now - slewLimit_, now + slewLimit_));
+  }
+  pitch_ = a;
+}
+
+int32_t ZPitchTracker::ClimbToPeak(int32_t lo, int32_t hi) {
+  const int32_t h = Bins();
+  const float* m = magnitudes_.Data();
+  const int32_t top = std::min(hi, h - 1);
+  lo = std::max(lo, 0);
+  int32_t d = TrackerLimit(TrackerClimb(m, peakHint_, lo, top), lo, top);
+  // A peak far below its octave is the octave's lower side lobe: climb
+  // there. Not checked where the octave lies beyond the bins.
+  if (h > 0 && 2 * d < h && frequencies_[d] >= kOctaveCheckHz && m[d] < kOctaveRatio * m[2 * d]) {
+    d = TrackerLimit(TrackerClimb(m, 2 * d, lo, top), lo, top);
+  }
+  peakHint_ = d;
+  return d;
+}
+
+int32_t ZPitchTracker::PickPeak() {
+  const int32_t h = Bins();
+  if (size_ < 2) return -1;
+  const float* m = magnitudes_.Data();
+  float* w = work_.Data();
+  zvec::Copy(m, w, h);
+  if (!(zvec::Max(w, h) >= 1.0f)) return -1;
+
+  const int32_t lo = minBin_;
+  const int32_t hi = maxBin_;
+  const int32_t p = TrackerArgMax(w, lo, hi);
+  int32_t q = lo;
+  if (p > lo && (p == lo + 1 || zvec::Max(w + lo, p - 1 - lo) >= 0.01f * w[p])) {
+    // Energy below the peak: weight every bin from the lowest strong one up
+    // by its second and third harmonics, so the fundamental outweighs its
+    // overtones.
+    const float floor = 0.01f * w[p];
+    q = p;
+    for (int32_t k = p - 1; k >= lo; --k) {
+      if (w[k] < floor) {
+        w[k] = 0.0f;
+      } else {
+        q = k;
+      }
+    }
+    int32_t k = q;
+    for (; 2 * k < h - 2; ++k) w[k] *= m[2 * k] + m[2 * k + 1];
+    for (k = q; 3 * k < h - 3; ++k) w[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
+    zvec::Zero(w + k, h - k);
+  }
+
+  const int32_t p2 = TrackerArgMax(w, q, hi);
+  int32_t r;
+  // A weighting that left nothing (tones whose harmonics fall on silent
+  // bins) has no fundamental to offer: no peak, rather than the sub-multiple
+  // search below settling on whichever empty bin it tries first.
+  if (p2 <= lo || !(w[p2] > 0.0f)) {
+    r = -1;
+  } else if (p2 < 4) {
+    r = p2;
+  } else {
+    // The lowest strong sub-multiple wins: each later check overrides.
+    const float t = 0.1f * w[p2];
+    r = p2;
+    const int32_t divisors[] = {2, 3, 4};
+    for (int32_t divisor : divisors) {
+      if (p2 < 2 * divisor) break;  // 4, 6, 8
+      const int32_t c = p2 / divisor;
+      if (w[c] >= t) {
+        r = c;
+      } else if (w[c + 1] >= t) {
+        r = c + 1;
+      } else if (w[c - 1] >= t) {
+        r = c - 1;
+      }
+    }
+  }
+  peakHint_ = r;
+  return r;
+}
+
+int32_t ZPitchTracker::FindPeriod(int32_t size, const float* frame) {
+  if (size != size_ || size_ < 1) return -1;
+  return FindAutocorrelationPeriod(size, frame, peakHint_, fft_, autocorrelation_.Data());
+}
+
+int32_t AutocorrelationSize(int32_t length) {
+  // Beyond 2^29 samples 2 length no longer fits: no autocorrelation.
+  if (length < 1 || length > (1 << 29)) return 0;
+  if (length < 2) return 2 * length;
+  int32_t s = 1;
+  while (s < 2 * length) s *= 2;
+  return s;
+}
+
+int32_t FindAutocorrelationPeriod(int32_t length, const float* frame, int32_t& bin, ZFFT& fft, float* work) {
+  const int32_t s = AutocorrelationSize(length);
+  bin = -1;
+  if (s < 2) return -1;
+  zvec::Copy(frame, work, length);
+  zvec::Zero(work + length, s - length);
+  fft.SetSize(s);
+  fft.Forward(work);
+  // The power spectrum: DC and Nyquist are real, the rest times their
+  // conjugates.
+  work[0] *= work[0];
+  work[1] *= work[1];
+  zkernel::MultiplyConjugate(work + 2, work + 2, work + 2, s / 2 - 1);
+  fft.Inverse(work);
+  fft.ApplyOutputScale(work);
+  const float* r = work;
+  if (!(r[0] > 1e-5f)) return -1;
+
+  // Past the first negative lobe, so the search starts beyond the peak at 0.
+  int32_t i = 1;
+  while (i < length && !(r[i] < 0.0f)) ++i;
+  while (i < length && r[i] <= 0.0f) ++i;
+  const int32_t start = i >= 4 ? i : 3;
+  int32_t lag;
+  if (start < length) {
+    int32_t lowest = 0, highest = 0;
+    const float smallest = zvec::Min(r + start, length - start, &lowest);
+    const float largest = zvec::Max(r + start, length - start, &highest);
+    lag = start + (std::fabs(smallest) < std::fabs(largest) ? highest : lowest);
+  } else {
+    lag = start - 1;
+  }
+  bin = length / lag;
+  return lag;
+}
