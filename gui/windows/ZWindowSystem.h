@@ -96,6 +96,11 @@ class ZWindowSystem {
   // False when the queue is full (10000 waiting, as the platforms allow).
   virtual bool PostMessage(const ZWindowMessage& message) = 0;
 
+  // --- screens
+  // The screen scale of a window: its own when the platform reports one,
+  // else the primary scale.
+  virtual double GetDpiScale(const ZControl&) const { return PrimaryScale; }
+
   // --- state read by the other parts
   ZWindows* Gui = nullptr;
   double PrimaryScale = 1.0;  // the scale of windows whose own cannot be read
