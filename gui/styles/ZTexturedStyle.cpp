@@ -90,9 +90,13 @@ ZStyles* ZTexturedStyle::Clone() {
 }
 
 void ZTexturedStyle::ApplySettings(ZDataNode& node) {
-  // A style handed its library keeps it; its settings live on the
-  // library's root, where the base part writes them.
-  if (!ResourcesHandedOver()) {
+  // A style handed its library keeps it (its settings live on the
+  // library's root, where the base part writes them) and only records the
+  // style name it is given.
+  if (ResourcesHandedOver()) {
+    const ZString name = zstylesheet::ReadText(node, "Style");
+    if (!name.IsEmpty()) styleName_ = name;
+  } else {
     delete ForgetResources();
     settings_.Assign(node);
     ZString folder;

@@ -87,6 +87,10 @@ class ZTexturedStyle : public ZBaseStyle {
   uint8_t PaintMenuBarItem(ZControl*, ZDrawer&, ZRect, bool, bool) override { return 0; }
   void PaintSplitter(ZControl*, ZDrawer&, ZRect, int32_t, bool) override {}
 
+  // The module the style belongs to, before its settings are applied (the
+  // style folder defaults to the module file's folder).
+  void SetOwnerModule(ZWindowsModule* module) { SetOwner(module); }
+
   // --- the records, for the control elements and the tests
   const ZElementKind& ElementKind(int32_t controlType) const { return kinds_[controlType]; }
   const ZString& StyleName() const { return styleName_; }

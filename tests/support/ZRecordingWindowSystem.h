@@ -81,6 +81,7 @@ class RecordingWindowSystem : public ZWindowSystem {
     return PrimaryScale;
   }
   std::vector<std::pair<const ZControl*, double>> dpiScales;
+  ZRect GetWorkAreaAt(const ZPoint*) const override { return WorkArea(); }
 
  private:
   bool* destroyed_;
