@@ -1,0 +1,358 @@
+// The shape render and the table's render road: blend, mix, warp, add
+// harmonics, transform, smooth, normalise, post-process, into the table
+// that is not published, then guards and publication.
+//
+// Cost of one shape render: a few passes over 8192 floats per stage that is
+// on (each a kernel call or a plain loop), plus the smoothing (two 16384-
+// point FFTs from half-width 31 on, else (2k + 1) scaled adds). Nothing is
+// allocated once the pool holds the scratch block and the curves have seen
+// their envelopes' point counts: the smoothing buffers and FFT plan are
+// sized at construction.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "modulation/generator/ZSignalGenerator.h"
+#include "system/ZScratchBufferPool.h"
+
+namespace {
+
+constexpr int32_t kN = ZSignalGenerator::kTableSize;
+constexpr int32_t kMask = kN - 1;
+constexpr double kOn = 1e-5;        // a depth at least this is on
+constexpr double kFull = 0.99999;   // and at least this is full
+constexpr double kAmount = 1e-10;   // a warp or rotation amount counts from here
+
+// A non-finite setting renders as its default.
+double FiniteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+// old read at position p (0 .. 8191) between old[j] and old[(j + 1) mod 8192].
+inline float ReadCircular(const float* old, float p) {
+  const auto j = static_cast<int32_t>(p);
+  const float f = p - static_cast<float>(j);
+  const float a = old[j & kMask];
+  return a + (old[(j + 1) & kMask] - a) * f;
+}
+
+// old[from ..] read at from + pos, interpolating up to old[last].
+inline float ReadHalf(const float* old, int32_t from, int32_t last, double pos) {
+  const int32_t j = from + static_cast<int32_t>(pos);
+  if (j >= last) return old[last];
+  const auto f = static_cast<float>(pos - std::floor(pos));
+  return old[j] + (old[j + 1] - old[j]) * f;
+}
+
+}  // namespace
+
+// ---- the render road
+
+void ZSignalGenerator::WriteGuards(float* t) const {
+  if (Interpolate10) {
+    t[-1] = t[kN - 1];
+    t[kN] = t[0];
+    t[kN + 1] = t[1];
+  } else {
+    t[-1] = t[0];
+    t[kN] = t[kN - 1];
+    t[kN + 1] = t[kN - 1];
+  }
+}
+
+void ZSignalGenerator::RenderLocked(bool tryCompile) {
+  if (Mode != kModeNormal && Mode != kModeHarmonics) return;  // the table stays as it was
+  tryCompile_ = tryCompile;
+  float* back = waveTables_[1 - published_] + 1;
+  if (Mode == kModeHarmonics) {
+    if (HarmonicsChanged) {
+      HarmonicsChanged = false;
+      RenderHarmonics(CurrentHarmonics);
+    }
+    SynthesizeFromHarmonics(back, CurrentHarmonics);
+  } else {
+    HarmonicsChanged = false;
+    RenderShape(back, RenderSettings);
+  }
+  WriteGuards(back);
+  published_ = 1 - published_;
+  tableData_.store(back, std::memory_order_release);
+  tableSequence_.fetch_add(1, std::memory_order_acq_rel);
+  tryCompile_ = false;
+}
+
+void ZSignalGenerator::RenderTable() {
+  {
+    ZLockGuard guard(Lock, true, 1);
+    RenderLocked(false);
+  }
+  ZSignalGeneratorPayload payload{nullptr, this, 0};
+  events_[kTableRenderedEvent].ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+}
+
+bool ZSignalGenerator::TryRenderTable() {
+  ZLock* lock = Lock;
+  if (lock != nullptr && !lock->Lock(false, 1, false)) return false;
+  // The smoother is shared with RenderInto, which holds its lock without
+  // the generator's: taken here for the whole render, or no render.
+  const bool smooths = Mode == kModeNormal && RenderSettings.Smoothness > 1e-10;
+  if (smooths && !smootherLock_.Lock(false, 1, false)) {
+    if (lock != nullptr) lock->Unlock(1);
+    return false;
+  }
+  RenderLocked(true);
+  if (smooths) smootherLock_.Unlock(1);
+  if (lock != nullptr) lock->Unlock(1);
+  tableRenderedNotice_.store(true, std::memory_order_release);
+  return true;
+}
+
+void ZSignalGenerator::RenderInto(float* dst) {
+  if (Mode == kModeHarmonics) {
+    if (HarmonicsChanged) {
+      HarmonicsChanged = false;
+      RenderHarmonics(EditedHarmonics);
+    }
+    SynthesizeFromHarmonics(dst, EditedHarmonics);
+  } else if (Mode == kModeNormal) {
+    RenderShape(dst, Settings);
+  }
+}
+
+void ZSignalGenerator::CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope) {
+  try {
+    if (tryCompile_)
+      curve.TryCompile(envelope, false, false);
+    else
+      curve.Compile(envelope, false, false);
+  } catch (const ZException&) {
+    // An unknown point type: the curve is a constant until the envelope is
+    // mended; the table still renders.
+  }
+}
+
+// ---- the shape render
+
+void ZSignalGenerator::RenderShape(float* dst, ZShapeSettings& s) {
+  s.Shape = std::clamp(FiniteOr(s.Shape, ZShapeSettings::kDefaultShape), 0.0, 15.0);
+  if (!CustomSample) s.CustomDepth = 0.0;
+  ZScopedScratchBuffer scratch(3 * kN * static_cast<int32_t>(sizeof(float)));
+  float* s0 = scratch.Data();
+  float* s1 = s0 + kN;
+  float* s2 = s1 + kN;
+  MixSources(s0, s1, s2, s);
+  ApplyWarps(s0, s1, s);
+  AddHarmonics(s0, s1, s);
+  if (TransformEnable) ApplyPhaseTransform(s0, s1, s2);
+  if (s.Smoothness > 1e-10) Smooth(s0, s.Smoothness);
+  Finish(dst, s0, s);
+}
+
+void ZSignalGenerator::RenderEnvelopeInto(float* out) {
+  CompileCurve(envelopeCurve_, Envelope);
+  envelopeCurve_.EvaluateUniform(out, 0.0, 1.0 / kN, kN);
+}
+
+// Step 3: the shape blend, the envelope, the steps and the custom sample,
+// each crossfaded over the result so far. Terms whose weight is negligible
+// are not computed and count as zero.
+void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSettings& s) {
+  const double ed = s.EnvelopeDepth, sd = s.StepDepth, cd = s.CustomDepth;
+  const bool edOn = ed >= kOn, edFull = ed >= kFull;
+  const bool sdOn = sd >= kOn, sdFull = sd >= kFull;
+  const bool customOn = CustomSample && cd >= kOn;
+  if (CustomSample && cd >= kFull) {
+    std::memcpy(s0, CustomSampleTable, sizeof CustomSampleTable);
+    return;
+  }
+  const int32_t k = s.Shape >= 15.0 ? 14 : static_cast<int32_t>(s.Shape);
+  shapeBlend_ = s.Shape >= 15.0 ? 1.0 : s.Shape - k;
+  const float* a = ShapeTable(k);
+  const float* b = ShapeTable(k + 1);
+  auto blend = [&](float* out) {
+    zkernel::WeightedSum(out, a, b, kN, static_cast<float>(1.0 - shapeBlend_), static_cast<float>(shapeBlend_));
+  };
+  if (!customOn) {
+    if (sdFull) {
+      RenderSteps(s, s0, sd);
+      return;
+    }
+    if (edFull && sdOn) {
+      RenderEnvelopeInto(s1);
+      RenderSteps(s, s2, sd);
+      zkernel::WeightedSum(s0, s2, s1, kN, static_cast<float>(sd), static_cast<float>(1.0 - sd));
+      return;
+    }
+    if (edFull && !sdOn) {
+      RenderEnvelopeInto(s0);
+      return;
+    }
+    if (!edOn && !sdOn) {
+      blend(s0);
+      return;
+    }
+  }
+  if (edFull || sdFull)
+    std::fill_n(s0, kN, 0.0f);
+  else
+    blend(s0);
+  if (edOn && !sdFull) {  // under full steps the envelope's weight is negligible
+    RenderEnvelopeInto(s1);
+    zkernel::WeightedSum(s0, s0, s1, kN, static_cast<float>(1.0 - ed), static_cast<float>(ed));
+  }
+  if (sdOn) {
+    RenderSteps(s, s1, sd);
+    zkernel::WeightedSum(s0, s0, s1, kN, static_cast<float>(1.0 - sd), static_cast<float>(sd));
+  }
+  if (customOn)
+    zkernel::WeightedSum(s0, s0, CustomSampleTable, kN, static_cast<float>(1.0 - cd), static_cast<float>(cd));
+}
+
+void ZSignalGenerator::RenderSteps(const ZShapeSettings& s, float* out, double depth) const {
+  // Clamped so that every entry is written: a count outside 1..32 would
+  // leave scratch from an earlier borrower in the table.
+  const int32_t n = std::clamp(StepItemCount, 1, ZShapeSettings::kMaxSteps);
+  int32_t start = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t end = static_cast<int32_t>((int64_t{i} + 1) * kN / n);
+    const int32_t len = end - start;
+    const double level = s.Steps[i] * depth;
+    const int32_t t = Types[i];
+    if (t <= 0 || t >= kSegmentShapeCount) {  // flat, also for a type outside the tables
+      std::fill(out + start, out + end, static_cast<float>(level));
+    } else {
+      const float* curve = SegmentTable(t);
+      for (int32_t k = 0; k < len; ++k) {
+        const double c = curve[(int64_t{k} * kSegmentSize) / len];
+        out[start + k] = StepBaseLowest ? static_cast<float>((level + 1.0) * c) - 1.0f : static_cast<float>(level * c);
+      }
+    }
+    start = end;
+  }
+}
+
+// Steps 4 to 7: rotation, the cubic and the power warp, and the move of
+// the point between the half cycles.
+void ZSignalGenerator::ApplyWarps(float* s0, float* s1, const ZShapeSettings& s) {
+  const double phase = FiniteOr(s.Phase, 0.0);
+  if (std::abs(phase) >= kAmount && std::abs(phase) < 2.0) {
+    const auto v = static_cast<int32_t>(std::lround(phase * kN));
+    const int32_t r = v < 0 ? v + kN : v;
+    if (r >= 1 && r <= kN - 1) {
+      std::memcpy(s1, s0, sizeof(float) * kN);
+      std::memcpy(s0 + r, s1, sizeof(float) * static_cast<size_t>(kN - r));
+      std::memcpy(s0, s1 + kN - r, sizeof(float) * static_cast<size_t>(r));
+    }
+  }
+  const double skew = FiniteOr(s.Skew, 0.0);
+  if (std::abs(skew) >= kAmount) {
+    std::memcpy(s1, s0, sizeof(float) * kN);
+    const double g = std::exp2(skew * std::log2(3.0));
+    for (int32_t i = 0; i < kN; ++i) {
+      const double t = i / 8191.0;
+      const double w = ((2.0 * g - 2.0) * t + (3.0 - 3.0 * g)) * t * t + g * t;
+      // Beyond a skew of about 2 the cubic leaves 0..1: its positions are
+      // held inside the cycle.
+      const float p = std::clamp(static_cast<float>(w) * 8191.0f, 0.0f, 8191.0f);
+      s0[i] = ReadCircular(s1, p);
+    }
+  }
+  const double fullSkew = FiniteOr(s.FullSkew, 0.0);
+  if (std::abs(fullSkew) >= kAmount) {
+    std::memcpy(s1, s0, sizeof(float) * kN);
+    const double e = std::pow(10.0, std::abs(fullSkew));
+    for (int32_t i = 0; i < kN; ++i) {
+      const double t = i / 8191.0;
+      const double p = fullSkew > 0.0 ? std::pow(t, e) * 8191.0 : 8191.0 - std::pow(1.0 - t, e) * 8191.0;
+      s0[i] = ReadCircular(s1, static_cast<float>(std::clamp(p, 0.0, 8191.0)));
+    }
+  }
+  // Beyond ±1 the second half would start outside the cycle.
+  const double halve = std::clamp(FiniteOr(s.Halve, 0.0), -1.0, 1.0);
+  if (std::abs(halve) >= kAmount) {
+    const auto n = static_cast<int32_t>(halve * 4094.0);
+    if (n != 0) {
+      const int32_t m = 4096 + n;  // where the second half now starts
+      std::memcpy(s1, s0, sizeof(float) * kN);
+      const double firstStep = 4095.0 / (m - 1);
+      for (int32_t k = 1; k < m - 1; ++k) s0[k] = ReadHalf(s1, 0, 4095, k * firstStep);
+      s0[0] = s1[0];
+      s0[m - 1] = s1[4095];
+      const double secondStep = 4095.0 / (8191 - m);
+      for (int32_t k = 1; k < 8191 - m; ++k) s0[m + k] = ReadHalf(s1, 4096, 8191, k * secondStep);
+      s0[m] = s1[4096];
+      s0[8191] = s1[8191];
+    }
+  }
+}
+
+// Step 8: harmonic h is the cycle itself played h times per cycle, started
+// its phase late, at its level.
+void ZSignalGenerator::AddHarmonics(float* s0, float* s1, const ZShapeSettings& s) {
+  bool any = false;
+  for (double level : s.Harmonic) any = any || std::abs(level) >= kAmount;
+  if (!any) return;
+  std::memcpy(s1, s0, sizeof(float) * kN);
+  if (std::abs(Fundamental - 1.0) >= kAmount)
+    for (int32_t j = 0; j < kN; ++j) s0[j] *= static_cast<float>(Fundamental);
+  for (int32_t h = 2; h <= 8; ++h) {
+    const double a = s.Harmonic[h - 2];
+    if (!(std::abs(a) >= kAmount)) continue;
+    const double ph = std::fmod(s.HarmonicPhase[h - 2], 1.0);
+    if (std::abs(ph) >= kAmount) {
+      const double o = ph * kN;
+      const auto i0 = static_cast<int32_t>(o);
+      const double f = o - i0;
+      for (int32_t j = 0; j < kN; ++j) {
+        const int32_t q = (h * j + i0) & kMask;  // two's complement: a negative offset wraps too
+        const double v = s1[q] + (s1[(q + 1) & kMask] - s1[q]) * f;
+        s0[j] += static_cast<float>(a * v);
+      }
+    } else {
+      const auto af = static_cast<float>(a);
+      for (int32_t j = 0; j < kN; ++j) s0[j] += af * s1[(h * j) & kMask];
+    }
+  }
+}
+
+// Step 9: the phase read through the transform curve, at x = i / 8191.
+void ZSignalGenerator::ApplyPhaseTransform(float* s0, float* s1, float* s2) {
+  std::memcpy(s1, s0, sizeof(float) * kN);
+  CompileCurve(transformCurve_, Transform);
+  transformCurve_.EvaluateUniform(s2, 0.0, 1.0 / 8191.0, kN);
+  zkernel::ClampRange(s2, s2, kN, 0.0f, 1.0f);
+  for (int32_t i = 0; i < kN; ++i) s0[i] = ReadCircular(s1, s2[i] * 8192.0f);
+}
+
+// Step 10: circular smoothing with a half-width of up to 256 entries.
+void ZSignalGenerator::Smooth(float* s0, double smoothness) {
+  ZLockRefGuard guard(smootherLock_);
+  smoother_.SetWidth(std::clamp(256.0 * smoothness, 1.0, 256.0), 0.0);
+  smoother_.Apply(s0, s0, kN, true);
+}
+
+// Steps 11 to 14: normalisation, the amplitude transform, post scale and
+// offset with clamp or wrap, inversion.
+void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings& s) {
+  if (Normalize) {
+    float peak = 0.0f;
+    for (int32_t i = 0; i < kN; ++i) peak = std::fmax(peak, std::abs(s0[i]));
+    const float gain = 1.0f / std::fmax(peak, 0.1f);
+    for (int32_t i = 0; i < kN; ++i) dst[i] = s0[i] * gain;
+  } else {
+    std::memcpy(dst, s0, sizeof(float) * kN);
+  }
+  if (AmplitudeTransformEnable) {
+    CompileCurve(amplitudeCurve_, AmplitudeTransform);
+    amplitudeCurve_.EvaluateArray(dst, dst, kN);
+  }
+  if (s.PostEnable) {
+    const auto scale = static_cast<float>(s.PostScale);
+    zkernel::ScaleAndOffset(dst, dst, kN, scale, static_cast<float>((1.0 + s.PostScale) * s.PostAdd));
+    if (s.PostWrap)
+      for (int32_t i = 0; i < kN; ++i) dst[i] -= 2.0f * std::nearbyint(dst[i] * 0.5f);
+    else
+      zkernel::ClampRange(dst, dst, kN, -1.0f, 1.0f);
+  }
+  if (Invert) zkernel::NegateInPlace(dst, kN);
+}
