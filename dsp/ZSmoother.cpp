@@ -89,11 +89,13 @@ int32_t ZSmoother::PrepareSize(int32_t n, bool fft) {
 
 void ZSmoother::ExtendCircular(const float* src, int32_t n, int32_t padded) {
   const int32_t k = halfWidth_;
-  // Index (i - k) mod n for work entry i, walked without a division per value.
+  // work[i] = src[(i - k) mod n], copied in runs that end where src wraps.
   int32_t from = ((-k % n) + n) % n;
-  for (int32_t i = 0; i < padded; ++i) {
-    work_[i] = src[from];
-    if (++from == n) from = 0;
+  for (int32_t i = 0; i < padded;) {
+    const int32_t run = std::min(n - from, padded - i);
+    std::memcpy(work_ + i, src + from, sizeof(float) * static_cast<size_t>(run));
+    i += run;
+    from = 0;
   }
 }
 

@@ -91,6 +91,8 @@ class ZSignalGenerator : public ZEventReceiver {
   static const char* ShapeName(int32_t index);     // 0 .. 52
   static const float* ShapeTable(int32_t index);   // 0 .. 15, 8192 entries
   static const float* SegmentTable(int32_t index); // 0 .. 36, 1024 entries
+  // ln(i / 8191) for i = 0 .. 8191 (-infinity at 0): the power warp's logs.
+  static const float* PositionLogTable();
   // -1 until the tables are built, then 5, 1 and 11.
   static double SineShapeIndex();
   static double TriangleShapeIndex();
@@ -132,7 +134,9 @@ class ZSignalGenerator : public ZEventReceiver {
   // guards, no event.
   void RenderInto(float* dst);
   // dst[0 .. 8191] receives the shape render of s (written back: Shape
-  // clamped, CustomDepth 0 without a custom sample).
+  // clamped, CustomDepth 0 without a custom sample). A preview, as
+  // RenderInto: its curves are not the table render's, so it may run
+  // beside a render of the table.
   void RenderShape(float* dst, ZShapeSettings& s);
   // out[0 .. 8191] receives the step sequence of s, levels times depth.
   void RenderSteps(const ZShapeSettings& s, float* out, double depth) const;
@@ -172,7 +176,7 @@ class ZSignalGenerator : public ZEventReceiver {
   // --- the table
   const float* Table() const { return tableData_.load(std::memory_order_acquire); }
   uint32_t TableSequence() const { return tableSequence_.load(std::memory_order_acquire); }
-  double ShapeBlend() const { return shapeBlend_; }
+  double ShapeBlend() const { return shapeBlend_.load(std::memory_order_relaxed); }
 
   // --- fields
   bool Normalize = true;
@@ -217,6 +221,16 @@ class ZSignalGenerator : public ZEventReceiver {
   bool HarmonicsChanged = false;
 
  private:
+  // The compiled curves of one kind of render: the table's (under Lock,
+  // perhaps on the audio thread) and the previews' (RenderInto, without
+  // Lock) each have their own, so neither rebuilds the other's.
+  struct RenderCurves {
+    ZEnvelopeCurve envelope;
+    ZEnvelopeCurve transform;
+    ZEnvelopeCurve amplitude;
+    bool tryCompile = false;  // must not wait for an envelope's lock
+  };
+
   // The render under the held lock: mode, guards, publication.
   void RenderLocked(bool tryCompile);
   void WriteGuards(float* t) const;
@@ -224,28 +238,27 @@ class ZSignalGenerator : public ZEventReceiver {
   void PresetAppliedListener(ZPresetManagerPayload* payload);
   // Compiles one of the three curves, without waiting in a try render;
   // a curve whose envelope holds an unknown point type stays a constant.
-  void CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope);
+  static void CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope, bool tryCompile);
 
   // The shape render's stages (ZSignalGeneratorShape.cpp).
-  void MixSources(float* s0, float* s1, float* s2, ZShapeSettings& s);
-  void RenderEnvelopeInto(float* out);
-  void ApplyWarps(float* s0, float* s1, const ZShapeSettings& s);
-  void AddHarmonics(float* s0, float* s1, const ZShapeSettings& s);
-  void ApplyPhaseTransform(float* s0, float* s1, float* s2);
+  void RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurves& curves);
+  void MixSources(float* s0, float* s1, float* s2, ZShapeSettings& s, RenderCurves& curves);
+  void RenderEnvelopeInto(float* out, RenderCurves& curves);
+  void ApplyWarps(float* s0, float* s1, float* s2, const ZShapeSettings& s);
+  void AddHarmonics(float* s0, float* s1, float* s2, const ZShapeSettings& s);
+  void ApplyPhaseTransform(float* s0, float* s1, float* s2, RenderCurves& curves);
   void Smooth(float* s0, double smoothness);
-  void Finish(float* dst, const float* s0, const ZShapeSettings& s);
+  void Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves);
 
   alignas(32) float waveTables_[2][kGuardedSize] = {};
   std::atomic<float*> tableData_;
   std::atomic<uint32_t> tableSequence_{0};
   int32_t published_ = 0;  // which of the two tables Table() shows
-  double shapeBlend_ = 0.0;
+  std::atomic<double> shapeBlend_{0.0};
   ZSmoother smoother_;
   ZCriticalSection smootherLock_;
-  ZEnvelopeCurve envelopeCurve_;
-  ZEnvelopeCurve transformCurve_;
-  ZEnvelopeCurve amplitudeCurve_;
-  bool tryCompile_ = false;  // the render in progress must not wait for an envelope's lock
+  RenderCurves tableCurves_;
+  RenderCurves previewCurves_;
   FFTWorkSlot* fftSlot_ = nullptr;
   std::unique_ptr<ZPresetManager> presets_;
   ZEvent<ZSignalGeneratorPayload> events_[kEventCount];

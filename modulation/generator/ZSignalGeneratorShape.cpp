@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "core/ZException.h"
+#include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "system/ZScratchBufferPool.h"
@@ -28,6 +29,9 @@ constexpr double kAmount = 1e-10;   // a warp or rotation amount counts from her
 // A non-finite setting renders as its default.
 double FiniteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
+// A read position held inside the cycle; not a number reads entry 0.
+inline float ClampPosition(float p) { return p >= 0.0f ? (p <= 8191.0f ? p : 8191.0f) : 0.0f; }
+
 // old read at position p (0 .. 8191) between old[j] and old[(j + 1) mod 8192].
 inline float ReadCircular(const float* old, float p) {
   const auto j = static_cast<int32_t>(p);
@@ -36,12 +40,38 @@ inline float ReadCircular(const float* old, float p) {
   return a + (old[(j + 1) & kMask] - a) * f;
 }
 
-// old[from ..] read at from + pos, interpolating up to old[last].
+// old[from ..] read at from + pos (pos >= 0), interpolating up to old[last].
 inline float ReadHalf(const float* old, int32_t from, int32_t last, double pos) {
-  const int32_t j = from + static_cast<int32_t>(pos);
+  const auto whole = static_cast<int32_t>(pos);
+  const int32_t j = from + whole;
   if (j >= last) return old[last];
-  const auto f = static_cast<float>(pos - std::floor(pos));
+  const auto f = static_cast<float>(pos - whole);
   return old[j] + (old[j + 1] - old[j]) * f;
+}
+
+// The larger of two floats, inline (the library's fmax is a call on the
+// baseline instruction set).
+inline float Larger(float a, float b) { return a > b ? a : b; }
+
+// The power warp's positions, t^e × 8191 for t = i / 8191 (or from the
+// end), as 8191 × exp(e × ln t) with ln t from the shared table and the
+// exponential of the vector maths: four values per call, against a scalar
+// pow per value. In float, as the read takes its position: the position
+// is within a few ten-thousandths of an entry of the double one.
+void PowerWarpPositions(float* positions, double e, bool fromTheEnd) {
+  const float* logs = ZSignalGenerator::PositionLogTable();
+  // Beyond 1e30 every position but the last is 0 anyway; an infinite
+  // factor would make 0 × infinity of the last.
+  const auto scale = static_cast<float>(std::min(e, 1e30));
+  if (fromTheEnd)
+    for (int32_t i = 0; i < kN; ++i) positions[i] = logs[kMask - i] * scale;
+  else
+    for (int32_t i = 0; i < kN; ++i) positions[i] = logs[i] * scale;
+  zvmath::ExpF(positions, positions, kN);
+  for (int32_t i = 0; i < kN; ++i) {
+    const float p = fromTheEnd ? 8191.0f - positions[i] * 8191.0f : positions[i] * 8191.0f;
+    positions[i] = ClampPosition(p);
+  }
 }
 
 }  // namespace
@@ -62,7 +92,7 @@ void ZSignalGenerator::WriteGuards(float* t) const {
 
 void ZSignalGenerator::RenderLocked(bool tryCompile) {
   if (Mode != kModeNormal && Mode != kModeHarmonics) return;  // the table stays as it was
-  tryCompile_ = tryCompile;
+  tableCurves_.tryCompile = tryCompile;
   float* back = waveTables_[1 - published_] + 1;
   if (Mode == kModeHarmonics) {
     if (HarmonicsChanged) {
@@ -72,13 +102,12 @@ void ZSignalGenerator::RenderLocked(bool tryCompile) {
     SynthesizeFromHarmonics(back, CurrentHarmonics);
   } else {
     HarmonicsChanged = false;
-    RenderShape(back, RenderSettings);
+    RenderShapeWith(back, RenderSettings, tableCurves_);
   }
   WriteGuards(back);
   published_ = 1 - published_;
   tableData_.store(back, std::memory_order_release);
   tableSequence_.fetch_add(1, std::memory_order_acq_rel);
-  tryCompile_ = false;
 }
 
 void ZSignalGenerator::RenderTable() {
@@ -119,9 +148,9 @@ void ZSignalGenerator::RenderInto(float* dst) {
   }
 }
 
-void ZSignalGenerator::CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope) {
+void ZSignalGenerator::CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope, bool tryCompile) {
   try {
-    if (tryCompile_)
+    if (tryCompile)
       curve.TryCompile(envelope, false, false);
     else
       curve.Compile(envelope, false, false);
@@ -133,30 +162,32 @@ void ZSignalGenerator::CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& enve
 
 // ---- the shape render
 
-void ZSignalGenerator::RenderShape(float* dst, ZShapeSettings& s) {
+void ZSignalGenerator::RenderShape(float* dst, ZShapeSettings& s) { RenderShapeWith(dst, s, previewCurves_); }
+
+void ZSignalGenerator::RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurves& curves) {
   s.Shape = std::clamp(FiniteOr(s.Shape, ZShapeSettings::kDefaultShape), 0.0, 15.0);
   if (!CustomSample) s.CustomDepth = 0.0;
   ZScopedScratchBuffer scratch(3 * kN * static_cast<int32_t>(sizeof(float)));
   float* s0 = scratch.Data();
   float* s1 = s0 + kN;
   float* s2 = s1 + kN;
-  MixSources(s0, s1, s2, s);
-  ApplyWarps(s0, s1, s);
-  AddHarmonics(s0, s1, s);
-  if (TransformEnable) ApplyPhaseTransform(s0, s1, s2);
+  MixSources(s0, s1, s2, s, curves);
+  ApplyWarps(s0, s1, s2, s);
+  AddHarmonics(s0, s1, s2, s);
+  if (TransformEnable) ApplyPhaseTransform(s0, s1, s2, curves);
   if (s.Smoothness > 1e-10) Smooth(s0, s.Smoothness);
-  Finish(dst, s0, s);
+  Finish(dst, s0, s, curves);
 }
 
-void ZSignalGenerator::RenderEnvelopeInto(float* out) {
-  CompileCurve(envelopeCurve_, Envelope);
-  envelopeCurve_.EvaluateUniform(out, 0.0, 1.0 / kN, kN);
+void ZSignalGenerator::RenderEnvelopeInto(float* out, RenderCurves& curves) {
+  CompileCurve(curves.envelope, Envelope, curves.tryCompile);
+  curves.envelope.EvaluateUniform(out, 0.0, 1.0 / kN, kN);
 }
 
 // Step 3: the shape blend, the envelope, the steps and the custom sample,
 // each crossfaded over the result so far. Terms whose weight is negligible
 // are not computed and count as zero.
-void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSettings& s) {
+void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSettings& s, RenderCurves& curves) {
   const double ed = s.EnvelopeDepth, sd = s.StepDepth, cd = s.CustomDepth;
   const bool edOn = ed >= kOn, edFull = ed >= kFull;
   const bool sdOn = sd >= kOn, sdFull = sd >= kFull;
@@ -166,11 +197,12 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
     return;
   }
   const int32_t k = s.Shape >= 15.0 ? 14 : static_cast<int32_t>(s.Shape);
-  shapeBlend_ = s.Shape >= 15.0 ? 1.0 : s.Shape - k;
+  const double blendWeight = s.Shape >= 15.0 ? 1.0 : s.Shape - k;
+  shapeBlend_.store(blendWeight, std::memory_order_relaxed);
   const float* a = ShapeTable(k);
   const float* b = ShapeTable(k + 1);
   auto blend = [&](float* out) {
-    zkernel::WeightedSum(out, a, b, kN, static_cast<float>(1.0 - shapeBlend_), static_cast<float>(shapeBlend_));
+    zkernel::WeightedSum(out, a, b, kN, static_cast<float>(1.0 - blendWeight), static_cast<float>(blendWeight));
   };
   if (!customOn) {
     if (sdFull) {
@@ -178,13 +210,13 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
       return;
     }
     if (edFull && sdOn) {
-      RenderEnvelopeInto(s1);
+      RenderEnvelopeInto(s1, curves);
       RenderSteps(s, s2, sd);
       zkernel::WeightedSum(s0, s2, s1, kN, static_cast<float>(sd), static_cast<float>(1.0 - sd));
       return;
     }
     if (edFull && !sdOn) {
-      RenderEnvelopeInto(s0);
+      RenderEnvelopeInto(s0, curves);
       return;
     }
     if (!edOn && !sdOn) {
@@ -197,7 +229,7 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
   else
     blend(s0);
   if (edOn && !sdFull) {  // under full steps the envelope's weight is negligible
-    RenderEnvelopeInto(s1);
+    RenderEnvelopeInto(s1, curves);
     zkernel::WeightedSum(s0, s0, s1, kN, static_cast<float>(1.0 - ed), static_cast<float>(ed));
   }
   if (sdOn) {
@@ -233,7 +265,7 @@ void ZSignalGenerator::RenderSteps(const ZShapeSettings& s, float* out, double d
 
 // Steps 4 to 7: rotation, the cubic and the power warp, and the move of
 // the point between the half cycles.
-void ZSignalGenerator::ApplyWarps(float* s0, float* s1, const ZShapeSettings& s) {
+void ZSignalGenerator::ApplyWarps(float* s0, float* s1, float* s2, const ZShapeSettings& s) {
   const double phase = FiniteOr(s.Phase, 0.0);
   if (std::abs(phase) >= kAmount && std::abs(phase) < 2.0) {
     const auto v = static_cast<int32_t>(std::lround(phase * kN));
@@ -253,19 +285,14 @@ void ZSignalGenerator::ApplyWarps(float* s0, float* s1, const ZShapeSettings& s)
       const double w = ((2.0 * g - 2.0) * t + (3.0 - 3.0 * g)) * t * t + g * t;
       // Beyond a skew of about 2 the cubic leaves 0..1: its positions are
       // held inside the cycle.
-      const float p = std::clamp(static_cast<float>(w) * 8191.0f, 0.0f, 8191.0f);
-      s0[i] = ReadCircular(s1, p);
+      s0[i] = ReadCircular(s1, ClampPosition(static_cast<float>(w) * 8191.0f));
     }
   }
   const double fullSkew = FiniteOr(s.FullSkew, 0.0);
   if (std::abs(fullSkew) >= kAmount) {
     std::memcpy(s1, s0, sizeof(float) * kN);
-    const double e = std::pow(10.0, std::abs(fullSkew));
-    for (int32_t i = 0; i < kN; ++i) {
-      const double t = i / 8191.0;
-      const double p = fullSkew > 0.0 ? std::pow(t, e) * 8191.0 : 8191.0 - std::pow(1.0 - t, e) * 8191.0;
-      s0[i] = ReadCircular(s1, static_cast<float>(std::clamp(p, 0.0, 8191.0)));
-    }
+    PowerWarpPositions(s2, std::pow(10.0, std::abs(fullSkew)), fullSkew < 0.0);
+    for (int32_t i = 0; i < kN; ++i) s0[i] = ReadCircular(s1, s2[i]);
   }
   // Beyond ±1 the second half would start outside the cycle.
   const double halve = std::clamp(FiniteOr(s.Halve, 0.0), -1.0, 1.0);
@@ -287,39 +314,41 @@ void ZSignalGenerator::ApplyWarps(float* s0, float* s1, const ZShapeSettings& s)
 }
 
 // Step 8: harmonic h is the cycle itself played h times per cycle, started
-// its phase late, at its level.
-void ZSignalGenerator::AddHarmonics(float* s0, float* s1, const ZShapeSettings& s) {
+// its phase late, at its level. A phased harmonic first moves the cycle by
+// its fraction of an entry (one pass into s2), then reads it h times per
+// cycle from the whole offset: one read per entry and harmonic.
+void ZSignalGenerator::AddHarmonics(float* s0, float* s1, float* s2, const ZShapeSettings& s) {
   bool any = false;
   for (double level : s.Harmonic) any = any || std::abs(level) >= kAmount;
   if (!any) return;
   std::memcpy(s1, s0, sizeof(float) * kN);
-  if (std::abs(Fundamental - 1.0) >= kAmount)
-    for (int32_t j = 0; j < kN; ++j) s0[j] *= static_cast<float>(Fundamental);
+  if (std::abs(Fundamental - 1.0) >= kAmount) {
+    const auto fundamental = static_cast<float>(Fundamental);
+    for (int32_t j = 0; j < kN; ++j) s0[j] *= fundamental;
+  }
   for (int32_t h = 2; h <= 8; ++h) {
     const double a = s.Harmonic[h - 2];
     if (!(std::abs(a) >= kAmount)) continue;
+    const auto af = static_cast<float>(a);
     const double ph = std::fmod(s.HarmonicPhase[h - 2], 1.0);
     if (std::abs(ph) >= kAmount) {
       const double o = ph * kN;
       const auto i0 = static_cast<int32_t>(o);
-      const double f = o - i0;
-      for (int32_t j = 0; j < kN; ++j) {
-        const int32_t q = (h * j + i0) & kMask;  // two's complement: a negative offset wraps too
-        const double v = s1[q] + (s1[(q + 1) & kMask] - s1[q]) * f;
-        s0[j] += static_cast<float>(a * v);
-      }
+      const auto f = static_cast<float>(o - i0);
+      for (int32_t q = 0; q < kMask; ++q) s2[q] = s1[q] + (s1[q + 1] - s1[q]) * f;
+      s2[kMask] = s1[kMask] + (s1[0] - s1[kMask]) * f;
+      for (int32_t j = 0; j < kN; ++j) s0[j] += af * s2[(h * j + i0) & kMask];  // a negative offset wraps too
     } else {
-      const auto af = static_cast<float>(a);
       for (int32_t j = 0; j < kN; ++j) s0[j] += af * s1[(h * j) & kMask];
     }
   }
 }
 
 // Step 9: the phase read through the transform curve, at x = i / 8191.
-void ZSignalGenerator::ApplyPhaseTransform(float* s0, float* s1, float* s2) {
+void ZSignalGenerator::ApplyPhaseTransform(float* s0, float* s1, float* s2, RenderCurves& curves) {
   std::memcpy(s1, s0, sizeof(float) * kN);
-  CompileCurve(transformCurve_, Transform);
-  transformCurve_.EvaluateUniform(s2, 0.0, 1.0 / 8191.0, kN);
+  CompileCurve(curves.transform, Transform, curves.tryCompile);
+  curves.transform.EvaluateUniform(s2, 0.0, 1.0 / 8191.0, kN);
   zkernel::ClampRange(s2, s2, kN, 0.0f, 1.0f);
   for (int32_t i = 0; i < kN; ++i) s0[i] = ReadCircular(s1, s2[i] * 8192.0f);
 }
@@ -333,18 +362,18 @@ void ZSignalGenerator::Smooth(float* s0, double smoothness) {
 
 // Steps 11 to 14: normalisation, the amplitude transform, post scale and
 // offset with clamp or wrap, inversion.
-void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings& s) {
+void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves) {
   if (Normalize) {
     float peak = 0.0f;
-    for (int32_t i = 0; i < kN; ++i) peak = std::fmax(peak, std::abs(s0[i]));
-    const float gain = 1.0f / std::fmax(peak, 0.1f);
+    for (int32_t i = 0; i < kN; ++i) peak = Larger(peak, std::abs(s0[i]));
+    const float gain = 1.0f / Larger(peak, 0.1f);
     for (int32_t i = 0; i < kN; ++i) dst[i] = s0[i] * gain;
   } else {
     std::memcpy(dst, s0, sizeof(float) * kN);
   }
   if (AmplitudeTransformEnable) {
-    CompileCurve(amplitudeCurve_, AmplitudeTransform);
-    amplitudeCurve_.EvaluateArray(dst, dst, kN);
+    CompileCurve(curves.amplitude, AmplitudeTransform, curves.tryCompile);
+    curves.amplitude.EvaluateArray(dst, dst, kN);
   }
   if (s.PostEnable) {
     const auto scale = static_cast<float>(s.PostScale);

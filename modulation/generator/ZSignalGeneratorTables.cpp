@@ -32,6 +32,7 @@ const char* const kShapeNames[ZSignalGenerator::kShapeNameCount] = {
 struct ShapeTableStore {
   float shapes[ZSignalGenerator::kShapeCount][kTable];
   float segments[ZSignalGenerator::kSegmentShapeCount][kSegment];
+  float positionLogs[kTable];
 };
 ShapeTableStore gShapeTables;
 std::once_flag gShapeTablesOnce;
@@ -154,6 +155,7 @@ void BuildShapeTables() {
   gSharedFFT = new ZRealFFT<float>(kTable, ZFFTScaling::InverseByN);
   BuildOscillatorShapes(gShapeTables.shapes);
   BuildSegmentShapes(gShapeTables.segments);
+  for (int32_t i = 0; i < kTable; ++i) gShapeTables.positionLogs[i] = static_cast<float>(std::log(i / 8191.0));
   gShapeTablesBuilt.store(true, std::memory_order_release);
 }
 
@@ -168,6 +170,7 @@ const char* ZSignalGenerator::ShapeName(int32_t index) {
 }
 const float* ZSignalGenerator::ShapeTable(int32_t index) { return gShapeTables.shapes[index]; }
 const float* ZSignalGenerator::SegmentTable(int32_t index) { return gShapeTables.segments[index]; }
+const float* ZSignalGenerator::PositionLogTable() { return gShapeTables.positionLogs; }
 
 double ZSignalGenerator::SineShapeIndex() { return gShapeTablesBuilt.load(std::memory_order_acquire) ? 5.0 : -1.0; }
 double ZSignalGenerator::TriangleShapeIndex() {

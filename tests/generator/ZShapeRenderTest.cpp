@@ -79,6 +79,34 @@ TEST(ZShapeRender, PhaseRotatesByWholeEntriesWithinOneCycle) {
   }
 }
 
+// The warps on the saw, which is linear in its index: each entry reads the
+// saw at the warped position.
+TEST(ZShapeRender, SkewAndFullSkewReadTheCycleAtTheirWarpedPositions) {
+  struct Case {
+    double skew, fullSkew;
+    double (*position)(double t);  // 0..1 of the cycle
+  } cases[] = {
+      {1.0, 0.0, [](double t) { return 4 * t * t * t - 6 * t * t + 3 * t; }},
+      {-1.0, 0.0, [](double t) { return (-4.0 / 3) * t * t * t + 2 * t * t + t / 3; }},
+      {0.0, 0.5, [](double t) { return std::pow(t, std::pow(10.0, 0.5)); }},
+      {0.0, -0.7, [](double t) { return 1.0 - std::pow(1.0 - t, std::pow(10.0, 0.7)); }},
+  };
+  for (const Case& c : cases) {
+    Generator x;
+    x.g->Normalize = false;
+    x.s().Shape = 13;
+    x.s().Skew = c.skew;
+    x.s().FullSkew = c.fullSkew;
+    const std::vector<float> t = x.Render();
+    double worst = 0.0;
+    for (int32_t i = 0; i < kN - 1; ++i) {
+      const double p = c.position(i / 8191.0) * 8191.0;
+      worst = std::max(worst, std::abs(t[static_cast<size_t>(i)] - (1.0 - p / 4096.0)));
+    }
+    EXPECT_LT(worst, 2e-6) << c.skew << " " << c.fullSkew;
+  }
+}
+
 TEST(ZShapeRender, HalveMovesTheCrossingBetweenTheHalfCycles) {
   Generator x;
   x.g->Normalize = false;
@@ -240,6 +268,17 @@ TEST(ZShapeRender, AddedHarmonicsPlayTheCycleFasterOnTopOfTheFundamental) {
     for (int32_t j = 0; j < kN; j += 13)
       EXPECT_NEAR(t[static_cast<size_t>(j)], fundamental * sine[j] + sine[(2 * j) % kN], 1e-6) << j;
   }
+  // Started a quarter and half an entry late: read between two entries.
+  Generator x;
+  x.g->Normalize = false;
+  x.s().Harmonic[0] = 0.5;
+  x.s().HarmonicPhase[0] = 1.25 + 0.5 / kN;  // whole cycles drop out
+  const std::vector<float> t = x.Render();
+  for (int32_t j = 0; j < kN; j += 13) {
+    const int32_t q = (2 * j + 2048) % kN;
+    const double read = sine[q] + (sine[(q + 1) % kN] - sine[q]) * 0.5;
+    EXPECT_NEAR(t[static_cast<size_t>(j)], sine[j] + 0.5 * read, 1e-6) << j;
+  }
 }
 
 TEST(ZShapeRender, RenderIntoUsesTheEditedSettingsAndLeavesTheTable) {
@@ -272,6 +311,8 @@ TEST(ZShapeRender, HostileSettingsRenderFiniteTables) {
       {"Skew 5", [](ZSignalGenerator& g) { g.RenderSettings.Skew = 5; }},
       {"Skew -5", [](ZSignalGenerator& g) { g.RenderSettings.Skew = -5; }},
       {"FullSkew 40", [](ZSignalGenerator& g) { g.RenderSettings.FullSkew = 40; }},
+      {"FullSkew -400", [](ZSignalGenerator& g) { g.RenderSettings.FullSkew = -400; }},
+      {"Skew 1000", [](ZSignalGenerator& g) { g.RenderSettings.Skew = 1000; }},
       {"Phase 1e300", [](ZSignalGenerator& g) { g.RenderSettings.Phase = 1e300; }},
       {"NaN shape", [](ZSignalGenerator& g) { g.RenderSettings.Shape = std::numeric_limits<double>::quiet_NaN(); }},
       {"NaN warps",

@@ -75,12 +75,16 @@ TEST(ZSignalGeneratorThreads, ReadersSeeWholeCyclesWhileTwoThreadsRender) {
   const std::vector<float> saw = Guarded(g.Table());
   ASSERT_NE(sine, saw);
 
-  std::atomic<bool> stop{false};
-  std::atomic<int64_t> tries{0};
+  // Each thread runs until the others have done their share, or the
+  // deadline: a loaded machine may starve any one of them for a while.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto late = [&] { return std::chrono::steady_clock::now() > deadline; };
+  std::atomic<bool> editorDone{false}, rendererDone{false};
+  std::atomic<int64_t> tries{0}, whole{0};
   std::thread renderer([&] {
-    while (!stop.load()) {
+    while (!(editorDone.load() && tries.load() >= 100 && whole.load() >= 100) && !late())
       if (g.TryRenderTable()) tries.fetch_add(1);
-    }
+    rendererDone.store(true);
   });
   std::thread editor([&] {
     for (int32_t i = 0; i < 300; ++i) {
@@ -90,26 +94,55 @@ TEST(ZSignalGeneratorThreads, ReadersSeeWholeCyclesWhileTwoThreadsRender) {
       }
       g.RenderTable();
     }
+    editorDone.store(true);
   });
-  int64_t whole = 0, torn = 0;
+  int64_t torn = 0;
   std::vector<float> copy(kN + 3);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (whole < 2000 && std::chrono::steady_clock::now() < deadline) {
+  while (!rendererDone.load() && !late()) {
     const uint32_t before = g.TableSequence();
     const float* t = g.Table();
     std::memcpy(copy.data(), t - 1, sizeof(float) * copy.size());
     if (g.TableSequence() - before > 1) continue;  // the buffer may have been rendered again meanwhile
     if (copy == sine || copy == saw)
-      ++whole;
+      whole.fetch_add(1);
     else
       ++torn;
   }
   editor.join();
-  stop.store(true);
   renderer.join();
   EXPECT_EQ(torn, 0);
-  EXPECT_GT(whole, 0);
-  EXPECT_GT(tries.load(), 0);
+  EXPECT_GE(whole.load(), 100);
+  EXPECT_GE(tries.load(), 100);
+}
+
+// Previews render without the generator's lock beside renders of the
+// table: each keeps compiled curves of its own and they share the smoother
+// under its lock, so both give their own settings' tables throughout.
+TEST(ZSignalGeneratorThreads, PreviewsRenderBesideTheTable) {
+  ZSignalGenerator g;
+  g.RenderSettings.EnvelopeDepth = 0.5;
+  g.RenderSettings.Smoothness = 0.5;
+  g.Settings.EnvelopeDepth = 0.8;
+  g.Settings.Smoothness = 0.3;
+  g.Settings.Shape = 12;
+  g.TransformEnable = true;
+  g.RenderTable();
+  const std::vector<float> table = Guarded(g.Table());
+  std::vector<float> expected(kN), preview(kN);
+  g.RenderInto(expected.data());
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> bad{0};
+  std::thread renderer([&] {
+    while (!stop.load())
+      if (g.TryRenderTable() && Guarded(g.Table()) != table) bad.fetch_add(1);
+  });
+  for (int32_t i = 0; i < 200; ++i) {
+    g.RenderInto(preview.data());
+    if (preview != expected) bad.fetch_add(1);
+  }
+  stop.store(true);
+  renderer.join();
+  EXPECT_EQ(bad.load(), 0);
 }
 
 TEST(ZSignalGeneratorThreads, ANonWaitingRenderOfALockedGeneratorFailsAtOnceAndPostsNothing) {
