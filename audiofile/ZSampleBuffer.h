@@ -58,7 +58,7 @@ class ZSampleBuffer {
   void AttachTo(const ZSampleBuffer& other, int32_t maximum, int32_t offset);
 
   // Drops the channels without freeing any sample array (the end of an
-  // attachment whose arrays must stay alive).
+  // attachment whose arrays must stay alive). Also called ReleaseChannels.
   void ReleaseArrays();
 
   int32_t ChannelCount() const { return channelCount_; }

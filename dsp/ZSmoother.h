@@ -25,6 +25,9 @@
 // transforms of the padded size and one complex multiply per bin.
 //
 // One thread at a time (its owner holds a lock around SetWidth and Apply).
+//
+// Also known as the smoothing filter: its Configure is SetWidth, its
+// PrepareFFT is PrepareSize, its Apply the circular smoothing here.
 #pragma once
 
 #include <cstdint>

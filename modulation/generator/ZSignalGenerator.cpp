@@ -6,7 +6,7 @@
 #include "presets/ZPresetManager.h"
 #include "settings/ZSettingsTree.h"
 
-ZSignalGenerator::ZSignalGenerator() : tableData_(waveTables_[0] + 1), smoother_(1.0) {
+ZSignalGenerator::ZSignalGenerator() : smoother_(1.0) {
   InitShapeTables();
   // The render road's resources, taken here once: the FFT work buffer of
   // the harmonics synthesis, the smoothing buffers and plan at the widest

@@ -7,12 +7,13 @@
 // (harmonics) synthesises up to 256 harmonics with an inverse FFT. The
 // class also owns the process-wide built-in tables (ZSignalGeneratorTables.cpp).
 //
-// Readers take no lock: Table() is entry 0 of one whole cycle with guard
-// entries t[-1], t[8192], t[8193] around it. A render writes the table that
-// is not published and then publishes it with a release store, so a reader
-// that loads Table() once and reads it before the next render but one sees
-// one whole cycle; TableSequence() counts publications, so a reader that
-// might be slower than that can tell.
+// Readers take no lock. The generator keeps three tables, each one whole
+// cycle with guard entries t[-1], t[8192], t[8193] around entry 0; one is
+// shown. A render writes a table that is neither shown nor pinned by a
+// reader and then shows it. A reader pins the shown table
+// (ZSignalTableView: two atomic steps, never waits) and reads one whole
+// cycle for as long as it keeps the pin; Table() is the shown table
+// unpinned, whole until the next render but one.
 //
 // Rendering holds Lock (re-entrant for its holder) exclusively. RenderTable
 // waits for it and posts TableRendered at once (user-interface thread);
@@ -98,6 +99,7 @@ class ZSignalGenerator : public ZEventReceiver {
   static double TriangleShapeIndex();
   static double RectangleShapeIndex();
   // The text of a shape position: a name, or "75% Sine, 25% Harmonics".
+  // The one formatter of shape morphs and shape positions.
   static ZString GetShapeName(double position);
   // Whether modulators report their playing position (all generators).
   static std::atomic<bool> ShowHighlightPosition;
@@ -119,7 +121,8 @@ class ZSignalGenerator : public ZEventReceiver {
   // The shape envelope's default: (MinX, 0), (0.25, 1), (0.75, -1), (MaxX, 0).
   void ResetShapeEnvelope();
   // Copies Settings into RenderSettings and EditedHarmonics into
-  // CurrentHarmonics: the edit becomes what the table renders.
+  // CurrentHarmonics: the edit becomes what the table renders (the
+  // commit of the edited settings).
   void SaveAsHostState();
 
   // --- rendering (ZSignalGeneratorShape.cpp)
@@ -127,8 +130,9 @@ class ZSignalGenerator : public ZEventReceiver {
   // guards, publishes it and posts TableRendered. Waits for Lock.
   void RenderTable();
   // The same without waiting, for the audio thread: false at once when
-  // Lock is busy (the owner keeps RenderRequested). Never posts; raises
-  // the TableRendered notice for PostPendingEvents.
+  // Lock or the smoother is busy, or readers pin every table but the shown
+  // one (the owner keeps RenderRequested). Never posts; raises the
+  // TableRendered notice for PostPendingEvents.
   bool TryRenderTable();
   // Renders Settings (or EditedHarmonics) into dst[0 .. 8191]; no lock, no
   // guards, no event.
@@ -174,7 +178,13 @@ class ZSignalGenerator : public ZEventReceiver {
   ZPresetManager* PresetManager() const { return presets_.get(); }
 
   // --- the table
-  const float* Table() const { return tableData_.load(std::memory_order_acquire); }
+  static constexpr int32_t kTableCount = 3;
+  const float* Table() const { return TableAt(published_.load(std::memory_order_acquire)); }
+  // Pins the shown table against renders until UnpinTable; returns its
+  // number for TableAt. Any thread; two or three atomic steps, no wait.
+  int32_t PinTable() const;
+  void UnpinTable(int32_t pin) const;
+  const float* TableAt(int32_t pin) const { return waveTables_[pin] + 1; }
   uint32_t TableSequence() const { return tableSequence_.load(std::memory_order_acquire); }
   double ShapeBlend() const { return shapeBlend_.load(std::memory_order_relaxed); }
 
@@ -231,8 +241,11 @@ class ZSignalGenerator : public ZEventReceiver {
     bool tryCompile = false;  // must not wait for an envelope's lock
   };
 
-  // The render under the held lock: mode, guards, publication.
-  void RenderLocked(bool tryCompile);
+  // The render under the held lock: mode, guards, publication. False when
+  // a non-waiting render finds no free table.
+  bool RenderLocked(bool tryRender);
+  // A table neither shown nor pinned; -1 when there is none.
+  int32_t FreeTable() const;
   void WriteGuards(float* t) const;
   void PostOnce(EventId id);
   void PresetAppliedListener(ZPresetManagerPayload* payload);
@@ -250,10 +263,10 @@ class ZSignalGenerator : public ZEventReceiver {
   void Smooth(float* s0, double smoothness);
   void Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves);
 
-  alignas(32) float waveTables_[2][kGuardedSize] = {};
-  std::atomic<float*> tableData_;
+  alignas(32) float waveTables_[kTableCount][kGuardedSize] = {};
+  std::atomic<int32_t> published_{0};  // the table shown
+  mutable std::atomic<int32_t> readers_[kTableCount] = {};  // pins per table
   std::atomic<uint32_t> tableSequence_{0};
-  int32_t published_ = 0;  // which of the two tables Table() shows
   std::atomic<double> shapeBlend_{0.0};
   ZSmoother smoother_;
   ZCriticalSection smootherLock_;
@@ -263,4 +276,21 @@ class ZSignalGenerator : public ZEventReceiver {
   std::unique_ptr<ZPresetManager> presets_;
   ZEvent<ZSignalGeneratorPayload> events_[kEventCount];
   std::atomic<bool> tableRenderedNotice_{false};
+};
+
+// The generator's shown table, pinned for the view's lifetime: one whole
+// cycle, however many renders happen meanwhile. Keep it for a block, not
+// longer: while views pin two older tables a render waits.
+class ZSignalTableView {
+ public:
+  explicit ZSignalTableView(const ZSignalGenerator& generator)
+      : generator_(generator), pin_(generator.PinTable()) {}
+  ~ZSignalTableView() { generator_.UnpinTable(pin_); }
+  ZSignalTableView(const ZSignalTableView&) = delete;
+  ZSignalTableView& operator=(const ZSignalTableView&) = delete;
+  const float* Data() const { return generator_.TableAt(pin_); }
+
+ private:
+  const ZSignalGenerator& generator_;
+  int32_t pin_;
 };

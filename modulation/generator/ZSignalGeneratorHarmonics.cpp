@@ -10,7 +10,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "settings/ZSettingsTree.h"
-#include "system/ZScratchBufferPool.h"
+#include "platform/vector/ZVectorStats.h"
 
 namespace {
 
@@ -161,8 +161,7 @@ void ZSignalGenerator::SynthesizeFromHarmonics(float* table, const ZHarmonicsRec
     table[2 * k + 3] = -m2 * std::cos(theta);
   }
   SharedFFT().Inverse(table, table, ZFFTLayout::Perm, *fftSlot_);
-  float peak = 0.0f;
-  for (int32_t j = 0; j < kTableSize; ++j) peak = std::max(peak, std::abs(table[j]));
+  const float peak = zvec::MaxAbs(table, kTableSize);
   float gain = 1.0f;
   if (Normalize)
     gain = peak > 1e-10f ? 1.0f / peak : 1.0f;

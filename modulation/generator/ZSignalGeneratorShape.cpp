@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "core/ZException.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "modulation/generator/ZSignalGenerator.h"
+#include "platform/vector/ZVectorStats.h"
 #include "system/ZScratchBufferPool.h"
 
 namespace {
@@ -30,7 +32,11 @@ constexpr double kAmount = 1e-10;   // a warp or rotation amount counts from her
 double FiniteOr(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
 // A read position held inside the cycle; not a number reads entry 0.
-inline float ClampPosition(float p) { return p >= 0.0f ? (p <= 8191.0f ? p : 8191.0f) : 0.0f; }
+// Written as the processor's max and min (branch-free, in vector lanes).
+inline float ClampPosition(float p) {
+  const float low = 0.0f < p ? p : 0.0f;
+  return low < 8191.0f ? low : 8191.0f;
+}
 
 // old read at position p (0 .. 8191) between old[j] and old[(j + 1) mod 8192].
 inline float ReadCircular(const float* old, float p) {
@@ -38,6 +44,31 @@ inline float ReadCircular(const float* old, float p) {
   const float f = p - static_cast<float>(j);
   const float a = old[j & kMask];
   return a + (old[(j + 1) & kMask] - a) * f;
+}
+
+// dst[i] = src read at positions[i] (each within 0 .. 8191). Distinct
+// arrays, so the position arithmetic runs in vector lanes around the reads.
+void ReadAtPositions(float* __restrict dst, const float* __restrict src, const float* __restrict positions) {
+  for (int32_t i = 0; i < kN; ++i) dst[i] = ReadCircular(src, positions[i]);
+}
+
+// dst[q] = src read at q + fraction, circularly: the cycle moved by a
+// fraction of an entry. One vector pass.
+void MoveByFraction(float* __restrict dst, const float* __restrict src, float fraction) {
+  // A whole number of vectors, then the last four with the wrap.
+  constexpr int32_t kBody = kN - 4;
+  for (int32_t q = 0; q < kBody; ++q) dst[q] = src[q] + (src[q + 1] - src[q]) * fraction;
+  for (int32_t q = kBody; q < kN; ++q) dst[q] = src[q] + (src[(q + 1) & kMask] - src[q]) * fraction;
+}
+
+// dst[i] = src[i] × gain over one cycle.
+void ScaleCycle(float* __restrict dst, const float* __restrict src, float gain) {
+  for (int32_t i = 0; i < kN; ++i) dst[i] = src[i] * gain;
+}
+
+// dst[j] += level × src[(h·j + offset) mod 8192]: the cycle played h times.
+void AddPlayedFaster(float* __restrict dst, const float* __restrict src, int32_t h, int32_t offset, float level) {
+  for (int32_t j = 0; j < kN; ++j) dst[j] += level * src[(h * j + offset) & kMask];  // a negative offset wraps too
 }
 
 // old[from ..] read at from + pos (pos >= 0), interpolating up to old[last].
@@ -58,8 +89,8 @@ inline float Larger(float a, float b) { return a > b ? a : b; }
 // exponential of the vector maths: four values per call, against a scalar
 // pow per value. In float, as the read takes its position: the position
 // is within a few ten-thousandths of an entry of the double one.
-void PowerWarpPositions(float* positions, double e, bool fromTheEnd) {
-  const float* logs = ZSignalGenerator::PositionLogTable();
+void PowerWarpPositions(float* __restrict positions, double e, bool fromTheEnd) {
+  const float* __restrict logs = ZSignalGenerator::PositionLogTable();
   // Beyond 1e30 every position but the last is 0 anyway; an infinite
   // factor would make 0 × infinity of the last.
   const auto scale = static_cast<float>(std::min(e, 1e30));
@@ -90,10 +121,27 @@ void ZSignalGenerator::WriteGuards(float* t) const {
   }
 }
 
-void ZSignalGenerator::RenderLocked(bool tryCompile) {
-  if (Mode != kModeNormal && Mode != kModeHarmonics) return;  // the table stays as it was
-  tableCurves_.tryCompile = tryCompile;
-  float* back = waveTables_[1 - published_] + 1;
+int32_t ZSignalGenerator::FreeTable() const {
+  const int32_t shown = published_.load(std::memory_order_seq_cst);
+  for (int32_t k = 0; k < kTableCount; ++k)
+    if (k != shown && readers_[k].load(std::memory_order_seq_cst) == 0) return k;
+  return -1;
+}
+
+bool ZSignalGenerator::RenderLocked(bool tryRender) {
+  if (Mode != kModeNormal && Mode != kModeHarmonics) return true;  // the table stays as it was
+  // A table that is neither shown nor pinned by a reader. With one reader
+  // there is always one; several readers that each keep an older table
+  // pinned make a waiting render wait for the first to let go, and a
+  // non-waiting one give up.
+  int32_t k = FreeTable();
+  while (k < 0) {
+    if (tryRender) return false;
+    std::this_thread::yield();
+    k = FreeTable();
+  }
+  tableCurves_.tryCompile = tryRender;
+  float* back = waveTables_[k] + 1;
   if (Mode == kModeHarmonics) {
     if (HarmonicsChanged) {
       HarmonicsChanged = false;
@@ -105,10 +153,23 @@ void ZSignalGenerator::RenderLocked(bool tryCompile) {
     RenderShapeWith(back, RenderSettings, tableCurves_);
   }
   WriteGuards(back);
-  published_ = 1 - published_;
-  tableData_.store(back, std::memory_order_release);
+  published_.store(k, std::memory_order_seq_cst);
   tableSequence_.fetch_add(1, std::memory_order_acq_rel);
+  return true;
 }
+
+int32_t ZSignalGenerator::PinTable() const {
+  for (;;) {
+    const int32_t k = published_.load(std::memory_order_seq_cst);
+    readers_[k].fetch_add(1, std::memory_order_seq_cst);
+    // Still shown after the pin: no render picked it since (a render picks
+    // only a table that is not shown), and none will while it is pinned.
+    if (published_.load(std::memory_order_seq_cst) == k) return k;
+    readers_[k].fetch_sub(1, std::memory_order_release);
+  }
+}
+
+void ZSignalGenerator::UnpinTable(int32_t pin) const { readers_[pin].fetch_sub(1, std::memory_order_release); }
 
 void ZSignalGenerator::RenderTable() {
   {
@@ -129,11 +190,11 @@ bool ZSignalGenerator::TryRenderTable() {
     if (lock != nullptr) lock->Unlock(1);
     return false;
   }
-  RenderLocked(true);
+  const bool rendered = RenderLocked(true);
   if (smooths) smootherLock_.Unlock(1);
   if (lock != nullptr) lock->Unlock(1);
-  tableRenderedNotice_.store(true, std::memory_order_release);
-  return true;
+  if (rendered) tableRenderedNotice_.store(true, std::memory_order_release);
+  return rendered;
 }
 
 void ZSignalGenerator::RenderInto(float* dst) {
@@ -280,19 +341,21 @@ void ZSignalGenerator::ApplyWarps(float* s0, float* s1, float* s2, const ZShapeS
   if (std::abs(skew) >= kAmount) {
     std::memcpy(s1, s0, sizeof(float) * kN);
     const double g = std::exp2(skew * std::log2(3.0));
+    const double c3 = 2.0 * g - 2.0, c2 = 3.0 - 3.0 * g;
     for (int32_t i = 0; i < kN; ++i) {
       const double t = i / 8191.0;
-      const double w = ((2.0 * g - 2.0) * t + (3.0 - 3.0 * g)) * t * t + g * t;
+      const double w = (c3 * t + c2) * t * t + g * t;
       // Beyond a skew of about 2 the cubic leaves 0..1: its positions are
       // held inside the cycle.
-      s0[i] = ReadCircular(s1, ClampPosition(static_cast<float>(w) * 8191.0f));
+      s2[i] = ClampPosition(static_cast<float>(w) * 8191.0f);
     }
+    ReadAtPositions(s0, s1, s2);
   }
   const double fullSkew = FiniteOr(s.FullSkew, 0.0);
   if (std::abs(fullSkew) >= kAmount) {
     std::memcpy(s1, s0, sizeof(float) * kN);
     PowerWarpPositions(s2, std::pow(10.0, std::abs(fullSkew)), fullSkew < 0.0);
-    for (int32_t i = 0; i < kN; ++i) s0[i] = ReadCircular(s1, s2[i]);
+    ReadAtPositions(s0, s1, s2);
   }
   // Beyond ±1 the second half would start outside the cycle.
   const double halve = std::clamp(FiniteOr(s.Halve, 0.0), -1.0, 1.0);
@@ -335,11 +398,10 @@ void ZSignalGenerator::AddHarmonics(float* s0, float* s1, float* s2, const ZShap
       const double o = ph * kN;
       const auto i0 = static_cast<int32_t>(o);
       const auto f = static_cast<float>(o - i0);
-      for (int32_t q = 0; q < kMask; ++q) s2[q] = s1[q] + (s1[q + 1] - s1[q]) * f;
-      s2[kMask] = s1[kMask] + (s1[0] - s1[kMask]) * f;
-      for (int32_t j = 0; j < kN; ++j) s0[j] += af * s2[(h * j + i0) & kMask];  // a negative offset wraps too
+      MoveByFraction(s2, s1, f);
+      AddPlayedFaster(s0, s2, h, i0, af);
     } else {
-      for (int32_t j = 0; j < kN; ++j) s0[j] += af * s1[(h * j) & kMask];
+      AddPlayedFaster(s0, s1, h, 0, af);
     }
   }
 }
@@ -350,7 +412,8 @@ void ZSignalGenerator::ApplyPhaseTransform(float* s0, float* s1, float* s2, Rend
   CompileCurve(curves.transform, Transform, curves.tryCompile);
   curves.transform.EvaluateUniform(s2, 0.0, 1.0 / 8191.0, kN);
   zkernel::ClampRange(s2, s2, kN, 0.0f, 1.0f);
-  for (int32_t i = 0; i < kN; ++i) s0[i] = ReadCircular(s1, s2[i] * 8192.0f);
+  for (int32_t i = 0; i < kN; ++i) s2[i] *= 8192.0f;
+  ReadAtPositions(s0, s1, s2);
 }
 
 // Step 10: circular smoothing with a half-width of up to 256 entries.
@@ -364,10 +427,8 @@ void ZSignalGenerator::Smooth(float* s0, double smoothness) {
 // offset with clamp or wrap, inversion.
 void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves) {
   if (Normalize) {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < kN; ++i) peak = Larger(peak, std::abs(s0[i]));
-    const float gain = 1.0f / Larger(peak, 0.1f);
-    for (int32_t i = 0; i < kN; ++i) dst[i] = s0[i] * gain;
+    // The peak skips entries that are not numbers.
+    ScaleCycle(dst, s0, 1.0f / Larger(zvec::MaxAbs(s0, kN), 0.1f));
   } else {
     std::memcpy(dst, s0, sizeof(float) * kN);
   }

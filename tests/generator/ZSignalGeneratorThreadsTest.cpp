@@ -60,9 +60,9 @@ class LockHolder {
 };
 
 // A renderer on the audio thread's road, an editor that switches the shape
-// under the lock and renders on its own, and a reader that takes the table
-// without a lock: every table the reader takes while at most one render
-// was published meanwhile is one whole cycle of one of the two shapes.
+// under the lock and renders on its own, and a reader that pins the shown
+// table without a lock: every table it reads is one whole cycle of one of
+// the two shapes, however many renders pass while it reads.
 TEST(ZSignalGeneratorThreads, ReadersSeeWholeCyclesWhileTwoThreadsRender) {
   ZSignalGenerator g;
   g.Interpolate10 = true;
@@ -99,10 +99,10 @@ TEST(ZSignalGeneratorThreads, ReadersSeeWholeCyclesWhileTwoThreadsRender) {
   int64_t torn = 0;
   std::vector<float> copy(kN + 3);
   while (!rendererDone.load() && !late()) {
-    const uint32_t before = g.TableSequence();
-    const float* t = g.Table();
-    std::memcpy(copy.data(), t - 1, sizeof(float) * copy.size());
-    if (g.TableSequence() - before > 1) continue;  // the buffer may have been rendered again meanwhile
+    {
+      ZSignalTableView view(g);
+      std::memcpy(copy.data(), view.Data() - 1, sizeof(float) * copy.size());
+    }
     if (copy == sine || copy == saw)
       whole.fetch_add(1);
     else
@@ -113,6 +113,30 @@ TEST(ZSignalGeneratorThreads, ReadersSeeWholeCyclesWhileTwoThreadsRender) {
   EXPECT_EQ(torn, 0);
   EXPECT_GE(whole.load(), 100);
   EXPECT_GE(tries.load(), 100);
+}
+
+// Readers pinning older tables leave a non-waiting render no table to
+// write: it gives up until one lets go, and a pinned table never changes.
+TEST(ZSignalGeneratorThreads, PinnedTablesAreNeverRewritten) {
+  ZSignalGenerator g;
+  auto sine = std::make_unique<ZSignalTableView>(g);
+  const std::vector<float> sineTable = Guarded(sine->Data());
+  g.RenderSettings.Shape = 13;
+  ASSERT_TRUE(g.TryRenderTable());
+  ZSignalTableView saw(g);
+  const std::vector<float> sawTable = Guarded(saw.Data());
+  g.RenderSettings.Shape = 11;
+  ASSERT_TRUE(g.TryRenderTable());  // the third table
+  const uint32_t sequence = g.TableSequence();
+  g.RenderSettings.Shape = 1;
+  EXPECT_FALSE(g.TryRenderTable());
+  EXPECT_EQ(g.TableSequence(), sequence);
+  EXPECT_EQ(g.Table()[2000], 1.0f);  // the rectangle still shown
+  sine.reset();
+  EXPECT_TRUE(g.TryRenderTable());
+  EXPECT_EQ(g.Table()[1024], 0.5f);  // the triangle
+  EXPECT_EQ(Guarded(saw.Data()), sawTable);
+  EXPECT_NE(sineTable, sawTable);
 }
 
 // Previews render without the generator's lock beside renders of the
