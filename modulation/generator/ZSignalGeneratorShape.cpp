@@ -315,9 +315,18 @@ void ZSignalGenerator::RenderSteps(const ZShapeSettings& s, float* out, double d
       std::fill(out + start, out + end, static_cast<float>(level));
     } else {
       const float* curve = SegmentTable(t);
+      // Curve entry (k × 1024) / len, kept as quotient and remainder from
+      // one k to the next: no division per entry (len is at least 256, so
+      // the quotient grows by at most 4).
+      int32_t quotient = 0, remainder = 0;
       for (int32_t k = 0; k < len; ++k) {
-        const double c = curve[(int64_t{k} * kSegmentSize) / len];
+        const double c = curve[quotient];
         out[start + k] = StepBaseLowest ? static_cast<float>((level + 1.0) * c) - 1.0f : static_cast<float>(level * c);
+        remainder += kSegmentSize;
+        while (remainder >= len) {
+          remainder -= len;
+          ++quotient;
+        }
       }
     }
     start = end;

@@ -130,6 +130,21 @@ TEST(ZShapeRender, StepsSplitTheCycleAndRiseThroughTheirSegments) {
   const std::pair<int32_t, float> edges[] = {{0, 1}, {2729, 1}, {2730, -1}, {5460, -1}, {5461, 1}, {8191, 1}};
   for (const auto& [i, v] : edges) EXPECT_EQ(t[static_cast<size_t>(i)], v) << i;
 
+  // A shaped step reads its curve at entry (k × 1024) / length.
+  for (int32_t count : {3, 7, 32}) {
+    Generator z;
+    z.g->Normalize = false;
+    z.g->StepItemCount = count;
+    z.g->Types[1] = 19;  // "Sine saw"
+    z.g->StepBaseLowest = false;
+    z.s().StepDepth = 1.0;
+    const std::vector<float> r = z.Render();
+    const int32_t start = kN / count, end = 2 * kN / count, length = end - start;
+    const float* curve = ZSignalGenerator::SegmentTable(19);
+    for (int32_t k = 0; k < length; ++k)
+      ASSERT_EQ(r[static_cast<size_t>(start + k)], static_cast<float>(-1.0 * curve[k * 1024 / length])) << count << " " << k;
+  }
+
   // Type 1 ("Linear up"): from -1 (or 0) to the level across the step.
   for (bool lowest : {true, false}) {
     Generator y;
