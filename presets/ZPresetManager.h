@@ -10,7 +10,19 @@
 // User-interface thread, under the plug-in's locks for the store.
 #pragma once
 
+#include <cstdint>
+
+#include "core/ZEvent.h"
+
 struct ZStoreContext;
+class ZPresetManager;
+
+// Payload of SettingsChangedEvent: {pending list, manager, 0}.
+struct ZPresetManagerPayload {
+  ZPendingEventList* List = nullptr;
+  ZPresetManager* Manager = nullptr;
+  intptr_t Data = 0;
+};
 
 class ZPresetManager {
  public:
@@ -18,4 +30,17 @@ class ZPresetManager {
   virtual void RandomizeFromPresets() = 0;
   virtual void UpdatePresetCaption() = 0;
   virtual void StoreCurrentPresetReference(const ZStoreContext& context) = 0;
+
+  // The owner, the preset file type ("ZSignalGenerator" for a generator's
+  // own presets) and the settings name of the owner's preset handling; a
+  // change drops any cached preset list. Managers without files ignore it.
+  virtual void SetType(ZEventReceiver* owner, const char* fileType, const char* settingsName) {
+    (void)owner;
+    (void)fileType;
+    (void)settingsName;
+  }
+
+  // Fired after the manager applied a preset or random settings to its
+  // owner; the owner listens to re-render or refresh.
+  ZEvent<ZPresetManagerPayload> SettingsChangedEvent;
 };
