@@ -3,14 +3,32 @@
 //
 // Triangles and polygons build an edge list (ZPolygonEdges.h) and hand it
 // to the span fill of their mode (ZSpanFillLoops.h); the list is local to
-// the call and freed on every exit.
+// the call and freed on every exit. Polylines walk their points and hand
+// each segment to the line loop of the pen's mode, chosen once a call:
+// integer points skip a point equal to the last one drawn to, fractional
+// points one that lies less than 1e-10 from it in both coordinates, and
+// the target's pen of the kind (penX/penY, penF) follows the caller's
+// points, not the clipped ones. A fractional point that is not finite is
+// skipped like a repeated one, as LineToF keeps its pen for one.
+#include <cmath>
 #include <cstdint>
 
+#include "graphics/ZAntialiasedLineLoops.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZDrawingSlotGuard.h"
+#include "graphics/ZLineLoops.h"
 #include "graphics/ZPolygonEdges.h"
 #include "graphics/ZSpanFillLoops.h"
+
+namespace {
+
+// 32-bit addition that wraps rather than overflows.
+int32_t ShapeWrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
 
 // --- filled triangles and polygons
 
@@ -42,4 +60,49 @@ void ZDrawerToZBitmap::FillPolygon(const ZPointFArray& points, ZColor color, ZDr
     ZPolygonEdgeList edges;
     if (BuildPolygonEdges(points.Data(), points.Count(), origin, edges)) fill(*target_, edges, &color);
   });
+}
+
+// --- polylines
+
+void ZDrawerToZBitmap::PolyLine(const ZPointArray& points, ZPen pen, ZPoint origin) {
+  const ZDrawLineLoop line = DrawLineLoopOf(pen.mode);
+  if (line == nullptr || target_ == nullptr || points.Count() < 2) return;
+  RunDrawingSlot("ZDrawerToZBitmap::PolyLine", [&] {
+    ZBitmap& target = *target_;
+    ZPoint prev{ShapeWrappingAdd(origin.x, points[0].x), ShapeWrappingAdd(origin.y, points[0].y)};
+    target.penX = prev.x;
+    target.penY = prev.y;
+    for (int32_t i = 1; i < points.Count(); ++i) {
+      const ZPoint p{ShapeWrappingAdd(origin.x, points[i].x), ShapeWrappingAdd(origin.y, points[i].y)};
+      if (p == prev) continue;
+      line(target, prev, p, &pen.color);
+      target.penX = p.x;
+      target.penY = p.y;
+      prev = p;
+    }
+  });
+}
+
+void ZDrawerToZBitmap::PolyLineF(const ZPointFArray& points, ZPen pen, ZPoint origin) {
+  const ZAntialiasedSegmentLoop line = AntialiasedSegmentLoopOf(pen.mode);
+  if (line == nullptr || target_ == nullptr || points.Count() < 2) return;
+  RunDrawingSlot("ZDrawerToZBitmap::PolyLineF", [&] {
+    ZBitmap& target = *target_;
+    const double ox = origin.x, oy = origin.y;
+    ZPointF a{ox + points[0].x, oy + points[0].y};
+    target.penF = a;
+    for (int32_t i = 1; i < points.Count(); ++i) {
+      const ZPointF b{ox + points[i].x, oy + points[i].y};
+      if (!std::isfinite(b.x) || !std::isfinite(b.y)) continue;
+      if (!(std::fabs(a.x - b.x) >= 1e-10 || std::fabs(a.y - b.y) >= 1e-10)) continue;
+      ZPointF from = a, to = b;  // the segment loop clips its own copies
+      line(target, from, to, pen.color);
+      target.penF = b;
+      a = b;
+    }
+  });
+}
+
+void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointFArray& points, ZPen pen, ZPoint origin) {
+  PolyLineF(points, pen, origin);
 }
