@@ -10,6 +10,14 @@
 // the target's pen of the kind (penX/penY, penF) follows the caller's
 // points, not the clipped ones. A fractional point that is not finite is
 // skipped like a repeated one, as LineToF keeps its pen for one.
+//
+// The graphs close their curve in the caller's own array (the interface
+// passes it const; the drawer borrows it for the call, so it must not be
+// a const object): they append the closing points under the array's
+// growth rule, fill through the fractional FillPolygon of this drawer as
+// the interface reaches it, and set the count back, which puts the
+// capacity on the rule's value for it. A failed growth raises inside the
+// slot's guard; the array keeps its former count and elements.
 #include <cmath>
 #include <cstdint>
 
@@ -26,6 +34,30 @@ namespace {
 // 32-bit addition that wraps rather than overflows.
 int32_t ShapeWrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+// Appends the first count points of source in reverse order;
+// source may be outline itself, since the storage grows once, up front,
+// and each element is read by index from the storage of the moment.
+void AppendReversed(ZPointFArray& outline, const ZPointFArray& source, int32_t count) {
+  const int32_t wanted = zarray::TargetCapacity(outline.Count() + count, ZPointFArray::kInline);
+  if (outline.Capacity() < wanted) outline.SetCapacity(wanted);
+  for (int32_t k = count - 1; k >= 0; --k) outline.Add(source[k]);
+}
+
+// Runs fill on outline extended by extend, and sets its count back on
+// every way out.
+template <typename Extend, typename Fill>
+void WithClosedOutline(ZPointFArray& outline, Extend extend, Fill fill) {
+  const int32_t n = outline.Count();
+  try {
+    extend();
+    fill();
+  } catch (...) {
+    outline.SetCount(n);
+    throw;
+  }
+  outline.SetCount(n);
 }
 
 }  // namespace
@@ -105,4 +137,44 @@ void ZDrawerToZBitmap::PolyLineF(const ZPointFArray& points, ZPen pen, ZPoint or
 
 void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointFArray& points, ZPen pen, ZPoint origin) {
   PolyLineF(points, pen, origin);
+}
+
+// --- graphs
+
+void ZDrawerToZBitmap::PaintHorizontalGraph(const ZPointFArray& points, int32_t baseY, ZColor color1, ZColor /*color2*/,
+                                            ZDrawMode mode, ZPoint origin) {
+  RunDrawingSlot("ZDrawerToZBitmap::PaintHorizontalGraph", [&] {
+    ZPointFArray& outline = const_cast<ZPointFArray&>(points);
+    const int32_t n = outline.Count();
+    if (n < 2) return;
+    const double base = baseY;
+    WithClosedOutline(
+        outline,
+        [&] {
+          const double firstX = outline[0].x;
+          outline.Add(ZPointF{outline[n - 1].x, base});
+          outline.Add(ZPointF{firstX, base});
+        },
+        [&] { FillPolygon(static_cast<const ZPointFArray&>(outline), color1, mode, origin); });
+  });
+}
+
+void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(const ZPointFArray& first, const ZPointFArray& second, ZColor color,
+                                                    ZDrawMode mode, ZPoint origin) {
+  RunDrawingSlot("ZDrawerToZBitmap::PaintHorizontalIntervalGraph", [&] {
+    ZPointFArray& outline = const_cast<ZPointFArray&>(first);
+    if (outline.Count() < 2) return;
+    const int32_t m = second.Count();
+    WithClosedOutline(
+        outline, [&] { AppendReversed(outline, second, m); },
+        [&] { FillPolygon(static_cast<const ZPointFArray&>(outline), color, mode, origin); });
+  });
+}
+
+// --- one pixel
+
+void ZDrawerToZBitmap::SetPixel(ZPoint point, ZColor color) {
+  if (target_ == nullptr || target_->Pixels() == nullptr || !target_->GetClip().Contains(point.x, point.y)) return;
+  target_->SetPixel(point.x, point.y, color.Word());
+  target_->SetChanged();
 }

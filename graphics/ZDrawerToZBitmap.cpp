@@ -90,10 +90,6 @@ void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillCircle(ZPoint, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::PaintHorizontalGraph(const ZPointFArray&, int32_t, ZColor, ZColor, ZDrawMode, ZPoint) {}
-void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(const ZPointFArray&, const ZPointFArray&, ZColor, ZDrawMode,
-                                                    ZPoint) {}
-void ZDrawerToZBitmap::SetPixel(ZPoint, ZColor) {}
 
 // --- the window's drawer: style queries from the forward drawer
 

@@ -25,7 +25,9 @@
 // slots answer 0 or the empty rectangle and draw nothing; without a style
 // the style slots answer 0 or null.
 //
-// Owns nothing. One thread at a time; no locks; no drawing slot allocates.
+// Owns nothing. One thread at a time; no locks. No drawing slot allocates
+// but the triangle and polygon fills (their edge lists) and the graphs,
+// which grow the caller's point array for the call (ZDrawerShapes.cpp).
 #pragma once
 
 #include <cstdint>

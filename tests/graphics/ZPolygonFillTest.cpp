@@ -1,9 +1,6 @@
-// Filled triangles and polygons of the software drawer. The pixels are
-// compared with a reference written here row by row: each edge's x on the
-// row from the end points, the half weights at the end rows, spans closed
-// where the winding sum returns to 0, columns ceil(left) .. floor(right)
-// with at least the start pixel, then cut to the clip. It keeps no active
-// list, does not sort the edges and does not skip rows.
+// Filled triangles and polygons of the software drawer, against their
+// figures and against the row-by-row reference of
+// tests/support/ZPolygonFillModel.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,80 +16,13 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
-#include "tests/support/ZDrawModeModel.h"
+#include "tests/support/ZPolygonFillModel.h"
 #include "tests/support/ZTestImage.h"
 
 namespace ZPolygonFillTest {
 
-struct Pos {
-  int64_t x, y;
-};
-
-struct RefEdge {
-  int64_t x0, y0, x1, y1;
-  int dir;
-};
-
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
-// The painted columns of row y inside [left, right]. Spans are cut to the
-// clip as they are found: one that ends left of it paints nothing and
-// moves the next start only to its own start.
-std::vector<int64_t> RefRow(const std::vector<RefEdge>& edges, int64_t y, int64_t left, int64_t right) {
-  std::vector<std::pair<int64_t, int>> crossing;  // 16.16 x, weight
-  for (const RefEdge& e : edges) {
-    if (y < e.y0 || y > e.y1) continue;
-    const int64_t x = e.x0 * 65536 + (e.x1 - e.x0) * (y - e.y0) * 65536 / (e.y1 - e.y0);
-    crossing.push_back({x, (y == e.y0 || y == e.y1) ? e.dir : 2 * e.dir});
-  }
-  std::stable_sort(crossing.begin(), crossing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<int64_t> columns;
-  int64_t nextStart = left;
-  for (size_t i = 0; i < crossing.size();) {
-    const int64_t start = std::max(nextStart, FloorDiv(crossing[i].first + 65535, 65536));
-    if (start > right) break;
-    int sum = crossing[i].second;
-    size_t k = i + 1;
-    while (k < crossing.size() && (sum += crossing[k].second) != 0) ++k;
-    if (k >= crossing.size()) break;
-    const int64_t end = FloorDiv(crossing[k].first, 65536);
-    i = k + 1;
-    if (end < left) {
-      nextStart = start;
-      continue;
-    }
-    const int64_t last = std::max(start, std::min(end, right));
-    for (int64_t c = start; c <= last; ++c) columns.push_back(c);
-    nextStart = last + 1;
-  }
-  return columns;
-}
-
-std::vector<RefEdge> RefEdges(const std::vector<Pos>& p) {
-  std::vector<RefEdge> edges;
-  for (size_t i = 0; i < p.size(); ++i) {
-    const Pos a = p[(i + p.size() - 1) % p.size()], b = p[i];
-    if (a.y == b.y) continue;
-    if (a.y < b.y)
-      edges.push_back({a.x, a.y, b.x, b.y, 1});
-    else
-      edges.push_back({b.x, b.y, a.x, a.y, -1});
-  }
-  return edges;
-}
-
-// Every pixel of the polygon inside the target's clip, combined once.
-void RefFill(ZBitmap& b, const std::vector<Pos>& p, int mode, ZColor colour) {
-  const std::vector<RefEdge> edges = RefEdges(p);
-  const ZRect clip = b.GetClip();
-  for (int64_t y = clip.top; y <= clip.bottom; ++y)
-    for (int64_t x : RefRow(edges, y, clip.left, clip.right)) {
-      const auto xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
-      b.SetPixel(xi, yi,
-                 mode == kDrawCopy ? colour.Word()
-                                   : ZDrawModeModel::Pixel(mode, b.Pixel(xi, yi), colour.Word(), colour.Alpha()));
-    }
-}
+using ZPolygonFillModel::Pos;
+using ZPolygonFillModel::RefFill;
 
 std::vector<Pos> ToPos(const std::vector<ZPoint>& p, ZPoint offset = {}) {
   std::vector<Pos> out;
