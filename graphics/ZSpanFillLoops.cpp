@@ -8,7 +8,6 @@
 
 #include "core/ZMergeSort.h"
 #include "graphics/ZBitmap.h"
-#include "graphics/ZBlendRows.h"
 #include "graphics/ZPixelKernels.h"
 
 namespace {
@@ -18,14 +17,19 @@ namespace {
 // The scratch of a merge sort lives on the stack below this many bytes.
 constexpr size_t kSpanStackScratchBytes = 204800;
 
-bool SpanEdgeAbove(const ZPolygonEdge& a, const ZPolygonEdge& b) {
-  if (a.y0 != b.y0) return a.y0 < b.y0;
-  if (a.x != b.x) return a.x < b.x;
-  if (a.x1 != b.x1) return a.x1 < b.x1;
-  return a.x0 < b.x0;
-}
+// The orders as function objects, so that each sort inlines its compare.
+struct SpanEdgeAbove {
+  bool operator()(const ZPolygonEdge& a, const ZPolygonEdge& b) const {
+    if (a.y0 != b.y0) return a.y0 < b.y0;
+    if (a.x != b.x) return a.x < b.x;
+    if (a.x1 != b.x1) return a.x1 < b.x1;
+    return a.x0 < b.x0;
+  }
+};
 
-bool SpanEdgeLeftOf(const ZPolygonEdge& a, const ZPolygonEdge& b) { return a.x < b.x; }
+struct SpanEdgeLeftOf {
+  bool operator()(const ZPolygonEdge& a, const ZPolygonEdge& b) const { return a.x < b.x; }
+};
 
 // Merges [left, mid) and [mid, right) of from into to, the left run's
 // element first unless the right one is smaller: stable.
@@ -61,15 +65,15 @@ template <typename Less>
   }
 }
 
-// The active list by x, stable. Between rows it is nearly in order, so a
-// short list takes an insertion sort (the same result: a stable sort has
-// one outcome).
+// The active list by x, stable. Between rows it is nearly in order (only
+// edges that cross swap), so an insertion sort does it in about one pass;
+// should the moves pass a few per edge (many crossings), a merge sort
+// finishes the job. Either keeps equal edges in their order, so the
+// result is the one of a stable sort.
 void SpanSortActive(ZPolygonEdge* data, int32_t n) {
-  if (n > 16) {
-    SpanMergeSort(data, n, SpanEdgeLeftOf);
-    return;
-  }
+  int64_t budget = 4 * int64_t{n} + 16;
   for (int32_t i = 1; i < n; ++i) {
+    if (data[i].x >= data[i - 1].x) continue;
     const ZPolygonEdge e = data[i];
     int32_t j = i;
     while (j > 0 && e.x < data[j - 1].x) {
@@ -77,6 +81,11 @@ void SpanSortActive(ZPolygonEdge* data, int32_t n) {
       --j;
     }
     data[j] = e;
+    budget -= i - j;
+    if (budget < 0) {
+      SpanMergeSort(data, n, SpanEdgeLeftOf{});
+      return;
+    }
   }
 }
 
@@ -95,6 +104,15 @@ int32_t SpanEdgeLastRow(const ZPolygonEdge& e) { return e.y1 > e.y0 ? e.y1 : e.y
 
 int32_t SpanEdgeWeight(const ZPolygonEdge& e, int32_t y) { return (y == e.y0 || y == e.y1) ? e.dir : 2 * e.dir; }
 
+// Appends count edges at once: the capacity the growth rule gives the
+// new count, one copy.
+void SpanAppendEdges(ZPolygonEdgeList& active, const ZPolygonEdge* edges, int32_t count) {
+  if (count == 0) return;
+  const int32_t at = active.Count();
+  active.SetCount(at + count);
+  std::memcpy(static_cast<void*>(active.Data() + at), edges, static_cast<size_t>(count) * sizeof(ZPolygonEdge));
+}
+
 // --- the pixels of one span
 
 template <int32_t M>
@@ -108,11 +126,19 @@ void SpanPaintRun(uint32_t* row, int32_t count, uint32_t word, uint32_t a) {
       for (; i < count; ++i) row[i] = (row[i] & zpixel::kAlphaMask) | (word & zpixel::kColourMask);
       return;
     }
-    const __m128i s = _mm_set1_epi32(static_cast<int32_t>(word));
-    const __m128i a4 = _mm_set1_epi32(static_cast<int32_t>(a));
+    // (d * (255 - a) + c * a) >> 8 on the colour bytes with c * a made once,
+    // d * 256 >> 8 = d on the alpha byte: every sum fits 16 bits unsigned.
+    const auto k = static_cast<int16_t>(255 - a);
+    const auto c = [&](int shift) { return static_cast<int16_t>(zpixel::Byte(word, shift) * a); };
+    const __m128i keep = _mm_set_epi16(256, k, k, k, 256, k, k, k);
+    const __m128i add = _mm_set_epi16(0, c(16), c(8), c(0), 0, c(16), c(8), c(0));
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4) {
       __m128i* p = reinterpret_cast<__m128i*>(row + i);
-      _mm_storeu_si128(p, zblend::AlphaBlendInner4(_mm_loadu_si128(p), s, a4));
+      const __m128i d = _mm_loadu_si128(p);
+      const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), add), 8);
+      const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), add), 8);
+      _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
     }
     for (; i < count; ++i) row[i] = zpixel::Blend<kDrawAlphaBlend>(row[i], word, a);
   } else {
@@ -163,7 +189,7 @@ void FillSpansInMode(ZBitmap& target, ZPolygonEdgeList& edges, const ZColor* col
   const uint32_t a = color->Alpha();  // ((alpha + 1) * 255) >> 8 is alpha itself
 
   ZPolygonEdge* sorted = edges.Data();
-  SpanMergeSort(sorted, n, SpanEdgeAbove);
+  SpanMergeSort(sorted, n, SpanEdgeAbove{});
 
   // The first row drawn. Above the clip the walk is skipped; it would have
   // ended before the clip top if its rows ran out of edges on the way.
@@ -179,15 +205,21 @@ void FillSpansInMode(ZBitmap& target, ZPolygonEdgeList& edges, const ZColor* col
       if (last > reach) reach = last;
     }
     if (reach < y) return;
-    for (; next < n && sorted[next].y0 <= y; ++next) {
+    int32_t crossing = 0;
+    for (int32_t i = 0; i < n && sorted[i].y0 <= y; ++i) crossing += SpanEdgeLastRow(sorted[i]) >= y;
+    active.SetCount(crossing);
+    ZPolygonEdge* list = active.Data();
+    for (int32_t k = 0; next < n && sorted[next].y0 <= y; ++next) {
       ZPolygonEdge e = sorted[next];
       if (SpanEdgeLastRow(e) < y) continue;
       if (e.y0 < y) e.x = SpanEdgeXAt(e, y);
-      active.Add(e);
+      list[k++] = e;
     }
-    SpanSortActive(active.Data(), active.Count());
+    SpanSortActive(list, crossing);
   } else {
-    for (; next < n && sorted[next].y0 == y; ++next) active.Add(sorted[next]);
+    int32_t first = next;
+    while (next < n && sorted[next].y0 == y) ++next;
+    SpanAppendEdges(active, sorted + first, next - first);
   }
 
   const int64_t stride = target.Width();
@@ -210,7 +242,9 @@ void FillSpansInMode(ZBitmap& target, ZPolygonEdgeList& edges, const ZColor* col
     if (kept != count) active.SetCount(kept);
     // The added edges share their y0 and come in x order; a stable sort
     // keeps the edges already active ahead of them at equal x.
-    for (; next < n && sorted[next].y0 == y + 1; ++next) active.Add(sorted[next]);
+    const int32_t first = next;
+    while (next < n && sorted[next].y0 == y + 1) ++next;
+    SpanAppendEdges(active, sorted + first, next - first);
     if (kept > 0 && active.Count() > 1) SpanSortActive(active.Data(), active.Count());
     ++y;
   }
