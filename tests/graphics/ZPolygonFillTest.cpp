@@ -254,27 +254,30 @@ TEST(ZPolygonFillTest, RandomPolygonsEqualTheReferenceInEveryMode) {
     if (round % 5 == 0) w |= 0xFF000000u;
     if (round % 7 == 0) w &= 0x00FFFFFFu;
     const ZColor colour(w);
-    // Every polygon in one mode, the first forty in all of them.
+    // The reference's pixels once a polygon; every polygon in one mode,
+    // the first forty in all of them.
+    using Covered = std::vector<std::pair<int32_t, int32_t>>;
+    const Covered intPixels = ZPolygonFillModel::RefCovered(clip, ToPos(ints));
+    const Covered fracPixels = ZPolygonFillModel::RefCovered(clip, truncated);
+    const Covered triPixels = ZPolygonFillModel::RefCovered(clip, ToPos({ints[0], ints[1], ints[2]}));
+    const IntArray ia(ints);
+    const FloatArray fa(fracs);
     const int first = round < 40 ? 1 : mode(rng);
     const int last = round < 40 ? 26 : first;
     for (int m = first; m <= last; ++m) {
-      const auto check = [&](const char* what, const std::vector<Pos>& positions, auto draw) {
+      const auto check = [&](const char* what, const Covered& covered, auto draw) {
         CopyPixels(got, background);
         CopyPixels(expected, background);
         got.SetClipRect(clip);
-        expected.SetClipRect(clip);
         ZDrawerToZBitmap drawer(&got);
         draw(drawer);
-        RefFill(expected, positions, m, colour);
+        ZPolygonFillModel::RefPaint(expected, covered, m, colour);
         ASSERT_EQ(std::memcmp(got.Pixels(), expected.Pixels(), 100 * 100 * 4), 0)
             << what << " round " << round << " mode " << m;
       };
-      const IntArray ia(ints);
-      const FloatArray fa(fracs);
-      check("integer", ToPos(ints), [&](ZDrawer& d) { d.FillPolygon(ia, colour, Mode(m), ZPoint{}); });
-      check("fractional", truncated, [&](ZDrawer& d) { d.FillPolygon(fa, colour, Mode(m), ZPoint{}); });
-      check("triangle", ToPos({ints[0], ints[1], ints[2]}),
-            [&](ZDrawer& d) { d.FillTriangle(ints[0], ints[1], ints[2], colour, Mode(m)); });
+      check("integer", intPixels, [&](ZDrawer& d) { d.FillPolygon(ia, colour, Mode(m), ZPoint{}); });
+      check("fractional", fracPixels, [&](ZDrawer& d) { d.FillPolygon(fa, colour, Mode(m), ZPoint{}); });
+      check("triangle", triPixels, [&](ZDrawer& d) { d.FillTriangle(ints[0], ints[1], ints[2], colour, Mode(m)); });
     }
   }
 }

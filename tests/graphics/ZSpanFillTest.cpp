@@ -110,11 +110,14 @@ TEST(ZSpanFillTest, TheListIsLeftSortedByTopThenXThenTheLowerEnd) {
     edges.Add(Edge(x0, y0, x1, y0 + 1 + v(rng), i));  // dir tells the original order
   }
   std::vector<ZPolygonEdge> expected(edges.begin(), edges.end());
-  std::stable_sort(expected.begin(), expected.end(), [](const ZPolygonEdge& a, const ZPolygonEdge& b) {
+  // dir holds the original index, so the stable order is a plain sort
+  // with it as the last key.
+  std::sort(expected.begin(), expected.end(), [](const ZPolygonEdge& a, const ZPolygonEdge& b) {
     if (a.y0 != b.y0) return a.y0 < b.y0;
     if (a.x != b.x) return a.x < b.x;
     if (a.x1 != b.x1) return a.x1 < b.x1;
-    return a.x0 < b.x0;
+    if (a.x0 != b.x0) return a.x0 < b.x0;
+    return a.dir < b.dir;
   });
   ZBitmap b(8, 8);
   const ZColor c(0);

@@ -41,23 +41,30 @@ inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + 
 
 // The painted columns of row y inside [left, right].
 inline std::vector<int64_t> RefRow(const std::vector<RefEdge>& edges, int64_t y, int64_t left, int64_t right) {
-  std::vector<std::pair<int64_t, int>> crossing;  // 16.16 x, weight
-  for (const RefEdge& e : edges) {
+  struct Crossing {
+    int64_t x;     // 16.16
+    size_t index;  // the edge's place in the list: equal x keep it
+    int weight;
+    bool operator<(const Crossing& o) const { return x != o.x ? x < o.x : index < o.index; }
+  };
+  std::vector<Crossing> crossing;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const RefEdge& e = edges[i];
     if (y < e.y0 || y > e.y1) continue;
     const int64_t x = e.x0 * 65536 + (e.x1 - e.x0) * (y - e.y0) * 65536 / (e.y1 - e.y0);
-    crossing.push_back({x, (y == e.y0 || y == e.y1) ? e.dir : 2 * e.dir});
+    crossing.push_back({x, i, (y == e.y0 || y == e.y1) ? e.dir : 2 * e.dir});
   }
-  std::stable_sort(crossing.begin(), crossing.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(crossing.begin(), crossing.end());
   std::vector<int64_t> columns;
   int64_t nextStart = left;
   for (size_t i = 0; i < crossing.size();) {
-    const int64_t start = std::max(nextStart, FloorDiv(crossing[i].first + 65535, 65536));
+    const int64_t start = std::max(nextStart, FloorDiv(crossing[i].x + 65535, 65536));
     if (start > right) break;
-    int sum = crossing[i].second;
+    int sum = crossing[i].weight;
     size_t k = i + 1;
-    while (k < crossing.size() && (sum += crossing[k].second) != 0) ++k;
+    while (k < crossing.size() && (sum += crossing[k].weight) != 0) ++k;
     if (k >= crossing.size()) break;
-    const int64_t end = FloorDiv(crossing[k].first, 65536);
+    const int64_t end = FloorDiv(crossing[k].x, 65536);
     i = k + 1;
     if (end < left) {
       nextStart = start;
@@ -83,17 +90,27 @@ inline std::vector<RefEdge> RefEdges(const std::vector<Pos>& p) {
   return edges;
 }
 
+// The pixels of the polygon inside the clip, row by row.
+inline std::vector<std::pair<int32_t, int32_t>> RefCovered(const ZRect& clip, const std::vector<Pos>& p) {
+  const std::vector<RefEdge> edges = RefEdges(p);
+  std::vector<std::pair<int32_t, int32_t>> covered;
+  for (int64_t y = clip.top; y <= clip.bottom; ++y)
+    for (int64_t x : RefRow(edges, y, clip.left, clip.right))
+      covered.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y)});
+  return covered;
+}
+
+// Each of the pixels combined once with the colour in the mode.
+inline void RefPaint(ZBitmap& b, const std::vector<std::pair<int32_t, int32_t>>& covered, int mode, ZColor colour) {
+  for (const auto& [x, y] : covered)
+    b.SetPixel(
+        x, y,
+        mode == kDrawCopy ? colour.Word() : ZDrawModeModel::Pixel(mode, b.Pixel(x, y), colour.Word(), colour.Alpha()));
+}
+
 // Every pixel of the polygon inside the target's clip, combined once.
 inline void RefFill(ZBitmap& b, const std::vector<Pos>& p, int mode, ZColor colour) {
-  const std::vector<RefEdge> edges = RefEdges(p);
-  const ZRect clip = b.GetClip();
-  for (int64_t y = clip.top; y <= clip.bottom; ++y)
-    for (int64_t x : RefRow(edges, y, clip.left, clip.right)) {
-      const auto xi = static_cast<int32_t>(x), yi = static_cast<int32_t>(y);
-      b.SetPixel(xi, yi,
-                 mode == kDrawCopy ? colour.Word()
-                                   : ZDrawModeModel::Pixel(mode, b.Pixel(xi, yi), colour.Word(), colour.Alpha()));
-    }
+  RefPaint(b, RefCovered(b.GetClip(), p), mode, colour);
 }
 
 }  // namespace ZPolygonFillModel
