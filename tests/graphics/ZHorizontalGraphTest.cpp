@@ -5,15 +5,18 @@
 
 #include <array>
 #include <cmath>
-#include <iterator>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ZException.h"
+#include "core/ZString.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "tests/support/ZTestImage.h"
@@ -55,11 +58,13 @@ class WatchingDrawer : public ZDrawerToZBitmap {
     seenCapacity = points.Capacity();
     seenInline = points.IsInline();
     seen = Elements(points);
-    if (fail) throw std::runtime_error("fill failed");
+    if (fail == Failure::kSystem) throw std::runtime_error("fill failed");
+    if (fail == Failure::kFramework) throw ZException(ZString("stop"));
     ZDrawerToZBitmap::FillPolygon(points, color, mode, origin);
   }
   int calls = 0, seenCount = 0, seenCapacity = 0;
-  bool seenInline = false, fail = false;
+  bool seenInline = false;
+  enum class Failure { kNone, kSystem, kFramework } fail = Failure::kNone;
   std::vector<ZPointF> seen;
 };
 
@@ -174,22 +179,48 @@ TEST(ZHorizontalGraphTest, TheCallersArrayComesBackOnTheCapacityRule) {
   }
 }
 
+std::vector<std::u16string>* gReports = nullptr;
+
+struct ReportCapture {
+  ReportCapture() {
+    gReports = &reports;
+    ZSetReportObserver([](const ZString& text) { gReports->push_back(text.ToU16()); });
+  }
+  ~ReportCapture() {
+    ZSetReportObserver(nullptr);
+    gReports = nullptr;
+  }
+  std::vector<std::u16string> reports;
+};
+
 TEST(ZHorizontalGraphTest, AFailureInsideTheFillLeavesTheArrayAsItWas) {
-  ZBitmap b(64, 64);
-  b.Fill(ZColor(0));
-  WatchingDrawer drawer(&b);
-  drawer.fail = true;
-  ZPointFArray points, second;
-  std::vector<ZPointF> curve;
-  for (int32_t i = 0; i < 32; ++i) curve.push_back({i * 2.0, 5.0 + i});
-  Put(points, curve);
-  Put(second, curve);
-  drawer.PaintHorizontalGraph(points, 50, ZColor(0xFFFFFFFFu), ZColor(0), kDrawCopy, ZPoint{});
-  drawer.PaintHorizontalIntervalGraph(points, second, ZColor(0xFFFFFFFFu), kDrawCopy, ZPoint{});
-  EXPECT_EQ(drawer.calls, 2);
-  EXPECT_EQ(Elements(points), curve);
-  EXPECT_EQ(points.Capacity(), 32);
-  EXPECT_TRUE(Painted(b).empty());
+  using Failure = WatchingDrawer::Failure;
+  for (const Failure failure : {Failure::kSystem, Failure::kFramework}) {
+    ReportCapture capture;
+    ZBitmap b(64, 64);
+    b.Fill(ZColor(0));
+    WatchingDrawer drawer(&b);
+    drawer.fail = failure;
+    ZPointFArray points, second;
+    std::vector<ZPointF> curve;
+    for (int32_t i = 0; i < 32; ++i) curve.push_back({i * 2.0, 5.0 + i});
+    Put(points, curve);
+    Put(second, curve);
+    drawer.PaintHorizontalGraph(points, 50, ZColor(0xFFFFFFFFu), ZColor(0), kDrawCopy, ZPoint{});
+    drawer.PaintHorizontalIntervalGraph(points, second, ZColor(0xFFFFFFFFu), kDrawCopy, ZPoint{});
+    EXPECT_EQ(drawer.calls, 2);
+    EXPECT_EQ(drawer.seenCapacity, 64);  // grown for the call
+    EXPECT_EQ(Elements(points), curve);
+    EXPECT_EQ(points.Capacity(), 32);
+    EXPECT_TRUE(Painted(b).empty());
+    const std::vector<std::u16string> reported =
+        failure == Failure::kSystem
+            ? std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZDrawerToZBitmap::PaintHorizontalGraph",
+                                          u"SYSTEM EXCEPTION! "
+                                          u"ZDrawerToZBitmap::PaintHorizontalIntervalGraph"}
+            : std::vector<std::u16string>{};
+    EXPECT_EQ(capture.reports, reported);
+  }
 }
 
 TEST(ZHorizontalGraphTest, CurvesThatAreNotFiniteDrawNothing) {
