@@ -165,11 +165,9 @@ const Curve& AdsrCurve() {
   return curve;
 }
 
-// Levels of n steps at 48 kHz.
-std::vector<float> RunVoice(ZADSRVoice& v, const ZADSRVoiceOwner& owner, int32_t n) {
-  std::vector<float> levels(static_cast<size_t>(n));
+// The levels of as many steps at 48 kHz as the array holds.
+void RunVoice(ZADSRVoice& v, const ZADSRVoiceOwner& owner, std::vector<float>& levels) {
   for (float& level : levels) level = static_cast<float>(ZADSR::Advance(owner, v, 1.0 / 48000.0));
-  return levels;
 }
 
 TEST(ZADSRVoice, AnEnvelopeAtFortyEightKilohertzPeaksSustainsAndReleasesWithoutAStep) {
@@ -178,7 +176,8 @@ TEST(ZADSRVoice, AnEnvelopeAtFortyEightKilohertzPeaksSustainsAndReleasesWithoutA
     ZADSRVoice v;
     Prepare(v, {0.0, 0.13, 0.13});
     AdsrCurve().CompileInto(v);
-    const std::vector<float> levels = RunVoice(v, owner, 48000);
+    std::vector<float> levels(48000);
+    RunVoice(v, owner, levels);
     EXPECT_NEAR(testsupport::PeakAbs(levels.data(), static_cast<int64_t>(levels.size())), 1.0, 1e-4);
     EXPECT_NEAR(testsupport::PeakIndex(levels.data(), static_cast<int64_t>(levels.size())), 0.03 * 48000, 1.0);
     for (size_t i = static_cast<size_t>(0.14 * 48000); i < levels.size(); ++i) ASSERT_EQ(levels[i], 0.5f) << "the sustain holds, step " << i;
@@ -188,9 +187,10 @@ TEST(ZADSRVoice, AnEnvelopeAtFortyEightKilohertzPeaksSustainsAndReleasesWithoutA
     ZADSRVoice v;
     Prepare(v, {0.0, 0.13, 0.13, 0.05});  // released by a 50 ms hold, in the decay
     AdsrCurve().CompileInto(v);
+    std::vector<float> levels(20000);
     ZAllocationScope scope;
-    const std::vector<float> levels = RunVoice(v, owner, 20000);
-    EXPECT_EQ(scope.Count(), 1) << "the levels' vector only";
+    RunVoice(v, owner, levels);
+    EXPECT_EQ(scope.Count(), 0);
     EXPECT_TRUE(v.Released);
     EXPECT_LT(testsupport::MaxStep(levels.data(), static_cast<int64_t>(levels.size())), 1e-3) << "the release starts from the voice's level";
     const size_t atRelease = static_cast<size_t>(0.05 * 48000);
