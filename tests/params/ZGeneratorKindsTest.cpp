@@ -3,7 +3,9 @@
 // allocation on the audio thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -119,6 +121,32 @@ TEST(ZGeneratorBoundKinds, ManyMovesBeforeTheNoticeStepPostOnePayloadAndNoneWith
     g.PostPendingEvents();  // the notice went with the post
     EXPECT_EQ(event.PendingCount(), 0) << c.name;
   }
+}
+
+TEST(ZGeneratorBoundKinds, MovesOnAnotherThreadReachTheListenerThroughTheNoticeStep) {
+  ZSignalGenerator g;
+  std::unique_ptr<ZPercentParameter> p(MakeMorph(g));
+  Listener listener;
+  g.Event(ZSignalGenerator::kShapeEvent).AddListener(&listener, &Listener::OnEvent);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int32_t i = 0; i < 200000; ++i) p->SetProcessingNormalized((i % 1000) / 1000.0);
+    done.store(true);
+  });
+  int32_t ticks = 0;
+  while (!done.load()) {
+    g.PostPendingEvents();
+    ZGlobalPendingEvents().ExecuteAll();
+    ++ticks;
+  }
+  audio.join();
+  g.PostPendingEvents();
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_GE(listener.calls, 1);
+  EXPECT_LE(listener.calls, ticks + 1) << "one payload per tick at most";
+  EXPECT_TRUE(g.RenderRequested.load());
+  g.PostPendingEvents();
+  EXPECT_EQ(g.Event(ZSignalGenerator::kShapeEvent).PendingCount(), 0) << "no notice left behind";
 }
 
 TEST(ZGeneratorBoundKinds, TheAudioThreadMoveAllocatesNothing) {

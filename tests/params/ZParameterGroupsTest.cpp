@@ -61,6 +61,7 @@ TEST(ZADSRParameterGroup, HoldsItsTwentyOneParametersInOrderWithTheirRangesAndTe
       EXPECT_DOUBLE_EQ(p->Processing(), row.value) << i;
       EXPECT_NEAR(p->Part().Inc(), row.inc, 1e-15) << i;
       EXPECT_NEAR(p->Part().MaxInc(), 10.0 * row.inc, 1e-14) << i;
+      EXPECT_EQ(p->GetLimit(), 1.7e308) << i;
     }
   }
   EXPECT_EQ(seen, ZADSRParameterGroup::kCount);
