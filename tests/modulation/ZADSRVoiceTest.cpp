@@ -158,6 +158,43 @@ TEST(ZADSRVoice, TheModulationReadsTheTableAtTheFractionOfItsPhase) {
   }
 }
 
+TEST(ZADSRVoice, TheReleaseFadesTheModulationInOrOut) {
+  const Curve flat({{0.0, 0.5}, {1.0, 0.5}});
+  const std::vector<float> table = ConstantTable(0.25f);
+  struct Row {
+    bool fadingIn;
+    double fade;
+    double gain;
+    double level;      // gain * 0.5 - 0.25 * fade, at least 0
+    double fadeAfter;  // dt 0.1, fade-in rate 4, fade-out rate 2
+    bool fadingInAfter;
+  };
+  const Row rows[] = {
+      {true, 0.5, 1.0, 0.375, 0.9, true},
+      {true, 0.8, 1.0, 0.3, 1.0, false},  // reaches 1: the fade-in ends
+      {false, 0.5, 1.0, 0.375, 0.3, false},
+      {false, 0.1, 1.0, 0.475, 0.0, false},  // no lower than 0
+      {false, 1.0, 0.2, 0.0, 0.8, false},    // the level limited at 0
+  };
+  for (const Row& row : rows) {
+    ZADSRVoice v;
+    Prepare(v, {0.3, 0.1, 0.2, -1.0, row.fade});
+    v.Released = true;
+    v.ReleaseGain = row.gain;
+    v.FadeInActive = row.fadingIn;
+    v.FadeInRate = 4.0;
+    v.FadeOutRate = 2.0;
+    flat.CompileInto(v);
+    ZADSRVoiceOwner owner;
+    owner.ModulateDuringRelease = true;
+    owner.Table = table.data();
+    EXPECT_NEAR(ZADSR::Advance(owner, v, 0.1), row.level, 1e-9) << row.fade;
+    EXPECT_NEAR(v.ModulationFade, row.fadeAfter, 1e-12) << row.fade;
+    EXPECT_EQ(v.FadeInActive, row.fadingInAfter) << row.fade;
+    EXPECT_NEAR(v.Position, 0.4, 1e-12) << "a released voice moves on";
+  }
+}
+
 // Attack 30 ms to 1, decay 100 ms to the sustain 0.5 at 0.13 s, release
 // 200 ms from there to 0.
 const Curve& AdsrCurve() {
