@@ -93,6 +93,9 @@ void ZSignalGenerator::PostOnce(EventId id) {
 
 void ZSignalGenerator::PostPendingEvents() {
   if (tableRenderedNotice_.exchange(false, std::memory_order_acq_rel)) PostOnce(kTableRenderedEvent);
+  uint64_t notices = changeNotices_.exchange(0, std::memory_order_acq_rel);
+  for (int32_t id = 0; notices != 0; ++id, notices >>= 1)
+    if ((notices & 1) != 0) PostOnce(static_cast<EventId>(id));
 }
 
 void ZSignalGenerator::PostPositionChanged() {

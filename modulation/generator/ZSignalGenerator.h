@@ -163,9 +163,13 @@ class ZSignalGenerator : public ZEventReceiver {
 
   // --- events
   ZEvent<ZSignalGeneratorPayload>& Event(EventId id) { return events_[id]; }
-  // Posts the notices the audio thread left (TableRendered), one payload
+  // Posts the notices the audio thread left (TableRendered, NoteChanged), one payload
   // per event at most. User-interface thread: takes the global lock.
   void PostPendingEvents();
+  // Leaves a notice that PostPendingEvents posts the event id: what the
+  // audio thread does in place of posting (bound parameters' moves). One
+  // atomic or; no lock, no allocation.
+  void NoteChanged(EventId id) { changeNotices_.fetch_or(uint64_t{1} << id, std::memory_order_release); }
   // After the owner moved HighlightPosition; only while
   // ShowHighlightPosition is set and none of its payloads waits.
   void PostPositionChanged();
@@ -276,6 +280,8 @@ class ZSignalGenerator : public ZEventReceiver {
   std::unique_ptr<ZPresetManager> presets_;
   ZEvent<ZSignalGeneratorPayload> events_[kEventCount];
   std::atomic<bool> tableRenderedNotice_{false};
+  std::atomic<uint64_t> changeNotices_{0};  // bit id: NoteChanged(id) waits
+  static_assert(kEventCount <= 64);
 };
 
 // The generator's shown table, pinned for the view's lifetime: one whole
