@@ -10,6 +10,7 @@
 #include "tests/presets/ZPresetTestSupport.h"
 #include "tests/support/ZCompressedBomb.h"
 #include "tests/support/ZResidentMemory.h"
+#include "tests/support/ZSanitizer.h"
 
 namespace preset_set_file_test {
 
@@ -36,7 +37,12 @@ TEST_F(ZPresetSetFile, WritesZbxOrXmlAndBothLoadAndApply) {
 
     const std::string bytes = ReadText(SetPath());
     ASSERT_GE(bytes.size(), 4u);
-    EXPECT_EQ(bytes.rfind("<", 0) == 0 || bytes.find("<ZADSRpresets") != std::string::npos, xml);
+    // Never compressed: the binary form's header or the XML text itself.
+    if (xml) {
+      EXPECT_NE(bytes.find("<ZADSRpresets"), std::string::npos);
+    } else {
+      EXPECT_EQ(bytes.substr(1, 3), "ZBX");
+    }
     ZDataNode loaded;
     loaded.LoadFromFile(Z(SetPath()));
     EXPECT_EQ(U(loaded.Name()), "ZADSRpresets");
@@ -232,36 +238,65 @@ TEST_F(ZPresetSetFile, FifoOrOversizeSetFileGivesAnEmptySetAtOnce) {
 }
 
 // A compact preset whose payload unfolds far beyond its stored size is
-// refused before the owner sees anything, wherever it is read.
+// refused before the owner sees anything, wherever it is read: a deflated
+// payload of 2 KB that unfolds to 1.5 MB, and one of 2 KB that holds a
+// compressed document of 300 MiB.
 TEST_F(ZPresetSetFile, UnfoldingPayloadRaisesTheLimitAndStaysBounded) {
   int64_t inflated = 0;
-  const std::string bomb =
+  const std::string flat =
+      testsupport::CompressedRepeat(std::string("\0ZBXXr\0", 7), std::string("Xa\0/", 4), "~", 2 << 10, &inflated);
+  const ZString flatText = Base64EncodeBytes(flat.data(), static_cast<int64_t>(flat.size()), true);
+  ASSERT_GT(inflated, ZDocumentLimits::MaxUnfoldedBytes(flatText.Length()));
+  const std::string inner =
       testsupport::CompressedRepeat(std::string("\0ZBXXr\0", 7), std::string("Xa\0/", 4), "~", 400 << 10, &inflated);
   ASSERT_GT(inflated, int64_t{300} << 20);
-  // In the text form of a set the payload is "$" and base64 of the
-  // deflated bytes.
-  const std::string text = U(Base64EncodeBytes(bomb.data(), static_cast<int64_t>(bomb.size()), true));
-  WriteSet("<preset name=\"Bomb\" compressed=\"1\">" + text + "</preset>");
 
-  const int64_t before = testsupport::ResidentBytes();
-  const auto expectLimit = [&](const char* what, auto&& run) {
-    SCOPED_TRACE(what);
-    try {
-      run();
-      ADD_FAILURE() << "no refusal";
-    } catch (const ZException& e) {
-      EXPECT_EQ(U(e.Message()).rfind("Invalid file contents.", 0), 0u) << U(e.Message());
-    }
+  struct Case {
+    const char* what;
+    bool nested;
   };
-  manager.LoadSet();
-  ASSERT_EQ(List().size(), 1u);
-  expectLimit("apply", [&] { manager.ApplyPreset(*List()[0], nullptr); });
-  expectLimit("step", [&] { manager.StepPreset(nullptr, 1); });
-  ZDataNode* second = manager.Document().AppendSubItem(ZString("preset"));
-  second->Assign(*List()[0]);
-  expectLimit("randomize", [&] { manager.GenerateRandomSettings(); });
-  EXPECT_TRUE(owner.loads.empty());
-  EXPECT_LT(testsupport::ResidentBytes() - before, int64_t{96} << 20);
+  for (const Case& c : {Case{"2 KB unfolding to 1.5 MB", false}, Case{"2 KB holding 300 MiB", true}}) {
+    SCOPED_TRACE(c.what);
+    ZDataNode set(ZString("ZADSRpresets"));
+    for (int i = 0; i < 2; ++i) {
+      ZDataNode* preset = set.AppendSubItem(ZString("preset"));
+      preset->SetAttribute(ZHashedName("name"), ZVariant(i == 0 ? "Bomb" : "Bomb 2"));
+      preset->SetAttribute(ZHashedName("compressed"), ZVariant("1"));
+      if (c.nested) {
+        preset->SetBinaryValue(inner.data(), static_cast<int64_t>(inner.size()), true);
+        ASSERT_LT(preset->Value().GetBuffer()->Size(), 4096);
+      } else {
+        // The text form of a payload: "$" and base64 of the deflated bytes.
+        preset->Value() = ZVariant(flatText);
+      }
+    }
+    MakeRoots();
+    set.SaveToFile(Z(SetPath()), false);
+    ZPresetManager bombed;
+    bombed.SetType(&owner, ZString("ZADSR"), nullptr, ZString());
+
+    const int64_t before = testsupport::ResidentBytes();
+    const auto expectLimit = [&](const char* command, auto&& run) {
+      SCOPED_TRACE(command);
+      try {
+        run();
+        ADD_FAILURE() << "no refusal";
+      } catch (const ZException& e) {
+        EXPECT_EQ(U(e.Message()).rfind("Invalid file contents.", 0), 0u) << U(e.Message());
+      }
+      EXPECT_LT(ZDocumentLimits::LastInflatedBytes(), int64_t{32} << 20);
+    };
+    bombed.LoadSet();
+    ASSERT_EQ(bombed.Document().SubItems().Count(), 2);
+    expectLimit("apply", [&] { bombed.ApplyPreset(*bombed.Document().SubItems().First(), nullptr); });
+    expectLimit("step", [&] { bombed.StepPreset(nullptr, 1); });
+    expectLimit("randomize", [&] { bombed.GenerateRandomSettings(); });
+    EXPECT_TRUE(owner.loads.empty());
+    // Freed blocks stay resident in a sanitizer's quarantine.
+    if (!testsupport::kSanitized) {
+      EXPECT_LT(testsupport::ResidentBytes() - before, int64_t{64} << 20);
+    }
+  }
 }
 
 }  // namespace preset_set_file_test
