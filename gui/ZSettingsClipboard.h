@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/ZString.h"
 #include "settings/ZSettingsNode.h"

@@ -69,7 +69,10 @@ class ZPresetManager {
 
   // The owner, the preset file type ("ZSignalGenerator" for a generator's
   // own presets) and the settings name of the owner's preset handling; a
-  // change drops any cached preset list. Managers without files ignore it.
+  // change drops any cached preset list. The set form below with the owner
+  // when it is a ZPresetOwner (else none), the file type as the set name,
+  // the editor window kept and no explicit path; the settings name is not
+  // used.
   virtual void SetType(ZEventReceiver* owner, const char* fileType, const char* settingsName);
 
   // Fired after the manager applied a preset or random settings to its
@@ -79,9 +82,9 @@ class ZPresetManager {
   // --- configuration
   // Owner and editor window stored; when the set name or the path differs
   // from the stored one (case ignored), the document is emptied, both texts
-  // stored and the presets window closed. The owner above is this with an
-  // owner that is a ZPresetOwner (else none) and the file type as the set
-  // name.
+  // stored and the presets window closed. An empty set name and path leave
+  // the manager inactive: the commands do nothing (the randomizer finds
+  // no presets).
   void SetType(ZPresetOwner* owner, const ZString& setName, ZPluginEditorWindow* editor, const ZString& setFilePath);
   bool IsActive() const { return !setName_.IsEmpty() || !setFilePath_.IsEmpty(); }
   const ZString& SetName() const { return setName_; }
