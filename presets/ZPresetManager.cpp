@@ -50,7 +50,12 @@ void ZPresetManager::SetType(ZPresetOwner* owner, const ZString& setName, ZPlugi
   owner_ = owner;
   editor_ = editor;
   if (ZCompareNamesNoCase(setName, setName_) == 0 && ZCompareNamesNoCase(setFilePath, setFilePath_) == 0) return;
+  // The old set's path and stamp go with its document: a save before the
+  // next load must not write into the old set's file.
   document_.Clear();
+  documentPath_ = ZString();
+  fileTime_ = ZDateTime();
+  fileSize_ = 0;
   setName_ = setName;
   setFilePath_ = setFilePath;
   CloseWindow();

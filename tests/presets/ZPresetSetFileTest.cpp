@@ -86,6 +86,19 @@ TEST_F(ZPresetSetFile, LegacySetIsReadOnlyWhileTheSetFileIsMissing) {
   EXPECT_EQ(Attr(*fresh.Document().SubItems().First(), "name"), "Old");
 }
 
+TEST_F(ZPresetSetFile, ChangingTheSetNeverWritesIntoTheOldFile) {
+  WriteSet("<preset name=\"kept\" compressed=\"1\"/>");
+  const std::string before = ReadText(SetPath());
+  manager.LoadSet();
+  manager.SetType(&owner, ZString("ZStepSequence"), nullptr, ZString());
+  manager.Document().AppendSubItem(ZString("preset"))->SetAttribute(ZHashedName("name"), ZVariant("new"));
+  manager.SaveSet();
+  EXPECT_EQ(ReadText(SetPath()), before);
+  ZDataNode other;
+  other.LoadFromFile(Z(UserRoot() + "/ZStepSequence.presets"));
+  EXPECT_EQ(Attr(*other.SubItems().First(), "name"), "new");
+}
+
 TEST_F(ZPresetSetFile, PlainPresetsBecomeCompactAndApplyWithTheirAttributes) {
   WriteSet(
       "<preset name=\"Warm\" info=\"soft\" Favourite=\"0\" Attack=\"3\" Decay=\"4\"/>"
