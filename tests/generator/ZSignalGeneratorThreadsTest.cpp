@@ -242,9 +242,8 @@ TEST(ZSignalGeneratorThreads, TheRenderRoadAllocatesNothingAfterTheFirstRender) 
 // A preset manager that applies presets when told.
 class FakePresetManager : public ZPresetManager {
  public:
-  void RandomizeFromPresets() override {}
-  void UpdatePresetCaption() override {}
-  void StoreCurrentPresetReference(const ZStoreContext&) override {}
+  void GenerateRandomSettings() override {}
+  void UpdateCaption() override {}
   void SetType(ZEventReceiver* owner, const char* fileType, const char*) override {
     this->owner = owner;
     type = fileType;
