@@ -290,6 +290,27 @@ class ZDrawer {
   // s), then slot 26 with the text itself. Raises nothing.
   void DrawAlignedText(ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color, ZDrawMode mode);
 
+  // --- style-element painters on any drawer: slot calls only, so they
+  // work on the software, GPU, offset and control drawers alike. Their
+  // corner and border arithmetic is formed in 64 bits and saturated to
+  // int32 before it reaches a slot, which clips. They never hand an empty
+  // rectangle to FillRectangle or FillRectangleGradient (which would draw
+  // it with its corners swapped). None allocates, except DrawMaskFitted
+  // when the mask's coloured bitmap is built for a new colour.
+
+  // Part of an 8-bit mask (source, inclusive) fitted into target in the
+  // colour (graphics/ZDrawerMaskFitted.cpp). Spans are right - left and
+  // bottom - top. The natural spans are the source's, or size - 1 when
+  // size has no negative component. Nothing is drawn for a null mask, a
+  // natural span below 1 or a target with right <= left or bottom <= top.
+  // Spans larger than the target's are shrunk with the aspect kept
+  // (integer arithmetic). Flags: 4 full width, else 1 left, 2 right,
+  // neither centred; 0x20 full height, else 8 top, 0x10 bottom, neither
+  // centred. Unscaled (spans still the source's) through slot 17, else the
+  // mask's coloured bitmap stretched through slot 18 at alpha 255.
+  void DrawMaskFitted(ZRect target, ZAlphaMask* mask, ZRect source, uint32_t flags, ZColor color, ZDrawMode mode,
+                      ZPoint size = ZPoint{-1, -1});
+
   // --- the data every drawer keeps (filled by whoever makes the drawer)
 
   // Where a forwarding drawer passes its calls: the inner drawer of an
