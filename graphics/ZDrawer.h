@@ -177,6 +177,9 @@ class ZBitmap;
 class ZFont;
 class ZString;
 
+// The style-element painters' types (graphics/ZBitmapLayout.h).
+enum ZBitmapFill : uint8_t;
+
 class ZDrawer {
  public:
   virtual ~ZDrawer() = default;
@@ -310,6 +313,34 @@ class ZDrawer {
   // mask's coloured bitmap stretched through slot 18 at alpha 255.
   void DrawMaskFitted(ZRect target, ZAlphaMask* mask, ZRect source, uint32_t flags, ZColor color, ZDrawMode mode,
                       ZPoint size = ZPoint{-1, -1});
+
+  // Bitmap layouts (graphics/ZDrawerBitmapLayout.cpp; the fills are in
+  // graphics/ZBitmapLayout.h). One part: nothing for a bitmap without
+  // pixels or a fill with bit 2 set; fills 0 to 3 through slot 18, 23, 22
+  // and 15; any other fill raises ZException "Invalid bitmap layout flags
+  // specified for processing." to the caller.
+  void PaintBitmapPart(ZRect dst, const ZBitmap* bitmap, ZRect srcRect, ZBitmapFill fill, uint8_t alpha,
+                       ZDrawMode mode);
+  // srcRect painted into dst as nine parts: corners of cornerSize source
+  // pixels kept (one BitBlt each) or, when dst is too small or the scale
+  // is not 1, stretched at the scale min(cornerScale, dst span / twice the
+  // corner); edges and centre by their fills. A dst of srcRect's size with
+  // no corners or scale 1 is one BitBlt. Returns the scale the corners
+  // were drawn at (1.0 when the layout drew none of its own). An invalid
+  // fill raises as PaintBitmapPart does, after the parts before it.
+  double PaintBitmapLayout(ZRect dst, const ZBitmap* bitmap, ZRect srcRect, ZPoint cornerSize,
+                           ZBitmapFill centreFill, ZBitmapFill topBottomFill, ZBitmapFill leftRightFill,
+                           uint8_t alpha, ZDrawMode mode, double cornerScale);
+  // The whole bitmap stretched onto size.x x size.y pixels whose top-left
+  // is centre less half the size (halves truncated toward zero).
+  void StretchBitmapCentered(ZPoint centre, const ZBitmap* bitmap, ZPoint size, uint8_t alpha, ZDrawMode mode);
+  // The bitmap scaled to rect's width with its aspect kept, from rect's
+  // top. With keptRows > 0 the last keptRows source rows are held back and
+  // stretched over what the picture leaves of rect; without, that rest is
+  // filled with the colour at alpha ((a + 1) * alpha) >> 8. A bitmap
+  // without pixels draws nothing.
+  void PaintBitmapFitWidth(ZRect rect, const ZBitmap* bitmap, int32_t keptRows, ZColor color, uint8_t alpha,
+                           ZDrawMode mode);
 
   // --- the data every drawer keeps (filled by whoever makes the drawer)
 
