@@ -177,8 +177,11 @@ class ZBitmap;
 class ZFont;
 class ZString;
 
-// The style-element painters' types (graphics/ZBitmapLayout.h).
+// The style-element painters' types (graphics/ZBitmapLayout.h,
+// graphics/ZGeneratedRectangle.h).
 enum ZBitmapFill : uint8_t;
+enum ZGradientType : int32_t;
+struct ZGeneratedRectangle;
 
 class ZDrawer {
  public:
@@ -341,6 +344,27 @@ class ZDrawer {
   // without pixels draws nothing.
   void PaintBitmapFitWidth(ZRect rect, const ZBitmap* bitmap, int32_t keptRows, ZColor color, uint8_t alpha,
                            ZDrawMode mode);
+
+  // Generated rectangles (graphics/ZDrawerGeneratedRectangle.cpp; the
+  // record and its types are in graphics/ZGeneratedRectangle.h).
+  // Two-colour fills by gradient type: halves split at the middle row
+  // (t + b) / 2 or column (l + r) / 2; an unknown type fills nothing.
+  void FillRectangleGradientByType(ZRect rect, ZColor color1, ZColor color2, ZGradientType type, ZDrawMode mode);
+  // Edge colour to middle colour in the first half, back in the second:
+  // halves of rows with direction 2, else halves of columns, each half a
+  // slot-34 gradient of that direction.
+  void FillRectangleMirroredGradient(ZRect rect, ZColor edgeColor, ZColor middleColor, int32_t direction,
+                                     ZDrawMode mode);
+  // The border bars of width r.lineWidth in the border colour and mode:
+  // left and right bars shortened by inset at both ends, top and bottom
+  // bars shortened by inset at both sides.
+  void PaintSideBorders(const ZGeneratedRectangle& r, int32_t inset, bool left, bool right);
+  void PaintTopBottomBorders(const ZGeneratedRectangle& r, int32_t inset, bool top, bool bottom);
+  // The rectangle from its numbers: fill, border and corner shape. The
+  // point lists stay in their inline room; "Round exterior" narrows the
+  // clip through a ZClipGuard and gives it back, also when an exception
+  // passes.
+  void PaintGeneratedRectangle(const ZGeneratedRectangle& r);
 
   // --- the data every drawer keeps (filled by whoever makes the drawer)
 
