@@ -338,10 +338,10 @@ class ZDrawer {
   // is centre less half the size (halves truncated toward zero).
   void StretchBitmapCentered(ZPoint centre, const ZBitmap* bitmap, ZPoint size, uint8_t alpha, ZDrawMode mode);
   // The bitmap scaled to rect's width with its aspect kept, from rect's
-  // top. With keptRows > 0 the last keptRows source rows are held back and
-  // stretched over what the picture leaves of rect; without, that rest is
-  // filled with the colour at alpha ((a + 1) * alpha) >> 8. A bitmap
-  // without pixels draws nothing.
+  // top. With keptRows > 0 the last keptRows source rows (at most all of
+  // them) are held back and stretched over what the picture leaves of
+  // rect; without, that rest is filled with the colour at alpha
+  // ((a + 1) * alpha) >> 8. A bitmap without pixels draws nothing.
   void PaintBitmapFitWidth(ZRect rect, const ZBitmap* bitmap, int32_t keptRows, ZColor color, uint8_t alpha,
                            ZDrawMode mode);
 

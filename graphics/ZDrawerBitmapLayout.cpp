@@ -117,16 +117,19 @@ void ZDrawer::PaintBitmapFitWidth(ZRect rect, const ZBitmap* bitmap, int32_t kep
   if (!HasPixels(bitmap)) return;
   const int64_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   const int64_t bw = bitmap->Width(), bh = bitmap->Height();
-  const int64_t h = bh * (r - l + 1) / bw;
+  // At most the whole picture is held back; 128-bit products, since a
+  // height scaled to any rectangle's width times the rows can pass 2^63.
+  const int64_t n = keptRows < bh ? keptRows : bh;
+  const int64_t h = static_cast<int64_t>(static_cast<__int128>(bh) * (r - l + 1) / bw);
   int64_t e = t + h - 1;
   int64_t s = bh - 1;
-  if (keptRows > 0) {
-    e -= h * keptRows / bh;
-    s -= keptRows;
+  if (n > 0) {
+    e -= static_cast<int64_t>(static_cast<__int128>(h) * n / bh);
+    s -= n;
   }
   StretchBlt(Rect(l, t, r, e), bitmap, Rect(0, 0, bw - 1, s), alpha, mode);
   if (r < l || e >= b) return;
-  if (keptRows > 0) {
+  if (n > 0) {
     StretchBlt(Rect(l, e + 1, r, b), bitmap, Rect(0, s + 1, bw - 1, bh - 1), alpha, mode);
   } else if (color.Alpha() != 0) {
     ZColor faded = color;

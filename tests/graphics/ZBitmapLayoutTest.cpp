@@ -342,6 +342,11 @@ TEST(ZBitmapLayoutTest, FitWidthStretchesKeptRowsOrFillsTheRest) {
        {"StretchBlt (0,0,39,15) bmp (0,0,19,7) a200 m12", "StretchBlt (0,16,39,59) bmp (0,8,19,9) a200 m12"}},
       {"the picture fills the rectangle", {0, 0, 39, 9}, 2, ZColor(0x80112233u),
        {"StretchBlt (0,0,39,15) bmp (0,0,19,7) a200 m12"}},
+      {"more kept rows than the picture has: all of it over the rectangle",
+       {0, 0, 39, 59},
+       50,
+       ZColor(0x80112233u),
+       {"StretchBlt (0,0,39,-1) bmp (0,0,19,-1) a200 m12", "StretchBlt (0,0,39,59) bmp (0,0,19,9) a200 m12"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
