@@ -142,10 +142,16 @@ void PaintRoundExterior(ZDrawer& drawer, const ZGeneratedRectangle& r) {
 }
 
 // "Triangle exterior": the top and bottom bars row by row, each row one
-// pixel wider per step outwards, then the side bars.
+// pixel wider per step outwards, then the side bars. Rows past the clip on
+// both sides draw nothing, so the walk stops there: a border of any width
+// costs at most two calls per visible row.
 void PaintTriangleExterior(ZDrawer& drawer, const ZGeneratedRectangle& r) {
   const int64_t l = r.rect.left, t = r.rect.top, rr = r.rect.right, b = r.rect.bottom, w = r.lineWidth;
-  for (int64_t i = 0; i < w; ++i) {
+  const ZRect clip = drawer.GetClipRect();
+  const int64_t belowTop = int64_t{clip.bottom} - t, aboveBottom = b - clip.top;
+  const int64_t visible = clip.IsEmpty() ? 0 : (belowTop > aboveBottom ? belowTop : aboveBottom) + 1;
+  const int64_t rows = w < visible ? w : visible;
+  for (int64_t i = 0; i < rows; ++i) {
     const int64_t a = l + w - 1 - i;
     const int64_t c = rr - w + i;
     const int64_t x0 = a < c ? a : c;

@@ -170,6 +170,23 @@ TEST(ZGeneratedRectangleTest, ShapedPath) {
   for (const Case& c : cases) Check(c);
 }
 
+// Rows of the bevelled bars that lie beyond the clip are not walked: a
+// border of any width is a bounded number of calls. (Side bars inset by
+// more than half the height are empty and left out.)
+TEST(ZGeneratedRectangleTest, TriangleExteriorWalksOnlyRowsTheClipCanShow) {
+  ZRecordingDrawer drawer;
+  drawer.clip = ZRect{0, 0, 49, 49};
+  drawer.PaintGeneratedRectangle(Make(kWide, kCornerTriangleExterior, INT32_MAX, 0, kWithBorder));
+  // Rows t + i reach the clip's bottom at i = 49, rows b - i its top at i = 9.
+  ASSERT_EQ(drawer.log.size(), 2u * 50u);
+  EXPECT_EQ(drawer.log[98], "FillRectangle (-2147483579,49,2147483597,49) #ff0000aa m1");
+
+  ZRecordingDrawer unseen;
+  unseen.clip = ZRect{0, 0, -1, -1};
+  unseen.PaintGeneratedRectangle(Make(kWide, kCornerTriangleExterior, 5000, 0, kWithBorder));
+  EXPECT_TRUE(unseen.log.empty());
+}
+
 TEST(ZGeneratedRectangleTest, RoundExteriorSkipsCornersOutsideTheClip) {
   ZRecordingDrawer drawer;
   drawer.clip = ZRect{10, 0, 199, 199};
