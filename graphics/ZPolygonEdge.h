@@ -27,7 +27,10 @@ struct ZPolygonEdge {
 };
 static_assert(sizeof(ZPolygonEdge) == 24, "six int32 fields, no padding");
 
-using ZPolygonEdgeList = ZAlignedArray<ZPolygonEdge>;
+// Room for 32 edges in place (768 bytes on the caller's stack), so the
+// small outlines that styles and controls fill every frame (corners,
+// arrows, markers) allocate nothing; longer lists grow on the heap.
+using ZPolygonEdgeList = ZAlignedArray<ZPolygonEdge, 32>;
 
 // The fixed-point range the edges can hold.
 inline constexpr int32_t kPolygonMinX = -32768;

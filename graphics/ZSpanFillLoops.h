@@ -32,7 +32,8 @@
 // Cost: one 64-bit division per active edge and row, a stable sort of the
 // active list per row (insertion while short, merge sort beyond); the
 // edge sort's scratch lives on the stack up to 8533 edges and on the heap
-// beyond, and the active list grows and shrinks by powers of two. These
+// beyond, and the active list holds 32 edges in place, growing and
+// shrinking by powers of two past that. These
 // are the only allocations; one that fails raises (the list is freed on
 // the way out).
 #pragma once
