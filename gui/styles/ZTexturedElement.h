@@ -22,7 +22,10 @@
 #include "gui/styles/ZTexturedState.h"
 
 class ZBaseStyle;
+class ZControl;
 class ZDataNode;
+class ZDrawer;
+struct ZRect;
 
 class ZTexturedElement {
  public:
@@ -58,6 +61,13 @@ class ZTexturedElement {
   // A horizontal element made vertical (a vertical tracker from a
   // horizontal one).
   void RotateToVertical();
+  // Paints the look the state flags choose (bit 0 enabled, 1 focused, 2
+  // highlighted, 3 pressed) at its alpha; a look the sheet leaves out
+  // falls back to the one beside it (disabled and pressed ones to the
+  // normal, focused ones to the unfocused).
+  void Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t stateFlags, bool layout);
+  // The look and the alpha the state flags choose.
+  int32_t ChooseState(uint8_t stateFlags, uint8_t& alpha) const;
 
   ZTexturedState states[kStateCount];
   uint8_t alphas[kStateCount];

@@ -52,6 +52,14 @@ class ZTexturedLayer : public ZTexturedLayout {
   ZTexturedLayer* Duplicate() const;
   // Deletes every colourised copy and frees their storage.
   void ClearCopies();
+  // The bitmap colourised by the control colour: the cached copy for that
+  // colour word, moved to the front, else a new copy colourised at
+  // ((amount & 255) x (alpha + 1)) / 256 with the settings' control-colour
+  // saturation, brightness and algorithm. At most 33 copies stay, most
+  // recently used first; a miss allocates and colourises the whole bitmap.
+  const ZBitmap& ColorizedBitmap(ZColor color, const ZColorChange& settings);
+
+  static constexpr int32_t kMaxColorizedCopies = 33;
 
   ZBitmap bitmap;
   ZArray<ZColorizedCopy*> copies;

@@ -26,8 +26,11 @@
 #include "gui/styles/ZTexturedLayout.h"
 
 class ZBaseStyle;
+class ZControl;
 class ZDataNode;
+class ZDrawer;
 class ZTexturedLayer;
+struct ZRect;
 
 using ZTexturedLayerList = ZArray<ZTexturedLayer*>;
 
@@ -107,6 +110,16 @@ class ZTexturedState : public ZTexturedStateSettings {
   // The look turned from horizontal to vertical: layers' bitmaps turned
   // clockwise, the horizontal and vertical settings swapped.
   void RotateToVertical();
+
+  // --- painting (gui/styles/ZTexturedStatePaint.cpp)
+  // The look into the inclusive rectangle at the alpha: the layer whose
+  // minimal size fits, drawn fitted (layout off), rotated, as a strip
+  // frame or arc (knobs) or as nine parts, then the generated rectangle.
+  // A frame index outside the strip (a value outside 0..1 or not a number)
+  // is clamped; a strip shorter than wide draws no image.
+  void Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t alpha, bool layout);
+  // The rectangle's fill and outline colourised by the control's colour.
+  void ColorizeRectangle(const ZControl* control, ZColor& fill, ZColor& outline) const;
 
   ZTexturedLayerList layers;
 };
