@@ -25,10 +25,10 @@ struct FlacStreamFormat {
 };
 
 // A whole FLAC stream of the format; sample(c, i) gives the integer of
-// channel c at frame i. Silence of any length costs little: the frames are
-// fed in pieces of at most 65536.
+// channel c at frame i, and without a function every sample is 0 (silence
+// of any length, fed in pieces of 65536 frames).
 inline std::vector<uint8_t> EncodeFlac(const FlacStreamFormat& f,
-                                       const std::function<int32_t(uint32_t, uint64_t)>& sample) {
+                                       const std::function<int32_t(uint32_t, uint64_t)>& sample = nullptr) {
   std::vector<uint8_t> out;
   FLAC__StreamEncoder* e = FLAC__stream_encoder_new();
   FLAC__stream_encoder_set_channels(e, f.channels);
@@ -55,7 +55,7 @@ inline std::vector<uint8_t> EncodeFlac(const FlacStreamFormat& f,
   for (uint64_t start = 0; start < f.frames; start += kPiece) {
     const uint64_t n = std::min(kPiece, f.frames - start);
     block.resize(n * f.channels);
-    for (uint64_t i = 0; i < n; ++i)
+    for (uint64_t i = 0; sample && i < n; ++i)
       for (uint32_t c = 0; c < f.channels; ++c) block[i * f.channels + c] = sample(c, start + i);
     FLAC__stream_encoder_process_interleaved(e, block.data(), static_cast<uint32_t>(n));
   }
