@@ -132,7 +132,8 @@ class ZSignalGenerator : public ZEventReceiver {
   // context's node: only what differs from the defaults is written; a load
   // gives every missing key its default, commits the edit and re-renders
   // (waiting for Lock). A load that raises changes nothing: every stored
-  // field, the table included, is what it was before. User-interface thread.
+  // field, the table included, is what it was before. User-interface
+  // thread; each store holds Lock exclusively while it runs.
   void Store(const ZStoreContext& context);
   // The shape transform (sub-item "Operations") and the custom sample
   // (sub-item "CustomSample", an embedded FLAC stream) on the context's

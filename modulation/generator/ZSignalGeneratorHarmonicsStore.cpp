@@ -10,6 +10,7 @@
 #include "core/ZException.h"
 #include "core/ZKeywordLists.h"
 #include "core/ZKeywordTable.h"
+#include "core/ZLock.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreArrays.h"
@@ -70,6 +71,7 @@ void LoadFloatArrayKeepingOn(const ZStoreContext& context, const char* name, flo
 }  // namespace
 
 void ZSignalGenerator::StoreHarmonics(const ZStoreContext& context) {
+  ZLockGuard guard(Lock, true, 1);
   ZDataNode& node = *context.node;
   if (context.IsSaving()) {
     node.SetAttribute(kHarmonicsCount, ZVariant(Count));
@@ -92,6 +94,7 @@ void ZSignalGenerator::StoreHarmonics(const ZStoreContext& context) {
 }
 
 void ZSignalGenerator::StoreHarmonicsGenerator(const ZStoreContext& context) {
+  ZLockGuard guard(Lock, true, 1);
   ZDataNode& node = *context.node;
   ZHarmonicsRecord& h = EditedHarmonics;
   StoreKeptDouble(context, kHarmonicsHarmonicity, h.Harmonicity);

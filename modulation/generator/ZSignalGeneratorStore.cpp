@@ -3,13 +3,15 @@
 // sequence and the shape transform) or the harmonics, then the current
 // preset. Only what differs from the defaults is written. A load that
 // raises puts every stored field back as it was, so bad input loses
-// nothing. User-interface thread; allocates.
+// nothing. User-interface thread, holding Lock exclusively (re-entrant:
+// the envelope stores and the render take it again); allocates.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "core/ZException.h"
 #include "core/ZKeywordTable.h"
+#include "core/ZLock.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
 #include "settings/ZSettingsNode.h"
@@ -160,6 +162,9 @@ struct GeneratorLoadRollback {
 }  // namespace
 
 void ZSignalGenerator::Store(const ZStoreContext& context) {
+  // Held across the whole store: an audio-thread render meanwhile finds it
+  // taken and keeps its request, so it never reads a half-loaded state.
+  ZLockGuard guard(Lock, true, 1);
   if (context.IsSaving()) {
     StoreModeAndContents(context);
     return;

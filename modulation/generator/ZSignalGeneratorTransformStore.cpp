@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "audiofile/ZSampleBuffer.h"
+#include "core/ZLock.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -59,6 +60,7 @@ void DecodeCustomFlac(const ZDataNode& sample, float* table) {
 }  // namespace
 
 void ZSignalGenerator::StoreShapeTransform(const ZStoreContext& context) {
+  ZLockGuard guard(Lock, true, 1);
   ZDataNode& node = *context.node;
   ZDataNode* operations = node.ProvideSubItem(ZString("Operations"));
   const ZStoreContext o = context.Nested(operations);

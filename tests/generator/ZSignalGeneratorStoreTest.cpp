@@ -423,6 +423,93 @@ TEST_F(StoreTest, AnHourOfSilenceInAFewKilobytesLoadsSilentInLittleMemory) {
   EXPECT_EQ(testsupport::PeakAbs(g.CustomSampleTable, 8192), 0.0);
 }
 
+TEST_F(StoreTest, ShapeTransformKeysLoadIntoTheirFieldsAndLeaveTheRestAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(ZDataNode&)> fill;
+    std::function<void(const ZSignalGenerator&)> check;
+  };
+  auto operations = [](ZDataNode& n) { return n.ProvideSubItem(ZString("Operations")); };
+  const Case cases[] = {
+      {"numbered harmonic", [&](ZDataNode& n) {
+         operations(n)->SetAttribute("Harmonic5", ZVariant(0.25));
+         operations(n)->SetAttribute("Harmonic1", ZVariant(0.5));
+         operations(n)->SetAttribute("Harmonic9", ZVariant(0.5));
+         operations(n)->SetAttribute("HarmonicPhase8", ZVariant(0.125));
+       },
+       [](const ZSignalGenerator& g) {
+         EXPECT_EQ(g.Settings.Harmonic[3], 0.25);
+         EXPECT_EQ(g.Settings.HarmonicPhase[6], 0.125);
+         double others = 0.0;
+         for (int32_t i = 0; i < ZShapeSettings::kAddedHarmonics; ++i) others += i == 3 ? 0.0 : g.Settings.Harmonic[i];
+         EXPECT_EQ(others, 0.0);
+       }},
+      {"enabled transform without its envelope", [&](ZDataNode& n) {
+         operations(n)->SetAttribute("TransformEnable", ZVariant(int8_t{1}));
+       },
+       [](const ZSignalGenerator& g) {
+         EXPECT_TRUE(g.TransformEnable);
+         EXPECT_EQ(g.Transform.Count(), 0);
+       }},
+      {"envelope without its enable", [&](ZDataNode& n) {
+         operations(n)->AppendSubItem(ZString("Transform"));
+       },
+       [](const ZSignalGenerator& g) {
+         EXPECT_FALSE(g.TransformEnable);
+         EXPECT_EQ(g.Transform.Count(), 2);
+       }},
+      {"custom sample without depth", [&](ZDataNode& n) {
+         std::vector<uint8_t> raw(32768, 0);
+         PutCustomSample(n, raw, false);
+         n.FindSubItem(ZString("CustomSample"))->Value() = ZVariant();
+       },
+       [](const ZSignalGenerator& g) {
+         EXPECT_TRUE(g.CustomSample);
+         EXPECT_EQ(g.Settings.CustomDepth, 0.4);  // kept
+         EXPECT_EQ(g.CustomSampleTable[7], 0.5f);  // no value: the table stays
+       }},
+      {"harmonics document", [&](ZDataNode& n) {
+         n.SetAttribute("Mode", ZVariant("Harmonics"));
+         n.SetAttribute("value", ZVariant(1.0));
+         operations(n)->SetAttribute("Phase", ZVariant(0.5));
+       },
+       [](const ZSignalGenerator& g) {
+         EXPECT_EQ(g.Mode, 1);
+         EXPECT_EQ(g.Settings.Shape, 9.0);
+         EXPECT_EQ(g.Settings.Phase, 0.0);
+         EXPECT_EQ(g.Settings.CustomDepth, 0.4);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ZSignalGenerator g;
+    g.Settings.Shape = 9.0;
+    g.Settings.CustomDepth = 0.4;
+    std::fill(std::begin(g.CustomSampleTable), std::end(g.CustomSampleTable), 0.5f);
+    ZDataNode node;
+    k.fill(node);
+    ASSERT_EQ(Load(g, node), "");
+    k.check(g);
+  }
+}
+
+TEST_F(StoreTest, StepsBeyondTheCountAreNeitherWrittenNorRead) {
+  ZSignalGenerator g;
+  g.Settings.Steps[20] = 0.5;  // the only change, beyond the 8 stored steps
+  ZDataNode node;
+  Save(g, node);
+  EXPECT_FALSE(node.HasAttribute("STEPPRESET"));
+  // The pattern's odd steps differ from the array default 1 and are written.
+  EXPECT_EQ(Keys(*node.FindSubItem(ZString("Step"))),
+            (std::vector<std::string>{"Item1", "Item3", "Item5", "Item7"}));
+  ZSignalGenerator back;
+  back.Settings.Steps[20] = 0.75;
+  ASSERT_EQ(Load(back, node), "");
+  EXPECT_EQ(back.Settings.Steps[20], 0.75);
+  EXPECT_EQ(back.Settings.Steps[1], -1.0);
+  EXPECT_EQ(back.Settings.Steps[2], 1.0);
+}
+
 class RecordingPresets : public ZPresetManager {
  public:
   void RandomizeFromPresets() override {}
