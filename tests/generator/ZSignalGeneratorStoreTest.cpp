@@ -11,11 +11,13 @@
 
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZBlockStream.h"
+#include "system/ZReadWriteLock.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZFlacStreams.h"
 #include "tests/support/ZResidentMemory.h"
@@ -508,6 +510,47 @@ TEST_F(StoreTest, StepsBeyondTheCountAreNeitherWrittenNorRead) {
   EXPECT_EQ(back.Settings.Steps[20], 0.75);
   EXPECT_EQ(back.Settings.Steps[1], -1.0);
   EXPECT_EQ(back.Settings.Steps[2], 1.0);
+}
+
+// The owner's lock, watching what the generator's fields hold when the
+// outermost exclusive hold begins and ends.
+class WatchingLock : public ZLock {
+ public:
+  explicit WatchingLock(const ZSignalGenerator& g) : g_(g) {}
+  bool Lock(bool wait, int32_t mode, bool keepSpinning) override {
+    const bool held = inner_.Lock(wait, mode, keepSpinning);
+    if (held && mode == 1 && depth_++ == 0) {
+      ++spans;
+      shapeAtStart = g_.Settings.Shape;
+    }
+    return held;
+  }
+  void Unlock(int32_t mode) override {
+    if (mode == 1 && --depth_ == 0) shapeAtEnd = g_.Settings.Shape;
+    inner_.Unlock(mode);
+  }
+  int32_t spans = 0;
+  double shapeAtStart = 0.0;
+  double shapeAtEnd = 0.0;
+
+ private:
+  const ZSignalGenerator& g_;
+  ZReadWriteLock inner_;
+  int32_t depth_ = 0;
+};
+
+TEST_F(StoreTest, ALoadHoldsTheGeneratorsLockFromBeforeItsFirstChangeToItsRender) {
+  ZSignalGenerator g;
+  g.Settings.Shape = 9.0;
+  WatchingLock lock(g);
+  g.Lock = &lock;
+  ZDataNode node;
+  node.SetAttribute("value", ZVariant(2.0));
+  ASSERT_EQ(Load(g, node), "");
+  g.Lock = &g.OwnLock;
+  EXPECT_EQ(lock.spans, 1);  // one hold, the render inside it
+  EXPECT_EQ(lock.shapeAtStart, 9.0);
+  EXPECT_EQ(lock.shapeAtEnd, 2.0);
 }
 
 class RecordingPresets : public ZPresetManager {
