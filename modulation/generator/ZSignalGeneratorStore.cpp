@@ -245,7 +245,7 @@ void ZSignalGenerator::StoreModeAndContents(const ZStoreContext& context) {
     StoreNormalMode(context);
   }
   // A generator without a manager has no current preset to keep.
-  if (presets_) presets_->StoreCurrentPresetReference(context);
+  if (presets_) presets_->CurrentPreset().Store(context);
 }
 
 void ZSignalGenerator::LoadGenerator(const ZStoreContext& context) {

@@ -553,29 +553,19 @@ TEST_F(StoreTest, ALoadHoldsTheGeneratorsLockFromBeforeItsFirstChangeToItsRender
   EXPECT_EQ(lock.shapeAtEnd, 2.0);
 }
 
-class RecordingPresets : public ZPresetManager {
- public:
-  void RandomizeFromPresets() override {}
-  void UpdatePresetCaption() override {}
-  void StoreCurrentPresetReference(const ZStoreContext& context) override {
-    node = context.node;
-    if (context.IsSaving()) context.node->SetAttribute("CurrentPresetID", ZVariant("Folder~Lead"));
-  }
-  ZDataNode* node = nullptr;
-};
-
 TEST_F(StoreTest, TheCurrentPresetGoesOnTheGeneratorsOwnNodeThroughItsManager) {
   ZSignalGenerator g;
-  auto presets = std::make_unique<RecordingPresets>();
-  RecordingPresets* p = presets.get();
+  auto presets = std::make_unique<ZPresetManager>();
+  ZPresetManager* p = presets.get();
   g.AdoptPresetManager(std::move(presets));
+  p->CurrentPreset().Path = ZString("Folder~Lead");
   ZDataNode node;
   Save(g, node);
-  EXPECT_EQ(p->node, &node);
   EXPECT_EQ(node.GetAttributeText("CurrentPresetID", ZString()), ZString("Folder~Lead"));
-  p->node = nullptr;
+  p->CurrentPreset().Clear();
   ASSERT_EQ(Load(g, node), "");
-  EXPECT_EQ(p->node, &node);
+  EXPECT_EQ(p->CurrentPreset().Path, ZString("Folder~Lead"));
+  EXPECT_EQ(p->CurrentPreset().Name, ZString("Lead"));
 
   EXPECT_TRUE(g.SaveToPreset(*node.AppendSubItem(ZString("Preset"))));
   EXPECT_FALSE(g.SaveToPreset(*node.AppendSubItem(ZString("Asked")), false));
