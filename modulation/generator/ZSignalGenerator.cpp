@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "presets/ZPresetManager.h"
+#include "presets/ZPresetManagerInterface.h"
 #include "settings/ZSettingsTree.h"
 
 ZSignalGenerator::ZSignalGenerator() : smoother_(1.0) {
@@ -116,9 +116,9 @@ void ZSignalGenerator::OnPresetLoaded() {
 
 void ZSignalGenerator::PresetAppliedListener(ZPresetManagerPayload*) { OnPresetLoaded(); }
 
-void ZSignalGenerator::AdoptPresetManager(std::unique_ptr<ZPresetManager> manager) {
+void ZSignalGenerator::AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager) {
   presets_ = std::move(manager);
   if (!presets_) return;
   presets_->SetType(this, "ZSignalGenerator", "");
-  presets_->SettingsChangedEvent.AddListener(this, &ZSignalGenerator::PresetAppliedListener);
+  presets_->SettingsChanged().AddListener(this, &ZSignalGenerator::PresetAppliedListener);
 }

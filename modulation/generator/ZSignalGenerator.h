@@ -39,7 +39,7 @@
 #include "system/ZReadWriteLock.h"
 
 class ZDataNode;
-class ZPresetManager;
+class ZPresetManagerInterface;
 class ZSignalGenerator;
 struct ZStoreContext;
 
@@ -208,8 +208,8 @@ class ZSignalGenerator : public ZEventReceiver {
   void OnPresetLoaded();
   // The manager is owned from here on; it is told the file type
   // "ZSignalGenerator" and its applied-preset notice reaches OnPresetLoaded.
-  void AdoptPresetManager(std::unique_ptr<ZPresetManager> manager);
-  ZPresetManager* PresetManager() const { return presets_.get(); }
+  void AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager);
+  ZPresetManagerInterface* PresetManager() const { return presets_.get(); }
 
   // --- the table
   static constexpr int32_t kTableCount = 3;
@@ -316,7 +316,7 @@ class ZSignalGenerator : public ZEventReceiver {
   RenderCurves tableCurves_;
   RenderCurves previewCurves_;
   FFTWorkSlot* fftSlot_ = nullptr;
-  std::unique_ptr<ZPresetManager> presets_;
+  std::unique_ptr<ZPresetManagerInterface> presets_;
   ZEvent<ZSignalGeneratorPayload> events_[kEventCount];
   std::atomic<bool> tableRenderedNotice_{false};
   std::atomic<uint64_t> changeNotices_{0};  // bit id: NoteChanged(id) waits

@@ -13,7 +13,7 @@
 #include "core/ZKeywordTable.h"
 #include "core/ZLock.h"
 #include "modulation/generator/ZSignalGenerator.h"
-#include "presets/ZPresetManager.h"
+#include "presets/ZPresetManagerInterface.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreArrays.h"
 #include "settings/ZStoreContext.h"
