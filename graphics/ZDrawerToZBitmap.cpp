@@ -84,8 +84,6 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dst, const ZBitmap& source, ZPoint so
 
 void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::FillCircle(ZPoint, int32_t, ZColor, ZDrawMode) {}
 
 // --- the window's drawer: style queries from the forward drawer
 
