@@ -21,13 +21,22 @@ struct Shape {
   std::function<void(ZDrawer&, ZColor, ZDrawMode)> draw;
 };
 
-// Shapes that visit each of their pixels once.
+// Shapes that visit each of their pixels once (the rounded fill also where
+// the bitmap cuts it).
 std::vector<Shape> Shapes() {
   std::vector<Shape> shapes;
   for (const int32_t r : {1, 2, 5, 13, 29})
     shapes.push_back({"circle", [r](ZDrawer& d, ZColor c, ZDrawMode m) { d.Circle(ZPoint{32, 30}, r, c, m); }});
   for (const int32_t r : {1, 3, 20, 40})
     shapes.push_back({"disc", [r](ZDrawer& d, ZColor c, ZDrawMode m) { d.FillCircle(ZPoint{30, 33}, r, c, m); }});
+  for (const int32_t r : {-1, 1, 4, 9})
+    shapes.push_back({"rounded outline", [r](ZDrawer& d, ZColor c, ZDrawMode m) {
+                        d.RoundRectangle(ZRect{3, 5, 58, 44}, r, c, m);
+                      }});
+  for (const int32_t r : {-2, 1, 5, 12, 30})
+    shapes.push_back({"rounded fill", [r](ZDrawer& d, ZColor c, ZDrawMode m) {
+                        d.FillRoundRectangle(ZRect{-4, 6, 50, 60}, r, c, m);
+                      }});
   return shapes;
 }
 
