@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "graphics/ZBlendRows.h"
 #include "graphics/ZColor.h"
 #include "graphics/ZDrawer.h"
 #include "graphics/ZPixelKernels.h"
@@ -31,11 +30,19 @@ inline void PaintRun(uint32_t* row, int64_t count, ZColor colour) {
       for (; i < count; ++i) row[i] = (row[i] & zpixel::kAlphaMask) | (word & zpixel::kColourMask);
       return;
     }
-    const __m128i s = _mm_set1_epi32(static_cast<int32_t>(word));
-    const __m128i weight = _mm_set1_epi32(static_cast<int32_t>(a));
+    // (d * (255 - a) + c * a) >> 8 on the colour bytes with c * a made
+    // once, d * 256 >> 8 = d on the alpha byte: every sum fits 16 bits.
+    const auto k = static_cast<int16_t>(255 - a);
+    const auto c = [&](int shift) { return static_cast<int16_t>(((word >> shift) & 0xFFu) * a); };
+    const __m128i keep = _mm_set_epi16(256, k, k, k, 256, k, k, k);
+    const __m128i add = _mm_set_epi16(0, c(16), c(8), c(0), 0, c(16), c(8), c(0));
+    const __m128i zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4) {
       __m128i* p = reinterpret_cast<__m128i*>(row + i);
-      _mm_storeu_si128(p, zblend::AlphaBlendInner4(_mm_loadu_si128(p), s, weight));
+      const __m128i d = _mm_loadu_si128(p);
+      const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), add), 8);
+      const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), add), 8);
+      _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
     }
     for (; i < count; ++i) row[i] = zpixel::Blend<kDrawAlphaBlend>(row[i], word, a);
   } else {
