@@ -122,4 +122,40 @@ TEST(ZRoundShapeModesTest, RandomColoursOverRandomPixels) {
   }
 }
 
+// Shapes that visit some pixels more than once, each time at coverage 255:
+// the mode acts again on its own result, as often as Add of 1 counts.
+TEST(ZRoundShapeModesTest, RepeatedVisitsApplyTheModeEachTime) {
+  const std::vector<Shape> shapes = {
+      {"circle of radius 0", [](ZDrawer& d, ZColor c, ZDrawMode m) { d.Circle(ZPoint{20, 20}, 0, c, m); }},
+      {"rounded single pixel", [](ZDrawer& d, ZColor c, ZDrawMode m) { d.RoundRectangle({9, 9, 9, 9}, 3, c, m); }},
+      {"rounded column", [](ZDrawer& d, ZColor c, ZDrawMode m) { d.RoundRectangle({30, 4, 30, 40}, 2, c, m); }},
+      {"rounded row", [](ZDrawer& d, ZColor c, ZDrawMode m) { d.RoundRectangle({2, 50, 60, 50}, 9, c, m); }},
+      {"rounded two by two", [](ZDrawer& d, ZColor c, ZDrawMode m) { d.RoundRectangle({40, 8, 41, 9}, 1, c, m); }},
+  };
+  std::mt19937 rng(7679);
+  for (const Shape& shape : shapes) {
+    ZBitmap counted(kSize, kSize);
+    counted.Fill(ZColor(0));
+    ZDrawerToZBitmap counter(&counted);
+    shape.draw(counter, ZColor(0xFF010101u), kDrawAdd);
+    for (int trial = 0; trial < 20; ++trial) {
+      const uint32_t colour = rng();
+      const uint32_t ground = rng();
+      for (int mode = kDrawAlphaBlend; mode <= kDrawDarkenByContrast; ++mode) {
+        ZBitmap b(kSize, kSize);
+        b.Fill(ZColor(ground));
+        ZDrawerToZBitmap drawer(&b);
+        shape.draw(drawer, ZColor(colour), static_cast<ZDrawMode>(mode));
+        for (int32_t i = 0; i < kSize * kSize; ++i) {
+          uint32_t want = ground;
+          for (uint32_t n = counted.Pixels()[i] & 0xFFu; n > 0; --n) want = Expected(mode, want, colour, 255);
+          ASSERT_EQ(b.Pixels()[i], want) << shape.name << ", mode " << kDrawModeNames[mode] << ", colour " << std::hex
+                                         << colour << ", ground " << ground << std::dec << ", at " << i % kSize
+                                         << ", " << i / kSize;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace ZRoundShapeModesTest
