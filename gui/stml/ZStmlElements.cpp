@@ -49,11 +49,16 @@ int32_t ZStmlElement::Layout(ZStmlContext& context, int32_t, int32_t) {
   return height;
 }
 
-int32_t ZStmlElement::Measure(ZStmlContext& context, int32_t, int32_t& neededWidth) {
+// The height the layout will give, so that a text measured for a control
+// is not cut by its own fixed-height elements.
+int32_t ZStmlElement::Measure(ZStmlContext& context, int32_t width, int32_t& neededWidth) {
   int32_t size[2] = {0, 0};
   NaturalSize(context, size);
   neededWidth = size[0];
-  return size[1];
+  const int32_t stored = height;
+  const int32_t h = Layout(context, width, 0);
+  height = stored;
+  return h;
 }
 
 int32_t ZStmlElement::Width(ZStmlContext& context) {

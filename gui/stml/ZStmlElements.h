@@ -22,6 +22,7 @@ class ZStmlElement : public ZStmlBlock {
  public:
   // The natural height, raised to a height given in pixels or as a metric.
   int32_t Layout(ZStmlContext& context, int32_t width, int32_t availableHeight) override;
+  // The natural width; the height as Layout gives it.
   int32_t Measure(ZStmlContext& context, int32_t width, int32_t& neededWidth) override;
   int32_t Width(ZStmlContext& context) override;
   int32_t Height(ZStmlContext& context) override;
