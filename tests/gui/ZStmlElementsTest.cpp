@@ -195,6 +195,25 @@ TEST_F(ZStmlElementPaint, ImagesTakeTheirIconsSize) {
   EXPECT_EQ(size[1], 0);
 }
 
+TEST_F(ZStmlElementPaint, MessageBitmapsPaintCentredAtTheirSize) {
+  const ZBitmap* question = drawer->GetStyleBitmap(3);
+  ASSERT_NE(question, nullptr);
+  const int32_t w = question->Width();
+  const int32_t h = question->Height();
+  UseBitmap(w + 40, h + 20);
+  ZStmlImage image;
+  image.ReadAttributes(Attributes({{"bitmap", "question"}, {"align", "Center"}}));
+  const ZRect area{0, 0, w + 39, h + 19};
+  EXPECT_EQ(image.Place(context, area), (ZRect{20, 10, 19 + w, 9 + h}));
+  image.Paint(context, area, false);
+  const ZRect painted = PaintedBounds();
+  EXPECT_GE(painted.left, 20);
+  EXPECT_GE(painted.top, 10);
+  EXPECT_LE(painted.right, 19 + w);
+  EXPECT_LE(painted.bottom, 9 + h);
+  EXPECT_GT(CountPainted(painted), w * h / 4);
+}
+
 TEST_F(ZStmlElementPaint, Rectangles) {
   UseBitmap(100, 50);
   ZStmlRectangle box;
