@@ -126,6 +126,27 @@ TEST_F(ZStmlParagraphs, HighlightedRunsPaintInverseVideo) {
   }
 }
 
+TEST_F(ZStmlParagraphs, InlineImagesTakeTheirNaturalWidthInTheLine) {
+  const ZBitmap* question = drawer->GetStyleBitmap(3);
+  ASSERT_NE(question, nullptr);
+  auto p = Paragraph({{"ab"}, {" "}, {"cd"}}, ZStmlParagraph::kSingleLine);
+  auto image = std::make_unique<ZStmlImage>();
+  image->kind = ZStmlImage::kMessageBitmap;
+  image->value = 3;
+  image->widthSize = ZStmlSize::Parse(ZString("300"));  // the line's cell is what counts
+  p->runs[1]->element = std::move(image);
+  const int32_t ab = drawer->GetFont(0)->GetTextWidth(ZString("ab"));
+  const int32_t cd = drawer->GetFont(0)->GetTextWidth(ZString("cd"));
+  EXPECT_EQ(p->Width(context), ab + question->Width() + cd);
+  UseBitmap(ab + question->Width() + cd + 20, question->Height() + 10);
+  Paint(*p, {0, 0, bitmap->Width() - 1, bitmap->Height() - 1});
+  EXPECT_EQ(p->height, std::max(question->Height(), LineHeight(0)));
+  const ZRect cell{ab, 0, ab + question->Width() - 1, bitmap->Height() - 1};
+  EXPECT_GT(CountPainted(cell), question->Width() * question->Height() / 4);
+  EXPECT_GT(CountPainted({ab + question->Width(), 0, bitmap->Width() - 1, bitmap->Height() - 1}), 0)
+      << "the text goes on after it";
+}
+
 TEST_F(ZStmlParagraphs, CopiesPaintTheSame) {
   auto original = Paragraph({{"Copy", 1, 2}, {" me", 2, -1, 0xFF00FF00u}});
   UseBitmap(120, 40);
