@@ -89,6 +89,12 @@ TEST(ZStmlParser, TextRunsAndParagraphs) {
   // The second of two opening paragraphs holds the text.
   EXPECT_EQ(Runs(Parse("<p><p>text")->blocks[1].get()), (std::vector<std::string>{"text|-1|-1"}));
   EXPECT_EQ(Runs(Parse("one<hline/>two")->blocks[2].get()), (std::vector<std::string>{"two|-1|-1"}));
+  // A header breaks twice before it (when text came first) and after it.
+  auto header = Parse("x<header1>Title</header1>y");
+  EXPECT_EQ(Kinds(*header), "PPPPP");
+  EXPECT_EQ(Runs(header->blocks[2].get()), (std::vector<std::string>{"Title|4|-1", "|-1|-1"}));
+  EXPECT_EQ(Runs(header->blocks[4].get()), (std::vector<std::string>{"y|-1|-1"}));
+  EXPECT_EQ(Kinds(*Parse("<header2>Title</header2>")), "PPP");
 }
 
 TEST(ZStmlParser, AlignmentStaysForLaterParagraphs) {
