@@ -177,6 +177,12 @@ class ZBitmap;
 class ZFont;
 class ZString;
 
+// The style-element painters' types (graphics/ZBitmapLayout.h,
+// graphics/ZGeneratedRectangle.h).
+enum ZBitmapFill : uint8_t;
+enum ZGradientType : int32_t;
+struct ZGeneratedRectangle;
+
 class ZDrawer {
  public:
   virtual ~ZDrawer() = default;
@@ -289,6 +295,76 @@ class ZDrawer {
   // right and down, the inverse of the colour's red, green and blue, alpha
   // s), then slot 26 with the text itself. Raises nothing.
   void DrawAlignedText(ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color, ZDrawMode mode);
+
+  // --- style-element painters on any drawer: slot calls only, so they
+  // work on the software, GPU, offset and control drawers alike. Their
+  // corner and border arithmetic is formed in 64 bits and saturated to
+  // int32 before it reaches a slot, which clips. They never hand an empty
+  // rectangle to FillRectangle or FillRectangleGradient (which would draw
+  // it with its corners swapped). None allocates, except DrawMaskFitted
+  // when the mask's coloured bitmap is built for a new colour.
+
+  // Part of an 8-bit mask (source, inclusive) fitted into target in the
+  // colour (graphics/ZDrawerMaskFitted.cpp). Spans are right - left and
+  // bottom - top. The natural spans are the source's, or size - 1 when
+  // size has no negative component. Nothing is drawn for a null mask, a
+  // natural span below 1 or a target with right <= left or bottom <= top.
+  // Spans larger than the target's are shrunk with the aspect kept
+  // (integer arithmetic). Flags: 4 full width, else 1 left, 2 right,
+  // neither centred; 0x20 full height, else 8 top, 0x10 bottom, neither
+  // centred. Unscaled (spans still the source's) through slot 17, else the
+  // mask's coloured bitmap stretched through slot 18 at alpha 255.
+  void DrawMaskFitted(ZRect target, ZAlphaMask* mask, ZRect source, uint32_t flags, ZColor color, ZDrawMode mode,
+                      ZPoint size = ZPoint{-1, -1});
+
+  // Bitmap layouts (graphics/ZDrawerBitmapLayout.cpp; the fills are in
+  // graphics/ZBitmapLayout.h). One part: nothing for a bitmap without
+  // pixels or a fill with bit 2 set; fills 0 to 3 through slot 18, 23, 22
+  // and 15; any other fill raises ZException "Invalid bitmap layout flags
+  // specified for processing." to the caller.
+  void PaintBitmapPart(ZRect dst, const ZBitmap* bitmap, ZRect srcRect, ZBitmapFill fill, uint8_t alpha,
+                       ZDrawMode mode);
+  // srcRect painted into dst as nine parts: corners of cornerSize source
+  // pixels kept (one BitBlt each) or, when dst is too small or the scale
+  // is not 1, stretched at the scale min(cornerScale, dst span / twice the
+  // corner); edges and centre by their fills. A dst of srcRect's size with
+  // no corners or scale 1 is one BitBlt. Returns the scale the corners
+  // were drawn at (1.0 when the layout drew none of its own). An invalid
+  // fill raises as PaintBitmapPart does, after the parts before it.
+  double PaintBitmapLayout(ZRect dst, const ZBitmap* bitmap, ZRect srcRect, ZPoint cornerSize,
+                           ZBitmapFill centreFill, ZBitmapFill topBottomFill, ZBitmapFill leftRightFill,
+                           uint8_t alpha, ZDrawMode mode, double cornerScale);
+  // The whole bitmap stretched onto size.x x size.y pixels whose top-left
+  // is centre less half the size (halves truncated toward zero).
+  void StretchBitmapCentered(ZPoint centre, const ZBitmap* bitmap, ZPoint size, uint8_t alpha, ZDrawMode mode);
+  // The bitmap scaled to rect's width with its aspect kept, from rect's
+  // top. With keptRows > 0 the last keptRows source rows (at most all of
+  // them) are held back and stretched over what the picture leaves of
+  // rect; without, that rest is filled with the colour at alpha
+  // ((a + 1) * alpha) >> 8. A bitmap without pixels draws nothing.
+  void PaintBitmapFitWidth(ZRect rect, const ZBitmap* bitmap, int32_t keptRows, ZColor color, uint8_t alpha,
+                           ZDrawMode mode);
+
+  // Generated rectangles (graphics/ZDrawerGeneratedRectangle.cpp; the
+  // record and its types are in graphics/ZGeneratedRectangle.h).
+  // Two-colour fills by gradient type: halves split at the middle row
+  // (t + b) / 2 or column (l + r) / 2; an unknown type fills nothing.
+  void FillRectangleGradientByType(ZRect rect, ZColor color1, ZColor color2, ZGradientType type, ZDrawMode mode);
+  // Edge colour to middle colour in the first half, back in the second:
+  // halves of rows with direction 2, else halves of columns, each half a
+  // slot-34 gradient of that direction.
+  void FillRectangleMirroredGradient(ZRect rect, ZColor edgeColor, ZColor middleColor, int32_t direction,
+                                     ZDrawMode mode);
+  // The border bars of width r.lineWidth in the border colour and mode:
+  // left and right bars shortened by inset at both ends, top and bottom
+  // bars shortened by inset at both sides.
+  void PaintSideBorders(const ZGeneratedRectangle& r, int32_t inset, bool left, bool right);
+  void PaintTopBottomBorders(const ZGeneratedRectangle& r, int32_t inset, bool top, bool bottom);
+  // The rectangle from its numbers: fill, border and corner shape. The
+  // point lists stay in their inline room; "Round exterior" narrows the
+  // clip through a ZClipGuard and gives it back, also when an exception
+  // passes.
+  void PaintGeneratedRectangle(const ZGeneratedRectangle& r);
 
   // --- the data every drawer keeps (filled by whoever makes the drawer)
 

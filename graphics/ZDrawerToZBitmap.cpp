@@ -86,16 +86,6 @@ void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}
 void ZDrawerToZBitmap::FillCircle(ZPoint, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::FillTriangle(ZPoint, ZPoint, ZPoint, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::PolyLine(const ZPointArray&, ZPen, ZPoint) {}
-void ZDrawerToZBitmap::PolyLineF(const ZPointFArray&, ZPen, ZPoint) {}
-void ZDrawerToZBitmap::FillPolygon(const ZPointArray&, ZColor, ZDrawMode, ZPoint) {}
-void ZDrawerToZBitmap::FillPolygon(const ZPointFArray&, ZColor, ZDrawMode, ZPoint) {}
-void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointFArray&, ZPen, ZPoint) {}
-void ZDrawerToZBitmap::PaintHorizontalGraph(const ZPointFArray&, int32_t, ZColor, ZColor, ZDrawMode, ZPoint) {}
-void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(const ZPointFArray&, const ZPointFArray&, ZColor, ZDrawMode,
-                                                    ZPoint) {}
-void ZDrawerToZBitmap::SetPixel(ZPoint, ZColor) {}
 
 // --- the window's drawer: style queries from the forward drawer
 

@@ -26,7 +26,12 @@
 // slots answer 0 or the empty rectangle and draw nothing; without a style
 // the style slots answer 0 or null.
 //
-// Owns nothing. One thread at a time; no locks; no drawing slot allocates.
+// Owns nothing. One thread at a time; no locks. No drawing slot allocates
+// but the polygon fills of more than 32 edges (their edge lists) and the graphs,
+// which grow the caller's point array for the call (ZDrawerShapes.cpp):
+// they borrow that array, given const by the interface, to append their
+// closing points and take them off again, so it must not be a const
+// object.
 #pragma once
 
 #include <cstdint>

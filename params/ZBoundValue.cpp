@@ -30,3 +30,7 @@ void ZBoundValue::DeriveIncrements() {
 std::unique_ptr<ZNumericValue> ConstructDecibelValue(const ZValueReference& reference, double min, double max) {
   return std::make_unique<ZBoundValue>(reference, min, max, "{+0.2} dB");
 }
+
+std::unique_ptr<ZNumericValue> ConstructFourDecimalsValue(const ZValueReference& reference, double min, double max) {
+  return std::make_unique<ZBoundValue>(reference, min, max, "{0.4}");
+}

@@ -16,6 +16,8 @@
 //       that shows the value (none here)
 //   ConstructDecibelValue
 //       a ZNumericValue over a reference with the format "{+0.2} dB"
+//   ConstructFourDecimalsValue
+//       the same with the format "{0.4}" (the modulators' 0..1 settings)
 //
 // Construction belongs to the thread that defines the parameters.
 #pragma once
@@ -55,3 +57,4 @@ class ZBoundValue : public ZNumericValue {
 };
 
 std::unique_ptr<ZNumericValue> ConstructDecibelValue(const ZValueReference& reference, double min, double max);
+std::unique_ptr<ZNumericValue> ConstructFourDecimalsValue(const ZValueReference& reference, double min, double max);

@@ -55,7 +55,7 @@ bool ZByteSwitchParameter::SetNormalized(double x) {
 }
 
 void ZByteSwitchParameter::Trigger() {
-  if (presets_) presets_->RandomizeFromPresets();
+  if (presets_) presets_->GenerateRandomSettings();
 }
 
 ZString ZByteSwitchParameter::GetValueText() const { return zswitch::Text(*value_ != 0); }
@@ -80,7 +80,7 @@ bool ZByteSwitchParameter::UpdateControlState() {
 
 bool ZByteSwitchParameter::RefreshControl() {
   const bool result = UpdateControlState();
-  if (presets_) presets_->UpdatePresetCaption();
+  if (presets_) presets_->UpdateCaption();
   return result;
 }
 
@@ -124,7 +124,7 @@ void ZByteSwitchParameter::Store(const ZStoreContext& context, bool force) {
   if (presets_) {
     ZDataNode* item = node.ProvideSubItem(zparams::WithSuffix(key, "PresetManager"));
     const ZStoreContext inner{static_cast<uint8_t>(context.flags & 0x03), item};
-    presets_->StoreCurrentPresetReference(inner);
+    presets_->CurrentPreset().Store(inner);
     // An empty preset reference leaves no trace in the document.
     if (item->Attributes().Count() == 0 && item->SubItems().Count() == 0) item->RemoveAndDelete();
   }

@@ -45,7 +45,7 @@ bmi = {"andn", "bextr", "blsi", "blsmsk", "blsr", "bzhi", "mulx", "pdep", "pext"
        "shrx", "lzcnt", "movbe"}
 prefixes = {"26", "2e", "36", "3e", "64", "65", "66", "67", "f2", "f3"}
 head = re.compile(r"^[0-9a-f]+ <(.+)>:$")
-insn = re.compile(r"^\s*[0-9a-f]+:\t([0-9a-f ]+)\t(\S+)\s*(.*)$")
+insn = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+)\t(\S+)\s*(.*)$")
 wideRegs = re.compile(r"%(ymm|zmm|k[0-7]\b)")
 vexUsers, evexUsers = {}, {}
 function = None
@@ -53,11 +53,21 @@ for line in sys.stdin:
     m = head.match(line)
     if m:
         function = m.group(1)
+        atStart, dataEnd = True, 0
         continue
     m = insn.match(line)
     if not m or function is None:
         continue
-    raw, mnemonic, operands = m.group(1).split(), m.group(2), m.group(3)
+    address, raw, mnemonic, operands = int(m.group(1), 16), m.group(2).split(), m.group(3), m.group(4)
+    # The undefined-behaviour sanitizer puts a short jump over a few data
+    # bytes (the function type check) at the start of a function; those
+    # bytes decode as anything, AVX instructions included.
+    if atStart:
+        atStart = False
+        if raw[0] == "eb" and len(raw) == 2:
+            dataEnd = address + 2 + int(raw[1], 16)
+    if address < dataEnd:
+        continue
     if mnemonic == "(bad)":
         continue  # bytes that do not decode (data, padding): not an instruction
     first = next((b for b in raw if b not in prefixes), "")

@@ -296,6 +296,40 @@ void ZEnvelopeCurve::EvaluateArray(float* out, const float* xs, int32_t count) c
   }
 }
 
+void ZEnvelopeCurve::EvaluateUniform(float* out, double x0, double dx, int32_t count) const {
+  const ZCurveSegment* s = segments_.Data();
+  const int32_t last = segments_.Count() - 1;
+  if (!(dx > 0.0) || !std::isfinite(dx)) {
+    for (int32_t i = 0; i < count; ++i) {
+      const double x = x0 + i * dx;
+      s[Find(x, 0, false)].RenderFloat(out + i, x, 0.0, 1);
+    }
+    return;
+  }
+  int32_t k = Find(x0, 0, false);
+  int32_t done = 0;
+  while (done < count) {
+    // x from the start and the count done, not summed step by step, so a
+    // long walk does not drift from x0 + i·dx.
+    const double x = x0 + done * dx;
+    const int32_t remaining = count - done;
+    int32_t share = remaining;
+    if (k < last) {
+      const double steps = std::ceil((s[k].EndX() - x) / dx);
+      share = steps >= remaining ? remaining : (steps > 0.0 ? static_cast<int32_t>(steps) : 0);
+      // The quotient may round across a whole step: settle the share on the
+      // x values themselves, so that a point on an edge lands in the
+      // segment that Evaluate gives it.
+      const double end = s[k].EndX();
+      while (share > 0 && x0 + (done + share - 1) * dx >= end) --share;
+      while (share < remaining && x0 + (done + share) * dx < end) ++share;
+    }
+    if (share > 0) s[k].RenderFloat(out + done, x, dx, share);
+    done += share;
+    ++k;
+  }
+}
+
 void ZEnvelopeCurve::Assign(const ZEnvelopeCurve& other) {
   if (&other == this) return;
   const int32_t n = other.segments_.Count();

@@ -76,6 +76,11 @@ class ZEnvelopeCurve {
   // out[k] = the curve at xs[k]; out may be xs. Cost: one search per run
   // of x that falls into one segment, one kernel call per run.
   void EvaluateArray(float* out, const float* xs, int32_t count) const;
+  // out[k] = the curve at x0 + k·dx, k = 0 .. count - 1, dx above 0: each
+  // segment renders its share of the evenly spaced x in one kernel call.
+  // Cost: one segment walk and one kernel call per segment crossed; no
+  // allocation. A dx that is not above 0 evaluates point by point.
+  void EvaluateUniform(float* out, double x0, double dx, int32_t count) const;
 
   // The other's segments, cursor and range; rebuilt at the next Compile
   // whatever the envelope. May allocate.

@@ -4,7 +4,9 @@
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "gui/ZSettingsClipboard.h"
 #include "gui/controls/ZControl.h"
+#include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "platform/ZDenormals.h"
@@ -12,7 +14,16 @@
 #include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
 
+namespace {
+
+// While the GUI lives, the settings documents that code below the GUI
+// copies and pastes (the preset manager's) go through the system clipboard.
+const ZSettingsClipboard::Hooks kSystemSettingsClipboard{&CopySettingsToClipboard, &PasteSettingsFromClipboard};
+
+}  // namespace
+
 ZWindows::ZWindows() {
+  ZSettingsClipboard::Install(&kSystemSettingsClipboard);
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();
@@ -22,6 +33,7 @@ ZWindows::ZWindows() {
 }
 
 ZWindows::~ZWindows() {
+  ZSettingsClipboard::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;

@@ -23,6 +23,7 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZDrawModeModel.h"
 #include "tests/support/ZTestImage.h"
+#include "tests/support/ZReportCapture.h"
 
 namespace ZAntialiasedLineTest {
 
@@ -366,20 +367,6 @@ TEST(ZAntialiasedLineTest, OnePointCallsOpenCountAndMoveTheFloatPen) {
   }
 }
 
-std::vector<std::u16string>* gReports = nullptr;
-
-struct ReportCapture {
-  ReportCapture() {
-    gReports = &reports;
-    ZSetReportObserver([](const ZString& text) { gReports->push_back(text.ToU16()); });
-  }
-  ~ReportCapture() {
-    ZSetReportObserver(nullptr);
-    gReports = nullptr;
-  }
-  std::vector<std::u16string> reports;
-};
-
 class FailingSegmentDrawer : public ZDrawerToZBitmap {
  public:
   using ZDrawerToZBitmap::ZDrawerToZBitmap;
@@ -392,7 +379,7 @@ class FailingSegmentDrawer : public ZDrawerToZBitmap {
 };
 
 TEST(ZAntialiasedLineTest, ASegmentThatRaisesIsReportedAndLeavesTheRunAsItWas) {
-  ReportCapture capture;
+  ZReportCapture capture;
   ZBitmap b = Blank(8, 8);
   FailingSegmentDrawer drawer(&b);
   drawer.LineToF(ZPointF{1, 1}, kCopyPen);
@@ -401,7 +388,7 @@ TEST(ZAntialiasedLineTest, ASegmentThatRaisesIsReportedAndLeavesTheRunAsItWas) {
   EXPECT_EQ(b.penF, (ZPointF{1, 1}));
   EXPECT_EQ(b.Pixel(4, 1), 0xFFFFFFFFu);  // drawn before the exception: stays
   drawer.LineToF(ZPointF{0, 5}, ZPointF{3, 5}, kCopyPen);
-  EXPECT_EQ(capture.reports, (std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZDrawerToZBitmap::LineToF",
+  EXPECT_EQ(capture.Reports(), (std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZDrawerToZBitmap::LineToF",
                                                           u"SYSTEM EXCEPTION! ZDrawerToZBitmap::LineToF"}));
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZDrawModeModel.h"
 #include "tests/support/ZTestImage.h"
+#include "tests/support/ZReportCapture.h"
 
 namespace ZFillRectangleTest {
 
@@ -266,20 +267,6 @@ TEST(ZFillRectangleTest, FillsAndGradientsAllocateNothing) {
 
 // --- failures inside the slots
 
-std::vector<std::u16string>* gReports = nullptr;
-
-struct ReportCapture {
-  ReportCapture() {
-    gReports = &reports;
-    ZSetReportObserver([](const ZString& text) { gReports->push_back(text.ToU16()); });
-  }
-  ~ReportCapture() {
-    ZSetReportObserver(nullptr);
-    gReports = nullptr;
-  }
-  std::vector<std::u16string> reports;
-};
-
 // Raises inside FillRectangle's work after the first `drawsBefore` fills.
 class FailingDrawer : public ZDrawerToZBitmap {
  public:
@@ -298,19 +285,19 @@ class FailingDrawer : public ZDrawerToZBitmap {
 };
 
 TEST(ZFillRectangleTest, AnExceptionInsideTheSlotIsReportedWithItsNameAndTheCallReturns) {
-  ReportCapture capture;
+  ZReportCapture capture;
   ZBitmap target(10, 10);
   target.Fill(ZColor(0xFF000000u));
   FailingDrawer drawer(&target);
   drawer.FillRectangle(ZRect{0, 0, 9, 9}, ZColor(0xFFFFFFFFu), kDrawCopy);
-  ASSERT_EQ(capture.reports.size(), 1u);
-  EXPECT_EQ(capture.reports[0], u"SYSTEM EXCEPTION! ZDrawerToZBitmap::FillRectangle");
+  ASSERT_EQ(capture.Reports().size(), 1u);
+  EXPECT_EQ(capture.Reports()[0], u"SYSTEM EXCEPTION! ZDrawerToZBitmap::FillRectangle");
 
   // A framework exception ends the call silently.
   drawer.frameworkError = true;
   drawer.drawsBefore = 0;
   drawer.FillRectangle(ZRect{0, 0, 9, 9}, ZColor(0xFFFFFFFFu), kDrawCopy);
-  EXPECT_EQ(capture.reports.size(), 1u);
+  EXPECT_EQ(capture.Reports().size(), 1u);
   EXPECT_EQ(target.Pixel(5, 5), 0xFF000000u);
 }
 
@@ -325,13 +312,13 @@ class FailingStripDrawer : public ZDrawerToZBitmap {
 };
 
 TEST(ZFillRectangleTest, AGradientInterruptedByAnExceptionKeepsItsStrips) {
-  ReportCapture capture;
+  ZReportCapture capture;
   ZBitmap target(10, 2);
   target.Fill(ZColor(0xFF000000u));
   FailingStripDrawer drawer(&target);
   drawer.FillRectangleGradient(ZRect{0, 0, 9, 1}, ZColor(0xFFFFFFFFu), ZColor(0xFF0000FFu), 1, kDrawCopy);
-  ASSERT_EQ(capture.reports.size(), 1u);
-  EXPECT_EQ(capture.reports[0], u"SYSTEM EXCEPTION! ZDrawerToZBitmap::FillRectangleGradient");
+  ASSERT_EQ(capture.Reports().size(), 1u);
+  EXPECT_EQ(capture.Reports()[0], u"SYSTEM EXCEPTION! ZDrawerToZBitmap::FillRectangleGradient");
   EXPECT_EQ(target.Pixel(0, 1), 0xFFFFFFFFu);
   EXPECT_NE(target.Pixel(2, 1), 0xFF000000u);
   EXPECT_EQ(target.Pixel(3, 1), 0xFF000000u);

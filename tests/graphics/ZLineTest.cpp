@@ -21,6 +21,7 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZDrawModeModel.h"
 #include "tests/support/ZTestImage.h"
+#include "tests/support/ZReportCapture.h"
 
 namespace ZLineTest {
 
@@ -414,20 +415,6 @@ TEST(ZLineTest, LineToGoesOnFromARunThatLineToFOpened) {
 
 // --- failures inside the slots
 
-std::vector<std::u16string>* gReports = nullptr;
-
-struct ReportCapture {
-  ReportCapture() {
-    gReports = &reports;
-    ZSetReportObserver([](const ZString& text) { gReports->push_back(text.ToU16()); });
-  }
-  ~ReportCapture() {
-    ZSetReportObserver(nullptr);
-    gReports = nullptr;
-  }
-  std::vector<std::u16string> reports;
-};
-
 class FailingLineDrawer : public ZDrawerToZBitmap {
  public:
   using ZDrawerToZBitmap::ZDrawerToZBitmap;
@@ -442,7 +429,7 @@ class FailingLineDrawer : public ZDrawerToZBitmap {
 };
 
 TEST(ZLineTest, ASegmentThatRaisesIsReportedAndLeavesTheRunAsItWas) {
-  ReportCapture capture;
+  ZReportCapture capture;
   ZBitmap b(8, 8);
   b.Fill(ZColor(kBlank));
   FailingLineDrawer drawer(&b);
@@ -456,7 +443,7 @@ TEST(ZLineTest, ASegmentThatRaisesIsReportedAndLeavesTheRunAsItWas) {
   drawer.frameworkError = true;
   drawer.LineTo(ZPoint{4, 6}, pen);
   EXPECT_EQ(drawer.lineRun, 1);
-  EXPECT_EQ(capture.reports,
+  EXPECT_EQ(capture.Reports(),
             (std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZDrawerToZBitmap::LineTo",
                                          u"SYSTEM EXCEPTION! ZDrawerToZBitmap::Line"}));
 }

@@ -19,6 +19,7 @@
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZDrawModeModel.h"
 #include "tests/support/ZTestImage.h"
+#include "tests/support/ZReportCapture.h"
 
 namespace ZRectangleOutlineTest {
 
@@ -156,20 +157,6 @@ TEST(ZRectangleOutlineTest, TheOutlineLeavesTheLineRunAndPensAlone) {
   EXPECT_EQ(b.penF, (ZPointF{1.5, 2.5}));
 }
 
-std::vector<std::u16string>* gReports = nullptr;
-
-struct ReportCapture {
-  ReportCapture() {
-    gReports = &reports;
-    ZSetReportObserver([](const ZString& text) { gReports->push_back(text.ToU16()); });
-  }
-  ~ReportCapture() {
-    ZSetReportObserver(nullptr);
-    gReports = nullptr;
-  }
-  std::vector<std::u16string> reports;
-};
-
 class FailingOutlineDrawer : public ZDrawerToZBitmap {
  public:
   using ZDrawerToZBitmap::ZDrawerToZBitmap;
@@ -184,14 +171,14 @@ class FailingOutlineDrawer : public ZDrawerToZBitmap {
 };
 
 TEST(ZRectangleOutlineTest, AnOutlineThatRaisesIsReportedAndKeepsItsPixels) {
-  ReportCapture capture;
+  ZReportCapture capture;
   ZBitmap b(10, 10);
   b.Fill(ZColor(0xFF000000u));
   FailingOutlineDrawer drawer(&b);
   drawer.Rectangle(ZRect{1, 1, 5, 5}, ZColor(0xFFFFFFFFu), kDrawCopy);
   drawer.frameworkError = true;
   drawer.Rectangle(ZRect{1, 1, 5, 5}, ZColor(0xFFFFFFFFu), kDrawCopy);
-  EXPECT_EQ(capture.reports, (std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZDrawerToZBitmap::Rectangle"}));
+  EXPECT_EQ(capture.Reports(), (std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZDrawerToZBitmap::Rectangle"}));
   EXPECT_EQ(b.Pixel(1, 3), 0xFFFFFFFFu);
 }
 

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "gui/ZSettingsClipboard.h"
 #include "gui/windows/ZClipboard.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBase64.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZCompressedBomb.h"
+#include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZResidentMemory.h"
 
 namespace clipboard_test {
@@ -173,6 +175,33 @@ TEST(ZClipboardTest, AHostilePasteIsRefusedWithTheTargetUntouchedAndLittleMemory
   CopyTextToClipboard(ZString("no settings here"));
   EXPECT_THROW(PasteSettingsFromClipboard(node), ZException);
   EXPECT_EQ(node.Compare(before), 0);
+}
+
+// Code below the GUI (the preset manager) copies and pastes settings through
+// the system clipboard while the GUI lives, and through the process-wide
+// text before and after.
+TEST(ZClipboardTest, SettingsOfCodeBelowTheGuiUseTheSystemClipboardWhileTheGuiLives) {
+  MemoryClipboard clipboard;
+  ZDataNode document;
+  FilledDocument(document);
+  ZSettingsClipboard::PutText(ZString());
+  {
+    testsupport::GuiModuleScope gui;
+    ZSettingsClipboard::Copy(document, true);
+    EXPECT_FALSE(clipboard.blocks.empty()) << "the system clipboard took the copy";
+    EXPECT_TRUE(ZSettingsClipboard::GetText().IsEmpty()) << "the process-wide text stayed out of it";
+    ZDataNode pasted;
+    ZSettingsClipboard::Paste(pasted);
+    EXPECT_EQ(pasted.SaveToText(), document.SaveToText());
+  }
+  clipboard.blocks.clear();
+  ZSettingsClipboard::Copy(document, false);
+  EXPECT_TRUE(clipboard.blocks.empty());
+  EXPECT_TRUE(StartsWith(ZSettingsClipboard::GetText(), "<"));
+  ZDataNode pasted(ZString("Kept"));
+  ZSettingsClipboard::PutText(ZString("$not a settings document"));
+  EXPECT_THROW(ZSettingsClipboard::Paste(pasted), ZException);
+  EXPECT_EQ(zplatform::ToUtf8(pasted.Name()), "Kept") << "a failed paste leaves the document alone";
 }
 
 }  // namespace

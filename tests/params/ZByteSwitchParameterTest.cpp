@@ -17,17 +17,10 @@ class ZFakePresetManager : public ZPresetManager {
  public:
   explicit ZFakePresetManager(int* deaths) : deaths_(deaths) {}
   ~ZFakePresetManager() override { ++*deaths_; }
-  void RandomizeFromPresets() override { ++randomized; }
-  void UpdatePresetCaption() override { ++captions; }
-  void StoreCurrentPresetReference(const ZStoreContext& context) override {
-    if (context.IsSaving() && !current.empty()) context.node->SetAttribute(ZHashedName("Preset"), ZVariant(current.c_str()));
-    if (!context.IsSaving() && context.node->HasAttribute(ZHashedName("Preset")))
-      loaded = ZString(context.node->GetAttribute().GetString()) == current.c_str();
-  }
+  void GenerateRandomSettings() override { ++randomized; }
+  void UpdateCaption() override { ++captions; }
   int randomized = 0;
   int captions = 0;
-  std::string current;
-  bool loaded = false;
 
  private:
   int* deaths_;
@@ -164,12 +157,17 @@ TEST(ZByteSwitchParameterTest, PresetManagerIsTriggeredStoredAndDeleted) {
     SaveSection(none, p);
     EXPECT_FALSE(none.HasSubItem(ZString("#ShapePresetManager")));  // empty reference: no trace
 
-    m->current = "Warm";
+    // The real reference goes through the sub-item both ways.
+    m->CurrentPreset().Path = ZString("Bass~Warm");
+    m->CurrentPreset().Name = ZString("Warm");
     ZDataNode node;
     SaveSection(node, p);
     ASSERT_TRUE(node.HasSubItem(ZString("#ShapePresetManager")));
+    EXPECT_TRUE(node.GetSubItem()->GetAttributeText(ZHashedName("CurrentPresetID"), ZString()) == "Bass~Warm");
+    m->CurrentPreset().Clear();
     LoadParameters(node, p);
-    EXPECT_TRUE(m->loaded);
+    EXPECT_TRUE(m->CurrentPreset().Path == "Bass~Warm");
+    EXPECT_TRUE(m->CurrentPreset().Name == "Warm");
 
     ZFakeSwitchControl control;
     p.BindControl(&control);

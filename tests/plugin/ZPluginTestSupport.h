@@ -12,6 +12,7 @@
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "ZRecordingHost.h"
+#include "tests/support/ZReportCapture.h"
 
 // An owned copy of a text, for names whose characters do not outlive the test.
 inline ZString ZOwnedText(const char* text) {
@@ -118,19 +119,3 @@ class ZMessageCapture {
   static void Capture(const ZString& text) { Messages().push_back(text.ToU16()); }
 };
 
-// Captures the "SYSTEM EXCEPTION! ..." reports made while it lives.
-class ZReportCapture {
- public:
-  ZReportCapture() {
-    Reports().clear();
-    ZSetReportObserver(&Capture);
-  }
-  ~ZReportCapture() { ZSetReportObserver(nullptr); }
-  static std::vector<std::u16string>& Reports() {
-    static std::vector<std::u16string> reports;
-    return reports;
-  }
-
- private:
-  static void Capture(const ZString& text) { Reports().push_back(text.ToU16()); }
-};

@@ -167,6 +167,12 @@ double MaxAbsDifference(const float* a, const float* b, int64_t count) {
   return worst;
 }
 
+double MaxStep(const float* x, int64_t count) {
+  double worst = 0.0;
+  for (int64_t i = 1; i < count; ++i) worst = std::max(worst, std::fabs(static_cast<double>(x[i]) - x[i - 1]));
+  return worst;
+}
+
 double ToneAmplitude(const float* x, int64_t count, double frequencyHz, double rateHz) {
   if (count <= 0) return 0.0;
   const double w = kTwoPi * frequencyHz / rateHz;

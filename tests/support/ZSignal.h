@@ -32,6 +32,8 @@ double PeakAbs(const float* x, int64_t count);
 int64_t PeakIndex(const float* x, int64_t count);  // index of the largest magnitude
 double AmplitudeToDb(double amplitude);            // -infinity for 0
 double MaxAbsDifference(const float* a, const float* b, int64_t count);
+// The largest |x[i] - x[i - 1]|: the biggest jump of a control signal.
+double MaxStep(const float* x, int64_t count);
 
 // The amplitude of the sinusoid of one frequency in x (a single-bin DFT over
 // the whole signal; exact for whole periods, close for long signals).

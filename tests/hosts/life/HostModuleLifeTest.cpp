@@ -568,7 +568,10 @@ TEST_F(HostModuleLife, LoadUnloadCyclesKeepNoMoreThanAMinimalModule) {
                               std::to_string(productKept->resident) + " bytes resident, " +
                               std::to_string(productKept->heap) + " bytes of heap; minimal module " +
                               std::to_string(minimalKept->resident) + " and " + std::to_string(minimalKept->heap);
-  EXPECT_LT(productKept->resident - minimalKept->resident, 64 * 1024) << figures;
+  // A minimal module's run can show less resident memory than before it (a
+  // loaded machine's page reclaim, an arena trimmed further): that excuses
+  // nothing the product keeps, so the product is compared with zero then.
+  EXPECT_LT(productKept->resident - std::max<int64_t>(minimalKept->resident, 0), 64 * 1024) << figures;
   // Pages given back elsewhere (a thread stack's, a trimmed arena's) can
   // hide a loss from the resident size, never from the heap in use.
   EXPECT_LT(productKept->heap - minimalKept->heap, 16 * 1024) << figures;

@@ -1,0 +1,92 @@
+// A piece of audio in memory: channels of 32-bit float samples of one common
+// length, and their sample rate.
+//
+// The buffer either owns its channel storage or refers to arrays that belong
+// to somebody else (attached); it frees only what it allocated. An owned
+// channel is one aligned block of length × 4 + 16 bytes whose sample 0 lies
+// one float in: one guard sample before the data and three after it, all
+// 0.0, so interpolating readers may look one sample back and three ahead.
+//
+// Every operation here may allocate or free: user-interface or worker
+// threads only, one at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "audiofile/ZWavChunkList.h"
+#include "core/ZArray.h"
+#include "core/ZString.h"
+
+class ZSampleBuffer {
+ public:
+  static constexpr double kDefaultRate = 48000.0;
+  static constexpr int32_t kDefaultBitDepth = 32;
+  static constexpr int32_t kGuardBefore = 1;
+  static constexpr int32_t kGuardAfter = 3;
+
+  ZSampleBuffer() = default;
+  ZSampleBuffer(const ZSampleBuffer&) = delete;
+  ZSampleBuffer& operator=(const ZSampleBuffer&) = delete;
+  ~ZSampleBuffer();
+
+  // Frees the owned channel blocks and the chunk list; afterwards empty and
+  // not attached. Attached arrays are left untouched.
+  void Clear();
+
+  // Owned storage for that many channels of that length; does nothing when
+  // both equal the current ones (the samples stay). The samples are not
+  // initialised, the guards are 0. A negative count or length, or a block
+  // beyond the 32-bit range, raises "Out of memory." with the buffer
+  // cleared; so does a failed allocation, whose earlier channels stay
+  // allocated until the next Clear.
+  void Allocate(int32_t channels, int32_t length);
+
+  // Reallocates when the channel count or length differs, or the rate by
+  // 1e-10 or more; then, with zero set, fills the samples (not the guards)
+  // with 0.0.
+  void SetFormat(int32_t channels, double rate, int32_t length, bool zero);
+
+  // Refers to outside arrays: channel c's sample i is arrays[c][offset + i].
+  // The rate is kept.
+  void AttachChannels(float* const* arrays, int32_t channels, int32_t length, int32_t offset);
+
+  // Refers to the other buffer's storage from offset on: its channel count,
+  // rate and name, and length min(other length - offset, maximum). The
+  // offset is clamped into 0..other length, so the view never reaches past
+  // the other buffer's channels.
+  void AttachTo(const ZSampleBuffer& other, int32_t maximum, int32_t offset);
+
+  // Drops the channels without freeing any sample array (the end of an
+  // attachment whose arrays must stay alive). Also called ReleaseChannels.
+  void ReleaseArrays();
+
+  int32_t ChannelCount() const { return channelCount_; }
+  int32_t Length() const { return length_; }
+  bool IsEmpty() const { return channelCount_ == 0 || length_ == 0; }
+  float* Channel(int32_t c) { return data_[c]; }
+  const float* Channel(int32_t c) const { return data_[c]; }
+  float* const* Channels() { return data_.Data(); }
+  double SampleRate() const { return rate_; }
+  void SetSampleRate(double rate) { rate_ = rate; }
+  int32_t BitDepth() const { return bitDepth_; }
+  void SetBitDepth(int32_t bits) { bitDepth_ = bits; }
+  bool IsAttached() const { return attached_; }
+  const ZString& Name() const { return name_; }
+  void SetName(const ZString& name) { name_ = name; }
+  ZWavChunkList* ChunkList() const { return chunks_.get(); }
+
+ private:
+  void ResizePointerArrays(int32_t channels);
+  void EmptyPointerArrays();
+
+  ZAlignedArray<float*, 2> data_;    // per channel: sample 0
+  ZAlignedArray<float*, 2> blocks_;  // per channel: the block (owned) or the array (attached)
+  int32_t length_ = 0;
+  double rate_ = kDefaultRate;
+  int32_t channelCount_ = 0;
+  int32_t bitDepth_ = kDefaultBitDepth;
+  bool attached_ = false;
+  std::unique_ptr<ZWavChunkList> chunks_;
+  ZString name_;
+};

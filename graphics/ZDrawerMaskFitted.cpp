@@ -1,0 +1,53 @@
+#include <cstdint>
+
+#include "graphics/ZAlphaMask.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawer.h"
+
+namespace {
+
+// Where a span of `used` pixels starts inside first..first + span: the
+// start, the end or the middle (the odd pixel left of centre goes right).
+int64_t PlaceSpan(int64_t first, int64_t span, int64_t used, bool atStart, bool atEnd) {
+  if (atStart) return first;
+  if (atEnd) return first + span - used;
+  return first + (span - used + 1) / 2;
+}
+
+}  // namespace
+
+void ZDrawer::DrawMaskFitted(ZRect target, ZAlphaMask* mask, ZRect source, uint32_t flags, ZColor color,
+                             ZDrawMode mode, ZPoint size) {
+  if (mask == nullptr) return;
+  const int64_t sourceW = int64_t{source.right} - source.left;
+  const int64_t sourceH = int64_t{source.bottom} - source.top;
+  const bool natural = size.x < 0 || size.y < 0;
+  int64_t w = natural ? sourceW : int64_t{size.x} - 1;
+  int64_t h = natural ? sourceH : int64_t{size.y} - 1;
+  const int64_t spanW = int64_t{target.right} - target.left;
+  const int64_t spanH = int64_t{target.bottom} - target.top;
+  if (w <= 0 || h <= 0 || spanW <= 0 || spanH <= 0) return;
+
+  // Shrink with the aspect kept; every product fits 64 bits (spans < 2^32).
+  if (w > spanW || h > spanH) {
+    if (spanH * w < h * spanW) {
+      w = spanH * w / h;
+      h = spanH;
+    } else {
+      h = h * spanW / w;
+      w = spanW;
+    }
+  }
+  if (flags & 4u) w = spanW;
+  if (flags & 0x20u) h = spanH;
+  const int64_t left = PlaceSpan(target.left, spanW, w, (flags & 1u) != 0, (flags & 2u) != 0);
+  const int64_t top = PlaceSpan(target.top, spanH, h, (flags & 8u) != 0, (flags & 0x10u) != 0);
+  // Every placed corner lies inside the target, so it fits int32.
+  const ZRect placed{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left + w),
+                     static_cast<int32_t>(top + h)};
+  if (w == sourceW && h == sourceH) {
+    AlphaMask(placed, mask, ZPoint{source.left, source.top}, color, mode);
+    return;
+  }
+  if (const ZBitmap* coloured = mask->GetColoredBitmap(color)) StretchBlt(placed, coloured, source, 255, mode);
+}

@@ -1,0 +1,3 @@
+#include "modulation/ZOscillatorShape.h"
+
+ZOscillatorShape::~ZOscillatorShape() = default;

@@ -1,0 +1,118 @@
+#include "modulation/generator/ZSignalGenerator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "presets/ZPresetManager.h"
+#include "settings/ZSettingsTree.h"
+
+ZSignalGenerator::ZSignalGenerator() : smoother_(1.0) {
+  InitShapeTables();
+  // The render road's resources, taken here once: the FFT work buffer of
+  // the harmonics synthesis, the smoothing buffers and plan at the widest
+  // kernel (half-width 256: 8192 + 512 padded to 16384), and the scratch
+  // block, which the first render below borrows and gives back to the pool.
+  fftSlot_ = AcquireFFTWorkSlot();
+  FFTWork(fftSlot_);
+  smoother_.SetWidth(256.0, 0.0);
+  smoother_.PrepareSize(kTableSize, true);
+  smoother_.SetWidth(1.0, 0.0);
+  Reset();
+  Lock = &OwnLock;
+}
+
+ZSignalGenerator::~ZSignalGenerator() {
+  DisconnectAll();
+  ReleaseFFTWorkSlot(fftSlot_);
+}
+
+void ZSignalGenerator::ResetShapeEnvelope() {
+  Envelope.DeletePoints();
+  Envelope.MinY = -1.0;
+  const double xs[4] = {Envelope.MinX, 0.25, 0.75, Envelope.MaxX};
+  const double ys[4] = {0.0, 1.0, -1.0, 0.0};
+  for (int32_t i = 0; i < 4; ++i) Envelope.AddPoint(ZEnvelopePoint(xs[i], ys[i], 0.0));
+  Envelope.StepChangeCounter();
+}
+
+void ZSignalGenerator::ResetModulationSources() {
+  ResetShapeEnvelope();
+  CustomSample = false;
+  std::fill(std::begin(CustomSampleTable), std::end(CustomSampleTable), 0.0f);
+  StepItemCount = 8;
+  StepBaseLowest = true;
+  StepQuantization = 1;
+  std::fill(std::begin(Types), std::end(Types), 0);
+  Fundamental = 1.0;
+  TransformEnable = false;
+  AmplitudeTransformEnable = false;
+  Transform.DeletePoints();
+  Transform.StepChangeCounter();
+  Transform.ResetToLine(0.0, 1.0);
+  AmplitudeTransform.DeletePoints();
+  AmplitudeTransform.StepChangeCounter();
+  AmplitudeTransform.MinX = -1.0;
+  AmplitudeTransform.MinY = -1.0;
+  AmplitudeTransform.ResetToLine(-1.0, 1.0);
+}
+
+void ZSignalGenerator::Reset() {
+  Mode = kModeNormal;
+  ResetModulationSources();
+  RenderSettings = ZShapeSettings();
+  Settings = ZShapeSettings();
+  Count = 32;
+  const uint32_t draw = ZRandomState::Draw();
+  Seed = draw == 0xFFFFFFFFu ? 0 : draw;
+  SamplePosition = 0.2;
+  SampleAveraging = 1.0;
+  DetectionMode = 2;
+  SampleAvailable = false;
+  SampleBuffer.Clear();
+  PeriodBuffer.Clear();
+  std::fill(std::begin(SampleMagnitudes), std::end(SampleMagnitudes), 0.0f);
+  std::fill(std::begin(SamplePhases), std::end(SamplePhases), 0.0f);
+  CurrentHarmonics = ZHarmonicsRecord();
+  EditedHarmonics = ZHarmonicsRecord();
+  SaveAsHostState();
+  RenderTable();
+}
+
+void ZSignalGenerator::SaveAsHostState() {
+  RenderSettings = Settings;
+  CurrentHarmonics = EditedHarmonics;
+}
+
+void ZSignalGenerator::PostOnce(EventId id) {
+  ZGlobalLock lock;
+  ZEvent<ZSignalGeneratorPayload>& event = events_[id];
+  if (event.ListenerCount() == 0 || event.PendingCount() > 0) return;
+  ZSignalGeneratorPayload payload{nullptr, this, 0};
+  event.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+}
+
+void ZSignalGenerator::PostPendingEvents() {
+  if (tableRenderedNotice_.exchange(false, std::memory_order_acq_rel)) PostOnce(kTableRenderedEvent);
+  uint64_t notices = changeNotices_.exchange(0, std::memory_order_acq_rel);
+  for (int32_t id = 0; notices != 0; ++id, notices >>= 1)
+    if ((notices & 1) != 0) PostOnce(static_cast<EventId>(id));
+}
+
+void ZSignalGenerator::PostPositionChanged() {
+  if (ShowHighlightPosition.load(std::memory_order_relaxed)) PostOnce(kPositionChangedEvent);
+}
+
+void ZSignalGenerator::OnPresetLoaded() {
+  RenderRequested.store(true, std::memory_order_release);
+  HarmonicsChanged = true;
+  PostOnce(kPresetLoadedEvent);
+}
+
+void ZSignalGenerator::PresetAppliedListener(ZPresetManagerPayload*) { OnPresetLoaded(); }
+
+void ZSignalGenerator::AdoptPresetManager(std::unique_ptr<ZPresetManager> manager) {
+  presets_ = std::move(manager);
+  if (!presets_) return;
+  presets_->SetType(this, "ZSignalGenerator", "");
+  presets_->SettingsChangedEvent.AddListener(this, &ZSignalGenerator::PresetAppliedListener);
+}

@@ -1,0 +1,302 @@
+// The signal generator: one cycle of a periodic wave as a table of 8192
+// floats, the wave source of every LFO, ADSR shape and shape editor.
+//
+// Mode 0 (normal) renders a blend of built-in oscillator shapes, mixed with
+// an envelope, a step sequence and a custom sample, then warped, smoothed,
+// normalised and post-processed (ZSignalGeneratorShape.cpp); mode 1
+// (harmonics) synthesises up to 256 harmonics with an inverse FFT. The
+// class also owns the process-wide built-in tables (ZSignalGeneratorTables.cpp).
+//
+// Readers take no lock. The generator keeps three tables, each one whole
+// cycle with guard entries t[-1], t[8192], t[8193] around entry 0; one is
+// shown. A render writes a table that is neither shown nor pinned by a
+// reader and then shows it. A reader pins the shown table
+// (ZSignalTableView: two atomic steps, never waits) and reads one whole
+// cycle for as long as it keeps the pin; Table() is the shown table
+// unpinned, whole until the next render but one.
+//
+// Rendering holds Lock (re-entrant for its holder) exclusively. RenderTable
+// waits for it and posts TableRendered at once (user-interface thread);
+// TryRenderTable (audio thread) tries it once, allocates nothing after the
+// first render and posts nothing: it leaves a notice that PostPendingEvents
+// posts later on the user-interface thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "audiofile/ZSampleBuffer.h"
+#include "core/ZEvent.h"
+#include "core/ZLock.h"
+#include "core/ZString.h"
+#include "dsp/ZSmoother.h"
+#include "dsp/envelope/ZEnvelope.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
+#include "modulation/generator/ZHarmonicsRecord.h"
+#include "modulation/generator/ZShapeSettings.h"
+#include "platform/vector/ZRealFFT.h"
+#include "system/ZReadWriteLock.h"
+
+class ZPresetManager;
+class ZSignalGenerator;
+
+// Payload of the generator's change events: {pending list, generator, 0}.
+struct ZSignalGeneratorPayload {
+  ZPendingEventList* List = nullptr;
+  ZSignalGenerator* Generator = nullptr;
+  intptr_t Data = 0;
+};
+
+// The payload of the preset manager's settings-changed notice.
+struct ZPresetManagerPayload;
+
+class ZSignalGenerator : public ZEventReceiver {
+ public:
+  static constexpr int32_t kTableSize = 8192;
+  static constexpr int32_t kGuardedSize = kTableSize + 3;  // t[-1] .. t[8193]
+  static constexpr int32_t kShapeCount = 16;
+  static constexpr int32_t kSegmentShapeCount = 37;
+  static constexpr int32_t kShapeNameCount = kShapeCount + kSegmentShapeCount;
+  static constexpr int32_t kSegmentSize = 1024;
+  static constexpr int32_t kSmoothingFFTSize = 16384;
+  static constexpr int32_t kModeNormal = 0;
+  static constexpr int32_t kModeHarmonics = 1;
+
+  // The change events, one per setting and per group, then the three the
+  // generator and its owner post.
+  enum EventId : int32_t {
+    kShapeEvent, kEnvelopeDepthEvent, kStepDepthEvent, kSmoothnessEvent,
+    kPhaseEvent, kSkewEvent, kFullSkewEvent, kHalveEvent, kInvertEvent, kCustomDepthEvent, kPostScaleEvent,
+    kPostAddEvent,
+    kHarmonicityEvent, kSlopeEvent, kFullnessEvent, kFundamentalMinimumEvent, kSampleRatioEvent, kSharpenEvent,
+    kNoiseEvent, kCleanEvent, kCompressEvent, kHarmonizeEvent,
+    kShapeChoiceGroupEvent, kShapeTransformGroupEvent, kStepSequenceGroupEvent, kHarmonicsSettingsGroupEvent,
+    kHarmonicParametersGroupEvent,
+    kPositionChangedEvent, kPresetLoadedEvent, kTableRenderedEvent,
+    kEventCount
+  };
+
+  // Builds the tables when needed, resets every setting and renders.
+  // Takes its FFT work slot and sizes the smoothing FFT here, so that the
+  // render road never allocates or plans afterwards. Allocates.
+  ZSignalGenerator();
+  ~ZSignalGenerator() override;
+  ZSignalGenerator(const ZSignalGenerator&) = delete;
+  ZSignalGenerator& operator=(const ZSignalGenerator&) = delete;
+
+  // --- built-in tables, process-wide (ZSignalGeneratorTables.cpp)
+  // Builds them once; later calls and concurrent first calls wait for the
+  // one build and return.
+  static void InitShapeTables();
+  static const char* ShapeName(int32_t index);     // 0 .. 52
+  static const float* ShapeTable(int32_t index);   // 0 .. 15, 8192 entries
+  static const float* SegmentTable(int32_t index); // 0 .. 36, 1024 entries
+  // ln(i / 8191) for i = 0 .. 8191 (-infinity at 0): the power warp's logs.
+  static const float* PositionLogTable();
+  // -1 until the tables are built, then 5, 1 and 11.
+  static double SineShapeIndex();
+  static double TriangleShapeIndex();
+  static double RectangleShapeIndex();
+  // The text of a shape position: a name, or "75% Sine, 25% Harmonics".
+  // The one formatter of shape morphs and shape positions.
+  static ZString GetShapeName(double position);
+  // Whether modulators report their playing position (all generators).
+  static std::atomic<bool> ShowHighlightPosition;
+
+  // An FFT work slot for the shared 8192-point FFT: a cell with a work
+  // buffer that its first user allocates. Taken and given back under one
+  // process-wide lock; slots are never freed.
+  using FFTWorkSlot = float*;
+  static FFTWorkSlot* AcquireFFTWorkSlot();
+  static void ReleaseFFTWorkSlot(FFTWorkSlot*& slot);
+  // The slot's work buffer, allocated on first use (never on the audio
+  // thread: the generator allocates its own at construction).
+  static float* FFTWork(FFTWorkSlot* slot);
+  static const ZRealFFT<float>& SharedFFT();
+
+  // --- settings
+  void Reset();
+  void ResetModulationSources();
+  // The shape envelope's default: (MinX, 0), (0.25, 1), (0.75, -1), (MaxX, 0).
+  void ResetShapeEnvelope();
+  // Copies Settings into RenderSettings and EditedHarmonics into
+  // CurrentHarmonics: the edit becomes what the table renders (the
+  // commit of the edited settings).
+  void SaveAsHostState();
+
+  // --- rendering (ZSignalGeneratorShape.cpp)
+  // Renders the table from RenderSettings (or CurrentHarmonics), writes its
+  // guards, publishes it and posts TableRendered. Waits for Lock.
+  void RenderTable();
+  // The same without waiting, for the audio thread: false at once when
+  // Lock or the smoother is busy, or readers pin every table but the shown
+  // one (the owner keeps RenderRequested). Never posts; raises the
+  // TableRendered notice for PostPendingEvents.
+  bool TryRenderTable();
+  // Renders Settings (or EditedHarmonics) into dst[0 .. 8191]; no lock, no
+  // guards, no event.
+  void RenderInto(float* dst);
+  // dst[0 .. 8191] receives the shape render of s (written back: Shape
+  // clamped, CustomDepth 0 without a custom sample). A preview, as
+  // RenderInto: its curves are not the table render's, so it may run
+  // beside a render of the table.
+  void RenderShape(float* dst, ZShapeSettings& s);
+  // out[0 .. 8191] receives the step sequence of s, levels times depth.
+  void RenderSteps(const ZShapeSettings& s, float* out, double depth) const;
+
+  // --- harmonics (ZSignalGeneratorHarmonics.cpp)
+  // Rewrites the record's magnitudes and phases from its ten settings,
+  // Seed and the sample's harmonics; the same inputs give the same result.
+  // Holds Lock (re-entrant) while it runs; allocates nothing.
+  void RenderHarmonics(ZHarmonicsRecord& record);
+  // table[0 .. 8191] = the first Count harmonics of the record by one
+  // inverse FFT, normalised and inverted as set. No lock; allocates
+  // nothing (the FFT work buffer is the generator's own).
+  void SynthesizeFromHarmonics(float* table, const ZHarmonicsRecord& record);
+  // Moves the ten settings of EditedHarmonics by up to amount each, or
+  // (amount 1) draws them all and a new Seed.
+  void Randomize(double amount);
+  // In harmonics mode: Randomize(1), RenderHarmonics of EditedHarmonics,
+  // and the edit committed (SaveAsHostState). Nothing in normal mode.
+  void RandomizePreset();
+
+  // --- events
+  ZEvent<ZSignalGeneratorPayload>& Event(EventId id) { return events_[id]; }
+  // Posts the notices the audio thread left (TableRendered, NoteChanged), one payload
+  // per event at most. User-interface thread: takes the global lock.
+  void PostPendingEvents();
+  // Leaves a notice that PostPendingEvents posts the event id: what the
+  // audio thread does in place of posting (bound parameters' moves). One
+  // atomic or; no lock, no allocation.
+  void NoteChanged(EventId id) { changeNotices_.fetch_or(uint64_t{1} << id, std::memory_order_release); }
+  // After the owner moved HighlightPosition; only while
+  // ShowHighlightPosition is set and none of its payloads waits.
+  void PostPositionChanged();
+  // The preset manager applied a preset or random settings: re-render
+  // requested, PresetLoaded posted unless one waits.
+  void OnPresetLoaded();
+  // The manager is owned from here on; it is told the file type
+  // "ZSignalGenerator" and its applied-preset notice reaches OnPresetLoaded.
+  void AdoptPresetManager(std::unique_ptr<ZPresetManager> manager);
+  ZPresetManager* PresetManager() const { return presets_.get(); }
+
+  // --- the table
+  static constexpr int32_t kTableCount = 3;
+  const float* Table() const { return TableAt(published_.load(std::memory_order_acquire)); }
+  // Pins the shown table against renders until UnpinTable; returns its
+  // number for TableAt. Any thread; two or three atomic steps, no wait.
+  int32_t PinTable() const;
+  void UnpinTable(int32_t pin) const;
+  const float* TableAt(int32_t pin) const { return waveTables_[pin] + 1; }
+  uint32_t TableSequence() const { return tableSequence_.load(std::memory_order_acquire); }
+  double ShapeBlend() const { return shapeBlend_.load(std::memory_order_relaxed); }
+
+  // --- fields
+  bool Normalize = true;
+  bool Invert = false;
+  ZLock* Lock = nullptr;  // OwnLock unless the owner points it elsewhere
+  ZReadWriteLock OwnLock;
+  ZEnvelope Envelope;
+  bool CustomSample = false;
+  float CustomSampleTable[kTableSize] = {};
+  int32_t StepItemCount = 8;
+  int32_t Types[ZShapeSettings::kMaxSteps] = {};
+  bool StepBaseLowest = true;
+  int32_t StepQuantization = 1;
+  double Fundamental = 1.0;
+  bool TransformEnable = false;
+  bool AmplitudeTransformEnable = false;
+  ZEnvelope Transform;
+  ZEnvelope AmplitudeTransform;
+  ZShapeSettings RenderSettings;
+  ZShapeSettings Settings;
+  int32_t Count = 32;
+  int64_t Seed = 0;
+  double SamplePosition = 0.2;
+  double SampleAveraging = 1.0;
+  int32_t DetectionMode = 2;
+  ZString SampleFilePath;
+  bool SampleAvailable = false;
+  ZSampleBuffer SampleBuffer;
+  ZSampleBuffer PeriodBuffer;
+  float SampleMagnitudes[ZHarmonicsRecord::kCount] = {};
+  float SamplePhases[ZHarmonicsRecord::kCount] = {};
+  ZString AnalysisMessage;
+  ZHarmonicsRecord CurrentHarmonics;
+  ZHarmonicsRecord EditedHarmonics;
+  int32_t Mode = kModeNormal;
+  bool InterpolateShapeChanges = true;
+  void* Owner = nullptr;
+  double HighlightPosition = -1.0;
+  bool Interpolate10 = true;
+  bool Assignable = true;
+  std::atomic<bool> RenderRequested{false};
+  bool HarmonicsChanged = false;
+
+ private:
+  // The compiled curves of one kind of render: the table's (under Lock,
+  // perhaps on the audio thread) and the previews' (RenderInto, without
+  // Lock) each have their own, so neither rebuilds the other's.
+  struct RenderCurves {
+    ZEnvelopeCurve envelope;
+    ZEnvelopeCurve transform;
+    ZEnvelopeCurve amplitude;
+    bool tryCompile = false;  // must not wait for an envelope's lock
+  };
+
+  // The render under the held lock: mode, guards, publication. False when
+  // a non-waiting render finds no free table.
+  bool RenderLocked(bool tryRender);
+  // A table neither shown nor pinned; -1 when there is none.
+  int32_t FreeTable() const;
+  void WriteGuards(float* t) const;
+  void PostOnce(EventId id);
+  void PresetAppliedListener(ZPresetManagerPayload* payload);
+  // Compiles one of the three curves, without waiting in a try render;
+  // a curve whose envelope holds an unknown point type stays a constant.
+  static void CompileCurve(ZEnvelopeCurve& curve, const ZEnvelope& envelope, bool tryCompile);
+
+  // The shape render's stages (ZSignalGeneratorShape.cpp).
+  void RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurves& curves);
+  void MixSources(float* s0, float* s1, float* s2, ZShapeSettings& s, RenderCurves& curves);
+  void RenderEnvelopeInto(float* out, RenderCurves& curves);
+  void ApplyWarps(float* s0, float* s1, float* s2, const ZShapeSettings& s);
+  void AddHarmonics(float* s0, float* s1, float* s2, const ZShapeSettings& s);
+  void ApplyPhaseTransform(float* s0, float* s1, float* s2, RenderCurves& curves);
+  void Smooth(float* s0, double smoothness);
+  void Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves);
+
+  alignas(32) float waveTables_[kTableCount][kGuardedSize] = {};
+  std::atomic<int32_t> published_{0};  // the table shown
+  mutable std::atomic<int32_t> readers_[kTableCount] = {};  // pins per table
+  std::atomic<uint32_t> tableSequence_{0};
+  std::atomic<double> shapeBlend_{0.0};
+  ZSmoother smoother_;
+  ZCriticalSection smootherLock_;
+  RenderCurves tableCurves_;
+  RenderCurves previewCurves_;
+  FFTWorkSlot* fftSlot_ = nullptr;
+  std::unique_ptr<ZPresetManager> presets_;
+  ZEvent<ZSignalGeneratorPayload> events_[kEventCount];
+  std::atomic<bool> tableRenderedNotice_{false};
+  std::atomic<uint64_t> changeNotices_{0};  // bit id: NoteChanged(id) waits
+  static_assert(kEventCount <= 64);
+};
+
+// The generator's shown table, pinned for the view's lifetime: one whole
+// cycle, however many renders happen meanwhile. Keep it for a block, not
+// longer: while views pin two older tables a render waits.
+class ZSignalTableView {
+ public:
+  explicit ZSignalTableView(const ZSignalGenerator& generator)
+      : generator_(generator), pin_(generator.PinTable()) {}
+  ~ZSignalTableView() { generator_.UnpinTable(pin_); }
+  ZSignalTableView(const ZSignalTableView&) = delete;
+  ZSignalTableView& operator=(const ZSignalTableView&) = delete;
+  const float* Data() const { return generator_.TableAt(pin_); }
+
+ private:
+  const ZSignalGenerator& generator_;
+  int32_t pin_;
+};

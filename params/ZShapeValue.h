@@ -1,0 +1,29 @@
+// The value type of a shape-morph position: 0..15, the integer part a
+// built-in shape and the fraction the blend with the next one, snapped to a
+// grid of 0.01 (quantum 0.01, factor 100).
+//
+//   Clamp               value = floor(value * 100 + 0.5) / 100, marked
+//                       changed; then limited to max, then to min, each
+//                       correction marked; not-a-number becomes the minimum
+//   GetText             the shape text of the value ("Sine",
+//                       "75% Sine, 25% Harmonics")
+//   GetNormalizedText   the shape text of 15 n
+//   increments          0.01 and 0.1
+//
+// Texts allocate: user-interface side only.
+#pragma once
+
+#include "params/ZBoundValue.h"
+
+class ZShapeValue : public ZBoundValue {
+ public:
+  static constexpr double kMaxPosition = 15.0;
+  static constexpr double kQuantum = 0.01;
+  static constexpr double kFactor = 100.0;
+
+  explicit ZShapeValue(const ZValueReference& reference);
+
+  void Clamp() override;
+  ZString GetText() const override;
+  ZString GetNormalizedText(double n) const override;
+};
