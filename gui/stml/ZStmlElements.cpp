@@ -129,19 +129,29 @@ void ZStmlImage::NaturalSize(ZStmlContext& context, int32_t size[2]) {
   }
 }
 
-void ZStmlImage::PaintContent(ZStmlContext& context, ZRect rect, bool) {
+void ZStmlImage::PaintContent(ZStmlContext& context, ZRect rect, bool inverted) {
+  ZDrawer& drawer = *context.drawer;
   const ZBitmap* bitmap = nullptr;
+  ZAlphaMask* mask = nullptr;
   if (kind == kMessageBitmap) {
-    bitmap = context.drawer->GetStyleBitmap(static_cast<int32_t>(value));
+    bitmap = drawer.GetStyleBitmap(static_cast<int32_t>(value));
+  } else if (kind == kIcon) {
+    mask = drawer.GetIcon(static_cast<int32_t>(value));
   } else if (kind == kDocumentImage && context.document) {
-    if (const ZStmlImageSlot* slot = context.document->FindImage(value)) bitmap = slot->bitmap;
+    if (const ZStmlImageSlot* slot = context.document->FindImage(value)) {
+      bitmap = slot->bitmap;
+      if (!bitmap) mask = slot->mask;
+    }
   }
-  if (bitmap && !bitmap->IsEmpty())
-    context.drawer->StretchBlt(rect, bitmap, bitmap->Bounds(), context.drawer->GetColor(1).Alpha(), kDrawAlphaBlend);
-  // Icons and document masks are drawn fitted into the rectangle; that
-  // needs the drawer's fitted-mask operation, which this drawer interface
-  // does not offer yet, so they take their place in the layout and paint
-  // nothing.
+  if (bitmap) {
+    if (!bitmap->IsEmpty()) drawer.StretchBlt(rect, bitmap, bitmap->Bounds(), drawer.GetColor(1).Alpha(), kDrawAlphaBlend);
+    return;
+  }
+  // Icons in the text's own colour, centred and shrunk to fit.
+  if (mask && mask->Width() > 0 && mask->Height() > 0) {
+    const ZColor color = inverted ? ZStmlContrastColor(context.defaultColor) : context.defaultColor;
+    drawer.DrawMaskFitted(rect, mask, {0, 0, mask->Width() - 1, mask->Height() - 1}, 0, color, kDrawAlphaBlend);
+  }
 }
 
 void ZStmlImage::ReadAttributes(const ZXmlAttributeList& attributes) {

@@ -195,6 +195,31 @@ TEST_F(ZStmlElementPaint, ImagesTakeTheirIconsSize) {
   EXPECT_EQ(size[1], 0);
 }
 
+TEST_F(ZStmlElementPaint, IconsPaintInTheTextColourOrItsContrast) {
+  ZAlphaMask* bullet = drawer->GetIcon(89);
+  ASSERT_NE(bullet, nullptr);
+  const int32_t w = bullet->Width();
+  const int32_t h = bullet->Height();
+  for (const bool inverted : {false, true}) {
+    UseBitmap(w + 20, h + 20);
+    context.defaultColor = ZColor(0xFF203040u);
+    ZStmlImage image;
+    image.ReadAttributes(Attributes({{"icon", "bullet1"}}));
+    image.Paint(context, {0, 0, w + 19, h + 19}, inverted);
+    const ZRect painted = PaintedBounds();
+    ASSERT_FALSE(painted.IsEmpty());
+    EXPECT_LE(painted.right, w - 1) << "at the left by default";
+    EXPECT_GE(painted.top, 10) << "centred vertically";
+    EXPECT_LE(painted.bottom, 9 + h);
+    // The fully covered pixels show the colour itself.
+    uint32_t brightest = kBackground;
+    for (int32_t y = painted.top; y <= painted.bottom; ++y)
+      for (int32_t x = painted.left; x <= painted.right; ++x)
+        if ((Pixel(x, y) & 0xFF) > (brightest & 0xFF)) brightest = Pixel(x, y);
+    EXPECT_TRUE(PixelIs(brightest, inverted ? 0xFF7FBFFFu : 0xFF203040u)) << inverted;
+  }
+}
+
 TEST_F(ZStmlElementPaint, MessageBitmapsPaintCentredAtTheirSize) {
   const ZBitmap* question = drawer->GetStyleBitmap(3);
   ASSERT_NE(question, nullptr);
