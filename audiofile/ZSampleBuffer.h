@@ -18,6 +18,8 @@
 #include "core/ZArray.h"
 #include "core/ZString.h"
 
+class ZStream;
+
 class ZSampleBuffer {
  public:
   static constexpr double kDefaultRate = 48000.0;
@@ -60,6 +62,29 @@ class ZSampleBuffer {
   // Drops the channels without freeing any sample array (the end of an
   // attachment whose arrays must stay alive). Also called ReleaseChannels.
   void ReleaseArrays();
+
+  // --- FLAC streams (ZSampleBufferFLAC.cpp), through libFLAC over a ZStream
+  // Decodes the FLAC stream at the source's position. The stream must have
+  // 8 to 64 bits, 11000 to 9999999 Hz and 1 to 8 channels, else "Could not
+  // load FLAC file."; a frame whose channel count is not the STREAMINFO's
+  // (bare frames without one included) is refused the same way. Decoding
+  // stops once maximumLength frames are in (the stream's later frames are
+  // never decoded) and keeps those. The buffer takes the stream's rate,
+  // bit depth, channels and length; 8-, 16- and 24-bit samples are left
+  // justified to 32 bits and scaled by 1/2147483647, other depths are only
+  // scaled. On failure the buffer is unchanged.
+  void ReadFLAC(ZStream& source, int32_t maximumLength);
+  // Encodes the buffer as one FLAC stream into the target: 24 bits when
+  // BitDepth() is 24 or more, else 16, the rate rounded, verification on,
+  // compression level 8, blocks of 4096 / channels frames. A sample scales
+  // by 8388605 (24 bits, in double) or 32765 (16 bits, in float),
+  // truncated; samples outside -1..1 are clamped first and NaN is written
+  // as 0. Raises "Error allocating FLAC encoder.", "Error initializing FLAC
+  // encoder." (with the libFLAC status text appended), "Error encoding FLAC
+  // stream." or "Error finishing FLAC stream." (with the encoder's state
+  // text), or "The specified sample is empty." for a buffer without
+  // channels.
+  void WriteFLAC(ZStream& target) const;
 
   int32_t ChannelCount() const { return channelCount_; }
   int32_t Length() const { return length_; }

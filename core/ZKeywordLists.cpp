@@ -221,4 +221,22 @@ int32_t FindCornerTarget(const ZString& text) {
   return index;
 }
 
+const ZKeywordTable& StyleMetric() {
+  static constexpr const char* kWords[] = {
+      "XSpaceInZContent", "YSpaceInZContent", "XBorderInZContent", "YBorderInZContent", "DefLayoutSpace",
+      "DefGridLayoutSpace", "ScrollerLayoutSpace", "LabelSpace", "DefaultListBoxItemHeight",
+      "ListBoxItemCheckBoxSize", "DefaultTreeItemHeight", "TreeItemCheckBoxSize", "TabSetLeftSize",
+      "TabSetRightSize", "TabSetOverlapSize", "MenuBarLeftSize", "MenuBarRightSize", "MenuBarOverlapSize",
+      "MaxStdIconSizeX", "MaxStdIconSizeY", "MaxStdBitmapSizeX", "MaxStdBitmapSizeY", "HSplitterSize",
+      "VSplitterSize", "WindowBorderSizeX", "WindowBorderSizeY", "NoColor2ForTextAndShapes",
+      "AutoColorInvertLimit", "AutoColorInvertPhysical", "BarMeterLineSize", "BarMeterAlpha",
+      "BarMeterBackgroundAlpha", "BarMeterColorize", "BarMeterMinLightness", "SelectorGradient", "SelectorAlpha",
+      "ValueButtonAlpha", "ValueButtonColorize", "GraphGridAlpha", "GraphGridSmallAlpha", "GraphUnitsAlpha",
+      "PointGraphAlpha", "PointGraphAxisAlpha", "UnitAlphaValueButton", "UnitAlphaSwitcher", "UnitAlphaTracker",
+      "UnitAlphaProgressBar", "UnitColorizeValueButton", "UnitColorizeSwitcher", "UnitColorizeTracker"};
+  static_assert(sizeof kWords / sizeof kWords[0] == 50);
+  static const ZKeywordTable table(kWords);
+  return table;
+}
+
 }  // namespace ZKeywords

@@ -187,4 +187,10 @@ inline constexpr int32_t kCornerTypeDefault = 1;
 const ZKeywordTable& Alignment();
 inline constexpr int32_t kAlignmentDefault = 0;
 
+// Formatted-text size values that name a style metric, in the style's
+// metric order (XSpaceInZContent 0 ... UnitColorizeTracker 49); a word that
+// is none of them names metric 0.
+const ZKeywordTable& StyleMetric();
+inline constexpr int32_t kStyleMetricDefault = 0;
+
 }  // namespace ZKeywords

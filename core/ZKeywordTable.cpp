@@ -78,13 +78,13 @@ void ZKeywordTable::Build() {
   bool placed[kMaxWords] = {};
   for (int32_t i = 0; i < count_; ++i) {
     bucketOf[i] = WordBucket(words_[i], prefixLength_, count_);
-    slotNext_[i] = static_cast<uint8_t>(count_);
-    slotWord_[i] = static_cast<uint8_t>(i);
+    slotNext_[i] = static_cast<uint16_t>(count_);
+    slotWord_[i] = static_cast<uint16_t>(i);
   }
   for (int32_t i = 0; i < count_; ++i) {
     const int32_t b = bucketOf[i];
     if (used[b]) continue;
-    slotWord_[b] = static_cast<uint8_t>(i);
+    slotWord_[b] = static_cast<uint16_t>(i);
     used[b] = true;
     placed[i] = true;
   }
@@ -94,10 +94,10 @@ void ZKeywordTable::Build() {
     while (used[cursor]) ++cursor;  // N words, N slots: a free one remains
     const int32_t slot = cursor++;
     const int32_t head = bucketOf[i];
-    slotWord_[slot] = static_cast<uint8_t>(i);
+    slotWord_[slot] = static_cast<uint16_t>(i);
     used[slot] = true;
     slotNext_[slot] = slotNext_[head];
-    slotNext_[head] = static_cast<uint8_t>(slot);
+    slotNext_[head] = static_cast<uint16_t>(slot);
   }
 }
 

@@ -1,4 +1,4 @@
-// A fixed list of words (1 to 64) that turns a text into the index of the
+// A fixed list of words (1 to 256) that turns a text into the index of the
 // equal word, ignoring ASCII case and accents.
 //
 // This one class serves every stored name list of the framework, whatever
@@ -27,13 +27,13 @@ class ZString;
 
 class ZKeywordTable {
  public:
-  static constexpr int32_t kMaxWords = 64;
+  static constexpr int32_t kMaxWords = 256;
 
   // `words` must outlive the table (program constants): the table keeps the
   // pointers, not copies.
   template <int32_t N>
   explicit ZKeywordTable(const char* const (&words)[N]) : ZKeywordTable(words, N) {
-    static_assert(N >= 1 && N <= kMaxWords, "a keyword table holds 1 to 64 words");
+    static_assert(N >= 1 && N <= kMaxWords, "a keyword table holds 1 to 256 words");
   }
   ZKeywordTable(const ZKeywordTable&) = delete;
   ZKeywordTable& operator=(const ZKeywordTable&) = delete;
@@ -64,8 +64,8 @@ class ZKeywordTable {
   const char* const* words_;
   int32_t count_;
   // Slot contents: a word index, and the next slot of the chain (count_
-  // ends a chain). One byte each keeps a table of N words at 2N bytes.
-  uint8_t slotWord_[kMaxWords];
-  uint8_t slotNext_[kMaxWords];
+  // ends a chain, so a full table of 256 words needs more than a byte).
+  uint16_t slotWord_[kMaxWords];
+  uint16_t slotNext_[kMaxWords];
   int32_t prefixLength_ = 1;
 };

@@ -80,13 +80,6 @@ void ZDrawerToZBitmap::BitBlt(const ZRect& dst, const ZBitmap& source, ZPoint so
   BitBlt(ZRect(dst), &source, sourcePos, alpha, mode);
 }
 
-// --- the drawing slots of the operations still to come: nothing yet
-
-void ZDrawerToZBitmap::RoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::FillRoundRectangle(ZRect, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::Circle(ZPoint, int32_t, ZColor, ZDrawMode) {}
-void ZDrawerToZBitmap::FillCircle(ZPoint, int32_t, ZColor, ZDrawMode) {}
-
 // --- the window's drawer: style queries from the forward drawer
 
 ZAlphaMask* ZWindowBitmapDrawer::GetIcon(int32_t index) {

@@ -3,20 +3,30 @@
 //
 //   ZStdIconTable::kCount   138 icons, numbered 0 .. 137
 //   ZStdIconTable::Name(i)  the name of icon i; empty for a number outside
+//   ZStdIconTable::IndexOf  the number of a name, ASCII case and accents
+//                           ignored; -1 for a text that names no icon
 //
-// The lookup of a number by its name comes with the standard controls.
-// A constant table: any thread.
+// A constant table (its lookup built once, thread-safe): any thread.
 #pragma once
 
 #include <cstdint>
 
+#include "core/ZKeywordTable.h"
+
 class ZStdIconTable {
  public:
   static constexpr int32_t kCount = 138;
+  static constexpr int32_t kBullet1 = 89;
+  static constexpr int32_t kBullet2 = 90;
+  static constexpr int32_t kBullet3 = 91;
   static constexpr int32_t kCheckBoxOff = 92;
   static constexpr int32_t kCheckBoxOn = 93;
 
   static constexpr const char* Name(int32_t icon) { return icon >= 0 && icon < kCount ? kNames[icon] : ""; }
+  static int32_t IndexOf(const ZString& name) {
+    static const ZKeywordTable table(kNames);
+    return table.Find(name);
+  }
 
  private:
   static constexpr const char* kNames[kCount] = {

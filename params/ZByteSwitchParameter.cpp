@@ -4,14 +4,14 @@
 #include "gui/ZParameterControl.h"
 #include "params/ZKeySuffix.h"
 #include "params/ZSwitchParameter.h"
-#include "presets/ZPresetManager.h"
+#include "presets/ZPresetManagerInterface.h"
 #include "settings/ZSettingsNode.h"
 
 ZByteSwitchParameter::ZByteSwitchParameter() = default;
 
 ZByteSwitchParameter::~ZByteSwitchParameter() = default;
 
-void ZByteSwitchParameter::AdoptPresetManager(std::unique_ptr<ZPresetManager> manager) {
+void ZByteSwitchParameter::AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager) {
   presets_ = std::move(manager);
 }
 

@@ -40,7 +40,7 @@
 
 #include "params/ZParameter.h"
 
-class ZPresetManager;
+class ZPresetManagerInterface;
 
 class ZByteSwitchParameter : public ZParameter {
  public:
@@ -85,8 +85,8 @@ class ZByteSwitchParameter : public ZParameter {
   uint8_t ValueOptions() const { return valueOptions_; }
   int8_t CollapseState() const { return collapse_; }
   void SetCollapseState(int8_t state) { collapse_ = state; }
-  ZPresetManager* PresetManager() const { return presets_.get(); }
-  void AdoptPresetManager(std::unique_ptr<ZPresetManager> manager);
+  ZPresetManagerInterface* PresetManager() const { return presets_.get(); }
+  void AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager);
   ZParameterControl* SecondControl() const { return secondControl_; }
   void BindSecondControl(ZParameterControl* control) { secondControl_ = control; }
 
@@ -100,6 +100,6 @@ class ZByteSwitchParameter : public ZParameter {
   uint8_t sectionOptions_ = 0;
   uint8_t valueOptions_ = 0;
   int8_t collapse_ = 0;
-  std::unique_ptr<ZPresetManager> presets_;
+  std::unique_ptr<ZPresetManagerInterface> presets_;
   ZParameterControl* secondControl_ = nullptr;
 };

@@ -27,9 +27,9 @@
 // compact payload unfolds within ZDocumentLimits::MaxUnfoldedBytes of its
 // stored size. An unreadable set file gives an empty set without a message.
 //
-// Lower libraries (params, the generator) call the virtual operations
-// without linking presets; they adopt managers that code linking presets
-// makes. User-interface thread only, no lock of its own; the plug-in's
+// Lower libraries (params, the generator) call it through
+// ZPresetManagerInterface without linking presets; they adopt managers
+// that code linking presets makes. User-interface thread only, no lock of its own; the plug-in's
 // locks are held around the reference's store.
 #pragma once
 
@@ -40,6 +40,7 @@
 #include "core/ZDateTime.h"
 #include "core/ZEvent.h"
 #include "core/ZString.h"
+#include "presets/ZPresetManagerInterface.h"
 #include "presets/ZPresetReference.h"
 #include "settings/ZSettingsNode.h"
 
@@ -49,23 +50,14 @@ class ZPresetOwner;
 class ZPluginEditorWindow;
 class ZCaptionButton;
 
-// Payload of SettingsChangedEvent: {pending list, manager, 0}.
-struct ZPresetManagerPayload {
-  ZPendingEventList* List = nullptr;
-  ZPresetManager* Manager = nullptr;
-  intptr_t Data = 0;
-  // The applied notice's editor window (the manager's editor control).
-  ZPluginEditorWindow* Window = nullptr;
-};
-
-class ZPresetManager {
+class ZPresetManager : public ZPresetManagerInterface {
  public:
   ZPresetManager();
   ZPresetManager(const ZPresetManager&) = delete;
   ZPresetManager& operator=(const ZPresetManager&) = delete;
-  virtual ~ZPresetManager();
-  virtual void GenerateRandomSettings();
-  virtual void UpdateCaption();
+  ~ZPresetManager() override;
+  void GenerateRandomSettings() override;
+  void UpdateCaption() override;
 
   // The owner, the preset file type ("ZSignalGenerator" for a generator's
   // own presets) and the settings name of the owner's preset handling; a
@@ -73,11 +65,12 @@ class ZPresetManager {
   // when it is a ZPresetOwner (else none), the file type as the set name,
   // the editor window kept and no explicit path; the settings name is not
   // used.
-  virtual void SetType(ZEventReceiver* owner, const char* fileType, const char* settingsName);
+  void SetType(ZEventReceiver* owner, const char* fileType, const char* settingsName) override;
 
   // Fired after the manager applied a preset or random settings to its
   // owner; the owner listens to re-render or refresh.
   ZEvent<ZPresetManagerPayload> SettingsChangedEvent;
+  ZEvent<ZPresetManagerPayload>& SettingsChanged() override { return SettingsChangedEvent; }
 
   // --- configuration
   // Owner and editor window stored; when the set name or the path differs
@@ -103,7 +96,7 @@ class ZPresetManager {
   // Appended to "Probability", the randomizer's weight key.
   void SetProbabilityKeySuffix(const ZString& suffix) { probabilitySuffix_ = suffix; }
 
-  ZPresetReference& CurrentPreset() { return current_; }
+  ZPresetReference& CurrentPreset() override { return current_; }
   const ZPresetReference& CurrentPreset() const { return current_; }
   ZDataNode& Document() { return document_; }
 

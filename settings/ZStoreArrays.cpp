@@ -116,3 +116,18 @@ void StoreFlagArray(const ZStoreContext& context, bool* flags, const char* prefi
     flags[i] = !text.IsEmpty() && text.At(0) != u'0';
   }
 }
+
+void StoreNumberedFloats(const ZStoreContext& context, float* values, int32_t count, const char* prefix,
+                         int32_t first) {
+  ZDataNode& node = *context.node;
+  for (int32_t i = 0; i < count; ++i) {
+    const ZString name = IndexedName(prefix, first + i);
+    const ZHashedName key(name);
+    if (context.IsSaving()) {
+      node.SetAttribute(key, ZVariant(values[i]));
+    } else {
+      const ZVariant* stored = StoredElement(node, name, key);
+      values[i] = stored ? static_cast<float>(stored->GetDouble()) : 0.0f;
+    }
+  }
+}

@@ -39,3 +39,10 @@ void StoreIntArray(const ZStoreContext& context, int32_t* values, int32_t count,
 // the default. A read takes the element's text: true unless it is empty or
 // begins with '0'; a missing element reads as the default.
 void StoreFlagArray(const ZStoreContext& context, bool* flags, const char* prefix, int32_t first, bool defaultValue);
+
+// Stores count floats (none when count <= 0), each written (as a float
+// attribute) whatever its value. A read takes the "value" of a child item
+// of that name, else the attribute, as a number (a text with ',' taken as
+// '.'; a text that is no number gives 0); a missing element reads as 0.
+void StoreNumberedFloats(const ZStoreContext& context, float* values, int32_t count, const char* prefix,
+                         int32_t first);

@@ -30,6 +30,7 @@ class Registry {
  public:
   Registry() { ZFrameworkGlobals::Instance(); }
   ~Registry() {
+    ZLockRefGuard ui(ZFrameworkGlobals::Instance().WindowLock());
     ZLockRefGuard guard(ZFrameworkGlobals::Instance().RegistryLock());
     std::vector<ZModule*> left;
     modules_.ForEach([&](const ZString&, ZModule* module) { left.push_back(module); });
@@ -100,9 +101,15 @@ int32_t ZModuleRegistry::Count() { return gRegisteredCount.load(std::memory_orde
 
 void ZModuleAcquire(const ZString& name) { ZModuleGetOrCreate(name); }
 
+// Lock order: the user-interface lock, then the registry lock. A host's
+// entry point holds the first when it asks for a module, and a module's
+// construction and destruction take it (the GUI singleton joins and leaves
+// the tick under it), so every road that may make or delete a module takes
+// it first.
 ZModule* ZModuleGetOrCreate(const ZString& name) {
   ZFrameworkGlobals& state = ZFrameworkGlobals::Instance();
   Registry& registry = Modules();
+  ZLockRefGuard ui(state.WindowLock());
   ZLockRefGuard guard(state.RegistryLock());
   if (ZModule* found = registry.Find(name)) return found;
 
@@ -123,6 +130,7 @@ ZModule* ZModuleGetOrCreate(const ZString& name) {
 }
 
 ZModule* ZModuleAcquireReference(const ZString& name) {
+  ZLockRefGuard ui(ZFrameworkGlobals::Instance().WindowLock());
   ZLockRefGuard guard(RegistryLock());
   ZModule* module = ZModuleGetOrCreate(name);
   module->referenceCount_.fetch_add(1, std::memory_order_acq_rel);
@@ -153,6 +161,7 @@ void ZModuleDecRef(ZModule* module) {
     // taken under, so the count cannot rise again once it is seen at 0.
     ZFrameworkGlobals& state = ZFrameworkGlobals::Instance();
     Registry& registry = Modules();
+    ZLockRefGuard ui(state.WindowLock());
     ZLockRefGuard guard(state.RegistryLock());
     if (module->referenceCount_.fetch_sub(1, std::memory_order_acq_rel) - 1 > 0) return;
     registry.Remove(module);

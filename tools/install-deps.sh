@@ -7,6 +7,9 @@ packages=(
   cmake ninja-build ccache g++ clang lld libclang-rt-14-dev python3 pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libfftw3-dev libsleef-dev
+  # audiofile/ reads and writes FLAC streams; the tests check them with the
+  # command-line tool too.
+  libflac-dev flac
   libfreetype-dev
   # graphics/ reads PNG (and writes it) and JPEG image files.
   libpng-dev libjpeg62-turbo-dev

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "presets/ZPresetManager.h"
+#include "presets/ZPresetManagerInterface.h"
 #include "settings/ZSettingsTree.h"
 
 ZSignalGenerator::ZSignalGenerator() : smoother_(1.0) {
@@ -27,11 +27,17 @@ ZSignalGenerator::~ZSignalGenerator() {
 }
 
 void ZSignalGenerator::ResetShapeEnvelope() {
+  // A line with fixed ends, then the crest and trough of one cycle.
   Envelope.DeletePoints();
+  Envelope.StepChangeCounter();
+  Envelope.ResetToLine(0.0, 0.0);
+  Envelope.Point(0).Flags |= ZEnvelopePoint::kFixedY;
+  Envelope.Point(1).Flags |= ZEnvelopePoint::kFixedY;
   Envelope.MinY = -1.0;
-  const double xs[4] = {Envelope.MinX, 0.25, 0.75, Envelope.MaxX};
-  const double ys[4] = {0.0, 1.0, -1.0, 0.0};
-  for (int32_t i = 0; i < 4; ++i) Envelope.AddPoint(ZEnvelopePoint(xs[i], ys[i], 0.0));
+  Envelope.AddPoint(ZEnvelopePoint(0.25, 1.0, 0.0));
+  Envelope.AddPoint(ZEnvelopePoint(0.75, -1.0, 0.0));
+  Envelope.SortPoints();
+  Envelope.SyncParameterPoints();
   Envelope.StepChangeCounter();
 }
 
@@ -110,9 +116,9 @@ void ZSignalGenerator::OnPresetLoaded() {
 
 void ZSignalGenerator::PresetAppliedListener(ZPresetManagerPayload*) { OnPresetLoaded(); }
 
-void ZSignalGenerator::AdoptPresetManager(std::unique_ptr<ZPresetManager> manager) {
+void ZSignalGenerator::AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager) {
   presets_ = std::move(manager);
   if (!presets_) return;
   presets_->SetType(this, "ZSignalGenerator", "");
-  presets_->SettingsChangedEvent.AddListener(this, &ZSignalGenerator::PresetAppliedListener);
+  presets_->SettingsChanged().AddListener(this, &ZSignalGenerator::PresetAppliedListener);
 }

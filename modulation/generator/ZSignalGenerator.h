@@ -38,8 +38,10 @@
 #include "platform/vector/ZRealFFT.h"
 #include "system/ZReadWriteLock.h"
 
-class ZPresetManager;
+class ZDataNode;
+class ZPresetManagerInterface;
 class ZSignalGenerator;
+struct ZStoreContext;
 
 // Payload of the generator's change events: {pending list, generator, 0}.
 struct ZSignalGeneratorPayload {
@@ -125,6 +127,34 @@ class ZSignalGenerator : public ZEventReceiver {
   // commit of the edited settings).
   void SaveAsHostState();
 
+  // --- storage (ZSignalGeneratorStore.cpp and the two stores beside it)
+  // Saves (context flag bit 0) or loads the whole generator on the
+  // context's node: only what differs from the defaults is written; a load
+  // gives every missing key its default, commits the edit and re-renders
+  // (waiting for Lock). A load that raises changes nothing: every stored
+  // field, the table included, is what it was before. User-interface
+  // thread; each store holds Lock exclusively while it runs.
+  void Store(const ZStoreContext& context);
+  // The shape transform (sub-item "Operations") and the custom sample
+  // (sub-item "CustomSample", an embedded FLAC stream) on the context's
+  // node; both directions end by copying Settings into RenderSettings.
+  void StoreShapeTransform(const ZStoreContext& context);
+  // Count and the edited magnitudes and phases (compressed float arrays).
+  void StoreHarmonics(const ZStoreContext& context);
+  // The ten harmonics settings, Seed and the custom-sample analysis.
+  void StoreHarmonicsGenerator(const ZStoreContext& context);
+  // The generator's own presets: SaveToPreset asks for the preset's name
+  // and information (quiet: no questions, the answer is yes) and stores
+  // into the preset's node only when that succeeds; it answers whether it
+  // stored. LoadFromPreset loads at once.
+  bool SaveToPreset(ZDataNode& preset, bool quiet = true);
+  void LoadFromPreset(ZDataNode& preset);
+  // The name a preset node shows: its "name", "Unnamed preset" when absent.
+  static ZString PresetName(const ZDataNode& preset);
+  // The name and information of a new preset; without a dialog (the GUI
+  // brings one) only a quiet request is answered, with yes.
+  virtual bool AskPresetInfo(ZDataNode& preset, bool quiet);
+
   // --- rendering (ZSignalGeneratorShape.cpp)
   // Renders the table from RenderSettings (or CurrentHarmonics), writes its
   // guards, publishes it and posts TableRendered. Waits for Lock.
@@ -178,8 +208,8 @@ class ZSignalGenerator : public ZEventReceiver {
   void OnPresetLoaded();
   // The manager is owned from here on; it is told the file type
   // "ZSignalGenerator" and its applied-preset notice reaches OnPresetLoaded.
-  void AdoptPresetManager(std::unique_ptr<ZPresetManager> manager);
-  ZPresetManager* PresetManager() const { return presets_.get(); }
+  void AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager);
+  ZPresetManagerInterface* PresetManager() const { return presets_.get(); }
 
   // --- the table
   static constexpr int32_t kTableCount = 3;
@@ -245,6 +275,15 @@ class ZSignalGenerator : public ZEventReceiver {
     bool tryCompile = false;  // must not wait for an envelope's lock
   };
 
+  // The steps of Store (ZSignalGeneratorStore.cpp).
+  void StoreModeAndContents(const ZStoreContext& context);
+  void StoreFlags(const ZStoreContext& context);
+  void StoreNormalMode(const ZStoreContext& context);
+  // A load's keys, then the commit and the render.
+  void LoadGenerator(const ZStoreContext& context);
+  // The custom sample's sub-item (ZSignalGeneratorTransformStore.cpp).
+  void StoreCustomSample(const ZStoreContext& context);
+
   // The render under the held lock: mode, guards, publication. False when
   // a non-waiting render finds no free table.
   bool RenderLocked(bool tryRender);
@@ -277,7 +316,7 @@ class ZSignalGenerator : public ZEventReceiver {
   RenderCurves tableCurves_;
   RenderCurves previewCurves_;
   FFTWorkSlot* fftSlot_ = nullptr;
-  std::unique_ptr<ZPresetManager> presets_;
+  std::unique_ptr<ZPresetManagerInterface> presets_;
   ZEvent<ZSignalGeneratorPayload> events_[kEventCount];
   std::atomic<bool> tableRenderedNotice_{false};
   std::atomic<uint64_t> changeNotices_{0};  // bit id: NoteChanged(id) waits

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SOLMERION_RESIDENT_UNMEASURABLE 1
@@ -48,6 +49,27 @@ inline int64_t AnonymousResidentBytes() {
   int64_t shared = 0;
   if (!(statm >> size >> resident >> shared)) return 0;
   return (resident - shared) * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// The peak resident size (VmHWM) measured from here on: the kernel resets
+// it to the current resident size. False when it cannot.
+inline bool ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return static_cast<bool>(clear.flush());
+}
+
+// The peak resident bytes since the last reset (VmHWM); 0 when unknown.
+inline int64_t PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  return 0;
 }
 
 }  // namespace testsupport
