@@ -45,6 +45,8 @@ void CopyWhole(ZStream& from, ZStream& to, int64_t size) {
   }
 }
 
+[[noreturn]] void RaiseUnknownRoot() { throw ZException(ZString("The per-user data folder is not known.")); }
+
 }  // namespace
 
 ZString FormatPresetCount(const char* text, int32_t count) {
@@ -72,6 +74,7 @@ int32_t BackupPresetSets(const ZString& target, int32_t buildFlags) {
 }
 
 int32_t BackupPresetSetsFrom(const ZString& root, const ZString& target, int32_t buildFlags) {
+  if (root.IsEmpty()) RaiseUnknownRoot();
   ZDataNode definition{ZString(kPresetBackupRootName)};
   int32_t count = 0;
   {
@@ -104,6 +107,8 @@ int32_t RestorePresetSets(const ZString& backup, ZPresetManager* reload) {
 }
 
 int32_t RestorePresetSetsInto(const ZString& root, const ZString& backup) {
+  // An unknown root would make every name relative to the working folder.
+  if (root.IsEmpty()) RaiseUnknownRoot();
   ZLargeResourceLibrary library;
   library.Open(backup);
   const int32_t maxFiles = ZPresetRestoreLimits::MaxFiles();
@@ -121,6 +126,8 @@ int32_t RestorePresetSetsInto(const ZString& root, const ZString& backup) {
     std::unique_ptr<ZResourceEntryStream> entry(library.OpenEntry(item));
     const int64_t size = entry->GetSize();
     if (size < 0 || size > maxEntry || size > maxTotal - total) continue;
+    // A computer that never ran a product has no root yet.
+    if (count == 0) ZFile::CreatePath(root);
     ZFileStream file(ZFile::JoinPath(root, name), ZFileStream::kWrite | ZFileStream::kCreate);
     CopyWhole(*entry, file, size);
     file.Close();

@@ -65,7 +65,8 @@ struct ZPresetRestoreLimits {
 // ZLargeResourceLibrary's; the presets window passes the default. Raises
 // "Could not access path \"{0}\" to get file list.", the file streams' and
 // the builder's messages; a target written before a failure may be left
-// incomplete.
+// incomplete. Both operations raise "The per-user data folder is not
+// known." for an empty root.
 int32_t BackupPresetSets(const ZString& target,
                          int32_t buildFlags = ZLargeResourceLibrary::kCompressEntries |
                                               ZLargeResourceLibrary::kCompressDefinition);
@@ -73,8 +74,9 @@ int32_t BackupPresetSets(const ZString& target,
 int32_t BackupPresetSetsFrom(const ZString& root, const ZString& target, int32_t buildFlags);
 
 // Writes the backup's entries into the per-user data root and returns the
-// number of files written. Raises the library's messages for a file that
-// is no intact library (nothing is written then), "Could not find required
+// number of files written, creating the root (with its parents) before the
+// first one when it is missing. Raises the library's messages for a file
+// that is no intact library (nothing is written then), "Could not find required
 // attribute (path)." for a "file" without a path (entries before it stay
 // written) and the file streams' messages. With a manager, its set is
 // reloaded afterwards, also after a failure, which is then raised again.

@@ -264,6 +264,18 @@ TEST_F(ZPresetBackupFiles, RestoreReplacesALinkAndLeavesItsTargetAlone) {
   EXPECT_EQ(ReadText(outside), "precious");
 }
 
+// A backup restored on a computer that never ran a product creates the
+// root; an unknown root is refused before anything is written.
+TEST_F(ZPresetBackupFiles, RestoreCreatesAMissingRootAndRefusesAnUnknownOne) {
+  BuildLibrary({{"ZADSR.presets", "restored set"}});
+  ASSERT_EQ(rmdir(UserRoot().c_str()), 0);
+  EXPECT_EQ(RestorePresetSets(Z(BackupPath())), 1);
+  EXPECT_EQ(ReadText(SetPath()), "restored set");
+  EXPECT_THROW(RestorePresetSetsInto(ZString(), Z(BackupPath())), ZException);
+  EXPECT_THROW(BackupPresetSetsFrom(ZString(), Z(BackupPath()), 0), ZException);
+  EXPECT_FALSE(Exists("ZADSR.presets"));
+}
+
 // A damaged library raises its own message before anything is written.
 TEST_F(ZPresetBackupFiles, DamagedLibraryRaisesAndWritesNothing) {
   struct Case {
