@@ -571,7 +571,10 @@ TEST_F(HostModuleLife, LoadUnloadCyclesKeepNoMoreThanAMinimalModule) {
   // A minimal module's run can show less resident memory than before it (a
   // loaded machine's page reclaim, an arena trimmed further): that excuses
   // nothing the product keeps, so the product is compared with zero then.
-  EXPECT_LT(productKept->resident - std::max<int64_t>(minimalKept->resident, 0), 64 * 1024) << figures;
+  // Memory outside the heap is kept page by page, so a loss there is at
+  // least 4 KiB a cycle, 400 KiB over the cycles; a quarter of that leaves
+  // room for the noise of a machine running other suites meanwhile.
+  EXPECT_LT(productKept->resident - std::max<int64_t>(minimalKept->resident, 0), 100 * 1024) << figures;
   // Pages given back elsewhere (a thread stack's, a trimmed arena's) can
   // hide a loss from the resident size, never from the heap in use.
   EXPECT_LT(productKept->heap - minimalKept->heap, 16 * 1024) << figures;
