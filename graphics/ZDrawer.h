@@ -316,6 +316,13 @@ class ZDrawer {
   // mask's coloured bitmap stretched through slot 18 at alpha 255.
   void DrawMaskFitted(ZRect target, ZAlphaMask* mask, ZRect source, uint32_t flags, ZColor color, ZDrawMode mode,
                       ZPoint size = ZPoint{-1, -1});
+  // Part of a bitmap (source, inclusive) fitted into target the same way
+  // (graphics/ZDrawerBitmapFitted.cpp): shrunk, never enlarged, with the
+  // aspect kept, placed by the same flags. Unscaled through slot 16, else
+  // stretched through slot 18; alpha and mode passed on. Nothing for a
+  // null bitmap, a natural span below 1 or a target span below 1.
+  void DrawBitmapFitted(ZRect target, const ZBitmap* bitmap, ZRect source, uint32_t flags, uint8_t alpha,
+                        ZDrawMode mode, ZPoint size = ZPoint{-1, -1});
 
   // Bitmap layouts (graphics/ZDrawerBitmapLayout.cpp; the fills are in
   // graphics/ZBitmapLayout.h). One part: nothing for a bitmap without

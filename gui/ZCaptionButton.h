@@ -16,6 +16,7 @@
 
 #include "core/ZString.h"
 #include "gui/ZControlContent.h"
+#include "gui/windows/ZPlatformDataTable.h"
 
 class ZCaptionContent final : public ZControlContent {
  public:
@@ -47,4 +48,13 @@ class ZCaptionButton {
   // The alternative caption content: re-measured and repainted.
   virtual void SetAltContent(ZControlContentRef content) { (void)content; }
   virtual void UpdateLayout() {}
+
+  // --- the descriptor's place on a caption bar
+  // The caption bar places buttons by ascending order, equal ones in the
+  // order they were added: the preset buttons carry -100 to -95, some
+  // others -91 and -90, every other one 0.
+  int8_t order = 0;
+  // The caption bar's records for the button, under four-character tags
+  // (the holder of the button control made for it under "CSBC").
+  ZPlatformDataTable<8> PlatformData;
 };

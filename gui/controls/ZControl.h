@@ -137,6 +137,16 @@ class ZControl {
   // 0 without a style.
   ZColor GetStyleColor(int32_t colorNumber) const;
 
+  // --- re-styling; the control framework lays out, the least control
+  // re-applies its style and repaints
+  // Re-applies the style to the window and lays it out again.
+  virtual void RefreshStyle() { ApplyStyle(); }
+  // Marks the window's layout for renewal.
+  virtual void UpdateLayout() { Invalidate(); }
+  // Drops what the control holds of its style (style element objects,
+  // mouse capture and hover) before the style is copied or replaced.
+  virtual void ReleaseStyleState() {}
+
  private:
   ZControl* parent_ = nullptr;
   std::vector<ZControl*> children_;

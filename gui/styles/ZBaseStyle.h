@@ -196,6 +196,15 @@ class ZBaseStyle : public ZStyles {
   // reads 1.0.
   static inline double (*PrimaryScale)() = nullptr;
 
+  // --- for the textured style's scaled copies, which share the library of
+  // the style that made them
+  // Forgets the library without deleting it; the style has none after.
+  ZResourceLibrary* ForgetResources() {
+    ZResourceLibrary* library = resources_;
+    resources_ = nullptr;
+    return library;
+  }
+
  protected:
   // The state alpha factor of a state flags byte.
   float StateAlpha(uint8_t stateFlags) const;

@@ -33,6 +33,7 @@
 
 #include "core/ZLock.h"
 #include "core/ZString.h"
+#include "graphics/ZDrawer.h"
 
 class ZControl;
 class ZWindows;
@@ -95,6 +96,14 @@ class ZWindowSystem {
   // Any thread: the message joins the queue and wakes a waiting loop.
   // False when the queue is full (10000 waiting, as the platforms allow).
   virtual bool PostMessage(const ZWindowMessage& message) = 0;
+
+  // --- screens
+  // The screen scale of a window: its own when the platform reports one,
+  // else the primary scale.
+  virtual double GetDpiScale(const ZControl&) const { return PrimaryScale; }
+  // The work area of the monitor at a point, or of the primary monitor
+  // without one (inclusive; the usable desktop, for fitting windows).
+  virtual ZRect GetWorkAreaAt(const ZPoint* point) const = 0;
 
   // --- state read by the other parts
   ZWindows* Gui = nullptr;

@@ -30,13 +30,17 @@
 #include <mutex>
 #include <vector>
 
+#include "core/ZArray.h"
 #include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "gui/ZTimer.h"
 #include "gui/windows/ZTimerQueue.h"
 
 class ZControl;
+class ZDataNode;
+class ZStyles;
 class ZWindowSystem;
+class ZWindowsModule;
 struct ZStoreContext;
 
 class ZWindows final : public ZEventReceiver, public ZTimer {
@@ -95,6 +99,32 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   ZString DragText;
   uint64_t ClickSuppressionEndMs = 0;
   uint64_t HideTimeMs = 0;
+
+  // --- shared styles: every style in use listed once with its reference
+  // count; modules with equal settings share one, and a module changes
+  // its style only after making it its own. The list and the counts
+  // change under the GUI module lock.
+  // One more reference; appended to the list.
+  void AddStyle(ZStyles* style);
+  // One reference less; the last one removes the style from the list and
+  // deletes it. A style not in the list raises "Index out of range." after
+  // its count was lowered, and is not deleted.
+  void ReleaseStyle(ZStyles* style);
+  // A listed style with these settings, else a new textured style given
+  // them and initialised with the module; one new reference for the
+  // caller. A failing new style is released and the error passed on.
+  ZStyles* FindOrCreateStyle(ZWindowsModule* module, ZDataNode& settings);
+  // The style the caller may change: the style itself when nobody else
+  // holds it, else a private copy with the same settings (the old style
+  // loses the caller's reference). Windows that use the style drop their
+  // style state first. A failing copy is released, the old count restored
+  // and the error passed on.
+  ZStyles* MakeStyleUnique(ZStyles* style);
+  // After a change: re-styles every window that uses the style and
+  // renews the layout of the others, the message pump held off meanwhile.
+  // An exception ends the pass (reported unless a ZException).
+  void UpdateStyle(ZStyles* style);
+  ZArray<ZStyles*> Styles;  // not owned here: each goes with its last reference
 
  private:
   friend class ZWindowsModule;

@@ -5,6 +5,8 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/controls/ZControl.h"
+#include "gui/styles/ZStyleCreation.h"
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindows.h"
 #include "system/ZFrameworkGlobals.h"
 
@@ -34,7 +36,7 @@ ZWindowsModule::~ZWindowsModule() {
   delete ownerWindow_;
 }
 
-void ZWindowsModule::InitGUI(ZWindowSystem* windowSystem) {
+void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem* windowSystem) {
   try {
     ZWindows* gui = ZWindows::Instance();
     if (gui == nullptr) throw ZException(ZString("The GUI singleton is gone."));
@@ -45,6 +47,16 @@ void ZWindowsModule::InitGUI(ZWindowSystem* windowSystem) {
       owner->MarkOwnerWindow();
       ownerWindow_ = owner.release();
     }
+    if (Style == nullptr) {
+      if (style != nullptr) {
+        gui->AddStyle(style);
+        Style = style;
+        style->Initialize(this);
+      } else {
+        CreateStyle(*this, settings);
+      }
+      if (SaveStyleSettingsAfterInit && StyleSettingsFileInUse < 0) SaveStyleSettings(*this, -1);
+    }
   } catch (const ZException& e) {
     ZString text("Could not initialize the GUI subsystem.\n\nError: ");
     text.Append(e.Message());
@@ -52,8 +64,17 @@ void ZWindowsModule::InitGUI(ZWindowSystem* windowSystem) {
     ZControl* owner = ownerWindow_;
     ownerWindow_ = nullptr;
     delete owner;
+    ReleaseModuleStyle();
     throw;
   }
+}
+
+void ZWindowsModule::ReleaseModuleStyle() {
+  ZStyles* style = Style;
+  ZWindows* gui = ZWindows::Instance();
+  if (style == nullptr || gui == nullptr) return;
+  gui->ReleaseStyle(style);
+  Style = nullptr;
 }
 
 void ZWindowsModule::CloseZWindows() noexcept {
@@ -61,6 +82,8 @@ void ZWindowsModule::CloseZWindows() noexcept {
     ZControl* owner = ownerWindow_;
     ownerWindow_ = nullptr;
     delete owner;
+    // A release that raises leaves the field set.
+    ReleaseModuleStyle();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZWindowsModule::CloseZWindows");

@@ -12,7 +12,8 @@
 //                  owner window and goes on to the caller. Again does
 //                  nothing more
 //   CloseZWindows  the module's GUI goes: its owner window is deleted (the
-//                  field cleared first). Twice does nothing more
+//                  field cleared first), then its style is released. Twice
+//                  does nothing more
 //
 // A module's GUI (owner window and style) comes with its first editor;
 // creating a module needs no display, and a module whose GUI failed still
@@ -21,9 +22,11 @@
 
 #include <cstdint>
 
+#include "core/ZString.h"
 #include "system/ZModule.h"
 
 class ZControl;
+class ZDataNode;
 class ZStyles;
 class ZWindowSystem;
 class ZWindows;
@@ -39,7 +42,14 @@ class ZWindowsModule : public ZModule {
 
   // On the user-interface thread. A window system handed in is owned by
   // the GUI singleton from then on (ZWindows::EnsureWindowSystem).
-  void InitGUI(ZWindowSystem* windowSystem = nullptr);
+  void InitGUI(ZWindowSystem* windowSystem = nullptr) { InitGUI(nullptr, nullptr, windowSystem); }
+  // The same, and then the module's style when it has none: the style
+  // handed in (registered and initialised), else one made from the
+  // built-in library with the settings merged in, else from the user's
+  // style settings file (CreateStyle). With SaveStyleSettingsAfterInit
+  // and no settings file read, the settings file is written. A failure
+  // also releases the module's style.
+  void InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem* windowSystem);
   void CloseZWindows() noexcept;
 
   ZControl* OwnerWindow() const { return ownerWindow_; }
@@ -54,6 +64,30 @@ class ZWindowsModule : public ZModule {
   // (ZControl::GetStyle); not owned here, null until a style is set.
   ZStyles* Style = nullptr;
 
+  // --- the module's style (gui/windows/ZWindowsModuleStyles.cpp)
+
+  // The folder of the style files; empty: the module file's folder.
+  ZString StyleFolder;
+
+  // Shrinks the module's style until the window plus the margin fits the
+  // primary monitor's work area: "Resize" down in steps of 0.2 (not below
+  // 1.0 on a monitor of scale below 1.5, else 0.6), then the "Neon" style
+  // with its default colours. True when the window fits (at once or
+  // after); with save, the changed settings are written. False when even
+  // "Neon" does not fit (nothing saved; the style keeps "Neon").
+  bool EnsureWindowFitsTheScreen(ZControl& window, bool save, int32_t marginX, int32_t marginY);
+  // The module's own style settings file when it prefers that and it
+  // exists (file in use 1), else the shared one (0). True when the module
+  // preferred its own file but read the shared one. The loader's failure
+  // passes on.
+  bool LoadStyleSettings(ZDataNode& node);
+  // Names the node "StyleConfiguration" and writes the style's settings.
+  void StoreStyleConfiguration(ZDataNode& node);
+
  private:
+  // Releases the module's style from the singleton and clears the field
+  // (left set when the release raises).
+  void ReleaseModuleStyle();
+
   ZControl* ownerWindow_ = nullptr;
 };

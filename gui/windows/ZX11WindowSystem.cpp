@@ -155,3 +155,9 @@ void ZX11WindowSystem::DestroyBackgroundWindow(uint64_t window) {
   XDestroyWindow(display_, static_cast<Window>(window));
   XFlush(display_);
 }
+
+ZRect ZX11WindowSystem::GetWorkAreaAt(const ZPoint*) const {
+  if (display_ == nullptr) return ZRect{0, 0, 1919, 1079};
+  const int screen = DefaultScreen(display_);
+  return ZRect{0, 0, DisplayWidth(display_, screen) - 1, DisplayHeight(display_, screen) - 1};
+}

@@ -53,6 +53,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   void MainLoop() override;
   void Quit() override;
   bool PostMessage(const ZWindowMessage& message) override;
+  // The default screen's size (work areas of panels and docks are not
+  // subtracted); 1920 x 1080 before Init.
+  ZRect GetWorkAreaAt(const ZPoint* point) const override;
 
   // The timers whose expiries the loops take as timer messages (a test's
   // queue on a clock of its own); null: none.

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/styles/ZBuiltInStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "system/ZFile.h"
+#include "settings/ZFrameworkResources.h"
+#include "settings/ZResourceLibrary.h"
 #include "system/ZModuleRegistry.h"
 #include "tests/support/TempFolder.h"
 
@@ -22,9 +25,11 @@ class GuiModuleScope {
     ZGuiSettings::ResetToStartUp();
     ZModuleRegistry::SetModuleCreator(&Create);
     module_ = static_cast<ZWindowsModule*>(ZModuleAcquireReference(ZString("guiScopeModule")));
+    AttachBuiltInStyle();
   }
   ~GuiModuleScope() {
     ZModuleDecRef(module_);
+    if (attachedBuiltInStyle_) ZFrameworkResources().ReleaseContent();
     ZModuleRegistry::SetModuleCreator(nullptr);
     ZGuiSettings::ResetToStartUp();
     ZFile::ResetSpecialFolders();
@@ -38,6 +43,16 @@ class GuiModuleScope {
 
  private:
   static ZModule* Create(const ZString&) { return new ZWindowsModule(); }
+
+  // InitGUI gives the module a style: from the built-in style library, as
+  // the product registers it, unless the framework's resources hold one.
+  void AttachBuiltInStyle() {
+    if (ZFrameworkResources().HasResource(ZString("zstyle"))) return;
+    const ZBuiltInBlock block = ZBuiltInResourceLibrary();
+    ZFrameworkResources().AttachMemory(block.data, block.size);
+    attachedBuiltInStyle_ = true;
+  }
+  bool attachedBuiltInStyle_ = false;
 
   TempFolder temp_;
   ScopedUserFolders folders_;

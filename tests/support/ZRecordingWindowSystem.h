@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/ZDrawer.h"
@@ -72,6 +73,15 @@ class RecordingWindowSystem : public ZWindowSystem {
   std::vector<std::string> calls;
   std::deque<ZWindowMessage> posted;
   std::vector<ZWindowMessage> dispatched;
+
+  // Screens: a window's own scale when the test gave it one.
+  double GetDpiScale(const ZControl& window) const override {
+    for (const auto& [control, scale] : dpiScales)
+      if (control == &window) return scale;
+    return PrimaryScale;
+  }
+  std::vector<std::pair<const ZControl*, double>> dpiScales;
+  ZRect GetWorkAreaAt(const ZPoint*) const override { return WorkArea(); }
 
  private:
   bool* destroyed_;

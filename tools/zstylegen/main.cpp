@@ -8,6 +8,9 @@
 //     and "size" set (back to back in entry order); the definition is the
 //     sheet as zlib-compressed XML text. The library becomes the resource
 //     "zstyle", stored uncompressed, of a resource library.
+//   zstyle_gen file <zstyle.xml> <output.zstyle>
+//     the same style library as a style file ("Neon.zstyle"), the style a
+//     copy of the built-in style loads by name from the module's folder.
 //   zstyle_gen tables <output.cpp>
 //     the standard icons at 26 and 13 pixels as zlib mask streams and the
 //     sixteen cursors as zlib TGA images with their hot spots.
@@ -53,7 +56,8 @@ bool StartsWithResource(const ZString& name) {
   return true;
 }
 
-std::string LibrarySource(const char* sheetPath) {
+// The style library: header, the sheet as XML and the pictures.
+Bytes LibraryBytes(const char* sheetPath) {
   ZDataNode sheet;
   sheet.LoadFromFile(zplatform::FromUtf8(sheetPath));
   Bytes data;
@@ -77,6 +81,11 @@ std::string LibrarySource(const char* sheetPath) {
   PutInt32(library, static_cast<int64_t>(data.size()));
   library.insert(library.end(), definition.Data(), definition.Data() + definition.GetSize());
   library.insert(library.end(), data.begin(), data.end());
+  return library;
+}
+
+std::string LibrarySource(const char* sheetPath) {
+  const Bytes library = LibraryBytes(sheetPath);
 
   ZResourceLibrary resources2;
   resources2.AddResource(ZString("zstyle"), library.data(), static_cast<int64_t>(library.size()), false);
@@ -147,6 +156,10 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   try {
     if (command == "library" && argc == 4) return WriteIfChanged(argv[3], LibrarySource(argv[2]));
+    if (command == "file" && argc == 4) {
+      const Bytes library = LibraryBytes(argv[2]);
+      return WriteIfChanged(argv[3], std::string(library.begin(), library.end()));
+    }
     if (command == "tables" && argc == 3) return WriteIfChanged(argv[2], TablesSource());
   } catch (const ZException& e) {
     std::fprintf(stderr, "zstyle_gen: %s\n", zplatform::ToUtf8(e.Message()).c_str());
@@ -155,6 +168,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zstyle_gen: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr, "usage: zstyle_gen library <zstyle.xml> <output.cpp> | zstyle_gen tables <output.cpp>\n");
+  std::fprintf(stderr, "usage: zstyle_gen library <zstyle.xml> <output.cpp> | zstyle_gen file <zstyle.xml> <output.zstyle> | "
+                       "zstyle_gen tables <output.cpp>\n");
   return 2;
 }

@@ -1,0 +1,56 @@
+#include "gui/controls/ZCaptionButtonSupport.h"
+
+#include <memory>
+
+#include "gui/controls/ZControl.h"
+
+namespace {
+
+// Merges the runs [lo, mid) and [mid, hi) of from into to.
+void MergeRuns(ZCaptionButton* const* from, ZCaptionButton** to, int32_t lo, int32_t mid, int32_t hi) {
+  int32_t left = lo;
+  int32_t right = mid;
+  for (int32_t k = lo; k < hi; ++k) {
+    if (left < mid && (right >= hi || from[left]->order <= from[right]->order)) {
+      to[k] = from[left++];
+    } else {
+      to[k] = from[right++];
+    }
+  }
+}
+
+}  // namespace
+
+void SortCaptionButtons(ZCaptionButton** list, int32_t count) {
+  if (count < 2) return;
+  constexpr int32_t kStackEntries = 32;
+  ZCaptionButton* stackScratch[kStackEntries];
+  std::unique_ptr<ZCaptionButton*[]> heapScratch;
+  ZCaptionButton** scratch = stackScratch;
+  if (count > kStackEntries) {
+    heapScratch = std::make_unique<ZCaptionButton*[]>(static_cast<size_t>(count));
+    scratch = heapScratch.get();
+  }
+  ZCaptionButton** from = list;
+  ZCaptionButton** to = scratch;
+  for (int32_t width = 1; width < count; width *= 2) {
+    for (int32_t lo = 0; lo < count; lo += 2 * width) {
+      const int32_t mid = lo + width < count ? lo + width : count;
+      const int32_t hi = lo + 2 * width < count ? lo + 2 * width : count;
+      MergeRuns(from, to, lo, mid, hi);
+    }
+    ZCaptionButton** t = from;
+    from = to;
+    to = t;
+  }
+  if (from != list)
+    for (int32_t i = 0; i < count; ++i) list[i] = from[i];
+}
+
+ZCaptionButtonControlHolder::~ZCaptionButtonControlHolder() { delete control_; }
+
+void ZCaptionButtonControlHolder::SetControl(ZControl* control) {
+  if (control == control_) return;
+  delete control_;
+  control_ = control;
+}

@@ -1,0 +1,54 @@
+// What the caption bar needs around its button descriptors:
+//
+//   SortCaptionButtons         stable ascending sort by order value
+//   ForwardCaptionButtonEvent  passes an input event a caption button
+//                              control announces on to the descriptor's
+//                              own event, deferred when the payload names
+//                              a pending list, else at once
+//   ZCaptionButtonControlHolder  the owned "CSBC" record of a descriptor's
+//                              platform data: it deletes the button control
+//                              it holds
+//
+// GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "gui/ZCaptionButton.h"
+#include "gui/windows/ZPlatformDataTable.h"
+
+class ZControl;
+
+// Bottom-up merge sort (runs of 1, 2, 4, ... merged pairwise, the left
+// head taken on equal orders). Scratch for up to 32 descriptors lives on
+// the stack, beyond that on the heap.
+void SortCaptionButtons(ZCaptionButton** list, int32_t count);
+
+template <typename P>
+void ForwardCaptionButtonEvent(ZEvent<P>& event, P* payload) {
+  ZPendingEventList* sender = *reinterpret_cast<ZPendingEventList* const*>(payload);
+  if (sender != nullptr) {
+    event.ExecuteDeferred(sender, payload);
+  } else {
+    event.ExecuteImmediately(payload);
+  }
+}
+
+class ZCaptionButtonControlHolder final : public ZPlatformData {
+ public:
+  static constexpr int32_t kTag = ('C' << 24) | ('S' << 16) | ('B' << 8) | 'C';
+
+  ZCaptionButtonControlHolder() = default;
+  explicit ZCaptionButtonControlHolder(ZControl* control) : control_(control) {}
+  ZCaptionButtonControlHolder(const ZCaptionButtonControlHolder&) = delete;
+  ZCaptionButtonControlHolder& operator=(const ZCaptionButtonControlHolder&) = delete;
+  ~ZCaptionButtonControlHolder() override;
+
+  ZControl* Control() const { return control_; }
+  // Takes the control (the one held before is deleted).
+  void SetControl(ZControl* control);
+
+ private:
+  ZControl* control_ = nullptr;
+};
