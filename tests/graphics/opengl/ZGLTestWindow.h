@@ -1,0 +1,115 @@
+// Plain Xlib windows for the OpenGL drawer's tests, made with the visual
+// the drawer chooses, and a window owner that records what the drawer
+// sets. The display is the test program's own X server (tools/xvfb-test.sh);
+// Mesa's software renderer draws.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "system/ZPlatformText.h"
+#include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLTexture.h"
+#include "graphics/opengl/ZOpenGLWindowOwner.h"
+
+namespace zgltest {
+
+// What the drawer reads of a window, with the repaint-all flag it sets.
+class RecordingOwner : public ZOpenGLWindowOwner {
+ public:
+  void SetRepaintAll(bool value) override {
+    repaintAll = value;
+    ++repaintAllWrites;
+  }
+  bool HasKeyboardFocus() override { return focus; }
+  bool HasSecondOverlayFlag() override { return secondOverlay; }
+  bool HasVisibleModalChild() override { return modalChild; }
+  ZColor OverlayColor() override { return overlay; }
+  int32_t GpuEnable() override { return enable; }
+  bool PluginKeyboardInput() override { return pluginKeyboard; }
+
+  bool repaintAll = false;
+  int repaintAllWrites = 0;
+  // Focused: no overlay unless a modal child is shown.
+  bool focus = true;
+  bool secondOverlay = false;
+  bool modalChild = false;
+  ZColor overlay{0x80000000u};
+  int32_t enable = 1;
+  bool pluginKeyboard = true;
+};
+
+// A mapped top-level window of the drawer's visual.
+class TestWindow {
+ public:
+  TestWindow(Display* display, int width, int height) : display_(display) {
+    unsigned long visualId = 0;
+    int32_t depth = 0;
+    if (!ZDrawerOpenGL::ChooseVisual(display, visualId, depth)) return;
+    XVisualInfo pattern = {};
+    pattern.visualid = visualId;
+    int count = 0;
+    XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &pattern, &count);
+    if (info == nullptr) return;
+    const Window root = RootWindow(display, info->screen);
+    colormap_ = XCreateColormap(display, root, info->visual, AllocNone);
+    XSetWindowAttributes attributes = {};
+    attributes.colormap = colormap_;
+    attributes.border_pixel = 0;
+    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    window_ = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                            info->depth, InputOutput, info->visual, CWColormap | CWBorderPixel | CWEventMask,
+                            &attributes);
+    XFree(info);
+    XMapWindow(display, window_);
+    // Wait until the server shows it (blocking read of our own events).
+    XEvent event;
+    do {
+      XWindowEvent(display, window_, StructureNotifyMask, &event);
+    } while (event.type != MapNotify);
+  }
+  ~TestWindow() {
+    if (window_ != 0) XDestroyWindow(display_, window_);
+    if (colormap_ != 0) XFreeColormap(display_, colormap_);
+    XSync(display_, False);
+  }
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+
+  Window Handle() const { return window_; }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+  Colormap colormap_ = 0;
+};
+
+// The program's display, software rendering, and a clean process-wide
+// state after each test: the drawer shut down, the hooks reset.
+class GLDisplay {
+ public:
+  GLDisplay() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    display_ = XOpenDisplay(nullptr);
+  }
+  ~GLDisplay() {
+    ZDrawerOpenGL::Shutdown();
+    ZDrawerOpenGL::TestOverrideMaxTextureSize(0);
+    ZGLTexture::SetNonPowerOfTwo(true);
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  GLDisplay(const GLDisplay&) = delete;
+  GLDisplay& operator=(const GLDisplay&) = delete;
+
+  Display* Get() const { return display_; }
+
+ private:
+  Display* display_ = nullptr;
+};
+
+inline std::string Utf8(const ZString& text) { return zplatform::ToUtf8(text); }
+
+}  // namespace zgltest
