@@ -169,6 +169,18 @@ class ZDrawerOpenGL : public ZDrawer {
   static bool SetBlendMode(ZDrawMode mode);
   // One quad over the pixels of dst showing the region of the texture.
   void PaintGLTexture(const ZRect& dst, const ZRect& region, const ZGLTexture* texture, ZDrawMode mode);
+  void PaintGLTexture(const ZRectF& dst, const ZRect& region, const ZGLTexture* texture, ZDrawMode mode);
+  // The quad with its corners at pixel edges (left - 0.5 and so on);
+  // enlarged: the region is smaller than the quad both ways.
+  void PaintQuad(double left, double top, double right, double bottom, bool enlarged, const ZRect& region,
+                 const ZGLTexture* texture, ZDrawMode mode);
+  // Binds the texture with "nearest" for a sharp one drawn enlarged, else
+  // "linear".
+  static void BindFiltered(const ZGLTexture* texture, bool enlarged);
+  // The blits that stretch a region of a bitmap (StretchBlt and its two
+  // tiling forms) through one texture and one quad.
+  void StretchTextured(const ZRect& dst, const ZBitmap* source, const ZRect& sourceRect, uint8_t alpha,
+                       ZDrawMode mode, int32_t tiling);
   void MakeCurrent();
   void MakeNoneCurrent();
 

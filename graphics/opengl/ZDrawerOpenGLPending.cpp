@@ -1,15 +1,6 @@
 // The drawing slots whose operations are not built yet: they draw nothing.
 #include "graphics/opengl/ZDrawerOpenGL.h"
 
-void ZDrawerOpenGL::PatBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::AlphaMask(ZRect, const ZAlphaMask*, ZPoint, ZColor, ZDrawMode) {}
-void ZDrawerOpenGL::StretchBlt(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::StretchBlt(ZRectF, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::StretchBltH(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::StretchBltV(ZRect, const ZBitmap*, ZRect, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::RotatedBlt(ZRect, const ZBitmap*, ZRect, float, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::StretchBltArc(ZRect, const ZBitmap*, ZRect, double, double, uint8_t, ZDrawMode) {}
-void ZDrawerOpenGL::AlignedTextOut(ZFont*, ZRect, const ZString&, uint8_t, ZColor, ZDrawMode) {}
 void ZDrawerOpenGL::LineTo(ZPoint, ZPen) {}
 void ZDrawerOpenGL::Line(ZPoint, ZPoint, ZPen) {}
 void ZDrawerOpenGL::LineToF(ZPointF, ZPen) {}
@@ -30,4 +21,3 @@ void ZDrawerOpenGL::PaintHorizontalPolyLine(const ZPointFArray&, ZPen, ZPoint) {
 void ZDrawerOpenGL::PaintHorizontalGraph(const ZPointFArray&, int32_t, ZColor, ZColor, ZDrawMode, ZPoint) {}
 void ZDrawerOpenGL::PaintHorizontalIntervalGraph(const ZPointFArray&, const ZPointFArray&, ZColor, ZDrawMode,
                                                  ZPoint) {}
-void ZDrawerOpenGL::SetPixel(ZPoint, ZColor) {}

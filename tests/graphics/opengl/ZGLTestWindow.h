@@ -8,7 +8,10 @@
 #include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+#include "graphics/ZBitmap.h"
 
 #include "system/ZPlatformText.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
@@ -111,5 +114,41 @@ class GLDisplay {
 };
 
 inline std::string Utf8(const ZString& text) { return zplatform::ToUtf8(text); }
+
+// One window with its drawer, set up, for drawing frames and reading
+// them back: Begin starts a frame of the window's size, Shot ends it and
+// returns the window's pixels.
+class GLCanvas {
+ public:
+  GLCanvas(int32_t width, int32_t height) : width_(width), height_(height) {
+    if (display_.Get() == nullptr) return;
+    window_ = std::make_unique<TestWindow>(display_.Get(), width, height);
+    ready_ = drawer_.CreateContext(display_.Get(), window_->Handle());
+    if (ready_) drawer_.SetupWindow(&owner_);
+  }
+  bool Ready() const { return ready_; }
+  ZString Error() const { return drawer_.ErrorText(); }
+  ZDrawerOpenGL& Drawer() { return drawer_; }
+  RecordingOwner& Owner() { return owner_; }
+  Display* XDisplay() const { return display_.Get(); }
+
+  void Begin() { drawer_.BeginFrame(width_, height_); }
+  ZBitmap Shot() {
+    drawer_.EndFrame();
+    ZBitmap shot;
+    drawer_.GetScreenShot(shot);
+    return shot;
+  }
+
+ private:
+  GLDisplay display_;
+  int32_t width_;
+  int32_t height_;
+  std::unique_ptr<TestWindow> window_;
+  ZDrawerOpenGL drawer_;
+  RecordingOwner owner_;
+  bool ready_ = false;
+};
+
 
 }  // namespace zgltest
