@@ -37,6 +37,7 @@
 
 #include <cstdint>
 
+#include "core/ZArray.h"
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
 
@@ -183,6 +184,18 @@ class ZDrawerOpenGL : public ZDrawer {
                        ZDrawMode mode, int32_t tiling);
   void MakeCurrent();
   void MakeNoneCurrent();
+  // The per-point offsets of a polyline for the half width, into
+  // offsets_ (n pairs): each point's normal (the bisector at inner points
+  // whose normals do not nearly cancel) times the half width.
+  void ComputePolylineOffsets(const ZPointF* points, int32_t n, double halfWidth);
+  // A thick polyline through the points (already offset): two feathered
+  // strips and the solid core.
+  void DrawThickPolyline(const ZPointF* points, int32_t n, ZPen pen);
+  // Grows a scratch array to at least count elements; never shrinks.
+  template <typename A>
+  static void Reserve(A& array, int32_t count) {
+    if (array.Count() < count) array.SetCount(count);
+  }
 
   _XDisplay* display_ = nullptr;
   unsigned long window_ = 0;
@@ -203,4 +216,11 @@ class ZDrawerOpenGL : public ZDrawer {
   int32_t framebufferWidth_ = 0;
   int32_t framebufferHeight_ = 0;
   ZString errorText_;
+  // Scratch arrays of the vector shapes, grown to powers of two and kept:
+  // polyline offsets and points (double pairs), vertices (float pairs)
+  // and vertex colours (bytes red, green, blue, alpha).
+  ZAlignedArray<double, 0> offsets_;
+  ZAlignedArray<double, 0> points_;
+  ZAlignedArray<float, 0> vertices_;
+  ZAlignedArray<uint32_t, 0> colours_;
 };

@@ -197,23 +197,3 @@ void ZDrawerOpenGL::AlphaMask(const ZRect& dst, const ZAlphaMask& mask, ZPoint m
                               ZDrawMode mode) {
   AlphaMask(ZRect(dst), &mask, maskPos, color, mode);
 }
-
-void ZDrawerOpenGL::FillRectangle(ZRect rect, ZColor color, ZDrawMode mode) {
-  RunDrawingSlot("ZDrawerOpenGL::FillRectangle", [&] {
-    if (context_ == nullptr) return;
-    ApplyClip();
-    if (!SetBlendMode(mode)) return;
-    glColor4ub(color.Red(), color.Green(), color.Blue(), color.Alpha());
-    rect = ZRect::Normalized(rect);
-    const double left = rect.left - 0.5;
-    const double top = rect.top - 0.5;
-    const double right = rect.right + 0.5;
-    const double bottom = rect.bottom + 0.5;
-    glBegin(GL_QUADS);
-    glVertex2d(left, top);
-    glVertex2d(right, top);
-    glVertex2d(right, bottom);
-    glVertex2d(left, bottom);
-    glEnd();
-  });
-}

@@ -151,6 +151,7 @@ void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, dou
 
 void ZDrawerOpenGL::EndFrame() {
   if (context_ == nullptr) return;
+  LineToF();
   if (framebuffer_ != 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, deviceWidth_, deviceHeight_);
@@ -207,6 +208,9 @@ void ZDrawerOpenGL::SetClipRect(ZRect rect) {
 }
 
 void ZDrawerOpenGL::ApplyClip() {
+  // A strip left open by its caller ends before anything else is drawn
+  // (GL takes nothing but vertices and colours inside a primitive).
+  if (openStrip_ > 0) LineToF();
   if (!scissorStale_) return;
   scissorStale_ = false;
   ZRect r = clip_;

@@ -1,4 +1,5 @@
-// One large scene drawn by the OpenGL drawer and by the software drawer in
+// One large scene (fills, outlines, gradients, blits, masks, text) drawn
+// by the OpenGL drawer and by the software drawer in
 // six draw modes, compared pixel by pixel: every channel within 2, except a
 // one-pixel band along the edges of shapes, images and glyphs, where the
 // two rasterisers may round coverage differently (mean difference below
@@ -94,6 +95,13 @@ struct Scene {
     }
     d.FillRectangle(ZRect{100, 300, 700, 420}, ZColor(0x80FFFFFFu), kDrawAlphaBlend);
     d.FillRectangle(ZRect{650, 100, 900, 700}, ZColor(0x60000000u), kDrawAlphaBlend);
+    // Copied: the software drawer's gradient strips carry an alpha of 254
+    // between two opaque colours (every byte is mixed with >> 8), which
+    // blending would show.
+    d.FillRectangleGradient(ZRect{20, 380, 360, 440}, ZColor(0xFFFF2000u), ZColor(0xFF00C0FFu), 1, kDrawCopy);
+    d.FillRectangleGradient(ZRect{920, 20, 1000, 400}, ZColor(0xFFFFFFFFu), ZColor(0xFF000080u), 0, kDrawCopy);
+    d.Rectangle(ZRect{30, 30, 150, 360}, ZColor(0xFFFFFFFFu), kDrawAlphaBlend);
+    d.Rectangle(ZRect{560, 600, 20, 530}, ZColor(0xC0FFFF00u), kDrawAlphaBlend);
     d.BitBlt(ZRect{40, 40, 200, 200}, &smooth, ZPoint{0, 0}, 200, kDrawAlphaBlend);
     d.StretchBlt(kStretched[0], &opaque, opaque.Bounds(), 255, kDrawAlphaBlend);
     d.AlphaMask(ZRect{420, 40, 460, 80}, &disc, ZPoint{0, 0}, ZColor(0xFFFFFFFFu), kDrawAlphaBlend);
@@ -126,7 +134,7 @@ struct Scene {
         d.FillRectangle(ZRect{40, top, 300, top + 180}, ZColor(0x9080C0FFu), mode);
         // Two translucent layers at most on one pixel: each may round one
         // step apart (the software drawer's mix divides by 256).
-        d.FillRectangle(ZRect{200, 430, 500, top + 200}, ZColor(0x60FF8040u), mode);
+        d.FillRectangle(ZRect{200, 445, 500, top + 200}, ZColor(0x60FF8040u), mode);
         d.BitBlt(ZRect{560, top, 700, top + 100}, &smooth, ZPoint{0, 0}, 160, mode);
         d.StretchBlt(kStretched[1], &opaque, opaque.Bounds(), 230, mode);
         d.AlphaMask(ZRect{860, top, 900, top + 40}, &disc, ZPoint{0, 0}, ZColor(0xC0FFFFFFu), mode);
