@@ -27,8 +27,9 @@
 // (the scissor box is set lazily), chooses its blend factors and leaves
 // texture 0 bound. Draw modes map to blend factors: Modulate, Copy,
 // Invert, Add and Subtract have their own; every other drawing mode blends
-// by alpha. A mode outside 1 to 26 draws nothing. The drawing slots of
-// operations not built yet draw nothing. No slot raises to its caller.
+// by alpha. A mode outside 1 to 26 draws nothing. Curved fills up to
+// radius 64 come from anti-aliased masks cached per radius, larger ones
+// are geometry. No slot raises to its caller.
 //
 // GUI thread only: a context is current only inside SetupWindow, a frame,
 // GetScreenShot and Shutdown. The texture deletion queue (ZGLTexture.h)
@@ -39,6 +40,7 @@
 
 #include "core/ZArray.h"
 #include "core/ZString.h"
+#include "graphics/ZAlphaMask.h"
 #include "graphics/ZDrawer.h"
 
 struct _XDisplay;
@@ -64,6 +66,9 @@ class ZDrawerOpenGL : public ZDrawer {
   bool CreateContext(_XDisplay* display, unsigned long window);
   const ZString& ErrorText() const { return errorText_; }
   bool HasContext() const { return context_ != nullptr; }
+  // The cached corner and disc masks (radius 1 to 64; empty until drawn).
+  const ZAlphaMask& RoundRectangleMask(int32_t radius) const { return roundMasks_[radius - 1]; }
+  const ZAlphaMask& CircleMask(int32_t radius) const { return circleMasks_[radius - 1]; }
 
   // The per-window set-up, with what the drawer reads of its window (not
   // owned; null: nothing is read or set).
@@ -191,6 +196,11 @@ class ZDrawerOpenGL : public ZDrawer {
   // A thick polyline through the points (already offset): two feathered
   // strips and the solid core.
   void DrawThickPolyline(const ZPointF* points, int32_t n, ZPen pen);
+  // The n points of a quarter circle strictly between its ends, at the
+  // angles (i + 1) * (pi / 2) / (n + 1): into quarterA_ and quarterB_
+  // radius * sin and radius * cos, or (minus form) radius - radius * cos
+  // and radius - radius * sin.
+  void ComputeQuarterCircle(double radius, int32_t n, bool minusForm);
   // Grows a scratch array to at least count elements; never shrinks.
   template <typename A>
   static void Reserve(A& array, int32_t count) {
@@ -223,4 +233,13 @@ class ZDrawerOpenGL : public ZDrawer {
   ZAlignedArray<double, 0> points_;
   ZAlignedArray<float, 0> vertices_;
   ZAlignedArray<uint32_t, 0> colours_;
+  // The quarter-circle values and the graph's spreading copy.
+  ZAlignedArray<double, 0> quarterA_;
+  ZAlignedArray<double, 0> quarterB_;
+  ZAlignedArray<float, 0> spread_;
+  // Corner masks of the rounded fills (entry i: radius i + 1, 2r x 2r) and
+  // disc masks (2r + 1 square), made on first use and kept.
+  static constexpr int32_t kMaskRadii = 64;
+  ZAlphaMask roundMasks_[kMaskRadii];
+  ZAlphaMask circleMasks_[kMaskRadii];
 };
