@@ -85,7 +85,9 @@ void ZDrawerOpenGL::PaintGLTexture(const ZRectF& dst, const ZRect& region, const
 void ZDrawerOpenGL::PatBlt(ZRect dst, const ZBitmap* pattern, ZRect patternRect, uint8_t alpha, ZDrawMode mode) {
   RunDrawingSlot("ZDrawerOpenGL::PatBlt", [&] {
     if (context_ == nullptr || pattern == nullptr || pattern->IsEmpty() || !IsDrawingMode(mode)) return;
-    if (dst.IsEmpty() || patternRect.IsEmpty()) return;
+    // Sides beyond 24 bits lie far outside any window (and their
+    // differences must not overflow).
+    if (dst.IsEmpty() || patternRect.IsEmpty() || dst.Width64() > (1 << 24) || dst.Height64() > (1 << 24)) return;
     // The tile must lie inside the pattern: a texture of texels outside it
     // would repeat undefined ones.
     if (patternRect.left < 0 || patternRect.top < 0 || patternRect.right >= pattern->Width() ||

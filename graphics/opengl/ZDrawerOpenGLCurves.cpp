@@ -20,6 +20,10 @@ uint32_t CurveArrayColour(ZColor c, uint8_t alpha) {
   return uint32_t{c.Red()} | uint32_t{c.Green()} << 8 | uint32_t{c.Blue()} << 16 | uint32_t{alpha} << 24;
 }
 
+// Curves built of one point per pixel of radius stop here: a larger one
+// lies far outside any window and would only cost memory.
+constexpr int32_t kMaxGeometryRadius = 1 << 16;
+
 // The radius that fits the rectangle: at most (shorter side - 1) / 2.
 int32_t FittedRadius(const ZRect& r, int32_t radius) {
   const int64_t side = std::min(r.Width64(), r.Height64());
@@ -57,6 +61,7 @@ void ZDrawerOpenGL::RoundRectangle(ZRect rect, int32_t radius, ZColor color, ZDr
       Rectangle(rect, color, mode);
       return;
     }
+    if (a > kMaxGeometryRadius) return;
     ApplyClip();
     if (!SetBlendMode(mode)) return;
     SetCurveColor(color);
@@ -125,6 +130,7 @@ void ZDrawerOpenGL::FillRoundRectangle(ZRect rect, int32_t radius, ZColor color,
       if (b - g >= t + g) FillRectangle(ZRect{l, t + g, r, b - g}, color, mode);
       return;
     }
+    if (g > kMaxGeometryRadius) return;
     ApplyClip();
     if (!SetBlendMode(mode)) return;
     SetCurveColor(color);
@@ -166,6 +172,7 @@ void ZDrawerOpenGL::Circle(ZPoint centre, int32_t radius, ZColor color, ZDrawMod
       SetPixel(centre, color);
       return;
     }
+    if (radius > kMaxGeometryRadius) return;
     ApplyClip();
     if (!SetBlendMode(mode)) return;
     SetCurveColor(color);
@@ -214,6 +221,7 @@ void ZDrawerOpenGL::FillCircle(ZPoint centre, int32_t radius, ZColor color, ZDra
                 ZPoint{0, 0}, color, mode);
       return;
     }
+    if (radius > kMaxGeometryRadius) return;
     ApplyClip();
     if (!SetBlendMode(mode)) return;
     SetCurveColor(color);

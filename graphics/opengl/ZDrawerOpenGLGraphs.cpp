@@ -46,7 +46,10 @@ void ZDrawerOpenGL::PaintHorizontalPolyLine(const ZPointFArray& points, ZPen pen
     if (points[1].x == points[0].x + 1.0) {
       Reserve(spread_, 4 * n);
       float* before = spread_.Data();
-      for (int32_t pass = 0; pass < pen.width - 1; ++pass) {
+      // A pass carries a span one column on, so after n passes every span
+      // covers them all and more would change nothing.
+      const int32_t passes = std::min(pen.width - 1, n);
+      for (int32_t pass = 0; pass < passes; ++pass) {
         std::copy(core, core + 4 * n, before);
         const bool backwards = pass % 2 == 0;
         const int32_t from = backwards ? n - 1 : 0;

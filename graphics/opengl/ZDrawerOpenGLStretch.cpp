@@ -18,6 +18,12 @@ constexpr int32_t kStretchBoth = 0;
 constexpr int32_t kStretchAcross = 1;  // rows repeat
 constexpr int32_t kStretchDown = 2;    // columns repeat
 
+// A destination whose sides fit 24 bits: larger ones lie far outside any
+// window, and their differences must not overflow.
+bool WorkableDestination(const ZRect& r) {
+  return !r.IsEmpty() && r.Width64() <= (1 << 24) && r.Height64() <= (1 << 24);
+}
+
 // A source rectangle that lies inside the bitmap and holds pixels.
 bool UsableSourceRect(const ZBitmap* source, const ZRect& rect) {
   return source != nullptr && !source->IsEmpty() && !rect.IsEmpty() && rect.left >= 0 && rect.top >= 0 &&
@@ -59,7 +65,7 @@ constexpr ZSectorCorner kSectorCorners[7] = {{0, 1, -0.5, 0.5}, {0, 0.5, -0.5, 0
 
 void ZDrawerOpenGL::StretchTextured(const ZRect& dst, const ZBitmap* source, const ZRect& sourceRect,
                                     uint8_t alpha, ZDrawMode mode, int32_t tiling) {
-  if (context_ == nullptr || !IsDrawingMode(mode) || dst.IsEmpty() || !UsableSourceRect(source, sourceRect)) return;
+  if (context_ == nullptr || !IsDrawingMode(mode) || !WorkableDestination(dst) || !UsableSourceRect(source, sourceRect)) return;
   ZBitmap& bitmap = const_cast<ZBitmap&>(*source);
   ZRect region = sourceRect;
   const ZGLTexture* texture = ZGLTexture::Get(bitmap, region, tiling != kStretchBoth);
@@ -102,7 +108,7 @@ void ZDrawerOpenGL::StretchBltV(ZRect dst, const ZBitmap* source, ZRect sourceRe
 void ZDrawerOpenGL::RotatedBlt(ZRect dst, const ZBitmap* source, ZRect sourceRect, float angle, uint8_t alpha,
                                ZDrawMode mode) {
   RunDrawingSlot("ZDrawerOpenGL::RotatedBlt", [&] {
-    if (context_ == nullptr || !IsDrawingMode(mode) || dst.IsEmpty() || !UsableSourceRect(source, sourceRect)) return;
+    if (context_ == nullptr || !IsDrawingMode(mode) || !WorkableDestination(dst) || !UsableSourceRect(source, sourceRect)) return;
     if (!std::isfinite(angle)) return;
     ZBitmap& bitmap = const_cast<ZBitmap&>(*source);
     ZRect region = sourceRect;
@@ -137,7 +143,7 @@ void ZDrawerOpenGL::RotatedBlt(ZRect dst, const ZBitmap* source, ZRect sourceRec
 void ZDrawerOpenGL::StretchBltArc(ZRect dst, const ZBitmap* source, ZRect sourceRect, double angle1, double angle2,
                                   uint8_t alpha, ZDrawMode mode) {
   RunDrawingSlot("ZDrawerOpenGL::StretchBltArc", [&] {
-    if (context_ == nullptr || !IsDrawingMode(mode) || dst.IsEmpty() || !UsableSourceRect(source, sourceRect)) return;
+    if (context_ == nullptr || !IsDrawingMode(mode) || !WorkableDestination(dst) || !UsableSourceRect(source, sourceRect)) return;
     if (!std::isfinite(angle1) || !std::isfinite(angle2)) return;
     ZBitmap& bitmap = const_cast<ZBitmap&>(*source);
     ZRect region = sourceRect;

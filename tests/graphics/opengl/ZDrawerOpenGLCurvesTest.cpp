@@ -248,3 +248,29 @@ TEST_F(CurvesFixture, IntervalGraphDrawsOnlyThePointsBothCurvesHave) {
 }
 
 }  // namespace ZDrawerOpenGLCurvesTest
+
+namespace ZDrawerOpenGLCurvesTest {
+
+// Absurd sizes finish at once and leave GL without an error; the curve
+// two billion pixels thick, drawn last, covers the window.
+TEST_F(CurvesFixture, AbsurdSizesFinishWithoutHarm) {
+  ZBitmap source(8, 8);
+  source.Fill(ZColor(kWhite));
+  ZPointFArray curve;
+  Curve(curve, 0, 200, [](int32_t x) { return 100.0 + x % 7; });
+  const int32_t huge = 2000000000;
+  const ZBitmap picture = Picture([&](ZDrawer& d) {
+    d.FillCircle(ZPoint{huge, huge}, huge, ZColor(kWhite), kDrawAlphaBlend);
+    d.Circle(ZPoint{0, 0}, huge, ZColor(kWhite), kDrawAlphaBlend);
+    d.RoundRectangle(ZRect{-huge, -huge, huge, huge}, huge, ZColor(kWhite), kDrawAlphaBlend);
+    d.FillRoundRectangle(ZRect{huge - 10, -huge, huge, huge}, huge, ZColor(kWhite), kDrawAlphaBlend);
+    d.PatBlt(ZRect{-huge, -huge, huge, huge}, &source, ZRect{0, 0, 3, 3}, 255, kDrawCopy);
+    d.StretchBltH(ZRect{-huge, 0, huge, 10}, &source, ZRect{0, 0, 3, 3}, 255, kDrawCopy);
+    d.RotatedBlt(ZRect{-huge, -huge, huge, huge}, &source, source.Bounds(), 1.0f, 255, kDrawCopy);
+    d.PaintHorizontalPolyLine(curve, ZPen{ZColor(0xFF00FF00u), huge, kDrawAlphaBlend}, ZPoint{0, 0});
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  });
+  EXPECT_EQ(picture.Pixel(5, 5), 0xFF00FF00u);
+}
+
+}  // namespace ZDrawerOpenGLCurvesTest
