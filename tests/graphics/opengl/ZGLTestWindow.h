@@ -96,6 +96,7 @@ class GLDisplay {
  public:
   GLDisplay() {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    KeepDriverLoaded();
     display_ = XOpenDisplay(nullptr);
   }
   ~GLDisplay() {
@@ -110,6 +111,24 @@ class GLDisplay {
   Display* Get() const { return display_; }
 
  private:
+  // One connection for the program's life on which GLX has loaded Mesa's
+  // driver: closing a test's display then never unloads it, so the
+  // driver's own process-long allocations stay attributable to it (the
+  // leak checker's suppressions name it) instead of to an unloaded module.
+  static void KeepDriverLoaded() {
+    static Display* keeper = [] {
+      Display* d = XOpenDisplay(nullptr);
+      if (d != nullptr) {
+        unsigned long visualId = 0;
+        int32_t depth = 0;
+        ZDrawerOpenGL::ChooseVisual(d, visualId, depth);
+        ZDrawerOpenGL::Shutdown();
+      }
+      return d;
+    }();
+    (void)keeper;
+  }
+
   Display* display_ = nullptr;
 };
 
