@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
@@ -158,20 +159,35 @@ int MaxChannelDifference(uint32_t a, uint32_t b) {
 // bilinear stretch loses a few per cent of every channel (a constant
 // picture comes out darker), so there its pixels are no reference within
 // 2; the quad's stretch is measured against exact bilinear samples in
-// ZDrawerOpenGLBlitTest.
-bool OnEdge(const ZBitmap& reference, int32_t x, int32_t y) {
-  for (const ZRect& r : kStretched) {
-    if (r.Contains(x, y)) return true;
-  }
-  const uint32_t p = reference.Pixel(x, y);
-  for (int32_t dy = -1; dy <= 1; ++dy)
-    for (int32_t dx = -1; dx <= 1; ++dx) {
-      const int32_t nx = x + dx;
-      const int32_t ny = y + dy;
-      if (nx < 0 || ny < 0 || nx >= reference.Width() || ny >= reference.Height()) continue;
-      if (MaxChannelDifference(p, reference.Pixel(nx, ny)) > 24) return true;
+// ZDrawerOpenGLBlitTest. Each pair of neighbours (across, down and both
+// diagonals) is compared once and marks both of its pixels.
+std::vector<uint8_t> EdgeBand(const ZBitmap& reference) {
+  const int32_t w = reference.Width();
+  const int32_t h = reference.Height();
+  std::vector<uint8_t> band(static_cast<size_t>(w) * h, 0);
+  const uint32_t* p = reference.Pixels();
+  const auto contrast = [](uint32_t a, uint32_t b) {
+    const int dr = static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF);
+    const int dg = static_cast<int>((a >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF);
+    const int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
+    return dr > 24 || dr < -24 || dg > 24 || dg < -24 || db > 24 || db < -24;
+  };
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * w + x;
+      const int32_t next[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+      for (const auto& d : next) {
+        const int32_t nx = x + d[0];
+        const int32_t ny = y + d[1];
+        if (nx < 0 || nx >= w || ny >= h) continue;
+        const size_t j = static_cast<size_t>(ny) * w + nx;
+        if (contrast(p[i], p[j])) band[i] = band[j] = 1;
+      }
     }
-  return false;
+  for (const ZRect& r : kStretched)
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+      for (int32_t x = r.left; x <= r.right; ++x) band[static_cast<size_t>(y) * w + x] = 1;
+  return band;
 }
 
 class SceneFixture : public testsupport::FontFixture {
@@ -204,6 +220,7 @@ TEST_F(SceneFixture, MatchesTheSoftwareDrawerInSixModes) {
     ASSERT_EQ(picture.Width(), kWidth);
     ASSERT_EQ(picture.Height(), kHeight);
 
+    const std::vector<uint8_t> band = EdgeBand(reference);
     ZBitmap difference(kWidth, kHeight);
     int largest = 0;
     int64_t bandSum = 0;
@@ -217,7 +234,7 @@ TEST_F(SceneFixture, MatchesTheSoftwareDrawerInSixModes) {
         largest = std::max(largest, m);
         const uint32_t shown = static_cast<uint32_t>(std::min(255, m * 8));
         difference.SetPixel(x, y, 0xFF000000u | shown << 16 | shown << 8 | shown);
-        if (OnEdge(reference, x, y)) {
+        if (band[static_cast<size_t>(y) * kWidth + x] != 0) {
           bandSum += m;
           ++bandCount;
         } else if (m > 2 && firstOutside.empty()) {
