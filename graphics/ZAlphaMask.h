@@ -101,6 +101,21 @@ class ZAlphaMask : public ZBitmapBase {
   void RotateCounterClockwise(ZAlphaMask& target) const;
   void RotateClockwise(ZAlphaMask& target) const;
 
+  // Anti-aliased shapes (ZAlphaMaskShapes.cpp), within the clip rectangle.
+  // FillCircle adds a disc centred on a pixel, saturating at 255: a row at
+  // dy spans n = trunc(sqrt(r^2 - (|dy| - 0.5)^2) + 0.5) pixels each side,
+  // a pixel's edge value is clamp(r + 1 - sqrt(dx^2 + dy^2), 0, 1) * 255
+  // rounded, times (value + 1) >> 8; the first (when above the centre) and
+  // the last row add their edge values, the others at their two ends and
+  // (value + 1) * 255 >> 8 between. Nothing when the disc's box misses the
+  // clip.
+  void FillCircle(ZPoint centre, int32_t radius, uint8_t value);
+  // FillRoundRectangle overwrites the rectangle (inclusive) with a
+  // rectangle of quarter-circle corners of radius min(radius, width / 2,
+  // height / 2) (sides counted right - left), the OpenGL drawer's corner
+  // masks. Both mark the mask changed.
+  void FillRoundRectangle(ZRect rect, int32_t radius, uint8_t value);
+
  private:
   void DropCaches();
   // The size's coverage, after Free; zero-filled when `zeroed`.

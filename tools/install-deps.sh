@@ -27,6 +27,9 @@ packages=(
   libfontconfig-dev fonts-roboto fonts-dejavu-core
   # The window system: Xlib, and an X server of their own for the GUI tests.
   libx11-dev xvfb
+  # The OpenGL drawer: GL, GLEW and GLU, and Mesa's software renderer for
+  # its tests under Xvfb.
+  libgl-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
 )
 
 missing=()

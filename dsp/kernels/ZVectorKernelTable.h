@@ -33,6 +33,9 @@
 //
 // Slot 143 is a plain function pointer chosen at load (system/), not a
 // ZKernelSlot; the other 153 slots are listed by ForEachKernelSlot.
+//
+//   154-155  NormalizeVectors2D, RotateVectors2D          ZVectors2DKernels.h
+// (the OpenGL drawer's polyline normals; 155 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -50,6 +53,8 @@
 #include "dsp/kernels/ZStridedKernels.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "dsp/kernels/ZWavetableKernels.h"
+// The 2-D vector kernels (slots 154, 155).
+#include "dsp/kernels/ZVectors2DKernels.h"
 #include "system/ZByteScrambler.h"
 
 namespace zkernel {
@@ -210,6 +215,9 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::BuildPairBlockTable);
   f(zkernel::ProcessFilterCascade);
   f(zkernel::ProcessFilterCascadeIndirect);
+  // 2-D vectors
+  f(zkernel::NormalizeVectors2D);
+  f(zkernel::RotateVectors2D);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

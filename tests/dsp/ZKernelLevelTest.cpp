@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 154 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 153 are kernel slots.
-  EXPECT_EQ(slots.size(), 153u);
-  EXPECT_EQ(atDispatcher, 153);
+  // 156 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 155 are kernel slots.
+  EXPECT_EQ(slots.size(), 155u);
+  EXPECT_EQ(atDispatcher, 155);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140
