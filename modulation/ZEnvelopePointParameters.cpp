@@ -6,6 +6,7 @@
 #include "core/ZLock.h"
 #include "core/ZValueText.h"
 #include "params/ZParameterRegistration.h"
+#include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
 
 namespace {
@@ -107,6 +108,14 @@ bool ZEnvelopePointParameters::UpdateParameterObjects() {
 void ZEnvelopePointParameters::RegisterParameters(ZParameterHost& plugin) {
   if (envelope_) envelope_->EnvelopeFlags |= ZEnvelope::kPointsPublished;
   for (auto& object : objects_) RegisterParameter(plugin, *object, name_);
+}
+
+bool ZEnvelopePointParameters::IsAnyParameterUsed(const ZAudioPlugin& plugin) const {
+  if (!envelope_ || !envelope_->Assignable) return false;
+  for (const auto& object : objects_) {
+    if (plugin.IsParameterUsed(*object)) return true;
+  }
+  return false;
 }
 
 ZIndexedParameter* ZEnvelopePointParameters::Object(int32_t i) const {

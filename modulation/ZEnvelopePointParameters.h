@@ -22,6 +22,8 @@
 //                           reach the objects while they go
 //   RegisterParameters      marks the envelope as published and registers
 //                           every object under the group name
+//   IsAnyParameterUsed      false for an envelope that is not Assignable,
+//                           else whether the plug-in uses any object
 //   SetNormalized, GetNormalized, GetValueText
 //                           the envelope's points under its lock (waiting);
 //                           user-interface thread
@@ -47,6 +49,7 @@
 #include "dsp/envelope/ZEnvelope.h"
 #include "modulation/ZIndexedParameter.h"
 
+class ZAudioPlugin;
 class ZParameterHost;
 
 class ZEnvelopePointParameters : public ZEventReceiver, public ZIndexedParameterOwner {
@@ -62,6 +65,7 @@ class ZEnvelopePointParameters : public ZEventReceiver, public ZIndexedParameter
   void Attach(ZParameterHost* owner, ZEnvelope* envelope, const ZString& name);
   bool UpdateParameterObjects();
   virtual void RegisterParameters(ZParameterHost& plugin);
+  bool IsAnyParameterUsed(const ZAudioPlugin& plugin) const;
 
   int32_t GetKind(int32_t) const override { return 1; }
   void SetProcessingNormalized(int32_t index, double n) override;

@@ -3,6 +3,7 @@
 // deletes the proxies, and the processing side that never waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "core/ZLock.h"
 #include "core/ZStringSet.h"
 #include "modulation/ZEnvelopePointParameters.h"
+#include "plugin/ZAudioPlugin.h"
 #include "plugin/ZParameterHost.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "tests/support/ZAllocationCounter.h"
@@ -246,6 +248,34 @@ TEST(ZEnvelopePointParameters, PointChangesRefreshTheCopy) {
   ZEnvelopeChangedPayload all{nullptr, nullptr, -1};
   s.envelope.ChangedEvent.ExecuteImmediately(&all);
   EXPECT_DOUBLE_EQ(s.envelope.ParameterPoints[2].x, 0.9);
+}
+
+// A plug-in whose users are the parameters it is told of.
+class UsingPlugin : public ZAudioPlugin {
+ public:
+  UsingPlugin() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Points"), ZString()}) {}
+  bool IsParameterUsed(const ZParameterBase& parameter) const override {
+    return std::find(used.begin(), used.end(), &parameter) != used.end();
+  }
+  std::vector<const ZParameterBase*> used;
+};
+
+TEST(ZEnvelopePointParameters, UseIsAskedOnlyOfAnAssignableEnvelope) {
+  Shape s({0.0, 1.0});
+  UsingPlugin plugin;
+  EXPECT_FALSE(s.set.IsAnyParameterUsed(plugin));
+  plugin.used.push_back(s.set.Object(77));
+  EXPECT_TRUE(s.set.IsAnyParameterUsed(plugin));
+  // With the ACM flag the proxies outlive Assignable, but no longer count.
+  const uint8_t acm = zconfig::ACM;
+  zconfig::ACM = 1;
+  s.envelope.Assignable = false;
+  s.set.UpdateParameterObjects();
+  EXPECT_EQ(s.set.ObjectCount(), 128);
+  EXPECT_FALSE(s.set.IsAnyParameterUsed(plugin));
+  zconfig::ACM = acm;
+  // The base plug-in knows of no user.
+  EXPECT_FALSE(static_cast<const ZAudioPlugin&>(plugin).ZAudioPlugin::IsParameterUsed(*s.set.Object(77)));
 }
 
 }  // namespace ZEnvelopePointParametersTest
