@@ -250,6 +250,29 @@ TEST(ZEnvelopePointParameters, PointChangesRefreshTheCopy) {
   EXPECT_DOUBLE_EQ(s.envelope.ParameterPoints[2].x, 0.9);
 }
 
+// Counts the envelope's deferred change notifications.
+class DeferredListener : public ZEventReceiver {
+ public:
+  void Handle(ZEnvelopeDeferredPayload* payload) {
+    ++count;
+    sender = payload->sender;
+  }
+  int count = 0;
+  void* sender = nullptr;
+};
+
+TEST(ZEnvelopePointParameters, EditsBeforeATickPostOneNotification) {
+  Shape s({0.0, 0.5, 1.0});
+  DeferredListener listener;
+  s.envelope.DeferredEvent.AddListener(&listener, &DeferredListener::Handle);
+  EXPECT_TRUE(s.Slot(1, 1).SetNormalized(0.2));
+  EXPECT_TRUE(s.Slot(1, 0).SetNormalized(0.3));
+  EXPECT_EQ(s.envelope.DeferredEvent.PendingCount(), 1);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(listener.count, 1);
+  EXPECT_EQ(listener.sender, &s.envelope);
+}
+
 // A plug-in whose users are the parameters it is told of.
 class UsingPlugin : public ZAudioPlugin {
  public:
