@@ -1,8 +1,13 @@
 // The value type of a shape-morph position: 0..15, the integer part a
 // built-in shape and the fraction the blend with the next one, snapped to a
-// grid of 0.01 (quantum 0.01, factor 100).
+// grid of 0.01 (quantum 0.01, factor 100) unless its definition gives
+// another step.
 //
-//   Clamp               value = floor(value * 100 + 0.5) / 100, marked
+//   LoadDefinition      the numeric keys, then "step": a step from 1e-9 to
+//                       15 becomes the grid and the fine increment (ten
+//                       steps the coarse one); any other is left out
+//   Clamp               value = floor(value * f + 0.5) / f with f = 1 /
+//                       step (100 by default), marked
 //                       changed; then limited to max, then to min, each
 //                       correction marked; not-a-number becomes the minimum
 //   GetText             the shape text of the value ("Sine",
@@ -23,7 +28,13 @@ class ZShapeValue : public ZBoundValue {
 
   explicit ZShapeValue(const ZValueReference& reference);
 
+  void LoadDefinition(const ZDataNode& node) override;
   void Clamp() override;
   ZString GetText() const override;
   ZString GetNormalizedText(double n) const override;
+
+  double Step() const { return 1.0 / factor_; }
+
+ private:
+  double factor_ = kFactor;
 };

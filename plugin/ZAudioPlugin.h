@@ -343,6 +343,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   using ZAudioPluginBase::RebuildParameters;
   void ParameterEdited(int32_t row, double normalized) override { SendAutomationAndUndo(row, normalized); }
   virtual void RegisterParameters();
+  // Whether the parameter has a user in this plug-in (a macro link, a MIDI
+  // controller, a modulation): the lazily made parameter sets ask before
+  // they give their parameters up. The base knows of no user.
+  virtual bool IsParameterUsed(const ZParameterBase& parameter) const { return (void)parameter, false; }
   // The two parts of RegisterParameters: the own rows and the sub-object
   // providers' rows, then the built-in rows and the sub-objects' groups.
   void RegisterOwnParameters();

@@ -1,15 +1,17 @@
 #include "plugin/ZSyncBase.h"
 
-void ZSyncBase::DefineSyncParameter(ZParameterHost* owner) {
+void InitSyncSwitch(ZByteSwitchParameter& sync, ZParameterHost* owner, const ZString& suffix) {
   ZString name("Synchronization");
-  if (!Suffix.IsEmpty()) {
+  if (!suffix.IsEmpty()) {
     name.Append(ZString(" "));
-    name.Append(Suffix);
+    name.Append(suffix);
   }
   ZString id("sync");
-  id.Append(Suffix);
+  id.Append(suffix);
   const ZString help("<name>Synchronization panel</name> contains parameters for the to-host synchronization.");
-  SyncSwitch.InitWithDefault(owner, name, id, help, false, 0);
-  SyncSwitch.SetShortName(ZTinyString(ZString("Sync")));
-  SyncSwitch.SetColour(0xFF4F6C7F);
+  sync.InitWithDefault(owner, name, id, help, false, 0);
+  sync.SetShortName(ZTinyString(ZString("Sync")));
+  sync.SetColour(0xFF4F6C7F);
 }
+
+void ZSyncBase::DefineSyncParameter(ZParameterHost* owner) { InitSyncSwitch(SyncSwitch, owner, Suffix); }

@@ -7,6 +7,9 @@
 //                               directly followed by the suffix, off by
 //                               default, short name "Sync", colour
 //                               0xFF4F6C7F
+//
+// InitSyncSwitch defines such a switch for any sync block that keeps its
+// own (the modulators' tempo sync blocks); DefineSyncParameter uses it.
 #pragma once
 
 #include "core/ZEvent.h"
@@ -15,6 +18,8 @@
 #include "plugin/ZPluginEvents.h"
 
 class ZParameterHost;
+
+void InitSyncSwitch(ZByteSwitchParameter& sync, ZParameterHost* owner, const ZString& suffix);
 
 class ZSyncBase : public ZEventReceiver {
  public:
