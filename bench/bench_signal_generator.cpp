@@ -2,10 +2,14 @@
 // on (smoothing 1 on the FFT path), the same re-rendered every 512 samples
 // at 48 kHz as a share of one core; the harmonics synthesis of 256
 // harmonics beside a bare 8192-point inverse FFT plus one scaling pass; the
-// widest smoothing by FFT beside the direct sum.
+// widest smoothing by FFT beside the direct sum; the length resampling of a
+// custom sample in both qualities.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "audiofile/ZSampleBuffer.h"
 
 #include "dsp/ZSmoother.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -118,5 +122,29 @@ void BM_SmoothHalfWidth256FFT(benchmark::State& state) { Smoothing(state, true);
 void BM_SmoothHalfWidth256Direct(benchmark::State& state) { Smoothing(state, false); }
 BENCHMARK(BM_SmoothHalfWidth256FFT);
 BENCHMARK(BM_SmoothHalfWidth256Direct);
+
+// A custom sample of one second at 48 kHz fitted to the table's length: the
+// 37-tap kernel beside the four-point cubic (a refill of the source per
+// iteration is outside the timing).
+void ResampleSecond(benchmark::State& state, bool highQuality) {
+  const std::vector<float> second = [] {
+    std::vector<float> v(48000);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = float((i * 7919) % 2001) / 1000.0f - 1.0f;
+    return v;
+  }();
+  ZSampleBuffer b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.Allocate(1, 48000);
+    std::copy(second.begin(), second.end(), b.Channel(0));
+    state.ResumeTiming();
+    b.ResampleToLength(kN, highQuality, false);
+    benchmark::DoNotOptimize(b.Channel(0));
+  }
+}
+void BM_ResampleSecondTo8192HighQuality(benchmark::State& state) { ResampleSecond(state, true); }
+void BM_ResampleSecondTo8192Fast(benchmark::State& state) { ResampleSecond(state, false); }
+BENCHMARK(BM_ResampleSecondTo8192HighQuality);
+BENCHMARK(BM_ResampleSecondTo8192Fast);
 
 }  // namespace
