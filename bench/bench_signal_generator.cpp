@@ -3,10 +3,11 @@
 // at 48 kHz as a share of one core; the harmonics synthesis of 256
 // harmonics beside a bare 8192-point inverse FFT plus one scaling pass; the
 // widest smoothing by FFT beside the direct sum; the length resampling of a
-// custom sample in both qualities.
+// custom sample in both qualities; the analysis of a sample into harmonics.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "audiofile/ZSampleBuffer.h"
@@ -146,5 +147,24 @@ void BM_ResampleSecondTo8192HighQuality(benchmark::State& state) { ResampleSecon
 void BM_ResampleSecondTo8192Fast(benchmark::State& state) { ResampleSecond(state, false); }
 BENCHMARK(BM_ResampleSecondTo8192HighQuality);
 BENCHMARK(BM_ResampleSecondTo8192Fast);
+
+// The analysis of two seconds of a 220 Hz sawtooth at 48 kHz into
+// harmonics: pitch detection over one second, one period, the forward
+// transform and the render of the table.
+void BM_AnalyzeSampleTwoSeconds(benchmark::State& state) {
+  ZSignalGenerator g;
+  g.SampleBuffer.SetFormat(1, 48000.0, 96000, false);
+  float* s = g.SampleBuffer.Channel(0);
+  for (int32_t i = 0; i < 96000; ++i) {
+    const double x = 220.0 * i / 48000.0;
+    s[i] = float(0.8 * (x - std::floor(x)) - 0.4);
+  }
+  for (auto _ : state) {
+    g.AnalyzeSample();
+    benchmark::DoNotOptimize(g.SampleMagnitudes);
+  }
+  if (!g.SampleAvailable) state.SkipWithError("no pitch");
+}
+BENCHMARK(BM_AnalyzeSampleTwoSeconds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
