@@ -400,4 +400,22 @@ TEST(ZSignalGeneratorAnalysis, EveryDetectionModeAveragesTheSamePeriodShape) {
     EXPECT_GT(testsupport::Correlation(periods[size_t(mode)].data(), periods[2].data(), kN), 0.95) << mode;
 }
 
+TEST(ZSignalGeneratorAnalysis, APeriodLongerThanTheTableIsShrunkInEveryMode) {
+  // 22 Hz at 192 kHz: a period of 8727 samples.
+  constexpr double kHighRate = 192000.0;
+  const std::vector<float> low = testsupport::Sine(2 * 192000, 22.0, kHighRate, 0.7);
+  const std::vector<float> cycle = Cycle(1.0, 0.0);
+  for (const int32_t mode : {0, 1, 2}) {
+    auto g = WithSample(low, kHighRate);
+    g->DetectionMode = mode;
+    g->AnalyzeSample();
+    const std::string message = Narrow(g->AnalysisMessage);
+    ASSERT_TRUE(g->SampleAvailable) << mode << ": " << message;
+    EXPECT_LT(std::abs(Cents(ReportedPitch(message), 22.0)), 10.0) << message;
+    EXPECT_TRUE(std::regex_search(message, std::regex("length of a period 87[0-9][0-9] samples"))) << message;
+    // One cycle of the sine from its rising zero crossing.
+    EXPECT_GT(testsupport::Correlation(g->PeriodBuffer.Channel(0), cycle.data(), kN), 0.999) << mode;
+  }
+}
+
 }  // namespace ZSignalGeneratorAnalysisTest
