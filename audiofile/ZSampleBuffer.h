@@ -91,6 +91,7 @@ class ZSampleBuffer {
   // source is read at steps of r = old length / new length, with a
   // windowed-sinc kernel of 37 taps (high quality) or the four-point cubic
   // of RenderResampled. With scaleByRatio the result is multiplied by r.
+  // The chunk list goes (its sample positions no longer hold).
   // A length below 1 empties the buffer (Clear). A failed allocation of
   // the new storage raises "Out of memory." and keeps the old samples.
   void ResampleToLength(int32_t length, bool highQuality, bool scaleByRatio);

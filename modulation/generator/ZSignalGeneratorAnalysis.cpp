@@ -80,7 +80,13 @@ void ZSignalGenerator::AnalyzeTable(const float* table, float* magnitudes, float
     ZLockGuard guard(Lock, true, 1);
     std::copy_n(table, kAnalysisPoints, spectrum);
     FFTWorkSlot* slot = AcquireFFTWorkSlot();
-    SharedFFT().Forward(spectrum, spectrum, ZFFTLayout::Perm, FFTWork(slot));
+    try {
+      // A slot's first user allocates its work buffer, which may fail.
+      SharedFFT().Forward(spectrum, spectrum, ZFFTLayout::Perm, FFTWork(slot));
+    } catch (...) {
+      ReleaseFFTWorkSlot(slot);
+      throw;
+    }
     ReleaseFFTWorkSlot(slot);
   }
   // Bins 1 .. 256: harmonic k + 1 at entries 2k + 2, 2k + 3.
@@ -204,6 +210,7 @@ void ZSignalGenerator::AnalyzeSample() {
       // The crossing sample's value stands in for a fractional crossing.
       ResamplePeriodCubic(s + l, p, cur, double(float(p) + level - 1.0f) / 8191.0);
     } else {
+      // "Accurate by pitch", also for a stored mode out of range.
       ResamplePeriodCubic(s + l, p, cur, period / 8191.0);
     }
     zkernel::AddScaled(acc, cur, kTableSize, weight >= 1.0 ? 1.0f : float(weight));
