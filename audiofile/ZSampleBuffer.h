@@ -86,6 +86,26 @@ class ZSampleBuffer {
   // channels.
   void WriteFLAC(ZStream& target) const;
 
+  // --- Length resampling (ZSampleBufferResample.cpp)
+  // Resamples every channel to the new length; the rate and name stay. The
+  // source is read at steps of r = old length / new length, with a
+  // windowed-sinc kernel of 37 taps (high quality) or the four-point cubic
+  // of RenderResampled. With scaleByRatio the result is multiplied by r.
+  // The chunk list goes (its sample positions no longer hold).
+  // A length below 1 empties the buffer (Clear). A failed allocation of
+  // the new storage raises "Out of memory." and keeps the old samples.
+  void ResampleToLength(int32_t length, bool highQuality, bool scaleByRatio);
+
+  // Renders count samples of source, read with the four-point cubic at
+  // position + k * step and multiplied by gain, into target from
+  // targetOffset on; target channel c reads source channel
+  // c % source.ChannelCount(). Positions below 0 and samples past the
+  // readable part of the source give 0, as do a non-finite position or
+  // step. Returns position + step * count. The target must hold
+  // targetOffset + count frames. Allocates nothing; 4 KiB of stack.
+  static double RenderResampled(ZSampleBuffer& target, int32_t targetOffset, int32_t count,
+                                const ZSampleBuffer& source, double position, double step, float gain);
+
   int32_t ChannelCount() const { return channelCount_; }
   int32_t Length() const { return length_; }
   bool IsEmpty() const { return channelCount_ == 0 || length_ == 0; }
@@ -104,6 +124,7 @@ class ZSampleBuffer {
  private:
   void ResizePointerArrays(int32_t channels);
   void EmptyPointerArrays();
+  void TakeStorageOf(ZSampleBuffer& other);
 
   ZAlignedArray<float*, 2> data_;    // per channel: sample 0
   ZAlignedArray<float*, 2> blocks_;  // per channel: the block (owned) or the array (attached)

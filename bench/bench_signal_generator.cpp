@@ -2,10 +2,15 @@
 // on (smoothing 1 on the FFT path), the same re-rendered every 512 samples
 // at 48 kHz as a share of one core; the harmonics synthesis of 256
 // harmonics beside a bare 8192-point inverse FFT plus one scaling pass; the
-// widest smoothing by FFT beside the direct sum.
+// widest smoothing by FFT beside the direct sum; the length resampling of a
+// custom sample in both qualities; the analysis of a sample into harmonics.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
+
+#include "audiofile/ZSampleBuffer.h"
 
 #include "dsp/ZSmoother.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -118,5 +123,48 @@ void BM_SmoothHalfWidth256FFT(benchmark::State& state) { Smoothing(state, true);
 void BM_SmoothHalfWidth256Direct(benchmark::State& state) { Smoothing(state, false); }
 BENCHMARK(BM_SmoothHalfWidth256FFT);
 BENCHMARK(BM_SmoothHalfWidth256Direct);
+
+// A custom sample of one second at 48 kHz fitted to the table's length: the
+// 37-tap kernel beside the four-point cubic (a refill of the source per
+// iteration is outside the timing).
+void ResampleSecond(benchmark::State& state, bool highQuality) {
+  const std::vector<float> second = [] {
+    std::vector<float> v(48000);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = float((i * 7919) % 2001) / 1000.0f - 1.0f;
+    return v;
+  }();
+  ZSampleBuffer b;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.Allocate(1, 48000);
+    std::copy(second.begin(), second.end(), b.Channel(0));
+    state.ResumeTiming();
+    b.ResampleToLength(kN, highQuality, false);
+    benchmark::DoNotOptimize(b.Channel(0));
+  }
+}
+void BM_ResampleSecondTo8192HighQuality(benchmark::State& state) { ResampleSecond(state, true); }
+void BM_ResampleSecondTo8192Fast(benchmark::State& state) { ResampleSecond(state, false); }
+BENCHMARK(BM_ResampleSecondTo8192HighQuality);
+BENCHMARK(BM_ResampleSecondTo8192Fast);
+
+// The analysis of two seconds of a 220 Hz sawtooth at 48 kHz into
+// harmonics: pitch detection over one second, one period, the forward
+// transform and the render of the table.
+void BM_AnalyzeSampleTwoSeconds(benchmark::State& state) {
+  ZSignalGenerator g;
+  g.SampleBuffer.SetFormat(1, 48000.0, 96000, false);
+  float* s = g.SampleBuffer.Channel(0);
+  for (int32_t i = 0; i < 96000; ++i) {
+    const double x = 220.0 * i / 48000.0;
+    s[i] = float(0.8 * (x - std::floor(x)) - 0.4);
+  }
+  for (auto _ : state) {
+    g.AnalyzeSample();
+    benchmark::DoNotOptimize(g.SampleMagnitudes);
+  }
+  if (!g.SampleAvailable) state.SkipWithError("no pitch");
+}
+BENCHMARK(BM_AnalyzeSampleTwoSeconds)->Unit(benchmark::kMillisecond);
 
 }  // namespace

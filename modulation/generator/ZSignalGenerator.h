@@ -191,6 +191,30 @@ class ZSignalGenerator : public ZEventReceiver {
   // and the edit committed (SaveAsHostState). Nothing in normal mode.
   void RandomizePreset();
 
+  // --- custom sample and analysis (ZSignalGeneratorAnalysis.cpp)
+  // User-interface or worker thread: these allocate and wait for Lock.
+  // The forward transform of table[0 .. 8191] into the magnitudes and
+  // phases of harmonics 1 .. 256 (the layout SynthesizeFromHarmonics
+  // renders back); then harmonics mode with Count 256, the edit committed
+  // and the table rendered. Holds Lock while it copies and transforms.
+  void AnalyzeTable(const float* table, float* magnitudes, float* phases);
+  // In normal mode: the shown table analysed into EditedHarmonics and
+  // harmonics mode from then on. Nothing in harmonics mode.
+  void ConvertShapeToHarmonics();
+  // The sample, resampled in place to 8192 frames, becomes the custom
+  // sample table (its channel 0, brought down to peak 1 when louder).
+  // Raises "The specified sample is empty." and changes nothing for a
+  // sample without frames.
+  void SetCustomSample(ZSampleBuffer& sample);
+  // Detects the pitch of SampleBuffer from SamplePosition on, averages
+  // SampleAveraging periods between matching level crossings into
+  // PeriodBuffer and analyses them into SampleMagnitudes and SamplePhases
+  // (AnalyzeTable). Reports in AnalysisMessage and SampleAvailable and
+  // raises nothing of its own; a sample too short or without a pitch
+  // leaves the mode, Count, PeriodBuffer and the sample harmonics as they
+  // were. Holds Lock for its whole run.
+  void AnalyzeSample();
+
   // --- events
   ZEvent<ZSignalGeneratorPayload>& Event(EventId id) { return events_[id]; }
   // Posts the notices the audio thread left (TableRendered, NoteChanged), one payload
