@@ -24,7 +24,6 @@ class ZModulationDepthValue : public ZPercentValue {
   ZModulationDepthValue(const ZParameterBase* modulated, const bool* circular);
 
   ZString GetNormalizedText(double x) const override;
-  ZString GetText() const override { return GetNormalizedText(GetNormalized()); }
 
  private:
   const ZParameterBase* modulated_;

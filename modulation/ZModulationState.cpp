@@ -67,7 +67,8 @@ void ZModulationState::Store(const ZStoreContext& context) {
   StoreInt(context, kModulationCountKey, RowCount, 0);
   if (!saving) RowCount = ClampModulationCount(RowCount);
 
-  for (int32_t row = 0; row < RowCount; ++row) StoreRow(context, row);
+  const int32_t rows = ClampModulationCount(RowCount);
+  for (int32_t row = 0; row < rows; ++row) StoreRow(context, row);
 
   StoreBool(context, kModulationOutputEnabledKey, OutputShapeEnabled, false);
   if (OutputShapeEnabled) {
@@ -78,7 +79,7 @@ void ZModulationState::Store(const ZStoreContext& context) {
   }
 
   if (saving) return;
-  for (int32_t row = RowCount; row < kRows; ++row) {
+  for (int32_t row = rows; row < kRows; ++row) {
     EntryCounts[static_cast<size_t>(row)] = 0;
     for (int32_t i = 0; i < kEntriesPerRow; ++i) Entry(row, i).Reset();
   }
@@ -93,7 +94,8 @@ void ZModulationState::StoreRow(const ZStoreContext& context, int32_t row) {
   if (!saving) count = ClampModulationCount(count);
   StoreBool(rowContext, kModulationUpAndDownKey, Matrix->UpAndDown[static_cast<size_t>(row)], false);
 
-  for (int32_t i = 0; i < count; ++i) {
+  const int32_t entries = ClampModulationCount(count);
+  for (int32_t i = 0; i < entries; ++i) {
     ZModulationEntry& entry = Entry(row, i);
     const ZString digits = FormatInteger(i, 10, 0, u' ');
     ZString src("src");
@@ -129,7 +131,7 @@ void ZModulationState::StoreRow(const ZStoreContext& context, int32_t row) {
     StoreBool(rowContext, ZHashedName(invert), entry.Invert, false);
   }
   if (!saving)
-    for (int32_t i = count; i < kEntriesPerRow; ++i) Entry(row, i).Reset();
+    for (int32_t i = entries; i < kEntriesPerRow; ++i) Entry(row, i).Reset();
 }
 
 void ZModulationState::StoreEntryCurve(const ZStoreContext& rowContext, int32_t row, int32_t entryIndex,
