@@ -357,6 +357,16 @@ TEST(ZModulationStore, TheEntryLockIsReentrantAndReleasedWhenANestedStoreRaises)
   ASSERT_NE(entry.Transformation, nullptr);
   EXPECT_EQ(entry.Transformation->Count(), 3);
 
+  // A tool that brings its own allocator (valgrind) takes over operator new.
+  bool injected = false;
+  try {
+    const ZFailingNewScope failing;
+    ::operator delete(::operator new(16));
+  } catch (const std::bad_alloc&) {
+    injected = true;
+  }
+  if (!injected) GTEST_SKIP() << "operator new is not ours in this run";
+
   entry.ShapeEnabled = false;
   bool raised = false;
   try {
