@@ -58,8 +58,8 @@ class RecordingSwitch : public ZByteSwitchParameter {
 // parameters; a trailing '-' clears the group-start flag, a '+' sets the
 // force bit.
 struct Owner {
-  explicit Owner(const std::vector<std::string>& spec) : owner(ZPluginCreationRecord{}) {
-    for (const std::string& s : spec) {
+  explicit Owner(const std::vector<std::string>& list) : owner(ZPluginCreationRecord{}) {
+    for (const std::string& s : list) {
       std::unique_ptr<ZParameter> p;
       const std::string name = s.substr(0, s.find_first_of("-+"));
       if (name[0] == 's' || name[0] == 'k') {
