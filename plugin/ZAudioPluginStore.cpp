@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t kStateVersion = 66816;
 
-const ZHashedName kMarkerKey("#");
 const ZHashedName kVersionKey("Version");
 const ZHashedName kDoNotLoadKey("DoNotLoadFromPresets");
 
@@ -158,15 +157,7 @@ void ZAudioPlugin::Store(const ZStoreContext& target) {
   ZDataNode& node = *target.node;
   const bool writing = target.IsSaving();
   ZStoreContext context = target;
-  if (writing) {
-    node.SetAttribute(kMarkerKey, ZVariant(ZString("1")));
-  } else {
-    const int32_t marker = node.HasAttribute(kMarkerKey) ? node.GetAttribute().GetInt32() : 0;
-    if ((marker & 1) != 0)
-      context.flags |= ZStoreContext::kHashPrefix;
-    else
-      context.flags = static_cast<uint8_t>(context.flags & ~ZStoreContext::kHashPrefix);
-  }
+  StoreIdMarker(context);
 
   for (ZParameterBase* parameter : OwnParameters())
     if (parameter->IsStored()) parameter->Store(context, false);

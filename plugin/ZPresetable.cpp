@@ -1,6 +1,29 @@
 #include "plugin/ZPresetable.h"
 
+#include "params/ZByteSwitchParameter.h"
 #include "params/ZOwnedObject.h"
+#include "params/ZParameter.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
+#include "system/ZVariant.h"
+
+namespace {
+
+const ZHashedName kIdMarkerKey("#");
+
+// A parameter that heads a new group of the list and is a section switch
+// without collapse state, or of kind 8: where a run of parameters ends.
+bool EndsParameterRun(ZParameterBase& p) {
+  auto* parameter = dynamic_cast<ZParameter*>(&p);
+  if (parameter == nullptr || (parameter->GuiFlags() & ZParameter::kGuiStartsGroup) == 0) return false;
+  const int32_t kind = parameter->GetKind();
+  if (kind == 8) return true;
+  if (kind != 7) return false;
+  auto* section = dynamic_cast<ZByteSwitchParameter*>(parameter);
+  return section == nullptr || (section->SectionOptions() & ZByteSwitchParameter::kKeepsCollapseState) == 0;
+}
+
+}  // namespace
 
 ZPresetable::ZPresetable(const ZPluginCreationRecord& record)
     : ownSettingsLock_(std::make_unique<ZPluginLock>()),
@@ -19,7 +42,49 @@ ZPresetable::~ZPresetable() {
   for (ExtensionSlot& slot : extensions_) delete slot.owned;
 }
 
-void ZPresetable::Store(const ZStoreContext&) {}
+void ZPresetable::StoreIdMarker(ZStoreContext& context) {
+  ZDataNode& node = *context.node;
+  if (context.IsSaving()) {
+    node.SetAttribute(kIdMarkerKey, ZVariant(ZString("1")));
+    return;
+  }
+  const int32_t marker = node.HasAttribute(kIdMarkerKey) ? node.GetAttribute().GetInt32() : 0;
+  if ((marker & 1) != 0)
+    context.flags |= ZStoreContext::kHashPrefix;
+  else
+    context.flags = static_cast<uint8_t>(context.flags & ~ZStoreContext::kHashPrefix);
+}
+
+void ZPresetable::Store(const ZStoreContext& target) {
+  ZStoreContext context = target;
+  StoreIdMarker(context);
+  for (ZParameterBase* parameter : ownParameters_)
+    if (parameter->IsStored()) parameter->Store(context, false);
+}
+
+bool ZPresetable::StoreParameterRun(ZParameterBase* first, const ZStoreContext& target) {
+  ZStoreContext context = target;
+  StoreIdMarker(context);
+  size_t i = 0;
+  while (i < ownParameters_.size() && ownParameters_[i] != first) ++i;
+  if (i == ownParameters_.size()) return false;
+  const bool passForce = first->HasOptionFlag(ZParameterBase::kOptionGroupForce);
+  for (size_t j = i; j < ownParameters_.size(); ++j) {
+    ZParameterBase& p = *ownParameters_[j];
+    if (j > i && EndsParameterRun(p)) break;
+    p.Store(context, passForce && p.HasOptionFlag(ZParameterBase::kOptionGroupForce));
+  }
+  return true;
+}
+
+void ZPresetable::SetMarksOwnerDirty(bool on) {
+  for (ZParameterBase* parameter : ownParameters_) parameter->ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, on);
+}
+
+void ZPresetable::ClearParameterList() {
+  ownParameters_.clear();
+  ownParameters_.shrink_to_fit();
+}
 
 void ZPresetable::SetSettingsTag(const ZString& name) {
   ZString tag(name);

@@ -2,7 +2,26 @@
 // description, its processing and settings locks, the module and names it
 // was created with, extension slots, the change event and two flag bytes.
 //
-//   Store            bidirectional state operation (nothing in the root)
+//   Store            bidirectional state operation: the "#" marker, then
+//                    every parameter of the list stored by its owner (state
+//                    flag 0x80), each with force off
+//   StoreIdMarker    saving writes "#" = "1"; loading sets the context's
+//                    hash-prefix flag from bit 0 of the stored number (a
+//                    missing "#" clears it)
+//   StoreParameterRun
+//                    the marker, then the parameter and those after it in
+//                    the list, up to but not including the next one that
+//                    starts a group (GUI flag 0x08) and is either of kind 8
+//                    or a section switch (kind 7) without section option
+//                    0x04; the first one never stops the run. Each passes
+//                    its own option bit 0x20 as force when the first one
+//                    has it set, else force off. False (after the marker)
+//                    for a parameter not in the list
+//   SetMarksOwnerDirty
+//                    sets or clears host flag 0x40 on every listed parameter
+//   ClearParameterList
+//                    empties the list and frees its storage; the parameters
+//                    themselves are not touched
 //   SetSettingsTag   the settings tag: the ASCII letters and digits of the
 //                    name followed by "settings"
 //   ProcessingLock   the lock held while a block is processed; the audio
@@ -68,6 +87,10 @@ class ZPresetable : public ZEventReceiver {
 
   virtual void Store(const ZStoreContext& context);
   virtual void SetSettingsTag(const ZString& name);
+  virtual void ClearParameterList();
+  virtual bool StoreParameterRun(ZParameterBase* first, const ZStoreContext& context);
+  static void StoreIdMarker(ZStoreContext& context);
+  void SetMarksOwnerDirty(bool on);
 
   // The concrete (final) lock, so that the audio thread's tries and
   // unlocks compile to the lock's inline fast path, not an indirect call.

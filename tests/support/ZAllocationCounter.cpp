@@ -29,6 +29,7 @@ namespace {
 
 thread_local int64_t allocations = 0;
 thread_local int32_t openScopes = 0;
+thread_local int32_t failingNewScopes = 0;
 
 void* CountlessMalloc(std::size_t size) {
 #if SOLMERION_COUNT_MALLOC
@@ -48,6 +49,7 @@ void* CountlessMemalign(std::size_t alignment, std::size_t size) {
 
 void* Allocate(std::size_t size) {
   if (openScopes > 0) ++allocations;
+  if (failingNewScopes > 0) throw std::bad_alloc();
   if (size == 0) size = 1;
   void* p = CountlessMalloc(size);
   if (p == nullptr) throw std::bad_alloc();
@@ -68,6 +70,9 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 ZAllocationScope::ZAllocationScope() : start_(allocations) { ++openScopes; }
 ZAllocationScope::~ZAllocationScope() { --openScopes; }
 int64_t ZAllocationScope::Count() const { return allocations - start_; }
+
+ZFailingNewScope::ZFailingNewScope() { ++failingNewScopes; }
+ZFailingNewScope::~ZFailingNewScope() { --failingNewScopes; }
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

@@ -20,3 +20,15 @@ class ZAllocationScope {
  private:
   int64_t start_;
 };
+
+// While open, every plain operator new of the current thread raises
+// std::bad_alloc (the aligned forms and the C allocation functions are left
+// alone): shows what an operation leaves behind when an allocation inside it
+// fails.
+class ZFailingNewScope {
+ public:
+  ZFailingNewScope();
+  ~ZFailingNewScope();
+  ZFailingNewScope(const ZFailingNewScope&) = delete;
+  ZFailingNewScope& operator=(const ZFailingNewScope&) = delete;
+};
