@@ -83,7 +83,10 @@ void ZShapeControl::Attach(ZParameterHost* owner, ZSignalGenerator* generator, c
 
 void ZShapeControl::FinishBinding(ZParameterBase& p, ZGeneratorBinding& binding, int32_t source,
                                   ZSignalGenerator::EventId target, bool hostVisible) {
-  binding.BindGenerator(generator_, source >= 0 ? static_cast<Ev>(source) : target);
+  // A processing move's notice goes to the group event, never to the
+  // number's own event: that one republishes the parameter, whose move
+  // would post it again at every tick.
+  binding.BindGenerator(generator_, target);
   p.ChangeHostFlag(ZParameterBase::kHostVisible, hostVisible);
   auto link = std::make_unique<ZShapeBindingLink>(p, *generator_, target);
   if (source >= 0) generator_->Event(static_cast<Ev>(source)).AddListener(link.get(), &ZShapeBindingLink::OnSourceChanged);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ZStringSet.h"
@@ -175,6 +176,10 @@ TEST(ZShapeControl, BlockMembersKeepTheirRulesWhateverTheFlags) {
     EXPECT_EQ(b.StepTypes[2].Get(), 17);
     EXPECT_EQ(g.Types[0], 36);
     EXPECT_EQ(b.StepTypes[2].GetValueText().ToU16(), u"Saw");
+    for (const auto& [n, item] : {std::pair{0.5, 18}, std::pair{1.0, 36}, std::pair{0.0, 0}}) {
+      b.StepTypes[5].SetNormalized(n);
+      EXPECT_EQ(g.Types[5], item) << n;
+    }
     EXPECT_EQ(b.StepValues[31].GetName(false).ToU16(), u"Value 32");
   }
 }
@@ -271,6 +276,20 @@ TEST(ZShapeControl, EditsReachTheGeneratorsGroupEventsOncePerTick) {
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_EQ(shape.count, 1);
   EXPECT_EQ(steps.count, 1);
+
+  // The generator's own change of a number republishes its parameter
+  // once; the republished move does not post that change again.
+  Listener skew;
+  m.generator.Event(ZSignalGenerator::kSkewEvent).AddListener(&skew, &Listener::Handle);
+  m.generator.Settings.Skew = -0.5;
+  ZSignalGeneratorPayload payload{nullptr, &m.generator, 0};
+  m.generator.Event(ZSignalGenerator::kSkewEvent).ExecuteImmediately(&payload);
+  EXPECT_DOUBLE_EQ(m.generator.RenderSettings.Skew, -0.5);
+  for (int tick = 0; tick < 4; ++tick) {
+    m.generator.PostPendingEvents();
+    ZGlobalPendingEvents().ExecuteAll();
+  }
+  EXPECT_EQ(skew.count, 1);
 
   // A harmonics edit then a shape edit before the render keeps the
   // harmonics rebuild pending.
