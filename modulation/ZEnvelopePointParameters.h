@@ -84,6 +84,8 @@ class ZEnvelopePointParameters : public ZEventReceiver, public ZIndexedParameter
   int32_t ObjectCount() const { return static_cast<int32_t>(objects_.size()); }
   ZIndexedParameter* Object(int32_t i) const;
   ZEnvelope* Envelope() const { return envelope_; }
+  // The group name the objects register under from the next registration.
+  void SetName(const ZString& name) { name_ = name; }
 
   // Set before Attach.
   bool HostVisible = false;

@@ -59,6 +59,8 @@ class ZListValue : public ZValuePart {
   int32_t Index() const { return *current_; }
   // Writes the index as it is (no clamp, no flag).
   void StoreRaw(int32_t index) { *current_ = index; }
+  // Uses an outside index from here on (it must outlive the value part).
+  void BindIndex(int32_t* external) { current_ = external; }
   int32_t Count() const { return count_; }
   const char* const* Items() const { return items_; }
   // The definer's table of count names. When the list had no items yet,

@@ -62,6 +62,8 @@ class ZRealValue : public ZValuePart {
   bool SetValue(T v);
   // Writes the number as it is (no clamp, no flag).
   void StoreRaw(T v) { StoreShared(*value_, v); }
+  // Uses an outside number from here on (it must outlive the value part).
+  void BindValue(T* external) { value_ = external; }
   T Min() const { return min_; }
   T Max() const { return max_; }
   // Each followed by OnRangeChanged.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "modulation/ZOscillatorShape.h"
 #include "modulation/ZShapeParameters.h"
@@ -57,13 +58,14 @@ TEST(ZOscillatorShape, ShapesAndTheShapeBlockReleaseWhatTheyOwn) {
   int32_t deleted = 0;
   {
     auto block = std::make_unique<ZShapeParameters>();
-    for (ZOscillatorShape& shape : block->Shapes) {
+    auto shapes = std::make_unique<ZOscillatorShape[]>(3);
+    for (ZOscillatorShape& shape : std::span(shapes.get(), 3)) {
       shape.Name = ZString("Custom");
       shape.Owned.push_back(std::make_unique<Counted>(deleted));
       shape.Owned.push_back(std::make_unique<Counted>(deleted));
       for (int32_t i = 0; i < 12; ++i) shape.Points.AddPoint(PointNumber(i));
     }
-    block->StepsB[63].Part().SetValue(0.5f);
+    block->TablePhases[63].Part().SetValue(0.5f);
   }
   EXPECT_EQ(deleted, 6);
 }
