@@ -56,7 +56,7 @@ class ZStringArray;
 class ZResourceLibrary;
 class ZWindowsModule;
 struct ZControlEvent;
-struct ZCaptionButton;
+class ZCaptionButton;
 
 // A pair of pixel counts: a size (cx wide, cy high) or borders (cx
 // horizontal, cy vertical).
