@@ -177,6 +177,11 @@ bool ZTexturedStyle::IsContentInverted(const ZControl* control, uint8_t stateFla
   return inverted;
 }
 
+void ZTexturedStyle::MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) {
+  if (control == nullptr) return;
+  (control->ControlType == 13 ? rotator : knob).MeasureLabels(*this, control, width, height);
+}
+
 ZSize& ZTexturedStyle::GetElementBorders(ZSize& out, int32_t controlType, int32_t) {
   out = controlType >= 0 && controlType < kStyleTypeCount
             ? ZSize{kinds_[controlType].borderX, kinds_[controlType].borderY}

@@ -70,6 +70,8 @@ class ZTexturedStyle : public ZBaseStyle {
 
   bool IsContentInverted(const ZControl* control, uint8_t stateFlags) override;
   ZSize& GetElementBorders(ZSize& out, int32_t controlType, int32_t borderKind) override;
+  // The rotator's labels for a rotator (type 13), else the knob's.
+  void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) override;
 
   // --- answered plainly until the control elements paint
   int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
