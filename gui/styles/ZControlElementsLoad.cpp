@@ -154,10 +154,20 @@ void ZCheckElement::Clear() {
 void ZTrackerElement::Load(ZDataNode& node, ZBaseStyle& style) {
   LoadProvided(image, node, "image", style, kResampleOversampled);
   LoadProvided(selector, node, "selector", style, kResampleOversampled);
+  selectorOverlay = zstylesheet::ReadInt(node, "selectoroverlay", 0);
+  borderSize = zstylesheet::ReadInt(node, "bordersize", 0);
+  valueBorderSize = zstylesheet::ReadInt(node, "valuebordersize", 0);
   enableValueButton = ReadFlag(node, "enablevaluebutton");
-  if (enableValueButton != 0) LoadProvided(valueButton, node, "valuebutton", style, kResampleOversampled);
+  if (enableValueButton != 0) {
+    LoadProvided(valueButton, node, "valuebutton", style, kResampleOversampled);
+    WidenValueButton(valueButton, style);
+  }
   enablePointer = ReadFlag(node, "enablepointer");
-  if (enablePointer != 0) LoadProvided(pointer, node, "pointer", style, kResampleOversampled);
+  if (enablePointer != 0) {
+    resizePointerX = zstylesheet::ReadInt(node, "resizepointerx", 1);
+    resizePointerY = zstylesheet::ReadInt(node, "resizepointery", 1);
+    LoadProvided(pointer, node, "pointer", style, kResampleOversampled);
+  }
 }
 
 void ZTrackerElement::Clear() {

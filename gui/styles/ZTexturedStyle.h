@@ -70,15 +70,19 @@ class ZTexturedStyle : public ZBaseStyle {
 
   bool IsContentInverted(const ZControl* control, uint8_t stateFlags) override;
   ZSize& GetElementBorders(ZSize& out, int32_t controlType, int32_t borderKind) override;
+  // From the horizontal tracker laid out over the control's rectangle:
+  // 0 at the track's start, 1 at its end (0 for a track without length).
+  double GetTrackerPosition(ZControl* tracker, int32_t coordinate) override;
+  // The value button of the horizontal, or vertical, tracker laid out over
+  // the control's rectangle (empty without one).
+  ZRect GetTrackerButtonRect(ZControl* tracker) override;
+  ZRect GetVTrackerButtonRect(ZControl* tracker) override;
   // The rotator's labels for a rotator (type 13), else the knob's.
   void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) override;
 
   // --- answered plainly until the control elements paint
   int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
   bool PaintElement(ZControl*, ZDrawer&) override { return false; }
-  double GetTrackerPosition(ZControl*, int32_t) override { return 0.0; }
-  ZRect GetTrackerButtonRect(ZControl*) override { return {}; }
-  ZRect GetVTrackerButtonRect(ZControl*) override { return {}; }
   int32_t HandleScrollBarMouse(ZControl*, ZControlEvent&, int32_t) override { return 0; }
   int32_t HitTestScrollBar(ZControl*, ZPoint) override { return 0; }
   void PaintControlCheckBox(ZControl*, ZDrawer&, int32_t, ZRect) override {}
