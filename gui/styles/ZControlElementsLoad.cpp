@@ -38,6 +38,9 @@ uint8_t ReadFlag(const ZDataNode& node, const char* key, int32_t fallback = 0) {
   return static_cast<uint8_t>(zstylesheet::ReadInt(node, key, fallback) != 0 ? 1 : 0);
 }
 
+// Arrows and locators of scroll bars are at least this long (scaled).
+constexpr int32_t kScrollBarLeast = 16;
+
 // Value buttons show a value text: at least 60 pixels wide (before
 // scaling), in the first layer's smallest size and in the look's width.
 constexpr int32_t kValueButtonMinWidth = 60;
@@ -134,6 +137,8 @@ void ZFrameElement::Load(ZDataNode& node, ZBaseStyle& style) {
 
 void ZButtonElement::Load(ZDataNode& node, ZBaseStyle& style) {
   LoadProvided(image, node, "image", style, kResampleOversampled);
+  contentMoveX = zstylesheet::ReadInt(node, "contentmovex", 0);
+  contentMoveY = zstylesheet::ReadInt(node, "contentmovey", 0);
 }
 
 void ZCheckElement::Load(ZDataNode& node, ZBaseStyle& style) {
@@ -232,6 +237,13 @@ void ZScrollBarElement::Load(ZDataNode& node, ZBaseStyle& style) {
   LoadProvided(locator, node, "locator", style, kAlwaysResample);
   if (!LoadPresent(imageDark, node, "imagedark", style, kAlwaysResample)) imageDark.CopyFrom(image);
   if (!LoadPresent(locatorDark, node, "locatordark", style, kAlwaysResample)) locatorDark.CopyFrom(locator);
+  const int32_t arrow = zstylesheet::ReadInt(node, "arrowsize", kScrollBarLeast);
+  arrowSize = ZSize{style.ScaleX(arrow), style.ScaleY(arrow)};
+  const ZTexturedState& thumb = locator.states[ZTexturedElement::kNormal];
+  const ZTexturedLayer* first = thumb.layers.Count() > 0 ? thumb.layers[0] : nullptr;
+  minimalLocator = ZSize{style.ScaleX(std::max(kScrollBarLeast, first != nullptr ? first->bitmap.Width() : 0)),
+                         style.ScaleY(std::max(kScrollBarLeast, first != nullptr ? first->bitmap.Height() : 0))};
+  scrollBarSize = style.ScaleX(zstylesheet::ReadInt(node, "scrollbarsize", 12));
 }
 
 void ZScrollBarElement::Clear() {
