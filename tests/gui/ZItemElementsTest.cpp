@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/styles/ZScrollBarElement.h"
 #include "gui/styles/ZTexturedStyle.h"
@@ -160,6 +162,88 @@ TEST_F(ZTexturedItems, TreeButtonRadiusAndLineColours) {
   expected.SetAlpha(shape.Alpha());
   style.PaintTreeLine(&tree, drawer, 0, 0, 9, 0);
   EXPECT_NE(drawer.log.back().find(ZRecordingDrawer::Text(expected)), std::string::npos) << drawer.log.back();
+}
+
+TEST_F(ZTexturedItems, LookInversionByMode) {
+  ZControl parent;
+  ZControl child(&parent);
+  ZTexturedState look;
+  look.SetElementDefaults();
+  struct Case {
+    int32_t mode;
+    uint32_t fill;
+    bool parentInverted;
+    bool startInverted;
+    bool inverted;
+    bool byParent;
+  } cases[] = {
+      {0, 0, false, true, false, false},
+      {1, 0, false, false, true, false},
+      {2, 0, true, false, true, true},
+      {2, 0, false, true, false, true},
+      {3, 0xFFFFFFFFu, false, false, true, false},  // a bright fill
+      {3, 0xFF000000u, false, true, false, false},  // a dark one
+      {7, 0, false, true, true, false},             // unknown: left alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", fill " << std::hex << c.fill);
+    parent.SetLookInverted(c.parentInverted);
+    child.SetLookInverted(c.startInverted);
+    look.rectangle.inversion = c.mode;
+    look.rectangle.color = ZColor(c.fill);
+    EXPECT_EQ(look.ApplyInversion(&child), c.byParent);
+    EXPECT_EQ(child.IsLookInverted(), c.inverted);
+  }
+  // Without a parent, "by the parent" clears the flag.
+  ZControl alone;
+  alone.SetLookInverted(true);
+  look.rectangle.inversion = 2;
+  EXPECT_TRUE(look.ApplyInversion(&alone));
+  EXPECT_FALSE(alone.IsLookInverted());
+}
+
+TEST_F(ZTexturedItems, SplitterPressedAsAskedAndMenuBarItemDisabled) {
+  ZControl control;
+  // A pressed look that differs from the normal one shows the choice.
+  style.splitterV.states[ZTexturedElement::kClicked].CopyFrom(style.splitterV.states[ZTexturedElement::kNormal]);
+  style.splitterV.states[ZTexturedElement::kClicked].defined = 1;
+  style.splitterV.alphas[ZTexturedElement::kClicked] = 0;
+  ZBitmap target = SolidBitmap(8, 20, 0xFF000000u);
+  ZDrawerToZBitmap drawer(&target);
+  drawer.SetStateFlags(1 | 0x08);
+  style.PaintSplitter(&control, drawer, ZRect{0, 0, 7, 19}, 2, false);
+  const uint32_t released = target.Pixel(4, 10);
+  target.Fill(ZColor(0xFF000000u));
+  drawer.SetStateFlags(1);
+  style.PaintSplitter(&control, drawer, ZRect{0, 0, 7, 19}, 2, true);
+  EXPECT_EQ(target.Pixel(4, 10), 0xFF000000u);  // the pressed look, at alpha 0
+  EXPECT_NE(released, 0xFF000000u);
+
+  // A menu bar item that is not enabled paints its disabled look.
+  style.menuBar.item.alphas[ZTexturedElement::kDisabled] = 0;
+  ZBitmap bar = SolidBitmap(30, 16, 0xFF000000u);
+  ZDrawerToZBitmap barDrawer(&bar);
+  barDrawer.SetStateFlags(1);
+  style.PaintMenuBarItem(&control, barDrawer, ZRect{0, 0, 29, 15}, false, false);
+  EXPECT_EQ(bar.Pixel(15, 8), 0xFF000000u);
+  style.PaintMenuBarItem(&control, barDrawer, ZRect{0, 0, 29, 15}, false, true);
+  EXPECT_NE(bar.Pixel(15, 8), 0xFF000000u);
+}
+
+TEST(ZCheckBoxImages, OwnImagePerStateAndInvalidStatesRaise) {
+  ZCheckBox box;
+  const ZBitmap on = SolidBitmap(4, 4, 0xFFFFFFFFu);
+  box.OwnImages[1] = &on;
+  EXPECT_EQ(box.GetCheckImage(0), nullptr);
+  EXPECT_EQ(box.GetCheckImage(1), &on);
+  EXPECT_EQ(box.GetCheckImage(2), nullptr);
+  for (const int32_t state : {-1, 3, 200}) {
+    SCOPED_TRACE(state);
+    EXPECT_THROW(box.GetCheckImage(state), ZException);
+  }
+  EXPECT_FALSE(box.PaintsAsRadio());
+  box.RadioGroup = 2;
+  EXPECT_TRUE(box.PaintsAsRadio());
 }
 
 }  // namespace item_elements_test
