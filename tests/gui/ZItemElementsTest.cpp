@@ -4,6 +4,7 @@
 // back, and the tree button's radius and line colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -228,6 +229,38 @@ TEST_F(ZTexturedItems, SplitterPressedAsAskedAndMenuBarItemDisabled) {
   EXPECT_EQ(bar.Pixel(15, 8), 0xFF000000u);
   style.PaintMenuBarItem(&control, barDrawer, ZRect{0, 0, 29, 15}, false, true);
   EXPECT_NE(bar.Pixel(15, 8), 0xFF000000u);
+}
+
+TEST_F(ZTexturedItems, ControlCheckBoxIconByStateAtTheStateAlpha) {
+  // The icon's state comes from the drawer's state flags.
+  struct StatefulDrawer : ZRecordingDrawer {
+    uint8_t flags = 1;
+    uint8_t GetStateFlags() const override { return flags; }
+    void SetStateFlags(uint8_t f) override { flags = f; }
+  } drawer;
+  ZControl control;
+  drawer.Name(&style.controlCheckBoxMasks[0], "on");
+  drawer.Name(&style.controlCheckBoxMasks[1], "off");
+  drawer.Name(&style.controlCheckBoxMasks[2], "grayed");
+  struct Case {
+    int32_t checkState;
+    uint8_t stateFlags;
+    const char* icon;
+  } cases[] = {{0, 1, " off "}, {1, 1, " on "}, {2, 1, " grayed "}, {3, 1, " on "}, {1, 0, " on "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "check state " << c.checkState << ", flags " << int{c.stateFlags});
+    drawer.flags = c.stateFlags;
+    ZColor shape;
+    style.GetColor(shape, 1, &control, c.stateFlags);
+    const float factor = c.stateFlags == 0 ? style.AlphaFactor(0) : 1.0f;
+    const int32_t a = std::min(static_cast<int32_t>(255 * factor), 255);
+    shape.SetAlpha(static_cast<uint8_t>(((shape.Alpha() + 1) * a) / 256));
+    drawer.log.clear();
+    style.PaintControlCheckBox(&control, drawer, c.checkState, ZRect{0, 0, 199, 199});
+    ASSERT_EQ(drawer.log.size(), 1u);
+    EXPECT_NE(drawer.log[0].find(c.icon), std::string::npos) << drawer.log[0];
+    EXPECT_NE(drawer.log[0].find(ZRecordingDrawer::Text(shape)), std::string::npos) << drawer.log[0];
+  }
 }
 
 TEST(ZCheckBoxImages, OwnImagePerStateAndInvalidStatesRaise) {
