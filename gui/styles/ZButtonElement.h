@@ -1,7 +1,9 @@
-// The record of buttons and caption buttons: the textured element "image".
-// The content shift of a pressed button and the painting come with the
-// button painting.
+// The record of buttons and caption buttons: the textured element "image"
+// and the shift of a pressed button's content. The painting comes with the
+// painting by control type.
 #pragma once
+
+#include <cstdint>
 
 #include "gui/styles/ZTexturedElement.h"
 
@@ -10,6 +12,10 @@ class ZDataNode;
 
 struct ZButtonElement {
   ZTexturedElement image;
+  // The content's shift while pressed ("contentmovex", "contentmovey";
+  // pixels, not scaled).
+  int32_t contentMoveX = 0;
+  int32_t contentMoveY = 0;
 
   // "image" (created when absent) with rescale mode 0.
   void Load(ZDataNode& node, ZBaseStyle& style);

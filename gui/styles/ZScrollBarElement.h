@@ -1,10 +1,14 @@
-// The record of horizontal and vertical scroll bars: the track "image",
-// the thumb "locator" and their dark variants "imagedark" and
-// "locatordark" (copies of the plain ones when absent), all resampled to
-// the scale. Sizes, mouse handling and painting come with the scroll bar
-// painting.
+// The record of horizontal and vertical scroll bars: the track "image" and
+// the "locator", with their dark variants "imagedark" and "locatordark"
+// (copies of the light ones when the sheet has none), chosen when the
+// bar's parent has a dark shape colour; the arrow size ("arrowsize", 16),
+// the locator's minimal size (at least 16, else its first normal layer's
+// size) and the bar's thickness ("scrollbarsize", 12), all scaled.
 #pragma once
 
+#include <cstdint>
+
+#include "gui/styles/ZStyles.h"
 #include "gui/styles/ZTexturedElement.h"
 
 class ZBaseStyle;
@@ -15,6 +19,9 @@ struct ZScrollBarElement {
   ZTexturedElement locator;
   ZTexturedElement imageDark;
   ZTexturedElement locatorDark;
+  ZSize arrowSize{16, 16};
+  ZSize minimalLocator{16, 16};
+  int32_t scrollBarSize = 12;
 
   void Load(ZDataNode& node, ZBaseStyle& style);
   void Clear();

@@ -118,6 +118,12 @@ class ZTexturedState : public ZTexturedStateSettings {
   // A frame index outside the strip (a value outside 0..1 or not a number)
   // is clamped; a strip shorter than wide draws no image.
   void Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t alpha, bool layout);
+  // Decides the control's look-inversion flag by the look's "inversion":
+  // 0 clears it, 1 sets it, 2 copies the parent's (and returns true), 3
+  // sets it when the colourised fill is bright (the style's
+  // "AutoColorInvertLimit", measured physically with
+  // "AutoColorInvertPhysical"); other modes leave it.
+  bool ApplyInversion(ZControl* control) const;
   // The rectangle's fill and outline colourised by the control's colour.
   void ColorizeRectangle(const ZControl* control, ZColor& fill, ZColor& outline) const;
 

@@ -7,6 +7,7 @@
 
 #include "core/ZException.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZValueControl.h"
 #include "gui/styles/ZStyleSheetKeys.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
@@ -175,6 +176,36 @@ bool ZTexturedStyle::IsContentInverted(const ZControl* control, uint8_t stateFla
       control->ControlType < kStyleTypeCount && kinds_[control->ControlType].invertClicked != 0)
     inverted = !inverted;
   return inverted;
+}
+
+namespace {
+
+ZTrackerLayout LayOutOverControl(const ZTrackerElement& element, const ZControl* control) {
+  const auto* valueControl = dynamic_cast<const ZValueControl*>(control);
+  const bool wants = valueControl != nullptr && valueControl->WantsValueButton();
+  return element.Layout(control, ZRect{0, 0, control->Width() - 1, control->Height() - 1}, wants);
+}
+
+}  // namespace
+
+double ZTexturedStyle::GetTrackerPosition(ZControl* control, int32_t coordinate) {
+  if (control == nullptr) return 0.0;
+  const ZTrackerLayout layout = LayOutOverControl(tracker, control);
+  if (layout.end == layout.start) return 0.0;
+  return static_cast<double>(coordinate - layout.start) / (layout.end - layout.start);
+}
+
+ZRect ZTexturedStyle::GetTrackerButtonRect(ZControl* control) {
+  return control != nullptr ? LayOutOverControl(tracker, control).valueButton : ZRect{};
+}
+
+ZRect ZTexturedStyle::GetVTrackerButtonRect(ZControl* control) {
+  return control != nullptr ? LayOutOverControl(vTracker, control).valueButton : ZRect{};
+}
+
+void ZTexturedStyle::MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) {
+  if (control == nullptr) return;
+  (control->ControlType == 13 ? rotator : knob).MeasureLabels(*this, control, width, height);
 }
 
 ZSize& ZTexturedStyle::GetElementBorders(ZSize& out, int32_t controlType, int32_t) {

@@ -15,8 +15,11 @@
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
-// The control painting operations are answered plainly (nothing painted)
-// until the control elements' painting is built on the records here.
+// Whole controls (PaintElement) and captions are answered plainly
+// (nothing painted, caption height 0) until the painting by control type
+// is built on the records here; the parts that controls ask for (tracker
+// queries, knob labels, scroll bar hit tests, list items, tabs, menu bar
+// items, tree parts, splitters, control check box icons) are answered.
 //
 // Failures: Initialize without a library raises "Style resources have not
 // been loaded."; a "controlcheckbox" without one of its icons the
@@ -70,22 +73,39 @@ class ZTexturedStyle : public ZBaseStyle {
 
   bool IsContentInverted(const ZControl* control, uint8_t stateFlags) override;
   ZSize& GetElementBorders(ZSize& out, int32_t controlType, int32_t borderKind) override;
+  // From the horizontal tracker laid out over the control's rectangle:
+  // 0 at the track's start, 1 at its end (0 for a track without length).
+  double GetTrackerPosition(ZControl* tracker, int32_t coordinate) override;
+  // The value button of the horizontal, or vertical, tracker laid out over
+  // the control's rectangle (empty without one).
+  ZRect GetTrackerButtonRect(ZControl* tracker) override;
+  ZRect GetVTrackerButtonRect(ZControl* tracker) override;
+  // The scroll bar's own mouse handling and hit test with the record's
+  // arrow size (and minimal locator size).
+  int32_t HandleScrollBarMouse(ZControl* scrollBar, ZControlEvent& mouse, int32_t argument) override;
+  int32_t HitTestScrollBar(ZControl* scrollBar, ZPoint point) override;
+  // The icon of check state 2 (grayed), 1 or 3 (on), else off, in the
+  // shape colour at the state's alpha, fitted into the rectangle.
+  void PaintControlCheckBox(ZControl* control, ZDrawer& drawer, int32_t checkState, ZRect rect) override;
+  // A list or menu item's selection and highlight; an item neither
+  // selected nor highlighted paints nothing and gets its saved look back.
+  // Returns the control's inversion flags.
+  uint8_t PaintListItemBackground(ZControl* control, ZDrawer& drawer, ZRect rect, uint32_t itemFlags,
+                                  bool withHighlight) override;
+  // A tree node's circle, radius width / 2 - 2, with a cross when closed.
+  void PaintTreeButton(ZControl* control, ZDrawer& drawer, ZRect rect, int32_t centerX, int32_t centerY,
+                       bool open) override;
+  void PaintTreeLine(ZControl* control, ZDrawer& drawer, int32_t x0, int32_t y0, int32_t x1, int32_t y1) override;
+  uint8_t PaintTab(ZControl* control, ZDrawer& drawer, ZRect rect, bool selected) override;
+  uint8_t PaintMenuBarItem(ZControl* control, ZDrawer& drawer, ZRect rect, bool selected, bool enabled) override;
+  // "vimage" for direction 2, else "himage", pressed as asked.
+  void PaintSplitter(ZControl* control, ZDrawer& drawer, ZRect rect, int32_t direction, bool pressed) override;
+  // The rotator's labels for a rotator (type 13), else the knob's.
+  void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) override;
 
   // --- answered plainly until the control elements paint
   int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
   bool PaintElement(ZControl*, ZDrawer&) override { return false; }
-  double GetTrackerPosition(ZControl*, int32_t) override { return 0.0; }
-  ZRect GetTrackerButtonRect(ZControl*) override { return {}; }
-  ZRect GetVTrackerButtonRect(ZControl*) override { return {}; }
-  int32_t HandleScrollBarMouse(ZControl*, ZControlEvent&, int32_t) override { return 0; }
-  int32_t HitTestScrollBar(ZControl*, ZPoint) override { return 0; }
-  void PaintControlCheckBox(ZControl*, ZDrawer&, int32_t, ZRect) override {}
-  uint8_t PaintListItemBackground(ZControl*, ZDrawer&, ZRect, uint32_t, bool) override { return 0; }
-  void PaintTreeButton(ZControl*, ZDrawer&, ZRect, int32_t, int32_t, bool) override {}
-  void PaintTreeLine(ZControl*, ZDrawer&, int32_t, int32_t, int32_t, int32_t) override {}
-  uint8_t PaintTab(ZControl*, ZDrawer&, ZRect, bool) override { return 0; }
-  uint8_t PaintMenuBarItem(ZControl*, ZDrawer&, ZRect, bool, bool) override { return 0; }
-  void PaintSplitter(ZControl*, ZDrawer&, ZRect, int32_t, bool) override {}
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
@@ -124,6 +144,11 @@ class ZTexturedStyle : public ZBaseStyle {
   ZTexturedElement splitterV, splitterH;
 
  private:
+  // The shape colour, black or white by its luminance with
+  // "invertlinecolor".
+  ZColor TreeLineColor(const ZControl* control);
+  // A tab or menu bar item and its look's inversion.
+  uint8_t PaintBarItem(ZTexturedElement& element, ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t state);
   void DeleteScaledCopies();
   void LoadElementKinds(ZDataNode& root);
   void BuildElementKindTable();

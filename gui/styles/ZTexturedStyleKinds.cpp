@@ -28,11 +28,11 @@ const ZDataNode* NonEmptySection(const ZDataNode& root, const char* name) {
 }
 
 void LoadKnobVariants(ZDataNode& root, ZBaseStyle& style, const char* const (&names)[3], ZKnobElement (&variants)[3],
-                      ZKnobElement& plain, ZKnobElement* (&inUse)[3]) {
+                      ZKnobElement& plain, ZKnobElement* (&inUse)[3], bool rotator) {
   for (int32_t i = 0; i < 3; ++i) {
     ZDataNode* node = root.FindSubItem(ZString(names[i]));
     if (node != nullptr && zstylesheet::ReadInt(*node, "enabled", 0) != 0) {
-      variants[i].Load(*node, style);
+      variants[i].Load(*node, style, rotator);
       inUse[i] = &variants[i];
     } else {
       inUse[i] = &plain;
@@ -110,10 +110,10 @@ void ZTexturedStyle::LoadElementKinds(ZDataNode& root) {
 
   knob.Clear();
   knob.Load(Provided(root, "knob"), style);
-  LoadKnobVariants(root, style, kKnobVariantNames, knobVariants, knob, knobInUse);
+  LoadKnobVariants(root, style, kKnobVariantNames, knobVariants, knob, knobInUse, false);
   rotator.Clear();
-  rotator.Load(Provided(root, "rotator"), style);
-  LoadKnobVariants(root, style, kRotatorVariantNames, rotatorVariants, rotator, rotatorInUse);
+  rotator.Load(Provided(root, "rotator"), style, true);
+  LoadKnobVariants(root, style, kRotatorVariantNames, rotatorVariants, rotator, rotatorInUse, true);
 
   hScrollBar.Clear();
   hScrollBar.Load(Provided(root, "hscrollbar"), style);
