@@ -27,6 +27,9 @@ packages=(
   libfontconfig-dev fonts-roboto fonts-dejavu-core
   # The window system: Xlib, and an X server of their own for the GUI tests.
   libx11-dev xvfb
+  # Its monitors (XRandR), shared-memory images, cursors, and the tests'
+  # input (XTest) and cursor read-back (XFixes).
+  libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxtst-dev
 )
 
 missing=()

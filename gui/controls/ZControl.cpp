@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/styles/ZStyles.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 
@@ -23,7 +24,13 @@ ZControl::~ZControl() {
     if (it != siblings.end()) siblings.erase(it);
   }
   UnregisterWindow();
-  if (ZWindows* gui = ZWindows::Instance()) gui->RemoveFromRepaintQueue(this);
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr) return;
+  // Before the platform data table goes: its deletion of the record alone
+  // would leave the platform window.
+  if (PlatformData.Find(ZWindowSystem::kWindowDataTag) >= 0 && gui->WindowSystem() != nullptr)
+    gui->WindowSystem()->DestroyWindow(*this);
+  gui->RemoveFromRepaintQueue(this);
 }
 
 ZControl* ZControl::Window() {

@@ -7,8 +7,9 @@
 //                top-level controls; without a parent: a control with no
 //                parent and no window (a module's owner window)
 //   destructor   deletes the children, leaves the parent, unregisters the
-//                window and leaves the GUI singleton's repaint queue, so no
-//                tick touches it afterwards
+//                window, has the window system destroy its platform window
+//                and leaves the GUI singleton's repaint queue, so no tick
+//                touches it afterwards
 //   Invalidate   the whole control into its window's dirty rectangle
 //   FlushInvalidation  (a window) the collected dirty rectangle goes to the
 //                platform window, and is cleared
@@ -76,6 +77,15 @@ class ZControl {
   ZPlatformDataTable<16> PlatformData;
 
   bool HasPlatformWindow() const { return registered_; }
+
+  // The window's text (its title), the position the window system last
+  // moved it to (root coordinates), and the scale change the window system
+  // saw (DPI): the control framework re-reads its geometry and lays the
+  // window out again.
+  ZString Caption;
+  ZPoint WindowPosition;
+  const ZString& GetCaption() const { return Caption; }
+  virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
   void RegisterWindow();
   void UnregisterWindow();
 

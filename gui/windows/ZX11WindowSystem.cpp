@@ -119,6 +119,7 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
                            .Result());
     }
     AddX11Connection(display_);
+    windowContext_ = static_cast<int32_t>(XUniqueContext());
     clipboard_ = std::make_unique<ZX11Clipboard>(display_);
   }
   ZClipboardPlatform::Install(clipboard_.get());

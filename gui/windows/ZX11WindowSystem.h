@@ -8,6 +8,19 @@
 // scale from the Xft.dpi resource of the root window's RESOURCE_MANAGER:
 // max(dpi / 96, 1.0); with "HDPI" off it reads nothing and keeps 1.0.
 //
+// Platform windows (ZX11PlatformWindows.cpp): a top-level control's X
+// window has the default visual with a colormap of its own and border 0,
+// WM_CLASS of the class name and WM_DELETE_WINDOW among its protocols; a
+// free pop-up is undecorated (_MOTIF_WM_HINTS) and above the others
+// (_NET_WM_STATE_ABOVE, with _NET_WM_STATE_SKIP_TASKBAR when not in the
+// taskbar). The control is found from its window through an X context
+// entry (removed first when the window goes). Embedding re-parents into the
+// host's window at (0, 0); the host's refusals (BadWindow) are counted and
+// ignored. Work areas: _NET_WORKAREA for the primary, each XRandR monitor
+// cut to it, else the screen. The scale of every window is the one that
+// Xft.dpi of the root's RESOURCE_MANAGER gives now (0 or none keeps the
+// old one).
+//
 // Background windows are unmapped 1 x 1 override-redirect windows: the
 // owners of selections and the like, never shown.
 //
@@ -54,6 +67,40 @@ class ZX11WindowSystem : public ZWindowSystem {
   void Quit() override;
   bool PostMessage(const ZWindowMessage& message) override;
 
+  void CreateWindow(ZControl& control, const ZString& title, bool inTaskbar, ZPoint position, int32_t width,
+                    int32_t height, bool embedded) override;
+  void DestroyWindow(ZControl& control) override;
+  void AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) override;
+  void EmbedInHostWindow(ZControl& control, uint64_t host) override;
+  uint64_t GetNativeWindow(ZControl& control) override;
+  bool IsWindowVisible(ZControl& control) override;
+  void SetWindowTitle(ZControl& control) override;
+  void SetWindowPosition(ZControl& control, ZPoint position) override;
+  void SetWindowRect(ZControl& control, const ZRect& rect) override;
+  ZRect GetWindowRect(ZControl& control) override;
+  void MaximizeWindow(ZControl& control) override;
+  void RestoreWindow(ZControl& control) override;
+  void MinimizeWindow(ZControl& control) override;
+  bool IsWindowMaximized(ZControl& control) override;
+  bool IsWindowMinimized(ZControl& control) override;
+  void ShowWindow(ZControl& control) override;
+  void HideWindow(ZControl& control) override;
+  void ActivateWindow(ZControl& control) override;
+  ZControl* GetForegroundControl() override;
+  ZRect GetWorkArea(ZControl& control) override;
+  ZRect GetWorkAreaAt(const ZPoint* point) override;
+  double GetDpiScale(ZControl& control) override;
+  void UpdateDpiScale(ZControl& control) override;
+
+  // The control whose window this is, or null.
+  ZControl* FindControl(uint64_t window) const;
+
+  // The millisecond clock of click suppression (a test's own); null: the
+  // monotonic clock.
+  using MillisecondClock = int64_t (*)();
+  void UseClock(MillisecondClock clock) { clock_ = clock; }
+  int64_t NowMs() const;
+
   // The timers whose expiries the loops take as timer messages (a test's
   // queue on a clock of its own); null: none.
   void UseTimers(ZTimerQueue* timers) { timers_ = timers; }
@@ -71,9 +118,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   static int32_t ProtocolErrorCount();
 
  protected:
-  // A posted message dispatched (the window procedure's, once windows
-  // exist): nothing to do yet.
-  virtual void HandlePostedMessage(const ZWindowMessage&) {}
+  // A posted message dispatched: a window shown or hidden for another
+  // thread.
+  virtual void HandlePostedMessage(const ZWindowMessage& message);
   // An X event dispatched (the clipboard's selection traffic).
   virtual void HandleEvent(_XEvent& event);
 
@@ -88,6 +135,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   void Dispatch(Source source, const ZWindowMessage& posted);
 
   _XDisplay* display_ = nullptr;
+  int32_t windowContext_ = 0;  // the XContext of window to control
+  MillisecondClock clock_ = nullptr;
   double resourceDpi_ = 0.0;
   ZTimerQueue* timers_ = nullptr;
   int wakeFd_ = -1;
