@@ -132,3 +132,77 @@ ZColor ZControl::GetStyleColor(int32_t colorNumber) const {
   ZColor out;
   return style->GetColor(out, colorNumber, this, GetStyleState());
 }
+
+int32_t ZControl::SendEvent(ZControl& control, const ZControlEvent& event, bool forward) {
+  const int32_t result = control.OnEvent(event);
+  if (result != 0 || !forward) return result;
+  return control.Window()->DispatchEvent(event);
+}
+
+int32_t ZControl::DispatchEvent(const ZControlEvent& event) {
+  ZControl* window = Window();
+  if (event.type == ZControlEvent::kFocus) return window->OnEvent(event);
+  if (event.IsMouse()) {
+    for (ZControl* c = window->FindDeepestControlAt({event.x, event.y}); c != nullptr; c = c->parent_) {
+      const int32_t result = c->OnEvent(event);
+      if (result != 0) return result;
+    }
+    return 0;
+  }
+  ZControl* target = window->FocusControl != nullptr ? window->FocusControl : window;
+  for (ZControl* c = target; c != nullptr; c = c->parent_) {
+    const int32_t result = c->OnEvent(event);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+ZControl* ZControl::FindDeepestControlAt(ZPoint point) {
+  if (!Shown || (State & 1) == 0 || point.x < 0 || point.y < 0 || point.x >= width_ || point.y >= height_)
+    return nullptr;
+  // The last child drawn is the one on top.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    ZControl* child = *it;
+    if (ZControl* found = child->FindDeepestControlAt({point.x - child->x_, point.y - child->y_})) return found;
+  }
+  return this;
+}
+
+bool ZControl::IsInputAllowed() {
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr) return true;
+  const ZControl* window = Window();
+  for (const ZControl* w : gui->Windows)
+    if (w->Modal && w != window) return false;
+  return true;
+}
+
+void ZControl::ActivateWindow() {
+  ZControl* window = Window();
+  ZWindows* gui = ZWindows::Instance();
+  ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
+  if (!window->IsInputAllowed()) {
+    for (ZControl* w : gui->Windows)
+      if (w->Modal && w != window) {
+        if (system != nullptr) system->ActivateWindow(*w);
+        w->Activated = true;
+        w->KeyboardFocus = true;
+        return;
+      }
+  }
+  if (system != nullptr) system->ActivateWindow(*window);
+  window->Activated = true;
+  window->KeyboardFocus = true;
+}
+
+void ZControl::CloseWindow() {
+  ZControl* window = Window();
+  ZWindows* gui = ZWindows::Instance();
+  if (gui != nullptr && gui->WindowSystem() != nullptr) gui->WindowSystem()->DestroyWindow(*window);
+  window->UnregisterWindow();
+}
+
+void ZControl::OnWindowResized(int32_t width, int32_t height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+}

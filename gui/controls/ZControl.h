@@ -25,6 +25,7 @@
 
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
+#include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
 class ZStyles;
@@ -86,6 +87,41 @@ class ZControl {
   ZPoint WindowPosition;
   const ZString& GetCaption() const { return Caption; }
   virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
+
+  // --- input (the window system's events enter here)
+
+  // Window flags the window system reads.
+  bool Shown = true;
+  bool Activated = false;               // the window was activated once
+  bool ClosesOnFocusLoss = false;       // a modal window that ends when it loses the focus
+  bool ActivatesOnEveryMouseMessage = false;
+  bool WorksWithoutActivation = false;  // a click on it needs no activation first
+  bool KeyboardFocus = false;
+  // The control of this window that keys go to (null: the window).
+  ZControl* FocusControl = nullptr;
+
+  // The event for this control alone: 0 when it did not take it.
+  virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
+  // To the control, then (forward) on to its window's routing.
+  static int32_t SendEvent(ZControl& control, const ZControlEvent& event, bool forward);
+  // At window level: mouse events to the deepest control under the point
+  // (then up its parents until one takes it), keys and characters to the
+  // focus control, focus events to the window.
+  int32_t DispatchEvent(const ZControlEvent& event);
+  // The innermost shown, enabled control under a point of this window (the
+  // window itself when no child is), or null outside it.
+  ZControl* FindDeepestControlAt(ZPoint point);
+  // False while a modal window other than this control's window is open.
+  bool IsInputAllowed();
+  // The window activated on the platform and marked activated (or the
+  // blocking modal window activated instead).
+  void ActivateWindow();
+  // The platform's close: the window goes (its platform window with it).
+  virtual void CloseWindow();
+  // The platform's new client size.
+  virtual void OnWindowResized(int32_t width, int32_t height);
+  // The cursor of the control under the mouse (the cursors build on it).
+  virtual void UpdateCursor() {}
   void RegisterWindow();
   void UnregisterWindow();
 

@@ -161,6 +161,11 @@ class ZWindowSystem {
   virtual void UpdateDpiScale(ZControl&) {}
   void RefreshDpiScale(ZControl& control) { UpdateDpiScale(control); }
 
+  // --- the pointer: its position in the control's window, and the
+  // modifier byte of the buttons and keys held now
+  virtual ZPoint GetCursorPos(ZControl&) { return ZPoint(); }
+  virtual uint8_t GetMouseKeyState() { return 0; }
+
   // --- state read by the other parts
   ZWindows* Gui = nullptr;
   double PrimaryScale = 1.0;  // the scale of windows whose own cannot be read

@@ -83,6 +83,10 @@ constexpr long kPlatformEventMask = ExposureMask | StructureNotifyMask | KeyPres
 
 }  // namespace
 
+uint64_t ZX11WindowSystem::TopLevelWindowOf(uint64_t window) const {
+  return display_ != nullptr && window != 0 ? TopLevelOf(display_, static_cast<Window>(window)) : 0;
+}
+
 int64_t ZX11WindowSystem::NowMs() const { return clock_ != nullptr ? clock_() : MonotonicMs(); }
 
 ZControl* ZX11WindowSystem::FindControl(uint64_t window) const {
@@ -114,6 +118,9 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
     attributes.border_pixel = 0;
     attributes.background_pixmap = None;
     attributes.event_mask = kPlatformEventMask;
+    // Errors of earlier requests arrive first, so that only the
+    // creation's own can follow.
+    XSync(display_, False);
     const int32_t errorsBefore = ProtocolErrorCount();
     window = XCreateWindow(display_, root, position.x, position.y, static_cast<unsigned>(std::max(width, 1)),
                            static_cast<unsigned>(std::max(height, 1)), 0, DefaultDepth(display_, screen), InputOutput,

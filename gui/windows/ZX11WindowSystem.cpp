@@ -138,6 +138,7 @@ void ZX11WindowSystem::OnGuiTick() {
 }
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {
+  if (HandleWindowEvent(event)) return;
   if (clipboard_ != nullptr) clipboard_->HandleEvent(event);
 }
 

@@ -92,6 +92,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   double GetDpiScale(ZControl& control) override;
   void UpdateDpiScale(ZControl& control) override;
 
+  ZPoint GetCursorPos(ZControl& control) override;
+  uint8_t GetMouseKeyState() override;
+
   // The control whose window this is, or null.
   ZControl* FindControl(uint64_t window) const;
 
@@ -100,6 +103,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   using MillisecondClock = int64_t (*)();
   void UseClock(MillisecondClock clock) { clock_ = clock; }
   int64_t NowMs() const;
+  // The child of the root that a window lies in.
+  uint64_t TopLevelWindowOf(uint64_t window) const;
 
   // The timers whose expiries the loops take as timer messages (a test's
   // queue on a clock of its own); null: none.
@@ -125,6 +130,24 @@ class ZX11WindowSystem : public ZWindowSystem {
   virtual void HandleEvent(_XEvent& event);
 
  private:
+  // The window procedure (ZX11WindowProc.cpp): an event of one of our
+  // windows becomes the control's messages; false for any other window.
+  bool HandleWindowEvent(_XEvent& event);
+  void HandleButton(ZControl& control, _XEvent& event);
+  void HandleKey(ZControl& control, _XEvent& event);
+  void HandleFocus(ZControl& control, _XEvent& event);
+  // WndProcMouse: 0 when nothing took it.
+  int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
+                       ZPoint position, uint8_t modifiers);
+
+  // The last button press, for the double clicks X does not make.
+  struct Press {
+    uint32_t button = 0;
+    int64_t timeMs = 0;
+    ZPoint position;
+  };
+  Press lastPress_;
+
   // Where a loop's next message is: the posted queue, a due timer, the
   // connection; kNone: nothing waits (without waiting).
   enum Source { kNone, kPosted, kTimer, kEvent };
