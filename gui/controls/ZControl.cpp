@@ -71,9 +71,40 @@ void ZControl::Invalidate() {
 }
 
 void ZControl::FlushInvalidation() {
-  // The platform window's repaint request comes with the platform windows;
-  // until then the collected area has nowhere to go.
+  const ZRect dirty = dirty_;
   dirty_ = ZRect();
+  ZWindows* gui = ZWindows::Instance();
+  if (dirty.IsEmpty() || gui == nullptr || gui->WindowSystem() == nullptr) return;
+  gui->WindowSystem()->InvalidateRect(*Window(), dirty);
+}
+
+ZRect ZControl::RectInWindow() const {
+  int32_t x = 0;
+  int32_t y = 0;
+  for (const ZControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    x += c->x_;
+    y += c->y_;
+  }
+  return ZRect{x, y, x + width_ - 1, y + height_ - 1};
+}
+
+namespace {
+
+void PaintSubtree(ZControl& control, ZDrawer& drawer, const ZRect& area) {
+  if (!control.Shown) return;
+  const ZRect rect = control.RectInWindow();
+  const ZRect cut = ZRect::Intersect(rect, area);
+  if (cut.IsEmpty()) return;
+  drawer.SetClipRect(cut);
+  control.Paint(drawer, rect);
+  for (ZControl* child : control.Children()) PaintSubtree(*child, drawer, area);
+}
+
+}  // namespace
+
+void ZControl::PerformPaintDispatch(ZDrawer& drawer, const ZRect& area) {
+  dirty_ = ZRect();
+  PaintSubtree(*this, drawer, area);
 }
 
 void ZControl::RegisterWindow() {

@@ -71,6 +71,8 @@ class ZControl {
   void AddDirtyRectAll();
 
   virtual void Invalidate();
+  // The collected rectangle goes to the window system's InvalidateRect
+  // (when there is one) and is cleared.
   virtual void FlushInvalidation();
 
   // The window system's records of this control (a window's record under
@@ -122,6 +124,16 @@ class ZControl {
   virtual void OnWindowResized(int32_t width, int32_t height);
   // The cursor of the control under the mouse (the cursors build on it).
   virtual void UpdateCursor() {}
+
+  // --- painting
+
+  // The control's rectangle in its window (inclusive).
+  ZRect RectInWindow() const;
+  // Paints the control alone; the drawer's clip is the painted area.
+  virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
+  // (a window) Every shown control that meets the area (window
+  // coordinates, inclusive), parents first; the dirty rectangle cleared.
+  void PerformPaintDispatch(ZDrawer& drawer, const ZRect& area);
   void RegisterWindow();
   void UnregisterWindow();
 

@@ -68,6 +68,8 @@
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
 
+class ZBitmap;
+
 class ZControl;
 class ZWindows;
 
@@ -160,6 +162,17 @@ class ZWindowSystem {
   virtual double GetDpiScale(ZControl&) { return PrimaryScale; }
   virtual void UpdateDpiScale(ZControl&) {}
   void RefreshDpiScale(ZControl& control) { UpdateDpiScale(control); }
+
+  // --- painting: rectangles of the window (inclusive); the platform area
+  // (left, top) to (right + 1, bottom + 1) waits for paint.
+  virtual void InvalidateRect(ZControl&, const ZRect&) {}
+  // The waiting paint of the window, now.
+  virtual void UpdateWindow(ZControl&) {}
+  // The drawer that paints the window outside a paint, its clip the whole
+  // drawer; null without a window.
+  virtual ZDrawer* GetWindowDrawer(ZControl&) { return nullptr; }
+  // The window's pixels, fully opaque, after painting what waits.
+  virtual bool GetScreenshot(ZControl&, ZBitmap&) { return false; }
 
   // --- the pointer: its position in the control's window, and the
   // modifier byte of the buttons and keys held now

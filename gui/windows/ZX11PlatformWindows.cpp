@@ -341,7 +341,7 @@ void ZX11WindowSystem::ShowWindow(ZControl& control) {
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   if (static_cast<int64_t>(gettid()) != GuiThread) {
-    PostMessage({kShowMessage, &control, 0, 0});
+    PostMessage({kShowMessage, &control, static_cast<int64_t>(data->Window), 0});
     return;
   }
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -364,7 +364,10 @@ void ZX11WindowSystem::HideWindow(ZControl& control) {
 }
 
 void ZX11WindowSystem::HandlePostedMessage(const ZWindowMessage& message) {
-  if (message.control == nullptr || FindLiveWindow(*message.control) == nullptr) return;
+  // The control may be gone since the message was posted: only one whose
+  // window is still the one named is touched.
+  if (message.control == nullptr || FindControl(static_cast<uint64_t>(message.wParam)) != message.control) return;
+  if (message.message == kPaintMessage) HandlePaintMessage(*message.control);
   if (message.message == kShowMessage) ShowWindow(*message.control);
   if (message.message == kHideMessage) HideWindow(*message.control);
 }

@@ -21,4 +21,14 @@ class ZX11WindowData final : public ZPlatformData {
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;
   bool Embedded = false;
+
+  // The area waiting for paint, as the platform keeps it: left and top
+  // inclusive, right and bottom exclusive; empty (right <= left) when
+  // none. A paint message is queued once for it.
+  ZRect UpdateArea{0, 0, 0, 0};
+  bool PaintQueued = false;
+  // What the last software paint copied to the window (its rectangle,
+  // right and bottom exclusive), and how often the back buffer was made.
+  ZRect LastCopy{0, 0, 0, 0};
+  int32_t BackBufferAllocations = 0;
 };

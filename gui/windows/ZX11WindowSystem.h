@@ -92,6 +92,15 @@ class ZX11WindowSystem : public ZWindowSystem {
   double GetDpiScale(ZControl& control) override;
   void UpdateDpiScale(ZControl& control) override;
 
+  void InvalidateRect(ZControl& control, const ZRect& rect) override;
+  void UpdateWindow(ZControl& control) override;
+  ZDrawer* GetWindowDrawer(ZControl& control) override;
+  bool GetScreenshot(ZControl& control, ZBitmap& bitmap) override;
+  // A paint of the window's area (right and bottom exclusive): the dirty
+  // controls into the back buffer, then the area plus two pixels copied to
+  // the window (the back buffer, at a new size made again, repaints all).
+  void PaintWindow(ZControl& control, const ZRect& area);
+
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
 
@@ -133,6 +142,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   // The window procedure (ZX11WindowProc.cpp): an event of one of our
   // windows becomes the control's messages; false for any other window.
   bool HandleWindowEvent(_XEvent& event);
+  // The paint message of a window: painted when no event waits, else
+  // queued again behind them.
+  void HandlePaintMessage(ZControl& control);
+  void QueuePaint(ZControl& control);
   void HandleButton(ZControl& control, _XEvent& event);
   void HandleKey(ZControl& control, _XEvent& event);
   void HandleFocus(ZControl& control, _XEvent& event);
