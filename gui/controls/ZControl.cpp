@@ -174,7 +174,9 @@ int32_t ZControl::DispatchEvent(const ZControlEvent& event) {
   ZControl* window = Window();
   if (event.type == ZControlEvent::kFocus) return window->OnEvent(event);
   if (event.IsMouse()) {
-    for (ZControl* c = window->FindDeepestControlAt({event.x, event.y}); c != nullptr; c = c->parent_) {
+    ZControl* first = window->CaptureControl != nullptr ? window->CaptureControl
+                                                        : window->FindDeepestControlAt({event.x, event.y});
+    for (ZControl* c = first; c != nullptr; c = c->parent_) {
       const int32_t result = c->OnEvent(event);
       if (result != 0) return result;
     }
@@ -236,4 +238,19 @@ void ZControl::CloseWindow() {
 void ZControl::OnWindowResized(int32_t width, int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
+}
+
+void ZControl::OnCaptureLost() {
+  ZControlEvent e;
+  ZControl* window = Window();
+  e.control = window;
+  e.type = ZControlEvent::kCaptureLost;
+  ZWindows* gui = ZWindows::Instance();
+  if (gui != nullptr && gui->WindowSystem() != nullptr) {
+    const ZPoint position = gui->WindowSystem()->GetCursorPos(*window);
+    e.x = position.x;
+    e.y = position.y;
+    e.modifiers = gui->WindowSystem()->GetMouseKeyState();
+  }
+  window->OnEvent(e);
 }

@@ -101,13 +101,17 @@ class ZControl {
   bool KeyboardFocus = false;
   // The control of this window that keys go to (null: the window).
   ZControl* FocusControl = nullptr;
+  // The control that holds this window's mouse capture (set and cleared
+  // by the window system): it gets the mouse events wherever they are.
+  ZControl* CaptureControl = nullptr;
 
   // The event for this control alone: 0 when it did not take it.
   virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
   // To the control, then (forward) on to its window's routing.
   static int32_t SendEvent(ZControl& control, const ZControlEvent& event, bool forward);
-  // At window level: mouse events to the deepest control under the point
-  // (then up its parents until one takes it), keys and characters to the
+  // At window level: mouse events to the capturing control, else the
+  // deepest control under the point (then up its parents until one takes
+  // it), keys and characters to the
   // focus control, focus events to the window.
   int32_t DispatchEvent(const ZControlEvent& event);
   // The innermost shown, enabled control under a point of this window (the
@@ -124,6 +128,12 @@ class ZControl {
   virtual void OnWindowResized(int32_t width, int32_t height);
   // The cursor of the control under the mouse (the cursors build on it).
   virtual void UpdateCursor() {}
+  // The capture ended: a capture-lost event (type 12) with the mouse's
+  // position and modifiers goes to the window.
+  virtual void OnCaptureLost();
+  // The mouse left the window (hover and pressed states are cleared by
+  // the control framework).
+  virtual void OnMouseLeave() {}
 
   // --- painting
 

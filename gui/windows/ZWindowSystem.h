@@ -69,6 +69,7 @@
 #include "graphics/ZDrawer.h"
 
 class ZBitmap;
+class ZCursorImage;
 
 class ZControl;
 class ZWindows;
@@ -178,6 +179,20 @@ class ZWindowSystem {
   // modifier byte of the buttons and keys held now
   virtual ZPoint GetCursorPos(ZControl&) { return ZPoint(); }
   virtual uint8_t GetMouseKeyState() { return 0; }
+  virtual ZPoint GetScreenCursorPos() { return ZPoint(); }
+  // Cursor numbers 0 to 15 show the platform's standard cursors (13 none);
+  // any other number the image's cursor, built once. Raises "Could not
+  // create system cursor." when the platform refuses one.
+  virtual void SetCursor(ZControl&, ZCursorImage*, int32_t /*number*/) {}
+  // Moves the mouse to a point of the control's window unless it is there;
+  // the warp itself gives no move event. False while warping is forbidden.
+  virtual bool SetCursorPos(ZControl&, ZPoint) { return false; }
+  // The control's window takes every mouse event (true) or gives any
+  // capture back; every end of a capture is told as capture lost.
+  virtual void SetMouseCapture(ZControl&, bool /*capture*/) {}
+  // One notice (ZControl::OnMouseLeave) when the mouse next leaves the
+  // window.
+  virtual void TrackMouseLeave(ZControl&, bool /*track*/) {}
 
   // --- state read by the other parts
   ZWindows* Gui = nullptr;

@@ -168,6 +168,8 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
   ZX11WindowData* data = FindWindowData(control);
   if (data == nullptr) return;
   if (data->Window != 0 && display_ != nullptr) {
+    if (captured_ == &control) captured_ = nullptr;
+    if (trackingLeave_ == &control) trackingLeave_ = nullptr;
     // Unhooked first: events of the dying window no longer reach it.
     XDeleteContext(display_, static_cast<Window>(data->Window), windowContext_);
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -376,7 +378,11 @@ void ZX11WindowSystem::ActivateWindow(ZControl& control) {
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
-  XUngrabPointer(display_, CurrentTime);
+  // Activation ends any capture, which its control is told.
+  if (captured_ != nullptr) {
+    XUngrabPointer(display_, CurrentTime);
+    EndCapture();
+  }
   const Window window = static_cast<Window>(data->Window);
   const bool inHost = data->Host != 0;
   const Window front = inHost ? TopLevelOf(display_, static_cast<Window>(data->Host)) : window;

@@ -155,6 +155,10 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
       case FocusOut:
         HandleFocus(control, event);
         break;
+      case EnterNotify:
+      case LeaveNotify:
+        HandleCrossing(control, event);
+        break;
       case Expose: {
         const XExposeEvent& x = event.xexpose;
         InvalidateRect(control, ZRect{x.x, x.y, x.x + x.width - 1, x.y + x.height - 1});

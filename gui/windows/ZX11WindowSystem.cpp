@@ -98,6 +98,7 @@ ZX11WindowSystem::~ZX11WindowSystem() {
   if (display_ == nullptr) return;
   if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
   clipboard_.reset();
+  *connectionOpen_ = false;
   XCloseDisplay(display_);
   RemoveX11Connection(display_);
 }

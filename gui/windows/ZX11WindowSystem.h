@@ -103,6 +103,13 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
+  ZPoint GetScreenCursorPos() override;
+  void SetCursor(ZControl& control, ZCursorImage* image, int32_t number) override;
+  bool SetCursorPos(ZControl& control, ZPoint point) override;
+  void SetMouseCapture(ZControl& control, bool capture) override;
+  void TrackMouseLeave(ZControl& control, bool track) override;
+  // The control whose window holds the capture, or null.
+  ZControl* CaptureControl() const { return captured_; }
 
   // The control whose window this is, or null.
   ZControl* FindControl(uint64_t window) const;
@@ -152,6 +159,17 @@ class ZX11WindowSystem : public ZWindowSystem {
   // WndProcMouse: 0 when nothing took it.
   int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
                        ZPoint position, uint8_t modifiers);
+
+  // The capture's end told to its control (ZControl::OnCaptureLost).
+  void EndCapture();
+  // Leave and enter events: the tracked leave, a broken grab.
+  void HandleCrossing(ZControl& control, _XEvent& event);
+
+  ZControl* captured_ = nullptr;
+  ZControl* trackingLeave_ = nullptr;
+  uint64_t standardCursors_[16] = {};
+  // False once the connection closed (the image cursors look at it).
+  std::shared_ptr<bool> connectionOpen_ = std::make_shared<bool>(true);
 
   // The last button press, for the double clicks X does not make.
   struct Press {
