@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
@@ -73,6 +76,9 @@ void ZX11WindowSystem::SetCursor(ZControl& control, ZCursorImage* image, int32_t
   if (display_ == nullptr || window == 0) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   Cursor cursor = 0;
+  // A cursor the image's table had no room for: shown, then freed (the
+  // window keeps the server's copy).
+  std::unique_ptr<ZX11Cursor> unplaced;
   if (StandardCursorsAvailable && number >= 0 && number < 16) {
     uint64_t& standard = standardCursors_[number];
     if (standard == 0) standard = number == 13 ? MakeBlankCursor(display_) : XCreateFontCursor(display_, kFontCursors[number]);
@@ -85,12 +91,10 @@ void ZX11WindowSystem::SetCursor(ZControl& control, ZCursorImage* image, int32_t
     } else {
       cursor = MakeImageCursor(display_, *image);
       if (cursor == 0) throw ZException(ZString("Could not create system cursor."));
-      auto owned = std::make_unique<ZX11Cursor>(display_, connectionOpen_, cursor);
+      unplaced = std::make_unique<ZX11Cursor>(display_, connectionOpen_, cursor);
       if (image->Put(kCursorEntryStart, kCursorDataTag, ZCursorImage::kOwnedObject,
-                     reinterpret_cast<uint64_t>(owned.get())) >= 0)
-        owned.release();
-      // A full table: the cursor still shows now (it is freed below with
-      // the object, and the window keeps the server's copy of it).
+                     reinterpret_cast<uint64_t>(unplaced.get())) >= 0)
+        unplaced.release();
     }
   }
   if (cursor == 0) throw ZException(ZString("Could not create system cursor."));

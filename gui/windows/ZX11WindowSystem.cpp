@@ -136,6 +136,7 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
 
 void ZX11WindowSystem::OnGuiTick() {
   if (clipboard_ != nullptr) clipboard_->ServeSelectionEvents();
+  PollEmbeddedDpi();
 }
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {

@@ -57,8 +57,11 @@ class ZX11WindowSystem : public ZWindowSystem {
   // installs its clipboard as the process's.
   void Init(ZWindows& gui) override;
   // Answers the clipboard's waiting selection requests (no X call while
-  // the clipboard has no window).
+  // the clipboard has no window), and polls the scale of embedded windows.
   void OnGuiTick() override;
+  // Every 200 ms (on NowMs's clock): each embedded window of the GUI's
+  // list re-reads its scale (a host moves it to another screen unseen).
+  void PollEmbeddedDpi();
 
   int32_t ProcessPendingMessages() override;
   void ModalLoop(ZControl& modal) override;
@@ -178,6 +181,7 @@ class ZX11WindowSystem : public ZWindowSystem {
     ZPoint position;
   };
   Press lastPress_;
+  int64_t lastDpiPollMs_ = 0;
 
   // Where a loop's next message is: the posted queue, a due timer, the
   // connection; kNone: nothing waits (without waiting).

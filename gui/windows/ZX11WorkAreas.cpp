@@ -14,6 +14,7 @@
 
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -138,4 +139,18 @@ void ZX11WindowSystem::UpdateDpiScale(ZControl& control) {
   const double old = data->Scale;
   data->Scale = scale;
   control.Rescale(old, scale);
+}
+
+void ZX11WindowSystem::PollEmbeddedDpi() {
+  constexpr int64_t kDpiPollMs = 200;
+  if (display_ == nullptr || Gui == nullptr) return;
+  const int64_t now = NowMs();
+  if (now - lastDpiPollMs_ < kDpiPollMs) return;
+  lastDpiPollMs_ = now;
+  // A copy: a rescale may open or close windows.
+  const std::vector<ZControl*> windows = Gui->Windows;
+  for (ZControl* window : windows) {
+    auto* data = static_cast<ZX11WindowData*>(window->PlatformData.FindObject(kWindowDataTag));
+    if (data != nullptr && data->Embedded) UpdateDpiScale(*window);
+  }
 }

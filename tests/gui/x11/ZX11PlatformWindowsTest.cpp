@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_platform_windows_test {
@@ -355,6 +357,44 @@ TEST_F(PlatformWindowsTest, TheScaleFollowsXftDpiOnceAChangeIsReal) {
   EXPECT_EQ(window.rescales[0], (std::pair<double, double>{1.0, 1.5}));
   EXPECT_EQ(window.rescales[1], (std::pair<double, double>{1.5, 1.0}));
   system_->DestroyWindow(window);
+}
+
+TEST_F(PlatformWindowsTest, EmbeddedWindowsReReadTheirScaleEveryTwoHundredMilliseconds) {
+  // The GUI's own tick polls as well: held off while the test drives.
+  ZLockRefGuard ui(ZTickService::Lock());
+  client_.SetResources("Xft.dpi:\t96\n");
+  ZGuiSettings::HighDpi = true;
+  CountingWindow embedded;
+  CountingWindow free;
+  system_->CreateWindow(embedded, ZString("Embedded"), true, ZPoint{0, 0}, 100, 100, true);
+  system_->CreateWindow(free, ZString("Free"), true, ZPoint{0, 0}, 100, 100, false);
+  embedded.RegisterWindow();
+  free.RegisterWindow();
+  struct Step {
+    int64_t now;
+    const char* resources;
+    size_t rescales;
+  };
+  const Step steps[] = {
+      {10000, "Xft.dpi:\t96\n", 0},   // a poll: no change
+      {10100, "Xft.dpi:\t144\n", 0},  // too soon for the next
+      {10200, "Xft.dpi:\t144\n", 1},  // 1.0 to 1.5, once
+      {10400, "Xft.dpi:\t144\n", 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.now);
+    gWindowsTestNow = s.now;
+    client_.SetResources(s.resources);
+    system_->OnGuiTick();
+    EXPECT_EQ(embedded.rescales.size(), s.rescales);
+  }
+  EXPECT_EQ(embedded.rescales[0], (std::pair<double, double>{1.0, 1.5}));
+  EXPECT_TRUE(free.rescales.empty()) << "free windows hear of their moves";
+  ZGuiSettings::HighDpi = false;
+  client_.SetResources("Xft.dpi:\t96\n");
+  gWindowsTestNow = 11000;
+  system_->OnGuiTick();
+  EXPECT_EQ(embedded.rescales.size(), 1u) << "\"HDPI\" off never rescales";
 }
 
 TEST_F(PlatformWindowsTest, HidingStartsClickSuppressionAndAnotherThreadsShowIsPosted) {
