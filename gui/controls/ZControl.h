@@ -101,6 +101,14 @@ class ZControl {
   bool KeyboardFocus = false;
   // The control of this window that keys go to (null: the window).
   ZControl* FocusControl = nullptr;
+  // A window's size limits (0: none) and which ways it may be resized; a
+  // window that may not be resized one way keeps that way's minimum.
+  int32_t MinWindowWidth = 0;
+  int32_t MinWindowHeight = 0;
+  int32_t MaxWindowWidth = 0;
+  int32_t MaxWindowHeight = 0;
+  bool ResizableHorizontally = true;
+  bool ResizableVertically = true;
   // The control that holds this window's mouse capture (set and cleared
   // by the window system): it gets the mouse events wherever they are.
   ZControl* CaptureControl = nullptr;

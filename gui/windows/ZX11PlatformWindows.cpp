@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -77,6 +78,32 @@ int64_t MonotonicMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// The window manager's normal hints: the position asked for (free
+// windows), and the size limits as a dragged frame is held to them: from
+// the minimum + 1 to the maximum + 1, where the maximum of a way the window
+// may not be resized is its minimum.
+void SetNormalHints(Display* display, Window window, const ZControl& control, const ZPoint* position) {
+  XSizeHints hints{};
+  if (position != nullptr) {
+    hints.flags |= PPosition | USPosition;
+    hints.x = position->x;
+    hints.y = position->y;
+  }
+  const int32_t maxWidth = control.ResizableHorizontally ? control.MaxWindowWidth : control.MinWindowWidth;
+  const int32_t maxHeight = control.ResizableVertically ? control.MaxWindowHeight : control.MinWindowHeight;
+  if (control.MinWindowWidth > 0 || control.MinWindowHeight > 0) {
+    hints.flags |= PMinSize;
+    hints.min_width = control.MinWindowWidth + 1;
+    hints.min_height = control.MinWindowHeight + 1;
+  }
+  if (maxWidth > 0 && maxHeight > 0) {
+    hints.flags |= PMaxSize;
+    hints.max_width = std::max(maxWidth, control.MinWindowWidth) + 1;
+    hints.max_height = std::max(maxHeight, control.MinWindowHeight) + 1;
+  }
+  XSetWMNormalHints(display, window, &hints);
+}
+
 constexpr long kPlatformEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                                     LeaveWindowMask | FocusChangeMask | PropertyChangeMask;
@@ -142,13 +169,9 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
       if (!embedded) {
         SetUndecorated(display_, window);
         SetInitialStates(display_, window, inTaskbar);
-        // Placed where asked (window managers honour a program's position).
-        XSizeHints hints{};
-        hints.flags = PPosition | USPosition;
-        hints.x = position.x;
-        hints.y = position.y;
-        XSetWMNormalHints(display_, window, &hints);
       }
+      // Placed where asked (window managers honour a program's position).
+      SetNormalHints(display_, window, control, embedded ? nullptr : &position);
       XSaveContext(display_, window, windowContext_, reinterpret_cast<XPointer>(&control));
       XFlush(display_);
     }
@@ -248,6 +271,7 @@ void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
     const auto width = static_cast<unsigned>(rect.Width());
     const auto height = static_cast<unsigned>(rect.Height());
     const Window window = static_cast<Window>(data->Window);
+    SetNormalHints(display_, window, control, nullptr);  // the limits may have changed
     if (data->Embedded || data->Host != 0)
       XResizeWindow(display_, window, width, height);
     else

@@ -242,6 +242,47 @@ TEST_F(PlatformWindowsTest, AFreePopUpIsUndecoratedAboveTheOthersAndNamedByItsCl
   EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errorsBefore_);
 }
 
+TEST_F(PlatformWindowsTest, SizeLimitsBecomeTheWindowManagersHints) {
+  struct Case {
+    const char* name;
+    int32_t minW, minH, maxW, maxH;
+    bool resizableH, resizableV;
+    long flags;  // PMinSize, PMaxSize
+    int32_t hintMinW, hintMinH, hintMaxW, hintMaxH;
+  };
+  const Case cases[] = {
+      {"none", 0, 0, 0, 0, true, true, 0, 0, 0, 0, 0},
+      {"both ways", 100, 80, 400, 300, true, true, PMinSize | PMaxSize, 101, 81, 401, 301},
+      {"not horizontally", 100, 80, 400, 300, false, true, PMinSize | PMaxSize, 101, 81, 101, 301},
+      {"a minimum alone", 100, 80, 0, 0, true, true, PMinSize, 101, 81, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZControl window;
+    window.MinWindowWidth = c.minW;
+    window.MinWindowHeight = c.minH;
+    window.MaxWindowWidth = c.maxW;
+    window.MaxWindowHeight = c.maxH;
+    window.ResizableHorizontally = c.resizableH;
+    window.ResizableVertically = c.resizableV;
+    system_->CreateWindow(window, ZString("Limits"), true, ZPoint{30, 40}, 200, 150, false);
+    client_.Catch();
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_NE(XGetWMNormalHints(client_.display(), WindowOf(window), &hints, &supplied), 0);
+    EXPECT_EQ(hints.flags & (PPosition | USPosition), PPosition | USPosition);
+    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), c.flags);
+    if (c.flags & PMinSize) {
+      EXPECT_EQ(hints.min_width, c.hintMinW);
+      EXPECT_EQ(hints.min_height, c.hintMinH);
+    }
+    if (c.flags & PMaxSize) {
+      EXPECT_EQ(hints.max_width, c.hintMaxW);
+      EXPECT_EQ(hints.max_height, c.hintMaxH);
+    }
+  }
+}
+
 TEST_F(PlatformWindowsTest, MaximisingCoversTheWorkAreaAndRestoringGivesTheRectangleBack) {
   const ZRect screen{0, 0, DisplayWidth(client_.display(), 0) - 1, DisplayHeight(client_.display(), 0) - 1};
   struct Case {
