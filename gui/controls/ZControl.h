@@ -109,6 +109,11 @@ class ZControl {
   int32_t MaxWindowHeight = 0;
   bool ResizableHorizontally = true;
   bool ResizableVertically = true;
+  // The window takes dropped files (DropFiles offers them).
+  bool AcceptsFiles = false;
+  // Files dropped on the window (absolute, normalised paths): true when a
+  // control took them.
+  virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
   // The control that holds this window's mouse capture (set and cleared
   // by the window system): it gets the mouse events wherever they are.
   ZControl* CaptureControl = nullptr;

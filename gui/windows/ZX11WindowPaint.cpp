@@ -122,6 +122,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   XDestroyImage(image);
   XFlush(display_);
   data->LastCopy = ZRect{left, top, right, bottom};
+  SetAcceptsFiles(control, control.AcceptsFiles);
 }
 
 ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {

@@ -175,7 +175,11 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
         UpdateDpiScale(control);
         break;
       }
+      case SelectionNotify:
+        HandleDropData(control, event);
+        break;
       case ClientMessage:
+        if (HandleDropMessage(control, event)) break;
         if (static_cast<Atom>(event.xclient.message_type) == XInternAtom(display_, "WM_PROTOCOLS", False) &&
             static_cast<Atom>(event.xclient.data.l[0]) == XInternAtom(display_, "WM_DELETE_WINDOW", False)) {
           // The window manager's close: a modal window's loop ends (its

@@ -35,6 +35,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "gui/windows/ZWindowSystem.h"
 
@@ -99,6 +101,12 @@ class ZX11WindowSystem : public ZWindowSystem {
   void UpdateWindow(ZControl& control) override;
   ZDrawer* GetWindowDrawer(ZControl& control) override;
   bool GetScreenshot(ZControl& control, ZBitmap& bitmap) override;
+  // The window announces (XdndAware) whether it takes dropped files; the
+  // paint does it as the control's flag says.
+  void SetAcceptsFiles(ZControl& control, bool accepts);
+  // The local file paths of a text/uri-list (other hosts, other schemes,
+  // names over 1024 characters or with a NUL skipped), decoded.
+  static std::vector<ZString> LocalPathsOfUriList(const std::string& list, const std::string& hostName);
   // A paint of the window's area (right and bottom exclusive): the dirty
   // controls into the back buffer, then the area plus two pixels copied to
   // the window (the back buffer, at a new size made again, repaints all).
@@ -162,6 +170,13 @@ class ZX11WindowSystem : public ZWindowSystem {
   // WndProcMouse: 0 when nothing took it.
   int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
                        ZPoint position, uint8_t modifiers);
+
+  // The drop target (ZX11FileDrops.cpp): a minimal XDND target of
+  // version 5 that takes "text/uri-list".
+  bool HandleDropMessage(ZControl& control, _XEvent& event);
+  void HandleDropData(ZControl& control, _XEvent& event);
+  void FinishDrop(ZControl& control, bool accepted);
+  uint64_t dropSource_ = 0;
 
   // The capture's end told to its control (ZControl::OnCaptureLost).
   void EndCapture();
