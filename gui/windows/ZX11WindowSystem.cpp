@@ -1,5 +1,6 @@
 #include "gui/windows/ZX11WindowSystem.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <sys/eventfd.h>
@@ -121,6 +122,10 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
     }
     AddX11Connection(display_);
     windowContext_ = static_cast<int32_t>(XUniqueContext());
+    // A settings daemon's new Xft.dpi arrives as a change of the root's
+    // RESOURCE_MANAGER (this connection's own mask; other clients keep
+    // theirs).
+    XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
     clipboard_ = std::make_unique<ZX11Clipboard>(display_);
   }
   ZClipboardPlatform::Install(clipboard_.get());
@@ -141,6 +146,11 @@ void ZX11WindowSystem::OnGuiTick() {
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {
   if (HandleWindowEvent(event)) return;
+  if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
+      event.xproperty.atom == XA_RESOURCE_MANAGER) {
+    RescaleAllWindows();
+    return;
+  }
   if (clipboard_ != nullptr) clipboard_->HandleEvent(event);
 }
 

@@ -64,6 +64,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Every 200 ms (on NowMs's clock): each embedded window of the GUI's
   // list re-reads its scale (a host moves it to another screen unseen).
   void PollEmbeddedDpi();
+  // Every window of the GUI's list re-reads its scale (the resources
+  // changed).
+  void RescaleAllWindows();
 
   int32_t ProcessPendingMessages() override;
   void ModalLoop(ZControl& modal) override;

@@ -154,3 +154,9 @@ void ZX11WindowSystem::PollEmbeddedDpi() {
     if (data != nullptr && data->Embedded) UpdateDpiScale(*window);
   }
 }
+
+void ZX11WindowSystem::RescaleAllWindows() {
+  if (Gui == nullptr) return;
+  const std::vector<ZControl*> windows = Gui->Windows;
+  for (ZControl* window : windows) UpdateDpiScale(*window);
+}

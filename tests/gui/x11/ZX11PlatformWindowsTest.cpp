@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -430,12 +431,29 @@ TEST_F(PlatformWindowsTest, EmbeddedWindowsReReadTheirScaleEveryTwoHundredMillis
     EXPECT_EQ(embedded.rescales.size(), s.rescales);
   }
   EXPECT_EQ(embedded.rescales[0], (std::pair<double, double>{1.0, 1.5}));
-  EXPECT_TRUE(free.rescales.empty()) << "free windows hear of their moves";
+  EXPECT_TRUE(free.rescales.empty()) << "free windows are not polled";
+  // A change of the resources reaches every window at once. (A pump may
+  // end early on a run of due timers: pumped until no event waits.)
+  const auto pump = [&] {
+    XSync(system_->Display(), False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      system_->ProcessPendingMessages();
+    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
+  };
+  client_.SetResources("Xft.dpi:\t192\n");
+  pump();
+  EXPECT_EQ(embedded.rescales.size(), 2u);
+  ASSERT_EQ(free.rescales.size(), 1u);
+  EXPECT_EQ(free.rescales[0], (std::pair<double, double>{1.0, 2.0}));
+
   ZGuiSettings::HighDpi = false;
   client_.SetResources("Xft.dpi:\t96\n");
   gWindowsTestNow = 11000;
   system_->OnGuiTick();
-  EXPECT_EQ(embedded.rescales.size(), 1u) << "\"HDPI\" off never rescales";
+  pump();
+  EXPECT_EQ(embedded.rescales.size(), 2u) << "\"HDPI\" off never rescales";
+  EXPECT_EQ(free.rescales.size(), 1u);
 }
 
 TEST_F(PlatformWindowsTest, HidingStartsClickSuppressionAndAnotherThreadsShowIsPosted) {
