@@ -30,6 +30,9 @@ packages=(
   # The OpenGL drawer: GL, GLEW and GLU, and Mesa's software renderer for
   # its tests under Xvfb.
   libgl-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
+  # Its monitors (XRandR), shared-memory images, cursors, and the tests'
+  # input (XTest) and cursor read-back (XFixes).
+  libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxtst-dev
 )
 
 missing=()

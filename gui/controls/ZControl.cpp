@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/styles/ZStyles.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 
@@ -23,7 +24,13 @@ ZControl::~ZControl() {
     if (it != siblings.end()) siblings.erase(it);
   }
   UnregisterWindow();
-  if (ZWindows* gui = ZWindows::Instance()) gui->RemoveFromRepaintQueue(this);
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr) return;
+  // Before the platform data table goes: its deletion of the record alone
+  // would leave the platform window.
+  if (PlatformData.Find(ZWindowSystem::kWindowDataTag) >= 0 && gui->WindowSystem() != nullptr)
+    gui->WindowSystem()->DestroyWindow(*this);
+  gui->RemoveFromRepaintQueue(this);
 }
 
 ZControl* ZControl::Window() {
@@ -64,9 +71,40 @@ void ZControl::Invalidate() {
 }
 
 void ZControl::FlushInvalidation() {
-  // The platform window's repaint request comes with the platform windows;
-  // until then the collected area has nowhere to go.
+  const ZRect dirty = dirty_;
   dirty_ = ZRect();
+  ZWindows* gui = ZWindows::Instance();
+  if (dirty.IsEmpty() || gui == nullptr || gui->WindowSystem() == nullptr) return;
+  gui->WindowSystem()->InvalidateRect(*Window(), dirty);
+}
+
+ZRect ZControl::RectInWindow() const {
+  int32_t x = 0;
+  int32_t y = 0;
+  for (const ZControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    x += c->x_;
+    y += c->y_;
+  }
+  return ZRect{x, y, x + width_ - 1, y + height_ - 1};
+}
+
+namespace {
+
+void PaintSubtree(ZControl& control, ZDrawer& drawer, const ZRect& area) {
+  if (!control.Shown) return;
+  const ZRect rect = control.RectInWindow();
+  const ZRect cut = ZRect::Intersect(rect, area);
+  if (cut.IsEmpty()) return;
+  drawer.SetClipRect(cut);
+  control.Paint(drawer, rect);
+  for (ZControl* child : control.Children()) PaintSubtree(*child, drawer, area);
+}
+
+}  // namespace
+
+void ZControl::PerformPaintDispatch(ZDrawer& drawer, const ZRect& area) {
+  dirty_ = ZRect();
+  PaintSubtree(*this, drawer, area);
 }
 
 void ZControl::RegisterWindow() {
@@ -124,4 +162,95 @@ ZColor ZControl::GetStyleColor(int32_t colorNumber) const {
   if (style == nullptr) return ZColor();
   ZColor out;
   return style->GetColor(out, colorNumber, this, GetStyleState());
+}
+
+int32_t ZControl::SendEvent(ZControl& control, const ZControlEvent& event, bool forward) {
+  const int32_t result = control.OnEvent(event);
+  if (result != 0 || !forward) return result;
+  return control.Window()->DispatchEvent(event);
+}
+
+int32_t ZControl::DispatchEvent(const ZControlEvent& event) {
+  ZControl* window = Window();
+  if (event.type == ZControlEvent::kFocus) return window->OnEvent(event);
+  if (event.IsMouse()) {
+    ZControl* first = window->CaptureControl != nullptr ? window->CaptureControl
+                                                        : window->FindDeepestControlAt({event.x, event.y});
+    for (ZControl* c = first; c != nullptr; c = c->parent_) {
+      const int32_t result = c->OnEvent(event);
+      if (result != 0) return result;
+    }
+    return 0;
+  }
+  ZControl* target = window->FocusControl != nullptr ? window->FocusControl : window;
+  for (ZControl* c = target; c != nullptr; c = c->parent_) {
+    const int32_t result = c->OnEvent(event);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+ZControl* ZControl::FindDeepestControlAt(ZPoint point) {
+  if (!Shown || (State & 1) == 0 || point.x < 0 || point.y < 0 || point.x >= width_ || point.y >= height_)
+    return nullptr;
+  // The last child drawn is the one on top.
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    ZControl* child = *it;
+    if (ZControl* found = child->FindDeepestControlAt({point.x - child->x_, point.y - child->y_})) return found;
+  }
+  return this;
+}
+
+bool ZControl::IsInputAllowed() {
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr) return true;
+  const ZControl* window = Window();
+  for (const ZControl* w : gui->Windows)
+    if (w->Modal && w != window) return false;
+  return true;
+}
+
+void ZControl::ActivateWindow() {
+  ZControl* window = Window();
+  ZWindows* gui = ZWindows::Instance();
+  ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
+  if (!window->IsInputAllowed()) {
+    for (ZControl* w : gui->Windows)
+      if (w->Modal && w != window) {
+        if (system != nullptr) system->ActivateWindow(*w);
+        w->Activated = true;
+        w->KeyboardFocus = true;
+        return;
+      }
+  }
+  if (system != nullptr) system->ActivateWindow(*window);
+  window->Activated = true;
+  window->KeyboardFocus = true;
+}
+
+void ZControl::CloseWindow() {
+  ZControl* window = Window();
+  ZWindows* gui = ZWindows::Instance();
+  if (gui != nullptr && gui->WindowSystem() != nullptr) gui->WindowSystem()->DestroyWindow(*window);
+  window->UnregisterWindow();
+}
+
+void ZControl::OnWindowResized(int32_t width, int32_t height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+}
+
+void ZControl::OnCaptureLost() {
+  ZControlEvent e;
+  ZControl* window = Window();
+  e.control = window;
+  e.type = ZControlEvent::kCaptureLost;
+  ZWindows* gui = ZWindows::Instance();
+  if (gui != nullptr && gui->WindowSystem() != nullptr) {
+    const ZPoint position = gui->WindowSystem()->GetCursorPos(*window);
+    e.x = position.x;
+    e.y = position.y;
+    e.modifiers = gui->WindowSystem()->GetMouseKeyState();
+  }
+  window->OnEvent(e);
 }

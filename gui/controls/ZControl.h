@@ -7,8 +7,9 @@
 //                top-level controls; without a parent: a control with no
 //                parent and no window (a module's owner window)
 //   destructor   deletes the children, leaves the parent, unregisters the
-//                window and leaves the GUI singleton's repaint queue, so no
-//                tick touches it afterwards
+//                window, has the window system destroy its platform window
+//                and leaves the GUI singleton's repaint queue, so no tick
+//                touches it afterwards
 //   Invalidate   the whole control into its window's dirty rectangle
 //   FlushInvalidation  (a window) the collected dirty rectangle goes to the
 //                platform window, and is cleared
@@ -24,6 +25,7 @@
 
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
+#include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
 class ZStyles;
@@ -69,6 +71,8 @@ class ZControl {
   void AddDirtyRectAll();
 
   virtual void Invalidate();
+  // The collected rectangle goes to the window system's InvalidateRect
+  // (when there is one) and is cleared.
   virtual void FlushInvalidation();
 
   // The window system's records of this control (a window's record under
@@ -76,6 +80,83 @@ class ZControl {
   ZPlatformDataTable<16> PlatformData;
 
   bool HasPlatformWindow() const { return registered_; }
+
+  // The window's text (its title), the position the window system last
+  // moved it to (root coordinates), and the scale change the window system
+  // saw (DPI): the control framework re-reads its geometry and lays the
+  // window out again.
+  ZString Caption;
+  ZPoint WindowPosition;
+  const ZString& GetCaption() const { return Caption; }
+  virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
+
+  // --- input (the window system's events enter here)
+
+  // Window flags the window system reads.
+  bool Shown = true;
+  bool Activated = false;               // the window was activated once
+  bool ClosesOnFocusLoss = false;       // a modal window that ends when it loses the focus
+  bool ActivatesOnEveryMouseMessage = false;
+  bool WorksWithoutActivation = false;  // a click on it needs no activation first
+  bool KeyboardFocus = false;
+  // The control of this window that keys go to (null: the window).
+  ZControl* FocusControl = nullptr;
+  // A window's size limits (0: none) and which ways it may be resized; a
+  // window that may not be resized one way keeps that way's minimum.
+  int32_t MinWindowWidth = 0;
+  int32_t MinWindowHeight = 0;
+  int32_t MaxWindowWidth = 0;
+  int32_t MaxWindowHeight = 0;
+  bool ResizableHorizontally = true;
+  bool ResizableVertically = true;
+  // The window takes dropped files (DropFiles offers them).
+  bool AcceptsFiles = false;
+  // Files dropped on the window (absolute, normalised paths): true when a
+  // control took them.
+  virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
+  // The control that holds this window's mouse capture (set and cleared
+  // by the window system): it gets the mouse events wherever they are.
+  ZControl* CaptureControl = nullptr;
+
+  // The event for this control alone: 0 when it did not take it.
+  virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
+  // To the control, then (forward) on to its window's routing.
+  static int32_t SendEvent(ZControl& control, const ZControlEvent& event, bool forward);
+  // At window level: mouse events to the capturing control, else the
+  // deepest control under the point (then up its parents until one takes
+  // it), keys and characters to the
+  // focus control, focus events to the window.
+  int32_t DispatchEvent(const ZControlEvent& event);
+  // The innermost shown, enabled control under a point of this window (the
+  // window itself when no child is), or null outside it.
+  ZControl* FindDeepestControlAt(ZPoint point);
+  // False while a modal window other than this control's window is open.
+  bool IsInputAllowed();
+  // The window activated on the platform and marked activated (or the
+  // blocking modal window activated instead).
+  void ActivateWindow();
+  // The platform's close: the window goes (its platform window with it).
+  virtual void CloseWindow();
+  // The platform's new client size.
+  virtual void OnWindowResized(int32_t width, int32_t height);
+  // The cursor of the control under the mouse (the cursors build on it).
+  virtual void UpdateCursor() {}
+  // The capture ended: a capture-lost event (type 12) with the mouse's
+  // position and modifiers goes to the window.
+  virtual void OnCaptureLost();
+  // The mouse left the window (hover and pressed states are cleared by
+  // the control framework).
+  virtual void OnMouseLeave() {}
+
+  // --- painting
+
+  // The control's rectangle in its window (inclusive).
+  ZRect RectInWindow() const;
+  // Paints the control alone; the drawer's clip is the painted area.
+  virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
+  // (a window) Every shown control that meets the area (window
+  // coordinates, inclusive), parents first; the dirty rectangle cleared.
+  void PerformPaintDispatch(ZDrawer& drawer, const ZRect& area);
   void RegisterWindow();
   void UnregisterWindow();
 

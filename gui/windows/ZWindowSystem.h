@@ -24,6 +24,39 @@
 //                    control's WM_USER so the loop wakes
 //   MainLoop         until WM_QUIT; Quit posts it
 //
+// The platform windows: a top-level control owns one while it is open,
+// free or embedded in a host's window (its record hangs in the control's
+// platform data table under kWindowDataTag). Every operation takes the
+// top-level control; without a record it does nothing and answers false,
+// 0, the empty rectangle (0, 0, -1, -1) or the primary values. Rectangles
+// are inclusive, in root (screen) coordinates.
+//   CreateWindow     the record and the window (an embedded one at (0, 0));
+//                    a refusal shows the user a message and leaves no record
+//   DestroyWindow    the control is unhooked first, then the window goes,
+//                    then the record
+//   AttachToParentWindow  (attach true) into the owner's window, or none
+//   EmbedInHostWindow  into the host's window at (0, 0) (null: the root);
+//                    a refusal is ignored
+//   SetWindowRect    an embedded window takes only the size
+//   MaximizeWindow / RestoreWindow  the record's own state over the work
+//                    area; restoring gives the former rectangle back
+//   ShowWindow       from any thread (another one posts kShowMessage)
+//   HideWindow       also starts the GUI's 100 ms click suppression
+//   ActivateWindow   the capture released, raised, and the keyboard focus
+//                    (kept where it is for a window in a host while the
+//                    plug-in keyboard input is off)
+//   GetWorkAreaAt    the nearest monitor's work area; null: the primary's
+//   GetDpiScale      the record's scale with "HDPI" on, else the primary
+//   UpdateDpiScale   re-reads the scale; a change of 1e-10 or more rescales
+//                    the control tree (ZControl::Rescale) once
+// Other names for these: SetCapture = SetMouseCapture, MoveWindow =
+// SetWindowPosition, SetWindowText = SetWindowTitle, Maximize/IsMaximized =
+// MaximizeWindow/IsWindowMaximized, Minimize/IsMinimized =
+// MinimizeWindow/IsWindowMinimized, Restore = RestoreWindow, GetDrawer =
+// GetWindowDrawer, GetCursorScreenPos/GetCursorClientPos =
+// GetScreenCursorPos/GetCursorPos, GetKeyModifiers = GetMouseKeyState,
+// GetWorkArea(point) = GetWorkAreaAt.
+//
 // The message-loop counter (ZMessageLoopScope) is the one cross-thread
 // guard: while a thread is inside an operation that can make the platform
 // deliver messages, a message handled on another thread fails its check.
@@ -34,6 +67,9 @@
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
+
+class ZBitmap;
+class ZCursorImage;
 
 class ZControl;
 class ZWindows;
@@ -62,6 +98,10 @@ class ZWindowSystem {
   static constexpr uint32_t kQuitMessage = 0x0012;
   static constexpr uint32_t kTimerMessage = 0x0113;
   static constexpr uint32_t kUserMessage = 0x0400;
+  static constexpr uint32_t kShowMessage = kUserMessage + 2;  // a window shown for another thread
+  static constexpr uint32_t kHideMessage = kUserMessage + 3;
+  // Click suppression after hiding a pop-up.
+  static constexpr int64_t kClickSuppressionMs = 100;
 
   ZWindowSystem() = default;
   virtual ~ZWindowSystem() = default;
@@ -104,6 +144,61 @@ class ZWindowSystem {
   // The work area of the monitor at a point, or of the primary monitor
   // without one (inclusive; the usable desktop, for fitting windows).
   virtual ZRect GetWorkAreaAt(const ZPoint* point) const = 0;
+
+  // --- platform windows
+  virtual void CreateWindow(ZControl&, const ZString& /*title*/, bool /*inTaskbar*/, ZPoint /*position*/,
+                            int32_t /*width*/, int32_t /*height*/, bool /*embedded*/) {}
+  virtual void DestroyWindow(ZControl&) {}
+  virtual void AttachToParentWindow(ZControl&, ZControl* /*owner*/, bool /*attach*/) {}
+  virtual void EmbedInHostWindow(ZControl&, uint64_t /*host*/) {}
+  virtual uint64_t GetNativeWindow(ZControl&) { return 0; }
+  virtual bool IsWindowVisible(ZControl&) { return false; }
+  virtual void SetWindowTitle(ZControl&) {}
+  virtual void SetWindowPosition(ZControl&, ZPoint) {}
+  virtual void SetWindowRect(ZControl&, const ZRect&) {}
+  virtual ZRect GetWindowRect(ZControl&) { return ZRect(); }
+  virtual void MaximizeWindow(ZControl&) {}
+  virtual void RestoreWindow(ZControl&) {}
+  virtual void MinimizeWindow(ZControl&) {}
+  virtual bool IsWindowMaximized(ZControl&) { return false; }
+  virtual bool IsWindowMinimized(ZControl&) { return false; }
+  virtual void ShowWindow(ZControl&) {}
+  virtual void HideWindow(ZControl&) {}
+  virtual void ActivateWindow(ZControl&) {}
+  virtual ZControl* GetForegroundControl() { return nullptr; }
+  virtual ZRect GetWorkArea(ZControl&) { return ZRect(); }
+  virtual void UpdateDpiScale(ZControl&) {}
+  void RefreshDpiScale(ZControl& control) { UpdateDpiScale(control); }
+
+  // --- painting: rectangles of the window (inclusive); the platform area
+  // (left, top) to (right + 1, bottom + 1) waits for paint.
+  virtual void InvalidateRect(ZControl&, const ZRect&) {}
+  // The waiting paint of the window, now.
+  virtual void UpdateWindow(ZControl&) {}
+  // The drawer that paints the window outside a paint, its clip the whole
+  // drawer; null without a window.
+  virtual ZDrawer* GetWindowDrawer(ZControl&) { return nullptr; }
+  // The window's pixels, fully opaque, after painting what waits.
+  virtual bool GetScreenshot(ZControl&, ZBitmap&) { return false; }
+
+  // --- the pointer: its position in the control's window, and the
+  // modifier byte of the buttons and keys held now
+  virtual ZPoint GetCursorPos(ZControl&) { return ZPoint(); }
+  virtual uint8_t GetMouseKeyState() { return 0; }
+  virtual ZPoint GetScreenCursorPos() { return ZPoint(); }
+  // Cursor numbers 0 to 15 show the platform's standard cursors (13 none);
+  // any other number the image's cursor, built once. Raises "Could not
+  // create system cursor." when the platform refuses one.
+  virtual void SetCursor(ZControl&, ZCursorImage*, int32_t /*number*/) {}
+  // Moves the mouse to a point of the control's window unless it is there;
+  // the warp itself gives no move event. False while warping is forbidden.
+  virtual bool SetCursorPos(ZControl&, ZPoint) { return false; }
+  // The control's window takes every mouse event (true) or gives any
+  // capture back; every end of a capture is told as capture lost.
+  virtual void SetMouseCapture(ZControl&, bool /*capture*/) {}
+  // One notice (ZControl::OnMouseLeave) when the mouse next leaves the
+  // window.
+  virtual void TrackMouseLeave(ZControl&, bool /*track*/) {}
 
   // --- state read by the other parts
   ZWindows* Gui = nullptr;

@@ -25,12 +25,6 @@ constexpr size_t kMaxPostedMessages = 10000;
 constexpr int32_t kMaxDispatchedPerPump = 1024;
 constexpr int32_t kMaxTimerOrPaintRun = 10;  // then the 11th in a row ends the pump
 
-int64_t LoopNowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 }  // namespace
 
 bool ZX11WindowSystem::PostMessage(const ZWindowMessage& message) {
@@ -131,7 +125,7 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
 }
 
 void ZX11WindowSystem::ModalLoop(ZControl& modal) {
-  ModalStartMs = LoopNowMs();
+  ModalStartMs = NowMs();
   ZLockRefGuard ui(ZTickService::Lock());
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The result is looked at before each wait, so no message is taken and

@@ -1,5 +1,6 @@
 #include "gui/windows/ZX11WindowSystem.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <sys/eventfd.h>
@@ -98,6 +99,7 @@ ZX11WindowSystem::~ZX11WindowSystem() {
   if (display_ == nullptr) return;
   if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
   clipboard_.reset();
+  *connectionOpen_ = false;
   XCloseDisplay(display_);
   RemoveX11Connection(display_);
 }
@@ -119,6 +121,11 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
                            .Result());
     }
     AddX11Connection(display_);
+    windowContext_ = static_cast<int32_t>(XUniqueContext());
+    // A settings daemon's new Xft.dpi arrives as a change of the root's
+    // RESOURCE_MANAGER (this connection's own mask; other clients keep
+    // theirs).
+    XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
     clipboard_ = std::make_unique<ZX11Clipboard>(display_);
   }
   ZClipboardPlatform::Install(clipboard_.get());
@@ -134,9 +141,16 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
 
 void ZX11WindowSystem::OnGuiTick() {
   if (clipboard_ != nullptr) clipboard_->ServeSelectionEvents();
+  PollEmbeddedDpi();
 }
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {
+  if (HandleWindowEvent(event)) return;
+  if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
+      event.xproperty.atom == XA_RESOURCE_MANAGER) {
+    RescaleAllWindows();
+    return;
+  }
   if (clipboard_ != nullptr) clipboard_->HandleEvent(event);
 }
 
@@ -156,8 +170,3 @@ void ZX11WindowSystem::DestroyBackgroundWindow(uint64_t window) {
   XFlush(display_);
 }
 
-ZRect ZX11WindowSystem::GetWorkAreaAt(const ZPoint*) const {
-  if (display_ == nullptr) return ZRect{0, 0, 1919, 1079};
-  const int screen = DefaultScreen(display_);
-  return ZRect{0, 0, DisplayWidth(display_, screen) - 1, DisplayHeight(display_, screen) - 1};
-}

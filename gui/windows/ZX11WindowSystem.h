@@ -8,6 +8,19 @@
 // scale from the Xft.dpi resource of the root window's RESOURCE_MANAGER:
 // max(dpi / 96, 1.0); with "HDPI" off it reads nothing and keeps 1.0.
 //
+// Platform windows (ZX11PlatformWindows.cpp): a top-level control's X
+// window has the default visual with a colormap of its own and border 0,
+// WM_CLASS of the class name and WM_DELETE_WINDOW among its protocols; a
+// free pop-up is undecorated (_MOTIF_WM_HINTS) and above the others
+// (_NET_WM_STATE_ABOVE, with _NET_WM_STATE_SKIP_TASKBAR when not in the
+// taskbar). The control is found from its window through an X context
+// entry (removed first when the window goes). Embedding re-parents into the
+// host's window at (0, 0); the host's refusals (BadWindow) are counted and
+// ignored. Work areas: _NET_WORKAREA for the primary, each XRandR monitor
+// cut to it, else the screen. The scale of every window is the one that
+// Xft.dpi of the root's RESOURCE_MANAGER gives now (0 or none keeps the
+// old one).
+//
 // Background windows are unmapped 1 x 1 override-redirect windows: the
 // owners of selections and the like, never shown.
 //
@@ -22,6 +35,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "gui/windows/ZWindowSystem.h"
 
@@ -44,8 +59,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   // installs its clipboard as the process's.
   void Init(ZWindows& gui) override;
   // Answers the clipboard's waiting selection requests (no X call while
-  // the clipboard has no window).
+  // the clipboard has no window), and polls the scale of embedded windows.
   void OnGuiTick() override;
+  // Every 200 ms (on NowMs's clock): each embedded window of the GUI's
+  // list re-reads its scale (a host moves it to another screen unseen).
+  void PollEmbeddedDpi();
+  // Every window of the GUI's list re-reads its scale (the resources
+  // changed).
+  void RescaleAllWindows();
 
   int32_t ProcessPendingMessages() override;
   void ModalLoop(ZControl& modal) override;
@@ -53,9 +74,68 @@ class ZX11WindowSystem : public ZWindowSystem {
   void MainLoop() override;
   void Quit() override;
   bool PostMessage(const ZWindowMessage& message) override;
-  // The default screen's size (work areas of panels and docks are not
-  // subtracted); 1920 x 1080 before Init.
+
+  void CreateWindow(ZControl& control, const ZString& title, bool inTaskbar, ZPoint position, int32_t width,
+                    int32_t height, bool embedded) override;
+  void DestroyWindow(ZControl& control) override;
+  void AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) override;
+  void EmbedInHostWindow(ZControl& control, uint64_t host) override;
+  uint64_t GetNativeWindow(ZControl& control) override;
+  bool IsWindowVisible(ZControl& control) override;
+  void SetWindowTitle(ZControl& control) override;
+  void SetWindowPosition(ZControl& control, ZPoint position) override;
+  void SetWindowRect(ZControl& control, const ZRect& rect) override;
+  ZRect GetWindowRect(ZControl& control) override;
+  void MaximizeWindow(ZControl& control) override;
+  void RestoreWindow(ZControl& control) override;
+  void MinimizeWindow(ZControl& control) override;
+  bool IsWindowMaximized(ZControl& control) override;
+  bool IsWindowMinimized(ZControl& control) override;
+  void ShowWindow(ZControl& control) override;
+  void HideWindow(ZControl& control) override;
+  void ActivateWindow(ZControl& control) override;
+  ZControl* GetForegroundControl() override;
+  ZRect GetWorkArea(ZControl& control) override;
+  // 1920 x 1080 before Init.
   ZRect GetWorkAreaAt(const ZPoint* point) const override;
+  double GetDpiScale(const ZControl& control) const override;
+  void UpdateDpiScale(ZControl& control) override;
+
+  void InvalidateRect(ZControl& control, const ZRect& rect) override;
+  void UpdateWindow(ZControl& control) override;
+  ZDrawer* GetWindowDrawer(ZControl& control) override;
+  bool GetScreenshot(ZControl& control, ZBitmap& bitmap) override;
+  // The window announces (XdndAware) whether it takes dropped files; the
+  // paint does it as the control's flag says.
+  void SetAcceptsFiles(ZControl& control, bool accepts);
+  // The local file paths of a text/uri-list (other hosts, other schemes,
+  // names over 1024 characters or with a NUL skipped), decoded.
+  static std::vector<ZString> LocalPathsOfUriList(const std::string& list, const std::string& hostName);
+  // A paint of the window's area (right and bottom exclusive): the dirty
+  // controls into the back buffer, then the area plus two pixels copied to
+  // the window (the back buffer, at a new size made again, repaints all).
+  void PaintWindow(ZControl& control, const ZRect& area);
+
+  ZPoint GetCursorPos(ZControl& control) override;
+  uint8_t GetMouseKeyState() override;
+  ZPoint GetScreenCursorPos() override;
+  void SetCursor(ZControl& control, ZCursorImage* image, int32_t number) override;
+  bool SetCursorPos(ZControl& control, ZPoint point) override;
+  void SetMouseCapture(ZControl& control, bool capture) override;
+  void TrackMouseLeave(ZControl& control, bool track) override;
+  // The control whose window holds the capture, or null.
+  ZControl* CaptureControl() const { return captured_; }
+
+  // The control whose window this is, or null.
+  ZControl* FindControl(uint64_t window) const;
+
+  // The millisecond clock of click suppression (a test's own); null: the
+  // monotonic clock.
+  using MillisecondClock = int64_t (*)();
+  void UseClock(MillisecondClock clock) { clock_ = clock; }
+  int64_t NowMs() const;
+  // The child of the root that a window lies in.
+  uint64_t TopLevelWindowOf(uint64_t window) const;
 
   // The timers whose expiries the loops take as timer messages (a test's
   // queue on a clock of its own); null: none.
@@ -74,13 +154,54 @@ class ZX11WindowSystem : public ZWindowSystem {
   static int32_t ProtocolErrorCount();
 
  protected:
-  // A posted message dispatched (the window procedure's, once windows
-  // exist): nothing to do yet.
-  virtual void HandlePostedMessage(const ZWindowMessage&) {}
+  // A posted message dispatched: a window shown or hidden for another
+  // thread.
+  virtual void HandlePostedMessage(const ZWindowMessage& message);
   // An X event dispatched (the clipboard's selection traffic).
   virtual void HandleEvent(_XEvent& event);
 
  private:
+  // The window procedure (ZX11WindowProc.cpp): an event of one of our
+  // windows becomes the control's messages; false for any other window.
+  bool HandleWindowEvent(_XEvent& event);
+  // The paint message of a window: painted when no event waits, else
+  // queued again behind them.
+  void HandlePaintMessage(ZControl& control);
+  void QueuePaint(ZControl& control);
+  void HandleButton(ZControl& control, _XEvent& event);
+  void HandleKey(ZControl& control, _XEvent& event);
+  void HandleFocus(ZControl& control, _XEvent& event);
+  // WndProcMouse: 0 when nothing took it.
+  int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
+                       ZPoint position, uint8_t modifiers);
+
+  // The drop target (ZX11FileDrops.cpp): a minimal XDND target of
+  // version 5 that takes "text/uri-list".
+  bool HandleDropMessage(ZControl& control, _XEvent& event);
+  void HandleDropData(ZControl& control, _XEvent& event);
+  void FinishDrop(ZControl& control, bool accepted);
+  uint64_t dropSource_ = 0;
+
+  // The capture's end told to its control (ZControl::OnCaptureLost).
+  void EndCapture();
+  // Leave and enter events: the tracked leave, a broken grab.
+  void HandleCrossing(ZControl& control, _XEvent& event);
+
+  ZControl* captured_ = nullptr;
+  ZControl* trackingLeave_ = nullptr;
+  uint64_t standardCursors_[16] = {};
+  // False once the connection closed (the image cursors look at it).
+  std::shared_ptr<bool> connectionOpen_ = std::make_shared<bool>(true);
+
+  // The last button press, for the double clicks X does not make.
+  struct Press {
+    uint32_t button = 0;
+    int64_t timeMs = 0;
+    ZPoint position;
+  };
+  Press lastPress_;
+  int64_t lastDpiPollMs_ = 0;
+
   // Where a loop's next message is: the posted queue, a due timer, the
   // connection; kNone: nothing waits (without waiting).
   enum Source { kNone, kPosted, kTimer, kEvent };
@@ -91,6 +212,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   void Dispatch(Source source, const ZWindowMessage& posted);
 
   _XDisplay* display_ = nullptr;
+  int32_t windowContext_ = 0;  // the XContext of window to control
+  MillisecondClock clock_ = nullptr;
   double resourceDpi_ = 0.0;
   ZTimerQueue* timers_ = nullptr;
   int wakeFd_ = -1;

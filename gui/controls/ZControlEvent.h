@@ -1,0 +1,46 @@
+// One input event for the control tree, as the window system fills it.
+//   types  0, 1, 2 left, right, middle button down; 3, 4, 5 up; 6, 7, 8
+//          double click; 9 move; 10 wheel (value 120 a notch); 12 capture
+//          lost; 13 key down, 14 key up (Windows key codes); 15 character
+//          (one UTF-16 unit); 18 focus (gained or lost)
+//   modifiers  0x01 left, 0x02 middle, 0x04 right button, 0x10 Ctrl,
+//          0x20 Alt, 0x40 Shift
+#pragma once
+
+#include <cstdint>
+
+class ZControl;
+
+struct ZControlEvent {
+  static constexpr int32_t kLeftDown = 0;
+  static constexpr int32_t kLeftUp = 3;
+  static constexpr int32_t kLeftDoubleClick = 6;
+  static constexpr int32_t kMove = 9;
+  static constexpr int32_t kWheel = 10;
+  static constexpr int32_t kCaptureLost = 12;
+  static constexpr int32_t kKeyDown = 13;
+  static constexpr int32_t kKeyUp = 14;
+  static constexpr int32_t kCharacter = 15;
+  static constexpr int32_t kFocus = 18;
+
+  static constexpr uint8_t kLeftButton = 0x01;
+  static constexpr uint8_t kMiddleButton = 0x02;
+  static constexpr uint8_t kRightButton = 0x04;
+  static constexpr uint8_t kControlKey = 0x10;
+  static constexpr uint8_t kAltKey = 0x20;
+  static constexpr uint8_t kShiftKey = 0x40;
+
+  ZControl* control = nullptr;
+  int32_t type = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint8_t modifiers = 0;
+  int32_t keyCode = 0;
+  char16_t character = 0;
+  int32_t value = 0;
+  int32_t touch = 0;
+  bool focusGained = false;
+  ZControl* other = nullptr;
+
+  bool IsMouse() const { return type <= kWheel; }
+};

@@ -1,0 +1,451 @@
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "core/ZException.h"
+#include "gui/controls/ZControl.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11WindowData.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZPlatformText.h"
+
+namespace {
+
+// What ZControl keeps of its window: the record, or null.
+ZX11WindowData* FindWindowData(ZControl& control) {
+  return static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+}
+
+// The record with a made window, or null.
+ZX11WindowData* FindLiveWindow(ZControl& control) {
+  ZX11WindowData* data = FindWindowData(control);
+  return data != nullptr && data->Window != 0 ? data : nullptr;
+}
+
+Atom PlatformAtom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+// _MOTIF_WM_HINTS of a window without decorations: flags (decorations
+// given), functions, decorations 0, input mode, status.
+void SetUndecorated(Display* display, Window window) {
+  const long hints[5] = {2, 0, 0, 0, 0};
+  const Atom atom = PlatformAtom(display, "_MOTIF_WM_HINTS");
+  XChangeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+void SetInitialStates(Display* display, Window window, bool inTaskbar) {
+  long states[2] = {static_cast<long>(PlatformAtom(display, "_NET_WM_STATE_ABOVE")), 0};
+  int count = 1;
+  if (!inTaskbar) states[count++] = static_cast<long>(PlatformAtom(display, "_NET_WM_STATE_SKIP_TASKBAR"));
+  XChangeProperty(display, window, PlatformAtom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states), count);
+}
+
+void SetTitleText(Display* display, Window window, const ZString& title) {
+  const std::string text = zplatform::ToUtf8(title);
+  Xutf8SetWMProperties(display, window, text.c_str(), text.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+  XChangeProperty(display, window, PlatformAtom(display, "_NET_WM_NAME"), PlatformAtom(display, "UTF8_STRING"), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+}
+
+// The top-level ancestor of a window (the child of the root it lies in).
+Window TopLevelOf(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  for (int depth = 0; depth < 64 && window != 0 && window != root; ++depth) {
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &rootReturn, &parent, &children, &count) == 0) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+  return window;
+}
+
+int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The window manager's normal hints: the position asked for (free
+// windows), and the size limits as a dragged frame is held to them: from
+// the minimum + 1 to the maximum + 1, where the maximum of a way the window
+// may not be resized is its minimum.
+void SetNormalHints(Display* display, Window window, const ZControl& control, const ZPoint* position) {
+  XSizeHints hints{};
+  if (position != nullptr) {
+    hints.flags |= PPosition | USPosition;
+    hints.x = position->x;
+    hints.y = position->y;
+  }
+  const int32_t maxWidth = control.ResizableHorizontally ? control.MaxWindowWidth : control.MinWindowWidth;
+  const int32_t maxHeight = control.ResizableVertically ? control.MaxWindowHeight : control.MinWindowHeight;
+  if (control.MinWindowWidth > 0 || control.MinWindowHeight > 0) {
+    hints.flags |= PMinSize;
+    hints.min_width = control.MinWindowWidth + 1;
+    hints.min_height = control.MinWindowHeight + 1;
+  }
+  if (maxWidth > 0 && maxHeight > 0) {
+    hints.flags |= PMaxSize;
+    hints.max_width = std::max(maxWidth, control.MinWindowWidth) + 1;
+    hints.max_height = std::max(maxHeight, control.MinWindowHeight) + 1;
+  }
+  XSetWMNormalHints(display, window, &hints);
+}
+
+constexpr long kPlatformEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                    LeaveWindowMask | FocusChangeMask | PropertyChangeMask;
+
+}  // namespace
+
+uint64_t ZX11WindowSystem::TopLevelWindowOf(uint64_t window) const {
+  return display_ != nullptr && window != 0 ? TopLevelOf(display_, static_cast<Window>(window)) : 0;
+}
+
+int64_t ZX11WindowSystem::NowMs() const { return clock_ != nullptr ? clock_() : MonotonicMs(); }
+
+ZControl* ZX11WindowSystem::FindControl(uint64_t window) const {
+  if (display_ == nullptr || window == 0) return nullptr;
+  XPointer found = nullptr;
+  if (XFindContext(display_, static_cast<Window>(window), windowContext_, &found) != 0) return nullptr;
+  return reinterpret_cast<ZControl*>(found);
+}
+
+void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, bool inTaskbar, ZPoint position,
+                                    int32_t width, int32_t height, bool embedded) {
+  if (FindWindowData(control) != nullptr) return;  // one window per control
+  auto owned = std::make_unique<ZX11WindowData>();
+  ZX11WindowData* data = owned.get();
+  control.PlatformData.InsertObject(kWindowDataTag, data);
+  owned.release();
+  data->Embedded = embedded;
+  data->Scale = PrimaryScale;
+  if (embedded) position = ZPoint{0, 0};
+
+  Window window = 0;
+  if (display_ != nullptr) {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    const int screen = DefaultScreen(display_);
+    const Window root = RootWindow(display_, screen);
+    Visual* visual = DefaultVisual(display_, screen);
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(display_, root, visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixmap = None;
+    attributes.event_mask = kPlatformEventMask;
+    // Errors of earlier requests arrive first, so that only the
+    // creation's own can follow.
+    XSync(display_, False);
+    const int32_t errorsBefore = ProtocolErrorCount();
+    window = XCreateWindow(display_, root, position.x, position.y, static_cast<unsigned>(std::max(width, 1)),
+                           static_cast<unsigned>(std::max(height, 1)), 0, DefaultDepth(display_, screen), InputOutput,
+                           visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
+    XSync(display_, False);
+    if (ProtocolErrorCount() != errorsBefore) {
+      // The id is allocated on our side whatever the server answers; an
+      // error names a window that does not exist.
+      XFreeColormap(display_, attributes.colormap);
+      window = 0;
+    }
+    if (window != 0) {
+      const std::string className = zplatform::ToUtf8(ClassName());
+      XClassHint hint{const_cast<char*>(className.c_str()), const_cast<char*>(className.c_str())};
+      XSetClassHint(display_, window, &hint);
+      Atom protocols = PlatformAtom(display_, "WM_DELETE_WINDOW");
+      XSetWMProtocols(display_, window, &protocols, 1);
+      SetTitleText(display_, window, title);
+      if (!embedded) {
+        SetUndecorated(display_, window);
+        SetInitialStates(display_, window, inTaskbar);
+      }
+      // Placed where asked (window managers honour a program's position).
+      SetNormalHints(display_, window, control, embedded ? nullptr : &position);
+      XSaveContext(display_, window, windowContext_, reinterpret_cast<XPointer>(&control));
+      XFlush(display_);
+    }
+  }
+  if (window == 0) {
+    control.PlatformData.Remove(kWindowDataTag);
+    ZShowErrorMessage(ZString("Sorry, your system is out of resources.\n\nInformation: Could not create a window."));
+    return;
+  }
+  data->Window = window;
+  control.WindowPosition = position;
+  // The OpenGL drawer's visual and context join here when it is built;
+  // until then every window paints in software.
+}
+
+void ZX11WindowSystem::DestroyWindow(ZControl& control) {
+  ZX11WindowData* data = FindWindowData(control);
+  if (data == nullptr) return;
+  if (data->Window != 0 && display_ != nullptr) {
+    if (captured_ == &control) captured_ = nullptr;
+    if (trackingLeave_ == &control) trackingLeave_ = nullptr;
+    // Unhooked first: events of the dying window no longer reach it.
+    XDeleteContext(display_, static_cast<Window>(data->Window), windowContext_);
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    XDestroyWindow(display_, static_cast<Window>(data->Window));
+    XFlush(display_);
+  }
+  control.PlatformData.Remove(kWindowDataTag);
+}
+
+void ZX11WindowSystem::AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (!attach || data == nullptr) return;
+  ZX11WindowData* ownerData = owner != nullptr ? FindLiveWindow(*owner) : nullptr;
+  const Window parent = ownerData != nullptr ? ownerData->Window : DefaultRootWindow(display_);
+  {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    XReparentWindow(display_, static_cast<Window>(data->Window), parent, 0, 0);
+    XSync(display_, False);
+  }
+  UpdateDpiScale(control);
+}
+
+void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    const Window parent = host != 0 ? static_cast<Window>(host) : DefaultRootWindow(display_);
+    // A host window that is gone answers BadWindow: counted, ignored.
+    XReparentWindow(display_, static_cast<Window>(data->Window), parent, 0, 0);
+    XSync(display_, False);
+  }
+  data->Host = host;
+  UpdateDpiScale(control);
+}
+
+uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {
+  ZX11WindowData* data = FindWindowData(control);
+  return data != nullptr ? data->Window : 0;
+}
+
+bool ZX11WindowSystem::IsWindowVisible(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return false;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, static_cast<Window>(data->Window), &attributes) == 0) return false;
+  return attributes.map_state == IsViewable;
+}
+
+void ZX11WindowSystem::SetWindowTitle(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  SetTitleText(display_, static_cast<Window>(data->Window), control.GetCaption());
+  XFlush(display_);
+}
+
+void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    XMoveWindow(display_, static_cast<Window>(data->Window), position.x, position.y);
+    XFlush(display_);
+  }
+  control.WindowPosition = position;
+  UpdateDpiScale(control);
+}
+
+void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr || rect.IsEmpty()) return;
+  {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    const auto width = static_cast<unsigned>(rect.Width());
+    const auto height = static_cast<unsigned>(rect.Height());
+    const Window window = static_cast<Window>(data->Window);
+    SetNormalHints(display_, window, control, nullptr);  // the limits may have changed
+    if (data->Embedded || data->Host != 0)
+      XResizeWindow(display_, window, width, height);
+    else
+      XMoveResizeWindow(display_, window, rect.left, rect.top, width, height);
+    XFlush(display_);
+  }
+  UpdateDpiScale(control);
+}
+
+ZRect ZX11WindowSystem::GetWindowRect(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return ZRect();
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  const Window window = static_cast<Window>(data->Window);
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int width = 0;
+  unsigned int height = 0;
+  unsigned int border = 0;
+  unsigned int depth = 0;
+  if (XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth) == 0) return ZRect();
+  Window child = 0;
+  if (!XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child)) return ZRect();
+  return ZRect{x, y, x + static_cast<int32_t>(width) - 1, y + static_cast<int32_t>(height) - 1};
+}
+
+void ZX11WindowSystem::MaximizeWindow(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr || data->Maximized) return;
+  data->Maximized = true;
+  data->SavedRect = GetWindowRect(control);
+  const ZRect area = GetWorkArea(control);
+  if (area.IsEmpty()) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  XMoveResizeWindow(display_, static_cast<Window>(data->Window), area.left, area.top,
+                    static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
+  XFlush(display_);
+}
+
+void ZX11WindowSystem::RestoreWindow(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  if (IsWindowMinimized(control)) {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    XMapRaised(display_, static_cast<Window>(data->Window));
+    XFlush(display_);
+    data->Maximized = false;
+    return;
+  }
+  if (!data->Maximized) return;
+  data->Maximized = false;
+  const ZRect saved = data->SavedRect;
+  if (saved.IsEmpty()) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  XMoveResizeWindow(display_, static_cast<Window>(data->Window), saved.left, saved.top,
+                    static_cast<unsigned>(saved.Width()), static_cast<unsigned>(saved.Height()));
+  XFlush(display_);
+}
+
+void ZX11WindowSystem::MinimizeWindow(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  XIconifyWindow(display_, static_cast<Window>(data->Window), DefaultScreen(display_));
+  XFlush(display_);
+}
+
+bool ZX11WindowSystem::IsWindowMaximized(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  return data != nullptr && data->Maximized;
+}
+
+bool ZX11WindowSystem::IsWindowMinimized(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return false;
+  // The window manager's WM_STATE: iconic (3).
+  const Atom state = PlatformAtom(display_, "WM_STATE");
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* value = nullptr;
+  if (XGetWindowProperty(display_, static_cast<Window>(data->Window), state, 0, 2, False, state, &type, &format,
+                         &count, &after, &value) != Success)
+    return false;
+  const bool iconic = value != nullptr && format == 32 && count >= 1 && reinterpret_cast<long*>(value)[0] == 3;
+  if (value != nullptr) XFree(value);
+  return iconic;
+}
+
+void ZX11WindowSystem::ShowWindow(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  if (static_cast<int64_t>(gettid()) != GuiThread) {
+    PostMessage({kShowMessage, &control, static_cast<int64_t>(data->Window), 0});
+    return;
+  }
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  XMapRaised(display_, static_cast<Window>(data->Window));
+  XFlush(display_);
+}
+
+void ZX11WindowSystem::HideWindow(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    XUnmapWindow(display_, static_cast<Window>(data->Window));
+    XFlush(display_);
+  }
+  if (Gui == nullptr) return;
+  const int64_t now = NowMs();
+  Gui->HideTimeMs = static_cast<uint64_t>(now);
+  Gui->ClickSuppressionEndMs = static_cast<uint64_t>(now + kClickSuppressionMs);
+}
+
+void ZX11WindowSystem::HandlePostedMessage(const ZWindowMessage& message) {
+  // The control may be gone since the message was posted: only one whose
+  // window is still the one named is touched.
+  if (message.control == nullptr || FindControl(static_cast<uint64_t>(message.wParam)) != message.control) return;
+  if (message.message == kPaintMessage) HandlePaintMessage(*message.control);
+  if (message.message == kShowMessage) ShowWindow(*message.control);
+  if (message.message == kHideMessage) HideWindow(*message.control);
+}
+
+void ZX11WindowSystem::ActivateWindow(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // Activation ends any capture, which its control is told.
+  if (captured_ != nullptr) {
+    XUngrabPointer(display_, CurrentTime);
+    EndCapture();
+  }
+  const Window window = static_cast<Window>(data->Window);
+  const bool inHost = data->Host != 0;
+  const Window front = inHost ? TopLevelOf(display_, static_cast<Window>(data->Host)) : window;
+  XRaiseWindow(display_, front);
+  if (!inHost) {
+    // A window manager activates on request; without one the message is
+    // dropped by the root.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = PlatformAtom(display_, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager-like source: the user asked
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+  }
+  const bool keepFocus = (data->Embedded || inHost) && !ZGuiSettings::PluginKeyboardInput.load();
+  if (!keepFocus) {
+    XWindowAttributes attributes{};
+    // Only a viewable window takes the focus (BadMatch otherwise).
+    if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable)
+      XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  }
+  XSync(display_, False);
+}
+
+ZControl* ZX11WindowSystem::GetForegroundControl() {
+  if (display_ == nullptr) return nullptr;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  if (focus == None || focus == PointerRoot) return nullptr;
+  return FindControl(focus);
+}
+
+double ZX11WindowSystem::GetDpiScale(const ZControl& control) const {
+  // Only read: the record is found through the control's data table.
+  const ZX11WindowData* data = FindWindowData(const_cast<ZControl&>(control));
+  if (data == nullptr || !ZGuiSettings::HighDpi.load(std::memory_order_relaxed)) return PrimaryScale;
+  return data->Scale;
+}

@@ -1,0 +1,146 @@
+// Painting of the X11 window system's windows in software: the controls
+// paint into the window's back buffer, whose pixels are X's 24-bit
+// TrueColor layout as they are (0x00RRGGBB a little-endian word, the alpha
+// byte ignored), and XPutImage copies the painted area.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+#include "core/ZException.h"
+#include "graphics/ZBitmap.h"
+#include "gui/controls/ZControl.h"
+#include "gui/windows/ZX11WindowData.h"
+#include "gui/windows/ZX11WindowSystem.h"
+
+namespace {
+
+ZX11WindowData* PaintRecordOf(ZControl& control) {
+  auto* data = static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  return data != nullptr && data->Window != 0 ? data : nullptr;
+}
+
+// At most this many waiting events go before a paint (a flood of them
+// must not hold the paint off for ever).
+constexpr int32_t kEventsBeforePaint = 256;
+
+bool IsAreaEmpty(const ZRect& a) { return a.right <= a.left || a.bottom <= a.top; }
+
+// The window's visual takes the back buffer's words unchanged.
+bool TakesBackBufferPixels(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.visual == nullptr) return false;
+  const Visual* v = attributes.visual;
+  return attributes.depth >= 24 && v->red_mask == 0xFF0000 && v->green_mask == 0x00FF00 && v->blue_mask == 0x0000FF &&
+         ImageByteOrder(display) == LSBFirst;
+}
+
+}  // namespace
+
+void ZX11WindowSystem::QueuePaint(ZControl& control) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr || data->PaintQueued) return;
+  if (PostMessage({kPaintMessage, &control, static_cast<int64_t>(data->Window), 0})) data->PaintQueued = true;
+}
+
+void ZX11WindowSystem::InvalidateRect(ZControl& control, const ZRect& rect) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr || rect.IsEmpty()) return;
+  const ZRect area{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+  ZRect& u = data->UpdateArea;
+  if (IsAreaEmpty(u))
+    u = area;
+  else
+    u = ZRect{std::min(u.left, area.left), std::min(u.top, area.top), std::max(u.right, area.right),
+              std::max(u.bottom, area.bottom)};
+  QueuePaint(control);
+}
+
+void ZX11WindowSystem::HandlePaintMessage(ZControl& control) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr) return;
+  data->PaintQueued = false;
+  // Paint comes last: the events that wait now go first (more exposures
+  // among them join this paint). The posted queue is read before the
+  // connection, so queueing the paint again would only meet itself.
+  for (int32_t n = 0; display_ != nullptr && n < kEventsBeforePaint && XPending(display_) > 0; ++n) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    HandleEvent(event);
+    if (PaintRecordOf(control) == nullptr) return;  // the window went
+  }
+  UpdateWindow(control);
+}
+
+void ZX11WindowSystem::UpdateWindow(ZControl& control) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr || IsAreaEmpty(data->UpdateArea)) return;
+  const ZRect area = data->UpdateArea;
+  data->UpdateArea = ZRect{0, 0, 0, 0};
+  try {
+    PaintWindow(control, area);
+  } catch (const ZException&) {
+    // Painted again later, whole.
+    InvalidateRect(control, ZRect{0, 0, control.Width() - 1, control.Height() - 1});
+  }
+}
+
+void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr || display_ == nullptr || IsAreaEmpty(paintArea)) return;
+  const int32_t width = control.Collapsed ? std::max(control.Width(), control.MinimalWidth) : control.Width();
+  const int32_t height = control.Height();
+  if (width < 1 || height < 1) return;
+  ZRect area = paintArea;
+  ZBitmap& buffer = data->BackBuffer;
+  if (buffer.Width() != width || buffer.Height() != height) {
+    buffer.SetSize(width, height);
+    ++data->BackBufferAllocations;
+    data->SoftwareDrawer.SetTarget(&buffer);
+    area = ZRect{0, 0, width, height};
+  }
+  // The area's controls paint (inclusive rectangle).
+  control.PerformPaintDispatch(data->SoftwareDrawer, ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
+  const Window window = static_cast<Window>(data->Window);
+  if (!TakesBackBufferPixels(display_, window))
+    throw ZException(ZString("The window's visual does not take 32-bit pixels."));
+  const int32_t left = std::max(area.left, 0);
+  const int32_t top = std::max(area.top, 0);
+  // The inclusive rectangle's two extra pixels, clipped to the window.
+  const int32_t right = std::min(area.right + 2, width);
+  const int32_t bottom = std::min(area.bottom + 2, height);
+  if (right <= left || bottom <= top) return;
+  XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 24, ZPixmap, 0,
+                               reinterpret_cast<char*>(buffer.Pixels()), static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 32, width * 4);
+  if (image == nullptr) throw ZException(ZString("Could not describe the back buffer to the X server."));
+  GC gc = XCreateGC(display_, window, 0, nullptr);
+  XPutImage(display_, window, gc, image, left, top, left, top, static_cast<unsigned>(right - left),
+            static_cast<unsigned>(bottom - top));
+  XFreeGC(display_, gc);
+  image->data = nullptr;  // the back buffer's, not the image's
+  XDestroyImage(image);
+  XFlush(display_);
+  data->LastCopy = ZRect{left, top, right, bottom};
+  SetAcceptsFiles(control, control.AcceptsFiles);
+}
+
+ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr) return nullptr;
+  ZDrawer& drawer = data->SoftwareDrawer;
+  drawer.SetClipRect(ZRect{0, 0, data->BackBuffer.Width() - 1, data->BackBuffer.Height() - 1});
+  return &drawer;
+}
+
+bool ZX11WindowSystem::GetScreenshot(ZControl& control, ZBitmap& bitmap) {
+  ZX11WindowData* data = PaintRecordOf(control);
+  if (data == nullptr) return false;
+  for (int pass = 0; pass < 2; ++pass) {
+    control.FlushInvalidation();
+    UpdateWindow(control);
+  }
+  bitmap.Assign(data->BackBuffer);
+  bitmap.SetAlpha(255);
+  return true;
+}
