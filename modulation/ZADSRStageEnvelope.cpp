@@ -79,3 +79,38 @@ ZADSRStageTimes ZADSRStageEnvelope::Build(const ZADSREnvelopeSettings& s, int32_
   envelope.StepChangeCounter();
   return t;
 }
+
+ZADSRStageTimes ZADSRStageEnvelope::BuildDrawn(const ZADSREnvelopeSettings& s, int32_t stageSync, double tempo,
+                                               double sampleRate, ZEnvelope& attackShape, ZEnvelope& releaseShape,
+                                               ZEnvelope& scratch, ZEnvelope& envelope) {
+  const double sr = std::isfinite(sampleRate) && sampleRate > 0.0 ? sampleRate : 0.0;
+  const double release = StageSamples(s.Release, stageSync, tempo, sr);
+  ZADSRStageTimes t;
+  t.DelayEnd = 0.0;
+  t.AttackEnd = std::max(StageSamples(s.Attack, stageSync, tempo, sr), 1.0);
+  t.HoldEnd = t.AttackEnd;
+  t.DecayEnd = t.AttackEnd;
+  t.ReleaseStart = std::min(t.DecayEnd + kPlateauSeconds * sr, kMaxSamples);
+  t.ReleaseEnd = std::min(t.ReleaseStart + release, kMaxSamples);
+
+  attackShape.StepChangeCounter();
+  envelope.Assign(attackShape);
+  envelope.ScaleX(t.AttackEnd, true);
+  envelope.MinX = 0.0;
+  envelope.MaxX = t.ReleaseEnd;
+
+  releaseShape.StepChangeCounter();
+  scratch.Assign(releaseShape);
+  scratch.ScaleX(release, true);
+  scratch.Offset(t.ReleaseStart, 0.0, false);
+  if (envelope.Count() > 0 && scratch.Count() > 0) {
+    const double from = scratch.Point(0).y;
+    const double to = envelope.Point(envelope.Count() - 1).y;
+    if (from >= 1e-5 && to >= 1e-5) scratch.ScaleY(to / from, true);
+  }
+  scratch.FitY(true);
+  for (int32_t i = 0; i < scratch.Count(); ++i) envelope.AddPoint(scratch.Point(i));
+  envelope.Changed();
+  envelope.StepChangeCounter();
+  return t;
+}

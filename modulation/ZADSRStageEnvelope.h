@@ -18,6 +18,14 @@
 // segment after it: -AttackShape up to the attack, DecayShape after it,
 // ReleaseShape for the release. The X range becomes 0..ReleaseEnd.
 //
+// With drawn shapes in place of the stages (BuildDrawn) the attack shape
+// (X 0..1) is stretched over AttackEnd = HoldEnd = DecayEnd =
+// max(Q(Attack) * sr, 1), the release shape over Q(Release) * sr from
+// ReleaseStart = DecayEnd + 0.05 * sr (not quantised) on, and the release is
+// scaled in Y so that it starts at the level where the attack shape ends
+// (when both levels are at least 1e-5). Delay, hold, decay, sustain,
+// smoothing and the three shapes do not enter.
+//
 // Bad settings (a damaged document, a link) never give boundaries that are
 // not finite: a stage time that is not finite or is negative counts as 0, a
 // level or shape that is not finite as its default, a sample rate that is
@@ -58,4 +66,11 @@ class ZADSRStageEnvelope {
   // its X range set; two change-counter steps. Returns the boundaries.
   static ZADSRStageTimes Build(const ZADSREnvelopeSettings& settings, int32_t stageSync, double tempo,
                                double sampleRate, ZEnvelope& envelope);
+
+  // The drawn-shape envelope. Both shapes get a change-counter step (their
+  // editors' curves recompile); scratch receives the scaled release shape
+  // (a member envelope of the caller, so that its room is kept).
+  static ZADSRStageTimes BuildDrawn(const ZADSREnvelopeSettings& settings, int32_t stageSync, double tempo,
+                                    double sampleRate, ZEnvelope& attackShape, ZEnvelope& releaseShape,
+                                    ZEnvelope& scratch, ZEnvelope& envelope);
 };

@@ -217,4 +217,58 @@ TEST(ZADSRStageEnvelope, SettingsThatAreNotFiniteStillGiveFiniteOrderedBoundarie
   EXPECT_EQ(t.ReleaseEnd, 1.0);
 }
 
+// The drawn shapes as a new envelope modulator has them: an attack that
+// rises to 1 and settles at 0.5, a release from 1 to 0.
+struct DrawnShapes {
+  DrawnShapes() {
+    attack.ResetToLine(0.0, 0.5);
+    attack.AddPoint(ZEnvelopePoint(0.5, 1.0, 0.0));
+    attack.SortPoints();
+    release.ResetToLine(1.0, 0.0);
+  }
+  ZADSRStageTimes Build(const ZADSREnvelopeSettings& s) {
+    return ZADSRStageEnvelope::BuildDrawn(s, kStageSyncOff, 120.0, 48000.0, attack, release, scratch, envelope);
+  }
+  ZEnvelope attack, release, scratch, envelope;
+};
+
+TEST(ZADSRStageEnvelope, DrawnShapesStretchOverTheAttackAndReleaseAndTheReleaseStartsWhereTheAttackEnds) {
+  DrawnShapes shapes;
+  const int32_t attackCounter = shapes.attack.ChangeCounter;
+  const int32_t releaseCounter = shapes.release.ChangeCounter;
+  ZADSREnvelopeSettings s;
+  s.Delay = 1.0;  // none of these enter the drawn envelope
+  s.Hold = 1.0;
+  s.Sustain = 0.1;
+  const ZADSRStageTimes t = shapes.Build(s);
+  EXPECT_EQ(Boundaries(t), (std::vector<double>{0, 480, 480, 480, 2880, 5280}));
+  const std::vector<Point> points = PointsOf(shapes.envelope);
+  const std::vector<Point> expected = {{0, 0, 0}, {240, 1, 0}, {480, 0.5, 0}, {2880, 0.5, 0}, {5280, 0, 0}};
+  ASSERT_EQ(points.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_DOUBLE_EQ(points[i].x, expected[i].x) << i;
+    EXPECT_DOUBLE_EQ(points[i].y, expected[i].y) << i;
+  }
+  EXPECT_EQ(shapes.envelope.MaxX, 5280.0);
+  EXPECT_NE(shapes.attack.ChangeCounter, attackCounter);
+  EXPECT_NE(shapes.release.ChangeCounter, releaseCounter);
+  // The drawn shapes themselves are left as they were.
+  EXPECT_EQ(shapes.attack.Count(), 3);
+  EXPECT_EQ(shapes.attack.MaxX, 1.0);
+  EXPECT_EQ(shapes.release.Point(0).y, 1.0);
+
+  // An attack that ends at 0 leaves the release at its drawn level.
+  shapes.attack.ResetToLine(0.0, 0.0);
+  shapes.Build(s);
+  ASSERT_EQ(shapes.envelope.Count(), 4);
+  EXPECT_DOUBLE_EQ(shapes.envelope.Point(2).y, 1.0);
+
+  // A damaged attack time still gives an attack of one sample.
+  s.Attack = kNaN;
+  s.Release = kInf;
+  const ZADSRStageTimes bad = shapes.Build(s);
+  EXPECT_EQ(bad.AttackEnd, 1.0);
+  EXPECT_EQ(bad.ReleaseEnd, bad.ReleaseStart);
+}
+
 }  // namespace ZADSRStageEnvelopeTest
