@@ -146,7 +146,9 @@ void ZX11WindowSystem::PollEmbeddedDpi() {
   constexpr int64_t kDpiPollMs = 200;
   if (display_ == nullptr || Gui == nullptr) return;
   const int64_t now = NowMs();
-  if (now - lastDpiPollMs_ < kDpiPollMs) return;
+  // A clock behind the last poll (another clock set since) polls at once
+  // rather than waiting until it catches up.
+  if (now >= lastDpiPollMs_ && now - lastDpiPollMs_ < kDpiPollMs) return;
   lastDpiPollMs_ = now;
   // A copy: a rescale may open or close windows.
   const std::vector<ZControl*> windows = Gui->Windows;

@@ -72,10 +72,12 @@ class Listener : public ZEventReceiver {
 };
 
 TEST(ZCaptionButtonForward, APayloadWithAPendingListWaitsForItOtherwiseArrivesAtOnce) {
+  // The list outlives the event: an event remembers the list it last
+  // queued on and leaves it when destroyed.
+  ZPendingEventList pending;
   ZEvent<Input> descriptorEvent;
   Listener listener;
   descriptorEvent.AddListener(&listener, &Listener::OnInput);
-  ZPendingEventList pending;
 
   Input now{nullptr, 1};
   ForwardCaptionButtonEvent(descriptorEvent, &now);

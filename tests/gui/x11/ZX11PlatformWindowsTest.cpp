@@ -430,6 +430,7 @@ TEST_F(PlatformWindowsTest, EmbeddedWindowsReReadTheirScaleEveryTwoHundredMillis
     system_->OnGuiTick();
     EXPECT_EQ(embedded.rescales.size(), s.rescales);
   }
+  ASSERT_EQ(embedded.rescales.size(), 1u);
   EXPECT_EQ(embedded.rescales[0], (std::pair<double, double>{1.0, 1.5}));
   EXPECT_TRUE(free.rescales.empty()) << "free windows are not polled";
   // A change of the resources reaches every window at once. (A pump may
