@@ -103,6 +103,19 @@ class ZTexturedStyle : public ZBaseStyle {
   // The rotator's labels for a rotator (type 13), else the knob's.
   void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) override;
 
+  // --- frame geometry (gui/styles/ZTexturedStyleGeometry.cpp)
+  // Trackers with a value button place their content in it, knobs and
+  // rotators in their element's content rectangle, the rest in the base
+  // style's rectangles (pressed buttons shifted by "contentmovex/y"); all
+  // are then moved by the type's content offset.
+  void GetContentRect(const ZControl* control, ZRect& client, ZRect& content) override;
+  // Without a caption style: (0, twice the type's vertical border).
+  ZSize& GetCaptionSize(ZSize& out, const ZControl* control) override;
+  // Knobs and rotators by their element, scroll bars at least their
+  // thickness and track, progress bars at least their track; the rest as
+  // the base style.
+  ZSize& GetMinimalSize(ZSize& out, const ZControl* control, ZSize clientSize, int32_t borderKind) override;
+
   // --- answered plainly until the control elements paint
   int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
   bool PaintElement(ZControl*, ZDrawer&) override { return false; }
