@@ -174,7 +174,8 @@ void ZCaptionStyle::Load(const ZDataNode& node, ZBaseStyle& style, int32_t frame
       const int32_t r = band.offsetY + band.borderY;
       if (contentTopBorder >= r) contentTopBorder = r + style.ScaleY(contentTopBorder - r);
     }
-    if (zstylesheet::ReadInt(node, "resizebottomborder", 0) != 0) contentBottomBorder = style.ScaleY(contentBottomBorder);
+    if (zstylesheet::ReadInt(node, "resizebottomborder", 0) != 0)
+      contentBottomBorder = style.ScaleY(contentBottomBorder);
     topBorder = style.ScaleY(topBorder);
   } else {
     // Metrics of an oversampled frame are written at f times their use.

@@ -24,7 +24,8 @@ void ZFrameElement::Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, 
   const ZRect bandRect{rect.left, rect.top, rect.right, h - 1};
   if (caption->backgroundUnderCaption != 0) {
     band.Paint(control, drawer, bandRect, stateFlags, true);
-    if (!control->Collapsed) frame.Paint(control, drawer, ZRect{rect.left, h, rect.right, rect.bottom}, stateFlags, true);
+    if (!control->Collapsed)
+      frame.Paint(control, drawer, ZRect{rect.left, h, rect.right, rect.bottom}, stateFlags, true);
     return;
   }
   frame.Paint(control, drawer, rect, stateFlags, true);
