@@ -116,9 +116,22 @@ class ZTexturedStyle : public ZBaseStyle {
   // the base style.
   ZSize& GetMinimalSize(ZSize& out, const ZControl* control, ZSize clientSize, int32_t borderKind) override;
 
-  // --- answered plainly until the control elements paint
+  // --- painting by control type (gui/styles/ZTexturedStylePaint.cpp)
+  // The look the control's state chooses in its element decides its
+  // look inversion; a control of its parent's look is left alone, a type
+  // without an element takes its parent's flag.
+  void UpdateContentInversion(ZControl* control) override;
+  // The control's frame or element by its type into (0, 0, w - 1, h - 1);
+  // false only where a tracker went on to its pointers. Check boxes,
+  // scroll bars and the window's resize corner paint nothing yet.
+  bool PaintElement(ZControl* control, ZDrawer& drawer) override;
+  // The knob or rotator record serving the control: the variant in use
+  // inside a control or a display by its nearest container, else the
+  // plain record.
+  ZKnobElement& KnobElementOf(const ZControl* control);
+
+  // --- answered plainly until captions are built
   int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-  bool PaintElement(ZControl*, ZDrawer&) override { return false; }
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
