@@ -5,6 +5,7 @@
 
 #include "gui/styles/ZBaseStyle.h"
 #include "gui/styles/ZButtonElement.h"
+#include "gui/styles/ZCaptionStyle.h"
 #include "gui/styles/ZCheckElement.h"
 #include "gui/styles/ZFrameElement.h"
 #include "gui/styles/ZKnobElement.h"
@@ -133,6 +134,63 @@ void ScaleKnobImages(ZKnobElement& knob, ZBaseStyle& style) {
 
 void ZFrameElement::Load(ZDataNode& node, ZBaseStyle& style) {
   LoadProvided(image, node, "image", style, kResampleOversampled);
+  const ZTexturedState& normal = image.states[ZTexturedElement::kNormal];
+  const int32_t f = normal.layers.Count() > 0 ? normal.layers[0]->oversampling : 1;
+  constexpr const char* kCaptionNames[3] = {"smallcaption", "normalcaption", "largecaption"};
+  for (int32_t i = 0; i < 3; ++i) captions[i].Load(*node.ProvideSubItem(ZString(kCaptionNames[i])), style, f);
+}
+
+void ZCaptionStyle::Load(const ZDataNode& node, ZBaseStyle& style, int32_t frameOversampling) {
+  const int32_t f = frameOversampling;
+  image.Load(node, style, f > 1 ? kAlwaysResample : kResampleOversampled);
+  captionTextColorBw = ReadFlag(node, "captiontextcolorbw", 1);
+  captionFont = KnobFontNumber(node, "captionfont", 0);
+  captionHeight = zstylesheet::ReadInt(node, "captionheight", 0);
+  topBorder = zstylesheet::ReadInt(node, "topborder", 0);
+  captionImageHeight = zstylesheet::ReadInt(node, "captionimageheight", captionHeight);
+  contentTopBorder = zstylesheet::ReadInt(node, "contenttopborder", 0);
+  contentBottomBorder = zstylesheet::ReadInt(node, "contentbottomborder", 0);
+  contentLeftBorder = zstylesheet::ReadInt(node, "contentleftborder", 0);
+  contentRightBorder = zstylesheet::ReadInt(node, "contentrightborder", 0);
+  if (f < 2) {
+    // The band's generated rectangle is already at the style's scale: the
+    // part of a content border it covers stays, only the excess scales.
+    const ZTexturedRectangle& band = image.states[ZTexturedElement::kNormal].rectangle;
+    if (zstylesheet::ReadInt(node, "resizeleftborder", 1) != 0) {
+      const int32_t r = band.offsetX + band.borderX;
+      if (contentLeftBorder >= r) contentLeftBorder = r + style.ScaleX(contentLeftBorder - r);
+    }
+    if (zstylesheet::ReadInt(node, "resizerightborder", 1) != 0) {
+      const int32_t r = band.borderX - band.offsetX;
+      if (contentRightBorder >= r) contentRightBorder = r + style.ScaleX(contentRightBorder - r);
+    }
+    const int32_t imageHeightAsRead = captionImageHeight;
+    const int32_t inner = contentBottomBorder + contentTopBorder;
+    if (captionImageHeight >= inner) {
+      captionImageHeight = inner + style.ScaleY(captionImageHeight - inner);
+      captionHeight = captionImageHeight + style.ScaleY(std::max(captionHeight - imageHeightAsRead, 0));
+    }
+    if (zstylesheet::ReadInt(node, "resizetopborder", 0) != 0) {
+      const int32_t r = band.offsetY + band.borderY;
+      if (contentTopBorder >= r) contentTopBorder = r + style.ScaleY(contentTopBorder - r);
+    }
+    if (zstylesheet::ReadInt(node, "resizebottomborder", 0) != 0)
+      contentBottomBorder = style.ScaleY(contentBottomBorder);
+    topBorder = style.ScaleY(topBorder);
+  } else {
+    // Metrics of an oversampled frame are written at f times their use.
+    captionHeight = style.ScaleY(captionHeight) / f;
+    topBorder = style.ScaleY(topBorder) / f;
+    captionImageHeight = style.ScaleY(captionImageHeight) / f;
+    contentTopBorder = style.ScaleY(contentTopBorder) / f;
+    contentBottomBorder = style.ScaleY(contentBottomBorder) / f;
+    contentLeftBorder = style.ScaleX(contentLeftBorder) / f;
+    contentRightBorder = style.ScaleX(contentRightBorder) / f;
+  }
+  captionTextOffset = zstylesheet::ReadInt(node, "captiontextoffset", 0);
+  backgroundUnderCaption = ReadFlag(node, "backgroundundercaption", 0);
+  paintHighCaption = ReadFlag(node, "painthighcaption", 1);
+  centerText = ReadFlag(node, "centertext", 1);
 }
 
 void ZButtonElement::Load(ZDataNode& node, ZBaseStyle& style) {

@@ -103,9 +103,35 @@ class ZTexturedStyle : public ZBaseStyle {
   // The rotator's labels for a rotator (type 13), else the knob's.
   void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) override;
 
-  // --- answered plainly until the control elements paint
+  // --- frame geometry (gui/styles/ZTexturedStyleGeometry.cpp)
+  // Trackers with a value button place their content in it, knobs and
+  // rotators in their element's content rectangle, the rest in the base
+  // style's rectangles (pressed buttons shifted by "contentmovex/y"); all
+  // are then moved by the type's content offset.
+  void GetContentRect(const ZControl* control, ZRect& client, ZRect& content) override;
+  // Without a caption style: (0, twice the type's vertical border).
+  ZSize& GetCaptionSize(ZSize& out, const ZControl* control) override;
+  // Knobs and rotators by their element, scroll bars at least their
+  // thickness and track, progress bars at least their track; the rest as
+  // the base style.
+  ZSize& GetMinimalSize(ZSize& out, const ZControl* control, ZSize clientSize, int32_t borderKind) override;
+
+  // --- painting by control type (gui/styles/ZTexturedStylePaint.cpp)
+  // The look the control's state chooses in its element decides its
+  // look inversion; a control of its parent's look is left alone, a type
+  // without an element takes its parent's flag.
+  void UpdateContentInversion(ZControl* control) override;
+  // The control's frame or element by its type into (0, 0, w - 1, h - 1);
+  // false only where a tracker went on to its pointers. Check boxes,
+  // scroll bars and the window's resize corner paint nothing yet.
+  bool PaintElement(ZControl* control, ZDrawer& drawer) override;
+  // The knob or rotator record serving the control: the variant in use
+  // inside a control or a display by its nearest container, else the
+  // plain record.
+  ZKnobElement& KnobElementOf(const ZControl* control);
+
+  // --- answered plainly until captions are built
   int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-  bool PaintElement(ZControl*, ZDrawer&) override { return false; }
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
