@@ -86,6 +86,25 @@ class ZSampleBuffer {
   // channels.
   void WriteFLAC(ZStream& target) const;
 
+  // --- Sample conversion (ZSampleBufferConvert.cpp)
+  // Converts byteCount bytes of interleaved file samples (bits 8, 16, 24,
+  // 32 or 64; integers little-endian, 8-bit unsigned; isFloat reads 32- and
+  // 64-bit samples as IEEE floats) into channels 0..channels-1, passing
+  // over skip further channels of every frame. Frames = byteCount /
+  // ((channels + skip) * bits / 8). With offset below 1 the buffer is
+  // allocated to channels × frames first; with a larger offset frame 0 goes
+  // to sample offset and only the frames that fit the buffer are written.
+  // Another depth raises "Invalid source bitrate."; a channel count below 1,
+  // a negative skip, or (with an offset) more channels than the buffer has
+  // raise "Invalid channel count.". The rate is not touched.
+  void ConvertInterleaved(const void* data, int32_t byteCount, int32_t bits, int32_t channels, bool isFloat,
+                          int32_t skip, int32_t offset);
+  // The readers' piecewise form: frames whole frames of data into samples
+  // offset.. of channels 0..channels-1, which the caller has checked fit;
+  // bits must be one of the depths above. Allocates nothing.
+  void ConvertFrames(const uint8_t* data, int32_t frames, int32_t bits, int32_t channels, bool isFloat, int32_t skip,
+                     int32_t offset);
+
   // --- Length resampling (ZSampleBufferResample.cpp)
   // Resamples every channel to the new length; the rate and name stay. The
   // source is read at steps of r = old length / new length, with a
