@@ -105,6 +105,19 @@ class ZSampleBuffer {
   void ConvertFrames(const uint8_t* data, int32_t frames, int32_t bits, int32_t channels, bool isFloat, int32_t skip,
                      int32_t offset);
 
+  // --- WAV files (ZWavReader.cpp)
+  // Reads a RIFF/WAVE or RF64/BW64 stream from its position: the buffer
+  // takes the file's channels, rate, bit depth and samples. Raises
+  // "Invalid file contents. " and the detail for a broken header or short
+  // data, "Invalid source bitrate." for an unsupported depth and "Audio
+  // file is too long." beyond ZAudioFileLimits; nothing is allocated for a
+  // declared size that the stream does not hold.
+  void ReadWAV(ZStream& stream);
+  // Opens the file, ReadWAV, then keeps the file's other chunks in a new
+  // chunk list (ZWavChunkList::Read). A broken chunk walk never fails the
+  // load: the list keeps what it read. The file is closed on every path.
+  void LoadWAV(const ZString& path);
+
   // --- Length resampling (ZSampleBufferResample.cpp)
   // Resamples every channel to the new length; the rate and name stay. The
   // source is read at steps of r = old length / new length, with a
