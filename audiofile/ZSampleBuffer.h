@@ -113,10 +113,45 @@ class ZSampleBuffer {
   // file is too long." beyond ZAudioFileLimits; nothing is allocated for a
   // declared size that the stream does not hold.
   void ReadWAV(ZStream& stream);
+  // --- AIFF and AIFC streams (ZAiffReader.cpp)
+  // Reads a FORM AIFF or AIFC stream from its position: the COMM chunk's
+  // channels, depth and rate (rounded to an integer), the SSND samples.
+  // Samples are big-endian except AIFC "sowt"; 32- and 64-bit samples are
+  // IEEE floats only under AIFC "fl32"/"FL32"/"fl64"/"FL64", integers
+  // otherwise. Raises "Invalid file contents. The stream is not an AIFF
+  // standard file.", "... Invalid AIFF format chunk." (SSND before COMM,
+  // no channels, fewer than 8 bits), "... Could not load AIFF samples." for
+  // data the stream does not hold, "Invalid source bitrate." and "Audio
+  // file is too long."; a header field the stream ends in raises the
+  // stream's read error.
+  void ReadAIFF(ZStream& stream);
+  void LoadAIFF(const ZString& path);
+
+  // --- ZAF streams (ZZafReader.cpp)
+  // Reads a ZAF stream (60-byte header, planar int32 samples scaled by the
+  // header's float in double precision). Raises "Invalid file contents. No
+  // ZAF header found.", "... Invalid ZAF header." or "... Could not load
+  // samples." (the samples read before the end stay), and "Audio file is
+  // too long.". A stream holding less than half of its declared samples is
+  // refused before anything is allocated.
+  void ReadZAF(ZStream& stream);
+  void LoadZAF(const ZString& path);
+
+  // --- Loading files (ZSampleBufferLoad.cpp). Only regular files are
+  // opened (ZFileStream::kRegularFile); the open failure names the path.
+  // Chooses the reader by the extension of the path's last component
+  // (ignoring case): "wav", "aif..." (aiff, aifc), "zaf" and "flac" (whole
+  // stream) read as such and raise what their reader raises. Any other
+  // extension tries WAV, AIFF, ZAF, then FLAC;
+  // when both raise: "Unknown audio format {0}." with the path. A buffer
+  // so loaded without samples raises "Empty audio file.".
+  void LoadFile(const ZString& path);
   // Opens the file, ReadWAV, then keeps the file's other chunks in a new
   // chunk list (ZWavChunkList::Read). A broken chunk walk never fails the
   // load: the list keeps what it read. The file is closed on every path.
   void LoadWAV(const ZString& path);
+  // Opens the file and ReadFLAC with that maximum length.
+  void LoadFLAC(const ZString& path, int32_t maximumLength);
 
   // --- Length resampling (ZSampleBufferResample.cpp)
   // Resamples every channel to the new length; the rate and name stay. The
@@ -157,6 +192,9 @@ class ZSampleBuffer {
   void ResizePointerArrays(int32_t channels);
   void EmptyPointerArrays();
   void TakeStorageOf(ZSampleBuffer& other);
+  void LoadWholeFLAC(const ZString& path);
+  // One reader of LoadFile's chain: true when it loaded.
+  bool LoadsWith(void (ZSampleBuffer::*load)(const ZString&), const ZString& path);
 
   ZAlignedArray<float*, 2> data_;    // per channel: sample 0
   ZAlignedArray<float*, 2> blocks_;  // per channel: the block (owned) or the array (attached)

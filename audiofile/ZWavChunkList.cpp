@@ -54,7 +54,8 @@ void ZWavChunkList::Read(ZStream& stream) {
     }
     // Declared sizes are outside input: nothing is allocated for bytes the
     // stream does not hold.
-    if (size > kMaxChunkBytes || size > stream.GetSize() - stream.GetPosition()) break;
+    // (One byte more: a last odd chunk often lacks its pad.)
+    if (size > kMaxChunkBytes || size > stream.GetSize() - stream.GetPosition() + 1) break;
     Keep(head, size, stream);
     if (rf64 && std::memcmp(head, "ds64", 4) == 0 && size >= 16) {
       const uint8_t* d = chunks_.back()->Data() + 8;
