@@ -69,10 +69,12 @@ class ZSampleBuffer {
   // load FLAC file."; a frame whose channel count is not the STREAMINFO's
   // (bare frames without one included) is refused the same way. Decoding
   // stops once maximumLength frames are in (the stream's later frames are
-  // never decoded) and keeps those. The buffer takes the stream's rate,
-  // bit depth, channels and length; 8-, 16- and 24-bit samples are left
-  // justified to 32 bits and scaled by 1/2147483647, other depths are only
-  // scaled. On failure the buffer is unchanged.
+  // never decoded) and keeps those; a decode that would pass
+  // ZAudioFileLimits::MaxSamples raises "Audio file is too long.". The
+  // buffer takes the stream's rate, bit depth, channels and length; samples
+  // of 8 to 31 bits are left justified to 32 bits and scaled by
+  // 1/2147483647, 32-bit ones are only scaled. On failure the buffer is
+  // unchanged.
   void ReadFLAC(ZStream& source, int32_t maximumLength);
   // Encodes the buffer as one FLAC stream into the target: 24 bits when
   // BitDepth() is 24 or more, else 16, the rate rounded, verification on,

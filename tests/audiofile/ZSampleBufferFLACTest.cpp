@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audiofile/ZAudioFileLimits.h"
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZException.h"
 #include "tests/support/TempFolder.h"
@@ -138,8 +139,13 @@ TEST(ZSampleBufferFLAC, DecodedSamplesAreJustifiedByDepthAndScaledToFullScale) {
       {16, 16384, 16384.0 * 65536.0 / 2147483647.0},  // about 0.5
       {8, -64, -64.0 * 16777216.0 / 2147483647.0},
       {24, 4194304, 4194304.0 * 256.0 / 2147483647.0},
-      {12, 1024, 1024.0 / 2147483647.0},  // no justification: very small
-      {20, -300000, -300000.0 / 2147483647.0},
+      {12, 1024, 1024.0 * 1048576.0 / 2147483647.0},
+      {20, -300000, -300000.0 * 4096.0 / 2147483647.0},
+      // Full scale at every depth, the odd ones included.
+      {12, 2047, 2047.0 * 1048576.0 / 2147483647.0},
+      {20, -524288, -524288.0 * 4096.0 / 2147483647.0},
+      {17, 65535, 65535.0 * 32768.0 / 2147483647.0},
+      {32, 1 << 30, 1073741824.0 / 2147483647.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.bits);
@@ -293,6 +299,31 @@ TEST(ZSampleBufferFLAC, TheFlacToolDecodesAWrittenFileToTheSameIntegers) {
       std::memcpy(&v, pcm.data() + (i * 2 + c) * 2, 2);
       ASSERT_EQ(v, static_cast<int16_t>(b.Channel(c)[i] * 32765.0f)) << i << " " << c;
     }
+}
+
+TEST(ZSampleBufferFLAC, TheSampleCapHoldsWhileDecodingAndTheMaximumLengthKeepsItsPart) {
+  // One minute of silence compresses to a few kilobytes.
+  FlacStreamFormat f;
+  f.channels = 2;
+  f.rate = 44100;
+  f.frames = 60 * 44100;
+  const std::vector<uint8_t> minute = testsupport::EncodeFlac(f);
+  ASSERT_LT(minute.size(), 64u * 1024u);
+  ZAudioFileLimits::Set(int64_t{1} << 20);
+  struct Case {
+    int32_t maximum;
+    std::string message;
+    int32_t length;
+  };
+  for (const Case& k : {Case{2147483647, "Audio file is too long.", 0}, Case{(1 << 19) - 5000, "", (1 << 19) - 5000}}) {
+    ZSampleBuffer b;
+    EXPECT_EQ(Read(b, minute, k.maximum), k.message) << k.maximum;
+    EXPECT_EQ(b.Length(), k.length) << k.maximum;
+  }
+  ZAudioFileLimits::Set(0);
+  ZSampleBuffer b;
+  EXPECT_EQ(Read(b, minute), "");
+  EXPECT_EQ(b.Length(), 60 * 44100);
 }
 
 }  // namespace ZSampleBufferFLACTest
