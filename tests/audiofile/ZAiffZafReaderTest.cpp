@@ -206,7 +206,7 @@ TEST(ZafReader, SamplesScaleInDoublePrecisionChannelAfterChannel) {
   for (float scale : {1.0f, 0.5f, 3.25f}) {
     std::vector<uint8_t> z = ZafHeader(96000, 2, 5, scale);
     for (int32_t c = 0; c < 2; ++c)
-      for (int32_t v : values) PutInt32(z, c == 0 ? v : -v / 2);
+      for (int32_t v : values) PutInt32(z, c == 0 ? v : -(v / 2));
     ZSampleBuffer b;
     ASSERT_EQ(Read(b, z, &ZSampleBuffer::ReadZAF), "") << scale;
     ASSERT_EQ(b.ChannelCount(), 2);
@@ -215,7 +215,7 @@ TEST(ZafReader, SamplesScaleInDoublePrecisionChannelAfterChannel) {
     EXPECT_EQ(b.BitDepth(), 32);
     for (int32_t c = 0; c < 2; ++c)
       for (int32_t i = 0; i < 5; ++i) {
-        const int32_t v = c == 0 ? values[i] : -values[i] / 2;
+        const int32_t v = c == 0 ? values[i] : -(values[i] / 2);
         EXPECT_EQ(b.Channel(c)[i], static_cast<float>(v * (static_cast<double>(scale) * (1.0 / 2147483647.0))))
             << scale << " " << c << " " << i;
       }
