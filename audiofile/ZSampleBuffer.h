@@ -69,10 +69,12 @@ class ZSampleBuffer {
   // load FLAC file."; a frame whose channel count is not the STREAMINFO's
   // (bare frames without one included) is refused the same way. Decoding
   // stops once maximumLength frames are in (the stream's later frames are
-  // never decoded) and keeps those. The buffer takes the stream's rate,
-  // bit depth, channels and length; 8-, 16- and 24-bit samples are left
-  // justified to 32 bits and scaled by 1/2147483647, other depths are only
-  // scaled. On failure the buffer is unchanged.
+  // never decoded) and keeps those; a decode that would pass
+  // ZAudioFileLimits::MaxSamples raises "Audio file is too long.". The
+  // buffer takes the stream's rate, bit depth, channels and length; samples
+  // of 8 to 31 bits are left justified to 32 bits and scaled by
+  // 1/2147483647, 32-bit ones are only scaled. On failure the buffer is
+  // unchanged.
   void ReadFLAC(ZStream& source, int32_t maximumLength);
   // Encodes the buffer as one FLAC stream into the target: 24 bits when
   // BitDepth() is 24 or more, else 16, the rate rounded, verification on,
@@ -85,6 +87,73 @@ class ZSampleBuffer {
   // text), or "The specified sample is empty." for a buffer without
   // channels.
   void WriteFLAC(ZStream& target) const;
+
+  // --- Sample conversion (ZSampleBufferConvert.cpp)
+  // Converts byteCount bytes of interleaved file samples (bits 8, 16, 24,
+  // 32 or 64; integers little-endian, 8-bit unsigned; isFloat reads 32- and
+  // 64-bit samples as IEEE floats) into channels 0..channels-1, passing
+  // over skip further channels of every frame. Frames = byteCount /
+  // ((channels + skip) * bits / 8). With offset below 1 the buffer is
+  // allocated to channels × frames first; with a larger offset frame 0 goes
+  // to sample offset and only the frames that fit the buffer are written.
+  // Another depth raises "Invalid source bitrate."; a channel count below 1,
+  // a negative skip, or (with an offset) more channels than the buffer has
+  // raise "Invalid channel count.". The rate is not touched.
+  void ConvertInterleaved(const void* data, int32_t byteCount, int32_t bits, int32_t channels, bool isFloat,
+                          int32_t skip, int32_t offset);
+  // The readers' piecewise form: frames whole frames of data into samples
+  // offset.. of channels 0..channels-1, which the caller has checked fit;
+  // bits must be one of the depths above. Allocates nothing.
+  void ConvertFrames(const uint8_t* data, int32_t frames, int32_t bits, int32_t channels, bool isFloat, int32_t skip,
+                     int32_t offset);
+
+  // --- WAV files (ZWavReader.cpp)
+  // Reads a RIFF/WAVE or RF64/BW64 stream from its position: the buffer
+  // takes the file's channels, rate, bit depth and samples. Raises
+  // "Invalid file contents. " and the detail for a broken header or short
+  // data, "Invalid source bitrate." for an unsupported depth and "Audio
+  // file is too long." beyond ZAudioFileLimits; nothing is allocated for a
+  // declared size that the stream does not hold.
+  void ReadWAV(ZStream& stream);
+  // --- AIFF and AIFC streams (ZAiffReader.cpp)
+  // Reads a FORM AIFF or AIFC stream from its position: the COMM chunk's
+  // channels, depth and rate (rounded to an integer), the SSND samples.
+  // Samples are big-endian except AIFC "sowt"; 32- and 64-bit samples are
+  // IEEE floats only under AIFC "fl32"/"FL32"/"fl64"/"FL64", integers
+  // otherwise. Raises "Invalid file contents. The stream is not an AIFF
+  // standard file.", "... Invalid AIFF format chunk." (SSND before COMM,
+  // no channels, fewer than 8 bits), "... Could not load AIFF samples." for
+  // data the stream does not hold, "Invalid source bitrate." and "Audio
+  // file is too long."; a header field the stream ends in raises the
+  // stream's read error.
+  void ReadAIFF(ZStream& stream);
+  void LoadAIFF(const ZString& path);
+
+  // --- ZAF streams (ZZafReader.cpp)
+  // Reads a ZAF stream (60-byte header, planar int32 samples scaled by the
+  // header's float in double precision). Raises "Invalid file contents. No
+  // ZAF header found.", "... Invalid ZAF header." or "... Could not load
+  // samples." (the samples read before the end stay), and "Audio file is
+  // too long.". A stream holding less than half of its declared samples is
+  // refused before anything is allocated.
+  void ReadZAF(ZStream& stream);
+  void LoadZAF(const ZString& path);
+
+  // --- Loading files (ZSampleBufferLoad.cpp). Only regular files are
+  // opened (ZFileStream::kRegularFile); the open failure names the path.
+  // Chooses the reader by the extension of the path's last component
+  // (ignoring case): "wav", "aif..." (aiff, aifc), "zaf" and "flac" (whole
+  // stream) read as such and raise what their reader raises. Any other
+  // extension tries WAV, AIFF, ZAF, then FLAC;
+  // when both raise: "Unknown audio format {0}." with the path. A buffer
+  // so loaded without samples raises "Empty audio file.".
+  void LoadFile(const ZString& path);
+  // Opens the file, ReadWAV, then keeps the file's other chunks in a new
+  // chunk list (ZWavChunkList::Read). A broken chunk walk never fails the
+  // load: the list keeps what it read. The file is closed on every path.
+  void LoadWAV(const ZString& path);
+  // Opens the file and ReadFLAC with that maximum length.
+  void LoadFLAC(const ZString& path, int32_t maximumLength);
 
   // --- Length resampling (ZSampleBufferResample.cpp)
   // Resamples every channel to the new length; the rate and name stay. The
@@ -125,6 +194,9 @@ class ZSampleBuffer {
   void ResizePointerArrays(int32_t channels);
   void EmptyPointerArrays();
   void TakeStorageOf(ZSampleBuffer& other);
+  void LoadWholeFLAC(const ZString& path);
+  // One reader of LoadFile's chain: true when it loaded.
+  bool LoadsWith(void (ZSampleBuffer::*load)(const ZString&), const ZString& path);
 
   ZAlignedArray<float*, 2> data_;    // per channel: sample 0
   ZAlignedArray<float*, 2> blocks_;  // per channel: the block (owned) or the array (attached)

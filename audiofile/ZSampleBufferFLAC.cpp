@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "audiofile/ZAudioFileLimits.h"
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZException.h"
 #include "system/ZStream.h"
@@ -48,17 +49,13 @@ struct FlacDecodeState {
   int32_t maximumLength = 0;
   bool reachedMaximum = false;  // the write callback stopped at the limit
   bool malformed = false;       // a frame that does not fit the stream's channels
+  bool tooLong = false;         // the decoded samples would pass the sample cap
 };
 
-// Left justification to 32 bits of the depths that have one.
-uint32_t JustificationFor(int32_t bits) {
-  switch (bits) {
-    case 8: return 1u << 24;
-    case 16: return 1u << 16;
-    case 24: return 1u << 8;
-    default: return 1;
-  }
-}
+// Left justification to 32 bits: every depth from 8 to 31 bits reaches full
+// scale (a 12- or 20-bit file is as loud as a 16- or 24-bit one); 32 bits
+// and the depths libFLAC cannot give keep 1.
+uint32_t JustificationFor(int32_t bits) { return bits >= 8 && bits <= 31 ? 1u << (32 - bits) : 1u; }
 
 FLAC__StreamDecoderReadStatus DecoderRead(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes,
                                           void* client) {
@@ -118,6 +115,13 @@ FLAC__StreamDecoderWriteStatus DecoderWrite(const FLAC__StreamDecoder*, const FL
     return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
   }
   const uint32_t count = frame->header.blocksize;
+  // A few hundred compressed bytes may describe hours: the sample cap holds
+  // while decoding, before the arrays grow.
+  const int64_t kept = std::min<int64_t>(static_cast<int64_t>(state.channels[0].size()) + count, state.maximumLength);
+  if (kept * static_cast<int64_t>(state.channels.size()) > ZAudioFileLimits::MaxSamples()) {
+    state.tooLong = true;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+  }
   try {
     for (size_t c = 0; c < state.channels.size(); ++c) {
       std::vector<int32_t>& out = state.channels[c];
@@ -208,6 +212,7 @@ void ZSampleBuffer::ReadFLAC(ZStream& source, int32_t maximumLength) {
   // samples before it are kept.
   const bool processed = FLAC__stream_decoder_process_until_end_of_stream(decoder.get()) != 0;
   decoder.reset();
+  if (state.tooLong) ZAudioFileLimits::RaiseTooLong();
   const bool complete = (processed || state.reachedMaximum) && !state.malformed;
   if (!complete || state.bits < 8 || state.bits > 64 || state.rate < 11000 || state.rate > 9999999 ||
       state.channelCount < 1 || state.channelCount > kMaxFlacChannels)

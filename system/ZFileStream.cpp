@@ -105,16 +105,25 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
   std::string native;
   int fd = -1;
   std::string staging;
+  bool irregular = false;
   if (zplatform::ToSystemPath(path_, native)) {
     if (!(flags & kWrite)) {
       if (flags & kRead)
-        fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = open(native.c_str(), O_RDONLY | O_CLOEXEC | ((flags & kRegularFile) ? O_NONBLOCK | O_NOCTTY : 0));
       else
         errno = EINVAL;  // no mode to open with
     } else if (create) {
       fd = CreateBeside(native, staging);
     } else {
       fd = open(native.c_str(), O_RDWR | O_CLOEXEC);
+    }
+    if (fd >= 0 && (flags & kRegularFile) && !(flags & kWrite)) {
+      struct stat info {};
+      irregular = fstat(fd, &info) != 0 || !S_ISREG(info.st_mode);
+      if (irregular) {
+        close(fd);
+        fd = -1;
+      }
     }
     // A folder opens for reading on this system, but is no file.
     struct stat info {};
@@ -128,7 +137,7 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
     const int error = errno;
     ZFormatter message{ZString(create ? kCreateFileFailed : kOpenFailed)};
     message.AddString(path_);
-    message.AddString(ErrorText(error));
+    message.AddString(irregular ? ZString("Not a regular file") : ErrorText(error));
     throw ZException(message.Result(), kErrorOpenCreate);
   }
   readHandle_ = fd;

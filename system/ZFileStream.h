@@ -43,6 +43,12 @@ class ZFileStream : public ZStream {
     kRead = 1,
     kWrite = 2,   // read and write an existing file
     kCreate = 4,  // with kWrite: a new, empty file replacing any old one
+    // With kRead alone: only a regular file opens. The file is opened
+    // non-blocking, so a FIFO without a writer does not hold the caller,
+    // and anything but a regular file (FIFO, device, socket) fails as a
+    // missing file does, with the error text "Not a regular file", before
+    // a byte is read. For readers of outside files.
+    kRegularFile = 8,
   };
 
   ZFileStream() = default;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audiofile/ZAudioFileLimits.h"
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZException.h"
 #include "tests/support/TempFolder.h"
@@ -138,8 +139,13 @@ TEST(ZSampleBufferFLAC, DecodedSamplesAreJustifiedByDepthAndScaledToFullScale) {
       {16, 16384, 16384.0 * 65536.0 / 2147483647.0},  // about 0.5
       {8, -64, -64.0 * 16777216.0 / 2147483647.0},
       {24, 4194304, 4194304.0 * 256.0 / 2147483647.0},
-      {12, 1024, 1024.0 / 2147483647.0},  // no justification: very small
-      {20, -300000, -300000.0 / 2147483647.0},
+      {12, 1024, 1024.0 * 1048576.0 / 2147483647.0},
+      {20, -300000, -300000.0 * 4096.0 / 2147483647.0},
+      // Full scale at every depth, the odd ones included.
+      {12, 2047, 2047.0 * 1048576.0 / 2147483647.0},
+      {20, -524288, -524288.0 * 4096.0 / 2147483647.0},
+      {17, 65535, 65535.0 * 32768.0 / 2147483647.0},
+      {32, 1 << 30, 1073741824.0 / 2147483647.0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.bits);
@@ -293,6 +299,80 @@ TEST(ZSampleBufferFLAC, TheFlacToolDecodesAWrittenFileToTheSameIntegers) {
       std::memcpy(&v, pcm.data() + (i * 2 + c) * 2, 2);
       ASSERT_EQ(v, static_cast<int16_t>(b.Channel(c)[i] * 32765.0f)) << i << " " << c;
     }
+}
+
+TEST(ZSampleBufferFLAC, TheSampleCapHoldsWhileDecodingAndTheMaximumLengthKeepsItsPart) {
+  // One minute of silence compresses to a few kilobytes.
+  FlacStreamFormat f;
+  f.channels = 2;
+  f.rate = 44100;
+  f.frames = 60 * 44100;
+  const std::vector<uint8_t> minute = testsupport::EncodeFlac(f);
+  ASSERT_LT(minute.size(), 64u * 1024u);
+  ZAudioFileLimits::Set(int64_t{1} << 20);
+  struct Case {
+    int32_t maximum;
+    std::string message;
+    int32_t length;
+  };
+  for (const Case& k : {Case{2147483647, "Audio file is too long.", 0}, Case{(1 << 19) - 5000, "", (1 << 19) - 5000}}) {
+    ZSampleBuffer b;
+    EXPECT_EQ(Read(b, minute, k.maximum), k.message) << k.maximum;
+    EXPECT_EQ(b.Length(), k.length) << k.maximum;
+  }
+  ZAudioFileLimits::Set(0);
+  ZSampleBuffer b;
+  EXPECT_EQ(Read(b, minute), "");
+  EXPECT_EQ(b.Length(), 60 * 44100);
+}
+
+// Files the command-line encoder made from known integers decode to
+// s × 2^(32 − bits) / 2147483647, full scale included. (Its raw input takes
+// 8, 16 and 24 bits; the odd depths are streams of libFLAC's own above.)
+TEST(ZSampleBufferFLAC, FilesOfTheFlacToolDecodeToTheirIntegers) {
+  testsupport::TempFolder folder;
+  for (int32_t bits : {8, 16, 24}) {
+    SCOPED_TRACE(bits);
+    const int32_t frames = 6000;
+    const int32_t top = (1 << (bits - 1)) - 1;
+    const int32_t containerBytes = (bits + 7) / 8;
+    auto value = [&](int32_t i, int32_t c) {
+      if (i == 0) return c == 0 ? top : -top - 1;
+      return static_cast<int32_t>(std::lround(top * std::sin(0.01 * i * (c + 1))));
+    };
+    std::vector<char> pcm;
+    for (int32_t i = 0; i < frames; ++i)
+      for (int32_t c = 0; c < 2; ++c) {
+        const auto u = static_cast<uint32_t>(value(i, c));
+        for (int32_t b = 0; b < containerBytes; ++b) pcm.push_back(static_cast<char>(u >> (8 * b)));
+      }
+    const std::string rawPath = folder.Path("in" + std::to_string(bits) + ".raw");
+    const std::string flacPath = folder.Path("out" + std::to_string(bits) + ".flac");
+    std::ofstream(rawPath, std::ios::binary).write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
+    const std::string bps = "--bps=" + std::to_string(bits);
+    const char* argv[] = {"flac", "-s", "-f", "--force-raw-format", "--endian=little", "--sign=signed",
+                          "--channels=2", bps.c_str(), "--sample-rate=44100", "-o", flacPath.c_str(),
+                          rawPath.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "flac", nullptr, nullptr, const_cast<char**>(argv), environ), 0)
+        << "the flac tool is missing: install the Debian package flac (tools/install-deps.sh)";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "flac failed; the Debian package flac provides the tool (tools/install-deps.sh)";
+    ZSampleBuffer b;
+    ASSERT_EQ(Message([&] { b.LoadFile(ZString(flacPath.c_str())); }), "");
+    ASSERT_EQ(b.ChannelCount(), 2);
+    ASSERT_EQ(b.Length(), frames);
+    EXPECT_EQ(b.SampleRate(), 44100.0);
+    EXPECT_EQ(b.BitDepth(), bits);
+    const double factor = static_cast<double>(int64_t{1} << (32 - bits));
+    for (int32_t i = 0; i < frames; ++i)
+      for (int32_t c = 0; c < 2; ++c)
+        ASSERT_EQ(b.Channel(c)[i], static_cast<float>(value(i, c) * factor / 2147483647.0)) << i << " " << c;
+    EXPECT_GT(b.Channel(0)[0], 0.99f);  // full scale: 127 / 128 at 8 bits
+    EXPECT_NEAR(b.Channel(1)[0], -1.0f, 1e-6f);
+  }
 }
 
 }  // namespace ZSampleBufferFLACTest

@@ -508,6 +508,32 @@ TEST_F(ZFileStreamTest, GetFileSizeAndCopyWorkThroughTheFileStream) {
   EXPECT_EQ(ZFile::GetFileSize(Path("copy.bin")), 65536 * 2 + 17);  // a failed copy leaves the old file
 }
 
+TEST_F(ZFileStreamTest, RegularFileReadsRefuseFifosFoldersAndDevicesAtOnce) {
+  WriteFile("plain", "abc");
+  ASSERT_EQ(symlink(Native("plain").c_str(), Native("link").c_str()), 0);
+  for (const char* name : {"plain", "link"}) {
+    ZFileStream s(Path(name), ZFileStream::kRead | ZFileStream::kRegularFile);
+    char bytes[3];
+    EXPECT_EQ(s.Read(bytes, 3), 3) << name;
+  }
+  // A FIFO without a writer would hold a blocking open for ever.
+  ASSERT_EQ(mkfifo(Native("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(Native("folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("/dev/zero", Native("zero").c_str()), 0);
+  for (const char* name : {"fifo", "folder", "zero"}) {
+    try {
+      ZFileStream s(Path(name), ZFileStream::kRead | ZFileStream::kRegularFile);
+      ADD_FAILURE() << name;
+    } catch (const ZException& e) {
+      EXPECT_EQ(Message(e), "File \"" + Native(name) + "\" could not be opened. Make sure that it exists.\nError: \"Not a regular file\".") << name;
+      EXPECT_EQ(e.Code(), 257) << name;
+    }
+  }
+  // Without the flag a device still opens, as before.
+  ZFileStream device(Path("zero"), ZFileStream::kRead);
+  EXPECT_TRUE(device.IsOpen());
+}
+
 }  // namespace
 
 }  // namespace file_stream_test
