@@ -45,6 +45,7 @@ struct _XDisplay;
 union _XEvent;
 class ZTimerQueue;
 class ZX11Clipboard;
+class ZX11WindowData;
 
 class ZX11WindowSystem : public ZWindowSystem {
  public:
@@ -116,6 +117,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   // controls into the back buffer, then the area plus two pixels copied to
   // the window (the back buffer, at a new size made again, repaints all).
   void PaintWindow(ZControl& control, const ZRect& area);
+  // One OpenGL frame of the window (area right and bottom exclusive; the
+  // whole window when the drawer asks for it).
+  void PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width, int32_t height);
 
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
