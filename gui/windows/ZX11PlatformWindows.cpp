@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "graphics/opengl/ZDrawerOpenGL.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
@@ -135,11 +136,35 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   if (embedded) position = ZPoint{0, 0};
 
   Window window = 0;
+  bool glVisual = false;
+  ZString glVisualError;
   if (display_ != nullptr) {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
     const int screen = DefaultScreen(display_);
     const Window root = RootWindow(display_, screen);
     Visual* visual = DefaultVisual(display_, screen);
+    int depth = DefaultDepth(display_, screen);
+    if (ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) != 0) {
+      // A window's visual is fixed when it is made: one that may draw
+      // through OpenGL takes the drawer's. Without it the context below
+      // fails and gives the reason.
+      unsigned long visualId = 0;
+      int32_t glDepth = 0;
+      if (ZDrawerOpenGL::ChooseVisual(display_, visualId, glDepth, &glVisualError)) {
+        XVisualInfo wanted{};
+        wanted.visualid = visualId;
+        int count = 0;
+        XVisualInfo* found = XGetVisualInfo(display_, VisualIDMask, &wanted, &count);
+        if (found != nullptr && count > 0) {
+          visual = found[0].visual;
+          depth = found[0].depth;
+          glVisual = true;
+        } else {
+          glVisualError = ZString("The OpenGL visual is not on this display.");
+        }
+        if (found != nullptr) XFree(found);
+      }
+    }
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display_, root, visual, AllocNone);
     attributes.border_pixel = 0;
@@ -150,7 +175,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
     XSync(display_, False);
     const int32_t errorsBefore = ProtocolErrorCount();
     window = XCreateWindow(display_, root, position.x, position.y, static_cast<unsigned>(std::max(width, 1)),
-                           static_cast<unsigned>(std::max(height, 1)), 0, DefaultDepth(display_, screen), InputOutput,
+                           static_cast<unsigned>(std::max(height, 1)), 0, depth, InputOutput,
                            visual, CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attributes);
     XSync(display_, False);
     if (ProtocolErrorCount() != errorsBefore) {
@@ -183,8 +208,23 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   }
   data->Window = window;
   control.WindowPosition = position;
-  // The OpenGL drawer's visual and context join here when it is built;
-  // until then every window paints in software.
+  if (ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) == 0) return;
+  try {
+    if (!glVisual) throw ZException(glVisualError);
+    if (!data->OpenGL.CreateContext(display_, window)) throw ZException(data->OpenGL.ErrorText());
+    // A fresh frame paints everything (the drawer sets the flag again).
+    data->RepaintAll = true;
+    data->OpenGL.SetupWindow(data);
+  } catch (const ZException& e) {
+    // Every later window paints in software, so the message shows once.
+    ZGuiSettings::OpenGLMode.store(0, std::memory_order_relaxed);
+    ZString text(
+        "Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. "
+                "Please consider buying a modern graphics card. If this occurs commonly, use software settings "
+                "to disable GPU acceleration permanently.\n\nInformation: ");
+    text.Append(e.Message());
+    ZShowErrorMessage(text);
+  }
 }
 
 void ZX11WindowSystem::DestroyWindow(ZControl& control) {
@@ -195,6 +235,8 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
     if (trackingLeave_ == &control) trackingLeave_ = nullptr;
     // Unhooked first: events of the dying window no longer reach it.
     XDeleteContext(display_, static_cast<Window>(data->Window), windowContext_);
+    // The context goes while its window still exists.
+    if (data->OpenGL.HasContext()) data->OpenGL.ReleaseContext();
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
     XDestroyWindow(display_, static_cast<Window>(data->Window));
     XFlush(display_);

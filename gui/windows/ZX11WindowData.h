@@ -1,7 +1,9 @@
 // The record of one platform window, hung on its top-level control's
 // platform data table under ZWindowSystem::kWindowDataTag (owned there).
 // The software drawer paints into the back buffer, which is empty until
-// the window is first painted.
+// the window is first painted. A window made with the OpenGL drawer's
+// visual whose context was made paints through that drawer instead; the
+// record is the drawer's owner interface.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +11,15 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawer.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZOpenGLWindowOwner.h"
+#include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
-class ZX11WindowData final : public ZPlatformData {
+class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
  public:
+  // Declared before the back buffer, so that it goes after it.
+  ZDrawerOpenGL OpenGL;
   ZWindowBitmapDrawer SoftwareDrawer;
   ZBitmap BackBuffer;
   uint64_t Window = 0;  // the X window, 0 until made
@@ -31,4 +38,17 @@ class ZX11WindowData final : public ZPlatformData {
   // right and bottom exclusive), and how often the back buffer was made.
   ZRect LastCopy{0, 0, 0, 0};
   int32_t BackBufferAllocations = 0;
+  // Set by the OpenGL drawer: its next frame paints the whole window.
+  bool RepaintAll = true;
+
+  // --- ZOpenGLWindowOwner
+  void SetRepaintAll(bool repaintAll) override { RepaintAll = repaintAll; }
+  // No style gives an overlay colour yet, so the inactive overlay is
+  // never drawn and the window counts as focused.
+  bool HasKeyboardFocus() override { return true; }
+  bool HasSecondOverlayFlag() override { return false; }
+  bool HasVisibleModalChild() override { return false; }
+  ZColor OverlayColor() override { return ZColor(0u); }
+  int32_t GpuEnable() override { return ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed); }
+  bool PluginKeyboardInput() override { return ZGuiSettings::PluginKeyboardInput.load(std::memory_order_relaxed); }
 };

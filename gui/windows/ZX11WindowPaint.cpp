@@ -1,7 +1,8 @@
 // Painting of the X11 window system's windows in software: the controls
 // paint into the window's back buffer, whose pixels are X's 24-bit
 // TrueColor layout as they are (0x00RRGGBB a little-endian word, the alpha
-// byte ignored), and XPutImage copies the painted area.
+// byte ignored), and XPutImage copies the painted area. A window with an
+// OpenGL context paints one frame of its OpenGL drawer instead.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -92,6 +93,10 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   const int32_t height = control.Height();
   if (width < 1 || height < 1) return;
   ZRect area = paintArea;
+  if (data->OpenGL.HasContext()) {
+    PaintOpenGLFrame(control, *data, area, width, height);
+    return;
+  }
   ZBitmap& buffer = data->BackBuffer;
   if (buffer.Width() != width || buffer.Height() != height) {
     buffer.SetSize(width, height);
@@ -125,6 +130,19 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   SetAcceptsFiles(control, control.AcceptsFiles);
 }
 
+void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width,
+                                        int32_t height) {
+  // BeginFrame says whether the frame starts from the previous one; when
+  // not (no off-screen buffer, a new size), the whole window paints.
+  data.OpenGL.BeginFrame(width, height);
+  if (data.RepaintAll) area = ZRect{0, 0, width, height};
+  data.OpenGL.SetClipRect(ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
+  control.PerformPaintDispatch(data.OpenGL, ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
+  data.OpenGL.EndFrame();
+  data.LastCopy = area;
+  SetAcceptsFiles(control, control.AcceptsFiles);
+}
+
 ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr) return nullptr;
@@ -139,6 +157,10 @@ bool ZX11WindowSystem::GetScreenshot(ZControl& control, ZBitmap& bitmap) {
   for (int pass = 0; pass < 2; ++pass) {
     control.FlushInvalidation();
     UpdateWindow(control);
+  }
+  if (data->OpenGL.HasContext()) {
+    data->OpenGL.GetScreenShot(bitmap);
+    return true;
   }
   bitmap.Assign(data->BackBuffer);
   bitmap.SetAlpha(255);

@@ -16,6 +16,7 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "graphics/opengl/ZDrawerOpenGL.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11Clipboard.h"
@@ -100,6 +101,9 @@ ZX11WindowSystem::~ZX11WindowSystem() {
   if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
   clipboard_.reset();
   *connectionOpen_ = false;
+  // The OpenGL drawer's shared context lives on this connection: it goes
+  // first, so that a later window system makes one on its own.
+  if (ZDrawerOpenGL::GlobalContext() != nullptr) ZDrawerOpenGL::Shutdown();
   XCloseDisplay(display_);
   RemoveX11Connection(display_);
 }

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,7 @@ struct _XDisplay;
 union _XEvent;
 class ZTimerQueue;
 class ZX11Clipboard;
+class ZX11WindowData;
 
 class ZX11WindowSystem : public ZWindowSystem {
  public:
@@ -115,6 +117,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   // controls into the back buffer, then the area plus two pixels copied to
   // the window (the back buffer, at a new size made again, repaints all).
   void PaintWindow(ZControl& control, const ZRect& area);
+  // One OpenGL frame of the window (area right and bottom exclusive; the
+  // whole window when the drawer asks for it).
+  void PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width, int32_t height);
 
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
@@ -132,7 +137,13 @@ class ZX11WindowSystem : public ZWindowSystem {
   // The millisecond clock of click suppression (a test's own); null: the
   // monotonic clock.
   using MillisecondClock = int64_t (*)();
-  void UseClock(MillisecondClock clock) { clock_ = clock; }
+  // A new clock restarts the DPI poll's interval: a poll on the old one
+  // (the GUI's tick may run first) would otherwise hold it off for as
+  // long as the new clock stays behind.
+  void UseClock(MillisecondClock clock) {
+    clock_ = clock;
+    lastDpiPollMs_ = std::numeric_limits<int64_t>::min() / 2;
+  }
   int64_t NowMs() const;
   // The child of the root that a window lies in.
   uint64_t TopLevelWindowOf(uint64_t window) const;

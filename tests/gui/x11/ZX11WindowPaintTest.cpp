@@ -14,6 +14,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
+#include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -47,6 +48,8 @@ class WindowPaintTest : public ::testing::Test {
     scope_.Module().InitGUI();
     system_ = dynamic_cast<ZX11WindowSystem*>(scope_.Gui().WindowSystem());
     ASSERT_NE(system_, nullptr);
+    // The back buffer is what these cases read: software painting.
+    ZGuiSettings::OpenGLMode = 0;
     window_ = std::make_unique<Filled>(nullptr, 0x80203040u);
     window_->SetBounds(0, 0, 320, 240);
     left_ = new Filled(window_.get(), 0x40C01020u);
