@@ -93,7 +93,12 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
     return (SpectrumActive || SonogramActive || EnableWhenHidden.load(std::memory_order_relaxed)) && Watched();
   }
 
-  // ZSpectrumFeed: a tap's block serves as input, side chain and output.
+  // ZSpectrumFeed: Attach stores the owner's lock and updates with
+  // reconfiguration; a tap's block serves as input, side chain and output.
+  void Attach(ZLock* ownerLock, double sampleRate) override {
+    OwnerLock = ownerLock;
+    Update(sampleRate, true);
+  }
   void FeedBlock(const float* const* channels, int32_t samples, int32_t channelCount) override;
   bool IsShown() const override { return OpenViews.load(std::memory_order_relaxed) > 0; }
   bool HasAnalyses() const override { return false; }
