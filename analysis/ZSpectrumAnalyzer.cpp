@@ -14,6 +14,15 @@ constexpr int32_t kSideChainOnlyModes[6] = {1, 2, 5, 1, 1, 1};
 
 }  // namespace
 
+ZSpectrumAnalyzer::ZSpectrumAnalyzer() {
+  Prefilter.MinX = kPrefilterMinX;
+  Prefilter.MaxX = kPrefilterMaxX;
+  Prefilter.MinY = -80.0;
+  Prefilter.MaxY = 20.0;
+  Prefilter.AddPoint(ZEnvelopePoint(kPrefilterMinX, 0.0, 0.0));
+  Prefilter.AddPoint(ZEnvelopePoint(kPrefilterMaxX, 0.0, 0.0));
+}
+
 int32_t ZSpectrumAnalyzer::FeedMode(uint8_t capabilities, int32_t source) {
   const bool input = (capabilities & kInputSources) != 0;
   const bool side = (capabilities & kSideChainSources) != 0;
@@ -44,6 +53,7 @@ void ZSpectrumAnalyzer::Configure(ZAnalyzerChannel& entry, const ZAnalyzerChanne
 void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
   if (!(InputRate() >= 1.0)) return;
   const bool active = Enabled && EnabledToo;
+  if (active || SonogramEnabled) ComputePrefilter();
   if (reconfigure) {
     ZLockGuard guard(OwnerLock);
     ZAnalyzerChannelConfig config;
@@ -70,6 +80,25 @@ void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
   }
   SpectrumActive = active;
   SonogramActive = SonogramEnabled;
+}
+
+// A flat curve at full depth leaves the gains as they are and unused; any
+// other curve, or a depth of 0 (all gains exactly 1), is evaluated at the
+// display points.
+void ZSpectrumAnalyzer::ComputePrefilter() {
+  const double depth = std::isfinite(Depth) ? Depth : 0.0;
+  if (depth > 1e-10 && Prefilter.IsFlatAt(0.0, 1e-10)) {
+    prefilterInUse_ = false;
+    return;
+  }
+  prefilterInUse_ = true;
+  prefilterCurve_.Compile(Prefilter, false, false);
+  const double step = (Prefilter.MaxX - Prefilter.MinX) / (kDisplayPoints - 1);
+  const float scale = static_cast<float>(depth) * 0.115129255f;  // ln 10 / 20
+  for (int32_t i = 0; i < kDisplayPoints; ++i) {
+    const float db = static_cast<float>(prefilterCurve_.Evaluate(Prefilter.MinX + i * step));
+    prefilterGains_[i] = std::exp(-db * scale);
+  }
 }
 
 // --- feed (audio thread) ----------------------------------------------------------

@@ -52,6 +52,8 @@
 #include "analysis/ZAnalyzerHub.h"
 #include "analysis/ZSpectrumAnalysis.h"
 #include "core/ZLock.h"
+#include "dsp/envelope/ZEnvelope.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
 #include "settings/ZSettingsNode.h"
 
 struct ZStoreContext;
@@ -68,10 +70,15 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   static constexpr int32_t kMaxOverlapPow = 8;
   // Two-channel mixes are built on the stack in runs of this many samples.
   static constexpr int32_t kMixChunk = 1024;
+  // The display's points, and the prefilter curve's axes: log10 of 20 Hz
+  // to 20 kHz, and -80 to 20 dB.
+  static constexpr int32_t kDisplayPoints = 1024;
+  static constexpr double kPrefilterMinX = 1.3010299956639813;
+  static constexpr double kPrefilterMaxX = 4.301029995663981;
 
   enum ChannelMode : int32_t { kLeft = 0, kRight = 1, kMix = 2, kSeparate = 3 };
 
-  ZSpectrumAnalyzer() = default;
+  ZSpectrumAnalyzer();
   ~ZSpectrumAnalyzer() override = default;
 
   static int32_t FeedMode(uint8_t capabilities, int32_t source);
@@ -104,6 +111,12 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   bool HasAnalyses() const override { return false; }
   void UpdateAnalyses() override {}
 
+  // Whether the prefilter gains apply, and the gains (linear, one per
+  // display point): 10^(-Depth x curve(x) / 20), recomputed by
+  // ApplySettings while the analysis or the sonogram runs.
+  bool PrefilterInUse() const { return prefilterInUse_; }
+  const float* PrefilterGains() const { return prefilterGains_; }
+
   ZAnalyzerChannel& Entry(int32_t entry) { return entries_[entry]; }
   const bool* MethodsInEffect() const { return methodsInEffect_; }
   int32_t ChannelModeInEffect() const { return channelModeInEffect_; }
@@ -132,15 +145,23 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   bool AnalysisMethodEnabled[ZSpectrumAnalysisMethod::kMethods] = {true, false, false, false, false};
   std::atomic<int32_t> OpenViews{0};
   ZCriticalSection DataLock;
+  // The prefilter curve in dB over log10 of the frequency (a flat line at
+  // 0 dB to start with) and how deep it applies.
+  ZEnvelope Prefilter;
+  double Depth = 1.0;
 
  private:
   int32_t FftSizeToUse() const;
   void Configure(ZAnalyzerChannel& entry, const ZAnalyzerChannelConfig& config);
   void FeedMixed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
+  void ComputePrefilter();
 
   ZAnalyzerChannel entries_[kEntries];
   bool methodsInEffect_[ZSpectrumAnalysisMethod::kMethods] = {};
   int32_t channelModeInEffect_ = kMix;
+  bool prefilterInUse_ = false;
+  float prefilterGains_[kDisplayPoints] = {};
+  ZEnvelopeCurve prefilterCurve_;
   ZDataNode storedSettings_;
   bool hasStoredSettings_ = false;
 };

@@ -232,6 +232,40 @@ TEST(ZSpectrumAnalyzer, AnEntryTheFeedCanReachIsNeverLeftUnconfigured) {
   EXPECT_EQ(e.Frames(0), 1);
 }
 
+TEST(ZSpectrumAnalyzer, PrefilterGainsFollowTheCurveAndItsDepth) {
+  struct Case {
+    double curveDb;  // a flat curve at this level
+    double depth;
+    bool inUse;
+    float gain;  // every point's gain; 0: left as it was
+  };
+  const Case cases[] = {
+      {0.0, 1.0, false, 0.0f},
+      {6.0, 1.0, true, static_cast<float>(std::pow(10.0, -6.0 / 20.0))},
+      {6.0, 0.5, true, static_cast<float>(std::pow(10.0, -3.0 / 20.0))},
+      {-12.0, 0.0, true, 1.0f},
+      {0.0, 0.0, true, 1.0f},
+      {6.0, std::numeric_limits<double>::quiet_NaN(), true, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    for (int32_t i = 0; i < e.analyzer.Prefilter.Count(); ++i) e.analyzer.Prefilter.Point(i).y = c.curveDb;
+    e.analyzer.Prefilter.ChangeCounter++;
+    e.analyzer.Depth = c.depth;
+    e.Start();
+    EXPECT_EQ(e.analyzer.PrefilterInUse(), c.inUse) << c.curveDb << " " << c.depth;
+    if (!c.inUse) continue;
+    for (int32_t i = 0; i < ZSpectrumAnalyzer::kDisplayPoints; ++i) {
+      const float g = e.analyzer.PrefilterGains()[i];
+      if (c.gain == 1.0f) {
+        ASSERT_EQ(g, 1.0f) << "depth 0 gives gains of exactly 1, point " << i;
+      } else {
+        ASSERT_NEAR(g, c.gain, 1e-5f) << c.curveDb << " " << c.depth << " point " << i;
+      }
+    }
+  }
+}
+
 TEST(ZSpectrumAnalyzer, ALoadedSettingsNodeIsWrittenBackUnchanged) {
   ZDataNode loaded(ZString("CrossoverAnalyzer2"));
   loaded.SetAttribute(ZHashedName("FFTSizePow"), ZVariant(static_cast<int32_t>(13)));
