@@ -3,6 +3,9 @@
 // object with two spectral processors, and the samples collected for them.
 //
 //   ZSpectrumFeed      the analysis engine behind an analyzer view
+//     Attach(lock, rate)  the owner's set-up: the owner's processing lock
+//                      and sample rate; sizes and configures the analysis
+//                      (user-interface thread, allocates)
 //     FeedBlock        collected samples (the channel array serves as left,
 //                      right and channel set) under the analyzer's own
 //                      lock; nothing while it is switched off
@@ -32,6 +35,7 @@
 
 class ZSpectrumFeed {
  public:
+  virtual void Attach(ZLock* ownerLock, double sampleRate) = 0;
   virtual void FeedBlock(const float* const* channels, int32_t samples, int32_t channelCount) = 0;
   virtual bool IsShown() const = 0;
   virtual bool HasAnalyses() const = 0;

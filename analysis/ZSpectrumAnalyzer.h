@@ -1,42 +1,167 @@
-// What a multiband plug-in needs of the analyzer that shows its crossover:
-// the switches its feeds test, the source choice, the data lock, one block
-// of analysis and the analyzer's own settings. The analysis engine behind
-// it implements Feed and Store.
+// The spectrum analyzer engine: two channel entries fed from the owner's
+// input, side chain or output, the settings that shape their analysis, the
+// update that applies them and the gate and routing of the feed. The
+// analysis work itself is ZSpectrumAnalysis's.
 //
-//   Feed(signal, n, channels, trace)  one block: trace -1 lets the
-//                     analyzer's channel mode choose its channel entries;
-//                     0 or 1 sends the mixed signal to that entry. Audio
-//                     thread, under DataLock; no allocation, no throw
-//   Store(context)    the analyzer's settings on the context's node
+// Names of the fields the multiband base and the taps read:
+//   Capabilities    the source bits: kInputSources (the input can be
+//                   chosen), kSideChainSources (the side chain can be)
+//   SpectrumActive  Enabled as latched by the last ApplySettings
+//   SonogramActive  SonogramEnabled as latched by the last ApplySettings
+//   DataLock        the feed lock: taken only by the feeds, on the audio
+//                   thread, so waiting on it never waits for the user
+//                   interface
+//   OpenViews       the number of attached views
+//   OwnerLock       the owner's processing lock (null: no locking); the
+//                   update holds it exclusively, the owner shared around
+//                   processing
 //
-// Capabilities: kInputSources (the input can be chosen), kSideChainSources
-// (the side chain can be); Source 0 .. 5 picks among them.
+//   Update(rate, reconfigure)
+//        after any change of rate or settings (user-interface thread,
+//        allocates): sizes the analysis and applies the settings. Nothing
+//        below 1 Hz. Raises ZException for a WindowType outside 0 .. 8
+//   ApplySettings(reconfigure)
+//        latches the active flags; with reconfigure (under OwnerLock)
+//        configures and resets both entries, so every accumulation
+//        restarts. An entry left unconfigured gets the fallback
+//        configuration here, never on the audio thread
+//   FeedSources(input, sideChain, output, n, channelCount)
+//        one block of the owner; audio thread, gate and routing below
+//   Feed(signal, n, channelCount, entry)
+//        one source: entry -1 lets AnalyzerChannelMode choose the entries,
+//        0 or 1 sends the mix (or the one channel) to that entry. Audio
+//        thread, under DataLock from two channels on; no allocation, no
+//        throw
+//   FeedMode(capabilities, source)
+//        the routing code: 0 input, 1 output, 2 side chain (each by channel
+//        mode), 3 input to entry 0 and output to entry 1, 4 input and side
+//        chain, 5 output and side chain; -1 (nothing) for a Source outside
+//        0 .. 5
+//   Watched()       fed at all: running hidden, or shown and not frozen
+//
+// Stored settings are untrusted: FFTSizePow is used as 3 .. 16, OverlapPow
+// as 0 .. 8; a Source or AnalyzerChannelMode out of range feeds nothing.
+// The fields the feed reads while the user interface may write them are
+// relaxed atomics.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "analysis/ZAnalyzerChannel.h"
+#include "analysis/ZAnalyzerHub.h"
+#include "analysis/ZSpectrumAnalysis.h"
 #include "core/ZLock.h"
+#include "dsp/envelope/ZEnvelope.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
+#include "settings/ZSettingsNode.h"
 
 struct ZStoreContext;
 
-class ZSpectrumAnalyzer {
+class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
  public:
   static constexpr uint8_t kSideChainSources = 0x02;
   static constexpr uint8_t kInputSources = 0x04;
+  static constexpr int32_t kEntries = 2;
+  static constexpr int32_t kSuperResolutionFftSize = 2048;
+  static constexpr int32_t kTopFrequencyHz = 20000;
+  static constexpr int32_t kMinFftSizePow = 3;
+  static constexpr int32_t kMaxFftSizePow = 16;
+  static constexpr int32_t kMaxOverlapPow = 8;
+  // Two-channel mixes are built on the stack in runs of this many samples.
+  static constexpr int32_t kMixChunk = 1024;
+  // The display's points, and the prefilter curve's axes: log10 of 20 Hz
+  // to 20 kHz, and -80 to 20 dB.
+  static constexpr int32_t kDisplayPoints = 1024;
+  static constexpr double kPrefilterMinX = 1.3010299956639813;
+  static constexpr double kPrefilterMaxX = 4.301029995663981;
 
-  virtual void Feed(const float* const* signal, int32_t samples, int32_t channels, int32_t trace) = 0;
-  virtual void Store(const ZStoreContext& context) = 0;
+  enum ChannelMode : int32_t { kLeft = 0, kRight = 1, kMix = 2, kSeparate = 3 };
 
-  bool SpectrumActive = false;
-  bool SonogramActive = false;
-  bool EnableWhenHidden = false;
-  bool Freeze = false;
-  int32_t OpenViews = 0;
-  int32_t Source = 0;
+  ZSpectrumAnalyzer();
+  ~ZSpectrumAnalyzer() override = default;
+
+  static int32_t FeedMode(uint8_t capabilities, int32_t source);
+
+  void Update(double sampleRate, bool reconfigure);
+  void ApplySettings(bool reconfigure);
+  void FeedSources(const float* const* input, const float* const* sideChain, const float* const* output,
+                   int32_t samples, int32_t channels);
+  virtual void Feed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
+  // The settings on the context's node. For now a loaded node is kept and
+  // written back unchanged when saving.
+  virtual void Store(const ZStoreContext& context);
+  bool Watched() const {
+    return EnableWhenHidden.load(std::memory_order_relaxed) ||
+           (OpenViews.load(std::memory_order_relaxed) > 0 && !Freeze.load(std::memory_order_relaxed));
+  }
+  // The gate of every feed: something to analyse, and watched.
+  bool FeedOpen() const {
+    return (SpectrumActive || SonogramActive || EnableWhenHidden.load(std::memory_order_relaxed)) && Watched();
+  }
+
+  // ZSpectrumFeed: Attach stores the owner's lock and updates with
+  // reconfiguration; a tap's block serves as input, side chain and output.
+  void Attach(ZLock* ownerLock, double sampleRate) override {
+    OwnerLock = ownerLock;
+    Update(sampleRate, true);
+  }
+  void FeedBlock(const float* const* channels, int32_t samples, int32_t channelCount) override;
+  bool IsShown() const override { return OpenViews.load(std::memory_order_relaxed) > 0; }
+  bool HasAnalyses() const override { return false; }
+  void UpdateAnalyses() override {}
+
+  // Whether the prefilter gains apply, and the gains (linear, one per
+  // display point): 10^(-Depth x curve(x) / 20), recomputed by
+  // ApplySettings while the analysis or the sonogram runs.
+  bool PrefilterInUse() const { return prefilterInUse_; }
+  const float* PrefilterGains() const { return prefilterGains_; }
+
+  ZAnalyzerChannel& Entry(int32_t entry) { return entries_[entry]; }
+  const bool* MethodsInEffect() const { return methodsInEffect_; }
+  int32_t ChannelModeInEffect() const { return channelModeInEffect_; }
+
+  ZLock* OwnerLock = nullptr;
   uint8_t Capabilities = 0;
+  bool Enabled = true;
+  bool EnabledToo = true;
+  bool SpectrumActive = false;
+  std::atomic<int32_t> Source{1};
+  bool SuperResolution = false;
+  int32_t FFTSizePow = 12;
+  int32_t OverlapPow = 2;
+  int32_t WindowType = ZWindowFunction::kHann;
+  double AverageLength = 0.3;
+  double TimeResolution = 0.0;
+  std::atomic<int32_t> AnalyzerChannelMode{kMix};
+  std::atomic<bool> Freeze{false};
+  bool LogAveraging = true;
+  std::atomic<bool> EnableWhenHidden{false};
+  bool SonogramEnabled = false;
+  bool SonogramActive = false;
+  float SonogramAlpha = 1.0f;
+  float Alpha = 0.75f;
+  float AlphaDefault = 0.75f;
+  bool AnalysisMethodEnabled[ZSpectrumAnalysisMethod::kMethods] = {true, false, false, false, false};
+  std::atomic<int32_t> OpenViews{0};
   ZCriticalSection DataLock;
+  // The prefilter curve in dB over log10 of the frequency (a flat line at
+  // 0 dB to start with) and how deep it applies.
+  ZEnvelope Prefilter;
+  double Depth = 1.0;
 
- protected:
-  ZSpectrumAnalyzer() = default;
-  ~ZSpectrumAnalyzer() = default;
+ private:
+  int32_t FftSizeToUse() const;
+  void Configure(ZAnalyzerChannel& entry, const ZAnalyzerChannelConfig& config);
+  void FeedMixed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
+  void ComputePrefilter();
+
+  ZAnalyzerChannel entries_[kEntries];
+  bool methodsInEffect_[ZSpectrumAnalysisMethod::kMethods] = {};
+  int32_t channelModeInEffect_ = kMix;
+  bool prefilterInUse_ = false;
+  float prefilterGains_[kDisplayPoints] = {};
+  ZEnvelopeCurve prefilterCurve_;
+  ZDataNode storedSettings_;
+  bool hasStoredSettings_ = false;
 };

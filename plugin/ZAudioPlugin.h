@@ -228,6 +228,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual void ResetProcessing() {}
   virtual void AfterSetup();
   virtual void RefreshAnalyzerRates(bool force) { (void)force; }
+  // Hands every tap's analyzer the processing lock and the host rate, so
+  // it sizes and configures itself (allocates; under the processing lock).
+  void SetupAnalyzerTaps();
   void SetupLatencyCompensation();
   void CopySetupToChild(ZAudioPlugin& child, bool runSetup);
   virtual void WakeUp();

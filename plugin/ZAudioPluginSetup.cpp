@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "analysis/ZAnalyzerHub.h"
 #include "core/ZException.h"
 #include "dsp/ZOversamplerEngine.h"
 #include "modulation/ZPluginSubObjects.h"
@@ -104,6 +105,7 @@ void ZAudioPlugin::Setup_Locked() {
     SilenceCountdown = zplugin::kAsleepMarker;
     SleepTail = true;
     RefreshAnalyzerRates(false);
+    SetupAnalyzerTaps();
     UpdateMaxBlockSize();
     SizeBlockBuffers();
 
@@ -117,6 +119,14 @@ void ZAudioPlugin::Setup_Locked() {
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::Setup_Locked");
   }
+}
+
+void ZAudioPlugin::SetupAnalyzerTaps() {
+  ZAnalyzerHub* hub = AnalyzerHub;
+  if (hub == nullptr) return;
+  ZLockRefGuard lock(hub->Lock);
+  for (ZAnalyzerTap& tap : hub->Taps)
+    if (tap.Analyzer != nullptr) tap.Analyzer->Attach(&ProcessingLock(), HostSampleRate);
 }
 
 void ZAudioPlugin::SetupChannelLayout() {

@@ -178,6 +178,12 @@ int32_t ZEnvelope::CountSelectedPoints() const {
   return selected;
 }
 
+bool ZEnvelope::IsFlatAt(double y, double tolerance) const {
+  for (const ZEnvelopePoint* point : Points)
+    if (!(std::fabs(point->y - y) <= tolerance)) return false;
+  return true;
+}
+
 // Multiplies one coordinate of every point, and with withRange its range.
 void ZEnvelope::ScaleAxis(double ZEnvelopePoint::*coordinate, double& min, double& max, double factor,
                           bool withRange) {

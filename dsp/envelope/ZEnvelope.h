@@ -104,6 +104,9 @@ class ZEnvelope {
   void SelectAll();
   void DeselectAll();
   int32_t CountSelectedPoints() const;
+  // Every point's y within tolerance of y (true without points): a curve
+  // that stands for a constant, such as a flat 0 dB filter.
+  bool IsFlatAt(double y, double tolerance) const;
 
   // Multiply x (ScaleX) or y (ScaleY) of every point, and with withRange
   // the range too; Offset moves them by (dx, dy). No clamping; one counter

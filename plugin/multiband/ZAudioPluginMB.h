@@ -161,8 +161,10 @@ class ZAudioPluginMB : public ZAudioPlugin {
   // while they convert older settings; Store empties them first.
   ZString LoadMessages[2];
 
-  // The analyzer of the crossover (not owned), null for none.
-  ZSpectrumAnalyzer* Analyzer = nullptr;
+  // The analyzer of the crossover. Analyzer points at it; the feeds and the
+  // store go through the pointer, which a test may point elsewhere or null.
+  ZSpectrumAnalyzer CrossoverAnalyzer;
+  ZSpectrumAnalyzer* Analyzer = &CrossoverAnalyzer;
 
   // --- choices of the derived module (its constructor)
   int32_t DefaultBandCount = 3;
@@ -258,10 +260,15 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void AssignLimitValueTypes();
   void PrepareProcessingState();
   bool EditorShowing() const;
+  // The crossover analyzer's sources (the side chain with a second input
+  // bus), its owner lock and rate; the first set-up also picks its source
+  // and alpha. Allocates; under the processing lock.
+  void SetupCrossoverAnalyzer();
   void FeedAnalyzerInput(const float* const* main, const float* const* sideChain, int32_t n);
   void FeedAnalyzerOutput(const float* const* outputs, int32_t n);
   void MixDryWet(const ZMBBlockState& state, int32_t band, float* const* A, float* const* B, int32_t n);
 
   // n floats of the block's scratch for the delayed dry signal (in a block).
   float* dryBuffer_ = nullptr;
+  bool analyzerSourceChosen_ = false;
 };

@@ -20,10 +20,25 @@ void ZAudioPluginMB::Setup_Locked() {
       for (auto& crossover : SpectralCrossovers) crossover->ResetDetectors();
     PrepareProcessingState();
     InitMultiBandLatencyCompensation();
+    SetupCrossoverAnalyzer();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginMB::Setup_Locked");
   }
+}
+
+void ZAudioPluginMB::SetupCrossoverAnalyzer() {
+  ZSpectrumAnalyzer& a = CrossoverAnalyzer;
+  const bool sideChain = InputBuses() >= 2;
+  a.Capabilities = static_cast<uint8_t>(ZSpectrumAnalyzer::kInputSources |
+                                        (sideChain ? ZSpectrumAnalyzer::kSideChainSources : 0));
+  if (!analyzerSourceChosen_) {
+    a.Source = sideChain ? 3 : 2;
+    a.Alpha = a.AlphaDefault = 0.3f;
+    analyzerSourceChosen_ = true;
+  }
+  a.OwnerLock = &ProcessingLock();
+  a.Update(CrossoverRate(), true);
 }
 
 void ZAudioPluginMB::ProcessUpdate() {

@@ -299,34 +299,15 @@ void ZAudioPluginMB::ProcessBypassed(float* buffer, int32_t n, bool channel) {
   }
 }
 
-// --- the analyzer feeds
-
-namespace {
-
-// The analyzer's feed mode: with both source kinds its Source, with one
-// kind a mapping onto the modes it allows; -1 without either.
-int32_t FeedMode(const ZSpectrumAnalyzer& analyzer) {
-  static constexpr int32_t kInputOnly[6] = {0, 1, 3, 3, 3, 3};
-  static constexpr int32_t kSideChainOnly[6] = {1, 2, 5, 1, 1, 1};
-  const bool input = (analyzer.Capabilities & ZSpectrumAnalyzer::kInputSources) != 0;
-  const bool side = (analyzer.Capabilities & ZSpectrumAnalyzer::kSideChainSources) != 0;
-  const int32_t source = std::clamp(analyzer.Source, 0, 5);
-  if (input && side) return source;
-  if (input) return kInputOnly[source];
-  if (side) return kSideChainOnly[source];
-  return -1;
-}
-
-bool Watched(const ZSpectrumAnalyzer& a) { return a.EnableWhenHidden || (a.OpenViews > 0 && !a.Freeze); }
-
-}  // namespace
+// --- the analyzer feeds: the analyzer's gate and routing table, the input
+// and side-chain rows before processing, the output rows after it
 
 void ZAudioPluginMB::FeedAnalyzerInput(const float* const* main, const float* const* sideChain, int32_t n) {
   ZSpectrumAnalyzer& a = *Analyzer;
-  if (!((a.SpectrumActive || a.SonogramActive || a.EnableWhenHidden) && Watched(a))) return;
+  if (!a.FeedOpen()) return;
   ZLockRefGuard guard(a.DataLock);
   const int32_t nc = ChannelCount;
-  switch (FeedMode(a)) {
+  switch (ZSpectrumAnalyzer::FeedMode(a.Capabilities, a.Source.load(std::memory_order_relaxed))) {
     case 0:
       a.Feed(main, n, nc, -1);
       break;
@@ -350,11 +331,10 @@ void ZAudioPluginMB::FeedAnalyzerInput(const float* const* main, const float* co
 
 void ZAudioPluginMB::FeedAnalyzerOutput(const float* const* outputs, int32_t n) {
   ZSpectrumAnalyzer& a = *Analyzer;
-  if (!((a.SpectrumActive || a.SonogramActive) && Watched(a))) return;
+  if (!a.FeedOpen()) return;
   ZLockRefGuard guard(a.DataLock);
   const int32_t nc = ChannelCount;
-  switch (FeedMode(a)) {
-    case -1:
+  switch (ZSpectrumAnalyzer::FeedMode(a.Capabilities, a.Source.load(std::memory_order_relaxed))) {
     case 1:
       a.Feed(outputs, n, nc, -1);
       break;

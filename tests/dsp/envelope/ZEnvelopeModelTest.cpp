@@ -339,4 +339,25 @@ TEST(ZEnvelopePoint, GetCurveText) {
   }
 }
 
+TEST(ZEnvelope, IsFlatAtAsksEveryPointForOneLevel) {
+  struct Case {
+    std::vector<double> ys;
+    double level;
+    bool flat;
+  };
+  const Case cases[] = {
+      {{}, 0.0, true},          {{0.0, 0.0}, 0.0, true},           {{0.0, 5e-11}, 0.0, true},
+      {{0.0, 2e-10}, 0.0, false}, {{6.0, 6.0, 6.0}, 6.0, true},    {{6.0, 6.0, 6.0}, 0.0, false},
+      {{std::nan(""), 0.0}, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    ZEnvelope envelope;
+    envelope.MinY = -100.0;
+    envelope.MaxY = 100.0;
+    double x = 0.0;
+    for (const double y : c.ys) envelope.AddPoint(ZEnvelopePoint(x += 0.1, y, 0.0)).y = y;
+    EXPECT_EQ(envelope.IsFlatAt(c.level, 1e-10), c.flat) << c.ys.size() << " points at " << c.level;
+  }
+}
+
 }  // namespace envelope_model_test
