@@ -32,7 +32,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -137,13 +136,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   // The millisecond clock of click suppression (a test's own); null: the
   // monotonic clock.
   using MillisecondClock = int64_t (*)();
-  // A new clock restarts the DPI poll's interval: a poll on the old one
-  // (the GUI's tick may run first) would otherwise hold it off for as
-  // long as the new clock stays behind.
-  void UseClock(MillisecondClock clock) {
-    clock_ = clock;
-    lastDpiPollMs_ = std::numeric_limits<int64_t>::min() / 2;
-  }
+  // The DPI poll takes a clock behind its last poll as due, so a poll on
+  // the old clock (the GUI's tick may run first) never holds it off.
+  void UseClock(MillisecondClock clock) { clock_ = clock; }
   int64_t NowMs() const;
   // The child of the root that a window lies in.
   uint64_t TopLevelWindowOf(uint64_t window) const;
