@@ -55,12 +55,7 @@ ZADSR::ZADSR()
       releaseRoom_(releaseCopy_, kInitialRoom) {
   EnvelopeAttack.MinX = 0.0;
   EnvelopeAttack.MaxX = 1.0;
-  EnvelopeAttack.ResetToLine(0.0, 0.5);
-  EnvelopeAttack.Points.InsertAt(1, new ZEnvelopePoint(0.5, 1.0, 0.0));
-  EnvelopeAttack.Changed();
-  EnvelopeRelease.MinX = 0.0;
-  EnvelopeRelease.MaxX = 1.0;
-  EnvelopeRelease.ResetToLine(1.0, 0.0);
+  ResetDrawnShapes();
   Prototype.FadeInStep = ZADSRVoice::kUnbuilt;
   Prototype.ReleaseStep = ZADSRVoice::kUnbuilt;
   Prototype.Curve.ReserveFor(kInitialRoom);
@@ -69,6 +64,21 @@ ZADSR::ZADSR()
 }
 
 ZADSR::~ZADSR() = default;
+
+void ZADSR::ResetDrawnShapes() {
+  EnvelopeAttack.DeletePoints();
+  EnvelopeAttack.StepChangeCounter();
+  EnvelopeAttack.ResetToLine(0.0, 0.5);
+  auto peak = std::make_unique<ZEnvelopePoint>(0.5, 1.0, 0.0);
+  EnvelopeAttack.Points.InsertAt(1, peak.get());
+  peak.release();
+  EnvelopeAttack.Changed();
+  EnvelopeRelease.DeletePoints();
+  EnvelopeRelease.StepChangeCounter();
+  EnvelopeRelease.MinX = 0.0;
+  EnvelopeRelease.MaxX = 1.0;
+  EnvelopeRelease.ResetToLine(1.0, 0.0);
+}
 
 void ZADSR::SetLock(ZLock* lock) {
   Lock = lock;
@@ -254,9 +264,12 @@ void ZADSR::PostProcessRandom() {
 }
 
 void ZADSR::PostPendingEvents() {
-  if (!tempoNotice_.exchange(false, std::memory_order_acq_rel)) return;
+  if (tempoNotice_.exchange(false, std::memory_order_acq_rel)) PostChangeEvent(kTempoChangedEvent);
+}
+
+void ZADSR::PostChangeEvent(int32_t index) {
   ZGlobalLock lock;
-  ZEvent<ZADSRPayload>& event = changeEvents_[kTempoChangedEvent];
+  ZEvent<ZADSRPayload>& event = changeEvents_[index];
   if (event.ListenerCount() == 0 || event.PendingCount() > 0) return;
   ZADSRPayload payload{nullptr, this, 0};
   event.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);

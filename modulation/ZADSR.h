@@ -73,9 +73,11 @@
 
 class ZADSR;
 class ZADSRParameterGroup;
+class ZDataNode;
 class ZLock;
 class ZPresetManagerInterface;
 class ZSignalGenerator;
+struct ZStoreContext;
 
 // Payload of the change events: {pending list, generator, 0}.
 struct ZADSRPayload {
@@ -156,6 +158,26 @@ class ZADSR : public ZEventReceiver, public ZPresetOwner, public ZNotifyingOwner
   void AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager);
   ZPresetManagerInterface* PresetManager() const { return presets_.get(); }
   ZEvent<ZADSRPayload>& ChangeEvent(int32_t index) { return changeEvents_[index]; }
+
+  // --- storage (ZADSRStore.cpp), user-interface thread
+  // Saves (context flag bit 0) or loads every setting on the context's
+  // node: only what differs from a new generator is written, and a
+  // missing key loads that default. Each loaded number is held in its
+  // parameter's range (a number that is not finite loads its default). A
+  // load commits the settings, grows the room for drawn shapes, rebuilds
+  // and posts the fourteen settings' change events; one that raises
+  // (the tremolo shape's settings layer) leaves every setting as it was.
+  // Holds Lock for its whole run.
+  void Store(const ZStoreContext& context);
+  // The generator's own presets: SaveToPreset asks for the preset's name
+  // and information (quiet: no questions, the answer is yes) and stores
+  // only when that succeeds; it answers whether it stored. LoadFromPreset
+  // loads at once.
+  bool SaveToPreset(ZDataNode& preset, bool quiet = true);
+  void LoadFromPreset(ZDataNode& preset);
+  bool SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override;
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override;
   const ZSignalGenerator& TremoloShape() const { return *TremoloGenerator; }
 
   // --- what the parameters tell (any thread, no wait)
@@ -188,6 +210,14 @@ class ZADSR : public ZEventReceiver, public ZPresetOwner, public ZNotifyingOwner
 
  private:
   bool BuildLocked(ZADSRVoice& voice, ZEnvelope& envelope, const ZADSREnvelopeSettings& settings);
+  // The drawn shapes' defaults over their X ranges (the release's 0..1).
+  void ResetDrawnShapes();
+  // The event's deferred notice, unless none listens or one is pending.
+  void PostChangeEvent(int32_t index);
+  // The steps of Store.
+  void StoreSettings(const ZStoreContext& context);
+  void StoreTremoloShape(const ZStoreContext& context);
+  void HoldLoadedInRange();
   // The attack position whose level is `level` (retrigger).
   double AttackPositionOf(ZADSRVoice& voice, double level);
 

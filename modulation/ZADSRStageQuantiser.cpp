@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/ZKeywordTable.h"
+
 namespace {
 
 constexpr double kStageSyncTolerance = 1e-10;
@@ -55,4 +57,9 @@ double ZADSRStageQuantiser::Quantise(double a, int32_t mode, double tempo) {
 
 const char* ZADSRStageQuantiser::Name(int32_t mode) {
   return mode >= 0 && mode < kStageSyncCount ? kStageSyncNames[mode] : kStageSyncNames[0];
+}
+
+const ZKeywordTable& ZADSRStageQuantiser::Names() {
+  static const ZKeywordTable table(kStageSyncNames);
+  return table;
 }

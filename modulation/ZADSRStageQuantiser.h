@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+class ZKeywordTable;
+
 enum ZADSRStageSync : int32_t {
   kStageSyncOff = 0,
   kStageSyncStraight = 1,
@@ -43,4 +45,6 @@ class ZADSRStageQuantiser {
 
   // The stored names by index: "Off", "Straight", ..., "1/4".
   static const char* Name(int32_t mode);
+  // The names as a keyword table (case ignored), for loading them.
+  static const ZKeywordTable& Names();
 };

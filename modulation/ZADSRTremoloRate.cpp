@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/ZKeywordTable.h"
+
 namespace {
 
 const char* const kTremoloSyncNames[ZADSRTremoloRate::kSyncCount] = {
@@ -14,6 +16,11 @@ const char* const kTremoloSyncNames[ZADSRTremoloRate::kSyncCount] = {
 
 const char* ZADSRTremoloRate::SyncName(int32_t sync) {
   return sync >= 0 && sync < kSyncCount ? kTremoloSyncNames[sync] : kTremoloSyncNames[0];
+}
+
+const ZKeywordTable& ZADSRTremoloRate::SyncNames() {
+  static const ZKeywordTable table(kTremoloSyncNames);
+  return table;
 }
 
 double ZADSRTremoloRate::CyclesPerWholeNote(int32_t sync) {

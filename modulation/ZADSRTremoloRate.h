@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+class ZKeywordTable;
+
 class ZADSRTremoloRate {
  public:
   static constexpr int32_t kSyncCount = 25;
@@ -24,6 +26,8 @@ class ZADSRTremoloRate {
   // The stored names by index: "Off", "32", "32 T", ..., "1/64 T"; "Off"
   // outside the table.
   static const char* SyncName(int32_t sync);
+  // The names as a keyword table (case ignored), for loading them.
+  static const ZKeywordTable& SyncNames();
   // Cycles per whole note of a sync entry; 0 for "Off" and outside.
   static double CyclesPerWholeNote(int32_t sync);
   static double Step(int32_t sync, double tempo, double logHz, double sampleRate);

@@ -243,6 +243,32 @@ TEST(ZADSR, NoteEventsFollowTheVoiceState) {
   EXPECT_FALSE(g.voice.NoteOffPending);
 }
 
+struct TempoListener : ZEventReceiver {
+  void OnTempo(ZADSRPayload*) {}
+};
+
+// A tempo change leaves a notice; the tick posts it once, however many
+// changes came before, and an unchanged tempo posts nothing.
+TEST(ZADSR, ATempoChangeIsPostedOnceOnTheTick) {
+  Generator g;
+  ASSERT_TRUE(g.adsr.Rebuild());
+  TempoListener listener;
+  ZEvent<ZADSRPayload>& event = g.adsr.ChangeEvent(ZADSR::kTempoChangedEvent);
+  event.AddListener(&listener, &TempoListener::OnTempo);
+  g.adsr.SetTempo(g.adsr.Prototype, 120.0);
+  g.adsr.PostPendingEvents();
+  EXPECT_EQ(event.PendingCount(), 0);
+  g.adsr.SetTempo(g.adsr.Prototype, 96.0);
+  g.adsr.SetTempo(g.adsr.Prototype, 100.0);
+  EXPECT_EQ(event.PendingCount(), 0);  // the audio thread posts nothing itself
+  g.adsr.PostPendingEvents();
+  EXPECT_EQ(event.PendingCount(), 1);
+  g.adsr.SetTempo(g.adsr.Prototype, 110.0);
+  g.adsr.PostPendingEvents();
+  EXPECT_EQ(event.PendingCount(), 1);
+  event.ClearPending();
+}
+
 TEST(ZADSR, RandomSettingsSwitchTheTremoloOffWhenTheDrawIsNotAMultipleOfThree) {
   for (uint64_t seed : {1ull, 2ull, 3ull, 12345ull, 987654321ull, 42ull}) {
     ZADSR adsr;
