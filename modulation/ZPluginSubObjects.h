@@ -34,6 +34,9 @@
 //     ReleaseControls        forgets the editor controls bound to it (the
 //                            editor's contents are going); nothing in the
 //                            base
+//     AsMIDIController, AsNoteController  the MIDI learn objects' own
+//                            types, else null
+//     RoutesNotes, RoutingChannel  the arpeggiator's note road
 //   ZPluginSubObjectFactory  makes them; variant is 90000 for modulators at
 //                            or above the plug-in's variant index, else 0
 //
@@ -45,6 +48,8 @@
 
 class ZAudioPlugin;
 class ZAudioPluginBase;
+class ZMIDIController;
+class ZMIDINoteController;
 class ZMIDIProcessorBase;
 class ZParameter;
 class ZParameterBase;
@@ -117,6 +122,18 @@ class ZPluginSubObject {
 
   // --- the editor
   virtual void ReleaseControls() {}
+
+  // --- MIDI learn: the object as a MIDI controller or a note controller,
+  // else null (read when the plug-in makes its controllers)
+  virtual ZMIDIController* AsMIDIController() { return nullptr; }
+  virtual ZMIDINoteController* AsNoteController() { return nullptr; }
+  // --- the arpeggiator's road for the plug-in's input notes and pedal
+  // (audio thread): whether it takes them now (its switch on), and its
+  // Channel setting (0 "Off": the input reaches only the arpeggiator). Its
+  // processor part is MIDIPart, which the plug-in does not list among its
+  // receivers. None here.
+  virtual bool RoutesNotes() const { return false; }
+  virtual int32_t RoutingChannel() const { return 0; }
 };
 
 class ZPluginSubObjectFactory {

@@ -140,6 +140,8 @@ void ZAudioPlugin::CreateSubObjects() {
     std::unique_ptr<ZPluginSubObject> lock(Make(ZPluginSubObjectFactory::kParameterLock, 0, 0));
     if (lock) ParameterLockObject = std::move(lock);
   }
+  // The adapters declare a MIDI input for a plug-in that learns from it.
+  if (!ControllerList.empty() || !NoteControllerList.empty()) ReceivesMIDI = true;
 }
 
 ZPluginSubObject* ZAudioPlugin::Make(int32_t kind, int32_t index, int32_t variant) {
@@ -173,7 +175,9 @@ void ZAudioPlugin::CreateModulators(int32_t count) {
 void ZAudioPlugin::CreateMIDIControllers(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<ZPluginSubObject> object(Make(ZPluginSubObjectFactory::kMIDIController, i, 0));
-    if (object) MIDIControllers.push_back(std::move(object));
+    if (!object) continue;
+    if (ZMIDIController* controller = object->AsMIDIController()) ControllerList.push_back(controller);
+    MIDIControllers.push_back(std::move(object));
   }
   SubObjectsCreated = true;
 }
@@ -181,7 +185,9 @@ void ZAudioPlugin::CreateMIDIControllers(int32_t count) {
 void ZAudioPlugin::CreateNoteControllers(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<ZPluginSubObject> object(Make(ZPluginSubObjectFactory::kNoteController, i, 0));
-    if (object) NoteControllers.push_back(std::move(object));
+    if (!object) continue;
+    if (ZMIDINoteController* controller = object->AsNoteController()) NoteControllerList.push_back(controller);
+    NoteControllers.push_back(std::move(object));
   }
   SubObjectsCreated = true;
 }

@@ -187,6 +187,8 @@ class ZPluginSubObject;
 class ZPluginSubObjectFactory;
 struct ZProcessingContext;
 class ZStream;
+class ZMIDIController;
+class ZMIDINoteController;
 
 class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
  public:
@@ -211,6 +213,47 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void CreateModulators(int32_t count);
   void CreateMIDIControllers(int32_t count);
   void CreateNoteControllers(int32_t count);
+
+  // --- MIDI learn and the plug-in's MIDI handlers (ZAudioPluginMIDI.cpp)
+  // The processor base's note, pedal, aftertouch, pitch-bend and controller
+  // operations: each runs the base's (forwarding to the receivers, the
+  // modulators' triggers among them), then applies the message to the
+  // enabled MIDI controllers and note controllers; input notes and the
+  // sustain pedal take the arpeggiator's road while one is on. Audio
+  // thread, inside the block's MIDI dispatch under the settings lock (re-
+  // entered, never waited for): no allocation; every exception is caught
+  // with the operation's context text, controllers applied stay applied.
+  void ProcessNote(ZMIDINote& note) override;
+  void ProcessNoteEvent(ZMIDINote& note, bool notify) override;
+  void ProcessSustainEvent(int32_t offset, double beat, int32_t channel, bool down, double value) override;
+  void ProcessAftertouch(ZMIDINote& note) override;
+  void ProcessPitchBend(int32_t offset, double beat, int32_t channel, double value) override;
+  bool ProcessMIDIController(int32_t offset, double beat, int32_t channel, int32_t number, double value) override;
+  // One normalized controller value x (0..1) to a controller's target:
+  // toggle, trigger (a press schedules its release, number's control change
+  // with value 0, 1024 samples ahead) or continuous through the link mode;
+  // a target outside the table sets nothing. A few multiplies, at most one
+  // ramp point.
+  void ApplyMIDIController(ZMIDIController& controller, double x, int32_t channel, int32_t number);
+  // The entry the items "Main 1".."Main 16" stand for: the plug-in's
+  // controller slots, stored with its settings as "MC1".."MC16".
+  const int32_t* MainControllerMap() const { return Settings.MIDIControllerSlots; }
+  // The learn objects of MIDIControllers and NoteControllers, in order
+  // (filled when they are made; the audio thread reads them).
+  std::vector<ZMIDIController*> ControllerList;
+  std::vector<ZMIDINoteController*> NoteControllerList;
+  bool ControllersEnabled = false;
+  bool NoteControllersEnabled = false;
+  // Controllers on "any channel" follow only the last note's channel once a
+  // note-on has arrived.
+  bool SingleChannel = true;
+  int32_t LastNoteChannel = -1;
+  // The last note-on a pitch-following note controller saw.
+  int32_t LastNote = 0;
+  // Note-ons minus note-offs the note controllers saw, never below 0.
+  int32_t HeldNoteCount = 0;
+  // A trigger controller's release, in host samples after its press.
+  static constexpr int32_t kTriggerReleaseSamples = 1024;
 
   // --- set-up
   virtual void Setup();

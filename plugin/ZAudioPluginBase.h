@@ -86,6 +86,7 @@
 //   ScheduleMIDIEvent(offset, message) echoed when MIDI thru is on, then
 //                              queued at its processing-rate position; a
 //                              full queue (1025) refuses the new event
+//   ScheduleOwnMIDIEvent       the plug-in's own message: queued, not echoed
 //   MIDIQueue, DropMIDIEvents(n), ClearMIDIQueue  the block loop's access
 //   InterpolationPrepare, InterpolationProcess, InterpolationFinish
 //                              the block loop's three steps of the ramps
@@ -251,6 +252,11 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   virtual void RemoveParameterRamp(int32_t row);
   virtual void DiscardPendingRamps();
   void ScheduleMIDIEvent(int32_t offset, const uint8_t message[4]);
+  // A message the plug-in makes for its own handling (a trigger's release):
+  // queued like ScheduleMIDIEvent, offset in host samples from the event
+  // being dispatched, but never echoed, since nobody played it. Audio
+  // thread; no allocation.
+  void ScheduleOwnMIDIEvent(int32_t offset, const uint8_t message[4]);
   ZMIDIQueueView MIDIQueue() { return midiQueue_.View(); }
   void DropMIDIEvents(int32_t n) { midiQueue_.DropFront(n); }
   void ClearMIDIQueue() { midiQueue_.Clear(); }

@@ -389,6 +389,14 @@ void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t message[4
   }
 }
 
+// The dispatch runs at the position of the event being handled, which the
+// adapter's latency offset has placed already.
+void ZAudioPluginBase::ScheduleOwnMIDIEvent(int32_t offset, const uint8_t message[4]) {
+  const int64_t q = static_cast<int64_t>(offset) * EventPositionScale();
+  const int32_t position = static_cast<int32_t>(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
+  midiQueue_.Push(ZQueuedMIDIEvent::Make(position, message[0], message[1], message[2], message[3]));
+}
+
 // --- interpolation across the sub-blocks of a block (audio thread, under
 // the settings lock; no allocation, one walk of the pending list each)
 

@@ -7,6 +7,8 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "modulation/ZMIDIController.h"
+#include "modulation/ZMIDINoteController.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
@@ -15,6 +17,7 @@
 #include "plugin/ZStoreKeys.h"
 #include "plugin/ZStoreRefusal.h"
 #include "settings/ZSettingsNode.h"
+#include "settings/ZStoreValues.h"
 
 namespace {
 
@@ -268,38 +271,77 @@ void ZAudioPlugin::StoreModulatorPass(const ZStoreContext& context, bool values)
   RemoveWhenEmpty(list);
 }
 
-// One sub-item per controller, in order; the controllers' own keys are
-// theirs.
+namespace {
+
+const ZHashedName kControllersEnabledKey("ControllersEnabled");
+const ZHashedName kNoteControllersEnabledKey("NoteControllersEnabled");
+const ZHashedName kSingleChannelKey("SingleChannel");
+
+// The target name of a MIDI learn object, or null for another sub-object.
+const ZString* LearnedTargetName(ZPluginSubObject& object) {
+  if (ZMIDIController* c = object.AsMIDIController()) return &c->ParameterName;
+  if (ZMIDINoteController* n = object.AsNoteController()) return &n->ParameterName;
+  return nullptr;
+}
+
+// Every controller of a list under "<item><i>". Saving writes the bound
+// ones (a bound note controller that is off leaves its empty item: it
+// loads back unbound); other sub-objects are written when they leave
+// something. Loading reads the items present; the others were reset
+// before the load began (PrepareLoad).
+void StoreControllerList(const ZStoreContext& context, std::vector<std::unique_ptr<ZPluginSubObject>>& list,
+                         const char* item) {
+  ZDataNode& node = *context.node;
+  for (size_t i = 0; i < list.size(); ++i) {
+    ZPluginSubObject& object = *list[i];
+    const ZString name = SubObjectItemName(item, static_cast<int32_t>(i));
+    if (context.IsSaving()) {
+      const ZString* target = LearnedTargetName(object);
+      if (target != nullptr && target->IsEmpty()) continue;
+      ZDataNode* sub = node.ProvideSubItem(name);
+      object.Store(WritingContext(sub));
+      if (target == nullptr) RemoveWhenEmpty(sub);
+    } else if (node.HasSubItem(name)) {
+      object.Store(SubContext(context, node.GetSubItem()));
+    }
+  }
+}
+
+}  // namespace
+
+// The switches on the plug-in's node (each written only by a plug-in with
+// controllers of its kind, so that the documents of plug-ins without any
+// stay as they were), then the "Controllers" node with its two switches and
+// the "NoteControllers" node; an empty node is removed. A preset under
+// DoNotLoadFromPresets leaves the MIDI controllers and their switches
+// alone: only their targets are looked up again.
 void ZAudioPlugin::StoreControllers(const ZStoreContext& context) {
   Guarded("ZAudioPlugin::StoreControllers", [&] {
     ZDataNode& node = *context.node;
-    if (context.IsSaving()) {
-      if (ControllersDoNotLoadFromPresets) node.SetAttribute(kDoNotLoadKey, ZVariant(static_cast<int8_t>(1)));
+    const bool saving = context.IsSaving();
+    if (!saving || !NoteControllers.empty())
+      StoreBool(context, kNoteControllersEnabledKey, NoteControllersEnabled, false);
+    const bool keep = !saving && node.IsPresetDocument() && ControllersDoNotLoadFromPresets;
+    if (keep) {
+      for (const auto& object : MIDIControllers) object->ResolveLinks(*this);
     } else {
-      ControllersDoNotLoadFromPresets = node.HasAttribute(kDoNotLoadKey) && node.GetAttribute().GetBool();
-    }
-    const bool keep = !context.IsSaving() && node.IsPresetDocument() && ControllersDoNotLoadFromPresets;
-    struct Group {
-      const char* list;
-      const char* item;
-      std::vector<std::unique_ptr<ZPluginSubObject>>* objects;
-    };
-    const Group groups[] = {{"Controllers", "Controller", &MIDIControllers},
-                            {"NoteControllers", "NoteController", &NoteControllers}};
-    for (const Group& group : groups) {
-      if (group.objects->empty() || (keep && group.objects == &MIDIControllers)) continue;
-      ZDataNode* list = node.ProvideSubItem(ZString(group.list));
-      for (size_t i = 0; i < group.objects->size(); ++i) {
-        const ZString name = SubObjectItemName(group.item, static_cast<int32_t>(i));
-        ZPluginSubObject& object = *(*group.objects)[i];
-        if (context.IsSaving()) {
-          ZDataNode* item = list->ProvideSubItem(name);
-          object.Store(SubContext(context, item));
-          RemoveWhenEmpty(item);
-        } else if (list->HasSubItem(name)) {
-          object.Store(SubContext(context, list->GetSubItem()));
-        }
+      if (!saving || !MIDIControllers.empty()) StoreBool(context, kControllersEnabledKey, ControllersEnabled, true);
+      // The switch's earlier place was the plug-in's node.
+      bool doNotLoad = ControllersDoNotLoadFromPresets;
+      if (!saving) doNotLoad = node.HasAttribute(kDoNotLoadKey) && node.GetAttribute().GetBool();
+      if (!MIDIControllers.empty()) {
+        ZDataNode* list = node.ProvideSubItem(ZString("Controllers"));
+        const ZStoreContext sub = SubContext(context, list);
+        StoreControllerList(sub, MIDIControllers, "Controller");
+        StoreBool(sub, kDoNotLoadKey, doNotLoad, doNotLoad && !saving);
+        StoreBool(sub, kSingleChannelKey, SingleChannel, true);
+        RemoveWhenEmpty(list);
       }
+      ControllersDoNotLoadFromPresets = doNotLoad;
+    }
+    if (!NoteControllers.empty()) {
+      ZDataNode* list = node.ProvideSubItem(ZString("NoteControllers"));
+      StoreControllerList(SubContext(context, list), NoteControllers, "NoteController");
       RemoveWhenEmpty(list);
     }
   });

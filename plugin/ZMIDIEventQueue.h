@@ -1,7 +1,9 @@
-// The MIDI events queued for the coming blocks, in the order the adapter
-// delivered them.
+// The MIDI events queued for the coming blocks, in the order they fall due
+// (events due together in the order they were delivered).
 //
-//   Push(event)   appends; a full queue (kCapacity events) keeps what it
+//   Push(event)   inserts after every event due no later (adapters deliver
+//                 in order, so this is an append but for events scheduled
+//                 ahead); a full queue (kCapacity events) keeps what it
 //                 holds and refuses the new event, so that no queued
 //                 note-off is lost
 //   View          {events, count}: the block loop reads the events and
@@ -14,7 +16,8 @@
 // The storage is reserved at construction: Push never allocates, so the
 // audio thread may queue events. No lock of its own: the adapters fill the
 // queue on the audio thread before the block that dispatches it. Push costs
-// one relaxed load and one store, DropFront one move of the events that stay.
+// one relaxed load, a compare and one store (and a move of the events due
+// later than it), DropFront one move of the events that stay.
 #pragma once
 
 #include <atomic>
@@ -40,7 +43,18 @@ class ZMIDIEventQueue {
   bool Push(const ZQueuedMIDIEvent& event) {
     ServeClear();
     if (count_ >= kCapacity) return false;
-    events_[count_++] = event;
+    // An event scheduled ahead (a trigger's release) waits behind later
+    // blocks' events that fall before it: the dispatch serves the queue
+    // from the front while its events are due. The due ones (offset 0 or
+    // less) keep their place, so a handler that queues while they are
+    // dispatched never moves one it has served.
+    const int32_t key = event.SampleOffset > 0 ? event.SampleOffset : 0;
+    int32_t at = count_;
+    while (at > 0 && events_[at - 1].SampleOffset > key) --at;
+    if (at < count_)
+      std::memmove(events_.get() + at + 1, events_.get() + at, sizeof(ZQueuedMIDIEvent) * static_cast<size_t>(count_ - at));
+    events_[at] = event;
+    ++count_;
     return true;
   }
   ZMIDIQueueView View() {

@@ -89,6 +89,12 @@ void ZMIDIProcessorBase::ProcessNoteLocked(ZMIDINote& note) {
 
 void ZMIDIProcessorBase::ProcessNoteEvent(ZMIDINote& note, bool notify) {
   ZLockGuard guard(lock_);
+  ForwardNote(note);
+  ProcessNotePerformCore(note, notify);
+}
+
+void ZMIDIProcessorBase::ForwardNote(const ZMIDINote& note) {
+  ZLockGuard guard(lock_);
   for (ZMIDIProcessorBase* r : receivers_) {
     if (!Matches(*r, note.Channel) || !InNoteRange(*r, note.Note)) continue;
     if (r->filter_ && !r->filter_->AcceptNote(note)) continue;
@@ -96,7 +102,6 @@ void ZMIDIProcessorBase::ProcessNoteEvent(ZMIDINote& note, bool notify) {
     ZMIDINote copy = note;
     r->ProcessNoteEvent(copy, true);
   }
-  ProcessNotePerformCore(note, notify);
 }
 
 ZMIDIProcessorBase::ChannelNotes& ZMIDIProcessorBase::ProvideChannel(int32_t channel) {
@@ -191,12 +196,17 @@ void ZMIDIProcessorBase::ReleaseHeld(int32_t offset, double beat, int32_t channe
 
 void ZMIDIProcessorBase::ProcessSustainEvent(int32_t offset, double beat, int32_t channel, bool down, double value) {
   ZLockGuard guard(lock_);
+  ForwardSustain(offset, beat, channel, down, value);
+  ProcessSustain(offset, beat, channel, down);
+}
+
+void ZMIDIProcessorBase::ForwardSustain(int32_t offset, double beat, int32_t channel, bool down, double value) {
+  ZLockGuard guard(lock_);
   for (ZMIDIProcessorBase* r : receivers_) {
     if (!Matches(*r, channel)) continue;
     if (r->filter_ && !r->filter_->AcceptSustain(channel, down, value)) continue;
     r->ProcessSustainEvent(offset, beat, channel, down, value);
   }
-  ProcessSustain(offset, beat, channel, down);
 }
 
 void ZMIDIProcessorBase::ProcessSostenutoEvent(int32_t offset, double beat, int32_t channel, bool down,

@@ -82,6 +82,13 @@ class ZMIDIProcessorBase {
   // value 0..1
   virtual bool ProcessMIDIController(int32_t offset, double beat, int32_t channel, int32_t number, double value);
 
+  // --- the forwarding halves of ProcessNoteEvent and ProcessSustainEvent:
+  // the message to the receivers that admit it, under the lock, without
+  // this processor's own counting or pedal (the arpeggiator hands its
+  // notes and the pedal on with them)
+  void ForwardNote(const ZMIDINote& note);
+  void ForwardSustain(int32_t offset, double beat, int32_t channel, bool down, double value);
+
   // --- counting (under the lock)
   // Counts a note on or off into the tallies, fills the record's out
   // fields and, with notify, hands it to ProcessNote; a tally that

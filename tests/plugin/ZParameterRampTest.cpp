@@ -371,11 +371,12 @@ TEST(ZMIDIQueue, EventsGoInAtTheirProcessingPosition) {
   plugin.ScheduleMIDIEvent(10, on);
   plugin.ScheduleMIDIEvent(0, bend);
 
+  // In the order they fall due: the dispatch serves the queue from the front.
   const ZMIDIQueueView queue = plugin.MIDIQueue();
   ASSERT_EQ(queue.count, 2);
-  EXPECT_EQ(queue.events[0].SampleOffset, 25);
-  EXPECT_EQ(queue.events[1].SampleOffset, 5);
-  EXPECT_EQ(queue.events[1].ToWord(), 0x07'40'01'E3'00000005ull);
+  EXPECT_EQ(queue.events[0].SampleOffset, 5);
+  EXPECT_EQ(queue.events[0].ToWord(), 0x07'40'01'E3'00000005ull);
+  EXPECT_EQ(queue.events[1].SampleOffset, 25);
   // The echo gets the host offset, not the processing position.
   ASSERT_EQ(plugin.echoed.size(), 2u);
   EXPECT_EQ(plugin.echoed[0].SampleOffset, 10);

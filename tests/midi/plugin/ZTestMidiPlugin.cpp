@@ -1,0 +1,104 @@
+#include "tests/midi/plugin/ZTestMidiPlugin.h"
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "hosts/ZPluginModule.h"
+#include "modulation/ZMIDISubObjects.h"
+#include "modulation/ZPluginSubObjects.h"
+#include "plugin/ZPluginDescription.h"
+
+namespace {
+
+class ZTestModulator final : public ZPluginSubObject {
+ public:
+  ZMIDIProcessorBase* MIDIPart() override { return &trigger_; }
+
+ private:
+  ZTestTrigger trigger_;
+};
+
+class ZTestMidiFactory final : public ZPluginSubObjectFactory {
+ public:
+  ZPluginSubObject* Create(Kind kind, ZAudioPlugin& plugin, int32_t index, int32_t variant) override {
+    (void)variant;
+    if (kind == kModulator) return new ZTestModulator;
+    return CreateMIDISubObject(kind, plugin, index);
+  }
+};
+
+ZTestMidiFactory g_testMidiFactory;
+
+void DefineUnit(ZPercentParameter& parameter, double defaultValue) {
+  ZNumericValue& value = parameter.Value();
+  value.SetRange(0.0, 1.0);
+  value.SetDefault(defaultValue);
+  value.StoreRaw(defaultValue);
+}
+
+}  // namespace
+
+void InstallTestMidiSubObjects() {
+  static const bool installed = (ZAudioPlugin::SetSubObjectFactory(&g_testMidiFactory), true);
+  (void)installed;
+}
+
+ZTestMidiPlugin::ZTestMidiPlugin(const ZPluginCreationRecord& record) : ZAudioPlugin(record) {
+  InstallTestMidiSubObjects();
+  MaxChannels = 2;
+  ProcessingOptionsEnabled = false;
+  SendsMIDI = true;
+}
+
+void ZTestMidiPlugin::DefineParameters() {
+  DefineUnit(Gain, 1.0);
+  Gain.InitContinuous(this, ZString("Gain"), ZString("Gain"), ZString());
+  Switch.InitSwitch(this, ZString("Switch"), ZString("Switch"), ZString(), false);
+  DefineUnit(Level, 0.0);
+  Level.InitContinuous(this, ZString("Level"), ZString("Level"), ZString());
+  ZAudioPlugin::DefineParameters();
+}
+
+// Cost: two multiplies per sample and channel.
+void ZTestMidiPlugin::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) {
+  const float gain = static_cast<float>(Gain.Processing());
+  const int32_t channels = ChannelCount > 1 ? 2 : 1;
+  for (int32_t c = 0; c < channels; ++c)
+    for (int32_t i = 0; i < samples; ++i) outputs[c][i] = inputs[c][i] * gain;
+}
+
+// --- what the module says about its plug-in
+
+ZAudioPlugin* CreateCustomPlugin(const ZPluginDescription& description) {
+  try {
+    ZPluginCreationRecord record;
+    record.module = description.Module();
+    record.firstName = description.Name();
+    record.secondName = description.Text();
+    return new ZTestMidiPlugin(record);
+  } catch (const ZException& e) {
+    ZFormatter message(ZString("Could not create plugin {0}.\n\nError: {1}"));
+    message.AddString(description.Name());
+    message.AddString(e.Message());
+    ZShowMessage(message.Result());
+    throw;
+  }
+}
+
+void ZDescribePluginModule(ZPluginModuleInfo& info) {
+  static const uint8_t kClassId[16] = {0x5A, 0x54, 0x4D, 0x64, 0x54, 0x65, 0x73, 0x74,
+                                       0x53, 0x6F, 0x6C, 0x6D, 0x4D, 0x69, 0x64, 0x69};
+  info.name = "SolmerionTestMidi";
+  info.vendor = "Dravenko";
+  info.url = "https://www.dravenko.example/SolmerionTestMidi";
+  info.email = "support@dravenko.example";
+  info.versionText = "1.0";
+  info.vendorVersion = 65536;
+  for (int i = 0; i < 16; ++i) info.vst3ClassId[i] = kClassId[i];
+  info.vst3SubCategories = "Fx";
+  info.vst2UniqueId = ('Z' << 24) | ('T' << 16) | ('M' << 8) | 'd';
+  info.vst2Version = 1;
+  info.aaxManufacturerId = ('D' << 24) | ('R' << 16) | ('V' << 8) | 'K';
+  info.aaxProductId = ('Z' << 24) | ('T' << 16) | ('M' << 8) | 'd';
+  info.aaxPluginIdBase = info.aaxManufacturerId;
+  info.aaxSecondIdBase = 0x32353F2C;
+}
