@@ -180,6 +180,11 @@ class ZWindowSystem {
   virtual ZDrawer* GetWindowDrawer(ZControl&) { return nullptr; }
   // The window's pixels, fully opaque, after painting what waits.
   virtual bool GetScreenshot(ZControl&, ZBitmap&) { return false; }
+  // The outline of a window being dragged (screen coordinates), inverted
+  // on the screen: four nested focus frames; the same call again removes
+  // it. Only for a system that does not move windows live (capability bit
+  // 1 clear).
+  virtual void DrawDragFrame(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
 
   // --- the pointer: its position in the control's window, and the
   // modifier byte of the buttons and keys held now

@@ -28,6 +28,10 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;
   bool Embedded = false;
+  // The window manager's maximised state as last read from _NET_WM_STATE:
+  // its maximise is undone once as it arrives, not again at every other
+  // change of the states.
+  bool ManagerMaximized = false;
 
   // The area waiting for paint, as the platform keeps it: left and top
   // inclusive, right and bottom exclusive; empty (right <= left) when

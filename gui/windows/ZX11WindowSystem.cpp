@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11Clipboard.h"
+#include "gui/windows/ZX11WindowSurface.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -97,6 +99,7 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
 
 ZX11WindowSystem::~ZX11WindowSystem() {
   close(wakeFd_);
+  if (surface_ != nullptr && ZWindowSurfaceHook::Installed() == surface_.get()) ZWindowSurfaceHook::Installed() = nullptr;
   if (display_ == nullptr) return;
   if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
   clipboard_.reset();
@@ -133,6 +136,9 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
     clipboard_ = std::make_unique<ZX11Clipboard>(display_);
   }
   ZClipboardPlatform::Install(clipboard_.get());
+  // Device contexts of our windows and of the screen paint through it.
+  if (surface_ == nullptr) surface_ = std::make_unique<ZX11WindowSurface>(*this);
+  ZWindowSurfaceHook::Installed() = surface_.get();
   Gui = &gui;
   timers_ = &gui.Timers();
   GuiThread = static_cast<int64_t>(gettid());

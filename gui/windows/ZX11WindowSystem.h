@@ -45,6 +45,7 @@ union _XEvent;
 class ZTimerQueue;
 class ZX11Clipboard;
 class ZX11WindowData;
+class ZX11WindowSurface;
 
 class ZX11WindowSystem : public ZWindowSystem {
  public:
@@ -106,6 +107,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   void UpdateWindow(ZControl& control) override;
   ZDrawer* GetWindowDrawer(ZControl& control) override;
   bool GetScreenshot(ZControl& control, ZBitmap& bitmap) override;
+  // Through the screen's device context (the window surfaces), on the
+  // root over every window.
+  void DrawDragFrame(int32_t x, int32_t y, int32_t width, int32_t height) override;
   // The window announces (XdndAware) whether it takes dropped files; the
   // paint does it as the control's flag says.
   void SetAcceptsFiles(ZControl& control, bool accepts);
@@ -177,6 +181,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void HandleButton(ZControl& control, _XEvent& event);
   void HandleKey(ZControl& control, _XEvent& event);
   void HandleFocus(ZControl& control, _XEvent& event);
+  // A window manager's maximise of a free window (its _NET_WM_STATE) is
+  // undone: the window manager is asked to drop the state, and the window
+  // covers the work area as the record's own maximise does.
+  void HandleStateChange(ZControl& control, _XEvent& event);
   // WndProcMouse: 0 when nothing took it.
   int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
                        ZPoint position, uint8_t modifiers);
@@ -226,4 +234,6 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;
   std::unique_ptr<ZX11Clipboard> clipboard_;
+  // The GDI stand-in's window surfaces, installed while Init has run.
+  std::unique_ptr<ZX11WindowSurface> surface_;
 };
