@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawer.h"
@@ -16,8 +17,15 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZX11SharedImage;
+
 class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
  public:
+  ZX11WindowData();
+  ~ZX11WindowData() override;
+  ZX11WindowData(const ZX11WindowData&) = delete;
+  ZX11WindowData& operator=(const ZX11WindowData&) = delete;
+
   // Declared before the back buffer, so that it goes after it.
   ZDrawerOpenGL OpenGL;
   ZWindowBitmapDrawer SoftwareDrawer;
@@ -42,6 +50,11 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   // right and bottom exclusive), and how often the back buffer was made.
   ZRect LastCopy{0, 0, 0, 0};
   int32_t BackBufferAllocations = 0;
+  // The back buffer's shared-memory copy that the server reads (MIT-SHM),
+  // null while the window paints with XPutImage; whether the last copy
+  // went that way.
+  std::unique_ptr<ZX11SharedImage> Shared;
+  bool LastCopyShared = false;
   // Set by the OpenGL drawer: its next frame paints the whole window.
   bool RepaintAll = true;
 

@@ -7,12 +7,14 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDeviceContext.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZX11PixelTransfer.h"
+#include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -92,6 +94,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   }
   ZBitmap& buffer = data->BackBuffer;
   if (buffer.Width() != width || buffer.Height() != height) {
+    data->Shared.reset();  // made again at the new size by the copy
     buffer.SetSize(width, height);
     ++data->BackBufferAllocations;
     data->SoftwareDrawer.SetTarget(&buffer);
@@ -109,8 +112,27 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   const int32_t bottom = std::min(area.bottom + 2, height);
   if (right <= left || bottom <= top) return;
   GC gc = XCreateGC(display_, window, 0, nullptr);
-  zx11::PutPixels(display_, window, gc, left, top, right - left, bottom - top,
-                  buffer.Pixels() + left + static_cast<int64_t>(top) * width, width);
+  data->LastCopyShared = false;
+  if (sharedMemoryAllowed_ && !sharedMemoryRefused_) {
+    if (data->Shared == nullptr) {
+      // Asked once a size: a server that cannot attach a segment of ours
+      // (a display over the network) never gets asked again.
+      XWindowAttributes attributes{};
+      auto shared = std::make_unique<ZX11SharedImage>(display_, connectionOpen_);
+      if (ZX11SharedImage::ServerOffers(display_) && XGetWindowAttributes(display_, window, &attributes) != 0 &&
+          shared->Reserve(attributes.visual, attributes.depth, width, height))
+        data->Shared = std::move(shared);
+      else
+        sharedMemoryRefused_ = true;
+    }
+    if (data->Shared != nullptr) {
+      data->Shared->Put(window, gc, left, top, right - left, bottom - top, buffer.Pixels(), width);
+      data->LastCopyShared = true;
+    }
+  }
+  if (!data->LastCopyShared)
+    zx11::PutPixels(display_, window, gc, left, top, right - left, bottom - top,
+                    buffer.Pixels() + left + static_cast<int64_t>(top) * width, width);
   XFreeGC(display_, gc);
   XFlush(display_);
   data->LastCopy = ZRect{left, top, right, bottom};

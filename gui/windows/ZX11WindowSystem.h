@@ -113,6 +113,14 @@ class ZX11WindowSystem : public ZWindowSystem {
   // The window announces (XdndAware) whether it takes dropped files; the
   // paint does it as the control's flag says.
   void SetAcceptsFiles(ZControl& control, bool accepts);
+  // Software paints reach the server through shared memory (MIT-SHM)
+  // when it offers the extension and can attach our segments (not over a
+  // network), else through the connection (XPutImage). False: always the
+  // connection (the paint bench compares both).
+  void UseSharedMemory(bool allowed) { sharedMemoryAllowed_ = allowed; }
+  // False once the server refused shared memory (the extension missing,
+  // a segment it could not attach): the connection serves from then on.
+  bool SharedMemoryRefused() const { return sharedMemoryRefused_; }
   // The local file paths of a text/uri-list (other hosts, other schemes,
   // names over 1024 characters or with a NUL skipped), decoded.
   static std::vector<ZString> LocalPathsOfUriList(const std::string& list, const std::string& hostName);
@@ -234,6 +242,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;
   std::unique_ptr<ZX11Clipboard> clipboard_;
+  bool sharedMemoryAllowed_ = true;
+  bool sharedMemoryRefused_ = false;
   // The GDI stand-in's window surfaces, installed while Init has run.
   std::unique_ptr<ZX11WindowSurface> surface_;
 };
