@@ -155,8 +155,10 @@ void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data,
 ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr) return nullptr;
-  ZDrawer& drawer = data->SoftwareDrawer;
-  drawer.SetClipRect(ZRect{0, 0, data->BackBuffer.Width() - 1, data->BackBuffer.Height() - 1});
+  // An OpenGL window's drawer draws only inside its frame (the paint
+  // dispatch's); the clip is its whole frame.
+  ZDrawer& drawer = data->OpenGL.HasContext() ? static_cast<ZDrawer&>(data->OpenGL) : data->SoftwareDrawer;
+  drawer.SetClipRect(ZRect{0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1});
   return &drawer;
 }
 
