@@ -263,3 +263,12 @@ void ZControl::OnCaptureLost() {
   }
   window->OnEvent(e);
 }
+
+ZPoint ZControl::SetMousePosition(ZPoint point, bool skip) {
+  const ZRect rect = RectInWindow();
+  const ZPoint inWindow{point.x + rect.left, point.y + rect.top};
+  ZWindows* gui = ZWindows::Instance();
+  if (!skip && gui != nullptr && gui->WindowSystem() != nullptr)
+    gui->WindowSystem()->SetCursorPos(*Window(), inWindow);
+  return inWindow;
+}

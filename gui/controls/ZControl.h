@@ -151,6 +151,10 @@ class ZControl {
   // The mouse left the window (hover and pressed states are cleared by
   // the control framework).
   virtual void OnMouseLeave() {}
+  // Unless skip, the mouse moves to the point of this control through the
+  // window system (which refuses while warping is forbidden, as during a
+  // touch); answers the point in its window's coordinates.
+  ZPoint SetMousePosition(ZPoint point, bool skip = false);
 
   // --- painting
 

@@ -199,6 +199,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
       // Placed where asked (window managers honour a program's position).
       SetNormalHints(display_, window, control, embedded ? nullptr : &position);
       XSaveContext(display_, window, windowContext_, reinterpret_cast<XPointer>(&control));
+      SelectTouchEvents(window);
       XFlush(display_);
     }
   }

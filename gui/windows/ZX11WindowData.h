@@ -17,6 +17,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZControl;
 class ZX11SharedImage;
 
 class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
@@ -57,6 +58,21 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   bool LastCopyShared = false;
   // Set by the OpenGL drawer: its next frame paints the whole window.
   bool RepaintAll = true;
+
+  // Touch and pen state: each finger's pointer id in its slot (-1 free) and
+  // the control it first touched; the last tap (time 0: none); whether a
+  // second finger turned the first one's press into the right button's.
+  static constexpr int32_t kTouchSlots = 15;
+  int64_t TouchIds[kTouchSlots];
+  ZControl* TouchTargets[kTouchSlots] = {};
+  ZPoint LastTapPosition;
+  int64_t LastTapTimeMs = 0;
+  int64_t LastTapId = -1;
+  bool RightButtonEmulation = false;
+  // The slot that holds the id; else, with allocate, the first free one
+  // (all taken: every slot is freed, its target forgotten, and slot 0 taken);
+  // else -1.
+  int32_t FindTouchSlot(int64_t id, bool allocate);
 
   // --- ZOpenGLWindowOwner
   void SetRepaintAll(bool repaintAll) override { RepaintAll = repaintAll; }

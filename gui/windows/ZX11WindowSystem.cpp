@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -134,6 +135,15 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
     // theirs).
     XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
     clipboard_ = std::make_unique<ZX11Clipboard>(display_);
+    // Touches come through XInput 2.2 where the server offers it.
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    if (XQueryExtension(display_, "XInputExtension", &opcode, &event, &error) &&
+        XIQueryVersion(display_, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2)))
+      xiOpcode_ = opcode;
   }
   ZClipboardPlatform::Install(clipboard_.get());
   // Device contexts of our windows and of the screen paint through it.
@@ -155,6 +165,7 @@ void ZX11WindowSystem::OnGuiTick() {
 }
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {
+  if (HandleTouchEvent(event)) return;
   if (HandleWindowEvent(event)) return;
   if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
       event.xproperty.atom == XA_RESOURCE_MANAGER) {

@@ -132,6 +132,18 @@ class ZX11WindowSystem : public ZWindowSystem {
   // whole window when the drawer asks for it).
   void PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width, int32_t height);
 
+  // Touches and pens (ZX11TouchInput.cpp): a pointer message (the message
+  // numbers and wParam bits of ZWindowSystem) of the control's window
+  // becomes mouse events of the control each finger first touched: one
+  // finger the left button (a pen's barrel button the right), a second tap
+  // within 400 ms and the style's 16 pixels a double click, a second
+  // finger within 200 ms and 150 pixels a right click. No warping of the
+  // mouse while one is handled. The answer says whether a control took it.
+  int32_t HandlePointerMessage(uint32_t message, uint64_t wParam, int64_t lParam, ZControl& control);
+  // The server offers XInput 2.2 touches (Init asks): every window then
+  // takes its touches as pointer messages.
+  bool TouchEventsAvailable() const { return xiOpcode_ != 0; }
+
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
   ZPoint GetScreenCursorPos() override;
@@ -196,6 +208,11 @@ class ZX11WindowSystem : public ZWindowSystem {
   // WndProcMouse: 0 when nothing took it.
   int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
                        ZPoint position, uint8_t modifiers);
+
+  // XInput2's touch events: selected on each window, and translated.
+  void SelectTouchEvents(uint64_t window);
+  bool HandleTouchEvent(_XEvent& event);
+  int32_t xiOpcode_ = 0;  // 0: no XInput 2.2
 
   // The drop target (ZX11FileDrops.cpp): a minimal XDND target of
   // version 5 that takes "text/uri-list".
