@@ -33,6 +33,8 @@ packages=(
   # Its monitors (XRandR), shared-memory images, cursors, and the tests'
   # input (XTest) and cursor read-back (XFixes).
   libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxtst-dev
+  # Touches through XInput2.
+  libxi-dev
 )
 
 missing=()

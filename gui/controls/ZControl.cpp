@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "graphics/opengl/ZDrawerOpenGL.h"
+#include "gui/controls/ZWindowPaintManager.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
@@ -105,6 +107,13 @@ void PaintSubtree(ZControl& control, ZDrawer& drawer, const ZRect& area) {
 void ZControl::PerformPaintDispatch(ZDrawer& drawer, const ZRect& area) {
   dirty_ = ZRect();
   PaintSubtree(*this, drawer, area);
+}
+
+void ZControl::SetPaintManager(std::unique_ptr<ZWindowPaintManager> manager) { paintManager_ = std::move(manager); }
+
+void ZControl::AttachOpenGLDrawer(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner) {
+  SetPaintManager(std::make_unique<ZWindowPaintManager>());
+  drawer.SetupWindow(&owner);
 }
 
 void ZControl::RegisterWindow() {
@@ -253,4 +262,13 @@ void ZControl::OnCaptureLost() {
     e.modifiers = gui->WindowSystem()->GetMouseKeyState();
   }
   window->OnEvent(e);
+}
+
+ZPoint ZControl::SetMousePosition(ZPoint point, bool skip) {
+  const ZRect rect = RectInWindow();
+  const ZPoint inWindow{point.x + rect.left, point.y + rect.top};
+  ZWindows* gui = ZWindows::Instance();
+  if (!skip && gui != nullptr && gui->WindowSystem() != nullptr)
+    gui->WindowSystem()->SetCursorPos(*Window(), inWindow);
+  return inWindow;
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ZString.h"
@@ -28,7 +29,10 @@
 #include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZDrawerOpenGL;
+class ZOpenGLWindowOwner;
 class ZStyles;
+class ZWindowPaintManager;
 class ZWindowsModule;
 
 class ZControl {
@@ -147,13 +151,29 @@ class ZControl {
   // The mouse left the window (hover and pressed states are cleared by
   // the control framework).
   virtual void OnMouseLeave() {}
+  // Unless skip, the mouse moves to the point of this control through the
+  // window system (which refuses while warping is forbidden, as during a
+  // touch); answers the point in its window's coordinates.
+  ZPoint SetMousePosition(ZPoint point, bool skip = false);
 
   // --- painting
 
   // The control's rectangle in its window (inclusive).
   ZRect RectInWindow() const;
-  // Paints the control alone; the drawer's clip is the painted area.
+  // Paints the control alone; the drawer's clip is the painted area. The
+  // rectangle is the control's in the drawer's coordinates: its place in
+  // the window for the window's paint dispatch, (0, 0, width - 1,
+  // height - 1) through the paint manager's control drawer.
   virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
+  // (a window) The drawers of painting outside the paint dispatch; null
+  // until the window system gives the window one.
+  ZWindowPaintManager* PaintManager() const { return paintManager_.get(); }
+  // Replaces the window's paint manager; the old one is freed.
+  void SetPaintManager(std::unique_ptr<ZWindowPaintManager> manager);
+  // (a window) The window paints through an OpenGL drawer that holds its
+  // context: a fresh paint manager, then the drawer's set-up for the
+  // window, whose record is the drawer's owner.
+  void AttachOpenGLDrawer(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner);
   // (a window) Every shown control that meets the area (window
   // coordinates, inclusive), parents first; the dirty rectangle cleared.
   void PerformPaintDispatch(ZDrawer& drawer, const ZRect& area);
@@ -241,4 +261,5 @@ class ZControl {
   ZRect dirty_;
   bool registered_ = false;
   ZStyles* windowStyle_ = nullptr;
+  std::unique_ptr<ZWindowPaintManager> paintManager_;
 };

@@ -102,6 +102,20 @@ class ZWindowSystem {
   static constexpr uint32_t kHideMessage = kUserMessage + 3;
   // Click suppression after hiding a pop-up.
   static constexpr int64_t kClickSuppressionMs = 100;
+  // The pointer messages of touches and pens: wParam holds the pointer id
+  // in its low 16 bits and the flags below; lParam the screen point (x in
+  // the signed low 16 bits, y in the next 16).
+  static constexpr uint32_t kPointerUpdateMessage = 0x0245;
+  static constexpr uint32_t kPointerDownMessage = 0x0246;
+  static constexpr uint32_t kPointerUpMessage = 0x0247;
+  static constexpr uint64_t kPointerInContact = 0x40000;
+  static constexpr uint64_t kPointerFirstButton = 0x100000;
+  static constexpr uint64_t kPointerSecondButton = 0x200000;
+  static constexpr uint64_t kPointerThirdButton = 0x400000;
+  static constexpr int64_t PointerPoint(ZPoint screen) {
+    return static_cast<int64_t>(static_cast<uint16_t>(screen.x)) |
+           static_cast<int64_t>(static_cast<uint16_t>(screen.y)) << 16;
+  }
 
   ZWindowSystem() = default;
   virtual ~ZWindowSystem() = default;
@@ -180,6 +194,11 @@ class ZWindowSystem {
   virtual ZDrawer* GetWindowDrawer(ZControl&) { return nullptr; }
   // The window's pixels, fully opaque, after painting what waits.
   virtual bool GetScreenshot(ZControl&, ZBitmap&) { return false; }
+  // The outline of a window being dragged (screen coordinates), inverted
+  // on the screen: four nested focus frames; the same call again removes
+  // it. Only for a system that does not move windows live (capability bit
+  // 1 clear).
+  virtual void DrawDragFrame(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
 
   // --- the pointer: its position in the control's window, and the
   // modifier byte of the buttons and keys held now

@@ -13,6 +13,7 @@
 #include "core/ZException.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZWindowPaintManager.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -198,6 +199,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
       // Placed where asked (window managers honour a program's position).
       SetNormalHints(display_, window, control, embedded ? nullptr : &position);
       XSaveContext(display_, window, windowContext_, reinterpret_cast<XPointer>(&control));
+      SelectTouchEvents(window);
       XFlush(display_);
     }
   }
@@ -208,13 +210,15 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   }
   data->Window = window;
   control.WindowPosition = position;
+  // What the window's controls paint with outside the paint dispatch.
+  if (control.PaintManager() == nullptr) control.SetPaintManager(std::make_unique<ZWindowPaintManager>());
   if (ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) == 0) return;
   try {
     if (!glVisual) throw ZException(glVisualError);
     if (!data->OpenGL.CreateContext(display_, window)) throw ZException(data->OpenGL.ErrorText());
     // A fresh frame paints everything (the drawer sets the flag again).
     data->RepaintAll = true;
-    data->OpenGL.SetupWindow(data);
+    control.AttachOpenGLDrawer(data->OpenGL, *data);
   } catch (const ZException& e) {
     // Every later window paints in software, so the message shows once.
     ZGuiSettings::OpenGLMode.store(0, std::memory_order_relaxed);

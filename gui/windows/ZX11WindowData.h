@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawer.h"
@@ -16,8 +17,16 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZControl;
+class ZX11SharedImage;
+
 class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
  public:
+  ZX11WindowData();
+  ~ZX11WindowData() override;
+  ZX11WindowData(const ZX11WindowData&) = delete;
+  ZX11WindowData& operator=(const ZX11WindowData&) = delete;
+
   // Declared before the back buffer, so that it goes after it.
   ZDrawerOpenGL OpenGL;
   ZWindowBitmapDrawer SoftwareDrawer;
@@ -28,6 +37,10 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;
   bool Embedded = false;
+  // The window manager's maximised state as last read from _NET_WM_STATE:
+  // its maximise is undone once as it arrives, not again at every other
+  // change of the states.
+  bool ManagerMaximized = false;
 
   // The area waiting for paint, as the platform keeps it: left and top
   // inclusive, right and bottom exclusive; empty (right <= left) when
@@ -38,8 +51,28 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   // right and bottom exclusive), and how often the back buffer was made.
   ZRect LastCopy{0, 0, 0, 0};
   int32_t BackBufferAllocations = 0;
+  // The back buffer's shared-memory copy that the server reads (MIT-SHM),
+  // null while the window paints with XPutImage; whether the last copy
+  // went that way.
+  std::unique_ptr<ZX11SharedImage> Shared;
+  bool LastCopyShared = false;
   // Set by the OpenGL drawer: its next frame paints the whole window.
   bool RepaintAll = true;
+
+  // Touch and pen state: each finger's pointer id in its slot (-1 free) and
+  // the control it first touched; the last tap (time 0: none); whether a
+  // second finger turned the first one's press into the right button's.
+  static constexpr int32_t kTouchSlots = 15;
+  int64_t TouchIds[kTouchSlots];
+  ZControl* TouchTargets[kTouchSlots] = {};
+  ZPoint LastTapPosition;
+  int64_t LastTapTimeMs = 0;
+  int64_t LastTapId = -1;
+  bool RightButtonEmulation = false;
+  // The slot that holds the id; else, with allocate, the first free one
+  // (all taken: every slot is freed, its target forgotten, and slot 0 taken);
+  // else -1.
+  int32_t FindTouchSlot(int64_t id, bool allocate);
 
   // --- ZOpenGLWindowOwner
   void SetRepaintAll(bool repaintAll) override { RepaintAll = repaintAll; }

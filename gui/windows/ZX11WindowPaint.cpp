@@ -7,10 +7,14 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZDeviceContext.h"
 #include "gui/controls/ZControl.h"
+#include "gui/windows/ZX11PixelTransfer.h"
+#include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -26,15 +30,6 @@ ZX11WindowData* PaintRecordOf(ZControl& control) {
 constexpr int32_t kEventsBeforePaint = 256;
 
 bool IsAreaEmpty(const ZRect& a) { return a.right <= a.left || a.bottom <= a.top; }
-
-// The window's visual takes the back buffer's words unchanged.
-bool TakesBackBufferPixels(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.visual == nullptr) return false;
-  const Visual* v = attributes.visual;
-  return attributes.depth >= 24 && v->red_mask == 0xFF0000 && v->green_mask == 0x00FF00 && v->blue_mask == 0x0000FF &&
-         ImageByteOrder(display) == LSBFirst;
-}
 
 }  // namespace
 
@@ -99,6 +94,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   }
   ZBitmap& buffer = data->BackBuffer;
   if (buffer.Width() != width || buffer.Height() != height) {
+    data->Shared.reset();  // made again at the new size by the copy
     buffer.SetSize(width, height);
     ++data->BackBufferAllocations;
     data->SoftwareDrawer.SetTarget(&buffer);
@@ -107,7 +103,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   // The area's controls paint (inclusive rectangle).
   control.PerformPaintDispatch(data->SoftwareDrawer, ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
   const Window window = static_cast<Window>(data->Window);
-  if (!TakesBackBufferPixels(display_, window))
+  if (!zx11::WindowTakesArgbPixels(display_, window))
     throw ZException(ZString("The window's visual does not take 32-bit pixels."));
   const int32_t left = std::max(area.left, 0);
   const int32_t top = std::max(area.top, 0);
@@ -115,16 +111,29 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   const int32_t right = std::min(area.right + 2, width);
   const int32_t bottom = std::min(area.bottom + 2, height);
   if (right <= left || bottom <= top) return;
-  XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), 24, ZPixmap, 0,
-                               reinterpret_cast<char*>(buffer.Pixels()), static_cast<unsigned>(width),
-                               static_cast<unsigned>(height), 32, width * 4);
-  if (image == nullptr) throw ZException(ZString("Could not describe the back buffer to the X server."));
   GC gc = XCreateGC(display_, window, 0, nullptr);
-  XPutImage(display_, window, gc, image, left, top, left, top, static_cast<unsigned>(right - left),
-            static_cast<unsigned>(bottom - top));
+  data->LastCopyShared = false;
+  if (sharedMemoryAllowed_ && !sharedMemoryRefused_) {
+    if (data->Shared == nullptr) {
+      // Asked once a size: a server that cannot attach a segment of ours
+      // (a display over the network) never gets asked again.
+      XWindowAttributes attributes{};
+      auto shared = std::make_unique<ZX11SharedImage>(display_, connectionOpen_);
+      if (ZX11SharedImage::ServerOffers(display_) && XGetWindowAttributes(display_, window, &attributes) != 0 &&
+          shared->Reserve(attributes.visual, attributes.depth, width, height))
+        data->Shared = std::move(shared);
+      else
+        sharedMemoryRefused_ = true;
+    }
+    if (data->Shared != nullptr) {
+      data->Shared->Put(window, gc, left, top, right - left, bottom - top, buffer.Pixels(), width);
+      data->LastCopyShared = true;
+    }
+  }
+  if (!data->LastCopyShared)
+    zx11::PutPixels(display_, window, gc, left, top, right - left, bottom - top,
+                    buffer.Pixels() + left + static_cast<int64_t>(top) * width, width);
   XFreeGC(display_, gc);
-  image->data = nullptr;  // the back buffer's, not the image's
-  XDestroyImage(image);
   XFlush(display_);
   data->LastCopy = ZRect{left, top, right, bottom};
   SetAcceptsFiles(control, control.AcceptsFiles);
@@ -146,8 +155,10 @@ void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data,
 ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr) return nullptr;
-  ZDrawer& drawer = data->SoftwareDrawer;
-  drawer.SetClipRect(ZRect{0, 0, data->BackBuffer.Width() - 1, data->BackBuffer.Height() - 1});
+  // An OpenGL window's drawer draws only inside its frame (the paint
+  // dispatch's); the clip is its whole frame.
+  ZDrawer& drawer = data->OpenGL.HasContext() ? static_cast<ZDrawer&>(data->OpenGL) : data->SoftwareDrawer;
+  drawer.SetClipRect(ZRect{0, 0, drawer.GetWidth() - 1, drawer.GetHeight() - 1});
   return &drawer;
 }
 
@@ -165,4 +176,13 @@ bool ZX11WindowSystem::GetScreenshot(ZControl& control, ZBitmap& bitmap) {
   bitmap.Assign(data->BackBuffer);
   bitmap.SetAlpha(255);
   return true;
+}
+
+void ZX11WindowSystem::DrawDragFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (display_ == nullptr) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // Corners inclusive: the frame of i spans (x + i, y + i) to
+  // (x + width - i, y + height - i).
+  ZDeviceContext screen(ZWindowId{0});
+  for (int32_t i = 0; i < 4; ++i) screen.DrawFocusRect(x + i, y + i, x + width - i, y + height - i);
 }

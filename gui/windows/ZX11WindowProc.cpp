@@ -1,5 +1,6 @@
 // The X11 window system's window procedure: X events of our windows become
 // the control tree's events.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -175,6 +176,9 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
         UpdateDpiScale(control);
         break;
       }
+      case PropertyNotify:
+        HandleStateChange(control, event);
+        break;
       case SelectionNotify:
         HandleDropData(control, event);
         break;
@@ -370,4 +374,56 @@ void ZX11WindowSystem::HandleFocus(ZControl& control, XEvent& event) {
   control.KeyboardFocus = false;
   e.other = other;
   control.DispatchEvent(e);
+}
+
+void ZX11WindowSystem::HandleStateChange(ZControl& control, XEvent& event) {
+  const XPropertyEvent& p = event.xproperty;
+  ZX11WindowData* data = RecordOf(control);
+  // Only a free window has a window manager's states.
+  if (data == nullptr || data->Embedded || data->Host != 0 || p.state != PropertyNewValue ||
+      p.atom != XInternAtom(display_, "_NET_WM_STATE", False))
+    return;
+  const Atom vertical = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  const Atom horizontal = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* value = nullptr;
+  bool maximised = false;
+  if (XGetWindowProperty(display_, p.window, p.atom, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &value) ==
+          Success &&
+      value != nullptr && format == 32) {
+    const long* states = reinterpret_cast<const long*>(value);
+    for (unsigned long i = 0; i < count; ++i)
+      maximised = maximised || static_cast<Atom>(states[i]) == vertical || static_cast<Atom>(states[i]) == horizontal;
+  }
+  if (value != nullptr) XFree(value);
+  const bool arrived = maximised && !data->ManagerMaximized;
+  data->ManagerMaximized = maximised;
+  if (!arrived) return;
+  {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    // A mapped window's states are the window manager's to change: it is
+    // asked to drop both (action 0, remove; source 1, an application).
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = p.window;
+    request.xclient.message_type = p.atom;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 0;
+    request.xclient.data.l[1] = static_cast<long>(vertical);
+    request.xclient.data.l[2] = static_cast<long>(horizontal);
+    request.xclient.data.l[3] = 1;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+  }
+  const ZRect area = GetWorkArea(control);
+  if (!area.IsEmpty()) {
+    ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    XMoveResizeWindow(display_, p.window, area.left, area.top, static_cast<unsigned>(area.Width()),
+                      static_cast<unsigned>(area.Height()));
+    XFlush(display_);
+  }
+  UpdateDpiScale(control);
 }

@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11Clipboard.h"
+#include "gui/windows/ZX11WindowSurface.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -97,6 +100,7 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
 
 ZX11WindowSystem::~ZX11WindowSystem() {
   close(wakeFd_);
+  if (surface_ != nullptr && ZWindowSurfaceHook::Installed() == surface_.get()) ZWindowSurfaceHook::Installed() = nullptr;
   if (display_ == nullptr) return;
   if (ZClipboardPlatform::Current() == clipboard_.get()) ZClipboardPlatform::Install(nullptr);
   clipboard_.reset();
@@ -131,8 +135,20 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
     // theirs).
     XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
     clipboard_ = std::make_unique<ZX11Clipboard>(display_);
+    // Touches come through XInput 2.2 where the server offers it.
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    int major = 2;
+    int minor = 2;
+    if (XQueryExtension(display_, "XInputExtension", &opcode, &event, &error) &&
+        XIQueryVersion(display_, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2)))
+      xiOpcode_ = opcode;
   }
   ZClipboardPlatform::Install(clipboard_.get());
+  // Device contexts of our windows and of the screen paint through it.
+  if (surface_ == nullptr) surface_ = std::make_unique<ZX11WindowSurface>(*this);
+  ZWindowSurfaceHook::Installed() = surface_.get();
   Gui = &gui;
   timers_ = &gui.Timers();
   GuiThread = static_cast<int64_t>(gettid());
@@ -149,6 +165,7 @@ void ZX11WindowSystem::OnGuiTick() {
 }
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {
+  if (HandleTouchEvent(event)) return;
   if (HandleWindowEvent(event)) return;
   if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
       event.xproperty.atom == XA_RESOURCE_MANAGER) {

@@ -45,6 +45,7 @@ union _XEvent;
 class ZTimerQueue;
 class ZX11Clipboard;
 class ZX11WindowData;
+class ZX11WindowSurface;
 
 class ZX11WindowSystem : public ZWindowSystem {
  public:
@@ -106,9 +107,20 @@ class ZX11WindowSystem : public ZWindowSystem {
   void UpdateWindow(ZControl& control) override;
   ZDrawer* GetWindowDrawer(ZControl& control) override;
   bool GetScreenshot(ZControl& control, ZBitmap& bitmap) override;
+  // Through the screen's device context (the window surfaces), on the
+  // root over every window.
+  void DrawDragFrame(int32_t x, int32_t y, int32_t width, int32_t height) override;
   // The window announces (XdndAware) whether it takes dropped files; the
   // paint does it as the control's flag says.
   void SetAcceptsFiles(ZControl& control, bool accepts);
+  // Software paints reach the server through shared memory (MIT-SHM)
+  // when it offers the extension and can attach our segments (not over a
+  // network), else through the connection (XPutImage). False: always the
+  // connection (the paint bench compares both).
+  void UseSharedMemory(bool allowed) { sharedMemoryAllowed_ = allowed; }
+  // False once the server refused shared memory (the extension missing,
+  // a segment it could not attach): the connection serves from then on.
+  bool SharedMemoryRefused() const { return sharedMemoryRefused_; }
   // The local file paths of a text/uri-list (other hosts, other schemes,
   // names over 1024 characters or with a NUL skipped), decoded.
   static std::vector<ZString> LocalPathsOfUriList(const std::string& list, const std::string& hostName);
@@ -119,6 +131,18 @@ class ZX11WindowSystem : public ZWindowSystem {
   // One OpenGL frame of the window (area right and bottom exclusive; the
   // whole window when the drawer asks for it).
   void PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width, int32_t height);
+
+  // Touches and pens (ZX11TouchInput.cpp): a pointer message (the message
+  // numbers and wParam bits of ZWindowSystem) of the control's window
+  // becomes mouse events of the control each finger first touched: one
+  // finger the left button (a pen's barrel button the right), a second tap
+  // within 400 ms and the style's 16 pixels a double click, a second
+  // finger within 200 ms and 150 pixels a right click. No warping of the
+  // mouse while one is handled. The answer says whether a control took it.
+  int32_t HandlePointerMessage(uint32_t message, uint64_t wParam, int64_t lParam, ZControl& control);
+  // The server offers XInput 2.2 touches (Init asks): every window then
+  // takes its touches as pointer messages.
+  bool TouchEventsAvailable() const { return xiOpcode_ != 0; }
 
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
@@ -177,9 +201,18 @@ class ZX11WindowSystem : public ZWindowSystem {
   void HandleButton(ZControl& control, _XEvent& event);
   void HandleKey(ZControl& control, _XEvent& event);
   void HandleFocus(ZControl& control, _XEvent& event);
+  // A window manager's maximise of a free window (its _NET_WM_STATE) is
+  // undone: the window manager is asked to drop the state, and the window
+  // covers the work area as the record's own maximise does.
+  void HandleStateChange(ZControl& control, _XEvent& event);
   // WndProcMouse: 0 when nothing took it.
   int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
                        ZPoint position, uint8_t modifiers);
+
+  // XInput2's touch events: selected on each window, and translated.
+  void SelectTouchEvents(uint64_t window);
+  bool HandleTouchEvent(_XEvent& event);
+  int32_t xiOpcode_ = 0;  // 0: no XInput 2.2
 
   // The drop target (ZX11FileDrops.cpp): a minimal XDND target of
   // version 5 that takes "text/uri-list".
@@ -226,4 +259,8 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;
   std::unique_ptr<ZX11Clipboard> clipboard_;
+  bool sharedMemoryAllowed_ = true;
+  bool sharedMemoryRefused_ = false;
+  // The GDI stand-in's window surfaces, installed while Init has run.
+  std::unique_ptr<ZX11WindowSurface> surface_;
 };

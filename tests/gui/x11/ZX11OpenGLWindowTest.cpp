@@ -120,6 +120,14 @@ TEST_F(OpenGLWindowTest, AWindowAskingForOpenGLPaintsItsFrameThroughTheDrawersVi
   XDestroyImage(image);
   EXPECT_EQ(differing, 0);
 
+  // Outside the paint the window's drawer is the OpenGL one, its clip the
+  // whole frame again.
+  ZDrawer* drawer = system_->GetWindowDrawer(*window_);
+  EXPECT_EQ(drawer, static_cast<ZDrawer*>(&Record().OpenGL));
+  drawer->SetClipRect(ZRect{3, 3, 9, 9});
+  EXPECT_EQ(system_->GetWindowDrawer(*window_)->GetClipRect(), (ZRect{0, 0, 159, 119}));
+  EXPECT_NE(window_->PaintManager(), nullptr);
+
   system_->DestroyWindow(*window_);
   EXPECT_EQ(window_->PlatformData.FindObject(ZWindowSystem::kWindowDataTag), nullptr);
 }

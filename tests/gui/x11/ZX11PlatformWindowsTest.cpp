@@ -326,6 +326,75 @@ TEST_F(PlatformWindowsTest, MaximisingCoversTheWorkAreaAndRestoringGivesTheRecta
   }
 }
 
+// The test plays the window manager: it maximises the window as one does
+// (its _NET_WM_STATE and a size of the whole screen) and watches the root
+// for what the window asks of it.
+TEST_F(PlatformWindowsTest, AWindowManagersMaximiseIsUndoneOverTheWorkArea) {
+  client_.SetRootCardinals("_NET_WORKAREA", {0, 30, 1920, 1050});
+  const ZRect screen{0, 0, DisplayWidth(client_.display(), 0) - 1, DisplayHeight(client_.display(), 0) - 1};
+  const ZRect workArea{0, 30, std::min(screen.right, 1919), std::min(screen.bottom, 1079)};
+  XSelectInput(client_.display(), client_.Root(), SubstructureNotifyMask);
+  const Atom state = client_.Intern("_NET_WM_STATE");
+  const Atom vertical = client_.Intern("_NET_WM_STATE_MAXIMIZED_VERT");
+  const Atom horizontal = client_.Intern("_NET_WM_STATE_MAXIMIZED_HORZ");
+  const Atom above = client_.Intern("_NET_WM_STATE_ABOVE");
+  struct Case {
+    const char* name;
+    bool embedded;
+    std::vector<long> states;
+    bool undone;
+  };
+  const Case cases[] = {
+      {"maximised both ways", false, {static_cast<long>(above), static_cast<long>(vertical), static_cast<long>(horizontal)}, true},
+      {"maximised vertically", false, {static_cast<long>(vertical)}, true},
+      {"another state", false, {static_cast<long>(above)}, false},
+      {"an embedded window has no window manager", true, {static_cast<long>(vertical), static_cast<long>(horizontal)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZControl window;
+    system_->CreateWindow(window, ZString("Managed"), true, ZPoint{60, 70}, 200, 150, c.embedded);
+    system_->ShowWindow(window);
+    const Window w = WindowOf(window);
+    const ZRect before = system_->GetWindowRect(window);
+    client_.Catch();
+    while (XPending(client_.display()) > 0) {
+      XEvent skipped;
+      XNextEvent(client_.display(), &skipped);
+    }
+    XChangeProperty(client_.display(), w, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(c.states.data()), static_cast<int>(c.states.size()));
+    XMoveResizeWindow(client_.display(), w, 0, 0, static_cast<unsigned>(screen.Width()),
+                      static_cast<unsigned>(screen.Height()));
+    client_.Catch();
+    const ZRect expected = c.undone ? workArea : screen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ZRect now;
+    do {
+      system_->ProcessPendingMessages();
+      client_.Catch();
+      now = client_.Geometry(w);
+    } while (now != expected && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(before, c.embedded ? (ZRect{0, 0, 199, 149}) : (ZRect{60, 70, 259, 219}));
+    EXPECT_FALSE(system_->IsWindowMaximized(window)) << "the record's own state is not the window manager's";
+    // What reached the root: the request to drop both maximised states.
+    int requests = 0;
+    while (XPending(client_.display()) > 0) {
+      XEvent event;
+      XNextEvent(client_.display(), &event);
+      if (event.type != ClientMessage || event.xclient.message_type != state) continue;
+      ++requests;
+      EXPECT_EQ(event.xclient.window, w);
+      EXPECT_EQ(event.xclient.data.l[0], 0) << "remove";
+      EXPECT_EQ(static_cast<Atom>(event.xclient.data.l[1]), vertical);
+      EXPECT_EQ(static_cast<Atom>(event.xclient.data.l[2]), horizontal);
+    }
+    EXPECT_EQ(requests, c.undone ? 1 : 0);
+  }
+  XSelectInput(client_.display(), client_.Root(), NoEventMask);
+}
+
 TEST_F(PlatformWindowsTest, WithoutAWindowEveryOperationAnswersNothing) {
   CountingWindow none;
   const ZPoint point{10, 10};

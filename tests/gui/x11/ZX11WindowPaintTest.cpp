@@ -14,6 +14,8 @@
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZWindowPaintManager.h"
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
@@ -32,9 +34,11 @@ class Filled : public ZControl {
   Filled(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
   void Paint(ZDrawer& drawer, const ZRect& rect) override {
     ++paints;
+    drawerSize = ZPoint{drawer.GetWidth(), drawer.GetHeight()};
     drawer.FillRectangle(rect, colour_, kDrawCopy);
   }
   int paints = 0;
+  ZPoint drawerSize;
 
  private:
   ZColor colour_;
@@ -51,6 +55,7 @@ class WindowPaintTest : public ::testing::Test {
     // The back buffer is what these cases read: software painting.
     ZGuiSettings::OpenGLMode = 0;
     window_ = std::make_unique<Filled>(nullptr, 0x80203040u);
+    window_->SetModule(&scope_.Module());  // its controls take the module's style
     window_->SetBounds(0, 0, 320, 240);
     left_ = new Filled(window_.get(), 0x40C01020u);
     left_->SetBounds(0, 0, 100, 240);
@@ -199,6 +204,47 @@ TEST_F(WindowPaintTest, TheWindowsDrawerComesWithTheWholeClip) {
   EXPECT_EQ(drawer->GetClipRect(), (ZRect{0, 0, 319, 239}));
   ZControl none;
   EXPECT_EQ(system_->GetWindowDrawer(none), nullptr);
+}
+
+TEST_F(WindowPaintTest, ThePaintManagerPaintsOneControlAtItsPlaceWithinItsClip) {
+  ZWindowPaintManager* manager = window_->PaintManager();
+  ASSERT_NE(manager, nullptr) << "a window gets one with its platform window";
+  window_->AddDirtyRectAll();
+  window_->FlushInvalidation();
+  system_->UpdateWindow(*window_);
+  ZBitmap& buffer = Record().BackBuffer;
+  buffer.Fill(ZColor(0u));
+  for (Filled* c : {window_.get(), left_, inner_, right_}) c->paints = 0;
+
+  // The inner control (at 20, 30 in the window, 40 x 50), its clip a part
+  // of it in its own coordinates.
+  ASSERT_TRUE(manager->PaintControl(*inner_, ZRect{5, 5, 14, 14}));
+  EXPECT_EQ(inner_->paints, 1);
+  EXPECT_EQ(left_->paints + right_->paints + window_->paints, 0) << "the control alone";
+  EXPECT_EQ(inner_->drawerSize, (ZPoint{40, 50})) << "the drawer is the control's size";
+  int wrong = 0;
+  for (int y = 0; y < buffer.Height(); ++y)
+    for (int x = 0; x < buffer.Width(); ++x) {
+      const bool inClip = x >= 25 && x <= 34 && y >= 35 && y <= 44;
+      wrong += buffer.Pixel(x, y) != (inClip ? 0xFF10E0F0u : 0u);
+    }
+  EXPECT_EQ(wrong, 0);
+
+  // For measuring: the control's style answers, nothing is drawn.
+  const std::unique_ptr<ZControlDrawer> measuring = manager->CreateControlDrawer(*inner_);
+  ASSERT_NE(measuring, nullptr);
+  EXPECT_EQ(measuring->control, inner_);
+  ASSERT_NE(inner_->GetStyle(), nullptr);
+  EXPECT_EQ(measuring->style, inner_->GetStyle());
+  EXPECT_EQ(measuring->GetColor(0), inner_->GetStyle()->GetColor(0, inner_, inner_->GetStyleState()));
+  measuring->FillRectangle(ZRect{0, 0, 9, 9}, ZColor(0xFFFFFFFFu), kDrawCopy);
+  EXPECT_EQ(buffer.Pixel(0, 0), 0u);
+
+  // Without a platform window there is no drawer to paint on.
+  Filled alone(nullptr, 0xFF000000u);
+  alone.SetBounds(0, 0, 10, 10);
+  EXPECT_FALSE(manager->PaintControl(alone, ZRect{0, 0, 9, 9}));
+  EXPECT_EQ(alone.paints, 0);
 }
 
 TEST_F(WindowPaintTest, APaintQueuedForAWindowThatWentTouchesNothing) {
