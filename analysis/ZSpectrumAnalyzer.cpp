@@ -14,7 +14,15 @@ constexpr int32_t kSideChainOnlyModes[6] = {1, 2, 5, 1, 1, 1};
 
 }  // namespace
 
-ZSpectrumAnalyzer::ZSpectrumAnalyzer() {
+ZSpectrumAnalyzer::ZSpectrumAnalyzer()
+    : DisplaySettings{
+          {1.0f, 1, true, true, ZColor(0xFF000F25u), ZColor(0xFF00347Fu)},
+          {1.0f, 1, false, false, ZColor(0xFF051D00u), ZColor(0xFF1B7F00u)},
+          {1.0f, 1, false, false, ZColor(0xFF280000u), ZColor(0xFFBF0000u)},
+          {1.0f, 1, false, false, ZColor(0xFF281400u), ZColor(0xFFBF5000u)},
+          {1.0f, 1, false, false, ZColor(0xFF281400u), ZColor(0xFFBF5000u)},
+          {0.3f, 2, false, false, ZColor(0xFFBF0000u), ZColor(0xFFBF0000u)},
+      } {
   Prefilter.MinX = kPrefilterMinX;
   Prefilter.MaxX = kPrefilterMaxX;
   Prefilter.MinY = -80.0;
@@ -69,6 +77,10 @@ void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
     if (SonogramEnabled) config.methodEnabled[ZSpectrumAnalysisMethod::kMovingAverage] = true;
     if (SonogramEnabled || active || EnableWhenHidden.load(std::memory_order_relaxed))
       for (ZAnalyzerChannel& entry : entries_) Configure(entry, config);
+    ApplyCurveVisibility(active);
+    displayState_.sonogramVisible = SonogramEnabled;
+    if (!SonogramEnabled)
+      for (ZAnalyzerDisplay* display : displays_) display->ClearSonogram();
   }
   // An entry the feed may reach but that was never configured for this
   // size gets the fallback configuration now rather than on the audio
@@ -80,6 +92,8 @@ void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
   }
   SpectrumActive = active;
   SonogramActive = SonogramEnabled;
+  displayState_.comparison.visible = ComparisonEnable;
+  ApplyDisplaySettings();
 }
 
 // A flat curve at full depth leaves the gains as they are and unused; any

@@ -39,6 +39,18 @@
 //        0 .. 5
 //   Watched()       fed at all: running hidden, or shown and not frozen
 //
+//   AttachDisplay / DetachDisplay(display)
+//        a view that shows the analyzer (user-interface thread; attached
+//        displays are the open views). Attaching hands it the display state
+//   ApplyDisplaySettings()
+//        fills the display state from the settings and the display records
+//        and hands it to every attached display, which then repaints
+//   DisplayState()  what the displays were last told
+//   ApplyPrefilter(spectrum)
+//        multiplies a 1024-point display spectrum by the prefilter gains
+//        while the analysis or the sonogram runs and the prefilter is in
+//        use; 1024 multiplies, no allocation
+//
 // Stored settings are untrusted: FFTSizePow is used as 3 .. 16, OverlapPow
 // as 0 .. 8; a Source or AnalyzerChannelMode out of range feeds nothing.
 // The fields the feed reads while the user interface may write them are
@@ -47,9 +59,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <climits>
 
 #include "analysis/ZAnalyzerChannel.h"
+#include "analysis/ZAnalyzerDisplayState.h"
 #include "analysis/ZAnalyzerHub.h"
+#include "analysis/ZGraphDisplaySettings.h"
 #include "analysis/ZSpectrumAnalysis.h"
 #include "core/ZLock.h"
 #include "dsp/envelope/ZEnvelope.h"
@@ -68,11 +83,17 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   static constexpr int32_t kMinFftSizePow = 3;
   static constexpr int32_t kMaxFftSizePow = 16;
   static constexpr int32_t kMaxOverlapPow = 8;
+  // View options read by the graph views: bit 0x10 gives the first level
+  // axis the analyzer's range, 0x20 the second.
+  static constexpr uint8_t kFirstLevelAxis = 0x10;
+  static constexpr uint8_t kSecondLevelAxis = 0x20;
+  // Display records 0 .. 4 are the methods', 5 the comparison curve's.
+  static constexpr int32_t kDisplayRecords = ZSpectrumAnalysisMethod::kMethods + 1;
+  static constexpr int32_t kComparisonRecord = ZSpectrumAnalysisMethod::kMethods;
   // Two-channel mixes are built on the stack in runs of this many samples.
   static constexpr int32_t kMixChunk = 1024;
   // The display's points, and the prefilter curve's axes: log10 of 20 Hz
   // to 20 kHz, and -80 to 20 dB.
-  static constexpr int32_t kDisplayPoints = 1024;
   static constexpr double kPrefilterMinX = 1.3010299956639813;
   static constexpr double kPrefilterMaxX = 4.301029995663981;
 
@@ -111,6 +132,12 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   bool HasAnalyses() const override { return false; }
   void UpdateAnalyses() override {}
 
+  void AttachDisplay(ZAnalyzerDisplay* display);
+  void DetachDisplay(ZAnalyzerDisplay* display);
+  void ApplyDisplaySettings();
+  const ZAnalyzerDisplayState& DisplayState() const { return displayState_; }
+  void ApplyPrefilter(float* spectrum) const override;
+
   // Whether the prefilter gains apply, and the gains (linear, one per
   // display point): 10^(-Depth x curve(x) / 20), recomputed by
   // ApplySettings while the analysis or the sonogram runs.
@@ -123,6 +150,7 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
 
   ZLock* OwnerLock = nullptr;
   uint8_t Capabilities = 0;
+  uint8_t ViewOptions = 0x58;
   bool Enabled = true;
   bool EnabledToo = true;
   bool SpectrumActive = false;
@@ -131,6 +159,7 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   int32_t FFTSizePow = 12;
   int32_t OverlapPow = 2;
   int32_t WindowType = ZWindowFunction::kHann;
+  int32_t ResolutiondB = -60;
   double AverageLength = 0.3;
   double TimeResolution = 0.0;
   std::atomic<int32_t> AnalyzerChannelMode{kMix};
@@ -143,6 +172,8 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   float Alpha = 0.75f;
   float AlphaDefault = 0.75f;
   bool AnalysisMethodEnabled[ZSpectrumAnalysisMethod::kMethods] = {true, false, false, false, false};
+  ZGraphDisplaySettings DisplaySettings[kDisplayRecords];
+  bool ComparisonEnable = false;
   std::atomic<int32_t> OpenViews{0};
   ZCriticalSection DataLock;
   // The prefilter curve in dB over log10 of the frequency (a flat line at
@@ -155,6 +186,8 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   void Configure(ZAnalyzerChannel& entry, const ZAnalyzerChannelConfig& config);
   void FeedMixed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
   void ComputePrefilter();
+  void ApplyCurveVisibility(bool active);
+  bool TwoEntries() const;
 
   ZAnalyzerChannel entries_[kEntries];
   bool methodsInEffect_[ZSpectrumAnalysisMethod::kMethods] = {};
@@ -162,6 +195,10 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   bool prefilterInUse_ = false;
   float prefilterGains_[kDisplayPoints] = {};
   ZEnvelopeCurve prefilterCurve_;
+  ZAnalyzerDisplayState displayState_;
+  ZArray<ZAnalyzerDisplay*, 4> displays_;
+  // ResolutiondB when the level axes were last built; none at first.
+  int64_t lastResolutiondB_ = INT64_MIN;
   ZDataNode storedSettings_;
   bool hasStoredSettings_ = false;
 };
