@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/ZSettingsNode.h"
-#include "settings/ZStoreContext.h"
 
 namespace {
 
@@ -29,6 +27,8 @@ ZSpectrumAnalyzer::ZSpectrumAnalyzer()
   Prefilter.MaxY = 20.0;
   Prefilter.AddPoint(ZEnvelopePoint(kPrefilterMinX, 0.0, 0.0));
   Prefilter.AddPoint(ZEnvelopePoint(kPrefilterMaxX, 0.0, 0.0));
+  for (int32_t i = 0; i < kGradientColors; ++i) ColorGradient[i] = ZColor(kDefaultGradient[i]);
+  UpdateSmoothing();
 }
 
 int32_t ZSpectrumAnalyzer::FeedMode(uint8_t capabilities, int32_t source) {
@@ -181,17 +181,5 @@ void ZSpectrumAnalyzer::FeedMixed(const float* const* signal, int32_t samples, i
     for (int32_t c = 1; c < channels; ++c)
       for (int32_t i = 0; i < n; ++i) mix[i] += signal[c][done + i] * scale;
     FeedChannel(entries_[entry], mix, n);
-  }
-}
-
-// Until the analyzer reads and writes its own keys, the node it loaded is
-// written back as it was, so no saved state loses it.
-void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
-  if (context.node == nullptr) return;
-  if (!context.IsSaving()) {
-    storedSettings_.Assign(*context.node);
-    hasStoredSettings_ = true;
-  } else if (hasStoredSettings_) {
-    context.node->Assign(storedSettings_);
   }
 }

@@ -46,6 +46,21 @@
 //        fills the display state from the settings and the display records
 //        and hands it to every attached display, which then repaints
 //   DisplayState()  what the displays were last told
+//   Store(context)
+//        every stored setting on the context's node, both ways: the
+//        analysis and display settings, the zoom, the prefilter, the five
+//        methods' switches and display records, the comparison curve and
+//        its spectrum, the sonogram and the gradient colours. Each key is
+//        written only when it differs from its load default, and a missing
+//        key loads the default; legacy keys (FFTSize, Overlap,
+//        ShowComparison) are read, never written. Values are kept as
+//        loaded (the update bounds them where it uses them), so a document
+//        round-trips unchanged. Takes no lock: a loaded setting takes
+//        effect with the next Update (only the smoother's new width is set
+//        at once, under OwnerLock). User-interface thread
+//   UpdateSmoothing()
+//        the display smoother's width from Smoothness: Smoothness x 1024
+//        points (at most 1024), none at 2 points or fewer. Under OwnerLock
 //   ApplyPrefilter(spectrum)
 //        multiplies a 1024-point display spectrum by the prefilter gains
 //        while the analysis or the sonogram runs and the prefilter is in
@@ -67,8 +82,10 @@
 #include "analysis/ZGraphDisplaySettings.h"
 #include "analysis/ZSpectrumAnalysis.h"
 #include "core/ZLock.h"
+#include "dsp/ZSmoother.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
+#include "settings/ZGraphZoom.h"
 #include "settings/ZSettingsNode.h"
 
 struct ZStoreContext;
@@ -90,6 +107,10 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   // Display records 0 .. 4 are the methods', 5 the comparison curve's.
   static constexpr int32_t kDisplayRecords = ZSpectrumAnalysisMethod::kMethods + 1;
   static constexpr int32_t kComparisonRecord = ZSpectrumAnalysisMethod::kMethods;
+  static constexpr int32_t kGradientColors = 5;
+  // The gradient colours from the weakest level to the strongest.
+  static constexpr uint32_t kDefaultGradient[kGradientColors] = {0x00000000u, 0xFF143C78u, 0xFFBE6E00u, 0xFFFFBE00u,
+                                                                 0xFFFFFFFFu};
   // Two-channel mixes are built on the stack in runs of this many samples.
   static constexpr int32_t kMixChunk = 1024;
   // The display's points, and the prefilter curve's axes: log10 of 20 Hz
@@ -109,9 +130,13 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   void FeedSources(const float* const* input, const float* const* sideChain, const float* const* output,
                    int32_t samples, int32_t channels);
   virtual void Feed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
-  // The settings on the context's node. For now a loaded node is kept and
-  // written back unchanged when saving.
   virtual void Store(const ZStoreContext& context);
+  void UpdateSmoothing();
+  // n stored comparison values (at least 1) into the 1024-value spectrum:
+  // n of 1024 or more resampled down (the first and last value kept),
+  // fewer stretched up, one value filling all. values holds at least
+  // max(n, 1024) floats and is overwritten.
+  static void ResampleComparisonSpectrum(float* values, int32_t n, float* spectrum);
   bool Watched() const {
     return EnableWhenHidden.load(std::memory_order_relaxed) ||
            (OpenViews.load(std::memory_order_relaxed) > 0 && !Freeze.load(std::memory_order_relaxed));
@@ -160,6 +185,17 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   int32_t OverlapPow = 2;
   int32_t WindowType = ZWindowFunction::kHann;
   int32_t ResolutiondB = -60;
+  // Display settings: slope in dB per octave and gain in dB of the shown
+  // curves, the deharmonizing amount, the curves' hold, bars (1: 30,
+  // 2: 10), normalisation and the maximum form of the smoothing.
+  double Slope = 3.0;
+  double Gain = 0.0;
+  double Deharmonize = 0.0;
+  double Decay = 0.0;
+  int32_t ViewType = 0;
+  bool Normalize = true;
+  bool MaximizedSmoothing = false;
+  double Smoothness = 0.05;
   double AverageLength = 0.3;
   double TimeResolution = 0.0;
   std::atomic<int32_t> AnalyzerChannelMode{kMix};
@@ -174,6 +210,10 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   bool AnalysisMethodEnabled[ZSpectrumAnalysisMethod::kMethods] = {true, false, false, false, false};
   ZGraphDisplaySettings DisplaySettings[kDisplayRecords];
   bool ComparisonEnable = false;
+  float ComparisonSpectrum[kDisplayPoints] = {};
+  ZColor ColorGradient[kGradientColors];
+  ZGraphZoom Zoom;
+  ZSmoother Smoother;
   std::atomic<int32_t> OpenViews{0};
   ZCriticalSection DataLock;
   // The prefilter curve in dB over log10 of the frequency (a flat line at
@@ -187,6 +227,11 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   void FeedMixed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
   void ComputePrefilter();
   void ApplyCurveVisibility(bool active);
+  void StoreAnalysisKeys(const ZStoreContext& context);
+  void StoreMethods(const ZStoreContext& context);
+  void StoreComparison(const ZStoreContext& context);
+  void StoreComparisonSpectrum(const ZStoreContext& context);
+  void StoreColors(const ZStoreContext& context);
   bool TwoEntries() const;
 
   ZAnalyzerChannel entries_[kEntries];
@@ -199,6 +244,4 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   ZArray<ZAnalyzerDisplay*, 4> displays_;
   // ResolutiondB when the level axes were last built; none at first.
   int64_t lastResolutiondB_ = INT64_MIN;
-  ZDataNode storedSettings_;
-  bool hasStoredSettings_ = false;
 };
