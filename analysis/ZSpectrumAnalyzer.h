@@ -80,6 +80,7 @@
 #include "analysis/ZAnalyzerDisplayState.h"
 #include "analysis/ZAnalyzerHub.h"
 #include "analysis/ZGraphDisplaySettings.h"
+#include "analysis/ZSpectrumLinks.h"
 #include "analysis/ZSpectrumAnalysis.h"
 #include "core/ZLock.h"
 #include "dsp/ZSmoother.h"
@@ -132,6 +133,9 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   virtual void Feed(const float* const* signal, int32_t samples, int32_t channels, int32_t entry);
   virtual void Store(const ZStoreContext& context);
   void UpdateSmoothing();
+  // The links a curve shapes its spectrum with: this analyzer's slope,
+  // gain, smoother, view type and maximized smoothing.
+  ZSpectrumLinks Links() { return {&Slope, &Gain, &Smoother, &ViewType, &MaximizedSmoothing}; }
   // n stored comparison values (at least 1) into the 1024-value spectrum:
   // n of 1024 or more resampled down (the first and last value kept),
   // fewer stretched up, one value filling all. values holds at least
