@@ -6,6 +6,8 @@
 // Names of the fields the multiband base and the taps read:
 //   Capabilities    the source bits: kInputSources (the input can be
 //                   chosen), kSideChainSources (the side chain can be)
+//   ViewOptions     what the graph views show: kFirstLevelAxis and
+//                   kSecondLevelAxis take the analyzer's level range
 //   SpectrumActive  Enabled as latched by the last ApplySettings
 //   SonogramActive  SonogramEnabled as latched by the last ApplySettings
 //   DataLock        the feed lock: taken only by the feeds, on the audio
@@ -73,8 +75,8 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 
 #include "analysis/ZAnalyzerChannel.h"
 #include "analysis/ZAnalyzerDisplayState.h"
