@@ -6,6 +6,7 @@
 
 #include "analysis/ZSpectrumReceiver.h"
 #include "dsp/kernels/ZFilterKernels.h"
+#include "system/ZScratchBufferPool.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ void ZSpectrumAnalysis::Setup(double inputRate, int32_t fftSize, int32_t topFreq
   // decimation by two.
   DesignLowPass(halfBandFilter_, 1.0, 4.0);
   SetupMappings(n, topFrequencyHz);
+  // The deharmonizing step of a read-out copies N / 2 bins into a pool
+  // buffer above 1024 bins: one lent and given back now makes the pool
+  // hold that size class, so a read-out on the audio thread (the
+  // sonogram's) never allocates there.
+  ZScratchBuffer* warm = ZScratchBufferPool::Acquire(static_cast<int32_t>(sizeof(float)) * (n / 2));
+  ZScratchBufferPool::Release(warm);
 }
 
 void ZSpectrumAnalysis::SetupMappings(int32_t fftSize, int32_t topFrequencyHz) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/ZSpectrumAnalyzer.h"
+#include "system/ZScratchBufferPool.h"
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
@@ -273,6 +274,25 @@ TEST(ZSpectrumAnalyzerDisplay, ThePrefilterAppliesWhileSomethingRunsAndReadingAl
   a.RenderDisplaySpectrum(entry, out.data(), Method::kMovingAverage, 0.0);
   a.SuperResolution = false;
   a.RenderDisplaySpectrum(entry, out.data(), Method::kMovingAverage, 0.0);
+  EXPECT_EQ(scope.Count(), 0);
+}
+
+TEST(ZSpectrumAnalyzerDisplay, AOneLevelReadOutWithDeharmonizingAllocatesNothingAfterSetUp) {
+  // 4096 points: the deharmonizing step's copy of 2048 bins is a pool
+  // buffer, made ready by the set-up.
+  ZScratchBufferPool::FreeAll();
+  Engine e;
+  ZSpectrumAnalyzer& a = e.analyzer;
+  a.EnableWhenHidden = true;
+  a.Update(kRate, true);
+  const std::vector<float> x = testsupport::Noise(8192, 3, 0.5);
+  const float* channels[1] = {x.data()};
+  a.Feed(channels, 8192, 1, 0);
+  std::vector<float> out(1024);
+  ZAnalyzerChannel& entry = a.Entry(0);
+  ZLockRefGuard held(entry.Lock);
+  ZAllocationScope scope;
+  a.RenderDisplaySpectrum(entry, out.data(), Method::kMovingAverage, 0.5);
   EXPECT_EQ(scope.Count(), 0);
 }
 
