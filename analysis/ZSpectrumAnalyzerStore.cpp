@@ -22,10 +22,10 @@ using zanalyzerstore::StoreColor;
 using zanalyzerstore::StoreFloat;
 using zanalyzerstore::StoreReal;
 
-const ZHashedName kEnabledKey("Enabled");
+const ZHashedName kAnalyzerEnabledKey("Enabled");
 const ZHashedName kSourceKey("Source");
 const ZHashedName kSlopeKey("Slope");
-const ZHashedName kGainKey("Gain");
+const ZHashedName kAnalyzerGainKey("Gain");
 const ZHashedName kDeharmonizeKey("Deharmonize");
 const ZHashedName kDecayKey("Decay");
 const ZHashedName kChannelModeKey("AnalyzerChannelMode");
@@ -136,7 +136,7 @@ void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
 
   ZDataNode* sonogram = node.ProvideSubItem(ZString("Sonogram"));
   const ZStoreContext sonogramContext = context.Nested(sonogram);
-  StoreBool(sonogramContext, kEnabledKey, SonogramEnabled, false);
+  StoreBool(sonogramContext, kAnalyzerEnabledKey, SonogramEnabled, false);
   StoreFloat(sonogramContext, kAlphaKey, SonogramAlpha, 1.0f);
   RemoveIfEmpty(sonogram);
 
@@ -144,7 +144,7 @@ void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
 }
 
 void ZSpectrumAnalyzer::StoreAnalysisKeys(const ZStoreContext& context) {
-  StoreBool(context, kEnabledKey, Enabled, true);
+  StoreBool(context, kAnalyzerEnabledKey, Enabled, true);
   // Without a source to choose, only the output is analysed: Source 0.
   const bool noSources = (Capabilities & (kInputSources | kSideChainSources)) == 0;
   StoreAtomic(Source, [&](int32_t& v) {
@@ -153,7 +153,7 @@ void ZSpectrumAnalyzer::StoreAnalysisKeys(const ZStoreContext& context) {
     if (noSources) v = 0;
   });
   StoreReal(context, kSlopeKey, Slope, 3.0);
-  StoreReal(context, kGainKey, Gain, 0.0);
+  StoreReal(context, kAnalyzerGainKey, Gain, 0.0);
   StoreReal(context, kDeharmonizeKey, Deharmonize, 0.0);
   StoreReal(context, kDecayKey, Decay, 0.0);
   StoreAtomic(AnalyzerChannelMode, [&](int32_t& v) {
@@ -181,7 +181,7 @@ void ZSpectrumAnalyzer::StoreMethods(const ZStoreContext& context) {
   for (int32_t i = 0; i < ZSpectrumAnalysisMethod::kMethods; ++i) {
     ZDataNode* sub = context.node->ProvideSubItem(IndexedName("AP", i));
     const ZStoreContext nested = context.Nested(sub);
-    StoreBool(nested, kEnabledKey, AnalysisMethodEnabled[i], false);
+    StoreBool(nested, kAnalyzerEnabledKey, AnalysisMethodEnabled[i], false);
     DisplaySettings[i].Store(nested);
     RemoveIfEmpty(sub);
   }
