@@ -83,4 +83,8 @@ class ZAnalyzerChannel {
   std::unique_ptr<ZSpectrumAnalysisMethod> methods_[kLevels][ZSpectrumAnalysisMethod::kMethods];
   ZArray<ZSpectrumReceiver*, 2> receivers_;
   ZFilterSectionState inputFilterState_[kFilterSections];
+  // The display read-out's bins and mapping work (N / 2 + 1 values each),
+  // the entry's own so that the two entries can be read at once.
+  ZAlignedArray<float> displayBins_;
+  ZAlignedArray<float> displayWork_;
 };

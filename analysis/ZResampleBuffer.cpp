@@ -71,10 +71,14 @@ int32_t ZResampleBuffer::SetSpectrum(int32_t fftSize, int32_t pointCount, double
 }
 
 void ZResampleBuffer::Process(const float* input, float* output, bool useMaximum, bool linear) {
+  if (pointCount_ == 0) return;
+  if (work_.Count() < inputCount_) work_.SetCount(inputCount_);
+  Process(input, output, useMaximum, linear, work_.Data());
+}
+
+void ZResampleBuffer::Process(const float* input, float* output, bool useMaximum, bool linear, float* w) const {
   const int32_t n = inputCount_;
   if (pointCount_ == 0) return;
-  if (work_.Count() < n) work_.SetCount(n);
-  float* w = work_.Data();
   if (input != w) zvec::Copy(input, w, n);
   if (!linear) {
     zvec::AddConstant(kLevelFloor, w, n);

@@ -27,6 +27,10 @@
 //        input: at least InputCount() bins and every bin below the last
 //        position (FFT size / 2 + 1 bins always suffice); output:
 //        PointCount() floats. Arithmetic in single precision
+//   Process(input, output, useMaximum, linear, work)
+//        the same with the caller's work buffer of InputCount() floats, so
+//        two callers (the two channel entries' read-outs) can use one
+//        mapping at once; allocates nothing
 //
 // Set-up allocates (user-interface thread) and sizes the work buffer, so
 // Process allocates nothing: one copy, one log and one exp pass over the
@@ -43,6 +47,7 @@ class ZResampleBuffer {
   void SetFrequencyRange(int32_t pointCount, double lowHz, double highHz);
   int32_t SetSpectrum(int32_t fftSize, int32_t pointCount, double sampleRate, double lowHz, double highHz);
   void Process(const float* input, float* output, bool useMaximum, bool linear);
+  void Process(const float* input, float* output, bool useMaximum, bool linear, float* work) const;
 
   int32_t PointCount() const { return pointCount_; }
   double LowFrequency() const { return low_; }

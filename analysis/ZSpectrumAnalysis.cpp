@@ -6,6 +6,7 @@
 
 #include "analysis/ZSpectrumReceiver.h"
 #include "dsp/kernels/ZFilterKernels.h"
+#include "system/ZScratchBufferPool.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ constexpr float kMagnitudeFloor = 1e-10f;
 constexpr double kNepersPerDb = 0.11512925464970228;
 // -log2(10^6): g = 2^(p x this) = 10^(-6p).
 constexpr double kPeakLowering = -19.931568569324174;
+
+// First and last display point of each level, then the cross-fade edges.
+constexpr int32_t kLevelTable[ZSpectrumAnalysis::kLevelTableSize] = {613, 408, 203, 0,   0,    1023, 818, 613,
+                                                                     408, 203, 1023, 818, 613, 408,  203, 0};
 
 void DesignLowPass(ZFilterSection* sections, double frequencyHz, double rate) {
   for (int32_t k = 0; k < ZAnalyzerChannel::kFilterSections; ++k)
@@ -56,7 +61,6 @@ void SizeTo(ZAlignedArray<float>& a, int32_t n) {
 }  // namespace
 
 void ZSpectrumAnalysis::Setup(double inputRate, int32_t fftSize, int32_t topFrequencyHz, double timeResolution) {
-  (void)topFrequencyHz;  // the display mappings' upper limit; the mappings come with the displays
   inputRate_ = inputRate;
   decimation_ = DecimationFor(inputRate);
   if (decimation_ > 1) DesignLowPass(inputFilter_, kInputLowPassHz, static_cast<float>(inputRate));
@@ -79,6 +83,26 @@ void ZSpectrumAnalysis::Setup(double inputRate, int32_t fftSize, int32_t topFreq
   // A quarter of the level's rate: the half-band low-pass in front of each
   // decimation by two.
   DesignLowPass(halfBandFilter_, 1.0, 4.0);
+  SetupMappings(n, topFrequencyHz);
+  // The deharmonizing step of a read-out copies N / 2 bins into a pool
+  // buffer above 1024 bins: one lent and given back now makes the pool
+  // hold that size class, so a read-out on the audio thread (the
+  // sonogram's) never allocates there.
+  ZScratchBuffer* warm = ZScratchBufferPool::Acquire(static_cast<int32_t>(sizeof(float)) * (n / 2));
+  ZScratchBufferPool::Release(warm);
+}
+
+void ZSpectrumAnalysis::SetupMappings(int32_t fftSize, int32_t topFrequencyHz) {
+  std::copy(std::begin(kLevelTable), std::end(kLevelTable), levelTable_);
+  const double top = std::max(static_cast<double>(topFrequencyHz), kLowestFrequencyHz);
+  mappings_[0].SetSpectrum(fftSize, kDisplayPoints, analysisRate_, kLowestFrequencyHz, top);
+  const float* f = mappings_[0].Frequencies();
+  for (int32_t k = 0; k < ZAnalyzerChannel::kLevels; ++k) {
+    const int32_t first = LevelFirst(k);
+    const int32_t last = LevelLast(k);
+    mappings_[1 + k].SetSpectrum(fftSize, last - first + 1, analysisRate_ / static_cast<double>(1 << k), f[first],
+                                 f[last]);
+  }
 }
 
 void ZSpectrumAnalysis::SetWindowType(int32_t type) {
@@ -111,6 +135,8 @@ void ZSpectrumAnalysis::ConfigureChannel(ZAnalyzerChannel& channel, const ZAnaly
   channel.superResolution_ = config.superResolution;
   channel.logDomain_ = config.logDomain;
   std::fill(std::begin(channel.inputFilterState_), std::end(channel.inputFilterState_), ZFilterSectionState{});
+  SizeTo(channel.displayBins_, n / 2 + 1);
+  SizeTo(channel.displayWork_, n / 2 + 1);
 
   const int32_t levels = config.superResolution ? ZAnalyzerChannel::kLevels : 1;
   const double hop = static_cast<double>(n - channel.keep_);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/ZSettingsNode.h"
-#include "settings/ZStoreContext.h"
 
 namespace {
 
@@ -14,13 +12,23 @@ constexpr int32_t kSideChainOnlyModes[6] = {1, 2, 5, 1, 1, 1};
 
 }  // namespace
 
-ZSpectrumAnalyzer::ZSpectrumAnalyzer() {
+ZSpectrumAnalyzer::ZSpectrumAnalyzer()
+    : DisplaySettings{
+          {1.0f, 1, true, true, ZColor(0xFF000F25u), ZColor(0xFF00347Fu)},
+          {1.0f, 1, false, false, ZColor(0xFF051D00u), ZColor(0xFF1B7F00u)},
+          {1.0f, 1, false, false, ZColor(0xFF280000u), ZColor(0xFFBF0000u)},
+          {1.0f, 1, false, false, ZColor(0xFF281400u), ZColor(0xFFBF5000u)},
+          {1.0f, 1, false, false, ZColor(0xFF281400u), ZColor(0xFFBF5000u)},
+          {0.3f, 2, false, false, ZColor(0xFFBF0000u), ZColor(0xFFBF0000u)},
+      } {
   Prefilter.MinX = kPrefilterMinX;
   Prefilter.MaxX = kPrefilterMaxX;
   Prefilter.MinY = -80.0;
   Prefilter.MaxY = 20.0;
   Prefilter.AddPoint(ZEnvelopePoint(kPrefilterMinX, 0.0, 0.0));
   Prefilter.AddPoint(ZEnvelopePoint(kPrefilterMaxX, 0.0, 0.0));
+  for (int32_t i = 0; i < kGradientColors; ++i) ColorGradient[i] = ZColor(kDefaultGradient[i]);
+  UpdateSmoothing();
 }
 
 int32_t ZSpectrumAnalyzer::FeedMode(uint8_t capabilities, int32_t source) {
@@ -69,6 +77,10 @@ void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
     if (SonogramEnabled) config.methodEnabled[ZSpectrumAnalysisMethod::kMovingAverage] = true;
     if (SonogramEnabled || active || EnableWhenHidden.load(std::memory_order_relaxed))
       for (ZAnalyzerChannel& entry : entries_) Configure(entry, config);
+    ApplyCurveVisibility(active);
+    displayState_.sonogramVisible = SonogramEnabled;
+    if (!SonogramEnabled)
+      for (ZAnalyzerDisplay* display : displays_) display->ClearSonogram();
   }
   // An entry the feed may reach but that was never configured for this
   // size gets the fallback configuration now rather than on the audio
@@ -80,6 +92,8 @@ void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
   }
   SpectrumActive = active;
   SonogramActive = SonogramEnabled;
+  displayState_.comparison.visible = ComparisonEnable;
+  ApplyDisplaySettings();
 }
 
 // A flat curve at full depth leaves the gains as they are and unused; any
@@ -167,17 +181,5 @@ void ZSpectrumAnalyzer::FeedMixed(const float* const* signal, int32_t samples, i
     for (int32_t c = 1; c < channels; ++c)
       for (int32_t i = 0; i < n; ++i) mix[i] += signal[c][done + i] * scale;
     FeedChannel(entries_[entry], mix, n);
-  }
-}
-
-// Until the analyzer reads and writes its own keys, the node it loaded is
-// written back as it was, so no saved state loses it.
-void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
-  if (context.node == nullptr) return;
-  if (!context.IsSaving()) {
-    storedSettings_.Assign(*context.node);
-    hasStoredSettings_ = true;
-  } else if (hasStoredSettings_) {
-    context.node->Assign(storedSettings_);
   }
 }

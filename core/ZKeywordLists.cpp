@@ -80,6 +80,13 @@ const ZKeywordTable& AnalyzerChannelMode() {
   return table;
 }
 
+const ZKeywordTable& AnalyzerWindowType() {
+  static constexpr const char* kWords[] = {"Rectangular", "Hamming", "Hann",   "Blackman", "Cosine",
+                                           "Lanczos",     "Bartlett", "Gauss", "Kaiser"};
+  static const ZKeywordTable table(kWords);
+  return table;
+}
+
 const ZKeywordTable& Inversion() {
   static constexpr const char* kWords[] = {"Not inverted", "Inverted", "By the parent", "Automatic"};
   static const ZKeywordTable table(kWords);

@@ -75,6 +75,11 @@ inline constexpr int32_t kTransientModeDefault = 0;
 const ZKeywordTable& AnalyzerChannelMode();
 inline constexpr int32_t kAnalyzerChannelModeDefault = 2;
 
+// Analyzer "WindowType": Rectangular, Hamming, Hann, Blackman, Cosine,
+// Lanczos, Bartlett, Gauss, Kaiser.
+const ZKeywordTable& AnalyzerWindowType();
+inline constexpr int32_t kAnalyzerWindowTypeDefault = 2;
+
 // The style engine's inversion attribute: Not inverted, Inverted,
 // By the parent, Automatic.
 const ZKeywordTable& Inversion();

@@ -135,3 +135,49 @@ void ZSmoother::Apply(float* dst, const float* src, int32_t n, bool allowFFT) {
   else
     ConvolveDirect(dst, n);
 }
+
+void ZSmoother::ExtendWithEnds(const float* src, int32_t n, int32_t padded, int32_t offset) {
+  const int32_t k = halfWidth_;
+  float* w = work_ + offset;
+  std::fill(w, w + k, src[0]);
+  std::memmove(w + k, src, sizeof(float) * static_cast<size_t>(n));
+  std::fill(w + k + n, w + padded, src[n - 1]);
+}
+
+void ZSmoother::Smooth(float* dst, const float* src, int32_t n, bool allowFFT) {
+  if (n <= 0) return;
+  if (halfWidth_ <= 1) {
+    if (dst != src) std::memmove(dst, src, sizeof(float) * static_cast<size_t>(n));
+    return;
+  }
+  const bool fft = UsesFFT(allowFFT);
+  const int32_t padded = PrepareSize(n, fft);
+  ExtendWithEnds(src, n, padded, 0);
+  if (fft)
+    ConvolveFFT(dst, n, padded);
+  else
+    ConvolveDirect(dst, n);
+}
+
+void ZSmoother::SmoothMaximum(float* dst, const float* src, int32_t n) {
+  if (n <= 0) return;
+  if (halfWidth_ <= 1) {
+    if (dst != src) std::memmove(dst, src, sizeof(float) * static_cast<size_t>(n));
+    return;
+  }
+  const int32_t k = halfWidth_;
+  // n values of scratch, then the padded copy.
+  GrowSmootherBlock(work_, workCapacity_, 2 * n + 2 * k);
+  ExtendWithEnds(src, n, n + 2 * k, n);
+  float* scratch = work_;
+  const float* padded = work_ + n;
+  const int32_t taps = TapCount();
+  for (int32_t i = 0; i < n; ++i) dst[i] = padded[i] * taps_[0];
+  for (int32_t j = 1; j < taps; ++j) {
+    const float w = taps_[j];
+    for (int32_t i = 0; i < n; ++i) scratch[i] = padded[i + j] * w;
+    for (int32_t i = 0; i < n; ++i) dst[i] = std::max(dst[i], scratch[i]);
+  }
+  const auto restore = static_cast<float>(normaliser_);
+  for (int32_t i = 0; i < n; ++i) dst[i] *= restore;
+}

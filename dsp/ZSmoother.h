@@ -24,6 +24,16 @@
 // forward FFT). Apply itself: direct, (2k + 1) × n multiply-adds; FFT, two
 // transforms of the padded size and one complex multiply per bin.
 //
+// The padded forms (Smooth, SmoothMaximum) repeat the end values instead,
+// so the ends are not pulled towards the other end or towards zero:
+//
+//   padded = k copies of src[0], src[0 .. n - 1], copies of src[n - 1]
+//   Smooth:        dst[i] = Σ_j w[j] × padded[i + j] (direct or FFT, as
+//                  Apply chooses)
+//   SmoothMaximum: dst[i] = max_j w[j] × padded[i + j] × normaliser, the
+//                  largest neighbour under the un-normalised kernel (the
+//                  centre counts fully); 2k + 1 passes over n values
+//
 // One thread at a time (its owner holds a lock around SetWidth and Apply).
 //
 // Also known as the smoothing filter: its Configure is SetWidth, its
@@ -65,6 +75,14 @@ class ZSmoother {
   // the current width, or calls it.
   void Apply(float* dst, const float* src, int32_t n, bool allowFFT);
 
+  // Smoothing of n values padded with their end values; dst may be src.
+  // Copies when k <= 1. Allocates only when the work buffer or the kernel
+  // spectrum must grow for n.
+  void Smooth(float* dst, const float* src, int32_t n, bool allowFFT);
+  // The maximum form over the same padding; dst may be src. Copies when
+  // k <= 1.
+  void SmoothMaximum(float* dst, const float* src, int32_t n);
+
   // The steps of Apply, for callers that pad once and convolve apart:
   // work = src[n - k .. n - 1], src[0 .. n - 1], src[0 ..] up to padded.
   void ExtendCircular(const float* src, int32_t n, int32_t padded);
@@ -73,6 +91,9 @@ class ZSmoother {
   // The same by FFT of the padded work buffer (which it overwrites);
   // padded must be the size PrepareSize returned on the FFT path.
   void ConvolveFFT(float* dst, int32_t n, int32_t padded);
+  // work + offset = k copies of src[0], src, then copies of src[n - 1] up
+  // to padded values in all.
+  void ExtendWithEnds(const float* src, int32_t n, int32_t padded, int32_t offset);
 
   int32_t HalfWidth() const { return halfWidth_; }
   int32_t TapCount() const { return halfWidth_ > 0 ? 2 * halfWidth_ + 1 : 0; }

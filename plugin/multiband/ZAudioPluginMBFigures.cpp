@@ -32,6 +32,9 @@ void ZAudioPluginMB::SetupCrossoverAnalyzer() {
   const bool sideChain = InputBuses() >= 2;
   a.Capabilities = static_cast<uint8_t>(ZSpectrumAnalyzer::kInputSources |
                                         (sideChain ? ZSpectrumAnalyzer::kSideChainSources : 0));
+  // Its views show the analyzer's level range on their second level axis.
+  a.ViewOptions = static_cast<uint8_t>((a.ViewOptions & ~ZSpectrumAnalyzer::kFirstLevelAxis) |
+                                       ZSpectrumAnalyzer::kSecondLevelAxis);
   if (!analyzerSourceChosen_) {
     a.Source = sideChain ? 3 : 2;
     a.Alpha = a.AlphaDefault = 0.3f;

@@ -106,7 +106,12 @@ void ZAudioPluginMB::Store(const ZStoreContext& context) {
 
     const ZString analyzerName("CrossoverAnalyzer2");
     ZDataNode* analyzerNode = saving ? node.ProvideSubItem(analyzerName) : node.FindSubItem(analyzerName);
-    if (analyzerNode != nullptr && Analyzer != nullptr) Analyzer->Store(context.Nested(analyzerNode));
+    if (analyzerNode != nullptr && Analyzer != nullptr) {
+      Analyzer->Store(context.Nested(analyzerNode));
+      // Loaded settings take effect as the set-up's do (nothing before a
+      // rate is known).
+      if (!saving) Analyzer->Update(CrossoverRate(), true);
+    }
 
     if ((Features & kFixedBands) == 0) {
       // Written always; a document without it leaves the switch as it was.

@@ -144,6 +144,48 @@ TEST(ZSpectrumAnalysis, HighRatesAreDecimatedBeforeAnalysis) {
   }
 }
 
+TEST(ZSpectrumAnalysis, DisplayMappingsCoverTheGridAndEachLevelItsStretchAtItsRate) {
+  ZSpectrumAnalysis a;
+  a.Setup(48000.0, 2048, 20000, 0.0);
+  const ZResampleBuffer& whole = a.Mapping(0);
+  ASSERT_EQ(whole.PointCount(), 1024);
+  EXPECT_FLOAT_EQ(whole.Frequencies()[0], 20.0f);
+  EXPECT_NEAR(whole.Frequencies()[1023], 20000.0f, 0.01f);
+  EXPECT_NEAR(whole.PointsPerDecade(), 341.333333, 1e-5);
+  // Bin position = frequency x N / rate: 1000 Hz at 42.666 for N 2048.
+  for (int32_t i = 0; i < 1024; ++i)
+    EXPECT_NEAR(whole.Positions()[i], whole.Frequencies()[i] * (2048.0 / 48000.0), 1e-3) << i;
+
+  struct Level {
+    int32_t first, last, points;
+  };
+  const Level levels[ZAnalyzerChannel::kLevels] = {{613, 1023, 411}, {408, 818, 411}, {203, 613, 411},
+                                                   {0, 408, 409},    {0, 203, 204}};
+  for (int32_t k = 0; k < ZAnalyzerChannel::kLevels; ++k) {
+    const ZResampleBuffer& m = a.Mapping(1 + k);
+    EXPECT_EQ(a.LevelFirst(k), levels[k].first);
+    EXPECT_EQ(a.LevelLast(k), levels[k].last);
+    ASSERT_EQ(m.PointCount(), levels[k].points) << "level " << k;
+    EXPECT_DOUBLE_EQ(m.SampleRate(), 48000.0 / (1 << k));
+    EXPECT_FLOAT_EQ(m.Frequencies()[0], whole.Frequencies()[levels[k].first]);
+    EXPECT_NEAR(m.Frequencies()[m.PointCount() - 1], whole.Frequencies()[levels[k].last], 0.01f);
+    // One level down, the same point sits at twice the bin position.
+    EXPECT_NEAR(m.Positions()[0], whole.Positions()[levels[k].first] * (1 << k), 1e-3 * (1 << k)) << k;
+  }
+  const int32_t edges[6] = {1023, 818, 613, 408, 203, 0};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(a.FadeEdge(i), edges[i]);
+
+  // A repeated set-up keeps the positions; a new size recomputes them.
+  const float at1000 = whole.Positions()[500];
+  a.Setup(48000.0, 2048, 20000, 0.0);
+  EXPECT_EQ(a.Mapping(0).Positions()[500], at1000);
+  a.Setup(48000.0, 4096, 20000, 0.0);
+  EXPECT_FLOAT_EQ(a.Mapping(0).Positions()[500], 2.0f * at1000);
+  EXPECT_EQ(a.Mapping(0).FftSize(), 4096);
+  a.Setup(192000.0, 4096, 20000, 0.0);
+  EXPECT_DOUBLE_EQ(a.Mapping(0).SampleRate(), 96000.0) << "the mappings work at the analysed rate";
+}
+
 TEST(ZSpectrumAnalysis, DecimationFiltersOutTonesAboveTheAnalysedBand) {
   auto loudest = [](double frequencyHz) {
     Analysis a(192000.0, 4096, Config(0.0, 0.0, false, {Method::kPeakHold}));

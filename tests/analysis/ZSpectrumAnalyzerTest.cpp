@@ -266,23 +266,6 @@ TEST(ZSpectrumAnalyzer, PrefilterGainsFollowTheCurveAndItsDepth) {
   }
 }
 
-TEST(ZSpectrumAnalyzer, ALoadedSettingsNodeIsWrittenBackUnchanged) {
-  ZDataNode loaded(ZString("CrossoverAnalyzer2"));
-  loaded.SetAttribute(ZHashedName("FFTSizePow"), ZVariant(static_cast<int32_t>(13)));
-  loaded.AppendSubItem(ZString("Display0"))->SetAttribute(ZHashedName("Line"), ZVariant(static_cast<int32_t>(0)));
-  ZSpectrumAnalyzer analyzer;
-  ZDataNode untouched(ZString("CrossoverAnalyzer2"));
-  analyzer.Store(ZStoreContext{ZStoreContext::kSaving, &untouched});
-  EXPECT_EQ(untouched.Attributes().Count(), 0) << "nothing loaded, nothing written";
-  analyzer.Store(ZStoreContext{0, &loaded});
-  for (int32_t i = 0; i < 2; ++i) {
-    ZDataNode saved(ZString("CrossoverAnalyzer2"));
-    saved.SetAttribute(ZHashedName("Stale"), ZVariant(static_cast<int32_t>(1)));
-    analyzer.Store(ZStoreContext{ZStoreContext::kSaving, &saved});
-    EXPECT_EQ(saved.Compare(loaded), 0) << "save " << i;
-  }
-}
-
 TEST(ZSpectrumAnalyzer, FeedingReadingAndReconfiguringRunOnThreeThreads) {
   Engine e;
   e.analyzer.Capabilities = ZSpectrumAnalyzer::kInputSources;
@@ -293,11 +276,15 @@ TEST(ZSpectrumAnalyzer, FeedingReadingAndReconfiguringRunOnThreeThreads) {
   const std::vector<float> x = Noise(512, 3, 0.5);
   const float* block[2] = {x.data(), x.data()};
   std::atomic<bool> stop{false};
+  std::atomic<bool> reconfigured{false};
   std::atomic<int64_t> allocations{0};
   std::thread audio([&] {
     // The owner holds its processing lock around each block, as a plug-in
-    // does; the feed itself takes only its own lock.
-    for (int32_t i = 0; i < 400; ++i) {
+    // does; the feed itself takes only its own lock. After the last
+    // reconfiguration (which restarts the count) eight frames' worth more.
+    int32_t after = 0;
+    for (int32_t i = 0; i < 400 || after < 64; ++i) {
+      if (reconfigured) ++after;
       ZLockGuard guard(&e.processing);
       ZAllocationScope scope;
       e.analyzer.FeedSources(block, block, block, 512, 2);
@@ -315,10 +302,11 @@ TEST(ZSpectrumAnalyzer, FeedingReadingAndReconfiguringRunOnThreeThreads) {
       }
     }
   });
-  for (int32_t i = 0; i < 20 && !stop; ++i) {
+  for (int32_t i = 0; i < 20; ++i) {
     e.analyzer.AverageLength = (i % 3) * 0.2;
     e.analyzer.Update(kRate, true);
   }
+  reconfigured = true;
   audio.join();
   display.join();
   EXPECT_EQ(allocations.load(), 0);

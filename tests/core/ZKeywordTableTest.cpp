@@ -40,6 +40,7 @@ const std::vector<ListCase>& AllLists() {
     {"FollowerMode", &ZKeywords::FollowerMode, {"Linear", "Squared", "Logarithmic", "Direct"}, ZKeywords::kFollowerModeDefault},
     {"TransientMode", &ZKeywords::TransientMode, {"Enhanced", "Basic", "Enhanced (attack only)", "Basic (attack only)"}, ZKeywords::kTransientModeDefault},
     {"AnalyzerChannelMode", &ZKeywords::AnalyzerChannelMode, {"Left", "Right", "Mix", "Left and right"}, ZKeywords::kAnalyzerChannelModeDefault},
+    {"AnalyzerWindowType", &ZKeywords::AnalyzerWindowType, {"Rectangular", "Hamming", "Hann", "Blackman", "Cosine", "Lanczos", "Bartlett", "Gauss", "Kaiser"}, ZKeywords::kAnalyzerWindowTypeDefault},
     {"Inversion", &ZKeywords::Inversion, {"Not inverted", "Inverted", "By the parent", "Automatic"}, ZKeywords::kInversionDefault},
     {"CaptionType", &ZKeywords::CaptionType, {"none", "small", "normal", "large"}, ZKeywords::kCaptionTypeDefault},
     {"MultiparameterMode", &ZKeywords::MultiparameterMode, {"Normal", "Switch", "Trigger", "Banks", "Meter"}, ZKeywords::kMultiparameterModeDefault},
@@ -173,7 +174,7 @@ int32_t OracleIndex(const std::vector<const char*>& words, const std::u16string&
 }
 
 TEST(ZKeywordLists, HoldTheWordsInIndexOrder) {
-  ASSERT_EQ(AllLists().size(), 33u);
+  ASSERT_EQ(AllLists().size(), 34u);
   for (const ListCase& list : AllLists()) {
     const ZKeywordTable& table = list.table();
     ASSERT_EQ(table.Count(), static_cast<int32_t>(list.words.size())) << list.name;
@@ -246,6 +247,7 @@ TEST(ZKeywordLists, DefaultsAreTheUsersOwnIndexes) {
     {"FollowerMode", 0},
     {"TransientMode", 0},
     {"AnalyzerChannelMode", 2},
+    {"AnalyzerWindowType", 2},
     {"Inversion", 3},
     {"CaptionType", 0},
     {"MultiparameterMode", 0},

@@ -105,15 +105,24 @@ TEST(ZMultibandAnalyzer, ATapAnalyzerIsSetUpWithThePluginAndFedOncePerBlock) {
   plugin.AnalyzerHub = nullptr;
 }
 
-TEST(ZMultibandAnalyzer, TheSavedStateKeepsTheAnalyzerNodeItLoaded) {
+TEST(ZMultibandAnalyzer, TheStateRoundTripsTheAnalyzerAndAStateWithoutItLeavesItAlone) {
   const char* xml =
-      R"(<s><CrossoverAnalyzer2 FFTSizePow="13" Source="4"><Display0 Line="0" Color0="ff102030"/></CrossoverAnalyzer2></s>)";
+      R"(<s><CrossoverAnalyzer2 FFTSizePow="13" Source="4" WindowType="Blackman"><AP2 Enabled="1" Line="0.5"/></CrossoverAnalyzer2></s>)";
   const std::unique_ptr<ZDataNode> document = FromXml(xml);
-  const ZDataNode* loaded = document->FindSubItem(ZString("CrossoverAnalyzer2"));
-  ASSERT_NE(loaded, nullptr);
   ZTestMultiband plugin(2);
+  plugin.SetBusCounts(2, 1);
   PrepareMultiband(plugin, kRate);
   plugin.Store(Reading(*document));
+  ZSpectrumAnalyzer& a = plugin.CrossoverAnalyzer;
+  EXPECT_EQ(a.FFTSizePow, 13);
+  EXPECT_EQ(a.FftSize(), 8192) << "the load is followed by an update";
+  EXPECT_EQ(a.Source.load(), 4);
+  EXPECT_EQ(a.WindowType, 3);
+  EXPECT_TRUE(a.AnalysisMethodEnabled[2]);
+  EXPECT_FALSE(a.AnalysisMethodEnabled[0]);
+  EXPECT_FLOAT_EQ(a.DisplaySettings[2].Line, 0.5f);
+  EXPECT_FLOAT_EQ(a.Alpha, 0.3f) << "the owner's alpha is the default";
+
   for (const bool asXml : {true, false}) {
     ZDataNode node(ZString("TestMultibandsettings"));
     plugin.Store(Writing(node));
@@ -126,10 +135,20 @@ TEST(ZMultibandAnalyzer, TheSavedStateKeepsTheAnalyzerNodeItLoaded) {
     ZBlockStream in;
     in.Attach(stream.Data(), stream.GetSize());
     reread.LoadFromStream(in);
-    const ZDataNode* saved = reread.FindSubItem(ZString("CrossoverAnalyzer2"));
-    ASSERT_NE(saved, nullptr) << (asXml ? "XML" : "ZBX");
-    EXPECT_EQ(saved->Compare(*loaded), 0) << (asXml ? "XML" : "ZBX");
+    ZTestMultiband other(2);
+    other.SetBusCounts(2, 1);
+    PrepareMultiband(other, kRate);
+    other.Store(Reading(reread));
+    ZDataNode first(ZString("A")), second(ZString("A"));
+    a.Store(ZStoreContext{ZStoreContext::kSaving, &first});
+    other.CrossoverAnalyzer.Store(ZStoreContext{ZStoreContext::kSaving, &second});
+    EXPECT_EQ(first.Compare(second), 0) << (asXml ? "XML" : "ZBX");
   }
+
+  a.FFTSizePow = 11;
+  plugin.Store(Reading(*FromXml("<s/>")));
+  EXPECT_EQ(a.FFTSizePow, 11) << "no analyzer node, no change";
+  EXPECT_TRUE(a.AnalysisMethodEnabled[2]);
 }
 
 }  // namespace
