@@ -10,6 +10,7 @@
 #include "modulation/ZModulationContext.h"
 #include "modulation/ZModulationSourceEntry.h"
 #include "modulation/ZModulationSourceList.h"
+#include "params/ZParameterRegistration.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZAudioPlugin.h"
@@ -17,6 +18,19 @@
 namespace {
 
 constexpr int32_t kModulationPiece = ZModulationContext::kPiece;
+
+// After the target's name: space, "mod", two spaces, hyphen, space.
+constexpr const char* kNamePrefix = " mod  - ";
+// Marks the eighteen as a modulation's own parameters.
+constexpr uint8_t kModulationParameterOption = 0x01;
+constexpr const char* kDepthHelp =
+    "<name>Depth</name> controls the overall modulation depth. You may think of it as the output volume for the "
+    "modulator. It is processing the overall output after all sources and output transformation.";
+constexpr const char* kAnalogDriftHelp =
+    "<name>Analog drift</name> controls the analog drift amount applied to this parameter. This feature randomly "
+    "modulates the target parameter, each voice differently, making things unpredictable and moving, the same way "
+    "the analog devices work. It's controlled mainly by the global amount available directly from the main plugin, "
+    "but each parameter has it's own depth as well. Note that this feature will require additional CPU power.";
 
 // What a source beyond the voice's records renders: it is inactive there.
 alignas(32) const float kSilentModulationBlock[kModulationPiece] = {};
@@ -185,7 +199,41 @@ void KeepModulatedInRange(float* values, int32_t n, bool circular) {
 ZParameterModulationImpl::ZParameterModulationImpl(ZModulationSourceList& host, ZValueParameter& target,
                                                    ZParameterHost* owner)
     : host_(host), target_(target), state_(&target, host) {
-  (void)owner;
+  NameParameters(owner);
+}
+
+void ZParameterModulationImpl::NameParameters(ZParameterHost* owner) {
+  // The target's name as it is now: renaming it later renames none of these.
+  ZString prefix = target_.GetName(false);
+  prefix.Append(ZString(kNamePrefix));
+  ZModulationMatrix& block = *state_.Matrix;
+  block.Depth.SetHelp(ZTinyString(ZString(kDepthHelp)));
+  block.AnalogDrift.SetHelp(ZTinyString(ZString(kAnalogDriftHelp)));
+  for (ZParameter* p : OwnParameters()) {
+    // Recorded, not appended to the owner's list: they join its host table
+    // through RegisterParameters, right after the target.
+    p->SetOwner(owner);
+    p->AddGroupPrefix(prefix);
+    // The modulation's Store writes them; preset storage by ID must not.
+    p->SetStateFlags(static_cast<uint8_t>(p->StateFlags() & ~ZParameterBase::kStateStored));
+    p->ChangeOptionFlag(kModulationParameterOption, true);
+    p->ChangeHostFlag(ZParameterBase::kHostVisible, false);
+  }
+}
+
+std::array<ZParameter*, 18> ZParameterModulationImpl::OwnParameters() {
+  ZModulationMatrix& block = *state_.Matrix;
+  std::array<ZParameter*, 18> list{};
+  list[0] = &block.Depth;
+  list[1] = &block.AnalogDrift;
+  for (int32_t s = 0; s < ZModulationMatrix::kRows; ++s)
+    for (int32_t e = 0; e < ZModulationMatrix::kEntriesPerRow; ++e)
+      list[static_cast<size_t>(2 + s * ZModulationMatrix::kEntriesPerRow + e)] = &block.Entries[s][e].Amount;
+  return list;
+}
+
+void ZParameterModulationImpl::RegisterParameters(ZParameterHost& table, const ZString& group) {
+  for (ZParameter* p : OwnParameters()) RegisterParameter(table, *p, group);
 }
 
 ZParameterModulationImpl::~ZParameterModulationImpl() = default;

@@ -7,6 +7,14 @@
 //
 //   Store            the stored form (ZModulationState): every field lives
 //                    there once
+//   the eighteen parameters (Depth, Analog drift, the amounts A1 .. D4)
+//                    are named after the target as it is named when the
+//                    object is made: "Gain mod  - Depth" and so on (two
+//                    spaces before the hyphen); all hidden from the host,
+//                    none stored by ID, owned by the target's owner
+//   RegisterParameters(table, group)
+//                    Depth, Analog drift, then A1 .. A4, B1 .. D4, each
+//                    under the group
 //   IsEnabled, SourceCount (the slots in use), IsDriftActive, IsBlockConstant
 //                    what a module's block preparation reads to choose one
 //                    value per block or per-sample values. Drift is active
@@ -45,6 +53,7 @@
 // one curve pass per shape, a per-sample spline for drift.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "dsp/envelope/ZEnvelopeCurve.h"
@@ -52,6 +61,8 @@
 #include "params/ZParameterModulation.h"
 
 class ZModulationContext;
+class ZParameter;
+class ZString;
 struct ZDriftState;
 class ZModulationSourceList;
 class ZParameterHost;
@@ -73,6 +84,7 @@ class ZParameterModulationImpl final : public ZParameterModulation {
   int32_t SourceCount() const override { return state_.RowCount; }
   bool IsDriftActive() const override;
   bool IsBlockConstant() const override;
+  void RegisterParameters(ZParameterHost& table, const ZString& group) override;
 
   void RenderBlock(ZModulationContext& context, float* out, int32_t n);
 
@@ -81,6 +93,9 @@ class ZParameterModulationImpl final : public ZParameterModulation {
   ZValueParameter& Target() const { return target_; }
 
  private:
+  void NameParameters(ZParameterHost* owner);
+  // In registration order.
+  std::array<ZParameter*, 18> OwnParameters();
   double EvaluateIn(ZModulationContext& context, int32_t n);
   // One slot's value for the single-value road; false: the whole result is 0.
   bool SlotValue(ZModulationContext& context, int32_t slot, int32_t n, double& value);

@@ -24,6 +24,11 @@
 //                                 the single-value road: x plus Evaluate,
 //                                 wrapped or clamped as ApplyToBlock does;
 //                                 this base runs ApplyToBlock on one sample
+//   ZParameterModulation::RegisterParameters(table, group)
+//                                 registers the modulation's own parameters
+//                                 under the group, right after its target
+//                                 (ZValueParameter::Register); this base has
+//                                 none. Runs while the plug-in registers
 //   IsEnabled, SourceCount, IsDriftActive, IsBlockConstant
 //                                 the state that a module's voice block
 //                                 preparation reads
@@ -38,6 +43,7 @@
 struct ZProcessingContext;
 struct ZStoreContext;
 class ZParameterHost;
+class ZString;
 class ZValueParameter;
 
 class ZParameterModulation {
@@ -54,6 +60,7 @@ class ZParameterModulation {
     ApplyToBlock(context, &y, 1);
     return (void)count, y;
   }
+  virtual void RegisterParameters(ZParameterHost& table, const ZString& group) { (void)table, (void)group; }
   // What a module's per-block voice preparation asks of the modulation:
   // whether it is switched on, how many sources feed it, whether analog
   // drift moves it while no source does, and whether its signal stays
