@@ -34,7 +34,8 @@ void ZModulationContext::Reserve(int32_t sources, int32_t maxSamples) {
   for (RenderRecord& r : records_) {
     r.rendered = 0;
     if (r.capacity >= capacity) continue;
-    r.buffer.reset(static_cast<float*>(::operator new[](sizeof(float) * static_cast<size_t>(capacity), kRenderRecordAlignment)));
+    const size_t bytes = sizeof(float) * static_cast<size_t>(capacity);
+    r.buffer.reset(static_cast<float*>(::operator new[](bytes, kRenderRecordAlignment)));
     r.capacity = capacity;
     r.size = 0;
   }

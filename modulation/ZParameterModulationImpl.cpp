@@ -254,7 +254,8 @@ bool ZParameterModulationImpl::IsDriftActive() const {
 double ZParameterModulationImpl::DriftAmount() const {
   const ZPluginSharedState* shared = Shared();
   if (shared == nullptr) return 0.0;
-  return FiniteModulationTerm(FiniteModulationTerm(state_.Matrix->AnalogDrift.Processing()) * FiniteModulationTerm(shared->globalDriftAmount));
+  const double drift = FiniteModulationTerm(state_.Matrix->AnalogDrift.Processing());
+  return FiniteModulationTerm(drift * FiniteModulationTerm(shared->globalDriftAmount));
 }
 
 double ZParameterModulationImpl::DriftStep() const {
@@ -367,8 +368,9 @@ void ZParameterModulationImpl::RenderSlot(ZModulationContext& context, int32_t s
   ZModulationSourceEntry* source = host_.Source(index);
   const float amount = static_cast<float>(FiniteModulationTerm(first.Amount.Processing()));
   const bool upAndDown = state_.Matrix->UpAndDown[static_cast<size_t>(slot)];
-  if (source->IsConstantOverBlock(context, context.SourceState(index), n)) {
-    double v = TransformEntryValue(first, source->GetBlockValue(context, context.SourceState(index), &target_, n, true));
+  void* state = context.SourceState(index);
+  if (source->IsConstantOverBlock(context, state, n)) {
+    double v = TransformEntryValue(first, source->GetBlockValue(context, state, &target_, n, true));
     if (upAndDown) v = 2.0 * v - 1.0;
     zvec::Set(static_cast<float>(v * amount), target, n);
   } else {
@@ -395,9 +397,10 @@ void ZParameterModulationImpl::RenderSlot(ZModulationContext& context, int32_t s
     ZModulationSourceEntry* other = host_.Source(e.SourceIndex);
     if (other == nullptr || other->IsOff()) continue;
     const float a = static_cast<float>(FiniteModulationTerm(e.Amount.Processing()));
-    void* state = context.SourceState(e.SourceIndex);
-    if (other->IsConstantOverBlock(context, state, n)) {
-      const auto w = static_cast<float>(TransformEntryValue(e, other->GetBlockValue(context, state, &target_, n, true)));
+    void* otherState = context.SourceState(e.SourceIndex);
+    if (other->IsConstantOverBlock(context, otherState, n)) {
+      const double value = other->GetBlockValue(context, otherState, &target_, n, true);
+      const auto w = static_cast<float>(TransformEntryValue(e, value));
       CombineModulationConstant(e.Mode, target, n, w, a);
       continue;
     }

@@ -140,9 +140,12 @@ TEST(ZParameterModulation, SecondaryModesCombineByTheirFormulas) {
     int32_t mode;
     double expected;
   };
-  const Case cases[] = {{ZModulationEntry::kMul, l + a * (w * l - l)}, {ZModulationEntry::kAdd, l + a * w},
-                        {ZModulationEntry::kSub, l - a * w},           {ZModulationEntry::kMax, l + a * (std::max(w, l) - l)},
-                        {ZModulationEntry::kMin, l + a * (std::min(w, l) - l)}, {7, l}};
+  const Case cases[] = {{ZModulationEntry::kMul, l + a * (w * l - l)},
+                        {ZModulationEntry::kAdd, l + a * w},
+                        {ZModulationEntry::kSub, l - a * w},
+                        {ZModulationEntry::kMax, l + a * (std::max(w, l) - l)},
+                        {ZModulationEntry::kMin, l + a * (std::min(w, l) - l)},
+                        {7, l}};  // any other mode leaves the slot alone
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     for (const bool perSample : {false, true}) {
