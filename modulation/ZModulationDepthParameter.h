@@ -7,7 +7,8 @@
 //   ZModulationDepthValue::GetNormalizedText(x)
 //        the text of the normalized depth x (depth = 2x - 1)
 //   ZModulationDepthParameter
-//        the parameter; its normalized texts are the value part's
+//        the parameter; its normalized texts are the value part's, and its
+//        value text is the normalized text of its value
 //
 // The modulated parameter and the circular flag belong to the modulation
 // object, which outlives this parameter. Texts allocate: user-interface
@@ -35,4 +36,6 @@ class ZModulationDepthParameter : public ZContinuousParameter<double> {
   ZModulationDepthParameter(const ZParameterBase* modulated, const bool* circular);
 
   ZString GetNormalizedText(double x) const override { return part_->GetNormalizedText(x); }
+  // The current value reads as its normalized text, with the target's.
+  ZString GetValueText() const override { return GetNormalizedText(GetNormalized()); }
 };

@@ -7,8 +7,12 @@ ZModulationEntry::~ZModulationEntry() {
 }
 
 void ZModulationEntry::ProvideTransformation() {
-  if (Transformation) return;
+  if (Transformation && Compiled) return;
   const ZLockRefGuard guard(Lock, true, 1);
+  // The compiled form is made here, with the curve, so that the audio
+  // thread only ever compiles into it.
+  if (!Compiled) Compiled = std::make_unique<ZEnvelopeCurve>();
+  if (Transformation) return;
   auto envelope = std::make_unique<ZEnvelope>();
   envelope->Lock = &Lock;
   envelope->MinY = -1.0;

@@ -5,7 +5,8 @@
 //   ProvideTransformation  gives the entry a curve when it has none: a new
 //                          envelope under the entry lock, with the entry
 //                          lock as its lock, Y range -1..1, reset to the
-//                          identity line; an existing one stays. Raises
+//                          identity line; an existing one stays. The
+//                          compiled curve is made with it. Raises
 //                          "Could not acquire lock." when the lock cannot
 //                          be taken. Allocates: user-interface thread
 //   Reset                  no source, not inverted, Mul, amount 1 (clamped

@@ -1,8 +1,39 @@
 #include "modulation/ZModulationSourceList.h"
 
-int32_t ZModulationSourceList::Add(const ZString& name) {
+#include "modulation/ZModulationContext.h"
+#include "modulation/ZModulationSourceEntry.h"
+#include "modulation/ZParameterModulationImpl.h"
+#include "platform/vector/ZVectorCopy.h"
+
+int32_t ZModulationSourceList::Add(const ZString& name) { return Add(name, nullptr); }
+
+int32_t ZModulationSourceList::Add(const ZString& name, ZModulationSourceEntry* source) {
   names_.push_back(name);
+  sources_.push_back(source);
   return Count() - 1;
+}
+
+float* ZModulationSourceList::RenderSource(ZModulationContext& context, const ZValueParameter* target, int32_t index,
+                                           int32_t n) const {
+  ZModulationContext::RenderRecord& record = context.Record(index);
+  float* buffer = record.buffer.get();
+  const auto length = static_cast<uint16_t>(n);
+  if (!context.IsActive(index)) {
+    zvec::Zero(buffer, n);
+  } else {
+    ZModulationSourceEntry* source = Source(index);
+    const bool shared = record.rendered == length && record.piece == context.Piece() && !source->RendersPerTarget();
+    if (shared) return buffer;
+    source->Render(context, context.SourceState(index), target, buffer, n);
+  }
+  record.rendered = length;
+  record.piece = context.Piece();
+  record.size = n;
+  return buffer;
+}
+
+ZParameterModulation* ZModulationSourceList::CreateModulation(ZValueParameter& parameter, ZParameterHost* owner) {
+  return new ZParameterModulationImpl(*this, parameter, owner);
 }
 
 ZString ZModulationSourceList::Name(int32_t index) const {

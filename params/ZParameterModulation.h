@@ -16,6 +16,19 @@
 //                                 processing context is the plug-in's, handed
 //                                 through. Audio thread: no lock, no
 //                                 allocation, no throw.
+//   ZParameterModulation::Evaluate(context, count)
+//                                 the modulation's single value for the next
+//                                 count samples, in the normalised domain;
+//                                 this base answers 0
+//   ZParameterModulation::ApplyToNormalized(x, context, count)
+//                                 the single-value road: x plus Evaluate,
+//                                 wrapped or clamped as ApplyToBlock does;
+//                                 this base runs ApplyToBlock on one sample
+//   ZParameterModulation::RegisterParameters(table, group)
+//                                 registers the modulation's own parameters
+//                                 under the group, right after its target
+//                                 (ZValueParameter::Register); this base has
+//                                 none. Runs while the plug-in registers
 //   IsEnabled, SourceCount, IsDriftActive, IsBlockConstant
 //                                 the state that a module's voice block
 //                                 preparation reads
@@ -30,6 +43,7 @@
 struct ZProcessingContext;
 struct ZStoreContext;
 class ZParameterHost;
+class ZString;
 class ZValueParameter;
 
 class ZParameterModulation {
@@ -37,6 +51,16 @@ class ZParameterModulation {
   virtual ~ZParameterModulation() = default;
   virtual void Store(const ZStoreContext& context) = 0;
   virtual void ApplyToBlock(const ZProcessingContext* context, float* values, int32_t count) = 0;
+  // Audio thread: no lock it waits for, no allocation, no throw.
+  virtual double Evaluate(const ZProcessingContext* context, int32_t count) {
+    return (void)context, (void)count, 0.0;
+  }
+  virtual double ApplyToNormalized(double x, const ZProcessingContext* context, int32_t count) {
+    float y = static_cast<float>(x);
+    ApplyToBlock(context, &y, 1);
+    return (void)count, y;
+  }
+  virtual void RegisterParameters(ZParameterHost& table, const ZString& group) { (void)table, (void)group; }
   // What a module's per-block voice preparation asks of the modulation:
   // whether it is switched on, how many sources feed it, whether analog
   // drift moves it while no source does, and whether its signal stays

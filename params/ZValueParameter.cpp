@@ -1,6 +1,7 @@
 #include "params/ZValueParameter.h"
 
 #include "params/ZParameterModulation.h"
+#include "params/ZParameterRegistration.h"
 #include "settings/ZSettingsNode.h"
 
 ZValueParameter::ZValueParameter() = default;
@@ -19,6 +20,11 @@ void ZValueParameter::InitContinuous(ZParameterHost* owner, const ZString& name,
   ChangeHostFlag(kHostStepped, false);
   options_ = static_cast<uint8_t>(options_ & ~0x07);
   ResetProcessingToDefault();
+}
+
+void ZValueParameter::Register(ZParameterHost& table, const ZString& group) {
+  RegisterParameter(table, *this, group);
+  if (modulation_) modulation_->RegisterParameters(table, group);
 }
 
 void ZValueParameter::CreateModulation(ZModulationSource& source) {

@@ -17,6 +17,8 @@
 //   StoreValue        the numeric store rule under an explicit key (see
 //                     StoreParameter); the parameter's own Store is this
 //                     rule under its store key with its own default
+//   Register          the parameter's host-table row under the group, then
+//                     its modulation's parameters under the same group
 //   CreateModulation  the modulation object, once, from the given source
 //   StoreModulation   the modulation under the sub-item "MOD" + key, which is
 //                     removed again when it is left empty
@@ -47,6 +49,7 @@ class ZValueParameter : public ZParameter {
   virtual void StoreValue(const ZStoreContext& context, const ZHashedName& key, double defaultValue, bool force) = 0;
 
   void InitContinuous(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help);
+  void Register(ZParameterHost& table, const ZString& group);
   void CreateModulation(ZModulationSource& source);
   void StoreModulation(const ZStoreContext& context, const ZString& key);
 

@@ -8,6 +8,7 @@
 #include "core/ZException.h"
 #include "core/ZStringSet.h"
 #include "params/ZParameter.h"
+#include "params/ZParameterModulation.h"
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "plugin/ZHostAutomationConstants.h"
@@ -153,8 +154,11 @@ void ZAudioPluginBase::RegisterParameterGroup(const std::vector<ZParameterBase*>
       prefix = JoinWithDash(basePrefix, subGroup);
     }
     const uint8_t flags = parameter->HostFlags();
-    if ((flags & ZParameterBase::kHostRegistrable) != 0 && (flags & ZParameterBase::kHostUnregistered) == 0)
+    if ((flags & ZParameterBase::kHostRegistrable) != 0 && (flags & ZParameterBase::kHostUnregistered) == 0) {
       RegisterParameter(*this, *parameter, prefix);
+      // A modulated parameter's own modulation parameters follow it.
+      if (ZParameterModulation* modulation = parameter->GetModulation()) modulation->RegisterParameters(*this, prefix);
+    }
   }
 }
 

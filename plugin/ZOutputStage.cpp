@@ -2,14 +2,16 @@
 // level, stereo width, pan with a law, volume with pan and the dry/wet mix.
 // A parameter modulated per sample is rendered as a per-sample block;
 // otherwise one block value (with its block-rate modulation) drives the
-// constant form, and a neutral control costs nothing or a copy.
+// constant form, and a neutral control costs nothing or a copy. A rendered
+// gain in dB holds each value for the shared chunk size (16 samples unless
+// set otherwise; 1 or less: per sample).
 //
 // Audio thread: no lock, no allocation for blocks up to 1024 samples (the
 // per-sample values live on the stack; longer blocks borrow from the
 // scratch pool), no throw. Cost: one kernel pass per channel, plus the
 // rendering (ramp, curve and modulation) of each per-sample parameter and,
-// for gain in dB and the equal-power mix, one exponential or sine and
-// cosine per sample.
+// for gain in dB, one exponential per chunk, for the equal-power mix one
+// sine and cosine per sample.
 #include <algorithm>
 #include <cmath>
 
@@ -43,9 +45,8 @@ double BlockValue(const ZContinuous& p, const ZProcessingContext* context) {
   const ZRealValue<double>& v = p.Part();
   const double range = v.Max() - v.Min();
   const double x = std::clamp((v.Value() - v.Min()) / range, 0.0, 1.0);
-  // The modulation adds its block signal and wraps or clamps the position.
-  float y = static_cast<float>(v.CurveInverse(x));
-  modulation->ApplyToBlock(context, &y, 1);
+  // The modulation adds its single value and wraps or clamps the position.
+  const double y = modulation->ApplyToNormalized(v.CurveInverse(x), context, 1);
   return v.Min() + v.Curve(y) * range;
 }
 
@@ -110,8 +111,17 @@ void ZAudioPlugin::ApplyModulatedGain(const ZProcessingContext* context, ZContin
     ZBlockScratch<1> scratch(n);
     float* factor = scratch[0];
     ZRampedParameter::FillBlock(gainDB, context, n, factor);
-    zvec::MultiplyConstant(kDecibelToNeperFloat, factor, n);
-    zvec::Exp(factor, n);
+    const int32_t chunk = SharedState != nullptr ? SharedState->modulationChunkSize : 1;
+    if (chunk > 1) {
+      // Each chunk holds its first value: one exponential per chunk.
+      for (int32_t done = 0; done < n; done += chunk) {
+        const float k = std::exp(factor[done] * kDecibelToNeperFloat);
+        zvec::Set(k, factor + done, std::min(chunk, n - done));
+      }
+    } else {
+      zvec::MultiplyConstant(kDecibelToNeperFloat, factor, n);
+      zvec::Exp(factor, n);
+    }
     for (int32_t c = 0; c < channels; ++c) {
       zvec::Multiply(in[c], factor, out[c], n);
       if (extra) zvec::MultiplyConstant(extraGain, out[c], n);

@@ -16,6 +16,7 @@
 #include "plugin/ZFeedbackTable.h"
 
 class ZAudioPluginBase;
+class ZModulationSourceList;
 
 // Sixteen entries, each a list of 32-byte aligned sample blocks.
 class ZScratchChannelSet {
@@ -73,6 +74,19 @@ struct ZPluginSharedState {
   std::atomic<int32_t> maxLFOBlockSize{32};
   std::atomic<int32_t> maxLFOBlockSizeOffline{2048};
   int32_t modulationBlockSize = 0;
+  // Per-parameter modulation. The source table a plug-in offers its
+  // parameters (null: none, and no parameter gets a modulation object);
+  // the analog drift's switch, its suppression, its global amount and
+  // speed (0..1: 1 to 16 new random points per second). The chunk size is
+  // how many samples a per-sample gain holds each modulated value for; it
+  // is not the modulation block size above (the step of a rendered width),
+  // and both are kept.
+  ZModulationSourceList* modulationHostLink = nullptr;
+  bool driftSwitch = false;
+  bool driftSuppressed = false;
+  double globalDriftAmount = 0.5;
+  double globalDriftSpeed = 0.0;
+  int32_t modulationChunkSize = 16;
   ZActivitySlot activity[4];
   // Set by whatever first writes an activity slot. Fresh slots roll over
   // to themselves, so until then the per-sub-block rollover is skipped:

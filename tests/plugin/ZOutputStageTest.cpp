@@ -54,20 +54,25 @@ TEST(ZOutputStage, ModulatedGainAppliesTheBlockValueAsOneFactor) {
   }
 }
 
-TEST(ZOutputStage, ModulatedGainRendersAMovingGainPerSample) {
-  for (const int32_t n : {64, 1500}) {  // the longer block borrows its scratch
-    SCOPED_TRACE(n);
-    ZChannelPlugin plugin(2);
-    ZMovable<> gain(-24.0, 24.0, 0.0);
-    ZOffsetSource source(0.0f);
-    RenderRamp(gain.parameter, source, -12.0, 6.0);
-    ZStereoBlock in(n);
-    ZStereoBlock out(n, 0.0f);
-    plugin.ApplyModulatedGain(kContext, gain.parameter, in.Pointers(), out.Pointers(), n, 0.5f, 2);
-    for (int32_t i = 0; i < n; ++i) {
-      const double factor = 0.5 * FromDecibels(-12.0 + 18.0 * i / n);
-      ASSERT_NEAR(out.left[i], in.left[i] * factor, 1e-5) << i;
-      ASSERT_NEAR(out.right[i], in.right[i] * factor, 1e-5) << i;
+TEST(ZOutputStage, ModulatedGainRendersAMovingGainPerSampleOrPerChunk) {
+  // Chunk 1 follows the ramp per sample; 16 holds each chunk's first value.
+  for (const int32_t chunk : {1, 16}) {
+    for (const int32_t n : {64, 1500}) {  // the longer block borrows its scratch
+      SCOPED_TRACE(::testing::Message() << "chunk " << chunk << " n " << n);
+      ZChannelPlugin plugin(2);
+      plugin.SharedState->modulationChunkSize = chunk;
+      ZMovable<> gain(-24.0, 24.0, 0.0);
+      ZOffsetSource source(0.0f);
+      RenderRamp(gain.parameter, source, -12.0, 6.0);
+      ZStereoBlock in(n);
+      ZStereoBlock out(n, 0.0f);
+      plugin.ApplyModulatedGain(kContext, gain.parameter, in.Pointers(), out.Pointers(), n, 0.5f, 2);
+      for (int32_t i = 0; i < n; ++i) {
+        const int32_t held = i / chunk * chunk;
+        const double factor = 0.5 * FromDecibels(-12.0 + 18.0 * held / n);
+        ASSERT_NEAR(out.left[i], in.left[i] * factor, 1e-5) << i;
+        ASSERT_NEAR(out.right[i], in.right[i] * factor, 1e-5) << i;
+      }
     }
   }
 }
