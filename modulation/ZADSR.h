@@ -1,7 +1,31 @@
-// The step of an envelope voice (ZADSRVoice) for the envelope modulators.
+// The envelope generator of the envelope modulators: from fourteen
+// settings (ZADSREnvelopeSettings) it builds a stage envelope (delay,
+// attack, hold, decay, sustain, release; ZADSRStageEnvelope) or one of a
+// drawn attack and a drawn release shape, with stage times quantised to
+// the tempo, compiles it into its prototype voice, and starts, releases and
+// steps the voices that the modulators hold. A tremolo, whose waveform its
+// own signal generator draws, can be laid over the sustain (optionally the
+// decay and the release too), free or synced to a note length.
 //
-//   Advance(owner, voice, dt) -> the voice's level after moving it dt
-//   seconds on:
+// Threads:
+//   - Audio thread: Rebuild, BuildEnvelope, SetTempo, NoteOn, NoteOff and
+//     Advance. None waits, allocates or throws: Rebuild tries Lock once
+//     and refills the working envelope within the point room it was given
+//     (16 points from construction; GrowEnvelopeRoom for larger drawn
+//     shapes); short of lock or room it leaves RebuildPending set and the
+//     prototype as it was. A tempo change leaves a notice that
+//     PostPendingEvents posts.
+//   - User-interface thread: the rest. StoredSettings and the other
+//     settings fields are written under Lock (the plug-in's settings lock,
+//     which the block step holds, so the audio thread's try re-enters it);
+//     CommitStagedSettings and MarkChanged hand an edit to the next block.
+//   - NoteOn, NoteOff and Advance work on the voice's own copies and take
+//     no lock; the tremolo's table is pinned for the step (two atomics).
+//
+// Advance(owner, voice, dt), the step itself, is a static kernel over what
+// it reads of its generator (ZADSRVoiceOwner), so it can be measured and
+// tested alone:
+//   Advance(owner, voice, dt) -> the voice's level after moving it dt on:
 //     delay      a negative position grows by dt; the level is 0
 //     running    level v = the curve at the position; the position grows
 //                by dt up to the release position; from the modulation
@@ -9,7 +33,7 @@
 //                the modulation is applied
 //     sustain    at or above the sustain position the position stays; the
 //                modulation is applied whatever the owner's flag
-//     released   the position grows by dt; level = release gain * v, less
+//     released   the position grows by dt; level = release scale * v, less
 //                the modulation when the owner modulates during the
 //                release (its fade growing while fading in, else falling
 //                at the fade-out rate), limited to at least 0
@@ -17,8 +41,8 @@
 //   where w is the table at the phase (linear between entries); v - m,
 //   the phase grows by rate * dt, the fade by the fade-in rate up to 1; the
 //   level is then limited to at least 0.
-//   The hold countdown falls by dt; below 0 the voice releases: the
-//   position jumps to the release position and the release gain makes the
+//   An armed release countdown falls by dt; below 0 the voice releases: the
+//   position jumps to the release position and the release scale makes the
 //   release part of the curve start from the voice's level, (v + m) / r
 //   (v / r when the owner does not modulate during the release) for the
 //   curve's level r there; 1 when r is not above 1e-5.
@@ -34,24 +58,147 @@
 // fields reloaded around it cost about as much as the step itself.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
+#include "core/ZEvent.h"
+#include "dsp/envelope/ZEnvelope.h"
+#include "modulation/ZADSREnvelopeSettings.h"
 #include "modulation/ZADSRVoice.h"
+#include "modulation/ZEnvelopePointRoom.h"
+#include "modulation/ZNotifyingOwner.h"
+#include "presets/ZPresetOwner.h"
+
+class ZADSR;
+class ZADSRParameterGroup;
+class ZLock;
+class ZPresetManagerInterface;
+class ZSignalGenerator;
+
+// Payload of the change events: {pending list, generator, 0}.
+struct ZADSRPayload {
+  ZPendingEventList* List = nullptr;
+  ZADSR* Generator = nullptr;
+  intptr_t Data = 0;
+};
 
 // What a voice's step reads of its modulator, filled once per block.
 struct ZADSRVoiceOwner {
   static constexpr int32_t kTableSize = 8192;
-  bool ModulateBeforeSustain = false;
-  bool ModulateDuringRelease = false;
+  bool TremoloInDecayStage = false;
+  bool TremoloInReleaseStage = false;
   // The modulation shape: kTableSize entries and the one after them (the
   // signal generator's table, pinned for the block). Null: no modulation.
   const float* Table = nullptr;
 };
 
-class ZADSR {
+class ZADSR : public ZEventReceiver, public ZPresetOwner, public ZNotifyingOwner {
  public:
+  // One change event per setting, in the settings' order, then one spare
+  // and the tempo's.
+  static constexpr int32_t kChangeEventCount = 16;
+  static constexpr int32_t kTempoChangedEvent = 15;
+  static constexpr int32_t kInitialRoom = 16;  // points of the working envelopes
+
+  // The defaults; the tremolo generator made and rendered; room for 16
+  // points in the working envelope, the release copy and the prototype's
+  // curve. Allocates.
+  ZADSR();
+  ~ZADSR() override;
+  ZADSR(const ZADSR&) = delete;
+  ZADSR& operator=(const ZADSR&) = delete;
+
+  // --- audio thread
+  // Builds the prototype from EffectiveSettings (a staged commit first),
+  // compiles its curve and sets its tremolo steps. Clears RebuildPending;
+  // false, with RebuildPending set again and the prototype unchanged, when
+  // Lock is busy or a drawn shape does not fit the room.
+  bool Rebuild();
+  // The voice's stage boundaries, TremoloActive and ReleaseStep, and the
+  // envelope refilled (within the room when it is WorkingEnvelope; any
+  // other envelope is refilled by allocating). Tries Lock; false when busy
+  // or short of room, and nothing changed.
+  bool BuildEnvelope(ZADSRVoice& voice, ZEnvelope& envelope, const ZADSREnvelopeSettings& settings);
+  // Tempo in beats per minute (negative when the host gives none). On a
+  // change of 1e-10 or more: a rebuild under stage quantisation and the
+  // tempo notice. Then the voice's tremolo steps from EffectiveSettings.
+  void SetTempo(ZADSRVoice& voice, double tempo);
+  // Starts or retriggers the voice `offset` units later (a negative or bad
+  // offset counts as 0). Its curve copy allocates nothing when the voice
+  // was given room with ReserveVoice.
+  void NoteOn(ZADSRVoice& voice, double offset);
+  // Arms the release `offset` units later, or that long after the decay
+  // when ImmediateRelease is clear.
+  void NoteOff(ZADSRVoice& voice, double offset);
+  // The level, then the voice moved on (a negative or bad step counts as 0).
+  double Advance(ZADSRVoice& voice, double samples);
   static double Advance(const ZADSRVoiceOwner& owner, ZADSRVoice& voice, double dt);
+
+  // --- user-interface thread
+  // Lock for the generator, its tremolo generator (its own lock when null).
+  void SetLock(ZLock* lock);
+  // A voice's curve given room for the prototype's, so NoteOn allocates
+  // nothing. Allocates.
+  void ReserveVoice(ZADSRVoice& voice) const;
+  // After a drawn shape changed: room for both shapes' points in the
+  // working envelopes and the prototype's curve. Waits for Lock; allocates.
+  void GrowEnvelopeRoom();
+  // The preset randomizer's follow-up: two times in three (a draw not
+  // divisible by 3) the tremolo is switched off. Waits for Lock.
+  void PostProcessRandom();
+  void AfterRandomize() override { PostProcessRandom(); }
+  // The tempo notice posted on the tempo's change event, at most one
+  // payload pending. Framework tick.
+  void PostPendingEvents();
+  // The manager is owned from here on and told the file type "ZADSR".
+  void AdoptPresetManager(std::unique_ptr<ZPresetManagerInterface> manager);
+  ZPresetManagerInterface* PresetManager() const { return presets_.get(); }
+  ZEvent<ZADSRPayload>& ChangeEvent(int32_t index) { return changeEvents_[index]; }
+  const ZSignalGenerator& TremoloShape() const { return *TremoloGenerator; }
+
+  // --- what the parameters tell (any thread, no wait)
+  void MarkChanged() override { RebuildPending.store(true, std::memory_order_release); }
+  // EffectiveSettings = StoredSettings under Lock, or at the next Rebuild
+  // when Lock is busy.
+  void CommitStagedSettings() override;
+
+  // --- fields
+  ZADSREnvelopeSettings EffectiveSettings;  // what the envelope is built from
+  ZADSREnvelopeSettings StoredSettings;     // what the parameters edit and the store keeps
+  ZADSRVoice Prototype;
+  double SampleRate = 0.0;
+  double Tempo = 120.0;
+  int32_t TempoSync = 0;  // tremolo: 0 free, else a ZADSRTremoloRate sync entry
+  ZEnvelope WorkingEnvelope;
+  bool CustomShape = false;  // the drawn shapes replace the stages
+  ZEnvelope EnvelopeAttack;   // X 0..1: (0, 0), (0.5, 1), (1, 0.5)
+  ZEnvelope EnvelopeRelease;  // X 0..1: (0, 1), (1, 0)
+  ZLock* Lock = nullptr;  // borrowed; null: no locking
+  bool ImmediateRelease = true;
+  bool TremoloInDecayStage = false;
+  bool TremoloInReleaseStage = false;
+  bool TremoloRandomPhase = false;
+  bool TremoloBySustain = false;
+  int32_t ADSRTempoSync = 0;  // a ZADSRStageSync mode
+  std::unique_ptr<ZSignalGenerator> TremoloGenerator;
+  ZADSRParameterGroup* Parameters = nullptr;  // borrowed; set by the group
+  std::atomic<bool> RebuildPending{false};
+
+ private:
+  bool BuildLocked(ZADSRVoice& voice, ZEnvelope& envelope, const ZADSREnvelopeSettings& settings);
+  // The attack position whose level is `level` (retrigger).
+  double AttackPositionOf(ZADSRVoice& voice, double level);
+
+  ZEnvelope releaseCopy_;  // the release shape laid out, its room kept
+  ZEnvelopePointRoom workingRoom_;
+  ZEnvelopePointRoom releaseRoom_;
+  int32_t curveRoom_ = kInitialRoom;
+  std::unique_ptr<ZPresetManagerInterface> presets_;
+  ZEvent<ZADSRPayload> changeEvents_[kChangeEventCount];
+  std::atomic<bool> tempoNotice_{false};
+  std::atomic<bool> commitPending_{false};
 };
 
 // The step's parts (not for other use).
@@ -77,18 +224,18 @@ inline float ShapeAt(const float* table, double p) {
 }
 
 inline double ModulationAmount(const ZADSRVoiceOwner& owner, const ZADSRVoice& v) {
-  return v.ModulationDepth * v.ModulationFade * ShapeAt(owner.Table, v.ModulationPhase);
+  return v.TremoloDepth * v.TremoloFade * ShapeAt(owner.Table, v.TremoloPhase);
 }
 
 // The phase moved on and kept in [0, 1): one wrap when a step moves less
 // than a cycle, the general wrap otherwise.
 inline void AdvancePhase(ZADSRVoice& v, double dt) {
-  double p = v.ModulationPhase + v.ModulationRate * dt;
+  double p = v.TremoloPhase + v.TremoloStep * dt;
   if (p >= 1.0)
     p -= 1.0;
   else if (p < 0.0)
     p += 1.0;
-  v.ModulationPhase = WrapPhase(p);
+  v.TremoloPhase = WrapPhase(p);
 }
 
 }  // namespace zadsr
@@ -99,23 +246,23 @@ inline double ZADSR::Advance(const ZADSRVoiceOwner& owner, ZADSRVoice& v, double
     return 0.0;
   }
   double level = v.Curve.Evaluate(v.Position);
-  const bool modulation = v.ModulationEnabled && owner.Table != nullptr;
+  const bool modulation = v.TremoloActive && owner.Table != nullptr;
 
   if (v.Released) {
     v.Position += dt;
-    double result = v.ReleaseGain * level;
-    if (modulation && owner.ModulateDuringRelease) {
+    double result = v.ReleaseScale * level;
+    if (modulation && owner.TremoloInReleaseStage) {
       result -= zadsr::ModulationAmount(owner, v);
       zadsr::AdvancePhase(v, dt);
-      if (v.FadeInActive) {
-        v.ModulationFade += v.FadeInRate * dt;
-        if (v.ModulationFade >= 1.0) {
-          v.ModulationFade = 1.0;
-          v.FadeInActive = false;
+      if (v.FadingIn) {
+        v.TremoloFade += v.FadeInStep * dt;
+        if (v.TremoloFade >= 1.0) {
+          v.TremoloFade = 1.0;
+          v.FadingIn = false;
         }
       } else {
-        const double fade = v.ModulationFade - v.FadeOutRate * dt;
-        v.ModulationFade = fade > 0.0 ? fade : 0.0;
+        const double fade = v.TremoloFade - v.ReleaseStep * dt;
+        v.TremoloFade = fade > 0.0 ? fade : 0.0;
       }
       if (result < 0.0) result = 0.0;
     }
@@ -123,28 +270,28 @@ inline double ZADSR::Advance(const ZADSRVoiceOwner& owner, ZADSRVoice& v, double
   }
 
   bool apply = modulation;
-  if (v.Position < v.SustainPosition) {
+  if (v.Position < v.DecayEnd) {
     const double next = v.Position + dt;
-    v.Position = next < v.ReleasePosition ? next : v.ReleasePosition;
-    apply = apply && owner.ModulateBeforeSustain && v.Position >= v.ModulationStart;
+    v.Position = next < v.ReleaseStart ? next : v.ReleaseStart;
+    apply = apply && owner.TremoloInDecayStage && v.Position >= v.HoldEnd;
   }
   double m = 0.0;
   if (apply) {
     m = zadsr::ModulationAmount(owner, v);
     level -= m;
     zadsr::AdvancePhase(v, dt);
-    const double fade = v.ModulationFade + v.FadeInRate * dt;
-    v.ModulationFade = fade < 1.0 ? fade : 1.0;
+    const double fade = v.TremoloFade + v.FadeInStep * dt;
+    v.TremoloFade = fade < 1.0 ? fade : 1.0;
   }
 
-  if (v.HoldActive) {
-    v.HoldCountdown -= dt;
-    if (v.HoldCountdown < 0.0) {
+  if (v.NoteOffPending) {
+    v.ReleaseCountdown -= dt;
+    if (v.ReleaseCountdown < 0.0) {
       v.Released = true;
-      v.Position = v.ReleasePosition;
-      const double r = v.Curve.Evaluate(v.ReleasePosition);
-      const double from = owner.ModulateDuringRelease ? level + m : level;
-      v.ReleaseGain = r > 1e-5 ? from / r : 1.0;
+      v.Position = v.ReleaseStart;
+      const double r = v.Curve.Evaluate(v.ReleaseStart);
+      const double from = owner.TremoloInReleaseStage ? level + m : level;
+      v.ReleaseScale = r > 1e-5 ? from / r : 1.0;
     }
   }
   if (apply && level < 0.0) level = 0.0;

@@ -32,9 +32,11 @@
 // not finite and positive as 0, and every boundary is held at most at
 // kMaxSamples so position arithmetic in doubles stays exact.
 //
-// Cost: the envelope's points are deleted and made anew (allocation), so
-// this runs where the caller may allocate; no lock is taken here, the
-// caller holds the envelope's.
+// Cost: Build and BuildDrawn delete the envelope's points and make them
+// anew (allocation), so they run where the caller may allocate. TryBuild
+// and TryBuildDrawn refill the envelopes within their point rooms and
+// allocate nothing (audio thread); without room they change nothing and
+// return false. No lock is taken here: the caller holds the envelopes'.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,7 @@
 #include "modulation/ZADSREnvelopeSettings.h"
 
 class ZEnvelope;
+class ZEnvelopePointRoom;
 
 struct ZADSRStageTimes {
   static constexpr double kUnbuilt = -1e50;
@@ -57,6 +60,7 @@ class ZADSRStageEnvelope {
  public:
   static constexpr double kMaxSamples = 1e9;
   static constexpr double kPlateauSeconds = 0.05;
+  static constexpr int32_t kMaxStagePoints = 8;
 
   // The boundaries alone (stageSync as ZADSRStageQuantiser takes it).
   static ZADSRStageTimes Layout(const ZADSREnvelopeSettings& settings, int32_t stageSync, double tempo,
@@ -73,4 +77,14 @@ class ZADSRStageEnvelope {
   static ZADSRStageTimes BuildDrawn(const ZADSREnvelopeSettings& settings, int32_t stageSync, double tempo,
                                     double sampleRate, ZEnvelope& attackShape, ZEnvelope& releaseShape,
                                     ZEnvelope& scratch, ZEnvelope& envelope);
+
+  // Build within room (the envelope's), the boundaries into times.
+  static bool TryBuild(const ZADSREnvelopeSettings& settings, int32_t stageSync, double tempo, double sampleRate,
+                       ZEnvelope& envelope, ZEnvelopePointRoom& room, ZADSRStageTimes& times);
+  // BuildDrawn within the rooms: the envelope's for both shapes' points,
+  // the scratch envelope's for the release shape's.
+  static bool TryBuildDrawn(const ZADSREnvelopeSettings& settings, int32_t stageSync, double tempo, double sampleRate,
+                            ZEnvelope& attackShape, ZEnvelope& releaseShape, ZEnvelope& scratch,
+                            ZEnvelopePointRoom& scratchRoom, ZEnvelope& envelope, ZEnvelopePointRoom& room,
+                            ZADSRStageTimes& times);
 };

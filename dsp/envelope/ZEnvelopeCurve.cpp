@@ -332,9 +332,10 @@ void ZEnvelopeCurve::EvaluateUniform(float* out, double x0, double dx, int32_t c
 
 void ZEnvelopeCurve::Assign(const ZEnvelopeCurve& other) {
   if (&other == this) return;
-  const int32_t n = other.segments_.Count();
+  // Storage that holds the other's segments is kept: an owner that copies
+  // a curve on the audio thread reserves once and never allocates here.
   Empty(segments_);
-  segments_.SetCapacity(zarray::TargetCapacity(n, 8));
+  Reserve(segments_, other.segments_.Count());
   for (const ZCurveSegment& segment : other.segments_) segments_.Add(segment);
   lastX_ = other.lastX_;
   cursor_ = other.cursor_;
@@ -342,6 +343,13 @@ void ZEnvelopeCurve::Assign(const ZEnvelopeCurve& other) {
   maxX_ = other.maxX_;
   compiledCounter_ = -1;
   compiledEnvelope_ = nullptr;
+}
+
+void ZEnvelopeCurve::ReserveFor(int32_t points) {
+  if (points < 1) return;
+  Reserve(workPoints_, points);
+  Reserve(smoothRecords_, 2 * points);
+  Reserve(segments_, 2 * points + 1);
 }
 
 // A temporary curve; the lock is held for its compile only.

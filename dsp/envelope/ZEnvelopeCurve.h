@@ -83,8 +83,13 @@ class ZEnvelopeCurve {
   void EvaluateUniform(float* out, double x0, double dx, int32_t count) const;
 
   // The other's segments, cursor and range; rebuilt at the next Compile
-  // whatever the envelope. May allocate.
+  // whatever the envelope. Allocates only when the storage is too small
+  // for the other's segments.
   void Assign(const ZEnvelopeCurve& other);
+  // Storage for the curve of an envelope of that many points, so that
+  // compiling such an envelope, or assigning its curve, allocates nothing.
+  // Never gives storage back; keeps the segments. Allocates.
+  void ReserveFor(int32_t points);
 
   // The smoothing zone [left, right] of point `index` of `points`.
   static void GetSmoothingZone(const ZEnvelopePoint* points, int32_t count, int32_t index, double& left,

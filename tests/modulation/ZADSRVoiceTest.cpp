@@ -46,13 +46,13 @@ struct Start {
 
 void Prepare(ZADSRVoice& v, const Start& s) {
   v.Position = s.position;
-  v.SustainPosition = s.sustain;
-  v.ReleasePosition = s.release;
-  v.HoldActive = s.holdCountdown >= 0.0;
-  v.HoldCountdown = s.holdCountdown;
-  v.ModulationEnabled = s.fade >= 0.0;
-  v.ModulationDepth = 1.0;
-  v.ModulationFade = s.fade >= 0.0 ? s.fade : 0.0;
+  v.DecayEnd = s.sustain;
+  v.ReleaseStart = s.release;
+  v.NoteOffPending = s.holdCountdown >= 0.0;
+  v.ReleaseCountdown = s.holdCountdown;
+  v.TremoloActive = s.fade >= 0.0;
+  v.TremoloDepth = 1.0;
+  v.TremoloFade = s.fade >= 0.0 ? s.fade : 0.0;
 }
 
 TEST(ZADSRVoice, StepsThroughItsStates) {
@@ -87,13 +87,13 @@ TEST(ZADSRVoice, StepsThroughItsStates) {
     Prepare(v, row.start);
     row.curve.CompileInto(v);
     ZADSRVoiceOwner owner;
-    owner.ModulateBeforeSustain = true;
+    owner.TremoloInDecayStage = true;
     owner.Table = table.data();
     for (int32_t step = 0; step < row.steps; ++step)
       EXPECT_NEAR(ZADSR::Advance(owner, v, row.dt), row.level, 1e-6) << row.name << ", step " << step;
     EXPECT_NEAR(v.Position, row.position, 1e-12) << row.name;
     EXPECT_EQ(v.Released, row.released) << row.name;
-    EXPECT_NEAR(v.ReleaseGain, row.releaseGain, 1e-9) << row.name;
+    EXPECT_NEAR(v.ReleaseScale, row.releaseGain, 1e-9) << row.name;
   }
 }
 
@@ -116,29 +116,29 @@ TEST(ZADSRVoice, TheModulationReadsTheTableAtTheFractionOfItsPhase) {
   for (const Row& row : rows) {
     ZADSRVoice v;
     Prepare(v, {0.5, 0.1, 0.9, -1.0, 1.0});  // at the sustain, full depth and fade
-    v.ModulationPhase = row.phase;
-    v.ModulationRate = row.rate;
+    v.TremoloPhase = row.phase;
+    v.TremoloStep = row.rate;
     flat.CompileInto(v);
     ZADSRVoiceOwner owner;
     owner.Table = ramp.data();
     EXPECT_NEAR(ZADSR::Advance(owner, v, 0.001), row.expected, 1e-6) << row.phase;
-    EXPECT_NEAR(v.ModulationPhase, row.phaseAfter, 1e-9) << row.phase;
-    EXPECT_GE(v.ModulationPhase, 0.0);
-    EXPECT_LT(v.ModulationPhase, 1.0);
+    EXPECT_NEAR(v.TremoloPhase, row.phaseAfter, 1e-9) << row.phase;
+    EXPECT_GE(v.TremoloPhase, 0.0);
+    EXPECT_LT(v.TremoloPhase, 1.0);
   }
 
   // Without the flag for the sustain's approach there is no modulation
   // before the sustain, and during the release only with its own flag.
   ZADSRVoice v;
   Prepare(v, {0.2, 0.5, 0.6, -1.0, 1.0});
-  v.ModulationPhase = 0.5;
+  v.TremoloPhase = 0.5;
   flat.CompileInto(v);
   ZADSRVoiceOwner owner;
   owner.Table = ramp.data();
   EXPECT_NEAR(ZADSR::Advance(owner, v, 0.001), 1.0, 1e-12);
   v.Released = true;
   EXPECT_NEAR(ZADSR::Advance(owner, v, 0.001), 1.0, 1e-12);
-  owner.ModulateDuringRelease = true;
+  owner.TremoloInReleaseStage = true;
   EXPECT_NEAR(ZADSR::Advance(owner, v, 0.001), 0.5, 1e-6);
 
   // A hold that ends under the modulation: the release starts from the
@@ -147,14 +147,14 @@ TEST(ZADSRVoice, TheModulationReadsTheTableAtTheFractionOfItsPhase) {
   for (bool duringRelease : {true, false}) {
     ZADSRVoice held;
     Prepare(held, {0.5, 0.1, 0.9, 0.0005, 1.0});
-    held.ModulationPhase = 0.5;
+    held.TremoloPhase = 0.5;
     flat.CompileInto(held);
     ZADSRVoiceOwner modulating;
     modulating.Table = ramp.data();
-    modulating.ModulateDuringRelease = duringRelease;
+    modulating.TremoloInReleaseStage = duringRelease;
     EXPECT_NEAR(ZADSR::Advance(modulating, held, 0.001), 0.5, 1e-6);
     EXPECT_TRUE(held.Released);
-    EXPECT_NEAR(held.ReleaseGain, duringRelease ? 1.0 : 0.5, 1e-6) << duringRelease;
+    EXPECT_NEAR(held.ReleaseScale, duringRelease ? 1.0 : 0.5, 1e-6) << duringRelease;
   }
 }
 
@@ -180,17 +180,17 @@ TEST(ZADSRVoice, TheReleaseFadesTheModulationInOrOut) {
     ZADSRVoice v;
     Prepare(v, {0.3, 0.1, 0.2, -1.0, row.fade});
     v.Released = true;
-    v.ReleaseGain = row.gain;
-    v.FadeInActive = row.fadingIn;
-    v.FadeInRate = 4.0;
-    v.FadeOutRate = 2.0;
+    v.ReleaseScale = row.gain;
+    v.FadingIn = row.fadingIn;
+    v.FadeInStep = 4.0;
+    v.ReleaseStep = 2.0;
     flat.CompileInto(v);
     ZADSRVoiceOwner owner;
-    owner.ModulateDuringRelease = true;
+    owner.TremoloInReleaseStage = true;
     owner.Table = table.data();
     EXPECT_NEAR(ZADSR::Advance(owner, v, 0.1), row.level, 1e-9) << row.fade;
-    EXPECT_NEAR(v.ModulationFade, row.fadeAfter, 1e-12) << row.fade;
-    EXPECT_EQ(v.FadeInActive, row.fadingInAfter) << row.fade;
+    EXPECT_NEAR(v.TremoloFade, row.fadeAfter, 1e-12) << row.fade;
+    EXPECT_EQ(v.FadingIn, row.fadingInAfter) << row.fade;
     EXPECT_NEAR(v.Position, 0.4, 1e-12) << "a released voice moves on";
   }
 }

@@ -173,6 +173,19 @@ double MaxStep(const float* x, int64_t count) {
   return worst;
 }
 
+double CrossingFrequency(const float* x, int64_t count, double level, double rateHz) {
+  double first = 0.0, last = 0.0;
+  int64_t crossings = 0;
+  for (int64_t i = 1; i < count; ++i) {
+    const double a = x[i - 1] - level, b = x[i] - level;
+    if (!(a < 0.0 && b >= 0.0)) continue;
+    const double t = (static_cast<double>(i - 1) + a / (a - b)) / rateHz;
+    if (crossings++ == 0) first = t;
+    last = t;
+  }
+  return crossings < 2 || last <= first ? 0.0 : static_cast<double>(crossings - 1) / (last - first);
+}
+
 double ToneAmplitude(const float* x, int64_t count, double frequencyHz, double rateHz) {
   if (count <= 0) return 0.0;
   const double w = kTwoPi * frequencyHz / rateHz;

@@ -34,6 +34,11 @@ double AmplitudeToDb(double amplitude);            // -infinity for 0
 double MaxAbsDifference(const float* a, const float* b, int64_t count);
 // The largest |x[i] - x[i - 1]|: the biggest jump of a control signal.
 double MaxStep(const float* x, int64_t count);
+// The rate of a periodic control signal from its upward crossings of a
+// level (each placed between its two samples by linear interpolation):
+// crossings - 1 cycles over the time from the first to the last; 0 with
+// fewer than two crossings.
+double CrossingFrequency(const float* x, int64_t count, double level, double rateHz);
 
 // The amplitude of the sinusoid of one frequency in x (a single-bin DFT over
 // the whole signal; exact for whole periods, close for long signals).

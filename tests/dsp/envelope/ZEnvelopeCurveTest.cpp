@@ -346,6 +346,37 @@ TEST(ZEnvelopeCurve, RebuildWithoutMorePointsDoesNotReallocate) {
   EXPECT_EQ(curve.Segments().Data(), storage);
 }
 
+// Room reserved for 20 points holds the compile of 20 smoothed points and
+// every copy of it; a copy of a smaller curve keeps the room too.
+TEST(ZEnvelopeCurve, ReservedRoomHoldsCompilesAndCopiesWithoutReallocating) {
+  ZEnvelope envelope;
+  std::vector<PointSpec> points;
+  for (int i = 0; i < 20; ++i) points.push_back({i / 19.0, (i % 3) / 2.0, kPointMode1, 0.3});
+  Fill(envelope, points);
+  for (int i = 0; i < 20; ++i) envelope.Point(i).SmoothX1 = 0.5;
+  ZEnvelopeCurve source;
+  source.ReserveFor(20);
+  const ZCurveSegment* storage = source.Segments().Data();
+  source.Compile(envelope, false, false);
+  EXPECT_EQ(source.Segments().Data(), storage);
+
+  ZEnvelopeCurve copy;
+  copy.ReserveFor(20);
+  const ZCurveSegment* copyStorage = copy.Segments().Data();
+  copy.Assign(source);
+  EXPECT_EQ(copy.Segments().Data(), copyStorage);
+  ZEnvelope small;
+  Fill(small, {{0, 0}, {1, 1}});
+  ZEnvelopeCurve line;
+  line.Compile(small, false, false);
+  copy.Assign(line);
+  EXPECT_EQ(copy.Segments().Data(), copyStorage);
+  EXPECT_NEAR(copy.Evaluate(0.25), 0.25, 1e-12);
+  copy.Assign(source);
+  EXPECT_EQ(copy.Segments().Data(), copyStorage);
+  for (double x : {0.0, 0.3, 0.77, 1.0}) EXPECT_EQ(copy.Evaluate(x), source.Evaluate(x)) << x;
+}
+
 TEST(ZEnvelopeCurve, OverrideSortOfManyPointsKeepsTheSegmentsInOrder) {
   // 60 work points: more than the stack scratch holds.
   ZEnvelope envelope;
