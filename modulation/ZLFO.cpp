@@ -43,4 +43,10 @@ void ZLFO::InitEnvelopeParameters() {
   ShapeVersionBase = std::max(ParameterVersionBase, kShapeVersionBase);
   Shape.FeatureBits = static_cast<uint8_t>(Shape.FeatureBits & ~0x0D);
   Shape.Attach(&Plugin(), &Signal, ZString(), Plugin().Description().automation);
+  ZADSRParameters& adsr = Envelope.ADSRParameters;
+  adsr.SetOptions(static_cast<uint8_t>((adsr.Options() | ZADSRParameterGroup::kOptional) &
+                                       ~ZADSRParameterGroup::kFurtherBlock));
+  adsr.HostVisible = true;
+  adsr.SetModulator(this);
+  adsr.Init(&Plugin(), Envelope.ADSR, ZString());
 }

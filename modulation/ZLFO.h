@@ -13,7 +13,8 @@
 //                           (ZLFOParameters.cpp); the set of definitions
 //                           depends on whether the plug-in has inputs
 //   InitEnvelopeParameters  the shape choice against the plug-in (version
-//                           base at least 5), after the plug-in numbered
+//                           base at least 5) and the envelope generator's
+//                           fourteen parameters, after the plug-in numbered
 //                           the modulator
 //   OnEnabledChanged        Enabled's processing-value listener: with
 //                           RestoreWhenDisabled, switching on remembers

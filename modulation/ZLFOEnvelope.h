@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-#include "modulation/ZADSREnvelopeSettings.h"
+#include "modulation/ZADSR.h"
+#include "modulation/ZADSRParameters.h"
 #include "modulation/ZMeters.h"
 #include "params/ZCurveGraph.h"
 #include "params/ZFormattedParameters.h"
@@ -38,11 +39,9 @@ struct ZLFOEnvelopeRun {
 
 struct ZLFOEnvelope {
   ZPercentParameter LFOModulation;
-  // The envelope generator's stored settings and release mode as the
-  // modulator's definition resets them; they become the generator object's
-  // own once it is a member here.
-  ZADSREnvelopeSettings GeneratorSettings;
-  bool GeneratorImmediateRelease = true;
+  ZADSR ADSR;
+  // Its parameters, defined against it by the modulator's envelope part.
+  ZADSRParameters ADSRParameters{ADSR};
   ZLFOEnvelopeRun Run;
   int32_t GateState = 0;
   uint8_t Project = 0;

@@ -229,8 +229,9 @@ void ZLFO::DefinePitch() {
 // Only the stored settings: the effective ones follow at the generator's
 // next rebuild.
 void ZLFO::ResetGeneratorDefaults() {
-  Envelope.GeneratorImmediateRelease = false;
-  Envelope.GeneratorSettings.Attack = 0.02;
-  Envelope.GeneratorSettings.Release = 0.2;
-  Envelope.GeneratorSettings.Sustain = 1.0;
+  ZADSR& adsr = Envelope.ADSR;
+  adsr.ImmediateRelease = false;
+  adsr.StoredSettings.Attack = 0.02;
+  adsr.StoredSettings.Release = 0.2;
+  adsr.StoredSettings.Sustain = 1.0;
 }

@@ -60,10 +60,10 @@ TEST(ZLFOParametersTest, DefinitionsWithAndWithoutInputs) {
       }
     }
     EXPECT_EQ(lfo.Envelope.TriggerSource, inputs ? 1 : 0);
-    EXPECT_EQ(lfo.Envelope.GeneratorSettings.Attack, 0.02);
-    EXPECT_EQ(lfo.Envelope.GeneratorSettings.Release, 0.2);
-    EXPECT_EQ(lfo.Envelope.GeneratorSettings.Sustain, 1.0);
-    EXPECT_FALSE(lfo.Envelope.GeneratorImmediateRelease);
+    EXPECT_EQ(lfo.Envelope.ADSR.StoredSettings.Attack, 0.02);
+    EXPECT_EQ(lfo.Envelope.ADSR.StoredSettings.Release, 0.2);
+    EXPECT_EQ(lfo.Envelope.ADSR.StoredSettings.Sustain, 1.0);
+    EXPECT_FALSE(lfo.Envelope.ADSR.ImmediateRelease);
   }
 }
 
