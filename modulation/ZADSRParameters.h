@@ -59,7 +59,8 @@ class ZADSRParameters : public ZADSRParameterGroup {
   ZPercentParameter* Row(int32_t k);
   ZADSR* Generator() const { return generator_; }
 
-  // Cleared: every row's host-visible flag cleared at Init.
+  // Copied into every row's host-visible flag by Init (the modulator sets
+  // it).
   bool HostVisible = false;
 
  private:
