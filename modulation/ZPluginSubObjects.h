@@ -13,6 +13,10 @@
 //   overrides its own):
 //     IsRunning              modulator: its enable switch on and neither
 //                            suspension flag set
+//     IsActiveModulator      modulator: its enable switch on and at least
+//                            one link (the plug-in's ModulatorsActive)
+//     ProcessPending         modulator: finishes what a listener could not
+//                            do without waiting (a restore of its targets)
 //     ProcessModulator       modulator: one sub-block of the plug-in's
 //                            inputs (null without inputs) for a channel count
 //     ProcessDisplay         modulator: its display-side update (user-
@@ -65,6 +69,8 @@ class ZPluginSubObject {
 
   // --- block steps (audio thread; see the list above)
   virtual bool IsRunning() const { return false; }
+  virtual bool IsActiveModulator() const { return false; }
+  virtual void ProcessPending() {}
   // A modulator that listens to the side-chain input (its switch on).
   virtual bool UsesSideChain() const { return false; }
   virtual void ProcessModulator(const float* const* inputs, int32_t length, int32_t channels) {

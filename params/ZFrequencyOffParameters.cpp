@@ -25,6 +25,14 @@ double ZExponentialFrequencyParameter::ParseNormalized(const ZString& text) cons
   return Log().ParseFrequencyPosition(text);
 }
 
+// The processing value shares the value part's layout here, so the
+// continuous init serves as it is; the logarithms follow every range change
+// of the value part already.
+void ZExponentialFrequencyParameter::InitContinuousLog(ZParameterHost* owner, const ZString& name, const ZString& id,
+                                                       const ZString& help) {
+  InitContinuous(owner, name, id, help);
+}
+
 ZFrequencyOffLowParameter::ZFrequencyOffLowParameter()
     : ZFrequencyOffLowParameter(std::make_unique<ZLogOffLowValue>(20.0, 20000.0, 20.0)) {}
 

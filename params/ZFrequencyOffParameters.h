@@ -15,6 +15,11 @@
 //   ParseNormalized             the position of the typed frequency, clamped
 //                               into [0, 1]: typing never selects "Off" unless
 //                               the frequency is at or beyond that end
+//   InitContinuousLog           the continuous init for these kinds: the
+//                               caller has written the range (the value part
+//                               keeps its logarithms) and the default; the
+//                               init core, not stepped, the three low option
+//                               bits cleared, processing value at the default
 //
 // The stored-log variants keep log10 of the frequency in documents; a stored
 // form that lands within 0.0001 Hz of an end loads as exactly that end.
@@ -31,6 +36,7 @@ class ZExponentialFrequencyParameter : public ZPercentParameter {
   double GetProcessingNormalized() const override;
   double GetDefaultNormalized() const override;
   double ParseNormalized(const ZString& text) const override;
+  void InitContinuousLog(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help);
 
   ZLogValue& Log() { return static_cast<ZLogValue&>(*part_); }
   const ZLogValue& Log() const { return static_cast<const ZLogValue&>(*part_); }

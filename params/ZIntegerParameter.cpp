@@ -18,6 +18,13 @@ void ZIntegerParameter::Init(ZParameterHost* owner, const ZString& name, const Z
   part_->StoreRawValue(def);
 }
 
+void ZIntegerParameter::InitCore(ZParameterHost* owner, const ZString& name, const ZString& id,
+                                 const ZString& help) {
+  ZParameter::Init(owner, name, id, help);
+  ChangeHostFlag(kHostStepped, true);
+  options_ = static_cast<uint8_t>((options_ & kKept) | kInitialised);
+}
+
 bool ZIntegerParameter::SetNormalized(double n) {
   const double min = part_->Min();
   const double max = part_->Max();

@@ -4,6 +4,10 @@
 // 20 values is presented as a menu.
 //
 //   Init            range, default and value; stepped; menu for < 20 steps
+//   InitCore        the init core for a caller that has written range,
+//                   default and value itself: stepped, the options the
+//                   integer marker (kKept kept, the menu bit cleared; the
+//                   caller sets it when it wants a menu)
 //   SetNormalized   nearest integer, ties to even; false and no notification
 //                   when the integer does not change
 //   GetNormalized, GetDefaultNormalized  clamp01 of the position in the range
@@ -37,6 +41,7 @@ class ZIntegerParameter : public ZParameter {
 
   void Init(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help, int32_t min,
             int32_t max, int32_t def);
+  void InitCore(ZParameterHost* owner, const ZString& name, const ZString& id, const ZString& help);
 
   int32_t GetKind() const override { return 2; }
   ZValueBase* GetValuePart() override { return part_.get(); }

@@ -25,6 +25,7 @@ ZPluginSubObjectFactory* g_subObjectFactory = nullptr;
 }  // namespace
 
 void ZAudioPlugin::SetSubObjectFactory(ZPluginSubObjectFactory* factory) { g_subObjectFactory = factory; }
+ZPluginSubObjectFactory* ZAudioPlugin::SubObjectFactory() { return g_subObjectFactory; }
 
 ZAudioPlugin::ZAudioPlugin(const ZPluginCreationRecord& record)
     : ZAudioPluginBase(record), ownSharedState_(std::make_unique<ZPluginSharedState>()) {

@@ -351,6 +351,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // Where the sub-objects come from; not owned, null for none.
   static void SetSubObjectFactory(ZPluginSubObjectFactory* factory);
+  static ZPluginSubObjectFactory* SubObjectFactory();
 
   // --- the editor hooks (user-interface thread unless said otherwise)
   bool CreateEditor();
@@ -504,6 +505,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // preparation asks them only while it is on. Also a parameter listener.
   void UpdateMultiParameterActivity();
   void OnMultiParameterActivity(ZParameterEventPayload*) { UpdateMultiParameterActivity(); }
+  // ModulatorsActive: some modulator is switched on and has a link. Run per
+  // block, by the locked set-up and by every modulator's Enabled listener
+  // (any thread): reads only, one byte written, no lock.
+  void UpdateModulatorsActive();
   virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }
@@ -687,6 +692,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool LimiterActive = false;
   bool AGCActive = false;
   bool ModulatorsEnabled = false;
+  // Written by UpdateModulatorsActive on the audio or the user-interface
+  // thread, read by the block: one relaxed byte.
+  std::atomic<uint8_t> ModulatorsActive{0};
   bool ModulationCapable = false;
   bool MultiParametersCreated = false;
   // A plain byte: written on the user-interface thread, read once per block.

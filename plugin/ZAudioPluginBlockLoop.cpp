@@ -272,9 +272,21 @@ void ZAudioPlugin::UpdateMultiParameterActivity() {
   MultiParameterActivity = active;
 }
 
-// Cost: a few compares per macro control and modulator.
+void ZAudioPlugin::UpdateModulatorsActive() {
+  uint8_t active = 0;
+  for (const auto& modulator : ModulatorList)
+    if (modulator->IsActiveModulator()) {
+      active = 1;
+      break;
+    }
+  ModulatorsActive.store(active, std::memory_order_relaxed);
+}
+
+// Cost: a few compares and one virtual call per macro control and modulator.
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
+  for (const auto& modulator : ModulatorList) modulator->ProcessPending();
+  UpdateModulatorsActive();
   Loop.ModulationActive = false;
   if (ModulatorsEnabled && ModulationCapable)
     for (const auto& modulator : ModulatorList)

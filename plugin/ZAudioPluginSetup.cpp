@@ -85,6 +85,7 @@ void ZAudioPlugin::Setup_Locked() {
     // behind the oversampler's delay.
     SetEventPosition(OversamplingFactor, OversamplingFactor > 1 ? OversamplerLatency : 0);
 
+    UpdateModulatorsActive();
     if (HasArpeggiator) ResetArpeggiator();
     // A running modulator takes one empty step, so that it starts from the
     // new rate rather than from the state it had at the old one.

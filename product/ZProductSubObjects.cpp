@@ -1,5 +1,6 @@
 #include "product/ZProductSubObjects.h"
 
+#include "modulation/ZModulatorFactory.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/multi/ZMultiParameter.h"
 #include "plugin/ZAudioPlugin.h"
@@ -9,7 +10,7 @@ namespace {
 class ZProductSubObjectFactory final : public ZPluginSubObjectFactory {
  public:
   ZPluginSubObject* Create(Kind kind, ZAudioPlugin& plugin, int32_t index, int32_t variant) override {
-    (void)variant;
+    if (kind == kModulator) return ZModulatorFactory::Instance().Create(kind, plugin, index, variant);
     if (kind != kMultiParameter) return nullptr;
     auto* macro = new ZMultiParameter(plugin);
     macro->SetPosition(index);

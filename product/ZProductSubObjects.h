@@ -1,7 +1,8 @@
 // The sub-objects the product's plug-ins make through the plug-in object's
-// factory: the multiparameters (macro controls), each told its position.
-// Modulators, MIDI controllers and the rest come with their own
-// subsystems; until then the factory makes none of them.
+// factory: the multiparameters (macro controls), each told its position;
+// modulators are handed to the modulators' factory. MIDI controllers and
+// the rest come with their own subsystems; until then the factory makes
+// none of them.
 //
 // InstallProductSubObjects sets the process-wide factory, once per process;
 // the product's constructor calls it, so every plug-in made after the

@@ -74,6 +74,24 @@ TEST(ZFrequencyKindsTest, OffLowTable) {
   EXPECT_NEAR(p.GetDefaultNormalized(), 0.0, 1e-12);
 }
 
+// The log init: range and default written first, then the init puts the
+// processing value at the default and clears stepped and the low option
+// bits; the logarithms follow the range written before.
+TEST(ZFrequencyKindsTest, InitContinuousLogStartsAtTheDefault) {
+  ZFrequencyOffHighParameter p;
+  p.SetOptions(0xFF);
+  p.ChangeHostFlag(ZParameter::kHostStepped, true);
+  p.Log().SetRange(40.0, 10000.0);
+  p.Log().SetDefault(1000.0);
+  p.Log().SetValue(1000.0);
+  p.InitContinuousLog(nullptr, ZString("Bandpass max"), ZString("~"), ZString());
+  EXPECT_EQ(p.Options(), 0xF8);
+  EXPECT_FALSE(p.HasHostFlag(ZParameter::kHostStepped));
+  EXPECT_EQ(p.Processing(), 1000.0);
+  EXPECT_NEAR(p.GetProcessingNormalized(), std::log(25.0) / std::log(250.0), 1e-12);
+  EXPECT_EQ(p.GetNormalizedText(1.0).ToU16(), u"Off");
+}
+
 TEST(ZFrequencyKindsTest, OffHighTable) {
   ZFrequencyOffHighParameter p;
   Define(p, 20.0, 20000.0, 20000.0, "HighCut");

@@ -86,6 +86,27 @@ TEST(ZIntegerParameterTest, InitRangesAndMenus) {
   }
 }
 
+// The core init leaves range, default and value as the caller wrote them;
+// only the stepped flag and the integer marker change (no menu bit, kKept
+// kept).
+TEST(ZIntegerParameterTest, InitCoreKeepsTheCallersRangeAndValue) {
+  ZTestParameterHost host;
+  ZIntegerParameter p;
+  p.SetOptions(0xFF);
+  p.Value().SetMin(8);
+  p.Value().SetMax(14);
+  p.Value().SetDefault(12);
+  p.Value().StoreRawValue(12);
+  p.InitCore(&host, ZString("FFT size"), ZString("~"), ZString("help"));
+  EXPECT_EQ(p.Options(), ZIntegerParameter::kKept | ZIntegerParameter::kInitialised);
+  EXPECT_FALSE(p.IsMenu());
+  EXPECT_EQ(p.Get(), 12);
+  EXPECT_EQ(p.GetValueCount(), 7);
+  EXPECT_TRUE(p.HasHostFlag(ZParameter::kHostStepped));
+  EXPECT_EQ(Utf8(ZString(p.HelpText())), "help");
+  EXPECT_EQ(host.parameters.size(), 1u);
+}
+
 TEST(ZIntegerParameterTest, NormalizedPositionsAndTexts) {
   ZIntegerParameter p;
   p.Init(nullptr, ZString("Steps"), ZString(""), ZString(""), 0, 10, 2);

@@ -1,0 +1,154 @@
+// A modulator of the plug-in: one control value per block in one of five
+// modes (an oscillator shape, a level follower, an envelope, a randomizer,
+// a pitch detector), written through its parameter links into the target
+// parameters. It is a link source (ZParameterGroup) first and a MIDI
+// trigger second, so that notes can restart it; the plug-in lists its
+// trigger part among its MIDI receivers.
+//
+//   ZLFO(plugin)            every member built, then InitParameters, the
+//                           tempo sync defined without a plug-in, the nine
+//                           detector listeners
+//   InitParameters          links deleted, every own parameter defined and
+//                           the plain settings back at their defaults
+//                           (ZLFOParameters.cpp); the set of definitions
+//                           depends on whether the plug-in has inputs
+//   InitEnvelopeParameters  the shape choice against the plug-in (version
+//                           base at least 5) and the envelope generator's
+//                           fourteen parameters, after the plug-in numbered
+//                           the modulator
+//   OnEnabledChanged        Enabled's processing-value listener: with
+//                           RestoreWhenDisabled, switching on remembers
+//                           every link target's normalized value, switching
+//                           off gives it back (ZLFOEnabled.cpp)
+//   OnFollowerDetectorChanged, OnEnvelopeDetectorChanged
+//                           set their flag byte; the block step acts on it
+//
+// The object is large (well over a hundred parameters by value) and always
+// made on the heap by the modulators' factory: switching modes never
+// allocates. Only the equalizer is made on demand (later).
+//
+// Threads: construction, definition and destruction on the user-interface
+// thread while the plug-in does not process. The flag bytes are set on
+// whatever thread moves a parameter's processing value and read by the
+// block step.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/ZEvent.h"
+#include "modulation/ZLFOEnvelope.h"
+#include "modulation/ZLFOFollower.h"
+#include "modulation/ZLFOPitch.h"
+#include "modulation/ZLFORandomizer.h"
+#include "modulation/ZShapeControl.h"
+#include "modulation/ZTempoSync.h"
+#include "modulation/generator/ZSignalGenerator.h"
+#include "params/ZFrequencyValues.h"
+#include "params/ZPercentParameter.h"
+#include "params/ZSwitchParameter.h"
+#include "params/ZUnitParameters.h"
+#include "params/multi/ZParameterGroup.h"
+#include "plugin/ZMIDITrigger.h"
+#include "plugin/ZParameterProvider.h"
+
+class ZEqualizer;
+
+enum ZLFOMode : int32_t {
+  kLFOShape = 0,      // "Normal"
+  kLFOFollower = 1,   // "Envelope"
+  kLFOEnvelope = 2,   // "MIDI Envelope"
+  kLFORandomizer = 3, // "Random"
+  kLFOPitch = 4,      // "Pitch"
+};
+
+class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvider, public ZEventReceiver {
+ public:
+  static constexpr int32_t kHiddenVersionBase = 90000;
+  static constexpr int32_t kShapeVersionBase = 5;
+
+  explicit ZLFO(ZAudioPlugin& plugin);
+  ~ZLFO() override;
+
+  virtual void InitParameters();
+  void InitEnvelopeParameters();
+  void OnEnabledChanged();
+  // A restore that found the link lock busy, finished (block step).
+  void RetryPendingRestore();
+
+  // --- ZPluginSubObject
+  ZMIDIProcessorBase* MIDIPart() override { return this; }
+  ZParameterProvider* ParameterProvider() override { return this; }
+  bool IsRunning() const override { return Enabled.IsOn(); }
+  bool UsesSideChain() const override { return SideChain.IsOn(); }
+  bool IsActiveModulator() const override { return Enabled.IsOn() && LinkCount() > 0; }
+  void ProcessPending() override { RetryPendingRestore(); }
+  bool HasValidLinkTarget() const override;
+  void ResetToDefaults() override { InitParameters(); }
+  void StoreLinkList(const ZStoreContext& context) override;
+
+  // --- ZParameterProvider: the modulator's registration comes with its
+  // panel names; nothing is registered yet.
+  void RegisterParametersInto(ZAudioPluginBase& plugin) override { (void)plugin; }
+
+  bool HasInputs() const;
+
+  // --- members, in construction order
+  ZSwitchParameter Enabled;
+  uint8_t PreviousEnabled = 0;
+  ZSignalGenerator Signal;
+  ZShapeControl Shape;
+  // The lowest version the registration gives the shape choice.
+  int32_t ShapeVersionBase = 0;
+  // Quartic over its range, as every frequency of this kind.
+  ZHertzParameter Frequency{std::make_unique<ZQuarticHertzValue>()};
+  ZSwitchParameter SideChain;
+  int32_t FeedbackChannel = 0;
+  int32_t Mode = kLFOShape;
+  ZLFOFollower Follower;
+  ZLFOEnvelope Envelope;
+  ZLFORandomizer Randomizer;
+  ZLFOPitch Pitch;
+  ZPercentParameter PitchModulation;
+  ZPercentParameter TransientModulation;
+  int32_t TransientMode = 0;
+  std::unique_ptr<ZEqualizer> Equalizer;
+  uint8_t RestoreWhenDisabled = 0;
+  double LFOPhase = 1.0;  // cycles, not wrapped
+  double FollowerLevel = 0.0;
+  double EnvelopeValue = 0.0;
+  int32_t PhaseSyncGroup = 0;
+  ZTempoSync Sync;
+  double PhaseIncrement = 0.0;
+  ZSwitchParameter MIDIResetParameter;
+  uint8_t PreviousReset = 0;
+  uint8_t ArpReset = 0;
+  int32_t ModulatorIndex = 0;
+  int32_t ParameterVersionBase = 0;
+  // One byte each, set by the detector listeners on any thread and taken
+  // by the block step.
+  std::atomic<uint8_t> FollowerDetectorChanged{0};
+  std::atomic<uint8_t> EnvelopeDetectorChanged{0};
+  // A restore of the link targets waiting for the link lock (1 on, 2 off).
+  std::atomic<uint8_t> RestorePending{0};
+
+ private:
+  void OnEnabledProcessing(ZParameterEventPayload*);
+  void OnFollowerDetectorChanged(ZParameterEventPayload*) {
+    FollowerDetectorChanged.store(1, std::memory_order_relaxed);
+  }
+  void OnEnvelopeDetectorChanged(ZParameterEventPayload*) {
+    EnvelopeDetectorChanged.store(1, std::memory_order_relaxed);
+  }
+  // Both directions of the restore, under the link lock the caller holds.
+  void RecordTargets();
+  void RestoreTargets();
+  void DefineFollower(const ZString& attack, const ZString& release, const ZString& hold);
+  void DefineEnvelope(bool inputs, const ZString& attack, const ZString& release, const ZString& hold);
+  void DefineRandomizer();
+  void DefinePitch();
+  void ResetGeneratorDefaults();
+
+  bool enabledListenersConnected_ = false;
+};
