@@ -109,6 +109,9 @@ class ZControl {
   int32_t MaxWindowHeight = 0;
   bool ResizableHorizontally = true;
   bool ResizableVertically = true;
+  // A resizable top-level window shows its resize corner (the style's grip
+  // in the lower right); every control starts with it.
+  bool SizeGrip = true;
   // The window takes dropped files (DropFiles offers them).
   bool AcceptsFiles = false;
   // Files dropped on the window (absolute, normalised paths): true when a

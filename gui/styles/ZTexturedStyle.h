@@ -15,11 +15,11 @@
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
-// Whole controls (PaintElement) and captions are answered plainly
-// (nothing painted, caption height 0) until the painting by control type
-// is built on the records here; the parts that controls ask for (tracker
-// queries, knob labels, scroll bar hit tests, list items, tabs, menu bar
-// items, tree parts, splitters, control check box icons) are answered.
+// Captions are answered plainly (caption height 0) until they are built;
+// whole controls are painted by type, and the parts that controls ask for
+// (tracker queries, knob labels, scroll bar hit tests, list items, tabs,
+// menu bar items, tree parts, splitters, control check box icons) are
+// answered.
 //
 // Failures: Initialize without a library raises "Style resources have not
 // been loaded."; a "controlcheckbox" without one of its icons the
@@ -122,8 +122,8 @@ class ZTexturedStyle : public ZBaseStyle {
   // without an element takes its parent's flag.
   void UpdateContentInversion(ZControl* control) override;
   // The control's frame or element by its type into (0, 0, w - 1, h - 1);
-  // false only where a tracker went on to its pointers. Check boxes,
-  // scroll bars and the window's resize corner paint nothing yet.
+  // false only where a tracker went on to its pointers. A check box whose
+  // state is outside 0..2 raises (its image lookup does).
   bool PaintElement(ZControl* control, ZDrawer& drawer) override;
   // The knob or rotator record serving the control: the variant in use
   // inside a control or a display by its nearest container, else the
@@ -170,6 +170,15 @@ class ZTexturedStyle : public ZBaseStyle {
   ZTexturedElement splitterV, splitterH;
 
  private:
+  // A resizable top-level window's grip: a black triangle in the lower
+  // right, inside the frame's line.
+  void PaintResizeCorner(const ZControl* control, ZDrawer& drawer, ZRect r);
+  // The frame, then the own image of the check state or the style's mark
+  // centred in the mark column.
+  void PaintCheckBox(const ZControl* control, ZDrawer& drawer, ZRect r, uint8_t flags);
+  // The light or dark track by the parent's shape colour, then the
+  // locator the scroll bar lays out.
+  void PaintScrollBar(ZControl* control, ZDrawer& drawer, ZRect r, uint8_t flags);
   // The shape colour, black or white by its luminance with
   // "invertlinecolor".
   ZColor TreeLineColor(const ZControl* control);
