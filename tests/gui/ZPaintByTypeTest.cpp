@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/ZException.h"
@@ -196,6 +197,41 @@ TEST_F(ZPaintByType, RecordsPaintTheirTypes) {
     style.progressBar.Paint(&bar, drawer, 0.0, 0.25, ZRect{0, 0, 79, 49}, bar.GetStyleState(), false);
   }
   EXPECT_TRUE(SamePixels(PaintedBy(bar), quarter));
+}
+
+TEST_F(ZPaintByType, ProgressBarsShowTheirFractionAndAnEmptyRangeAsFull) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double minimum, maximum, position, fraction;
+  } cases[] = {
+      {0.0, 4.0, 1.0, 0.25}, {2.0, 2.0, 2.0, 1.0}, {2.0, 2.0, 7.0, 1.0}, {0.0, 4.0, 9.0, 1.0},
+      {0.0, 4.0, -1.0, 0.0}, {4.0, 0.0, 1.0, 0.0}, {0.0, 4.0, nan, 0.0}, {nan, 4.0, 1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " at " << c.position);
+    ZValueControl bar;
+    bar.ControlType = 21;
+    bar.SetBounds(0, 0, 80, 20);
+    bar.Minimum = c.minimum;
+    bar.Maximum = c.maximum;
+    bar.Position = c.position;
+    EXPECT_EQ(bar.GetFraction(), c.fraction);
+    ZBitmap expected = SolidBitmap(80, 20, kBackground);
+    {
+      ZDrawerToZBitmap drawer(&expected);
+      style.progressBar.Paint(&bar, drawer, 0.0, c.fraction, ZRect{0, 0, 79, 19}, bar.GetStyleState(), false);
+    }
+    EXPECT_TRUE(SamePixels(PaintedBy(bar), expected));
+  }
+  // Full and empty differ where the selection ends.
+  ZValueControl full, empty;
+  for (ZValueControl* bar : {&full, &empty}) {
+    bar->ControlType = 21;
+    bar->SetBounds(0, 0, 80, 20);
+  }
+  full.Minimum = full.Maximum = 3.0;
+  empty.Maximum = 3.0;
+  EXPECT_FALSE(SamePixels(PaintedBy(full), PaintedBy(empty)));
 }
 
 TEST_F(ZPaintByType, CheckBoxMarksSitInTheMarkColumnAndOwnImagesReplaceThem) {
