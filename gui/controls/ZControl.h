@@ -28,6 +28,7 @@
 #include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZCaptionButton;
 class ZStyles;
 class ZWindowsModule;
 
@@ -181,6 +182,9 @@ class ZControl {
   bool ParentLook = false;  // part of its parent's look: the style leaves its inversion alone
   bool CaptionUpperCase = false;
   bool Collapsed = false;
+  // The descriptors of the user's caption buttons (not owned); the caption
+  // bar keeps the button it made for each in the descriptor's data slots.
+  std::vector<ZCaptionButton*> CaptionButtons;
   int32_t CollapsedHeight = 0;
   int32_t MinimalWidth = 0;
   // The colourise colour as set; GetColorize gives it with alpha 0 while

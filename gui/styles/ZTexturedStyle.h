@@ -15,8 +15,9 @@
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
-// Captions are answered plainly (caption height 0) until they are built;
-// whole controls are painted by type, and the parts that controls ask for
+// Captions have their heights and their caption panels (their texts come
+// with the captions' painting); whole controls are painted by type, and
+// the parts that controls ask for
 // (tracker queries, knob labels, scroll bar hit tests, list items, tabs,
 // menu bar items, tree parts, splitters, control check box icons) are
 // answered.
@@ -109,7 +110,9 @@ class ZTexturedStyle : public ZBaseStyle {
   // style's rectangles (pressed buttons shifted by "contentmovex/y"); all
   // are then moved by the type's content offset.
   void GetContentRect(const ZControl* control, ZRect& client, ZRect& content) override;
-  // Without a caption style: (0, twice the type's vertical border).
+  // Without a caption style: (0, twice the type's vertical border); with
+  // one: its "captionheight" (plus the vertical border unless the band is
+  // painted under the caption) and the caption panel's minimal width.
   ZSize& GetCaptionSize(ZSize& out, const ZControl* control) override;
   // Knobs and rotators by their element, scroll bars at least their
   // thickness and track, progress bars at least their track; the rest as
@@ -130,8 +133,23 @@ class ZTexturedStyle : public ZBaseStyle {
   // plain record.
   ZKnobElement& KnobElementOf(const ZControl* control);
 
-  // --- answered plainly until captions are built
-  int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
+  // --- captions (gui/styles/ZTexturedStyleCaptions.cpp)
+  // The caption style of a kind 1 to 3 in the frame of a window, panel,
+  // control, display, editor, edit or menu (the display and editor frames
+  // in use); null for other types and kinds.
+  ZCaptionStyle* FindCaptionStyle(int32_t controlType, int32_t captionKind);
+  // "captionheight", plus "topborder" unless asked without; 0 without a
+  // caption style.
+  int32_t GetCaptionHeight(int32_t controlType, int32_t captionKind, bool withoutTopBorder) override;
+  // Makes the caption panel (once) and the "CCDE" record holding it for a
+  // control with a caption style, and updates it; with a record but no
+  // caption style, the update hides the panel. 1 when there is nothing to
+  // do. A full data slot table raises and leaves the control without
+  // panel.
+  int32_t AttachCaptionPanel(ZControl* control) override;
+  // The buttons made for the control's caption button descriptors, the
+  // panel and its record go; the rest of the control stays.
+  void DetachCaptionPanel(ZControl* control) override;
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
