@@ -6,6 +6,8 @@
 // comparison is skipped with a message.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
