@@ -56,7 +56,7 @@ const char* ZMIDINoteController::ModeName(int32_t mode) {
 
 int32_t ZMIDINoteController::FindMode(const ZString& name) { return NoteModeTable().Find(name); }
 
-void ZMIDINoteController::Reset() {
+void ZMIDINoteController::Unbind() {
   TargetIndex = kNoTarget;
   ParameterName = ZString();
   Enabled.ValueByte() = Enabled.Default();

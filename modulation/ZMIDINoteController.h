@@ -62,7 +62,7 @@ class ZMIDINoteController : public ZPluginSubObject, public ZParameterProvider {
   ZMIDINoteController(ZAudioPluginBase& owner, int32_t index);
   ~ZMIDINoteController() override;
 
-  void Reset();
+  void Unbind();
   void Store(const ZStoreContext& context) override;
   static const char* ModeName(int32_t mode);
   static int32_t FindMode(const ZString& name);
@@ -71,7 +71,7 @@ class ZMIDINoteController : public ZPluginSubObject, public ZParameterProvider {
   ZMIDINoteController* AsNoteController() override { return this; }
   ZParameterProvider* ParameterProvider() override { return this; }
   void RegisterParametersInto(ZAudioPluginBase& plugin) override;
-  void ResetToDefaults() override { Reset(); }
+  void ResetToDefaults() override { Unbind(); }
   void ResolveLinks(ZAudioPluginBase& plugin) override;
   bool IsLinkTarget(const ZParameterBase* parameter) const override;
 
