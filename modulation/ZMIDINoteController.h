@@ -57,6 +57,9 @@ class ZMIDINoteController : public ZPluginSubObject, public ZParameterProvider {
   };
   static constexpr int32_t kNoTarget = -1;
   static constexpr int32_t kDefaultNote = 48;
+  // As the MIDI controllers: the first 32 get hidden host rows.
+  static constexpr int32_t kRegisteredCount = 32;
+  static constexpr int32_t kVersion = 73;
   static constexpr int32_t kShiftVersion = 110000;
 
   ZMIDINoteController(ZAudioPluginBase& owner, int32_t index);
