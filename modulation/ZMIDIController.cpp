@@ -46,7 +46,7 @@ ZMIDIController::ZMIDIController(ZAudioPluginBase& owner, int32_t index) : Owner
 
 ZMIDIController::~ZMIDIController() = default;
 
-void ZMIDIController::Reset() {
+void ZMIDIController::Unbind() {
   TargetIndex = kNoTarget;
   ParameterName = ZString();
   Enabled.ValueByte() = Enabled.Default();

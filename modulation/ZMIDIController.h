@@ -11,7 +11,10 @@
 //   ZMIDIController(owner, index)  parameters named "<index + 1> Enabled",
 //                  "… Invert", "… Value", "… MaxValue", "… Range",
 //                  "… Controller", no ID, no owner list; unbound
-//   Reset          the unbound state (ToggleState is kept)
+//   Unbind         the unbound state (ToggleState is kept): the reset of
+//                  the learn objects, also their ResetToDefaults (the
+//                  sub-objects' Reset is their running state's, which a
+//                  controller has none of)
 //   ResolveLinks   TargetIndex from ParameterName (-1 when empty)
 //   Store          the controller's keys on its own node (ZControllerStore.cpp)
 //   RegisterParametersInto  the first 32 controllers' six rows under
@@ -51,14 +54,14 @@ class ZMIDIController : public ZPluginSubObject, public ZParameterProvider {
   ZMIDIController(ZAudioPluginBase& owner, int32_t index);
   ~ZMIDIController() override;
 
-  void Reset();
+  void Unbind();
   void Store(const ZStoreContext& context) override;
 
   // --- sub-object hooks
   ZMIDIController* AsMIDIController() override { return this; }
   ZParameterProvider* ParameterProvider() override { return this; }
   void RegisterParametersInto(ZAudioPluginBase& plugin) override;
-  void ResetToDefaults() override { Reset(); }
+  void ResetToDefaults() override { Unbind(); }
   void ResolveLinks(ZAudioPluginBase& plugin) override;
   bool IsLinkTarget(const ZParameterBase* parameter) const override;
 

@@ -56,7 +56,7 @@ const char* ZMIDINoteController::ModeName(int32_t mode) {
 
 int32_t ZMIDINoteController::FindMode(const ZString& name) { return NoteModeTable().Find(name); }
 
-void ZMIDINoteController::Reset() {
+void ZMIDINoteController::Unbind() {
   TargetIndex = kNoTarget;
   ParameterName = ZString();
   Enabled.ValueByte() = Enabled.Default();
@@ -73,11 +73,11 @@ void ZMIDINoteController::Reset() {
 }
 
 void ZMIDINoteController::RegisterParametersInto(ZAudioPluginBase& plugin) {
-  if (index_ >= 32) return;
+  if (index_ >= kRegisteredCount) return;
   const ZString group("MIDI note controllers");
-  plugin.RegisterParameterAs(Enabled, group, 73, 0, true);
-  plugin.RegisterParameterAs(Value, group, 73, 0, true);
-  plugin.RegisterParameterAs(MaxValue, group, 73, 0, true);
+  plugin.RegisterParameterAs(Enabled, group, kVersion, 0, true);
+  plugin.RegisterParameterAs(Value, group, kVersion, 0, true);
+  plugin.RegisterParameterAs(MaxValue, group, kVersion, 0, true);
   plugin.RegisterParameterAs(Shift, group, kShiftVersion, 0, true);
 }
 

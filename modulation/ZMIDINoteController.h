@@ -57,12 +57,15 @@ class ZMIDINoteController : public ZPluginSubObject, public ZParameterProvider {
   };
   static constexpr int32_t kNoTarget = -1;
   static constexpr int32_t kDefaultNote = 48;
+  // As the MIDI controllers: the first 32 get hidden host rows.
+  static constexpr int32_t kRegisteredCount = 32;
+  static constexpr int32_t kVersion = 73;
   static constexpr int32_t kShiftVersion = 110000;
 
   ZMIDINoteController(ZAudioPluginBase& owner, int32_t index);
   ~ZMIDINoteController() override;
 
-  void Reset();
+  void Unbind();
   void Store(const ZStoreContext& context) override;
   static const char* ModeName(int32_t mode);
   static int32_t FindMode(const ZString& name);
@@ -71,7 +74,7 @@ class ZMIDINoteController : public ZPluginSubObject, public ZParameterProvider {
   ZMIDINoteController* AsNoteController() override { return this; }
   ZParameterProvider* ParameterProvider() override { return this; }
   void RegisterParametersInto(ZAudioPluginBase& plugin) override;
-  void ResetToDefaults() override { Reset(); }
+  void ResetToDefaults() override { Unbind(); }
   void ResolveLinks(ZAudioPluginBase& plugin) override;
   bool IsLinkTarget(const ZParameterBase* parameter) const override;
 

@@ -37,6 +37,19 @@ TEST(ZControllerStore, AFreshPluginWritesItsSwitchesAndNoControllerNodes) {
   EXPECT_FALSE(rig.plugin.ControllersDoNotLoadFromPresets);
 }
 
+// The product's plug-ins and their modules have none: their documents stay
+// as they were before the controllers had switches of their own.
+TEST(ZControllerStore, APluginWithoutControllersWritesNoneOfTheirKeys) {
+  Rig rig(0);
+  EXPECT_TRUE(rig.plugin.ControllerList.empty());
+  EXPECT_FALSE(rig.plugin.ReceivesMIDI);
+  const std::unique_ptr<ZDataNode> saved = rig.Save();
+  for (const char* key : {"ControllersEnabled", "NoteControllersEnabled", "DoNotLoadFromPresets", "SingleChannel"})
+    EXPECT_FALSE(settingsxml::Has(*saved, key)) << key;
+  EXPECT_EQ(Item(*saved, "Controllers"), nullptr);
+  EXPECT_EQ(Item(*saved, "NoteControllers"), nullptr);
+}
+
 TEST(ZControllerStore, EveryStoredMemberComesBackThroughBothForms) {
   for (const Form form : {Form::kXml, Form::kZbx}) {
     SCOPED_TRACE(form == Form::kXml ? "XML" : "ZBX");
