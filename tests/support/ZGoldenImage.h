@@ -30,7 +30,7 @@ inline int32_t ChannelDifference(uint32_t a, uint32_t b) {
 
 // `goldenDir` is the golden folder relative to the test program.
 inline void ExpectMatchesGolden(const ZBitmap& picture, const char* goldenDir, const std::string& name,
-                                int32_t tolerance) {
+                                int32_t tolerance = 2) {
   const std::string written = BuiltFile(name.c_str());
   picture.SavePNGFile(zplatform::FromUtf8(written));
   const std::string golden = BuiltFile((std::string(goldenDir) + "/" + name).c_str());
@@ -40,6 +40,7 @@ inline void ExpectMatchesGolden(const ZBitmap& picture, const char* goldenDir, c
   }
   ZBitmap expected;
   expected.LoadPNGFile(zplatform::FromUtf8(golden));
+  expected.ResolvePalette();
   ASSERT_EQ(expected.Width(), picture.Width()) << name << "; the picture is at " << written;
   ASSERT_EQ(expected.Height(), picture.Height()) << name << "; the picture is at " << written;
   int32_t worst = 0, firstX = -1, firstY = -1;
