@@ -13,6 +13,8 @@ packages=(
   # audiofile/ decodes MP3 streams with libmad; the tests make MP3 files
   # with lame and hold the readers against libsndfile's reading.
   libmad0-dev lame libsndfile1-dev
+  # The audio-file tests load what sox writes (WAV, AIFF and AIFC variants).
+  sox
   libfreetype-dev
   # graphics/ reads PNG (and writes it) and JPEG image files.
   libpng-dev libjpeg62-turbo-dev

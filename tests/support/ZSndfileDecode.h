@@ -5,7 +5,10 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,42 @@ inline std::string WriteWithSndfile(const std::string& path, int32_t format, int
   const sf_count_t written = sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
   sf_close(file);
   return written == static_cast<sf_count_t>(frames) ? "" : "libsndfile wrote too few frames to " + path;
+}
+
+// Decodes a whole file held in memory with libsndfile's virtual I/O into
+// interleaved floats (out is resized to the file's frames × channels), as
+// a program reading through libsndfile would. Returns the frames read, or
+// -1 when libsndfile refused the bytes.
+inline int64_t DecodeWithSndfile(const std::vector<uint8_t>& bytes, std::vector<float>& out) {
+  struct Memory {
+    const std::vector<uint8_t>* bytes;
+    sf_count_t position;
+  } memory{&bytes, 0};
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* m) { return static_cast<sf_count_t>(static_cast<Memory*>(m)->bytes->size()); };
+  io.seek = [](sf_count_t offset, int whence, void* m) {
+    auto& mem = *static_cast<Memory*>(m);
+    const auto size = static_cast<sf_count_t>(mem.bytes->size());
+    const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? mem.position : size;
+    mem.position = std::clamp<sf_count_t>(base + offset, 0, size);
+    return mem.position;
+  };
+  io.read = [](void* to, sf_count_t count, void* m) {
+    auto& mem = *static_cast<Memory*>(m);
+    const sf_count_t n = std::min<sf_count_t>(count, static_cast<sf_count_t>(mem.bytes->size()) - mem.position);
+    std::memcpy(to, mem.bytes->data() + mem.position, static_cast<size_t>(n));
+    mem.position += n;
+    return n;
+  };
+  io.write = [](const void*, sf_count_t, void*) { return sf_count_t{0}; };
+  io.tell = [](void* m) { return static_cast<Memory*>(m)->position; };
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+  if (file == nullptr) return -1;
+  out.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+  const sf_count_t got = sf_readf_float(file, out.data(), info.frames);
+  sf_close(file);
+  return got;
 }
 
 }  // namespace testsupport
