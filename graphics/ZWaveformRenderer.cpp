@@ -135,6 +135,8 @@ void DrawLines(const ZSampleBuffer& buffer, ZBitmap& bitmap, bool vertical, int6
       const ZPoint from = vertical ? ZPoint{p, 0} : ZPoint{0, p};
       const ZPoint to = vertical ? ZPoint{p, T} : ZPoint{T, p};
       DrawWaveformLine(bitmap, from, to, colour, kWaveformWriteAlpha);
+      bitmap.penX = to.x;
+      bitmap.penY = to.y;
       continue;
     }
     ZPoint pen = vertical ? ZPoint{axes.value / 2, T - 1} : ZPoint{0, axes.value / 2};

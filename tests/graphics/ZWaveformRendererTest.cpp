@@ -108,6 +108,18 @@ TEST(Waveform, BarGeometry) {
   ZBitmap bitmap = Transparent(100, 50);
   RenderWaveform(b, bitmap, false, 0, 19, -4.0, 4.0, kEven, kOdd, 0);
   EXPECT_EQ(DrawnRows(bitmap, 50), std::make_pair(6, 6));
+  // The pen stays at the last point: x = trunc(19 * 100 / 19) = T.
+  EXPECT_EQ(bitmap.penX, 100);
+  EXPECT_EQ(bitmap.penY, 6);
+  // One sample: a line across the whole time axis on its row, p(0.5) = 12.
+  ZSampleBuffer one;
+  Fill(one, {std::vector<float>(10, 0.5f)});
+  ZBitmap single = Transparent(100, 50);
+  RenderWaveform(one, single, false, 5, 5, -1.0, 1.0, 0xFF102030u, kOdd, 0);
+  for (int32_t x = 0; x < 100; ++x) ASSERT_EQ(DrawnRows(single, x), std::make_pair(12, 12)) << x;
+  EXPECT_EQ(single.Pixel(0, 12), 0xFF102030u);
+  EXPECT_EQ(single.penX, 100);
+  EXPECT_EQ(single.penY, 12);
 }
 
 TEST(Waveform, EvenAndOddChannelsTakeTheirColours) {
@@ -233,6 +245,13 @@ TEST(Waveform, BadInputIsRefusedOrDrawnClipped) {
     const int32_t outside = first < 0 ? 2 : 97;  // a column well outside the buffer
     EXPECT_EQ(DrawnRows(bitmap, outside), std::make_pair(25, 25));
   }
+  // The widest range: column ends need 64-bit products, and the buffer's
+  // 50 samples all fall into column 50, with outside zeros beside them.
+  ZBitmap widest = Transparent(100, 50);
+  RenderWaveform(b, widest, false, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), -1.0, 1.0,
+                 kEven, kOdd, 0);
+  for (int32_t x = 0; x < 100; ++x)
+    EXPECT_EQ(DrawnRows(widest, x), x == 50 ? std::make_pair(12, 25) : std::make_pair(25, 25)) << x;
   // NaN counts as 0, 1e30 and a zero value range are held: clipped lines.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   ZSampleBuffer wild;
