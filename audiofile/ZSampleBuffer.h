@@ -84,8 +84,7 @@ class ZSampleBuffer {
   // as 0. Raises "Error allocating FLAC encoder.", "Error initializing FLAC
   // encoder." (with the libFLAC status text appended), "Error encoding FLAC
   // stream." or "Error finishing FLAC stream." (with the encoder's state
-  // text), or "The specified sample is empty." for a buffer without
-  // channels.
+  // text); a buffer without channels fails the encoder's init.
   void WriteFLAC(ZStream& target) const;
 
   // --- Sample conversion (ZSampleBufferConvert.cpp)
