@@ -39,7 +39,7 @@ void ResetNoteUnitRange(ZPercentParameter& parameter) {
 
 }  // namespace
 
-ZMIDINoteController::ZMIDINoteController(ZAudioPluginBase& owner, int32_t index) : Owner(&owner), index_(index) {
+ZMIDINoteController::ZMIDINoteController(ZAudioPluginBase& owner, int32_t index) : ZMIDINoteControllerState(&owner, index) {
   Enabled.InitSwitch(nullptr, NoteControllerParameterName(index, "Enabled"), ZString("~"), ZString(), false);
   DefineNoteUnitRange(Value, NoteControllerParameterName(index, "Value"), 0.0);
   DefineNoteUnitRange(MaxValue, NoteControllerParameterName(index, "MaxValue"), 1.0);

@@ -7,8 +7,8 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
-#include "modulation/ZMIDIController.h"
-#include "modulation/ZMIDINoteController.h"
+#include "modulation/ZMIDIControllerState.h"
+#include "modulation/ZMIDINoteControllerState.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
@@ -279,8 +279,8 @@ const ZHashedName kSingleChannelKey("SingleChannel");
 
 // The target name of a MIDI learn object, or null for another sub-object.
 const ZString* LearnedTargetName(ZPluginSubObject& object) {
-  if (ZMIDIController* c = object.AsMIDIController()) return &c->ParameterName;
-  if (ZMIDINoteController* n = object.AsNoteController()) return &n->ParameterName;
+  if (ZMIDIControllerState* c = object.AsMIDIController()) return &c->ParameterName;
+  if (ZMIDINoteControllerState* n = object.AsNoteController()) return &n->ParameterName;
   return nullptr;
 }
 

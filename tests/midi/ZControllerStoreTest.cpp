@@ -16,8 +16,8 @@ using namespace zmiditest;
 using settingsxml::Form;
 using settingsxml::Through;
 
-ZMIDIController& Controller(Rig& rig, size_t i) { return *rig.plugin.ControllerList[i]; }
-ZMIDINoteController& NoteController(Rig& rig, size_t i) { return *rig.plugin.NoteControllerList[i]; }
+ZMIDIController& Controller(Rig& rig, size_t i) { return static_cast<ZMIDIController&>(*rig.plugin.ControllerList[i]); }
+ZMIDINoteController& NoteController(Rig& rig, size_t i) { return static_cast<ZMIDINoteController&>(*rig.plugin.NoteControllerList[i]); }
 
 ZDataNode* Item(ZDataNode& node, const char* name) { return node.FindSubItem(ZString::FromCString(name)); }
 

@@ -15,7 +15,7 @@ namespace zmidi_note_controller_test {
 
 using namespace zmiditest;
 
-ZMIDINoteController& First(Rig& rig) { return *rig.plugin.NoteControllerList[0]; }
+ZMIDINoteController& First(Rig& rig) { return static_cast<ZMIDINoteController&>(*rig.plugin.NoteControllerList[0]); }
 
 TEST(ZMIDINoteController, MapNoteFollowsKeyAndFrequency) {
   Rig rig;
