@@ -11,7 +11,6 @@
 #include "core/ZFormatter.h"
 #include "modulation/ZArp.h"
 #include "params/ZStoreContext.h"
-#include "params/ZStoreParameter.h"
 #include "plugin/ZAudioPluginBase.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreValues.h"
@@ -119,9 +118,9 @@ void ZArp::StoreWith(const ZStoreContext& context, bool withEnabled) {
   StoreInt(context, ZHashedName("Rate"), rate, kArpStoredRateDefault);
   if (!saving) Rate.Value().StoreRaw(std::clamp(rate, 0, 9));
   ArpStoreInteger(context, "Octaves", Octaves);
-  StoreParameter(context, ZHashedName("NoteLength"), NoteLength, NoteLength.Part().Default());
+  ZParameter::StoreValueByID(NoteLength, context);
   StoreBool(context, ZHashedName("NoteLength8"), NoteLength8, false);
-  StoreParameter(context, ZHashedName("Shuffle"), Shuffle, Shuffle.Part().Default());
+  ZParameter::StoreValueByID(Shuffle, context);
   ArpStoreInteger(context, "SequenceLength", SequenceLength);
   ArpStoreInteger(context, "Channel", Channel);
   ArpStoreInteger(context, "Bank", BankNumber);
