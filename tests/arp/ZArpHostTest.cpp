@@ -7,7 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +19,9 @@
 #include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst3/Vst3ProcessContext.h"
+#include "core/ZLockWaits.h"
 #include "tests/hosts/Vst2TestHost.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tools/vst3host/ZVst3HostModule.h"
@@ -195,6 +200,119 @@ TEST(ZArpVst2, TheArpeggioComesBackThroughTheHostsEventCallback) {
     }
   }
   ExpectFirstCase(heard);
+  host.Dispatch(vst2::effMainsChanged, 0, 0);
+}
+
+// 60 s at 3200 bpm and "1/64x T" with chords of 24 notes changing, driven
+// through the VST2 entry as fast as the machine goes while another thread
+// takes the state: the audio thread allocates nothing and waits for no
+// lock of the framework, and every note the host hears ends.
+TEST(ZArpVst2, SixtySecondsAtTopSpeedAllocateAndWaitForNothing) {
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users(folder);
+  Vst2Module module;
+  ASSERT_NE(module.Entry(), nullptr) << dlerror();
+  vst2test::Vst2TestHost host;
+  host.Answer(vst2::audioMasterVersion, 2400);
+  ASSERT_NE(host.Load(module.Entry()), nullptr);
+  host.answerTime = true;
+  host.recordCalls = false;
+  host.Dispatch(vst2::effOpen);
+  host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+  host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
+  host.Dispatch(vst2::effMainsChanged, 0, 1);
+  std::string state = "<SolmerionTestArpsettings><Arp Enabled=\"1\" Rate=\"9\" Octaves=\"3\" NoteLength8=\"1\"/>"
+                      "</SolmerionTestArpsettings>";
+  EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(state.size()), state.data()), 1);
+  host.receivedMidi.reserve(1 << 16);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> saves{0};
+  std::thread saver([&] {
+    while (!stop.load()) {
+      void* chunk = nullptr;
+      if (host.Dispatch(vst2::effGetChunk, 0, 0, &chunk) > 0) saves.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+
+  constexpr int64_t kBlocks = static_cast<int64_t>(60 * kRate / kBlock);
+  int64_t allocations = 0;
+  ZLockWaitTotals waits;
+  std::vector<int32_t> open(16 * 128, 0);
+  int64_t notes = 0;
+  std::thread audio([&] {
+    std::vector<float> inL(kBlock, 1.0f), inR(kBlock, 1.0f), outL(kBlock), outR(kBlock);
+    std::vector<vst2::VstMidiEvent> events(48);
+    alignas(vst2::VstEvents) unsigned char storage[vst2::VstEventsByteSize(48)];
+    auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
+    ZLockWaits::Everywhere().Reset();
+    ZLockWaits::Watch(pthread_self());
+    for (int64_t b = 0; b < kBlocks; ++b) {
+      const ZAllocationScope scope;
+      host.timeInfo = vst2::VstTimeInfo{};
+      host.timeInfo.samplePos = static_cast<double>(b * kBlock);
+      host.timeInfo.sampleRate = kRate;
+      host.timeInfo.ppqPos = static_cast<double>(b * kBlock) * 3200.0 / 60.0 / kRate;
+      host.timeInfo.tempo = 3200.0;
+      host.timeInfo.flags = vst2::kVstTransportPlaying | vst2::kVstPpqPosValid | vst2::kVstTempoValid;
+      if (b % 40 == 0) {
+        const int32_t base = 30 + static_cast<int32_t>(b / 40) % 12;
+        int32_t count = 0;
+        for (int32_t i = 0; i < 24; ++i) {
+          for (const bool on : {false, true}) {
+            if (!on && b == 0) continue;
+            vst2::VstMidiEvent& e = events[static_cast<size_t>(count)];
+            e = vst2::VstMidiEvent{};
+            e.type = vst2::kVstMidiType;
+            e.byteSize = sizeof(vst2::VstMidiEvent);
+            e.midiData[0] = static_cast<char>(on ? 0x90 : 0x80);
+            e.midiData[1] = static_cast<char>(on ? base + 2 * i : base - 1 + 2 * i);
+            e.midiData[2] = on ? 90 : 0;
+            list->events[count] = reinterpret_cast<vst2::VstEvent*>(&e);
+            ++count;
+          }
+        }
+        list->numEvents = count;
+        list->reserved = 0;
+        host.Dispatch(vst2::effProcessEvents, 0, 0, list);
+      }
+      host.receivedMidi.clear();
+      float* in[] = {inL.data(), inR.data()};
+      float* out[] = {outL.data(), outR.data()};
+      host.ProcessReplacing(in, out, kBlock);
+      allocations += scope.Count();
+      for (const vst2::VstMidiEvent& e : host.receivedMidi) {
+        const uint8_t status = static_cast<uint8_t>(e.midiData[0]);
+        const bool on = (status & 0xF0) == 0x90;
+        open[static_cast<size_t>((status & 0x0F) * 128 + (static_cast<uint8_t>(e.midiData[1]) & 0x7F))] += on ? 1 : -1;
+        notes += on ? 1 : 0;
+      }
+    }
+    ZLockWaits::WatchNobody();
+    waits = ZLockWaits::Everywhere().Totals();
+  });
+  audio.join();
+  stop = true;
+  saver.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(waits.waits, 0) << "longest " << waits.longestNanoseconds << " ns";
+  EXPECT_GT(saves.load(), 0);
+  EXPECT_GT(notes, 76000);  // 1280 steps a second, one note each
+  // Switched off by the next state, the arpeggio's last note-offs follow.
+  std::string off = "<SolmerionTestArpsettings><Arp Rate=\"9\"/></SolmerionTestArpsettings>";
+  host.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(off.size()), off.data());
+  host.receivedMidi.clear();
+  std::vector<float> inL(kBlock, 1.0f), inR(kBlock, 1.0f), outL(kBlock), outR(kBlock);
+  float* in[] = {inL.data(), inR.data()};
+  float* out[] = {outL.data(), outR.data()};
+  host.ProcessReplacing(in, out, kBlock);
+  for (const vst2::VstMidiEvent& e : host.receivedMidi) {
+    const uint8_t status = static_cast<uint8_t>(e.midiData[0]);
+    open[static_cast<size_t>((status & 0x0F) * 128 + (static_cast<uint8_t>(e.midiData[1]) & 0x7F))] +=
+        (status & 0xF0) == 0x90 ? 1 : -1;
+  }
+  for (size_t i = 0; i < open.size(); ++i) EXPECT_EQ(open[i], 0) << "channel " << i / 128 << " note " << i % 128;
   host.Dispatch(vst2::effMainsChanged, 0, 0);
 }
 
