@@ -125,7 +125,7 @@ void ZArp::InitParameters() {
   IgnoreVelocity = 1;
   NoteLength8 = 0;
   AutoReset = 1;
-  for (ZArpBank& bank : banks_) bank.Present = false;
+  for (ZArpBank& bank : banks_) bank.SetPresent(false);
   ProvideBank(BankNumber.Get());
   Reset();
   pendingCount_ = 0;
@@ -162,9 +162,9 @@ void ZArp::OnEnabledChanged(ZParameterEventPayload* payload) {
 
 ZArpBank& ZArp::ProvideBank(int32_t number) {
   ZArpBank& bank = banks_[std::clamp(number, 1, kBanks) - 1];
-  if (!bank.Present) {
+  if (!bank.IsPresent()) {
     bank.SetDefaults();
-    bank.Present = true;
+    bank.SetPresent(true);
   }
   return bank;
 }

@@ -10,9 +10,13 @@
 //
 // The arpeggiator keeps all 64 banks inside itself (1344 bytes each) so
 // that selecting a bank on the audio thread never allocates; Present says
-// whether the bank has been selected or loaded since the last load.
+// whether the bank has been selected or loaded since the last load. The
+// audio thread fills a bank's defaults before it sets Present (release),
+// and never writes a present bank, so a save on another thread that reads
+// Present (acquire) first reads whole matrices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +33,10 @@ struct ZArpBank {
   uint8_t Velocity[kLevelRows * kSteps];
   uint8_t Length[kLevelRows * kSteps];
   uint8_t Probability[kLevelRows * kSteps];
-  bool Present = false;
+  std::atomic<bool> Present{false};
+
+  bool IsPresent() const { return Present.load(std::memory_order_acquire); }
+  void SetPresent(bool present) { Present.store(present, std::memory_order_release); }
 
   static void SetDefaultRows(uint8_t* matrix, int32_t rows, int32_t setRow) {
     std::memset(matrix, 0, static_cast<size_t>(rows * kSteps));

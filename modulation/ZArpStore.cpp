@@ -130,14 +130,18 @@ void ZArp::StoreWith(const ZStoreContext& context, bool withEnabled) {
   StoreBool(context, ZHashedName("IgnoreVelocity"), IgnoreVelocity, true);
   StoreBool(context, ZHashedName("AutoReset"), AutoReset, true);
 
-  StoreMatrices(ProvideBank(1), context);
+  // A save may run beside the block (hosts save while they play): it reads
+  // only banks already present, which the audio thread no longer writes.
+  // Bank 1 is present from construction on.
+  StoreMatrices(banks_[0], context);
   ZDataNode& node = *context.node;
   if (saving) {
     for (int32_t b = 2; b <= kBanks; ++b)
-      if (banks_[b - 1].Present) StoreMatrices(banks_[b - 1], context.Nested(node.ProvideSubItem(ArpBankItemName(b))));
+      if (banks_[b - 1].IsPresent())
+        StoreMatrices(banks_[b - 1], context.Nested(node.ProvideSubItem(ArpBankItemName(b))));
     return;
   }
-  for (int32_t b = 2; b <= kBanks; ++b) banks_[b - 1].Present = false;
+  for (int32_t b = 2; b <= kBanks; ++b) banks_[b - 1].SetPresent(false);
   for (int32_t b = 2; b <= kBanks; ++b) {
     ZDataNode* item = node.FindSubItem(ArpBankItemName(b));
     if (item == nullptr) continue;
