@@ -94,6 +94,25 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
 
   bool HasInputs() const;
 
+  // --- the block step (ZLFOProcess.cpp, ZLFOLinks.cpp, ZLFORandom.cpp)
+  void ProcessModulator(const float* const* inputs, int32_t length, int32_t channels) override {
+    ProcessBlock(inputs, length, channels);
+  }
+  // One sub-block of n samples (0: only the targets get the current
+  // value): phase, shape, mode, links. Audio thread (and the set-up under
+  // the plug-in's lock): no allocation, no wait, no throw.
+  void ProcessBlock(const float* const* channels, int32_t n, int32_t channelCount);
+  // The shape table at x cycles (only the fraction counts), linearly
+  // interpolated between its 8192 entries.
+  float ShapeLookup(double x) const;
+  // The window of the shape that starts at phase and spans size cycles.
+  float ProjectOnShape(double v, const ZPhaseParameter& phase, const ZPhaseParameter& size) const;
+  // The follower's raw level mapped onto 0..1 by FollowerMode, LevelMin
+  // and LevelMax.
+  double MapFollowerLevel(double raw) const;
+  // The randomizer's counter-based hash of a 64-bit key, in [0, 1].
+  static double RandomHash(uint64_t key);
+
   // --- members, in construction order
   ZSwitchParameter Enabled;
   uint8_t PreviousEnabled = 0;
@@ -149,6 +168,15 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void DefineRandomizer();
   void DefinePitch();
   void ResetGeneratorDefaults();
+
+  // --- the block step's parts
+  // Phase and increment of this sub-block, after phase group, tempo sync
+  // and the reset switch; the increment is stored.
+  void AdvanceClock(int32_t n, double& increment);
+  // The randomizer's values (up to 64 with EachTargetDifferent) into
+  // values; their count.
+  int32_t RunRandomizer(double lfo, int32_t n, double* values);
+  void DriveLinks(double h, const double* values, int32_t valueCount);
 
   bool enabledListenersConnected_ = false;
 };
