@@ -54,6 +54,7 @@
 #include "plugin/ZParameterProvider.h"
 
 class ZEqualizer;
+struct ZEqualizerOwner;
 
 enum ZLFOMode : int32_t {
   kLFOShape = 0,      // "Normal"
@@ -112,6 +113,30 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   double MapFollowerLevel(double raw) const;
   // The randomizer's counter-based hash of a 64-bit key, in [0, 1].
   static double RandomHash(uint64_t key);
+
+  // --- the set-up (ZLFOSetup.cpp), under the plug-in's lock
+  // Locks, phase and levels, the equalizer of an analysing mode, the
+  // envelope generator's rate and lock, the detector, new random keys and
+  // the pitch frames. Allocates (the equalizer, the delay line's storage).
+  void Setup() override;
+  // The current mode's detector settings into the equalizer, the delay
+  // line's length within its storage. Also on the audio thread (block
+  // step): allocates nothing, makes no equalizer.
+  void SetupDetector();
+  // Configuration side: grows the delay line that the audio thread found
+  // too short, and marks the detector for the next block.
+  void GrowFollowerDelay();
+  // The pitch detector's frame size at a rate for a nominal size (a power
+  // of two at 48 kHz): the power of two (or half of it) nearest to the
+  // same duration; 0 below 1 Hz.
+  static int32_t PitchFrameSize(double rate, int32_t nominal);
+  int32_t FollowerDelaySamples() const;
+
+  // The pitch detector's frame size the set-up derived from FFTSize.
+  int32_t PitchFrames = 0;
+  // Set on the audio thread when the follower's Delay needs more line than
+  // it holds; taken by GrowFollowerDelay.
+  std::atomic<uint8_t> FollowerDelayGrow{0};
 
   // --- members, in construction order
   ZSwitchParameter Enabled;
@@ -177,6 +202,8 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   // values; their count.
   int32_t RunRandomizer(double lfo, int32_t n, double* values);
   void DriveLinks(double h, const double* values, int32_t valueCount);
+  ZEqualizerOwner EqualizerOwner() const;
+  void SizeFollowerDelay();
 
   bool enabledListenersConnected_ = false;
 };

@@ -123,6 +123,7 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
       const double x = Follower.Project != 0 ? ProjectOnShape(level, Follower.PhaseShift, Follower.IntervalSize)
                                              : std::clamp(2.0 * level - 1.0, -1.0, 1.0);
       h = x + (lfo - x) * Follower.LFOModulation.Processing();
+      if (FollowerDetectorChanged.exchange(0, std::memory_order_relaxed) != 0) SetupDetector();
       break;
     }
     case kLFORandomizer:
