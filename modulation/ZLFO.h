@@ -89,9 +89,12 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void ResetToDefaults() override { InitParameters(); }
   void StoreLinkList(const ZStoreContext& context) override;
 
-  // --- ZParameterProvider: the modulator's registration comes with its
-  // panel names; nothing is registered yet.
-  void RegisterParametersInto(ZAudioPluginBase& plugin) override { (void)plugin; }
+  // --- ZParameterProvider: every own parameter under the modulator's
+  // panel group names with its version number (ZLFORegistration.cpp); the
+  // plug-in hides the rows from the host afterwards.
+  void RegisterParametersInto(ZAudioPluginBase& plugin) override;
+  // "Modulators - Mod k", k counted from 1.
+  ZString GroupName() const;
 
   bool HasInputs() const;
 
