@@ -19,6 +19,7 @@ void ZEqualizer::Setup(const ZEqualizerOwner& owner) {
   channels_.SetCount(owner.channels < 0 ? 0 : owner.channels);
   PrepareChannels();
   for (int32_t i = 0; i < channels_.Count(); ++i) ResetChannel(channels_[i]);
+  transient.Setup(owner.sampleRate);
 }
 
 void ZEqualizer::Update() {

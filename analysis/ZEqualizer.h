@@ -17,9 +17,11 @@
 
 #include "analysis/ZDynamicsEngine.h"
 #include "analysis/ZSideChainFilter.h"
+#include "analysis/ZTransientDetector.h"
 #include "core/ZArray.h"
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
+#include "dsp/ZDelayLine.h"
 #include "dsp/ZRunningAverage.h"
 
 class ZLock;
@@ -67,6 +69,13 @@ class ZEqualizer : public ZSideChainFilter {
   double windowLength = 0.01;  // seconds, until the modulator's detector set-up
   ZRunningAverage windows[2];
   ZAlignedArray<float> detectorBuffers[3];
+
+  // --- the follower's output delay and the transient detector. Setup
+  // gives the transient detector the rate; the modulator sizes the delay
+  // line off the audio thread and changes its length on the audio thread
+  // only within the storage it holds.
+  ZDelayLine followerDelay;
+  ZTransientDetector transient;
 
  private:
   // Gives every record its equalizer state when the equalizer is on.
