@@ -101,8 +101,8 @@ void LfoStoreText(const ZStoreContext& context, const char* key, int32_t& index,
   index = text.IsEmpty() ? 0 : names.FindOr(text, 0);
 }
 
-// A number parameter with a fixed storage default, or (own) the
-// parameter's default.
+// A number parameter with a fixed storage default (LfoStoreOwn: the
+// parameter's own default).
 void LfoStoreNumber(const ZStoreContext& context, const char* key, ZPercentParameter& p, double storageDefault) {
   StoreParameter(context, ZHashedName(key), p, storageDefault);
 }
@@ -157,8 +157,8 @@ void LfoRemoveWhenEmpty(ZDataNode* node) {
 
 ZEqualizer& LfoProvideDetector(ZLFO& lfo) {
   if (!lfo.Equalizer) {
-    // The plug-in's set-up at the end of the load gives it the lock and
-    // the processing layout in force.
+    // Made for the layout in force, without a lock: the modulator's
+    // set-up adapts it to the plug-in's lock and layout (ZEqualizer::Setup).
     ZAudioPlugin& plugin = lfo.Plugin();
     ZEqualizerOwner owner;
     owner.plugin = &plugin;
