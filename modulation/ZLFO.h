@@ -140,6 +140,18 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   // Set on the audio thread when the follower's Delay needs more line than
   // it holds; taken by GrowFollowerDelay.
   std::atomic<uint8_t> FollowerDelayGrow{0};
+  // --- settings storage (ZLFOStore.cpp): the modulator's node in either
+  // direction (the plug-in's "LFOs" settings pass); the link list is the
+  // parameters pass's. Reading may create the detector object.
+  void Store(const ZStoreContext& context) override;
+  void StoreSettings(const ZStoreContext& context) override { Store(context); }
+  // The parameters pass: "Enabled" and the link list.
+  void StoreParameters(const ZStoreContext& context) override;
+  // The range table, then the shape control's optional block; whether
+  // either changed. The plug-in's rebuild after a load calls it.
+  bool CreateOptionalParameters() override;
+  bool CheckOptionalParametersInUse() override;
+  bool RebuildParameterObjects() override { return CreateOptionalParameters(); }
 
   // --- members, in construction order
   ZSwitchParameter Enabled;

@@ -634,6 +634,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool Initialised = false;
   bool OwnParameterTable = true;
 
+  // Whether the plug-in's modulators may listen to a feedback channel
+  // (stored with them only then).
+  bool OffersFeedbackChannels = false;
+
   // --- channel layout, latency compensation and output state (set-up)
   // ChannelCount below is the channel count passed to the plug-in's own
   // processing (min(ChannelsHandled, ModeChannelCount)); ConfiguredMaxBlockSize
