@@ -140,6 +140,7 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   // Set on the audio thread when the follower's Delay needs more line than
   // it holds; taken by GrowFollowerDelay.
   std::atomic<uint8_t> FollowerDelayGrow{0};
+
   // --- settings storage (ZLFOStore.cpp): the modulator's node in either
   // direction (the plug-in's "LFOs" settings pass); the link list is the
   // parameters pass's. Reading may create the detector object.
