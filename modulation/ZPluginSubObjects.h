@@ -43,6 +43,8 @@
 //     AsMIDIController, AsNoteController  the MIDI learn objects' own
 //                            types, else null
 //     RoutesNotes, RoutingChannel  the arpeggiator's note road
+//     PostNotices            the arpeggiator: its waiting step notice
+//                            posted (the framework tick's notice step)
 //   ZPluginSubObjectFactory  makes them; variant is 90000 for modulators at
 //                            or above the plug-in's variant index, else 0
 //
@@ -148,6 +150,11 @@ class ZPluginSubObject {
   // receivers. None here.
   virtual bool RoutesNotes() const { return false; }
   virtual int32_t RoutingChannel() const { return 0; }
+
+  // --- the notices the audio thread left (the arpeggiator's step): posted
+  // to their events from the framework tick's notice step, editor or not
+  // (any thread but the audio thread). None here.
+  virtual void PostNotices() {}
 };
 
 class ZPluginSubObjectFactory {
