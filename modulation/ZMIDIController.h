@@ -51,7 +51,7 @@ class ZMIDIController : public ZPluginSubObject, public ZParameterProvider {
   ZMIDIController(ZAudioPluginBase& owner, int32_t index);
   ~ZMIDIController() override;
 
-  void Reset();
+  void Reset() override;
   void Store(const ZStoreContext& context) override;
 
   // --- sub-object hooks

@@ -62,7 +62,7 @@ class ZMIDINoteController : public ZPluginSubObject, public ZParameterProvider {
   ZMIDINoteController(ZAudioPluginBase& owner, int32_t index);
   ~ZMIDINoteController() override;
 
-  void Reset();
+  void Reset() override;
   void Store(const ZStoreContext& context) override;
   static const char* ModeName(int32_t mode);
   static int32_t FindMode(const ZString& name);
