@@ -43,8 +43,6 @@
 //     AsMIDIController, AsNoteController  the MIDI learn objects' own
 //                            types, else null
 //     RoutesNotes, RoutingChannel  the arpeggiator's note road
-//     PostNotices            the arpeggiator: its waiting step notice
-//                            posted (the framework tick's notice step)
 //   ZPluginSubObjectFactory  makes them; variant is 90000 for modulators at
 //                            or above the plug-in's variant index, else 0
 //
@@ -94,6 +92,11 @@ class ZPluginSubObject {
   // step of the running modulators): adapts the sub-object to the
   // plug-in's rate and channel count; nothing in the base.
   virtual void Setup() {}
+  // --- the framework's tick (user-interface thread, editor or not): posts
+  // what the audio thread left to be told, each at most once while one is
+  // pending, and finishes what it could not do without allocating;
+  // nothing in the base.
+  virtual void PostNotices() {}
 
   // --- state and links
   // Settings keys (names, modes, links) and the parameter values, each on
@@ -150,11 +153,6 @@ class ZPluginSubObject {
   // receivers. None here.
   virtual bool RoutesNotes() const { return false; }
   virtual int32_t RoutingChannel() const { return 0; }
-
-  // --- the notices the audio thread left (the arpeggiator's step): posted
-  // to their events from the framework tick's notice step, editor or not
-  // (any thread but the audio thread). None here.
-  virtual void PostNotices() {}
 };
 
 class ZPluginSubObjectFactory {

@@ -302,8 +302,6 @@ void ZAudioPlugin::DeliverGraphChangeNotices() {
     // The root's parameter lock keeps the graph as it is meanwhile.
     ZLockRefGuard graph(ParameterLock());
     DeliverChangeNotices();
-    // The arpeggiator's step notice, which its audio thread only marks.
-    if (OwnArpeggiator != nullptr) OwnArpeggiator->PostNotices();
     for (int32_t i = 0; i < ChildPluginCount(); ++i)
       if (ZAudioPlugin* child = ChildPlugin(i)) child->DeliverGraphChangeNotices();
   } catch (const ZException&) {

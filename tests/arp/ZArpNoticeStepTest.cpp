@@ -1,7 +1,7 @@
 // The arpeggiator's step notice through the plug-in's notice step (the one
-// the framework tick runs, editor or not): the audio thread only marks a
-// step, and the plug-in's delivery of its change notices posts it to the
-// step event, one payload waiting however many steps passed.
+// the framework tick runs, editor or not, after the modulators' notices):
+// the audio thread only marks a step, and the step posts it to the step
+// event, one payload waiting however many steps passed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,16 +23,16 @@ TEST(ZArpNoticeStep, ThePluginsNoticeStepPostsTheStepEvent) {
   rig.On();
   StepListener listener;
   rig.Arp().StepEvent.AddListener(&listener, &StepListener::OnStep);
-  rig.plugin.DeliverGraphChangeNotices();
+  rig.plugin.PostSubObjectNotices();
   EXPECT_EQ(rig.Arp().StepEvent.PendingCount(), 0) << "no step yet";
   rig.Block({NoteOn(60)});
   rig.Blocks(30);  // a few steps
-  rig.plugin.DeliverGraphChangeNotices();
-  rig.plugin.DeliverGraphChangeNotices();
+  rig.plugin.PostSubObjectNotices();
+  rig.plugin.PostSubObjectNotices();
   EXPECT_EQ(rig.Arp().StepEvent.PendingCount(), 1);
   rig.Arp().StepEvent.ExecutePendingEvent();
   EXPECT_EQ(listener.steps, 1);
-  rig.plugin.DeliverGraphChangeNotices();
+  rig.plugin.PostSubObjectNotices();
   EXPECT_EQ(rig.Arp().StepEvent.PendingCount(), 0) << "no step since";
 }
 

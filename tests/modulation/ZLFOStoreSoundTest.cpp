@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/ZEqualizer.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "modulation/ZLFO.h"
 #include "params/multi/ZParameterLink.h"
