@@ -33,7 +33,7 @@ constexpr int64_t kSamples = 48000;
 // Input: a 110 Hz sawtooth, then 330 Hz (for the pitch mode), under noise
 // bursts every 0.25 s (for the follower and the audio gate).
 std::vector<float> Input() {
-  std::vector<float> x = testsupport::NoiseBursts(kSamples, kRate, 0.25, 0.05, 1, 0.5);
+  std::vector<float> x = testsupport::NoiseBursts(kSamples, kRate, 0.25, 0.05, 0.5);
   const std::vector<float> low = testsupport::Sawtooth(kSamples / 2, 110.0, kRate, 0.3);
   const std::vector<float> high = testsupport::Sawtooth(kSamples / 2, 330.0, kRate, 0.3);
   for (int64_t i = 0; i < kSamples / 2; ++i) {
