@@ -91,7 +91,7 @@ class ZArp final : public ZPluginSubObject, public ZParameterProvider, public ZE
   void Process(int32_t n);
   // Delivers a waiting step notice (a tick of the framework, any thread but
   // the audio thread): at most one post waits at a time.
-  void PostNotices();
+  void PostNotices() override;
   // Bidirectional; withEnabled stores "Enabled" too (ZArpStore.cpp).
   void Store(const ZStoreContext& context) override;
   void StoreWith(const ZStoreContext& context, bool withEnabled);

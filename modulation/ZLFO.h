@@ -94,6 +94,9 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void ResetToDefaults() override { InitParameters(); }
   void StoreLinkList(const ZStoreContext& context) override;
 
+  // --- the arpeggiator's step 0 (ZLFOArpReset.cpp)
+  void RestartFromArpeggiator() override;
+
   // --- ZParameterProvider: every own parameter under the modulator's
   // panel group names with its version number (ZLFORegistration.cpp); the
   // plug-in hides the rows from the host afterwards.

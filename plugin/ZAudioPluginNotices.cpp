@@ -5,4 +5,6 @@
 // User-interface thread, editor or not. Cost: one call per modulator.
 void ZAudioPlugin::PostSubObjectNotices() {
   for (const std::unique_ptr<ZPluginSubObject>& modulator : ModulatorList) modulator->PostNotices();
+  // The arpeggiator's step notice, which its audio thread only marks.
+  if (OwnArpeggiator != nullptr) OwnArpeggiator->PostNotices();
 }

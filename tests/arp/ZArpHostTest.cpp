@@ -19,7 +19,6 @@
 #include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst3/Vst3ProcessContext.h"
-#include "core/ZLockWaits.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/TempFolder.h"
@@ -139,6 +138,7 @@ class Vst2Module {
   vst2::VSTPluginMainProc Entry() const {
     return handle_ != nullptr ? reinterpret_cast<vst2::VSTPluginMainProc>(dlsym(handle_, "VSTPluginMain")) : nullptr;
   }
+  void* Symbol(const char* name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
 
  private:
   void* handle_ = nullptr;
@@ -237,8 +237,15 @@ TEST(ZArpVst2, SixtySecondsAtTopSpeedAllocateAndWaitForNothing) {
   });
 
   constexpr int64_t kBlocks = static_cast<int64_t>(60 * kRate / kBlock);
+  // The module keeps its lock layer hidden: its real-time probe counts the
+  // waits of the thread it names.
+  const auto watch = reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeWatchCaller"));
+  const auto waitsOf = reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"));
+  ASSERT_NE(watch, nullptr);
+  ASSERT_NE(waitsOf, nullptr);
   int64_t allocations = 0;
-  ZLockWaitTotals waits;
+  int64_t waits = 0;
+  int64_t longest = 0;
   std::vector<int32_t> open(16 * 128, 0);
   int64_t notes = 0;
   std::thread audio([&] {
@@ -246,8 +253,7 @@ TEST(ZArpVst2, SixtySecondsAtTopSpeedAllocateAndWaitForNothing) {
     std::vector<vst2::VstMidiEvent> events(48);
     alignas(vst2::VstEvents) unsigned char storage[vst2::VstEventsByteSize(48)];
     auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
-    ZLockWaits::Everywhere().Reset();
-    ZLockWaits::Watch(pthread_self());
+    watch(true);
     for (int64_t b = 0; b < kBlocks; ++b) {
       const ZAllocationScope scope;
       host.timeInfo = vst2::VstTimeInfo{};
@@ -289,14 +295,14 @@ TEST(ZArpVst2, SixtySecondsAtTopSpeedAllocateAndWaitForNothing) {
         notes += on ? 1 : 0;
       }
     }
-    ZLockWaits::WatchNobody();
-    waits = ZLockWaits::Everywhere().Totals();
+    waits = waitsOf(&longest);
+    watch(false);
   });
   audio.join();
   stop = true;
   saver.join();
   EXPECT_EQ(allocations, 0);
-  EXPECT_EQ(waits.waits, 0) << "longest " << waits.longestNanoseconds << " ns";
+  EXPECT_EQ(waits, 0) << "longest " << longest << " ns";
   EXPECT_GT(saves.load(), 0);
   EXPECT_GT(notes, 76000);  // 1280 steps a second, one note each
   // Switched off by the next state, the arpeggio's last note-offs follow.

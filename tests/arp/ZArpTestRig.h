@@ -53,7 +53,11 @@ struct Sent {
 
 class Rig {
  public:
-  Rig() : plugin(ZPluginCreationRecord{nullptr, ZString("ArpTest"), ZString()}), sentRoom_(ZTestArpPlugin::kSentCapacity) {
+  Rig() : Rig(false) {}
+  // With realModulator the plug-in's modulator is a ZLFO.
+  explicit Rig(bool realModulator)
+      : plugin(ZPluginCreationRecord{nullptr, ZString("ArpTest"), ZString()}), sentRoom_(ZTestArpPlugin::kSentCapacity) {
+    plugin.RealModulator = realModulator;
     plugin.Initialize();
     plugin.HostSampleRate = kRate;
     plugin.HostChannelCount = 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/ZEqualizer.h"
 #include "core/ZEvent.h"
 #include "modulation/ZLFO.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"

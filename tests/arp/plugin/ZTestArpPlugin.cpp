@@ -5,6 +5,7 @@
 #include "hosts/ZPluginModule.h"
 #include "modulation/ZArp.h"
 #include "modulation/ZMIDISubObjects.h"
+#include "modulation/ZModulatorFactory.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZPluginDescription.h"
 
@@ -19,8 +20,11 @@ class ZTestArpModulator final : public ZPluginSubObject {
 class ZTestArpFactory final : public ZPluginSubObjectFactory {
  public:
   ZPluginSubObject* Create(Kind kind, ZAudioPlugin& plugin, int32_t index, int32_t variant) override {
-    (void)variant;
-    if (kind == kModulator) return new ZTestArpModulator;
+    if (kind == kModulator) {
+      if (static_cast<ZTestArpPlugin&>(plugin).RealModulator)
+        return ZModulatorFactory::Instance().Create(kind, plugin, index, variant);
+      return new ZTestArpModulator;
+    }
     if (kind == kArpeggiator) return CreateArpeggiator(plugin);
     return CreateMIDISubObject(kind, plugin, index);
   }

@@ -6,7 +6,8 @@
 //
 // The plug-in receives and sends MIDI. Its sub-object factory makes the
 // arpeggiator for kArpeggiator and, for kModulator, a test modulator that
-// counts the arpeggiator's restarts (the modulators' ArpReset road). In
+// counts the arpeggiator's restarts (the modulators' ArpReset road), or a
+// real modulator when RealModulator is set before Initialize. In
 // the test program every message the plug-in sends is also recorded with
 // its position in the host block (Sent).
 #pragma once
@@ -44,6 +45,10 @@ class ZTestArpPlugin : public ZAudioPlugin {
   // Recording (audio thread; read between blocks); room for kSentCapacity.
   ZArpSentMessage* Sent = nullptr;
   int32_t SentCount = 0;
+
+  // The modulator is the modulators' own (ZLFO) rather than the counting
+  // one; read when Initialize makes the sub-objects.
+  bool RealModulator = false;
 };
 
 // Installs the test plug-in's sub-object factory (once per process).

@@ -1,7 +1,8 @@
-// The product module with a probe for the real-time tests: everything of the
-// module stays hidden, so a host test asks these three entries how often
-// the thread it names waited for any lock of the module's framework, and
-// how many framework ticks the tick service's thread has run.
+// A plug-in module with a probe for the real-time tests (the product's and
+// the arpeggiator's test module): everything of the module stays hidden,
+// so a host test asks these three entries how often the thread it names
+// waited for any lock of the module's framework, and how many framework
+// ticks the tick service's thread has run.
 #include <pthread.h>
 
 #include <cstdint>
