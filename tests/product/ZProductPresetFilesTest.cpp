@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 #include <string>
@@ -349,6 +350,10 @@ TEST_F(PresetFilesTest, ResetOnPresetRunsTheSetUpWhilePlaying) {
       blocks.fetch_add(1);
     }
   });
+  // The loads begin once the host plays: on loaded cores the thread may
+  // start after twenty loads would have finished.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (blocks.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   for (int32_t i = 0; i < 20; ++i) {
     plugin->Document().NamesA[0] = Z(i % 2 == 0 ? "One" : "Two");
     plugin->LoadPreset(ZString());
