@@ -42,6 +42,7 @@
 #include "modulation/ZLFOFollower.h"
 #include "modulation/ZLFOPitch.h"
 #include "modulation/ZLFORandomizer.h"
+#include "modulation/ZPitchFollower.h"
 #include "modulation/ZShapeControl.h"
 #include "modulation/ZTempoSync.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -132,6 +133,20 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   std::atomic<uint8_t> EnvelopeDetectorChanged{0};
   // A restore of the link targets waiting for the link lock (1 on, 2 off).
   std::atomic<uint8_t> RestorePending{0};
+
+  // --- pitch detection (ZLFOPitch.cpp)
+  // The pitch mode's parameters as the audio thread reads them.
+  ZPitchFollowerSettings PitchSettings() const;
+  // The detected pitch of the first analysed channel, mapped onto -1..1
+  // (pitch mode) or 0.0001..1 when linear (the level detection's blend);
+  // the last result while no pitch is recognized. Audio thread; cost as
+  // ZPitchFollower::Detect.
+  double DetectPitch(const float* const* channels, int32_t samples, bool linear);
+  // The set-up's part: the detector built for the rate (allocates).
+  void SetupPitchDetector(double rate);
+  // The tick's part: a re-sized detector built and handed over.
+  void ServicePitchDetector() { PitchFollower.Service(); }
+  ZPitchFollower PitchFollower;
 
  private:
   void OnEnabledProcessing(ZParameterEventPayload*);
