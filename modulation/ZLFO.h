@@ -148,6 +148,25 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void ServicePitchDetector() { PitchFollower.Service(); }
   ZPitchFollower PitchFollower;
 
+  // --- level detection (ZLFOLevel.cpp), on the Equalizer the block step
+  // made and the set-up sized (ReserveLevelBuffers) and configured.
+  // The level of every sample of the analysed channels after band-pass,
+  // power, optional maximization, the pitch and transient blend, the
+  // detector and the delay, in the Equalizer's scratch (valid until the
+  // next call); the last one becomes FollowerLevel. direct keeps the middle
+  // of the range in FollowerLevel and returns null. Null, FollowerLevel
+  // unchanged, for no samples, no channel, no Equalizer or a block longer
+  // than the reserved one. Audio thread: no allocation, lock or throw; per
+  // sample the filters, a sum of squares, the detector step and the
+  // blends' array passes.
+  const float* DetectLevel(const float* const* channels, int32_t samples, int32_t channelCount, bool direct,
+                           double bandPassMin, double bandPassMax, double bandPassQ, bool maximize);
+  // The pitch and transient blend in place on level; true when the
+  // transient modulation ran (the final level is then squared).
+  bool ModulateDetection(const float* const* channels, int32_t samples, float* level);
+  // The most channels one level detection analyses.
+  static constexpr int32_t kMaxLevelChannels = 32;
+
  private:
   void OnEnabledProcessing(ZParameterEventPayload*);
   void OnFollowerDetectorChanged(ZParameterEventPayload*) {
