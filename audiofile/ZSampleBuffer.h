@@ -84,8 +84,7 @@ class ZSampleBuffer {
   // as 0. Raises "Error allocating FLAC encoder.", "Error initializing FLAC
   // encoder." (with the libFLAC status text appended), "Error encoding FLAC
   // stream." or "Error finishing FLAC stream." (with the encoder's state
-  // text), or "The specified sample is empty." for a buffer without
-  // channels.
+  // text); a buffer without channels fails the encoder's init.
   void WriteFLAC(ZStream& target) const;
 
   // --- Sample conversion (ZSampleBufferConvert.cpp)
@@ -139,14 +138,26 @@ class ZSampleBuffer {
   void ReadZAF(ZStream& stream);
   void LoadZAF(const ZString& path);
 
+  // --- MP3 streams (ZSampleBufferMP3.cpp), through libmad
+  // Decodes the whole MPEG audio stream from the source's position, held
+  // in memory: libmad's 28-bit fixed-point samples scaled to float and
+  // clamped to -1..1, the rate of the last frame, as many channels as the
+  // widest frame (a channel a frame does not write is 0 there). Damaged
+  // frames and junk are skipped; a stream without a decodable frame gives
+  // an empty buffer. A source of 2 GiB or more, or a decode that would pass
+  // ZAudioFileLimits::MaxSamples, raises "Audio file is too long.".
+  void ReadMP3(ZStream& source);
+  void LoadMP3(const ZString& path);
+
   // --- Loading files (ZSampleBufferLoad.cpp). Only regular files are
   // opened (ZFileStream::kRegularFile); the open failure names the path.
   // Chooses the reader by the extension of the path's last component
-  // (ignoring case): "wav", "aif..." (aiff, aifc), "zaf" and "flac" (whole
-  // stream) read as such and raise what their reader raises. Any other
-  // extension tries WAV, AIFF, ZAF, then FLAC;
-  // when both raise: "Unknown audio format {0}." with the path. A buffer
-  // so loaded without samples raises "Empty audio file.".
+  // (ignoring case): "wav", "aif..." (aiff, aifc), "zaf", "flac" (whole
+  // stream) and "mp3" read as such and raise what their reader raises. Any
+  // other extension tries WAV, AIFF, ZAF, then FLAC; when all raise, "mpg"
+  // and "mpeg" read as MP3, any other raises "Unknown audio format {0}."
+  // with the path. A buffer so loaded without samples raises "Empty audio
+  // file.".
   void LoadFile(const ZString& path);
   // Opens the file, ReadWAV, then keeps the file's other chunks in a new
   // chunk list (ZWavChunkList::Read). A broken chunk walk never fails the

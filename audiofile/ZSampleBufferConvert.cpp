@@ -71,9 +71,28 @@ void ConvertPacked(float* const* out, int32_t channels, const uint8_t* data, int
   }
 }
 
+// 24-bit mono and stereo: the general formula without its per-sample
+// switch (most 24-bit files are one of these).
+void ConvertPacked24(float* const* out, int32_t channels, const uint8_t* data, int32_t frames) {
+  float* left = out[0];
+  if (channels == 1) {
+    for (int32_t f = 0; f < frames; ++f) left[f] = static_cast<float>(LoadRaw24(data + 3 * f)) * kPcmScale24;
+    return;
+  }
+  float* right = out[1];
+  for (int32_t f = 0; f < frames; ++f) {
+    left[f] = static_cast<float>(LoadRaw24(data + 6 * f)) * kPcmScale24;
+    right[f] = static_cast<float>(LoadRaw24(data + 6 * f + 3)) * kPcmScale24;
+  }
+}
+
 bool ConvertFast(float* const* out, const uint8_t* data, int32_t frames, int32_t bits, int32_t channels, bool isFloat,
                  int32_t skip) {
   if (skip != 0 || channels > 2) return false;
+  if (bits == 24) {
+    ConvertPacked24(out, channels, data, frames);
+    return true;
+  }
   if (bits == 16) {
     ConvertPacked<int16_t>(out, channels, data, frames, [](int16_t s) { return static_cast<float>(s) * kPcmScale16; });
     return true;

@@ -230,7 +230,11 @@ void ZSampleBuffer::ReadFLAC(ZStream& source, int32_t maximumLength) {
 }
 
 void ZSampleBuffer::WriteFLAC(ZStream& target) const {
-  if (channelCount_ <= 0) throw ZException(ZString("The specified sample is empty."));
+  // libFLAC refuses no channels at its init; saying so here, as it would,
+  // keeps the block size below from dividing by zero.
+  if (channelCount_ <= 0)
+    RaiseFlac("Error initializing FLAC encoder.",
+              FLAC__StreamEncoderInitStatusString[FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_NUMBER_OF_CHANNELS]);
   std::unique_ptr<FLAC__StreamEncoder, EncoderDeleter> encoder(FLAC__stream_encoder_new());
   if (!encoder) RaiseFlac("Error allocating FLAC encoder.");
   const bool wide = bitDepth_ >= 24;

@@ -39,13 +39,18 @@ void ZSampleBuffer::LoadFile(const ZString& path) {
   if (extension.compare(0, 3, u"aif") == 0) return LoadAIFF(path);
   if (extension == u"zaf") return LoadZAF(path);
   if (extension == u"flac") return LoadFLAC(path, kWholeFile);
+  if (extension == u"mp3") return LoadMP3(path);
   // Any other extension: the readers in turn, each after the one before
-  // raised.
+  // raised. MPEG audio has no signature to refuse other data by, so it
+  // comes last and only for its own extensions.
   if (!LoadsWith(&ZSampleBuffer::LoadWAV, path) && !LoadsWith(&ZSampleBuffer::LoadAIFF, path) &&
       !LoadsWith(&ZSampleBuffer::LoadZAF, path) && !LoadsWith(&ZSampleBuffer::LoadWholeFLAC, path)) {
-    ZFormatter message(ZString("Unknown audio format {0}."));
-    message.AddString(path);
-    throw ZException(message.Result());
+    if (extension != u"mpg" && extension != u"mpeg") {
+      ZFormatter message(ZString("Unknown audio format {0}."));
+      message.AddString(path);
+      throw ZException(message.Result());
+    }
+    LoadMP3(path);
   }
   if (length_ < 1) throw ZException(ZString("Empty audio file."));
 }
@@ -89,4 +94,9 @@ bool ZSampleBuffer::LoadsWith(void (ZSampleBuffer::*load)(const ZString&), const
 void ZSampleBuffer::LoadFLAC(const ZString& path, int32_t maximumLength) {
   ZFileStream file(path, kOpenForLoading);
   ReadFLAC(file, maximumLength);
+}
+
+void ZSampleBuffer::LoadMP3(const ZString& path) {
+  ZFileStream file(path, kOpenForLoading);
+  ReadMP3(file);
 }

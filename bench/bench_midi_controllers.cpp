@@ -68,7 +68,7 @@ class ZLearningPlugin : public ZAudioPlugin {
 // Controller i follows CC (i / 2) and moves target i mod 16.
 void Bind(ZLearningPlugin& plugin) {
   for (int32_t i = 0; i < static_cast<int32_t>(plugin.ControllerList.size()); ++i) {
-    ZMIDIController& c = *plugin.ControllerList[static_cast<size_t>(i)];
+    ZMIDIController& c = static_cast<ZMIDIController&>(*plugin.ControllerList[static_cast<size_t>(i)]);
     c.Enabled.ValueByte() = 1;
     c.ParameterName = ZString::FromCString(plugin.names[i % kTargets].c_str());
     c.Controller.Value().StoreRaw(i / 2);

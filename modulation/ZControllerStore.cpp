@@ -81,7 +81,7 @@ void StoreNoteMode(const ZStoreContext& context, int32_t& mode) {
 void ZMIDIController::Store(const ZStoreContext& context) {
   StoreBool(context, kEnabledKey, Enabled.ValueByte(), false);
   if (!StoreTargetName(context, ParameterName, TargetIndex, *Owner)) {
-    if (!context.IsSaving()) Reset();
+    if (!context.IsSaving()) Unbind();
     return;
   }
   StoreTargetValueParameter(context, kValueKey, Value, 0.0);
@@ -104,7 +104,7 @@ void ZMIDINoteController::Store(const ZStoreContext& context) {
   StoreBool(context, kEnabledKey, Enabled.ValueByte(), false);
   // An unbound or switched-off note controller keeps nothing but its node.
   if (!Enabled.IsOn() || !StoreTargetName(context, ParameterName, TargetIndex, *Owner)) {
-    if (!context.IsSaving()) Reset();
+    if (!context.IsSaving()) Unbind();
     return;
   }
   StoreTargetValueParameter(context, kValueKey, Value, 0.0);

@@ -28,7 +28,7 @@ void ResetUnitRange(ZPercentParameter& parameter) {
 
 }  // namespace
 
-ZMIDIController::ZMIDIController(ZAudioPluginBase& owner, int32_t index) : Owner(&owner), index_(index) {
+ZMIDIController::ZMIDIController(ZAudioPluginBase& owner, int32_t index) : ZMIDIControllerState(&owner, index) {
   Enabled.InitSwitch(nullptr, ControllerParameterName(index, "Enabled"), ZString("~"), ZString(), false);
   Invert.InitSwitch(nullptr, ControllerParameterName(index, "Invert"), ZString("~"), ZString(), false);
   DefineUnitRange(Value, ControllerParameterName(index, "Value"), 0.0);
@@ -46,7 +46,7 @@ ZMIDIController::ZMIDIController(ZAudioPluginBase& owner, int32_t index) : Owner
 
 ZMIDIController::~ZMIDIController() = default;
 
-void ZMIDIController::Reset() {
+void ZMIDIController::Unbind() {
   TargetIndex = kNoTarget;
   ParameterName = ZString();
   Enabled.ValueByte() = Enabled.Default();

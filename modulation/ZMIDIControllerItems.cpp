@@ -35,7 +35,9 @@ const char* const kSpecial[] = {"Special Aftertouch",          "Special Pitch-be
                                 "Special Note on/off",         "Special Note index",
                                 "Special Note index (on)"};
 
-constexpr int32_t kTextSize = 40;
+// The longest name is 19 characters, the longest text 30.
+constexpr int32_t kNameSize = 24;
+constexpr int32_t kTextSize = 48;
 
 const char* GroupOf(int32_t number) {
   const char* word = kGroups[0].word;
@@ -66,8 +68,8 @@ struct ItemTable {
     for (int32_t i = 0; i < zmidiitems::kCount; ++i) {
       char* text = texts[i];
       if (i < 128) {
-        char name[kTextSize];
-        NameOf(i, name, kTextSize);
+        char name[kNameSize];
+        NameOf(i, name, kNameSize);
         if (name[0] != 0)
           std::snprintf(text, kTextSize, "%s %03d %s", GroupOf(i), i, name);
         else

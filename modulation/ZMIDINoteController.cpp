@@ -39,7 +39,7 @@ void ResetNoteUnitRange(ZPercentParameter& parameter) {
 
 }  // namespace
 
-ZMIDINoteController::ZMIDINoteController(ZAudioPluginBase& owner, int32_t index) : Owner(&owner), index_(index) {
+ZMIDINoteController::ZMIDINoteController(ZAudioPluginBase& owner, int32_t index) : ZMIDINoteControllerState(&owner, index) {
   Enabled.InitSwitch(nullptr, NoteControllerParameterName(index, "Enabled"), ZString("~"), ZString(), false);
   DefineNoteUnitRange(Value, NoteControllerParameterName(index, "Value"), 0.0);
   DefineNoteUnitRange(MaxValue, NoteControllerParameterName(index, "MaxValue"), 1.0);
@@ -56,7 +56,7 @@ const char* ZMIDINoteController::ModeName(int32_t mode) {
 
 int32_t ZMIDINoteController::FindMode(const ZString& name) { return NoteModeTable().Find(name); }
 
-void ZMIDINoteController::Reset() {
+void ZMIDINoteController::Unbind() {
   TargetIndex = kNoTarget;
   ParameterName = ZString();
   Enabled.ValueByte() = Enabled.Default();
@@ -73,11 +73,11 @@ void ZMIDINoteController::Reset() {
 }
 
 void ZMIDINoteController::RegisterParametersInto(ZAudioPluginBase& plugin) {
-  if (index_ >= 32) return;
+  if (index_ >= kRegisteredCount) return;
   const ZString group("MIDI note controllers");
-  plugin.RegisterParameterAs(Enabled, group, 73, 0, true);
-  plugin.RegisterParameterAs(Value, group, 73, 0, true);
-  plugin.RegisterParameterAs(MaxValue, group, 73, 0, true);
+  plugin.RegisterParameterAs(Enabled, group, kVersion, 0, true);
+  plugin.RegisterParameterAs(Value, group, kVersion, 0, true);
+  plugin.RegisterParameterAs(MaxValue, group, kVersion, 0, true);
   plugin.RegisterParameterAs(Shift, group, kShiftVersion, 0, true);
 }
 

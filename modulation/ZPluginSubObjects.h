@@ -52,8 +52,8 @@
 
 class ZAudioPlugin;
 class ZAudioPluginBase;
-class ZMIDIController;
-class ZMIDINoteController;
+class ZMIDIControllerState;
+class ZMIDINoteControllerState;
 class ZMIDIProcessorBase;
 class ZParameter;
 class ZParameterBase;
@@ -131,8 +131,8 @@ class ZPluginSubObject {
 
   // --- MIDI learn: the object as a MIDI controller or a note controller,
   // else null (read when the plug-in makes its controllers)
-  virtual ZMIDIController* AsMIDIController() { return nullptr; }
-  virtual ZMIDINoteController* AsNoteController() { return nullptr; }
+  virtual ZMIDIControllerState* AsMIDIController() { return nullptr; }
+  virtual ZMIDINoteControllerState* AsNoteController() { return nullptr; }
   // --- the arpeggiator's road for the plug-in's input notes and pedal
   // (audio thread): whether it takes them now (its switch on), and its
   // Channel setting (0 "Off": the input reaches only the arpeggiator). Its

@@ -177,7 +177,7 @@ void ZAudioPlugin::CreateMIDIControllers(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<ZPluginSubObject> object(Make(ZPluginSubObjectFactory::kMIDIController, i, 0));
     if (!object) continue;
-    if (ZMIDIController* controller = object->AsMIDIController()) ControllerList.push_back(controller);
+    if (ZMIDIControllerState* controller = object->AsMIDIController()) ControllerList.push_back(controller);
     MIDIControllers.push_back(std::move(object));
   }
   SubObjectsCreated = true;
@@ -187,7 +187,7 @@ void ZAudioPlugin::CreateNoteControllers(int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<ZPluginSubObject> object(Make(ZPluginSubObjectFactory::kNoteController, i, 0));
     if (!object) continue;
-    if (ZMIDINoteController* controller = object->AsNoteController()) NoteControllerList.push_back(controller);
+    if (ZMIDINoteControllerState* controller = object->AsNoteController()) NoteControllerList.push_back(controller);
     NoteControllers.push_back(std::move(object));
   }
   SubObjectsCreated = true;

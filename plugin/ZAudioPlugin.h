@@ -187,8 +187,8 @@ class ZPluginSubObject;
 class ZPluginSubObjectFactory;
 struct ZProcessingContext;
 class ZStream;
-class ZMIDIController;
-class ZMIDINoteController;
+class ZMIDIControllerState;
+class ZMIDINoteControllerState;
 
 class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
  public:
@@ -234,14 +234,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // with value 0, 1024 samples ahead) or continuous through the link mode;
   // a target outside the table sets nothing. A few multiplies, at most one
   // ramp point.
-  void ApplyMIDIController(ZMIDIController& controller, double x, int32_t channel, int32_t number);
+  void ApplyMIDIController(ZMIDIControllerState& controller, double x, int32_t channel, int32_t number);
   // The entry the items "Main 1".."Main 16" stand for: the plug-in's
   // controller slots, stored with its settings as "MC1".."MC16".
   const int32_t* MainControllerMap() const { return Settings.MIDIControllerSlots; }
   // The learn objects of MIDIControllers and NoteControllers, in order
   // (filled when they are made; the audio thread reads them).
-  std::vector<ZMIDIController*> ControllerList;
-  std::vector<ZMIDINoteController*> NoteControllerList;
+  std::vector<ZMIDIControllerState*> ControllerList;
+  std::vector<ZMIDINoteControllerState*> NoteControllerList;
   bool ControllersEnabled = false;
   bool NoteControllersEnabled = false;
   // Controllers on "any channel" follow only the last note's channel once a

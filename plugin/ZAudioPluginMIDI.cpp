@@ -1,7 +1,7 @@
 // The plug-in's MIDI handlers: what a decoded message does to the learned
 // MIDI controllers and note controllers, and the arpeggiator's road for
 // input notes and the sustain pedal. The controllers' members are read
-// inline (modulation/ZMIDIController.h, ZMIDINoteController.h): this
+// inline (modulation/ZMIDIControllerState.h, ZMIDINoteControllerState.h): this
 // library calls nothing of theirs but their sub-object hooks.
 //
 // Channel rule: a MIDI controller on channel setting 0 follows controller,
@@ -17,9 +17,9 @@
 #include <cstdint>
 
 #include "core/ZException.h"
-#include "modulation/ZMIDIController.h"
+#include "modulation/ZMIDIControllerState.h"
 #include "modulation/ZMIDIControllerMapping.h"
-#include "modulation/ZMIDINoteController.h"
+#include "modulation/ZMIDINoteControllerState.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/ZParameter.h"
 #include "plugin/ZAudioPlugin.h"
@@ -74,8 +74,8 @@ bool NoteItemValue(int32_t number, const ZMIDINote& note, double& x) {
 void ApplyToControllers(ZAudioPlugin& plugin, int32_t number, double x, int32_t channel) {
   const int32_t* map = plugin.MainControllerMap();
   for (size_t i = 0; i < plugin.ControllerList.size(); ++i) {
-    ZMIDIController& c = *plugin.ControllerList[i];
-    if (!c.IsOn() || ZMIDIController::FollowedNumber(c.Item(), map) != number) continue;
+    ZMIDIControllerState& c = *plugin.ControllerList[i];
+    if (!c.IsOn() || ZMIDIControllerState::FollowedNumber(c.Item(), map) != number) continue;
     if (!ControllerChannelMatches(plugin, c.Channel, channel)) continue;
     plugin.ApplyMIDIController(c, x, channel, number);
   }
@@ -93,41 +93,41 @@ double TargetNormalized(ZAudioPlugin& plugin, int32_t row) {
 }
 
 // One note through one note controller, by its mode.
-void ApplyNoteController(ZAudioPlugin& plugin, ZMIDINoteController& n, const ZMIDINote& note) {
+void ApplyNoteController(ZAudioPlugin& plugin, ZMIDINoteControllerState& n, const ZMIDINote& note) {
   const bool on = note.Kind == ZMIDINote::kNoteOn;
   const int32_t key = note.Note;
   const int32_t row = n.TargetIndex;
   const double low = n.Value.Processing();
   const double high = n.MaxValue.Processing();
   switch (n.NoteMode) {
-    case ZMIDINoteController::kKey:
-    case ZMIDINoteController::kLinear:
-    case ZMIDINoteController::kLogarithmic: {
+    case ZMIDINoteControllerState::kKey:
+    case ZMIDINoteControllerState::kLinear:
+    case ZMIDINoteControllerState::kLogarithmic: {
       if (!on) return;
       double x;
       if (n.MapNote(key, plugin.LastPitchBend(), x)) SetNoteTarget(plugin, row, x);
       plugin.LastNote = key;
       return;
     }
-    case ZMIDINoteController::kOnOff:
-    case ZMIDINoteController::kOnOffAllOctaves: {
-      const bool match = n.NoteMode == ZMIDINoteController::kOnOff ? key == n.Note : key % 12 == n.Note % 12;
+    case ZMIDINoteControllerState::kOnOff:
+    case ZMIDINoteControllerState::kOnOffAllOctaves: {
+      const bool match = n.NoteMode == ZMIDINoteControllerState::kOnOff ? key == n.Note : key % 12 == n.Note % 12;
       if (match) SetNoteTarget(plugin, row, on ? high : low);
       return;
     }
-    case ZMIDINoteController::kSwitch:
-    case ZMIDINoteController::kSwitchAllOctaves: {
-      const bool match = n.NoteMode == ZMIDINoteController::kSwitch ? key == n.Note : key % 12 == n.Note % 12;
+    case ZMIDINoteControllerState::kSwitch:
+    case ZMIDINoteControllerState::kSwitchAllOctaves: {
+      const bool match = n.NoteMode == ZMIDINoteControllerState::kSwitch ? key == n.Note : key % 12 == n.Note % 12;
       if (!on || !match || row < 0 || row >= plugin.TableSize()) return;
       SetNoteTarget(plugin, row, TargetNormalized(plugin, row) >= 0.5 ? low : high);
       return;
     }
-    case ZMIDINoteController::kVelocity:
-    case ZMIDINoteController::kVelocityOn:
-    case ZMIDINoteController::kVelocityOff: {
+    case ZMIDINoteControllerState::kVelocity:
+    case ZMIDINoteControllerState::kVelocityOn:
+    case ZMIDINoteControllerState::kVelocityOff: {
       if (key < n.NoteMin || key > n.NoteMax) return;
-      if (n.NoteMode == ZMIDINoteController::kVelocityOn && !on) return;
-      if (n.NoteMode == ZMIDINoteController::kVelocityOff && on) return;
+      if (n.NoteMode == ZMIDINoteControllerState::kVelocityOn && !on) return;
+      if (n.NoteMode == ZMIDINoteControllerState::kVelocityOff && on) return;
       SetNoteTarget(plugin, row, low + (high - low) * note.Value);
       return;
     }
@@ -138,7 +138,7 @@ void ApplyNoteController(ZAudioPlugin& plugin, ZMIDINoteController& n, const ZMI
 
 }  // namespace
 
-void ZAudioPlugin::ApplyMIDIController(ZMIDIController& c, double x, int32_t channel, int32_t number) {
+void ZAudioPlugin::ApplyMIDIController(ZMIDIControllerState& c, double x, int32_t channel, int32_t number) {
   const int32_t row = c.TargetIndex;
   ZParameter* target = row >= 0 && row < TableSize() ? Row(row).parameter : nullptr;
   const bool press = x >= 0.5;
@@ -207,7 +207,7 @@ void ZAudioPlugin::ProcessPitchBend(int32_t offset, double beat, int32_t channel
     if (!NoteControllersEnabled || HeldNoteCount <= 0) return;
     // The held note follows the bend.
     for (size_t i = 0; i < NoteControllerList.size(); ++i) {
-      ZMIDINoteController& n = *NoteControllerList[i];
+      ZMIDINoteControllerState& n = *NoteControllerList[i];
       if (!n.IsOn() || !NoteChannelMatches(n.Channel, channel) || !n.FollowsPitch()) continue;
       double x;
       if (n.MapNote(LastNote, LastPitchBend(), x)) SetNoteTarget(*this, n.TargetIndex, x);
@@ -227,9 +227,9 @@ void ZAudioPlugin::ProcessNote(ZMIDINote& note) {
     if (ControllersEnabled) {
       const int32_t* map = MainControllerMap();
       for (size_t i = 0; i < ControllerList.size(); ++i) {
-        ZMIDIController& c = *ControllerList[i];
+        ZMIDIControllerState& c = *ControllerList[i];
         if (!c.IsOn() || !NoteChannelMatches(c.Channel, note.Channel)) continue;
-        const int32_t number = ZMIDIController::FollowedNumber(c.Item(), map);
+        const int32_t number = ZMIDIControllerState::FollowedNumber(c.Item(), map);
         double x;
         if (NoteItemValue(number, note, x)) ApplyMIDIController(c, x, note.Channel, number);
       }
@@ -237,7 +237,7 @@ void ZAudioPlugin::ProcessNote(ZMIDINote& note) {
     if (!NoteControllersEnabled) return;
     HeldNoteCount = on ? HeldNoteCount + 1 : (HeldNoteCount > 0 ? HeldNoteCount - 1 : 0);
     for (size_t i = 0; i < NoteControllerList.size(); ++i) {
-      ZMIDINoteController& n = *NoteControllerList[i];
+      ZMIDINoteControllerState& n = *NoteControllerList[i];
       if (n.IsOn() && NoteChannelMatches(n.Channel, note.Channel)) ApplyNoteController(*this, n, note);
     }
   } catch (const ZException&) {

@@ -7,8 +7,8 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
-#include "modulation/ZMIDIController.h"
-#include "modulation/ZMIDINoteController.h"
+#include "modulation/ZMIDIControllerState.h"
+#include "modulation/ZMIDINoteControllerState.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
@@ -279,8 +279,8 @@ const ZHashedName kSingleChannelKey("SingleChannel");
 
 // The target name of a MIDI learn object, or null for another sub-object.
 const ZString* LearnedTargetName(ZPluginSubObject& object) {
-  if (ZMIDIController* c = object.AsMIDIController()) return &c->ParameterName;
-  if (ZMIDINoteController* n = object.AsNoteController()) return &n->ParameterName;
+  if (ZMIDIControllerState* c = object.AsMIDIController()) return &c->ParameterName;
+  if (ZMIDINoteControllerState* n = object.AsNoteController()) return &n->ParameterName;
   return nullptr;
 }
 
@@ -326,18 +326,19 @@ void ZAudioPlugin::StoreControllers(const ZStoreContext& context) {
       for (const auto& object : MIDIControllers) object->ResolveLinks(*this);
     } else {
       if (!saving || !MIDIControllers.empty()) StoreBool(context, kControllersEnabledKey, ControllersEnabled, true);
-      // The switch's earlier place was the plug-in's node.
-      bool doNotLoad = ControllersDoNotLoadFromPresets;
-      if (!saving) doNotLoad = node.HasAttribute(kDoNotLoadKey) && node.GetAttribute().GetBool();
+      // The switch's earlier place, the plug-in's node, gives a load its
+      // value when the "Controllers" node has none.
+      const bool earlierPlace = !saving && node.HasAttribute(kDoNotLoadKey) && node.GetAttribute().GetBool();
+      bool doNotLoad = saving ? ControllersDoNotLoadFromPresets : earlierPlace;
       if (!MIDIControllers.empty()) {
         ZDataNode* list = node.ProvideSubItem(ZString("Controllers"));
         const ZStoreContext sub = SubContext(context, list);
         StoreControllerList(sub, MIDIControllers, "Controller");
-        StoreBool(sub, kDoNotLoadKey, doNotLoad, doNotLoad && !saving);
+        StoreBool(sub, kDoNotLoadKey, doNotLoad, earlierPlace);
         StoreBool(sub, kSingleChannelKey, SingleChannel, true);
         RemoveWhenEmpty(list);
       }
-      ControllersDoNotLoadFromPresets = doNotLoad;
+      if (!saving) ControllersDoNotLoadFromPresets = doNotLoad;
     }
     if (!NoteControllers.empty()) {
       ZDataNode* list = node.ProvideSubItem(ZString("NoteControllers"));

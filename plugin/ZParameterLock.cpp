@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "params/ZParameter.h"
 #include "params/ZStoreContext.h"
@@ -15,6 +16,7 @@ const ZHashedName kNameKey("Name");
 const ZHashedName kMinimumKey("Min");
 const ZHashedName kMaximumKey("Max");
 const char* const kLinkItem = "Parameter";
+const char* const kPresetItem = "ParameterListPreset";
 constexpr double kKeyTolerance = 1e-10;
 
 double ReadDouble(ZDataNode& node, const ZHashedName& key, double fallback) {
@@ -135,4 +137,37 @@ bool ZParameterLock::AddLink(int32_t row) {
   links_.push_back(link);
   Changed = true;
   return true;
+}
+
+void ZParameterLock::InitParameters() {
+  {
+    ZLockRefGuard guard(lock_);
+    links_.clear();
+    captured_.clear();
+  }
+  captureCount_ = 0;
+  Changed = false;
+}
+
+void ZParameterLock::SavePreset(ZDataNode& preset) {
+  ZStoreContext writing;
+  writing.flags = ZStoreContext::kSaving;
+  writing.node = preset.ProvideSubItem(ZString(kPresetItem));
+  Store(writing);
+}
+
+bool ZParameterLock::LoadPreset(ZDataNode& preset) {
+  try {
+    if (!preset.HasSubItem(ZString(kPresetItem))) return true;
+    ZStoreContext reading;
+    reading.node = preset.GetSubItem();
+    ZLockRefGuard processing(plugin_.ProcessingLock());
+    ZLockRefGuard settings(plugin_.SettingsLock());
+    Store(reading);
+    return true;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("LoadPreset");
+  }
+  return false;
 }

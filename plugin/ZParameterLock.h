@@ -12,6 +12,15 @@
 //   ResolveLinks   every link finds its row again by its stored name
 //   AddLink        locks a row (its full name is remembered)
 //   IsLinkTarget   whether a parameter is locked
+//   InitParameters every link deleted, the capture count and Changed
+//                  cleared
+//   SavePreset     the link list as a preset of its own: "Enabled" and the
+//                  links on the child "ParameterListPreset" of the node
+//   LoadPreset     reads such a preset back under the plug-in's processing
+//                  and settings locks (the rows resolved again); a node
+//                  without the child leaves the list as it is. False when
+//                  it failed: a ZException is dropped, any other is
+//                  reported as "LoadPreset"
 //
 // The link list has a lock of its own, taken inside the plug-in's locks.
 // User-interface thread, inside the plug-in's store.
@@ -25,6 +34,7 @@
 #include "modulation/ZPluginSubObjects.h"
 
 class ZAudioPluginBase;
+class ZDataNode;
 
 class ZParameterLock : public ZPluginSubObject {
  public:
@@ -49,6 +59,9 @@ class ZParameterLock : public ZPluginSubObject {
   bool IsLinkTarget(const ZParameterBase* parameter) const override;
   // A link to the row, resolved at once; false for a row outside the table.
   bool AddLink(int32_t row);
+  void InitParameters();
+  void SavePreset(ZDataNode& preset);
+  bool LoadPreset(ZDataNode& preset);
 
   bool Enabled = false;
   bool Changed = false;

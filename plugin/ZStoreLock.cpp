@@ -41,7 +41,8 @@ void ZAutomationHold::Release() {
   plugin_ = nullptr;
 }
 
-ZParameterLockCapture::ZParameterLockCapture(ZAudioPlugin& plugin, ZAudioPlugin& root) {
+ZParameterLockCapture::ZParameterLockCapture(ZAudioPlugin& plugin, ZAudioPlugin& root, bool active) {
+  if (!active) return;
   own_ = plugin.GetParameterLock();
   if (own_ != nullptr) own_->BeginStore();
   if (&root != &plugin) {
@@ -134,7 +135,9 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
     std::unique_ptr<ZDataNode> snapshot;
     try {
       ZAutomationHold sending(*this);
-      ZParameterLockCapture capture(*this, root);
+      // The locked parameters keep their values across a preset (an undo
+      // step, a randomized setting); a state brings back what it stored.
+      ZParameterLockCapture capture(*this, root, reading && context.node->IsPresetDocument());
       try {
         if (reading && !resetUndo && root.IsRoot) {
           root.RecordUndoBeforeLoad();

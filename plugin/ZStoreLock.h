@@ -7,8 +7,9 @@
 //   ZAutomationHold       the automation-sending counter raised, then
 //                         lowered (never below 0); Release ends it early
 //   ZParameterLockCapture the parameter locks of the plug-in and of its root
-//                         capture their values, then write them back;
-//                         Release ends it early
+//                         capture their values, then write them back (a
+//                         read of a preset only: a state restores what it
+//                         stored); Release ends it early
 //
 // User-interface thread, inside StoreLock; ZAutomationHold also keeps the
 // host's echo away wherever values are sent to the host or replayed.
@@ -58,7 +59,8 @@ class ZAutomationHold {
 
 class ZParameterLockCapture {
  public:
-  ZParameterLockCapture(ZAudioPlugin& plugin, ZAudioPlugin& root);
+  // Nothing is captured unless active.
+  ZParameterLockCapture(ZAudioPlugin& plugin, ZAudioPlugin& root, bool active = true);
   ~ZParameterLockCapture();
   void Release();
   ZParameterLockCapture(const ZParameterLockCapture&) = delete;

@@ -32,10 +32,12 @@ void StoreBool(const ZStoreContext& context, const ZHashedName& key, uint8_t& va
   valueByte = node.HasAttribute(key) ? SwitchByteOf(node.GetAttribute()) : static_cast<uint8_t>(defaultValue);
 }
 
+// A save only reads the value: another thread (the audio thread) may read
+// it meanwhile, since a save runs beside the blocks.
 void StoreBool(const ZStoreContext& context, const ZHashedName& key, bool& value, bool defaultValue) {
   uint8_t byte = value ? 1 : 0;
   StoreBool(context, key, byte, defaultValue);
-  value = byte != 0;
+  if (!context.IsSaving()) value = byte != 0;
 }
 
 void StoreInt(const ZStoreContext& context, const ZHashedName& key, int32_t& value, int32_t defaultValue) {

@@ -10,6 +10,11 @@ packages=(
   # audiofile/ reads and writes FLAC streams; the tests check them with the
   # command-line tool too.
   libflac-dev flac
+  # audiofile/ decodes MP3 streams with libmad; the tests make MP3 files
+  # with lame and hold the readers against libsndfile's reading.
+  libmad0-dev lame libsndfile1-dev
+  # The audio-file tests load what sox writes (WAV, AIFF and AIFC variants).
+  sox
   libfreetype-dev
   # graphics/ reads PNG (and writes it) and JPEG image files.
   libpng-dev libjpeg62-turbo-dev

@@ -31,6 +31,7 @@
 
 class ZDrawerOpenGL;
 class ZOpenGLWindowOwner;
+class ZCaptionButton;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
@@ -113,6 +114,9 @@ class ZControl {
   int32_t MaxWindowHeight = 0;
   bool ResizableHorizontally = true;
   bool ResizableVertically = true;
+  // A resizable top-level window shows its resize corner (the style's grip
+  // in the lower right); every control starts with it.
+  bool SizeGrip = true;
   // The window takes dropped files (DropFiles offers them).
   bool AcceptsFiles = false;
   // Files dropped on the window (absolute, normalised paths): true when a
@@ -198,6 +202,9 @@ class ZControl {
   bool ParentLook = false;  // part of its parent's look: the style leaves its inversion alone
   bool CaptionUpperCase = false;
   bool Collapsed = false;
+  // The descriptors of the user's caption buttons (not owned); the caption
+  // bar keeps the button it made for each in the descriptor's data slots.
+  std::vector<ZCaptionButton*> CaptionButtons;
   int32_t CollapsedHeight = 0;
   int32_t MinimalWidth = 0;
   // The colourise colour as set; GetColorize gives it with alpha 0 while

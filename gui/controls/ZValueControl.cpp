@@ -3,6 +3,9 @@
 #include <algorithm>
 
 double ZValueControl::GetFraction() const {
+  // An empty range (maximum equal to minimum) has nothing left to do: the
+  // bar shows full, where the division would give 0/0.
+  if (Maximum == Minimum) return 1.0;
   const double range = Maximum - Minimum;
   if (!(range > 0.0)) return 0.0;
   const double f = (Position - Minimum) / range;

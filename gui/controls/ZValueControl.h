@@ -56,8 +56,9 @@ class ZValueControl : public ZControl {
   // The current value and its reference; 0 without a value object.
   double CurrentValue() const { return Value != nullptr ? Value->value : 0.0; }
   double ReferenceValue() const { return Value != nullptr ? Value->reference : 0.0; }
-  // (position - minimum) / (maximum - minimum), kept within 0..1; 0 for an
-  // empty or reversed range and for positions that are not numbers.
+  // (position - minimum) / (maximum - minimum), kept within 0..1; 1 for an
+  // empty range (maximum equal to minimum), 0 for a reversed one and for
+  // positions or ranges that are not numbers.
   double GetFraction() const;
 
   virtual void UpdateText() {}

@@ -135,7 +135,7 @@ class ZBaseStyle : public ZStyles {
   int32_t ScaleY(int32_t value) override { return ZScaleStyleLength(value, scale_); }
   double GetScale() override { return scale_; }
   ZSize& GetMinimalSize(ZSize& out, const ZControl* control, ZSize clientSize, int32_t borderKind) override;
-  void AttachCaptionPanel(ZControl*) override {}
+  int32_t AttachCaptionPanel(ZControl*) override { return 1; }
   bool PreviewEvent(ZControl*, ZControlEvent&) override { return false; }
   void DetachCaptionPanel(ZControl*) override {}
   ZColor& GetValueButtonColor(ZColor& out, const ZControl* control, double value) override;

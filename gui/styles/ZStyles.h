@@ -134,7 +134,8 @@ class ZStyles : public ZEventReceiver, public ZStyleQueries {
   int32_t ScaleY(int32_t value) override;
   virtual double GetScale();
   virtual ZSize& GetMinimalSize(ZSize& out, const ZControl* control, ZSize clientSize, int32_t borderKind) = 0;
-  virtual void AttachCaptionPanel(ZControl* window) = 0;
+  // The caption panel's update result, 1 when there is nothing to do.
+  virtual int32_t AttachCaptionPanel(ZControl* window) = 0;
   virtual bool PreviewEvent(ZControl* window, ZControlEvent& event) = 0;
   virtual void UpdateContentInversion(ZControl* control);
   virtual bool PaintElement(ZControl* control, ZDrawer& drawer) = 0;

@@ -15,11 +15,12 @@
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
-// Whole controls (PaintElement) and captions are answered plainly
-// (nothing painted, caption height 0) until the painting by control type
-// is built on the records here; the parts that controls ask for (tracker
-// queries, knob labels, scroll bar hit tests, list items, tabs, menu bar
-// items, tree parts, splitters, control check box icons) are answered.
+// Captions have their heights and their caption panels (their texts come
+// with the captions' painting); whole controls are painted by type, and
+// the parts that controls ask for
+// (tracker queries, knob labels, scroll bar hit tests, list items, tabs,
+// menu bar items, tree parts, splitters, control check box icons) are
+// answered.
 //
 // Failures: Initialize without a library raises "Style resources have not
 // been loaded."; a "controlcheckbox" without one of its icons the
@@ -109,7 +110,9 @@ class ZTexturedStyle : public ZBaseStyle {
   // style's rectangles (pressed buttons shifted by "contentmovex/y"); all
   // are then moved by the type's content offset.
   void GetContentRect(const ZControl* control, ZRect& client, ZRect& content) override;
-  // Without a caption style: (0, twice the type's vertical border).
+  // Without a caption style: (0, twice the type's vertical border); with
+  // one: its "captionheight" (plus the vertical border unless the band is
+  // painted under the caption) and the caption panel's minimal width.
   ZSize& GetCaptionSize(ZSize& out, const ZControl* control) override;
   // Knobs and rotators by their element, scroll bars at least their
   // thickness and track, progress bars at least their track; the rest as
@@ -122,16 +125,31 @@ class ZTexturedStyle : public ZBaseStyle {
   // without an element takes its parent's flag.
   void UpdateContentInversion(ZControl* control) override;
   // The control's frame or element by its type into (0, 0, w - 1, h - 1);
-  // false only where a tracker went on to its pointers. Check boxes,
-  // scroll bars and the window's resize corner paint nothing yet.
+  // false only where a tracker went on to its pointers. A check box whose
+  // state is outside 0..2 raises (its image lookup does).
   bool PaintElement(ZControl* control, ZDrawer& drawer) override;
   // The knob or rotator record serving the control: the variant in use
   // inside a control or a display by its nearest container, else the
   // plain record.
   ZKnobElement& KnobElementOf(const ZControl* control);
 
-  // --- answered plainly until captions are built
-  int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
+  // --- captions (gui/styles/ZTexturedStyleCaptions.cpp)
+  // The caption style of a kind 1 to 3 in the frame of a window, panel,
+  // control, display, editor, edit or menu (the display and editor frames
+  // in use); null for other types and kinds.
+  ZCaptionStyle* FindCaptionStyle(int32_t controlType, int32_t captionKind);
+  // "captionheight", plus "topborder" unless asked without; 0 without a
+  // caption style.
+  int32_t GetCaptionHeight(int32_t controlType, int32_t captionKind, bool withoutTopBorder) override;
+  // Makes the caption panel (once) and the "CCDE" record holding it for a
+  // control with a caption style, and updates it; with a record but no
+  // caption style, the update hides the panel. 1 when there is nothing to
+  // do. A full data slot table raises and leaves the control without
+  // panel.
+  int32_t AttachCaptionPanel(ZControl* control) override;
+  // The buttons made for the control's caption button descriptors, the
+  // panel and its record go; the rest of the control stays.
+  void DetachCaptionPanel(ZControl* control) override;
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
@@ -170,6 +188,15 @@ class ZTexturedStyle : public ZBaseStyle {
   ZTexturedElement splitterV, splitterH;
 
  private:
+  // A resizable top-level window's grip: a black triangle in the lower
+  // right, inside the frame's line.
+  void PaintResizeCorner(const ZControl* control, ZDrawer& drawer, ZRect r);
+  // The frame, then the own image of the check state or the style's mark
+  // centred in the mark column.
+  void PaintCheckBox(const ZControl* control, ZDrawer& drawer, ZRect r, uint8_t flags);
+  // The light or dark track by the parent's shape colour, then the
+  // locator the scroll bar lays out.
+  void PaintScrollBar(ZControl* control, ZDrawer& drawer, ZRect r, uint8_t flags);
   // The shape colour, black or white by its luminance with
   // "invertlinecolor".
   ZColor TreeLineColor(const ZControl* control);

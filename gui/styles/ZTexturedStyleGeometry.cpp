@@ -4,6 +4,7 @@
 
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 
 namespace {
@@ -60,11 +61,19 @@ void ZTexturedStyle::GetContentRect(const ZControl* control, ZRect& client, ZRec
 }
 
 ZSize& ZTexturedStyle::GetCaptionSize(ZSize& out, const ZControl* control) {
-  // No caption style is found until captions are painted: every control
-  // measures as one without a caption.
   ZSize borders;
   GetElementBorders(borders, control->ControlType, 0);
-  out = {0, 2 * borders.cy};
+  const ZCaptionStyle* s = FindCaptionStyle(control->ControlType, control->CaptionKind);
+  if (s == nullptr) {
+    out = {0, 2 * borders.cy};
+    return out;
+  }
+  out = {0, s->captionHeight + (s->backgroundUnderCaption != 0 ? 0 : borders.cy)};
+  const auto* bar = dynamic_cast<const ZCaptionBar*>(control->PlatformData.FindObject(ZCaptionBar::kTag));
+  if (bar != nullptr && bar->Panel() != nullptr) {
+    bar->Panel()->ApplyStyle();
+    out.cx = bar->Panel()->MinimalWidth;
+  }
   return out;
 }
 

@@ -136,7 +136,7 @@ TEST(ZSampleBufferConvert, FastPathsGiveTheBitsOfTheGeneralPath) {
   // The general path serves a layout with skipped channels: read channel 0
   // and channel 1 of a stereo stream one at a time through it, and compare
   // with the stereo (and mono) fast path on the same bytes.
-  const Case cases[] = {{16, false}, {32, false}, {32, true}};
+  const Case cases[] = {{16, false}, {24, false}, {32, false}, {32, true}};
   for (const Case& k : cases) {
     const int32_t frames = 1031;
     RawSamples raw;

@@ -265,7 +265,8 @@ TEST(ZSampleBufferFLAC, FailingTargetsRaiseTheStepThatFailedWithLibFlacsText) {
 TEST(ZSampleBufferFLAC, ABufferWithoutChannelsIsNotWritten) {
   ZSampleBuffer b;
   ZBlockStream out;
-  EXPECT_EQ(Message([&] { b.WriteFLAC(out); }), "The specified sample is empty.");
+  EXPECT_EQ(Message([&] { b.WriteFLAC(out); }),
+            "Error initializing FLAC encoder.FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_NUMBER_OF_CHANNELS");
   EXPECT_EQ(out.GetSize(), 0);
 }
 

@@ -58,7 +58,7 @@ class SlotStyle final : public ZStyles {
   void PrepareCollapse(ZControl*) override {}
   ZControl* GetCaptionButtonControl(ZCaptionButton*) override { return nullptr; }
   ZSize& GetMinimalSize(ZSize& out, const ZControl*, ZSize, int32_t) override { return out; }
-  void AttachCaptionPanel(ZControl*) override {}
+  int32_t AttachCaptionPanel(ZControl*) override { return 1; }
   bool PreviewEvent(ZControl*, ZControlEvent&) override { return false; }
   bool PaintElement(ZControl*, ZDrawer&) override { return false; }
   void DetachCaptionPanel(ZControl*) override {}

@@ -16,8 +16,8 @@ using namespace zmiditest;
 using settingsxml::Form;
 using settingsxml::Through;
 
-ZMIDIController& Controller(Rig& rig, size_t i) { return *rig.plugin.ControllerList[i]; }
-ZMIDINoteController& NoteController(Rig& rig, size_t i) { return *rig.plugin.NoteControllerList[i]; }
+ZMIDIController& Controller(Rig& rig, size_t i) { return static_cast<ZMIDIController&>(*rig.plugin.ControllerList[i]); }
+ZMIDINoteController& NoteController(Rig& rig, size_t i) { return static_cast<ZMIDINoteController&>(*rig.plugin.NoteControllerList[i]); }
 
 ZDataNode* Item(ZDataNode& node, const char* name) { return node.FindSubItem(ZString::FromCString(name)); }
 
@@ -35,6 +35,19 @@ TEST(ZControllerStore, AFreshPluginWritesItsSwitchesAndNoControllerNodes) {
   EXPECT_FALSE(rig.plugin.NoteControllersEnabled);
   EXPECT_TRUE(rig.plugin.SingleChannel);
   EXPECT_FALSE(rig.plugin.ControllersDoNotLoadFromPresets);
+}
+
+// The product's plug-ins and their modules have none: their documents stay
+// as they were before the controllers had switches of their own.
+TEST(ZControllerStore, APluginWithoutControllersWritesNoneOfTheirKeys) {
+  Rig rig(0);
+  EXPECT_TRUE(rig.plugin.ControllerList.empty());
+  EXPECT_FALSE(rig.plugin.ReceivesMIDI);
+  const std::unique_ptr<ZDataNode> saved = rig.Save();
+  for (const char* key : {"ControllersEnabled", "NoteControllersEnabled", "DoNotLoadFromPresets", "SingleChannel"})
+    EXPECT_FALSE(settingsxml::Has(*saved, key)) << key;
+  EXPECT_EQ(Item(*saved, "Controllers"), nullptr);
+  EXPECT_EQ(Item(*saved, "NoteControllers"), nullptr);
 }
 
 TEST(ZControllerStore, EveryStoredMemberComesBackThroughBothForms) {

@@ -15,7 +15,7 @@ namespace zmidi_note_controller_test {
 
 using namespace zmiditest;
 
-ZMIDINoteController& First(Rig& rig) { return *rig.plugin.NoteControllerList[0]; }
+ZMIDINoteController& First(Rig& rig) { return static_cast<ZMIDINoteController&>(*rig.plugin.NoteControllerList[0]); }
 
 TEST(ZMIDINoteController, MapNoteFollowsKeyAndFrequency) {
   Rig rig;
@@ -164,6 +164,41 @@ TEST(ZMIDINoteController, EveryNoteReachesTheModulatorsTriggers) {
   EXPECT_EQ(trigger->triggers.load(), 3) << "each note-on restarts the modulator";
   EXPECT_EQ(trigger->HeldCount(3, 64), 1) << "the trigger keeps its own tally";
   EXPECT_EQ(trigger->HeldCount(0, 60), 0);
+}
+
+TEST(ZMIDINoteController, AnArpeggiatorThatIsOnTakesTheInputNotesAndThePedal) {
+  struct Case {
+    bool routes;
+    int32_t channel;
+    int32_t arpeggiated;   // notes the arpeggiator was handed, on and off
+    int32_t triggered;     // note-ons that reached the modulator
+    bool learned;          // the "Special Velocity (on)" controller moved
+    bool childPedalDown;   // the modulator saw the pedal down
+  };
+  const Case cases[] = {
+      {false, 0, 0, 1, true, true},  // off: the plug-in's own road only
+      {true, 0, 2, 0, false, false},  // on, Channel "Off": the arpeggiator alone
+      {true, 3, 2, 1, true, true},    // on, a channel: both roads
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.routes) + " / " + std::to_string(c.channel));
+    Rig rig(32, 1, true);
+    auto* arp = static_cast<ZTestArpeggiator*>(rig.plugin.OwnArpeggiator.get());
+    ASSERT_NE(arp, nullptr);
+    arp->routes = c.routes;
+    arp->channel = c.channel;
+    auto* trigger = static_cast<ZTestTrigger*>(rig.plugin.ModulatorList[0]->MIDIPart());
+    rig.Load(BindController("Level", "Controller=\"131\" Interpolated=\"0\""));
+    rig.Block({CC(64, 127), NoteOn(60, 127)});
+    EXPECT_EQ(arp->part.notes, c.routes ? 1 : 0);
+    EXPECT_EQ(trigger->triggers.load(), c.triggered);
+    EXPECT_EQ(rig.plugin.Level.GetNormalized() == 1.0, c.learned);
+    EXPECT_EQ(trigger->SustainHeld(), c.childPedalDown);
+    EXPECT_TRUE(rig.plugin.SustainHeld()) << "the plug-in's own pedal is down in every case";
+    EXPECT_EQ(arp->part.SustainHeld(), c.routes);
+    rig.Block({NoteOff(60)});
+    EXPECT_EQ(arp->part.notes, c.arpeggiated) << "the note-off too";
+  }
 }
 
 }  // namespace zmidi_note_controller_test

@@ -32,10 +32,11 @@ struct Message {
 
 class Rig {
  public:
-  explicit Rig(int32_t controllers = 32, int32_t modulators = 0)
+  explicit Rig(int32_t controllers = 32, int32_t modulators = 0, bool arpeggiator = false)
       : plugin(ZPluginCreationRecord{nullptr, ZString("MidiTest"), ZString()}) {
     plugin.MIDIControllerCount = controllers;
     plugin.ModulatorCount = modulators;
+    plugin.ArpeggiatorEnabled = arpeggiator;
     plugin.Initialize();
     plugin.HostSampleRate = kRate;
     plugin.HostChannelCount = 2;

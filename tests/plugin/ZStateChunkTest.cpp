@@ -432,8 +432,8 @@ TEST(ZStateChunk, ALoadRecordsNoUndoStepAndEmptiesTheHistory) {
 
 // The audio thread works as the host's would (it only ever tries the
 // processing lock) while the host's state thread saves and loads chunks.
-// The plug-in's parameter lock comes through every load with its link, its
-// captures all released, and the locked parameter keeps its value.
+// The plug-in's parameter lock comes through every load with its link and
+// its captures all released.
 TEST(ZStateChunk, StateCallsOnAnotherThreadWhileTheAudioThreadRuns) {
   ZAttached attached;
   ZChunkPlugin& plugin = *attached.plugin;
@@ -485,11 +485,9 @@ TEST(ZStateChunk, StateCallsOnAnotherThreadWhileTheAudioThreadRuns) {
 
   EXPECT_EQ(failures.load(), 0);
   EXPECT_GT(processed.load(), 0);
-  // The last load was chunk B; the locked parameter kept its own value.
-  double expected[kParameters];
-  std::copy(std::begin(second), std::end(second), expected);
-  expected[5] = locked;
-  ExpectValues(plugin, expected, "after the loads");
+  // The last load was chunk B: a state brings back every value it stored,
+  // the locked one too (locks hold against presets).
+  ExpectValues(plugin, second, "after the loads");
   ASSERT_EQ(plugin.GetParameterLock(), lock);
   EXPECT_TRUE(lock->Enabled);
   EXPECT_EQ(lock->CaptureCount(), 0);

@@ -205,7 +205,7 @@ TEST_F(ZLockedParameters, ALockedParameterKeepsItsValueAcrossALoad) {
     double attack;  // after the load
   };
   const Case cases[] = {
-      {"chunk, Gain locked", true, "Gain", false, 0.3, 0.9},
+      {"chunk, Gain locked: the state's own value", true, "Gain", false, 0.9, 0.9},
       {"preset, Gain locked", true, "Gain", true, 0.3, 0.9},
       {"chunk, lock off", false, "Gain", false, 0.9, 0.9},
       {"preset, Attack locked", true, "Attack", true, 0.9, 0.2},

@@ -250,4 +250,18 @@ int64_t MeasureDelay(const float* input, const float* output, int64_t count, int
   return best;
 }
 
+int64_t BestMatchingLag(const float* reference, const float* signal, int64_t count, int64_t maxLag) {
+  int64_t best = 0;
+  double bestValue = std::numeric_limits<double>::infinity();
+  for (int64_t lag = 0; lag <= maxLag; ++lag) {
+    double sum = 0.0;
+    for (int64_t i = 0; i < count; ++i) {
+      const double d = static_cast<double>(signal[i + lag]) - reference[i];
+      sum += d * d;
+    }
+    if (sum < bestValue) bestValue = sum, best = lag;
+  }
+  return best;
+}
+
 }  // namespace testsupport

@@ -65,6 +65,13 @@ double Correlation(const float* a, const float* b, int64_t count);
 
 // The lag (0..maxLag) at which output best matches input (cross-correlation peak).
 int64_t MeasureDelay(const float* input, const float* output, int64_t count, int64_t maxLag);
+// The lag (0..maxLag) at which signal[lag .. lag + count) best matches
+// reference[0 .. count): the least sum of squared differences, count at
+// every lag. (On a steady tone a correlation peaks nearly as high a few
+// periods off, and MeasureDelay's sums also shrink with the lag; the
+// difference of two decodes of one file is smallest only where they
+// align.) signal must hold count + maxLag samples.
+int64_t BestMatchingLag(const float* reference, const float* signal, int64_t count, int64_t maxLag);
 
 // Where copies of a tone burst lie in x: the envelope of x's correlation
 // with the burst (its sine and its quadrature, so the phase of each copy

@@ -17,7 +17,7 @@
 #include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "tests/support/ZGoldenPicture.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_screenshot_test {

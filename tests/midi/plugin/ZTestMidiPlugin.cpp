@@ -22,6 +22,7 @@ class ZTestMidiFactory final : public ZPluginSubObjectFactory {
   ZPluginSubObject* Create(Kind kind, ZAudioPlugin& plugin, int32_t index, int32_t variant) override {
     (void)variant;
     if (kind == kModulator) return new ZTestModulator;
+    if (kind == kArpeggiator) return new ZTestArpeggiator;
     return CreateMIDISubObject(kind, plugin, index);
   }
 };

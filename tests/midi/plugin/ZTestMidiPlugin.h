@@ -9,8 +9,9 @@
 //
 // 32 MIDI controllers and 32 note controllers (MIDIControllerCount before
 // Initialize sets another number). Its sub-object factory makes the MIDI
-// learn kinds and, for kModulator, a test modulator whose MIDI part is a
-// trigger that counts the notes it is handed (the modulators' road).
+// learn kinds, for kModulator a test modulator whose MIDI part is a
+// trigger that counts the notes it is handed (the modulators' road), and
+// for kArpeggiator the test arpeggiator below.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,7 @@
 
 #include "params/ZPercentParameter.h"
 #include "params/ZSwitchParameter.h"
+#include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZMIDITrigger.h"
 
@@ -41,6 +43,28 @@ class ZTestTrigger : public ZMIDITrigger {
   ZTestTrigger() { Enabled = 1; }
   void Trigger() override { triggers.fetch_add(1, std::memory_order_relaxed); }
   std::atomic<int32_t> triggers{0};
+};
+
+// The test arpeggiator: it takes the plug-in's input notes and pedal
+// while routes is on, with its Channel setting in channel; its processor
+// part counts the notes it is handed.
+class ZTestArpeggiatorPart : public ZMIDIProcessorBase {
+ public:
+  void ProcessNote(ZMIDINote& note) override {
+    (void)note;
+    ++notes;
+  }
+  int32_t notes = 0;
+};
+
+class ZTestArpeggiator : public ZPluginSubObject {
+ public:
+  ZMIDIProcessorBase* MIDIPart() override { return &part; }
+  bool RoutesNotes() const override { return routes; }
+  int32_t RoutingChannel() const override { return channel; }
+  ZTestArpeggiatorPart part;
+  bool routes = true;
+  int32_t channel = 0;
 };
 
 // Installs the test plug-in's sub-object factory (once per process).

@@ -1,0 +1,171 @@
+// Every control type painted by the textured style over the built-in
+// sheet, in its normal, hovered, pressed, focused and disabled states at
+// scales 1.0 and 1.5, one sheet per control (states across, scales down)
+// compared with its checked-in golden within 2 per channel. The pictures
+// are written beside the test program for a reviewer.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/controls/ZCheckBox.h"
+#include "gui/controls/ZControl.h"
+#include "gui/controls/ZScrollBar.h"
+#include "gui/controls/ZValueControl.h"
+#include "gui/styles/ZTexturedStyle.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZStyleSheetPieces.h"
+#include "tests/support/ZTestBaseStyle.h"
+
+namespace control_goldens_test {
+
+namespace {
+
+constexpr uint32_t kSheetBackground = 0xFF202830u;
+constexpr int32_t kGap = 4;
+// Normal, hovered, pressed, focused, disabled.
+constexpr uint8_t kStates[] = {0x01, 0x05, 0x0D, 0x03, 0x00};
+
+// One control of a sheet: its type, size at scale 1 and how it is set up.
+struct Subject {
+  const char* name;
+  int32_t width;
+  int32_t height;
+  std::function<std::unique_ptr<ZControl>()> make;
+};
+
+ZNormalizedValue gValue{0.4, 0.5};
+
+template <typename T>
+std::unique_ptr<ZControl> Of(int32_t type, const std::function<void(T&)>& setUp = nullptr) {
+  auto control = std::make_unique<T>();
+  control->ControlType = type;
+  if (setUp) setUp(*control);
+  return control;
+}
+
+std::unique_ptr<ZControl> Valued(int32_t type) {
+  return Of<ZValueControl>(type, [](ZValueControl& c) {
+    c.Value = &gValue;
+    c.Label = ZString("Gain");
+    c.ValueText = ZString("-3.0 dB");
+  });
+}
+
+std::unique_ptr<ZControl> Bar(int32_t type) {
+  return Of<ZScrollBar>(type, [type](ZScrollBar& b) {
+    b.Vertical = type == 16;
+    b.Maximum = 100.0;
+    b.PageSize = 25.0;
+    b.Position = 30.0;
+  });
+}
+
+std::unique_ptr<ZControl> Box(int32_t state, bool radio) {
+  return Of<ZCheckBox>(10, [state, radio](ZCheckBox& b) {
+    b.CheckState = state;
+    b.Radio = radio;
+  });
+}
+
+const std::vector<Subject>& Subjects() {
+  static const std::vector<Subject> subjects = {
+      {"window", 84, 42, [] { return Of<ZControl>(2, [](ZControl& c) { c.CaptionKind = 2; }); }},
+      {"panel", 84, 42, [] { return Of<ZControl>(3, [](ZControl& c) { c.CaptionKind = 1; }); }},
+      {"control", 84, 42, [] { return Of<ZControl>(4); }},
+      {"edit", 80, 20, [] { return Of<ZControl>(17); }},
+      {"menu", 80, 40, [] { return Of<ZControl>(23); }},
+      {"button", 64, 20, [] { return Of<ZControl>(8); }},
+      {"captionbutton", 20, 20, [] { return Of<ZControl>(9); }},
+      {"checkbox-off", 20, 20, [] { return Box(0, false); }},
+      {"checkbox-on", 20, 20, [] { return Box(1, false); }},
+      {"checkbox-grayed", 20, 20, [] { return Box(2, false); }},
+      {"radiobutton-on", 20, 20, [] { return Box(1, true); }},
+      {"tracker", 84, 20, [] { return Valued(11); }},
+      {"vtracker", 20, 42, [] { return Valued(12); }},
+      {"rotator", 42, 42, [] { return Valued(13); }},
+      {"knob", 42, 42, [] { return Valued(14); }},
+      {"hscrollbar", 84, 12, [] { return Bar(15); }},
+      {"vscrollbar", 12, 42, [] { return Bar(16); }},
+      {"value", 64, 20, [] { return Of<ZControl>(19); }},
+      {"selector", 64, 20, [] { return Of<ZControl>(20); }},
+      {"progressbar", 84, 16,
+       [] {
+         return Of<ZValueControl>(21, [](ZValueControl& c) {
+           c.Maximum = 10.0;
+           c.Position = 6.0;
+         });
+       }},
+      {"tabset", 84, 24, [] { return Of<ZControl>(22); }},
+      {"menubar", 84, 20, [] { return Of<ZControl>(24); }},
+  };
+  return subjects;
+}
+
+void Copy(ZBitmap& sheet, const ZBitmap& cell, int32_t left, int32_t top) {
+  for (int32_t y = 0; y < cell.Height(); ++y)
+    for (int32_t x = 0; x < cell.Width(); ++x) sheet.SetPixel(left + x, top + y, cell.Pixel(x, y));
+}
+
+}  // namespace
+
+class ZControlGoldens : public testsupport::RobotoStyleFixture {
+ protected:
+  void SetUp() override {
+    RobotoStyleFixture::SetUp();
+    testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
+  }
+  void Rescale(const char* resize) {
+    style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
+    style.Initialize(nullptr);
+  }
+  // The subject in each state at the style's scale, left to right.
+  std::vector<ZBitmap> Row(const Subject& subject) {
+    std::vector<ZBitmap> cells;
+    for (uint8_t state : kStates) {
+      std::unique_ptr<ZControl> control = subject.make();
+      control->SetBounds(0, 0, style.ScaleX(subject.width), style.ScaleY(subject.height));
+      if (auto* valued = dynamic_cast<ZValueControl*>(control.get()))
+        valued->TextRect = ZRect{0, 0, control->Width() - 1, control->Height() - 1};
+      control->State = state;
+      ZBitmap cell = testsupport::SolidBitmap(control->Width(), control->Height(), kSheetBackground);
+      ZDrawerToZBitmap drawer(&cell);
+      style.UpdateContentInversion(control.get());
+      style.PaintElement(control.get(), drawer);
+      cells.push_back(std::move(cell));
+    }
+    return cells;
+  }
+  ZTexturedStyle style;
+};
+
+TEST_F(ZControlGoldens, EveryControlTypeInEveryStateAtBothScales) {
+  // Each scale's style is made once for all controls.
+  std::vector<std::vector<ZBitmap>> small, large;
+  Rescale("1");
+  for (const Subject& subject : Subjects()) small.push_back(Row(subject));
+  Rescale("1.5");
+  for (const Subject& subject : Subjects()) large.push_back(Row(subject));
+  const int32_t count = static_cast<int32_t>(std::size(kStates));
+  for (size_t k = 0; k < Subjects().size(); ++k) {
+    SCOPED_TRACE(Subjects()[k].name);
+    const int32_t cellW = large[k][0].Width(), cellH = large[k][0].Height(), smallH = small[k][0].Height();
+    ASSERT_LE(cellW, 128);
+    ASSERT_LE(cellH, 64);
+    ZBitmap sheet =
+        testsupport::SolidBitmap(count * (cellW + kGap) + kGap, smallH + cellH + 3 * kGap, kSheetBackground);
+    for (int32_t i = 0; i < count; ++i) {
+      Copy(sheet, small[k][i], kGap + i * (cellW + kGap), kGap);
+      Copy(sheet, large[k][i], kGap + i * (cellW + kGap), 2 * kGap + smallH);
+    }
+    testsupport::ExpectMatchesGolden(sheet, SOLMERION_GOLDEN_DIR,
+                                     std::string("controls-") + Subjects()[k].name + ".png", 2);
+  }
+}
+
+}  // namespace control_goldens_test
