@@ -167,6 +167,43 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   // The most channels one level detection analyses.
   static constexpr int32_t kMaxLevelChannels = 32;
 
+  // --- envelope triggering and note handling (ZLFOEnvelope.cpp)
+  enum EnvelopeAction : int32_t {
+    kStartSingle = 0,
+    kStart = 1,
+    kStartForced = 2,
+    kStartLegato = 3,
+    kStopSingle = 4,
+    kStop = 5,
+    kIgnore = 6,
+  };
+  // ActionOn when on, else ActionOff, at offset 0 of the block.
+  void ApplyEnvelopeAction(bool on);
+  // One action of the table at a sample offset: start, release, or put the
+  // voice at rest and start it; other values do nothing.
+  void RunEnvelopeAction(int32_t action, double offset);
+  // The voice at rest, so that the next start begins from 0.
+  void RestEnvelopeVoice();
+  // The audio gate of one block: the level of the analysed channels
+  // against the two thresholds (strictly above opens, strictly below
+  // closes), at most one change per block, its action at offset 0.
+  void RunAudioGate(const float* const* channels, int32_t samples, int32_t channelCount);
+  // The Trigger switch's edges run the actions.
+  void CheckTriggerSwitch();
+  // The triggering part of the envelope block: rebuild when pending, the
+  // audio gate (with an audio input and the "Audio" source), the switch,
+  // the tempo, then the voice advanced by the block; returns and stores the
+  // envelope value 0..1. Audio thread: no allocation, lock wait or throw.
+  double RunEnvelope(const float* const* channels, int32_t samples, int32_t channelCount, bool audioInput,
+                     double tempo);
+  // The note handler: the phase restart through the trigger settings, the
+  // randomizer's note value, the envelope's note rules (ZMIDITrigger).
+  void ProcessNote(ZMIDINote& note) override;
+  // A note that passed the trigger settings restarts the phase.
+  void Trigger() override;
+  // The held notes on the envelope's channel and in its note range.
+  int32_t EnvelopeHeldNotes() const;
+
  private:
   void OnEnabledProcessing(ZParameterEventPayload*);
   void OnFollowerDetectorChanged(ZParameterEventPayload*) {
