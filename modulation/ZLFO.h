@@ -146,6 +146,7 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void SetupPitchDetector(double rate);
   // The tick's part: a re-sized detector built and handed over.
   void ServicePitchDetector() { PitchFollower.Service(); }
+  void ServiceTick() override { ServicePitchDetector(); }
   ZPitchFollower PitchFollower;
 
   // --- level detection (ZLFOLevel.cpp), on the Equalizer the block step

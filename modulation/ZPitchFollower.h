@@ -18,7 +18,9 @@
 // detector for the wish and publishes it with one atomic exchange; the next
 // Detect takes it at its start and hands the replaced one back, which the
 // following Service deletes. So the audio thread neither allocates nor
-// frees nor waits, and at most one detector is in flight each way.
+// frees nor waits, and at most one detector is in flight each way. Setup
+// and Service never overlap: the adapters' entry points and the tick both
+// run under the framework's user-interface lock.
 #pragma once
 
 #include <atomic>

@@ -9,6 +9,7 @@
 #include "core/ZCharFold.h"
 #include "core/ZException.h"
 #include "gui/ZHostQuirks.h"
+#include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZDeferredRebuild.h"
 #include "system/ZModuleRegistry.h"
@@ -219,6 +220,7 @@ void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
     // reach their listeners in this tick, even when nothing else changes
     // on this side.
     plugin_->DeliverGraphChangeNotices();
+    for (const auto& modulator : plugin_->ModulatorList) modulator->ServiceTick();
     if (ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
   } catch (const ZException&) {
   } catch (...) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "modulation/ZPitchFollower.h"
+#include "tests/modulation/ZModulatorTestPlugin.h"
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
+#include "tests/support/ZTickingHost.h"
 
 namespace ZPitchFollowerTest {
 
@@ -190,6 +192,34 @@ TEST(ZPitchFollowerTest, LiveFrameSizeChangeIsHandedOverByTheTick) {
   follower.Service();  // the replaced detector is collected off the audio thread
   EXPECT_EQ(allocations, 0);
   EXPECT_NEAR(r, 0.0, 0.02);
+}
+
+// The same hand-over on a real plug-in: the framework's own tick reaches
+// the modulator through its host interface.
+TEST(ZPitchFollowerTest, TheFrameworkTickHandsOverTheModulatorsDetector) {
+  ZTickServiceRunning ticking;
+  ZLatencyRecordingHost host;
+  auto* plugin = new ZModulatorTestPlugin;  // the host owns it once attached
+  ZLFO& lfo = plugin->Modulator(0);
+  // Before the tick can reach it: set-up and tick never overlap.
+  lfo.SetupPitchDetector(kRate);
+  host.AttachStereo(plugin, kRate, kBlock);
+  ASSERT_EQ(lfo.PitchFollower.Detector()->Size(), 4096);
+  lfo.Pitch.FFTSize.Value().StoreRawValue(13);
+  const std::vector<float> x = Sine(kBlock, 316.23, kRate, 0.5);
+  const float* ch[1] = {x.data()};
+  int64_t allocations = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (lfo.PitchFollower.Detector()->Size() != 8192 && std::chrono::steady_clock::now() < deadline) {
+    {
+      ZAllocationScope scope;
+      lfo.DetectPitch(ch, kBlock, false);
+      allocations += scope.Count();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(lfo.PitchFollower.Detector()->Size(), 8192);
+  EXPECT_EQ(allocations, 0);
 }
 
 }  // namespace ZPitchFollowerTest
