@@ -117,18 +117,18 @@ void ZEventBase::BeginDelivery(ZEventDelivery& delivery) {
   deliveries_ = &delivery;
 }
 
-void ZEventBase::DeliverPending(ZEventDelivery& delivery, void* payload) {
+void ZEventBase::DeliverPending(ZEventBase* event, ZEventDelivery& delivery, void* payload) {
   for (;;) {
     ZEventListener listener;
     {
       ZGlobalLock lock;
       // A destroyed event has unlinked the delivery; nothing of it is touched.
       if (delivery.eventGone) return;
-      if (delivery.next >= delivery.end || delivery.next >= listeners_.Count()) {
-        EndDelivery(delivery);
+      if (delivery.next >= delivery.end || delivery.next >= event->listeners_.Count()) {
+        event->EndDelivery(delivery);
         return;
       }
-      listener = listeners_[delivery.next++];
+      listener = event->listeners_[delivery.next++];
     }
     Call(listener, payload, "ZEvent::ExecutePendingEvent");
   }
@@ -188,15 +188,21 @@ void ZPendingEventList::ExecuteAll() {
     ZGlobalLock lock;
     n = entries_.Count();
   }
+  // The entry is taken and its payload's delivery begun in one hold of the
+  // lock: an event destroyed on another thread right after leaves the
+  // delivery told, never a pointer to a dead event called.
+  alignas(std::max_align_t) unsigned char payload[ZEventBase::kMaxPendingPayload];
   for (int32_t taken = 0; taken < n; ++taken) {
     ZEventBase* event;
+    ZEventDelivery delivery;
     {
       ZGlobalLock lock;
       if (entries_.IsEmpty()) return;
       event = entries_[0];
       entries_.RemoveAt(0, false, false);
+      if (!event->TakePending(payload, delivery)) continue;
     }
-    event->ExecutePendingEvent();
+    ZEventBase::DeliverPending(event, delivery, payload);
   }
 }
 

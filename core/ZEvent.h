@@ -36,6 +36,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -119,6 +120,9 @@ class ZEventBase : public ZEventReceiver {
   int32_t ListenerCount() const;
 
  protected:
+  // The pending list takes and delivers payloads through the protected steps.
+  friend class ZPendingEventList;
+
   ZEventBase() = default;
 
   // Appends the record and records this event in its receiver.
@@ -133,8 +137,17 @@ class ZEventBase : public ZEventReceiver {
   // Links the delivery into this event; under the global lock.
   void BeginDelivery(ZEventDelivery& delivery);
   // Calls the records present when the delivery began, each read under the
-  // global lock and called without it; ends the delivery.
-  void DeliverPending(ZEventDelivery& delivery, void* payload);
+  // global lock and called without it; ends the delivery. The event is
+  // touched only under the lock and only while the delivery says it lives,
+  // so it may be destroyed on another thread meanwhile.
+  static void DeliverPending(ZEventBase* event, ZEventDelivery& delivery, void* payload);
+
+  // The largest payload a pending list delivers (it copies the payload out
+  // of the event's queue into a buffer of its own).
+  static constexpr size_t kMaxPendingPayload = 256;
+  // Under the global lock: moves the oldest queued payload into the buffer
+  // and begins its delivery; false when the queue is empty.
+  virtual bool TakePending(void* payload, ZEventDelivery& delivery) = 0;
 
   ZPendingEventList* pending_ = nullptr;  // the list last queued on
   ZArray<ZEventListener, 2> listeners_;
@@ -153,6 +166,8 @@ class ZEvent : public ZEventBase {
   static_assert(std::is_trivially_copyable_v<P> && std::is_standard_layout_v<P>,
                 "event payloads are plain records");
   static_assert(sizeof(P) >= sizeof(ZPendingEventList*), "a payload begins with its pending list");
+  static_assert(sizeof(P) <= kMaxPendingPayload && alignof(P) <= alignof(std::max_align_t),
+                "a pending list's buffer holds the payload");
 
  public:
   ZEvent() = default;
@@ -178,6 +193,7 @@ class ZEvent : public ZEventBase {
 
   void ExecutePendingEvent() override;
   void ClearPending() override;
+  bool TakePending(void* payload, ZEventDelivery& delivery) override;
 
   int32_t PendingCount() const;
 
@@ -245,17 +261,23 @@ bool ZEvent<P>::ExecuteDeferred(ZPendingEventList* list, P* payload) {
 }
 
 template <typename P>
+bool ZEvent<P>::TakePending(void* payload, ZEventDelivery& delivery) {
+  if (queue_.IsEmpty()) return false;
+  std::memcpy(payload, static_cast<const void*>(queue_.Data()), sizeof(P));
+  queue_.RemoveAt(0, true, false);
+  BeginDelivery(delivery);
+  return true;
+}
+
+template <typename P>
 void ZEvent<P>::ExecutePendingEvent() {
   P payload;
   ZEventDelivery delivery;
   {
     ZGlobalLock lock;
-    if (queue_.IsEmpty()) return;
-    std::memcpy(static_cast<void*>(&payload), static_cast<const void*>(queue_.Data()), sizeof(P));
-    queue_.RemoveAt(0, true, false);
-    BeginDelivery(delivery);
+    if (!TakePending(&payload, delivery)) return;
   }
-  DeliverPending(delivery, &payload);
+  DeliverPending(this, delivery, &payload);
 }
 
 template <typename P>

@@ -29,6 +29,8 @@
 //     FollowSource           macro control: takes the followed value
 //     AdvanceMotion          macro control: moves its switch or glide on
 //     ProcessArpeggiator     arpeggiator: one sub-block
+//     RestartFromArpeggiator modulator: the arpeggiator's step 0 restarts
+//                            its oscillator phase (when it asks for that)
 //   Lengths count processing-rate samples. The audio thread calls the block
 //   steps under the plug-in's processing and settings locks; they must not
 //   allocate, wait or throw.
@@ -84,6 +86,7 @@ class ZPluginSubObject {
   virtual void FollowSource(int32_t length) { (void)length; }
   virtual void AdvanceMotion(int32_t length) { (void)length; }
   virtual void ProcessArpeggiator(int32_t length) { (void)length; }
+  virtual void RestartFromArpeggiator() {}
 
   // --- state and links
   // Settings keys (names, modes, links) and the parameter values, each on

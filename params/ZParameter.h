@@ -24,6 +24,9 @@
 
 class ZOwnedObject;
 class ZParameterControl;
+struct ZStoreContext;
+template <typename T>
+class ZContinuousParameter;
 
 class ZParameter : public ZParameterBase {
  public:
@@ -62,6 +65,10 @@ class ZParameter : public ZParameterBase {
   // ID's leading and trailing blanks, control characters and digits, keeping
   // the last two characters as option flags 0x80 and 0x40 ask.
   ZString MakeStoreKey(bool hashPrefix, bool trimmed) const;
+  // A continuous parameter's value stored or loaded by the numeric store
+  // rule (StoreParameter) under its ID, or its display name when the ID is
+  // empty, with its own default. User-interface thread.
+  static void StoreValueByID(ZContinuousParameter<double>& parameter, const ZStoreContext& context);
 
   // --- fields
   uint8_t GuiFlags() const { return guiFlags_; }

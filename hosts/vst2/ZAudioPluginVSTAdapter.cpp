@@ -36,6 +36,7 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback audioMaster, 
   midiInBlock_.reserve(kMIDIQueueReserve);
   midiOutQueue_.reserve(kMIDIQueueReserve);
   midiOutBlock_.reserve(kMIDIQueueReserve);
+  midiAudioQueue_.reserve(kMIDIQueueReserve);
   midiOutList_.resize(2 + kMIDIQueueReserve);
   try {
     Construct(std::move(plugin), uniqueId);
@@ -49,7 +50,7 @@ void ZAudioPluginVSTAdapter::Construct(std::unique_ptr<ZAudioPlugin> owned, int3
   ZAudioPlugin* plugin = owned.get();
   // Both lists of each direction trade places every block, so both get
   // the whole room now: the audio thread never grows them.
-  for (auto* list : {&midiInQueue_, &midiInBlock_, &midiOutQueue_, &midiOutBlock_})
+  for (auto* list : {&midiInQueue_, &midiInBlock_, &midiOutQueue_, &midiOutBlock_, &midiAudioQueue_})
     list->reserve(kMIDIEventCapacity);
   midiOutList_.resize(2 + kMIDIEventCapacity);
   AttachPlugin(owned.release(), ZString("VST"));

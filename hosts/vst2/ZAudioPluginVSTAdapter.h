@@ -169,6 +169,8 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   // storage of both lists is kept from block to block. Each list holds the
   // events of one block, as many as the plug-in's MIDI queue takes; room for
   // them is made at construction and more events than that are dropped.
+  // The audio thread's own events of the block, without a lock.
+  std::vector<vst2::VstMidiEvent> midiAudioQueue_;
   ZCriticalSection midiOutLock_;
   std::vector<vst2::VstMidiEvent> midiOutQueue_;
   std::vector<vst2::VstMidiEvent> midiOutBlock_;

@@ -1,5 +1,7 @@
 // The VST2 adapter's real-time road: MIDI from the host, one block of
 // audio through the plug-in, MIDI back to the host.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "core/ZException.h"
@@ -30,12 +32,21 @@ VstInt32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
   return 1;
 }
 
+// On the audio thread (during the block): one record into the audio
+// thread's own list, no lock. Other threads queue under the lock, which the
+// audio thread only tries when it sends. A full list drops the event.
 int32_t ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message) {
   VstMidiEvent e{};
   e.type = kVstMidiType;
   e.byteSize = sizeof(VstMidiEvent);
   e.deltaFrames = offset;
   if (message != nullptr) std::memcpy(e.midiData, message, sizeof e.midiData);
+  ZAudioPlugin* plugin = Plugin();
+  if (plugin != nullptr && plugin->OnAudioThread()) {
+    if (midiAudioQueue_.size() >= kMIDIEventCapacity) return 0;
+    midiAudioQueue_.push_back(e);
+    return 1;
+  }
   ZLockRefGuard guard(midiOutLock_);
   if (midiOutQueue_.size() >= kMIDIEventCapacity) return 0;
   midiOutQueue_.push_back(e);
@@ -102,13 +113,24 @@ void ZAudioPluginVSTAdapter::ProcessChannels(float** inputs, float** outputs, Vs
   ProcessAudio(in, out, samples);
 }
 
+// The block's own events in the order they were made, then what other
+// threads queued, when their lock is free at once (else next block). Audio
+// thread; copies into the block list, whose room is made at construction.
 void ZAudioPluginVSTAdapter::SendMIDIOut() {
   midiOutBlock_.clear();
+  midiOutBlock_.insert(midiOutBlock_.end(), midiAudioQueue_.begin(), midiAudioQueue_.end());
+  midiAudioQueue_.clear();
   {
-    ZLockRefGuard guard(midiOutLock_);
-    if (midiOutQueue_.empty()) return;
-    midiOutQueue_.swap(midiOutBlock_);
+    ZTryLockGuard guard(midiOutLock_);
+    if (guard.Held() && !midiOutQueue_.empty()) {
+      const size_t room = kMIDIEventCapacity - midiOutBlock_.size();
+      const size_t taken = std::min(room, midiOutQueue_.size());
+      const auto end = midiOutQueue_.begin() + static_cast<std::ptrdiff_t>(taken);
+      midiOutBlock_.insert(midiOutBlock_.end(), midiOutQueue_.begin(), end);
+      midiOutQueue_.erase(midiOutQueue_.begin(), end);
+    }
   }
+  if (midiOutBlock_.empty()) return;
   const size_t count = midiOutBlock_.size();
   // The list as the interface lays it out: count, a reserved word, then
   // one pointer per event (at least the declared two slots); sized for a

@@ -509,6 +509,38 @@ TEST_F(EventTest, PayloadsFromManyThreadsArriveOnceAndInOrder) {
   EXPECT_EQ(a.ListenerCount(), 1);
 }
 
+// Events queued and destroyed on one thread while another runs the list:
+// the list takes an entry and begins its delivery in one hold of the lock,
+// so it never calls an event destroyed in between (the address sanitizer
+// saw a freed event called when the two were apart).
+TEST_F(EventTest, EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched) {
+  constexpr int kRounds = 3000;
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> delivered{0};
+  struct Counter : ZEventReceiver {
+    std::atomic<int64_t>* count;
+    void OnPayload(TestPayload*) { ++*count; }
+  } counter;
+  counter.count = &delivered;
+  std::thread runner([&] {
+    while (!done) list_.ExecuteAll();
+  });
+  int64_t queued = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    auto event = std::make_unique<TestEvent>();
+    event->AddListener(&counter, &Counter::OnPayload);
+    for (int k = 0; k < 3; ++k) queued += Post(*event, k) ? 1 : 0;
+    if (i % 2) std::this_thread::yield();
+    event.reset();
+  }
+  done = true;
+  runner.join();
+  list_.ExecuteAll();
+  EXPECT_EQ(queued, 3 * kRounds);
+  EXPECT_LE(delivered, queued);
+  EXPECT_EQ(list_.Count(), 0);
+}
+
 }  // namespace
 
 }  // namespace event_test

@@ -165,13 +165,15 @@ TEST(ZMIDIVst2, RawBytesInProcessEventsMoveTheLearnedTarget) {
     auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
     list->numEvents = static_cast<vst2::VstInt32>(messages.size());
     list->reserved = 0;
+    // The list runs past its declared two slots, as hosts lay it out.
+    vst2::VstEvent** slots = list->events;
     for (size_t i = 0; i < messages.size(); ++i) {
       events[i] = vst2::VstMidiEvent{};
       events[i].type = vst2::kVstMidiType;
       events[i].byteSize = sizeof(vst2::VstMidiEvent);
       events[i].deltaFrames = 100;
       for (size_t k = 0; k < messages[i].size(); ++k) events[i].midiData[k] = static_cast<char>(messages[i][k]);
-      list->events[i] = reinterpret_cast<vst2::VstEvent*>(&events[i]);
+      slots[i] = reinterpret_cast<vst2::VstEvent*>(&events[i]);
     }
     if (!messages.empty()) host.Dispatch(vst2::effProcessEvents, 0, 0, list);
     float* in[] = {inL.data(), inR.data()};
