@@ -203,7 +203,10 @@ TEST(ZPitchFollowerTest, TheFrameworkTickHandsOverTheModulatorsDetector) {
   ZLFO& lfo = plugin->Modulator(0);
   // Before the tick can reach it: set-up and tick never overlap.
   lfo.SetupPitchDetector(kRate);
-  host.AttachStereo(plugin, kRate, kBlock);
+  {
+    ZUserInterfaceGuard ui;  // as an adapter's entry point: no tick meanwhile
+    host.AttachStereo(plugin, kRate, kBlock);
+  }
   ASSERT_EQ(lfo.PitchFollower.Detector()->Size(), 4096);
   lfo.Pitch.FFTSize.Value().StoreRawValue(13);
   const std::vector<float> x = Sine(kBlock, 316.23, kRate, 0.5);
@@ -220,6 +223,8 @@ TEST(ZPitchFollowerTest, TheFrameworkTickHandsOverTheModulatorsDetector) {
   }
   EXPECT_EQ(lfo.PitchFollower.Detector()->Size(), 8192);
   EXPECT_EQ(allocations, 0);
+  ZUserInterfaceGuard ui;
+  host.ReleasePlugin();
 }
 
 }  // namespace ZPitchFollowerTest
