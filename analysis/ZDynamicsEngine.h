@@ -64,6 +64,10 @@ class ZDynamicsEngine : public ZDynamicsGainStage {
   // Advances the detectors over a silent block.
   void ProcessSilence(int32_t count, int32_t channels, ZDynamicsEngineState* const* states);
 
+  // The custom attack and release shapes back to their initial form (a
+  // flat line); the next Prepare compiles them when a custom mode is on.
+  void ResetCustomShapes() { ResetShapes(); }
+
   // The engine keys, then the side-chain filter's.
   void Store(const ZStoreContext& context, bool withBandLimits);
 

@@ -18,12 +18,12 @@ void ZEqualizer::Setup(const ZEqualizerOwner& owner) {
   prepared_ = true;
   enabled = true;
   SetSampleRate(owner.sampleRate);
-  transients.Setup(owner.sampleRate);
   // Growing zero-fills the new records (silence, no equalizer state);
   // shrinking destroys the removed records with their states.
   channels_.SetCount(owner.channels < 0 ? 0 : owner.channels);
   PrepareChannels();
   for (int32_t i = 0; i < channels_.Count(); ++i) ResetChannel(channels_[i]);
+  transient.Setup(owner.sampleRate);
 }
 
 void ZEqualizer::Update() {

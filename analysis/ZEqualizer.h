@@ -16,12 +16,12 @@
 #include <cstdint>
 
 #include "analysis/ZDynamicsEngine.h"
+#include "analysis/ZLevelTransientDetector.h"
 #include "analysis/ZSideChainFilter.h"
-#include "analysis/ZTransientDetector.h"
 #include "core/ZArray.h"
+#include "dsp/ZDelayLine.h"
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
-#include "dsp/ZDelayLine.h"
 #include "dsp/ZRunningAverage.h"
 
 class ZLock;
@@ -87,8 +87,12 @@ class ZEqualizer : public ZSideChainFilter {
   float* FilteredChannel(int32_t c) { return filteredChannels_.Data() + static_cast<int64_t>(c) * levelSamples_; }
   float* TransientBuffer() { return transientBuffer_.Data(); }
 
-  ZTransientDetector transients;
-  ZDelayLine delay;
+  // --- the follower's output delay and the transient detector. Setup
+  // gives the transient detector the rate; the modulator sizes the delay
+  // line off the audio thread and changes its length on the audio thread
+  // only within the storage it holds.
+  ZDelayLine followerDelay;
+  ZLevelTransientDetector transient;
 
  private:
   // Gives every record its equalizer state when the equalizer is on.

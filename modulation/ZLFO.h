@@ -55,6 +55,7 @@
 #include "plugin/ZParameterProvider.h"
 
 class ZEqualizer;
+struct ZEqualizerOwner;
 
 enum ZLFOMode : int32_t {
   kLFOShape = 0,      // "Normal"
@@ -89,11 +90,70 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void ResetToDefaults() override { InitParameters(); }
   void StoreLinkList(const ZStoreContext& context) override;
 
-  // --- ZParameterProvider: the modulator's registration comes with its
-  // panel names; nothing is registered yet.
-  void RegisterParametersInto(ZAudioPluginBase& plugin) override { (void)plugin; }
+  // --- ZParameterProvider: every own parameter under the modulator's
+  // panel group names with its version number (ZLFORegistration.cpp); the
+  // plug-in hides the rows from the host afterwards.
+  void RegisterParametersInto(ZAudioPluginBase& plugin) override;
+  // "Modulators - Mod k", k counted from 1.
+  ZString GroupName() const;
 
   bool HasInputs() const;
+
+  // --- the block step (ZLFOProcess.cpp, ZLFOLinks.cpp, ZLFORandom.cpp)
+  void ProcessModulator(const float* const* inputs, int32_t length, int32_t channels) override {
+    ProcessBlock(inputs, length, channels);
+  }
+  // One sub-block of n samples (0: only the targets get the current
+  // value): phase, shape, mode, links. Audio thread (and the set-up under
+  // the plug-in's lock): no allocation, no wait, no throw.
+  void ProcessBlock(const float* const* channels, int32_t n, int32_t channelCount);
+  // The shape table at x cycles (only the fraction counts), linearly
+  // interpolated between its 8192 entries.
+  float ShapeLookup(double x) const;
+  // The window of the shape that starts at phase and spans size cycles.
+  float ProjectOnShape(double v, const ZPhaseParameter& phase, const ZPhaseParameter& size) const;
+  // The follower's raw level mapped onto 0..1 by FollowerMode, LevelMin
+  // and LevelMax.
+  double MapFollowerLevel(double raw) const;
+  // The randomizer's counter-based hash of a 64-bit key, in [0, 1].
+  static double RandomHash(uint64_t key);
+
+  // --- the set-up (ZLFOSetup.cpp), under the plug-in's lock
+  // Locks, phase and levels, the equalizer of an analysing mode, the
+  // envelope generator's rate and lock, the detector, new random keys and
+  // the pitch frames. Allocates (the equalizer, the delay line's storage).
+  void Setup() override;
+  // The current mode's detector settings into the equalizer, the delay
+  // line's length within its storage. Also on the audio thread (block
+  // step): allocates nothing, makes no equalizer.
+  void SetupDetector();
+  // Configuration side: grows the delay line that the audio thread found
+  // too short, and marks the detector for the next block.
+  void GrowFollowerDelay();
+  // The pitch detector's frame size at a rate for a nominal size (a power
+  // of two at 48 kHz): the power of two (or half of it) nearest to the
+  // same duration; 0 below 1 Hz.
+  static int32_t PitchFrameSize(double rate, int32_t nominal);
+  int32_t FollowerDelaySamples() const;
+
+  // The pitch detector's frame size the set-up derived from FFTSize.
+  int32_t PitchFrames = 0;
+  // Set on the audio thread when the follower's Delay needs more line than
+  // it holds; taken by GrowFollowerDelay.
+  std::atomic<uint8_t> FollowerDelayGrow{0};
+
+  // --- settings storage (ZLFOStore.cpp): the modulator's node in either
+  // direction (the plug-in's "LFOs" settings pass); the link list is the
+  // parameters pass's. Reading may create the detector object.
+  void Store(const ZStoreContext& context) override;
+  void StoreSettings(const ZStoreContext& context) override { Store(context); }
+  // The parameters pass: "Enabled" and the link list.
+  void StoreParameters(const ZStoreContext& context) override;
+  // The range table, then the shape control's optional block; whether
+  // either changed. The plug-in's rebuild after a load calls it.
+  bool CreateOptionalParameters() override;
+  bool CheckOptionalParametersInUse() override;
+  bool RebuildParameterObjects() override { return CreateOptionalParameters(); }
 
   // --- members, in construction order
   ZSwitchParameter Enabled;
@@ -221,6 +281,17 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void DefineRandomizer();
   void DefinePitch();
   void ResetGeneratorDefaults();
+
+  // --- the block step's parts
+  // Phase and increment of this sub-block, after phase group, tempo sync
+  // and the reset switch; the increment is stored.
+  void AdvanceClock(int32_t n, double& increment);
+  // The randomizer's values (up to 64 with EachTargetDifferent) into
+  // values; their count.
+  int32_t RunRandomizer(double lfo, int32_t n, double* values);
+  void DriveLinks(double h, const double* values, int32_t valueCount);
+  ZEqualizerOwner EqualizerOwner() const;
+  void SizeFollowerDelay();
 
   bool enabledListenersConnected_ = false;
 };

@@ -73,7 +73,7 @@ const float* ZLFO::DetectLevel(const float* const* channels, int32_t samples, in
   zvec::MultiplyConstant(static_cast<float>(1.0 / m), out, n);
   const bool transient = ModulateDetection(channels, n, out);
   static_cast<ZDynamicsDetector&>(eq->engine).Process(eq->detectorState, out, n);
-  eq->delay.Process(out, n);
+  eq->followerDelay.Process(out, n);
   if (transient) zvec::Square(out, n);
   FollowerLevel = out[n - 1];
   return out;
@@ -106,7 +106,7 @@ bool ZLFO::ModulateDetection(const float* const* channels, int32_t samples, floa
   ZEqualizer& eq = *Equalizer;
   const bool whole = LevelIsOff(e - 1.0);
   float* d = whole ? x : eq.TransientBuffer();
-  eq.transients.Process(x, d, n, std::clamp(TransientMode, 0, 3));
+  eq.transient.Process(x, d, n, std::clamp(TransientMode, 0, 3));
   zvec::ThresholdBelow(kLevelFloor, x, n);
   if (!whole) {
     zvec::Log(x, n);

@@ -25,4 +25,8 @@ struct ZLFORandomizer {
   uint8_t TrueRandom = 0;
   int32_t Key = 0;
   int32_t NextKey = 0;
+  // --- the run of the block step: the last step number and the four keys
+  // that TrueRandom draws step by step
+  uint64_t LastStepNumber = 0;
+  uint64_t Keys[4] = {};
 };

@@ -88,6 +88,11 @@ class ZPluginSubObject {
   virtual void ProcessArpeggiator(int32_t length) { (void)length; }
   virtual void RestartFromArpeggiator() {}
 
+  // --- set-up (under the plug-in's lock, in list order, before the empty
+  // step of the running modulators): adapts the sub-object to the
+  // plug-in's rate and channel count; nothing in the base.
+  virtual void Setup() {}
+
   // --- state and links
   // Settings keys (names, modes, links) and the parameter values, each on
   // the sub-object's own node; the arpeggiator stores everything in Store.

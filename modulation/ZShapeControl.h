@@ -116,6 +116,8 @@ class ZShapeControl {
   ZSignalGenerator* Generator() const { return generator_; }
   ZShapeParameters* Block() const { return block_.get(); }
   const ZString& Name() const { return name_; }
+  // The group the registration puts the choices under.
+  void SetName(const ZString& name) { name_ = name; }
 
   FeatureSwitches Features;
   bool ShapeChoiceHostVisible = false;

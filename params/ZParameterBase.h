@@ -141,6 +141,10 @@ class ZParameterBase : public ZEventReceiver {
   // --- fields
   int32_t OrderNumber() const { return orderNumber_; }
   void SetOrderNumber(int32_t n) { orderNumber_ = n; }
+  // The version number of the parameter's identity: registration raises
+  // it to the constant of the release that brought the parameter in.
+  int32_t VersionNumber() const { return versionNumber_; }
+  void SetVersionNumber(int32_t version) { versionNumber_ = version; }
   uint8_t HostFlags() const { return hostFlags_; }
   void SetHostFlags(uint8_t flags) { hostFlags_ = flags; }
   bool HasHostFlag(uint8_t bits) const { return (hostFlags_ & bits) != 0; }
@@ -190,6 +194,7 @@ class ZParameterBase : public ZEventReceiver {
   void ClearStoredFlag() { stateFlags_ = static_cast<uint8_t>(stateFlags_ & ~kStateStored); }
 
   int32_t orderNumber_ = 0;
+  int32_t versionNumber_ = 0;
   uint8_t hostFlags_ = kInitialHostFlags;
   uint8_t stateFlags_ = kInitialStateFlags;
   uint8_t optionFlags_ = kInitialOptionFlags;

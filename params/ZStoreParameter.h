@@ -18,6 +18,9 @@
 // and the extended kinds of the modulation store. The switch and integer
 // rules are StoreBool and StoreInt (settings/ZStoreValues.h).
 //
+// StoreParameterOwnDefault is StoreParameter with the parameter's own
+// default (at the time of the call) as the storage default.
+//
 // User-interface thread, under the owner's locks.
 #pragma once
 
@@ -32,4 +35,9 @@ inline void StoreParameter(const ZStoreContext& context, const ZHashedName& key,
 inline void StoreTargetValueParameter(const ZStoreContext& context, const ZHashedName& key,
                                       ZTargetValueParameter& parameter, double defaultValue) {
   StoreParameter(context, key, parameter, defaultValue);
+}
+
+template <typename P>
+inline void StoreParameterOwnDefault(const ZStoreContext& context, const ZHashedName& key, P& parameter) {
+  StoreParameter(context, key, parameter, static_cast<double>(parameter.Value().Default()));
 }

@@ -509,6 +509,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // block, by the locked set-up and by every modulator's Enabled listener
   // (any thread): reads only, one byte written, no lock.
   void UpdateModulatorsActive();
+  // A panel item's registration (ZAudioPluginPanelItems.cpp): the version
+  // number (a larger one kept when keepLarger), the host-visible flag set
+  // (1) or cleared (0) unless visibility is -1, then the row under the
+  // group. While the plug-in defines its parameters.
+  void AddPanelItem(ZParameter& parameter, const ZString& group, int32_t version, int32_t visibility,
+                    bool keepLarger);
   virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }
@@ -627,6 +633,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool LimiterOption = true;
   bool Initialised = false;
   bool OwnParameterTable = true;
+
+  // Whether the plug-in's modulators may listen to a feedback channel
+  // (stored with them only then).
+  bool OffersFeedbackChannels = false;
 
   // --- channel layout, latency compensation and output state (set-up)
   // ChannelCount below is the channel count passed to the plug-in's own

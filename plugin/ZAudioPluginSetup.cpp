@@ -86,6 +86,7 @@ void ZAudioPlugin::Setup_Locked() {
     SetEventPosition(OversamplingFactor, OversamplingFactor > 1 ? OversamplerLatency : 0);
 
     UpdateModulatorsActive();
+    for (const std::unique_ptr<ZPluginSubObject>& modulator : ModulatorList) modulator->Setup();
     if (HasArpeggiator) ResetArpeggiator();
     // A running modulator takes one empty step, so that it starts from the
     // new rate rather than from the state it had at the old one.

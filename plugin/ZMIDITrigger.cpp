@@ -27,22 +27,24 @@ void ZMIDITrigger::ProcessNote(ZMIDINote& note) {
 }
 
 void ZMIDITrigger::Store(const ZStoreContext& context) {
-  using namespace zsettingskeys;
+  // Qualified: in a batch beside the settings library's forms, the context
+  // argument would find those too.
+  namespace keys = zsettingskeys;
   static const ZHashedName kEnabled("Enabled"), kNoteOn("NoteOn"), kNoteOnOnlyFirst("NoteOnOnlyFirst"),
       kNoteOff("NoteOff"), kNoteOffOnlyLast("NoteOffOnlyLast"), kMinVelocity("MinVelocity"),
       kMaxVelocity("MaxVelocity"), kChannel("Channel"), kMinNote("MinNote"), kMaxNote("MaxNote"), kPhase("Phase"),
       kSingleShot("SingleShot"), kSingleShotReset("SingleShotReset");
-  StoreSwitch(context, kEnabled, Enabled, 0);
-  StoreSwitch(context, kNoteOn, NoteOn, 1);
-  StoreSwitch(context, kNoteOnOnlyFirst, NoteOnOnlyFirst, 0);
-  StoreSwitch(context, kNoteOff, NoteOff, 0);
-  StoreSwitch(context, kNoteOffOnlyLast, NoteOffOnlyLast, 0);
-  StoreDouble(context, kMinVelocity, MinVelocity, 0.0);
-  StoreDouble(context, kMaxVelocity, MaxVelocity, 1.0);
-  StoreInteger(context, kChannel, Channel, 0);
-  StoreInteger(context, kMinNote, MinNote, 0);
-  StoreInteger(context, kMaxNote, MaxNote, 127);
-  StoreDouble(context, kPhase, Phase, 0.0);
-  StoreSwitch(context, kSingleShot, SingleShot, 0);
-  StoreSwitch(context, kSingleShotReset, SingleShotReset, 1);
+  keys::StoreSwitch(context, kEnabled, Enabled, 0);
+  keys::StoreSwitch(context, kNoteOn, NoteOn, 1);
+  keys::StoreSwitch(context, kNoteOnOnlyFirst, NoteOnOnlyFirst, 0);
+  keys::StoreSwitch(context, kNoteOff, NoteOff, 0);
+  keys::StoreSwitch(context, kNoteOffOnlyLast, NoteOffOnlyLast, 0);
+  keys::StoreDouble(context, kMinVelocity, MinVelocity, 0.0);
+  keys::StoreDouble(context, kMaxVelocity, MaxVelocity, 1.0);
+  keys::StoreInteger(context, kChannel, Channel, 0);
+  keys::StoreInteger(context, kMinNote, MinNote, 0);
+  keys::StoreInteger(context, kMaxNote, MaxNote, 127);
+  keys::StoreDouble(context, kPhase, Phase, 0.0);
+  keys::StoreSwitch(context, kSingleShot, SingleShot, 0);
+  keys::StoreSwitch(context, kSingleShotReset, SingleShotReset, 1);
 }

@@ -23,3 +23,13 @@ struct ZPhaseSyncGroup {
   void StartBlock() { visited = 0; }
   bool Sync(double& memberPhase, double& memberValue, int32_t cycles);
 };
+
+// A modulators' phase group kept in one of the shared activity records,
+// which the plug-in rolls over per sub-block. The first member whose
+// increment differs from the group's (by 1e-10 or more) while nobody holds
+// the claim leads: it keeps its own values and gives the group its phase
+// and increment. Every other member takes the group's increment and, from
+// the second call of the sub-block on, its phase. Whether the member's
+// increment differed from the group's. Plain arithmetic: audio-thread safe.
+struct ZActivitySlot;
+bool ZSyncPhaseGroup(ZActivitySlot& group, double& phase, double& increment, int32_t samples);

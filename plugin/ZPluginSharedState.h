@@ -47,6 +47,11 @@ struct ZActivitySlot {
   int32_t limit = 0;
   double value = 0.0;
   double pendingValue = 0.0;
+  // As a modulators' phase group (ZSyncPhaseGroup): flag = claimed, count
+  // = calls this sub-block, limit = the leader's call number, value = the
+  // group phase, pendingValue = the phase after the sub-block, and the
+  // group's increment in cycles per sample.
+  double increment = 0.0;
 };
 
 struct ZPluginSharedState {

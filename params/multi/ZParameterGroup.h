@@ -72,6 +72,17 @@ class ZParameterGroup : public ZPluginSubObject {
   // The host-visible ranges of the first eight links, or null.
   std::unique_ptr<ZLinkRangeTable> RangeParameters;
 
+  // --- optional parameters (ZParameterGroupOptional.cpp)
+  // Brings the range table in line with the wish (ParameterRangesEnabled,
+  // or the configuration's "ACM" switch): made when wanted and missing,
+  // dropped when present and unwanted. Whether anything changed.
+  virtual bool CreateOptionalParameters();
+  // With ParameterRangesEnabled on and the table present, the flag stays on
+  // only while one of the 24 range parameters is itself controlled (a link
+  // target, a learned controller). Whether an owner's own optional block
+  // is in use (the base has none: false).
+  virtual bool CheckOptionalParametersInUse();
+
  private:
   ZAudioPlugin& plugin_;
   ZParameterLinkList links_;

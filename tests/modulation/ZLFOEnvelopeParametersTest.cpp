@@ -64,7 +64,9 @@ TEST(ZLFOEnvelopeParametersTest, RowsAfterTheDefinition) {
     EXPECT_EQ(p.Value().Max(), r.max) << k;
     EXPECT_NEAR(p.Value().Value(), r.value, 1e-12) << k;
     EXPECT_NEAR(p.Value().Default(), k == 6 || k == 8 ? 1.0 : r.value, 1e-12) << k;
-    EXPECT_TRUE(p.HasHostFlag(ZParameterBase::kHostVisible)) << k;
+    // Defined host-visible; the plug-in's registration hides every
+    // modulator row.
+    EXPECT_FALSE(p.HasHostFlag(ZParameterBase::kHostVisible)) << k;
     EXPECT_EQ(ZString(p.HelpText()).ToU16(), u"") << k;
     if (r.text != nullptr) {
       EXPECT_EQ(p.GetValueText().ToU16(), r.text) << k;

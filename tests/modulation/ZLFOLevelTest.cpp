@@ -49,7 +49,8 @@ struct Level {
     auto& detector = static_cast<ZDynamicsDetector&>(eq->engine);
     detector.Configure(s);
     detector.ConfigureState(eq->detectorState);
-    eq->delay.SetLength(delay);
+    eq->followerDelay.Reserve(delay);
+    eq->followerDelay.SetLength(delay);
     lfo.SetupPitchDetector(kRate);
   }
 

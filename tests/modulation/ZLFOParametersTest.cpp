@@ -112,7 +112,9 @@ TEST(ZLFOParametersTest, FlagsShortNamesOriginsAndHelp) {
   ZModulatorTestPlugin plugin;
   ZLFO& lfo = plugin.Modulator(0);
   EXPECT_FALSE(lfo.MIDIResetParameter.HasHostFlag(ZParameterBase::kHostVisible));
-  EXPECT_TRUE(lfo.Enabled.HasHostFlag(ZParameterBase::kHostVisible));
+  // Defined host-visible, then hidden with every modulator row by the
+  // plug-in's registration.
+  EXPECT_FALSE(lfo.Enabled.HasHostFlag(ZParameterBase::kHostVisible));
   EXPECT_TRUE(lfo.Follower.Delay.HasHostFlag(ZParameterBase::kHostStepped));
   EXPECT_FALSE(lfo.Follower.Attack.HasHostFlag(ZParameterBase::kHostStepped));
   EXPECT_EQ(lfo.Follower.Delay.Options() & 0x01, 0x01);

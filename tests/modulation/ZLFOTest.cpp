@@ -28,8 +28,8 @@ TEST(ZLFOTest, CreationNumbersListsAndVersions) {
   }
   EXPECT_TRUE(plugin.ModulatorsEnabled);
   EXPECT_EQ(plugin.ModulatorsActive.load(), 0);
-  // The modulators register nothing yet: the table holds the plug-in's own.
-  EXPECT_EQ(plugin.FindRowOfParameter(&plugin.Modulator(0).Frequency), -1);
+  // The modulators' rows follow the plug-in's own.
+  EXPECT_GT(plugin.FindRowOfParameter(&plugin.Modulator(0).Frequency), plugin.FindRowOfParameter(&plugin.tone));
 }
 
 TEST(ZLFOTest, NoModulatorsStillSwitchesThemOn) {

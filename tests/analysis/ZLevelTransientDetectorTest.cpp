@@ -7,10 +7,10 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/ZTransientDetector.h"
+#include "analysis/ZLevelTransientDetector.h"
 #include "tests/support/ZSignal.h"
 
-namespace ZTransientDetectorTest {
+namespace ZLevelTransientDetectorTest {
 
 using namespace testsupport;
 
@@ -25,7 +25,7 @@ std::vector<float> BurstPower() {
   return x;
 }
 
-std::vector<float> Detect(ZTransientDetector& d, const std::vector<float>& in, int32_t mode) {
+std::vector<float> Detect(ZLevelTransientDetector& d, const std::vector<float>& in, int32_t mode) {
   std::vector<float> out(in.size());
   for (size_t i = 0; i < in.size(); i += kBlock)
     d.Process(in.data() + i, out.data() + i, static_cast<int32_t>(std::min<size_t>(kBlock, in.size() - i)), mode);
@@ -37,36 +37,36 @@ double PeakBetween(const std::vector<float>& x, double from, double to) {
   return PeakAbs(x.data() + a, static_cast<int64_t>(to * kRate) - a);
 }
 
-TEST(ZTransientDetectorTest, SetupFillsTheConstants) {
-  ZTransientDetector d;
+TEST(ZLevelTransientDetectorTest, SetupFillsTheConstants) {
+  ZLevelTransientDetector d;
   d.Setup(44100.0);
-  EXPECT_NEAR(d.Limit(), 0.00391488406886956, 1e-15);
-  EXPECT_DOUBLE_EQ(d.RateFactor(), 44100.0 * 2.2675736961451248e-05);
-  EXPECT_EQ(d.LevelWindow().Length(), 2205);
-  EXPECT_EQ(d.RmsWindow().Length(), 2205);
-  d.Setup(0.0);  // no rate: one-sample windows, still no fault
-  EXPECT_EQ(d.RmsWindow().Length(), 1);
+  EXPECT_NEAR(d.limit, 0.00391488406886956, 1e-15);
+  EXPECT_DOUBLE_EQ(d.rateFactor, 44100.0 * 2.2675736961451248e-05);
+  EXPECT_EQ(d.windows[0].Length(), 2205);
+  EXPECT_EQ(d.windows[1].Length(), 2205);
+  d.Setup(0.0);  // no rate: the last one stays, still no fault
+  EXPECT_EQ(d.windows[1].Length(), 2205);
   const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   float out[4];
-  d.Process(one, out, 4, ZTransientDetector::kBasic);
+  d.Process(one, out, 4, ZLevelTransientDetector::kBasic);
   for (float v : out) EXPECT_TRUE(std::isfinite(v));
 }
 
-TEST(ZTransientDetectorTest, BurstOnsetAndEndByMode) {
+TEST(ZLevelTransientDetectorTest, BurstOnsetAndEndByMode) {
   struct Case {
     int32_t mode;
     bool reportsFall;
     bool scaled;  // multiplied by the input power (at most 0.25 here)
   };
   const Case cases[] = {
-      {ZTransientDetector::kEnhanced, true, true},
-      {ZTransientDetector::kBasic, true, false},
-      {ZTransientDetector::kEnhancedAttackOnly, false, true},
-      {ZTransientDetector::kBasicAttackOnly, false, false},
+      {ZLevelTransientDetector::kEnhanced, true, true},
+      {ZLevelTransientDetector::kBasic, true, false},
+      {ZLevelTransientDetector::kEnhancedAttackOnly, false, true},
+      {ZLevelTransientDetector::kBasicAttackOnly, false, false},
   };
   const std::vector<float> power = BurstPower();
   for (const Case& c : cases) {
-    ZTransientDetector d;
+    ZLevelTransientDetector d;
     d.Setup(kRate);
     const std::vector<float> out = Detect(d, power, c.mode);
     const double onset = PeakBetween(out, 0.2, 0.3);
@@ -85,7 +85,7 @@ TEST(ZTransientDetectorTest, BurstOnsetAndEndByMode) {
     // The end: a fall of the input. The scaled modes multiply by the
     // silence that follows, so only the basic symmetric one shows it.
     const double fall = PeakBetween(out, 0.6, 0.75);
-    if (c.mode == ZTransientDetector::kBasic) {
+    if (c.mode == ZLevelTransientDetector::kBasic) {
       EXPECT_NEAR(fall, 1.0, 1e-6);
     }
     if (!c.reportsFall) {
@@ -94,18 +94,18 @@ TEST(ZTransientDetectorTest, BurstOnsetAndEndByMode) {
   }
 }
 
-TEST(ZTransientDetectorTest, NonFiniteSamplesDoNotStayInTheWindows) {
+TEST(ZLevelTransientDetectorTest, NonFiniteSamplesDoNotStayInTheWindows) {
   std::vector<float> x(static_cast<size_t>(kRate / 2), 0.04f);
   x[1000] = std::numeric_limits<float>::quiet_NaN();
   x[1001] = std::numeric_limits<float>::infinity();
   x[1002] = -std::numeric_limits<float>::infinity();
-  ZTransientDetector d;
+  ZLevelTransientDetector d;
   d.Setup(kRate);
-  const std::vector<float> out = Detect(d, x, ZTransientDetector::kEnhanced);
+  const std::vector<float> out = Detect(d, x, ZLevelTransientDetector::kEnhanced);
   for (float v : out) ASSERT_TRUE(std::isfinite(v));
-  EXPECT_TRUE(std::isfinite(d.LevelWindow().Sum()));
-  EXPECT_TRUE(std::isfinite(d.RmsWindow().Sum()));
+  EXPECT_TRUE(std::isfinite(d.windows[0].Sum()));
+  EXPECT_TRUE(std::isfinite(d.windows[1].Sum()));
   EXPECT_LE(PeakBetween(out, 0.3, 0.5), 1e-3);  // steady again once the dip has passed
 }
 
-}  // namespace ZTransientDetectorTest
+}  // namespace ZLevelTransientDetectorTest
