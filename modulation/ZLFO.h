@@ -227,6 +227,8 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   bool ModulateDetection(const float* const* channels, int32_t samples, float* level);
   // The most channels one level detection analyses.
   static constexpr int32_t kMaxLevelChannels = 32;
+  // The follower mode that keeps the middle of the waveform ("Direct").
+  static constexpr int32_t kFollowerDirect = 3;
 
   // --- envelope triggering and note handling (ZLFOEnvelope.cpp)
   enum EnvelopeAction : int32_t {
