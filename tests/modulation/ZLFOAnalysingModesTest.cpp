@@ -124,4 +124,30 @@ TEST(ZLFOAnalysingModesTest, EnvelopeByMIDINotes) {
   EXPECT_LT(g.back(), 1e-6);
 }
 
+// Every mode for two seconds of noise bursts with notes and moving
+// detector times: the blocks allocate nothing and every value is finite.
+TEST(ZLFOAnalysingModesTest, EveryModeRunsWithoutAllocating) {
+  const std::vector<float> x = NoiseBursts(static_cast<int64_t>(2.0 * kRate), kRate, 0.25, 0.05, 0.5, 5);
+  for (int32_t mode : {kLFOShape, kLFOFollower, kLFOEnvelope, kLFORandomizer, kLFOPitch}) {
+    GainPlugin plugin;
+    ZLFO& lfo = plugin.Switched(mode);
+    lfo.Envelope.TriggerSource = mode == kLFOEnvelope ? 1 : 0;
+    SetPlain(lfo.TransientModulation, 0.5);
+    SetPlain(lfo.PitchModulation, 0.5);
+    int64_t allocations = 0;
+    for (size_t at = 0; at + 4800 <= x.size(); at += 4800) {
+      const uint8_t note[4] = {static_cast<uint8_t>(at % 9600 == 0 ? 0x90 : 0x80), 60, 90, 0};
+      plugin.ScheduleMIDIEvent(7, note);
+      SetPlain(lfo.Follower.Attack, 0.001 + 0.01 * static_cast<double>(at % 9600) / 9600.0);
+      SetPlain(lfo.Envelope.Release, 0.05 + 0.05 * static_cast<double>(at % 9600) / 9600.0);
+      const std::vector<double> g =
+          plugin.Run(std::vector<float>(x.begin() + static_cast<std::ptrdiff_t>(at),
+                                        x.begin() + static_cast<std::ptrdiff_t>(at + 4800)),
+                     &allocations);
+      for (double v : g) ASSERT_TRUE(std::isfinite(v)) << mode;
+    }
+    EXPECT_EQ(allocations, 0) << mode;
+  }
+}
+
 }  // namespace ZLFOAnalysingModesTest
