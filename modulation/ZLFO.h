@@ -86,6 +86,11 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   bool UsesSideChain() const override { return SideChain.IsOn(); }
   bool IsActiveModulator() const override { return Enabled.IsOn() && LinkCount() > 0; }
   void ProcessPending() override { RetryPendingRestore(); }
+  // The meters' displays (ZLFOUpdate.cpp); user-interface thread.
+  void ProcessDisplay() override;
+  // The shape position and the generator's notices; the follower's delay
+  // line grown when the audio thread asked (ZLFOUpdate.cpp).
+  void PostNotices() override;
   bool HasValidLinkTarget() const override;
   void ResetToDefaults() override { InitParameters(); }
   void StoreLinkList(const ZStoreContext& context) override;

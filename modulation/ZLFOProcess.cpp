@@ -100,6 +100,9 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
   else
     pos = LFOPhase - std::floor(LFOPhase);
   Signal.HighlightPosition = pos;
+  // One atomic or; the framework's tick posts it.
+  if (ZSignalGenerator::ShowHighlightPosition.load(std::memory_order_relaxed))
+    Signal.NoteChanged(ZSignalGenerator::kPositionChangedEvent);
   const double lfo = ShapeLookup(pos);
 
   // Follower and pitch read audio; without an input they fall back to the

@@ -92,6 +92,11 @@ class ZPluginSubObject {
   // step of the running modulators): adapts the sub-object to the
   // plug-in's rate and channel count; nothing in the base.
   virtual void Setup() {}
+  // --- the framework's tick (user-interface thread, editor or not): posts
+  // what the audio thread left to be told, each at most once while one is
+  // pending, and finishes what it could not do without allocating;
+  // nothing in the base.
+  virtual void PostNotices() {}
 
   // --- state and links
   // Settings keys (names, modes, links) and the parameter values, each on

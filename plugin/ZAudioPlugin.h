@@ -515,6 +515,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // group. While the plug-in defines its parameters.
   void AddPanelItem(ZParameter& parameter, const ZString& group, int32_t version, int32_t visibility,
                     bool keepLarger);
+  // The framework's tick: every modulator's PostNotices (ZAudioPluginNotices.cpp).
+  void PostSubObjectNotices();
   virtual void BlockStartHook(float* const* inputs, float* const* outputs, int32_t samples) {
     (void)inputs, (void)outputs, (void)samples;
   }

@@ -220,6 +220,7 @@ void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
     // reach their listeners in this tick, even when nothing else changes
     // on this side.
     plugin_->DeliverGraphChangeNotices();
+    plugin_->PostSubObjectNotices();
     for (const auto& modulator : plugin_->ModulatorList) modulator->ServiceTick();
     if (ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
   } catch (const ZException&) {
