@@ -16,12 +16,12 @@
 #include <cstdint>
 
 #include "analysis/ZDynamicsEngine.h"
+#include "analysis/ZLevelTransientDetector.h"
 #include "analysis/ZSideChainFilter.h"
-#include "analysis/ZTransientDetector.h"
 #include "core/ZArray.h"
+#include "dsp/ZDelayLine.h"
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
-#include "dsp/ZDelayLine.h"
 #include "dsp/ZRunningAverage.h"
 
 class ZLock;
@@ -70,12 +70,29 @@ class ZEqualizer : public ZSideChainFilter {
   ZRunningAverage windows[2];
   ZAlignedArray<float> detectorBuffers[3];
 
+  // --- the modulators' level detection
+  // Stores the band-pass edges (Hz) and Q of both filters that differ by
+  // 1e-10 or more and, when any did, designs the two filters again in
+  // place: the low-pass is off within 1 Hz of 20 kHz, the high-pass within
+  // 1 Hz of 20 Hz, either above 0.499 x rate. A few transcendental
+  // functions; no allocation.
+  void SetBandPass(double minimumHz, double maximumHz, double q);
+  // Sizes the level scratch, the filtered channels (channels x samples) and
+  // the transient buffer for the largest sub-block, so that no block grows
+  // them. Allocates: set-up only.
+  void ReserveLevelBuffers(int32_t channels, int32_t samples);
+  int32_t LevelChannelCapacity() const { return levelChannels_; }
+  int32_t LevelSampleCapacity() const { return levelSamples_; }
+  float* LevelScratch() { return levelScratch_.Data(); }
+  float* FilteredChannel(int32_t c) { return filteredChannels_.Data() + static_cast<int64_t>(c) * levelSamples_; }
+  float* TransientBuffer() { return transientBuffer_.Data(); }
+
   // --- the follower's output delay and the transient detector. Setup
   // gives the transient detector the rate; the modulator sizes the delay
   // line off the audio thread and changes its length on the audio thread
   // only within the storage it holds.
   ZDelayLine followerDelay;
-  ZTransientDetector transient;
+  ZLevelTransientDetector transient;
 
  private:
   // Gives every record its equalizer state when the equalizer is on.
@@ -84,4 +101,10 @@ class ZEqualizer : public ZSideChainFilter {
   ZAlignedArray<ZSideChainFilterState> channels_;
   ZLock* lock_ = nullptr;
   bool prepared_ = false;
+
+  ZAlignedArray<float> levelScratch_;
+  ZAlignedArray<float> filteredChannels_;
+  ZAlignedArray<float> transientBuffer_;
+  int32_t levelChannels_ = 0;
+  int32_t levelSamples_ = 0;
 };

@@ -42,6 +42,7 @@
 #include "modulation/ZLFOFollower.h"
 #include "modulation/ZLFOPitch.h"
 #include "modulation/ZLFORandomizer.h"
+#include "modulation/ZPitchFollower.h"
 #include "modulation/ZShapeControl.h"
 #include "modulation/ZTempoSync.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -200,6 +201,79 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   std::atomic<uint8_t> EnvelopeDetectorChanged{0};
   // A restore of the link targets waiting for the link lock (1 on, 2 off).
   std::atomic<uint8_t> RestorePending{0};
+
+  // --- pitch detection (ZLFOPitch.cpp)
+  // The pitch mode's parameters as the audio thread reads them.
+  ZPitchFollowerSettings PitchSettings() const;
+  // The detected pitch of the first analysed channel, mapped onto -1..1
+  // (pitch mode) or 0.0001..1 when linear (the level detection's blend);
+  // the last result while no pitch is recognized. Audio thread; cost as
+  // ZPitchFollower::Detect.
+  double DetectPitch(const float* const* channels, int32_t samples, bool linear);
+  // The set-up's part: the detector built for the rate (allocates).
+  void SetupPitchDetector(double rate);
+  // The tick's part: a re-sized detector built and handed over.
+  void ServicePitchDetector() { PitchFollower.Service(); }
+  void ServiceTick() override { ServicePitchDetector(); }
+  ZPitchFollower PitchFollower;
+
+  // --- level detection (ZLFOLevel.cpp), on the Equalizer the block step
+  // made and the set-up sized (ReserveLevelBuffers) and configured.
+  // The level of every sample of the analysed channels after band-pass,
+  // power, optional maximization, the pitch and transient blend, the
+  // detector and the delay, in the Equalizer's scratch (valid until the
+  // next call); the last one becomes FollowerLevel. direct keeps the middle
+  // of the range in FollowerLevel and returns null. Null, FollowerLevel
+  // unchanged, for no samples, no channel, no Equalizer or a block longer
+  // than the reserved one. Audio thread: no allocation, lock or throw; per
+  // sample the filters, a sum of squares, the detector step and the
+  // blends' array passes.
+  const float* DetectLevel(const float* const* channels, int32_t samples, int32_t channelCount, bool direct,
+                           double bandPassMin, double bandPassMax, double bandPassQ, bool maximize);
+  // The pitch and transient blend in place on level; true when the
+  // transient modulation ran (the final level is then squared).
+  bool ModulateDetection(const float* const* channels, int32_t samples, float* level);
+  // The most channels one level detection analyses.
+  static constexpr int32_t kMaxLevelChannels = 32;
+  // The follower mode that keeps the middle of the waveform ("Direct").
+  static constexpr int32_t kFollowerDirect = 3;
+
+  // --- envelope triggering and note handling (ZLFOEnvelope.cpp)
+  enum EnvelopeAction : int32_t {
+    kStartSingle = 0,
+    kStart = 1,
+    kStartForced = 2,
+    kStartLegato = 3,
+    kStopSingle = 4,
+    kStop = 5,
+    kIgnore = 6,
+  };
+  // ActionOn when on, else ActionOff, at offset 0 of the block.
+  void ApplyEnvelopeAction(bool on);
+  // One action of the table at a sample offset: start, release, or put the
+  // voice at rest and start it; other values do nothing.
+  void RunEnvelopeAction(int32_t action, double offset);
+  // The voice at rest, so that the next start begins from 0.
+  void RestEnvelopeVoice();
+  // The audio gate of one block: the level of the analysed channels
+  // against the two thresholds (strictly above opens, strictly below
+  // closes), at most one change per block, its action at offset 0.
+  void RunAudioGate(const float* const* channels, int32_t samples, int32_t channelCount);
+  // The Trigger switch's edges run the actions.
+  void CheckTriggerSwitch();
+  // The triggering part of the envelope block: rebuild when pending, the
+  // audio gate (with an audio input and the "Audio" source), the switch,
+  // the tempo, then the voice advanced by the block; returns and stores the
+  // envelope value 0..1. Audio thread: no allocation, lock wait or throw.
+  double RunEnvelope(const float* const* channels, int32_t samples, int32_t channelCount, bool audioInput,
+                     double tempo);
+  // The note handler: the phase restart through the trigger settings, the
+  // randomizer's note value, the envelope's note rules (ZMIDITrigger).
+  void ProcessNote(ZMIDINote& note) override;
+  // A note that passed the trigger settings restarts the phase.
+  void Trigger() override;
+  // The held notes on the envelope's channel and in its note range.
+  int32_t EnvelopeHeldNotes() const;
 
  private:
   void OnEnabledProcessing(ZParameterEventPayload*);

@@ -73,4 +73,9 @@ struct ZLFOEnvelope {
   ZDecibelGraphSource LevelSource;
   ZLinearGraphSource ValueSource;
   ZRangeGraphSource RangeSource;
+
+  // --- the triggering (ZLFOEnvelope.cpp)
+  // The voice that runs; the set-up gives it room (ZADSR::ReserveVoice) so
+  // that starting it allocates nothing.
+  ZADSRVoice Voice;
 };

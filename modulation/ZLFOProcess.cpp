@@ -124,19 +124,39 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
         h = lfo;
         break;
       }
-      const double level = FollowerLevel;
+      if (FollowerDetectorChanged.exchange(0, std::memory_order_relaxed) != 0) SetupDetector();
+      // FollowerLevel keeps the raw level; the mapping reads it.
+      if (n > 0 && channels != nullptr)
+        (void)DetectLevel(channels, n, channelCount, Follower.FollowerMode == kFollowerDirect,
+                          Follower.BandPassMin.Processing(), Follower.BandPassMax.Processing(),
+                          Follower.BandPassQ.Processing(), Follower.Maximize != 0);
+      const double level = MapFollowerLevel(FollowerLevel);
       const double x = Follower.Project != 0 ? ProjectOnShape(level, Follower.PhaseShift, Follower.IntervalSize)
                                              : std::clamp(2.0 * level - 1.0, -1.0, 1.0);
       h = x + (lfo - x) * Follower.LFOModulation.Processing();
-      if (FollowerDetectorChanged.exchange(0, std::memory_order_relaxed) != 0) SetupDetector();
       break;
     }
     case kLFORandomizer:
       valueCount = RunRandomizer(lfo, n, values);
       h = values[0];
       break;
-    case kLFOEnvelope:
-    case kLFOPitch: h = lfo; break;
+    case kLFOEnvelope: {
+      if (EnvelopeDetectorChanged.exchange(0, std::memory_order_relaxed) != 0) {
+        (void)Envelope.ADSR.Rebuild();
+        SetupDetector();
+      }
+      const double tempo = Plugin().Transport.Tempo;
+      const double value = RunEnvelope(channels, n, channelCount, channels != nullptr && HasInputs(), tempo);
+      const double x = Envelope.Project != 0 ? ProjectOnShape(value, Envelope.PhaseShift, Envelope.IntervalSize)
+                                             : std::clamp(2.0 * value - 1.0, -1.0, 1.0);
+      h = x + (lfo - x) * Envelope.LFOModulation.Processing();
+      break;
+    }
+    case kLFOPitch: {
+      const double x = DetectPitch(channels, channels != nullptr ? n : 0, false);
+      h = x + (lfo - x) * Pitch.LFOModulation.Processing();
+      break;
+    }
     default: h = 0.0; break;
   }
   if (valueCount <= 1) valueCount = 0;

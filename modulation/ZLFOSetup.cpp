@@ -78,6 +78,15 @@ void ZLFO::Setup() {
   Randomizer.NoteValue = SetupDraw() * kInverseDrawRange;
 
   if (inputs) PitchFrames = PitchFrameSize(owner.ProcessingRate(), 1 << std::clamp(Pitch.FFTSize.Get(), 8, 14));
+  // The level detection's buffers for the largest sub-block, the pitch
+  // detector for the rate, room for the envelope voice's curve and the
+  // voice at rest: nothing of it is made on the audio thread.
+  if (inputs) {
+    if (Equalizer != nullptr) Equalizer->ReserveLevelBuffers(owner.ChannelsHandled, owner.EffectiveMaxBlockSize);
+    SetupPitchDetector(owner.ProcessingRate());
+  }
+  adsr.ReserveVoice(Envelope.Voice);
+  RestEnvelopeVoice();
 }
 
 // Off the audio thread: the line's storage for the follower's Delay, so

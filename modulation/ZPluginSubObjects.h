@@ -139,6 +139,11 @@ class ZPluginSubObject {
   // A macro control locked against updates (a bank switch skips it).
   virtual bool LockedAgainstUpdates() const { return false; }
 
+  // --- the framework tick (while the audio thread may process): the work a
+  // block step leaves there because it allocates, e.g. a modulator's pitch
+  // detector re-sized for a new frame size. Nothing in the base.
+  virtual void ServiceTick() {}
+
   // --- the editor
   virtual void ReleaseControls() {}
 

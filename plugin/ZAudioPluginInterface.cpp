@@ -9,6 +9,7 @@
 #include "core/ZCharFold.h"
 #include "core/ZException.h"
 #include "gui/ZHostQuirks.h"
+#include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZDeferredRebuild.h"
 #include "system/ZModuleRegistry.h"
@@ -220,6 +221,7 @@ void ZAudioPluginInterface::OnFrameworkTick(ZFrameworkTickPayload*) {
     // on this side.
     plugin_->DeliverGraphChangeNotices();
     plugin_->PostSubObjectNotices();
+    for (const auto& modulator : plugin_->ModulatorList) modulator->ServiceTick();
     if (ZRunDeferredRebuilds(*plugin_)) LatencyCheckPending.store(2, std::memory_order_relaxed);
   } catch (const ZException&) {
   } catch (...) {

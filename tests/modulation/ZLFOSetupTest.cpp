@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/ZEqualizer.h"
-#include "analysis/ZTransientDetector.h"
+#include "analysis/ZLevelTransientDetector.h"
 #include "modulation/ZLFO.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"
 #include "tests/support/ZAllocationCounter.h"
@@ -127,8 +127,8 @@ TEST(ZLFOSetupTest, ChannelRecordsGrowToAPowerOfTwoAndShrinkToTheCount) {
 }
 
 TEST(ZLFOSetupTest, TheTransientLimitAndItsWindows) {
-  EXPECT_NEAR(ZTransientDetector::Correction(0.05), 0.00391488406886956, 1e-15);
-  ZTransientDetector detector;
+  EXPECT_NEAR(ZLevelTransientDetector::Correction(0.05), 0.00391488406886956, 1e-15);
+  ZLevelTransientDetector detector;
   detector.Setup(96000.0);
   EXPECT_EQ(detector.windows[0].Length(), 4800);
   EXPECT_EQ(detector.windows[1].Length(), 4800);

@@ -86,6 +86,16 @@ std::vector<float> ToneBurst(int64_t count, int64_t at, double frequencyHz, doub
   return out;
 }
 
+std::vector<float> GatedSine(int64_t count, int64_t at, double frequencyHz, double durationSeconds, double rateHz,
+                             double amplitude) {
+  std::vector<float> out(static_cast<size_t>(std::max<int64_t>(count, 0)), 0.0f);
+  const int64_t length = static_cast<int64_t>(std::llround(durationSeconds * rateHz));
+  const double w = kTwoPi * frequencyHz / rateHz;
+  for (int64_t i = std::max<int64_t>(0, -at); i < length && at + i < count; ++i)
+    out[static_cast<size_t>(at + i)] = static_cast<float>(amplitude * std::sin(w * static_cast<double>(i)));
+  return out;
+}
+
 std::vector<ZEcho> FindBurstEchoes(const float* x, int64_t count, double frequencyHz, double durationSeconds,
                                    double rateHz, int32_t maxEchoes, int64_t minSpacing) {
   const int64_t length = static_cast<int64_t>(std::llround(durationSeconds * rateHz));

@@ -22,6 +22,11 @@ std::vector<float> NoiseBursts(int64_t count, double rateHz, double periodSecond
 std::vector<float> ToneBurst(int64_t count, int64_t at, double frequencyHz, double durationSeconds, double rateHz,
                              double amplitude = 1.0);
 
+// A sine switched on at sample `at` (phase 0) and off after durationSeconds,
+// without a window: a level step up and down.
+std::vector<float> GatedSine(int64_t count, int64_t at, double frequencyHz, double durationSeconds, double rateHz,
+                             double amplitude = 1.0);
+
 // A band-limited sawtooth: the harmonics below half the rate, harmonic k
 // of amplitude (2 / pi) amplitude / k, all in sine phase.
 std::vector<float> Sawtooth(int64_t count, double frequencyHz, double rateHz, double amplitude = 1.0);
