@@ -51,5 +51,6 @@ void ZLFO::SetMode(int32_t mode) {
   // The same parts as the set-up makes for the mode.
   if (Equalizer == nullptr) Equalizer = std::make_unique<ZEqualizer>(EqualizerOwner());
   SizeFollowerDelay();
+  Equalizer->ReserveLevelBuffers(owner.ChannelsHandled, owner.EffectiveMaxBlockSize);
   SetupDetector();
 }

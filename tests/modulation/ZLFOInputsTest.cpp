@@ -114,4 +114,43 @@ TEST(ZLFOInputsTest, BlocksAfterTheSwitchAllocateNothing) {
   EXPECT_EQ(scope.Count(), 0);
 }
 
+// Real audio through the plug-in's blocks: a follower linked to "Mix"
+// follows the bus it is set to read, whatever the other one carries.
+TEST(ZLFOInputsTest, TheFollowerFollowsTheSideChainWhenSoSet) {
+  struct AudioCase {
+    bool sideChain;
+    float main, side;
+    bool loud;  // the follower's target ends high
+  };
+  const AudioCase cases[] = {
+      {true, 0.0f, 0.5f, true},
+      {true, 0.5f, 0.0f, false},
+      {false, 0.5f, 0.0f, true},
+      {false, 0.0f, 0.5f, false},
+  };
+  for (const AudioCase& c : cases) {
+    ZModulatorTestPlugin plugin;
+    plugin.SetBusCounts(2, plugin.OutputBuses());
+    plugin.HostSampleRate = 48000.0;
+    plugin.Setup();
+    ZLFO& lfo = plugin.Modulator(0);
+    lfo.SideChain.ValueByte() = c.sideChain ? 1 : 0;
+    lfo.SetMode(kLFOFollower);
+    lfo.Enabled.SetNormalized(1.0);
+    plugin.Link(lfo, plugin.mix);
+
+    float in[4][kBlock], out[2][kBlock] = {};
+    for (int32_t ch = 0; ch < 4; ++ch)
+      for (float& x : in[ch]) x = ch < 2 ? c.main : c.side;
+    float* ins[4] = {in[0], in[1], in[2], in[3]};
+    float* outs[2] = {out[0], out[1]};
+    for (int32_t b = 0; b < 1500; ++b) plugin.ProcessHostBlock(ins, outs, kBlock, nullptr);  // 1 s
+    const double target = plugin.mix.Processing();
+    if (c.loud)
+      EXPECT_GT(target, 0.5) << c.sideChain << " " << c.main << " " << c.side;
+    else
+      EXPECT_LT(target, 0.01) << c.sideChain << " " << c.main << " " << c.side;
+  }
+}
+
 }  // namespace ZLFOInputsTest
