@@ -22,14 +22,13 @@
 #include "tests/support/ZFlacStreams.h"
 #include "tests/support/ZResidentMemory.h"
 #include "tests/support/ZSignal.h"
+#include "tests/support/ZNodeKeys.h"
 
 namespace ZSignalGeneratorStoreTest {
 
-std::string Narrow(const ZString& text) {
-  const std::u16string u = text.ToU16();
-  return std::string(u.begin(), u.end());
-}
-ZString Wide(const std::string& text) { return ZString(std::u16string(text.begin(), text.end())); }
+using testsupport::FileBytes;
+using testsupport::Narrow;
+using testsupport::Wide;
 
 void Save(ZSignalGenerator& g, ZDataNode& node) { g.Store({ZStoreContext::kSaving, &node}); }
 // The message of a refused load, or "".
@@ -42,20 +41,6 @@ std::string Load(ZSignalGenerator& g, ZDataNode& node) {
   return "";
 }
 
-// Attribute names and sub-item names of a node, in order, for comparison.
-std::vector<std::string> Keys(const ZDataNode& node) {
-  std::vector<std::string> keys;
-  for (const ZAttribute* a = node.Attributes().First(); a; a = a->Next()) keys.push_back(Narrow(ZString(a->key.name)));
-  for (const ZDataNode* n = node.SubItems().First(); n; n = n->Next()) keys.push_back("<" + Narrow(n->Name()) + ">");
-  return keys;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The flag is one for the process: every test leaves it as it found it.
 class StoreTest : public ::testing::Test {
@@ -67,7 +52,7 @@ TEST_F(StoreTest, AFreshGeneratorWritesOnlyTheStepPresetMark) {
   ZSignalGenerator g;
   ZDataNode node;
   Save(g, node);
-  EXPECT_EQ(Keys(node), std::vector<std::string>{"STEPPRESET"});
+  EXPECT_EQ(testsupport::NodeKeys(node), std::vector<std::string>{"STEPPRESET"});
   EXPECT_EQ(node.GetAttributeText("STEPPRESET", ZString()), ZString("0"));
 }
 
@@ -502,7 +487,7 @@ TEST_F(StoreTest, StepsBeyondTheCountAreNeitherWrittenNorRead) {
   Save(g, node);
   EXPECT_FALSE(node.HasAttribute("STEPPRESET"));
   // The pattern's odd steps differ from the array default 1 and are written.
-  EXPECT_EQ(Keys(*node.FindSubItem(ZString("Step"))),
+  EXPECT_EQ(testsupport::NodeKeys(*node.FindSubItem(ZString("Step"))),
             (std::vector<std::string>{"Item1", "Item3", "Item5", "Item7"}));
   ZSignalGenerator back;
   back.Settings.Steps[20] = 0.75;
@@ -569,7 +554,7 @@ TEST_F(StoreTest, TheCurrentPresetGoesOnTheGeneratorsOwnNodeThroughItsManager) {
 
   EXPECT_TRUE(g.SaveToPreset(*node.AppendSubItem(ZString("Preset"))));
   EXPECT_FALSE(g.SaveToPreset(*node.AppendSubItem(ZString("Asked")), false));
-  EXPECT_EQ(Keys(*node.FindSubItem(ZString("Asked"))).size(), 0u);
+  EXPECT_EQ(testsupport::NodeKeys(*node.FindSubItem(ZString("Asked"))).size(), 0u);
   EXPECT_EQ(ZSignalGenerator::PresetName(*node.FindSubItem(ZString("Preset"))), ZString("Unnamed preset"));
   node.FindSubItem(ZString("Preset"))->SetAttribute("name", ZVariant("Wobble"));
   EXPECT_EQ(ZSignalGenerator::PresetName(*node.FindSubItem(ZString("Preset"))), ZString("Wobble"));

@@ -20,14 +20,13 @@
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZNodeKeys.h"
 
 namespace ZADSRStoreTest {
 
-std::string Narrow(const ZString& text) {
-  const std::u16string u = text.ToU16();
-  return std::string(u.begin(), u.end());
-}
-ZString Wide(const std::string& text) { return ZString(std::u16string(text.begin(), text.end())); }
+using testsupport::FileBytes;
+using testsupport::Narrow;
+using testsupport::Wide;
 
 void Save(ZADSR& a, ZDataNode& node) { a.Store({ZStoreContext::kSaving, &node}); }
 // The message of a refused load, or "".
@@ -40,20 +39,6 @@ std::string Load(ZADSR& a, ZDataNode& node) {
   return "";
 }
 
-// Attribute names, then "<sub-item>" names, in order.
-std::vector<std::string> Keys(const ZDataNode& node) {
-  std::vector<std::string> keys;
-  for (const ZAttribute* a = node.Attributes().First(); a; a = a->Next()) keys.push_back(Narrow(ZString(a->key.name)));
-  for (const ZDataNode* n = node.SubItems().First(); n; n = n->Next()) keys.push_back("<" + Narrow(n->Name()) + ">");
-  return keys;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A generator with its rate, as a modulator's set-up leaves it.
 struct Generator {
@@ -125,7 +110,7 @@ TEST(ZADSRStore, ASaveWritesOnlyWhatDiffersFromANewGenerator) {
     row.edit(g.adsr);
     ZDataNode node;
     Save(g.adsr, node);
-    EXPECT_EQ(Keys(node), row.keys) << row.name;
+    EXPECT_EQ(testsupport::NodeKeys(node), row.keys) << row.name;
   }
   Generator g;
   g.adsr.TempoSync = 16;
@@ -283,12 +268,12 @@ TEST(ZADSRStore, TheAdoptedManagerKeepsZadsrPresetsAndItsReferenceIsStored) {
   EXPECT_EQ(m->Owner(), static_cast<ZPresetOwner*>(&g.adsr));
   ZDataNode plain;
   Save(g.adsr, plain);
-  EXPECT_EQ(Keys(plain), std::vector<std::string>{"<TremoloShape>"});
+  EXPECT_EQ(testsupport::NodeKeys(plain), std::vector<std::string>{"<TremoloShape>"});
 
   m->CurrentPreset().Path = ZString("Pads~Slow swell");
   ZDataNode node;
   Save(g.adsr, node);
-  EXPECT_EQ(Keys(node), (std::vector<std::string>{"CurrentPresetID", "<TremoloShape>"}));
+  EXPECT_EQ(testsupport::NodeKeys(node), (std::vector<std::string>{"CurrentPresetID", "<TremoloShape>"}));
   m->CurrentPreset().Clear();
   ASSERT_EQ(Load(g.adsr, node), "");
   EXPECT_EQ(Narrow(m->CurrentPreset().Name), "Slow swell");

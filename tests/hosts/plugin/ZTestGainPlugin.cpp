@@ -8,6 +8,7 @@
 #include "params/ZBoundValue.h"
 #include "plugin/ZMIDINote.h"
 #include "plugin/ZPluginDescription.h"
+#include "tests/support/ZTestPluginModule.h"
 
 namespace {
 
@@ -76,36 +77,15 @@ void ZTestGainPlugin::ProcessNote(ZMIDINote& note) {
 // --- what the module says about its plug-in
 
 ZAudioPlugin* CreateCustomPlugin(const ZPluginDescription& description) {
-  try {
-    ZPluginCreationRecord record;
-    record.module = description.Module();
-    record.firstName = description.Name();
-    record.secondName = description.Text();
-    return new ZTestGainPlugin(record);
-  } catch (const ZException& e) {
-    ZFormatter message(ZString("Could not create plugin {0}.\n\nError: {1}"));
-    message.AddString(description.Name());
-    message.AddString(e.Message());
-    ZShowMessage(message.Result());
-    throw;
-  }
+  return testsupport::CreateTestPlugin<ZTestGainPlugin>(description);
 }
 
 void ZDescribePluginModule(ZPluginModuleInfo& info) {
-  static const uint8_t kClassId[16] = {0x5A, 0x54, 0x47, 0x6E, 0x54, 0x65, 0x73, 0x74,
-                                       0x53, 0x6F, 0x6C, 0x6D, 0x47, 0x61, 0x69, 0x6E};
-  info.name = "SolmerionTestGain";
-  info.vendor = "Dravenko";
-  info.url = "https://www.dravenko.example/SolmerionTestGain";
-  info.email = "support@dravenko.example";
-  info.versionText = "1.5";
-  info.vendorVersion = 66816;
-  for (int i = 0; i < 16; ++i) info.vst3ClassId[i] = kClassId[i];
-  info.vst3SubCategories = "Fx";
-  info.vst2UniqueId = ('Z' << 24) | ('T' << 16) | ('G' << 8) | 'n';
-  info.vst2Version = 1;
-  info.aaxManufacturerId = ('D' << 24) | ('R' << 16) | ('V' << 8) | 'K';
-  info.aaxProductId = ('Z' << 24) | ('T' << 16) | ('G' << 8) | 'n';
-  info.aaxPluginIdBase = info.aaxManufacturerId;
-  info.aaxSecondIdBase = 0x32353F2B;
+  static const testsupport::ZTestModuleIdentity kIdentity = {
+      "SolmerionTestGain",
+      "https://www.dravenko.example/SolmerionTestGain",
+      {0x5A, 0x54, 0x47, 0x6E, 0x54, 0x65, 0x73, 0x74,
+       0x53, 0x6F, 0x6C, 0x6D, 0x47, 0x61, 0x69, 0x6E},
+      {'Z', 'T', 'G', 'n'}, "1.5", 66816, 0x32353F2B};
+  testsupport::DescribeTestModule(info, kIdentity);
 }

@@ -6,6 +6,7 @@
 #include "modulation/ZMIDISubObjects.h"
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZPluginDescription.h"
+#include "tests/support/ZTestPluginModule.h"
 
 namespace {
 
@@ -70,36 +71,15 @@ void ZTestMidiPlugin::ProcessBasicPlugin(float* const* inputs, float* const* out
 // --- what the module says about its plug-in
 
 ZAudioPlugin* CreateCustomPlugin(const ZPluginDescription& description) {
-  try {
-    ZPluginCreationRecord record;
-    record.module = description.Module();
-    record.firstName = description.Name();
-    record.secondName = description.Text();
-    return new ZTestMidiPlugin(record);
-  } catch (const ZException& e) {
-    ZFormatter message(ZString("Could not create plugin {0}.\n\nError: {1}"));
-    message.AddString(description.Name());
-    message.AddString(e.Message());
-    ZShowMessage(message.Result());
-    throw;
-  }
+  return testsupport::CreateTestPlugin<ZTestMidiPlugin>(description);
 }
 
 void ZDescribePluginModule(ZPluginModuleInfo& info) {
-  static const uint8_t kClassId[16] = {0x5A, 0x54, 0x4D, 0x64, 0x54, 0x65, 0x73, 0x74,
-                                       0x53, 0x6F, 0x6C, 0x6D, 0x4D, 0x69, 0x64, 0x69};
-  info.name = "SolmerionTestMidi";
-  info.vendor = "Dravenko";
-  info.url = "https://www.dravenko.example/SolmerionTestMidi";
-  info.email = "support@dravenko.example";
-  info.versionText = "1.0";
-  info.vendorVersion = 65536;
-  for (int i = 0; i < 16; ++i) info.vst3ClassId[i] = kClassId[i];
-  info.vst3SubCategories = "Fx";
-  info.vst2UniqueId = ('Z' << 24) | ('T' << 16) | ('M' << 8) | 'd';
-  info.vst2Version = 1;
-  info.aaxManufacturerId = ('D' << 24) | ('R' << 16) | ('V' << 8) | 'K';
-  info.aaxProductId = ('Z' << 24) | ('T' << 16) | ('M' << 8) | 'd';
-  info.aaxPluginIdBase = info.aaxManufacturerId;
-  info.aaxSecondIdBase = 0x32353F2C;
+  static const testsupport::ZTestModuleIdentity kIdentity = {
+      "SolmerionTestMidi",
+      "https://www.dravenko.example/SolmerionTestMidi",
+      {0x5A, 0x54, 0x4D, 0x64, 0x54, 0x65, 0x73, 0x74,
+       0x53, 0x6F, 0x6C, 0x6D, 0x4D, 0x69, 0x64, 0x69},
+      {'Z', 'T', 'M', 'd'}, "1.0", 65536, 0x32353F2C};
+  testsupport::DescribeTestModule(info, kIdentity);
 }

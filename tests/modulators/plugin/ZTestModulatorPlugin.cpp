@@ -9,6 +9,7 @@
 #include "modulation/ZModulatorFactory.h"
 #include "params/multi/ZParameterLink.h"
 #include "plugin/ZPluginDescription.h"
+#include "tests/support/ZTestPluginModule.h"
 
 ZTestModulatorPlugin::ZTestModulatorPlugin(const ZPluginCreationRecord& record) : ZAudioPlugin(record) {
   static const bool installed = (ZAudioPlugin::SetSubObjectFactory(&ZModulatorFactory::Instance()), true);
@@ -54,36 +55,15 @@ void ZTestModulatorPlugin::ProcessBasicPlugin(float* const* inputs, float* const
 // --- what the module says about its plug-in
 
 ZAudioPlugin* CreateCustomPlugin(const ZPluginDescription& description) {
-  try {
-    ZPluginCreationRecord record;
-    record.module = description.Module();
-    record.firstName = description.Name();
-    record.secondName = description.Text();
-    return new ZTestModulatorPlugin(record);
-  } catch (const ZException& e) {
-    ZFormatter message(ZString("Could not create plugin {0}.\n\nError: {1}"));
-    message.AddString(description.Name());
-    message.AddString(e.Message());
-    ZShowMessage(message.Result());
-    throw;
-  }
+  return testsupport::CreateTestPlugin<ZTestModulatorPlugin>(description);
 }
 
 void ZDescribePluginModule(ZPluginModuleInfo& info) {
-  static const uint8_t kClassId[16] = {0x5A, 0x54, 0x4D, 0x6F, 0x54, 0x65, 0x73, 0x74,
-                                       0x53, 0x6F, 0x6C, 0x6D, 0x4D, 0x6F, 0x64, 0x73};
-  info.name = "SolmerionTestModulators";
-  info.vendor = "Dravenko";
-  info.url = "https://www.dravenko.example/SolmerionTestModulators";
-  info.email = "support@dravenko.example";
-  info.versionText = "1.0";
-  info.vendorVersion = 65536;
-  for (int i = 0; i < 16; ++i) info.vst3ClassId[i] = kClassId[i];
-  info.vst3SubCategories = "Fx";
-  info.vst2UniqueId = ('Z' << 24) | ('T' << 16) | ('M' << 8) | 'o';
-  info.vst2Version = 1;
-  info.aaxManufacturerId = ('D' << 24) | ('R' << 16) | ('V' << 8) | 'K';
-  info.aaxProductId = ('Z' << 24) | ('T' << 16) | ('M' << 8) | 'o';
-  info.aaxPluginIdBase = info.aaxManufacturerId;
-  info.aaxSecondIdBase = 0x32353F2D;
+  static const testsupport::ZTestModuleIdentity kIdentity = {
+      "SolmerionTestModulators",
+      "https://www.dravenko.example/SolmerionTestModulators",
+      {0x5A, 0x54, 0x4D, 0x6F, 0x54, 0x65, 0x73, 0x74,
+       0x53, 0x6F, 0x6C, 0x6D, 0x4D, 0x6F, 0x64, 0x73},
+      {'Z', 'T', 'M', 'o'}, "1.0", 65536, 0x32353F2D};
+  testsupport::DescribeTestModule(info, kIdentity);
 }
