@@ -322,4 +322,19 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void SizeFollowerDelay();
 
   bool enabledListenersConnected_ = false;
+
+ public:
+  // --- the analysing modes' input and the mode switch (ZLFOInputs.cpp)
+  // The channels the analysing modes read in this sub-block: the
+  // side-chain bus when SideChain is on and the plug-in has one, or the
+  // feedback entry FeedbackChannel names when the plug-in offers feedback
+  // and the entry holds at least n samples (the entry is then taken); else
+  // the main input. channelCount comes back as the channels that can be
+  // read. Audio thread: a few loads; no allocation, lock or throw.
+  const float* const* SelectAnalysedInput(const float* const* channels, int32_t n, int32_t& channelCount);
+  // The editor's mode switch: the mode (outside 0..4 counts as 0) and what
+  // it needs (the equalizer, its buffers and detector settings), made
+  // under the plug-in's processing and settings locks, so that no block
+  // ever creates them. Off the audio thread; may allocate.
+  void SetMode(int32_t mode);
 };

@@ -108,6 +108,8 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
   // Follower and pitch read audio; without an input they fall back to the
   // shape for good.
   if (!HasInputs() && (Mode == kLFOFollower || Mode == kLFOPitch)) Mode = kLFOShape;
+  if (Mode == kLFOFollower || Mode == kLFOEnvelope || Mode == kLFOPitch)
+    channels = SelectAnalysedInput(channels, n, channelCount);
 
   double values[kMaxValues];
   int32_t valueCount = 0;
