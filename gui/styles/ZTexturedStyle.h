@@ -151,6 +151,16 @@ class ZTexturedStyle : public ZBaseStyle {
   // panel and its record go; the rest of the control stays.
   void DetachCaptionPanel(ZControl* control) override;
 
+  // --- caption painting (gui/styles/ZCaptionPaint.cpp)
+  // The caption text of a control with a caption style and an attached
+  // caption panel, into the panel's text area (moved into the frame
+  // rectangle and down by "captiontextoffset"), inside the drawer's clip:
+  // black or white by the panel's content inversion with
+  // "captiontextcolorbw", else the panel's text colour; centred with
+  // "centertext" when it fits. Failures stay inside: a framework exception
+  // is dropped, any other reported. The clip is restored on every path.
+  void PaintCaption(const ZControl* window, ZDrawer& drawer, ZRect frame);
+
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
   void SetOwnerModule(ZWindowsModule* module) { SetOwner(module); }
