@@ -47,6 +47,8 @@
 #include "gui/styles/ZTrackerElement.h"
 #include "settings/ZSettingsNode.h"
 
+struct ZCaptionPanelClick;
+
 // One entry of the element-kind table.
 struct ZElementKind {
   int32_t borderX = 0;
@@ -151,7 +153,8 @@ class ZTexturedStyle : public ZBaseStyle {
   // panel and its record go; the rest of the control stays.
   void DetachCaptionPanel(ZControl* control) override;
 
-  // --- caption painting (gui/styles/ZCaptionPaint.cpp)
+  // --- caption painting and caption events (gui/styles/ZCaptionPaint.cpp,
+  // gui/styles/ZCaptionEvents.cpp)
   // The caption text of a control with a caption style and an attached
   // caption panel, into the panel's text area (moved into the frame
   // rectangle and down by "captiontextoffset"), inside the drawer's clip:
@@ -160,6 +163,12 @@ class ZTexturedStyle : public ZBaseStyle {
   // "centertext" when it fits. Failures stay inside: a framework exception
   // is dropped, any other reported. The clip is restored on every path.
   void PaintCaption(const ZControl* window, ZDrawer& drawer, ZRect frame);
+  // The style's listener on every caption panel's double click, acting
+  // on the panel's window: a window that can collapse folds or unfolds; a
+  // top-level window that may be maximised is maximised or restored
+  // (unless Ctrl is held); any other top-level window is restored and
+  // re-styled and laid out again.
+  void OnCaptionDoubleClick(ZCaptionPanelClick* click);
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).
