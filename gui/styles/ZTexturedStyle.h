@@ -15,8 +15,9 @@
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
-// Captions have their heights and their caption panels (their texts come
-// with the captions' painting); whole controls are painted by type, and
+// Captions have their heights, their caption panels, their texts painted
+// after the band and their double clicks; whole controls are painted by
+// type, and
 // the parts that controls ask for
 // (tracker queries, knob labels, scroll bar hit tests, list items, tabs,
 // menu bar items, tree parts, splitters, control check box icons) are
