@@ -7,7 +7,9 @@
 // a block's circular convolution wrap and are dropped, the rest equal the
 // direct sum), so several small transforms can cost less than one large
 // one. The size is chosen by a cost model; when one block of the whole
-// size is cheapest the result is exactly the single-transform one.
+// size is cheapest the result is exactly the single-transform one. For a
+// power-of-two length the same model may choose the circular transform
+// with mended ends instead (ZSmootherEnds.cpp).
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +21,8 @@ namespace {
 // pair, plus a term per value for the packing copies, the spectrum
 // multiply and the block copies in and out.
 constexpr int32_t kBlockCostPerValue = 4;
+// Cost of mending both ends per k² in the same units.
+constexpr int32_t kMendCostPerTap = 1;
 
 int64_t SmootherBlockCost(int32_t size, int32_t blocks) {
   int32_t order = 0;
@@ -53,6 +57,11 @@ void ZSmoother::SmoothByBlocks(float* dst, const float* src, int32_t n) {
   const int32_t size = BlockFFTSize(n);
   const int32_t step = size - 2 * k;
   const int32_t blocks = (n + step - 1) / step;
+  if (EndsMendable(n) &&
+      int64_t{k} * k * kMendCostPerTap + SmootherBlockCost(n, 1) < SmootherBlockCost(size, blocks)) {
+    SmoothCircularMendingEnds(dst, src, n);
+    return;
+  }
   PrepareKernelSpectrum(size);
   if (blocks == 1) {
     GrowWork(size);

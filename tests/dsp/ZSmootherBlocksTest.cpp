@@ -33,8 +33,9 @@ std::vector<float> Curve(int32_t n) {
 
 // The FFT path of the padded smoothing equals the direct sum (and the
 // double reference) for the analyzer's widths: Smoothness x 1024 from the
-// first FFT half-width up to the largest, 1024. The other lengths end in a
-// partial block.
+// first FFT half-width up to the largest, 1024 (at 1024 points the narrower
+// ones take the circular transform with mended ends, the wider ones blocks
+// or one transform). The other lengths take blocks ending in a partial one.
 TEST(ZSmootherBlocks, FFTPathEqualsTheDirectSumForTheDisplayWidths) {
   struct Case {
     int32_t n;
