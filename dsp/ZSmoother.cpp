@@ -74,17 +74,22 @@ void ZSmoother::SetWidth(double width, double shape) {
 int32_t ZSmoother::PrepareSize(int32_t n, bool fft) {
   int32_t size = n + 2 * halfWidth_;
   if (fft && size >= 3) size = NextPowerOfTwoAtLeast(size);
-  GrowSmootherBlock(work_, workCapacity_, size);
-  if (fft && size != fftSize_) {
-    GrowSmootherBlock(spectrum_, spectrumCapacity_, size);
-    const int32_t taps = TapCount();
-    std::memcpy(spectrum_, taps_, sizeof(float) * static_cast<size_t>(taps));
-    std::fill(spectrum_ + taps, spectrum_ + size, 0.0f);
-    fft_.SetSize(size);
-    fft_.Forward(spectrum_);
-    fftSize_ = size;
-  }
+  GrowWork(size);
+  if (fft) PrepareKernelSpectrum(size);
   return size;
+}
+
+void ZSmoother::GrowWork(int32_t n) { GrowSmootherBlock(work_, workCapacity_, n); }
+
+void ZSmoother::PrepareKernelSpectrum(int32_t size) {
+  if (size == fftSize_) return;
+  GrowSmootherBlock(spectrum_, spectrumCapacity_, size);
+  const int32_t taps = TapCount();
+  std::memcpy(spectrum_, taps_, sizeof(float) * static_cast<size_t>(taps));
+  std::fill(spectrum_ + taps, spectrum_ + size, 0.0f);
+  fft_.SetSize(size);
+  fft_.Forward(spectrum_);
+  fftSize_ = size;
 }
 
 void ZSmoother::ExtendCircular(const float* src, int32_t n, int32_t padded) {
@@ -106,19 +111,23 @@ void ZSmoother::ConvolveDirect(float* dst, int32_t n) {
 }
 
 void ZSmoother::ConvolveFFT(float* dst, int32_t n, int32_t padded) {
-  fft_.Forward(work_);
-  // Perm layout: the two real terms (DC, Nyquist), then complex pairs.
-  work_[0] *= spectrum_[0];
-  work_[1] *= spectrum_[1];
-  for (int32_t i = 2; i < padded; i += 2) {
-    const float re = work_[i] * spectrum_[i] - work_[i + 1] * spectrum_[i + 1];
-    const float im = work_[i] * spectrum_[i + 1] + work_[i + 1] * spectrum_[i];
-    work_[i] = re;
-    work_[i + 1] = im;
-  }
-  fft_.Inverse(work_);
-  fft_.ApplyOutputScale(work_);
+  ConvolveBlock(work_, padded);
   std::memcpy(dst, work_ + 2 * halfWidth_, sizeof(float) * static_cast<size_t>(n));
+}
+
+void ZSmoother::ConvolveBlock(float* block, int32_t size) {
+  fft_.Forward(block);
+  // Perm layout: the two real terms (DC, Nyquist), then complex pairs.
+  block[0] *= spectrum_[0];
+  block[1] *= spectrum_[1];
+  for (int32_t i = 2; i < size; i += 2) {
+    const float re = block[i] * spectrum_[i] - block[i + 1] * spectrum_[i + 1];
+    const float im = block[i] * spectrum_[i + 1] + block[i + 1] * spectrum_[i];
+    block[i] = re;
+    block[i + 1] = im;
+  }
+  fft_.Inverse(block);
+  fft_.ApplyOutputScale(block);
 }
 
 void ZSmoother::Apply(float* dst, const float* src, int32_t n, bool allowFFT) {
@@ -150,13 +159,13 @@ void ZSmoother::Smooth(float* dst, const float* src, int32_t n, bool allowFFT) {
     if (dst != src) std::memmove(dst, src, sizeof(float) * static_cast<size_t>(n));
     return;
   }
-  const bool fft = UsesFFT(allowFFT);
-  const int32_t padded = PrepareSize(n, fft);
+  if (UsesFFT(allowFFT)) {
+    SmoothByBlocks(dst, src, n);
+    return;
+  }
+  const int32_t padded = PrepareSize(n, false);
   ExtendWithEnds(src, n, padded, 0);
-  if (fft)
-    ConvolveFFT(dst, n, padded);
-  else
-    ConvolveDirect(dst, n);
+  ConvolveDirect(dst, n);
 }
 
 void ZSmoother::SmoothMaximum(float* dst, const float* src, int32_t n) {

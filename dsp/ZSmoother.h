@@ -22,14 +22,31 @@
 // afterwards, buffers are never shrunk and the FFT plan stays for that
 // size, so a new width at the same size only re-transforms the kernel (one
 // forward FFT). Apply itself: direct, (2k + 1) × n multiply-adds; FFT, two
-// transforms of the padded size and one complex multiply per bin.
+// transforms of the padded size and one complex multiply per bin. Smooth's
+// FFT path: two transforms of S per block (or of n, plus k(k + 1)
+// multiply-adds for the ends); it sizes its own buffers and
+// kernel spectrum on its first call at a width and length (PrepareSize
+// covers Apply and the direct path only).
 //
 // The padded forms (Smooth, SmoothMaximum) repeat the end values instead,
 // so the ends are not pulled towards the other end or towards zero:
 //
 //   padded = k copies of src[0], src[0 .. n - 1], copies of src[n - 1]
-//   Smooth:        dst[i] = Σ_j w[j] × padded[i + j] (direct or FFT, as
-//                  Apply chooses)
+//   Smooth:        dst[i] = Σ_j w[j] × padded[i + j], direct as Apply
+//                  chooses; the FFT path convolves by overlap-save in
+//                  blocks of a power-of-two size S, each giving S - 2k
+//                  values, S chosen by a cost model of S log2 S per block
+//                  (1024 points, k = 150: two blocks of 1024 in place of
+//                  one transform of 2048), or, for a power-of-two n with
+//                  2k <= n when the model finds it cheaper, one circular
+//                  transform of n whose k values at each end are then
+//                  mended by k(k + 1)/2 multiply-adds (1024 points, k = 64:
+//                  one transform pair of 1024 in place of 2048). The
+//                  kernel spectrum is kept for the size last transformed;
+//                  a smoother that switches between sizes re-plans the
+//                  FFT and re-transforms the taps at each switch
+//                  (allocates), so the analyzer and the generator each
+//                  own one.
 //   SmoothMaximum: dst[i] = max_j w[j] × padded[i + j] × normaliser, the
 //                  largest neighbour under the un-normalised kernel (the
 //                  centre counts fully); 2k + 1 passes over n values
@@ -77,7 +94,7 @@ class ZSmoother {
 
   // Smoothing of n values padded with their end values; dst may be src.
   // Copies when k <= 1. Allocates only when the work buffer or the kernel
-  // spectrum must grow for n.
+  // spectrum must grow for n, or the FFT path changes its block size.
   void Smooth(float* dst, const float* src, int32_t n, bool allowFFT);
   // The maximum form over the same padding; dst may be src. Copies when
   // k <= 1.
@@ -106,6 +123,20 @@ class ZSmoother {
   bool UsesFFT(bool allowFFT) const { return allowFFT && halfWidth_ >= kFFTFromHalfWidth; }
 
  private:
+  // The FFT path of Smooth (ZSmootherBlocks.cpp): overlap-save in blocks of
+  // the size BlockFFTSize chooses for n values.
+  int32_t BlockFFTSize(int32_t n) const;
+  void SmoothByBlocks(float* dst, const float* src, int32_t n);
+  // The other FFT path of Smooth (ZSmootherEnds.cpp): for a power-of-two n
+  // with 2k <= n, a circular smoothing with its ends mended.
+  bool EndsMendable(int32_t n) const;
+  void SmoothCircularMendingEnds(float* dst, const float* src, int32_t n);
+  // Transforms the taps at this size unless the kernel spectrum has it.
+  void PrepareKernelSpectrum(int32_t size);
+  void GrowWork(int32_t n);
+  // block = inverse(forward(block) x kernel spectrum), size values in place.
+  void ConvolveBlock(float* block, int32_t size);
+
   int32_t halfWidth_ = 0;
   double width_ = 0.0;
   double shape_ = 0.0;
