@@ -207,6 +207,9 @@ class ZADSR : public ZEventReceiver, public ZPresetOwner, public ZNotifyingOwner
   std::unique_ptr<ZSignalGenerator> TremoloGenerator;
   ZADSRParameterGroup* Parameters = nullptr;  // borrowed; set by the group
   std::atomic<bool> RebuildPending{false};
+  // Set once its parameter set has entered the host table
+  // (ZADSRParameters::RegisterParameters).
+  uint8_t ParametersRegistered = 0;
 
  private:
   bool BuildLocked(ZADSRVoice& voice, ZEnvelope& envelope, const ZADSREnvelopeSettings& settings);

@@ -111,3 +111,9 @@ void ZADSRParameters::Bind(ZPercentParameter& p, int32_t k) {
   p.OnChange.AddListener(binding.get(), &Binding::Relay);
   bindings_.push_back(std::move(binding));
 }
+
+void ZADSRParameters::RegisterParameters(ZParameterHost& plugin) {
+  if (generator_ != nullptr) generator_->ParametersRegistered = 1;
+  for (int32_t k = 0; k < kRowCount; ++k)
+    if (ZPercentParameter* row = Row(k)) row->Register(plugin, Name());
+}

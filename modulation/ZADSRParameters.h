@@ -53,7 +53,9 @@ class ZADSRParameters : public ZADSRParameterGroup {
   ~ZADSRParameters() override;
 
   void Init(ZAudioPlugin* plugin, ZADSR& generator, const ZString& name);
-  void RegisterParameters(ZParameterHost& plugin) override { (void)plugin; }
+  // The fourteen rows in the order above under Name(), each with its
+  // modulation's parameters; marks the generator registered.
+  void RegisterParameters(ZParameterHost& plugin) override;
 
   // Row k of the table above, or null outside 0..13.
   ZPercentParameter* Row(int32_t k);

@@ -275,6 +275,24 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   // The held notes on the envelope's channel and in its note range.
   int32_t EnvelopeHeldNotes() const;
 
+  // --- the meter feeds (ZLFOMeters.cpp). Audio thread, no lock, no
+  // allocation; a block without an editor's graph (null) feeds nothing and
+  // costs one compare per mode.
+  // The follower's level (square root of the raw level) and output
+  // ((h + 1) / 2) as constants, its first analysed channel as audio.
+  void FeedFollowerMeters(const float* const* channels, int32_t n, double h);
+  // The envelope's output as a constant and its first analysed channel
+  // (none without audio).
+  void FeedEnvelopeOutput(const float* const* channels, int32_t n, double h);
+  // The audio gate's level while the envelope's meters are active: its
+  // square roots, in pieces of 64 on the stack (n square roots).
+  void FeedEnvelopeLevel(const float* level, int32_t n);
+  // Without the audio gate, the level display reads 0.
+  void FeedEnvelopeSilence(int32_t n);
+  // The set-up's part: both meter graphs take the plug-in's editor lock,
+  // one channel at the rate, and their meters set up under that lock.
+  void SetupMeterGraphs();
+
  private:
   void OnEnabledProcessing(ZParameterEventPayload*);
   void OnFollowerDetectorChanged(ZParameterEventPayload*) {
@@ -304,4 +322,19 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   void SizeFollowerDelay();
 
   bool enabledListenersConnected_ = false;
+
+ public:
+  // --- the analysing modes' input and the mode switch (ZLFOInputs.cpp)
+  // The channels the analysing modes read in this sub-block: the
+  // side-chain bus when SideChain is on and the plug-in has one, or the
+  // feedback entry FeedbackChannel names when the plug-in offers feedback
+  // and the entry holds at least n samples (the entry is then taken); else
+  // the main input. channelCount comes back as the channels that can be
+  // read. Audio thread: a few loads; no allocation, lock or throw.
+  const float* const* SelectAnalysedInput(const float* const* channels, int32_t n, int32_t& channelCount);
+  // The editor's mode switch: the mode (outside 0..4 counts as 0) and what
+  // it needs (the equalizer, its buffers and detector settings), made
+  // under the plug-in's processing and settings locks, so that no block
+  // ever creates them. Off the audio thread; may allocate.
+  void SetMode(int32_t mode);
 };

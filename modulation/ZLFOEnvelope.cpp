@@ -78,6 +78,7 @@ void ZLFO::RunAudioGate(const float* const* channels, int32_t samples, int32_t c
         break;
       }
   }
+  FeedEnvelopeLevel(a, samples);
   if (open != wasOpen) ApplyEnvelopeAction(open);
   e.GateState = open ? 1 : 0;
 }
@@ -92,7 +93,10 @@ double ZLFO::RunEnvelope(const float* const* channels, int32_t samples, int32_t 
                          double tempo) {
   ZADSR& generator = Envelope.ADSR;
   if (generator.RebuildPending.load(std::memory_order_acquire)) generator.Rebuild();
-  if (samples >= 1 && Envelope.TriggerSource == 1 && audioInput) RunAudioGate(channels, samples, channelCount);
+  if (samples >= 1 && Envelope.TriggerSource == 1 && audioInput)
+    RunAudioGate(channels, samples, channelCount);
+  else
+    FeedEnvelopeSilence(samples);
   CheckTriggerSwitch();
   generator.SetTempo(generator.Prototype, tempo);
   if (generator.RebuildPending.load(std::memory_order_acquire)) generator.Rebuild();

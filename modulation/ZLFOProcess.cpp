@@ -108,6 +108,8 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
   // Follower and pitch read audio; without an input they fall back to the
   // shape for good.
   if (!HasInputs() && (Mode == kLFOFollower || Mode == kLFOPitch)) Mode = kLFOShape;
+  if (Mode == kLFOFollower || Mode == kLFOEnvelope || Mode == kLFOPitch)
+    channels = SelectAnalysedInput(channels, n, channelCount);
 
   double values[kMaxValues];
   int32_t valueCount = 0;
@@ -132,6 +134,7 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
       const double x = Follower.Project != 0 ? ProjectOnShape(level, Follower.PhaseShift, Follower.IntervalSize)
                                              : std::clamp(2.0 * level - 1.0, -1.0, 1.0);
       h = x + (lfo - x) * Follower.LFOModulation.Processing();
+      if (channels != nullptr) FeedFollowerMeters(channels, n, h);
       break;
     }
     case kLFORandomizer:
@@ -148,6 +151,7 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
       const double x = Envelope.Project != 0 ? ProjectOnShape(value, Envelope.PhaseShift, Envelope.IntervalSize)
                                              : std::clamp(2.0 * value - 1.0, -1.0, 1.0);
       h = x + (lfo - x) * Envelope.LFOModulation.Processing();
+      FeedEnvelopeOutput(channels, n, h);
       break;
     }
     case kLFOPitch: {

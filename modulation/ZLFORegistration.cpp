@@ -72,8 +72,8 @@ void ZLFO::RegisterParametersInto(ZAudioPluginBase& host) {
                  {&e.BandPassQ, 90000}});
   LfoRegister(plugin, envelope, b, {{&e.PhaseShift, 5}, {&e.IntervalSize, 5}});
   // The envelope generator's fourteen rows, each with its modulation's.
-  for (int32_t k = 0; k < ZADSRParameters::kRowCount; ++k)
-    if (ZPercentParameter* row = e.ADSRParameters.Row(k)) row->Register(plugin, envelope);
+  e.ADSRParameters.SetName(envelope);
+  e.ADSRParameters.RegisterParameters(plugin);
 
   ZLFORandomizer& r = Randomizer;
   LfoRegister(plugin, JoinWithDash(g, ZString("Randomizer")), b,

@@ -58,6 +58,7 @@ void ZLFO::Setup() {
       SizeFollowerDelay();
     }
   }
+  if (inputs) SetupMeterGraphs();
 
   ZADSR& adsr = Envelope.ADSR;
   adsr.SampleRate = owner.ProcessingRate();

@@ -23,12 +23,19 @@ ZModulationMatrix::ZModulationMatrix(const ZParameterBase* modulated, const bool
       // The first entry starts the row and may turn it round; the others
       // weight their operation.
       DefineModulationRange(amount.Value(), i == 0 ? -1.0 : 0.0, 1.0, 1.0);
+      // A control draws a first entry from its centre (no amount), the
+      // others from their low end.
+      amount.Value().SetReferencePosition(i == 0 ? 0.5 : 0.0);
       const char16_t name[2] = {static_cast<char16_t>(u'A' + row), static_cast<char16_t>(u'1' + i)};
       amount.InitContinuous(nullptr, ZString(name, 2), ZString("~"), ZString());
     }
   }
   DefineModulationRange(Depth.Part(), -1.0, 1.0, 0.0);
+  Depth.Part().SetReferencePosition(0.5);
   Depth.InitContinuous(nullptr, ZString("Depth"), ZString(), ZString());
   DefineModulationRange(AnalogDrift.Value(), 0.0, 1.0, 0.0);
   AnalogDrift.InitContinuous(nullptr, ZString("Analog drift"), ZString("Analog"), ZString());
+  // An editor text only (GetName(true) keeps the display name), so the
+  // host rows still read "<group> - <target> mod  - Analog drift".
+  AnalogDrift.SetShortNameText(ZTinyString(ZString("Analog")));
 }

@@ -6,6 +6,9 @@
 // to "D4" without an ID (range -1..1 for a row's first entry, 0..1 for the
 // others, default and value 1), "Depth" (-1..1, default 0) and "Analog
 // drift" with the ID "Analog" (0..1 on a square-law curve, default 0).
+// Origins (where a control draws the value from): the centre for Depth and
+// each row's first amount, the low end for the rest. Short names, editor
+// texts only: "Analog" for the drift; the amounts have none.
 // Members are destroyed in reverse: the drift, the depth, then the entries
 // from the last to the first.
 #pragma once

@@ -213,7 +213,11 @@ void ZParameterModulationImpl::NameParameters(ZParameterHost* owner) {
     // Recorded, not appended to the owner's list: they join its host table
     // through RegisterParameters, right after the target.
     p->SetOwner(owner);
-    p->AddGroupPrefix(prefix);
+    // Depth and Analog drift keep their short names; the amounts have none.
+    if (p == &block.Depth || p == &block.AnalogDrift)
+      p->AddGroupPrefix(prefix);
+    else
+      p->SetName(ZTinyString(JoinWithDash(prefix, ZString(p->Name()))));
     // The modulation's Store writes them; preset storage by ID must not.
     p->SetStateFlags(static_cast<uint8_t>(p->StateFlags() & ~ZParameterBase::kStateStored));
     p->ChangeOptionFlag(kModulationParameterOption, true);

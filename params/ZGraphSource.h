@@ -74,6 +74,15 @@ class ZGraphSource : public ZEventReceiver {
   // Readout and curve.
   virtual void SetEnabled(bool enabled);
 
+  // The modulators' meter feeds (audio thread, no lock, no allocation;
+  // ZGraphSourceFeeds.cpp). FeedSamples: gated as FeedChannel, the count
+  // values of one channel at once. FeedChannels: only while the graph
+  // processes the curve, at most the graph's channel count (what its
+  // meters are set up for) instead of its maximum. Each costs two virtual
+  // gate calls when nothing is fed.
+  void FeedSamples(int32_t channel, const float* values, int32_t count);
+  void FeedChannels(const float* const* channels, int32_t count, int32_t channelCount);
+
   bool IsAttached() const { return attached_; }
   ZLevelMeter* Meter() const { return meter_; }
   ZTimeGraphSource* Readout() const { return readout_; }

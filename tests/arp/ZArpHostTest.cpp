@@ -175,6 +175,8 @@ TEST(ZArpVst2, TheArpeggioComesBackThroughTheHostsEventCallback) {
       std::vector<vst2::VstMidiEvent> events(3);
       alignas(vst2::VstEvents) unsigned char storage[vst2::VstEventsByteSize(4)];
       auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
+      // The list runs past its declared two slots, as hosts lay it out.
+      vst2::VstEvent** slots = list->events;
       list->numEvents = 3;
       list->reserved = 0;
       const uint8_t notes[3] = {60, 64, 67};
@@ -185,7 +187,7 @@ TEST(ZArpVst2, TheArpeggioComesBackThroughTheHostsEventCallback) {
         events[i].midiData[0] = static_cast<char>(0x90);
         events[i].midiData[1] = static_cast<char>(notes[i]);
         events[i].midiData[2] = 100;
-        list->events[i] = reinterpret_cast<vst2::VstEvent*>(&events[i]);
+        slots[i] = reinterpret_cast<vst2::VstEvent*>(&events[i]);
       }
       host.Dispatch(vst2::effProcessEvents, 0, 0, list);
     }
@@ -253,6 +255,8 @@ TEST(ZArpVst2, SixtySecondsAtTopSpeedAllocateAndWaitForNothing) {
     std::vector<vst2::VstMidiEvent> events(48);
     alignas(vst2::VstEvents) unsigned char storage[vst2::VstEventsByteSize(48)];
     auto* list = reinterpret_cast<vst2::VstEvents*>(storage);
+    // The list runs past its declared two slots, as hosts lay it out.
+    vst2::VstEvent** slots = list->events;
     watch(true);
     for (int64_t b = 0; b < kBlocks; ++b) {
       const ZAllocationScope scope;
@@ -275,7 +279,7 @@ TEST(ZArpVst2, SixtySecondsAtTopSpeedAllocateAndWaitForNothing) {
             e.midiData[0] = static_cast<char>(on ? 0x90 : 0x80);
             e.midiData[1] = static_cast<char>(on ? base + 2 * i : base - 1 + 2 * i);
             e.midiData[2] = on ? 90 : 0;
-            list->events[count] = reinterpret_cast<vst2::VstEvent*>(&e);
+            slots[count] = reinterpret_cast<vst2::VstEvent*>(&e);
             ++count;
           }
         }

@@ -71,6 +71,27 @@ TEST(ZLFORegistrationTest, WithoutInputsNothingThatAnalysesAudioIsRegistered) {
     EXPECT_GE(plugin.FindRowOfParameter(p), 0);
 }
 
+// The envelope generator's set registers itself: its fourteen rows in
+// order, one after another, under the modulator's envelope section, and
+// the generator carries the registered mark.
+TEST(ZLFORegistrationTest, TheEnvelopeGeneratorsSetRegistersItsFourteenRowsInOrder) {
+  ZModulatorTestPlugin plugin({.count = 2});
+  ZLFO& second = plugin.Modulator(1);
+  ZADSRParameters& set = second.Envelope.ADSRParameters;
+  EXPECT_EQ(second.Envelope.ADSR.ParametersRegistered, 1);
+  EXPECT_TRUE(set.Name() == ZString("Modulators - Mod 2 - Envelope"));
+  const int32_t first = plugin.FindRowOfParameter(set.Row(0));
+  ASSERT_GE(first, 0);
+  int32_t previous = first - 1;
+  for (int32_t k = 0; k < ZADSRParameters::kRowCount; ++k) {
+    const int32_t row = plugin.FindRowOfParameter(set.Row(k));
+    EXPECT_GT(row, previous) << k;  // its modulation's rows may sit between
+    previous = row;
+    EXPECT_EQ(RowName(plugin, *set.Row(k)).rfind("Modulators - Mod 2 - Envelope - ", 0), 0u) << k;
+  }
+  EXPECT_EQ(RowName(plugin, *set.Row(13)), "Modulators - Mod 2 - Envelope - Tremolo rate");
+}
+
 }  // namespace
 
 }  // namespace lfo_registration_test

@@ -162,6 +162,36 @@ TEST(ZLFOSetupTest, ALongerDelayIsCutToTheLineUntilTheLineGrowsOffTheAudioThread
   EXPECT_EQ(rig.lfo.FollowerDelayGrow.load(), 0);
 }
 
+// A set-up puts a running envelope voice at rest; the fade-in flag records
+// whether the fade had reached half before it is cleared.
+TEST(ZLFOSetupTest, SetupPutsTheEnvelopeVoiceAtRest) {
+  struct Case {
+    double fade;
+    bool fadingIn;
+  };
+  for (const Case& c : {Case{0.8, false}, Case{0.2, true}, Case{0.5, false}}) {
+    SetupRig rig(48000.0, kLFOEnvelope);
+    ZADSRVoice& v = rig.lfo.Envelope.Voice;
+    v.Released = v.NoteOffPending = v.Finished = true;
+    v.FadingIn = !c.fadingIn;
+    v.Position = 1234.0;
+    v.ReleaseCountdown = 10.0;
+    v.ReleaseScale = 0.25;
+    v.TremoloPhase = 0.75;
+    v.TremoloFade = c.fade;
+    rig.lfo.Envelope.GateState = 1;
+    rig.plugin.Setup();
+    EXPECT_FALSE(v.Released || v.NoteOffPending || v.Finished) << c.fade;
+    EXPECT_EQ(v.FadingIn, c.fadingIn) << c.fade;
+    EXPECT_EQ(v.Position, -1e50);
+    EXPECT_EQ(v.ReleaseCountdown, 1e50);
+    EXPECT_EQ(v.ReleaseScale, 1.0);
+    EXPECT_EQ(v.TremoloPhase, 0.0);
+    EXPECT_EQ(v.TremoloFade, 0.0);
+    EXPECT_EQ(rig.lfo.Envelope.GateState, 0);
+  }
+}
+
 }  // namespace
 
 }  // namespace lfo_setup_test

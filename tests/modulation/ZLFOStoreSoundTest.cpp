@@ -69,7 +69,10 @@ class SoundPlugin : public ZModulatorTestPlugin {
     transport.Tempo = 120.0;
     transport.TransportFlags = ZTransportInfo::kPlaying;
     for (int64_t at = 0; at < kSamples; at += kBlock) {
-      for (int32_t i = 0; i < kBlock; ++i) inL[static_cast<size_t>(i)] = inR[static_cast<size_t>(i)] = input[static_cast<size_t>(at + i)];
+      // The second does not end on a block: the last block is padded with silence.
+      for (int32_t i = 0; i < kBlock; ++i)
+        inL[static_cast<size_t>(i)] = inR[static_cast<size_t>(i)] =
+            at + i < kSamples ? input[static_cast<size_t>(at + i)] : 0.0f;
       for (int64_t t = 0; t < kSamples; t += 12000) {
         if (t < at || t >= at + kBlock) continue;
         const bool on = t % 24000 == 0;

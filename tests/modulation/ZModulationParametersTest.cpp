@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "params/ZParameterRegistration.h"
+#include "params/ZUnitValues.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "tests/modulation/ZParameterModulationFixture.h"
 #include "tests/plugin/SettingsXmlSupport.h"
@@ -42,38 +43,71 @@ TEST(ZModulationParameters, EighteenNamesAfterTheTargetAsItWasNamed) {
   for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(settingsxml::Utf8(list[i]->GetName(false)), expected[i]) << i;
 }
 
-TEST(ZModulationParameters, RangesDefaultsAndFlags) {
-  Fixture f;
-  struct Case {
-    ZParameter* parameter;
-    double min, max, def;
-    const char* help;  // how the help text starts
-  };
-  ZModulationMatrix& b = f.Block();
-  const Case cases[] = {{&b.Depth, -1.0, 1.0, 0.0, "<name>Depth</name> controls"},
-                        {&b.AnalogDrift, 0.0, 1.0, 0.0, "<name>Analog drift</name> controls"},
-                        {&b.Entries[0][0].Amount, -1.0, 1.0, 1.0, ""},
-                        {&b.Entries[0][1].Amount, 0.0, 1.0, 1.0, ""},
-                        {&b.Entries[2][0].Amount, -1.0, 1.0, 1.0, ""},
-                        {&b.Entries[3][3].Amount, 0.0, 1.0, 1.0, ""}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(settingsxml::Utf8(c.parameter->GetName(false)));
-    auto* p = static_cast<ZContinuousParameter<double>*>(c.parameter);
-    EXPECT_EQ(p->Part().Min(), c.min);
-    EXPECT_EQ(p->Part().Max(), c.max);
-    EXPECT_EQ(p->Part().Default(), c.def);
-    EXPECT_EQ(p->Processing(), c.def);
-    EXPECT_EQ(settingsxml::Utf8(p->GetHelp()).rfind(c.help, 0), 0u);
+// What each of the eighteen is, as a table of every one of them.
+struct Definition {
+  std::string name;   // after "Gain mod  - "
+  std::string shortName;
+  double min, max, def, origin, inc, maxinc;
+  const char* help;   // how the help text starts
+  const char* text;   // the value text as made, where the table gives one
+};
+
+std::vector<Definition> Definitions() {
+  std::vector<Definition> list = {
+      {"Depth", "Depth", -1.0, 1.0, 0.0, 0.5, 0.0005, 0.005, "<name>Depth</name> controls", nullptr},
+      {"Analog drift", "Analog", 0.0, 1.0, 0.0, 0.0, 0.00025, 0.0025, "<name>Analog drift</name> controls",
+       "0.00%"}};
+  for (const char slot : {'A', 'B', 'C', 'D'}) {
+    list.push_back({std::string(1, slot) + '1', "", -1.0, 1.0, 1.0, 0.5, 0.0005, 0.005, "", nullptr});
+    for (const char entry : {'2', '3', '4'})
+      list.push_back({std::string(1, slot) + entry, "", 0.0, 1.0, 1.0, 0.0, 0.00025, 0.0025, "", nullptr});
   }
-  for (ZParameter* p : InOrder(b)) {
-    SCOPED_TRACE(settingsxml::Utf8(p->GetName(false)));
+  return list;
+}
+
+TEST(ZModulationParameters, EveryOneOfTheEighteenAsDefined) {
+  Fixture f;
+  ZModulationMatrix& b = f.Block();
+  const std::vector<ZParameter*> list = InOrder(b);
+  const std::vector<Definition> definitions = Definitions();
+  ASSERT_EQ(list.size(), definitions.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Definition& d = definitions[i];
+    SCOPED_TRACE(d.name);
+    auto* p = static_cast<ZContinuousParameter<double>*>(list[i]);
+    EXPECT_EQ(settingsxml::Utf8(p->GetName(false)), "Gain mod  - " + d.name);
+    EXPECT_EQ(settingsxml::Utf8(ZString(p->ShortName())), d.shortName);
+    // Short names are editor texts: host names keep the display name.
+    EXPECT_EQ(settingsxml::Utf8(p->GetName(true)), "Gain mod  - " + d.name);
+    const ZRealValue<double>& v = p->Part();
+    EXPECT_EQ(v.Min(), d.min);
+    EXPECT_EQ(v.Max(), d.max);
+    EXPECT_EQ(v.Default(), d.def);
+    EXPECT_EQ(v.Value(), d.def);
+    EXPECT_EQ(p->Processing(), d.def);
+    EXPECT_EQ(p->Mirror(), d.def);
+    EXPECT_EQ(v.ReferencePosition(), d.origin);
+    EXPECT_DOUBLE_EQ(v.GetReferenceNormalized(), d.origin);
+    EXPECT_DOUBLE_EQ(v.Inc(), d.inc);
+    EXPECT_DOUBLE_EQ(v.MaxInc(), d.maxinc);
+    EXPECT_EQ(settingsxml::Utf8(p->GetHelp()).rfind(d.help, 0), 0u);
+    if (d.text != nullptr) {
+      EXPECT_EQ(settingsxml::Utf8(p->GetValueText()), d.text);
+    }
     EXPECT_EQ(p->HostFlags() & ZParameterBase::kHostVisible, 0) << "hidden from the host";
+    EXPECT_EQ(p->HostFlags() & ZParameterBase::kHostStepped, 0) << "continuous";
     EXPECT_FALSE(p->IsStored()) << "stored by the modulation, not by ID";
     EXPECT_NE(p->OptionFlags() & 0x01, 0);
+    EXPECT_EQ(p->GetModulation(), nullptr);
   }
+  EXPECT_NE(dynamic_cast<ZModulationDepthParameter*>(list[0]), nullptr);
+  EXPECT_NE(dynamic_cast<const ZSquaredPercentValue*>(&b.AnalogDrift.Part()), nullptr);
+  for (size_t i = 2; i < list.size(); ++i) EXPECT_NE(dynamic_cast<ZModulationAmountParameter*>(list[i]), nullptr);
   EXPECT_EQ(settingsxml::Utf8(ZString(b.Depth.Id())), "Depth");
   EXPECT_EQ(settingsxml::Utf8(ZString(b.AnalogDrift.Id())), "Analog");
+  for (size_t i = 2; i < list.size(); ++i) EXPECT_TRUE(list[i]->Id().IsEmpty()) << "no ID";
   EXPECT_EQ(f.State().RowCount, 0);
+  for (const int32_t count : f.State().EntryCounts) EXPECT_EQ(count, 0);
   EXPECT_FALSE(f.State().OutputShapeEnabled);
 }
 

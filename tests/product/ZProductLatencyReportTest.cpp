@@ -273,9 +273,14 @@ std::vector<float> Play(ZHostFace& face, const std::vector<float>& input) {
 void PlayPaced(ZHostFace& face, double seconds, const std::function<void()>& first,
                const std::function<bool()>& done) {
   const int32_t blocks = static_cast<int32_t>(seconds * kRate / kBlock + 0.5);
-  const auto start = std::chrono::steady_clock::now();
+  const auto period = std::chrono::microseconds(static_cast<int64_t>(kBlock * 1e6 / kRate));
+  // A block held up by a loaded machine never makes the next ones come
+  // faster than real time, as a host's audio clock would not: the report,
+  // made on the tick thread, is measured against the audio the host played.
+  auto next = std::chrono::steady_clock::now();
   for (int32_t b = 0; b < blocks && !(b > 1 && done && done()); ++b) {
-    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(b * kBlock * 1e6 / kRate)));
+    std::this_thread::sleep_until(next);
+    next = std::max(next, std::chrono::steady_clock::now()) + period;
     if (b == 1 && first) first();
     Play(face, testsupport::Noise(kBlock, static_cast<uint32_t>(b + 1), 0.05));
   }
