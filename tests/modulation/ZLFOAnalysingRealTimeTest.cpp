@@ -1,7 +1,8 @@
 // A minute of audio through a plug-in whose modulators run every mode
 // (shape, follower with transient and pitch blending, note- and
-// audio-gated envelope, randomizer, pitch), with notes, automation of
-// the detectors' times and a thread saving the state meanwhile. Processed
+// side-chain-gated envelope, randomizer, pitch), with notes, automation
+// of the detectors' times and of the pitch mode's input switch, and a
+// thread saving the state meanwhile. Processed
 // as fast as the machine goes: the audio thread allocates nothing and
 // waits for no lock but the settings lock.
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ void SetPlain(P& p, double v) {
 
 TEST(ZLFOAnalysingRealTimeTest, AMinuteOfEveryModeAllocatesNothing) {
   ZModulatorTestPlugin plugin({.count = kModulators});
+  plugin.SetBusCounts(2, plugin.OutputBuses());  // main input and side-chain
   plugin.HostSampleRate = kRate;
   plugin.Setup();
   const int32_t modes[kModulators] = {kLFOShape, kLFOFollower, kLFOEnvelope, kLFOEnvelope, kLFORandomizer, kLFOPitch};
@@ -46,6 +48,7 @@ TEST(ZLFOAnalysingRealTimeTest, AMinuteOfEveryModeAllocatesNothing) {
     lfo.Enabled.SetNormalized(1.0);
     lfo.Mode = modes[m];
     lfo.Envelope.TriggerSource = m == 3 ? 1 : 0;  // the second envelope gated by the audio
+    lfo.SideChain.ValueByte() = m == 3 ? 1 : 0;     // and by the side-chain
     plugin.Link(lfo, *targets[m % 3]);
     if (modes[m] == kLFOFollower) {
       SetPlain(lfo.TransientModulation, 0.5);
@@ -56,7 +59,10 @@ TEST(ZLFOAnalysingRealTimeTest, AMinuteOfEveryModeAllocatesNothing) {
       automated.push_back(plugin.FindRowOfParameter(&lfo.Follower.Release));
     }
     if (m == 3) automated.push_back(plugin.FindRowOfParameter(&lfo.Envelope.Release));
-    if (modes[m] == kLFOPitch) automated.push_back(plugin.FindRowOfParameter(&lfo.Pitch.MinFrequency));
+    if (modes[m] == kLFOPitch) {
+      automated.push_back(plugin.FindRowOfParameter(&lfo.Pitch.MinFrequency));
+      automated.push_back(plugin.FindRowOfParameter(&lfo.SideChain));  // switched between the inputs
+    }
   }
   plugin.Setup();
   for (const int32_t row : automated) ASSERT_GE(row, 0);
@@ -65,21 +71,25 @@ TEST(ZLFOAnalysingRealTimeTest, AMinuteOfEveryModeAllocatesNothing) {
   ZLockWaits::Everywhere().Reset();
 
   const std::vector<float> x = testsupport::NoiseBursts(static_cast<int64_t>(2.0 * kRate), kRate, 0.25, 0.05, 0.5, 5);
+  const std::vector<float> side = testsupport::GatedSine(static_cast<int64_t>(1.5 * kRate), 12000, 220.0, 0.5, kRate, 0.3);
   std::atomic<bool> stop{false};
   std::atomic<int64_t> saves{0};
   int64_t allocations = -1;
   bool finite = true;
   std::thread audio([&] {
     ZLockWaits::Watch(pthread_self());
-    float in[2][kBlock];
+    float in[4][kBlock];
     float out[2][kBlock];
-    float* ins[2] = {in[0], in[1]};
+    float* ins[4] = {in[0], in[1], in[2], in[3]};
     float* outs[2] = {out[0], out[1]};
     size_t at = 0;
     {
       const ZAllocationScope scope;
       for (int64_t b = 0; b < kBlocks; ++b) {
-        for (int32_t i = 0; i < kBlock; ++i) in[0][i] = in[1][i] = x[(at + static_cast<size_t>(i)) % x.size()];
+        for (int32_t i = 0; i < kBlock; ++i) {
+          in[0][i] = in[1][i] = x[(at + static_cast<size_t>(i)) % x.size()];
+          in[2][i] = in[3][i] = side[(at + static_cast<size_t>(i)) % side.size()];
+        }
         at = (at + kBlock) % x.size();
         plugin.MarkAudioThread();
         if (b % 150 == 0) {
