@@ -255,6 +255,26 @@ class ZControl {
   // mouse capture and hover) before the style is copied or replaced.
   virtual void ReleaseStyleState() {}
 
+  // --- what a caption's double click and buttons act on (the control
+  // framework completes them in place)
+  bool Closable = false;
+  bool Minimizable = false;
+  bool Maximizable = false;
+  // The control folds to its caption on request.
+  bool Collapsable = false;
+  virtual bool CanCollapse() const { return Collapsable; }
+  // Folds the control to its caption or unfolds it; the layout follows.
+  virtual void SetCollapsed(bool collapsed);
+  // A window with a platform window can be maximised; the window system
+  // keeps the state (none without one).
+  virtual bool CanMaximize() const { return HasPlatformWindow(); }
+  virtual bool IsMaximized();
+  virtual void Maximize();
+  virtual void Restore();
+  // The keyboard and mouse modifiers now (ZControlEvent's bits; 0 without
+  // a window system).
+  virtual uint8_t GetKeyModifiers() const;
+
  private:
   ZControl* parent_ = nullptr;
   std::vector<ZControl*> children_;

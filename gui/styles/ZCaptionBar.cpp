@@ -21,6 +21,13 @@ ZCaptionPanel::ZCaptionPanel(ZControl* window, const ZCaptionStyle* style)
   ParentLook = true;
 }
 
+int32_t ZCaptionPanel::OnEvent(const ZControlEvent& event) {
+  if (event.type != ZControlEvent::kLeftDoubleClick) return ZControl::OnEvent(event);
+  ZCaptionPanelClick click{nullptr, this};
+  DoubleClick.ExecuteImmediately(&click);
+  return 1;
+}
+
 int32_t ZCaptionBar::Update(ZTexturedStyle& style, ZControl& window) {
   if (panel_ == nullptr) return 1;
   const ZCaptionStyle* s = style.FindCaptionStyle(window.ControlType, window.CaptionKind);

@@ -16,6 +16,8 @@
 //                   height less top and bottom borders), gives it the
 //                   window's colourise colour, lets the text area fill it
 //                   and shows it
+//   OnEvent         (the panel) a double click goes to DoubleClick at once,
+//                   which the style listens to
 //
 // The panel is one of the window's children, which the window deletes; the
 // record forgets it and does not delete it, so a window going away with
@@ -31,9 +33,11 @@
 
 #include <cstdint>
 
+#include "core/ZEvent.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZCaptionPanel;
 struct ZCaptionStyle;
 class ZTexturedStyle;
 
@@ -46,12 +50,24 @@ class ZCaptionTextArea final : public ZControl {
   const ZCaptionStyle* style_;
 };
 
+// The payload of a caption panel's double click: nothing but its sender.
+struct ZCaptionPanelClick {
+  ZPendingEventList* list;
+  ZCaptionPanel* panel;
+};
+
 class ZCaptionPanel final : public ZControl {
  public:
   ZCaptionPanel(ZControl* window, const ZCaptionStyle* style);
   const ZCaptionStyle* Style() const { return style_; }
   void SetStyle(const ZCaptionStyle* style) { style_ = style; }
   ZCaptionTextArea* TextArea() const { return textArea_; }
+
+  // A double click (type 6) on the caption is delivered at once to the
+  // listeners of DoubleClick and taken; every other event is left to the
+  // control's own handling.
+  int32_t OnEvent(const ZControlEvent& event) override;
+  ZEvent<ZCaptionPanelClick> DoubleClick;
 
  private:
   const ZCaptionStyle* style_;

@@ -9,7 +9,7 @@
 // painted there and the frame below it (not when collapsed); else the
 // frame fills the rectangle and the band is painted over it inside a clip
 // to those rows, 257 rows high with "painthighcaption" so that only its
-// top shows. The caption's texts and buttons come with the captions.
+// top shows. Then the style paints the caption's text.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@ class ZBaseStyle;
 class ZControl;
 class ZDataNode;
 class ZDrawer;
+class ZTexturedStyle;
 struct ZRect;
 
 struct ZFrameElement {
@@ -35,7 +36,10 @@ struct ZFrameElement {
     image.Clear();
     for (ZCaptionStyle& caption : captions) caption.Clear();
   }
-  void Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t stateFlags);
+  // With a style, the caption's text follows the band (the style paints
+  // it); without one the band alone.
+  void Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t stateFlags,
+             ZTexturedStyle* style = nullptr);
   // The caption style of a caption kind; null for kind 0 or out of range.
   ZCaptionStyle* Caption(int32_t captionKind) {
     return captionKind >= 1 && captionKind <= 3 ? &captions[captionKind - 1] : nullptr;

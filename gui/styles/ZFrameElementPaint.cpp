@@ -3,6 +3,7 @@
 #include "graphics/ZDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/styles/ZFrameElement.h"
+#include "gui/styles/ZTexturedStyle.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ constexpr int32_t kHighCaptionRows = 256;
 
 }  // namespace
 
-void ZFrameElement::Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t stateFlags) {
+void ZFrameElement::Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t stateFlags,
+                          ZTexturedStyle* style) {
   ZTexturedElement& frame = image;
   ZCaptionStyle* caption = control != nullptr ? Caption(control->CaptionKind) : nullptr;
   if (caption == nullptr) {
@@ -26,12 +28,15 @@ void ZFrameElement::Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, 
     band.Paint(control, drawer, bandRect, stateFlags, true);
     if (!control->Collapsed)
       frame.Paint(control, drawer, ZRect{rect.left, h, rect.right, rect.bottom}, stateFlags, true);
-    return;
+  } else {
+    frame.Paint(control, drawer, rect, stateFlags, true);
+    if (!ZRect::Intersect(bandRect, drawer.GetClipRect()).IsEmpty()) {
+      ZClipGuard clip(drawer, bandRect, true);
+      const ZRect painted = caption->paintHighCaption != 0
+                                ? ZRect{rect.left, rect.top, rect.right, rect.top + kHighCaptionRows}
+                                : bandRect;
+      band.Paint(control, drawer, painted, stateFlags, true);
+    }
   }
-  frame.Paint(control, drawer, rect, stateFlags, true);
-  if (ZRect::Intersect(bandRect, drawer.GetClipRect()).IsEmpty()) return;
-  ZClipGuard clip(drawer, bandRect, true);
-  const ZRect painted =
-      caption->paintHighCaption != 0 ? ZRect{rect.left, rect.top, rect.right, rect.top + kHighCaptionRows} : bandRect;
-  band.Paint(control, drawer, painted, stateFlags, true);
+  if (style != nullptr) style->PaintCaption(control, drawer, rect);
 }

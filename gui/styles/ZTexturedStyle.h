@@ -15,8 +15,9 @@
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
-// Captions have their heights and their caption panels (their texts come
-// with the captions' painting); whole controls are painted by type, and
+// Captions have their heights, their caption panels, their texts painted
+// after the band and their double clicks; whole controls are painted by
+// type, and
 // the parts that controls ask for
 // (tracker queries, knob labels, scroll bar hit tests, list items, tabs,
 // menu bar items, tree parts, splitters, control check box icons) are
@@ -46,6 +47,8 @@
 #include "gui/styles/ZTexturedElement.h"
 #include "gui/styles/ZTrackerElement.h"
 #include "settings/ZSettingsNode.h"
+
+struct ZCaptionPanelClick;
 
 // One entry of the element-kind table.
 struct ZElementKind {
@@ -150,6 +153,23 @@ class ZTexturedStyle : public ZBaseStyle {
   // The buttons made for the control's caption button descriptors, the
   // panel and its record go; the rest of the control stays.
   void DetachCaptionPanel(ZControl* control) override;
+
+  // --- caption painting and caption events (gui/styles/ZCaptionPaint.cpp,
+  // gui/styles/ZCaptionEvents.cpp)
+  // The caption text of a control with a caption style and an attached
+  // caption panel, into the panel's text area (moved into the frame
+  // rectangle and down by "captiontextoffset"), inside the drawer's clip:
+  // black or white by the panel's content inversion with
+  // "captiontextcolorbw", else the panel's text colour; centred with
+  // "centertext" when it fits. Failures stay inside: a framework exception
+  // is dropped, any other reported. The clip is restored on every path.
+  void PaintCaption(const ZControl* window, ZDrawer& drawer, ZRect frame);
+  // The style's listener on every caption panel's double click, acting
+  // on the panel's window: a window that can collapse folds or unfolds; a
+  // top-level window that may be maximised is maximised or restored
+  // (unless Ctrl is held); any other top-level window is restored and
+  // re-styled and laid out again.
+  void OnCaptionDoubleClick(ZCaptionPanelClick* click);
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).

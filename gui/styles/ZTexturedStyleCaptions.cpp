@@ -39,6 +39,7 @@ int32_t ZTexturedStyle::AttachCaptionPanel(ZControl* control) {
   // The panel joins the control's children at once; should the table be
   // full, it leaves them again before the failure goes on.
   auto panel = std::make_unique<ZCaptionPanel>(control, s);
+  panel->DoubleClick.AddListener(this, &ZTexturedStyle::OnCaptionDoubleClick);
   auto record = std::make_unique<ZCaptionBar>(panel.get());
   control->PlatformData.InsertObject(ZCaptionBar::kTag, record.get());
   panel.release();  // the control's child now, deleted with it

@@ -94,15 +94,15 @@ bool ZTexturedStyle::PaintElement(ZControl* control, ZDrawer& drawer) {
   double first = 0.0, second = 0.0;
   switch (control->ControlType) {
     case 2:
-      windowFrame.Paint(control, drawer, r, flags);
+      windowFrame.Paint(control, drawer, r, flags, this);
       PaintResizeCorner(control, drawer, r);
       break;
-    case 3: panelFrame.Paint(control, drawer, r, flags); break;
-    case 4: controlFrame.Paint(control, drawer, r, flags); break;
-    case 5: displayFrameInUse->Paint(control, drawer, r, flags); break;
-    case 6: editorFrameInUse->Paint(control, drawer, r, flags); break;
-    case 17: editFrame.Paint(control, drawer, r, flags); break;
-    case 23: menuFrame.Paint(control, drawer, r, flags); break;
+    case 3: panelFrame.Paint(control, drawer, r, flags, this); break;
+    case 4: controlFrame.Paint(control, drawer, r, flags, this); break;
+    case 5: displayFrameInUse->Paint(control, drawer, r, flags, this); break;
+    case 6: editorFrameInUse->Paint(control, drawer, r, flags, this); break;
+    case 17: editFrame.Paint(control, drawer, r, flags, this); break;
+    case 23: menuFrame.Paint(control, drawer, r, flags, this); break;
     case 8: look(button.image); break;
     case 9: look(captionButton.image); break;
     case 10: PaintCheckBox(control, drawer, r, flags); break;

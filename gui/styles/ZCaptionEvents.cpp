@@ -1,0 +1,26 @@
+// What a double click on a caption does to its window.
+#include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlEvent.h"
+#include "gui/styles/ZCaptionBar.h"
+#include "gui/styles/ZTexturedStyle.h"
+
+void ZTexturedStyle::OnCaptionDoubleClick(ZCaptionPanelClick* click) {
+  ZControl* window = click != nullptr && click->panel != nullptr ? click->panel->Parent() : nullptr;
+  if (window == nullptr) return;
+  if (window->CanCollapse()) {
+    window->SetCollapsed(!window->Collapsed);
+    return;
+  }
+  if (!window->IsWindow()) return;
+  // Ctrl turns the maximise toggle into the plain restore below.
+  if (window->Maximizable && window->CanMaximize() && (window->GetKeyModifiers() & ZControlEvent::kControlKey) == 0) {
+    if (window->IsMaximized())
+      window->Restore();
+    else
+      window->Maximize();
+    return;
+  }
+  if (window->IsMaximized()) window->Restore();
+  window->ApplyStyle();
+  window->UpdateLayout();
+}
