@@ -19,6 +19,7 @@
 #include "analysis/ZLevelTransientDetector.h"
 #include "analysis/ZSideChainFilter.h"
 #include "core/ZArray.h"
+#include "core/ZLock.h"
 #include "dsp/ZDelayLine.h"
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
@@ -63,6 +64,10 @@ class ZEqualizer : public ZSideChainFilter {
   bool IsPrepared() const { return prepared_; }
 
   ZDynamicsEngine engine;
+  // Held while the detector is configured from its settings and while the
+  // settings are stored, so a save never reads them half rewritten. The
+  // audio thread only tries it (ZLFO::SetupDetector).
+  ZCriticalSection detectorLock;
   ZDynamicsSettings detectorSettings;
   ZDynamicsDetectorState detectorState;
   ZAlignedArray<float> detectorScratch;

@@ -134,7 +134,11 @@ class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvi
   // The current mode's detector settings into the equalizer, the delay
   // line's length within its storage. Also on the audio thread (block
   // step): allocates nothing, makes no equalizer.
-  void SetupDetector();
+  // With tryOnly (the block step) it only tries the detector's lock and
+  // answers false when a save holds it, to be called again next block.
+  bool SetupDetector(bool tryOnly = false);
+  // The configuration itself, under the detector's lock.
+  void ConfigureDetector();
   // Configuration side: grows the delay line that the audio thread found
   // too short, and marks the detector for the next block.
   void GrowFollowerDelay();

@@ -124,7 +124,9 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
         h = lfo;
         break;
       }
-      if (FollowerDetectorChanged.exchange(0, std::memory_order_relaxed) != 0) SetupDetector();
+      // A save holding the detector's settings leaves the change for the next block.
+      if (FollowerDetectorChanged.exchange(0, std::memory_order_relaxed) != 0 && !SetupDetector(true))
+        FollowerDetectorChanged.store(1, std::memory_order_relaxed);
       // FollowerLevel keeps the raw level; the mapping reads it.
       if (n > 0 && channels != nullptr)
         (void)DetectLevel(channels, n, channelCount, Follower.FollowerMode == kFollowerDirect,
@@ -144,7 +146,7 @@ void ZLFO::ProcessBlock(const float* const* channels, int32_t n, int32_t channel
     case kLFOEnvelope: {
       if (EnvelopeDetectorChanged.exchange(0, std::memory_order_relaxed) != 0) {
         (void)Envelope.ADSR.Rebuild();
-        SetupDetector();
+        if (!SetupDetector(true)) EnvelopeDetectorChanged.store(1, std::memory_order_relaxed);
       }
       const double tempo = Plugin().Transport.Tempo;
       const double value = RunEnvelope(channels, n, channelCount, channels != nullptr && HasInputs(), tempo);

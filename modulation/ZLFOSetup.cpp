@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/ZEqualizer.h"
+#include "core/ZLock.h"
 #include "modulation/ZLFO.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZSettingsTree.h"
@@ -110,11 +111,24 @@ int32_t ZLFO::FollowerDelaySamples() const {
 // design and a pass over the delay line's history when its length changes;
 // nothing is allocated there. A longer delay than the line holds is cut
 // to its storage and leaves a grow request for the configuration side.
-void ZLFO::SetupDetector() {
-  if (!HasInputs() || Equalizer == nullptr) return;
+bool ZLFO::SetupDetector(bool tryOnly) {
+  if (!HasInputs() || Equalizer == nullptr) return true;
+  ZEqualizer& eq = *Equalizer;
+  if (tryOnly) {
+    ZTryLockGuard guard(eq.detectorLock);
+    if (!guard.Held()) return false;
+    ConfigureDetector();
+    return true;
+  }
+  ZLockRefGuard guard(eq.detectorLock);
+  ConfigureDetector();
+  return true;
+}
+
+void ZLFO::ConfigureDetector() {
+  ZEqualizer& eq = *Equalizer;
   ZAudioPlugin& owner = Plugin();
   const double rate = owner.ProcessingRate();
-  ZEqualizer& eq = *Equalizer;
   ZDynamicsSettings& settings = eq.detectorSettings;
   settings.sampleRate = rate;
   const bool envelope = Mode == kLFOEnvelope;

@@ -20,6 +20,7 @@
 
 #include "analysis/ZEqualizer.h"
 #include "core/ZKeywordTable.h"
+#include "core/ZLock.h"
 #include "core/ZString.h"
 #include "dsp/ZDynamicsSettings.h"
 #include "modulation/ZLFO.h"
@@ -170,8 +171,11 @@ ZEqualizer& LfoProvideDetector(ZLFO& lfo) {
 }
 
 void LfoDetectorDefaults(ZEqualizer& detector) {
-  detector.detectorSettings.SetDefaults();
-  detector.engine.ResetCustomShapes();
+  {
+    ZLockRefGuard guard(detector.detectorLock);
+    detector.detectorSettings.SetDefaults();
+    detector.engine.ResetCustomShapes();
+  }
   detector.SetDefaults();
 }
 
@@ -217,11 +221,17 @@ void LfoStoreAdvanced(const ZStoreContext& context, ZDataNode& envelope, ZEquali
   }
   ZDataNode* advanced = envelope.ProvideSubItem(advancedName);
   const ZStoreContext a = context.Nested(advanced);
-  detector.detectorSettings.Store(a);
-  if (detector.detectorSettings.AttackMode >= kLfoFirstCustomCurve)
-    detector.engine.attackShape.Store(a.Nested(advanced->ProvideSubItem(ZString("CustomAttackShape"))), true);
-  if (detector.detectorSettings.ReleaseMode >= kLfoFirstCustomCurve)
-    detector.engine.releaseShape.Store(a.Nested(advanced->ProvideSubItem(ZString("CustomReleaseShape"))), true);
+  {
+    // The block step configures the detector from these settings (it only
+    // tries this lock, and comes back next block); nothing here takes
+    // another lock, so every holder's order stays as it was.
+    ZLockRefGuard guard(detector.detectorLock);
+    detector.detectorSettings.Store(a);
+    if (detector.detectorSettings.AttackMode >= kLfoFirstCustomCurve)
+      detector.engine.attackShape.Store(a.Nested(advanced->ProvideSubItem(ZString("CustomAttackShape"))), true);
+    if (detector.detectorSettings.ReleaseMode >= kLfoFirstCustomCurve)
+      detector.engine.releaseShape.Store(a.Nested(advanced->ProvideSubItem(ZString("CustomReleaseShape"))), true);
+  }
   detector.Store(a, true);
 }
 
@@ -380,7 +390,12 @@ void ZLFO::Store(const ZStoreContext& context) {
   StoreInt(context, ZHashedName("PhaseSyncGroup"), PhaseSyncGroup, 0);
   if (reading) PhaseSyncGroup = LfoWithin(PhaseSyncGroup, 0, kLfoPhaseGroups, 0);
   LfoStoreText(context, "Mode", Mode, LfoModeNames(), kLFOShape);
-  if (buses == 2) StoreBool(context, ZHashedName("SideChain"), SideChain.ValueByte(), false);
+  if (buses == 2) {
+    // Automation writes the switch on the audio thread: a save reads it once.
+    uint8_t sideChain = SideChain.IsOn() ? 1 : 0;
+    StoreBool(context, ZHashedName("SideChain"), sideChain, false);
+    if (reading) SideChain.ValueByte() = sideChain;
+  }
 
   ZDataNode* reset = node.ProvideSubItem(ZString("MIDIReset"));
   const ZStoreContext r = context.Nested(reset);
