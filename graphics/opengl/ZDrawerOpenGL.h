@@ -173,6 +173,12 @@ class ZDrawerOpenGL : public ZDrawer {
   void ApplyClip();
   // False for a mode that draws nothing.
   static bool SetBlendMode(ZDrawMode mode);
+  // Clip, blend mode, the pen's colour and width, then glBegin of the
+  // primitive; false (nothing begun) for a mode that draws nothing.
+  bool BeginLines(const ZPen& pen, uint32_t primitive);  // a GLenum
+  // The next point of the open line strip: begins the strip at its first
+  // point, later points only take the pen's colour.
+  bool ContinueStrip(const ZPen& pen);
   // One quad over the pixels of dst showing the region of the texture.
   void PaintGLTexture(const ZRect& dst, const ZRect& region, const ZGLTexture* texture, ZDrawMode mode);
   void PaintGLTexture(const ZRectF& dst, const ZRect& region, const ZGLTexture* texture, ZDrawMode mode);

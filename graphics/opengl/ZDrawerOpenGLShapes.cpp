@@ -23,18 +23,24 @@ float LineWidthOf(const ZPen& pen) { return pen.width > 1 ? static_cast<float>(p
 
 }  // namespace
 
+bool ZDrawerOpenGL::BeginLines(const ZPen& pen, uint32_t primitive) {
+  ApplyClip();
+  if (!SetBlendMode(pen.mode)) return false;
+  SetGLColor(pen.color);
+  glLineWidth(LineWidthOf(pen));
+  glBegin(primitive);
+  return true;
+}
+
+bool ZDrawerOpenGL::ContinueStrip(const ZPen& pen) {
+  if (openStrip_ == 0) return BeginLines(pen, GL_LINE_STRIP);
+  SetGLColor(pen.color);
+  return true;
+}
+
 void ZDrawerOpenGL::LineTo(ZPoint to, ZPen pen) {
   RunDrawingSlot("ZDrawerOpenGL::LineTo", [&] {
-    if (context_ == nullptr) return;
-    if (openStrip_ == 0) {
-      ApplyClip();
-      if (!SetBlendMode(pen.mode)) return;
-      SetGLColor(pen.color);
-      glLineWidth(LineWidthOf(pen));
-      glBegin(GL_LINE_STRIP);
-    } else {
-      SetGLColor(pen.color);
-    }
+    if (context_ == nullptr || !ContinueStrip(pen)) return;
     glVertex2i(to.x, to.y);
     ++openStrip_;
   });
@@ -42,16 +48,7 @@ void ZDrawerOpenGL::LineTo(ZPoint to, ZPen pen) {
 
 void ZDrawerOpenGL::LineToF(ZPointF to, ZPen pen) {
   RunDrawingSlot("ZDrawerOpenGL::LineToF", [&] {
-    if (context_ == nullptr) return;
-    if (openStrip_ == 0) {
-      ApplyClip();
-      if (!SetBlendMode(pen.mode)) return;
-      SetGLColor(pen.color);
-      glLineWidth(LineWidthOf(pen));
-      glBegin(GL_LINE_STRIP);
-    } else {
-      SetGLColor(pen.color);
-    }
+    if (context_ == nullptr || !ContinueStrip(pen)) return;
     glVertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
     ++openStrip_;
   });
@@ -64,12 +61,7 @@ void ZDrawerOpenGL::LineToF() {
 
 void ZDrawerOpenGL::Line(ZPoint from, ZPoint to, ZPen pen) {
   RunDrawingSlot("ZDrawerOpenGL::Line", [&] {
-    if (context_ == nullptr) return;
-    ApplyClip();
-    if (!SetBlendMode(pen.mode)) return;
-    SetGLColor(pen.color);
-    glLineWidth(LineWidthOf(pen));
-    glBegin(GL_LINES);
+    if (context_ == nullptr || !BeginLines(pen, GL_LINES)) return;
     glVertex2i(from.x, from.y);
     glVertex2i(to.x, to.y);
     glEnd();
@@ -78,12 +70,7 @@ void ZDrawerOpenGL::Line(ZPoint from, ZPoint to, ZPen pen) {
 
 void ZDrawerOpenGL::LineToF(ZPointF from, ZPointF to, ZPen pen) {
   RunDrawingSlot("ZDrawerOpenGL::LineToF", [&] {
-    if (context_ == nullptr) return;
-    ApplyClip();
-    if (!SetBlendMode(pen.mode)) return;
-    SetGLColor(pen.color);
-    glLineWidth(LineWidthOf(pen));
-    glBegin(GL_LINES);
+    if (context_ == nullptr || !BeginLines(pen, GL_LINES)) return;
     glVertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
     glVertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
     glEnd();
