@@ -86,16 +86,16 @@ void ZTexturedStyle::LoadElementKinds(ZDataNode& root) {
   single(selectorElement, "selector", selectorElementInUse);
   frame(menuFrame, Provided(root, "menu"));
 
-  button.Clear();
-  button.Load(Provided(root, "button"), style);
-  captionButton.Clear();
-  captionButton.Load(Provided(root, "captionbutton"), style);
-  radioButton.Clear();
-  radioButton.Load(Provided(root, "radiobutton"), style);
-  checkBox.Clear();
-  checkBox.Load(Provided(root, "checkbox"), style);
-  tracker.Clear();
-  tracker.Load(Provided(root, "tracker"), style);
+  // An element loaded afresh from its section of the sheet.
+  const auto reload = [&](auto& element, const char* section) {
+    element.Clear();
+    element.Load(Provided(root, section), style);
+  };
+  reload(button, "button");
+  reload(captionButton, "captionbutton");
+  reload(radioButton, "radiobutton");
+  reload(checkBox, "checkbox");
+  reload(tracker, "tracker");
   // Without a vertical tracker of its own, the tracker's images turned.
   vTracker.Clear();
   vTracker.vertical = 1;
@@ -105,24 +105,18 @@ void ZTexturedStyle::LoadElementKinds(ZDataNode& root) {
     vTracker.Load(Provided(root, "tracker"), style);
     vTracker.RotateToVertical();
   }
-  progressBar.Clear();
-  progressBar.Load(Provided(root, "progressbar"), style);
+  reload(progressBar, "progressbar");
 
-  knob.Clear();
-  knob.Load(Provided(root, "knob"), style);
+  reload(knob, "knob");
   LoadKnobVariants(root, style, kKnobVariantNames, knobVariants, knob, knobInUse, false);
   rotator.Clear();
   rotator.Load(Provided(root, "rotator"), style, true);
   LoadKnobVariants(root, style, kRotatorVariantNames, rotatorVariants, rotator, rotatorInUse, true);
 
-  hScrollBar.Clear();
-  hScrollBar.Load(Provided(root, "hscrollbar"), style);
-  vScrollBar.Clear();
-  vScrollBar.Load(Provided(root, "vscrollbar"), style);
-  tabSet.Clear();
-  tabSet.Load(Provided(root, "tabset"), style);
-  menuBar.Clear();
-  menuBar.Load(Provided(root, "menubar"), style);
+  reload(hScrollBar, "hscrollbar");
+  reload(vScrollBar, "vscrollbar");
+  reload(tabSet, "tabset");
+  reload(menuBar, "menubar");
 
   ZDataNode& checkIcons = Provided(root, "controlcheckbox");
   for (int32_t i = 0; i < 3; ++i)
