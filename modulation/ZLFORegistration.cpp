@@ -9,6 +9,7 @@
 #include "core/ZFormatter.h"
 #include "modulation/ZLFO.h"
 #include "params/ZParameterRegistration.h"
+#include "params/multi/ZLinkRangeParameter.h"
 #include "plugin/ZAudioPlugin.h"
 
 namespace {
@@ -17,6 +18,20 @@ struct LfoRow {
   ZParameter* parameter;
   int32_t version;
 };
+
+// The published ranges of links 1 to 8, when the modulator has them: link
+// 1's Value and Range came with the modulator itself, its MaxValue with
+// release 3, those of links 2 to 8 with release 71.
+void LfoRegisterRanges(ZAudioPlugin& plugin, ZLinkRangeTable& table, const ZString& group, int32_t base) {
+  for (int32_t row = 0; row < ZLinkRangeTable::kRows; ++row)
+    for (int32_t kind = 0; kind < ZLinkRangeTable::kKinds; ++kind) {
+      ZLinkRangeParameter& range = table.At(row, kind);
+      const int32_t since = row > 0 ? 71 : kind == ZLinkRangeParameter::kMaxValue ? 3 : 0;
+      range.ChangeHostFlag(ZParameterBase::kHostConstructionBit, false);
+      range.SetVersionNumber(std::max(base, since));
+      RegisterParameter(plugin, range, group);
+    }
+}
 
 // Each row at max(base, its version), a larger version kept, the host
 // visibility left alone.
@@ -39,8 +54,10 @@ void ZLFO::RegisterParametersInto(ZAudioPluginBase& host) {
   const ZString g = GroupName();
   const bool inputs = HasInputs();
 
+  Enabled.ChangeHostFlag(ZParameterBase::kHostConstructionBit, false);
   Enabled.SetVersionNumber(b);
   RegisterParameter(plugin, Enabled, g);
+  if (RangeParameters) LfoRegisterRanges(plugin, *RangeParameters, g, b);
 
   LfoRegister(plugin, g, b, {{&Frequency, 0}, {&Sync.SyncSwitch, 110000}, {&Sync.Length, 75}, {&Sync.Type, 75},
                              {&Sync.Phase, 75}});

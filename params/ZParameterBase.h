@@ -83,6 +83,9 @@ class ZParameterBase : public ZEventReceiver {
     kHostVisible = 0x10,
     kHostRegistered = 0x20,
     kHostMarksOwnerChanged = 0x40,
+    // Set at construction and without behaviour of its own; a plug-in's
+    // inner parameters (macro controls', modulators') have it cleared.
+    kHostConstructionBit = 0x80,
   };
   // State flags.
   enum StateFlag : uint8_t {

@@ -20,18 +20,20 @@
 //   GetKind 1, GetValueCount 0, no value part, modulation or macro control;
 //   Randomize and Store do nothing
 //
-// GetTarget is null here; subclasses supply it (the macro-control link proxy
+// A proxy is a whole parameter (ZParameter), so that it can have a row of
+// its own in the host parameter table; its own name and value part stay
+// empty. GetTarget is null here; subclasses supply it (the macro-control link proxy
 // returns a parameter of the link at its index). The counters are plain:
 // one thread per proxy at a time.
 #pragma once
 
 #include <cstdint>
 
-#include "params/ZParameterBase.h"
+#include "params/ZParameter.h"
 
 class ZLock;
 
-class ZProxyParameter : public ZParameterBase {
+class ZProxyParameter : public ZParameter {
  public:
   ZProxyParameter() = default;
   explicit ZProxyParameter(const ZString& displayName) : displayName_(displayName) {}

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Host flag bit that every parameter carries from construction; the inner
-// parameters drop it.
-constexpr uint8_t kConstructionBit = 0x80;
+// The inner parameters drop the host flag bit every parameter carries from
+// construction.
+constexpr uint8_t kConstructionBit = ZParameterBase::kHostConstructionBit;
 
 // 1 / (2^32 - 1): a draw of the random generator scaled into [0, 1).
 constexpr double kDrawScale = 2.3283064370807974e-10;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "modulation/ZLFO.h"
+#include "params/multi/ZLinkRangeParameter.h"
 #include "params/multi/ZParameterLink.h"
 #include "plugin/ZPhaseSyncGroup.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"
@@ -307,6 +309,46 @@ TEST(ZLFOProcessTest, LinkModesPlaceTheValueAndSkipRowsOutsideTheTable) {
     EXPECT_NEAR(plugin.mix.GetNormalized(), c.expected, 1e-6) << c.mode << " " << c.value << " " << c.h;
     EXPECT_NEAR(plugin.depth.GetNormalized(), c.expected, 1e-6) << c.mode;
   }
+}
+
+// A published link range is a row like any other: the first modulator's
+// 1 Hz sine drives the second modulator's link 1 MaxValue through it, and
+// the second (held at its crest, mode 4 from 0) puts that on the gain. A
+// range that a link targets stays wanted.
+TEST(ZLFOProcessTest, AModulatorDrivesAnotherModulatorsPublishedRange) {
+  GainPlugin plugin({.count = 2});
+  ZLFO& held = plugin.Modulator(1);
+  held.ParameterRangesEnabled = true;
+  plugin.RebuildParameters(false);
+  ASSERT_NE(held.RangeParameters, nullptr);
+  plugin.Switched(1);
+  SetPlain(held.Frequency, 0.001);
+  held.Signal.Settings.Shape = ZSignalGenerator::RectangleShapeIndex();
+  held.Signal.SaveAsHostState();
+  held.Signal.RenderTable();
+  held.LFOPhase = 0.25;
+  ZParameterLink& gain = plugin.Link(held, plugin.mix);
+  gain.LinkMode = 4;
+  gain.Value.SetNormalized(0.0);
+  ZLFO& sine = plugin.Switched(0);
+  plugin.Link(sine, held.RangeParameters->At(0, ZLinkRangeParameter::kMaxValue));
+
+  const std::vector<double> gains = plugin.Run(1500);
+  double lowest = 1.0, highest = 0.0;
+  for (int32_t b = 0; b < 1500; ++b) {
+    const double expected = (std::sin(2.0 * std::numbers::pi * StartPhase(b, 1.0)) + 1.0) / 2.0;
+    ASSERT_NEAR(gains[static_cast<size_t>(b)], expected, 1e-4) << b;
+    lowest = std::min(lowest, gains[static_cast<size_t>(b)]);
+    highest = std::max(highest, gains[static_cast<size_t>(b)]);
+  }
+  EXPECT_GT(highest - lowest, 0.99);
+  EXPECT_DOUBLE_EQ(gain.MaxValue.GetNormalized(), plugin.mix.GetNormalized());
+
+  held.CheckOptionalParametersInUse();
+  EXPECT_TRUE(held.ParameterRangesEnabled) << "targeted by the sine's link";
+  sine.Links().clear();
+  held.CheckOptionalParametersInUse();
+  EXPECT_FALSE(held.ParameterRangesEnabled);
 }
 
 TEST(ZLFOProcessTest, TheBlockStepAllocatesNothing) {

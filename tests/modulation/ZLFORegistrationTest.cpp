@@ -3,6 +3,7 @@
 #include <string>
 
 #include "modulation/ZLFO.h"
+#include "params/multi/ZLinkRangeParameter.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"
 
@@ -69,6 +70,44 @@ TEST(ZLFORegistrationTest, WithoutInputsNothingThatAnalysesAudioIsRegistered) {
                             static_cast<ZParameterBase*>(&lfo.Envelope.PhaseShift), static_cast<ZParameterBase*>(&lfo.Envelope.IntervalSize),
                             static_cast<ZParameterBase*>(&lfo.Randomizer.Smoothness)})
     EXPECT_GE(plugin.FindRowOfParameter(p), 0);
+}
+
+// A modulator that publishes its link ranges registers all 24 right after
+// its Enabled, hidden, under its group, with the releases' version numbers
+// (link 1's Value and Range the base, its MaxValue 3, links 2 to 8 71, none
+// below the base). Without the table there are no such rows.
+TEST(ZLFORegistrationTest, PublishedLinkRangesGetHiddenRowsRightAfterEnabled) {
+  struct Case {
+    int32_t publicCount;
+    int32_t value1, maxValue1, range1, others;
+  };
+  const Case cases[] = {{2147483647, 0, 3, 0, 71}, {0, 90000, 90000, 90000, 90000}};
+  for (const Case& c : cases) {
+    ZModulatorTestPlugin plugin({.count = 2, .publicCount = c.publicCount});
+    ZLFO& lfo = plugin.Modulator(1);
+    EXPECT_LT(plugin.FindRowOfParameter(&lfo.Frequency) - plugin.FindRowOfParameter(&lfo.Enabled), 2);
+    lfo.ParameterRangesEnabled = true;
+    plugin.RebuildParameters(false);
+    ASSERT_NE(lfo.RangeParameters, nullptr);
+    ZLinkRangeTable& table = *lfo.RangeParameters;
+    const int32_t enabled = plugin.FindRowOfParameter(&lfo.Enabled);
+    ASSERT_GE(enabled, 0);
+    EXPECT_FALSE(lfo.Enabled.HasHostFlag(ZParameterBase::kHostConstructionBit));
+    for (int32_t row = 0; row < ZLinkRangeTable::kRows; ++row)
+      for (int32_t kind = 0; kind < ZLinkRangeTable::kKinds; ++kind) {
+        ZLinkRangeParameter& range = table.At(row, kind);
+        const int32_t at = plugin.FindRowOfParameter(&range);
+        EXPECT_EQ(at, enabled + 1 + row * 3 + kind) << row << " " << kind;
+        EXPECT_FALSE(range.HasHostFlag(ZParameterBase::kHostVisible));
+        EXPECT_FALSE(range.HasHostFlag(ZParameterBase::kHostConstructionBit));
+        const int32_t version = row > 0 ? c.others : kind == 0 ? c.value1 : kind == 1 ? c.maxValue1 : c.range1;
+        EXPECT_EQ(range.VersionNumber(), version) << row << " " << kind;
+      }
+    EXPECT_EQ(RowName(plugin, table.At(0, 0)), "Modulators - Mod 2 - Parameter 1 Value");
+    EXPECT_EQ(RowName(plugin, table.At(7, 2)), "Modulators - Mod 2 - Parameter 8 Range");
+    EXPECT_EQ(plugin.FindRowOfParameter(&lfo.Frequency), enabled + 25);
+    EXPECT_EQ(plugin.Modulator(0).RangeParameters, nullptr);
+  }
 }
 
 // The envelope generator's set registers itself: its fourteen rows in

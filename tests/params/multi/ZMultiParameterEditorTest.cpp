@@ -2,12 +2,14 @@
 // that keep the editor's controls in step, with recording fake controls.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/ZMultiParameterControls.h"
 #include "gui/ZValueControlOwner.h"
 #include "params/multi/ZContentListValue.h"
+#include "params/multi/ZLinkRangeParameter.h"
 #include "params/multi/ZMultiParameter.h"
 #include "params/multi/ZParameterLink.h"
 #include "tests/params/multi/ZMacroTestPlugin.h"
@@ -137,6 +139,46 @@ TEST(ZMultiParameterEditor, RegistrationOrderKeys) {
   plugin.ParentPlugin = nullptr;
   EXPECT_EQ(plugin.Macro(0).Value.OrderNumber(), -1);
   EXPECT_EQ(macro.Value.OrderNumber(), 30);
+}
+
+// With details on, a macro control's published link ranges have hidden rows
+// of their own: link 1's after Visible at the floor n, links 2 to 8's after
+// Step count at 71 (rows 5 to 8 keep their 120000); a host name reaches the
+// link through them.
+TEST(ZMultiParameterEditor, PublishedLinkRangesAreRowsOfTheirOwn) {
+  ZMacroPlugin plugin;
+  ZMultiParameter& macro = plugin.Macro(1);
+  macro.ParameterRangesEnabled = true;
+  ASSERT_TRUE(macro.UpdateRangeParameters());
+  plugin.ClearParameters();
+  plugin.RegisterParameters();
+  ZLinkRangeTable& table = *macro.RangeParameters;
+  EXPECT_LT(plugin.FindRowOfParameter(&table.At(0, 0)), 0) << "no details asked";
+
+  plugin.MultiParameterDetails = true;
+  plugin.ClearParameters();
+  plugin.RegisterParameters();
+  const int32_t visible = plugin.FindRowOfParameter(&macro.Visible);
+  const int32_t step = plugin.FindRowOfParameter(&macro.StepCount);
+  for (int32_t kind = 0; kind < ZLinkRangeTable::kKinds; ++kind) {
+    EXPECT_EQ(plugin.FindRowOfParameter(&table.At(0, kind)), visible + 1 + kind);
+    EXPECT_EQ(table.At(0, kind).OrderNumber(), 3);
+  }
+  for (int32_t row = 1; row < ZLinkRangeTable::kRows; ++row)
+    for (int32_t kind = 0; kind < ZLinkRangeTable::kKinds; ++kind) {
+      ZLinkRangeParameter& range = table.At(row, kind);
+      EXPECT_EQ(plugin.FindRowOfParameter(&range), step + 1 + (row - 1) * 3 + kind);
+      EXPECT_EQ(range.OrderNumber(), row > 3 ? 120000 : 71);
+      EXPECT_FALSE(range.HasHostFlag(ZParameterBase::kHostVisible));
+    }
+  const int32_t row = plugin.FindRowOfParameter(&table.At(0, ZLinkRangeParameter::kRange));
+  EXPECT_TRUE(plugin.GetParameterFullName(row) == "MultiParameters - Param 2 - Parameter 1 Range");
+
+  auto link = std::make_unique<ZParameterLink>(&plugin);
+  ZParameterLink& first = *link;
+  macro.Links().push_back(std::move(link));
+  EXPECT_TRUE(plugin.Row(row).parameter->SetNormalized(0.25));
+  EXPECT_DOUBLE_EQ(first.Range.GetNormalized(), 0.25);
 }
 
 // The rows of a macro control's own switches are grouped under its value
