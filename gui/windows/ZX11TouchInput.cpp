@@ -1,11 +1,12 @@
-// Touch and pen input of the X11 window system: XInput2 touches become
-// pointer messages, and pointer messages become the controls' mouse
-// events.
+// Touch and pen input of the X11 window system: XInput2 touches and pen
+// events (ZX11PenInput.cpp) become pointer messages, and pointer messages
+// become the controls' mouse events.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/ZException.h"
 #include "gui/controls/ZControl.h"
@@ -72,27 +73,45 @@ bool PointerMessageOfTouch(const XIDeviceEvent& event, ZWindowMessage& message) 
 
 void ZX11WindowSystem::SelectTouchEvents(uint64_t window) {
   if (xiOpcode_ == 0 || window == 0) return;
-  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-  XISetMask(bits, XI_TouchBegin);
-  XISetMask(bits, XI_TouchUpdate);
-  XISetMask(bits, XI_TouchEnd);
-  XIEventMask mask{};
-  mask.deviceid = XIAllMasterDevices;
-  mask.mask_len = sizeof bits;
-  mask.mask = bits;
+  unsigned char touchBits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(touchBits, XI_TouchBegin);
+  XISetMask(touchBits, XI_TouchUpdate);
+  XISetMask(touchBits, XI_TouchEnd);
+  unsigned char penBits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(penBits, XI_ButtonPress);
+  XISetMask(penBits, XI_ButtonRelease);
+  XISetMask(penBits, XI_Motion);
+  std::vector<XIEventMask> masks(1 + penDevices_.size());
   // A client that takes a window's touches gets no pointer events the
   // server would emulate from them.
-  XISelectEvents(display_, static_cast<Window>(window), &mask, 1);
+  masks[0] = XIEventMask{XIAllMasterDevices, sizeof touchBits, touchBits};
+  for (size_t i = 0; i < penDevices_.size(); ++i) masks[i + 1] = XIEventMask{penDevices_[i], sizeof penBits, penBits};
+  XISelectEvents(display_, static_cast<Window>(window), masks.data(), static_cast<int>(masks.size()));
 }
 
 bool ZX11WindowSystem::HandleTouchEvent(XEvent& event) {
   if (xiOpcode_ == 0 || event.type != GenericEvent || event.xcookie.extension != xiOpcode_) return false;
   if (!XGetEventData(display_, &event.xcookie)) return true;
+  if (event.xcookie.evtype == XI_HierarchyChanged) {
+    // A tablet plugged in or out.
+    FindPenDevices();
+    if (Gui != nullptr)
+      for (ZControl* window : Gui->Windows)
+        if (auto* data = TouchRecordOf(*window)) SelectTouchEvents(data->Window);
+    XFreeEventData(display_, &event.xcookie);
+    return true;
+  }
   const auto* device = static_cast<const XIDeviceEvent*>(event.xcookie.data);
   ZWindowMessage message;
+  bool made = false;
+  if (device->evtype == XI_ButtonPress || device->evtype == XI_ButtonRelease || device->evtype == XI_Motion) {
+    made = IsPenDevice(device->deviceid) && zx11::PointerMessageOfPen(*device, message);
+    if (made) TakePenEcho(device->evtype, device->time, message);
+  } else {
+    made = zx11::PointerMessageOfTouch(*device, message);
+  }
   ZControl* control = FindControl(static_cast<uint64_t>(device->event));
-  if (control != nullptr && zx11::PointerMessageOfTouch(*device, message) &&
-      (ExclusiveWindow == nullptr || ExclusiveWindow == control)) {
+  if (control != nullptr && made && (ExclusiveWindow == nullptr || ExclusiveWindow == control)) {
     try {
       ZMessageLoopScope check(*this, ZMessageLoopScope::kCheck);
       HandlePointerMessage(message.message, static_cast<uint64_t>(message.wParam), message.lParam, *control);
@@ -168,8 +187,11 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
     const int64_t elapsed = std::llabs(now - data->LastTapTimeMs);
     const double distance = std::hypot(static_cast<double>(point.x - data->LastTapPosition.x),
                                        static_cast<double>(point.y - data->LastTapPosition.y));
+    // Another slot, not this one: a pen keeps its pointer id from tap to
+    // tap, and its own last tap is not a second finger.
     bool lastFingerDown = false;
-    for (const int64_t held : data->TouchIds) lastFingerDown = lastFingerDown || (held != -1 && held == data->LastTapId);
+    for (int32_t i = 0; i < ZX11WindowData::kTouchSlots; ++i)
+      lastFingerDown = lastFingerDown || (i != slot && data->TouchIds[i] != -1 && data->TouchIds[i] == data->LastTapId);
     if (lastTap && elapsed <= kDoubleTapMs && distance < tapRadius && !lastFingerDown) {
       e.type = ZControlEvent::kLeftDoubleClick + kind;
       data->LastTapTimeMs = 0;

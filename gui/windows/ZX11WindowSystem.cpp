@@ -142,8 +142,15 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
     int major = 2;
     int minor = 2;
     if (XQueryExtension(display_, "XInputExtension", &opcode, &event, &error) &&
-        XIQueryVersion(display_, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2)))
+        XIQueryVersion(display_, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2))) {
       xiOpcode_ = opcode;
+      // Pens too, and again when a tablet comes or goes.
+      FindPenDevices();
+      unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+      XISetMask(bits, XI_HierarchyChanged);
+      XIEventMask mask{XIAllDevices, sizeof bits, bits};
+      XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
+    }
   }
   ZClipboardPlatform::Install(clipboard_.get());
   // Device contexts of our windows and of the screen paint through it.
@@ -166,6 +173,7 @@ void ZX11WindowSystem::OnGuiTick() {
 
 void ZX11WindowSystem::HandleEvent(XEvent& event) {
   if (HandleTouchEvent(event)) return;
+  if (IsPenEcho(event)) return;
   if (HandleWindowEvent(event)) return;
   if (event.type == PropertyNotify && event.xproperty.window == DefaultRootWindow(display_) &&
       event.xproperty.atom == XA_RESOURCE_MANAGER) {

@@ -143,6 +143,12 @@ class ZX11WindowSystem : public ZWindowSystem {
   // The server offers XInput 2.2 touches (Init asks): every window then
   // takes its touches as pointer messages.
   bool TouchEventsAvailable() const { return xiOpcode_ != 0; }
+  // The slave pointers taken for pens (ZX11PenInput.cpp), found at Init
+  // and again whenever the server's devices change. Every window takes
+  // their events as pointer messages, and the pointer event the server
+  // makes of the same action for the master pointer is dropped, so a pen
+  // never also acts as the mouse.
+  const std::vector<int32_t>& PenDevices() const { return penDevices_; }
 
   ZPoint GetCursorPos(ZControl& control) override;
   uint8_t GetMouseKeyState() override;
@@ -209,10 +215,24 @@ class ZX11WindowSystem : public ZWindowSystem {
   int32_t DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor, bool activating,
                        ZPoint position, uint8_t modifiers);
 
-  // XInput2's touch events: selected on each window, and translated.
+  // XInput2's touch events and the pens' pointer events: selected on each
+  // window, and translated; a change of the devices finds the pens again
+  // and selects anew on every window.
   void SelectTouchEvents(uint64_t window);
   bool HandleTouchEvent(_XEvent& event);
   int32_t xiOpcode_ = 0;  // 0: no XInput 2.2
+
+  void FindPenDevices();
+  bool IsPenDevice(int32_t device) const;
+  // The master pointer's event of a pen's event (its core type and server
+  // time): taken from the queue when it is there, its position the
+  // message's; else expected, and dropped when it comes next (IsPenEcho
+  // true for that one).
+  void TakePenEcho(int32_t xiType, unsigned long time, ZWindowMessage& message);
+  bool IsPenEcho(const _XEvent& event);
+  std::vector<int32_t> penDevices_;
+  int32_t penEchoType_ = 0;  // 0: none expected
+  unsigned long penEchoTime_ = 0;
 
   // The drop target (ZX11FileDrops.cpp): a minimal XDND target of
   // version 5 that takes "text/uri-list".

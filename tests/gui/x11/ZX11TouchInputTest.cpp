@@ -1,14 +1,20 @@
 // Touches and pens: pointer messages as the window system makes them from
 // XInput2 (Xvfb has no touch device, so the cases hand them in directly,
 // and the translation is shown on constructed XInput2 events) become the
-// mouse events of the control each finger first touched.
+// mouse events of the control each finger first touched. A pen is a real
+// device of the server: a master pointer of its own whose test device
+// ("... stylus XTEST pointer") another client moves.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -308,6 +314,196 @@ TEST_F(TouchInputTest, WindowsSelectTheServersTouchesWhenItOffersThem) {
                 XIMaskIsSet(masks[i].mask, XI_TouchEnd);
   XFree(masks);
   EXPECT_TRUE(touches);
+}
+
+TEST(X11TouchEvents, PenEventsBecomePointerMessagesByTipAndBarrel) {
+  struct Case {
+    int evtype;
+    int detail;
+    std::vector<int> held;  // before the event
+    uint32_t message;
+    uint64_t flags;
+  };
+  using W = ZWindowSystem;
+  const Case cases[] = {
+      {XI_ButtonPress, 1, {}, W::kPointerDownMessage, W::kPointerInContact | W::kPointerFirstButton},
+      {XI_ButtonPress, 1, {2}, W::kPointerDownMessage, W::kPointerInContact | W::kPointerSecondButton},
+      {XI_Motion, 0, {1}, W::kPointerUpdateMessage, W::kPointerInContact | W::kPointerFirstButton},
+      {XI_Motion, 0, {}, W::kPointerUpdateMessage, W::kPointerFirstButton},  // hovering
+      {XI_Motion, 0, {1, 3}, W::kPointerUpdateMessage, W::kPointerInContact | W::kPointerSecondButton},
+      {XI_ButtonPress, 3, {}, W::kPointerUpdateMessage, W::kPointerSecondButton},
+      {XI_ButtonRelease, 2, {1, 2}, W::kPointerUpdateMessage, W::kPointerInContact | W::kPointerFirstButton},
+      {XI_ButtonRelease, 2, {1, 2, 3}, W::kPointerUpdateMessage, W::kPointerInContact | W::kPointerSecondButton},
+      {XI_ButtonRelease, 1, {1}, W::kPointerUpMessage, W::kPointerFirstButton},
+      {XI_ButtonRelease, 1, {1, 2}, W::kPointerUpMessage, W::kPointerSecondButton},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.evtype << " " << c.detail << " held " << c.held.size());
+    unsigned char bits[4] = {};
+    for (const int b : c.held) XISetMask(bits, b);
+    XIDeviceEvent event{};
+    event.evtype = c.evtype;
+    event.detail = c.detail;
+    event.deviceid = 0x11A;  // its low byte goes into the pointer id
+    event.buttons = XIButtonState{sizeof bits, bits};
+    event.root_x = 12.5;
+    event.root_y = 40.4;
+    ZWindowMessage message;
+    ASSERT_TRUE(zx11::PointerMessageOfPen(event, message));
+    EXPECT_EQ(message.message, c.message);
+    EXPECT_EQ(static_cast<uint64_t>(message.wParam), c.flags | 0xFF1Au);
+    EXPECT_EQ(message.lParam, ZWindowSystem::PointerPoint(ZPoint{13, 40}));
+  }
+  for (const int evtype : {XI_ButtonPress, XI_ButtonRelease}) {
+    XIDeviceEvent wheel{};
+    wheel.evtype = evtype;
+    wheel.detail = 4;
+    ZWindowMessage none;
+    EXPECT_FALSE(zx11::PointerMessageOfPen(wheel, none)) << "the wheel stays the mouse's";
+  }
+  XIDeviceEvent touch{};
+  touch.evtype = XI_TouchBegin;
+  ZWindowMessage none;
+  EXPECT_FALSE(zx11::PointerMessageOfPen(touch, none));
+}
+
+TEST(X11TouchEvents, PenDevicesAreTabletPointersByNameOrPressure) {
+  XIValuatorClassInfo pressure{};
+  pressure.type = XIValuatorClass;
+  pressure.label = 77;
+  XITouchClassInfo touches{};
+  touches.type = XITouchClass;
+  struct Case {
+    const char* name;
+    int use;
+    bool enabled;
+    std::vector<XIAnyClassInfo*> classes;
+    bool pen;
+  };
+  const Case cases[] = {
+      {"Wacom Intuos S Pen stylus", XISlavePointer, true, {}, true},
+      {"Wacom Intuos S Pen eraser", XISlavePointer, true, {}, true},
+      {"HUION tablet STYLUS", XISlavePointer, true, {}, true},
+      {"UC-Logic Tablet", XISlavePointer, true, {reinterpret_cast<XIAnyClassInfo*>(&pressure)}, true},
+      {"Logitech USB Optical Mouse", XISlavePointer, true, {}, false},
+      {"Virtual core XTEST pointer", XISlavePointer, true, {}, false},
+      {"Test stylus pointer", XIMasterPointer, true, {}, false},
+      {"Wacom Intuos S Pen stylus", XISlavePointer, false, {}, false},
+      {"Pen and touch screen", XISlavePointer, true, {reinterpret_cast<XIAnyClassInfo*>(&touches)}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<XIAnyClassInfo*> classes = c.classes;
+    XIDeviceInfo info{};
+    info.name = const_cast<char*>(c.name);
+    info.use = c.use;
+    info.enabled = c.enabled;
+    info.classes = classes.data();
+    info.num_classes = static_cast<int>(classes.size());
+    EXPECT_EQ(zx11::IsPenDeviceInfo(info, 77), c.pen) << c.name;
+  }
+}
+
+// A stylus plugged in while the window is open: its tip and barrel reach
+// the controls as pointer events (touch numbers from 1), hovering gives
+// nothing, and the master pointer's copy of each action never arrives as
+// the mouse's. The mouse itself still does; unplugged, the pen is gone.
+TEST_F(TouchInputTest, ARealStylusActsThroughThePointerPathAndNeverAsTheMouse) {
+  if (!system_->TouchEventsAvailable()) GTEST_SKIP() << "the server offers no XInput 2.2";
+  window_->RegisterWindow();  // in the GUI's list, as every platform window
+  Display* pen = XOpenDisplay(nullptr);
+  ASSERT_NE(pen, nullptr);
+  int major = 2;
+  int minor = 2;
+  XIQueryVersion(pen, &major, &minor);
+  char name[] = "Solmerion test stylus";
+  XIAddMasterInfo add{XIAddMaster, name, True, True};
+  XIChangeHierarchy(pen, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&add), 1);
+  XSync(pen, False);
+  int master = -1;
+  int slave = -1;
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(pen, XIAllDevices, &count);
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(devices[i].name, "Solmerion test stylus pointer") == 0) master = devices[i].deviceid;
+    if (std::strcmp(devices[i].name, "Solmerion test stylus XTEST pointer") == 0) slave = devices[i].deviceid;
+  }
+  XIFreeDeviceInfo(devices);
+  ASSERT_GE(master, 0);
+  ASSERT_GE(slave, 0);
+
+  const auto pump = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do {
+      XSync(pen, False);
+      XSync(system_->Display(), False);
+      system_->ProcessPendingMessages();
+    } while (!done() && std::chrono::steady_clock::now() < deadline);
+  };
+  pump([&] { return system_->PenDevices() == std::vector<int32_t>{slave}; });
+  ASSERT_EQ(system_->PenDevices(), std::vector<int32_t>{slave}) << "found when plugged in";
+
+  XISetClientPointer(pen, None, master);
+  // Each action is handled before the next, some time after the last.
+  const auto settle = [&](int64_t afterMs) {
+    XSync(pen, False);
+    XSync(system_->Display(), False);
+    gTouchTestNow += afterMs;
+    system_->ProcessPendingMessages();
+  };
+  const auto move = [&](ZPoint client) {
+    XTestFakeMotionEvent(pen, -1, origin_.x + client.x, origin_.y + client.y, 0);
+    settle(10);
+  };
+  const auto button = [&](unsigned int b, bool down, int64_t afterMs = 1000) {
+    XTestFakeButtonEvent(pen, b, down ? True : False, 0);
+    settle(afterMs);
+  };
+  move({200, 100});
+  log_.clear();
+
+  move({205, 100});  // hovering
+  button(1, true);
+  move({210, 104});
+  button(1, false);
+  button(2, true);  // the barrel above the screen
+  button(1, true);
+  button(1, false);
+  button(2, false);
+  move({60, 50});
+  // Two quick taps: the pen keeps its pointer id, and its own first tap
+  // is not a second finger.
+  button(1, true);
+  button(1, false, 50);
+  button(1, true, 50);
+  button(1, false, 50);
+  const std::vector<Seen> seen = {
+      {right_, ZControlEvent::kLeftDown, 205, 100, 1},   {right_, ZControlEvent::kMove, 210, 104, 1},
+      {right_, ZControlEvent::kLeftUp, 210, 104, 1},     {right_, ZControlEvent::kLeftDown + 1, 210, 104, 1},
+      {right_, ZControlEvent::kLeftUp + 1, 210, 104, 1}, {left_, ZControlEvent::kLeftDown, 60, 50, 1},
+      {left_, ZControlEvent::kLeftUp, 60, 50, 1},        {left_, ZControlEvent::kLeftDoubleClick, 60, 50, 1},
+      {left_, ZControlEvent::kLeftUp, 60, 50, 1},
+  };
+  EXPECT_EQ(log_, seen);
+  EXPECT_EQ(HeldSlots(), 0);
+
+  // The mouse (the core pointer, pressed by this test's own connection) is
+  // still the mouse.
+  log_.clear();
+  XTestFakeMotionEvent(system_->Display(), -1, origin_.x + 30, origin_.y + 40, 0);
+  XTestFakeButtonEvent(system_->Display(), 1, True, 0);
+  XTestFakeButtonEvent(system_->Display(), 1, False, 0);
+  const Seen up{left_, ZControlEvent::kLeftUp, 30, 40, 0};
+  pump([&] { return std::find(log_.begin(), log_.end(), up) != log_.end(); });
+  const auto down = std::find(log_.begin(), log_.end(), Seen{left_, ZControlEvent::kLeftDown, 30, 40, 0});
+  ASSERT_NE(down, log_.end());
+  EXPECT_NE(std::find(down, log_.end(), up), log_.end());
+
+  XIRemoveMasterInfo remove{XIRemoveMaster, master, XIFloating, 0, 0};
+  XIChangeHierarchy(pen, reinterpret_cast<XIAnyHierarchyChangeInfo*>(&remove), 1);
+  XSync(pen, False);
+  pump([&] { return system_->PenDevices().empty(); });
+  EXPECT_TRUE(system_->PenDevices().empty()) << "gone when unplugged";
+  XCloseDisplay(pen);
 }
 
 }  // namespace
