@@ -8,13 +8,16 @@ dir="${1:-build}"; shift || true
 "$here/tools/install-deps.sh"
 "$here/tools/build.sh" "$dir" "$@"
 jobs="${SOLMERION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Test programs run side by side; SOLMERION_TEST_JOBS sets how many (the
+# compile jobs' number unless set).
+test_jobs="${SOLMERION_TEST_JOBS:-$jobs}"
 rm -rf "$here/$dir/test-results"
 status=0
 log="$here/$dir/ctest-output.log"
 # The GUI programs among them run against an X server each of their own
 # (declared GUI in cmake/Warnings.cmake: tools/xvfb-test.sh), the others
 # with no display.
-ctest --test-dir "$here/$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+ctest --test-dir "$here/$dir" --output-on-failure -j "$test_jobs" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
 # LeakSanitizer's stop-the-world tracer now and then crashes at a program's
 # exit after every case passed ("Tracer caught signal 11", a known
 # intermittent fault of the sanitizer runtime, not a leak: a leak reads
