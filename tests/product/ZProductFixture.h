@@ -1,17 +1,11 @@
 // A product instance initialised as a host's attach initialises it (its
 // embedded graph loaded), with the user's folders in a temporary folder;
-// and an embedded document parsed as the product parses it. Each test runs
-// under the user-interface lock, as a host's calls do: a module of an
-// earlier test can leave the framework's tick running, and a tick must not
-// deliver to an instance half made or half destroyed (a graph load
-// replaces the nested modules). A test that needs the tick thread lets go
-// first.
+// and an embedded document parsed as the product parses it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "params/multi/ZMultiParameter.h"
 #include "plugin/ZPluginDescription.h"
@@ -19,7 +13,6 @@
 #include "product/ZEmbeddedDocument.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
-#include "system/ZTickService.h"
 #include "tests/support/TempFolder.h"
 
 inline void ParseEmbedded(const ZEmbeddedDocument& embedded, ZDataNode& root) {
@@ -38,13 +31,10 @@ class ProductFixture : public ::testing::Test {
     return product;
   }
   void SetUp() override { plugin = MakeProduct(); }
-  void TearDown() override { plugin.reset(); }
   ZMultiParameter& Macro(int32_t i) const {
     return static_cast<ZMultiParameter&>(*plugin->MultiParameterList[static_cast<size_t>(i)]);
   }
 
-  // First, so that it goes last.
-  std::optional<ZUserInterfaceGuard> ui{std::in_place};
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders users{folder};
   std::unique_ptr<CustomPlugin> plugin;

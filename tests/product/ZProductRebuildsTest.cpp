@@ -39,7 +39,6 @@ class ZCounter : public ZEventReceiver {
 class ProductRebuildsTest : public ProductFixture {
  protected:
   void SetUp() override {
-    ProductFixture::ui.reset();  // the tick thread runs beside these tests
     // Made as a host makes it, under the user-interface lock: the tick
     // thread reads the timers that its construction starts.
     ZUserInterfaceGuard ui;
