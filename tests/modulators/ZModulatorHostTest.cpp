@@ -4,10 +4,12 @@
 // block's start phase.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
@@ -34,6 +36,11 @@ class ZModulatorVst3Test : public ::testing::Test {
     ASSERT_EQ(classes.size(), 1u);
     ASSERT_TRUE(session_->Create(classes[0], error)) << error;
     ASSERT_TRUE(session_->Setup(kRate, kBlock, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+    // After a set-up the adapter's timer (100 ms) checks the delay lines once
+    // under the processing lock, and a block that meets the lock passes its
+    // input through. Hosts start playing a while after they activate: so does
+    // this test, so that every block it measures is the modulator's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   void TearDown() override {
     if (session_) {

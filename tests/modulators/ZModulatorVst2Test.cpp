@@ -4,10 +4,13 @@
 // 32-sample block's output is the modulator's value at the block's start
 // phase, as through the VST3 adapter.
 #include <gtest/gtest.h>
+
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst2/AEffect.h"
@@ -49,6 +52,11 @@ TEST(ZModulatorVst2Test, ASineAtOneHertzMovesTheGainOnceASecond) {
   host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
   host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
   host.Dispatch(vst2::effMainsChanged, 0, 1);
+  // After a set-up the adapter's timer (100 ms) checks the delay lines once
+  // under the processing lock, and a block that meets the lock passes its
+  // input through. Hosts start playing a while after they activate: so does
+  // this test, so that every block it measures is the modulator's.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   std::vector<float> inL(kBlock, 1.0f), inR(kBlock, 1.0f), outL(kBlock), outR(kBlock);
   float* in[] = {inL.data(), inR.data()};
