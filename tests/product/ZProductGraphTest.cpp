@@ -146,7 +146,12 @@ TEST_F(ProductGraphTest, TheGraphOnlyStoreWritesNoProductKeys) {
 // A second load replaces the graph whole: the macro controls' links and
 // the published host values point into the new processors, not the old.
 TEST_F(ProductGraphTest, LoadingTheGraphAgainReplacesItWhole) {
-  for (int32_t round = 0; round < 2; ++round) LoadProductGraph(*plugin);
+  {
+    // As a host's state load does: no tick meets the nested modules that
+    // the load replaces.
+    ZUserInterfaceGuard ui;
+    for (int32_t round = 0; round < 2; ++round) LoadProductGraph(*plugin);
+  }
   ExpectTheEmbeddedGraph(*plugin);
   for (int32_t row = 0; row < plugin->GetHostParameterCount(); ++row)
     plugin->SetParameterFromHost(0, row, 0.25);
