@@ -22,9 +22,9 @@
 //
 // A proxy is a whole parameter (ZParameter), so that it can have a row of
 // its own in the host parameter table; its own name and value part stay
-// empty. GetTarget is null here; subclasses supply it (the macro-control link proxy
-// returns a parameter of the link at its index). The counters are plain:
-// one thread per proxy at a time.
+// empty. GetTarget is null here; subclasses supply it (the macro-control
+// link proxy returns a parameter of the link at its index). The counters
+// are plain: one thread per proxy at a time.
 #pragma once
 
 #include <cstdint>

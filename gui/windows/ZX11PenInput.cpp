@@ -39,11 +39,15 @@ int CoreTypeOf(int xiType) {
   return xiType == XI_ButtonPress ? ButtonPress : xiType == XI_ButtonRelease ? ButtonRelease : MotionNotify;
 }
 
+// A core pointer event of the echo's type and server time.
+bool Matches(const XEvent& event, const PenEcho& echo) {
+  if (event.type != echo.type) return false;
+  const Time time = event.type == MotionNotify ? event.xmotion.time : event.xbutton.time;
+  return time == echo.time;
+}
+
 Bool IsEchoOf(Display*, XEvent* event, XPointer arg) {
-  const auto* echo = reinterpret_cast<const PenEcho*>(arg);
-  if (event->type != echo->type) return False;
-  const Time time = event->type == MotionNotify ? event->xmotion.time : event->xbutton.time;
-  return time == echo->time ? True : False;
+  return Matches(*event, *reinterpret_cast<const PenEcho*>(arg)) ? True : False;
 }
 
 bool NameSaysPen(const char* name) {
@@ -125,15 +129,10 @@ bool ZX11WindowSystem::IsPenDevice(int32_t device) const {
 }
 
 bool ZX11WindowSystem::IsPenEcho(const XEvent& event) {
-  if (penEchoType_ == 0) return false;
-  unsigned long time = 0;
-  switch (event.type) {
-    case ButtonPress:
-    case ButtonRelease: time = event.xbutton.time; break;
-    case MotionNotify: time = event.xmotion.time; break;
-    default: return false;
-  }
-  const bool echo = event.type == penEchoType_ && time == penEchoTime_;
+  if (penEchoType_ == 0 || (event.type != ButtonPress && event.type != ButtonRelease && event.type != MotionNotify))
+    return false;
+  // The next core pointer event is the echo or none comes.
+  const bool echo = Matches(event, PenEcho{penEchoType_, penEchoTime_});
   penEchoType_ = 0;
   return echo;
 }

@@ -346,7 +346,7 @@ TEST(ZLFOProcessTest, AModulatorDrivesAnotherModulatorsPublishedRange) {
 
   held.CheckOptionalParametersInUse();
   EXPECT_TRUE(held.ParameterRangesEnabled) << "targeted by the sine's link";
-  sine.Links().clear();
+  sine.ClearLinks();
   held.CheckOptionalParametersInUse();
   EXPECT_FALSE(held.ParameterRangesEnabled);
 }
