@@ -56,7 +56,16 @@ void ZXmlReader::BindLine() {
 
 bool ZXmlReader::Refill() {
   if (end_) return false;
-  if (source_ == nullptr || !codec_->ReadLine(*source_, line_)) {
+  if (source_ == nullptr) {
+    end_ = true;
+    return false;
+  }
+  if (!codec_->ReadLine(*source_, line_)) {
+    // The codec may have replaced the line's storage: nothing of the old
+    // line may be looked at any more.
+    data_ = u"";
+    length_ = 0;
+    position_ = 0;
     end_ = true;
     return false;
   }
