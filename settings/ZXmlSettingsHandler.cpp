@@ -79,7 +79,8 @@ void LoadXmlInto(ZDataNode& node, ZStream& stream, int64_t* bytesRead) {
   ZXmlReader reader(source, codec);
   if (!handler.Parse(reader)) throw ZException(ZString("Error parsing a XML file."));
   if (const ZDataNode* open = handler.OpenNode()) {
-    ZFormatter message(ZString("Invalid file contents. The document ends on line {0} before the element '{1}' is closed."));
+    ZFormatter message(
+        ZString("Invalid file contents. The document ends on line {0} before the element '{1}' is closed."));
     message.AddInteger(reader.Line());
     message.AddString(open->Name());
     throw ZXmlDocumentEndError(message.Result(), kErrorReadWrite);

@@ -89,19 +89,6 @@ Bytes WithTail(Bytes file, size_t bytes) {
   return file;
 }
 
-// The JPEG with its frame header's sides replaced.
-Bytes WithFrameSize(Bytes file, uint32_t width, uint32_t height) {
-  for (size_t i = 2; i + 9 < file.size(); ++i)
-    if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {
-      file[i + 5] = static_cast<uint8_t>(height >> 8);
-      file[i + 6] = static_cast<uint8_t>(height);
-      file[i + 7] = static_cast<uint8_t>(width >> 8);
-      file[i + 8] = static_cast<uint8_t>(width);
-      break;
-    }
-  return file;
-}
-
 Bytes Jpeg(int width, int height, bool progressive) {
   testsupport::JpegSpec spec;
   spec.width = width;
@@ -152,9 +139,10 @@ TEST(ZImageBoundsTest, PicturesDeclaringMoreThanTheirFilesHoldAreRefusedBeforeTh
       {"TGA 24-bit run-length over 10 bytes", &ZBitmap::LoadTGA, WithTail(TgaHeader(8192, 8192, 10, 24), 10),
        readError},
       {"TGA 44 bytes", &ZBitmap::LoadTGA, tga44, "TGA image file is corrupt."},
-      {"JPEG 8192 x 8192 over 67 x 45", &ZBitmap::LoadJPEG, WithFrameSize(jpeg, 8192, 8192), jpegEnded},
-      {"progressive JPEG 8192 x 8192 over 67 x 45", &ZBitmap::LoadJPEG, WithFrameSize(progressive, 8192, 8192),
+      {"JPEG 8192 x 8192 over 67 x 45", &ZBitmap::LoadJPEG, testsupport::JpegWithFrameSize(jpeg, 8192, 8192),
        jpegEnded},
+      {"progressive JPEG 8192 x 8192 over 67 x 45", &ZBitmap::LoadJPEG,
+       testsupport::JpegWithFrameSize(progressive, 8192, 8192), jpegEnded},
   };
   ASSERT_EQ(cases[0].file.size(), 53u);
   ASSERT_EQ(tga44.size(), 44u);

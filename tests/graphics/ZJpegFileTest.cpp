@@ -124,22 +124,9 @@ TEST(ZJpegFileTest, ACutStreamAndAnEmptyOneAreReported) {
             0u);
 }
 
-// The file with its frame header's height and width replaced.
-Bytes WithFrameSize(Bytes file, uint32_t width, uint32_t height) {
-  for (size_t i = 2; i + 9 < file.size(); ++i)
-    if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {
-      file[i + 5] = static_cast<uint8_t>(height >> 8);
-      file[i + 6] = static_cast<uint8_t>(height);
-      file[i + 7] = static_cast<uint8_t>(width >> 8);
-      file[i + 8] = static_cast<uint8_t>(width);
-      return file;
-    }
-  return file;
-}
-
 TEST(ZJpegFileTest, HeadersAboveThePixelCapAreRefusedBeforeDecompressionStarts) {
   for (const bool progressive : {false, true}) {
-    const Bytes file = WithFrameSize(MakeJpeg(JCS_RGB, 3, true, progressive, 16, 16), 65000, 65000);
+    const Bytes file = testsupport::JpegWithFrameSize(MakeJpeg(JCS_RGB, 3, true, progressive, 16, 16), 65000, 65000);
     const int64_t before = testsupport::AnonymousResidentBytes();
     EXPECT_EQ(testsupport::ThrownMessage([&] { LoadFromMemory(file, file.size()); }),
               "Error loading JPEG file - Image is too large.");
@@ -147,7 +134,7 @@ TEST(ZJpegFileTest, HeadersAboveThePixelCapAreRefusedBeforeDecompressionStarts) 
   }
   // Just inside the cap the header passes the cap; the data of 16 x 16
   // pixels cannot hold it.
-  const Bytes inside = WithFrameSize(MakeJpeg(JCS_GRAYSCALE, 1, false, false, 16, 16), 8192, 64);
+  const Bytes inside = testsupport::JpegWithFrameSize(MakeJpeg(JCS_GRAYSCALE, 1, false, false, 16, 16), 8192, 64);
   EXPECT_EQ(testsupport::ThrownMessage([&] { LoadFromMemory(inside, inside.size()); }),
             "Error loading JPEG file - Premature end of JPEG file");
 }

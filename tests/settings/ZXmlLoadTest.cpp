@@ -206,9 +206,11 @@ TEST(ZXmlLoad, ADocumentEndsAtItsRootsEndTagAndNotBefore) {
       {once + once, "Invalid file contents. Text after the end of the document's root element on line 6."},
       {"<?xml version=\"1.0\"?><r a=\"1\"><b>",
        "Invalid file contents. The document ends on line 1 before the element 'b' is closed."},
-      {once.substr(0, once.size() - 5), "Invalid file contents. The document ends on line 3 before the element 'r' is closed."},
+      {once.substr(0, once.size() - 5),
+       "Invalid file contents. The document ends on line 3 before the element 'r' is closed."},
       {"<a/>junk", "Invalid file contents. Text after the end of the document's root element on line 1."},
-      {"<a>\n</a>\n\n <!-- c -->  x", "Invalid file contents. Text after the end of the document's root element on line 4."},
+      {"<a>\n</a>\n\n <!-- c -->  x",
+       "Invalid file contents. Text after the end of the document's root element on line 4."},
       {"<a/><!DOCTYPE a>", "Invalid file contents. Text after the end of the document's root element on line 1."},
       {"<a/></a>", "Invalid file contents. Text after the end of the document's root element on line 1."},
   };
