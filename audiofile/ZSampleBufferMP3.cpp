@@ -6,6 +6,12 @@
 // The stream is outside input: its size is checked before it is copied,
 // and the sample cap holds while decoding, since a few kilobytes of frames
 // may describe hours.
+//
+// An encoder's Xing or Info frame (the first frame, holding no audio) is
+// metadata and is not decoded into samples. Where its LAME extension states
+// the encoder's delay and padding, they are dropped, with libmad's own
+// decoder delay, so that the samples line up with the encoded source and
+// have its length; a file without the tag keeps all libmad delivers.
 #include <mad.h>
 
 #include <algorithm>
@@ -27,6 +33,17 @@ constexpr float kMp3SampleScale = 1.0f / static_cast<float>(1 << MAD_F_FRACBITS)
 // The decoder takes the input size as an int32; 2 GiB or more is refused.
 constexpr int64_t kMp3MaxSourceBytes = std::numeric_limits<int32_t>::max();
 constexpr int32_t kMp3MaxChannels = 2;
+// libmad's synthesis delays the output by 529 samples (the polyphase
+// filter bank's 512 taps and the hybrid filter's overlap, less one).
+constexpr int64_t kMadDecoderDelay = 529;
+
+// What the encoder's information frame said.
+struct Mp3EncoderTag {
+  bool found = false;      // a Xing or Info frame led the stream
+  bool gapless = false;    // it carried the LAME extension's delay and padding
+  int64_t delay = 0;       // samples the encoder put before the source
+  int64_t padding = 0;     // samples it put after the source
+};
 
 // What one decode gathers before the buffer is touched.
 struct Mp3DecodeState {
@@ -38,7 +55,54 @@ struct Mp3DecodeState {
   std::vector<float> samples[kMp3MaxChannels];
   bool tooLong = false;
   bool outOfMemory = false;
+  bool firstFrame = true;
+  Mp3EncoderTag tag;
 };
+
+uint32_t Mp3Word(const unsigned char* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The information frame of a layer III frame starting at `frame` with
+// `available` bytes: "Xing" (variable bit rate) or "Info" (constant) after
+// the side information, then the fields its flags name, then an encoder's
+// LAME extension, whose bytes 21 to 23 hold the delay and the padding in
+// twelve bits each.
+Mp3EncoderTag ReadMp3EncoderTag(const mad_header& header, const unsigned char* frame, size_t available) {
+  Mp3EncoderTag tag;
+  if (header.layer != MAD_LAYER_III) return tag;
+  const bool mono = header.mode == MAD_MODE_SINGLE_CHANNEL;
+  const bool mpeg1 = (header.flags & MAD_FLAG_LSF_EXT) == 0;
+  size_t at = 4 + ((header.flags & MAD_FLAG_PROTECTION) ? 2 : 0) + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  if (available < at + 8) return tag;
+  const unsigned char* p = frame + at;
+  const bool xing = p[0] == 'X' && p[1] == 'i' && p[2] == 'n' && p[3] == 'g';
+  const bool info = p[0] == 'I' && p[1] == 'n' && p[2] == 'f' && p[3] == 'o';
+  if (!xing && !info) return tag;
+  tag.found = true;
+  const uint32_t flags = Mp3Word(p + 4);
+  at += 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+  if (available < at + 24) return tag;
+  p = frame + at;
+  const bool lame = (p[0] == 'L' && p[1] == 'A' && p[2] == 'M' && p[3] == 'E') ||
+                    (p[0] == 'L' && p[1] == 'a' && p[2] == 'v' && (p[3] == 'c' || p[3] == 'f'));
+  if (!lame) return tag;
+  tag.gapless = true;
+  tag.delay = int64_t{p[21]} << 4 | p[22] >> 4;
+  tag.padding = int64_t{p[22] & 0x0Fu} << 8 | p[23];
+  return tag;
+}
+
+// Only the first frame may be an information frame; it is left out of the
+// synthesis and so of the samples.
+mad_flow Mp3Filter(void* client, const mad_stream* stream, mad_frame* frame) {
+  auto& state = *static_cast<Mp3DecodeState*>(client);
+  if (!state.firstFrame) return MAD_FLOW_CONTINUE;
+  state.firstFrame = false;
+  state.tag = ReadMp3EncoderTag(frame->header, stream->this_frame,
+                                static_cast<size_t>(stream->bufend - stream->this_frame));
+  return state.tag.found ? MAD_FLOW_IGNORE : MAD_FLOW_CONTINUE;
+}
 
 mad_flow Mp3Input(void* client, mad_stream* stream) {
   auto& state = *static_cast<Mp3DecodeState*>(client);
@@ -101,7 +165,7 @@ void ZSampleBuffer::ReadMP3(ZStream& source) {
     state.input = input.Data();
     state.inputSize = input.GetSize();
     mad_decoder decoder;
-    mad_decoder_init(&decoder, &state, Mp3Input, nullptr, nullptr, Mp3Output, Mp3Error, nullptr);
+    mad_decoder_init(&decoder, &state, Mp3Input, nullptr, Mp3Filter, Mp3Output, Mp3Error, nullptr);
     mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
     mad_decoder_finish(&decoder);
   }
@@ -109,7 +173,15 @@ void ZSampleBuffer::ReadMP3(ZStream& source) {
   if (state.tooLong) ZAudioFileLimits::RaiseTooLong();
   if (state.outOfMemory) throw ZException(ZString("Out of memory."));
 
-  const auto length = static_cast<int32_t>(state.length);
+  // The encoder's delay and libmad's at the start; at the end the padding,
+  // of which libmad's delay has already kept back its share.
+  int64_t first = 0;
+  int64_t count = state.length;
+  if (state.tag.gapless) {
+    first = std::min(count, state.tag.delay + kMadDecoderDelay);
+    count -= first + std::min(count - first, std::max<int64_t>(0, state.tag.padding - kMadDecoderDelay));
+  }
+  const auto length = static_cast<int32_t>(count);
   SetFormat(state.channels, static_cast<double>(state.rate), length, false);
-  for (int32_t c = 0; c < state.channels; ++c) std::copy_n(state.samples[c].data(), length, data_[c]);
+  for (int32_t c = 0; c < state.channels; ++c) std::copy_n(state.samples[c].data() + first, length, data_[c]);
 }

@@ -17,6 +17,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZImageInput.h"
 #include "system/ZFileStream.h"
 #include "system/ZStream.h"
 
@@ -51,10 +52,57 @@ void JPEGErrorExit(j_common_ptr info) {
   RaiseJpegError(message);
 }
 
-// Warnings (corrupt data that libjpeg works around, the inserted end of
-// image) are not shown: a damaged file decodes as far as it goes.
+// The error manager, with what the warnings told of the stream's end.
+struct JpegErrors {
+  jpeg_error_mgr manager;  // first: libjpeg sees only this part
+  bool endInserted = false;
+};
+
+// "Premature end of JPEG file", in libjpeg's own words.
+[[noreturn]] void RaiseJpegEnded(j_common_ptr info) {
+  info->err->msg_code = JWRN_JPEG_EOF;
+  char message[JMSG_LENGTH_MAX];
+  (*info->err->format_message)(info, message);
+  RaiseJpegError(message);
+}
+
+// Warnings (corrupt data that libjpeg works around) are not shown: a
+// damaged file decodes as far as it goes. But once the stream has ended
+// (the inserted end of image), the entropy decoder asking for more bits
+// means scan lines are left that the file never held: a cut file is an
+// error, not a picture padded with grey. A file that lacks only its end
+// marker asks for nothing more and stays good.
 void JPEGEmitMessage(j_common_ptr info, int level) {
-  if (level < 0) ++info->err->num_warnings;
+  if (level >= 0) return;
+  ++info->err->num_warnings;
+  JpegErrors* errors = reinterpret_cast<JpegErrors*>(info->err);
+  if (info->err->msg_code == JWRN_JPEG_EOF) errors->endInserted = true;
+  if (info->err->msg_code == JWRN_HIT_MARKER && errors->endInserted) RaiseJpegEnded(info);
+}
+
+// The bytes a Huffman-coded file's scans take at the least: every block of
+// every component codes its DC difference in one bit or more (a progressive
+// file's first DC scan; a sequential one codes an end of block too).
+// Arithmetic coding has no such floor.
+int64_t JpegLeastScanBytes(const jpeg_decompress_struct& info) {
+  if (info.arith_code) return 0;
+  int64_t blocks = 0;
+  for (int c = 0; c < info.num_components; ++c)
+    blocks += static_cast<int64_t>(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+  return blocks / 8;
+}
+
+// After jpeg_start_decompress of a file of several scans, which reads all
+// of them first: an inserted end of image means scans are missing, unless
+// a progressive file's coefficients are all complete (only the end marker
+// was missing).
+bool JpegScansMissing(j_decompress_ptr info, const JpegErrors& errors) {
+  if (!errors.endInserted || !jpeg_has_multiple_scans(info)) return false;
+  if (!info->progressive_mode || info->coef_bits == nullptr) return true;
+  for (int c = 0; c < info->num_components; ++c)
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (info->coef_bits[c][k] != 0) return true;
+  return false;
 }
 
 void JPEGProgress(j_common_ptr info) {
@@ -100,7 +148,7 @@ void JPEGTermSource(j_decompress_ptr) {}
 // Destroys the decompressor on every path out of LoadJPEG.
 struct JpegDecompressor {
   jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
+  JpegErrors errors;
   JpegProgress progress;
   bool created = false;
   ~JpegDecompressor() {
@@ -124,9 +172,9 @@ void ZBitmap::LoadJPEG(ZStream& source) {
 void ZBitmap::DecodeJPEG(ZStream& source) {
   JpegDecompressor decompressor;
   jpeg_decompress_struct& info = decompressor.info;
-  info.err = jpeg_std_error(&decompressor.errors);
-  decompressor.errors.error_exit = JPEGErrorExit;
-  decompressor.errors.emit_message = JPEGEmitMessage;
+  info.err = jpeg_std_error(&decompressor.errors.manager);
+  decompressor.errors.manager.error_exit = JPEGErrorExit;
+  decompressor.errors.manager.emit_message = JPEGEmitMessage;
   jpeg_create_decompress(&info);
   decompressor.created = true;
   decompressor.progress.manager.progress_monitor = JPEGProgress;
@@ -155,6 +203,11 @@ void ZBitmap::DecodeJPEG(ZStream& source) {
   // coefficient buffers from the header.
   if (static_cast<int64_t>(info.image_width) * info.image_height > kMaxImagePixels)
     RaiseJpegError("Image is too large.");
+  // What is left of the stream (and of the piece already pulled in) must be
+  // able to hold the scans before anything is sized from the header.
+  const int64_t left = zimage::BytesLeft(source);
+  if (left >= 0 && left + static_cast<int64_t>(info.src->bytes_in_buffer) < JpegLeastScanBytes(info))
+    RaiseJpegEnded(reinterpret_cast<j_common_ptr>(&info));
   // Colour and grey files decode straight into the pixel rows in the
   // bitmap's byte order (blue, green, red, 0xFF: libjpeg-turbo's extended
   // colour space, the same pixels as RGB out); CMYK and YCCK go through
@@ -162,6 +215,7 @@ void ZBitmap::DecodeJPEG(ZStream& source) {
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
+  if (JpegScansMissing(&info, decompressor.errors)) RaiseJpegEnded(reinterpret_cast<j_common_ptr>(&info));
 
   const int32_t width = static_cast<int32_t>(info.output_width);
   // The same size reuses the pixels: a reader that reloads pays no

@@ -15,6 +15,7 @@
 #include "core/ZException.h"
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZImageInput.h"
 #include "system/ZFileStream.h"
 #include "system/ZStream.h"
 
@@ -22,6 +23,9 @@ namespace {
 
 // libpng's own default side limit; the pixel count is capped separately.
 constexpr png_uint_32 kPngSideLimit = 1000000;
+// The most that deflate unfolds: a 258-byte match in two bits (a one-bit
+// length code and a one-bit distance code).
+constexpr int64_t kDeflateMostUnfolding = 1032;
 
 [[noreturn]] void RaisePngError(const char* message) { throw ZException(ZString(message)); }
 
@@ -148,6 +152,21 @@ bool PngReadPalette(png_structp png, png_infop info, ZColor* palette) {
   return true;
 }
 
+// The bytes the image data needs at the least: every row of the file's
+// samples with its filter byte, deflated at the most deflate can unfold.
+// Interlaced images have more rows, so the bound holds for them too.
+int64_t PngLeastImageDataBytes(const PngLayout& layout) {
+  int channels = 1;
+  switch (layout.colourType) {
+    case PNG_COLOR_TYPE_RGB: channels = 3; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: channels = 2; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: channels = 4; break;
+    default: break;
+  }
+  const int64_t rowBytes = (static_cast<int64_t>(layout.width) * channels * layout.bitDepth + 7) / 8;
+  return static_cast<int64_t>(layout.height) * (rowBytes + 1) / kDeflateMostUnfolding;
+}
+
 struct PngWriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -205,6 +224,10 @@ void ZBitmap::LoadPNG(ZStream& source) {
   if (!state.info) RaisePngError("Could not initialize libpng info structure.");
   PngLayout layout;
   if (!PngReadHeader(&state, &source, &layout)) RaisePngError("Error loading a PNG file.");
+  // libpng has read up to the first image data chunk, and no further: what
+  // is left of the stream must be able to hold the declared picture before
+  // the picture is claimed.
+  if (zimage::CannotHold(source, PngLeastImageDataBytes(layout))) RaisePngError("Error loading a PNG file.");
   const int32_t width = static_cast<int32_t>(layout.width);
   const int32_t height = static_cast<int32_t>(layout.height);
   uint8_t* rows = nullptr;

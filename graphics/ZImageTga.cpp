@@ -10,6 +10,7 @@
 #include "core/ZException.h"
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZImageInput.h"
 #include "settings/ZResourceLibrary.h"
 #include "system/ZFileStream.h"
 #include "system/ZStream.h"
@@ -80,6 +81,21 @@ void ReadTgaIndexPackets(ZStream& source, uint8_t* indices, int64_t count) {
   }
 }
 
+// The pixels' bytes must be there before the picture is claimed: a raw
+// image stores each pixel whole; a run-length packet is a head byte and at
+// least one value, and stands for at most 128 pixels. A depth the reader
+// does not decode still stores its pixels in whole bytes, so a header over
+// nothing is refused for it too. The message is the one the reading would
+// have met: one request for the whole picture finds it corrupt, reading
+// value by value runs out of stream.
+void CheckTgaDataCanFill(ZStream& source, int64_t count, int depth, bool runLength, bool wholeRequest) {
+  const int64_t valueBytes = depth > 8 ? (depth + 7) / 8 : 1;
+  const int64_t needed = runLength ? (count + 127) / 128 * (1 + valueBytes) : count * valueBytes;
+  if (!zimage::CannotHold(source, needed)) return;
+  if (wholeRequest) RaiseTgaCorrupt();
+  ZStream::RaiseStreamReadError();
+}
+
 }  // namespace
 
 void ZBitmap::LoadTGA(ZStream& source) {
@@ -113,6 +129,7 @@ void ZBitmap::LoadTGA(ZStream& source) {
         source.ReadExactly(v, mapEntryBits / 8);
         palette[k] = ZColor(uint32_t{v[3]} << 24 | uint32_t{v[2]} << 16 | uint32_t{v[1]} << 8 | v[0]);
       }
+    CheckTgaDataCanFill(source, count, 8, runLength, !runLength);
     SetSizePaletteSystem(width, height, palette);
     uint8_t* indices = Indices();
     if (!indices) return;
@@ -121,8 +138,9 @@ void ZBitmap::LoadTGA(ZStream& source) {
     else if (source.Read(indices, count) != count)
       RaiseTgaCorrupt();
   } else {
-    SetSize(width, height);
     const bool known = depth == 8 || depth == 16 || depth == 24 || depth == 32;
+    CheckTgaDataCanFill(source, count, depth, runLength, !known || (depth == 32 && !runLength));
+    SetSize(width, height);
     if (known && runLength) {
       ReadTgaPixelPackets(source, pixels_, count, depth);
     } else if (depth == 32) {

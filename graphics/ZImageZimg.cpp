@@ -14,6 +14,7 @@
 #include "system/ZFileStream.h"
 #include "system/ZStream.h"
 #include "system/ZSubStream.h"
+#include "system/ZZlibMeasure.h"
 #include "system/ZZlibStream.h"
 
 namespace {
@@ -75,6 +76,25 @@ void ZimgReadAlphaPlane(ZStream& source, uint32_t* pixels, int64_t count) {
   }
 }
 
+// A type 0 picture is claimed only once its zlib stream is measured to
+// unfold to every pixel byte (counted, not inflated: a few bytes that
+// declare a large picture cost a few bytes' reading). A stream that cannot
+// say where it is goes straight to the inflating, which still stops at the
+// first missing byte.
+void CheckZimgPixelsUnfold(ZStream& source, int64_t bytes) {
+  int64_t start = 0;
+  try {
+    start = source.GetPosition();
+  } catch (const ZException&) {
+    return;
+  }
+  // Counting stops at the first byte beyond bytes - 1: a stream that holds
+  // them all is measured no further than its picture.
+  const int64_t unfolded = MeasureZlibUnfolding(source, bytes - 1);
+  source.Seek(start, kSeekStart);
+  if (unfolded < bytes) ZStream::RaiseStreamReadError();
+}
+
 uint32_t ZimgAddToAlpha(uint32_t pixel, uint32_t reference) {
   const uint32_t alpha = ((pixel >> 24) + (reference >> 24) + 128) & 0xFF;
   return (pixel & 0x00FFFFFFu) | alpha << 24;
@@ -105,6 +125,7 @@ void ZBitmap::LoadZIMG(ZStream& source) {
   const int64_t count = static_cast<int64_t>(header.width) * header.height;
   switch (header.type) {
     case 0: {
+      if (count > 0) CheckZimgPixelsUnfold(source, count * 4);
       SetSize(header.width, header.height);
       if (count == 0) break;
       ZZlibStream pixels;

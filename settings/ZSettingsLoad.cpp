@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "settings/ZDocumentPieces.h"
 #include "settings/ZSettingsNode.h"
+#include "settings/ZXmlSettingsHandler.h"
 #include "settings/ZZbxAttempt.h"
 #include "system/ZBase64.h"
 #include "system/ZBlockStream.h"
@@ -161,6 +162,10 @@ void LoadAnyForm(ZDataNode& node, ZStream& stream, int64_t storedBytes) {
   try {
     node.LoadXml(stream);
     return;
+  } catch (const ZXmlDocumentEndError&) {
+    // XML to its root's end, or cut inside it: no other form reads it, and
+    // the line the reader names is what the user needs.
+    throw;
   } catch (const ZException&) {
     // Not XML either; the text form is tried next.
   }

@@ -38,7 +38,7 @@ int32_t FindInWord(const char16_t* p, int32_t n, const ZString& sequence) {
 
 const std::array<ZXmlReader::CharClass, 256> ZXmlReader::kClassTable = MakeClassTable();
 
-ZXmlReader::ZXmlReader(const ZString& text) : line_(text) { BindLine(); }
+ZXmlReader::ZXmlReader(const ZString& text) : line_(text), lines_(1) { BindLine(); }
 
 ZXmlReader::ZXmlReader(ZCodecSource& source, const ZCodec* codec) : source_(&source), codec_(codec) { BindLine(); }
 
@@ -56,12 +56,29 @@ void ZXmlReader::BindLine() {
 
 bool ZXmlReader::Refill() {
   if (end_) return false;
-  if (source_ == nullptr || !codec_->ReadLine(*source_, line_)) {
+  if (source_ == nullptr) {
+    end_ = true;
+    return false;
+  }
+  if (!codec_->ReadLine(*source_, line_)) {
+    // The codec may have replaced the line's storage: nothing of the old
+    // line may be looked at any more.
+    data_ = u"";
+    length_ = 0;
+    position_ = 0;
     end_ = true;
     return false;
   }
   BindLine();
+  ++lines_;
   return true;
+}
+
+int32_t ZXmlReader::Line() const {
+  int32_t line = lines_ > 0 ? lines_ : 1;
+  for (int32_t i = 0; i < position_ && i < length_; ++i)
+    if (data_[i] == u'\n') ++line;
+  return line;
 }
 
 bool ZXmlReader::SkipBlanksNoting(bool* passed) {

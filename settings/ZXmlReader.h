@@ -65,6 +65,10 @@ class ZXmlReader {
   void Advance() { ++position_; }
 
   bool AtEnd() const { return end_; }
+  // The line of the input the position is on, from 1: lines fetched from
+  // the source and line feeds passed in the current line (a text in memory
+  // keeps its line feeds). For messages only: counts on each call.
+  int32_t Line() const;
   bool HasLineSource() const { return source_ != nullptr; }
   // The codec for the lines read from now on (line source only).
   void SetCodec(const ZCodec* codec) { codec_ = codec; }
@@ -90,5 +94,6 @@ class ZXmlReader {
   const char16_t* data_ = nullptr;
   int32_t length_ = 0;
   int32_t position_ = 0;
+  int32_t lines_ = 0;  // lines fetched from the source (a text in memory: 1)
   bool end_ = false;
 };

@@ -37,6 +37,37 @@ class LimitedStreamSource final : public ZCodecSource {
   int64_t& total_;
 };
 
+[[noreturn]] void RaiseTextAfterRoot(int32_t line) {
+  ZFormatter message(ZString("Invalid file contents. Text after the end of the document's root element on line {0}."));
+  message.AddInteger(line);
+  throw ZXmlDocumentEndError(message.Result(), kErrorReadWrite);
+}
+
+// What may follow the root's end tag: blanks, comments and processing
+// instructions, to the end of the input.
+void ReadToDocumentEnd(ZXmlReader& reader) {
+  while (reader.SkipBlanks()) {
+    const int32_t line = reader.Line();
+    if (reader.Peek() != u'<') RaiseTextAfterRoot(line);
+    reader.Advance();
+    const char16_t special = reader.ReadSpecial();
+    if (special == u'!') {
+      if (!reader.SkipBlanks() || reader.Peek() != u'-') RaiseTextAfterRoot(line);
+      reader.Advance();
+      reader.ReadUntilSequence(ZString("-->"));
+      continue;
+    }
+    if (special != 0) RaiseTextAfterRoot(line);
+    const ZString name = reader.ReadName();
+    if (name.IsEmpty() || name.At(0) != u'?') RaiseTextAfterRoot(line);
+    // "<?name?>" leaves only its ">"; otherwise the instruction runs to "?>".
+    if (name.Length() > 1 && name.At(name.Length() - 1) == u'?' && reader.SkipBlanks() && reader.Peek() == u'>')
+      reader.Advance();
+    else
+      reader.ReadUntilSequence(ZString("?>"));
+  }
+}
+
 // LoadXml; *bytesRead counts the bytes taken from the stream, also when it
 // raises.
 void LoadXmlInto(ZDataNode& node, ZStream& stream, int64_t* bytesRead) {
@@ -47,6 +78,14 @@ void LoadXmlInto(ZDataNode& node, ZStream& stream, int64_t* bytesRead) {
   codec->ReadHeader(source);
   ZXmlReader reader(source, codec);
   if (!handler.Parse(reader)) throw ZException(ZString("Error parsing a XML file."));
+  if (const ZDataNode* open = handler.OpenNode()) {
+    ZFormatter message(
+        ZString("Invalid file contents. The document ends on line {0} before the element '{1}' is closed."));
+    message.AddInteger(reader.Line());
+    message.AddString(open->Name());
+    throw ZXmlDocumentEndError(message.Result(), kErrorReadWrite);
+  }
+  if (handler.RootClosed()) ReadToDocumentEnd(reader);
   if (node.Name().IsEmpty()) throw ZException(ZString("The XML does not contain any elements."));
 }
 
@@ -68,6 +107,7 @@ bool ZDataNodeXmlHandler::OnElement(const ZString& name, ZXmlAttributeList& attr
     // sub-item of a larger tree: its parent is not this document's.
     if (current_ == root_) {
       current_ = nullptr;
+      rootClosed_ = true;
       return true;
     }
     current_ = current_->Parent();

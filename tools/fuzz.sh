@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in the clang sanitizer build (only they and
 # what they link, where that build has not made them yet) and runs each for a
-# bounded time (seconds, default 60) from an empty corpus, as many at once as
-# the machine has cores (each fuzzer runs on one); any crash fails.
+# bounded time (seconds, default 60; CI gives each 40, a longer run is the
+# first argument) from an empty corpus, which the targets of large
+# structured inputs (the font file, the font cache) seed with one good input
+# of their own, as many at once as the machine has cores (each fuzzer runs
+# on one); any crash fails.
 #   tools/fuzz.sh [seconds] [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -46,9 +48,11 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A 16-bit WAV of the channels (each -1..1), then lame's MP3 of it at a
-// constant 192 kbit/s. Returns "" or what went wrong.
-std::string MakeMp3(const std::string& mp3Path, const std::vector<std::vector<float>>& channels) {
+// A 16-bit WAV of the channels (each -1..1), then lame's MP3 of it (at a
+// constant 192 kbit/s unless options say otherwise). Returns "" or what
+// went wrong.
+std::string MakeMp3(const std::string& mp3Path, const std::vector<std::vector<float>>& channels,
+                    const std::vector<std::string>& options = {"-b", "192"}) {
   std::vector<uint8_t> pcm;
   for (size_t i = 0; i < channels[0].size(); ++i)
     for (const std::vector<float>& channel : channels) {
@@ -59,7 +63,11 @@ std::string MakeMp3(const std::string& mp3Path, const std::vector<std::vector<fl
   const auto count = static_cast<uint32_t>(channels.size());
   const std::string wavPath = mp3Path + ".wav";
   WriteBytes(wavPath, testsupport::WaveBytes().Header().Format(1, count, kRate, 16).Data(pcm).Close().bytes);
-  return testsupport::RunAudioTool({"lame", "--quiet", "-b", "192", wavPath, mp3Path}, "lame");
+  std::vector<std::string> arguments = {"lame", "--quiet"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  arguments.push_back(wavPath);
+  arguments.push_back(mp3Path);
+  return testsupport::RunAudioTool(arguments, "lame");
 }
 
 std::vector<float> Scaled(std::vector<float> x, float gain) {
@@ -130,9 +138,9 @@ TEST_F(Mp3Files, LameFilesDecodeAsTheReferenceDecoderDoes) {
     const int32_t channels = static_cast<int32_t>(k.channels.size());
     ASSERT_EQ(b.ChannelCount(), channels);
     EXPECT_EQ(b.SampleRate(), 44100.0);
-    // Whole frames, the encoder's delay and padding among them.
-    EXPECT_EQ(b.Length() % 1152, 0);
-    EXPECT_GE(b.Length(), n);
+    // lame's information frame states its delay and padding: the source's
+    // length.
+    EXPECT_EQ(b.Length(), n);
     const testsupport::SndfileAudio reference = testsupport::ReadWithSndfile(Path(k.name));
     ASSERT_EQ(reference.error, "") << "libsndfile1 reads MP3 through mpg123";
     ASSERT_EQ(reference.channels, channels);
@@ -162,8 +170,11 @@ TEST_F(Mp3Files, SamplesBeyondFullScaleAreClamped) {
 TEST_F(Mp3Files, MonoFramesAmongStereoOnesLeaveChannelOneZero) {
   const std::vector<float> left = testsupport::Sine(kRate, 440.0, kRate, 0.5);
   const std::vector<float> right = testsupport::Sine(kRate, 660.0, kRate, 0.5);
-  ASSERT_EQ(MakeMp3(Path("s.mp3"), {left, right}), "");
-  ASSERT_EQ(MakeMp3(Path("m.mp3"), {right}), "");
+  // No information frames: whole frames each, so the joined stream's
+  // length is the sum of its parts'.
+  const std::vector<std::string> untagged = {"-b", "192", "-t"};
+  ASSERT_EQ(MakeMp3(Path("s.mp3"), {left, right}, untagged), "");
+  ASSERT_EQ(MakeMp3(Path("m.mp3"), {right}, untagged), "");
   const std::vector<uint8_t> stereo = FileBytes(Path("s.mp3"));
   const std::vector<uint8_t> mono = FileBytes(Path("m.mp3"));
   ZSampleBuffer alone[2];
@@ -189,6 +200,62 @@ TEST_F(Mp3Files, MonoFramesAmongStereoOnesLeaveChannelOneZero) {
     EXPECT_GT(testsupport::PeakAbs(b.Channel(0) + monoStart, monoEnd - monoStart), 0.4);
     const int32_t stereoStart = stereoFirst ? 0 : split;
     EXPECT_GT(testsupport::PeakAbs(b.Channel(1) + stereoStart, alone[0].Length()), 0.4);
+  }
+}
+
+// lame's files with an information frame (constant bit rate: "Info";
+// variable: "Xing") decode to the source's length and to lame's own
+// decoder's samples at lag 0; one without the frame keeps libmad's whole
+// frames, its samples libmad's delay after lame's.
+TEST_F(Mp3Files, EncoderDelayAndPaddingAreDroppedWhereTheTagStatesThem) {
+  const int64_t n = 11342;  // no whole number of frames
+  const std::vector<std::vector<float>> source = {testsupport::Sine(n, 440.0, kRate, 0.5),
+                                                  Scaled(testsupport::Noise(n, 5), 0.3f)};
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const char* tag;  // the information frame's name, or null
+  };
+  const Case cases[] = {
+      {"cbr.mp3", {"-b", "128"}, "Info"},
+      {"vbr.mp3", {"-V", "2"}, "Xing"},
+      {"untagged.mp3", {"-b", "128", "--nohist", "--noreplaygain", "-t"}, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(MakeMp3(Path(k.name), source, k.options), "");
+    const std::vector<uint8_t> bytes = FileBytes(Path(k.name));
+    const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
+    EXPECT_EQ(head.find("Info") != std::string::npos || head.find("Xing") != std::string::npos, k.tag != nullptr);
+    if (k.tag) {
+      EXPECT_NE(head.find(k.tag), std::string::npos);
+    }
+    const std::string decodedPath = Path(k.name) + ".decoded.wav";
+    ASSERT_EQ(testsupport::RunAudioTool({"lame", "--quiet", "--decode", Path(k.name), decodedPath}, "lame"), "");
+    const testsupport::SndfileAudio reference = testsupport::ReadWithSndfile(decodedPath);
+    ASSERT_EQ(reference.error, "");
+    ASSERT_EQ(reference.channels, 2);
+    ZSampleBuffer b;
+    Decoded(b, bytes);
+    ASSERT_EQ(b.ChannelCount(), 2);
+    const auto count = static_cast<int64_t>(reference.samples[0].size());
+    // Without the tag lame's decoder drops only the decoder delay.
+    const int64_t lag = k.tag ? 0 : 529;
+    if (k.tag) {
+      EXPECT_EQ(b.Length(), n);
+      EXPECT_EQ(count, n);
+    } else {
+      EXPECT_EQ(b.Length() % 1152, 0);
+      EXPECT_EQ(b.Length(), count + lag);
+    }
+    double worst = 0.0;
+    for (int32_t c = 0; c < 2; ++c)
+      for (int64_t i = 0; i < std::min<int64_t>(count, b.Length() - lag); ++i)
+        worst = std::max(worst, std::abs(static_cast<double>(b.Channel(c)[i + lag]) -
+                                         reference.samples[static_cast<size_t>(c)][static_cast<size_t>(i)]));
+    std::printf("[ measured ] %s: %d samples (source %lld), largest difference from lame --decode %.2e\n", k.name,
+                b.Length(), static_cast<long long>(n), worst);
+    EXPECT_LT(worst, 1e-4);
   }
 }
 

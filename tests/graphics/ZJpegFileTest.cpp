@@ -107,14 +107,14 @@ std::vector<size_t> ScanStarts(const Bytes& file) {
   return starts;
 }
 
-TEST(ZJpegFileTest, ACutStreamDecodesToItsEndAndAnEmptyOneIsReported) {
+TEST(ZJpegFileTest, ACutStreamAndAnEmptyOneAreReported) {
   const Bytes file = MakeJpeg(JCS_RGB, 3, true, false, 64, 48);
   const std::vector<size_t> scans = ScanStarts(file);
   ASSERT_EQ(scans.size(), 1u);
-  // Cut inside the entropy data, a few bytes after the scan header.
-  const ZBitmap cut = LoadFromMemory(file, scans[0] + 40);
-  EXPECT_EQ(cut.Width(), 64);
-  EXPECT_EQ(cut.Height(), 48);
+  // Cut inside the entropy data, a few bytes after the scan header: the
+  // rows it never held are not passed off as a picture.
+  EXPECT_EQ(testsupport::ThrownMessage([&] { LoadFromMemory(file, scans[0] + 40); }),
+            "Error loading JPEG file - Premature end of JPEG file");
 
   EXPECT_EQ(testsupport::ThrownMessage([&] { LoadFromMemory(file, 0); }),
             "Error loading JPEG file - Empty input file");
@@ -124,32 +124,19 @@ TEST(ZJpegFileTest, ACutStreamDecodesToItsEndAndAnEmptyOneIsReported) {
             0u);
 }
 
-// The file with its frame header's height and width replaced.
-Bytes WithFrameSize(Bytes file, uint32_t width, uint32_t height) {
-  for (size_t i = 2; i + 9 < file.size(); ++i)
-    if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {
-      file[i + 5] = static_cast<uint8_t>(height >> 8);
-      file[i + 6] = static_cast<uint8_t>(height);
-      file[i + 7] = static_cast<uint8_t>(width >> 8);
-      file[i + 8] = static_cast<uint8_t>(width);
-      return file;
-    }
-  return file;
-}
-
 TEST(ZJpegFileTest, HeadersAboveThePixelCapAreRefusedBeforeDecompressionStarts) {
   for (const bool progressive : {false, true}) {
-    const Bytes file = WithFrameSize(MakeJpeg(JCS_RGB, 3, true, progressive, 16, 16), 65000, 65000);
+    const Bytes file = testsupport::JpegWithFrameSize(MakeJpeg(JCS_RGB, 3, true, progressive, 16, 16), 65000, 65000);
     const int64_t before = testsupport::AnonymousResidentBytes();
     EXPECT_EQ(testsupport::ThrownMessage([&] { LoadFromMemory(file, file.size()); }),
               "Error loading JPEG file - Image is too large.");
     EXPECT_LT(testsupport::AnonymousResidentBytes() - before, int64_t{64} << 20);
   }
-  // Just inside the cap the header is accepted (the cut data decodes as grey).
-  const Bytes inside = WithFrameSize(MakeJpeg(JCS_GRAYSCALE, 1, false, false, 16, 16), 8192, 64);
-  const ZBitmap bitmap = LoadFromMemory(inside, inside.size());
-  EXPECT_EQ(bitmap.Width(), 8192);
-  EXPECT_EQ(bitmap.Height(), 64);
+  // Just inside the cap the header passes the cap; the data of 16 x 16
+  // pixels cannot hold it.
+  const Bytes inside = testsupport::JpegWithFrameSize(MakeJpeg(JCS_GRAYSCALE, 1, false, false, 16, 16), 8192, 64);
+  EXPECT_EQ(testsupport::ThrownMessage([&] { LoadFromMemory(inside, inside.size()); }),
+            "Error loading JPEG file - Premature end of JPEG file");
 }
 
 TEST(ZJpegFileTest, AFloodOfProgressiveScansIsRefusedAndOrdinaryProgressionDecodes) {

@@ -202,6 +202,12 @@ TEST_F(ZPresetExchangeFiles, FailedImportChangesNothing) {
        FilePath(), "Could not find required attribute (Name)."},
       {"bytes no form accepts", [this] { WriteText(FilePath(), "definitely no settings document"); }, FilePath(),
        "none of the stored forms"},
+      // A file saved twice over itself, and one cut short (a disk full).
+      {"a document written twice",
+       [this] { WriteText(FilePath(), "<x><preset name=\"Added\"/></x>\n<x><preset name=\"Added\"/></x>\n"); },
+       FilePath(), "Text after the end of the document's root element on line 2."},
+      {"a document cut short", [this] { WriteText(FilePath(), "<x>\n<preset name=\"Added\"/>\n"); }, FilePath(),
+       "The document ends on line 2 before the element 'x' is closed."},
       {"a pipe", [] {}, fifo, "Not a regular file"},
       {"a folder", [] {}, temp_.Path("data"), "Not a regular file"},
       {"a missing file", [] {}, temp_.Path("missing.zpresets"), "could not be opened"},

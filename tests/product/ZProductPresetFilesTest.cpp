@@ -280,6 +280,42 @@ TEST_F(PresetFilesTest, FailuresRaiseAndChangeNothing) {
   EXPECT_TRUE(fs::exists(User("Whole.preset")));
 }
 
+// A preset file saved twice over itself, or cut short by a full disk, is
+// refused with the reader's line: the macros, the undo history, the
+// current preset and every file stay as they were.
+TEST_F(PresetFilesTest, ADamagedPresetFileIsRefusedAndChangesNothing) {
+  Make(AddDrums);
+  SetMacros({0.3, 0.3});
+  const std::string good =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<preset 1=\"0.75\" 2=\"0.5\">\n<Presets/>\n</preset>\n";
+  WriteText(User("Good.preset"), good);
+  WriteText(User("Twice.preset"), good + good);
+  WriteText(User("Cut.preset"), good.substr(0, good.rfind("</preset>")));
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {
+      // The second copy's declaration is an instruction, which may follow.
+      {"Twice", "Invalid file contents. Text after the end of the document's root element on line 6."},
+      {"Cut", "Invalid file contents. The document ends on line 3 before the element 'preset' is closed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCurrent(0, "", c.name);
+    const std::map<std::string, std::string> files = Snapshot(User());
+    const int32_t steps = UndoSteps();
+    EXPECT_EQ(RaisedMessage([&] { plugin->LoadPreset(ZString()); }), c.message);
+    EXPECT_EQ(MacroValue(0), 0.3);
+    EXPECT_EQ(MacroValue(1), 0.3);
+    EXPECT_EQ(UndoSteps(), steps);
+    EXPECT_TRUE(Name(0) == Z(c.name));
+    EXPECT_EQ(Snapshot(User()), files);
+  }
+  MakeCurrent(0, "", "Good");
+  plugin->LoadPreset(ZString());
+  EXPECT_NEAR(MacroValue(0), 0.75, 1e-9);
+}
+
 // "storemodule" entries: one kept out of presets is in the state but not in
 // a preset, and loading a preset leaves that module alone.
 TEST_F(PresetFilesTest, AModuleKeptOutOfPresetsIsLeftAlone) {

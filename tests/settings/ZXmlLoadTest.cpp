@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "core/ZException.h"
@@ -10,6 +12,7 @@
 #include "settings/ZXmlSettingsHandler.h"
 #include "system/ZBlockStream.h"
 #include "system/ZZlibStream.h"
+#include "tests/support/ZAllocationCounter.h"
 
 namespace xml_load_test {
 
@@ -83,8 +86,9 @@ std::string LoadAndDescribe(const std::string& bytes) {
 }
 
 TEST(ZXmlLoad, TreesFromEvents) {
+  const std::string padded("<a/>\r\n\0\0\0", 9);  // a host's chunk padded with zeros
   const struct {
-    const char* document;
+    std::string document;
     const char* tree;
   } cases[] = {
       {"<a/>", "a"},
@@ -99,11 +103,10 @@ TEST(ZXmlLoad, TreesFromEvents) {
       {"<a><![OTHER[ dropped ]]></a>", "a"},
       // An end tag may differ in ASCII case.
       {"<Root><Item></ITEM></root>", "Root(Item)"},
-      // A document that ends inside elements keeps what was read.
-      {"<a><b><c>text", "a(b(c{text}))"},
-      // Nothing after the root's end tag is read.
-      {"<a/><b/>junk</x>", "a"},
       {"<?xml version=\"1.0\"?><!DOCTYPE a><a/>", "a"},
+      // Blanks, comments and instructions may follow the root's end tag.
+      {"<a/>\n<!-- saved -->\n<?pi x?>\n<?other ?>\n", "a"},
+      {padded, "a"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadAndDescribe(c.document), c.tree) << c.document;
 }
@@ -192,6 +195,68 @@ TEST(ZXmlLoad, ErrorTableOfTheLoader) {
   }
 }
 
+// A document ends at its root's end tag: a document saved twice, or cut
+// short, is no whole document. The message names the line.
+TEST(ZXmlLoad, ADocumentEndsAtItsRootsEndTagAndNotBefore) {
+  const std::string once = "<?xml version=\"1.0\"?>\n<r a=\"1\">\n  <s k=\"v\">t</s>\n</r>\n";
+  const struct {
+    std::string document;
+    const char* message;
+  } cases[] = {
+      {once + once, "Invalid file contents. Text after the end of the document's root element on line 6."},
+      {"<?xml version=\"1.0\"?><r a=\"1\"><b>",
+       "Invalid file contents. The document ends on line 1 before the element 'b' is closed."},
+      {once.substr(0, once.size() - 5),
+       "Invalid file contents. The document ends on line 3 before the element 'r' is closed."},
+      {"<a/>junk", "Invalid file contents. Text after the end of the document's root element on line 1."},
+      {"<a>\n</a>\n\n <!-- c -->  x",
+       "Invalid file contents. Text after the end of the document's root element on line 4."},
+      {"<a/><!DOCTYPE a>", "Invalid file contents. Text after the end of the document's root element on line 1."},
+      {"<a/></a>", "Invalid file contents. Text after the end of the document's root element on line 1."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    for (const bool compressed : {false, true}) {
+      const Failure f = LoadError(compressed ? Compress(c.document) : c.document, compressed);
+      EXPECT_EQ(f.message, c.message) << compressed;
+      EXPECT_EQ(f.code, 256);
+    }
+    // Through the loader of every stored form the reader's own message
+    // reaches the caller, and the node is dropped.
+    ZDataNode node;
+    ZBlockStream stream;
+    stream.Attach(c.document.data(), static_cast<int64_t>(c.document.size()));
+    try {
+      node.LoadFromStream(stream, stream.GetSize());
+      ADD_FAILURE() << "loaded";
+    } catch (const ZException& e) {
+      EXPECT_EQ(Utf8(e.Message()), c.message);
+    }
+    EXPECT_TRUE(node.SubItems().First() == nullptr);
+  }
+  EXPECT_EQ(LoadAndDescribe(once), "r a=[1](s k=[v]{t})");
+
+  // The document saved twice and the one left open: what their refusal
+  // costs, above an empty load's.
+  auto measure = [](const std::string& bytes, int64_t* peakBytes) {
+    const auto start = std::chrono::steady_clock::now();
+    ZAllocationPeakScope peak;
+    LoadError(bytes);
+    *peakBytes = peak.PeakBytes();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  };
+  int64_t empty = 0;
+  measure("", &empty);
+  for (const std::string& bytes : {cases[0].document, cases[1].document}) {
+    int64_t peak = 0;
+    const double ms = measure(bytes, &peak);
+    std::printf("[ measured ] %zu-byte XML refused: %.3f ms, peak %lld bytes above an empty load\n", bytes.size(), ms,
+                static_cast<long long>(peak - empty));
+    EXPECT_LT(peak - empty, int64_t{16} << 20);
+    EXPECT_LT(ms, 1000.0);  // generous: a refusal costs microseconds
+  }
+}
+
 TEST(ZXmlLoad, NodesBuiltBeforeAnErrorStay) {
   ZDataNode node;
   EXPECT_EQ(LoadError(node, "<a><b/><c x=\"1\"></d>").message, "Invalid file contents. Invalid closing element name.");
@@ -203,15 +268,18 @@ TEST(ZXmlLoad, ARootInsideATreeNeverTouchesItsParent) {
   ZDataNode* slot = document.AppendSubItem(ZString("slot"));
   document.AppendSubItem(ZString("sibling"));
   // Elements after the root's end tag, even end tags naming the ancestors,
-  // must not reach the surrounding tree.
-  Load(*slot, "<slot v=\"1\"/><extra/></doc><outside/>");
+  // must not reach the surrounding tree: they are refused.
+  EXPECT_EQ(LoadError(*slot, "<slot v=\"1\"/><extra/></doc><outside/>").message,
+            "Invalid file contents. Text after the end of the document's root element on line 1.");
   EXPECT_EQ(Describe(document), "doc(slot v=[1],sibling)");
 }
 
 TEST(ZXmlLoad, NestingDeeperThan256LevelsIsRefused) {
-  std::string ok, deep;
-  for (int i = 0; i < 256; ++i) ok += "<n>";
-  deep = ok + "<n>";
+  std::string open, ok, deep;
+  for (int i = 0; i < 256; ++i) open += "<n>";
+  ok = open;
+  for (int i = 0; i < 256; ++i) ok += "</n>";
+  deep = open + "<n>";
   ZDataNode node;
   Load(node, ok);
   int depth = 0;

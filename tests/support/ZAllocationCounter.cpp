@@ -1,5 +1,7 @@
 #include "tests/support/ZAllocationCounter.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -30,6 +32,27 @@ namespace {
 thread_local int64_t allocations = 0;
 thread_local int32_t openScopes = 0;
 thread_local int32_t failingNewScopes = 0;
+thread_local int32_t peakScopes = 0;
+thread_local int64_t liveBytes = 0;
+thread_local int64_t peakBytes = 0;
+
+void NoteTaken(void* p) {
+  if (peakScopes == 0 || p == nullptr) return;
+  liveBytes += static_cast<int64_t>(malloc_usable_size(p));
+  if (liveBytes > peakBytes) peakBytes = liveBytes;
+}
+
+void NoteGiven(void* p) {
+  if (peakScopes > 0 && p != nullptr) liveBytes -= static_cast<int64_t>(malloc_usable_size(p));
+}
+
+// operator delete's release: where the C functions count, free notes it.
+void Release(void* p) {
+#if !SOLMERION_COUNT_MALLOC
+  NoteGiven(p);
+#endif
+  std::free(p);
+}
 
 void* CountlessMalloc(std::size_t size) {
 #if SOLMERION_COUNT_MALLOC
@@ -53,6 +76,7 @@ void* Allocate(std::size_t size) {
   if (size == 0) size = 1;
   void* p = CountlessMalloc(size);
   if (p == nullptr) throw std::bad_alloc();
+  NoteTaken(p);
   return p;
 }
 
@@ -62,6 +86,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
   const std::size_t rounded = (size + a - 1) / a * a;
   void* p = CountlessMemalign(a, rounded == 0 ? a : rounded);
   if (p == nullptr) throw std::bad_alloc();
+  NoteTaken(p);
   return p;
 }
 
@@ -70,6 +95,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 ZAllocationScope::ZAllocationScope() : start_(allocations) { ++openScopes; }
 ZAllocationScope::~ZAllocationScope() { --openScopes; }
 int64_t ZAllocationScope::Count() const { return allocations - start_; }
+
+ZAllocationPeakScope::ZAllocationPeakScope() {
+  ++peakScopes;
+  liveBytes = 0;
+  peakBytes = 0;
+}
+ZAllocationPeakScope::~ZAllocationPeakScope() { --peakScopes; }
+int64_t ZAllocationPeakScope::PeakBytes() const { return peakBytes; }
 
 ZFailingNewScope::ZFailingNewScope() { ++failingNewScopes; }
 ZFailingNewScope::~ZFailingNewScope() { --failingNewScopes; }
@@ -109,48 +142,63 @@ void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&
     return nullptr;
   }
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Release(p); }
 
 #if SOLMERION_COUNT_MALLOC
 extern "C" {
 void* malloc(std::size_t size) {
   if (openScopes > 0) ++allocations;
-  return __libc_malloc(size);
+  void* p = __libc_malloc(size);
+  NoteTaken(p);
+  return p;
 }
 void* calloc(std::size_t count, std::size_t size) {
   if (openScopes > 0) ++allocations;
-  return __libc_calloc(count, size);
+  void* p = __libc_calloc(count, size);
+  NoteTaken(p);
+  return p;
 }
 void* realloc(void* p, std::size_t size) {
   if (openScopes > 0) ++allocations;
-  return __libc_realloc(p, size);
+  NoteGiven(p);
+  void* q = __libc_realloc(p, size);
+  NoteTaken(q != nullptr ? q : (size == 0 ? nullptr : p));
+  return q;
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
   if (openScopes > 0) ++allocations;
-  return __libc_memalign(alignment, size);
+  void* p = __libc_memalign(alignment, size);
+  NoteTaken(p);
+  return p;
 }
 void* memalign(std::size_t alignment, std::size_t size) {
   if (openScopes > 0) ++allocations;
-  return __libc_memalign(alignment, size);
+  void* p = __libc_memalign(alignment, size);
+  NoteTaken(p);
+  return p;
 }
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
   if (openScopes > 0) ++allocations;
   void* p = __libc_memalign(alignment, size);
   if (p == nullptr) return ENOMEM;
+  NoteTaken(p);
   *out = p;
   return 0;
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+  NoteGiven(p);
+  __libc_free(p);
+}
 }
 #endif

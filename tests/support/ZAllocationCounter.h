@@ -32,3 +32,18 @@ class ZFailingNewScope {
   ZFailingNewScope(const ZFailingNewScope&) = delete;
   ZFailingNewScope& operator=(const ZFailingNewScope&) = delete;
 };
+
+// The most heap bytes the current thread held at once while the scope was
+// open, above what it held when the scope opened (blocks as the allocator
+// sized them): shows that a load refused a file before claiming what the
+// file only declared. Under a sanitizer only operator new is seen (its
+// allocator serves the C functions). One scope open at a time.
+class ZAllocationPeakScope {
+ public:
+  ZAllocationPeakScope();
+  ~ZAllocationPeakScope();
+  ZAllocationPeakScope(const ZAllocationPeakScope&) = delete;
+  ZAllocationPeakScope& operator=(const ZAllocationPeakScope&) = delete;
+
+  int64_t PeakBytes() const;
+};

@@ -288,6 +288,20 @@ inline JpegPlain DecodeJpegPlain(const Bytes& file) {
   return plain;
 }
 
+// The JPEG file with its frame header's width and height replaced: a
+// header declaring more than its scans hold.
+inline Bytes JpegWithFrameSize(Bytes file, uint32_t width, uint32_t height) {
+  for (size_t i = 2; i + 9 < file.size(); ++i)
+    if (file[i] == 0xFF && (file[i + 1] == 0xC0 || file[i + 1] == 0xC2)) {
+      file[i + 5] = static_cast<uint8_t>(height >> 8);
+      file[i + 6] = static_cast<uint8_t>(height);
+      file[i + 7] = static_cast<uint8_t>(width >> 8);
+      file[i + 8] = static_cast<uint8_t>(width);
+      return file;
+    }
+  return file;
+}
+
 // Smooth colour content (JPEG's natural material) with some detail, so
 // chroma subsampling and the DCT both matter.
 inline Bytes JpegTestSamples(int width, int height, int components, uint32_t seed) {
