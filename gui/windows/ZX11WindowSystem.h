@@ -188,6 +188,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   double ResourceDpi() const { return resourceDpi_; }
   // Protocol errors on the process's window-system connections so far.
   static int32_t ProtocolErrorCount();
+  // Whether this build checks the one-lock rule at every entry that
+  // reaches Xlib (ZX11UiLockCheck.h).
+  static bool ChecksUiLock();
 
  protected:
   // A posted message dispatched: a window shown or hidden for another

@@ -20,6 +20,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZResidentMemory.h"
 
@@ -77,6 +78,9 @@ class OpenGLWindowTest : public ::testing::Test {
     return XVisualIDFromVisual(attributes.visual);
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Display* client_ = nullptr;
   ZX11WindowSystem* system_ = nullptr;

@@ -21,6 +21,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
@@ -108,6 +109,9 @@ class StyledRepaint : public ::testing::Test {
     return system_->GetScreenshot(window, shot);
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   std::unique_ptr<testsupport::GuiModuleScope> scope_;
   std::unique_ptr<testsupport::FontMachine> fonts_;
   ZX11WindowSystem* system_ = nullptr;
