@@ -33,8 +33,10 @@ void ZCriticalSection::Unlock(int32_t) { pthread_mutex_unlock(&mutex_); }
 bool ZCriticalSection::HeldByCallingThread() const {
 #ifdef __GLIBC__
   // glibc records the owning thread's id in a recursive mutex while any of
-  // its locks is held and clears it with the last unlock.
-  return mutex_.__data.__owner == static_cast<int>(gettid());
+  // its locks is held and clears it with the last unlock; read atomically,
+  // as other threads write it. Only the caller's own id can match, and only
+  // the caller changes whether it does.
+  return __atomic_load_n(&mutex_.__data.__owner, __ATOMIC_RELAXED) == static_cast<int>(gettid());
 #else
   return true;
 #endif
