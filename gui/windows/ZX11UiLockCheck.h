@@ -7,8 +7,9 @@
 // the entry; a module built to ship has the option off and the check costs
 // nothing there.
 //
-// The check reads the lock's owner (ZCriticalSection::HeldByCallingThread):
-// a few instructions, beside an Xlib call's hundreds.
+// The check reads the lock's owner (ZCriticalSection::HeldByCallingThread)
+// and asks the kernel for the thread's id: well under a microsecond, beside
+// an Xlib call that mostly writes to or waits for the server.
 #pragma once
 
 #if SOLMERION_UI_LOCK_CHECK
