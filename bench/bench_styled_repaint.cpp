@@ -34,6 +34,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -101,6 +102,9 @@ struct Editor {
     system->UpdateWindow(window);
   }
 
+  // The benchmarks run on the program's main thread, the user-interface
+  // thread, which holds the lock that every window-system call needs.
+  ZUserInterfaceGuard ui;
   std::unique_ptr<testsupport::GuiModuleScope> scope;
   std::unique_ptr<testsupport::FontMachine> fonts;
   ZTexturedStyle style;

@@ -35,6 +35,7 @@
 #include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace {
@@ -58,6 +59,9 @@ struct PaintBench {
     scope.Module().InitGUI();
     system = dynamic_cast<ZX11WindowSystem*>(scope.Gui().WindowSystem());
   }
+  // The benchmarks run on the program's main thread, the user-interface
+  // thread, which holds the lock that every window-system call needs.
+  ZUserInterfaceGuard ui;
   testsupport::GuiModuleScope scope;
   ZX11WindowSystem* system = nullptr;
 };

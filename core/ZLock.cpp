@@ -1,5 +1,7 @@
 #include "core/ZLock.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <new>
 
@@ -27,6 +29,18 @@ bool ZCriticalSection::Lock(bool wait, int32_t, bool) {
 }
 
 void ZCriticalSection::Unlock(int32_t) { pthread_mutex_unlock(&mutex_); }
+
+bool ZCriticalSection::HeldByCallingThread() const {
+#ifdef __GLIBC__
+  // glibc records the owning thread's id in a recursive mutex while any of
+  // its locks is held and clears it with the last unlock; read atomically,
+  // as other threads write it. Only the caller's own id can match, and only
+  // the caller changes whether it does.
+  return __atomic_load_n(&mutex_.__data.__owner, __ATOMIC_RELAXED) == static_cast<int>(gettid());
+#else
+  return true;
+#endif
+}
 
 namespace {
 

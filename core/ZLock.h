@@ -34,6 +34,10 @@ class ZCriticalSection : public ZLock {
 
   bool Lock(bool wait, int32_t mode, bool keepSpinning) override;
   void Unlock(int32_t mode) override;
+  // Whether the calling thread holds it, for checks of a locking rule: read
+  // from the owner that the C library keeps in the mutex, so Lock and
+  // Unlock pay nothing for it. True where the library keeps none.
+  bool HeldByCallingThread() const;
 
  private:
   pthread_mutex_t mutex_;

@@ -77,7 +77,8 @@ class ZDrawerOpenGL : public ZDrawer {
   void EndFrame();
   // The window's pixels at the device size, top row first, opaque.
   void GetScreenShot(ZBitmap& bitmap);
-  // Forgets the window: its context is deleted.
+  // Forgets the window: the off-screen buffer and its texture are deleted
+  // with the context current, then the context.
   void ReleaseContext();
   // Process-wide: deletes every texture, the global context and its
   // window. Called when the GUI goes away.
@@ -103,6 +104,9 @@ class ZDrawerOpenGL : public ZDrawer {
   // instead of the driver's (0: the driver's).
   static void TestClearNonPowerOfTwo();
   static void TestOverrideMaxTextureSize(int32_t size);
+  // Test hook: how many of the names 1..highestName are live textures in
+  // the shared name space (0 before the first context).
+  static int32_t TestLiveTextureCount(uint32_t highestName);
 
   // --- ZDrawer
   int32_t GetWidth() const override { return deviceWidth_; }
@@ -170,6 +174,9 @@ class ZDrawerOpenGL : public ZDrawer {
  private:
   // 0: no off-screen buffer; 1: it kept the previous frame; 2: new storage.
   int32_t PrepareFramebuffer();
+  // Deletes the off-screen buffer and its texture (a context of this
+  // drawer current); the window draws directly after.
+  void DeleteFramebuffer();
   void ApplyClip();
   // False for a mode that draws nothing.
   static bool SetBlendMode(ZDrawMode mode);

@@ -217,6 +217,21 @@ void ZDrawerOpenGL::ReleaseContext() {
   deviceWidth_ = 0;
   deviceHeight_ = 0;
   openStrip_ = 0;
+  if (display_ != nullptr && context_ != nullptr && (framebuffer_ != 0 || framebufferTexture_ != 0)) {
+    // The frame's texture lives in the name space shared with the global
+    // context, so it would outlive this context (a window-sized texture
+    // kept per window opened); the frame buffer object is this context's
+    // own. Both are deleted with the context current, on the hidden window
+    // of the same configuration while it exists (the window itself may be
+    // gone when the drawer is).
+    ZGlxShared& shared = GlxShared();
+    const Window drawable = shared.hiddenWindow != 0 && shared.display == display_ ? shared.hiddenWindow : window_;
+    ZGlxErrorTrap trap(display_);
+    if (glXMakeContextCurrent(display_, drawable, drawable, static_cast<GLXContext>(context_))) {
+      DeleteFramebuffer();
+      ZGLTexture::DeletePending();
+    }
+  }
   framebuffer_ = 0;
   framebufferTexture_ = 0;
   framebufferWidth_ = 0;
@@ -228,6 +243,19 @@ void ZDrawerOpenGL::ReleaseContext() {
   context_ = nullptr;
   display_ = nullptr;
   window_ = 0;
+}
+
+int32_t ZDrawerOpenGL::TestLiveTextureCount(uint32_t highestName) {
+  ZGlxShared& shared = GlxShared();
+  if (shared.globalContext == nullptr || shared.hiddenWindow == 0) return 0;
+  GLXContext previous = glXGetCurrentContext();
+  GLXDrawable previousDraw = glXGetCurrentDrawable();
+  GLXDrawable previousRead = glXGetCurrentReadDrawable();
+  glXMakeContextCurrent(shared.display, shared.hiddenWindow, shared.hiddenWindow, shared.globalContext);
+  int32_t live = 0;
+  for (uint32_t name = 1; name <= highestName; ++name) live += glIsTexture(name) == GL_TRUE ? 1 : 0;
+  glXMakeContextCurrent(shared.display, previousDraw, previousRead, previous);
+  return live;
 }
 
 void* ZDrawerOpenGL::GlobalContext() { return GlxShared().globalContext; }

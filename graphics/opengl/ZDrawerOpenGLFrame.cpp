@@ -46,6 +46,8 @@ void ZDrawerOpenGL::SetupWindow(ZOpenGLWindowOwner* owner) {
   } else {
     if (owner_ != nullptr) owner_->SetRepaintAll(true);
     const int32_t enable = owner_ != nullptr ? owner_->GpuEnable() : 1;
+    // A second set-up of the same context starts from a new buffer.
+    DeleteFramebuffer();
     if (maxSize > 4096 && GLEW_ARB_framebuffer_object && enable != 2) {
       while (glGetError() != GL_NO_ERROR) {
       }
@@ -94,11 +96,26 @@ int32_t ZDrawerOpenGL::PrepareFramebuffer() {
   const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
   glDrawBuffers(1, &drawBuffer);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return 2;
-  // Incomplete: the window draws directly from now on.
+  // Incomplete: the window draws directly from now on, and the buffer and
+  // its texture go at once (the texture would outlive the window).
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  DeleteFramebuffer();
+  return 0;
+}
+
+void ZDrawerOpenGL::DeleteFramebuffer() {
+  if (framebuffer_ != 0) {
+    const GLuint framebuffer = framebuffer_;
+    glDeleteFramebuffers(1, &framebuffer);
+  }
+  if (framebufferTexture_ != 0) {
+    const GLuint texture = framebufferTexture_;
+    glDeleteTextures(1, &texture);
+  }
   framebuffer_ = 0;
   framebufferTexture_ = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return 0;
+  framebufferWidth_ = 0;
+  framebufferHeight_ = 0;
 }
 
 void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, double scaleY) {

@@ -89,6 +89,11 @@ void ZBaseStyle::SetResources(ZResourceLibrary* library) {
   resourcesHandedOver_ = true;
 }
 
+void ZBaseStyle::AdoptResources(ZResourceLibrary* library) {
+  if (library != resources_) delete resources_;
+  resources_ = library;
+}
+
 void ZBaseStyle::SaveResources(ZStream& stream) { GetResources().SaveToStream(stream); }
 
 ZResourceLibrary& ZBaseStyle::GetResources() {

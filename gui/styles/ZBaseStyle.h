@@ -204,6 +204,9 @@ class ZBaseStyle : public ZStyles {
     resources_ = nullptr;
     return library;
   }
+  // Owns the library in place of the one it had (deleted), as a loaded
+  // one: not handed over.
+  void AdoptResources(ZResourceLibrary* library);
 
  protected:
   // The state alpha factor of a state flags byte.

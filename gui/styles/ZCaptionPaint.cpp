@@ -54,7 +54,12 @@ void ZTexturedStyle::PaintCaption(const ZControl* window, ZDrawer& drawer, ZRect
     color.SetAlpha(static_cast<uint8_t>(std::clamp(static_cast<float>(color.Alpha()) * StateAlpha(flags), 0.0f, 255.0f)));
     ZFont* font = GetFont(s->captionFont, nullptr, 0);
     if (s->centerText != 0) t = CentredCaptionRect(t, font->GetTextWidth(window->Caption));
-    drawer.AlignedTextOut(font, t, window->Caption, kCaptionTextFlags, color, kDrawAlphaBlend);
+    // The text slot takes the drawer's own coordinates: a panel painted
+    // into a drawer placed at it inside its window has its origin added
+    // here, as the clip's was by the drawer.
+    const ZRect placed{t.left + drawer.origin.x, t.top + drawer.origin.y, t.right + drawer.origin.x,
+                       t.bottom + drawer.origin.y};
+    drawer.AlignedTextOut(font, placed, window->Caption, kCaptionTextFlags, color, kDrawAlphaBlend);
   } catch (const ZException&) {
     // A caption that cannot be painted leaves the rest of the frame as it is.
   } catch (...) {

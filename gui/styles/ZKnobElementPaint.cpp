@@ -63,6 +63,8 @@ ZString KnobUpperCase(const ZString& text) {
   return out;
 }
 
+// Through the drawer's text helper, which applies the drawer's origin: a
+// knob inside a panel paints into a drawer placed at the knob.
 void PaintKnobTexts(const ZKnobElement& knob, ZBaseStyle& style, ZDrawer& drawer, ZValueControl& control,
                     uint8_t stateFlags) {
   const std::lock_guard<std::recursive_mutex> hold(control.Lock());
@@ -79,7 +81,7 @@ void PaintKnobTexts(const ZKnobElement& knob, ZBaseStyle& style, ZDrawer& drawer
   const ZColor label = KnobTextColor(base, knob.labelColors, &control, style);
   const ZString labelText =
       knob.upperCaseName != 0 && control.IsUpperCase() ? KnobUpperCase(control.Label) : control.Label;
-  drawer.AlignedTextOut(style.GetFont(knob.fontLabel, &control, stateFlags), ZRect{r.left, r.top, r.right, middle},
+  drawer.DrawAlignedText(style.GetFont(knob.fontLabel, &control, stateFlags), ZRect{r.left, r.top, r.right, middle},
                         labelText, flags, label, kDrawAlphaBlend);
 
   ZColor value = base;
@@ -94,11 +96,11 @@ void PaintKnobTexts(const ZKnobElement& knob, ZBaseStyle& style, ZDrawer& drawer
   const ZRect valueRect{r.left, middle, r.right, r.bottom};
   ZFont* units = style.GetFont(knob.fontUnits, &control, stateFlags);
   if (control.IsValueTextUnclipped()) {
-    drawer.AlignedTextOut(units, valueRect, control.ValueText, flags, value, kDrawAlphaBlend);
+    drawer.DrawAlignedText(units, valueRect, control.ValueText, flags, value, kDrawAlphaBlend);
     return;
   }
   ZClipGuard clip(drawer, valueRect, true);
-  if (!clip.IsEmpty()) drawer.AlignedTextOut(units, valueRect, control.ValueText, flags, value, kDrawAlphaBlend);
+  if (!clip.IsEmpty()) drawer.DrawAlignedText(units, valueRect, control.ValueText, flags, value, kDrawAlphaBlend);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ ZTexturedStyle::~ZTexturedStyle() { DeleteScaledCopies(); }
 
 void ZTexturedStyle::DeleteScaledCopies() {
   for (ZTexturedStyle* copy : scaledCopies_) {
-    if (ResourcesHandedOver()) copy->ForgetResources();
+    // A copy that was handed this style's library shares it.
+    if (copy->ResourcesHandedOver()) copy->ForgetResources();
     delete copy;
   }
   scaledCopies_.Free();
@@ -90,37 +91,77 @@ ZStyles* ZTexturedStyle::Clone() {
   return clone.release();
 }
 
+void ZTexturedStyle::LoadResources(ZStream& stream) {
+  // The scaled copies share the library that goes.
+  DeleteScaledCopies();
+  ZBaseStyle::LoadResources(stream);
+  libraryFromStyleFile_ = false;
+}
+
+bool ZTexturedStyle::HasGivenLibrary() const { return HasResources() && !libraryFromStyleFile_; }
+
 void ZTexturedStyle::ApplySettings(ZDataNode& node) {
-  // A style handed its library keeps it (its settings live on the
-  // library's root, where the base part writes them) and only records the
-  // style name it is given.
+  const ZString named = zstylesheet::ReadText(node, "Style");
   if (ResourcesHandedOver()) {
-    const ZString name = zstylesheet::ReadText(node, "Style");
-    if (!name.IsEmpty()) styleName_ = name;
-  } else {
-    delete ForgetResources();
-    settings_.Assign(node);
-    ZString folder;
-    GetStylePath(folder);
-    styleName_ = zstylesheet::ReadText(node, "Style");
-    if (styleName_.IsEmpty()) styleName_ = defaultStyleName_;
-    bool loaded = false;
-    if (!styleName_.IsEmpty()) {
-      ZString file = styleName_;
-      file.Append(ZString(kStyleFileExtension));
-      const ZString path = ZFile::JoinPath(folder, file);
-      if (ZFile::FileExists(path)) {
-        LoadStyleFile(*this, path);
-        loaded = true;
-      }
+    // A style handed its library keeps it (its settings live on the
+    // library's root, where the base part writes them) and only records
+    // the style name it is given.
+    if (!named.IsEmpty()) styleName_ = named;
+    ZBaseStyle::ApplySettings(node);
+    return;
+  }
+  ZString folder;
+  GetStylePath(folder);
+  const auto pathOf = [&folder](const ZString& name) {
+    ZString file = name;
+    file.Append(ZString(kStyleFileExtension));
+    return ZFile::JoinPath(folder, file);
+  };
+  if (HasGivenLibrary()) {
+    // A library given by its owner is the style itself: settings that name
+    // no other style apply to it, and another style is loaded only when its
+    // file is there, so nothing is lost to a name that leads nowhere.
+    if (named.IsEmpty() || ZCompareNamesNoCase(named, styleName_) == 0) {
+      settings_.Assign(node);
+      ZBaseStyle::ApplySettings(node);
+      return;
     }
-    if (!loaded) {
-      styleName_ = ZString(kFallbackStyleName);
-      ZString file = styleName_;
-      file.Append(ZString(kStyleFileExtension));
-      LoadStyleFile(*this, ZFile::JoinPath(folder, file));
+    const ZString path = pathOf(named);
+    if (!ZFile::FileExists(path)) {
+      ZString message("Style \"");
+      message.Append(named);
+      message.Append(ZString("\" could not be found."));
+      throw ZException(message);
+    }
+    // Read before the old library goes: a style file that fails to load
+    // leaves the style as it was.
+    ZTexturedStyle loaded;
+    LoadStyleFile(loaded, path);
+    DeleteScaledCopies();
+    AdoptResources(loaded.ForgetResources());
+    libraryFromStyleFile_ = true;
+    styleName_ = named;
+    settings_.Assign(node);
+    ZBaseStyle::ApplySettings(node);
+    return;
+  }
+  delete ForgetResources();
+  settings_.Assign(node);
+  styleName_ = named;
+  if (styleName_.IsEmpty()) styleName_ = defaultStyleName_;
+  bool loaded = false;
+  if (!styleName_.IsEmpty()) {
+    const ZString path = pathOf(styleName_);
+    if (ZFile::FileExists(path)) {
+      LoadStyleFile(*this, path);
+      loaded = true;
     }
   }
+  if (!loaded) {
+    styleName_ = ZString(kFallbackStyleName);
+    LoadStyleFile(*this, pathOf(styleName_));
+  }
+  libraryFromStyleFile_ = true;
   ZBaseStyle::ApplySettings(node);
 }
 
@@ -144,7 +185,9 @@ ZStyles* ZTexturedStyle::GetStyleForWindow(ZControl* window) {
 }
 
 ZTexturedStyle* ZTexturedStyle::MakeScaledCopy(double scale) {
-  const bool handedOver = ResourcesHandedOver();
+  // A library that was not loaded from a style file cannot be loaded again
+  // by the copy: the copy shares it, as it shares a handed-over one.
+  const bool handedOver = ResourcesHandedOver() || HasGivenLibrary();
   try {
     ZDataNode& settings = handedOver ? static_cast<ZDataNode&>(GetResources()) : settings_;
     const double resize = zstylesheet::ReadDouble(settings, "Resize", 1.0);

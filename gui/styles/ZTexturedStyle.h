@@ -8,10 +8,14 @@
 //                     the element kinds of the sheet and builds the table
 //   GetStyleForWindow itself, or its copy for the window's screen scale
 //                     (built once, kept for the style's life; never raises)
-//   ApplySettings     a style made from a file loads the style file that
-//                     "Style" names from the style folder (else
-//                     "Neon.zstyle"), then the base part; a style handed
-//                     its library keeps it and runs the base part on it
+//   ApplySettings     a style without a library, or with one it loaded from
+//                     a style file, loads the style file that "Style"
+//                     names from the style folder (else "Neon.zstyle"),
+//                     then the base part; a style handed its library keeps
+//                     it and runs the base part on it; a style given its
+//                     library by LoadResources keeps it for settings that
+//                     name no other style and loads another style's file
+//                     only when it exists
 //   Store/HasSameSettings  the base part plus "Style"
 //   Clone             a new, empty textured style
 //
@@ -27,7 +31,9 @@
 // been loaded."; a "controlcheckbox" without one of its icons the
 // required-attribute message; element loading failures pass on and leave
 // the style partly loaded. ApplySettings: when "Neon.zstyle" cannot be
-// opened the file stream's failure passes on and the style has no library.
+// opened the file stream's failure passes on and the style has no library;
+// a style given its library raises "Style "<name>" could not be found." for
+// a style whose file is not there, and stays as it was.
 //
 // User-interface thread, under the global GUI lock.
 #pragma once
@@ -70,6 +76,7 @@ class ZTexturedStyle : public ZBaseStyle {
   ZStyleInfo& GetInfo(ZStyleInfo& info) override;
   ZStyles* GetStyleForWindow(ZControl* window) override;
   void ApplySettings(ZDataNode& node) override;
+  void LoadResources(ZStream& stream) override;
   void StoreSettings(ZDataNode& node) override;
   bool HasSameSettings(ZDataNode& node) override;
   ZStyles* Clone() override;
@@ -226,6 +233,9 @@ class ZTexturedStyle : public ZBaseStyle {
   void LoadElementKinds(ZDataNode& root);
   void BuildElementKindTable();
   ZTexturedStyle* MakeScaledCopy(double scale);
+  // It has a library that it did not load from a style file itself
+  // (LoadResources from its owner, or the built-in one).
+  bool HasGivenLibrary() const;
 
   ZElementKind kinds_[kStyleTypeCount];
   ZString styleName_;
@@ -233,4 +243,5 @@ class ZTexturedStyle : public ZBaseStyle {
   double windowScale_ = 1.0;
   ZDataNode settings_;
   ZArray<ZTexturedStyle*> scaledCopies_;
+  bool libraryFromStyleFile_ = false;
 };

@@ -12,6 +12,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZX11Cursor.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -72,6 +73,7 @@ ZX11Cursor::~ZX11Cursor() {
 }
 
 void ZX11WindowSystem::SetCursor(ZControl& control, ZCursorImage* image, int32_t number) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetCursor");
   const Window window = CursorWindowOf(control);
   if (display_ == nullptr || window == 0) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -103,6 +105,7 @@ void ZX11WindowSystem::SetCursor(ZControl& control, ZCursorImage* image, int32_t
 }
 
 ZPoint ZX11WindowSystem::GetScreenCursorPos() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetScreenCursorPos");
   if (display_ == nullptr) return ZPoint();
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   Window root = 0;
@@ -117,6 +120,7 @@ ZPoint ZX11WindowSystem::GetScreenCursorPos() {
 }
 
 bool ZX11WindowSystem::SetCursorPos(ZControl& control, ZPoint point) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetCursorPos");
   if (!MouseWarpingAllowed) return false;
   const Window window = CursorWindowOf(control);
   if (display_ == nullptr || window == 0) return true;
@@ -134,6 +138,7 @@ bool ZX11WindowSystem::SetCursorPos(ZControl& control, ZPoint point) {
 }
 
 void ZX11WindowSystem::SetMouseCapture(ZControl& control, bool capture) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetMouseCapture");
   if (display_ == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   if (!capture) {
@@ -163,6 +168,7 @@ void ZX11WindowSystem::EndCapture() {
 }
 
 void ZX11WindowSystem::TrackMouseLeave(ZControl& control, bool track) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "TrackMouseLeave");
   if (track && CursorWindowOf(control) != 0) trackingLeave_ = &control;
 }
 

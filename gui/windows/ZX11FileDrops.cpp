@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/controls/ZControl.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZFile.h"
@@ -95,6 +96,7 @@ std::vector<ZString> ZX11WindowSystem::LocalPathsOfUriList(const std::string& li
 }
 
 void ZX11WindowSystem::SetAcceptsFiles(ZControl& control, bool accepts) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetAcceptsFiles");
   const Window window = DropWindowOf(control);
   if (display_ == nullptr || window == 0) return;
   const Atom aware = XInternAtom(display_, "XdndAware", False);

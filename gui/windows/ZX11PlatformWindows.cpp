@@ -16,6 +16,7 @@
 #include "gui/controls/ZWindowPaintManager.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
@@ -113,12 +114,14 @@ constexpr long kPlatformEventMask = ExposureMask | StructureNotifyMask | KeyPres
 }  // namespace
 
 uint64_t ZX11WindowSystem::TopLevelWindowOf(uint64_t window) const {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "TopLevelWindowOf");
   return display_ != nullptr && window != 0 ? TopLevelOf(display_, static_cast<Window>(window)) : 0;
 }
 
 int64_t ZX11WindowSystem::NowMs() const { return clock_ != nullptr ? clock_() : MonotonicMs(); }
 
 ZControl* ZX11WindowSystem::FindControl(uint64_t window) const {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "FindControl");
   if (display_ == nullptr || window == 0) return nullptr;
   XPointer found = nullptr;
   if (XFindContext(display_, static_cast<Window>(window), windowContext_, &found) != 0) return nullptr;
@@ -127,6 +130,7 @@ ZControl* ZX11WindowSystem::FindControl(uint64_t window) const {
 
 void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, bool inTaskbar, ZPoint position,
                                     int32_t width, int32_t height, bool embedded) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "CreateWindow");
   if (FindWindowData(control) != nullptr) return;  // one window per control
   auto owned = std::make_unique<ZX11WindowData>();
   ZX11WindowData* data = owned.get();
@@ -232,6 +236,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
 }
 
 void ZX11WindowSystem::DestroyWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "DestroyWindow");
   ZX11WindowData* data = FindWindowData(control);
   if (data == nullptr) return;
   if (data->Window != 0 && display_ != nullptr) {
@@ -249,6 +254,7 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
 }
 
 void ZX11WindowSystem::AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "AttachToParentWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (!attach || data == nullptr) return;
   ZX11WindowData* ownerData = owner != nullptr ? FindLiveWindow(*owner) : nullptr;
@@ -262,6 +268,7 @@ void ZX11WindowSystem::AttachToParentWindow(ZControl& control, ZControl* owner, 
 }
 
 void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "EmbedInHostWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   {
@@ -281,6 +288,7 @@ uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {
 }
 
 bool ZX11WindowSystem::IsWindowVisible(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "IsWindowVisible");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return false;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -290,6 +298,7 @@ bool ZX11WindowSystem::IsWindowVisible(ZControl& control) {
 }
 
 void ZX11WindowSystem::SetWindowTitle(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetWindowTitle");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -298,6 +307,7 @@ void ZX11WindowSystem::SetWindowTitle(ZControl& control) {
 }
 
 void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetWindowPosition");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   {
@@ -310,6 +320,7 @@ void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
 }
 
 void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetWindowRect");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr || rect.IsEmpty()) return;
   {
@@ -328,6 +339,7 @@ void ZX11WindowSystem::SetWindowRect(ZControl& control, const ZRect& rect) {
 }
 
 ZRect ZX11WindowSystem::GetWindowRect(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetWindowRect");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return ZRect();
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -346,6 +358,7 @@ ZRect ZX11WindowSystem::GetWindowRect(ZControl& control) {
 }
 
 void ZX11WindowSystem::MaximizeWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "MaximizeWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr || data->Maximized) return;
   data->Maximized = true;
@@ -359,6 +372,7 @@ void ZX11WindowSystem::MaximizeWindow(ZControl& control) {
 }
 
 void ZX11WindowSystem::RestoreWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "RestoreWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   if (IsWindowMinimized(control)) {
@@ -379,6 +393,7 @@ void ZX11WindowSystem::RestoreWindow(ZControl& control) {
 }
 
 void ZX11WindowSystem::MinimizeWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "MinimizeWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -387,11 +402,13 @@ void ZX11WindowSystem::MinimizeWindow(ZControl& control) {
 }
 
 bool ZX11WindowSystem::IsWindowMaximized(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "IsWindowMaximized");
   ZX11WindowData* data = FindLiveWindow(control);
   return data != nullptr && data->Maximized;
 }
 
 bool ZX11WindowSystem::IsWindowMinimized(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "IsWindowMinimized");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return false;
   // The window manager's WM_STATE: iconic (3).
@@ -416,12 +433,15 @@ void ZX11WindowSystem::ShowWindow(ZControl& control) {
     PostMessage({kShowMessage, &control, static_cast<int64_t>(data->Window), 0});
     return;
   }
+  // Another thread's show is posted; the user-interface thread's maps.
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "ShowWindow");
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   XMapRaised(display_, static_cast<Window>(data->Window));
   XFlush(display_);
 }
 
 void ZX11WindowSystem::HideWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "HideWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   {
@@ -445,6 +465,7 @@ void ZX11WindowSystem::HandlePostedMessage(const ZWindowMessage& message) {
 }
 
 void ZX11WindowSystem::ActivateWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "ActivateWindow");
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
@@ -481,6 +502,7 @@ void ZX11WindowSystem::ActivateWindow(ZControl& control) {
 }
 
 ZControl* ZX11WindowSystem::GetForegroundControl() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetForegroundControl");
   if (display_ == nullptr) return nullptr;
   Window focus = 0;
   int revert = 0;

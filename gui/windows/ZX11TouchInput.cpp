@@ -14,6 +14,7 @@
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11TouchEvents.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -123,6 +124,7 @@ bool ZX11WindowSystem::HandleTouchEvent(XEvent& event) {
 }
 
 int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam, int64_t lParam, ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "HandlePointerMessage");
   ZX11WindowData* data = TouchRecordOf(control);
   if (data == nullptr || data->Window == 0 || display_ == nullptr) return 0;
   const char* context = message == kPointerDownMessage ? "Touch down"

@@ -15,6 +15,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZX11PixelTransfer.h"
 #include "gui/windows/ZX11SharedImage.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -69,6 +70,7 @@ void ZX11WindowSystem::HandlePaintMessage(ZControl& control) {
 }
 
 void ZX11WindowSystem::UpdateWindow(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "UpdateWindow");
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr || IsAreaEmpty(data->UpdateArea)) return;
   const ZRect area = data->UpdateArea;
@@ -82,6 +84,7 @@ void ZX11WindowSystem::UpdateWindow(ZControl& control) {
 }
 
 void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "PaintWindow");
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr || display_ == nullptr || IsAreaEmpty(paintArea)) return;
   const int32_t width = control.Collapsed ? std::max(control.Width(), control.MinimalWidth) : control.Width();
@@ -141,6 +144,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
 
 void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width,
                                         int32_t height) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "PaintOpenGLFrame");
   // BeginFrame says whether the frame starts from the previous one; when
   // not (no off-screen buffer, a new size), the whole window paints.
   data.OpenGL.BeginFrame(width, height);
@@ -163,6 +167,7 @@ ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {
 }
 
 bool ZX11WindowSystem::GetScreenshot(ZControl& control, ZBitmap& bitmap) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetScreenshot");
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr) return false;
   for (int pass = 0; pass < 2; ++pass) {
@@ -179,6 +184,7 @@ bool ZX11WindowSystem::GetScreenshot(ZControl& control, ZBitmap& bitmap) {
 }
 
 void ZX11WindowSystem::DrawDragFrame(int32_t x, int32_t y, int32_t width, int32_t height) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "DrawDragFrame");
   if (display_ == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // Corners inclusive: the frame of i spans (x + i, y + i) to

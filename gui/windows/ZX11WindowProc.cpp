@@ -15,6 +15,7 @@
 #include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -105,6 +106,7 @@ char32_t CharacterOf(KeySym sym, unsigned int state) {
 }  // namespace
 
 ZPoint ZX11WindowSystem::GetCursorPos(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetCursorPos");
   ZX11WindowData* data = RecordOf(control);
   if (data == nullptr || data->Window == 0 || display_ == nullptr) return ZPoint();
   Window root = 0;
@@ -120,6 +122,7 @@ ZPoint ZX11WindowSystem::GetCursorPos(ZControl& control) {
 }
 
 uint8_t ZX11WindowSystem::GetMouseKeyState() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetMouseKeyState");
   if (display_ == nullptr) return 0;
   Window root = 0;
   Window child = 0;

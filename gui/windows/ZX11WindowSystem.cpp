@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -22,7 +23,9 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11Clipboard.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowSurface.h"
+#include "system/ZFrameworkGlobals.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -99,6 +102,7 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
 }
 
 ZX11WindowSystem::~ZX11WindowSystem() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "~ZX11WindowSystem");
   close(wakeFd_);
   if (surface_ != nullptr && ZWindowSurfaceHook::Installed() == surface_.get()) ZWindowSurfaceHook::Installed() = nullptr;
   if (display_ == nullptr) return;
@@ -112,6 +116,27 @@ ZX11WindowSystem::~ZX11WindowSystem() {
   RemoveX11Connection(display_);
 }
 
+#if SOLMERION_UI_LOCK_CHECK
+void ZX11RequireUiLock(bool reachesXlib, const char* entry) {
+  // ZTickService::Lock is this section.
+  if (!reachesXlib || ZFrameworkGlobals::Instance().WindowLock().HeldByCallingThread()) return;
+  std::fprintf(stderr,
+               "ZX11WindowSystem::%s called without the user-interface lock (ZTickService::Lock()): only its "
+               "holder may call Xlib\n",
+               entry);
+  std::fflush(stderr);
+  std::abort();
+}
+#endif
+
+bool ZX11WindowSystem::ChecksUiLock() {
+#if SOLMERION_UI_LOCK_CHECK
+  return true;
+#else
+  return false;
+#endif
+}
+
 int32_t ZX11WindowSystem::ProtocolErrorCount() { return gX11ErrorCount.load(std::memory_order_relaxed); }
 
 ZWindowSystemDescription ZX11WindowSystem::GetDescription() const {
@@ -119,6 +144,7 @@ ZWindowSystemDescription ZX11WindowSystem::GetDescription() const {
 }
 
 void ZX11WindowSystem::Init(ZWindows& gui) {
+  ZX11_REQUIRE_UI_LOCK(true, "Init");
   if (display_ == nullptr) {
     InstallX11ErrorHandler();
     display_ = XOpenDisplay(nullptr);
@@ -167,6 +193,7 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
 }
 
 void ZX11WindowSystem::OnGuiTick() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "OnGuiTick");
   if (clipboard_ != nullptr) clipboard_->ServeSelectionEvents();
   PollEmbeddedDpi();
 }
@@ -184,6 +211,7 @@ void ZX11WindowSystem::HandleEvent(XEvent& event) {
 }
 
 uint64_t ZX11WindowSystem::CreateBackgroundWindow() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "CreateBackgroundWindow");
   if (display_ == nullptr) throw ZException(ZString("Could not create temporary background window."));
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
@@ -194,6 +222,7 @@ uint64_t ZX11WindowSystem::CreateBackgroundWindow() {
 }
 
 void ZX11WindowSystem::DestroyBackgroundWindow(uint64_t window) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "DestroyBackgroundWindow");
   if (window == 0 || display_ == nullptr) return;
   XDestroyWindow(display_, static_cast<Window>(window));
   XFlush(display_);

@@ -1,6 +1,12 @@
 // The window system on X11 through Xlib: the one implementation of
 // ZWindowSystem on this platform.
 //
+// Xlib is called only by the holder of the framework's user-interface lock
+// (ZTickService::Lock): the hosts' entry points and the ticks take it, the
+// message loops take it themselves. Builds with SOLMERION_UI_LOCK_CHECK
+// check it at every entry that reaches Xlib (ZX11UiLockCheck.h); another
+// thread's ShowWindow and PostMessage reach no Xlib and need no lock.
+//
 // Making one needs no display. Init opens the connection to the display
 // that DISPLAY names (raising "Could not open the X display \"{0}\"."
 // when it cannot), builds the window class name that every window of this
@@ -188,6 +194,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   double ResourceDpi() const { return resourceDpi_; }
   // Protocol errors on the process's window-system connections so far.
   static int32_t ProtocolErrorCount();
+  // Whether this build checks the one-lock rule at every entry that
+  // reaches Xlib (ZX11UiLockCheck.h).
+  static bool ChecksUiLock();
 
  protected:
   // A posted message dispatched: a window shown or hidden for another

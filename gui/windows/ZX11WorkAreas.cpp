@@ -15,6 +15,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
+#include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
@@ -109,6 +110,7 @@ double ReadCurrentResourceDpi(Display* display) {
 }  // namespace
 
 ZRect ZX11WindowSystem::GetWorkAreaAt(const ZPoint* point) const {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetWorkAreaAt");
   if (display_ == nullptr) return ZRect{0, 0, 1919, 1079};
   // The scope only counts this thread's use of the display.
   ZMessageLoopScope scope(const_cast<ZX11WindowSystem&>(*this), ZMessageLoopScope::kEnter);
@@ -124,6 +126,7 @@ ZRect ZX11WindowSystem::GetWorkAreaAt(const ZPoint* point) const {
 }
 
 ZRect ZX11WindowSystem::GetWorkArea(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "GetWorkArea");
   const ZRect window = GetWindowRect(control);
   if (window.IsEmpty()) return GetWorkAreaAt(nullptr);
   const ZPoint centre{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
@@ -131,6 +134,7 @@ ZRect ZX11WindowSystem::GetWorkArea(ZControl& control) {
 }
 
 void ZX11WindowSystem::UpdateDpiScale(ZControl& control) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "UpdateDpiScale");
   ZX11WindowData* data = static_cast<ZX11WindowData*>(control.PlatformData.FindObject(kWindowDataTag));
   if (data == nullptr || display_ == nullptr || !ZGuiSettings::HighDpi.load(std::memory_order_relaxed)) return;
   const double dpi = ReadCurrentResourceDpi(display_);
@@ -143,6 +147,7 @@ void ZX11WindowSystem::UpdateDpiScale(ZControl& control) {
 }
 
 void ZX11WindowSystem::PollEmbeddedDpi() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "PollEmbeddedDpi");
   constexpr int64_t kDpiPollMs = 200;
   if (display_ == nullptr || Gui == nullptr) return;
   const int64_t now = NowMs();
@@ -159,6 +164,7 @@ void ZX11WindowSystem::PollEmbeddedDpi() {
 }
 
 void ZX11WindowSystem::RescaleAllWindows() {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "RescaleAllWindows");
   if (Gui == nullptr) return;
   const std::vector<ZControl*> windows = Gui->Windows;
   for (ZControl* window : windows) UpdateDpiScale(*window);

@@ -14,6 +14,7 @@
 
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZControlDrawer.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZFont.h"
 #include "gui/controls/ZControl.h"
@@ -215,6 +216,35 @@ TEST_F(ZCaptionPaint, TextRectangleColourAndOffsetFollowTheCaptionStyle) {
   ZColor text;
   style.GetColor(text, 0, panel, panel->GetStyleState());
   EXPECT_EQ(drawer.texts[0].color, text);
+}
+
+// A captioned panel painted into a drawer placed at it inside a larger
+// picture, as inside a window: the same pixels as the panel alone, its
+// caption text among them.
+TEST_F(ZCaptionPaint, APanelPaintedAtItsPlaceInAWindowKeepsItsCaption) {
+  std::unique_ptr<ZControl> panel = Make({"Filter", 3, 2, 120, 60, 0x01});
+  const ZBitmap alone = Paint(*panel);
+  ZBitmap window = testsupport::SolidBitmap(200, 100, kSheetBackground);
+  {
+    ZDrawerToZBitmap target(&window);
+    ZControlDrawer drawer(&target, ZPoint{50, 30});
+    style.UpdateContentInversion(panel.get());
+    style.PaintElement(panel.get(), drawer);
+  }
+  ZBitmap placed = testsupport::SolidBitmap(alone.Width(), alone.Height(), kSheetBackground);
+  for (int32_t y = 0; y < alone.Height(); ++y)
+    for (int32_t x = 0; x < alone.Width(); ++x) placed.SetPixel(x, y, window.Pixel(50 + x, 30 + y));
+  EXPECT_TRUE(Changed(alone, placed).IsEmpty()) << "differs in " << Changed(alone, placed).left << ", "
+                                                << Changed(alone, placed).top << " .. "
+                                                << Changed(alone, placed).right << ", "
+                                                << Changed(alone, placed).bottom;
+  // Nothing of it outside its place.
+  int32_t outside = 0;
+  for (int32_t y = 0; y < window.Height(); ++y)
+    for (int32_t x = 0; x < window.Width(); ++x)
+      if (x < 50 || y < 30 || x >= 50 + alone.Width() || y >= 30 + alone.Height())
+        outside += window.Pixel(x, y) != kSheetBackground ? 1 : 0;
+  EXPECT_EQ(outside, 0);
 }
 
 TEST_F(ZCaptionPaint, NoTextWithoutCaptionPanelOrOutsideTheClipAndFailuresStayInside) {

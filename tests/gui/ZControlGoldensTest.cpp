@@ -20,6 +20,7 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyleSheetPieces.h"
+#include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
 
 namespace control_goldens_test {
@@ -112,6 +113,23 @@ void Copy(ZBitmap& sheet, const ZBitmap& cell, int32_t left, int32_t top) {
     for (int32_t x = 0; x < cell.Width(); ++x) sheet.SetPixel(left + x, top + y, cell.Pixel(x, y));
 }
 
+// Every control of the tree paints into a drawer placed at it, parents
+// first, as the window's paint does.
+void PaintTree(ZControl& control, ZDrawer& drawer) {
+  control.Paint(drawer, control.RectInWindow());
+  for (ZControl* child : control.Children()) PaintTree(*child, drawer);
+}
+
+// Pixels of the rows top..bottom of the control's place that are not the
+// colour.
+int32_t OtherPixels(const ZBitmap& picture, const ZControl& control, int32_t top, int32_t bottom, uint32_t colour) {
+  const ZRect r = control.RectInWindow();
+  int32_t n = 0;
+  for (int32_t y = r.top + top; y <= r.top + bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x) n += picture.Pixel(x, y) != colour ? 1 : 0;
+  return n;
+}
+
 }  // namespace
 
 class ZControlGoldens : public testsupport::RobotoStyleFixture {
@@ -166,6 +184,57 @@ TEST_F(ZControlGoldens, EveryControlTypeInEveryStateAtBothScales) {
     testsupport::ExpectMatchesGolden(sheet, SOLMERION_GOLDEN_DIR,
                                      std::string("controls-") + Subjects()[k].name + ".png", 2);
   }
+}
+
+// A knob and a rotator of 60 x 60 inside a panel of a window, painted
+// through drawers placed at each control: the label and the value text
+// land on the knob, with the built-in sheet (whose knobs have no dial
+// picture: texts only) and with a knob strip given to the style.
+TEST_F(ZControlGoldens, KnobAndRotatorInsideAPanelShowTheirTexts) {
+  Rescale("1");
+  ZNormalizedValue value{0.3, 0.0};
+  ZBitmap sheet = testsupport::SolidBitmap(2 * 200 + 3 * kGap, 100 + 2 * kGap, kSheetBackground);
+  for (const bool strip : {false, true}) {
+    SCOPED_TRACE(strip ? "knob strip" : "built-in sheet");
+    if (strip) testsupport::AddKnobStrip(style, 20, true);
+    testsupport::Styled<ZControl> window(nullptr, 2);
+    window.CaptionKind = 0;
+    window.SetBounds(0, 0, 200, 100);
+    window.SetStyle(&style);
+    auto* panel = new testsupport::Styled<ZControl>(&window, 3);
+    panel->SetBounds(10, 10, 180, 80);
+    ZValueControl* knobs[2] = {};
+    for (int32_t k = 0; k < 2; ++k) {
+      auto* knob = new testsupport::Styled<ZValueControl>(panel, k == 0 ? 14 : 13);
+      knob->Value = &value;
+      knob->Label = ZString(k == 0 ? "Gain" : "Pan");
+      knob->ValueText = ZString(k == 0 ? "-3.0 dB" : "30 L");
+      knob->SetBounds(20 + k * 80, 10, 60, 60);
+      // The label's half ends above the dial's middle and the value's
+      // starts below it, so a 20-pixel dial leaves both texts clear.
+      knob->TextRect = ZRect{0, -4, 59, 63};
+      knobs[k] = knob;
+    }
+    ZBitmap picture = testsupport::SolidBitmap(200, 100, kSheetBackground);
+    {
+      ZDrawerToZBitmap drawer(&picture);
+      PaintTree(window, drawer);
+    }
+    // The panel's colour where the knobs do not paint: the middle between
+    // the two knobs.
+    const uint32_t panelColour = picture.Pixel(panel->RectInWindow().left + 90, 50);
+    for (ZValueControl* knob : knobs) {
+      SCOPED_TRACE(knob->ControlType == 14 ? "knob" : "rotator");
+      // Without a dial the square is the panel's but for the texts; with
+      // one, the texts add pixels to the dial, checked by the golden.
+      if (!strip) {
+        EXPECT_GT(OtherPixels(picture, *knob, 0, 19, panelColour), 20) << "label";
+        EXPECT_GT(OtherPixels(picture, *knob, 40, 59, panelColour), 20) << "value";
+      }
+    }
+    Copy(sheet, picture, kGap + (strip ? 200 + kGap : 0), kGap);
+  }
+  testsupport::ExpectMatchesGolden(sheet, SOLMERION_GOLDEN_DIR, "controls-knobs-in-panel.png", 2);
 }
 
 }  // namespace control_goldens_test

@@ -10,15 +10,18 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/styles/ZStyleSheetKeys.h"
 #include "gui/styles/ZTexturedLayer.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZWindows.h"
+#include "presets/ZStyleSchemeSource.h"
 #include "settings/ZResourceLibrary.h"
 #include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZRecordingWindowSystem.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -63,6 +66,25 @@ void WriteNeonStyleFile(const testsupport::TempFolder& folder) {
   ZFileStream out(Text(folder.Path("Neon.zstyle")), ZFileStream::kWrite | ZFileStream::kCreate);
   writer.SaveResources(out);
   out.Close();
+}
+
+// Scheme 1 of every set: another second main colour.
+void SchemeOne(const ZString&, int32_t index, ZDataNode& out) {
+  if (index != 1) throw ZException(ZString("Preset hasn't been found."));
+  out.SetAttribute(ZHashedName("MainColor1"), ZVariant(ZString("E0C020FF")));
+}
+
+// A control of the type painted alone by the style, on black.
+ZBitmap PaintedAlone(ZTexturedStyle& style, int32_t type, int32_t width, int32_t height) {
+  ZControl control;
+  control.ControlType = type;
+  control.State = 0x01;
+  control.SetBounds(0, 0, width, height);
+  ZBitmap picture = testsupport::SolidBitmap(width, height, 0xFF000000u);
+  ZDrawerToZBitmap drawer(&picture);
+  style.UpdateContentInversion(&control);
+  style.PaintElement(&control, drawer);
+  return picture;
 }
 
 const ZBitmap& FirstBitmap(const ZTexturedElement& element) {
@@ -269,6 +291,74 @@ TEST_F(ZTexturedStyleOnTheSheet, AStyleHandedItsLibraryTakesSettingsAndOpensNoFi
   EXPECT_DOUBLE_EQ(textured.Resize(), 1.4);
 }
 
+// The fixture's style was given the built-in library by LoadResources: its
+// settings (other main colours, a colour scheme) apply to that library,
+// with no style file opened, and its painting follows; a style that is not
+// in the folder is refused with the style as it was; the settings written
+// and read back compare equal.
+TEST_F(ZTexturedStyleOnTheSheet, AStyleGivenItsLibraryTakesSettingsAndRefusesAStyleThatIsNotThere) {
+  EnsureTmpDir();
+  testsupport::TempFolder folder;  // empty: a file opened would fail
+  style.SetStyleFolder(Text(folder.Root()));
+  style.Initialize(nullptr);
+  const ZBitmap panelBefore = PaintedAlone(style, 3, 60, 40);
+  const ZBitmap editBefore = PaintedAlone(style, 17, 60, 20);
+
+  ZDataNode settings;
+  settings.SetAttribute(ZHashedName("MainColor0"), ZVariant(ZString("A03060FF")));
+  settings.SetAttribute(ZHashedName("SetDefaultColors"), ZVariant(ZString("1")));
+  settings.SetAttribute(ZHashedName("ColorScheme"), ZVariant(ZString("1")));
+  ZStyleSchemeSource::Install(&SchemeOne);
+  EXPECT_EQ(MessageOf([&] { style.ApplySettings(settings); }), "");
+  ZStyleSchemeSource::Install(nullptr);
+  ASSERT_TRUE(style.HasResources());
+  style.Initialize(nullptr);
+  EXPECT_FALSE(style.ResourcesHandedOver());
+  EXPECT_EQ(style.MainColorAsRead(0).Word(), 0xFFA03060u);
+  EXPECT_EQ(style.MainColorAsRead(1).Word(), 0xFFE0C020u) << "from the scheme";
+  EXPECT_EQ(style.ColorScheme(), 1);
+  // The panel's fill and the edit field's take the new colours.
+  const ZBitmap panelAfter = PaintedAlone(style, 3, 60, 40);
+  const ZBitmap editAfter = PaintedAlone(style, 17, 60, 20);
+  EXPECT_GT(testsupport::ChannelDifference(panelBefore.Pixel(30, 30), panelAfter.Pixel(30, 30)), 40)
+      << std::hex << panelBefore.Pixel(30, 30) << " " << panelAfter.Pixel(30, 30);
+  EXPECT_GT(testsupport::ChannelDifference(editBefore.Pixel(30, 10), editAfter.Pixel(30, 10)), 40)
+      << std::hex << editBefore.Pixel(30, 10) << " " << editAfter.Pixel(30, 10);
+
+  // A style that is not in the folder: a clear error, nothing changed.
+  ZDataNode elsewhere;
+  elsewhere.SetAttribute(ZHashedName("Style"), ZVariant(ZString("Nowhere")));
+  elsewhere.SetAttribute(ZHashedName("MainColor0"), ZVariant(ZString("00FF00FF")));
+  EXPECT_EQ(MessageOf([&] { style.ApplySettings(elsewhere); }), "Style \"Nowhere\" could not be found.");
+  ASSERT_TRUE(style.HasResources());
+  style.Initialize(nullptr);
+  EXPECT_EQ(style.MainColorAsRead(0).Word(), 0xFFA03060u);
+  EXPECT_EQ(style.StyleName(), ZString());
+  const ZBitmap panelKept = PaintedAlone(style, 3, 60, 40);
+  EXPECT_EQ(panelKept.Pixel(30, 30), panelAfter.Pixel(30, 30));
+
+  // Written and read back by a second style given the same library.
+  ZDataNode stored;
+  style.StoreSettings(stored);
+  ZTexturedStyle second;
+  second.SetStyleFolder(Text(folder.Root()));
+  testsupport::LoadStyleLibrary(second, testsupport::BuiltInStyleLibraryBytes());
+  second.ApplySettings(stored);
+  second.Initialize(nullptr);
+  EXPECT_TRUE(second.HasSameSettings(stored));
+  EXPECT_TRUE(style.HasSameSettings(stored));
+  EXPECT_EQ(second.MainColorAsRead(1).Word(), 0xFFE0C020u);
+
+  // A style whose file is there replaces the library.
+  WriteNeonStyleFile(folder);
+  ZDataNode neon;
+  neon.SetAttribute(ZHashedName("Style"), ZVariant(ZString("Neon")));
+  second.ApplySettings(neon);
+  second.Initialize(nullptr);
+  EXPECT_EQ(second.StyleName(), ZString("Neon"));
+  EXPECT_EQ(second.MainColorAsRead(0).Word(), 0xFF617C8Au) << "the file's own";
+}
+
 class ZTexturedStyleForWindows : public testsupport::RobotoStyleFixture {};
 
 TEST_F(ZTexturedStyleForWindows, WindowsAtAnotherScaleShareOneCopyAndTheOwnScaleGetsTheStyle) {
@@ -279,14 +369,20 @@ TEST_F(ZTexturedStyleForWindows, WindowsAtAnotherScaleShareOneCopyAndTheOwnScale
   ZControl atTwo1, atTwo2, atOne;
   system->dpiScales = {{&atTwo1, 2.0}, {&atTwo2, 2.0}, {&atOne, 1.0}};
 
-  for (const bool handedOver : {true, false}) {
-    SCOPED_TRACE(handedOver ? "handed its library" : "from a style file");
+  for (const char* given : {"handed", "loaded", "file"}) {
+    SCOPED_TRACE(given);
+    const bool handedOver = std::string(given) != "file";
     EnsureTmpDir();
     testsupport::TempFolder folder;
     ZTexturedStyle style;
     style.SetStyleFolder(Text(folder.Root()));
     if (handedOver) {
-      style.SetResources(BuiltInLibrary());
+      // Handed its library, or given it by LoadResources: the copies share
+      // it (the folder has no style file to load).
+      if (std::string(given) == "handed")
+        style.SetResources(BuiltInLibrary());
+      else
+        testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
       style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(1.25));
     } else {
       WriteNeonStyleFile(folder);

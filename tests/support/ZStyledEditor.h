@@ -7,7 +7,8 @@
 // into a control drawer at the control's place; labels add their text.
 //
 //   AddKnobStrip  a 65-frame knob strip (a dial with a pointer per frame)
-//                 in the style's library, loaded as the "knob" image
+//                 in the style's library, loaded as the "knob" image (and
+//                 the rotator's when asked)
 //   BuildStyledEditor  the tree under the window, which owns it
 #pragma once
 
@@ -51,7 +52,7 @@ class Styled : public Base {
 
 inline constexpr int32_t kKnobStripFrames = 65;
 
-inline void AddKnobStrip(ZTexturedStyle& style, int32_t side) {
+inline void AddKnobStrip(ZTexturedStyle& style, int32_t side, bool rotatorToo = false) {
   ZBitmap strip(side, side * kKnobStripFrames);
   strip.Fill(ZColor(0u));
   {
@@ -75,6 +76,10 @@ inline void AddKnobStrip(ZTexturedStyle& style, int32_t side) {
       "</image></knob>");
   style.knob.Clear();
   style.knob.Load(*node, style);
+  if (rotatorToo) {
+    style.rotator.Clear();
+    style.rotator.Load(*node, style, true);
+  }
 }
 
 // The tree in a grid of framed panels: four panels of six knobs each, the

@@ -22,6 +22,7 @@
 #include "gui/windows/ZX11Cursor.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_cursors_test {
@@ -105,6 +106,9 @@ class CursorsTest : public ::testing::Test {
     return Current();
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Display* client_ = nullptr;
   ZX11WindowSystem* system_ = nullptr;

@@ -81,6 +81,9 @@ class X11MessageLoopsTest : public ::testing::Test {
     ASSERT_TRUE(system.PostMessage({message, control, wParam, reinterpret_cast<intptr_t>(control)}));
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope;
   ZTimerQueue timers{&LoopTestClock};
   RecordingSystem system;
@@ -202,6 +205,7 @@ TEST_F(X11MessageLoopsTest, XEventsAreMessagesOfThePump) {
 // of the test keep firing in a 200 ms modal loop, all of them on the loop's
 // thread; the service thread, waiting for the lock, adds none.
 TEST(X11ModalLoopTimers, TimersFireInsideAModalLoopAndOnlyThere) {
+  ZUserInterfaceGuard ui;  // as the host's user-interface thread
   testsupport::GuiModuleScope scope;
   RecordingSystem system;
   system.Init(scope.Gui());

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZResidentMemory.h"
 
 namespace x11_opengl_window_test {
 
@@ -75,6 +78,9 @@ class OpenGLWindowTest : public ::testing::Test {
     return XVisualIDFromVisual(attributes.visual);
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Display* client_ = nullptr;
   ZX11WindowSystem* system_ = nullptr;
@@ -143,6 +149,54 @@ TEST_F(OpenGLWindowTest, EnableZeroKeepsTheDefaultVisualAndPaintsInSoftware) {
   EXPECT_EQ(Record().BackBufferAllocations, 1);
   EXPECT_EQ(shot.Pixel(70, 50), 0xFF1090E0u);
   EXPECT_TRUE(Shown().empty());
+}
+
+// An embedded editor-sized window opened, painted and closed again and
+// again: the frame's texture and buffer go with each window's context, so
+// the live textures come back to their count before the first window and
+// resident memory stays flat; software windows likewise.
+TEST_F(OpenGLWindowTest, OpeningAndClosingWindowsKeepsTexturesAndMemoryFlat) {
+  constexpr int32_t kCycles = 200;
+  constexpr int32_t kSettled = 10;
+  constexpr int64_t kAllowance = 8 << 20;
+  constexpr uint32_t kHighestName = 1u << 16;
+  const auto cycle = [this](bool openGL) {
+    ZGuiSettings::OpenGLMode = openGL ? 1 : 0;
+    Solid window(nullptr, 0xFF802010u);
+    window.SetBounds(0, 0, 620, 470);
+    system_->CreateWindow(window, ZString("Cycle"), true, ZPoint{0, 0}, 620, 470, false);
+    system_->ShowWindow(window);
+    ZBitmap shot;
+    system_->InvalidateRect(window, ZRect{0, 0, 619, 469});
+    const bool painted = system_->GetScreenshot(window, shot) && shot.Pixel(5, 5) == 0xFF802010u;
+    auto* record = static_cast<ZX11WindowData*>(window.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+    const bool withContext = record != nullptr && record->OpenGL.HasContext();
+    system_->DestroyWindow(window);
+    XSync(system_->Display(), False);
+    return painted && withContext == openGL;
+  };
+  for (const bool openGL : {true, false}) {
+    SCOPED_TRACE(openGL ? "OpenGL" : "software");
+    // The textures before the first window (none before the global
+    // context exists; the texture cache's shared ones after) are the base.
+    const int32_t textures = ZDrawerOpenGL::TestLiveTextureCount(kHighestName);
+    int64_t settled = 0;
+    for (int32_t i = 1; i <= kCycles; ++i) {
+      const bool cycled = cycle(openGL);
+      if (i == 1 && openGL && !Shown().empty()) GTEST_SKIP() << "no OpenGL context on this display";
+      ASSERT_TRUE(cycled) << "cycle " << i;
+      if (i == kSettled) settled = testsupport::ResidentBytes();
+    }
+    const int64_t last = testsupport::ResidentBytes();
+    std::printf("%s windows: resident %.1f MB after %d cycles, %.1f MB after %d; %d live textures before the "
+                "first window, %d after the last\n",
+                openGL ? "OpenGL" : "software", settled / 1048576.0, kSettled, last / 1048576.0, kCycles, textures,
+                ZDrawerOpenGL::TestLiveTextureCount(kHighestName));
+    EXPECT_EQ(ZDrawerOpenGL::TestLiveTextureCount(kHighestName), textures);
+    if (testsupport::kResidentMemoryShowsReleases) {
+      EXPECT_LT(last - settled, kAllowance);
+    }
+  }
 }
 
 }  // namespace

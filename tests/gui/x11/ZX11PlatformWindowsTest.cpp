@@ -167,6 +167,9 @@ class PlatformWindowsTest : public ::testing::Test {
   }
   Window WindowOf(ZControl& control) { return static_cast<Window>(system_->GetNativeWindow(control)); }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Client client_;
   ZX11WindowSystem* system_ = nullptr;

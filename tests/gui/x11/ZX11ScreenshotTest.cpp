@@ -17,6 +17,7 @@
 #include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
 
@@ -83,6 +84,9 @@ class ScreenshotTest : public ::testing::Test {
     return out;
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Display* client_ = nullptr;
   ZX11WindowSystem* system_ = nullptr;

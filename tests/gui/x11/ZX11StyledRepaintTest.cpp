@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
@@ -35,6 +37,27 @@ constexpr int32_t kEditorWidth = 1015;
 constexpr int32_t kEditorHeight = 773;
 
 const ZNormalizedValue kValues[] = {{0.0, 0.0}, {0.25, 0.5}, {0.5, 0.5}, {0.8, 0.0}, {1.0, 1.0}, {0.63, 0.2}};
+constexpr int32_t kDialSide = 40;
+
+// The knobs of the tree (type 14), parents first.
+void FindKnobs(const ZControl& control, std::vector<const ZControl*>& knobs) {
+  if (control.ControlType == 14) knobs.push_back(&control);
+  for (const ZControl* child : control.Children()) FindKnobs(*child, knobs);
+}
+
+// The label's white pixels above a knob's dial: the rows of its place
+// over the dial's top.
+int32_t LabelPixels(const ZBitmap& shot, const ZControl& knob) {
+  const ZRect r = knob.RectInWindow();
+  const int32_t dialTop = r.top + (knob.Height() - kDialSide) / 2;
+  int32_t n = 0;
+  for (int32_t y = r.top; y < dialTop; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x) {
+      const uint32_t p = shot.Pixel(x, y);
+      n += (p & 0xFF) >= 0xF0 && (p >> 8 & 0xFF) >= 0xF0 && (p >> 16 & 0xFF) >= 0xF0 ? 1 : 0;
+    }
+  return n;
+}
 
 }  // namespace
 
@@ -54,7 +77,7 @@ class StyledRepaint : public ::testing::Test {
     ASSERT_NE(system_, nullptr);
     testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
     style_.Initialize(nullptr);
-    testsupport::AddKnobStrip(style_, 40);
+    testsupport::AddKnobStrip(style_, kDialSide);
   }
   void TearDown() override {
     for (auto& window : windows_)
@@ -86,6 +109,9 @@ class StyledRepaint : public ::testing::Test {
     return system_->GetScreenshot(window, shot);
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   std::unique_ptr<testsupport::GuiModuleScope> scope_;
   std::unique_ptr<testsupport::FontMachine> fonts_;
   ZX11WindowSystem* system_ = nullptr;
@@ -136,6 +162,16 @@ TEST_F(StyledRepaint, TheOpenGLFrameMatchesTheSoftwarePainting) {
     for (int32_t x = 0; x < softwareShot.Width(); ++x)
       dial += (softwareShot.Pixel(x, y) & 0xFFFFFFu) == 0x3A4650u && (glShot.Pixel(x, y) & 0xFFFFFFu) == 0x3A4650u;
   EXPECT_GT(dial, 24 * 500);
+  // Each knob's label ("Gain", white) shows above its dial in both.
+  std::vector<const ZControl*> knobs;
+  FindKnobs(software, knobs);
+  ASSERT_EQ(knobs.size(), 24u);
+  for (const ZControl* knob : knobs) {
+    EXPECT_GT(LabelPixels(softwareShot, *knob), 10) << "software, knob at " << knob->RectInWindow().left << ", "
+                                                    << knob->RectInWindow().top;
+    EXPECT_GT(LabelPixels(glShot, *knob), 10) << "OpenGL, knob at " << knob->RectInWindow().left << ", "
+                                              << knob->RectInWindow().top;
+  }
 }
 
 }  // namespace x11_styled_repaint_test

@@ -27,6 +27,7 @@
 #include "gui/windows/ZX11TouchEvents.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_touch_input_test {
@@ -115,6 +116,9 @@ class TouchInputTest : public ::testing::Test {
     return held;
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   ZX11WindowSystem* system_ = nullptr;
   std::vector<Seen> log_;

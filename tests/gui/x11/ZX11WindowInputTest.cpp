@@ -22,6 +22,7 @@
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_window_input_test {
@@ -152,6 +153,9 @@ class WindowInputTest : public ::testing::Test {
     return code;
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Display* client_ = nullptr;
   ZX11WindowSystem* system_ = nullptr;

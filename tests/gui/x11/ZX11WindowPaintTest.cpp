@@ -21,6 +21,7 @@
 #include "gui/windows/ZWindowsModule.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_window_paint_test {
@@ -96,6 +97,9 @@ class WindowPaintTest : public ::testing::Test {
     EXPECT_EQ(differing, 0);
   }
 
+  // The test is the host's user-interface thread: it holds the lock that
+  // every call into the window system needs.
+  ZUserInterfaceGuard ui_;
   testsupport::GuiModuleScope scope_;
   Display* client_ = nullptr;
   ZX11WindowSystem* system_ = nullptr;

@@ -1,7 +1,8 @@
 // The X11 window system against the test's own X server: what it says of
 // itself, its class names, the primary scale from the server's Xft.dpi,
-// the message-loop counter across threads, and the GUI's start through
-// InitGUI with and without a display.
+// the message-loop counter across threads, the GUI's start through
+// InitGUI with and without a display, and the one-lock rule: an entry that
+// reaches Xlib without the user-interface lock ends the process.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -20,6 +21,7 @@
 #include "gui/windows/ZWindowsModule.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_window_system_test {
@@ -74,6 +76,7 @@ void RecordShown(const ZString& text) { gShown.push_back(Utf8(text)); }
 }  // namespace
 
 TEST(X11WindowSystemTest, DescribesItselfAndEachObjectHasAClassOfItsOwn) {
+  ZUserInterfaceGuard ui;  // as the host's user-interface thread
   testsupport::GuiModuleScope scope;
   const int32_t errorsBefore = ZX11WindowSystem::ProtocolErrorCount();
   ZX11WindowSystem first;
@@ -105,6 +108,7 @@ TEST(X11WindowSystemTest, DescribesItselfAndEachObjectHasAClassOfItsOwn) {
 }
 
 TEST(X11WindowSystemTest, ThePrimaryScaleComesFromXftDpiOnlyWithHighDpiOn) {
+  ZUserInterfaceGuard ui;  // as the host's user-interface thread
   struct Case {
     const char* resources;
     bool highDpi;
@@ -155,6 +159,46 @@ TEST(X11WindowSystemTest, ACheckScopeOnAnotherThreadFailsOnlyWhileTheCounterIsRa
   }
   EXPECT_EQ(system.MessageLoopCounter(), 0);
   EXPECT_EQ(checkElsewhere(), "");
+}
+
+// Every entry that reaches Xlib checks the lock: one called by a thread
+// that does not hold it ends the process with a message naming the entry
+// (the rest of the suite, which takes the lock as the hosts do, passes).
+TEST(X11WindowSystemDeathTest, AnEntryCalledWithoutTheLockEndsTheProcessNamingIt) {
+  if (!ZX11WindowSystem::ChecksUiLock()) GTEST_SKIP() << "built without SOLMERION_UI_LOCK_CHECK";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto createWithoutTheLock = [] {
+    testsupport::GuiModuleScope scope;
+    ZX11WindowSystem* system = nullptr;
+    {
+      ZUserInterfaceGuard ui;
+      scope.Module().InitGUI();
+      system = dynamic_cast<ZX11WindowSystem*>(scope.Gui().WindowSystem());
+    }
+    if (system == nullptr) std::exit(3);
+    ZControl window;
+    window.SetBounds(0, 0, 40, 30);
+    system->CreateWindow(window, ZString("Unlocked"), true, ZPoint{0, 0}, 40, 30, false);
+  };
+  EXPECT_DEATH(createWithoutTheLock(),
+               "ZX11WindowSystem::CreateWindow called without the user-interface lock \\(ZTickService::Lock\\(\\)\\)");
+  // The same call with the lock held passes the check.
+  const auto createWithTheLock = [] {
+    bool made = false;
+    {
+      ZUserInterfaceGuard ui;
+      testsupport::GuiModuleScope scope;
+      scope.Module().InitGUI();
+      auto* system = dynamic_cast<ZX11WindowSystem*>(scope.Gui().WindowSystem());
+      ZControl window;
+      window.SetBounds(0, 0, 40, 30);
+      system->CreateWindow(window, ZString("Locked"), true, ZPoint{0, 0}, 40, 30, false);
+      made = system->GetNativeWindow(window) != 0;
+      system->DestroyWindow(window);
+    }
+    std::exit(made ? 0 : 4);
+  };
+  EXPECT_EXIT(createWithTheLock(), testing::ExitedWithCode(0), "");
 }
 
 TEST(X11WindowSystemTest, InitGuiWithoutADisplayTellsTheUserOnceAndALaterCallSucceeds) {

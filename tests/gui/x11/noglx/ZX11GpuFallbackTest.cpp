@@ -16,6 +16,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_gpu_fallback_test {
@@ -45,6 +46,7 @@ TEST(GpuFallbackTest, TheFirstWindowShowsTheMessageOnceAndEveryWindowPaintsInSof
   Shown().clear();
   ZSetMessageSink(&RecordShown);
   {
+    ZUserInterfaceGuard ui;  // as the host's user-interface thread
     testsupport::GuiModuleScope scope;
     scope.Module().InitGUI();
     auto* system = dynamic_cast<ZX11WindowSystem*>(scope.Gui().WindowSystem());
