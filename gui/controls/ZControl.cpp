@@ -271,7 +271,7 @@ bool ZControl::GetPresetCaption(const ZDataNode& node, ZControlContentRef& conte
   ZString text = node.GetAttribute().GetString();
   if (text.Length() > 24) text = text.Mid(0, 24);
   if (text.IsEmpty()) text = ZString("Unnamed preset");
-  content = ZControlContentFromString(text, 24);
+  content = ZControlContentRef::FromString(text, 24);
   return true;
 }
 

@@ -161,10 +161,11 @@ TEST(ZControlTree, TheDestructorTearsDownInItsOrder) {
     window->PlatformData.InsertObject(kOwnedTag, new LoggedRecord(log));
     window->PlatformData.Insert(kPlainTag, ZPlatformDataTable<16>::kPlain,
                                 static_cast<int64_t>(reinterpret_cast<intptr_t>(&plainValueAlive)));
-    window->CaptionContent = ZControlContentFromString(ZString("Caption"), 24);
-    const std::weak_ptr<const ZControlContent> content = window->CaptionContent;
+    const ZControlContentRef content = ZControlContentRef::FromString(ZString("Caption"), 24);
+    window->CaptionContent = content;
+    ASSERT_EQ(content.Count(), 2);
     delete window;
-    EXPECT_TRUE(content.expired());
+    EXPECT_EQ(content.Count(), 1) << "the caption's reference went";
     EXPECT_EQ(owned.OwnerOfWindow, nullptr);
     log.push_back("end of scope");
   }
