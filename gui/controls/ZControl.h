@@ -286,22 +286,81 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZEvent<ZControlNotice> MouseHook;
   ZEvent<ZControlNotice> Shortcuts;
 
-  // --- flags beyond the window system's fields below (defaults as set)
+  // --- flags beyond the window system's fields below, with their
+  // defaults. Root is the owner-window flag, enabled bit 0 of State, shown
+  // Shown, the inverted look InversionFlags; the mechanisms of most of the
+  // others come with the layout pass, repaint, events, windows, state
+  // files and help.
   bool Root() const { return IsOwnerWindow(); }
+  bool NeedsRepaint = false;
+  bool LayoutActive = false;
+  bool LayoutInProgress = false;
   bool InRepaintQueue = false;
   bool TabStop = true;
+  bool Running = false;
+  bool WindowActive = false;
+  bool CloseOnEscape = true;
+  bool WindowGrewInWidth = false;
+  bool WindowGrewInHeight = false;
   bool InALayout = false;
+  bool KeepAspectRatioX = false;
+  bool KeepAspectRatioY = false;
   bool KeptWhenChildrenCleared = false;
   bool StylePrepared = false;
+  bool AutodetectMinimalWidth = true;
+  bool AutodetectMinimalHeight = true;
+  bool LayoutRatioFromMinimalSize = false;
+  bool MinimalSizeFixed = false;
+  bool MinimalSizeDetected = false;
+  bool ResizableDirectionsFixed = false;
+  bool ForceMinimalWidth = false;
+  bool ForceMinimalHeight = false;
+  bool SizeFollowsMinimalSize = true;
+  bool IncludeFreeChildrenInMinimalSize = true;
+  bool IncludeLayoutsInMinimalSize = true;
+  bool PositionIsAbsolute = false;
+  bool OverlayControl = false;
+  bool Plastic = false;
+  bool AdaptPlasticSize = false;
+  bool CaptionPart = false;
+  bool UpperCaseAllowed = true;
+  bool PassCursorToParent = false;
+  bool ExcludedFromEvents = false;
+  bool ShowHoverState = false;
+  bool PaintState = false;
+  bool NextPaintState = false;
+  bool StyleFlagQuery = true;
+  bool FullWindowRepaint = false;
+  bool HelpKey = true;
+  bool UseParentHelp = false;
+  bool DescribedInManual = true;
+  bool HelpRoot = false;
+  bool ShowSubControlHelp = true;
+  bool PluginEditorWindow = false;
+  bool LeftPressed = false;
+  bool MiddlePressed = false;
+  bool RightPressed = false;
+  bool TakesMouseInput = true;
   bool EnabledSubControls = true;
   bool Hovered = false;
+  bool MoveOrResizeInProgress = false;
+  bool EmbeddedWindow = false;
+  bool ShownNonModally = false;
+  bool Hosted = false;
+  bool MoveTracking = false;
+  bool ShownAsWindow = false;
+  bool AutodetectResizableDirections = true;
+  bool Movable = true;
+  bool DragAreaByStyle = true;
+  bool CentreOnScreen = true;
   bool AutoSaveState = true;
-  bool EnableSaveState = true;
+  bool NoStateSaveOnCancel = false;
   bool SaveWindowPosition = true;
   bool SaveWindowSize = true;
+  bool EnableSaveState = true;
   bool SaveSubControlState = true;
-  bool LayoutActive = false;
-  bool CaptionPart = false;
+  bool WindowStateLoaded = false;
+  bool WindowPositionRestored = false;
   // The framework-wide default of ClosesOnFocusLoss (off at start).
   static inline bool CloseWhenFocusLostDefault = false;
 

@@ -14,6 +14,7 @@
 #include "gui/ZCaptionButton.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZLayout.h"
+#include "settings/ZSettingsNode.h"
 
 namespace control_tree_test {
 
@@ -232,6 +233,53 @@ TEST(ZControlTree, SortChildrenIsStableOverEqualKeysOnTheStackAndTheHeap) {
       }
     }
   }
+}
+
+// A control as the preset manager's owner: the state under "state", flags
+// as they were, the name cut to 24 characters.
+class StateControl : public ZControl {
+ public:
+  bool SaveState(ZDataNode& node) override {
+    saw = {SaveSubControlState, SaveWindowPosition, SaveWindowSize};
+    node.SetAttribute(ZHashedName("v"), ZVariant(ZString("saved")));
+    return true;
+  }
+  void LoadState(ZDataNode& node) override {
+    saw = {SaveSubControlState, SaveWindowPosition, SaveWindowSize};
+    loaded = node.GetAttributeText(ZHashedName("v"), ZString());
+    SetCollapsed(true);  // a preset never keeps this
+  }
+  std::vector<bool> saw;
+  ZString loaded;
+};
+
+TEST(ZControlTree, PresetsSaveAndLoadTheStateWithoutMovingTheWindow) {
+  StateControl control;
+  control.SaveSubControlState = false;
+  ZDataNode node;
+  EXPECT_TRUE(control.SavePreset(node, 0, nullptr, true, ZString("P")));
+  EXPECT_EQ(control.saw, (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(control.SaveSubControlState) << "restored";
+  ASSERT_NE(node.ProvideSubItem(ZString("state")), nullptr);
+
+  EXPECT_TRUE(control.LoadPreset(node, nullptr));
+  EXPECT_EQ(control.saw, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(control.loaded, ZString("saved"));
+  EXPECT_FALSE(control.Collapsed);
+  EXPECT_TRUE(control.SaveWindowPosition);
+  EXPECT_TRUE(control.SaveWindowSize);
+  EXPECT_FALSE(control.SaveSubControlState);
+
+  ZDataNode preset;
+  ZControlContentRef caption;
+  EXPECT_FALSE(control.GetPresetCaption(preset, caption, nullptr));
+  preset.SetAttribute(ZHashedName("name"), ZVariant(ZString("A name of more than twenty-four characters")));
+  EXPECT_TRUE(control.GetPresetCaption(preset, caption, nullptr));
+  EXPECT_EQ(caption.GetText(), ZString("A name of more than twen"));
+  preset.SetAttribute(ZHashedName("name"), ZVariant(ZString()));
+  EXPECT_TRUE(control.GetPresetCaption(preset, caption, nullptr));
+  EXPECT_EQ(caption.GetText(), ZString("Unnamed preset"));
+  EXPECT_EQ(caption->textFlags, 24);
 }
 
 TEST(ZControlTree, APlasticControlMustComputeItsSize) {
