@@ -57,11 +57,7 @@ ZControl::~ZControl() {
     CaptionContent = ZControlContentRef();
     if (IsWindow() && HasPlatformWindow() && system != nullptr && system->IsWindowVisible(*this))
       system->HideWindow(*this);
-    if (OwningLayout != nullptr) {
-      ZLayout* layout = OwningLayout;
-      OwningLayout = nullptr;
-      layout->Detach(*this);
-    }
+    LeaveLayout();
     for (ZLayout* layout : layouts_) delete layout;
     layouts_.clear();
     ReleaseOwnStyle();
@@ -77,12 +73,19 @@ ZControl::~ZControl() {
     while (!children_.empty()) delete children_.front();
     RemoveFromParent();
   }
-  if (IsWindow()) UnregisterWindow();
+  UnregisterWindow();
   if (gui == nullptr) return;
   // Before the platform data table goes: its deletion of the record alone
   // would leave the platform window.
   if (PlatformData.Find(ZWindowSystem::kWindowDataTag) >= 0 && system != nullptr) system->DestroyWindow(*this);
   gui->RemoveFromRepaintQueue(this);
+}
+
+void ZControl::LeaveLayout() {
+  if (OwningLayout == nullptr) return;
+  ZLayout* layout = OwningLayout;
+  OwningLayout = nullptr;
+  layout->Detach(*this);
 }
 
 void ZControl::RemoveFromParent() {
@@ -167,11 +170,7 @@ bool SubtreeAcceptsFiles(const ZControl& c) {
 void ZControl::SetParent(ZControl* newParent) {
   if (newParent != nullptr && newParent->IsOwnerWindow()) newParent = nullptr;
   if (newParent == parent_) return;
-  if (OwningLayout != nullptr) {
-    ZLayout* layout = OwningLayout;
-    OwningLayout = nullptr;
-    layout->Detach(*this);
-  }
+  LeaveLayout();
   ReleaseStyle();
   // The old window must not keep a focus inside the subtree that leaves.
   ZControl* oldWindow = window_;

@@ -557,6 +557,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   void ClearCapturePathUp();
   void SetWindowOfSubtree(ZControl* window);
   void RemoveFromParent();
+  void LeaveLayout();
 
   ZControl* parent_ = nullptr;
   ZControl* window_ = this;
