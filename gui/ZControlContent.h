@@ -20,7 +20,7 @@
 //                       text
 //
 // Header-level, so that parameters, presets and modules below the GUI make
-// contents without linking it. The Part's choices kept here:
+// contents without linking it. Two choices of this class:
 //   - the reader stores "borderx" and "bordery" without their given flags
 //     (0x20, 0x40): they count only once SetBorder also ran;
 //   - kinds 0 and 1 borrow the bitmap or mask; `ownedImage` is shared
@@ -186,7 +186,7 @@ class ZControlContent {
   void PaintIcon(ZDrawer& drawer, const ZRect& rect, const ZContentImage& image, uint8_t fitFlags, uint8_t opacity,
                  int32_t mode) const;
 
-  // --- fields, in the Part's order
+  // --- fields, in their order
   uint16_t flags = 0;
   ZString text;
   uint8_t textFlags = 8;
@@ -298,9 +298,13 @@ class ZControlContentRef {
     c.text = text;
     c.flags |= ZControlContent::kHasText;
   }
-  // The provider's text when one is set, else a copy of the text. The
-  // reference must hold a content.
+  // The provider's text when one is set, else a copy of the text; empty
+  // for an empty reference.
   void GetText(ZString& out) const {
+    if (block_ == nullptr) {
+      out = ZString();  // an empty reference shows nothing
+      return;
+    }
     const ZControlContent& c = block_->content;
     if (c.textProvider) {
       c.textProvider(out, *this);

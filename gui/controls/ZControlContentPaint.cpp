@@ -53,7 +53,7 @@ void IconSize(ZDrawer& drawer, const ZContentImage& image, int32_t& iw, int32_t&
 }
 
 // What the text and icon branches measure.
-struct Parts {
+struct Pieces {
   ZFont* font = nullptr;
   ZString text;
   bool hasText = false;
@@ -67,8 +67,8 @@ struct Parts {
 // Mark-up kept without a parser is shown as its plain text.
 bool PlainText(const ZControlContent& c) { return c.HasText() || (c.IsFormatted() && c.stml == nullptr); }
 
-Parts PartsOf(const ZControlContent& c, const ZControlContentRef& ref, ZDrawer& drawer) {
-  Parts p;
+Pieces PiecesOf(const ZControlContent& c, const ZControlContentRef& ref, ZDrawer& drawer) {
+  Pieces p;
   p.font = drawer.GetFont(c.fontIndex);
   p.hasText = PlainText(c);
   if (p.hasText) {
@@ -88,27 +88,27 @@ Parts PartsOf(const ZControlContent& c, const ZControlContentRef& ref, ZDrawer& 
   return p;
 }
 
-ZTextSize UnwrappedSize(const Parts& p) {
+ZTextSize UnwrappedSize(const Pieces& p) {
   if (p.font == nullptr) return {};
   if (p.text.IsEmpty()) return {0, LineHeight(p.font)};
   return p.font->GetTextSize(p.text);
 }
 
 // The text wrapped to a width: its height, and its widest line.
-int32_t WrappedHeight(const Parts& p, int32_t width, uint8_t flags, int32_t* widest) {
+int32_t WrappedHeight(const Pieces& p, int32_t width, uint8_t flags, int32_t* widest) {
   if (widest != nullptr) *widest = 0;
   if (p.font == nullptr) return 0;
   ZStringTextSource source(p.text, p.font);
   return ZTextLayout::MeasureHeight(source, width, widest, flags);
 }
 
-int32_t WidthAtHeight(const Parts& p, int32_t height, uint8_t flags) {
+int32_t WidthAtHeight(const Pieces& p, int32_t height, uint8_t flags) {
   if (p.font == nullptr) return 0;
   ZStringTextSource source(p.text, p.font);
   return source.GetWidthForHeight(height, flags);
 }
 
-int32_t LeastWidth(const Parts& p, uint8_t flags) {
+int32_t LeastWidth(const Pieces& p, uint8_t flags) {
   if (p.font == nullptr) return 0;
   ZStringTextSource source(p.text, p.font);
   return source.GetWidth(flags);
@@ -188,7 +188,7 @@ void ZControlContent::GetSize(const ZControlContentRef& ref, ZDrawer& drawer, in
     height = StmlNaturalHeight(*document, context);
     width = ZStmlWidthForHeight(*document, drawer, height, fontIndex);
   } else {
-    const Parts p = PartsOf(*this, ref, drawer);
+    const Pieces p = PiecesOf(*this, ref, drawer);
     if (p.hasText) {
       const ZTextSize t = UnwrappedSize(p);
       if (!p.hasIcon) {
@@ -231,7 +231,7 @@ int32_t ZControlContent::GetHeightForWidth(const ZControlContentRef& ref, ZDrawe
       used = std::max(used, needed);
     }
   } else {
-    const Parts p = PartsOf(*this, ref, drawer);
+    const Pieces p = PiecesOf(*this, ref, drawer);
     if (p.hasText && !p.text.IsEmpty()) {
       int32_t tw = 0;
       if (!p.hasIcon) {
@@ -267,7 +267,7 @@ int32_t ZControlContent::GetWidthForHeight(const ZControlContentRef& ref, ZDrawe
   } else if (ZStmlDocument* document = IsFormatted() ? ZContentStml(*this) : nullptr) {
     w = ZStmlWidthForHeight(*document, drawer, h, fontIndex);
   } else {
-    const Parts p = PartsOf(*this, ref, drawer);
+    const Pieces p = PiecesOf(*this, ref, drawer);
     if (p.hasText && !p.text.IsEmpty()) {
       if (!p.hasIcon) {
         w = WidthAtHeight(p, h, textFlags);
@@ -293,7 +293,7 @@ int32_t ZControlContent::GetMinWidth(const ZControlContentRef& ref, ZDrawer& dra
     ZStmlContext context = StmlContext(*document, drawer, fontIndex);
     for (const auto& block : document->blocks) w = std::max(w, block->Width(context));
   } else {
-    const Parts p = PartsOf(*this, ref, drawer);
+    const Pieces p = PiecesOf(*this, ref, drawer);
     if (p.hasText && !p.text.IsEmpty()) {
       const int32_t m = LeastWidth(p, textFlags);
       if (!p.hasIcon) {
@@ -304,7 +304,7 @@ int32_t ZControlContent::GetMinWidth(const ZControlContentRef& ref, ZDrawer& dra
         w = std::max(m, p.iw);
       }
     } else if (p.hasIcon) {
-      // Scaled by the display only (the Part's measure for this case).
+      // Scaled by the display only, without the image's own factor.
       const ZBitmapBase* base = ImageBase(p.image);
       w = base != nullptr ? drawer.ScaleX(base->Width()) : 0;
     }
@@ -322,7 +322,7 @@ int32_t ZControlContent::GetMinHeight(const ZControlContentRef& ref, ZDrawer& dr
     ZStmlContext context = StmlContext(*document, drawer, fontIndex);
     h = StmlNaturalHeight(*document, context);
   } else {
-    const Parts p = PartsOf(*this, ref, drawer);
+    const Pieces p = PiecesOf(*this, ref, drawer);
     if (p.hasText && !p.text.IsEmpty()) {
       const int32_t t = p.font != nullptr ? p.font->GetTextSize(p.text).height : 0;
       if (!p.hasIcon) {
@@ -427,7 +427,7 @@ void ZControlContent::Paint(const ZControlContentRef& ref, ZDrawer& drawer, cons
     ZPaintStml(*document, drawer, b, false, fontIndex, textColorIndex == -1 ? ct : ZColor(0u));
     return;
   }
-  const Parts p = PartsOf(*this, ref, drawer);
+  const Pieces p = PiecesOf(*this, ref, drawer);
   const auto iconOpacity = static_cast<uint8_t>(((opacity + 1) * iconAlpha) >> 8);
   if (p.hasText && !p.hasIcon) {
     drawer.DrawAlignedText(p.font, b, p.text, textFlags, ct, kDrawAlphaBlend);

@@ -1,4 +1,4 @@
-// The content keys of a GUI description, read in the Part's order: "stml"
+// The content keys of a GUI description, read in a fixed order: "stml"
 // skips "text", "icon" and "bitmap"; "icon" skips "bitmap". Names are
 // looked up ignoring case; an empty or unknown name gives 0. Integers
 // follow the variant's conversions (a text is parsed, a float rounded), so

@@ -92,7 +92,7 @@ TEST(ZControlTree, AControlMadeOnTheOwnerWindowIsAWindowAndColorizeIsCopiedOnce)
   EXPECT_EQ(window.Parent(), nullptr);
   EXPECT_TRUE(owner.Children().empty());
 
-  // The Part's defaults.
+  // The defaults of a new control.
   EXPECT_EQ(window.Name(), ZString("IDNotDefined"));
   EXPECT_EQ(window.ControlType, 4);
   EXPECT_EQ(window.CaptionButtonFlags, 0x1f);
