@@ -158,6 +158,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The event for this control alone: 0 when it did not take it.
   virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
   virtual bool CanClose() { return true; }
+  // After SetCollapsed changed the value (binding: through a shared
+  // collapsed value); buttons post their changed event.
   virtual void OnCollapsedChanged(bool binding) { (void)binding; }
   // The parent decides; false without one.
   virtual bool CanAcceptDrop(ZControl* source, const ZString& typeName, ZPoint point);
