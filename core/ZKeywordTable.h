@@ -12,6 +12,11 @@
 // has the list's own spelling. -1 means "none of the words"; each caller
 // replaces it by its own default.
 //
+// The hash folds accents inside the prefix as the comparison does, so a text
+// that differs from a word only by an accent there is still found (a hash
+// of ASCII letters alone would miss it). No stored name has an accent, so
+// the slot layouts of ASCII lists are those of an ASCII-only hash.
+//
 // A lookup hashes a short prefix of the text (often one character) into one
 // of N slots and compares the text with the words of that slot's chain,
 // usually one. The slots are laid out in the constructor, so a table is

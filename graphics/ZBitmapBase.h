@@ -57,6 +57,16 @@ class ZBitmapBase {
   void SetFlagByte(uint8_t value) { flagByte_ = value; }
   uint64_t Reserved() const { return reserved_; }
 
+  // A high-resolution image is shown at its size scaled by the display
+  // scale and divided by its own integer scale factor (style images use
+  // 2); an ordinary image at its pixel size.
+  bool IsHighResolution() const { return highResolution_; }
+  int32_t ScaleFactor() const { return scaleFactor_; }
+  void SetHighResolution(bool on, uint8_t factor) {
+    highResolution_ = on;
+    scaleFactor_ = factor > 0 ? factor : 1;
+  }
+
   // Size 0 x 0 and the empty clip; frees nothing.
   void ClearSize();
 
@@ -99,6 +109,8 @@ class ZBitmapBase {
   uint64_t reserved_ = 0;
   uint8_t flags_ = kConstructedFlag;
   uint8_t flagByte_ = 1;
+  uint8_t scaleFactor_ = 1;
+  bool highResolution_ = false;
   Slot slots_[kExtensionSlots];
   ZOpenGLTexture* texture_ = nullptr;
 };

@@ -2,12 +2,11 @@
 // "Presets" button that shows the current preset, and the manager's own
 // caption buttons.
 //
-//   ZCaptionContent  text, a standard icon, the icon arrangement and the
-//                    alignment flags (kSingleLine keeps the text on one
-//                    line)
-//   ZCaptionButton   the caption content, the state flags (kActiveBit:
-//                    the manager has a set), and an optional linked button
-//                    that takes the same content as its alternative one
+//   ZCaptionButton   the caption content (a shared ZControlContent: text,
+//                    a standard icon, its placement and the text flags),
+//                    the state flags (kActiveBit: the manager has a set),
+//                    and an optional linked button that takes the same
+//                    content as its alternative one
 //
 // The standard controls implement ZCaptionButton. User-interface thread.
 #pragma once
@@ -17,24 +16,6 @@
 #include "core/ZString.h"
 #include "gui/ZControlContent.h"
 #include "gui/windows/ZPlatformDataTable.h"
-
-class ZCaptionContent final : public ZControlContent {
- public:
-  static constexpr uint32_t kSingleLine = 0x10;
-
-  ZCaptionContent(ZString text, int32_t stdIcon, int32_t arrangement, uint32_t alignment)
-      : text_(std::move(text)), stdIcon_(stdIcon), arrangement_(arrangement), alignment_(alignment) {}
-  ZString GetText() const override { return text_; }
-  int32_t IconIndex() const override { return stdIcon_; }
-  uint32_t Flags() const override { return alignment_; }
-  int32_t Arrangement() const { return arrangement_; }
-
- private:
-  ZString text_;
-  int32_t stdIcon_;
-  int32_t arrangement_;
-  uint32_t alignment_;
-};
 
 class ZCaptionButton {
  public:

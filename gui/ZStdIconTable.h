@@ -23,9 +23,11 @@ class ZStdIconTable {
   static constexpr int32_t kCheckBoxOn = 93;
 
   static constexpr const char* Name(int32_t icon) { return icon >= 0 && icon < kCount ? kNames[icon] : ""; }
-  static int32_t IndexOf(const ZString& name) {
+  static int32_t IndexOf(const ZString& name) { return Table().Find(name); }
+  // The lookup itself (its layout is shown by the tests).
+  static const ZKeywordTable& Table() {
     static const ZKeywordTable table(kNames);
-    return table.Find(name);
+    return table;
   }
 
  private:

@@ -19,9 +19,12 @@ void ZPresetManager::UpdateCaption() {
   if (captionButton_ == nullptr || !showNameOnCaption_) return;
   // A preset name stays on one line; the title may wrap.
   const bool named = !current_.Name.IsEmpty();
-  const ZControlContentRef content =
-      std::make_shared<const ZCaptionContent>(named ? current_.Name : title_, kPresetCaptionIcon,
-                                              kPresetIconArrangement, named ? ZCaptionContent::kSingleLine : 0u);
+  ZControlContentRef content;
+  ZControlContent& c = content.Edit();
+  c.SetText(named ? current_.Name : title_);
+  c.SetStdIcon(kPresetCaptionIcon);
+  c.iconPlacement = kPresetIconArrangement;
+  c.textFlags = named ? ZControlContent::kSingleLine : 0;
   captionButton_->SetCaptionContent(content);
   const bool active = IsActive();
   SetActiveBit(*captionButton_, active);

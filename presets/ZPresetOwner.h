@@ -47,7 +47,7 @@ class ZPresetOwner {
     if (!node.HasAttribute(nameKey)) return false;
     ZString text = node.GetAttribute().GetString();
     if (text.IsEmpty()) text = ZString("Unnamed preset");
-    content = ZControlContentFromString(text, 24);
+    content = ZControlContentRef::FromString(text, 24);
     return true;
   }
 

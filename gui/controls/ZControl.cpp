@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "core/ZException.h"
+#include "core/ZMergeSort.h"
+
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "gui/controls/ZLayout.h"
 #include "gui/controls/ZWindowPaintManager.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
@@ -10,35 +14,415 @@
 #include "gui/windows/ZWindowsModule.h"
 
 ZControl::ZControl(ZControl* parent, const ZString& name) : name_(name) {
+  ClosesOnFocusLoss = CloseWhenFocusLostDefault;
+  Colorize = ZColor(kRootColorize);
   if (parent == nullptr) return;
   module_ = parent->module_;
-  if (parent->IsOwnerWindow()) return;  // a free top-level control
-  parent->children_.push_back(this);
+  Colorize = parent->Colorize;
+  if (parent->IsOwnerWindow()) return;  // a free top-level window
   parent_ = parent;
+  window_ = parent->window_;
+  parent->children_.push_back(this);
 }
 
 ZControl::~ZControl() {
-  // Children first, each leaving this list as it goes.
-  while (!children_.empty()) delete children_.back();
-  if (parent_ != nullptr) {
-    auto& siblings = parent_->children_;
-    const auto it = std::find(siblings.begin(), siblings.end(), this);
-    if (it != siblings.end()) siblings.erase(it);
+  ZWindows* gui = ZWindows::Instance();
+  ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
+  if (!IsOwnerWindow()) {
+    // Listeners see the control whole, before anything is torn down.
+    ZControlNotice notice{nullptr, this, 0};
+    Destroyed.ExecuteImmediately(&notice);
+    if (gui != nullptr) gui->RemoveFromRepaintQueue(this);
+    InRepaintQueue = false;
+    if (window_->CaptureControl == this) window_->CaptureControl = nullptr;
+    // The window's focus when it is this control (each descendant clears
+    // its own as it goes).
+    if (window_->FocusControl == this) window_->FocusControl = nullptr;
+    ClearInteraction();
+    if (IsWindow()) {
+      // Closing the owned windows must not save this window's state.
+      AutoSaveState = false;
+      const std::vector<ZControl*> owned = std::move(OwnedWindows);
+      OwnedWindows.clear();
+      for (ZControl* w : owned) {
+        w->OwnerOfWindow = nullptr;
+        w->CloseWindow();
+      }
+      if (OwnerOfWindow != nullptr) {
+        auto& list = OwnerOfWindow->OwnedWindows;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        OwnerOfWindow = nullptr;
+      }
+    }
+    CaptionContent = ZControlContentRef();
+    if (IsWindow() && HasPlatformWindow() && system != nullptr && system->IsWindowVisible(*this))
+      system->HideWindow(*this);
+    LeaveLayout();
+    for (ZLayout* layout : layouts_) delete layout;
+    layouts_.clear();
+    ReleaseOwnStyle();
+    if (!ownedCaptionButtons_.empty()) {
+      // The caption bar's button controls go before their descriptors.
+      if (ZStyles* style = GetStyle()) style->DetachCaptionPanel(this);
+      for (const auto& owned : ownedCaptionButtons_)
+        CaptionButtons.erase(std::remove(CaptionButtons.begin(), CaptionButtons.end(), owned.get()),
+                             CaptionButtons.end());
+      ownedCaptionButtons_.clear();
+    }
+    // First child first, each leaving this list as it goes.
+    while (!children_.empty()) delete children_.front();
+    RemoveFromParent();
   }
   UnregisterWindow();
-  ZWindows* gui = ZWindows::Instance();
   if (gui == nullptr) return;
   // Before the platform data table goes: its deletion of the record alone
   // would leave the platform window.
-  if (PlatformData.Find(ZWindowSystem::kWindowDataTag) >= 0 && gui->WindowSystem() != nullptr)
-    gui->WindowSystem()->DestroyWindow(*this);
+  if (PlatformData.Find(ZWindowSystem::kWindowDataTag) >= 0 && system != nullptr) system->DestroyWindow(*this);
   gui->RemoveFromRepaintQueue(this);
 }
 
-ZControl* ZControl::Window() {
-  ZControl* window = this;
-  while (window->parent_ != nullptr) window = window->parent_;
-  return window;
+void ZControl::LeaveLayout() {
+  if (OwningLayout == nullptr) return;
+  ZLayout* layout = OwningLayout;
+  OwningLayout = nullptr;
+  layout->Detach(*this);
+}
+
+void ZControl::RemoveFromParent() {
+  if (parent_ == nullptr) return;
+  auto& siblings = parent_->children_;
+  const auto it = std::find(siblings.begin(), siblings.end(), this);
+  if (it != siblings.end()) siblings.erase(it);
+  if (parent_->mainControl_ == this) parent_->mainControl_ = nullptr;
+  parent_ = nullptr;
+}
+
+void ZControl::ClearInteraction() {
+  nextFocus_ = nullptr;
+  previousFocus_ = nullptr;
+  FocusControl = nullptr;
+  FocusPathChild = nullptr;
+  HoverChild = nullptr;
+  CaptureChild = nullptr;
+  DefaultButtons.clear();
+}
+
+void ZControl::ClearCapturePathUp() {
+  for (ZControl* c = this; c != nullptr; c = c->parent_) c->CaptureChild = nullptr;
+  ZWindows* gui = ZWindows::Instance();
+  if (window_->HasPlatformWindow() && gui != nullptr && gui->WindowSystem() != nullptr)
+    gui->WindowSystem()->SetMouseCapture(*window_, false);
+}
+
+bool ZControl::DestroyChildren(int32_t firstIndex) {
+  if (!IsWindow() && CaptureChild != nullptr) ClearCapturePathUp();
+  if (mainControl_ != nullptr) {
+    mainControl_->InALayout = false;
+    mainControl_ = nullptr;
+  }
+  for (ZLayout* layout : layouts_) delete layout;
+  layouts_.clear();
+  if (firstIndex <= 0) ReleaseOwnStyle();
+  bool focusGone = false;
+  size_t i = firstIndex > 0 ? static_cast<size_t>(firstIndex) : 0;
+  while (i < children_.size()) {
+    ZControl* child = children_[i];
+    if (firstIndex > 0 && child->KeptWhenChildrenCleared) {
+      ++i;
+      continue;
+    }
+    if (CaptureChild == child && child->CaptureChild == nullptr) ClearCapturePathUp();
+    // Read before the child's own clearing forgets the window's focus.
+    if (window_->FocusControl == child) focusGone = true;
+    if (child->DestroyChildren(0)) focusGone = true;
+    delete child;  // leaves children_ at i
+  }
+  // Only a focus that went is forgotten: clearing it on every call would
+  // hide a focused control deleted by a later sibling's call.
+  if (focusGone) window_->FocusControl = nullptr;
+  LayoutOffset = ZPoint{0, 0};
+  ClearInteraction();
+  return focusGone;
+}
+
+void ZControl::SetWindowOfSubtree(ZControl* window) {
+  window_ = window;
+  for (ZControl* child : children_) child->SetWindowOfSubtree(window);
+}
+
+namespace {
+
+bool SubtreeContains(const ZControl* root, const ZControl* c) {
+  for (; c != nullptr; c = c->Parent())
+    if (c == root) return true;
+  return false;
+}
+
+bool SubtreeAcceptsFiles(const ZControl& c) {
+  if (c.AcceptsFiles) return true;
+  for (const ZControl* child : c.Children())
+    if (SubtreeAcceptsFiles(*child)) return true;
+  return false;
+}
+
+}  // namespace
+
+void ZControl::SetParent(ZControl* newParent) {
+  if (newParent != nullptr && newParent->IsOwnerWindow()) newParent = nullptr;
+  if (newParent == parent_) return;
+  LeaveLayout();
+  ReleaseStyle();
+  // The old window must not keep a focus inside the subtree that leaves.
+  ZControl* oldWindow = window_;
+  if (oldWindow != this && SubtreeContains(this, oldWindow->FocusControl)) oldWindow->FocusControl = nullptr;
+  RemoveFromParent();
+  if (newParent != nullptr) {
+    parent_ = newParent;
+    newParent->children_.push_back(this);
+    SetWindowOfSubtree(newParent->window_);
+  } else {
+    SetWindowOfSubtree(this);
+  }
+  ZControl* w = window_;
+  w->FocusControl = nullptr;
+  w->FocusPathChild = nullptr;
+  w->HoverChild = nullptr;
+  w->CaptureChild = nullptr;
+  w->nextFocus_ = nullptr;
+  w->previousFocus_ = nullptr;
+  w->DefaultButtons.clear();
+  if (SubtreeAcceptsFiles(*w)) w->AcceptsFiles = true;
+}
+
+void ZControl::SortChildren() {
+  const int32_t n = static_cast<int32_t>(children_.size());
+  if (n < 2) return;
+  // Equal keys keep their order: the left run's head wins a tie.
+  const auto merge = [](ZControl** from, ZControl** to, int32_t left, int32_t mid, int32_t right) {
+    int32_t l = left;
+    int32_t r = mid;
+    for (int32_t k = left; k < right; ++k)
+      to[k] = l < mid && (r >= right || from[l]->SortKey <= from[r]->SortKey) ? from[l++] : from[r++];
+  };
+  // Up to kSortStackEntries the scratch lives on the stack, beyond on the
+  // heap.
+  std::unique_ptr<ZControl*[]> heap;
+  ZControl* onStack[kSortStackEntries];
+  ZControl** scratch = onStack;
+  if (n > kSortStackEntries) {
+    heap = std::make_unique<ZControl*[]>(static_cast<size_t>(n));
+    scratch = heap.get();
+  }
+  ZControl** sorted = ZMergeSortPasses(children_.data(), scratch, n, merge);
+  if (sorted != children_.data()) std::copy(sorted, sorted + n, children_.data());
+}
+
+int32_t ZControl::CountDescendants() const {
+  int32_t count = 0;
+  for (const ZControl* child : children_) count += 1 + child->CountDescendants();
+  return count;
+}
+
+void ZControl::SetMainControl(ZControl* child) {
+  if (child == mainControl_) return;
+  if (mainControl_ != nullptr) mainControl_->InALayout = false;
+  mainControl_ = child;
+  if (child != nullptr) child->InALayout = true;
+}
+
+namespace {
+
+// Pre-order: each control links to the one after it.
+void LinkSubtree(ZControl* c, ZControl*& last, void (*link)(ZControl*, ZControl*)) {
+  for (ZControl* child : c->Children()) {
+    link(last, child);
+    last = child;
+    LinkSubtree(child, last, link);
+  }
+}
+
+}  // namespace
+
+void ZControl::LinkFocusRing() {
+  ZControl* last = this;
+  LinkSubtree(this, last, [](ZControl* from, ZControl* to) {
+    from->nextFocus_ = to;
+    to->previousFocus_ = from;
+  });
+  last->nextFocus_ = this;
+  previousFocus_ = last;
+}
+
+void ZControl::AddLayout(std::unique_ptr<ZLayout> layout) {
+  if (layout != nullptr) layouts_.push_back(layout.release());
+}
+
+void ZControl::AddCaptionButton(std::unique_ptr<ZCaptionButton> button) {
+  if (button == nullptr) return;
+  CaptionButtons.push_back(button.get());
+  ownedCaptionButtons_.push_back(std::move(button));
+}
+
+bool ZControl::GetPresetCaption(const ZDataNode& node, ZControlContentRef& content, ZPluginEditorWindow* window) {
+  (void)window;
+  const ZHashedName nameKey("name");
+  if (!node.HasAttribute(nameKey)) return false;
+  ZString text = node.GetAttribute().GetString();
+  if (text.Length() > 24) text = text.Mid(0, 24);
+  if (text.IsEmpty()) text = ZString("Unnamed preset");
+  content = ZControlContentRef::FromString(text, 24);
+  return true;
+}
+
+bool ZControl::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                          const ZString& name) {
+  if (!ZPresetOwner::SavePreset(node, presetCount, parent, silent, name)) return false;
+  const bool saveSub = SaveSubControlState;
+  SaveSubControlState = true;
+  try {
+    SaveState(*node.ProvideSubItem(ZString("state")));
+  } catch (...) {
+    SaveSubControlState = saveSub;
+    throw;
+  }
+  SaveSubControlState = saveSub;
+  return true;
+}
+
+bool ZControl::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
+  (void)parent;
+  const bool collapsed = Collapsed;
+  ZControl* window = window_;
+  const bool layoutActive = window->LayoutActive;
+  window->LayoutActive = false;
+  const bool savePos = SaveWindowPosition;
+  const bool saveSize = SaveWindowSize;
+  const bool saveSub = SaveSubControlState;
+  // A preset never moves or resizes a window.
+  SaveWindowPosition = false;
+  SaveWindowSize = false;
+  SaveSubControlState = true;
+  const auto restore = [&] {
+    SaveWindowPosition = savePos;
+    SaveWindowSize = saveSize;
+    SaveSubControlState = saveSub;
+  };
+  try {
+    LoadState(*node.ProvideSubItem(ZString("state")));
+  } catch (...) {
+    restore();
+    window->LayoutActive = layoutActive;
+    throw;
+  }
+  restore();
+  SetCollapsed(collapsed);
+  Refresh();
+  window->LayoutActive = layoutActive;
+  UpdateLayout();
+  return true;
+}
+
+void ZControl::ReleaseOwnStyle() { StylePrepared = false; }
+
+void ZControl::ReleaseStyle() {
+  if (!StylePrepared) return;
+  ReleaseOwnStyle();
+  for (ZControl* child : children_) child->ReleaseStyle();
+}
+
+int32_t ZControl::UpdateBorder() {
+  ZSize minimal;
+  if (ZStyles* style = GetStyle()) minimal = style->GetDefaultLayoutBorders(this);
+  EffectiveLayoutBorder = {std::max(LayoutBorder.cx, minimal.cx), std::max(LayoutBorder.cy, minimal.cy)};
+  return EffectiveLayoutBorder.cy;
+}
+
+void ZControl::GetResizableDirections(int32_t& bits) {
+  UpdateBorder();
+  bits = 0;
+  if (mainControl_ != nullptr && mainControl_->Shown) {
+    mainControl_->GetResizableDirections(bits);
+    if (bits == 3) return;
+  }
+  for (ZLayout* layout : layouts_) bits |= layout->GetResizableDirections();
+}
+
+int32_t ZControl::ComputePlasticSize(int32_t axis, int32_t size) {
+  (void)axis, (void)size;
+  throw ZException(ZString("Service \"compute plastic control size\" is not implemented."));
+}
+
+bool ZControl::PaintBackground(ZControlDrawer& drawer) {
+  ZStyles* style = GetStyle();
+  return style == nullptr || style->PaintElement(this, drawer);
+}
+
+void ZControl::Unfold() {
+  SetCollapsed(false);
+  SetEnabled(true);
+  EnabledSubControls = true;
+  ClosesOnFocusLoss = false;
+  AutoSaveState = false;
+  for (ZControl* child : children_) child->Unfold();
+}
+
+bool ZControl::CanAcceptDrop(ZControl* source, const ZString& typeName, ZPoint point) {
+  return parent_ != nullptr && parent_->CanAcceptDrop(source, typeName, point);
+}
+
+bool ZControl::AcceptDrop(ZControl* source, ZPoint point) {
+  return parent_ != nullptr && parent_->AcceptDrop(source, point);
+}
+
+bool ZControl::AcceptFiles(const std::vector<ZString>& files, ZPoint point) {
+  return parent_ != nullptr && parent_->AcceptFiles(files, point);
+}
+
+void ZControl::OnHide() {
+  ZControlNotice notice{nullptr, this, 0};
+  Hidden.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+}
+
+void ZControl::ResetState() {
+  for (ZControl* child : children_)
+    if (child->EnableSaveState && !child->Name().IsEmpty()) child->ResetState();
+}
+
+void ZControl::SetEnabled(bool enabled) {
+  if (IsEnabled() == enabled) return;
+  State = static_cast<uint8_t>(enabled ? State | 1 : State & ~1);
+  Invalidate();
+}
+
+void ZControl::EndHover() {
+  ZWindows* gui = ZWindows::Instance();
+  ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
+  if (IsWindow() && HasPlatformWindow() && system != nullptr) system->TrackMouseLeave(*this, false);
+  if (HoverChild != nullptr) {
+    ZControl* child = HoverChild;
+    HoverChild = nullptr;
+    child->EndHover();
+  }
+  Hovered = false;
+  CaptureChild = nullptr;
+  if (parent_ != nullptr && parent_->HoverChild == this) parent_->HoverChild = nullptr;
+  ZControlEvent leave;
+  leave.control = window_;
+  leave.type = ZControlEvent::kMouseLeave;
+  if (window_->HasPlatformWindow() && system != nullptr) {
+    const ZPoint position = system->GetCursorPos(*window_);
+    leave.x = position.x;
+    leave.y = position.y;
+    leave.modifiers = system->GetMouseKeyState();
+  }
+  OnEvent(leave);
+}
+
+void ZControl::PrepareStyleChange() {
+  EndHover();
+  FocusControl = nullptr;
+  FocusPathChild = nullptr;
+  ReleaseStyle();
 }
 
 void ZControl::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -149,8 +533,7 @@ ZColor ZControl::GetColorize() const {
 }
 
 ZStyles* ZControl::GetStyle() const {
-  const ZControl* window = this;
-  while (window->parent_ != nullptr) window = window->parent_;
+  const ZControl* window = window_;
   if (window->windowStyle_ != nullptr) return window->windowStyle_;
   return module_ != nullptr ? module_->Style : nullptr;
 }

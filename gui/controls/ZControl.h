@@ -1,21 +1,52 @@
-// The control: the least of it that the window system and the GUI
-// singleton build on (the control framework completes it in place).
+// The control: the base of every control and every window of the GUI, a
+// node of a control tree.
 //
-//   constructor  with a parent: takes over the parent's GUI module and
-//                becomes its last child, unless the parent is an owner
-//                window (a module's hidden owner), whose controls are free
-//                top-level controls; without a parent: a control with no
-//                parent and no window (a module's owner window)
-//   destructor   deletes the children, leaves the parent, unregisters the
-//                window, has the window system destroy its platform window
-//                and leaves the GUI singleton's repaint queue, so no tick
-//                touches it afterwards
+//   constructor  on the module's owner window (the root control, marked
+//                with kOwnerWindowFlag): a free top-level window, itself
+//                its window, in no children list; on any other control: its
+//                last child, in its window; without a parent: a window (the
+//                owner window itself is made so). The module and the
+//                colorize colour come from the parent (0x808080, alpha 0,
+//                without one); name "IDNotDefined", control type 4 ("control"),
+//                caption button flags 0x1f
+//   destructor   (not for the root) Destroyed runs first with the control
+//                whole; out of the repaint queue; interaction state
+//                cleared; owned windows closed, not deleted; caption
+//                content released; a visible platform window hidden; out
+//                of its layout; layouts deleted; style released; caption
+//                buttons handed over with AddCaptionButton(unique_ptr)
+//                deleted (after the caption panel is detached; one added
+//                as a plain pointer stays its maker's); children deleted
+//                first child first; out of the parent; the platform window
+//                destroyed and the window unregistered; last the platform
+//                data table deletes its owned (kind 2) records and the
+//                receiver base disconnects every event
+//   DestroyChildren(first)  children from an index on and the layouts;
+//                with an index above 0 a child that is kept when children
+//                are cleared stays; true when the window's focused control
+//                went
+//   SetParent    moves the subtree (window pointers follow depth first);
+//                null makes the control a window
+//   SortChildren stable ascending sort by SortKey (merge sort, scratch on
+//                the stack up to 25599 children)
+//   LinkFocusRing  the subtree in pre-order as a ring through the next
+//                and previous links, closing back on the control
 //   Invalidate   the whole control into its window's dirty rectangle
 //   FlushInvalidation  (a window) the collected dirty rectangle goes to the
 //                platform window, and is cleared
 //   RegisterWindow / UnregisterWindow  the window joins or leaves the GUI
 //                singleton's window list (as its platform window comes
 //                and goes)
+//
+// The virtual operations after the destructor keep one order: the four of
+// the preset owner (PresetCaptionNeedsSettings answers false: a control's
+// preset carries no compressed payload; GetPresetCaption reads the name,
+// cut to 24 characters; SavePreset and LoadPreset save and load the
+// control's state under "state"), then OnPresetLoaded to ResetState as
+// declared below. Operations whose mechanism is not built yet have their
+// base behaviour or an empty body. After those come the operations the
+// window system and the styles call and tests observe (FlushInvalidation
+// to GetKeyModifiers), kept virtual.
 //
 // User-interface thread, under the global GUI lock.
 #pragma once
@@ -24,34 +55,145 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "graphics/ZDrawer.h"
+#include "gui/ZCaptionButton.h"
+#include "gui/ZControlContent.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZPlatformDataTable.h"
+#include "presets/ZPresetOwner.h"
 
 class ZDrawerOpenGL;
 class ZOpenGLWindowOwner;
 class ZCaptionButton;
+class ZControl;
+class ZControlDrawer;
+class ZDataNode;
+class ZLayout;
+class ZManualWriter;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
 
-class ZControl {
- public:
-  // The first bit of the window flags: the module's hidden owner window.
-  static constexpr uint8_t kOwnerWindowFlag = 0x01;
+// The payload of a control's notices: {list, the control, 0}.
+struct ZControlNotice {
+  ZPendingEventList* list = nullptr;
+  ZControl* control = nullptr;
+  int64_t value = 0;
+};
 
-  explicit ZControl(ZControl* parent = nullptr, const ZString& name = ZString());
-  virtual ~ZControl();
+class ZControl : public ZEventReceiver, public ZPresetOwner {
+ public:
+  // The first bit of the window flags: the module's hidden owner window
+  // (the root control).
+  static constexpr uint8_t kOwnerWindowFlag = 0x01;
+  // Caption button flags: which buttons the style's caption may show.
+  static constexpr uint8_t kCloseButton = 0x01;
+  static constexpr uint8_t kMaximizeButton = 0x02;
+  static constexpr uint8_t kMinimizeButton = 0x04;
+  static constexpr uint8_t kHelpButton = 0x08;
+  static constexpr uint8_t kCollapseButton = 0x10;
+  // The colorize colour of the root (and of a control without a parent).
+  static constexpr uint32_t kRootColorize = 0x808080u;
+  // SortChildren keeps its scratch on the stack up to this many children.
+  static constexpr int32_t kSortStackEntries = 25599;
+
+  explicit ZControl(ZControl* parent = nullptr, const ZString& name = ZString("IDNotDefined"));
   ZControl(const ZControl&) = delete;
   ZControl& operator=(const ZControl&) = delete;
 
+  // --- slots, in order
+  ~ZControl() override;
+  bool PresetCaptionNeedsSettings() const override { return false; }
+  bool GetPresetCaption(const ZDataNode& node, ZControlContentRef& content, ZPluginEditorWindow* window) override;
+  bool SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override;
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override;
+  virtual void OnPresetLoaded() {}
+  // The control's attributes and child elements from a GUI description.
+  virtual void ReadDescription(ZDataNode& node) { (void)node; }
+  // Only while the style prepared the control: the flag cleared, the
+  // style's preparation released, then every child's.
+  virtual void ReleaseStyle();
+  // Effective layout border = the larger of the layout border and the
+  // style's minimal border, per axis; answers its vertical value.
+  virtual int32_t UpdateBorder();
+  virtual void AdjustMinimumSize(ZSize& size) { (void)size; }
+  virtual void GetContentSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+  }
+  // 0x01 the control can use more width, 0x02 more height.
+  virtual void GetResizableDirections(int32_t& bits);
+  // A plastic control must override it: the base raises.
+  virtual int32_t ComputePlasticSize(int32_t axis, int32_t size);
+  virtual void UpdateVisibleRect() {}
+  virtual void OnResized(ZSize oldSize, ZSize newSize) { (void)oldSize, (void)newSize; }
+  // The state flags (bit 0 enabled, 1 focused, 2 highlighted, 3 clicked);
+  // a control of its parent's look takes them from the first parent that
+  // is not.
+  virtual uint8_t GetStyleState() const;
+  // The window's style paints frame and background; true when the content
+  // is to be painted.
+  virtual bool PaintBackground(ZControlDrawer& drawer);
+  virtual void PaintContent(ZControlDrawer& drawer) { (void)drawer; }
+  virtual void Invalidate();
+  virtual void Refresh() { Invalidate(); }
+  virtual void ExportHelpInfo(ZDataNode& node) { (void)node; }
+  virtual bool IsItemView() { return false; }
+  // Un-collapsed, enabled, sub-controls enabled, close-when-focus-lost
+  // and auto-save-state off, for the whole subtree.
+  virtual void Unfold();
+  virtual void AddToManual(ZManualWriter* writer) { (void)writer; }
+  virtual int32_t PreviewEvent(ZControlEvent& event) {
+    (void)event;
+    return 0;
+  }
+  virtual int32_t OnWindowMouseDown(ZControlEvent& event) {
+    (void)event;
+    return 0;
+  }
+  // The event for this control alone: 0 when it did not take it.
+  virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
+  virtual bool CanClose() { return true; }
+  // After SetCollapsed changed the value (binding: through a shared
+  // collapsed value); buttons post their changed event.
+  virtual void OnCollapsedChanged(bool binding) { (void)binding; }
+  // The parent decides; false without one.
+  virtual bool CanAcceptDrop(ZControl* source, const ZString& typeName, ZPoint point);
+  virtual bool AcceptDrop(ZControl* source, ZPoint point);
+  virtual void OnDragDropFinished() {}
+  // -1: the control behind is asked.
+  virtual int32_t GetCursorAt(ZPoint point) {
+    (void)point;
+    return -1;
+  }
+  // Posts Hidden with the control as payload.
+  virtual void OnHide();
+  virtual int32_t ShowModal() { return ModalResult; }
+  virtual void ShowNonModal() {}
+  virtual void BeginMoveResize(ZPoint point, uint8_t edges) { (void)point, (void)edges; }
+  virtual void AdjustMoveResizeSize(ZSize& size) { (void)size; }
+  // Files dropped on the window: the parent decides; false without one.
+  virtual bool AcceptFiles(const std::vector<ZString>& files, ZPoint point);
+  virtual bool SaveState(ZDataNode& node) {
+    (void)node;
+    return true;
+  }
+  virtual void LoadState(ZDataNode& node) { (void)node; }
+  // ResetState on every child that saves state and has a name.
+  virtual void ResetState();
+
+  // --- tree
   ZControl* Parent() const { return parent_; }
   // The top-level control this one belongs to (itself for a window).
-  ZControl* Window();
-  bool IsWindow() const { return parent_ == nullptr; }
+  ZControl* Window() const { return window_; }
+  bool IsWindow() const { return window_ == this; }
   const std::vector<ZControl*>& Children() const { return children_; }
   const ZString& Name() const { return name_; }
+  void SetName(const ZString& name) { name_ = name; }
 
   ZWindowsModule* Module() const { return module_; }
   void SetModule(ZWindowsModule* module) { module_ = module; }
@@ -59,10 +201,47 @@ class ZControl {
   bool IsOwnerWindow() const { return (windowFlags_ & kOwnerWindowFlag) != 0; }
   void MarkOwnerWindow() { windowFlags_ |= kOwnerWindowFlag; }
 
+  // Deletes the children from an index on and the layouts; true when the
+  // window's focused control was among the deleted.
+  bool DestroyChildren(int32_t firstIndex);
+  void SetParent(ZControl* newParent);
+  int8_t SortKey = 0;
+  void SortChildren();
+  int32_t CountDescendants() const;
+  bool IsFocused() const { return window_->FocusControl == this; }
+  // The client control ("clientlayout"): a child, or null.
+  ZControl* MainControl() const { return mainControl_; }
+  void SetMainControl(ZControl* child);
+  void LinkFocusRing();
+  ZControl* NextInFocusRing() const { return nextFocus_; }
+  ZControl* PreviousInFocusRing() const { return previousFocus_; }
+
+  // Layouts, owned and in order; a child held by one names it.
+  void AddLayout(std::unique_ptr<ZLayout> layout);
+  const std::vector<ZLayout*>& Layouts() const { return layouts_; }
+  ZLayout* OwningLayout = nullptr;
+
+  // Windows this one owns (not owned by the list: closed when it goes).
+  ZControl* OwnerOfWindow = nullptr;
+  std::vector<ZControl*> OwnedWindows;
+  std::vector<ZControl*> DefaultButtons;
+  // The paths to the focused, hovered and capturing controls: on every
+  // ancestor, the child on the path.
+  ZControl* FocusPathChild = nullptr;
+  ZControl* HoverChild = nullptr;
+  ZControl* CaptureChild = nullptr;
+  ZControl* LinkedControl = nullptr;
+
   // Position in its window's client area and size, in pixels.
   void SetBounds(int32_t x, int32_t y, int32_t width, int32_t height);
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
+  ZPoint Position() const { return {x_, y_}; }
+
+  // Layout fields (the layout pass reads and writes them).
+  ZSize LayoutBorder;
+  ZSize EffectiveLayoutBorder;
+  ZPoint LayoutOffset;
 
   // Set while the window runs modal; the result EndModal gave.
   bool Modal = false;
@@ -75,13 +254,9 @@ class ZControl {
   // The whole window (its current size) dirty.
   void AddDirtyRectAll();
 
-  virtual void Invalidate();
-  // The collected rectangle goes to the window system's InvalidateRect
-  // (when there is one) and is cleared.
-  virtual void FlushInvalidation();
-
   // The window system's records of this control (a window's record under
-  // its tag); read and written by the window system directly.
+  // its tag), and other subsystems' per-control objects: kind 2 (kOwned)
+  // records are deleted with the control, kind 1 (kPlain) ones are not.
   ZPlatformDataTable<16> PlatformData;
 
   bool HasPlatformWindow() const { return registered_; }
@@ -93,14 +268,110 @@ class ZControl {
   ZString Caption;
   ZPoint WindowPosition;
   const ZString& GetCaption() const { return Caption; }
-  virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
+  // When set, what the style paints as the caption instead of its text.
+  ZControlContentRef CaptionContent;
+  ZString HelpText;
+
+  // --- notices: the six clicks are posted by the event routing, Changed
+  // and Hidden are posted, StateRestored, Destroyed and MouseHook run at
+  // once.
+  ZEvent<ZControlNotice> LeftClicked;
+  ZEvent<ZControlNotice> RightClicked;
+  ZEvent<ZControlNotice> MiddleClicked;
+  ZEvent<ZControlNotice> LeftDoubleClicked;
+  ZEvent<ZControlNotice> RightDoubleClicked;
+  ZEvent<ZControlNotice> MiddleDoubleClicked;
+  ZEvent<ZControlNotice> Changed;
+  ZEvent<ZControlNotice> StateRestored;
+  ZEvent<ZControlNotice> Hidden;
+  ZEvent<ZControlNotice> Destroyed;
+  ZEvent<ZControlNotice> MouseHook;
+  ZEvent<ZControlNotice> Shortcuts;
+
+  // --- flags beyond the window system's fields below, with their
+  // defaults. Root is the owner-window flag, enabled bit 0 of State, shown
+  // Shown, the inverted look InversionFlags; the mechanisms of most of the
+  // others come with the layout pass, repaint, events, windows, state
+  // files and help.
+  bool Root() const { return IsOwnerWindow(); }
+  bool NeedsRepaint = false;
+  bool LayoutActive = false;
+  bool LayoutInProgress = false;
+  bool InRepaintQueue = false;
+  bool TabStop = true;
+  bool Running = false;
+  bool WindowActive = false;
+  bool CloseOnEscape = true;
+  bool WindowGrewInWidth = false;
+  bool WindowGrewInHeight = false;
+  bool InALayout = false;
+  bool KeepAspectRatioX = false;
+  bool KeepAspectRatioY = false;
+  bool KeptWhenChildrenCleared = false;
+  bool StylePrepared = false;
+  bool AutodetectMinimalWidth = true;
+  bool AutodetectMinimalHeight = true;
+  bool LayoutRatioFromMinimalSize = false;
+  bool MinimalSizeFixed = false;
+  bool MinimalSizeDetected = false;
+  bool ResizableDirectionsFixed = false;
+  bool ForceMinimalWidth = false;
+  bool ForceMinimalHeight = false;
+  bool SizeFollowsMinimalSize = true;
+  bool IncludeFreeChildrenInMinimalSize = true;
+  bool IncludeLayoutsInMinimalSize = true;
+  bool PositionIsAbsolute = false;
+  bool OverlayControl = false;
+  bool Plastic = false;
+  bool AdaptPlasticSize = false;
+  bool CaptionPart = false;
+  bool UpperCaseAllowed = true;
+  bool PassCursorToParent = false;
+  bool ExcludedFromEvents = false;
+  bool ShowHoverState = false;
+  bool PaintState = false;
+  bool NextPaintState = false;
+  bool StyleFlagQuery = true;
+  bool FullWindowRepaint = false;
+  bool HelpKey = true;
+  bool UseParentHelp = false;
+  bool DescribedInManual = true;
+  bool HelpRoot = false;
+  bool ShowSubControlHelp = true;
+  bool PluginEditorWindow = false;
+  bool LeftPressed = false;
+  bool MiddlePressed = false;
+  bool RightPressed = false;
+  bool TakesMouseInput = true;
+  bool EnabledSubControls = true;
+  bool Hovered = false;
+  bool MoveOrResizeInProgress = false;
+  bool EmbeddedWindow = false;
+  bool ShownNonModally = false;
+  bool Hosted = false;
+  bool MoveTracking = false;
+  bool ShownAsWindow = false;
+  bool AutodetectResizableDirections = true;
+  bool Movable = true;
+  bool DragAreaByStyle = true;
+  bool CentreOnScreen = true;
+  bool AutoSaveState = true;
+  bool NoStateSaveOnCancel = false;
+  bool SaveWindowPosition = true;
+  bool SaveWindowSize = true;
+  bool EnableSaveState = true;
+  bool SaveSubControlState = true;
+  bool WindowStateLoaded = false;
+  bool WindowPositionRestored = false;
+  // The framework-wide default of ClosesOnFocusLoss (off at start).
+  static inline bool CloseWhenFocusLostDefault = false;
 
   // --- input (the window system's events enter here)
 
   // Window flags the window system reads.
   bool Shown = true;
   bool Activated = false;               // the window was activated once
-  bool ClosesOnFocusLoss = false;       // a modal window that ends when it loses the focus
+  bool ClosesOnFocusLoss = false;       // a window that ends when it loses the focus
   bool ActivatesOnEveryMouseMessage = false;
   bool WorksWithoutActivation = false;  // a click on it needs no activation first
   bool KeyboardFocus = false;
@@ -119,15 +390,10 @@ class ZControl {
   bool SizeGrip = true;
   // The window takes dropped files (DropFiles offers them).
   bool AcceptsFiles = false;
-  // Files dropped on the window (absolute, normalised paths): true when a
-  // control took them.
-  virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
   // The control that holds this window's mouse capture (set and cleared
   // by the window system): it gets the mouse events wherever they are.
   ZControl* CaptureControl = nullptr;
 
-  // The event for this control alone: 0 when it did not take it.
-  virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
   // To the control, then (forward) on to its window's routing.
   static int32_t SendEvent(ZControl& control, const ZControlEvent& event, bool forward);
   // At window level: mouse events to the capturing control, else the
@@ -143,18 +409,6 @@ class ZControl {
   // The window activated on the platform and marked activated (or the
   // blocking modal window activated instead).
   void ActivateWindow();
-  // The platform's close: the window goes (its platform window with it).
-  virtual void CloseWindow();
-  // The platform's new client size.
-  virtual void OnWindowResized(int32_t width, int32_t height);
-  // The cursor of the control under the mouse (the cursors build on it).
-  virtual void UpdateCursor() {}
-  // The capture ended: a capture-lost event (type 12) with the mouse's
-  // position and modifiers goes to the window.
-  virtual void OnCaptureLost();
-  // The mouse left the window (hover and pressed states are cleared by
-  // the control framework).
-  virtual void OnMouseLeave() {}
   // Unless skip, the mouse moves to the point of this control through the
   // window system (which refuses while warping is forbidden, as during a
   // touch); answers the point in its window's coordinates.
@@ -164,11 +418,6 @@ class ZControl {
 
   // The control's rectangle in its window (inclusive).
   ZRect RectInWindow() const;
-  // Paints the control alone; the drawer's clip is the painted area. The
-  // rectangle is the control's in the drawer's coordinates: its place in
-  // the window for the window's paint dispatch, (0, 0, width - 1,
-  // height - 1) through the paint manager's control drawer.
-  virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
   // (a window) The drawers of painting outside the paint dispatch; null
   // until the window system gives the window one.
   ZWindowPaintManager* PaintManager() const { return paintManager_.get(); }
@@ -194,7 +443,7 @@ class ZControl {
   static constexpr uint8_t kLookInvertedFlag = 0x02;
   static constexpr uint8_t kSavedLookInvertedFlag = 0x04;
 
-  int32_t ControlType = 0;  // 0 to 24 (kStyleTypeNames)
+  int32_t ControlType = 4;  // 0 to 24 (kStyleTypeNames)
   int32_t CaptionKind = 0;  // 0 none, 1 small, 2 normal, 3 large
   int32_t FontNumber = 0;   // 0 to 7
   uint8_t StyleFlags = 0;
@@ -202,9 +451,16 @@ class ZControl {
   bool ParentLook = false;  // part of its parent's look: the style leaves its inversion alone
   bool CaptionUpperCase = false;
   bool Collapsed = false;
-  // The descriptors of the user's caption buttons (not owned); the caption
-  // bar keeps the button it made for each in the descriptor's data slots.
+  // The caption bar's button descriptors, in the order they were added;
+  // the caption bar keeps the button it made for each in the descriptor's
+  // data slots. A descriptor handed over with AddCaptionButton(unique_ptr)
+  // is deleted with the control; one pushed or added as a plain pointer
+  // stays its maker's (the preset manager owns its own).
   std::vector<ZCaptionButton*> CaptionButtons;
+  void AddCaptionButton(ZCaptionButton* button) { CaptionButtons.push_back(button); }
+  void AddCaptionButton(std::unique_ptr<ZCaptionButton> button);
+  // 0x01 close, 0x02 maximise, 0x04 minimise, 0x08 help, 0x10 collapse.
+  uint8_t CaptionButtonFlags = 0x1f;
   int32_t CollapsedHeight = 0;
   int32_t MinimalWidth = 0;
   // The colourise colour as set; GetColorize gives it with alpha 0 while
@@ -220,9 +476,8 @@ class ZControl {
   void SetFont(int32_t fontNumber) { FontNumber = fontNumber; }
   // The current height alone (a window collapsing to its caption).
   void SetHeight(int32_t height) { height_ = height; }
-  // The state flags; a control of its parent's look takes them from the
-  // first parent that is not.
-  uint8_t GetStyleState() const;
+  bool IsEnabled() const { return (State & 1) != 0; }
+  void SetEnabled(bool enabled);
   bool HasWindowBorder() const { return (StyleFlags & kWindowBorderFlag) != 0; }
   bool IsUpperCase() const { return (StyleFlags & kUpperCaseFlag) != 0; }
   bool IsSelected() const { return (InversionFlags & kSelectedFlag) != 0; }
@@ -238,28 +493,51 @@ class ZControl {
   // A window's own style, not owned; SetStyle re-applies when it changes.
   ZStyles* WindowStyle() const { return windowStyle_; }
   void SetStyle(ZStyles* style);
-  // Re-applies the style to the control's subtree (the style side: the
-  // control framework re-reads sizes and layouts).
-  virtual void ApplyStyle();
   // The style's colour of a number for this control in its current state;
   // 0 without a style.
   ZColor GetStyleColor(int32_t colorNumber) const;
 
-  // --- re-styling; the control framework lays out, the least control
-  // re-applies its style and repaints
+  // --- operations the window system and the styles call, kept virtual
+  // (tests and the styles' controls observe them)
+
+  // The collected rectangle goes to the window system's InvalidateRect
+  // (when there is one) and is cleared.
+  virtual void FlushInvalidation();
+  virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
+  // Files dropped on the window (absolute, normalised paths): true when a
+  // control took them.
+  virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
+  // The platform's close: the window goes (its platform window with it).
+  virtual void CloseWindow();
+  // The platform's new client size.
+  virtual void OnWindowResized(int32_t width, int32_t height);
+  // The cursor of the control under the mouse (the cursors build on it).
+  virtual void UpdateCursor() {}
+  // The capture ended: a capture-lost event (type 12) with the mouse's
+  // position and modifiers goes to the window.
+  virtual void OnCaptureLost();
+  // The mouse left the control: the hover child ends its hover first, then
+  // the hovered flag, the capture child and the parent's hover child are
+  // cleared (the window system's mouse-leave notice calls it on the
+  // window).
+  virtual void EndHover();
+  // Paints the control alone; the drawer's clip is the painted area. The
+  // rectangle is the control's in the drawer's coordinates: its place in
+  // the window for the window's paint dispatch, (0, 0, width - 1,
+  // height - 1) through the paint manager's control drawer.
+  virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
+  // Re-applies the style to the control's subtree (the style side: the
+  // control framework re-reads sizes and layouts).
+  virtual void ApplyStyle();
   // Re-applies the style to the window and lays it out again.
   virtual void RefreshStyle() { ApplyStyle(); }
   // Marks the window's layout for renewal.
   virtual void UpdateLayout() { Invalidate(); }
-  // Drops what the control holds of its style (style element objects,
-  // mouse capture and hover) before the style is copied or replaced.
-  virtual void ReleaseStyleState() {}
+  // Before the window's style object is replaced: hover and focus paths
+  // ended, then ReleaseStyle.
+  virtual void PrepareStyleChange();
 
-  // --- what a caption's double click and buttons act on (the control
-  // framework completes them in place)
-  bool Closable = false;
-  bool Minimizable = false;
-  bool Maximizable = false;
+  // --- what a caption's double click and buttons act on
   // The control folds to its caption on request.
   bool Collapsable = false;
   virtual bool CanCollapse() const { return Collapsable; }
@@ -276,8 +554,21 @@ class ZControl {
   virtual uint8_t GetKeyModifiers() const;
 
  private:
+  void ReleaseOwnStyle();
+  void ClearInteraction();
+  void ClearCapturePathUp();
+  void SetWindowOfSubtree(ZControl* window);
+  void RemoveFromParent();
+  void LeaveLayout();
+
   ZControl* parent_ = nullptr;
+  ZControl* window_ = this;
   std::vector<ZControl*> children_;
+  std::vector<ZLayout*> layouts_;
+  std::vector<std::unique_ptr<ZCaptionButton>> ownedCaptionButtons_;
+  ZControl* mainControl_ = nullptr;
+  ZControl* nextFocus_ = nullptr;
+  ZControl* previousFocus_ = nullptr;
   ZString name_;
   ZWindowsModule* module_ = nullptr;
   uint8_t windowFlags_ = 0;

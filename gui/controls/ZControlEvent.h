@@ -17,7 +17,9 @@ struct ZControlEvent {
   static constexpr int32_t kLeftDoubleClick = 6;
   static constexpr int32_t kMove = 9;
   static constexpr int32_t kWheel = 10;
+  // The mouse left the control, or the capture ended: one kind.
   static constexpr int32_t kCaptureLost = 12;
+  static constexpr int32_t kMouseLeave = 12;
   static constexpr int32_t kKeyDown = 13;
   static constexpr int32_t kKeyUp = 14;
   static constexpr int32_t kCharacter = 15;

@@ -16,6 +16,8 @@ ZWindowSystem* WindowSystemOfControls() {
 void ZControl::SetCollapsed(bool collapsed) {
   if (Collapsed == collapsed) return;
   Collapsed = collapsed;
+  // Set here, never through a shared collapsed value (none is bound yet).
+  OnCollapsedChanged(false);
   UpdateLayout();
 }
 

@@ -64,6 +64,8 @@ class ZValueControl : public ZControl {
   virtual void UpdateText() {}
   // Refreshes the value text and raises the sizes to its size in the font.
   void MeasureValueText(const ZFont* font, int32_t& width, int32_t& height);
+  // Beside the control's own slot (a control drawer), which it keeps.
+  using ZControl::PaintContent;
   virtual void PaintContent(ZDrawer&) {}
 
   std::recursive_mutex& Lock() { return lock_; }

@@ -13,7 +13,7 @@ void ZTexturedStyle::OnCaptionDoubleClick(ZCaptionPanelClick* click) {
   }
   if (!window->IsWindow()) return;
   // Ctrl turns the maximise toggle into the plain restore below.
-  if (window->Maximizable && window->CanMaximize() && (window->GetKeyModifiers() & ZControlEvent::kControlKey) == 0) {
+  if ((window->CaptionButtonFlags & ZControl::kMaximizeButton) != 0 && window->CanMaximize() && (window->GetKeyModifiers() & ZControlEvent::kControlKey) == 0) {
     if (window->IsMaximized())
       window->Restore();
     else

@@ -215,7 +215,7 @@ class ZWindowSystem {
   // The control's window takes every mouse event (true) or gives any
   // capture back; every end of a capture is told as capture lost.
   virtual void SetMouseCapture(ZControl&, bool /*capture*/) {}
-  // One notice (ZControl::OnMouseLeave) when the mouse next leaves the
+  // One notice (ZControl::EndHover) when the mouse next leaves the
   // window.
   virtual void TrackMouseLeave(ZControl&, bool /*track*/) {}
 

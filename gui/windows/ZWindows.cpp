@@ -6,6 +6,7 @@
 #include "core/ZLock.h"
 #include "gui/ZSettingsClipboard.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlContentStml.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -24,6 +25,8 @@ const ZSettingsClipboard::Hooks kSystemSettingsClipboard{&CopySettingsToClipboar
 
 ZWindows::ZWindows() {
   ZSettingsClipboard::Install(&kSystemSettingsClipboard);
+  // Contents made from now on parse their mark-up into documents.
+  ZInstallContentStmlParser();
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();

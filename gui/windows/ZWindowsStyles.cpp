@@ -64,7 +64,7 @@ ZStyles* ZWindows::FindOrCreateStyle(ZWindowsModule* module, ZDataNode& settings
 
 ZStyles* ZWindows::MakeStyleUnique(ZStyles* style) {
   for (ZControl* window : Windows)
-    if (window->GetStyle() == style) window->ReleaseStyleState();
+    if (window->GetStyle() == style) window->PrepareStyleChange();
   ZLockRefGuard guard(StyleListLock());
   if (style->ReferenceCount() <= 1) return style;
   std::unique_ptr<ZStyles> made(style->Clone());

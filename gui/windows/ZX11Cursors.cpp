@@ -179,5 +179,5 @@ void ZX11WindowSystem::HandleCrossing(ZControl& control, XEvent& event) {
   if (event.type != LeaveNotify || c.detail == NotifyInferior || c.mode != NotifyNormal) return;
   if (trackingLeave_ != &control) return;
   trackingLeave_ = nullptr;
-  if (MouseInputEnabled) control.OnMouseLeave();
+  if (MouseInputEnabled) control.EndHover();
 }

@@ -41,5 +41,5 @@ void ZLimiterModeValue::LoadDefinition(const ZDataNode& node) {
 }
 
 ZControlContentRef ZLimiterModeValue::ItemContent(int32_t i) const {
-  return ZControlContentFromString(ItemName(i), kMenuContentFlags);
+  return ZControlContentRef::FromString(ItemName(i), kMenuContentFlags);
 }

@@ -13,13 +13,13 @@ int32_t ZContentListValue::IndexOf(double x) const {
 
 int32_t ZContentListValue::FindText(const ZString& text) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (items_[static_cast<size_t>(i)]->GetText().CompareNoCase(0, text, 0, ZString::kWhole) == 0) return i;
+    if (items_[static_cast<size_t>(i)].GetText().CompareNoCase(0, text, 0, ZString::kWhole) == 0) return i;
   return -1;
 }
 
 ZString ZContentListValue::GetText() const {
   if (items_.empty()) return ZString();
-  return items_[static_cast<size_t>(*current_)]->GetText();
+  return items_[static_cast<size_t>(*current_)].GetText();
 }
 
 bool ZContentListValue::SetText(const ZString& text) {
@@ -33,7 +33,7 @@ bool ZContentListValue::SetText(const ZString& text) {
 
 ZString ZContentListValue::GetTextAt(double x) const {
   if (items_.empty()) return ZString();
-  return items_[static_cast<size_t>(IndexOf(x))]->GetText();
+  return items_[static_cast<size_t>(IndexOf(x))].GetText();
 }
 
 double ZContentListValue::GetPositionOf(const ZString& text) const {

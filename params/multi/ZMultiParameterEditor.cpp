@@ -170,26 +170,23 @@ void ZMultiParameter::FillSelectorItems(ZContentListValue& list) {
   if (Mode == kBanks) {
     for (int32_t i = 0; i < bankCount_; ++i) {
       if (ValueMode == 7) {
-        items.push_back(std::make_shared<ZTextContent>(FormatInteger(i + 1, 10, 0, u'0')));
+        items.push_back(ZControlContentRef::FromString(FormatInteger(i + 1, 10, 0, u'0'), 0));
         continue;
       }
       const size_t k = static_cast<size_t>(i);
       const ZString& label = k < BankSecondLabels.size() && !BankSecondLabels[k].IsEmpty() ? BankSecondLabels[k]
                              : k < BankNames.size()                                        ? BankNames[k]
                                                                                            : ZString();
-      if (label.IsEmpty())
-        items.push_back(std::make_shared<ZTextContent>(FormatInteger(i + 1, 10, 0, u'0')));
-      else if (label.At(0) == u'~')
-        items.push_back(std::make_shared<ZTextContent>(label.Mid(1, ZString::kWhole), true));
-      else
-        items.push_back(std::make_shared<ZTextContent>(label));
+      // A label beginning with "~" is mark-up.
+      items.push_back(label.IsEmpty() ? ZControlContentRef::FromString(FormatInteger(i + 1, 10, 0, u'0'), 0)
+                                      : ZControlContentRef::FromText(label, 0));
     }
     current = static_cast<int32_t>(std::nearbyint(BankSpan() * value.Value())) % std::max(bankCount_, 1);
     last = bankCount_ - 1;
   } else {
     const int32_t n = StepCount.Get() < 3 ? 2 : StepCount.Get();
     for (int32_t k = 0; k < n; ++k)
-      items.push_back(std::make_shared<ZTextContent>(GetValueText(static_cast<double>(k) / (n - 1))));
+      items.push_back(ZControlContentRef::FromString(GetValueText(static_cast<double>(k) / (n - 1)), 0));
     current = static_cast<int32_t>(std::nearbyint(SteppedNormalized() * (n - 1)));
     last = n - 1;
   }

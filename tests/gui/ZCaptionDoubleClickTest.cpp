@@ -94,7 +94,7 @@ TEST_F(ZCaptionDoubleClick, TopLevelWindowsMaximiseRestoreOrLayOutAgainByWhatThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Window window;
-    window.Maximizable = c.maximizable;
+    window.CaptionButtonFlags = c.maximizable ? ZControl::kMaximizeButton : 0;
     window.canMaximize = c.canMaximize;
     window.maximized = c.maximized;
     window.modifiers = c.modifiers;
@@ -110,7 +110,7 @@ TEST_F(ZCaptionDoubleClick, TopLevelWindowsMaximiseRestoreOrLayOutAgainByWhatThe
 TEST_F(ZCaptionDoubleClick, CollapsableCaptionsFoldAndUnfoldOtherEventsPassOn) {
   // A collapsable window folds even though it could also be maximised.
   Window window;
-  window.Maximizable = true;
+  window.CaptionButtonFlags = ZControl::kMaximizeButton;
   window.Collapsable = true;
   ZCaptionPanel* panel = Attach(window);
   ASSERT_NE(panel, nullptr);

@@ -66,7 +66,7 @@ class StyledWindow : public ZControl {
     steps.push_back(style.StyleName() == ZString("Neon") ? "Neon" : std::to_string(style.Resize()).substr(0, 3));
   }
   void UpdateLayout() override { ++layouts; }
-  void ReleaseStyleState() override { ++releases; }
+  void PrepareStyleChange() override { ++releases; }
 
   int32_t refreshes = 0;
   int32_t layouts = 0;

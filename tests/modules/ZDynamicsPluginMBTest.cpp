@@ -211,8 +211,8 @@ TEST(ZDynamicsPluginMB, ModeValue) {
   EXPECT_EQ(mode.ParseNormalized(ZString("Automatic output gain compensation")), 1.0);
   EXPECT_EQ(mode.ParseNormalized(ZString("none")), 0.0);
   const ZControlContentRef item = mode.ItemContent(2);
-  EXPECT_EQ(item->GetText(), "Automatic threshold compensation");
-  EXPECT_EQ(item->Flags(), 24u);
+  EXPECT_EQ(item.GetText(), "Automatic threshold compensation");
+  EXPECT_EQ(item->textFlags, 24);
 
   ZDataNode definition;
   definition.SetAttribute(ZHashedName("value"), ZVariant(ZString("automatic output gain compensation")));

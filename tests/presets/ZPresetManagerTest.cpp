@@ -89,9 +89,10 @@ TEST_F(ZPresetManagerCommands, StepsWrapAndRefreshTheCaption) {
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(manager.PresetsWindow(), nullptr);
     ASSERT_TRUE(caption.content);
-    EXPECT_EQ(U(caption.content->GetText()), c.name);
-    EXPECT_EQ(caption.content->IconIndex(), 111);
-    EXPECT_EQ(caption.content->Flags() & ZCaptionContent::kSingleLine, ZCaptionContent::kSingleLine);
+    EXPECT_EQ(U(caption.content.GetText()), c.name);
+    EXPECT_EQ(caption.content->iconKind, 2);
+    EXPECT_EQ(caption.content->icon, 111);
+    EXPECT_EQ(caption.content->textFlags & ZControlContent::kSingleLine, ZControlContent::kSingleLine);
     EXPECT_EQ(caption.state, 0x102u);
     EXPECT_EQ(linked.alt, caption.content);
   }
@@ -103,8 +104,8 @@ TEST_F(ZPresetManagerCommands, StepsWrapAndRefreshTheCaption) {
   manager.CurrentPreset().Clear();
   manager.SetTitle(ZString("Envelope presets"));
   manager.UpdateCaption();
-  EXPECT_EQ(U(caption.content->GetText()), "Envelope presets");
-  EXPECT_EQ(caption.content->Flags() & ZCaptionContent::kSingleLine, 0u);
+  EXPECT_EQ(U(caption.content.GetText()), "Envelope presets");
+  EXPECT_EQ(caption.content->textFlags & ZControlContent::kSingleLine, 0);
 }
 
 TEST_F(ZPresetManagerCommands, MissingSetFileGivesNoStepNoRandomAndNoPaths) {
@@ -276,7 +277,7 @@ TEST_F(ZPresetManagerCommands, CaptionButtonsCarryTheActiveBit) {
   manager.UpdateCaption();
   EXPECT_EQ(caption.state, 0x102u);
   EXPECT_EQ(random->state, 0x102u);
-  EXPECT_EQ(U(caption.content->GetText()), "Presets");
+  EXPECT_EQ(U(caption.content.GetText()), "Presets");
   manager.SetType(&owner, ZString(), nullptr, ZString());
   manager.UpdateCaption();
   EXPECT_EQ(caption.state, 0x100u);

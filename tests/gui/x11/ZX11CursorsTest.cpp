@@ -45,7 +45,7 @@ class Watched : public ZControl {
     points.push_back({e.x, e.y});
     return 1;
   }
-  void OnMouseLeave() override { ++leaves; }
+  void EndHover() override { ++leaves; }
   std::vector<int32_t> types;
   std::vector<ZPoint> points;
   int leaves = 0;

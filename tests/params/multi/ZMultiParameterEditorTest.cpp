@@ -216,11 +216,11 @@ TEST(ZMultiParameterEditor, SelectorItems) {
   ZContentListValue banks;
   macro.FillSelectorItems(banks);
   ASSERT_EQ(banks.Count(), 4);
-  EXPECT_EQ(Utf8(banks.GetContentAtIndex(0)->GetText()), "Low");
-  EXPECT_EQ(Utf8(banks.GetContentAtIndex(1)->GetText()), "2");
-  EXPECT_EQ(Utf8(banks.GetContentAtIndex(2)->GetText()), "<b>Hi</b>");
+  EXPECT_EQ(Utf8(banks.GetContentAtIndex(0).GetText()), "Low");
+  EXPECT_EQ(Utf8(banks.GetContentAtIndex(1).GetText()), "2");
+  EXPECT_EQ(Utf8(banks.GetContentAtIndex(2).GetText()), "<b>Hi</b>");
   EXPECT_TRUE(banks.GetContentAtIndex(2)->IsFormatted());
-  EXPECT_EQ(Utf8(banks.GetContentAtIndex(3)->GetText()), "Label");
+  EXPECT_EQ(Utf8(banks.GetContentAtIndex(3).GetText()), "Label");
   EXPECT_EQ(banks.Index(), 2);  // 3 x 0.5 = 1.5 to even
   // A list that has items keeps them.
   macro.FillSelectorItems(two);
@@ -230,14 +230,14 @@ TEST(ZMultiParameterEditor, SelectorItems) {
   macro.ValueMode = 7;
   ZContentListValue numbers;
   macro.FillSelectorItems(numbers);
-  EXPECT_EQ(Utf8(numbers.GetContentAtIndex(3)->GetText()), "4");
+  EXPECT_EQ(Utf8(numbers.GetContentAtIndex(3).GetText()), "4");
 }
 
 TEST(ZMultiParameterEditor, ContentListLookups) {
   ZContentListValue list;
   EXPECT_EQ(Utf8(list.GetText()), "");
   std::vector<ZControlContentRef> items;
-  for (const char* t : {"A", "B", "C", "D"}) items.push_back(std::make_shared<ZTextContent>(ZString(t)));
+  for (const char* t : {"A", "B", "C", "D"}) items.push_back(ZControlContentRef::FromString(ZString(t), 0));
   list.SetItems(items);
   const double xs[] = {0.0, 0.25, 0.4, 0.5, 0.75, 1.0, -0.5, 1.5};
   const int32_t expected[] = {0, 0, 1, 2, 2, 3, 0, 3};
