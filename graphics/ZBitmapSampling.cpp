@@ -31,9 +31,10 @@ uint32_t MixWords(uint32_t a, uint32_t b, uint32_t w) {
   return redBlue | alphaGreen;
 }
 
-// Round to nearest, ties to even (the default rounding mode); the callers'
-// values lie well inside int32.
-int32_t RoundEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Round to nearest, ties to even (the default rounding mode, as
+// std::nearbyint, without its library call per column and row); the
+// callers' values lie well inside int32.
+int32_t RoundEven(float v) { return _mm_cvt_ss2si(_mm_set_ss(v)); }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
   return p1 + t * (p2 - p0) / 2.0f + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
@@ -126,12 +127,11 @@ inline SplitPixels Mix(SplitPixels a, SplitPixels b, __m128i wa, __m128i wb) {
 // Four samples of one source row along x: their first and second pixels
 // gathered into a register each, mixed by the weights of the step.
 inline SplitPixels MixAcross(const uint32_t* from, const int32_t* columns, __m128i wa, __m128i wb) {
-  const __m128i q0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + columns[0]));
-  const __m128i q1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + columns[1]));
-  const __m128i q2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + columns[2]));
-  const __m128i q3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + columns[3]));
-  const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(q0, q1));
-  const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(q2, q3));
+  const auto pair = [from](int32_t column) { return reinterpret_cast<const __m64*>(from + column); };
+  const __m128 p01 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair(columns[0])))),
+                                  pair(columns[1]));
+  const __m128 p23 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair(columns[2])))),
+                                  pair(columns[3]));
   const __m128i firsts = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
   const __m128i seconds = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
   return Mix(Split(firsts), Split(seconds), wa, wb);
