@@ -195,29 +195,28 @@ struct ZStretchRows {
   uint32_t* bottom;
 };
 
-// Four samples at column step i: the kept rows read, or made from the
-// source and kept, then mixed along y.
+// Four samples of one row at column step i: read from the kept row, or
+// made from the source row (the row two below asked for) and kept.
+template <bool kMake>
+inline SplitPixels KeptOrMade(const uint32_t* from, const uint32_t* ahead, uint32_t* kept, const int32_t* columns,
+                              const __m128i* w, int32_t i) {
+  if constexpr (kMake) {
+    Prefetch(ahead + columns[i]);
+    const SplitPixels made = MixAcross(from, columns + i, w[0], w[1]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(kept + i), Joined(made));
+    return made;
+  } else {
+    return Split(_mm_load_si128(reinterpret_cast<const __m128i*>(kept + i)));
+  }
+}
+
+// Four samples at column step i: both rows kept or made, mixed along y.
 template <bool kMakeTop, bool kMakeBottom>
 inline __m128i MixDownStep(const ZStretchRows& rows, const int32_t* columns, const __m128i* across, __m128i up,
                            __m128i down, int32_t i) {
   const __m128i* w = across + i / 2;
-  const int32_t* c = columns + i;
-  SplitPixels upper;
-  if constexpr (kMakeTop) {
-    Prefetch(rows.ahead0 + c[0]);
-    upper = MixAcross(rows.from0, c, w[0], w[1]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows.top + i), Joined(upper));
-  } else {
-    upper = Split(_mm_load_si128(reinterpret_cast<const __m128i*>(rows.top + i)));
-  }
-  SplitPixels lower;
-  if constexpr (kMakeBottom) {
-    Prefetch(rows.ahead1 + c[0]);
-    lower = MixAcross(rows.from1, c, w[0], w[1]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(rows.bottom + i), Joined(lower));
-  } else {
-    lower = Split(_mm_load_si128(reinterpret_cast<const __m128i*>(rows.bottom + i)));
-  }
+  const SplitPixels upper = KeptOrMade<kMakeTop>(rows.from0, rows.ahead0, rows.top, columns, w, i);
+  const SplitPixels lower = KeptOrMade<kMakeBottom>(rows.from1, rows.ahead1, rows.bottom, columns, w, i);
   return Joined(Mix(upper, lower, up, down));
 }
 
@@ -370,11 +369,8 @@ const uint32_t* ZStretchSampler::MixedRow(int32_t r, int32_t keep) {
   const uint32_t* from = SourceRow(r);
   const uint32_t* ahead = SourceRow(r + 2);
   uint32_t* to = mixed_[k];
-  for (int32_t i = 0; i < count_; i += 4) {
-    const __m128i* w = reinterpret_cast<const __m128i*>(across_[i / 4]);
-    Prefetch(ahead + column_[i]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(to + i), Joined(MixAcross(from, column_ + i, w[0], w[1])));
-  }
+  const auto* across = reinterpret_cast<const __m128i*>(across_);
+  for (int32_t i = 0; i < count_; i += 4) KeptOrMade<true>(from, ahead, to, column_, across + i / 2, i);
   return to;
 }
 
