@@ -9,13 +9,14 @@ namespace zgradient {
 ZColor StripColour(ZColor c1, ZColor c2, uint32_t t) {
   if (t == 0) return c1;
   if (t == 255) return c2;
-  uint32_t word = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t a = (c1.Word() >> shift) & 0xFFu;
-    const uint32_t b = (c2.Word() >> shift) & 0xFFu;
-    word |= ((b * t + a * (255 - t)) >> 8) << shift;
-  }
-  return ZColor(word);
+  // Two bytes a multiply, 16 bits apart: each sum is at most 255 x 255,
+  // so no byte's sum reaches the next.
+  const uint32_t a = c1.Word();
+  const uint32_t b = c2.Word();
+  const uint32_t u = 255 - t;
+  const uint32_t even = (((b & 0x00FF00FFu) * t + (a & 0x00FF00FFu) * u) >> 8) & 0x00FF00FFu;
+  const uint32_t odd = (((b >> 8) & 0x00FF00FFu) * t + ((a >> 8) & 0x00FF00FFu) * u) & 0xFF00FF00u;
+  return ZColor(even | odd);
 }
 
 uint32_t StripPosition(int32_t i, int32_t first, int32_t last) {
