@@ -191,22 +191,23 @@ struct ZStretchRows {
   const uint32_t* from1;
   const uint32_t* ahead0;
   const uint32_t* ahead1;
-  uint32_t* top;
-  uint32_t* bottom;
+  __m128i* top;
+  __m128i* bottom;
 };
 
 // Four samples of one row at column step i: read from the kept row, or
 // made from the source row (the row two below asked for) and kept.
 template <bool kMake>
-inline SplitPixels KeptOrMade(const uint32_t* from, const uint32_t* ahead, uint32_t* kept, const int32_t* columns,
+inline SplitPixels KeptOrMade(const uint32_t* from, const uint32_t* ahead, __m128i* kept, const int32_t* columns,
                               const __m128i* w, int32_t i) {
   if constexpr (kMake) {
     Prefetch(ahead + columns[i]);
     const SplitPixels made = MixAcross(from, columns + i, w[0], w[1]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(kept + i), Joined(made));
+    _mm_store_si128(kept + i / 2, made.even);
+    _mm_store_si128(kept + i / 2 + 1, made.odd);
     return made;
   } else {
-    return Split(_mm_load_si128(reinterpret_cast<const __m128i*>(kept + i)));
+    return {_mm_load_si128(kept + i / 2), _mm_load_si128(kept + i / 2 + 1)};
   }
 }
 
@@ -358,17 +359,14 @@ const uint32_t* ZStretchSampler::SourceRow(int32_t r) const {
   return source_.Pixels() + static_cast<int64_t>(std::min(r, source_.Height() - 1)) * source_.Width();
 }
 
-// The rows a shrink reads next are asked for while a row is mixed (two
-// rows on): the band's pieces of consecutive rows lie a row's stride
-// apart, which the processor's own prefetching follows late.
-const uint32_t* ZStretchSampler::MixedRow(int32_t r, int32_t keep) {
+const __m128i* ZStretchSampler::MixedRow(int32_t r, int32_t keep) {
   const int32_t have = SlotOf(r);
-  if (have >= 0) return mixed_[have];
+  if (have >= 0) return Kept(have);
   const int32_t k = mixedRow_[0] == keep ? 1 : 0;
   mixedRow_[k] = r;
   const uint32_t* from = SourceRow(r);
   const uint32_t* ahead = SourceRow(r + 2);
-  uint32_t* to = mixed_[k];
+  __m128i* to = Kept(k);
   const auto* across = reinterpret_cast<const __m128i*>(across_);
   for (int32_t i = 0; i < count_; i += 4) KeptOrMade<true>(from, ahead, to, column_, across + i / 2, i);
   return to;
@@ -395,7 +393,15 @@ void ZStretchSampler::SampleRow(float v, uint32_t* out) {
   // A weight of 0 or 255 along y is one mixed row as it stands.
   if (ty.weight == 0 || ty.weight == 255) {
     const int32_t r = ty.first + (ty.weight == 255 ? 1 : 0);
-    std::memcpy(out, MixedRow(r, r + 1), static_cast<size_t>(count_) * 4);
+    const __m128i* row = MixedRow(r, r + 1);
+    int32_t i = 0;
+    for (; i + 4 <= count_; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Joined({row[i / 2], row[i / 2 + 1]}));
+    if (i < count_) {
+      alignas(16) uint32_t last[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(last), Joined({row[i / 2], row[i / 2 + 1]}));
+      for (int32_t k = i; k < count_; ++k) out[k] = last[k - i];
+    }
     return;
   }
   const int32_t r0 = ty.first;
@@ -414,8 +420,8 @@ void ZStretchSampler::SampleRow(float v, uint32_t* out) {
   if (makeBottom) bottomSlot = 1 - topSlot;
   mixedRow_[topSlot & 1] = r0;
   mixedRow_[bottomSlot & 1] = r1;
-  uint32_t* top = mixed_[topSlot & 1];
-  uint32_t* bottom = mixed_[bottomSlot & 1];
+  __m128i* top = Kept(topSlot & 1);
+  __m128i* bottom = Kept(bottomSlot & 1);
   const ZStretchRows rows{SourceRow(r0), SourceRow(r1), SourceRow(r0 + 2), SourceRow(r1 + 2), top, bottom};
   const __m128i up = _mm_set1_epi16(static_cast<int16_t>(255 - ty.weight));
   const __m128i down = _mm_set1_epi16(static_cast<int16_t>(ty.weight));

@@ -12,14 +12,18 @@
 // destination row, an enlarging or whole-row stretch fewer), and the rows
 // below are mixed in the same pass as the mix along y. Four samples a
 // step, in 16-bit lanes (SSE2): the even and odd bytes of each pixel
-// apart, so no byte is unpacked; a weight of 0 or 255 is carried as the
-// lane pair (256, 0) or (0, 256), which gives the first or the second
-// colour exactly, so no sample takes a branch. A band of 1024 columns
-// keeps the source rows' pieces long enough for the processor to stream.
+// apart, so no byte is unpacked, and kept so; a weight of 0 or 255 is
+// carried as the lane pair (256, 0) or (0, 256), which gives the first or
+// the second colour exactly, so no sample takes a branch. The rows two
+// below those mixed are asked for ahead: a band's pieces of consecutive
+// rows lie a row's stride apart, which the processor's own prefetching
+// follows late.
 //
-// Made on the stack (about 21 KiB), allocates nothing; the source must be
+// Made on the stack (about 15 KiB), allocates nothing; the source must be
 // a 32-bit bitmap with pixels and outlive the sampler.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstdint>
 
@@ -27,7 +31,7 @@ class ZBitmap;
 
 class ZStretchSampler {
  public:
-  static constexpr int32_t kBand = 1024;
+  static constexpr int32_t kBand = 512;
 
   ZStretchSampler(const ZBitmap& source, bool nearest, float left, float dx)
       : source_(source), nearest_(nearest), left_(left), dx_(dx) {}
@@ -43,7 +47,8 @@ class ZStretchSampler {
  private:
   // Source row r mixed along x over the band, from the kept rows or made
   // into the one that is not row `keep`.
-  const uint32_t* MixedRow(int32_t r, int32_t keep);
+  const __m128i* MixedRow(int32_t r, int32_t keep);
+  __m128i* Kept(int32_t k) { return reinterpret_cast<__m128i*>(mixed_[k]); }
   int32_t SlotOf(int32_t r) const;  // the kept row's index, or -1
   const uint32_t* SourceRow(int32_t r) const;  // held to the last row
 
@@ -57,6 +62,8 @@ class ZStretchSampler {
   alignas(16) uint16_t across_[kBand / 4][2][8];
   int32_t column_[kBand];                // the first of the two columns
   uint8_t weight_[kBand];                // w, the second column's weight
-  alignas(16) uint32_t mixed_[2][kBand];  // two source rows mixed along x
+  // Two source rows mixed along x, per four columns their even bytes and
+  // their odd ones in 16-bit lanes (as the mix along y reads them).
+  alignas(16) uint16_t mixed_[2][kBand * 4];
   int32_t mixedRow_[2] = {-1, -1};        // their source rows; -1 for none
 };
