@@ -1,9 +1,12 @@
 // Bitmaps on the GUI thread: the bilinear StretchBltCopy of a 1920 x 1080
-// picture onto 1280 x 720 beside pixman's bilinear scaling of the same
-// pixels (a8r8g8b8, SRC, a scale transform), HalveFrom of an opaque 2048 x
-// 2048 picture beside CopyRect over the same source, and ApplyColorFilter
-// with colourize and brightness on 512 x 512. Targets, read from one run:
-// the stretch within 2x of pixman, the halving within 3x of the copy.
+// picture onto 1280 x 720 (and of 480 x 270 onto 320 x 180, which stays in
+// the caches, and an enlargement of 640 x 360 onto 1280 x 720) beside
+// pixman's bilinear scaling of the same pixels (a8r8g8b8, SRC, a scale
+// transform), HalveFrom of an opaque 2048 x 2048 picture beside CopyRect
+// over the same source, and ApplyColorFilter with colourize and brightness
+// on 512 x 512. Targets, read from one run (best with
+// --benchmark_enable_random_interleaving): the stretch at most pixman's
+// time at each size, the halving within 3x of the copy.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -35,44 +38,59 @@ void ReportPixels(benchmark::State& state, int64_t pixelsPerIteration) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pixelsPerIteration * 4);
 }
 
+// The stretch's sizes: the source's width and height, then the target's.
+void StretchSizes(benchmark::internal::Benchmark* b) {
+  b->Args({kSourceWidth, kSourceHeight, kTargetWidth, kTargetHeight});
+  b->Args({480, 270, 320, 180});
+  b->Args({640, 360, 1280, 720});
+}
+
 void BM_StretchBilinear(benchmark::State& state) {
-  const ZBitmap& source = Picture(kSourceWidth, kSourceHeight, false);
-  ZBitmap target(kTargetWidth, kTargetHeight);
+  const auto sourceWidth = static_cast<int32_t>(state.range(0));
+  const auto sourceHeight = static_cast<int32_t>(state.range(1));
+  const auto targetWidth = static_cast<int32_t>(state.range(2));
+  const auto targetHeight = static_cast<int32_t>(state.range(3));
+  const ZBitmap& source = Picture(sourceWidth, sourceHeight, false);
+  ZBitmap target(targetWidth, targetHeight);
   const ZColor opaque(0xFF000000u);
   for (auto _ : state) {
-    ZRect all{0, 0, kTargetWidth - 1, kTargetHeight - 1};
-    target.StretchBltCopy(all, source, 0.0f, 0.0f, kSourceWidth - 1.0f, kSourceHeight - 1.0f, &opaque,
-                          ZBitmap::kBilinear);
+    ZRect all{0, 0, targetWidth - 1, targetHeight - 1};
+    target.StretchBltCopy(all, source, 0.0f, 0.0f, static_cast<float>(sourceWidth - 1),
+                          static_cast<float>(sourceHeight - 1), &opaque, ZBitmap::kBilinear);
     benchmark::DoNotOptimize(target.Pixels());
     benchmark::ClobberMemory();
   }
-  ReportPixels(state, int64_t{kTargetWidth} * kTargetHeight);
+  ReportPixels(state, int64_t{targetWidth} * targetHeight);
 }
-BENCHMARK(BM_StretchBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StretchBilinear)->Apply(StretchSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_PixmanBilinear(benchmark::State& state) {
+  const auto sourceWidth = static_cast<int32_t>(state.range(0));
+  const auto sourceHeight = static_cast<int32_t>(state.range(1));
+  const auto targetWidth = static_cast<int32_t>(state.range(2));
+  const auto targetHeight = static_cast<int32_t>(state.range(3));
   // pixman reads and writes the same word layout in place.
-  ZBitmap source(Picture(kSourceWidth, kSourceHeight, false));
-  ZBitmap target(kTargetWidth, kTargetHeight);
-  pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSourceWidth, kSourceHeight, source.Pixels(),
-                                                  kSourceWidth * 4);
-  pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTargetWidth, kTargetHeight, target.Pixels(),
-                                                kTargetWidth * 4);
+  ZBitmap source(Picture(sourceWidth, sourceHeight, false));
+  ZBitmap target(targetWidth, targetHeight);
+  pixman_image_t* from =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, sourceWidth, sourceHeight, source.Pixels(), sourceWidth * 4);
+  pixman_image_t* to =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, targetWidth, targetHeight, target.Pixels(), targetWidth * 4);
   pixman_transform_t scale;
-  pixman_transform_init_scale(&scale, pixman_double_to_fixed(double{kSourceWidth} / kTargetWidth),
-                              pixman_double_to_fixed(double{kSourceHeight} / kTargetHeight));
+  pixman_transform_init_scale(&scale, pixman_double_to_fixed(static_cast<double>(sourceWidth) / targetWidth),
+                              pixman_double_to_fixed(static_cast<double>(sourceHeight) / targetHeight));
   pixman_image_set_transform(from, &scale);
   pixman_image_set_filter(from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
   for (auto _ : state) {
-    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, kTargetWidth, kTargetHeight);
+    pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, targetWidth, targetHeight);
     benchmark::DoNotOptimize(target.Pixels());
     benchmark::ClobberMemory();
   }
   pixman_image_unref(from);
   pixman_image_unref(to);
-  ReportPixels(state, int64_t{kTargetWidth} * kTargetHeight);
+  ReportPixels(state, int64_t{targetWidth} * targetHeight);
 }
-BENCHMARK(BM_PixmanBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanBilinear)->Apply(StretchSizes)->Unit(benchmark::kMicrosecond);
 
 void BM_HalveFrom(benchmark::State& state) {
   const ZBitmap& source = Picture(2048, 2048, true);

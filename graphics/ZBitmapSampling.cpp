@@ -31,9 +31,10 @@ uint32_t MixWords(uint32_t a, uint32_t b, uint32_t w) {
   return redBlue | alphaGreen;
 }
 
-// Round to nearest, ties to even (the default rounding mode); the callers'
-// values lie well inside int32.
-int32_t RoundEven(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Round to nearest, ties to even (the default rounding mode, as
+// std::nearbyint, without its library call per column and row); the
+// callers' values lie well inside int32.
+int32_t RoundEven(float v) { return _mm_cvt_ss2si(_mm_set_ss(v)); }
 
 float CatmullRom(float p0, float p1, float p2, float p3, float t) {
   return p1 + t * (p2 - p0) / 2.0f + t * t * (p0 - 2.5f * p1 + 2.0f * p2 - 0.5f * p3) +
@@ -97,6 +98,47 @@ __m128i WeightPair(uint32_t w) {
   return _mm_set_epi16(high, high, high, high, low, low, low, low);
 }
 
+// The lane weights of a mix with the ends exact: w = 0 as (256, 0) and
+// w = 255 as (0, 256), so (a * first + b * second) >> 8 is a or b itself,
+// as the mix rules; otherwise (255 - w, w).
+uint16_t FirstWeight(uint32_t w) { return static_cast<uint16_t>(w == 0 ? 256 : w == 255 ? 0 : 255 - w); }
+uint16_t SecondWeight(uint32_t w) { return static_cast<uint16_t>(w == 0 ? 0 : w == 255 ? 256 : w); }
+
+// Four pixels' channels in 16-bit lanes without unpacking a byte: the
+// even bytes of each pixel's two lanes (channels 0 and 2) masked, the odd
+// ones (1 and 3) shifted down.
+struct SplitPixels {
+  __m128i even;
+  __m128i odd;
+};
+
+inline SplitPixels Split(__m128i p) { return {_mm_and_si128(p, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(p, 8)}; }
+
+inline __m128i Joined(SplitPixels p) { return _mm_or_si128(p.even, _mm_slli_epi16(p.odd, 8)); }
+
+// Four mixes, each pixel's two lanes weighted by its lanes of wa and wb:
+// every sum is at most 255 x 256, so each lane holds exactly
+// (a * first + b * second) >> 8.
+inline SplitPixels Mix(SplitPixels a, SplitPixels b, __m128i wa, __m128i wb) {
+  return {_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a.even, wa), _mm_mullo_epi16(b.even, wb)), 8),
+          _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a.odd, wa), _mm_mullo_epi16(b.odd, wb)), 8)};
+}
+
+// Four samples of one source row along x: their first and second pixels
+// gathered into a register each, mixed by the weights of the step.
+inline SplitPixels MixAcross(const uint32_t* from, const int32_t* columns, __m128i wa, __m128i wb) {
+  const auto pair = [from](int32_t column) { return reinterpret_cast<const __m64*>(from + column); };
+  const __m128 p01 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair(columns[0])))),
+                                  pair(columns[1]));
+  const __m128 p23 = _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair(columns[2])))),
+                                  pair(columns[3]));
+  const __m128i firsts = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128i seconds = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+  return Mix(Split(firsts), Split(seconds), wa, wb);
+}
+
+inline void Prefetch(const uint32_t* p) { _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0); }
+
 // One halved pixel from its 2 x 2 block: opaque blocks average, others
 // weight each colour by its alpha, and a fully transparent block keeps the
 // top-left colour.
@@ -140,6 +182,59 @@ inline bool HalveOpaquePair(const uint32_t* upper, const uint32_t* lower, uint32
 uint32_t ScaleAlpha(uint32_t argb, uint32_t colourAlpha) {
   const uint32_t a = (((argb >> 24) + 1) * colourAlpha) >> 8;
   return (argb & 0x00FFFFFFu) | a << 24;
+}
+
+// The source rows of one destination row of a stretch, the rows two
+// below them (to prefetch) and the kept mixed rows.
+struct ZStretchRows {
+  const uint32_t* from0;
+  const uint32_t* from1;
+  const uint32_t* ahead0;
+  const uint32_t* ahead1;
+  __m128i* top;
+  __m128i* bottom;
+};
+
+// Four samples of one row at column step i: read from the kept row, or
+// made from the source row (the row two below asked for) and kept.
+template <bool kMake>
+inline SplitPixels KeptOrMade(const uint32_t* from, const uint32_t* ahead, __m128i* kept, const int32_t* columns,
+                              const __m128i* w, int32_t i) {
+  if constexpr (kMake) {
+    Prefetch(ahead + columns[i]);
+    const SplitPixels made = MixAcross(from, columns + i, w[0], w[1]);
+    _mm_store_si128(kept + i / 2, made.even);
+    _mm_store_si128(kept + i / 2 + 1, made.odd);
+    return made;
+  } else {
+    return {_mm_load_si128(kept + i / 2), _mm_load_si128(kept + i / 2 + 1)};
+  }
+}
+
+// Four samples at column step i: both rows kept or made, mixed along y.
+template <bool kMakeTop, bool kMakeBottom>
+inline __m128i MixDownStep(const ZStretchRows& rows, const int32_t* columns, const __m128i* across, __m128i up,
+                           __m128i down, int32_t i) {
+  const __m128i* w = across + i / 2;
+  const SplitPixels upper = KeptOrMade<kMakeTop>(rows.from0, rows.ahead0, rows.top, columns, w, i);
+  const SplitPixels lower = KeptOrMade<kMakeBottom>(rows.from1, rows.ahead1, rows.bottom, columns, w, i);
+  return Joined(Mix(upper, lower, up, down));
+}
+
+// A destination row of count samples from the two rows; the last step's
+// lanes past count go to the kept rows only.
+template <bool kMakeTop, bool kMakeBottom>
+void MixDown(const ZStretchRows& rows, const int32_t* columns, const __m128i* across, __m128i up, __m128i down,
+             int32_t count, uint32_t* out) {
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     MixDownStep<kMakeTop, kMakeBottom>(rows, columns, across, up, down, i));
+  if (i == count) return;
+  alignas(16) uint32_t last[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last),
+                  MixDownStep<kMakeTop, kMakeBottom>(rows, columns, across, up, down, i));
+  for (int32_t k = i; k < count; ++k) out[k] = last[k - i];
 }
 
 }  // namespace
@@ -230,6 +325,7 @@ void ZBitmap::StretchRows(const ZRect& d, const ZBitmap& source, float left, flo
 
 void ZStretchSampler::SetBand(int32_t first, int32_t count) {
   count_ = count;
+  mixedRow_[0] = mixedRow_[1] = -1;
   const int32_t width = source_.Width();
   for (int32_t i = 0; i < count; ++i) {
     const float sx = left_ + static_cast<float>(first + i) * dx_;
@@ -238,11 +334,45 @@ void ZStretchSampler::SetBand(int32_t first, int32_t count) {
     const BilinearTap tap = nearest_ ? BilinearTap{std::min(RoundEven(sx), width - 1), 0} : TapAt(sx, width);
     column_[i] = tap.first;
     weight_[i] = static_cast<uint8_t>(tap.weight);
-    if (!nearest_) _mm_store_si128(reinterpret_cast<__m128i*>(lanes_[i]), WeightPair(tap.weight));
   }
+  if (nearest_) return;
+  // The x pass takes four columns a step: the step past the band's end
+  // reads column 0 (in range) into samples nobody reads.
+  for (int32_t i = count; i < kBand && (i & 3) != 0; ++i) {
+    column_[i] = 0;
+    weight_[i] = 0;
+  }
+  for (int32_t i = 0; i < count; i += 4)
+    for (int32_t k = 0; k < 8; ++k) {
+      across_[i / 4][0][k] = FirstWeight(weight_[i + k / 2]);
+      across_[i / 4][1][k] = SecondWeight(weight_[i + k / 2]);
+    }
 }
 
-void ZStretchSampler::SampleRow(float v, uint32_t* out) const {
+int32_t ZStretchSampler::SlotOf(int32_t r) const {
+  if (mixedRow_[0] == r) return 0;
+  if (mixedRow_[1] == r) return 1;
+  return -1;
+}
+
+const uint32_t* ZStretchSampler::SourceRow(int32_t r) const {
+  return source_.Pixels() + static_cast<int64_t>(std::min(r, source_.Height() - 1)) * source_.Width();
+}
+
+const __m128i* ZStretchSampler::MixedRow(int32_t r, int32_t keep) {
+  const int32_t have = SlotOf(r);
+  if (have >= 0) return Kept(have);
+  const int32_t k = mixedRow_[0] == keep ? 1 : 0;
+  mixedRow_[k] = r;
+  const uint32_t* from = SourceRow(r);
+  const uint32_t* ahead = SourceRow(r + 2);
+  __m128i* to = Kept(k);
+  const auto* across = reinterpret_cast<const __m128i*>(across_);
+  for (int32_t i = 0; i < count_; i += 4) KeptOrMade<true>(from, ahead, to, column_, across + i / 2, i);
+  return to;
+}
+
+void ZStretchSampler::SampleRow(float v, uint32_t* out) {
   const uint32_t* pixels = source_.Pixels();
   const int32_t width = source_.Width();
   const int32_t height = source_.Height();
@@ -251,22 +381,57 @@ void ZStretchSampler::SampleRow(float v, uint32_t* out) const {
     for (int32_t i = 0; i < count_; ++i) out[i] = from[column_[i]];
     return;
   }
-  const bool wide = width >= 2;
   const BilinearTap ty = TapAt(v, height);
-  const uint32_t* upper = pixels + static_cast<int64_t>(ty.first) * width;
-  const uint32_t* lower = height >= 2 ? upper + width : nullptr;
-  if (wide && lower != nullptr && ty.weight != 0 && ty.weight != 255) {
-    const __m128i down = WeightPair(ty.weight);
-    for (int32_t i = 0; i < count_; ++i) {
-      const uint32_t w = weight_[i];
-      const __m128i across = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes_[i]));
-      out[i] = w != 0 && w != 255 ? BilinearInner(upper, lower, column_[i], across, down)
-                                  : BilinearAt(upper, lower, BilinearTap{column_[i], w}, ty.weight, wide);
-    }
-  } else {
+  if (width < 2 || height < 2) {
+    // No second column or row (the callers sample such sources nearest).
+    const uint32_t* upper = pixels + static_cast<int64_t>(ty.first) * width;
+    const uint32_t* lower = height >= 2 ? upper + width : nullptr;
     for (int32_t i = 0; i < count_; ++i)
-      out[i] = BilinearAt(upper, lower, BilinearTap{column_[i], weight_[i]}, ty.weight, wide);
+      out[i] = BilinearAt(upper, lower, BilinearTap{column_[i], weight_[i]}, ty.weight, width >= 2);
+    return;
   }
+  // A weight of 0 or 255 along y is one mixed row as it stands.
+  if (ty.weight == 0 || ty.weight == 255) {
+    const int32_t r = ty.first + (ty.weight == 255 ? 1 : 0);
+    const __m128i* row = MixedRow(r, r + 1);
+    int32_t i = 0;
+    for (; i + 4 <= count_; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Joined({row[i / 2], row[i / 2 + 1]}));
+    if (i < count_) {
+      alignas(16) uint32_t last[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(last), Joined({row[i / 2], row[i / 2 + 1]}));
+      for (int32_t k = i; k < count_; ++k) out[k] = last[k - i];
+    }
+    return;
+  }
+  const int32_t r0 = ty.first;
+  const int32_t r1 = r0 + 1;
+  // A row above that was not kept (a stretch walked upwards) is made on
+  // its own; the rows below are made in the same pass as the mix along y.
+  int32_t topSlot = SlotOf(r0);
+  int32_t bottomSlot = SlotOf(r1);
+  if (topSlot < 0 && bottomSlot >= 0) {
+    MixedRow(r0, r1);
+    topSlot = 1 - bottomSlot;
+  }
+  const bool makeTop = topSlot < 0;  // then the row below is made too
+  const bool makeBottom = bottomSlot < 0;
+  if (makeTop) topSlot = 0;
+  if (makeBottom) bottomSlot = 1 - topSlot;
+  mixedRow_[topSlot & 1] = r0;
+  mixedRow_[bottomSlot & 1] = r1;
+  __m128i* top = Kept(topSlot & 1);
+  __m128i* bottom = Kept(bottomSlot & 1);
+  const ZStretchRows rows{SourceRow(r0), SourceRow(r1), SourceRow(r0 + 2), SourceRow(r1 + 2), top, bottom};
+  const __m128i up = _mm_set1_epi16(static_cast<int16_t>(255 - ty.weight));
+  const __m128i down = _mm_set1_epi16(static_cast<int16_t>(ty.weight));
+  const auto* across = reinterpret_cast<const __m128i*>(across_);
+  if (makeTop)
+    MixDown<true, true>(rows, column_, across, up, down, count_, out);
+  else if (makeBottom)
+    MixDown<false, true>(rows, column_, across, up, down, count_, out);
+  else
+    MixDown<false, false>(rows, column_, across, up, down, count_, out);
 }
 
 void ZBitmap::StretchBicubic(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,

@@ -1,29 +1,30 @@
+#include "graphics/ZDrawerGradient.h"
+
 #include <cstdint>
 
 #include "graphics/ZDrawer.h"
 
-namespace {
+namespace zgradient {
 
-// The strip colour at t (0 to 255).
-ZColor GradientColour(ZColor c1, ZColor c2, uint32_t t) {
+ZColor StripColour(ZColor c1, ZColor c2, uint32_t t) {
   if (t == 0) return c1;
   if (t == 255) return c2;
-  uint32_t word = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const uint32_t a = (c1.Word() >> shift) & 0xFFu;
-    const uint32_t b = (c2.Word() >> shift) & 0xFFu;
-    word |= ((b * t + a * (255 - t)) >> 8) << shift;
-  }
-  return ZColor(word);
+  // Two bytes a multiply, 16 bits apart: each sum is at most 255 x 255,
+  // so no byte's sum reaches the next.
+  const uint32_t a = c1.Word();
+  const uint32_t b = c2.Word();
+  const uint32_t u = 255 - t;
+  const uint32_t even = (((b & 0x00FF00FFu) * t + (a & 0x00FF00FFu) * u) >> 8) & 0x00FF00FFu;
+  const uint32_t odd = (((b >> 8) & 0x00FF00FFu) * t + ((a >> 8) & 0x00FF00FFu) * u) & 0xFF00FF00u;
+  return ZColor(even | odd);
 }
 
-// t of strip i of the span first..last; 64 bits, so any corners work.
-uint32_t GradientPosition(int32_t i, int32_t first, int32_t last) {
+uint32_t StripPosition(int32_t i, int32_t first, int32_t last) {
   const int64_t span = int64_t{last} - first;
   return static_cast<uint32_t>(((int64_t{i} - first) * 255) / (span > 1 ? span : 1));
 }
 
-}  // namespace
+}  // namespace zgradient
 
 void ZDrawer::FillGradientStrips(ZRect rect, ZColor color1, ZColor color2, int32_t direction, ZDrawMode mode) {
   const ZRect clip = GetClipRect();
@@ -33,7 +34,8 @@ void ZDrawer::FillGradientStrips(ZRect rect, ZColor color1, ZColor color2, int32
     for (int64_t i = from; i <= to; ++i) {
       const int32_t x = static_cast<int32_t>(i);
       FillRectangle(ZRect{x, rect.top, x, rect.bottom},
-                    GradientColour(color1, color2, GradientPosition(x, rect.left, rect.right)), mode);
+                    zgradient::StripColour(color1, color2, zgradient::StripPosition(x, rect.left, rect.right)),
+                    mode);
     }
   } else {
     const int32_t from = rect.top > clip.top ? rect.top : clip.top;
@@ -41,7 +43,8 @@ void ZDrawer::FillGradientStrips(ZRect rect, ZColor color1, ZColor color2, int32
     for (int64_t j = from; j <= to; ++j) {
       const int32_t y = static_cast<int32_t>(j);
       FillRectangle(ZRect{rect.left, y, rect.right, y},
-                    GradientColour(color1, color2, GradientPosition(y, rect.top, rect.bottom)), mode);
+                    zgradient::StripColour(color1, color2, zgradient::StripPosition(y, rect.top, rect.bottom)),
+                    mode);
     }
   }
 }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <typeinfo>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerGradient.h"
 #include "graphics/ZDrawingSlotGuard.h"
 #include "graphics/ZFillRectLoops.h"
 
@@ -116,6 +118,19 @@ void ZDrawerToZBitmap::FillRectangleUnguarded(ZRect rect, ZColor color, ZDrawMod
 void ZDrawerToZBitmap::FillRectangleGradient(ZRect rect, ZColor color1, ZColor color2, int32_t direction,
                                              ZDrawMode mode) {
   if (!IsDrawingMode(mode) || target_ == nullptr) return;
-  RunDrawingSlot("ZDrawerToZBitmap::FillRectangleGradient",
-                 [&] { FillGradientStrips(ZRect::Normalized(rect), color1, color2, direction, mode); });
+  RunDrawingSlot("ZDrawerToZBitmap::FillRectangleGradient", [&] {
+    const ZRect ordered = ZRect::Normalized(rect);
+    if (direction == 1 && FillsItsOwnStrips())
+      zgradient::FillColumns(*target_, ordered, color1, color2, mode);
+    else
+      FillGradientStrips(ordered, color1, color2, direction, mode);
+  });
+}
+
+// The columns a row at a time draw what one FillRectangle per column
+// draws only where FillRectangle is this drawer's own: a drawer derived
+// further may reroute it, so it gets its strips through its slots. Rows
+// (any other direction) are single-colour spans already.
+bool ZDrawerToZBitmap::FillsItsOwnStrips() const {
+  return typeid(*this) == typeid(ZDrawerToZBitmap) || typeid(*this) == typeid(ZWindowBitmapDrawer);
 }

@@ -133,6 +133,11 @@ class ZDrawerToZBitmap : public ZDrawer {
   virtual void RectangleUnguarded(ZRect rect, ZColor color, ZDrawMode mode);
 
  private:
+  // True for this class and the window's drawer, whose FillRectangle and
+  // clip are these: FillRectangleGradient then fills its columns a row at
+  // a time (ZDrawerGradient.h) instead of one slot call per column.
+  bool FillsItsOwnStrips() const;
+
   ZBitmap* target_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -138,6 +139,59 @@ TEST(ZBitmapSamplingTest, TheBilinearStretchIsTheBilinearReadAtEachPosition) {
         const uint32_t expected = (c.Word() & 0x00FFFFFFu) | (((c.Alpha() + 1u) * alpha) >> 8) << 24;
         ASSERT_EQ(target.Pixel(x, y), expected) << alpha << " at " << x << "," << y;
       }
+  }
+}
+
+// The stretch mixes each source row along x once and keeps it for the
+// rows that follow, four samples a step and the band's columns at a time:
+// across shrinks, enlargements, whole-row and fractional offsets, widths
+// that end inside a step and bands past the first, every pixel drawn must
+// still be the read at its own position (nearest: the nearest pixel), and
+// the pixels past the source's last position stay.
+TEST(ZBitmapSamplingTest, TheStretchIsThePerPixelReadOverATableOfSizesAndOffsets) {
+  struct Case {
+    int32_t sourceWidth, sourceHeight, width, height;
+    float left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {2, 2, 1, 1, 0.0f, 0.0f, 1.0f, 1.0f},             // one pixel
+      {2, 2, 7, 5, 0.0f, 0.0f, 1.0f, 1.0f},             // enlarged past the last column
+      {3, 9, 2, 3, 0.5f, 0.25f, 2.0f, 8.0f},            // shrunk, ends inside the first step
+      {17, 11, 13, 29, 0.125f, 3.0f, 16.0f, 7.0f},      // rows taken again and again
+      {17, 11, 5, 6, 0.0f, 0.0f, 16.0f, 10.0f},         // every third row and column
+      {40, 30, 41, 31, 0.0f, 0.0f, 40.0f, 30.0f},       // whole positions, one step past the last
+      {300, 7, 1030, 9, 0.3f, 0.0f, 299.0f, 6.0f},      // two bands, the second ending mid-step
+      {1500, 12, 1027, 8, 1.75f, 0.5f, 1499.0f, 10.5f}, // a band of 1024 and one of 3
+      {64, 64, 19, 40, 0.0f, 63.0f, 63.0f, 63.0f},      // the last row alone
+  };
+  for (const Case& c : cases) {
+    ZBitmap source(c.sourceWidth, c.sourceHeight);
+    testsupport::FillPatterned(source, static_cast<uint32_t>(c.width + c.sourceWidth), false);
+    for (const int32_t mode : {ZBitmap::kNearest, ZBitmap::kBilinear}) {
+      ZBitmap target(c.width, c.height);
+      target.Fill(ZColor(0x5A5A5A5Au));
+      ZRect all{0, 0, c.width - 1, c.height - 1};
+      target.StretchBltCopy(all, source, c.left, c.top, c.right, c.bottom, &kOpaque, mode);
+      const float dx = c.width > 1 ? (c.right - c.left) / static_cast<float>(c.width - 1) : 0.0f;
+      const float dy = c.height > 1 ? (c.bottom - c.top) / static_cast<float>(c.height - 1) : 0.0f;
+      for (int32_t y = 0; y < c.height; ++y)
+        for (int32_t x = 0; x < c.width; ++x) {
+          const float sx = c.left + static_cast<float>(x) * dx;
+          const float sy = c.top + static_cast<float>(y) * dy;
+          ZColor expected(0x5A5A5A5Au);
+          if (x > all.right || y > all.bottom) {
+          } else if (mode == ZBitmap::kBilinear) {
+            source.GetPixelBilinear(expected, sx, sy);
+          } else {
+            const auto column = std::min(static_cast<int32_t>(std::nearbyint(sx)), c.sourceWidth - 1);
+            const auto row = std::min(static_cast<int32_t>(std::nearbyint(sy)), c.sourceHeight - 1);
+            expected = ZColor(source.Pixel(column, row));
+          }
+          ASSERT_EQ(target.Pixel(x, y), expected.Word())
+              << c.sourceWidth << "x" << c.sourceHeight << " onto " << c.width << "x" << c.height << " mode "
+              << mode << " at " << x << "," << y;
+        }
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // in every mode, and gradient strips take the colour of their own place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -245,6 +246,45 @@ TEST(ZFillRectangleTest, GradientsInEveryModeAreFillsOfTheirStrips) {
                               static_cast<ZDrawMode>(mode));
     EXPECT_TRUE(testsupport::SamePixels(target, strips)) << kDrawModeNames[mode];
   }
+}
+
+// Columns (direction 1) are filled a row at a time over all the strips:
+// in every mode, across bands of columns, widths that end inside a step,
+// clips on every side and colours opaque, translucent and transparent,
+// the pixels and the changed mark must be those of one FillRectangle per
+// column.
+TEST(ZFillRectangleTest, ColumnGradientsInEveryModeAreFillsOfTheirColumns) {
+  struct Case {
+    ZRect rect;
+    ZRect clip;
+    uint32_t c1, c2;
+  };
+  const Case cases[] = {
+      {{2, 1, 25, 10}, {0, 0, 1199, 11}, 0xC0FF4000u, 0x3000A0FFu},    // translucent to translucent
+      {{0, 0, 1199, 11}, {0, 0, 1199, 11}, 0xFF0080FFu, 0x80FF2000u},  // three bands, opaque first strip
+      {{-40, -5, 1300, 20}, {13, 2, 1030, 9}, 0x00FFFFFFu, 0xFF000000u},  // clipped on all sides
+      {{5, 3, 5, 8}, {0, 0, 1199, 11}, 0x7F102030u, 0xFFFFFFFFu},      // one column
+      {{3, 0, 9, 11}, {0, 0, 1199, 11}, 0x00102030u, 0x00A0B0C0u},     // every strip transparent
+      {{1, 2, 1198, 4}, {0, 0, 1199, 11}, 0xFF203040u, 0xFFC0B0A0u},   // every strip opaque
+  };
+  ZBitmap before(1200, 12);
+  testsupport::FillPatterned(before, 9, false);
+  for (const Case& c : cases)
+    for (int32_t mode = 1; mode < kDrawModeCount; ++mode) {
+      ZBitmap target(before), strips(before);
+      target.SetClipRect(c.clip);
+      strips.SetClipRect(c.clip);
+      target.ClearChanged();
+      strips.ClearChanged();
+      ZDrawerToZBitmap drawer(&target), reference(&strips);
+      drawer.FillRectangleGradient(c.rect, ZColor(c.c1), ZColor(c.c2), 1, static_cast<ZDrawMode>(mode));
+      const ZRect r = ZRect::Normalized(c.rect);
+      for (int32_t x = std::max(r.left, c.clip.left); x <= std::min(r.right, c.clip.right); ++x)
+        reference.FillRectangle(ZRect{x, r.top, x, r.bottom}, ZColor(StripColour(c.c1, c.c2, x, r.left, r.right)),
+                                static_cast<ZDrawMode>(mode));
+      EXPECT_TRUE(testsupport::SamePixels(target, strips)) << kDrawModeNames[mode] << " " << std::hex << c.c1;
+      EXPECT_EQ(target.IsChanged(), strips.IsChanged()) << kDrawModeNames[mode] << " " << std::hex << c.c1;
+    }
 }
 
 // The thread that paints allocates nothing in a fill, in any mode, on the
