@@ -19,6 +19,11 @@
 #    agree within 1e-6 (glibc's libm, still called at set-up, picks its
 #    FMA entries natively). Skipped for sanitizer builds, whose runtimes do
 #    not run under qemu-user, and when qemu-x86_64 is missing.
+# 3. Under qemu-x86_64 -cpu Haswell (AVX2 and FMA, no AVX-512; an EVEX
+#    instruction stops it with SIGILL, shown first) it runs the kernel cases
+#    of dsp_tests (suites named *Kernel*: about 12 s here; the whole program
+#    takes over 4 minutes under qemu), so that no test calls a build that its
+#    processor lacks.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build}"
@@ -153,3 +158,21 @@ worst = max(abs(a - b) for a, b in zip(native, emulated))
 print("check-isa: emulated SSE-only render matches the native level-6 render, largest difference %.3g" % worst)
 sys.exit(0 if worst <= 1e-6 else "check-isa: the emulated render differs by more than 1e-6")
 PY
+
+# The kernel tests on a processor with AVX2 but no AVX-512.
+tests="$dir/tests/dsp_tests"
+[ -x "$tests" ] || { echo "check-isa: $tests not built" >&2; exit 1; }
+printf 'int main(void) { __asm__ volatile("vpxord %%%%zmm0, %%%%zmm0, %%%%zmm0"); return 0; }\n' > "$work/zmm.c"
+cc -O0 -o "$work/zmm" "$work/zmm.c"
+code=$(bash -c 'qemu-x86_64 -cpu Haswell "$1" >/dev/null 2>&1; echo $?' check-isa "$work/zmm" 2>/dev/null)
+if [ "$code" -ne 132 ]; then
+  echo "check-isa: qemu -cpu Haswell ran an EVEX instruction (exit $code), expected SIGILL" >&2
+  exit 1
+fi
+echo "check-isa: qemu -cpu Haswell stops an EVEX instruction with SIGILL"
+if ! qemu-x86_64 -cpu Haswell "$tests" --gtest_brief=1 --gtest_filter='*Kernel*.*' > "$work/haswell.log" 2>&1; then
+  cat "$work/haswell.log" >&2
+  echo "check-isa: the kernel tests under qemu -cpu Haswell failed" >&2
+  exit 1
+fi
+echo "check-isa: the kernel tests pass under qemu -cpu Haswell ($(grep -o '[0-9]* tests from [0-9]* test suites ran' "$work/haswell.log"))"
