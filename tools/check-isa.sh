@@ -122,17 +122,20 @@ bundle="$dir/product/Solmerion.vst3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The emulated processor must refuse a VEX instruction, or the render
-# below would prove nothing.
-printf 'int main(void) { __asm__ volatile("vzeroupper"); return 0; }\n' > "$work/vzeroupper.c"
-cc -O0 -o "$work/vzeroupper" "$work/vzeroupper.c"
-# (An inner shell runs it, so that its report of the signal stays quiet.)
-code=$(bash -c 'qemu-x86_64 -cpu Nehalem "$1" >/dev/null 2>&1; echo $?' check-isa "$work/vzeroupper" 2>/dev/null)
-if [ "$code" -ne 132 ]; then
-  echo "check-isa: qemu -cpu Nehalem ran vzeroupper (exit $code), expected SIGILL" >&2
-  exit 1
-fi
-echo "check-isa: qemu -cpu Nehalem stops vzeroupper with SIGILL"
+# refuses <cpu> <instruction> <what>: the emulated processor stops the
+# instruction with SIGILL, or what runs on it below would prove nothing.
+refuses() {
+  printf 'int main(void) { __asm__ volatile("%s"); return 0; }\n' "$2" > "$work/refused.c"
+  cc -O0 -o "$work/refused" "$work/refused.c"
+  # (An inner shell runs it, so that its report of the signal stays quiet.)
+  code=$(bash -c 'qemu-x86_64 -cpu "$1" "$2" >/dev/null 2>&1; echo $?' check-isa "$1" "$work/refused" 2>/dev/null)
+  if [ "$code" -ne 132 ]; then
+    echo "check-isa: qemu -cpu $1 ran $3 (exit $code), expected SIGILL" >&2
+    exit 1
+  fi
+  echo "check-isa: qemu -cpu $1 stops $3 with SIGILL"
+}
+refuses Nehalem "vzeroupper" "vzeroupper"
 
 # compare <what> <reference dir> <render dir> <bound>: the largest sample
 # difference of the two processed demo renders, at most <bound>.
@@ -178,14 +181,7 @@ compare "emulated SSE-only render matches the native level-6 render" "$work/nati
 # The kernel tests on a processor with AVX2 but no AVX-512.
 tests="$dir/tests/dsp_tests"
 [ -x "$tests" ] || { echo "check-isa: $tests not built" >&2; exit 1; }
-printf 'int main(void) { __asm__ volatile("vpxord %%zmm0, %%zmm0, %%zmm0"); return 0; }\n' > "$work/zmm.c"
-cc -O0 -o "$work/zmm" "$work/zmm.c"
-code=$(bash -c 'qemu-x86_64 -cpu Haswell "$1" >/dev/null 2>&1; echo $?' check-isa "$work/zmm" 2>/dev/null)
-if [ "$code" -ne 132 ]; then
-  echo "check-isa: qemu -cpu Haswell ran an EVEX instruction (exit $code), expected SIGILL" >&2
-  exit 1
-fi
-echo "check-isa: qemu -cpu Haswell stops an EVEX instruction with SIGILL"
+refuses Haswell "vpxord %zmm0, %zmm0, %zmm0" "an EVEX instruction"
 if ! qemu-x86_64 -cpu Haswell "$tests" --gtest_brief=1 --gtest_filter='*Kernel*.*' > "$work/haswell.log" 2>&1; then
   cat "$work/haswell.log" >&2
   echo "check-isa: the kernel tests under qemu -cpu Haswell failed" >&2

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -161,6 +162,12 @@ inline bool ProcessorRuns(ZCpuTier tier) {
 inline bool ProgramRuns(ZCpuTier tier) {
   if (kAvx512Emulated && tier == ZCpuTier::AVX2) return false;
   return ProcessorRuns(tier);
+}
+
+// Why this program does not run `tier`'s cases, for a skipped case.
+inline std::string NotRunReason(ZCpuTier tier) {
+  if (kAvx512Emulated && tier == ZCpuTier::AVX2) return "the AVX2 cases run in dsp_tests";
+  return "processor level " + std::to_string(ProcessorLevel());
 }
 
 // Whether this program runs the cases of the build the slots choose at

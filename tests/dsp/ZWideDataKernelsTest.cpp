@@ -75,7 +75,7 @@ class ScopedLevel {
 class WideDataKernels : public ::testing::TestWithParam<ZCpuTier> {
  protected:
   void SetUp() override {
-    if (!kerneltest::ProgramRuns(GetParam())) GTEST_SKIP() << "processor level " << kerneltest::ProcessorLevel();
+    if (!kerneltest::ProgramRuns(GetParam())) GTEST_SKIP() << kerneltest::NotRunReason(GetParam());
   }
 
   void ExpectSameAsSse(const Case& c) {

@@ -73,7 +73,7 @@ std::vector<float> Inputs(int32_t count, int32_t array, bool specials) {
 class WideKernels : public ::testing::TestWithParam<ZCpuTier> {
  protected:
   void SetUp() override {
-    if (!kerneltest::ProgramRuns(GetParam())) GTEST_SKIP() << "processor level " << kerneltest::ProcessorLevel();
+    if (!kerneltest::ProgramRuns(GetParam())) GTEST_SKIP() << kerneltest::NotRunReason(GetParam());
   }
 
   void ExpectSameAsSse(const Case& c) {

@@ -410,7 +410,7 @@ std::vector<float> AsKernelOutput(const CoreCase& c, std::vector<float> out, int
 }
 
 TEST(WideShapeKernels, ShapingCoresComputeTheirKernelsStepAndKeepThePositionProtocol) {
-  if (!kerneltest::ProgramRuns(ZCpuTier::AVX512)) GTEST_SKIP() << "processor lacks AVX-512 F/BW/VL";
+  if (!kerneltest::ProgramRuns(ZCpuTier::AVX512)) GTEST_SKIP() << kerneltest::NotRunReason(ZCpuTier::AVX512);
   const int32_t n = 63;  // three groups of 16, one of 8, one of 4, three one at a time
   const std::vector<float> phases = Phases(n, 21);
   const std::vector<float> perSample = kerneltest::Random<float>(n, 22, 0.0f, 1.0f);
