@@ -1,6 +1,7 @@
 // A benchmark's hold on the kernel level: while it lives every kernel slot
 // runs the build of one processor level; a level the processor lacks skips
-// the benchmark.
+// the benchmark. And the skip of a benchmark of one build the processor
+// lacks.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -35,5 +36,22 @@ class KernelLevel {
  private:
   bool usable_;
 };
+
+// Whether the processor lacks `tier`'s build; if so, the benchmark is
+// skipped, saying so ("AVX-512 not measured on this processor"): the kernel
+// tests check such a build through its emulation, but its speed shows only
+// where it runs.
+inline bool SkipsBuild(benchmark::State& state, ZCpuTier tier) {
+  const int32_t level = ZCpuFeatures::Current().Level();
+  if (tier == ZCpuTier::AVX512 && level < 9) {
+    state.SkipWithError("AVX-512 not measured on this processor");
+    return true;
+  }
+  if (tier == ZCpuTier::AVX2 && level < 8) {
+    state.SkipWithError("AVX2 not measured on this processor");
+    return true;
+  }
+  return false;
+}
 
 }  // namespace zbench

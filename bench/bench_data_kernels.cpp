@@ -21,7 +21,6 @@
 #include "dsp/kernels/ZMovingAverageKernel.h"
 #include "dsp/kernels/ZSpectrumSlopeKernel.h"
 #include "dsp/kernels/ZStridedKernels.h"
-#include "platform/ZCpuFeatures.h"
 #include "platform/vector/ZAlignedMemory.h"
 
 namespace {
@@ -51,11 +50,7 @@ class Arrays {
 ZCpuTier TierOf(const benchmark::State& state) { return static_cast<ZCpuTier>(state.range(0)); }
 int32_t LevelOf(ZCpuTier tier) { return tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 7; }
 
-bool SkipsBuild(benchmark::State& state) {
-  if (ZCpuFeatures::Current().Level() >= LevelOf(TierOf(state))) return false;
-  state.SkipWithError("the processor lacks this build");
-  return true;
-}
+bool SkipsBuild(benchmark::State& state) { return zbench::SkipsBuild(state, TierOf(state)); }
 
 void Count(benchmark::State& state, int32_t n, int64_t bytesPerElement) {
   state.SetItemsProcessed(state.iterations() * n);

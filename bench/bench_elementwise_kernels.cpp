@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bench/ZBenchKernelLevel.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "platform/vector/ZAlignedMemory.h"
@@ -14,7 +15,6 @@
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
 #include "platform/vector/ZVectorStats.h"
-#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -227,15 +227,7 @@ ELEMENTWISE_BENCHMARK(AnyAbsAtLeastPrimitives);
 // processor lacks is reported as skipped.
 ZCpuTier TierOf(const benchmark::State& state) { return static_cast<ZCpuTier>(state.range(0)); }
 
-bool SkipsBuild(benchmark::State& state) {
-  const int32_t level = ZCpuFeatures::Current().Level();
-  const ZCpuTier tier = TierOf(state);
-  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
-    state.SkipWithError("the processor lacks this build");
-    return true;
-  }
-  return false;
-}
+bool SkipsBuild(benchmark::State& state) { return zbench::SkipsBuild(state, TierOf(state)); }
 
 // Runs work(x, n) for the build; `bytes` per element read and written.
 template <class Work>

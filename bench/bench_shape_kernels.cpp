@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/ZBenchKernelLevel.h"
 #include "dsp/kernels/ZShapeKernels.h"
 #include "dsp/kernels/ZWavetableKernels.h"
-#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -59,14 +59,7 @@ class Inputs {
 
 ZCpuTier TierOf(int64_t build) { return static_cast<ZCpuTier>(build); }
 
-bool SkipsBuild(benchmark::State& state, ZCpuTier tier) {
-  const int32_t level = ZCpuFeatures::Current().Level();
-  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
-    state.SkipWithError("the processor lacks this build");
-    return true;
-  }
-  return false;
-}
+bool SkipsBuild(benchmark::State& state, ZCpuTier tier) { return zbench::SkipsBuild(state, tier); }
 
 // Shape type (1 to 29), build, cubic.
 void ShapeBuilds(benchmark::State& state) {

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bench/ZBenchKernelLevel.h"
 #include "dsp/kernels/ZStereoKernels.h"
 #include "platform/vector/ZAlignedMemory.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
-#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -146,11 +146,7 @@ STEREO_BENCH(StereoWidthRampedKernel);
 template <class Work>
 void RunBuild(benchmark::State& state, Work work) {
   const auto tier = static_cast<ZCpuTier>(state.range(0));
-  const int32_t level = ZCpuFeatures::Current().Level();
-  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
-    state.SkipWithError("the processor lacks this build");
-    return;
-  }
+  if (zbench::SkipsBuild(state, tier)) return;
   const auto n = static_cast<int32_t>(state.range(1));
   Channels c(n);
   for (auto _ : state) {

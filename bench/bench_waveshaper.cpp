@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZBenchKernelLevel.h"
 #include "bench/ZBenchSupport.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
-#include "platform/ZCpuFeatures.h"
 
 namespace {
 
@@ -69,11 +69,7 @@ constexpr const char* kSineForms[] = {"antiderivative", "plain", "folded", "thre
 // times full scale (loud) or 0.9, configured as BM_SineRendererBuilds and
 // BM_CurveRendererBuilds say.
 void RenderOneBuild(benchmark::State& state, int32_t type, ZCpuTier tier, int32_t form, bool loud) {
-  const int32_t level = ZCpuFeatures::Current().Level();
-  if ((tier == ZCpuTier::AVX512 && level < 9) || (tier == ZCpuTier::AVX2 && level < 8)) {
-    state.SkipWithError("the processor lacks this build");
-    return;
-  }
+  if (zbench::SkipsBuild(state, tier)) return;
   const bool antiAliased = form == 0, hasThreshold = form >= 3, folded = form == 2 || form == 4;
   ZWaveshaper ws;
   ws.SetType(type, hasThreshold ? 0.3 : 0.0, antiAliased);

@@ -19,6 +19,13 @@
 #    agree within 1e-6 (glibc's libm, still called at set-up, picks its
 #    FMA entries natively). Skipped for sanitizer builds, whose runtimes do
 #    not run under qemu-user, and when qemu-x86_64 is missing.
+# 3. Under qemu-x86_64 -cpu Haswell (AVX2 and FMA, no AVX-512; an EVEX
+#    instruction stops it with SIGILL, shown first) it runs the kernel cases
+#    of dsp_tests (suites named *Kernel*: about 12 s here; the whole program
+#    takes over 4 minutes under qemu), so that no test calls a build that its
+#    processor lacks, and renders the demo, which must equal the native
+#    render at level 8 (the module chose AVX2 by itself) and the SSE render
+#    within 1e-6.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-build}"
@@ -115,26 +122,25 @@ bundle="$dir/product/Solmerion.vst3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# The emulated processor must refuse a VEX instruction, or the render
-# below would prove nothing.
-printf 'int main(void) { __asm__ volatile("vzeroupper"); return 0; }\n' > "$work/vzeroupper.c"
-cc -O0 -o "$work/vzeroupper" "$work/vzeroupper.c"
-# (An inner shell runs it, so that its report of the signal stays quiet.)
-code=$(bash -c 'qemu-x86_64 -cpu Nehalem "$1" >/dev/null 2>&1; echo $?' check-isa "$work/vzeroupper" 2>/dev/null)
-if [ "$code" -ne 132 ]; then
-  echo "check-isa: qemu -cpu Nehalem ran vzeroupper (exit $code), expected SIGILL" >&2
-  exit 1
-fi
-echo "check-isa: qemu -cpu Nehalem stops vzeroupper with SIGILL"
+# refuses <cpu> <instruction> <what>: the emulated processor stops the
+# instruction with SIGILL, or what runs on it below would prove nothing.
+refuses() {
+  printf 'int main(void) { __asm__ volatile("%s"); return 0; }\n' "$2" > "$work/refused.c"
+  cc -O0 -o "$work/refused" "$work/refused.c"
+  # (An inner shell runs it, so that its report of the signal stays quiet.)
+  code=$(bash -c 'qemu-x86_64 -cpu "$1" "$2" >/dev/null 2>&1; echo $?' check-isa "$1" "$work/refused" 2>/dev/null)
+  if [ "$code" -ne 132 ]; then
+    echo "check-isa: qemu -cpu $1 ran $3 (exit $code), expected SIGILL" >&2
+    exit 1
+  fi
+  echo "check-isa: qemu -cpu $1 stops $3 with SIGILL"
+}
+refuses Nehalem "vzeroupper" "vzeroupper"
 
-mkdir -p "$work/native" "$work/emulated"
-SOLMERION_KERNEL_LEVEL=6 "$host" "$bundle" --render "$work/native" > "$work/native.log"
-if ! qemu-x86_64 -cpu Nehalem "$host" "$bundle" --render "$work/emulated" > "$work/emulated.log" 2>&1; then
-  cat "$work/emulated.log" >&2
-  echo "check-isa: the render under qemu -cpu Nehalem failed" >&2
-  exit 1
-fi
-python3 - "$work/native/Solmerion-demo-processed.wav" "$work/emulated/Solmerion-demo-processed.wav" <<'PY'
+# compare <what> <reference dir> <render dir> <bound>: the largest sample
+# difference of the two processed demo renders, at most <bound>.
+compare() {
+  python3 - "$1" "$2/Solmerion-demo-processed.wav" "$3/Solmerion-demo-processed.wav" "$4" <<'PY'
 import struct, sys
 def samples(path):
     data = open(path, "rb").read()
@@ -146,10 +152,47 @@ def samples(path):
             return struct.unpack("<%df" % (len(body) // 4), body)
         at += 8 + size + (size & 1)
     sys.exit("check-isa: no data chunk in " + path)
-native, emulated = samples(sys.argv[1]), samples(sys.argv[2])
-if len(native) != len(emulated) or not native:
-    sys.exit("check-isa: the renders differ in length (%d, %d)" % (len(native), len(emulated)))
-worst = max(abs(a - b) for a, b in zip(native, emulated))
-print("check-isa: emulated SSE-only render matches the native level-6 render, largest difference %.3g" % worst)
-sys.exit(0 if worst <= 1e-6 else "check-isa: the emulated render differs by more than 1e-6")
+what, bound = sys.argv[1], float(sys.argv[4])
+reference, render = samples(sys.argv[2]), samples(sys.argv[3])
+if len(reference) != len(render) or not reference:
+    sys.exit("check-isa: the renders differ in length (%d, %d)" % (len(reference), len(render)))
+worst = max(abs(a - b) for a, b in zip(reference, render))
+print("check-isa: %s, largest difference %.3g" % (what, worst))
+sys.exit(0 if worst <= bound else "check-isa: the render differs by more than %g" % bound)
 PY
+}
+# render <dir> <qemu cpu or "native"> [level]: the demo rendered with the
+# VST3 host, on the emulated processor or capped at the level.
+render() {
+  mkdir -p "$work/$1"
+  if [ "$2" = native ]; then
+    SOLMERION_KERNEL_LEVEL="$3" "$host" "$bundle" --render "$work/$1" > "$work/$1.log"
+  elif ! qemu-x86_64 -cpu "$2" "$host" "$bundle" --render "$work/$1" > "$work/$1.log" 2>&1; then
+    cat "$work/$1.log" >&2
+    echo "check-isa: the render under qemu -cpu $2 failed" >&2
+    exit 1
+  fi
+}
+
+render native native 6
+render emulated Nehalem
+compare "emulated SSE-only render matches the native level-6 render" "$work/native" "$work/emulated" 1e-6
+
+# The kernel tests on a processor with AVX2 but no AVX-512.
+tests="$dir/tests/dsp_tests"
+[ -x "$tests" ] || { echo "check-isa: $tests not built" >&2; exit 1; }
+refuses Haswell "vpxord %zmm0, %zmm0, %zmm0" "an EVEX instruction"
+if ! qemu-x86_64 -cpu Haswell "$tests" --gtest_brief=1 --gtest_filter='*Kernel*.*' > "$work/haswell.log" 2>&1; then
+  cat "$work/haswell.log" >&2
+  echo "check-isa: the kernel tests under qemu -cpu Haswell failed" >&2
+  exit 1
+fi
+echo "check-isa: the kernel tests pass under qemu -cpu Haswell ($(grep -o '[0-9]* tests from [0-9]* test suites ran' "$work/haswell.log"))"
+
+# The module on that processor chooses the AVX2 builds by itself: its render
+# is the native level-8 render to the bit, and the SSE render's within 1e-6.
+render haswell Haswell
+render level8 native 8
+render level7 native 7
+compare "render under qemu -cpu Haswell is the native level-8 (AVX2) render" "$work/level8" "$work/haswell" 0
+compare "render under qemu -cpu Haswell matches the SSE (level-7) render" "$work/level7" "$work/haswell" 1e-6

@@ -27,6 +27,9 @@ packages=(
   libcairo2-dev
   # tools/check-isa.sh renders on an emulated processor without AVX.
   qemu-user
+  # SIMDe's portable AVX-512 intrinsics: the kernel tests' emulated AVX-512
+  # build (dsp_avx512_emulated_tests) on processors without AVX-512.
+  libsimde-dev
   # Fonts and text: fontconfig lists the machine's fonts; the style's face
   # is Roboto, DejaVu Sans its fallback, and the font tests measure both.
   libfontconfig-dev fonts-roboto fonts-dejavu-core

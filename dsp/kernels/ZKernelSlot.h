@@ -56,6 +56,9 @@ class ZKernelSlot<R(A...)> {
 
   // Test hook: the next call chooses again.
   void Reset() { current_.store(dispatcher_, std::memory_order_relaxed); }
+  // Test hook: calls go to `build` until the slot is reset (the tests put a
+  // build of their own there, such as an emulated one).
+  void Use(Function build) { current_.store(build, std::memory_order_relaxed); }
 
   // The dispatcher of slot `Self`: choose, publish, forward.
   template <ZKernelSlot* Self>

@@ -462,21 +462,21 @@ TEST(CurveSegmentKernels, MapFormsFollowTheFormulaAtEveryLength) {
 
       const kerneltest::Guarded<float> srcF(n, x);
       kerneltest::Guarded<float> dstF(n);
-      k.mapF->Build(ZCpuTier::SSE)(k.record.data(), dstF.data(), srcF.data(), n);
+      kerneltest::Build(*k.mapF, ZCpuTier::SSE)(k.record.data(), dstF.data(), srcF.data(), n);
       EXPECT_TRUE(dstF.Intact());
       ExpectValues(expectedF, dstF.Values(), exact, "float");
       kerneltest::Guarded<float> inPlaceF(n, x);
-      k.mapF->Build(ZCpuTier::SSE)(k.record.data(), inPlaceF.data(), inPlaceF.data(), n);
+      kerneltest::Build(*k.mapF, ZCpuTier::SSE)(k.record.data(), inPlaceF.data(), inPlaceF.data(), n);
       EXPECT_TRUE(inPlaceF.Intact());
       ExpectValues(expectedF, inPlaceF.Values(), exact, "float in place");
 
       const kerneltest::Guarded<double> srcD(n, xd);
       kerneltest::Guarded<double> dstD(n);
-      k.mapD->Build(ZCpuTier::SSE)(k.record.data(), dstD.data(), srcD.data(), n);
+      kerneltest::Build(*k.mapD, ZCpuTier::SSE)(k.record.data(), dstD.data(), srcD.data(), n);
       EXPECT_TRUE(dstD.Intact());
       ExpectValues(expectedD, dstD.Values(), exact, "double");
       kerneltest::Guarded<double> inPlaceD(n, xd);
-      k.mapD->Build(ZCpuTier::SSE)(k.record.data(), inPlaceD.data(), inPlaceD.data(), n);
+      kerneltest::Build(*k.mapD, ZCpuTier::SSE)(k.record.data(), inPlaceD.data(), inPlaceD.data(), n);
       EXPECT_TRUE(inPlaceD.Intact());
       ExpectValues(expectedD, inPlaceD.Values(), exact, "double in place");
     }
@@ -495,12 +495,12 @@ TEST(CurveSegmentKernels, RenderFormsStepTheirPositionsAsStated) {
       for (const int32_t n : {-5, 0, 1, 3, 4, 5, 7, 8, 9, 12, 17, 33}) {
         SCOPED_TRACE(testing::Message() << k.name << " n " << n << " x0 " << ramp.x0 << " dx " << ramp.dx);
         kerneltest::Guarded<float> dstF(n);
-        k.renderF->Build(ZCpuTier::SSE)(k.record.data(), dstF.data(), ramp.x0, ramp.dx, n);
+        kerneltest::Build(*k.renderF, ZCpuTier::SSE)(k.record.data(), dstF.data(), ramp.x0, ramp.dx, n);
         EXPECT_TRUE(dstF.Intact());
         ExpectValues(ExpectedRenderFloat(k, ramp.x0, ramp.dx, n), dstF.Values(), true, "float");
 
         kerneltest::Guarded<double> dstD(n);
-        k.renderD->Build(ZCpuTier::SSE)(k.record.data(), dstD.data(), ramp.x0, ramp.dx, n);
+        kerneltest::Build(*k.renderD, ZCpuTier::SSE)(k.record.data(), dstD.data(), ramp.x0, ramp.dx, n);
         EXPECT_TRUE(dstD.Intact());
         ExpectValues(ExpectedRenderDouble(k, ramp.x0, ramp.dx, n), dstD.Values(), true, "double");
       }
@@ -552,8 +552,8 @@ TEST(CurveSegmentKernels, MapFormsAgreeInEveryBuild) {
     SCOPED_TRACE(k.name);
     std::vector<float> referenceF(n);
     std::vector<double> referenceD(n);
-    k.mapF->Build(ZCpuTier::SSE)(k.record.data(), referenceF.data(), x.data(), n);
-    k.mapD->Build(ZCpuTier::SSE)(k.record.data(), referenceD.data(), xd.data(), n);
+    kerneltest::Build(*k.mapF, ZCpuTier::SSE)(k.record.data(), referenceF.data(), x.data(), n);
+    kerneltest::Build(*k.mapD, ZCpuTier::SSE)(k.record.data(), referenceD.data(), xd.data(), n);
     kerneltest::ForEachBuild(*k.mapF, [&](auto build, const char* name) {
       std::vector<float> out(n);
       build(k.record.data(), out.data(), x.data(), n);
@@ -743,7 +743,7 @@ TEST(CurveSegmentKernels, TinyStepHoldsThePositionOnlyWhereStated) {
       kerneltest::Guarded<float> outF(n);
       build(k.record.data(), outF.data(), x0, dx, n);
       EXPECT_TRUE(outF.Intact()) << name;
-      const bool exact = build == k.renderF->Build(ZCpuTier::SSE) || shape == Shape::Steps;
+      const bool exact = build == kerneltest::Build(*k.renderF, ZCpuTier::SSE) || shape == Shape::Steps;
       for (int32_t i = 0; i < n; ++i) {
         if (exact) {
           EXPECT_TRUE(SameValue(expectedF, outF[i])) << name << " at " << i;
@@ -769,7 +769,7 @@ TEST(CurveSegmentKernels, TinyStepHoldsThePositionOnlyWhereStated) {
 TEST(CurveSegmentKernels, LinearMapTakesItsAvx2BuildOnAvx512) {
   EXPECT_EQ(zkernel::MapLinearSegment.Build(ZCpuTier::AVX512), zkernel::MapLinearSegment.Build(ZCpuTier::AVX2));
   EXPECT_EQ(zkernel::MapLinearSegmentDouble.Build(ZCpuTier::AVX512),
-            zkernel::MapLinearSegmentDouble.Build(ZCpuTier::AVX2));
+            kerneltest::Build(zkernel::MapLinearSegmentDouble, ZCpuTier::AVX2));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(DoubleKernelsTest, FillRampMatchesTheAccumulatedReferenceAtEveryLength) {
   // A step that is not exact in binary, so accumulation and products differ.
   const double start = -0.3, step = 0.1;
   ForEachBuild(zkernel::FillRampDouble, [&](auto build, const char* name) {
-    const bool accumulates = build == zkernel::FillRampDouble.Build(ZCpuTier::SSE);
+    const bool accumulates = build == kerneltest::Build(zkernel::FillRampDouble, ZCpuTier::SSE);
     for (const int32_t n : kLengths) {
       Guarded<double> out(n);
       double expectedNext = 0.0;

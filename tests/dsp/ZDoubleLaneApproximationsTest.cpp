@@ -104,7 +104,7 @@ constexpr Range kRanges[] = {
 TEST(DoubleLaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
   constexpr int32_t kCount = 1000000;
   bool any = false;
-  for (const Width& width : kWidths) any = any || kerneltest::ProcessorRuns(width.tier);
+  for (const Width& width : kWidths) any = any || kerneltest::ProgramRuns(width.tier);
   if (!any) GTEST_SKIP() << "no wide build runs here";
   for (const Range& range : kRanges) {
     // A 64-bit linear congruential generator: fast and reproducible.
@@ -126,7 +126,7 @@ TEST(DoubleLaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth
     }
     std::vector<double> out(kCount), firstWidth;
     for (const Width& width : kWidths) {
-      if (!kerneltest::ProcessorRuns(width.tier)) continue;
+      if (!kerneltest::ProgramRuns(width.tier)) continue;
       width.run(range.function, width.lanes, a.data(), b.data(), out.data(), kCount);
       // Every width computes the same operations: the same bits.
       if (!firstWidth.empty()) {
@@ -225,7 +225,7 @@ const Special kSpecials[] = {
 
 TEST(DoubleLaneApproximations, SpecialValuesAreExactInEveryLane) {
   for (const Width& width : kWidths) {
-    if (!kerneltest::ProcessorRuns(width.tier)) continue;
+    if (!kerneltest::ProgramRuns(width.tier)) continue;
     for (const Special& special : kSpecials) {
       // The special value in one lane among ordinary arguments, at every
       // lane position, so the repairs' lane selection is seen too.
@@ -258,7 +258,7 @@ TEST(DoubleLaneApproximations, SpecialValuesAreExactInEveryLane) {
 
 TEST(DoubleLaneApproximations, StatedNearValues) {
   for (const Width& width : kWidths) {
-    if (!kerneltest::ProcessorRuns(width.tier)) continue;
+    if (!kerneltest::ProgramRuns(width.tier)) continue;
     double a[8], b[8], out[8];
     // pow(0.25, 0.5) = 0.5 within one ulp; e^708 finite, near the library's.
     std::fill(a, a + 8, 0.25);

@@ -50,51 +50,70 @@ struct MapCase {
 };
 
 const MapCase kMapCases[] = {
-    {"NegateInPlace", 0, true, [](ZCpuTier t, float* d, auto&, int32_t n) { zkernel::NegateInPlace.Build(t)(d, n); },
+    {"NegateInPlace", 0, true,
+     [](ZCpuTier t, float* d, auto&, int32_t n) { kerneltest::Build(zkernel::NegateInPlace, t)(d, n); },
      [](float d, auto&) { return -d; }},
     {"FractionalPart", 1, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::FractionalPart.Build(t)(d, s[0], n); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { kerneltest::Build(zkernel::FractionalPart, t)(d, s[0], n); },
      [](float, auto& s) { return s[0] - std::floor(s[0]); }},
     {"SubtractFromConstant", 1, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::SubtractFromConstant.Build(t)(d, s[0], n, 0.3f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::SubtractFromConstant, t)(d, s[0], n, 0.3f);
+     },
      [](float, auto& s) { return 0.3f - s[0]; }},
     {"ClampRange", 1, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::ClampRange.Build(t)(d, s[0], n, -0.5f, 0.25f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::ClampRange, t)(d, s[0], n, -0.5f, 0.25f);
+     },
      [](float, auto& s) { return std::max(std::min(s[0], 0.25f), -0.5f); }},
     {"AddScaled", 1, true,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::AddScaled.Build(t)(d, s[0], n, -0.37f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { kerneltest::Build(zkernel::AddScaled, t)(d, s[0], n, -0.37f); },
      [](float d, auto& s) { return d + s[0] * -0.37f; }},
     {"OffsetThenScale", 1, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::OffsetThenScale.Build(t)(d, s[0], n, 0.1f, 3.3f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::OffsetThenScale, t)(d, s[0], n, 0.1f, 3.3f);
+     },
      [](float, auto& s) { return (s[0] + 0.1f) * 3.3f; }},
     {"OffsetScaleClamp", 1, false,
      [](ZCpuTier t, float* d, auto& s, int32_t n) {
-       zkernel::OffsetScaleClamp.Build(t)(d, s[0], n, 0.1f, 3.3f, -1.0f, 2.0f);
+       kerneltest::Build(zkernel::OffsetScaleClamp, t)(d, s[0], n, 0.1f, 3.3f, -1.0f, 2.0f);
      },
      [](float, auto& s) { return std::max(std::min((s[0] + 0.1f) * 3.3f, 2.0f), -1.0f); }},
     {"ScaleAndOffset", 1, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::ScaleAndOffset.Build(t)(d, s[0], n, 3.3f, 0.1f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::ScaleAndOffset, t)(d, s[0], n, 3.3f, 0.1f);
+     },
      [](float, auto& s) { return s[0] * 3.3f + 0.1f; }},
     {"MultiplyScaled", 2, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::MultiplyScaled.Build(t)(d, s[0], s[1], n, 1.7f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::MultiplyScaled, t)(d, s[0], s[1], n, 1.7f);
+     },
      [](float, auto& s) { return (s[0] * 1.7f) * s[1]; }},
     {"AddMultipliedScaled", 2, true,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::AddMultipliedScaled.Build(t)(d, s[0], s[1], n, 1.7f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::AddMultipliedScaled, t)(d, s[0], s[1], n, 1.7f);
+     },
      [](float d, auto& s) { return d + (s[0] * 1.7f) * s[1]; }},
     {"WeightedSum", 2, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::WeightedSum.Build(t)(d, s[0], s[1], n, 0.7f, -1.3f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::WeightedSum, t)(d, s[0], s[1], n, 0.7f, -1.3f);
+     },
      [](float, auto& s) { return s[0] * 0.7f + s[1] * -1.3f; }},
     {"MixInto", 1, true,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::MixInto.Build(t)(d, s[0], n, 0.9f, 0.45f); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { kerneltest::Build(zkernel::MixInto, t)(d, s[0], n, 0.9f, 0.45f); },
      [](float d, auto& s) { return d * 0.9f + s[0] * 0.45f; }},
     {"MixIntoWeighted", 3, true,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::MixIntoWeighted.Build(t)(d, s[0], n, s[1], s[2]); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::MixIntoWeighted, t)(d, s[0], n, s[1], s[2]);
+     },
      [](float d, auto& s) { return d * s[1] + s[0] * s[2]; }},
     {"InterpolateArrays", 3, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::InterpolateArrays.Build(t)(d, s[0], s[1], n, s[2]); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) {
+       kerneltest::Build(zkernel::InterpolateArrays, t)(d, s[0], s[1], n, s[2]);
+     },
      [](float, auto& s) { return (s[1] - s[0]) * s[2] + s[0]; }},
     {"RaiseToFourth", 1, false,
-     [](ZCpuTier t, float* d, auto& s, int32_t n) { zkernel::RaiseToFourth.Build(t)(d, s[0], n); },
+     [](ZCpuTier t, float* d, auto& s, int32_t n) { kerneltest::Build(zkernel::RaiseToFourth, t)(d, s[0], n); },
      [](float, auto& s) { return (s[0] * s[0]) * (s[0] * s[0]); }},
 };
 
@@ -134,6 +153,7 @@ void RunMapCase(const MapCase& c, ZCpuTier tier, int32_t n, int aliased) {
 TEST(ElementwiseKernelsTest, EveryElementFollowsTheFormula) {
   for (const MapCase& c : kMapCases) {
     for (const ZCpuTier tier : kTiers) {
+      if (!kerneltest::ProgramRuns(tier)) continue;
       for (const int32_t n : kLengths) {
         SCOPED_TRACE(testing::Message() << c.name << " tier=" << static_cast<int>(tier) << " n=" << n);
         RunMapCase(c, tier, n, -1);
@@ -159,7 +179,7 @@ TEST(ElementwiseKernelsTest, SlotsDispatchToABuildThatComputesTheSame) {
   std::vector<float> viaBuild(17, 1.0f);
   zkernel::AddScaled(viaSlot.data(), src.data(), 17, 0.5f);
   EXPECT_NE(zkernel::AddScaled.Current(), zkernel::AddScaled.Dispatcher());
-  zkernel::AddScaled.Build(ZCpuTier::SSE)(viaBuild.data(), src.data(), 17, 0.5f);
+  kerneltest::Build(zkernel::AddScaled, ZCpuTier::SSE)(viaBuild.data(), src.data(), 17, 0.5f);
   EXPECT_EQ(viaSlot, viaBuild);
 }
 
@@ -300,23 +320,24 @@ TEST(ElementwiseKernelsTest, PairKernelsWriteTheSameProductTwice) {
   const Case cases[] = {
       {"ScaleIntoPair", false, false,
        [](ZCpuTier t, float* o1, float* o2, const float* a, const float*, int32_t n) {
-         zkernel::ScaleIntoPair.Build(t)(o1, o2, a, n, -0.3f);
+         kerneltest::Build(zkernel::ScaleIntoPair, t)(o1, o2, a, n, -0.3f);
        }},
       {"AddScaledIntoPair", true, false,
        [](ZCpuTier t, float* o1, float* o2, const float* a, const float*, int32_t n) {
-         zkernel::AddScaledIntoPair.Build(t)(o1, o2, a, n, -0.3f);
+         kerneltest::Build(zkernel::AddScaledIntoPair, t)(o1, o2, a, n, -0.3f);
        }},
       {"MultiplyIntoPair", false, true,
        [](ZCpuTier t, float* o1, float* o2, const float* a, const float* b, int32_t n) {
-         zkernel::MultiplyIntoPair.Build(t)(o1, o2, a, b, n);
+         kerneltest::Build(zkernel::MultiplyIntoPair, t)(o1, o2, a, b, n);
        }},
       {"AddMultipliedIntoPair", true, true,
        [](ZCpuTier t, float* o1, float* o2, const float* a, const float* b, int32_t n) {
-         zkernel::AddMultipliedIntoPair.Build(t)(o1, o2, a, b, n);
+         kerneltest::Build(zkernel::AddMultipliedIntoPair, t)(o1, o2, a, b, n);
        }},
   };
   for (const Case& c : cases) {
     for (const ZCpuTier tier : kTiers) {
+      if (!kerneltest::ProgramRuns(tier)) continue;
       for (const int32_t n : {-5, 0, 1, 3, 4, 5, 7, 8, 9, 17, 33}) {
         // Which array out1 is: its own, or the first source.
         for (const bool out1IsSource : {false, true}) {
@@ -356,7 +377,8 @@ TEST(ElementwiseKernelsTest, MultiplyConjugate) {
   EXPECT_EQ(d1[1], 2.0f);
 
   for (const ZCpuTier tier : kTiers) {
-    const auto build = zkernel::MultiplyConjugate.Build(tier);
+    if (!kerneltest::ProgramRuns(tier)) continue;
+    const auto build = kerneltest::Build(zkernel::MultiplyConjugate, tier);
     for (const int32_t n : kLengths) {
       // dst its own array, over a, over b.
       for (int where = 0; where < 3; ++where) {

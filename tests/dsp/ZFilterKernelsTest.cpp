@@ -121,7 +121,7 @@ TEST(FilterSectionKernels, FloatSectionFollowsTheRecursion) {
 TEST(FilterSectionKernels, DoubleSectionFollowsTheRecursion) {
   const ZFilterSection designed = Designed(Type::LowPass, 0.0, 12000.0, 2.0);
   kerneltest::ForEachBuild(zkernel::ProcessFilterSectionDouble, [&](auto build, const char* name) {
-    const bool sse = build == zkernel::ProcessFilterSectionDouble.Build(ZCpuTier::SSE);
+    const bool sse = build == kerneltest::Build(zkernel::ProcessFilterSectionDouble, ZCpuTier::SSE);
     for (const int32_t n : kLengths) {
       for (const bool inPlace : {false, true}) {
         ZFilterSection s = designed;
@@ -274,7 +274,7 @@ TEST(FilterPairKernels, PairFollowsItsEquationWithItsStateOrder) {
   pair.c0 = 0.2, pair.c1 = -0.1, pair.c2 = 0.05, pair.c3 = 0.3, pair.c4 = -0.2;
   pair.f1 = 0.5, pair.f2 = -0.1, pair.f3 = 0.05, pair.f4 = -0.02;
   kerneltest::ForEachBuild(zkernel::ProcessFilterPairDouble, [&](auto build, const char* name) {
-    const bool sse = build == zkernel::ProcessFilterPairDouble.Build(ZCpuTier::SSE);
+    const bool sse = build == kerneltest::Build(zkernel::ProcessFilterPairDouble, ZCpuTier::SSE);
     for (const int32_t n : kLengths) {
       const std::vector<double> input = Random<double>(n, 31 + n);
       // x1, x2, x3, x4, y1, y2, y3, y4

@@ -3,15 +3,20 @@
 // past the count, and a loop over a slot's builds.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "dsp/kernels/ZKernelSlot.h"
 #include "dsp/kernels/ZVectorKernelTable.h"
 #include "platform/ZCpuFeatures.h"
+#include "tests/dsp/avx512emu/ZEmulatedBuilds.h"
 
 namespace kerneltest {
 
@@ -113,36 +118,105 @@ class Placed {
 // it); ForceCpuFeatureLevel does not change it.
 inline int32_t ProcessorLevel() { return ZCpuFeatures::Current().Level(); }
 
+// In dsp_avx512_emulated_tests (built with KERNELTEST_AVX512_EMULATED) the
+// AVX-512 tier is the emulated build (avx512emu/ZEmulatedBuilds.h): the
+// same source compiled for AVX2, so it runs wherever AVX2 does; its AVX2
+// cases are left to dsp_tests.
+#if defined(KERNELTEST_AVX512_EMULATED)
+inline constexpr bool kAvx512Emulated = true;
+#else
+inline constexpr bool kAvx512Emulated = false;
+#endif
+
+// The level a tier's build needs in this program.
+inline int32_t NeededLevel(ZCpuTier tier) {
+  if (tier == ZCpuTier::AVX512) return kAvx512Emulated ? 8 : 9;
+  return tier == ZCpuTier::AVX2 ? 8 : 0;
+}
+
 // Whether this processor runs `tier`'s build; the first time a tier is
-// refused, says so once for the program.
+// refused, says so once for the program. A case that goes on to an AVX-512
+// build is marked in the program's report ("avx512": "native" or
+// "emulated"), which tools/count-tests.py counts.
 inline bool ProcessorRuns(ZCpuTier tier) {
   const int32_t level = ProcessorLevel();
-  const int32_t needed = tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 0;
-  if (level >= needed) return true;
+  if (level >= NeededLevel(tier)) {
+    if (tier == ZCpuTier::AVX512 && ::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+      ::testing::Test::RecordProperty("avx512", kAvx512Emulated ? "emulated" : "native");
+    }
+    return true;
+  }
   static bool told[3] = {false, false, false};
   bool& once = told[static_cast<int>(tier)];
   if (!once) {
     once = true;
-    std::printf("%s build not run: processor level %d\n", tier == ZCpuTier::AVX512 ? "AVX-512" : "AVX2",
+    std::printf("%s build not run: processor level %d\n",
+                tier == ZCpuTier::AVX512 ? (kAvx512Emulated ? "emulated AVX-512" : "AVX-512") : "AVX2",
                 static_cast<int>(level));
   }
   return false;
 }
 
-// Runs f(tier, name) for SSE, AVX2 and AVX-512, each only where the
-// processor runs its builds.
+// Whether this program runs `tier`'s cases: ProcessorRuns, and in the
+// emulated program only the AVX-512 ones and the SSE reference.
+inline bool ProgramRuns(ZCpuTier tier) {
+  if (kAvx512Emulated && tier == ZCpuTier::AVX2) return false;
+  return ProcessorRuns(tier);
+}
+
+// Why this program does not run `tier`'s cases, for a skipped case.
+inline std::string NotRunReason(ZCpuTier tier) {
+  if (kAvx512Emulated && tier == ZCpuTier::AVX2) return "the AVX2 cases run in dsp_tests";
+  return "processor level " + std::to_string(ProcessorLevel());
+}
+
+// Whether this program runs the cases of the build the slots choose at
+// `level`.
+inline bool ProgramRunsLevel(int32_t level) { return ProgramRuns(KernelTierForLevel(level)); }
+
+// The build of `slot` for `tier` that this program tests: the slot's own,
+// but for the AVX-512 tier of the emulated program.
+template <typename Slot>
+typename Slot::Function Build(const Slot& slot, ZCpuTier tier) {
+  if constexpr (kAvx512Emulated) {
+    if (tier == ZCpuTier::AVX512) {
+      if (const AnyKernel emulated = EmulatedAvx512Build(&slot)) {
+        return reinterpret_cast<typename Slot::Function>(emulated);
+      }
+    }
+  }
+  return slot.Build(tier);
+}
+
+// Every slot chooses again as at `level` (ForceCpuFeatureLevel(-1): the
+// processor's own level); in the emulated program, a level above 8 puts the
+// emulated AVX-512 build in every slot that has one, so that kernels which
+// call other slots run the emulated build throughout.
+inline void UseLevel(int32_t level) {
+  ForceCpuFeatureLevel(level);
+  zkernel::ResetAllKernelSlots();
+  if (kAvx512Emulated && level > 8) {
+    zkernel::ForEachKernelSlot([](auto& slot) {
+      using Function = typename std::remove_reference_t<decltype(slot)>::Function;
+      if (const AnyKernel emulated = EmulatedAvx512Build(&slot)) slot.Use(reinterpret_cast<Function>(emulated));
+    });
+  }
+}
+
+// Runs f(tier, name) for SSE, AVX2 and AVX-512, each only where this
+// program runs its builds (ProgramRuns).
 template <typename F>
 void ForEachTier(F f) {
   f(ZCpuTier::SSE, "SSE");
-  if (ProcessorRuns(ZCpuTier::AVX2)) f(ZCpuTier::AVX2, "AVX2");
-  if (ProcessorRuns(ZCpuTier::AVX512)) f(ZCpuTier::AVX512, "AVX-512");
+  if (ProgramRuns(ZCpuTier::AVX2)) f(ZCpuTier::AVX2, "AVX2");
+  if (ProgramRuns(ZCpuTier::AVX512)) f(ZCpuTier::AVX512, kAvx512Emulated ? "emulated AVX-512" : "AVX-512");
 }
 
 // Runs f(build, name) for the slot's SSE, AVX2 and AVX-512 builds, each only
-// where the processor runs it.
+// where this program runs it.
 template <typename Slot, typename F>
 void ForEachBuild(const Slot& slot, F f) {
-  ForEachTier([&](ZCpuTier tier, const char* name) { f(slot.Build(tier), name); });
+  ForEachTier([&](ZCpuTier tier, const char* name) { f(Build(slot, tier), name); });
 }
 
 // While it lives every slot runs its SSE build, whatever the processor.

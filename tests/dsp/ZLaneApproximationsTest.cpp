@@ -104,7 +104,7 @@ TEST(LaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
   constexpr double kSmallestNormal = std::numeric_limits<float>::min();
   for (const Range& range : kRanges) {
     bool any = false;
-    for (const Width& width : kWidths) any = any || kerneltest::ProcessorRuns(width.tier);
+    for (const Width& width : kWidths) any = any || kerneltest::ProgramRuns(width.tier);
     if (!any) GTEST_SKIP() << "no wide build runs here";
     // A 64-bit linear congruential generator: fast enough for 10^6
     // arguments in the unoptimised test build, and reproducible.
@@ -130,7 +130,7 @@ TEST(LaneApproximations, MeasuredBoundsHoldOverRandomArgumentsAtEveryWidth) {
     std::vector<float> out(kCount), firstWidth;
     ZCpuTier firstTier = ZCpuTier::SSE;
     for (const Width& width : kWidths) {
-      if (!kerneltest::ProcessorRuns(width.tier)) continue;
+      if (!kerneltest::ProgramRuns(width.tier)) continue;
       width.run(range.function, width.lanes, a.data(), b.data(), out.data(), kCount);
       // Every width computes the same operations: the same bits (tanh and
       // atan within each build, whose reciprocal estimates differ).
@@ -246,7 +246,7 @@ const Special kSpecials[] = {
 
 TEST(LaneApproximations, SpecialValuesAreExactInEveryLane) {
   for (const Width& width : kWidths) {
-    if (!kerneltest::ProcessorRuns(width.tier)) continue;
+    if (!kerneltest::ProgramRuns(width.tier)) continue;
     for (const Special& special : kSpecials) {
       // The special value in one lane among ordinary arguments, at every
       // lane position, so the repairs' lane selection is seen too.

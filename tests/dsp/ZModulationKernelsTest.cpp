@@ -118,7 +118,7 @@ TEST(ModulationKernels, ConstantFormsMatchTheFormulaExactly) {
 TEST(ModulationKernels, ArrayFormsMatchTheFormulaExactly) {
   for (const ArrayCase& c : kArrayCases) {
     kerneltest::ForEachBuild(c.slot, [&](auto build, const char* buildName) {
-      const bool fused = c.fusedScale && build != c.slot.Build(ZCpuTier::SSE);
+      const bool fused = c.fusedScale && build != kerneltest::Build(c.slot, ZCpuTier::SSE);
       for (const int32_t n : kerneltest::kLengths) {
         for (const float amount : kAmounts) {
           const std::vector<float> x0 = kerneltest::Random<float>(n, 21 + n);
@@ -226,7 +226,7 @@ TEST(ModulationKernels, FullAmountGivesTheBoundAndZeroAmountChangesNothing) {
 // its results.
 TEST(ModulationKernels, AddScaledSlotSharesTheAddScaledBuilds) {
   for (const ZCpuTier tier : {ZCpuTier::AVX2, ZCpuTier::AVX512})
-    EXPECT_EQ(zkernel::ModAddScaled.Build(tier), zkernel::AddScaled.Build(tier));
+    EXPECT_EQ(kerneltest::Build(zkernel::ModAddScaled, tier), kerneltest::Build(zkernel::AddScaled, tier));
   const int32_t n = 33;
   std::vector<float> viaMod = kerneltest::Random<float>(n, 41);
   std::vector<float> viaAdd = viaMod;

@@ -53,7 +53,7 @@ TEST(SpectrumSlopeKernelTest, MatchesTheReferenceAtEveryLengthAndAcrossBlocks) {
         EXPECT_EQ(input.Values(), src) << what;
         Guarded<float> inPlace(n, src);
         build(inPlace.data(), inPlace.data(), n, c.slope, c.rate);
-        if (build == zkernel::ApplySpectrumSlope.Build(ZCpuTier::SSE)) {
+        if (build == kerneltest::Build(zkernel::ApplySpectrumSlope, ZCpuTier::SSE)) {
           EXPECT_EQ(out.Values(), expected) << what;
           EXPECT_EQ(inPlace.Values(), expected) << what << " in place";
         } else {

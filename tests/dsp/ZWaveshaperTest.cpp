@@ -645,8 +645,8 @@ TEST_F(WaveshaperTest, StepMeansRoundAsTheExactMeanOnSlowAndFastSignals) {
       // The SSE build gives the per-sample function's bits; a wide build
       // fuses the output stage's two multiply-adds, within 4 ulps of the
       // larger of input and output.
-      const bool sseBuild =
-          ws.renderBlock == zkernel::SelectWaveshaperRenderer.Build(ZCpuTier::SSE)(true, false, false, curve.type);
+      const bool sseBuild = ws.renderBlock == kerneltest::Build(zkernel::SelectWaveshaperRenderer, ZCpuTier::SSE)(
+                                                  true, false, false, curve.type);
       for (int32_t i = 0; i < kLength; ++i) {
         const float expected = ws.ProcessSample(&sampleState, in[i]);
         if (!takesForm[i]) continue;

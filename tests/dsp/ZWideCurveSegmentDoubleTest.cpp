@@ -162,7 +162,7 @@ std::vector<double> MapInputs(const Shape& shape, int32_t n, uint32_t seed) {
 
 TEST(WideCurveSegmentDouble, MapsGiveTheSseResultsAtEveryLengthOffsetAndInPlace) {
   for (const Shape& shape : Shapes()) {
-    const auto sse = shape.map->Build(ZCpuTier::SSE);
+    const auto sse = kerneltest::Build(*shape.map, ZCpuTier::SSE);
     for (const int32_t n : kCounts) {
       const int32_t values = n > 0 ? n : 0;
       const std::vector<double> x = MapInputs(shape, values, 17u + static_cast<uint32_t>(values));
@@ -173,11 +173,11 @@ TEST(WideCurveSegmentDouble, MapsGiveTheSseResultsAtEveryLengthOffsetAndInPlace)
         for (const int32_t offset : {0, 1}) {
           SCOPED_TRACE(testing::Message() << shape.name << " " << name << " n " << n << " offset " << offset);
           kerneltest::Placed<double> in(values, offset, x), out(values, offset, std::vector<double>(values, 7.0));
-          shape.map->Build(tier)(shape.record.data(), out.data(), in.data(), n);
+          kerneltest::Build(*shape.map, tier)(shape.record.data(), out.data(), in.data(), n);
           EXPECT_TRUE(Agrees(shape, out.data(), expected.data(), x.data(), values));
           EXPECT_TRUE(out.Intact() && in.Intact());
           kerneltest::Placed<double> inPlace(values, offset, x);
-          shape.map->Build(tier)(shape.record.data(), inPlace.data(), inPlace.data(), n);
+          kerneltest::Build(*shape.map, tier)(shape.record.data(), inPlace.data(), inPlace.data(), n);
           EXPECT_TRUE(Agrees(shape, inPlace.data(), expected.data(), x.data(), values)) << "in place";
           EXPECT_TRUE(inPlace.Intact());
         }
@@ -195,7 +195,7 @@ std::vector<double> ExpectedRender(const Shape& shape, double x0, double dx, int
   std::vector<double> y(values);
   switch (shape.positions) {
     case Positions::Accumulated:
-      shape.render->Build(ZCpuTier::SSE)(r, y.data(), x0, dx, n);
+      kerneltest::Build(*shape.render, ZCpuTier::SSE)(r, y.data(), x0, dx, n);
       for (int32_t k = 0; k < values; ++k) (*x)[k] = x0 + k * dx;
       return y;
     case Positions::FusedLinear: {
@@ -215,7 +215,7 @@ std::vector<double> ExpectedRender(const Shape& shape, double x0, double dx, int
         t[k] = std::fma(static_cast<double>(k), dx, x0 + r[0]);
         (*x)[k] = t[k] - r[0];
       }
-      shape.map->Build(ZCpuTier::SSE)(unshifted.data(), y.data(), t.data(), n);
+      kerneltest::Build(*shape.map, ZCpuTier::SSE)(unshifted.data(), y.data(), t.data(), n);
       return y;
     }
     case Positions::Fused:
@@ -229,7 +229,7 @@ std::vector<double> ExpectedRender(const Shape& shape, double x0, double dx, int
       }
       break;
   }
-  shape.map->Build(ZCpuTier::SSE)(r, y.data(), x->data(), n);
+  kerneltest::Build(*shape.map, ZCpuTier::SSE)(r, y.data(), x->data(), n);
   return y;
 }
 
@@ -249,7 +249,7 @@ TEST(WideCurveSegmentDouble, RendersGiveTheSseMapAtTheirPositions) {
             SCOPED_TRACE(testing::Message() << shape.name << " " << name << " n " << n << " dx " << dx << " offset "
                                             << offset);
             kerneltest::Placed<double> out(values, offset, std::vector<double>(values, 7.0));
-            shape.render->Build(tier)(shape.record.data(), out.data(), x0, dx, n);
+            kerneltest::Build(*shape.render, tier)(shape.record.data(), out.data(), x0, dx, n);
             EXPECT_TRUE(Agrees(shape, out.data(), expected.data(), x.data(), values));
             EXPECT_TRUE(out.Intact());
           }
@@ -301,15 +301,15 @@ TEST(WideCurveSegmentDouble, EdgesTakeTheSseBuildsValues) {
     Record record(edge.record);
     record.resize(13, 0.0);
     double expected = 0.0;
-    edge.map->Build(ZCpuTier::SSE)(record.data(), &expected, &edge.x, 1);
+    kerneltest::Build(*edge.map, ZCpuTier::SSE)(record.data(), &expected, &edge.x, 1);
     kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
       SCOPED_TRACE(testing::Message() << edge.name << " " << name);
       // Alone, and in every lane of a group of sixteen.
       double one = 0.0;
-      edge.map->Build(tier)(record.data(), &one, &edge.x, 1);
+      kerneltest::Build(*edge.map, tier)(record.data(), &one, &edge.x, 1);
       const std::vector<double> x(16, edge.x);
       std::vector<double> out(16);
-      edge.map->Build(tier)(record.data(), out.data(), x.data(), 16);
+      kerneltest::Build(*edge.map, tier)(record.data(), out.data(), x.data(), 16);
       const bool wave = edge.map == &MapSineSegmentDouble;
       EXPECT_TRUE(SameValue(one, expected)) << one << " against " << expected;
       for (const double v : out) {
@@ -348,14 +348,8 @@ std::vector<ZCurveSegment> EnvelopeSegments() {
 // While it lives the slots run the build of `level`.
 class KernelLevel {
  public:
-  explicit KernelLevel(int32_t level) {
-    ForceCpuFeatureLevel(level);
-    zkernel::ResetAllKernelSlots();
-  }
-  ~KernelLevel() {
-    ForceCpuFeatureLevel(-1);
-    zkernel::ResetAllKernelSlots();
-  }
+  explicit KernelLevel(int32_t level) { kerneltest::UseLevel(level); }
+  ~KernelLevel() { kerneltest::UseLevel(-1); }
   KernelLevel(const KernelLevel&) = delete;
   KernelLevel& operator=(const KernelLevel&) = delete;
 };
@@ -372,7 +366,7 @@ TEST(WideCurveSegmentDouble, SegmentsRenderAndMapAlikeAtEveryLevel) {
   for (int32_t k = 0; k < kCount; ++k) xs[k] = x0 + k * dx;
   std::vector<std::vector<double>> reference(2 * segments.size());
   for (const int32_t level : {7, 8, 9}) {
-    if (level > kerneltest::ProcessorLevel()) continue;
+    if (!kerneltest::ProgramRunsLevel(level)) continue;
     const KernelLevel hold(level);
     for (size_t s = 0; s < segments.size(); ++s) {
       const ZCurveSegment& segment = segments[s];
@@ -407,7 +401,7 @@ TEST(WideCurveSegmentDouble, SegmentsRenderAndMapAlikeAtEveryLevel) {
 TEST(WideCurveSegmentDouble, TwoPieceSegmentsSplitAtTheSameElementAtEveryLevel) {
   const std::vector<ZCurveSegment> segments = EnvelopeSegments();
   for (const int32_t level : {7, 8, 9}) {
-    if (level > kerneltest::ProcessorLevel()) continue;
+    if (!kerneltest::ProgramRunsLevel(level)) continue;
     const KernelLevel hold(level);
     for (const size_t s : {5u, 6u}) {
       const ZCurveSegment& segment = segments[s];
@@ -437,7 +431,7 @@ TEST(WideCurveSegmentDouble, LinearMapInstallsItsAvx2BuildAtTheAvx512Level) {
   EXPECT_EQ(zkernel::MapLinearSegmentDouble.Current(), zkernel::MapLinearSegmentDouble.Build(installed)) << level;
   if (level >= 9) {
     EXPECT_NE(zkernel::RenderLinearSegmentDouble.Build(ZCpuTier::AVX512),
-              zkernel::RenderLinearSegmentDouble.Build(ZCpuTier::AVX2));
+              kerneltest::Build(zkernel::RenderLinearSegmentDouble, ZCpuTier::AVX2));
   }
 }
 

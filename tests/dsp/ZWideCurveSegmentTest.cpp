@@ -117,7 +117,7 @@ TEST(WideCurveSegmentKernels, EveryBuildFollowsSseOverTheCountsAlignmentsAndInPl
   for (const Case& c : Cases()) {
     for (const int32_t n : kCounts) {
       const std::vector<float> x = kerneltest::Random<float>(n, 100u + n, c.lo, c.hi);
-      const auto sse = c.map->Build(ZCpuTier::SSE);
+      const auto sse = kerneltest::Build(*c.map, ZCpuTier::SSE);
       std::vector<float> expected(x.size());
       sse(c.record.data(), expected.data(), x.data(), n);
       // Render ramps over the range, forward and backward.
@@ -126,7 +126,8 @@ TEST(WideCurveSegmentKernels, EveryBuildFollowsSseOverTheCountsAlignmentsAndInPl
       std::vector<float> expectedRender[2];
       for (int r = 0; r < 2 && c.render != nullptr; ++r) {
         expectedRender[r].assign(x.size(), 0.0f);
-        c.render->Build(ZCpuTier::SSE)(c.record.data(), expectedRender[r].data(), ramps[r][0], ramps[r][1], n);
+        kerneltest::Build(*c.render, ZCpuTier::SSE)(c.record.data(), expectedRender[r].data(), ramps[r][0], ramps[r][1],
+                                                    n);
       }
       for (const int32_t offset : {0, 1}) {
         SCOPED_TRACE(testing::Message() << c.name << " n " << n << " offset " << offset);
@@ -202,7 +203,7 @@ TEST(WideCurveSegmentKernels, PowerAndSineStayWithinTheirBoundOfTheLibrary) {
       for (size_t k = 0; k < records.size(); ++k) {
         const Drawn& d = records[k];
         const std::vector<float> x = kerneltest::Random<float>(256, 500u + k, d.lo, d.hi);
-        const std::vector<float> library = MapWith(shape.map->Build(ZCpuTier::SSE), d.record, x);
+        const std::vector<float> library = MapWith(kerneltest::Build(*shape.map, ZCpuTier::SSE), d.record, x);
         const std::vector<float> wide = MapWith(build, d.record, x);
         for (size_t i = 0; i < x.size(); ++i)
           worst = std::max(worst, testsupport::UlpsAtScale(wide[i], library[i], d.scale));
@@ -222,7 +223,7 @@ TEST(WideCurveSegmentKernels, PowerNearASteepEndStaysWithinItsBound) {
   for (double p = 1.1; p < 20.1; p *= 1.1) {
     SCOPED_TRACE(testing::Message() << "p " << p);
     const Record record = Padded({0, 1, 0, 1, p, 1 / p});
-    const std::vector<float> library = MapWith(zkernel::MapPowerSegment.Build(ZCpuTier::SSE), record, x);
+    const std::vector<float> library = MapWith(kerneltest::Build(zkernel::MapPowerSegment, ZCpuTier::SSE), record, x);
     kerneltest::ForEachBuild(zkernel::MapPowerSegment, [&](auto build, const char* name) {
       ExpectWithin(library, MapWith(build, record, x).data(), 256, 1.0, name);
     });
@@ -265,7 +266,7 @@ TEST(WideCurveSegmentKernels, EdgesKeepTheSseBuildsResults) {
   for (const Edge& e : edges) {
     SCOPED_TRACE(e.what);
     const std::vector<float> x(21, e.x);
-    const std::vector<float> sse = MapWith(e.map->Build(ZCpuTier::SSE), e.record, x);
+    const std::vector<float> sse = MapWith(kerneltest::Build(*e.map, ZCpuTier::SSE), e.record, x);
     if (std::isnan(e.expected)) {
       EXPECT_TRUE(std::isnan(sse[0])) << sse[0];
     } else {

@@ -65,13 +65,9 @@ std::vector<float> Inputs(int32_t count, int32_t array, bool specials) {
 class ScopedLevel {
  public:
   explicit ScopedLevel(ZCpuTier tier) {
-    ForceCpuFeatureLevel(tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 7);
-    zkernel::ResetAllKernelSlots();
+    kerneltest::UseLevel(tier == ZCpuTier::AVX512 ? 9 : tier == ZCpuTier::AVX2 ? 8 : 7);
   }
-  ~ScopedLevel() {
-    ForceCpuFeatureLevel(-1);
-    zkernel::ResetAllKernelSlots();
-  }
+  ~ScopedLevel() { kerneltest::UseLevel(-1); }
   ScopedLevel(const ScopedLevel&) = delete;
   ScopedLevel& operator=(const ScopedLevel&) = delete;
 };
@@ -79,7 +75,7 @@ class ScopedLevel {
 class WideDataKernels : public ::testing::TestWithParam<ZCpuTier> {
  protected:
   void SetUp() override {
-    if (!kerneltest::ProcessorRuns(GetParam())) GTEST_SKIP() << "processor level " << kerneltest::ProcessorLevel();
+    if (!kerneltest::ProgramRuns(GetParam())) GTEST_SKIP() << kerneltest::NotRunReason(GetParam());
   }
 
   void ExpectSameAsSse(const Case& c) {
@@ -123,9 +119,12 @@ const float* StrideStart(const float* src, int32_t n, int32_t stride) {
 
 Case StridedCase(const char* name, const ZKernelSlot<void(float*, const float*, int32_t, int32_t)>& slot,
                  int32_t stride) {
-  return {name, [stride](int32_t n) { return std::vector<int32_t>{Reach(n, stride), Positive(n)}; },
+  return {name,
+          [stride](int32_t n) {
+            return std::vector<int32_t>{Reach(n, stride), Positive(n)};
+          },
           [&slot, stride](ZCpuTier t, float* const* x, int32_t n) {
-            slot.Build(t)(x[1], StrideStart(x[0], n, stride), n, stride);
+            kerneltest::Build(slot, t)(x[1], StrideStart(x[0], n, stride), n, stride);
           },
           true};
 }
@@ -141,14 +140,14 @@ std::vector<Case> StridedCases() {
   for (const int32_t stride : {1, 2, 3, 4}) {
     cases.push_back({"ExtractStrided in place", [stride](int32_t n) { return std::vector<int32_t>{Reach(n, stride)}; },
                      [stride](ZCpuTier t, float* const* x, int32_t n) {
-                       zkernel::ExtractStrided.Build(t)(x[0], x[0], n, stride);
+                       kerneltest::Build(zkernel::ExtractStrided, t)(x[0], x[0], n, stride);
                      },
                      true});
   }
   cases.push_back({"AccumulateStrided, stride 1 onto itself",
                    [](int32_t n) { return std::vector<int32_t>{Positive(n)}; },
                    [](ZCpuTier t, float* const* x, int32_t n) {
-                     zkernel::AccumulateStrided.Build(t)(x[0], x[0], n, 1);
+                     kerneltest::Build(zkernel::AccumulateStrided, t)(x[0], x[0], n, 1);
                    },
                    true});
   // n counts floats: 2n and 2n + 1, the odd last one ignored.
@@ -158,7 +157,7 @@ std::vector<Case> StridedCases() {
                        return std::vector<int32_t>{Positive(2 * n + extra), Positive(n), Positive(n)};
                      },
                      [extra](ZCpuTier t, float* const* x, int32_t n) {
-                       zkernel::DeinterleaveStereo.Build(t)(x[1], x[2], x[0], 2 * n + extra);
+                       kerneltest::Build(zkernel::DeinterleaveStereo, t)(x[1], x[2], x[0], 2 * n + extra);
                      },
                      true});
   }
@@ -168,9 +167,9 @@ std::vector<Case> StridedCases() {
                      [channel](ZCpuTier t, float* const* x, int32_t n) {
                        float* other = x[1];
                        if (channel == 1) {
-                         zkernel::DeinterleaveStereo.Build(t)(x[0], other, x[0], 2 * n);
+                         kerneltest::Build(zkernel::DeinterleaveStereo, t)(x[0], other, x[0], 2 * n);
                        } else {
-                         zkernel::DeinterleaveStereo.Build(t)(other, x[0], x[0], 2 * n);
+                         kerneltest::Build(zkernel::DeinterleaveStereo, t)(other, x[0], x[0], 2 * n);
                        }
                      },
                      true});
@@ -188,11 +187,11 @@ TEST_P(WideDataKernels, WorkedTransfers) {
   std::vector<float> ramp(9);
   for (int32_t i = 0; i < 9; ++i) ramp[i] = static_cast<float>(i);
   std::vector<float> picked(3, -1.0f);
-  zkernel::ExtractStrided.Build(t)(picked.data(), ramp.data(), 3, 3);
+  kerneltest::Build(zkernel::ExtractStrided, t)(picked.data(), ramp.data(), 3, 3);
   EXPECT_EQ(picked, (std::vector<float>{0, 3, 6}));
-  zkernel::ExtractStrided.Build(t)(picked.data(), ramp.data() + 8, 3, -4);
+  kerneltest::Build(zkernel::ExtractStrided, t)(picked.data(), ramp.data() + 8, 3, -4);
   EXPECT_EQ(picked, (std::vector<float>{8, 4, 0}));
-  zkernel::ExtractStrided.Build(t)(picked.data(), ramp.data() + 5, 3, 0);
+  kerneltest::Build(zkernel::ExtractStrided, t)(picked.data(), ramp.data() + 5, 3, 0);
   EXPECT_EQ(picked, (std::vector<float>{5, 5, 5}));
 
   // Stride 2 adds the even samples onto signal already there, at every
@@ -201,16 +200,16 @@ TEST_P(WideDataKernels, WorkedTransfers) {
   std::vector<float> src(2 * n), held(n), sum(n);
   for (int32_t i = 0; i < 2 * n; ++i) src[i] = static_cast<float>(i % 2 == 0 ? i : -1000 * i);
   for (int32_t i = 0; i < n; ++i) held[i] = sum[i] = 0.25f * static_cast<float>(i);
-  zkernel::AccumulateStrided.Build(t)(sum.data(), src.data(), n, 2);
+  kerneltest::Build(zkernel::AccumulateStrided, t)(sum.data(), src.data(), n, 2);
   for (int32_t i = 0; i < n; ++i) ASSERT_EQ(sum[i], held[i] + static_cast<float>(2 * i)) << i;
 
   // Five floats are two frames: src[4] is left over, one float is none.
   const float frames[] = {0, 1, 2, 3, 4};
   std::vector<float> left(3, -1.0f), right(3, -1.0f);
-  zkernel::DeinterleaveStereo.Build(t)(left.data(), right.data(), frames, 5);
+  kerneltest::Build(zkernel::DeinterleaveStereo, t)(left.data(), right.data(), frames, 5);
   EXPECT_EQ(left, (std::vector<float>{0, 2, -1}));
   EXPECT_EQ(right, (std::vector<float>{1, 3, -1}));
-  zkernel::DeinterleaveStereo.Build(t)(left.data(), right.data(), frames + 4, 1);
+  kerneltest::Build(zkernel::DeinterleaveStereo, t)(left.data(), right.data(), frames + 4, 1);
   EXPECT_EQ(left, (std::vector<float>{0, 2, -1}));
   EXPECT_EQ(right, (std::vector<float>{1, 3, -1}));
 }
@@ -219,9 +218,12 @@ std::vector<Case> MovingAverageCases() {
   std::vector<Case> cases;
   for (const int32_t width : {1, 2, 3, 4, 5, 8, 17, 64, 2000}) {
     for (const bool clamp : {false, true}) {
-      cases.push_back({"MovingAverage", [](int32_t n) { return std::vector<int32_t>{Positive(n), Positive(n)}; },
+      cases.push_back({"MovingAverage",
+                       [](int32_t n) {
+                         return std::vector<int32_t>{Positive(n), Positive(n)};
+                       },
                        [width, clamp](ZCpuTier t, float* const* x, int32_t n) {
-                         zkernel::MovingAverage.Build(t)(x[1], x[0], n, width, clamp);
+                         kerneltest::Build(zkernel::MovingAverage, t)(x[1], x[0], n, width, clamp);
                        }});
     }
   }
@@ -252,7 +254,7 @@ TEST_P(WideDataKernels, MovingAverageWorkedWindows) {
     // would show in the outputs.
     const kerneltest::Guarded<float> src(n, c.src);
     kerneltest::Guarded<float> out(n);
-    zkernel::MovingAverage.Build(GetParam())(out.data(), src.data(), n, c.width, c.clamp);
+    kerneltest::Build(zkernel::MovingAverage, GetParam())(out.data(), src.data(), n, c.width, c.clamp);
     EXPECT_TRUE(out.Intact());
     for (int32_t i = 0; i < n; ++i) EXPECT_FLOAT_EQ(out[i], c.expected[i]) << c.width << " " << i;
   }
@@ -280,35 +282,45 @@ constexpr float kModulationValue = 0.3f;
 const ModulationCase kModulationCases[] = {
     {"ModAddConstant",
      [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
-       zkernel::ModAddConstant.Build(t)(x, n, kModulationValue, a);
+       kerneltest::Build(zkernel::ModAddConstant, t)(x, n, kModulationValue, a);
      },
      nullptr},
     {"ModSubtractConstant",
      [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
-       zkernel::ModSubtractConstant.Build(t)(x, n, kModulationValue, a);
+       kerneltest::Build(zkernel::ModSubtractConstant, t)(x, n, kModulationValue, a);
      },
      nullptr},
     {"ModMaxConstant",
      [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
-       zkernel::ModMaxConstant.Build(t)(x, n, kModulationValue, a);
+       kerneltest::Build(zkernel::ModMaxConstant, t)(x, n, kModulationValue, a);
      },
      nullptr},
     {"ModMinConstant",
      [](ZCpuTier t, float* x, const float*, int32_t n, float a) {
-       zkernel::ModMinConstant.Build(t)(x, n, kModulationValue, a);
+       kerneltest::Build(zkernel::ModMinConstant, t)(x, n, kModulationValue, a);
      },
      nullptr},
     {"ModMultiply",
-     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModMultiply.Build(t)(x, s, n, a); },
+     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) {
+       kerneltest::Build(zkernel::ModMultiply, t)(x, s, n, a);
+     },
      [](double x, double s, double a) {
        return std::max(std::fabs(x), std::fabs(a) * (std::fabs(x) + std::fabs(s * x)));
      }},
     {"ModSubtract",
-     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModSubtract.Build(t)(x, s, n, a); },
+     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) {
+       kerneltest::Build(zkernel::ModSubtract, t)(x, s, n, a);
+     },
      [](double x, double s, double a) { return std::max(std::fabs(x), std::fabs(a * s)); }},
-    {"ModMax", [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModMax.Build(t)(x, s, n, a); },
+    {"ModMax",
+     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) {
+       kerneltest::Build(zkernel::ModMax, t)(x, s, n, a);
+     },
      nullptr},
-    {"ModMin", [](ZCpuTier t, float* x, const float* s, int32_t n, float a) { zkernel::ModMin.Build(t)(x, s, n, a); },
+    {"ModMin",
+     [](ZCpuTier t, float* x, const float* s, int32_t n, float a) {
+       kerneltest::Build(zkernel::ModMin, t)(x, s, n, a);
+     },
      nullptr},
 };
 
@@ -351,7 +363,7 @@ TEST_P(WideDataKernels, ModulationCombinesEqualTheSseBuildOrStayWithinTheirBound
 TEST_P(WideDataKernels, ModulationWorkedCombines) {
   const ZCpuTier t = GetParam();
   std::vector<float> x = {0.2f, 0.8f};
-  zkernel::ModMaxConstant.Build(t)(x.data(), 2, 0.6f, 0.5f);
+  kerneltest::Build(zkernel::ModMaxConstant, t)(x.data(), 2, 0.6f, 0.5f);
   EXPECT_FLOAT_EQ(x[0], 0.4f);
   EXPECT_EQ(x[1], 0.8f);
 
@@ -360,9 +372,9 @@ TEST_P(WideDataKernels, ModulationWorkedCombines) {
   const std::vector<float> x0 = kerneltest::Random<float>(n, 61u, -3.0f, 3.0f);
   const std::vector<float> m = kerneltest::Random<float>(n, 62u, -3.0f, 3.0f);
   std::vector<float> kept = x0, lowered = x0, raised = x0;
-  zkernel::ModMultiply.Build(t)(kept.data(), m.data(), n, 0.0f);
-  zkernel::ModMin.Build(t)(lowered.data(), m.data(), n, 1.0f);
-  zkernel::ModMax.Build(t)(raised.data(), m.data(), n, 1.0f);
+  kerneltest::Build(zkernel::ModMultiply, t)(kept.data(), m.data(), n, 0.0f);
+  kerneltest::Build(zkernel::ModMin, t)(lowered.data(), m.data(), n, 1.0f);
+  kerneltest::Build(zkernel::ModMax, t)(raised.data(), m.data(), n, 1.0f);
   EXPECT_EQ(kept, x0);
   for (int32_t i = 0; i < n; ++i) {
     // x + (m - x) rounds twice: the bound itself to within an ulp.
@@ -387,8 +399,8 @@ TEST_P(WideDataKernels, FillRampToLimitStopsWhereTheSseBuildStops) {
                              {kMin, 1, kMin + 40}, {kMax - 1, 1, kMax}};
   // Limits that stop a ramp of step 10 after every count from 0 to 40.
   for (int64_t k = 0; k <= 40; ++k) ramps.push_back({3, 10, 3 + 10 * k + (k % 3)});
-  const auto wide = zkernel::FillRampToLimit.Build(GetParam());
-  const auto sse = zkernel::FillRampToLimit.Build(ZCpuTier::SSE);
+  const auto wide = kerneltest::Build(zkernel::FillRampToLimit, GetParam());
+  const auto sse = kerneltest::Build(zkernel::FillRampToLimit, ZCpuTier::SSE);
   for (const Ramp& r : ramps) {
     for (const int32_t n : kLengths) {
       SCOPED_TRACE(testing::Message() << "start " << r.start << " step " << r.step << " limit " << r.limit
@@ -435,8 +447,8 @@ TEST_P(WideDataKernels, ReadFractionalCubicEqualsTheSseBuild) {
                                         << offset);
         Placed<float> expected(n, offset, std::vector<float>(Positive(n), 9.0f));
         Placed<float> actual(n, offset, std::vector<float>(Positive(n), 9.0f));
-        zkernel::ReadFractionalCubic.Build(ZCpuTier::SSE)(expected.data(), n, source.src(), source.length, r.start,
-                                                            r.step);
+        kerneltest::Build(zkernel::ReadFractionalCubic, ZCpuTier::SSE)(expected.data(), n, source.src(), source.length,
+                                                                       r.start, r.step);
         zkernel::ReadFractionalCubic(actual.data(), n, source.src(), source.length, r.start, r.step);
         EXPECT_TRUE(actual.Intact());
         int32_t wrong = 0;
@@ -486,8 +498,8 @@ TEST_P(WideDataKernels, SpectrumSlopeGainsStayWithinTheirBound) {
       SCOPED_TRACE(testing::Message() << "slope " << slope << " rate " << rate);
       for (const int32_t count : {n, n - 3}) {
         std::vector<float> sse(count), wide(count);
-        zkernel::ApplySpectrumSlope.Build(ZCpuTier::SSE)(sse.data(), ones.data(), count, slope, rate);
-        zkernel::ApplySpectrumSlope.Build(GetParam())(wide.data(), ones.data(), count, slope, rate);
+        kerneltest::Build(zkernel::ApplySpectrumSlope, ZCpuTier::SSE)(sse.data(), ones.data(), count, slope, rate);
+        kerneltest::Build(zkernel::ApplySpectrumSlope, GetParam())(wide.data(), ones.data(), count, slope, rate);
         int32_t wrong = 0;
         for (int32_t k = 0; k < count && wrong < 3; ++k) {
           const bool libraryBin = k >= (count & ~3);
@@ -516,9 +528,9 @@ TEST_P(WideDataKernels, SpectrumSlopeFollowsTheSseBuild) {
                                           << inPlace);
           const std::vector<float> spectrum = kerneltest::Random<float>(Positive(n), 90u + n, 0.0f, 4.0f);
           Placed<float> src(n, offset, spectrum), expected(n, offset, spectrum), actual(n, offset, spectrum);
-          zkernel::ApplySpectrumSlope.Build(ZCpuTier::SSE)(expected.data(), src.data(), n, slope, 48000.0);
-          zkernel::ApplySpectrumSlope.Build(GetParam())(actual.data(), inPlace ? actual.data() : src.data(), n, slope,
-                                                       48000.0);
+          kerneltest::Build(zkernel::ApplySpectrumSlope, ZCpuTier::SSE)(expected.data(), src.data(), n, slope, 48000.0);
+          kerneltest::Build(zkernel::ApplySpectrumSlope, GetParam())(
+              actual.data(), inPlace ? actual.data() : src.data(), n, slope, 48000.0);
           EXPECT_TRUE(actual.Intact());
           int32_t wrong = 0;
           for (int32_t k = 0; k < Positive(n) && wrong < 3; ++k) {

@@ -43,7 +43,9 @@ struct ArrayKernel {
 
 template <typename Slot, typename... Args>
 std::function<void(ZCpuTier, double*, const double*, int32_t)> Bind(const Slot& slot, Args... args) {
-  return [&slot, args...](ZCpuTier tier, double* d, const double* s, int32_t n) { slot.Build(tier)(d, s, n, args...); };
+  return [&slot, args...](ZCpuTier tier, double* d, const double* s, int32_t n) {
+    kerneltest::Build(slot, tier)(d, s, n, args...);
+  };
 }
 
 std::vector<ArrayKernel> ArrayKernels() {
@@ -107,7 +109,7 @@ TEST(WideDoubleKernels, RampRoundsEachValueOnceInTheWideBuilds) {
           SCOPED_TRACE(testing::Message() << name << " n " << n << " offset " << offset << " step " << r.step);
           const int32_t values = n > 0 ? n : 0;
           Placed<double> out(values, offset, std::vector<double>(values, 7.0));
-          const double next = zkernel::FillRampDouble.Build(tier)(out.data(), n, r.start, r.step);
+          const double next = kerneltest::Build(zkernel::FillRampDouble, tier)(out.data(), n, r.start, r.step);
           for (int32_t k = 0; k < values; ++k) {
             ASSERT_TRUE(SameBits(out[k], std::fma(static_cast<double>(k), r.step, r.start))) << k;
           }
@@ -130,14 +132,14 @@ TEST(WideDoubleKernels, StatedFiguresHoldInEveryBuild) {
     SCOPED_TRACE(name);
     using namespace zkernel;
     double ramp[4];
-    EXPECT_EQ(FillRampDouble.Build(tier)(ramp, 4, 0.0, 0.25), 1.0);
+    EXPECT_EQ(kerneltest::Build(FillRampDouble, tier)(ramp, 4, 0.0, 0.25), 1.0);
     EXPECT_EQ(std::vector<double>(ramp, ramp + 4), (std::vector<double>{0.0, 0.25, 0.5, 0.75}));
 
     // A NaN passes the clamp in every position of the vector steps.
     std::vector<double> x(19, 2.0);
     for (size_t nanAt : {0u, 3u, 4u, 17u, 18u}) x[nanAt] = kNaN;
     std::vector<double> clamped(x.size());
-    ClampDouble.Build(tier)(clamped.data(), x.data(), static_cast<int32_t>(x.size()), -1.0, 1.0);
+    kerneltest::Build(ClampDouble, tier)(clamped.data(), x.data(), static_cast<int32_t>(x.size()), -1.0, 1.0);
     for (size_t i = 0; i < x.size(); ++i) {
       EXPECT_EQ(std::isnan(x[i]), std::isnan(clamped[i])) << i;
       if (!std::isnan(x[i])) {
@@ -147,15 +149,15 @@ TEST(WideDoubleKernels, StatedFiguresHoldInEveryBuild) {
 
     const double minusTwo[5] = {-2.0, -2.0, -2.0, -2.0, -2.0};
     double powers[5];
-    CubeDouble.Build(tier)(powers, minusTwo, 5);
+    kerneltest::Build(CubeDouble, tier)(powers, minusTwo, 5);
     for (const double p : powers) EXPECT_EQ(p, -8.0);
-    FourthPowerDouble.Build(tier)(powers, minusTwo, 5);
+    kerneltest::Build(FourthPowerDouble, tier)(powers, minusTwo, 5);
     for (const double p : powers) EXPECT_EQ(p, 16.0);
 
     // Five pairs, so that the vector steps and the last pair see them.
     const double pairs[10] = {1.0, 2.0, 1.0, 0.0, 1.0, 2.0, 1.0, 0.0, 1.0, 0.0};
     double turned[10];
-    MultiplyComplexByIDouble.Build(tier)(turned, pairs, 5);
+    kerneltest::Build(MultiplyComplexByIDouble, tier)(turned, pairs, 5);
     for (int32_t k = 0; k < 5; ++k) {
       const bool unitReal = pairs[2 * k + 1] == 0.0;
       EXPECT_TRUE(SameBits(turned[2 * k], unitReal ? -0.0 : -2.0)) << k;
@@ -169,7 +171,7 @@ TEST(WideDoubleKernels, StatedFiguresHoldInEveryBuild) {
     directions[10] = 1e-6;
     directions[11] = 0.0;
     std::vector<double> unit(directions.size());
-    NormalizeComplexDouble.Build(tier)(unit.data(), directions.data(), 37);
+    kerneltest::Build(NormalizeComplexDouble, tier)(unit.data(), directions.data(), 37);
     for (int32_t k = 0; k < 37; ++k) {
       const double re = unit[2 * k], im = unit[2 * k + 1];
       if (k == 3) {

@@ -100,7 +100,7 @@ constexpr int32_t kSectionCounts[] = {7, 8, 9, 255, 256, 257, 600};
 // slot 145 on doubles, against the long double recursion; slot 146 also
 // against the SSE build.
 TEST(WideFilterSections, FollowTheLongDoubleRecursionWithinTheirBounds) {
-  const auto sseFloat = zkernel::ProcessFilterSectionFloat.Build(ZCpuTier::SSE);
+  const auto sseFloat = kerneltest::Build(zkernel::ProcessFilterSectionFloat, ZCpuTier::SSE);
   for (const SectionCase& c : SectionCases()) {
     kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
       for (const int32_t n : kSectionCounts) {
@@ -124,7 +124,7 @@ TEST(WideFilterSections, FollowTheLongDoubleRecursionWithinTheirBounds) {
           ZFilterSectionState state = start;
           Placed<float> in(n, 1, input), out(n, 1, std::vector<float>(size_t(n), 7.0f));
           float* dst = inPlace ? in.data() : out.data();
-          zkernel::ProcessFilterSectionFloat.Build(tier)(&s, &state, in.data(), dst, n);
+          kerneltest::Build(zkernel::ProcessFilterSectionFloat, tier)(&s, &state, in.data(), dst, n);
           long double worst = 0.0L, worstSse = 0.0L;
           for (int32_t i = 0; i < n; ++i) {
             worst = std::max(worst, FloatUlps(dst[i], exact[size_t(i)], peak));
@@ -143,7 +143,7 @@ TEST(WideFilterSections, FollowTheLongDoubleRecursionWithinTheirBounds) {
         std::copy(wide.begin(), wide.end(), data.data() + 2);
         ZFilterSection s = c.section;
         ZFilterSectionState state = start;
-        zkernel::ProcessFilterSectionDouble.Build(tier)(&s, &state, data.data() + 2, data.data() + 2, n);
+        kerneltest::Build(zkernel::ProcessFilterSectionDouble, tier)(&s, &state, data.data() + 2, data.data() + 2, n);
         long double worst = 0.0L;
         for (int32_t i = 0; i < n; ++i) {
           worst = std::max(worst, std::fabs(data[i + 2] - exact[size_t(i)]) / std::max(1.0L, peak));
@@ -183,13 +183,13 @@ TEST(WideFilterSections, LimitHoldsAndNaNPassesInEveryRoad) {
         ZFilterSection s = c.section;
         ZFilterSectionState state{};
         std::vector<float> out(static_cast<size_t>(n));
-        zkernel::ProcessFilterSectionFloat.Build(tier)(&s, &state, in.data(), out.data(), n);
+        kerneltest::Build(zkernel::ProcessFilterSectionFloat, tier)(&s, &state, in.data(), out.data(), n);
         if (c.first == 1e6f) {
           EXPECT_EQ(out[0], 100000.0f);
           // The history holds the limited value one step later.
           ZFilterSectionState one{};
           ZFilterSection again = c.section;
-          zkernel::ProcessFilterSectionFloat.Build(tier)(&again, &one, in.data(), out.data(), 1);
+          kerneltest::Build(zkernel::ProcessFilterSectionFloat, tier)(&again, &one, in.data(), out.data(), 1);
           EXPECT_EQ(one.y1, 100000.0);
           EXPECT_EQ(one.x1, 1e6);
         }
@@ -218,7 +218,8 @@ TEST(WideFilterSections, LimitHoldsAndNaNPassesInEveryRoad) {
         std::copy(in.begin(), in.end(), data.begin() + 2);
         ZFilterSection d = c.section;
         ZFilterSectionState doubleState{};
-        zkernel::ProcessFilterSectionDouble.Build(tier)(&d, &doubleState, data.data() + 2, data.data() + 2, n);
+        kerneltest::Build(zkernel::ProcessFilterSectionDouble, tier)(&d, &doubleState, data.data() + 2, data.data() + 2,
+                                                                     n);
         for (int32_t i = 0; i < n; ++i) {
           if (std::isnan(out[size_t(i)])) {
             ASSERT_TRUE(std::isnan(data[size_t(i) + 2])) << "slot 145 " << i;
@@ -237,7 +238,7 @@ TEST(WideFilterSections, LimitHoldsAndNaNPassesInEveryRoad) {
 TEST(WideFilterSections, ADirtySectionGetsAFreshTableBeforeItsFirstGroup) {
   const std::vector<float> input = Random<float>(64, 3);
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-    const auto run = zkernel::ProcessFilterSectionFloat.Build(tier);
+    const auto run = kerneltest::Build(zkernel::ProcessFilterSectionFloat, tier);
     for (const int32_t n : {7, 8, 64}) {
       ZFilterSection s = Designed(Type::LowPass, 0.0, 500.0, 0.7);
       zkernel::BuildSectionBlockTable(&s);
@@ -296,15 +297,15 @@ TEST(WideFilterPairs, ACombinedPairEqualsItsTwoSections) {
         std::vector<double> twice(size_t(n) + 2, 0.0);
         std::copy(input.begin(), input.end(), twice.begin() + 2);
         ZFilterSectionState sa{}, sb{};
-        zkernel::ProcessFilterSectionDouble.Build(tier)(&a, &sa, twice.data() + 2, twice.data() + 2, n);
-        zkernel::ProcessFilterSectionDouble.Build(tier)(&b, &sb, twice.data() + 2, twice.data() + 2, n);
+        kerneltest::Build(zkernel::ProcessFilterSectionDouble, tier)(&a, &sa, twice.data() + 2, twice.data() + 2, n);
+        kerneltest::Build(zkernel::ProcessFilterSectionDouble, tier)(&b, &sb, twice.data() + 2, twice.data() + 2, n);
 
         ZFilterPairCoefficients pair;
-        zkernel::CombineFilterSections.Build(tier)(&pair, &c.first, &c.second);
+        kerneltest::Build(zkernel::CombineFilterSections, tier)(&pair, &c.first, &c.second);
         EXPECT_EQ(pair.dirty, 1);
         double pairState[8] = {};
         Placed<double> data(n, 1, input);
-        zkernel::ProcessFilterPairDouble.Build(tier)(&pair, pairState, data.data(), n);
+        kerneltest::Build(zkernel::ProcessFilterPairDouble, tier)(&pair, pairState, data.data(), n);
         for (int32_t i = 0; i < n; ++i) {
           ASSERT_NEAR(data[i], twice[size_t(i) + 2], c.relative * std::max(1.0, std::fabs(twice[size_t(i) + 2])))
               << "n=" << n << " i=" << i;
@@ -313,7 +314,7 @@ TEST(WideFilterPairs, ACombinedPairEqualsItsTwoSections) {
       }
       if (c.first.p2 == 0.0 && c.second.p2 == 0.0) {
         ZFilterPairCoefficients pair;
-        zkernel::CombineFilterSections.Build(tier)(&pair, &c.first, &c.second);
+        kerneltest::Build(zkernel::CombineFilterSections, tier)(&pair, &c.first, &c.second);
         EXPECT_EQ(pair.f3, 0.0);
         EXPECT_EQ(pair.f4, 0.0);
         EXPECT_EQ(pair.f2, -(c.first.p1 * c.second.p1));
@@ -330,7 +331,7 @@ TEST(WideFilterPairs, ACombinedPairEqualsItsTwoSections) {
 TEST(WideFilterOnePole, FollowsTheRecursionAndKeepsAnInfinityToLaterSamples) {
   const double gain = 0.02, pole = 0.98;  // the detectors' kind of smoother
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-    const auto run = zkernel::ProcessOnePoleFloat.Build(tier);
+    const auto run = kerneltest::Build(zkernel::ProcessOnePoleFloat, tier);
     for (const int32_t n : {3, 8, 9, 600}) {
       const std::vector<float> input = Random<float>(n, 30u + uint32_t(n));
       Placed<float> out(n, 1, std::vector<float>(size_t(n), 0.0f));
@@ -380,7 +381,7 @@ TEST(WideFilterCascades, SplitIntoBlocksAndSamplesAndCarryAcrossCalls) {
   };
   const Split splits[] = {{7, 0}, {8, 8}, {11, 8}, {600, 600}};
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-    const auto cascade = zkernel::ProcessFilterCascade.Build(tier);
+    const auto cascade = kerneltest::Build(zkernel::ProcessFilterCascade, tier);
     for (const int32_t sectionCount : {3, 5, 9}) {
       for (const bool combine : {false, true}) {
         for (const Split& split : splits) {
@@ -404,14 +405,14 @@ TEST(WideFilterCascades, SplitIntoBlocksAndSamplesAndCarryAcrossCalls) {
               ZFilterSectionState& r1 = refStates[size_t(k) + 1];
               ZFilterPairCoefficients* pair = refSections[size_t(k)].CombineWith(refSections[size_t(k) + 1], &r0, &r1);
               double s[8] = {r0.x1, r0.x2, r1.x1, r1.x2, r0.y1, r0.y2, r1.y1, r1.y2};
-              zkernel::ProcessFilterPairDouble.Build(tier)(pair, s, data.data() + 2, split.blockSamples);
+              kerneltest::Build(zkernel::ProcessFilterPairDouble, tier)(pair, s, data.data() + 2, split.blockSamples);
               r0.x1 = s[0], r0.x2 = s[1], r1.x1 = s[2], r1.x2 = s[3];
               r0.y1 = s[4], r0.y2 = s[5], r1.y1 = s[6], r1.y2 = s[7];
             }
           }
           for (; k < sectionCount && split.blockSamples > 0; ++k) {
-            zkernel::ProcessFilterSectionDouble.Build(tier)(&refSections[size_t(k)], &refStates[size_t(k)],
-                                                            data.data() + 2, data.data() + 2, split.blockSamples);
+            kerneltest::Build(zkernel::ProcessFilterSectionDouble, tier)(
+                &refSections[size_t(k)], &refStates[size_t(k)], data.data() + 2, data.data() + 2, split.blockSamples);
           }
           std::vector<float> ref(static_cast<size_t>(n));
           for (int32_t i = 0; i < split.blockSamples; ++i) ref[size_t(i)] = float(data[size_t(i) + 2]);
@@ -450,7 +451,7 @@ TEST(WideFilterCascades, SplitIntoBlocksAndSamplesAndCarryAcrossCalls) {
 // with another next section.
 TEST(WideFilterCascades, ACombinedPairFollowsItsSectionsCoefficients) {
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
-    const auto cascade = zkernel::ProcessFilterCascade.Build(tier);
+    const auto cascade = kerneltest::Build(zkernel::ProcessFilterCascade, tier);
     const std::vector<float> input = Random<float>(64, 21);
     std::vector<float> out(64);
     for (const int32_t redesigned : {0, 1}) {
@@ -477,11 +478,11 @@ TEST(WideFilterCascades, ACombinedPairFollowsItsSectionsCoefficients) {
     ZFilterSectionState s0[2], s1[2], s2[2], s3[2];
     // Both next sections have run (their tables built, their flags clear).
     cascade(sections.data() + 1, s3, 2, input.data(), out.data(), 64, false);
-    zkernel::ProcessFilterCascadeIndirect.Build(tier)(first, std::vector<ZFilterSectionState*>{&s0[0], &s0[1]}.data(),
-                                                      2, input.data(), out.data(), 64, true);
+    kerneltest::Build(zkernel::ProcessFilterCascadeIndirect, tier)(
+        first, std::vector<ZFilterSectionState*>{&s0[0], &s0[1]}.data(), 2, input.data(), out.data(), 64, true);
     std::vector<float> viaOther(64), reference(64);
-    zkernel::ProcessFilterCascadeIndirect.Build(tier)(other, std::vector<ZFilterSectionState*>{&s1[0], &s1[1]}.data(),
-                                                      2, input.data(), viaOther.data(), 64, true);
+    kerneltest::Build(zkernel::ProcessFilterCascadeIndirect, tier)(
+        other, std::vector<ZFilterSectionState*>{&s1[0], &s1[1]}.data(), 2, input.data(), viaOther.data(), 64, true);
     ZFilterSection alone[2] = {sections[0], sections[2]};
     cascade(alone, s2, 2, input.data(), reference.data(), 64, false);
     for (int32_t i = 0; i < 64; ++i) {

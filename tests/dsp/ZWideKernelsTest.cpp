@@ -73,12 +73,7 @@ std::vector<float> Inputs(int32_t count, int32_t array, bool specials) {
 class WideKernels : public ::testing::TestWithParam<ZCpuTier> {
  protected:
   void SetUp() override {
-    const int32_t needed = GetParam() == ZCpuTier::AVX512 ? 9 : 8;
-    const int32_t level = kerneltest::ProcessorLevel();
-    if (level < needed) {
-      if (GetParam() == ZCpuTier::AVX512) GTEST_SKIP() << "processor lacks AVX-512 F/BW/VL (level " << level << ")";
-      GTEST_SKIP() << "processor lacks AVX2/FMA (level " << level << ")";
-    }
+    if (!kerneltest::ProgramRuns(GetParam())) GTEST_SKIP() << kerneltest::NotRunReason(GetParam());
   }
 
   void ExpectSameAsSse(const Case& c) {
@@ -118,86 +113,87 @@ const Case kElementwiseCases[] = {
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
        if (n > 0) x[0][n - 1] = -1.5f;  // inputs lie in [-2, 2]: halve them first
        for (int32_t i = 0; i + 1 < n; ++i) x[0][i] *= 0.5f;
-       return zkernel::AnyAbsAtLeast.Build(t)(x[0], n, 1.25f);
+       return kerneltest::Build(zkernel::AnyAbsAtLeast, t)(x[0], n, 1.25f);
      },
      false},
     {"AnyAbsAtLeast, none reaches; NaN never counts", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       return zkernel::AnyAbsAtLeast.Build(t)(x[0], n, 1e30f) + 2u * zkernel::AnyAbsAtLeast.Build(t)(x[0], n, 1.0f);
+       return kerneltest::Build(zkernel::AnyAbsAtLeast, t)(x[0], n, 1e30f) +
+              2u * kerneltest::Build(zkernel::AnyAbsAtLeast, t)(x[0], n, 1.0f);
      }},
     {"NegateInPlace", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::NegateInPlace.Build(t)(x[0], n);
+       kerneltest::Build(zkernel::NegateInPlace, t)(x[0], n);
        return 0;
      },
      true, true},
     {"FractionalPart", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::FractionalPart.Build(t)(x[1], x[0], n);
+       kerneltest::Build(zkernel::FractionalPart, t)(x[1], x[0], n);
        return 0;
      }},
     {"FractionalPart in place", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::FractionalPart.Build(t)(x[0], x[0], n);
+       kerneltest::Build(zkernel::FractionalPart, t)(x[0], x[0], n);
        return 0;
      }},
     {"SubtractFromConstant", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::SubtractFromConstant.Build(t)(x[1], x[0], n, 1.0f);
+       kerneltest::Build(zkernel::SubtractFromConstant, t)(x[1], x[0], n, 1.0f);
        return 0;
      }},
     // NaN leaves as max(hi, lo), the SSE build's documented edge (not NaN).
     {"ClampRange in place", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::ClampRange.Build(t)(x[0], x[0], n, -0.5f, 0.75f);
+       kerneltest::Build(zkernel::ClampRange, t)(x[0], x[0], n, -0.5f, 0.75f);
        return 0;
      }},
     {"ClampRange, lo above hi", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::ClampRange.Build(t)(x[1], x[0], n, 0.3f, -0.3f);
+       kerneltest::Build(zkernel::ClampRange, t)(x[1], x[0], n, 0.3f, -0.3f);
        return 0;
      }},
     {"AddScaled", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddScaled.Build(t)(x[1], x[0], n, 0.37f);
+       kerneltest::Build(zkernel::AddScaled, t)(x[1], x[0], n, 0.37f);
        return 0;
      }},
     {"AddScaled, src is dst", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddScaled.Build(t)(x[0], x[0], n, -1.3f);
+       kerneltest::Build(zkernel::AddScaled, t)(x[0], x[0], n, -1.3f);
        return 0;
      }},
     {"OffsetThenScale in place", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::OffsetThenScale.Build(t)(x[0], x[0], n, 0.1f, 3.7f);
+       kerneltest::Build(zkernel::OffsetThenScale, t)(x[0], x[0], n, 0.1f, 3.7f);
        return 0;
      }},
     {"OffsetScaleClamp", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::OffsetScaleClamp.Build(t)(x[1], x[0], n, 0.25f, 1.7f, -1.0f, 1.0f);
+       kerneltest::Build(zkernel::OffsetScaleClamp, t)(x[1], x[0], n, 0.25f, 1.7f, -1.0f, 1.0f);
        return 0;
      }},
     {"ScaleAndOffset in place", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::ScaleAndOffset.Build(t)(x[0], x[0], n, 0.3f, -0.1f);
+       kerneltest::Build(zkernel::ScaleAndOffset, t)(x[0], x[0], n, 0.3f, -0.1f);
        return 0;
      }},
     {"FillRamp, inexact steps", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       return Bits(zkernel::FillRamp.Build(t)(x[0], n, 0.1, 0.013));
+       return Bits(kerneltest::Build(zkernel::FillRamp, t)(x[0], n, 0.1, 0.013));
      }},
     {"MultiplyByRamp in place", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       return Bits(zkernel::MultiplyByRamp.Build(t)(x[0], x[0], n, 1.0, -1.0 / 3.0));
+       return Bits(kerneltest::Build(zkernel::MultiplyByRamp, t)(x[0], x[0], n, 1.0, -1.0 / 3.0));
      }},
     {"AddScaledByRamp", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddScaledByRamp.Build(t)(x[1], x[0], n, 0.7, 0.0031);
+       kerneltest::Build(zkernel::AddScaledByRamp, t)(x[1], x[0], n, 0.7, 0.0031);
        return 0;
      }},
     {"WeightedSumRamped, dst is a", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::WeightedSumRamped.Build(t)(x[0], x[0], x[1], n, 1.0, -0.0123, 0.0, 0.0123);
+       kerneltest::Build(zkernel::WeightedSumRamped, t)(x[0], x[0], x[1], n, 1.0, -0.0123, 0.0, 0.0123);
        return 0;
      }},
 };
@@ -212,9 +208,9 @@ uint64_t SquareSums(ZCpuTier t, float* const* x, int32_t n, int32_t channels, in
   const float* list[4] = {x[1], x[2], x[3], x[4]};
   float* dst = dstChannel >= 0 ? x[1 + dstChannel] : x[0];
   if (scaled) {
-    zkernel::SumOfSquaresScaled.Build(t)(dst, list, channels, n, 0.3f);
+    kerneltest::Build(zkernel::SumOfSquaresScaled, t)(dst, list, channels, n, 0.3f);
   } else {
-    zkernel::SumOfSquares.Build(t)(dst, list, channels, n);
+    kerneltest::Build(zkernel::SumOfSquares, t)(dst, list, channels, n);
   }
   return 0;
 }
@@ -224,84 +220,88 @@ uint64_t SquareSums(ZCpuTier t, float* const* x, int32_t n, int32_t channels, in
 const Case kMixCases[] = {
     {"ScaleIntoPair", 3, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::ScaleIntoPair.Build(t)(x[1], x[2], x[0], n, -0.8f);
+       kerneltest::Build(zkernel::ScaleIntoPair, t)(x[1], x[2], x[0], n, -0.8f);
        return 0;
      }},
     {"AddScaledIntoPair", 3, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddScaledIntoPair.Build(t)(x[1], x[2], x[0], n, 0.6f);
+       kerneltest::Build(zkernel::AddScaledIntoPair, t)(x[1], x[2], x[0], n, 0.6f);
        return 0;
      }},
     {"MultiplyIntoPair", 4, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::MultiplyIntoPair.Build(t)(x[2], x[3], x[0], x[1], n);
+       kerneltest::Build(zkernel::MultiplyIntoPair, t)(x[2], x[3], x[0], x[1], n);
        return 0;
      }},
     {"AddMultipliedIntoPair", 4, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddMultipliedIntoPair.Build(t)(x[2], x[3], x[0], x[1], n);
+       kerneltest::Build(zkernel::AddMultipliedIntoPair, t)(x[2], x[3], x[0], x[1], n);
        return 0;
      }},
     {"MultiplyScaled, one array for all three", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::MultiplyScaled.Build(t)(x[0], x[0], x[0], n, 0.7f);
+       kerneltest::Build(zkernel::MultiplyScaled, t)(x[0], x[0], x[0], n, 0.7f);
        return 0;
      }},
     {"AddMultipliedScaled", 3, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddMultipliedScaled.Build(t)(x[2], x[0], x[1], n, 1.3f);
+       kerneltest::Build(zkernel::AddMultipliedScaled, t)(x[2], x[0], x[1], n, 1.3f);
        return 0;
      }},
     {"AddMultipliedScaled, a is b", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::AddMultipliedScaled.Build(t)(x[1], x[0], x[0], n, 0.25f);
+       kerneltest::Build(zkernel::AddMultipliedScaled, t)(x[1], x[0], x[0], n, 0.25f);
        return 0;
      }},
     {"WeightedSum, dst is a", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::WeightedSum.Build(t)(x[0], x[0], x[1], n, 0.3f, 0.7f);
+       kerneltest::Build(zkernel::WeightedSum, t)(x[0], x[0], x[1], n, 0.3f, 0.7f);
        return 0;
      }},
     {"MixInto", 2, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::MixInto.Build(t)(x[1], x[0], n, 0.9f, 0.1f);
+       kerneltest::Build(zkernel::MixInto, t)(x[1], x[0], n, 0.9f, 0.1f);
        return 0;
      }},
     {"MixIntoWeighted", 4, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::MixIntoWeighted.Build(t)(x[1], x[0], n, x[2], x[3]);
+       kerneltest::Build(zkernel::MixIntoWeighted, t)(x[1], x[0], n, x[2], x[3]);
        return 0;
      }},
     {"InterpolateArrays, dst is a", 3, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::InterpolateArrays.Build(t)(x[0], x[0], x[1], n, x[2]);
+       kerneltest::Build(zkernel::InterpolateArrays, t)(x[0], x[0], x[1], n, x[2]);
        return 0;
      }},
     {"RaiseToFourth in place", 1, 1,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::RaiseToFourth.Build(t)(x[0], x[0], n);
+       kerneltest::Build(zkernel::RaiseToFourth, t)(x[0], x[0], n);
        return 0;
      }},
     {"MultiplyConjugate", 3, 2,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::MultiplyConjugate.Build(t)(x[2], x[0], x[1], n);
+       kerneltest::Build(zkernel::MultiplyConjugate, t)(x[2], x[0], x[1], n);
        return 0;
      }},
     {"MultiplyConjugate, one array for all three", 1, 2,
      [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-       zkernel::MultiplyConjugate.Build(t)(x[0], x[0], x[0], n);
+       kerneltest::Build(zkernel::MultiplyConjugate, t)(x[0], x[0], x[0], n);
        return 0;
      }},
-    {"SumOfSquares, no channel", 5, 1, [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 0, -1, false); }},
-    {"SumOfSquares, 1 channel", 5, 1, [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 1, -1, false); }},
+    {"SumOfSquares, no channel", 5, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 0, -1, false); }},
+    {"SumOfSquares, 1 channel", 5, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 1, -1, false); }},
     {"SumOfSquares, 2 channels into the first", 5, 1,
      [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 2, 0, false); }},
-    {"SumOfSquares, 3 channels", 5, 1, [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 3, -1, false); }},
+    {"SumOfSquares, 3 channels", 5, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 3, -1, false); }},
     {"SumOfSquares, 4 channels into the third", 5, 1,
      [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 4, 2, false); }},
     {"SumOfSquaresScaled, 1 channel in place", 5, 1,
      [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 1, 0, true); }},
-    {"SumOfSquaresScaled, 2 channels", 5, 1, [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 2, -1, true); }},
+    {"SumOfSquaresScaled, 2 channels", 5, 1,
+     [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 2, -1, true); }},
     {"SumOfSquaresScaled, 3 channels into the first", 5, 1,
      [](ZCpuTier t, float* const* x, int32_t n) { return SquareSums(t, x, n, 3, 0, true); }},
 };
@@ -321,76 +321,80 @@ std::vector<Case> StereoCases() {
       const auto g = [gains](float* const* x) -> const float* { return gains ? x[4] : nullptr; };
       for (const float pan : {-0.5f, 0.0f, 0.7f}) {
         cases.push_back({"PanStereo", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                           zkernel::PanStereo.Build(t)(x[2], x[3], x[0], x[1], n, 0.9f, pan, accumulate, g(x));
+                           kerneltest::Build(zkernel::PanStereo, t)(x[2], x[3], x[0], x[1], n, 0.9f, pan, accumulate,
+                                                                    g(x));
                            return 0;
                          }});
         cases.push_back({"PanStereoLaw", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                           zkernel::PanStereoLaw.Build(t)(x[2], x[3], x[0], x[1], n, 1.1f, pan, 0.7f, accumulate,
-                                                          g(x));
+                           kerneltest::Build(zkernel::PanStereoLaw, t)(x[2], x[3], x[0], x[1], n, 1.1f, pan, 0.7f,
+                                                                       accumulate, g(x));
                            return 0;
                          }});
       }
-      cases.push_back({"PanStereoRamped, pan crossing zero", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                         zkernel::PanStereoRamped.Build(t)(x[2], x[3], x[0], x[1], n, 0.8f, -0.01f, -0.5f, 0.031f,
-                                                           accumulate, g(x));
-                         return 0;
-                       }});
-      cases.push_back({"PanStereoLawRamped, pan crossing zero", 5, 1,
-                       [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                         zkernel::PanStereoLawRamped.Build(t)(x[2], x[3], x[0], x[1], n, 1.0f, 0.003f, 0.4f, -0.029f,
-                                                              0.5f, 0.01f, accumulate, g(x));
-                         return 0;
-                       }});
+      cases.push_back(
+          {"PanStereoRamped, pan crossing zero", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+             kerneltest::Build(zkernel::PanStereoRamped, t)(x[2], x[3], x[0], x[1], n, 0.8f, -0.01f, -0.5f, 0.031f,
+                                                            accumulate, g(x));
+             return 0;
+           }});
+      cases.push_back(
+          {"PanStereoLawRamped, pan crossing zero", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+             kerneltest::Build(zkernel::PanStereoLawRamped, t)(x[2], x[3], x[0], x[1], n, 1.0f, 0.003f, 0.4f, -0.029f,
+                                                               0.5f, 0.01f, accumulate, g(x));
+             return 0;
+           }});
       cases.push_back({"PanWidthStereo", 5, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                         zkernel::PanWidthStereo.Build(t)(x[2], x[3], x[0], x[1], n, 0.7f, -0.2f, 0.4f, accumulate,
-                                                          g(x));
+                         kerneltest::Build(zkernel::PanWidthStereo, t)(x[2], x[3], x[0], x[1], n, 0.7f, -0.2f, 0.4f,
+                                                                       accumulate, g(x));
                          return 0;
                        }});
     }
   }
-  cases.push_back({"PanStereo, one array as both inputs, in place", 2, 1,
-                   [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                     zkernel::PanStereo.Build(t)(x[0], x[1], x[0], x[0], n, 0.5f, 0.25f, true, nullptr);
-                     return 0;
-                   }});
+  cases.push_back(
+      {"PanStereo, one array as both inputs, in place", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
+         kerneltest::Build(zkernel::PanStereo, t)(x[0], x[1], x[0], x[0], n, 0.5f, 0.25f, true, nullptr);
+         return 0;
+       }});
   cases.push_back({"SumDifferenceHalf", 4, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                     zkernel::SumDifferenceHalf.Build(t)(x[2], x[3], x[0], x[1], n);
+                     kerneltest::Build(zkernel::SumDifferenceHalf, t)(x[2], x[3], x[0], x[1], n);
                      return 0;
                    }});
   cases.push_back({"SumDifference in place", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                     zkernel::SumDifference.Build(t)(x[0], x[1], x[0], x[1], n);
+                     kerneltest::Build(zkernel::SumDifference, t)(x[0], x[1], x[0], x[1], n);
                      return 0;
                    }});
   for (const float width : {1.0f, 0.0f, 2.0f, -1.0f}) {
     for (const bool normalise : {false, true}) {
       cases.push_back({"StereoWidth", 4, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                         zkernel::StereoWidth.Build(t)(x[2], x[3], x[0], x[1], n, width, normalise);
+                         kerneltest::Build(zkernel::StereoWidth, t)(x[2], x[3], x[0], x[1], n, width, normalise);
                          return 0;
                        }});
     }
   }
   cases.push_back({"StereoWidth in place", 2, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                     zkernel::StereoWidth.Build(t)(x[0], x[1], x[0], x[1], n, 1.6f, true);
+                     kerneltest::Build(zkernel::StereoWidth, t)(x[0], x[1], x[0], x[1], n, 1.6f, true);
                      return 0;
                    }});
   for (const bool normalise : {false, true}) {
     cases.push_back({"StereoWidthRamped in place", 2, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                       zkernel::StereoWidthRamped.Build(t)(x[0], x[1], x[0], x[1], n, 1.0, -0.013, normalise);
+                       kerneltest::Build(zkernel::StereoWidthRamped, t)(x[0], x[1], x[0], x[1], n, 1.0, -0.013,
+                                                                        normalise);
                        return 0;
                      }});
     cases.push_back({"StereoWidthRamped", 4, 1, [=](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                       zkernel::StereoWidthRamped.Build(t)(x[2], x[3], x[0], x[1], n, 0.2, 0.031, normalise);
+                       kerneltest::Build(zkernel::StereoWidthRamped, t)(x[2], x[3], x[0], x[1], n, 0.2, 0.031,
+                                                                        normalise);
                        return 0;
                      }});
   }
   cases.push_back({"SwapArrays", 2, 1,
                    [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                     zkernel::SwapArrays.Build(t)(x[0], x[1], n);
+                     kerneltest::Build(zkernel::SwapArrays, t)(x[0], x[1], n);
                      return 0;
                    },
                    true, true});
   cases.push_back({"SwapArrays, one array twice", 1, 1, [](ZCpuTier t, float* const* x, int32_t n) -> uint64_t {
-                     zkernel::SwapArrays.Build(t)(x[0], x[0], n);
+                     kerneltest::Build(zkernel::SwapArrays, t)(x[0], x[0], n);
                      return 0;
                    }});
   return cases;
@@ -418,7 +422,7 @@ TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {
       {"FillRamp(0, 0.1) over 40 returns 4.0",
        [](ZCpuTier t, int32_t) {
          float out[40];
-         return zkernel::FillRamp.Build(t)(out, 40, 0.0, 0.1);
+         return kerneltest::Build(zkernel::FillRamp, t)(out, 40, 0.0, 0.1);
        },
        4.0, 0.0},
       // Element 31 of 33: lane 3 of the first four, then seven additions of
@@ -426,7 +430,7 @@ TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {
       {"FillRamp element 31 of 33",
        [](ZCpuTier t, int32_t) {
          float out[33];
-         zkernel::FillRamp.Build(t)(out, 33, 0.1, 0.013);
+         kerneltest::Build(zkernel::FillRamp, t)(out, 33, 0.1, 0.013);
          return static_cast<double>(out[31]);
        },
        [] {
@@ -438,28 +442,28 @@ TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {
       {"FractionalPart of -1e-9 is 1",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> x = filled(-1e-9f);
-         zkernel::FractionalPart.Build(t)(x.data(), x.data(), kN);
+         kerneltest::Build(zkernel::FractionalPart, t)(x.data(), x.data(), kN);
          return static_cast<double>(x[i]);
        },
        1.0, 0.0},
       {"ClampRange with lo 1, hi 0 gives 1",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> x = filled(0.5f);
-         zkernel::ClampRange.Build(t)(x.data(), x.data(), kN, 1.0f, 0.0f);
+         kerneltest::Build(zkernel::ClampRange, t)(x.data(), x.data(), kN, 1.0f, 0.0f);
          return static_cast<double>(x[i]);
        },
        1.0, 0.0},
       {"OffsetScaleClamp(80, 1/80, 0, 1) maps -40 to 0.5",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> x = filled(-40.0f);
-         zkernel::OffsetScaleClamp.Build(t)(x.data(), x.data(), kN, 80.0f, 1.0f / 80.0f, 0.0f, 1.0f);
+         kerneltest::Build(zkernel::OffsetScaleClamp, t)(x.data(), x.data(), kN, 80.0f, 1.0f / 80.0f, 0.0f, 1.0f);
          return static_cast<double>(x[i]);
        },
        0.5, 0.0},
       {"InterpolateArrays a 1e8, b 1, t 1 gives 0",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> a = filled(1e8f), b = filled(1.0f), u = filled(1.0f), out(kN);
-         zkernel::InterpolateArrays.Build(t)(out.data(), a.data(), b.data(), kN, u.data());
+         kerneltest::Build(zkernel::InterpolateArrays, t)(out.data(), a.data(), b.data(), kN, u.data());
          return static_cast<double>(out[i]);
        },
        0.0, 0.0},
@@ -467,7 +471,7 @@ TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> a(2 * kN), b(2 * kN), out(2 * kN);
          for (int32_t k = 0; k < kN; ++k) a[2 * k] = 1, a[2 * k + 1] = 2, b[2 * k] = 3, b[2 * k + 1] = 4;
-         zkernel::MultiplyConjugate.Build(t)(out.data(), a.data(), b.data(), kN);
+         kerneltest::Build(zkernel::MultiplyConjugate, t)(out.data(), a.data(), b.data(), kN);
          return static_cast<double>(out[2 * i]);
        },
        11.0, 0.0},
@@ -475,7 +479,7 @@ TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> a(2 * kN), b(2 * kN);
          for (int32_t k = 0; k < kN; ++k) a[2 * k] = 1, a[2 * k + 1] = 2, b[2 * k] = 3, b[2 * k + 1] = 4;
-         zkernel::MultiplyConjugate.Build(t)(a.data(), a.data(), b.data(), kN);  // in place
+         kerneltest::Build(zkernel::MultiplyConjugate, t)(a.data(), a.data(), b.data(), kN);  // in place
          return static_cast<double>(a[2 * i + 1]);
        },
        2.0, 0.0},
@@ -483,28 +487,29 @@ TEST(WideKernelFigures, EveryBuildGivesTheWorkedValues) {
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> c0 = filled(1), c1 = filled(2), c2 = filled(3);
          const float* channels[3] = {c0.data(), c1.data(), c2.data()};
-         zkernel::SumOfSquares.Build(t)(c0.data(), channels, 3, kN);
+         kerneltest::Build(zkernel::SumOfSquares, t)(c0.data(), channels, 3, kN);
          return static_cast<double>(c0[i]);
        },
        14.0, 0.0},
       {"StereoWidth 2, constant power: direct 0.9486833",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> l = filled(1), r = filled(0);
-         zkernel::StereoWidth.Build(t)(l.data(), r.data(), l.data(), r.data(), kN, 2.0f, true);
+         kerneltest::Build(zkernel::StereoWidth, t)(l.data(), r.data(), l.data(), r.data(), kN, 2.0f, true);
          return static_cast<double>(l[i]);
        },
        0.9486833, 1e-6},
       {"StereoWidth 2, constant power: cross -0.31622776",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> l = filled(1), r = filled(0);
-         zkernel::StereoWidth.Build(t)(l.data(), r.data(), l.data(), r.data(), kN, 2.0f, true);
+         kerneltest::Build(zkernel::StereoWidth, t)(l.data(), r.data(), l.data(), r.data(), kN, 2.0f, true);
          return static_cast<double>(r[i]);
        },
        -0.31622776, 1e-6},
       {"PanStereo -0.5: left is l + 0.5 r",
        [&](ZCpuTier t, int32_t i) {
          std::vector<float> l = filled(0.25f), r = filled(0.75f), outL(kN), outR(kN);
-         zkernel::PanStereo.Build(t)(outL.data(), outR.data(), l.data(), r.data(), kN, 1.0f, -0.5f, false, nullptr);
+         kerneltest::Build(zkernel::PanStereo, t)(outL.data(), outR.data(), l.data(), r.data(), kN, 1.0f, -0.5f, false,
+                                                  nullptr);
          return static_cast<double>(outL[i]);
        },
        0.25 + 0.5 * 0.75, 0.0},

@@ -116,8 +116,8 @@ TEST(WideShapeKernels, EveryTypeAgreesWithTheSseBuildWithinItsBound) {
   const FencedWavetable& table = Table();
   ForEachWideTier([&](ZCpuTier tier, const char* tierName) {
     for (int32_t type = 1; type <= zkernel::kShapeTypeCount; ++type) {
-      const ShapeBuild sse = Kernel(type).Build(ZCpuTier::SSE);
-      const ShapeBuild wide = Kernel(type).Build(tier);
+      const ShapeBuild sse = kerneltest::Build(Kernel(type), ZCpuTier::SSE);
+      const ShapeBuild wide = kerneltest::Build(Kernel(type), tier);
       for (bool cubic : {false, true}) {
         for (int32_t shift : {0, 4, 30}) {
           for (int32_t n : kLengths) {
@@ -141,7 +141,8 @@ TEST(WideShapeKernels, EveryTypeAgreesWithTheSseBuildWithinItsBound) {
               // the same bits at 16, 8 and 4 lanes: AVX-512 is AVX2 but for
               // its 14-bit reciprocal estimate.
               Placed<float> avx2(n, offset, std::vector<float>(phaseValues.size(), -7.0f));
-              Kernel(type).Build(ZCpuTier::AVX2)(table.ref(), avx2.data(), phases.data(), params.data(), shift, n, cubic);
+              kerneltest::Build(Kernel(type), ZCpuTier::AVX2)(table.ref(), avx2.data(), phases.data(), params.data(),
+                                                              shift, n, cubic);
               const int32_t j = FirstDifference(out, avx2, 0.0f);
               ASSERT_EQ(j, -1) << kNames[type - 1] << " AVX-512 against AVX2, n=" << n;
             }
@@ -188,8 +189,9 @@ TEST(WideShapeKernels, ApproximatedTypesHoldTheirBoundInUlps) {
     for (const Case& c : cases) {
       const FencedWavetable& table = c.onTriangle ? triangle : Table();
       std::vector<float> expected(n), out(n);
-      Kernel(c.type).Build(ZCpuTier::SSE)(table.ref(), expected.data(), phases.data(), params.data(), 0, n, false);
-      Kernel(c.type).Build(tier)(table.ref(), out.data(), phases.data(), params.data(), 0, n, false);
+      kerneltest::Build(Kernel(c.type), ZCpuTier::SSE)(table.ref(), expected.data(), phases.data(), params.data(), 0, n,
+                                                       false);
+      kerneltest::Build(Kernel(c.type), tier)(table.ref(), out.data(), phases.data(), params.data(), 0, n, false);
       double worst = 0.0;
       for (int32_t i = 0; i < n; ++i) worst = std::max(worst, Ulps(out[i], expected[i], c.onTriangle));
       EXPECT_LE(worst, bound(c, tier)) << kNames[c.type - 1] << " " << tierName;
@@ -256,7 +258,7 @@ TEST(WideShapeKernels, ParameterAddressingInEveryBuild) {
     const std::vector<float> zeros(n, 0.0f);
     std::vector<float> out(n), plain(n);
     build(table.ref(), out.data(), zeros.data(), perSixteen.data(), 4, n, false);
-    zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(table.ref(), plain.data(), perSample.data(), n);
+    kerneltest::Build(zkernel::WavetableReadLinear, ZCpuTier::SSE)(table.ref(), plain.data(), perSample.data(), n);
     EXPECT_EQ(perSample[280], perSixteen[17]);
     EXPECT_EQ(out[280], plain[280]) << tierName;
     for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(out[i], plain[i])) << tierName << " i=" << i;
@@ -326,8 +328,8 @@ TEST(WideShapeKernels, WorkedFiguresInEveryBuild) {
   const std::vector<float> phases = Phases(n, 6);
   std::vector<float> forward(n), backward(n), reversed(n);
   for (int32_t i = 0; i < n; ++i) reversed[i] = std::max(1.0f - phases[i], 0.0f);
-  zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(table.ref(), forward.data(), phases.data(), n);
-  zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(table.ref(), backward.data(), reversed.data(), n);
+  kerneltest::Build(zkernel::WavetableReadLinear, ZCpuTier::SSE)(table.ref(), forward.data(), phases.data(), n);
+  kerneltest::Build(zkernel::WavetableReadLinear, ZCpuTier::SSE)(table.ref(), backward.data(), reversed.data(), n);
   kerneltest::ForEachBuild(zkernel::ShapeReverseBlend, [&](ShapeBuild build, const char* tierName) {
     const float zero = 0.0f, one = 1.0f;
     std::vector<float> out(n);
@@ -386,7 +388,7 @@ struct CoreInputs {
 
 CoreInputs InputsFor(const CoreCase& c, const std::vector<float>& phases) {
   const int32_t n = static_cast<int32_t>(phases.size());
-  const auto read = zkernel::WavetableReadLinear.Build(ZCpuTier::SSE);
+  const auto read = kerneltest::Build(zkernel::WavetableReadLinear, ZCpuTier::SSE);
   CoreInputs in{std::vector<float>(n, -7.0f), phases};
   if (c.kind == CoreKind::kPhase) return in;
   read(Table().ref(), in.out.data(), phases.data(), n);
@@ -401,20 +403,20 @@ CoreInputs InputsFor(const CoreCase& c, const std::vector<float>& phases) {
 // The kernel's output from a core's result over its first `count` elements.
 std::vector<float> AsKernelOutput(const CoreCase& c, std::vector<float> out, int32_t count) {
   if (c.kind == CoreKind::kPhase) {
-    zkernel::WavetableReadLinear.Build(ZCpuTier::SSE)(Table().ref(), out.data(), out.data(), count);
+    kerneltest::Build(zkernel::WavetableReadLinear, ZCpuTier::SSE)(Table().ref(), out.data(), out.data(), count);
   }
   out.resize(count);
   return out;
 }
 
 TEST(WideShapeKernels, ShapingCoresComputeTheirKernelsStepAndKeepThePositionProtocol) {
-  if (!kerneltest::ProcessorRuns(ZCpuTier::AVX512)) GTEST_SKIP() << "processor lacks AVX-512 F/BW/VL";
+  if (!kerneltest::ProgramRuns(ZCpuTier::AVX512)) GTEST_SKIP() << kerneltest::NotRunReason(ZCpuTier::AVX512);
   const int32_t n = 63;  // three groups of 16, one of 8, one of 4, three one at a time
   const std::vector<float> phases = Phases(n, 21);
   const std::vector<float> perSample = kerneltest::Random<float>(n, 22, 0.0f, 1.0f);
   const std::vector<float> perSixteen = kerneltest::Random<float>(4, 23, 0.0f, 1.0f);
   for (const CoreCase& c : kCores) {
-    const ShapeBuild kernel = Kernel(c.type).Build(ZCpuTier::AVX512);
+    const ShapeBuild kernel = kerneltest::Build(Kernel(c.type), ZCpuTier::AVX512);
     if (c.perSample != nullptr) {
       // The per-sample form does the whole block: the kernel at shift 0.
       std::vector<float> expected(n);

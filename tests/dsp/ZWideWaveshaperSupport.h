@@ -23,7 +23,7 @@ namespace wideshapertest {
 
 using Selector = WaveshaperRenderer (*)(bool, bool, bool, int32_t);
 
-inline Selector BuildOf(ZCpuTier tier) { return zkernel::SelectWaveshaperRenderer.Build(tier); }
+inline Selector BuildOf(ZCpuTier tier) { return kerneltest::Build(zkernel::SelectWaveshaperRenderer, tier); }
 
 // The flags (antiAliased, hasThreshold, folded) of the five forms.
 struct Form {

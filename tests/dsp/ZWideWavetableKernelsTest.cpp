@@ -81,9 +81,9 @@ TEST(WideWavetableKernels, ReadsGiveTheSseBuildsBitsAtEveryLengthAndPlacement) {
           Placed<float> expected(n, offset, std::vector<float>(phases.size(), 0.0f));
           Placed<float> out(n, offset, std::vector<float>(phases.size(), 0.0f));
           Placed<float> inPlace(n, offset, phases);
-          c.slot->Build(ZCpuTier::SSE)(table.ref(), expected.data(), in.data(), n);
-          c.slot->Build(tier)(table.ref(), out.data(), in.data(), n);
-          c.slot->Build(tier)(table.ref(), inPlace.data(), inPlace.data(), n);
+          kerneltest::Build(*c.slot, ZCpuTier::SSE)(table.ref(), expected.data(), in.data(), n);
+          kerneltest::Build(*c.slot, tier)(table.ref(), out.data(), in.data(), n);
+          kerneltest::Build(*c.slot, tier)(table.ref(), inPlace.data(), inPlace.data(), n);
           ASSERT_TRUE(out.Intact() && inPlace.Intact()) << c.name << " " << tierName << " n=" << n;
           for (int32_t i = 0; i < out.size(); ++i) {
             ASSERT_TRUE(SameBits(out[i], expected[i]))
@@ -126,7 +126,7 @@ TEST(WideWavetableKernels, OutsideAndNonFinitePhasesReadNothingOutsideTheGuarded
       for (int32_t n : {1, 3, 4, 12, 16, 28, 33, 1000}) {
         const std::vector<float> phases = OutsidePhases(n);
         std::vector<float> expected(n);
-        c.slot->Build(ZCpuTier::SSE)(table.ref(), expected.data(), phases.data(), n);
+        kerneltest::Build(*c.slot, ZCpuTier::SSE)(table.ref(), expected.data(), phases.data(), n);
         kerneltest::ForEachBuild(*c.slot, [&](ReadSlot::Function build, const char* tierName) {
           std::vector<float> out(n);
           build(table.ref(), out.data(), phases.data(), n);
@@ -157,14 +157,18 @@ TEST(WideWavetableKernels, PhaseRampAndOscillatorsGiveTheSseBuildsBitsAndPhase) 
           const std::vector<float> fill(n > 0 ? n : 0, -7.0f);
           Placed<float> expected(n, 1, fill);
           Placed<float> out(n, 3, fill);
-          const double expectedNext = zkernel::RenderPhasor.Build(ZCpuTier::SSE)(expected.data(), start, increment, n);
-          ASSERT_EQ(zkernel::RenderPhasor.Build(tier)(out.data(), start, increment, n), expectedNext) << "ramp";
+          const double expectedNext =
+              kerneltest::Build(zkernel::RenderPhasor, ZCpuTier::SSE)(expected.data(), start, increment, n);
+          ASSERT_EQ(kerneltest::Build(zkernel::RenderPhasor, tier)(out.data(), start, increment, n), expectedNext)
+              << "ramp";
           ASSERT_TRUE(out.Intact());
           for (int32_t i = 0; i < out.size(); ++i) ASSERT_TRUE(SameBits(out[i], expected[i])) << "ramp i=" << i;
           for (const OscillatorCase& c : kOscillators) {
             for (const FencedWavetable* table : {&high, &low}) {
-              const double next = c.slot->Build(ZCpuTier::SSE)(table->ref(), expected.data(), start, increment, n);
-              ASSERT_EQ(c.slot->Build(tier)(table->ref(), out.data(), start, increment, n), next) << c.name;
+              const double next =
+                  kerneltest::Build(*c.slot, ZCpuTier::SSE)(table->ref(), expected.data(), start, increment, n);
+              ASSERT_EQ(kerneltest::Build(*c.slot, tier)(table->ref(), out.data(), start, increment, n), next)
+                  << c.name;
               ASSERT_TRUE(out.Intact());
               for (int32_t i = 0; i < out.size(); ++i)
                 ASSERT_TRUE(SameBits(out[i], expected[i])) << c.name << " i=" << i;
@@ -238,14 +242,14 @@ TEST(WideWavetableKernels, CallsOfSevenWithThePhaseCarriedFollowTheSseBuildAndTh
       return phase;
     };
     std::vector<float> whole(n), sse(n);
-    const double end = c.slot->Build(ZCpuTier::SSE)(table.ref(), whole.data(), 0.1, increment, n);
-    const double sseEnd = chain(c.slot->Build(ZCpuTier::SSE), sse);
+    const double end = kerneltest::Build(*c.slot, ZCpuTier::SSE)(table.ref(), whole.data(), 0.1, increment, n);
+    const double sseEnd = chain(kerneltest::Build(*c.slot, ZCpuTier::SSE), sse);
     const double drift = calls * 0x1p-32;
     EXPECT_LE(PhaseDistance(sseEnd, end), drift) << c.name;
     for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(sse[i], whole[i], slope * drift + 1e-6) << c.name << " i=" << i;
     ForEachWideTier([&](ZCpuTier tier, const char* tierName) {
       std::vector<float> pieces(n);
-      EXPECT_EQ(chain(c.slot->Build(tier), pieces), sseEnd) << c.name << " " << tierName;
+      EXPECT_EQ(chain(kerneltest::Build(*c.slot, tier), pieces), sseEnd) << c.name << " " << tierName;
       for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(pieces[i], sse[i])) << c.name << " " << tierName << " i=" << i;
     });
   }
@@ -255,14 +259,14 @@ TEST(WideWavetableKernels, CallsOfSevenWithThePhaseCarriedFollowTheSseBuildAndTh
     return phase;
   };
   std::vector<float> whole(n), sse(n);
-  const double end = zkernel::RenderPhasor.Build(ZCpuTier::SSE)(whole.data(), 0.1, increment, n);
-  const double sseEnd = ramp(zkernel::RenderPhasor.Build(ZCpuTier::SSE), sse);
+  const double end = kerneltest::Build(zkernel::RenderPhasor, ZCpuTier::SSE)(whole.data(), 0.1, increment, n);
+  const double sseEnd = ramp(kerneltest::Build(zkernel::RenderPhasor, ZCpuTier::SSE), sse);
   const double drift = calls * 0x1p-24;
   EXPECT_LE(PhaseDistance(sseEnd, end), drift);
   for (int32_t i = 0; i < n; ++i) ASSERT_LE(PhaseDistance(sse[i], whole[i]), drift + 1e-7) << "ramp i=" << i;
   ForEachWideTier([&](ZCpuTier tier, const char* tierName) {
     std::vector<float> pieces(n);
-    EXPECT_EQ(ramp(zkernel::RenderPhasor.Build(tier), pieces), sseEnd) << tierName;
+    EXPECT_EQ(ramp(kerneltest::Build(zkernel::RenderPhasor, tier), pieces), sseEnd) << tierName;
     for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(SameBits(pieces[i], sse[i])) << "ramp " << tierName << " i=" << i;
   });
 }

@@ -39,7 +39,7 @@
 
 namespace approx {
 
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
 inline __m512 ReciprocalEstimate(__m512 a) { return _mm512_rcp14_ps(a); }
 inline __m256 ReciprocalEstimate(__m256 a) { return _mm256_rcp14_ps(a); }
 inline __m128 ReciprocalEstimate(__m128 a) { return _mm_rcp14_ps(a); }

@@ -19,7 +19,7 @@ namespace shape_lanes {
 // The integer lanes of a float lane type, as IntLanes<V>.
 inline __m128i IntLanesOf(__m128) { return _mm_setzero_si128(); }
 inline __m256i IntLanesOf(__m256) { return _mm256_setzero_si256(); }
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
 inline __m512i IntLanesOf(__m512) { return _mm512_setzero_si512(); }
 #endif
 template <class V>
@@ -110,7 +110,7 @@ inline __m256i DecrementWhere(__m256 mask, __m256i k) { return _mm256_add_epi32(
 inline __m128 Gather(const float* base, __m128i index) { return _mm_i32gather_ps(base, index, 4); }
 inline __m256 Gather(const float* base, __m256i index) { return _mm256_i32gather_ps(base, index, 4); }
 
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
 // The 16-lane forms; compares give mask registers, which Select, Keep and
 // DecrementWhere take as well.
 template <>
@@ -350,7 +350,7 @@ inline bool QuadsWrap(__m256i index) {
   return _mm256_movemask_epi8(edge) != 0;
 }
 
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
 inline void Pairs(const float* table, __m512i index, __m512* a, __m512* b) {
   __m256 lowA, lowB, highA, highB;
   Pairs(table, _mm512_castsi512_si256(index), &lowA, &lowB);

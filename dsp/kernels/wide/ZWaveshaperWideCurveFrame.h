@@ -111,7 +111,7 @@ inline SplatSet<Vs...> SplatsFor(const Fields& f, Vs...) {
 }
 
 inline auto BuildSplats(const Fields& f) {
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
   return SplatsFor(f, _mm512_setzero_ps(), _mm256_setzero_ps(), _mm_setzero_ps());
 #else
   return SplatsFor(f, _mm256_setzero_ps(), _mm_setzero_ps());

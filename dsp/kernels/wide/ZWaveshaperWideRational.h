@@ -23,7 +23,7 @@ namespace shaper_frame {
 struct RationalCurve {
   static __m256 ReciprocalEstimate(__m256 a) { return _mm256_rcp_ps(a); }
   static __m128 ReciprocalEstimate(__m128 a) { return _mm_rcp_ps(a); }
-#ifdef __AVX512F__
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
   static __m512 ReciprocalEstimate(__m512 a) { return _mm512_rcp14_ps(a); }
 #endif
 

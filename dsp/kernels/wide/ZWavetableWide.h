@@ -40,7 +40,7 @@ inline float FractionOne(uint32_t p) {
 
 inline __m128i MulLowInt(__m128i a, __m128i b) { return _mm_mullo_epi32(a, b); }
 inline __m256i MulLowInt(__m256i a, __m256i b) { return _mm256_mullo_epi32(a, b); }
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
 inline __m512i MulLowInt(__m512i a, __m512i b) { return _mm512_mullo_epi32(a, b); }
 #endif
 
@@ -64,7 +64,7 @@ inline __m256 PhasesOf(__m256i p) {
   return _mm256_set_m128(PhasesOfHalf(_mm256_extracti128_si256(p, 1)), PhasesOfHalf(_mm256_castsi256_si128(p)));
 }
 
-#if defined(__AVX512F__)
+#if defined(__AVX512F__) || defined(ZKERNEL_AVX512_EMULATED)
 inline __m256 PhasesOfEight(__m256i p) {
   return _mm512_cvtpd_ps(_mm512_mul_pd(_mm512_cvtepu32_pd(p), _mm512_set1_pd(kToPeriods)));
 }

@@ -107,18 +107,12 @@ std::vector<ZCurveSegment::Kind> KindsAt(const ZEnvelopeCurve& curve, const std:
 
 class EnvelopeCurveLevels : public ::testing::Test {
  protected:
-  void TearDown() override {
-    ForceCpuFeatureLevel(-1);
-    zkernel::ResetAllKernelSlots();
-  }
-  static void UseLevel(int32_t level) {
-    ForceCpuFeatureLevel(level);
-    zkernel::ResetAllKernelSlots();
-  }
+  void TearDown() override { kerneltest::UseLevel(-1); }
+  static void UseLevel(int32_t level) { kerneltest::UseLevel(level); }
   static std::vector<int32_t> Levels() {
     std::vector<int32_t> levels;
     for (const int32_t level : {7, 8, 9})
-      if (level <= kerneltest::ProcessorLevel()) levels.push_back(level);
+      if (kerneltest::ProgramRunsLevel(level)) levels.push_back(level);
     return levels;
   }
 };
