@@ -23,6 +23,7 @@
 #include "tests/product/ZProductHostInstance.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZSanitizer.h"
 #include "tests/support/ZSignal.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -240,7 +241,8 @@ TEST_F(ProductRepeatableRenderTest, Vst3HostReadsBackAfterAReloadWhatItReadBefor
   }
 }
 
-// The blocks of 60 s of audio, rendered as fast as the machine goes, while
+// The blocks of 60 s of audio (10 s under a sanitizer, which reruns it for
+// its races), rendered as fast as the machine goes, while
 // another thread saves the state once per 10 ms of that audio (its 10 ms
 // rhythm scaled to the render's speed; a save that takes longer runs the
 // next one at once): how many blocks found the processing lock held and
@@ -258,7 +260,8 @@ TEST(ProductBusyBlocksTest, SavesEvery10MsOfAudioLeaveTheBlocksProcessed) {
   {
     constexpr double kRate = 48000.0;
     constexpr int32_t kBlock = 512;
-    constexpr int64_t kBlocks = static_cast<int64_t>(60 * kRate) / kBlock;
+    constexpr int64_t kSeconds = testsupport::kSanitized ? 10 : 60;
+    constexpr int64_t kBlocks = kSeconds * static_cast<int64_t>(kRate) / kBlock;
     constexpr int64_t kSaveEvery = static_cast<int64_t>(0.010 * kRate);  // samples
     Vst3Instance instance(module, kRate, kBlock);
     ASSERT_TRUE(instance.Ok());
@@ -294,10 +297,10 @@ TEST(ProductBusyBlocksTest, SavesEvery10MsOfAudioLeaveTheBlocksProcessed) {
     const int64_t busy = busyBlocks() - before;
     done.store(true, std::memory_order_release);
     saver.join();
-    std::printf("60 s of audio in %lld blocks of %d rendered in %.2f s with %lld state saves beside them: "
+    std::printf("%lld s of audio in %lld blocks of %d rendered in %.2f s with %lld state saves beside them: "
                 "%lld blocks passed through dry\n",
-                static_cast<long long>(kBlocks), kBlock, seconds, static_cast<long long>(saves.load()),
-                static_cast<long long>(busy));
+                static_cast<long long>(kSeconds), static_cast<long long>(kBlocks), kBlock, seconds,
+                static_cast<long long>(saves.load()), static_cast<long long>(busy));
     EXPECT_EQ(failedSaves.load(), 0);
     EXPECT_GT(saves.load(), 0);
     EXPECT_EQ(busy, 0);
