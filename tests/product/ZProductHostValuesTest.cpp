@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst2/Vst2Entry.h"
@@ -530,14 +531,19 @@ TEST_F(ProductHostValuesTest, SampleRatesOutOfRangeKeepTheRateSetUp) {
     ZVst3HostSession reference(module);
     Create(hostile);
     Create(reference);
-    // Both go through the same set-up again; the reference with its rate.
+    // Both go through the same set-up again, the reference with its rate,
+    // on a thread of their own as a host's user-interface thread makes it
+    // (on the audio thread setProcessing leaves the set-up as it is).
     auto setUp = [](ZVst3HostSession& session, double rate) {
-      ASSERT_EQ(session.Processor()->setProcessing(0), kResultOk);
-      ASSERT_EQ(session.Component()->setActive(0), kResultOk);
-      ProcessSetup setup{kRealtime, kSample32, kBlock, rate};
-      (void)session.Processor()->setupProcessing(setup);
-      ASSERT_EQ(session.Component()->setActive(1), kResultOk);
-      ASSERT_EQ(session.Processor()->setProcessing(1), kResultOk);
+      std::thread host([&] {
+        EXPECT_EQ(session.Processor()->setProcessing(0), kResultOk);
+        EXPECT_EQ(session.Component()->setActive(0), kResultOk);
+        ProcessSetup setup{kRealtime, kSample32, kBlock, rate};
+        (void)session.Processor()->setupProcessing(setup);
+        EXPECT_EQ(session.Component()->setActive(1), kResultOk);
+        EXPECT_EQ(session.Processor()->setProcessing(1), kResultOk);
+      });
+      host.join();
     };
     for (const double rate : rates) {
       SCOPED_TRACE(rate);
