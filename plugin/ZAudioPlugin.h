@@ -728,6 +728,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t SilenceCountdown = -100000000;
   int32_t OversamplingFactor = 1;
   int32_t EffectiveMaxBlockSize = 1024;
+  // The longest block the processing states are sized for, so that no
+  // block of the host or of a container grows them. Read by set-ups and by
+  // user-interface listeners while blocks run, so only from fields that
+  // set-ups write: a block's sub-block is never longer than the effective
+  // block size.
+  int32_t LongestBlock() const {
+    return std::max(std::max(EffectiveMaxBlockSize, HostMaxBlockSize * OversamplingFactor), 1024);
+  }
   int32_t MaxSubBlockLength = 1024;
   int32_t FineSubBlockLength = 256;
   // Samples until the latency is checked again (-1: none due); set by
