@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -241,49 +242,55 @@ TEST_F(ProductRepeatableRenderTest, Vst3HostReadsBackAfterAReloadWhatItReadBefor
   }
 }
 
+// What another thread does to the instance beside its blocks, once per
+// so many samples of the audio they render.
+struct BesideTheBlocks {
+  const char* what;
+  double everySeconds;
+  std::function<bool(Vst3Instance&)> act;
+};
+
 // The blocks of 60 s of audio (10 s under a sanitizer, which reruns it for
-// its races), rendered as fast as the machine goes, while
-// another thread saves the state once per 10 ms of that audio (its 10 ms
-// rhythm scaled to the render's speed; a save that takes longer runs the
-// next one at once): how many blocks found the processing lock held and
-// passed their input through, printed. A save copies what it stores
-// without that lock, so none should.
-TEST(ProductBusyBlocksTest, SavesEvery10MsOfAudioLeaveTheBlocksProcessed) {
-  testsupport::TempFolder folder;
-  testsupport::ScopedUserFolders users{folder};
-  ScopedUnset display{"DISPLAY"};
-  ZVst3HostModule module;
-  std::string error;
-  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
-  const auto busyBlocks = reinterpret_cast<BusyBlocksFunction>(module.Symbol("SolmerionProbeBusyBlocks"));
-  ASSERT_NE(busyBlocks, nullptr);
-  {
+// its races), rendered as fast as the machine goes, while another thread
+// acts on the instance once per so much of that audio (its rhythm scaled to
+// the render's speed; an act that takes longer runs the next one at once):
+// how many blocks found the processing lock held and passed their input
+// through, printed with the count of acts.
+class ProductBusyBlocksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
+    busyBlocks = reinterpret_cast<BusyBlocksFunction>(module.Symbol("SolmerionProbeBusyBlocks"));
+    ASSERT_NE(busyBlocks, nullptr);
+  }
+  void TearDown() override { module.Unload(); }
+
+  // The blocks that passed through dry; *acts the acts that succeeded.
+  int64_t BusyBlocksBeside(const BesideTheBlocks& beside, int64_t* acts) {
     constexpr double kRate = 48000.0;
     constexpr int32_t kBlock = 512;
     constexpr int64_t kSeconds = testsupport::kSanitized ? 10 : 60;
     constexpr int64_t kBlocks = kSeconds * static_cast<int64_t>(kRate) / kBlock;
-    constexpr int64_t kSaveEvery = static_cast<int64_t>(0.010 * kRate);  // samples
+    const int64_t every = static_cast<int64_t>(beside.everySeconds * kRate);  // samples
     Vst3Instance instance(module, kRate, kBlock);
-    ASSERT_TRUE(instance.Ok());
+    EXPECT_TRUE(instance.Ok());
+    if (!instance.Ok()) return -1;
     std::vector<float> silence(kBlock), out(kBlock);
     instance.Process(silence.data(), silence.data(), out.data(), out.data(), {{kDepth, 0.5}, {kDMode, kDeep}});
     std::atomic<int64_t> rendered{0};
     std::atomic<bool> done{false};
-    std::atomic<int64_t> saves{0};
-    std::atomic<int64_t> failedSaves{0};
-    std::thread saver([&] {
-      int64_t next = kSaveEvery;
+    std::atomic<int64_t> succeeded{0};
+    std::atomic<int64_t> failed{0};
+    std::thread other([&] {
+      int64_t next = every;
       while (!done.load(std::memory_order_acquire)) {
         if (rendered.load(std::memory_order_acquire) < next) {
           std::this_thread::yield();
           continue;
         }
-        std::vector<uint8_t> state;
-        if (instance.Session().SaveState(state))
-          saves.fetch_add(1, std::memory_order_relaxed);
-        else
-          failedSaves.fetch_add(1, std::memory_order_relaxed);
-        next += kSaveEvery;
+        (beside.act(instance) ? succeeded : failed).fetch_add(1, std::memory_order_relaxed);
+        next += every;
       }
     });
     const std::vector<float> noise = testsupport::Noise(kBlock, 3, 0.25);
@@ -296,16 +303,68 @@ TEST(ProductBusyBlocksTest, SavesEvery10MsOfAudioLeaveTheBlocksProcessed) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int64_t busy = busyBlocks() - before;
     done.store(true, std::memory_order_release);
-    saver.join();
-    std::printf("%lld s of audio in %lld blocks of %d rendered in %.2f s with %lld state saves beside them: "
+    other.join();
+    std::printf("%lld s of audio in %lld blocks of %d rendered in %.2f s with %lld %s beside them: "
                 "%lld blocks passed through dry\n",
                 static_cast<long long>(kSeconds), static_cast<long long>(kBlocks), kBlock, seconds,
-                static_cast<long long>(saves.load()), static_cast<long long>(busy));
-    EXPECT_EQ(failedSaves.load(), 0);
-    EXPECT_GT(saves.load(), 0);
-    EXPECT_EQ(busy, 0);
+                static_cast<long long>(succeeded.load()), beside.what, static_cast<long long>(busy));
+    EXPECT_EQ(failed.load(), 0) << beside.what;
+    EXPECT_GT(succeeded.load(), 0) << beside.what;
+    *acts = succeeded.load();
+    return busy;
   }
-  module.Unload();
+
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users{folder};
+  ScopedUnset display{"DISPLAY"};
+  ZVst3HostModule module;
+  BusyBlocksFunction busyBlocks = nullptr;
+};
+
+// A save copies what it stores without the processing lock: no block
+// passes through dry.
+TEST_F(ProductBusyBlocksTest, SavesEvery10MsOfAudioLeaveTheBlocksProcessed) {
+  int64_t saves = 0;
+  const int64_t busy = BusyBlocksBeside({"state saves", 0.010,
+                                         [](Vst3Instance& instance) {
+                                           std::vector<uint8_t> state;
+                                           return instance.Session().SaveState(state);
+                                         }},
+                                        &saves);
+  EXPECT_EQ(busy, 0);
+}
+
+// A load and a set-up hold the processing lock while they change what the
+// blocks use: the blocks that meet it pass through (counted, printed), and
+// the sanitizer's run sees no race between them and the blocks.
+TEST_F(ProductBusyBlocksTest, LoadsAndSetUpsBesideTheBlocksAreCounted) {
+  std::vector<uint8_t> saved;
+  {
+    Vst3Instance source(module);
+    ASSERT_TRUE(source.Ok());
+    std::vector<float> silence(512), out(512);
+    source.Process(silence.data(), silence.data(), out.data(), out.data(), {{kWidth, 0.8}, {kDMode, kDeep}});
+    saved = source.SaveState();
+  }
+  const BesideTheBlocks loads{"state loads", 0.100,
+                              [&saved](Vst3Instance& instance) { return instance.LoadState(saved); }};
+  // The host's user-interface thread restarts processing with the same
+  // set-up, as hosts do around a change of their own settings.
+  const BesideTheBlocks setUps{"set-ups", 0.500, [](Vst3Instance& instance) {
+                                 vst3::IAudioProcessor* processor = instance.Session().Processor();
+                                 vst3::IComponent* component = instance.Session().Component();
+                                 vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 512, 48000.0};
+                                 return processor->setProcessing(0) == vst3::kResultOk &&
+                                        component->setActive(0) == vst3::kResultOk &&
+                                        processor->setupProcessing(setup) == vst3::kResultOk &&
+                                        component->setActive(1) == vst3::kResultOk &&
+                                        processor->setProcessing(1) == vst3::kResultOk;
+                               }};
+  for (const BesideTheBlocks* beside : {&loads, &setUps}) {
+    int64_t acts = 0;
+    const int64_t busy = BusyBlocksBeside(*beside, &acts);
+    EXPECT_GE(busy, 0) << beside->what;
+  }
 }
 
 }  // namespace
