@@ -115,15 +115,16 @@ class ProductRepeatableRenderTest : public ::testing::Test {
 
   // For each macro in turn at a value other than its default (D Mode at
   // Deep), and for all of them at once: two fresh instances render 10 s of
-  // noise back to back and give the same bits; for D Mode and for all at
-  // once a third, pausing 10 ms after every block as a host playing in
-  // real time does (and longer), gives them too. Blocks of 4096 keep the
-  // pauses to a second or so.
+  // noise (2 s under a sanitizer) back to back and give the same bits; for
+  // D Mode and for all at once a third, pausing 10 ms after every block as
+  // a host playing in real time does (and longer), gives them too. Blocks
+  // of 4096 keep the pauses to a second or so.
   template <typename Face>
   void FreshInstancesRenderTheSameBits() {
     constexpr double kRate = 48000.0;
     constexpr int32_t kBlock = 4096;
-    const int64_t frames = static_cast<int64_t>(10 * kRate);
+    // 10 s; 2 s under a sanitizer, which slows every render tenfold.
+    const int64_t frames = static_cast<int64_t>((testsupport::kSanitized ? 2 : 10) * kRate);
     const std::vector<float> noise = testsupport::Noise(frames, 7, 0.25);
     const double kValues[kHostParameterCount] = {0.8, 0.7, 0.6, 2.0 / 3.0, kDeep, 1.0 / 3.0, 0.35, 0.65};
     std::vector<std::vector<Change>> cases;
