@@ -16,46 +16,69 @@ int32_t ZRunningAverage::LengthFor(double samples) {
 
 void ZRunningAverage::SetLength(double samples) {
   const int32_t length = LengthFor(samples);
-  if (length == window_.Count()) return;
-  window_.SetCount(length);
+  if (length == length_) return;
+  Resize(length);
   invLength_ = 1.0 / static_cast<double>(length);
   Reset();
 }
 
 void ZRunningAverage::SetLengthKeep(double samples, bool allowNegative) {
   const int32_t length = LengthFor(samples);
-  const int32_t old = window_.Count();
+  const int32_t old = length_;
   if (length == old) return;
-  if (index_ > 0) std::rotate(window_.begin(), window_.begin() + index_, window_.end());
+  if (index_ > 0) std::rotate(window_.begin(), window_.begin() + index_, window_.begin() + old);
   if (length > old) {
-    window_.SetCount(length);  // the new room comes zero-filled
+    Resize(length);
+    // Storage kept from a longer window holds stale samples.
+    zvec::Zero(window_.Data() + old, length - old);
     StretchFloatArray(window_.Data(), old, length);
   } else {
     StretchFloatArray(window_.Data(), old, length);
-    window_.SetCount(length);
+    Resize(length);
   }
   if (!allowNegative) {
-    for (float& v : window_) v = v < 0.0f ? 0.0f : v;
+    float* w = window_.Data();
+    for (int32_t i = 0; i < length; ++i) w[i] = w[i] < 0.0f ? 0.0f : w[i];
   }
   sum_ = static_cast<double>(zvec::Sum(window_.Data(), length));
   index_ = 0;
   invLength_ = 1.0 / static_cast<double>(length);
 }
 
+void ZRunningAverage::Reserve(double samples) {
+  reserved_ = std::max(reserved_, LengthFor(samples));
+  const int32_t room = zarray::TargetCapacity(reserved_, 8);
+  if (window_.Capacity() < room) window_.SetCapacity(room);
+}
+
+void ZRunningAverage::Resize(int32_t length) {
+  if (reserved_ > 0 && length <= window_.Capacity()) {
+    // Within the reservation the storage's count only grows (zero-filled,
+    // no allocation) and never shrinks, so the room stays; pages beyond
+    // the longest window used stay untouched.
+    if (window_.Count() < length) window_.SetCount(length);
+  } else {
+    window_.SetCount(length);
+  }
+  length_ = length;
+}
+
 void ZRunningAverage::Reset() {
   index_ = 0;
   sum_ = 0.0;
-  zvec::Zero(window_.Data(), window_.Count());
+  zvec::Zero(window_.Data(), length_);
 }
 
 void ZRunningAverage::Free() {
   index_ = 0;
   sum_ = 0.0;
+  length_ = 0;
+  reserved_ = 0;
   window_.Free();
 }
 
 void ZRunningAverage::Push(const float* in, int32_t count) {
-  const int32_t length = window_.Count();
+  const int32_t length = length_;
   if (count <= 0 || length == 0) return;
   if (count >= length) {
     zvec::Copy(in + (count - length), window_.Data(), length);
@@ -68,7 +91,7 @@ void ZRunningAverage::Push(const float* in, int32_t count) {
 
 void ZRunningAverage::Process(const float* in, float* out, int32_t count) {
   if (count <= 0) return;
-  if (window_.Count() == 0) {
+  if (length_ == 0) {
     zvec::Zero(out, count);
     return;
   }

@@ -40,9 +40,14 @@ class ZRunningAverage {
   void SetLengthKeep(double samples, bool allowNegative);
   // Window zeroed, sum 0, index 0; the length stays. Cost: one pass.
   void Reset();
-  // Releases the heap storage: length 0, sum 0, index 0. Push then does
-  // nothing and Process writes zeros, until a length is set again.
+  // Releases the heap storage: length 0, sum 0, index 0, no reservation.
+  // Push then does nothing and Process writes zeros, until a length is set
+  // again.
   void Free();
+  // Storage for windows of up to `samples` (as SetLength counts them), so
+  // that length changes within it, longer or shorter, never allocate and
+  // keep the storage; the length and history stay. Allocates: set-up only.
+  void Reserve(double samples);
 
   // Feeds a block. A block of at least L samples replaces the window with
   // its last L samples and their total (double accumulation), index 0;
@@ -60,7 +65,7 @@ class ZRunningAverage {
   // alone, so the next Push or Process goes on from its samples.
   void SetMeasurement(double sum, double invLength);
 
-  int32_t Length() const { return window_.Count(); }
+  int32_t Length() const { return length_; }
   int32_t Index() const { return index_; }
   double Sum() const { return sum_; }
   double InvLength() const { return invLength_; }
@@ -70,15 +75,23 @@ class ZRunningAverage {
 
  private:
   static int32_t LengthFor(double samples);
+  // The window's length, the storage's count grown to it (without a
+  // reservation the count follows it, with the array's allocation rules).
+  void Resize(int32_t length);
   void UpdateSample(float x) {
     const float old = window_[index_];
     window_[index_] = x;
-    if (++index_ == window_.Count()) index_ = 0;
+    if (++index_ == length_) index_ = 0;
     sum_ = sum_ + static_cast<double>(x) - static_cast<double>(old);
   }
 
   int32_t index_ = 0;
   double sum_ = 0.0;
   double invLength_ = 1.0;
+  int32_t length_ = 1;
+  // The reserved length: the storage has room for this many samples.
+  int32_t reserved_ = 0;
+  // The storage: Count() is at least length_ (the window is its first
+  // length_ samples).
   ZAlignedArray<float, 8> window_;
 };

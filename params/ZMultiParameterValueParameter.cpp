@@ -53,10 +53,13 @@ bool ZMultiParameterValueParameter::SetNormalized(double n) {
 }
 
 double ZMultiParameterValueParameter::GetNormalized() const {
-  const ZMultiParameterValueOwner* multi = Owner();
-  if (multi == nullptr) return ZMultiParameterTextParameter::GetNormalized();
   const double n = ZMultiParameterTextParameter::GetNormalized();
-  const int32_t count = multi->GetValueCount();
+  return Owner() == nullptr ? n : SnapNormalized(n);
+}
+
+double ZMultiParameterValueParameter::SnapNormalized(double n) const {
+  const ZMultiParameterValueOwner* multi = Owner();
+  const int32_t count = multi != nullptr ? multi->GetValueCount() : 0;
   if (count < 3) return n;
   return std::nearbyint(n * (count - 1)) / (count - 1);
 }

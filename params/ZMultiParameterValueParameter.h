@@ -73,6 +73,8 @@ class ZMultiParameterValueParameter : public ZMultiParameterTextParameter {
   ZString GetHelp() const override;
   bool SetNormalized(double n) override;
   double GetNormalized() const override;
+  // On the step grid when the macro control has 3 values or more.
+  double SnapNormalized(double n) const override;
   int32_t GetValueCount() const override;
   ZMultiParameter* GetMultiParameter() const override;
   // Value and processing value at x (within the range), no notification:

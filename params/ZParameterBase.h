@@ -118,6 +118,9 @@ class ZParameterBase : public ZEventReceiver {
   virtual bool SetNormalized(double n);
   virtual double GetProcessingNormalized() const { return GetNormalized(); }
   virtual double GetNormalized() const { return 0.0; }
+  // What GetNormalized would answer once the parameter holds n: n itself
+  // unless the kind answers its step grid's value.
+  virtual double SnapNormalized(double n) const { return n; }
   virtual void CommitValue() {}
   virtual void SyncMirror() {}
   virtual double GetDefaultNormalized() const { return 0.5; }

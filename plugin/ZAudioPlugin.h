@@ -284,6 +284,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // endless); the base has none.
   virtual int32_t GetPluginLatency() const { return 0; }
   virtual int32_t GetPluginTailSize() const { return -1; }
+  // Audio thread, under the processing lock, once per latency re-check:
+  // whether the interface's timer may follow the latency now (false: the
+  // next block asks again). No allocation, no waiting.
   virtual bool LatencyCheckAllowed() { return true; }
   int32_t GetLatency();
   int32_t GetReportedLatency();
@@ -553,6 +556,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   static constexpr uint8_t kEditorRelayout = 0x02;
   // The process-wide "PluginDisableOnSilence" switch.
   static std::atomic<bool> SleepOnSilenceEnabled;
+  // Host blocks, of every plug-in object in the process, that found the
+  // processing lock held (a save, a load, a set-up) and passed their input
+  // through: a figure for tests and diagnostics, one relaxed increment on
+  // that path only.
+  static std::atomic<int64_t> BusyBlocks;
   // Also the meter input buffers; TraceChannelCount is the largest number
   // of meter input channels (MeterInputChannels).
   ZChannelTraceBuffers TraceBuffers;
@@ -720,6 +728,14 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t SilenceCountdown = -100000000;
   int32_t OversamplingFactor = 1;
   int32_t EffectiveMaxBlockSize = 1024;
+  // The longest block the processing states are sized for, so that no
+  // block of the host or of a container grows them. Read by set-ups and by
+  // user-interface listeners while blocks run, so only from fields that
+  // set-ups write: a block's sub-block is never longer than the effective
+  // block size.
+  int32_t LongestBlock() const {
+    return std::max(std::max(EffectiveMaxBlockSize, HostMaxBlockSize * OversamplingFactor), 1024);
+  }
   int32_t MaxSubBlockLength = 1024;
   int32_t FineSubBlockLength = 256;
   // Samples until the latency is checked again (-1: none due); set by

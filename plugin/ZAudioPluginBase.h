@@ -179,6 +179,12 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   //     published copy. A row that is not host-visible answers 0 / empty /
   //     false. Parse: the row's parser; false for no such row.
   double QueryNormalized(int32_t row);
+  // What QueryNormalized will answer once the row holds normalized (its
+  // step grid's value for a stepped row), for a host that reads back a
+  // value it set before a block delivered it; normalized itself for a row
+  // that is not host-visible. Waits for the table's lock: off the audio
+  // thread only.
+  double QuerySnappedNormalized(int32_t row, double normalized);
   // A reader read the row: a meter's row keeps its meters filling
   // (ZMeterActivity.h). Any thread, under the table's lock or on the audio
   // thread; a few loads and at most one relaxed store.

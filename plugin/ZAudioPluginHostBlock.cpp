@@ -17,6 +17,7 @@
 #include "platform/vector/ZVectorCopy.h"
 
 std::atomic<bool> ZAudioPlugin::SleepOnSilenceEnabled{true};
+std::atomic<int64_t> ZAudioPlugin::BusyBlocks{0};
 
 namespace {
 
@@ -169,6 +170,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
         if (float* out = outputs[b * laid.stride + c]) zvec::Set(0.0f, out, samples);
   };
   if (!ProcessingLock().Lock(false, 1, false)) {
+    BusyBlocks.fetch_add(1, std::memory_order_relaxed);
     if (outputs == nullptr || outputs[0] == nullptr) return;
     if (laidOut && laid.stride != Loop.PublishedStride.load(std::memory_order_relaxed)) {
       silenceAsLaidOut();
@@ -185,6 +187,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
   }
 
   bool recheckDue = false;
+  bool recheckAllowed = true;
   {
     ZHeldLock processing(ProcessingLock());
     const int32_t stride = std::max(BusChannelStride, 1);
@@ -291,6 +294,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
         const bool unsized = OversamplingFactor >= 2 && !Oversampler;
         if (unsized || GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency)
           LatencyLinesMoved.store(true, std::memory_order_relaxed);
+        recheckAllowed = LatencyCheckAllowed();
       }
     }
   }
@@ -301,7 +305,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
   // plug-in not ready for it yet is asked again after the next block. Cost:
   // a virtual call and two atomic stores, once per latency change.
   if (recheckDue) {
-    if (LatencyCheckAllowed()) {
+    if (recheckAllowed) {
       if (ZAudioPluginInterface* host = HostInterface()) {
         uint8_t idle = 0;
         // Release: the timer that sees the mark sees LatencyLinesMoved too.

@@ -188,8 +188,13 @@ void ZAudioPluginInterface::UpdateSetup(bool onlyIfChannelsChanged) {
   plugin_->Setup();
   ReportPluginLatency(ComputeLatency());
   plugin_->ClearLatencyRecheck();
-  // The timer checks the delay lines once more after a set-up.
-  plugin_->LatencyLinesMoved.store(true, std::memory_order_relaxed);
+  // The delay lines are checked once more after a set-up, by the first
+  // block, under the processing lock it holds: the timer then takes that
+  // lock only when they moved, never at a moment of the wall clock to find
+  // that nothing did (a block meeting it would pass its input through).
+  // The timer still reports the latency again, should the host have
+  // missed it.
+  plugin_->LatencyRecheckCountdown.store(0, std::memory_order_relaxed);
   LatencyCheckPending.store(1, std::memory_order_release);
 }
 

@@ -34,6 +34,12 @@ double ZAudioPluginBase::QueryNormalized(int32_t row) {
   return published_.Value(row, value) ? value : 0.0;
 }
 
+double ZAudioPluginBase::QuerySnappedNormalized(int32_t row, double normalized) {
+  ZLockRefGuard table(ParameterLock());
+  if (!IsHostRow(*this, row)) return normalized;
+  return Row(row).parameter->SnapNormalized(normalized);
+}
+
 ZString ZAudioPluginBase::QueryValueText(int32_t row) {
   {
     ZTryLockGuard table(ParameterLock());

@@ -58,11 +58,20 @@ ParamValue ZAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValu
 }
 
 // A value that is not finite is refused and changes nothing; any other is
-// held within [0, 1] before it is kept or read back.
+// held within [0, 1] before it is kept or read back. A stepped parameter
+// keeps its step's value, the one its block will deliver and its state
+// will store: the host reads back one value before the block, after it and
+// after a reload.
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue valueNormalized) {
   ZHostCallGuard ui(LinkedPlugin());
   double value = 0.0;
   if (!ZHostNormalized(valueNormalized, value)) return kInvalidArgument;
+  try {
+    if (id < kZMidiParamBase) value = Plugin()->QuerySnappedNormalized(static_cast<int32_t>(id), value);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::setParamNormalized");
+  }
   const tresult result = EditController::setParamNormalized(id, value);
   // Only declared parameters are remembered, so the list stays as long as
   // the parameter list at most.

@@ -217,8 +217,21 @@ tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
   return SwitchState(state != 0, activeFlag_, true, "ZAudioPluginVST3Adapter::setActive");
 }
 
+// On the host's audio thread (hosts that restart processing with their
+// transport call it there) the set-up would wait for the processing lock
+// and allocate. The set-up that setActive and setupProcessing made is the
+// one the blocks use (a host changes buses, rate and block size only while
+// inactive), so what is left of it is the processing reset at its end,
+// which the next block makes, as the first block after a set-up does.
+// Elsewhere the set-up itself runs.
 tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
   ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
+  const ZAudioPluginBase* linked = LinkedPlugin();
+  if (linked != nullptr && linked->OnAudioThread() && reentryCounter_.load() == 0) {
+    if (state != 0 && !processingFlag_) Plugin()->SetupPending.store(true, std::memory_order_relaxed);
+    processingFlag_ = state != 0;
+    return kResultOk;
+  }
   return SwitchState(state != 0, processingFlag_, false, "ZAudioPluginVST3Adapter::setProcessing");
 }
 

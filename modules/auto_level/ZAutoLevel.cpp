@@ -73,7 +73,6 @@ void ZAutoLevel::DefineParameters() {
                             static_cast<ZParameterBase*>(&PsychoAcousticPrefiltering),
                             static_cast<ZParameterBase*>(&Set), static_cast<ZParameterBase*>(&SideChainListen)})
     p->ChangeHostFlag(ZParameterBase::kHostMarksOwnerChanged, false);
-  Speed.OnChange.AddListener(this, &ZAutoLevel::SpeedChanged);
   ZAudioPlugin::DefineParameters();
 }
 
@@ -97,27 +96,21 @@ void ZAutoLevel::ResetForSetup() {
   const size_t m = static_cast<size_t>(std::max(ChannelCount, 1));
   mainStates_.assign(m, ChannelState{});
   keyStates_.assign(m, ChannelState{});
+  // Room for the longest Speed first: every later Speed is a length the
+  // block's reset sets without allocating.
+  const int32_t longest = WindowLength(Speed.Part().Max());
+  MainWindow.Reserve(longest);
+  KeyWindow.Reserve(longest);
   const int32_t length = WindowLength(Speed.Processing());
   MainWindow.SetLength(length);
   KeyWindow.SetLength(length);
-  reserved_ = std::max(reserved_, length);
 }
 
-// Never grows a window: the Speed change has grown it already (a length
-// beyond the storage waits for that change to arrive).
+// Within the room the set-up reserved: no allocation.
 void ZAutoLevel::ResetProcessing() {
-  const int32_t length = std::min(WindowLength(Speed.Processing()), reserved_);
+  const int32_t length = WindowLength(Speed.Processing());
   MainWindow.SetLengthKeep(length, false);
   KeyWindow.SetLengthKeep(length, false);
-}
-
-void ZAutoLevel::SpeedChanged(ZParameterEventPayload*) {
-  if (ProcessingRate() <= 0.0) return;
-  ZLockRefGuard processing(ProcessingLock());
-  const int32_t length = WindowLength(Speed.Part().Value());
-  MainWindow.SetLengthKeep(length, false);
-  KeyWindow.SetLengthKeep(length, false);
-  reserved_ = std::max(reserved_, length);
 }
 
 void ZAutoLevel::MeasurePower(const float* const* channels, int32_t m, ChannelState* states, ZRunningAverage& window,

@@ -11,11 +11,13 @@
 //   ResetForSetup    the "Set" state remembered, windows cleared, the
 //                    pre-filter designed, one filter state per channel for
 //                    main and key, windows of max(1, Speed x rate) samples
-//                    (set-up side: may allocate)
+//                    with room for the longest Speed, 10 s (set-up side:
+//                    allocates; 2.1 MB of address space a window at
+//                    48 kHz, 8.4 MB at 192 kHz, paged in as far as the
+//                    longest window used)
 //   ResetProcessing  the windows re-lengthed keeping their content (a new
-//                    Speed); audio thread: never grows them; the Speed
-//                    parameter's change grows them first (user-interface
-//                    thread, under the processing lock)
+//                    Speed), in the block that brings it; audio thread:
+//                    within the room reserved, no allocation
 //   ProcessBasicPlugin  the measurement and gain below; the key channels
 //                    start at the bus stride. Without a separate key (its
 //                    pointer is the first main one) nothing is measured and
@@ -82,7 +84,6 @@ class ZAutoLevel : public ZAudioPlugin {
   struct ChannelState {
     ZFilterSectionState sections[2];
   };
-  void SpeedChanged(ZParameterEventPayload*);
   // power[i] = the mean over the channels of each (weighted) sample
   // squared, through the window, at least 1e-10.
   void MeasurePower(const float* const* channels, int32_t m, ChannelState* states, ZRunningAverage& window,
@@ -90,8 +91,5 @@ class ZAutoLevel : public ZAudioPlugin {
 
   std::vector<ChannelState> mainStates_;
   std::vector<ChannelState> keyStates_;
-  // The longest window length set so far: the windows' storage holds it,
-  // so re-lengthing up to it does not allocate.
-  int32_t reserved_ = 1;
   bool setOn_ = false;
 };

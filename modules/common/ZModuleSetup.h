@@ -10,9 +10,5 @@
 #include "modules/common/ZParameterRange.h"
 #include "plugin/ZAudioPlugin.h"
 
-// Read by set-ups and by listeners on the user-interface side while blocks
-// run, so only from fields that set-ups write: the sub-block length that
-// each block sets is never longer than the effective block size anyway.
-inline int32_t ZLongestBlock(const ZAudioPlugin& plugin) {
-  return std::max({plugin.EffectiveMaxBlockSize, plugin.HostMaxBlockSize * plugin.OversamplingFactor, 1024});
-}
+// The plug-in's LongestBlock, under the name the modules' set-ups use.
+inline int32_t ZLongestBlock(const ZAudioPlugin& plugin) { return plugin.LongestBlock(); }

@@ -266,10 +266,8 @@ void ZTrimTool::DefineParameters() {
 
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&DelayEnabled), static_cast<ZParameterBase*>(&DelaySamples),
                             static_cast<ZParameterBase*>(&DelayMilliseconds),
-                            static_cast<ZParameterBase*>(&DelayReportLatency)}) {
+                            static_cast<ZParameterBase*>(&DelayReportLatency)})
     p->OnProcessingValue.AddListener(this, &ZTrimTool::DelayValueChanged);
-    p->OnChange.AddListener(this, &ZTrimTool::DelayChanged);
-  }
   Expression.OnChange.AddListener(this, &ZTrimTool::ExpressionChanged);
   ZAudioPlugin::DefineParameters();
 }
@@ -296,6 +294,7 @@ void ZTrimTool::ResetForSetup() {
   const size_t m = static_cast<size_t>(std::max(ChannelCount, 1));
   delays_.Free();
   delays_.SetCount(static_cast<int32_t>(m));
+  ReserveDelayLines();
   GrowDelayLines();
   dcBlockers_.assign(m, ZDCBlockerState{});
   rmsStates_.assign(m, 0.0);
@@ -356,21 +355,18 @@ void ZTrimTool::GrowDelayLines() {
   for (int32_t c = 0; c < delays_.Count(); ++c) delays_[c].SetLength(d);
 }
 
-// The change of a delay parameter can come while its ramp still runs (a
-// macro moved it in a block that a tick interrupts): room for where the
-// ramp ends, not only for where it stands.
-void ZTrimTool::DelayChanged(ZParameterEventPayload*) {
-  if (ProcessingRate() <= 0.0) return;
-  ReserveDelayLines();
+int32_t ZTrimTool::LongestDelay() const {
+  return TrimDelaySamples(ProcessingRate(), DelayMilliseconds.Part().Max(), DelaySamples.Value().Max());
 }
 
+// Every line gets room for the longest delay the two delay parameters
+// reach at this rate, whatever the panel's switches say now: a later
+// change of any of them is then a length the block sets itself, in the
+// block that brings it, with no allocation and nothing left for the
+// user-interface side to do first. The pages stay untouched until a delay
+// that long runs.
 void ZTrimTool::ReserveDelayLines() {
-  if (!DelayEnabled.IsOn() || DelayReportLatency.IsOn()) return;
-  const int32_t d = std::max(RequestedDelay(), TargetDelay());
-  bool grow = false;
-  for (int32_t c = 0; c < delays_.Count(); ++c) grow = grow || delays_[c].Capacity() < d;
-  if (!grow) return;
-  ZLockRefGuard processing(ProcessingLock());
+  const int32_t d = LongestDelay();
   for (int32_t c = 0; c < delays_.Count(); ++c) delays_[c].Reserve(d);
 }
 

@@ -14,7 +14,8 @@
 // expression, coder.
 //
 //   ResetForSetup     per-channel state for the channel count: delay lines
-//                     emptied and grown for the current delay, DC blocker
+//                     emptied, given room for the longest delay and grown
+//                     to the current one, DC blocker
 //                     records, RMS and envelope states zeroed, one variable
 //                     set per channel, the expression compiled (set-up
 //                     side: allocates)
@@ -28,10 +29,11 @@
 // Threads: the expression text compiles on the user-interface thread (its
 // change notice) and at set-up; the new tree replaces the old one under the
 // processing lock, and the old tree is deleted after the lock is left, off
-// the audio thread. Delay storage grows the same way (the delay
-// parameters' change notices and the set-up); until it has grown, the
-// audio thread limits the delay to what the lines hold, so a block never
-// allocates.
+// the audio thread. The delay lines get room at set-up for the longest
+// delay the parameters reach (stereo: 4.2 MB at 48 kHz, 16.8 MB at 192 kHz
+// of address space, paged in only as far as the delay runs), so a delay
+// change takes effect in the block that brings it, and no block allocates
+// or waits for room.
 //
 // Audio thread cost: vector kernels for the gains, positions, negation,
 // swap, mid/side and the delay copies; per sample in double precision for
@@ -100,6 +102,9 @@ class ZTrimTool : public ZAudioPlugin {
   // (where the ramp ends).
   int32_t RequestedDelay() const;
   int32_t TargetDelay() const;
+  // The longest delay the two delay parameters' ranges reach at the
+  // processing rate: 10 x R + 10000 samples.
+  int32_t LongestDelay() const;
   bool ExpressionCompiled() const { return expression_ != nullptr; }
   const ZDelayLine& DelayLine(int32_t channel) const { return delays_[channel]; }
   ZExpressionVariables& Variables(int32_t channel) { return *varSets_[static_cast<size_t>(channel)].set; }
@@ -168,13 +173,11 @@ class ZTrimTool : public ZAudioPlugin {
   // Off the audio thread, under the processing lock: every line set to the
   // requested delay when the delay stage performs it.
   void GrowDelayLines();
-  // Off the audio thread: room in every line for the delay the parameters
-  // ask for now and for the one their ramps end at, so that the blocks,
-  // which set the lengths and clamp to the room, reach it. Takes the
-  // processing lock only when a line must grow.
+  // At set-up, under the processing lock: room in every line for
+  // LongestDelay(), so that the blocks, which set the lengths, never
+  // allocate and never wait for room.
   void ReserveDelayLines();
   void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
-  void DelayChanged(ZParameterEventPayload*);
   void DelayValueChanged(ZParameterEventPayload*);
 
   void DelaySwapped(float* const* channels, int32_t n);

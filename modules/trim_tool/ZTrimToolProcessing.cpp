@@ -48,8 +48,9 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
   }
 
-  // The lines hold what the set-up or the delay parameters' change grew
-  // them to; a longer delay waits for that growth, so no block allocates.
+  // The set-up gave the lines room for the longest delay the parameters
+  // reach, so the length set here never allocates (the limit to the room
+  // only guards a line the set-up has not reached).
   bool delaying = false;
   const int32_t lines = std::min(nc, delays_.Count());
   if (On(kDelayEnabled) && !On(kDelayReportLatency) && lines > 0) {

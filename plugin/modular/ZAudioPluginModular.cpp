@@ -150,9 +150,9 @@ ZAudioPluginModular::ModuleSlot* ZAudioPluginModular::SetProcessor(Position posi
       // The table's rows named the old slot's parameters.
       root.RebuildParametersQuietly();
       FireGraphEvent(OnAfterGraphChange);
-      const int32_t before = graphLatency_;
+      const int32_t before = graphLatency_.load(std::memory_order_relaxed);
       BuildRunList(true);
-      if (graphLatency_ != before) FireGraphEvent(OnLatencyChanged);
+      if (graphLatency_.load(std::memory_order_relaxed) != before) FireGraphEvent(OnLatencyChanged);
       root.WakeUp();
     }
   }
@@ -177,21 +177,37 @@ void ZAudioPluginModular::ClearProcessors() {
 
 bool ZAudioPluginModular::PrepareLatencyUpdate() {
   if (!ProcessingLock().Lock(false, 1, false)) throw ZException(ZString("Could not acquire lock."));
-  const int32_t before = graphLatency_;
+  const int32_t before = graphLatency_.load(std::memory_order_relaxed);
   {
     ZLockRefGuard processing(ProcessingLock());
     ZLockRefGuard settings(SettingsLock());
     BuildRunList(false);
   }
   ProcessingLock().Unlock(1);
-  if (graphLatency_ != before) FireGraphEvent(OnLatencyChanged);
+  if (graphLatency_.load(std::memory_order_relaxed) != before) FireGraphEvent(OnLatencyChanged);
   return true;
 }
 
+// The run list holds each module's latency as it was built with. Only a
+// module whose latency moved since needs the build, which allocates and so
+// is left to the tick (it takes the processing lock, and a block meeting it
+// passes its input through): a change that leaves every latency as it was
+// (a delay performed rather than reported, a mode switch) builds nothing,
+// and the blocks go on as the stream defines them. Cost: one latency query
+// per module of the run list, once per re-check.
 bool ZAudioPluginModular::LatencyCheckAllowed() {
-  // Builds allocate: the audio thread's re-check leaves it to the timer.
-  rebuildPending_.store(true, std::memory_order_relaxed);
-  return false;
+  const bool compensate = LatencyCompensation != 0;
+  for (const auto& entry : runList_) {
+    ZAudioPlugin* module = entry->Slot != nullptr ? entry->Slot->Module.get() : nullptr;
+    if (module == nullptr) continue;
+    // An oversampler not made yet would be made by the query.
+    const bool unsized = module->OversamplingFactor >= 2 && !module->Oversampler;
+    if (unsized || (compensate ? module->GetLatency() : 0) != entry->Slot->Latency) {
+      rebuildPending_.store(true, std::memory_order_relaxed);
+      return false;
+    }
+  }
+  return true;
 }
 
 bool ZAudioPluginModular::RunDeferredRebuilds() {

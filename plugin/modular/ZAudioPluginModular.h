@@ -142,7 +142,7 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   void DefineParameters() override;
   void ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t samples) override;
   void ProcessUpdate() override;
-  int32_t GetPluginLatency() const override { return graphLatency_; }
+  int32_t GetPluginLatency() const override { return graphLatency_.load(std::memory_order_relaxed); }
   bool LatencyCheckAllowed() override;
   void BuildRunList(bool setup) override;
 
@@ -199,7 +199,9 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
   // The band-pass regions of the run list just built (ZModularBandPass.cpp).
   void FindBandPassRegions();
 
-  int32_t graphLatency_ = 0;
+  // Written by the run list's build (under the processing lock), read by
+  // the block and by latency queries from any thread.
+  std::atomic<int32_t> graphLatency_{0};
   int32_t slotsPerLane_ = kSlotsPerLane;
   std::vector<std::unique_ptr<Processor>> runList_;
   std::vector<std::unique_ptr<BandPassRegion>> bandPassRegions_;

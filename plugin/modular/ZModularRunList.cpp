@@ -57,7 +57,8 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
   outputMixes_.clear();
   directBus_.assign(static_cast<size_t>(outputBuses), 0);
   dryLanes_.assign(static_cast<size_t>(std::max(LaneCount, 0)), 0);
-  graphLatency_ = 0;
+  // Summed here and published once: host queries read it from any thread.
+  int32_t latency = 0;
 
   bool anyEnabled = false;
   for (int32_t i = 0; i < SlotCount(); ++i) {
@@ -251,7 +252,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
         s.Latency = 0;
       }
       runList_.back()->Latency = std::move(stage);
-      graphLatency_ += slotLatency;
+      latency += slotLatency;
     } else {
       for (auto& s : signal) s.Latency = 0;
     }
@@ -269,8 +270,8 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
       dryLanes_[static_cast<size_t>(r)] = 1;
       continue;
     }
-    const bool viaMix = outputBuses == 1 ? (graphLatency_ > 0 || outputWritten || s.Read)
-                                         : (graphLatency_ > 0 || s.Read || r >= outputBuses);
+    const bool viaMix = outputBuses == 1 ? (latency > 0 || outputWritten || s.Read)
+                                         : (latency > 0 || s.Read || r >= outputBuses);
     if (viaMix || (s.Bus < 0 && s.Writer == nullptr)) {
       outputMixes_.push_back(OutputMix{r, s.Half, r});
       continue;
@@ -294,6 +295,7 @@ void ZAudioPluginModular::BuildLocked(bool setup) {
     entry->MapsInputs = maps(entry->InputIndex);
     entry->MapsOutputs = maps(entry->OutputIndex);
   }
+  graphLatency_.store(latency, std::memory_order_relaxed);
   FindBandPassRegions();
   ++GraphGeneration;
   if (!setup) return;

@@ -158,7 +158,7 @@ int32_t ZAudioPluginModular::ProcessVoice(const ZProcessingContext* context, ZVo
       for (int32_t i = 0; i < outCount; ++i)
         if (i % stride < ch) zvec::Zero(out[i], samples);
   }
-  if (graphLatency_ > 0)
+  if (graphLatency_.load(std::memory_order_relaxed) > 0)
     for (int32_t b = 0; b < outBuses; ++b) clearBus(b);
   for (const OutputMix& mix : outputMixes_)
     for (int32_t k = 0; k < ch; ++k)

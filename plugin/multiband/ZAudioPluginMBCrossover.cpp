@@ -123,6 +123,13 @@ void ZAudioPluginMB::SetupFrequencyCrossover(int32_t type, bool reset, const dou
   Resize(FIRStates, ChannelSlots());
   if (reset)
     for (auto& states : FIRStates) states->Shrink(0, false);
+  // A state per band, sized for the longest block: the blocks that split
+  // the bands then never grow a queue, and a redesign in a block (same
+  // band count and length) finds them sized.
+  for (auto& states : FIRStates) {
+    if (states->Count() != FIRCrossover->BandCount()) states->SetCount(FIRCrossover->BandCount(), true);
+    states->Reserve(FIRCrossover->Band(0), LongestBlock());
+  }
   CurrentCrossoverType = kind;
 }
 

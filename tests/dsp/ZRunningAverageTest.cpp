@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/ZAllocationCounter.h"
+
 namespace running_average_test {
 
 namespace {
@@ -220,6 +222,36 @@ TEST(RunningAverageTest, ResetAndFree) {
   EXPECT_EQ(avg.Sum(), 0.0);
   avg.SetLengthKeep(3, false);
   EXPECT_EQ(WindowInTimeOrder(avg), std::vector<float>(3, 0.0f));
+}
+
+// A reserved window re-lengthed up and down, keeping or clearing its
+// history, holds what an unreserved one holds after the same steps (the
+// room a shorter length left behind comes back zeroed), and allocates
+// nothing within its reservation.
+TEST(RunningAverageTest, AReservedWindowMatchesAnUnreservedOneWithoutAllocating) {
+  ZRunningAverage plain, reserved;
+  reserved.Reserve(4096.0);
+  const std::vector<float> x = Noise(512, 7, 0.0f, 1.0f);
+  const struct {
+    double length;
+    bool keep;
+  } steps[] = {{300, true}, {4096, true}, {17, true}, {2000, false}, {5, true}, {3000, true}, {1, true}, {64, false}};
+  for (const auto& step : steps) {
+    for (ZRunningAverage* avg : {&plain, &reserved}) {
+      if (step.keep)
+        avg->SetLengthKeep(step.length, false);
+      else
+        avg->SetLength(step.length);
+      avg->Push(x.data(), 100);
+    }
+    ASSERT_EQ(reserved.Length(), plain.Length());
+    EXPECT_EQ(WindowInTimeOrder(reserved), WindowInTimeOrder(plain)) << step.length;
+    EXPECT_DOUBLE_EQ(reserved.Sum(), plain.Sum()) << step.length;
+  }
+  // Only the unreserved window allocated: a reserved one alone does not.
+  ZAllocationScope alone;
+  for (const auto& step : steps) reserved.SetLengthKeep(step.length, false);
+  EXPECT_EQ(alone.Count(), 0);
 }
 
 TEST(RunningAverageTest, MeasurementCanBeSetDirectly) {

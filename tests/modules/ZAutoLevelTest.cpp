@@ -11,6 +11,7 @@
 #include "core/ZEvent.h"
 #include "modules/auto_level/ZAutoLevel.h"
 #include "tests/modules/ZModuleTestSupport.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZSignal.h"
 
 namespace auto_level_test {
@@ -40,7 +41,11 @@ struct Fixture {
         in.Set(c, main, 0);
         in.Set(c, key, 1);
       }
-      moduletest::Run(*module, in, out);
+      {
+        const ZAllocationScope scope;
+        moduletest::Run(*module, in, out);
+        allocations += scope.Count();
+      }
       sample += kBlock;
     }
   }
@@ -54,6 +59,8 @@ struct Fixture {
   std::unique_ptr<ZAutoLevel> module;
   Buffers in, out;
   int64_t sample = 0;
+  // What the module's blocks allocated.
+  int64_t allocations = 0;
 };
 
 TEST(AutoLevel, EqualKeyAndMainGiveUnityGain) {
@@ -92,23 +99,33 @@ TEST(AutoLevel, WindowsLastTheSpeed) {
   EXPECT_EQ(b.module->MainWindow.Length(), 44);
 }
 
-TEST(AutoLevel, ANewSpeedGrowsTheWindowsKeepingTheirContent) {
+// A new Speed takes effect in the block that brings it, with no notice
+// delivered first: the set-up reserved the windows' room for the longest
+// Speed, so the block's reset re-lengthens them without allocating, up to
+// 10 s and back.
+TEST(AutoLevel, ANewSpeedTakesEffectInItsBlockKeepingTheWindowsContent) {
   Fixture f;
   f.Run(10, 0.05, 0.5);
   const double before = f.OutRms() / f.InRms();
   ZParameterBase& speed = f.module->Speed;
-  speed.SetNormalized(f.module->Speed.Part().ToNormalized(0.3));
-  // The user-interface thread's turn: this thread ran the blocks, so the
-  // change waits in the plug-in's notice queue until the tick delivers it.
-  f.module->DeliverChangeNotices();
-  ZGlobalPendingEvents().ExecuteAll();
-  EXPECT_EQ(f.module->MainWindow.Length(), 14400);
-  speed.SetProcessingNormalized(speed.GetNormalized());
+  const auto move = [&](double seconds) {
+    speed.SetNormalized(f.module->Speed.Part().ToNormalized(seconds));
+    speed.SetProcessingNormalized(speed.GetNormalized());
+  };
+  const int64_t allocated = f.allocations;
+  move(0.3);
   f.Run(1, 0.05, 0.5);
   EXPECT_EQ(f.module->MainWindow.Length(), 14400);
   EXPECT_EQ(f.module->KeyWindow.Length(), 14400);
   // The measurement went on from the old windows: no jump in the gain.
   EXPECT_NEAR(f.OutRms() / f.InRms(), before, before * 0.01);
+  move(10.0);
+  f.Run(1, 0.05, 0.5);
+  EXPECT_EQ(f.module->MainWindow.Length(), 480000);
+  move(0.01);
+  f.Run(1, 0.05, 0.5);
+  EXPECT_EQ(f.module->MainWindow.Length(), 480);
+  EXPECT_EQ(f.allocations - allocated, 0);
 }
 
 struct EditCounter : ZEventReceiver {

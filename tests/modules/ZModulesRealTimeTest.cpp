@@ -85,8 +85,10 @@ TEST(ModulesRealTime, BandModulesAllocateNothing) {
   EXPECT_EQ(AllocationsOfMovingBlocks(*splitter, 1, *splitter->BandLimits[1], 2.2, 2.5, 5), 0);
 }
 
-// Every stage of the trim module on, its delay moving beyond what the lines
-// hold (the block limits it); the ratio module ramping its ratio.
+// Every stage of the trim module on, its delay moving between 10 ms and
+// half a second within the room the set-up reserved for the longest delay
+// (10 s and 10000 samples: 490000 samples, a power of two of room); the
+// ratio module ramping its ratio.
 TEST(ModulesRealTime, TrimAndRatioBlocksAllocateNothing) {
   auto trim = moduletest::Make<ZTrimTool>(48000.0, 2);
   for (ZByteSwitchParameter* p : {&trim->DCBlocker, &trim->DelayEnabled, &trim->RMSEnabled, &trim->EnvelopeEnabled,
@@ -96,7 +98,7 @@ TEST(ModulesRealTime, TrimAndRatioBlocksAllocateNothing) {
   Move(trim->Log, 0.5);
   Move(trim->DelayMilliseconds, 0.01);
   trim->Setup();
-  ASSERT_EQ(trim->DelayLine(0).Capacity(), 512);
+  ASSERT_EQ(trim->DelayLine(0).Capacity(), 524288);
   EXPECT_EQ(AllocationsOfMovingBlocks(*trim, 1, trim->DelayMilliseconds, 0.01, 0.5), 0);
   EXPECT_EQ(trim->DelayLine(0).Length(), 480);
   auto ratio = moduletest::Make<ZSideProportion>(48000.0, 2);

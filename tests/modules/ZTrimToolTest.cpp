@@ -139,38 +139,27 @@ TEST(TrimTool, DelayIsPerformedOrReportedAsLatency) {
   EXPECT_EQ(f.module->GetPluginLatency(), 10000 + 10 * 48000);
 }
 
-// Until a longer delay's storage has grown off the audio thread, the block
-// limits the delay to what the lines hold.
-TEST(TrimTool, ABlockNeverGrowsTheDelayLines) {
-  Fixture f(2, 512);
-  f.Host(f.module->DelayEnabled, 1.0);
-  Jump(f.module->DelayMilliseconds, 0.001);
-  f.module->Setup();
-  const int32_t capacity = f.module->DelayLine(0).Capacity();
-  Jump(f.module->DelayMilliseconds, 1.0);  // no change notice yet
-  f.Run();
-  EXPECT_EQ(f.module->DelayLine(0).Capacity(), capacity);
-  EXPECT_LE(f.module->DelayLine(0).Length(), capacity);
-}
-
-// A macro moves the delay in a block and the tick delivers its notice
-// while the ramp still runs: the lines get room for where the ramp ends, so
-// the blocks reach the new delay without growing anything themselves.
-TEST(TrimTool, ANoticeDuringTheRampMakesRoomForWhereItEnds) {
+// The set-up reserves room for the longest delay the parameters reach, so
+// a longer delay takes effect in the block that brings it, with no notice
+// delivered first and nothing grown by the block: a second, and the
+// longest of all (10 s and 10000 samples).
+TEST(TrimTool, ADelayTakesEffectInTheBlockThatBringsIt) {
   Fixture f(2, 4096);
   f.Host(f.module->DelayEnabled, 1.0);
   Jump(f.module->DelayMilliseconds, 0.001);
   f.module->Setup();
-  f.module->DelayMilliseconds.SetNormalized(0.251486685937);            // 1920 samples at the ramp's end
-  f.module->DelayMilliseconds.SetProcessingNormalized(0.211474252688);  // 960 where it stands
-  f.Deliver();
-  EXPECT_GE(f.module->DelayLine(0).Capacity(), 1920);
-  EXPECT_LT(f.module->DelayLine(0).Length(), 1920) << "the blocks set the length, not the notice";
-
+  const int32_t capacity = f.module->DelayLine(0).Capacity();
+  EXPECT_GE(capacity, 10 * 48000 + 10000);
+  f.module->DelayMilliseconds.SetNormalized(0.251486685937);  // 1920 samples, no change notice
   f.module->DelayMilliseconds.SetProcessingNormalized(0.251486685937);
   f.in.Set(0, testsupport::Impulse(4096, 10, 0.5f));
   f.Run();
   EXPECT_EQ(testsupport::PeakIndex(f.out.Data(0), 4096), 10 + 1920);
+  Jump(f.module->DelayMilliseconds, 10.0);
+  f.module->DelaySamples.SetNormalized(1.0);
+  f.Run();
+  EXPECT_EQ(f.module->DelayLine(0).Length(), 10 * 48000 + 10000);
+  EXPECT_EQ(f.module->DelayLine(0).Capacity(), capacity);
 }
 
 TEST(TrimTool, DCBlockerRemovesAConstantAndHasItsCutOff) {

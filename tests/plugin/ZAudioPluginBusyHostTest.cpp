@@ -104,6 +104,7 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
     };
     for (const ZWaitReport& r : reports) r.waits->Reset();
 
+    const int64_t busyBefore = ZAudioPlugin::BusyBlocks.load();
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0}, saves{0}, loads{0}, sets{0};
     std::atomic<bool> sane{true};
@@ -170,9 +171,14 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
     EXPECT_GT(plugin.processCalls, 1000);  // the chain ran, not only the pass-through
     EXPECT_GT(saves.load(), 10);
     EXPECT_GT(loads.load(), 10);
-    std::printf("[ busy host ] %lld blocks, %lld sets, %lld saves, %lld loads\n",
+    // The loads hold the processing lock: the blocks that met it passed
+    // their input through, and were counted.
+    const int64_t busy = ZAudioPlugin::BusyBlocks.load() - busyBefore;
+    std::printf("[ busy host ] %lld blocks, %lld sets, %lld saves, %lld loads, %lld blocks passed through\n",
                 static_cast<long long>(blocks.load()), static_cast<long long>(sets.load()),
-                static_cast<long long>(saves.load()), static_cast<long long>(loads.load()));
+                static_cast<long long>(saves.load()), static_cast<long long>(loads.load()),
+                static_cast<long long>(busy));
+    EXPECT_LT(busy, blocks.load());
     for (const ZWaitReport& r : reports) {
       const ZLockWaitTotals w = r.waits->Totals();
       std::printf("[ busy host ] audio thread waits for the %s lock: %lld, %.3f ms in all, longest %.3f ms\n", r.lock,

@@ -151,7 +151,10 @@ TEST(ZAudioPluginInterface, UpdateSetupSetsUpReportsTheLatencyAndLeavesACheckPen
   EXPECT_EQ(a.plugin->ReportedLatency, 64);
   EXPECT_EQ(a.host.ReportedLatency(), 64);
   EXPECT_TRUE(a.host.LatencyReported());
-  EXPECT_EQ(a.plugin->LatencyRecheckCountdown.load(), -1);
+  // The first block re-checks the delay lines under its own lock; the
+  // timer reports once more.
+  EXPECT_EQ(a.plugin->LatencyRecheckCountdown.load(), 0);
+  EXPECT_FALSE(a.plugin->LatencyLinesMoved.load());
   EXPECT_EQ(a.host.LatencyCheckPending.load(), 1);
 
   // Unchanged channel count: no set-up, no report.

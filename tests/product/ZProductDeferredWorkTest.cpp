@@ -16,9 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/vst2/Vst2Entry.h"
-#include "hosts/vst2/Vst2Opcodes.h"
-#include "tests/hosts/Vst2TestHost.h"
+#include "tests/product/ZProductHostInstance.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZSanitizer.h"
@@ -29,153 +27,12 @@
 namespace product_deferred_work_test {
 
 using namespace zvst3host;
+using namespace product_host_instance;
 
 namespace {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 512;
-const char* const kHostParameters[] = {"Width", "Depth", "Height", "W Mode", "D Mode", "H Mode", "In", "Out"};
-enum HostParameter : int32_t { kWidth, kDepth, kHeight, kWMode, kDMode, kHMode, kIn, kOut };
-// D Mode's three banks.
-constexpr double kTight = 0.0, kNormal = 0.5, kDeep = 1.0;
-
-// One host parameter change, at the first sample of a block.
-struct Change {
-  int32_t parameter;
-  double value;
-};
-
-// One instance of the product as a host drives it: set up for 48 kHz
-// stereo in blocks of 512, its host parameters set from the block's
-// thread, its state saved and loaded.
-class Instance {
- public:
-  virtual ~Instance() = default;
-  // One block of stereo audio, the changes applied at its first sample.
-  virtual void Process(const float* left, const float* right, float* outLeft, float* outRight,
-                       const std::vector<Change>& changes) = 0;
-  virtual uint32_t Latency() = 0;
-  virtual std::vector<uint8_t> SaveState() = 0;
-  virtual bool LoadState(const std::vector<uint8_t>& state) = 0;
-};
-
-class Vst3Instance final : public Instance {
- public:
-  explicit Vst3Instance(ZVst3HostModule& module) : session_(module) {
-    const std::vector<ZVst3ClassEntry> classes = session_.Classes();
-    std::string error;
-    ok_ = classes.size() == 1 && session_.Create(classes[0], error) &&
-          session_.Setup(kRate, kBlock, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
-    for (int32_t i = 0; ok_ && i < session_.Controller()->getParameterCount(); ++i) {
-      vst3::ParameterInfo info{};
-      if (session_.Controller()->getParameterInfo(i, info) != vst3::kResultOk) continue;
-      const std::string title = ToUtf8(info.title);
-      for (int32_t k = 0; k < 8; ++k)
-        if (title.rfind(std::string(kHostParameters[k]) + " (", 0) == 0) ids_[k] = info.id;
-    }
-  }
-  bool Ok() const { return ok_; }
-  ZVst3HostSession& Session() { return session_; }
-
-  void Process(const float* left, const float* right, float* outLeft, float* outRight,
-               const std::vector<Change>& changes) override {
-    ZHostParameterChanges* points = changes.empty() ? nullptr : new ZHostParameterChanges;
-    for (const Change& c : changes) {
-      session_.Controller()->setParamNormalized(ids_[c.parameter], c.value);
-      points->Add(ids_[c.parameter], 0, c.value);
-    }
-    ZVst3Block block;
-    block.samples = kBlock;
-    block.input = {std::vector<float>(left, left + kBlock), std::vector<float>(right, right + kBlock)};
-    block.changes = points;
-    EXPECT_EQ(session_.Process(block), vst3::kResultOk);
-    if (points != nullptr) points->Release();
-    std::memcpy(outLeft, block.output[0].data(), kBlock * sizeof(float));
-    std::memcpy(outRight, block.output[1].data(), kBlock * sizeof(float));
-  }
-  uint32_t Latency() override { return session_.Latency(); }
-  std::vector<uint8_t> SaveState() override {
-    std::vector<uint8_t> state;
-    EXPECT_TRUE(session_.SaveState(state));
-    return state;
-  }
-  bool LoadState(const std::vector<uint8_t>& state) override { return session_.LoadState(state); }
-
- private:
-  ZVst3HostSession session_;
-  vst3::ParamID ids_[8] = {};
-  bool ok_ = false;
-};
-
-class Vst2Instance final : public Instance {
- public:
-  explicit Vst2Instance(ZVst3HostModule& module) {
-    auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain"));
-    host_.Answer(vst2::audioMasterVersion, 2400);
-    if (entry == nullptr || host_.Load([entry](vst2::audioMasterCallback callback) { return entry(callback); }) ==
-                                nullptr)
-      return;
-    host_.Dispatch(vst2::effOpen);
-    host_.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
-    host_.Dispatch(vst2::effSetBlockSize, 0, kBlock);
-    host_.Dispatch(vst2::effMainsChanged, 0, 1);
-    host_.Dispatch(vst2::effStartProcess);
-    ok_ = true;
-  }
-  ~Vst2Instance() override {
-    if (!ok_) return;
-    host_.Dispatch(vst2::effStopProcess);
-    host_.Dispatch(vst2::effMainsChanged, 0, 0);
-    host_.Close();
-  }
-  bool Ok() const { return ok_; }
-  vst2test::Vst2TestHost& Host() { return host_; }
-
-  // As hosts automate: setParameter from the processing thread, before
-  // the block.
-  void Process(const float* left, const float* right, float* outLeft, float* outRight,
-               const std::vector<Change>& changes) override {
-    for (const Change& c : changes) host_.SetParameter(c.parameter, static_cast<float>(c.value));
-    std::vector<float> in[2] = {std::vector<float>(left, left + kBlock), std::vector<float>(right, right + kBlock)};
-    float* inputs[2] = {in[0].data(), in[1].data()};
-    float* outputs[2] = {outLeft, outRight};
-    host_.ProcessReplacing(inputs, outputs, kBlock);
-  }
-  uint32_t Latency() override { return static_cast<uint32_t>(host_.Effect()->initialDelay); }
-  std::vector<uint8_t> SaveState() override {
-    void* data = nullptr;
-    const vst2::VstIntPtr size = host_.Dispatch(vst2::effGetChunk, 0, 0, &data);
-    EXPECT_GT(size, 0);
-    if (size <= 0 || data == nullptr) return {};
-    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-  }
-  bool LoadState(const std::vector<uint8_t>& state) override {
-    std::vector<uint8_t> copy = state;
-    return host_.Dispatch(vst2::effSetChunk, 0, static_cast<vst2::VstIntPtr>(copy.size()), copy.data()) == 1;
-  }
-
- private:
-  vst2test::Vst2TestHost host_;
-  bool ok_ = false;
-};
-
-// A variable unset for the scope, restored afterwards.
-class ScopedUnset {
- public:
-  explicit ScopedUnset(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value;
-    unsetenv(name);
-  }
-  ~ScopedUnset() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-  }
-  ScopedUnset(const ScopedUnset&) = delete;
-  ScopedUnset& operator=(const ScopedUnset&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 // Blocks of several instances, fed the same input. Paced blocks keep the
 // audio clock of a playing host: the block after n blocks is processed no
@@ -222,17 +79,11 @@ class Rig {
 // (the plain build shows the 0.2 s).
 constexpr double kSwitchSeconds = testsupport::kSanitized ? 1.0 : 0.2;
 
-constexpr double kBurstHz = 1000.0;
-constexpr double kBurstSeconds = 0.005;
 constexpr int64_t kBurstAt = 1024;
 constexpr int64_t kProbeFrames = 12288;  // 256 ms: the longest echo and its tail
 
-// The echoes of a 5 ms 1 kHz burst that Depth adds: the difference of the
-// left outputs at Depth 0.5 (the rig's first instance) and Depth 0 (its
-// second) holds Depth's own path: its direct copy and the copies of its
-// taps, all through the same band of the crossover. The two taps, in ms
-// after the direct copy (which carries the band's group delay too), with
-// their amplitudes.
+// The echoes that Depth adds, from the rig's first instance (at Depth 0.5)
+// and its second (at Depth 0).
 std::vector<testsupport::ZEcho> DepthEchoes(Rig& rig) {
   const std::vector<float> burst = testsupport::ToneBurst(kBurstAt + 512, kBurstAt, kBurstHz, kBurstSeconds, kRate, 0.5);
   // Paced as a playing host's blocks. Back to back they leave the
@@ -240,17 +91,7 @@ std::vector<testsupport::ZEcho> DepthEchoes(Rig& rig) {
   // as a block begins, and that block passes its input through. A host
   // playing in real time leaves the timer the time between blocks.
   const std::vector<std::vector<float>> out = rig.Run(burst, kProbeFrames, true);
-  std::vector<float> difference(static_cast<size_t>(kProbeFrames));
-  for (size_t i = 0; i < difference.size(); ++i) difference[i] = out[0][i] - out[2][i];
-  // 5 ms apart at least: a burst's length.
-  const int64_t spacing = static_cast<int64_t>(kBurstSeconds * kRate);
-  std::vector<testsupport::ZEcho> echoes = testsupport::FindBurstEchoes(
-      difference.data(), kProbeFrames, kBurstHz, kBurstSeconds, kRate, 3, spacing);
-  if (echoes.size() != 3) return {};
-  const double direct = echoes[0].lag;
-  echoes.erase(echoes.begin());
-  for (testsupport::ZEcho& e : echoes) e.lag = (e.lag - direct) * 1000.0 / kRate;
-  return echoes;
+  return product_host_instance::DepthEchoes(out[0].data(), out[2].data(), kProbeFrames, kRate);
 }
 
 class ProductDeferredWorkTest : public ::testing::Test {

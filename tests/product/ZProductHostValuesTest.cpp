@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst2/Vst2Entry.h"
@@ -58,6 +59,14 @@ const HostileValue kHostile[] = {{"not a number", kNan, false, 0.0},     {"+infi
 
 // Values that no parameter of the product holds by default.
 double Probe(int32_t row) { return 0.2 + 0.07 * row; }
+
+// The step's value that a host parameter keeps for n: the three mode
+// macros (rows 3 to 5) have 4, 3 and 4 positions.
+double Stepped(int32_t row, double n) {
+  const int32_t positions[kHostParameters] = {0, 0, 0, 4, 3, 4, 0, 0};
+  const int32_t count = positions[row];
+  return count < 3 ? n : std::nearbyint(n * (count - 1)) / (count - 1);
+}
 
 class ProductHostValuesTest : public ::testing::Test {
  protected:
@@ -220,7 +229,8 @@ TEST_F(ProductHostValuesTest, Vst3BypassTextIsTheValueAskedAndParsesBack) {
 // --- hostile values
 
 // setParamNormalized refuses what is not finite and holds the rest within
-// [0, 1]; the read-back and the next block agree.
+// [0, 1] (a stepped parameter on its step); the read-back and the next
+// block agree.
 TEST_F(ProductHostValuesTest, Vst3ControllerRefusesValuesThatAreNotFiniteAndClampsTheRest) {
   ZVst3HostSession session(module);
   Create(session);
@@ -231,7 +241,7 @@ TEST_F(ProductHostValuesTest, Vst3ControllerRefusesValuesThatAreNotFiniteAndClam
       const ParamID id = static_cast<ParamID>(row);
       ASSERT_EQ(controller->setParamNormalized(id, Probe(row)), kResultOk);
       EXPECT_EQ(controller->setParamNormalized(id, h.value), h.finite ? kResultOk : kInvalidArgument) << row;
-      const double expected = h.finite ? h.held : Probe(row);
+      const double expected = h.finite ? h.held : Stepped(row, Probe(row));
       const double read = controller->getParamNormalized(id);
       EXPECT_NEAR(read, expected, 1e-6) << row;
       EXPECT_FALSE(std::signbit(read)) << row;
@@ -521,14 +531,19 @@ TEST_F(ProductHostValuesTest, SampleRatesOutOfRangeKeepTheRateSetUp) {
     ZVst3HostSession reference(module);
     Create(hostile);
     Create(reference);
-    // Both go through the same set-up again; the reference with its rate.
+    // Both go through the same set-up again, the reference with its rate,
+    // on a thread of their own as a host's user-interface thread makes it
+    // (on the audio thread setProcessing leaves the set-up as it is).
     auto setUp = [](ZVst3HostSession& session, double rate) {
-      ASSERT_EQ(session.Processor()->setProcessing(0), kResultOk);
-      ASSERT_EQ(session.Component()->setActive(0), kResultOk);
-      ProcessSetup setup{kRealtime, kSample32, kBlock, rate};
-      (void)session.Processor()->setupProcessing(setup);
-      ASSERT_EQ(session.Component()->setActive(1), kResultOk);
-      ASSERT_EQ(session.Processor()->setProcessing(1), kResultOk);
+      std::thread host([&] {
+        EXPECT_EQ(session.Processor()->setProcessing(0), kResultOk);
+        EXPECT_EQ(session.Component()->setActive(0), kResultOk);
+        ProcessSetup setup{kRealtime, kSample32, kBlock, rate};
+        (void)session.Processor()->setupProcessing(setup);
+        EXPECT_EQ(session.Component()->setActive(1), kResultOk);
+        EXPECT_EQ(session.Processor()->setProcessing(1), kResultOk);
+      });
+      host.join();
     };
     for (const double rate : rates) {
       SCOPED_TRACE(rate);

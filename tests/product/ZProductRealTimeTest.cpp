@@ -60,6 +60,9 @@ constexpr int64_t kBlocks = kAudioSeconds * static_cast<int64_t>(kRate) / kBlock
 constexpr int64_t kYieldEvery = 16;
 constexpr int64_t kTicks = 40;
 constexpr auto kDeadline = std::chrono::seconds(120);
+// The VST3 face stops and restarts processing on the audio thread every
+// kRestartEvery blocks.
+constexpr int64_t kRestartEvery = 64;
 
 // Macro k's position in block b: slow sweeps of different periods, so the
 // stepped modes switch back and forth and the continuous ones glide.
@@ -137,6 +140,12 @@ class Vst3Face final : public Face {
     vst3::tresult result;
     {
       const ZAllocationScope scope;
+      // Hosts that restart processing with their transport call
+      // setProcessing on their audio thread too.
+      if (b % kRestartEvery == kRestartEvery - 1) {
+        session_.Processor()->setProcessing(0);
+        session_.Processor()->setProcessing(1);
+      }
       result = session_.Processor()->process(data_);
       *allocations += scope.Count();
     }

@@ -132,22 +132,40 @@ TEST(ZMultibandCrossover, TypeNamesAreFoundIgnoringCase) {
   EXPECT_EQ(NearestPowerOfTwo(2), 2);
 }
 
-TEST(ZMultibandCrossover, MovingABandLimitRebuildsInABlockWithoutAllocating) {
-  for (int32_t type : {kCrossoverAnalog, kCrossoverAnalogLP, kCrossoverLinearPhase, kCrossoverLevel, kCrossoverPanorama,
-                       kCrossoverSpectrum}) {
+// A rebuild left pending by the audio thread's own parameter motion (a band
+// limit, the level slope, the spectral tone, smoothing and transient
+// settings) is made by the next block in place, for every type: the blocks
+// allocate nothing, and the rebuild's lock is the one the block holds.
+TEST(ZMultibandCrossover, APendingRebuildIsMadeByTheBlockWithoutAllocating) {
+  constexpr int32_t kBlock = 256;
+  std::vector<float> inL(kBlock, 0.1f), inR(kBlock, -0.1f), outL(kBlock), outR(kBlock);
+  float* inputs[2] = {inL.data(), inR.data()};
+  float* outputs[2] = {outL.data(), outR.data()};
+  for (int32_t type : {kCrossoverAnalog, kCrossoverAnalogLP, kCrossoverLinearPhase, kCrossoverHybrid, kCrossoverLevel,
+                       kCrossoverPanorama, kCrossoverMidSide, kCrossoverSpectrum, kCrossoverTonalTransient,
+                       kCrossoverParallel, kCrossoverSerial}) {
+    SCOPED_TRACE(type);
     ZTestMultiband plugin(3);
     PrepareMultiband(plugin);
     plugin.SelectType(type);
     SelectSlope(plugin, 5);
     plugin.ReInitializeCrossover(true);
-    EXPECT_EQ(plugin.CurrentCrossoverType, type);
+    // The spectral types' first frames borrow their scratch blocks from the
+    // process-wide pool, whose classes warm up on first use (a host's
+    // first blocks warm them); the FIR states are sized by the set-up.
+    for (int32_t warm = 0; warm < 16; ++warm) plugin.ProcessHostBlock(inputs, outputs, kBlock, nullptr);
+    ZParameterBase* const moved[] = {plugin.BandLimits[0].get(), &plugin.CrossoverLevelSlope, &plugin.CSSlope,
+                                     &plugin.CSSmoothing, &plugin.CSTransientResolution, &plugin.CSTransientRelease};
+    int32_t rebuilt = 0;
     ZAllocationScope scope;
-    for (int32_t block = 0; block < 1000; ++block) {
-      plugin.BandLimits[0]->SetProcessingNormalized(0.2 + 0.0002 * block);
-      ASSERT_TRUE(plugin.CrossoverRebuildPending);
-      plugin.ReInitializeCrossover(false);
+    for (int32_t block = 0; block < 240; ++block) {
+      moved[block % 6]->SetProcessingNormalized(0.2 + 0.002 * block);
+      rebuilt += plugin.CrossoverRebuildPending ? 1 : 0;
+      plugin.ProcessHostBlock(inputs, outputs, kBlock, nullptr);
+      ASSERT_FALSE(plugin.CrossoverRebuildPending);
     }
-    EXPECT_EQ(scope.Count(), 0) << type;
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_GE(rebuilt, 40) << "band limit motion leaves the rebuild to the block";
   }
 }
 

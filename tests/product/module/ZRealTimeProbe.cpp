@@ -1,13 +1,15 @@
 // A plug-in module with a probe for the real-time tests (the product's and
 // the arpeggiator's test module): everything of the module stays hidden,
-// so a host test asks these three entries how often the thread it names
-// waited for any lock of the module's framework, and how many framework
-// ticks the tick service's thread has run.
+// so a host test asks these entries how often the thread it names waited
+// for any lock of the module's framework, how many framework ticks the tick
+// service's thread has run, and how many host blocks found a plug-in's
+// processing lock held and passed their input through.
 #include <pthread.h>
 
 #include <cstdint>
 
 #include "core/ZLockWaits.h"
+#include "plugin/ZAudioPlugin.h"
 #include "system/ZFrameworkTick.h"
 
 #define SOLMERION_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -30,3 +32,7 @@ SOLMERION_PROBE_EXPORT int64_t SolmerionProbeWaits(int64_t* longestNanoseconds) 
 }
 
 SOLMERION_PROBE_EXPORT int64_t SolmerionProbeTicks() { return ZFrameworkTick::Instance().ServiceCount(); }
+
+SOLMERION_PROBE_EXPORT int64_t SolmerionProbeBusyBlocks() {
+  return ZAudioPlugin::BusyBlocks.load(std::memory_order_relaxed);
+}
