@@ -304,10 +304,13 @@ TEST_F(ProductHostTest, ADecompressionBombIsRefusedAndTheStateKept) {
   Create(session, StateText(1, {0.8, 0.6, 0.5, 1.0 / 3.0, 1.0, 0.0, 0.6, 0.5}));
   std::vector<uint8_t> before;
   ASSERT_TRUE(session.SaveState(before));
-  const int64_t resident = testsupport::ResidentBytes();
+  // The first refusal may leave the allocator's arenas and the tick's first
+  // work resident; the rounds after it must add nothing lasting.
+  EXPECT_FALSE(session.LoadState(std::vector<uint8_t>(bomb.begin(), bomb.end())));
+  const int64_t resident = testsupport::LiveResidentBytes();
   for (int round = 0; round < 3; ++round) EXPECT_FALSE(session.LoadState(std::vector<uint8_t>(bomb.begin(), bomb.end())));
   if (testsupport::kResidentMemoryShowsReleases) {
-    EXPECT_LT(testsupport::ResidentBytes() - resident, int64_t{4} << 20);
+    EXPECT_LT(testsupport::LiveResidentBytes() - resident, int64_t{4} << 20);
   }
   std::vector<uint8_t> after;
   ASSERT_TRUE(session.SaveState(after));

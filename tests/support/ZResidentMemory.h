@@ -2,6 +2,7 @@
 // to the system.
 #pragma once
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -34,6 +35,16 @@ inline int64_t ResidentBytes() {
   int64_t resident = 0;
   if (!(statm >> size >> resident)) return 0;
   return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Resident bytes once the allocator has handed its free heap back:
+// glibc raises its threshold for mapping large blocks each time one is
+// freed, so a later block of that size comes from the heap and stays
+// resident after its free until a trim. What this measures is memory still
+// in use, not the allocator's history.
+inline int64_t LiveResidentBytes() {
+  malloc_trim(0);
+  return ResidentBytes();
 }
 
 // Resident bytes of this process not backed by a file (statm's resident
