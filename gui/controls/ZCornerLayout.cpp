@@ -110,15 +110,8 @@ void ZCornerLayout::Measure(ZControl& owner, ZLayoutAccumulators& acc, const ZLa
 }
 
 int32_t ZCornerLayout::GetResizableDirections() {
+  // The bands' children answer as a stack's do; the corners never.
   int32_t out = 0;
-  for (ZStackLayout* band : {&LeftBand, &TopBand, &RightBand, &BottomBand}) {
-    for (ZControl* c : band->Children()) {
-      if (!c->Shown) continue;
-      int32_t bits = 0;
-      c->GetResizableDirections(bits);
-      if (c->LayoutRatioX > 0) out |= bits & 0x01;
-      if (c->LayoutRatioY > 0) out |= bits & 0x02;
-    }
-  }
+  for (ZStackLayout* band : {&LeftBand, &TopBand, &RightBand, &BottomBand}) out |= band->GetResizableDirections();
   return out;
 }

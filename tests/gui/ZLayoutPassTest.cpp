@@ -84,12 +84,13 @@ TEST_F(LayoutPass, ACollapsedControlKeepsItsHeightAndMeasuresByItsCollapsedSize)
   child->LayoutRatioX = 0;
   EXPECT_EQ(child->GetDemandedLayoutWidth(), 96 + 4) << "ratio 0: the size counts";
   child->Collapsed = true;
+  child->CaptionKind = 1;
   owner.LayoutActive = true;
   owner.MarkLayoutDirty();
-  // The visible rectangle: the collapsed height (the style gives 0 with
-  // no caption and no borders).
-  EXPECT_EQ(child->CollapsedHeight, 0);
-  EXPECT_EQ(child->VisibleRect.bottom, -1);
+  // The arrange takes the collapsed size from the style (its caption, 18
+  // high) and the visible rectangle uses it; the stored height stays.
+  EXPECT_EQ(child->CollapsedHeight, 18);
+  EXPECT_EQ(child->VisibleRect, (ZRect{0, 0, 95, 17}));
   EXPECT_EQ(child->Height(), 40);
 }
 
