@@ -114,6 +114,19 @@ TEST_F(Layouts, RatioChildrenShareTheFreeLengthOfAStrip) {
   }
 }
 
+TEST_F(Layouts, AStripMeasuresItsThicknessAndTheLengthItsSharesNeed) {
+  ZSideLayout left(owner, ZSideLayout::kLeft);  // spacing 1
+  Column(left);
+  ZLayoutAccumulators acc;
+  left.MeasureCurrent(owner, acc);
+  // Fixed 20 + 3 spacings; the largest share: 5 high at ratio 100 of 400
+  // needs 20; the last spacing is not needed.
+  EXPECT_EQ(acc.restY, 23 + 20 - 1);
+  EXPECT_EQ(acc.consumedX, 10 + 1);
+  EXPECT_EQ(acc.restX, 0);
+  EXPECT_EQ(acc.slackLeft, 1) << "the strip's spacing, droppable when nothing follows";
+}
+
 TEST_F(Layouts, AReversedStripPacksItsChildrenAtTheFarEnd) {
   ZSideLayout left(owner, ZSideLayout::kLeft);
   left.LayoutSpace = -1;
@@ -276,6 +289,14 @@ TEST_F(Layouts, GridColumnsTakeTheirCellsWidthsAndRatioColumnsTheRest) {
   EXPECT_EQ(RectOf(*a), (ZRect{0, 0, 49, 9}));
   EXPECT_EQ(RectOf(*b), (ZRect{54, 0, 83, 9}));
   EXPECT_EQ(RectOf(*c), (ZRect{88, 0, 199, 9})) << "200 - 2 x 4 - 80 = 112 wide";
+  // What it demands: the fixed columns (the ratio column's minimal width
+  // is 0) and their spacings across, one row down.
+  for (ZControl* child : {a, b, c}) child->LayoutRatioY = 0;
+  ZLayoutAccumulators acc;
+  grid.MeasureDemanded(owner, acc);
+  EXPECT_EQ(acc.restX, 50 + 30 + 0 + 2 * 4);
+  EXPECT_EQ(acc.consumedY, 10);
+  EXPECT_EQ(acc.consumedX, 0);
 }
 
 TEST_F(Layouts, GridSpansMoveTheCursorAndAreCutToTheColumnsLeft) {
