@@ -58,8 +58,7 @@ ZControl::~ZControl() {
     if (IsWindow() && HasPlatformWindow() && system != nullptr && system->IsWindowVisible(*this))
       system->HideWindow(*this);
     LeaveLayout();
-    for (ZLayout* layout : layouts_) delete layout;
-    layouts_.clear();
+    DeleteLayouts();
     ReleaseOwnStyle();
     if (!ownedCaptionButtons_.empty()) {
       // The caption bar's button controls go before their descriptors.
@@ -120,8 +119,7 @@ bool ZControl::DestroyChildren(int32_t firstIndex) {
     mainControl_->InALayout = false;
     mainControl_ = nullptr;
   }
-  for (ZLayout* layout : layouts_) delete layout;
-  layouts_.clear();
+  DeleteLayouts();
   if (firstIndex <= 0) ReleaseOwnStyle();
   bool focusGone = false;
   size_t i = firstIndex > 0 ? static_cast<size_t>(firstIndex) : 0;
@@ -251,10 +249,6 @@ void ZControl::LinkFocusRing() {
   });
   last->nextFocus_ = this;
   previousFocus_ = last;
-}
-
-void ZControl::AddLayout(std::unique_ptr<ZLayout> layout) {
-  if (layout != nullptr) layouts_.push_back(layout.release());
 }
 
 void ZControl::AddCaptionButton(std::unique_ptr<ZCaptionButton> button) {
@@ -542,11 +536,6 @@ void ZControl::SetStyle(ZStyles* style) {
   if (windowStyle_ == style) return;
   windowStyle_ = style;
   ApplyStyle();
-}
-
-void ZControl::ApplyStyle() {
-  for (ZControl* child : children_) child->ApplyStyle();
-  Invalidate();
 }
 
 ZColor ZControl::GetStyleColor(int32_t colorNumber) const {

@@ -51,6 +51,7 @@
 // User-interface thread, under the global GUI lock.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -129,7 +130,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual void GetResizableDirections(int32_t& bits);
   // A plastic control must override it: the base raises.
   virtual int32_t ComputePlasticSize(int32_t axis, int32_t size);
-  virtual void UpdateVisibleRect() {}
+  // The control's own rectangles, then its layouts place its children
+  // (the top-down pass, gui/controls/ZControlLayoutPass.cpp).
+  virtual void UpdateVisibleRect();
   virtual void OnResized(ZSize oldSize, ZSize newSize) { (void)oldSize, (void)newSize; }
   // The state flags (bit 0 enabled, 1 focused, 2 highlighted, 3 clicked);
   // a control of its parent's look takes them from the first parent that
@@ -242,6 +245,81 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZSize LayoutBorder;
   ZSize EffectiveLayoutBorder;
   ZPoint LayoutOffset;
+
+  // --- the layout pass (gui/controls/ZControlLayoutPass.cpp). Sizes in
+  // pixels; rectangles inclusive, in the control's own coordinates.
+  // Minimal width is MinimalWidth above the styles' fields, the collapsed
+  // height CollapsedHeight.
+  static constexpr int32_t kUnbounded = 2147483647;
+  // Placement bits ("layoutplacement"): no horizontal (vertical) bit
+  // centres in that axis; kPlaceFill fills the rectangle.
+  static constexpr uint8_t kPlaceLeft = 0x01;
+  static constexpr uint8_t kPlaceRight = 0x02;
+  static constexpr uint8_t kPlaceTop = 0x04;
+  static constexpr uint8_t kPlaceBottom = 0x08;
+  static constexpr uint8_t kPlaceFill = 16;
+  int32_t MinimalHeight = 0;
+  int32_t MaximalWidth = kUnbounded;
+  int32_t MaximalHeight = kUnbounded;
+  // In design units, scaled by the style; 0: none.
+  ZSize MinimalClientSize;
+  int32_t CollapsedWidth = 0;
+  // Side, stack and corner layouts: pixels kept after the child ("space");
+  // the grid: horizontal span (low 16 bits) and vertical span (high 16).
+  int32_t LayoutWord = 0;
+  // 0: the control keeps its size in that axis; above 0 it shares the free
+  // space in proportion.
+  int32_t LayoutRatioX = 100;
+  int32_t LayoutRatioY = 100;
+  uint8_t LayoutPlacement = kPlaceLeft;
+  // A shown child with it set does not make a side or stack layout open
+  // its strip.
+  bool DoesNotOpenStrip = false;
+  // Recomputed on every pass: the top-left corner in window coordinates,
+  // the rectangle inside the frame, what the layouts left of the client
+  // rectangle, the client rectangle before they took their shares, and the
+  // part not clipped away by the ancestors (may be empty).
+  ZPoint PositionInWindow;
+  ZRect InnerRect;
+  ZRect ClientRect;
+  ZRect FullClientRect;
+  ZRect VisibleRect;
+
+  // Lays the whole window out (called on the window): measured once,
+  // centred once, arranged, the platform window fitted.
+  void PerformLayout();
+  // The top-down arrange of the control and its shown descendants.
+  void MarkLayoutDirty();
+  // Client rectangle, layouts in order, client control.
+  void ArrangeLayouts();
+  // Places the control inside a rectangle a layout (or the parent, for the
+  // client control) gives it; neither repaints nor arranges its children.
+  void SetLayoutRect(const ZRect& rect);
+  // (a window with a platform window) Position and size to the platform
+  // window: fitted to the work area when larger, rounded up to the GUI's
+  // size grid.
+  void ApplyWindowRect();
+  // On the work area of the owner window's monitor, else the primary one.
+  void CenterOnScreen();
+  // The window's state file at its first layout (the state files fill it
+  // in; until then it reads nothing).
+  void LoadWindowStateFile();
+  // Deletes the layouts; their children stay, free.
+  void DeleteLayouts();
+  // The two measures of a child for its parent's layouts: current size and
+  // demanded size, each with twice the effective layout border.
+  int32_t GetLayoutWidth();
+  int32_t GetLayoutHeight();
+  int32_t GetDemandedLayoutWidth();
+  int32_t GetDemandedLayoutHeight();
+  // The extent the control shows: a collapsed control at least its
+  // collapsed width and exactly its collapsed height.
+  int32_t ShownWidth() const { return Collapsed ? std::max(width_, CollapsedWidth) : width_; }
+  int32_t ShownHeight() const { return Collapsed ? CollapsedHeight : height_; }
+  // A plastic control's outer size across from an outer size (its style's
+  // frame removed, ComputePlasticSize, the frame added again).
+  int32_t PlasticWidthForHeight(int32_t outerHeight);
+  int32_t PlasticHeightForWidth(int32_t outerWidth);
 
   // Set while the window runs modal; the result EndModal gave.
   bool Modal = false;
@@ -526,13 +604,16 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // the window for the window's paint dispatch, (0, 0, width - 1,
   // height - 1) through the paint manager's control drawer.
   virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
-  // Re-applies the style to the control's subtree (the style side: the
-  // control framework re-reads sizes and layouts).
+  // Borders and the style's preparation for the subtree, then the
+  // bottom-up measurement: children first, each control's minimal size from
+  // its layouts, client control, free children and content.
   virtual void ApplyStyle();
   // Re-applies the style to the window and lays it out again.
   virtual void RefreshStyle() { ApplyStyle(); }
-  // Marks the window's layout for renewal.
-  virtual void UpdateLayout() { Invalidate(); }
+  // After a change of geometry: nothing until the window completed a
+  // layout; the window is laid out at once, a shown control has its
+  // subtree re-arranged.
+  virtual void UpdateLayout();
   // Before the window's style object is replaced: hover and focus paths
   // ended, then ReleaseStyle.
   virtual void PrepareStyleChange();
@@ -560,6 +641,12 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   void SetWindowOfSubtree(ZControl* window);
   void RemoveFromParent();
   void LeaveLayout();
+  // The layout pass's own steps (gui/controls/ZControlLayoutPass.cpp).
+  friend class ZLayout;
+  void MeasureMinimalSize();
+  void ZeroLayoutSizes();
+  ZPoint OriginInParent() const;
+  int32_t windowRectDepth_ = 0;
 
   ZControl* parent_ = nullptr;
   ZControl* window_ = this;

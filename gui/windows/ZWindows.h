@@ -95,6 +95,12 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   std::vector<ZControl*> Windows;  // top-level controls with a platform window, not owned
   int32_t CursorOverride = -1;
   bool QuitWhenNoWindowVisible = false;
+  // 2 or more: the layout pass rounds platform window sizes up to its
+  // multiples.
+  int32_t SizeGrid = 0;
+  // Process-wide, off at start: windows are not fitted to the work area
+  // (neither by the layout pass nor by ZWindowsModule::EnsureWindowFitsTheScreen).
+  static inline bool DisableFitToScreen = false;
   ZControl* DragSource = nullptr;
   ZString DragText;
   uint64_t ClickSuppressionEndMs = 0;

@@ -74,7 +74,8 @@ class ZWindowsModule : public ZModule {
   // 1.0 on a monitor of scale below 1.5, else 0.6), then the "Neon" style
   // with its default colours. True when the window fits (at once or
   // after); with save, the changed settings are written. False when even
-  // "Neon" does not fit (nothing saved; the style keeps "Neon").
+  // "Neon" does not fit (nothing saved; the style keeps "Neon"). With
+  // ZWindows::DisableFitToScreen set: true at once, nothing changed.
   bool EnsureWindowFitsTheScreen(ZControl& window, bool save, int32_t marginX, int32_t marginY);
   // The module's own style settings file when it prefers that and it
   // exists (file in use 1), else the shared one (0). True when the module

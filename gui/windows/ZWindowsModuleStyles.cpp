@@ -34,6 +34,8 @@ bool ZWindowsModule::EnsureWindowFitsTheScreen(ZControl& window, bool save, int3
   ZWindows* gui = ZWindows::Instance();
   if (gui == nullptr || gui->WindowSystem() == nullptr || Style == nullptr)
     throw ZException(ZString("The GUI of the module has not been initialized."));
+  // Fitting is off for the whole process: the window counts as fitting.
+  if (ZWindows::DisableFitToScreen) return true;
   ZWindowSystem& system = *gui->WindowSystem();
   const ZRect area = system.GetWorkAreaAt(nullptr);
   window.ApplyStyle();

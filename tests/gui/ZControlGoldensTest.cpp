@@ -199,8 +199,10 @@ TEST_F(ZControlGoldens, KnobAndRotatorInsideAPanelShowTheirTexts) {
     if (strip) testsupport::AddKnobStrip(style, 20, true);
     testsupport::Styled<ZControl> window(nullptr, 2);
     window.CaptionKind = 0;
-    window.SetBounds(0, 0, 200, 100);
+    // Setting the style measures the window (a window with nothing that
+    // could use more room takes its minimal size): the size comes after.
     window.SetStyle(&style);
+    window.SetBounds(0, 0, 200, 100);
     auto* panel = new testsupport::Styled<ZControl>(&window, 3);
     panel->SetBounds(10, 10, 180, 80);
     ZValueControl* knobs[2] = {};

@@ -135,6 +135,9 @@ TEST_F(ZTexturedCaptions, CaptionPanelIsAttachedOnceHiddenWithoutCaptionAndDetac
   EXPECT_EQ(panel->TextArea()->Name(), ZString("Dummy"));
   EXPECT_EQ(panel->TextArea()->RectInWindow(), panel->RectInWindow());
   // The caption is as wide as the panel needs.
+  // (the panel measures itself when asked; a fixed minimal width stands
+  // for what it needs here)
+  panel->AutodetectMinimalWidth = false;
   panel->MinimalWidth = 77;
   ZSize size;
   EXPECT_EQ(style.GetCaptionSize(size, &window), (ZSize{77, 28}));

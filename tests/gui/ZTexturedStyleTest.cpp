@@ -24,6 +24,7 @@
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZRecordingWindowSystem.h"
+#include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZTestBaseStyle.h"
 #include "tests/support/ZTestImage.h"
 

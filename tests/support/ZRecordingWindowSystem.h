@@ -1,6 +1,7 @@
 // A window system for GUI tests that need no display: it makes no platform
 // windows, reports a 1920 x 1080 work area and the scale 1.0, and records
-// the operations it was asked for, in order. Its loops dispatch only what
+// the operations it was asked for, in order (with the rectangles
+// SetWindowRect was given). Its loops dispatch only what
 // was posted to it (no timers, no platform events); ModalLoop returns when
 // a posted message ends it, or at once when nothing is queued. Destroyed
 // is set by its destructor (the GUI singleton owns a window system handed
@@ -82,6 +83,14 @@ class RecordingWindowSystem : public ZWindowSystem {
   }
   std::vector<std::pair<const ZControl*, double>> dpiScales;
   ZRect GetWorkAreaAt(const ZPoint*) const override { return WorkArea(); }
+  ZRect GetWorkArea(ZControl&) override { return WorkArea(); }
+
+  // Platform windows: the rectangles given, in order.
+  void SetWindowRect(ZControl&, const ZRect& rect) override {
+    calls.push_back("SetWindowRect");
+    windowRects.push_back(rect);
+  }
+  std::vector<ZRect> windowRects;
 
  private:
   bool* destroyed_;

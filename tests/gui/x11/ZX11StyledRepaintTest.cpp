@@ -91,8 +91,10 @@ class StyledRepaint : public ::testing::Test {
   ZControl& MakeEditor(int32_t slot, bool openGL) {
     ZGuiSettings::OpenGLMode = openGL ? 1 : 0;
     auto window = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
-    window->SetBounds(0, 0, kEditorWidth, kEditorHeight);
+    // Setting the style measures the window: the editor's size comes
+    // after it.
     window->SetStyle(&style_);
+    window->SetBounds(0, 0, kEditorWidth, kEditorHeight);
     testsupport::BuildStyledEditor(*window, kValues, static_cast<int32_t>(std::size(kValues)));
     system_->CreateWindow(*window, ZString(openGL ? "GL" : "Software"), true, ZPoint{0, 0}, kEditorWidth,
                           kEditorHeight, false);
