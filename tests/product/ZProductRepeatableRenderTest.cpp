@@ -78,10 +78,9 @@ int64_t FirstDifference(const Render& a, const Render& b) {
 
 using BusyBlocksFunction = int64_t (*)();
 
-// The product with the probe's entries: the count of blocks that passed
-// their input through because the processing lock was held tells a render
-// that a block was skipped.
-class ProductRepeatableRenderTest : public ::testing::Test {
+// The probed product loaded as a host loads it, with the count of blocks
+// that passed their input through because the processing lock was held.
+class ProbedProductTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -90,6 +89,16 @@ class ProductRepeatableRenderTest : public ::testing::Test {
     ASSERT_NE(busyBlocks, nullptr);
   }
   void TearDown() override { module.Unload(); }
+
+  ZVst3HostModule module;
+  BusyBlocksFunction busyBlocks = nullptr;
+};
+
+// The product with the probe's entries: the count of blocks that passed
+// their input through because the processing lock was held tells a render
+// that a block was skipped.
+class ProductRepeatableRenderTest : public ProbedProductTest {
+ protected:
 
   // D Mode switched to Deep in the first block of two fresh instances (at
   // Depth 0.5 and at Depth 0), then half a second of silence back to back,
@@ -174,8 +183,6 @@ class ProductRepeatableRenderTest : public ::testing::Test {
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders users{folder};
   ScopedUnset display{"DISPLAY"};
-  ZVst3HostModule module;
-  BusyBlocksFunction busyBlocks = nullptr;
 };
 
 TEST_F(ProductRepeatableRenderTest, Vst3DeepEchoesFromTheFirstBlockAtEveryRate) {
@@ -257,15 +264,8 @@ struct BesideTheBlocks {
 // the render's speed; an act that takes longer runs the next one at once):
 // how many blocks found the processing lock held and passed their input
 // through, printed with the count of acts.
-class ProductBusyBlocksTest : public ::testing::Test {
+class ProductBusyBlocksTest : public ProbedProductTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
-    busyBlocks = reinterpret_cast<BusyBlocksFunction>(module.Symbol("SolmerionProbeBusyBlocks"));
-    ASSERT_NE(busyBlocks, nullptr);
-  }
-  void TearDown() override { module.Unload(); }
 
   // The blocks that passed through dry; *acts the acts that succeeded.
   int64_t BusyBlocksBeside(const BesideTheBlocks& beside, int64_t* acts) {
@@ -318,8 +318,6 @@ class ProductBusyBlocksTest : public ::testing::Test {
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders users{folder};
   ScopedUnset display{"DISPLAY"};
-  ZVst3HostModule module;
-  BusyBlocksFunction busyBlocks = nullptr;
 };
 
 // A save copies what it stores without the processing lock: no block
