@@ -479,6 +479,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // --- the audio road
   void ProcessHostBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
+  // A hosted module's block, called by its host inside the host's own
+  // block: the host road without what the host's block has already done
+  // for a module that shares its locks (ZAudioPluginHostBlock.cpp).
+  void ProcessChildBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport);
   // Off the audio thread: the delay lines follow the latency, and the host
   // is told it when it changed since the last report (or when forced);
   // true when it was told.
@@ -666,6 +670,17 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
     int32_t hostChannels;  // channels the host sees (at most stride)
   };
   BlockLayout TakeBlockLayout();
+  // What a block under the held processing lock leaves for after the
+  // locks: the latency re-check that fell due, and whether the plug-in let
+  // it go ahead.
+  struct HeldBlockEnd {
+    bool recheckDue = false;
+    bool recheckAllowed = true;
+  };
+  HeldBlockEnd ProcessHeldBlock(float** inputs, float** outputs, int32_t samples, const ZTransportInfo* transport,
+                                const BlockLayout* laid, bool lockSettings);
+  void EndLatencyRecheck(const HeldBlockEnd& end);
+  void SilenceAsLaidOut(float** outputs, int32_t samples, const BlockLayout& laid);
   BlockLayout TakenLayout();
   void PublishBlockLayout();
   // --- what every block reads: the road's state, kept together between

@@ -162,18 +162,11 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
   const bool laidOut = BlockLayoutKept;
   const BlockLayout laid = BlockLayoutTaken;
   BlockLayoutKept = false;
-  // A set-up changed the stride after the adapter read it: the pointers sit
-  // where the old layout put them, so the block is silent (once).
-  auto silenceAsLaidOut = [&] {
-    for (int32_t b = 0; b < OutputBuses(); ++b)
-      for (int32_t c = 0; c < laid.hostChannels; ++c)
-        if (float* out = outputs[b * laid.stride + c]) zvec::Set(0.0f, out, samples);
-  };
   if (!ProcessingLock().Lock(false, 1, false)) {
     BusyBlocks.fetch_add(1, std::memory_order_relaxed);
     if (outputs == nullptr || outputs[0] == nullptr) return;
     if (laidOut && laid.stride != Loop.PublishedStride.load(std::memory_order_relaxed)) {
-      silenceAsLaidOut();
+      SilenceAsLaidOut(outputs, samples, laid);
     } else if (inputs != nullptr && InputBuses() > 0) {
       PassThrough(inputs, outputs, samples);
     } else {
@@ -185,136 +178,179 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
     }
     return;
   }
-
-  bool recheckDue = false;
-  bool recheckAllowed = true;
+  HeldBlockEnd end;
   {
     ZHeldLock processing(ProcessingLock());
-    const int32_t stride = std::max(BusChannelStride, 1);
-    const int32_t handled = std::min(ChannelsHandled, stride);
-    // Every channel the host sees: the unprocessed ones are written too.
-    const int32_t written = std::min(std::max(HostChannelCount, handled), stride);
-    Loop.PublishedStride.store(stride, std::memory_order_relaxed);
-    Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
-    Loop.PublishedWritten.store(written, std::memory_order_relaxed);
-    const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
-    const int32_t outBuses = outputs != nullptr ? OutputBuses() : 0;
+    end = ProcessHeldBlock(inputs, outputs, samples, transport, laidOut ? &laid : nullptr, true);
+  }
+  EndLatencyRecheck(end);
+}
 
-    if (laidOut && laid.stride != stride) {
-      if (outputs != nullptr) silenceAsLaidOut();
-      return;
-    }
+// A hosted module's block inside its host's: a module that shares its
+// host's locks finds both held by this thread (the host's block took them),
+// and its own adapter never lays out its pointers, so the try, the settings
+// lock, the thread mark (OnAudioThread asks the host) and the layout check
+// would all be taken again to no effect. What the module's own road does
+// with its block stays: the chain, the clamp, the silence check and its
+// latency re-check. A module with its own locks takes the whole host road.
+// Cost saved per module and block: a thread mark, two recursive lock
+// entries and exits (about 14 loads and stores on the locks' lines) and the
+// layout fields.
+void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t samples,
+                                     const ZTransportInfo* transport) {
+  if (ParentPlugin == nullptr || &ProcessingLock() != &ParentPlugin->ProcessingLock() ||
+      &SettingsLock() != &ParentPlugin->SettingsLock()) {
+    ProcessHostBlock(inputs, outputs, samples, transport);
+    return;
+  }
+  if (samples < 0) samples = 0;
+  EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
+}
 
-    const bool eligible = SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 &&
-                          SleepArmed && (MaySleepAsChild || ParentPlugin == nullptr);
-    bool processBlock = true;
-    if (eligible && Asleep) {
-      bool wake = MIDIQueue().count > 0;
-      for (int32_t b = 0; b < inBuses && !wake; ++b)
-        for (int32_t c = 0; c < handled && !wake; ++c) {
-          const float* in = inputs[b * stride + c];
-          if (in != nullptr && zkernel::AnyAbsAtLeast(in, samples, zplugin::kWakeThreshold)) wake = true;
-        }
-      if (!wake) {
-        processBlock = false;
-        for (int32_t b = 0; b < outBuses; ++b)
-          for (int32_t c = 0; c < written; ++c)
-            if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, samples);
-        // The control side keeps its timing while the audio sleeps; a busy
-        // settings lock skips it for this block, as a busy processing lock
-        // does, rather than waiting.
-        try {
-          ZTryLockGuard settings(SettingsLock());
-          if (!settings.Held()) throw ZException(ZString("Could not acquire lock."));
-          if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
-          const int32_t n = OversamplingFactor * samples;
-          PrepareBlock(n);
-          ProcessSilence(n);
-          if (Loop.MacroFollow)
-            for (auto& macro : MultiParameterList) macro->FollowSource(n);
-          if (Loop.MacroMotion)
-            for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
-          if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);
-        } catch (const ZException&) {
-        } catch (...) {
-          ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
-        }
+// A set-up changed the stride after the adapter read it: the pointers sit
+// where the old layout put them, so the block is silent (once).
+void ZAudioPlugin::SilenceAsLaidOut(float** outputs, int32_t samples, const BlockLayout& laid) {
+  for (int32_t b = 0; b < OutputBuses(); ++b)
+    for (int32_t c = 0; c < laid.hostChannels; ++c)
+      if (float* out = outputs[b * laid.stride + c]) zvec::Set(0.0f, out, samples);
+}
+
+// The block under the held processing lock (and, with lockSettings, the
+// settings lock waited for around the chain).
+ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float** outputs, int32_t samples,
+                                                          const ZTransportInfo* transport, const BlockLayout* laid,
+                                                          bool lockSettings) {
+  HeldBlockEnd end;
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  // Every channel the host sees: the unprocessed ones are written too.
+  const int32_t written = std::min(std::max(HostChannelCount, handled), stride);
+  Loop.PublishedStride.store(stride, std::memory_order_relaxed);
+  Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
+  Loop.PublishedWritten.store(written, std::memory_order_relaxed);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = outputs != nullptr ? OutputBuses() : 0;
+
+  if (laid != nullptr && laid->stride != stride) {
+    if (outputs != nullptr) SilenceAsLaidOut(outputs, samples, *laid);
+    return end;
+  }
+
+  const bool eligible = SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 &&
+                        SleepArmed && (MaySleepAsChild || ParentPlugin == nullptr);
+  bool processBlock = true;
+  if (eligible && Asleep) {
+    bool wake = MIDIQueue().count > 0;
+    for (int32_t b = 0; b < inBuses && !wake; ++b)
+      for (int32_t c = 0; c < handled && !wake; ++c) {
+        const float* in = inputs[b * stride + c];
+        if (in != nullptr && zkernel::AnyAbsAtLeast(in, samples, zplugin::kWakeThreshold)) wake = true;
       }
-    }
-
-    if (processBlock) {
-      if (Asleep) {
-        Asleep = false;
-        SleepChanged.store(true, std::memory_order_relaxed);
-        SilenceCountdown = SilenceRestart();
-        SleepTail = false;
-      }
+    if (!wake) {
+      processBlock = false;
+      for (int32_t b = 0; b < outBuses; ++b)
+        for (int32_t c = 0; c < written; ++c)
+          if (float* out = outputs[b * stride + c]) zvec::Set(0.0f, out, samples);
+      // The control side keeps its timing while the audio sleeps; a busy
+      // settings lock skips it for this block, as a busy processing lock
+      // does, rather than waiting.
       try {
-        ZWrittenLock settings(SettingsLock());
-        ProcessChain(inputs, outputs, samples, transport);
+        ZTryLockGuard settings(SettingsLock());
+        if (!settings.Held()) throw ZException(ZString("Could not acquire lock."));
+        if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
+        const int32_t n = OversamplingFactor * samples;
+        PrepareBlock(n);
+        ProcessSilence(n);
+        if (Loop.MacroFollow)
+          for (auto& macro : MultiParameterList) macro->FollowSource(n);
+        if (Loop.MacroMotion)
+          for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
+        if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);
       } catch (const ZException&) {
       } catch (...) {
         ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
       }
-      // One OR over every written channel clears nearly every block at
-      // once (no channel's magnitudes exceed the OR of all); otherwise each
-      // channel takes its own test and clamp.
-      __m128i bits = _mm_setzero_si128();
-      uint32_t tail = 0;
-      for (int32_t b = 0; b < outBuses; ++b)
-        for (int32_t c = 0; c < written; ++c)
-          if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
-      if (OrMayExceedLimit(bits, tail))
-        for (int32_t b = 0; b < outBuses; ++b)
-          for (int32_t c = 0; c < written; ++c)
-            if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
-      // Nearly every block that is not asleep is loud in its first output
-      // channel, the one CheckSilence scans first: such a block is marked
-      // loud here after that one scan (stopping at the first loud sample),
-      // any other goes the whole way.
-      if (eligible) {
-        const float* first = outBuses > 0 && handled > 0 ? outputs[0] : nullptr;
-        if (first != nullptr && zkernel::AnyAbsAtLeast(first, samples, zplugin::kWakeThreshold))
-          MarkLoudBlock();
-        else
-          CheckSilence(inputs, outputs, samples);
-      }
-    }
-
-    const int32_t countdown = LatencyRecheckCountdown.load(std::memory_order_relaxed);
-    if (countdown >= 0) {
-      LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
-      recheckDue = countdown - samples < 0;
-      // Whether the delay lines still fit is known here, under the lock
-      // the block holds: the timer then takes the processing lock only to
-      // resize them, never to find that nothing moved (a block meeting it
-      // busy would pass its input through). Cost: the latency's virtual
-      // calls, once per re-check.
-      if (recheckDue) {
-        const bool unsized = OversamplingFactor >= 2 && !Oversampler;
-        if (unsized || GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency)
-          LatencyLinesMoved.store(true, std::memory_order_relaxed);
-        recheckAllowed = LatencyCheckAllowed();
-      }
     }
   }
 
-  // After the locks. The re-check only marks the interface's check: its
-  // timer, off this thread, sizes the delay lines for the new latency and
-  // tells the host (the one allocates, the other calls into the host). A
-  // plug-in not ready for it yet is asked again after the next block. Cost:
-  // a virtual call and two atomic stores, once per latency change.
-  if (recheckDue) {
-    if (recheckAllowed) {
-      if (ZAudioPluginInterface* host = HostInterface()) {
-        uint8_t idle = 0;
-        // Release: the timer that sees the mark sees LatencyLinesMoved too.
-        host->LatencyCheckPending.compare_exchange_strong(idle, 1, std::memory_order_release, std::memory_order_relaxed);
-      }
-      LatencyRecheckCountdown.store(-1, std::memory_order_relaxed);
-    } else {
-      LatencyRecheckCountdown.store(0, std::memory_order_relaxed);
+  if (processBlock) {
+    if (Asleep) {
+      Asleep = false;
+      SleepChanged.store(true, std::memory_order_relaxed);
+      SilenceCountdown = SilenceRestart();
+      SleepTail = false;
     }
+    try {
+      if (lockSettings) {
+        ZWrittenLock settings(SettingsLock());
+        ProcessChain(inputs, outputs, samples, transport);
+      } else {
+        ProcessChain(inputs, outputs, samples, transport);
+      }
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+    }
+    // One OR over every written channel clears nearly every block at
+    // once (no channel's magnitudes exceed the OR of all); otherwise each
+    // channel takes its own test and clamp.
+    __m128i bits = _mm_setzero_si128();
+    uint32_t tail = 0;
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = 0; c < written; ++c)
+        if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
+    if (OrMayExceedLimit(bits, tail))
+      for (int32_t b = 0; b < outBuses; ++b)
+        for (int32_t c = 0; c < written; ++c)
+          if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+    // Nearly every block that is not asleep is loud in its first output
+    // channel, the one CheckSilence scans first: such a block is marked
+    // loud here after that one scan (stopping at the first loud sample),
+    // any other goes the whole way.
+    if (eligible) {
+      const float* first = outBuses > 0 && handled > 0 ? outputs[0] : nullptr;
+      if (first != nullptr && zkernel::AnyAbsAtLeast(first, samples, zplugin::kWakeThreshold))
+        MarkLoudBlock();
+      else
+        CheckSilence(inputs, outputs, samples);
+    }
+  }
+
+  const int32_t countdown = LatencyRecheckCountdown.load(std::memory_order_relaxed);
+  if (countdown >= 0) {
+    LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
+    end.recheckDue = countdown - samples < 0;
+    // Whether the delay lines still fit is known here, under the lock
+    // the block holds: the timer then takes the processing lock only to
+    // resize them, never to find that nothing moved (a block meeting it
+    // busy would pass its input through). Cost: the latency's virtual
+    // calls, once per re-check.
+    if (end.recheckDue) {
+      const bool unsized = OversamplingFactor >= 2 && !Oversampler;
+      if (unsized || GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency)
+        LatencyLinesMoved.store(true, std::memory_order_relaxed);
+      end.recheckAllowed = LatencyCheckAllowed();
+    }
+  }
+  return end;
+}
+
+// After the locks. The re-check only marks the interface's check: its
+// timer, off this thread, sizes the delay lines for the new latency and
+// tells the host (the one allocates, the other calls into the host). A
+// plug-in not ready for it yet is asked again after the next block. Cost:
+// a virtual call and two atomic stores, once per latency change.
+void ZAudioPlugin::EndLatencyRecheck(const HeldBlockEnd& end) {
+  if (!end.recheckDue) return;
+  if (end.recheckAllowed) {
+    if (ZAudioPluginInterface* host = HostInterface()) {
+      uint8_t idle = 0;
+      // Release: the timer that sees the mark sees LatencyLinesMoved too.
+      host->LatencyCheckPending.compare_exchange_strong(idle, 1, std::memory_order_release, std::memory_order_relaxed);
+    }
+    LatencyRecheckCountdown.store(-1, std::memory_order_relaxed);
+  } else {
+    LatencyRecheckCountdown.store(0, std::memory_order_relaxed);
   }
 }
 

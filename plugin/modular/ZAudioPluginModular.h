@@ -97,7 +97,7 @@ class ZAudioPluginModular : public ZAudioPluginWithModules {
     // Set on a band splitter's entry whose bands meet again in a mixer.
     const BandPassRegion* PassRegion = nullptr;
 
-    // The normal road: the module's whole ProcessHostBlock, mute, meters,
+    // The normal road: the module's block inside the host's (ProcessChildBlock), mute, meters,
     // feedback, the latency stage. Audio thread; never throws.
     void Process(const ZModularBlockContext& context);
     void WriteFeedback(const ZModularBlockContext& context);

@@ -96,7 +96,7 @@ void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bo
   if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
   const bool metering = !bypassed && Slot->MetersFilling();
   if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-  module.ProcessHostBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
+  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);

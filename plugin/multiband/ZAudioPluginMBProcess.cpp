@@ -196,7 +196,7 @@ void ZAudioPluginMB::ProcessBasicPlugin(float* const* inputs, float* const* outp
     // To the outputs, through the master processor when it runs.
     const bool copyOut = result != out && (N > 1 || MasterProcessor);
     if (MasterProcessor && ((Options & kOptionMasterSwitch) == 0 || MasterEnabled)) {
-      MasterProcessor->ProcessHostBlock(result, out, n, &Transport);
+      MasterProcessor->ProcessChildBlock(result, out, n, &Transport);
     } else if (copyOut) {
       for (int32_t bus = 0; bus < O; ++bus)
         for (int32_t c = 0; c < nc; ++c) zvec::Copy(result[bus * S + c], outputs[bus * S + c], n);
@@ -217,7 +217,7 @@ void ZAudioPluginMB::RunBand(const ZMBBlockState& state, int32_t b, float** A, f
   const bool bypassed = BandBypasses[k]->IsOn();
   const bool serial = CurrentCrossoverType == kCrossoverSerial && BandCount > 1;
   if (!bypassed) {
-    Band(b).ProcessHostBlock(A, B, n, &Transport);
+    Band(b).ProcessChildBlock(A, B, n, &Transport);
     if ((Features & kDryWet) != 0) MixDryWet(state, b, A, B, n);
   } else if (serial) {
     // A bypassed band of the chain hands its input on.
