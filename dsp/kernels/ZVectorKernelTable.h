@@ -35,7 +35,9 @@
 // ZKernelSlot; the other 153 slots are listed by ForEachKernelSlot.
 //
 //   154-155  NormalizeVectors2D, RotateVectors2D          ZVectors2DKernels.h
-// (the OpenGL drawer's polyline normals; 155 ZKernelSlots in all).
+// (the OpenGL drawer's polyline normals), and
+//   156      ProcessFilterLadder (the crossovers' ladder) ZFilterKernels.h
+// (156 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -218,6 +220,7 @@ void ForEachKernelSlot(F&& f) {
   // 2-D vectors
   f(zkernel::NormalizeVectors2D);
   f(zkernel::RotateVectors2D);
+  f(zkernel::ProcessFilterLadder);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -953,6 +953,15 @@ void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilte
   RunCascadeSamples(IndirectAccess{sections, states}, n, in, out, count, combine);
 }
 
+void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
+  if (channelCount >= 2) {
+    RunLadderGroups<2>(low, high, splits, channels, count);
+  } else if (channelCount == 1) {
+    RunLadderGroups<1>(low, high, splits, channels, count);
+  }
+}
+
 }  // namespace zkernel::sse
 
 namespace zfilter {
@@ -975,19 +984,6 @@ void ProcessCascadeIndirectTwoChannels(ZFilterSection* const* sections, ZFilterS
   const float* const in[2] = {in0, in1};
   float* const out[2] = {out0, out1};
   zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
-}
-
-}  // namespace zfilter
-
-namespace zfilter {
-
-void ProcessLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                   const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
-  if (channelCount >= 2) {
-    zkernel::sse::RunLadderGroups<2>(low, high, splits, channels, count);
-  } else if (channelCount == 1) {
-    zkernel::sse::RunLadderGroups<1>(low, high, splits, channels, count);
-  }
 }
 
 }  // namespace zfilter
