@@ -265,8 +265,8 @@ constexpr double kSmallestBoundedKey = 0x1p-20;
 // float pass after each chunk: within 2^-24 |ln level| of the exact level's
 // float (about 3e-7 relative at -40 dBFS, less toward full scale).
 //
-// The comparison: lt is the logarithm of the float key + kLogOffset
-// (SLEEF's, within one float ulp, 2^-23 |lt|) and the glibc exp within one double ulp, so
+// The comparison: lt is logf of the float key + kLogOffset (within one
+// float ulp, 2^-23 |lt|) and the glibc exp within one double ulp, so
 // logEnv below lt by more than 2^-20 |lt| + 2^-40 means exp(logEnv) < key
 // (for keys at least kSmallestBoundedKey, which the offset does not move),
 // and above lt by as much means exp(logEnv) > key + offset >= key. NaN and
@@ -545,12 +545,9 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
   double logEnv = 0.0;
   if (anyLog) {
     if (count > kStackSamples) logTarget = pooled.Acquire(count * static_cast<int32_t>(sizeof(float)));
-    // The logarithm of the float sum, as the release step reads it: one
-    // vector pass (SLEEF's 1.0-ULP entry, the same bits on every processor)
-    // in place of a libm call per sample.
+    // logf of the float sum, as the release step reads it.
     const float offset = static_cast<float>(kLogOffset);
-    for (int32_t i = 0; i < count; ++i) logTarget[i] = key[i] + offset;
-    zvmath::LogF(logTarget, logTarget, count);
+    for (int32_t i = 0; i < count; ++i) logTarget[i] = std::log(key[i] + offset);
   }
   const double floor = levelFloor_;
   const bool useFloor = floor > 1e-5;

@@ -10,7 +10,6 @@
 
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
-#include "dsp/ZVectorMath.h"
 #include "tests/support/ZSignal.h"
 
 namespace dynamics_detector_test {
@@ -119,7 +118,7 @@ TEST(ZDynamicsDetector, NoRmsLengthMeansNoAveraging) {
 }
 
 // The "Fast" curves written out one sample after another: a linear attack,
-// a logarithmic release on the float logarithm of the key (the vector pass's), the logarithm
+// a logarithmic release on the float logarithm of the key, the logarithm
 // restarted from the envelope at each block. Marks the release samples.
 struct FastRecursion {
   double attack, release;
@@ -130,10 +129,7 @@ struct FastRecursion {
     double logEnv = std::log(env + 1e-15);
     for (size_t i = 0; i < key.size(); ++i) {
       const double target = key[i];
-      // The detector's logarithm pass (SLEEF's, not libm's logf).
-      float lt32 = key[i] + 1e-15f;
-      zvmath::LogF(&lt32, &lt32, 1);
-      const double lt = lt32;
+      const double lt = std::log(key[i] + 1e-15f);
       if (env < target) {
         env = (env - target) * attack + target;
         logEnv = std::log(env + 1e-15);
