@@ -112,7 +112,8 @@ extern ZKernelSlot<void(ZFilterSection* const*, ZFilterSectionState* const*, int
 // pair about 14 ns per frame against 21 for the same sections run two
 // channels at a time (512-sample blocks, this machine). The AVX2 and
 // AVX-512 builds hold a split's two sections in one 256-bit register
-// (about 8 operations per split and sample).
+// (about 8 operations per split and sample): about 0.75 and 0.6 times the
+// SSE build's time for those bands (bench_crossover's all-bands form).
 extern ZKernelSlot<void(const ZFilterSection* const*, const ZFilterSection* const*, int32_t,
                         const ZFilterLadderChannel*, int32_t, int32_t)>
     ProcessFilterLadder;
