@@ -53,7 +53,7 @@ TYPED_TEST(ZVectorComplexTest, ProductMatchesNaiveFormulaUnderEveryAliasing) {
       zvec::MultiplyComplex(ga.Data(), gb.Data(), dst.Data(), n);
       EXPECT_TRUE(zvectest::Close(dst.Data(), want));
       // The vector form computes the formula's own roundings.
-      EXPECT_EQ(std::memcmp(dst.Data(), want.data(), sizeof(T) * want.size()), 0) << "bit for bit";
+      EXPECT_TRUE(want.empty() || std::memcmp(dst.Data(), want.data(), sizeof(T) * want.size()) == 0) << "bit for bit";
       EXPECT_TRUE(dst.GuardsIntact());
 
       GuardedArray<T> inA(a, p.offset[0]), inB(b, p.offset[1]);
