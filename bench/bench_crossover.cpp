@@ -7,7 +7,8 @@
 // core_percent the share of one core at 48 kHz stereo. The chained split
 // runs on the SSE, AVX2 and AVX-512 kernel builds in one run (third
 // argument: level 7, 8, 9; a level above the processor's is skipped); the
-// all-bands form is the SSE road outside the kernel table.
+// all-bands form takes the ladder's slot (156) at the processor's level, or
+// at SOLMERION_KERNEL_LEVEL's.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

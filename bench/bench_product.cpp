@@ -27,8 +27,11 @@
 //                                  refused (C 1)
 //
 // After the runs the program prints the product's cost against the
-// crossover's at each block size (the aim: at most 1.5 times at 512, 2
-// times at 32), from the paired rounds and from the separate runs. Both are
+// crossover's at each block size (the aim: at most 1.0 times at 512, 1.4
+// times at 32), from the paired rounds and from the separate runs, with
+// each one's fit A / block + B through the paired 32 and 512-sample rounds
+// (A the fixed cost of a host block, B that of a frame), and the
+// oversampled runs against 1x (the aim: at most N times). Both are
 // fed as a host feeds them (bench/ZProductBenchFeed.h: buffers made once,
 // each block copied in from a long source); the host's own work per block
 // is that copy, the same for both. Pin the run to one core: taskset -c N
@@ -480,8 +483,22 @@ void PrintComparison() {
                 kRoundFrames);
     std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
     for (const auto& [b, f] : PairedFigures()) {
-      const char* aim = b == 512 ? "<= 1.5" : b == 32 ? "<= 2.0" : "";
+      const char* aim = b == 512 ? "<= 1.0" : b == 32 ? "<= 1.4" : "";
       std::printf("  %6d  %18.1f  %18.1f  %6.2f  %s\n", b, f.product, f.peer, f.ratio, aim);
+    }
+    // cost per frame = A / block + B through the 32 and 512-sample rounds:
+    // A the fixed cost of a host block, B the cost of a frame.
+    const auto small = PairedFigures().find(32), large = PairedFigures().find(512);
+    if (small != PairedFigures().end() && large != PairedFigures().end()) {
+      const auto fit = [](double at32, double at512, double& a, double& b) {
+        b = (at512 * 512.0 - at32 * 32.0) / (512.0 - 32.0);
+        a = (at32 - b) * 32.0;
+      };
+      double a = 0.0, b = 0.0, peerA = 0.0, peerB = 0.0;
+      fit(small->second.product, large->second.product, a, b);
+      fit(small->second.peer, large->second.peer, peerA, peerB);
+      std::printf("  fit A / block + B: product A %.2f us, B %.1f ns; crossover A %.2f us, B %.1f ns\n", a / 1000.0,
+                  b, peerA / 1000.0, peerB);
     }
   }
   const double* oneX = Find("oversampling 1x");
@@ -497,7 +514,7 @@ void PrintComparison() {
       std::printf("  %6s  %18s  %18s  %6s  %s\n", "block", "product ns/frame", "crossover ns/frame", "ratio", "aim");
       header = true;
     }
-    const char* aim = b == 512 ? "<= 1.5" : b == 32 ? "<= 2.0" : "";
+    const char* aim = b == 512 ? "<= 1.0" : b == 32 ? "<= 1.4" : "";
     std::printf("  %6s  %18.1f  %18.1f  %6.2f  %s\n", block.c_str(), *product, *peer, *product / *peer, aim);
   }
   if (!header && (Find("product 512") != nullptr || oneX != nullptr))
@@ -517,8 +534,12 @@ void PrintComparison() {
     if (!others) std::printf("\nThe product in 512-sample blocks (ns per stereo frame):\n");
     others = true;
     const double* peer = Find("peer 512");
-    if (peer != nullptr) std::printf("  %-16s %8.1f  (%.2f times the crossover)\n", name, *figure, *figure / *peer);
-    else std::printf("  %-16s %8.1f\n", name, *figure);
+    std::printf("  %-16s %8.1f", name, *figure);
+    if (peer != nullptr) std::printf("  (%.2f times the crossover)", *figure / *peer);
+    // The oversampled runs against 1x (the aim: at most N times).
+    if (oneX != nullptr && std::string(name).rfind("oversampling", 0) == 0)
+      std::printf("  %.2f times 1x", *figure / *oneX);
+    std::printf("\n");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "dsp/ZDynamicsSettings.h"
 #include "dsp/ZVectorMath.h"
 #include "dsp/kernels/ZFilterKernels.h"
+#include "dsp/kernels/ZLogarithmKernel.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorMath.h"
 #include "platform/vector/ZVectorStats.h"
@@ -265,9 +266,10 @@ constexpr double kSmallestBoundedKey = 0x1p-20;
 // float pass after each chunk: within 2^-24 |ln level| of the exact level's
 // float (about 3e-7 relative at -40 dBFS, less toward full scale).
 //
-// The comparison: lt is logf of the float key + kLogOffset (within one
-// float ulp, 2^-23 |lt|) and the glibc exp within one double ulp, so
-// logEnv below lt by more than 2^-20 |lt| + 2^-40 means exp(logEnv) < key
+// The comparison: lt is the logarithm of the float key + kLogOffset
+// (slot 157: within 1.15 float ulp, below 2^-22 |lt|) and the glibc exp
+// within one double ulp, so logEnv below lt by more than 2^-20 |lt| +
+// 2^-40 means exp(logEnv) < key
 // (for keys at least kSmallestBoundedKey, which the offset does not move),
 // and above lt by as much means exp(logEnv) > key + offset >= key. NaN and
 // infinite values fail both tests and take the exact comparison.
@@ -545,9 +547,9 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
   double logEnv = 0.0;
   if (anyLog) {
     if (count > kStackSamples) logTarget = pooled.Acquire(count * static_cast<int32_t>(sizeof(float)));
-    // logf of the float sum, as the release step reads it.
-    const float offset = static_cast<float>(kLogOffset);
-    for (int32_t i = 0; i < count; ++i) logTarget[i] = std::log(key[i] + offset);
+    // The logarithm of the float sum, as the release step reads it, in one
+    // vector pass (slot 157) rather than a C library call per sample.
+    zkernel::LogOfSum(logTarget, key, count, static_cast<float>(kLogOffset));
   }
   const double floor = levelFloor_;
   const bool useFloor = floor > 1e-5;

@@ -9,7 +9,10 @@
 // zkernel::ProcessFilterSectionFloat gives, called section by section
 // through float blocks (low_0, high_0, low_1, ...); a NaN stays a NaN at
 // the same samples, though which NaN the compiler's operand order decides
-// on either road. The SSE2 form serves every processor; no kernel slot.
+// on either road. The ladder is a kernel slot (zkernel::ProcessFilterLadder,
+// dsp/kernels/ZFilterKernels.h); its wide builds compute every lane with
+// the SSE build's operations in its order, unfused, so all builds give
+// these bits.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +27,3 @@ struct ZFilterLadderChannel {
   ZFilterSectionState* const* low;
   ZFilterSectionState* const* high;
 };
-
-namespace zfilter {
-
-// splits splits over count samples of channelCount (1 or 2) channels, the
-// sections shared by the channels. A band block may be its channel's
-// input; no other two blocks may overlap. splits 0 copies the input to the
-// only band. Audio thread, no allocation. Cost per sample and channel:
-// about 13 vector operations per split in the first-order form, 18 in the
-// full one, bound by the vector units (the recursions overlap); plus, at
-// the first-order form, one scan of the input for infinities. For the
-// five first-order bands of a stereo pair about 14 ns per frame against
-// 21 for the same sections run two channels at a time (512-sample blocks,
-// this machine).
-void ProcessLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                   const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count);
-
-}  // namespace zfilter

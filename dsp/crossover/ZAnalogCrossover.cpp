@@ -399,7 +399,7 @@ void ZAnalogCrossover::ProcessBandsChainedOf(const ZAnalogChannels& ch, const fl
     }
     channels[c] = ZFilterLadderChannel{in[c], out[c], lowStates[c], highStates[c]};
   }
-  zfilter::ProcessLadder(low, high, splits, channels, ch.count, length);
+  zkernel::ProcessFilterLadder(low, high, splits, channels, ch.count, length);
 }
 
 void ZAnalogCrossover::ProcessBypassedChannel(ZAnalogCrossoverState& state, int32_t channel, const float* in,

@@ -23,5 +23,6 @@ ZKERNEL_SLOT(ProcessFilterCascade, sse::ProcessFilterCascade, avx2::ProcessFilte
              avx512::ProcessFilterCascade);
 ZKERNEL_SLOT(ProcessFilterCascadeIndirect, sse::ProcessFilterCascadeIndirect, avx2::ProcessFilterCascadeIndirect,
              avx512::ProcessFilterCascadeIndirect);
+ZKERNEL_SLOT(ProcessFilterLadder, sse::ProcessFilterLadder, avx2::ProcessFilterLadder, avx512::ProcessFilterLadder);
 
 }  // namespace zkernel

@@ -35,7 +35,10 @@
 // ZKernelSlot; the other 153 slots are listed by ForEachKernelSlot.
 //
 //   154-155  NormalizeVectors2D, RotateVectors2D          ZVectors2DKernels.h
-// (the OpenGL drawer's polyline normals; 155 ZKernelSlots in all).
+// (the OpenGL drawer's polyline normals), and
+//   156      ProcessFilterLadder (the crossovers' ladder) ZFilterKernels.h
+//   157      LogOfSum (the level detector's logarithms)  ZLogarithmKernel.h
+// (157 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -44,6 +47,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZFractionalReadKernels.h"
+#include "dsp/kernels/ZLogarithmKernel.h"
 #include "dsp/kernels/ZModulationKernels.h"
 #include "dsp/kernels/ZMovingAverageKernel.h"
 #include "dsp/kernels/ZRampKernels.h"
@@ -218,6 +222,8 @@ void ForEachKernelSlot(F&& f) {
   // 2-D vectors
   f(zkernel::NormalizeVectors2D);
   f(zkernel::RotateVectors2D);
+  f(zkernel::ProcessFilterLadder);
+  f(zkernel::LogOfSum);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -57,6 +57,33 @@ void SquarePairsInPlace(T* p, int32_t n) {
   });
 }
 
+// Two float products at once, each lane the scalar formula's operations
+// in its order, so the values are ProductInto's bit for bit: the real part
+// as ar*br + -(ai*bi) (a subtraction is the sum with the negated operand),
+// the imaginary part as ar*bi + ai*br. The compiler leaves the scalar form
+// of interleaved pairs unvectorised (about 5 cycles a product); this is
+// about 1.5.
+inline __m128 ProductOfPairs(__m128 a, __m128 b) {
+  const __m128 ar = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0));
+  const __m128 ai = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1));
+  const __m128 swapped = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1));
+  const __m128 direct = _mm_mul_ps(ar, b);       // ar*br, ar*bi
+  const __m128 crossed = _mm_mul_ps(ai, swapped);  // ai*bi, ai*br
+  return _mm_add_ps(direct, _mm_xor_ps(crossed, _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)));
+}
+
+// a and b may each be dst (every input of a step is loaded before its
+// store); no partial overlap.
+void MultiplyFloatPairs(const float* a, const float* b, float* dst, int32_t n) {
+  int32_t k = 0;
+  for (; k + 2 <= n; k += 2)
+    _mm_storeu_ps(dst + 2 * k, ProductOfPairs(_mm_loadu_ps(a + 2 * k), _mm_loadu_ps(b + 2 * k)));
+  for (; k < n; ++k) ProductInto(a[2 * k], a[2 * k + 1], b[2 * k], b[2 * k + 1], dst + 2 * k);
+}
+
+void MultiplyPairs(const float* a, const float* b, float* dst, int32_t n) { MultiplyFloatPairs(a, b, dst, n); }
+void MultiplyPairsInPlace(float* p, const float* b, int32_t n) { MultiplyFloatPairs(p, b, p, n); }
+
 // Picks the loop whose arrays are distinct; the product commutes, so a
 // destination equal to b is the in-place product with a.
 template <class T>

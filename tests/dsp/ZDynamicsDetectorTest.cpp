@@ -10,6 +10,7 @@
 
 #include "dsp/ZDynamicsDetector.h"
 #include "dsp/ZDynamicsSettings.h"
+#include "dsp/kernels/ZLogarithmKernel.h"
 #include "tests/support/ZSignal.h"
 
 namespace dynamics_detector_test {
@@ -118,18 +119,22 @@ TEST(ZDynamicsDetector, NoRmsLengthMeansNoAveraging) {
 }
 
 // The "Fast" curves written out one sample after another: a linear attack,
-// a logarithmic release on the float logarithm of the key, the logarithm
-// restarted from the envelope at each block. Marks the release samples.
+// a logarithmic release on the float logarithm of the key (the block's,
+// through the kernel table), the logarithm restarted from the envelope at
+// each block. Marks the release samples.
 struct FastRecursion {
   double attack, release;
   double env = 0.0;
   std::vector<float> Run(const std::vector<float>& key, std::vector<bool>& released) {
     std::vector<float> out(key.size());
     released.assign(key.size(), false);
+    // The block's logarithms as the detector takes them (slot 157).
+    std::vector<float> logs(key.size());
+    zkernel::LogOfSum(logs.data(), key.data(), static_cast<int32_t>(key.size()), 1e-15f);
     double logEnv = std::log(env + 1e-15);
     for (size_t i = 0; i < key.size(); ++i) {
       const double target = key[i];
-      const double lt = std::log(key[i] + 1e-15f);
+      const double lt = logs[i];
       if (env < target) {
         env = (env - target) * attack + target;
         logEnv = std::log(env + 1e-15);

@@ -73,15 +73,15 @@ std::vector<T*> Pointers(std::vector<T>& v) {
   return p;
 }
 
+using LadderBuild = decltype(zkernel::ProcessFilterLadder)::Function;
+
 // Every band and state of every channel is bit for bit the section-by-
 // section road, over successive blocks that carry the states (even, odd,
 // shorter than a step, empty), for 0..9 splits (more than one wavefront
 // from 5 on), one channel or a stereo pair, with band 0 or the last band
 // written over the input; nothing outside the blocks is written. A
 // channel's input is never the other channel's block.
-TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
-  // The SSE form against the SSE one-channel road.
-  const kerneltest::SseSlotsOnly sseSlots;
+void CheckEveryBandAndState(LadderBuild ladder, const char* name) {
   const int32_t blocks[] = {1, 0, 2, 7, 8, 9, 3, 64, 255, 258};
   enum InPlace { kNone, kFirstBand, kLastBand };
   for (int32_t splits = 0; splits <= 9; ++splits) {
@@ -102,7 +102,7 @@ TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
         for (auto& s : high) highs.push_back(&s);
         for (const int32_t n : blocks) {
           const auto where = [&] {
-            return testing::Message() << "splits=" << splits << " channels=" << channelCount
+            return testing::Message() << name << " splits=" << splits << " channels=" << channelCount
                                       << " inPlace=" << inPlace << " n=" << n;
           };
           std::vector<Guarded<float>> inputs, bandBlocks;
@@ -125,7 +125,7 @@ TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
             channels[c] = {inputs[size_t(c)].data(), bandPointers[c].data(), lowPointers[c].data(),
                            highPointers[c].data()};
           }
-          zfilter::ProcessLadder(lows.data(), highs.data(), splits, channels, channelCount, n);
+          ladder(lows.data(), highs.data(), splits, channels, channelCount, n);
           for (int32_t c = 0; c < channelCount; ++c) {
             const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
             for (int32_t j = 0; j <= splits; ++j) {
@@ -197,9 +197,7 @@ std::vector<float> SignedZeros(int32_t n, uint32_t seed) {
 // the limit, and NaN stays NaN; over first-order ladders (in their short
 // form where it is exact, the full one where not) and mixed ones, from
 // states of zeros, a -0 history or random values.
-TEST(FilterLadder, SpecialValuesMatchTheSectionBySectionRoad) {
-  // The SSE form against the SSE one-channel road.
-  const kerneltest::SseSlotsOnly sseSlots;
+void CheckSpecialValues(LadderBuild ladder, const char* name) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<float> special = {0.0f,   -0.0f, 1e-40f, -1e-40f, 3e38f, -3e38f, inf, 0.0f, -inf,
                                       -0.0f, 0.5f,  std::numeric_limits<float>::quiet_NaN(), 0.25f, -0.0f, 1.0f};
@@ -259,11 +257,11 @@ TEST(FilterLadder, SpecialValuesMatchTheSectionBySectionRoad) {
             highPointers[c] = Pointers(highStates[c]);
             channels[c] = {signals[c].data(), bandPointers[c].data(), lowPointers[c].data(), highPointers[c].data()};
           }
-          zfilter::ProcessLadder(lows.data(), highs.data(), splits, channels, 2, n);
+          ladder(lows.data(), highs.data(), splits, channels, 2, n);
           for (int32_t c = 0; c < 2; ++c) {
             const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
             const auto where = [&] {
-              return testing::Message() << "design " << design << ", start " << start << ", signal " << signal
+              return testing::Message() << name << ": design " << design << ", start " << start << ", signal " << signal
                                         << ", round " << at << ", channel " << c;
             };
             for (int32_t j = 0; j <= splits; ++j) {
@@ -281,6 +279,19 @@ TEST(FilterLadder, SpecialValuesMatchTheSectionBySectionRoad) {
       }
     }
   }
+}
+
+// Every build of the ladder's slot (each where this program runs it)
+// against the SSE one-channel road, bit for bit: the wide builds compute
+// the SSE build's operations in its order, unfused.
+TEST(FilterLadder, EveryBandAndStateEqualsTheSectionBySectionRoadExactly) {
+  const kerneltest::SseSlotsOnly sseSlots;
+  kerneltest::ForEachBuild(zkernel::ProcessFilterLadder, CheckEveryBandAndState);
+}
+
+TEST(FilterLadder, SpecialValuesMatchTheSectionBySectionRoad) {
+  const kerneltest::SseSlotsOnly sseSlots;
+  kerneltest::ForEachBuild(zkernel::ProcessFilterLadder, CheckSpecialValues);
 }
 
 }  // namespace

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 156 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 155 are kernel slots.
-  EXPECT_EQ(slots.size(), 155u);
-  EXPECT_EQ(atDispatcher, 155);
+  // 158 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 157 are kernel slots.
+  EXPECT_EQ(slots.size(), 157u);
+  EXPECT_EQ(atDispatcher, 157);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

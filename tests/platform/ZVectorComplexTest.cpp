@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/vector/ZVectorComplex.h"
@@ -51,6 +52,8 @@ TYPED_TEST(ZVectorComplexTest, ProductMatchesNaiveFormulaUnderEveryAliasing) {
       GuardedArray<T> ga(a, p.offset[0]), gb(b, p.offset[1]), dst(2 * n, p.offset[2]);
       zvec::MultiplyComplex(ga.Data(), gb.Data(), dst.Data(), n);
       EXPECT_TRUE(zvectest::Close(dst.Data(), want));
+      // The vector form computes the formula's own roundings.
+      EXPECT_TRUE(want.empty() || std::memcmp(dst.Data(), want.data(), sizeof(T) * want.size()) == 0) << "bit for bit";
       EXPECT_TRUE(dst.GuardsIntact());
 
       GuardedArray<T> inA(a, p.offset[0]), inB(b, p.offset[1]);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "dsp/ZFilterLadder.h"
 #include "dsp/ZFilterSection.h"
 
 namespace zkernel::avx512 {
@@ -22,5 +23,8 @@ void ProcessFilterCascade(ZFilterSection* sections, ZFilterSectionState* states,
                           float* out, int32_t count, bool combine);
 void ProcessFilterCascadeIndirect(ZFilterSection* const* sections, ZFilterSectionState* const* states, int32_t n,
                                   const float* in, float* out, int32_t count, bool combine);
+
+void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count);
 
 }  // namespace zkernel::avx512

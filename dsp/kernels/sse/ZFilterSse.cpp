@@ -1,6 +1,7 @@
 #include "dsp/kernels/sse/ZFilterSse.h"
 
 #include <emmintrin.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cmath>
@@ -590,7 +591,7 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
 //
 // The first-order form leaves out the two terms whose coefficients are
 // zero (b2 and a2 and their products in kX2 and kY2) and is bit for bit
-// the full step where FirstOrderExact allows it. Why: those terms are
+// the full step where LadderFirstOrderExact allows it. Why: those terms are
 // +0 * x[n-2] and +0 * y[n-2] (a1 > 0), each +0 or -0 while both values
 // are finite. Adding a zero leaves every nonzero sum as it is, so they
 // can only change the sign of a zero result. In lane 0 the sum starts
@@ -638,37 +639,15 @@ struct BroadcastLane {
     return y;
   }
 
-  // RunSection's scalar step for an odd last sample (always the full one).
-  double StepOne(const ZFilterSection& s, double in) {
-    const double sx1 = _mm_cvtsd_f64(x1), sx2 = _mm_cvtsd_f64(x2);
-    const double sy1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), sy2 = _mm_cvtsd_f64(y);
-    const double out = Limit(s.b0 * in + s.b1 * sx1 + s.b2 * sx2 + s.p1 * sy1 + s.p2 * sy2);
-    x2 = x1;
-    x1 = _mm_set1_pd(in);
-    y = _mm_set_pd(out, sy1);
-    return out;
-  }
-
   void Store(ZFilterSectionState& state) const {
     state.x1 = _mm_cvtsd_f64(x1), state.x2 = _mm_cvtsd_f64(x2);
     state.y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), state.y2 = _mm_cvtsd_f64(y);
   }
 };
 
-inline bool IsPositiveZeroBits(double v) { return v == 0.0 && !std::signbit(v); }
-
-// The section and state conditions of BroadcastLane's first-order form:
-// b2 and a2 exactly +0, a1 positive with a1^2 still positive, finite
-// coefficients and history, and y1 not -0.
-bool FirstOrderExact(const ZFilterSection& s, const ZFilterSectionState& state) {
-  return IsPositiveZeroBits(s.b2) && IsPositiveZeroBits(s.p2) && s.p1 > 1e-150 && s.p1 < 1e150 &&
-         std::isfinite(s.b0) && std::isfinite(s.b1) && std::isfinite(state.x1) && std::isfinite(state.x2) &&
-         std::isfinite(state.y1) && std::isfinite(state.y2) && !(state.y1 == 0.0 && std::signbit(state.y1));
-}
-
 // Whether a float block holds an infinity (NaN does not count): one
 // integer compare per four samples.
-bool HoldsInfinity(const float* x, int32_t count) {
+bool LadderHoldsInfinity(const float* x, int32_t count) {
   const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
   const __m128i infinity = _mm_set1_epi32(0x7F800000);
   __m128i found = _mm_setzero_si128();
@@ -682,147 +661,39 @@ bool HoldsInfinity(const float* x, int32_t count) {
   return any;
 }
 
-// One split of one channel: both sections on the same input, and the high
+// The ladder's register form here (see ZFilterLadderFrame.h): one split of
+// one channel as two BroadcastLanes on the same input pair, the high
 // output rounded to float as the next split reads it.
-struct LadderStage {
-  BroadcastLane low, high;
-  __m128d carry;
+using LadderInput = __m128d;
+inline __m128d LoadLadderInput(const float* p) { return LoadPair(p); }
 
-  // Returns the low output; carry holds the rounded high output.
+struct LadderUnit {
+  BroadcastLane low, high;
+  __m128d lowOut, next;
+
+  void Load(const ZFilterSection& l, const ZFilterSection& h, const ZFilterSectionState& ls,
+            const ZFilterSectionState& hs) {
+    low.Load(l, ls);
+    high.Load(h, hs);
+  }
+  void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {
+    low.Store(ls);
+    high.Store(hs);
+  }
   template <bool kFirstOrder>
-  __m128d Step(__m128d in) {
+  void Step(__m128d in) {
     const __m128d head = _mm_unpackhi_pd(_mm_setzero_pd(), in);
     const __m128d xn = _mm_unpacklo_pd(in, in);
     const __m128d xhi = _mm_unpackhi_pd(in, in);
-    const __m128d out = low.Step<kFirstOrder>(head, xn, xhi);
-    carry = _mm_cvtps_pd(_mm_cvtpd_ps(high.Step<kFirstOrder>(head, xn, xhi)));
-    return out;
+    lowOut = low.Step<kFirstOrder>(head, xn, xhi);
+    next = _mm_cvtps_pd(_mm_cvtpd_ps(high.Step<kFirstOrder>(head, xn, xhi)));
   }
+  void StoreLow(float* p) const { StorePair(p, lowOut); }
+  void StoreHigh(float* p) const { StorePair(p, next); }
+  __m128d Next() const { return next; }
 };
 
-// S successive splits of C channels as one wavefront over units two-sample
-// steps (see RunWavefrontOf): at step t split j works on unit t - j, from
-// the carry split j - 1 left on the step before. Split j of channel c is
-// lane c * S + j.
-template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
-void RunLadderWaveOf(LadderStage* source, const float* const* in, float* const* const* bands, int32_t units,
-                     std::integer_sequence<int32_t, K...>) {
-  LadderStage lanes[C * S] = {source[K]...};
-  auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
-    constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
-    const int32_t u = t - j;
-    if (guarded && (u < 0 || u >= units)) return;
-    __m128d x;
-    if constexpr (j == 0) {
-      x = LoadPair(in[c] + 2 * u);
-    } else {
-      x = lanes[lane - 1].carry;
-    }
-    StorePair(bands[c][j] + 2 * u, lanes[lane].template Step<kFirstOrder>(x));
-    if constexpr (j == S - 1) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(bands[c][S] + 2 * u),
-                       _mm_castps_si128(_mm_cvtpd_ps(lanes[lane].carry)));
-    }
-  };
-  auto step = [&](int32_t t, bool guarded) __attribute__((always_inline)) {
-    (stage.template operator()<K>(t, guarded), ...);
-  };
-  const int32_t total = units + S - 1;
-  int32_t t = 0;
-  for (; t < std::min(S - 1, units); ++t) step(t, true);
-  for (; t < units; ++t) step(t, false);
-  for (; t < total; ++t) step(t, true);
-  ((source[K] = lanes[K]), ...);
-}
-
-// Splits first .. first + S - 1 of C channels over count samples: the
-// wavefront (in the first-order form where every section, state and input
-// allows it), then the odd last sample split after split.
-template <int32_t C, int32_t S>
-void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
-               const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
-  LadderStage lanes[C * S];
-  bool firstOrder = true;
-  for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) {
-      const ZFilterSection& l = *low[first + j];
-      const ZFilterSection& h = *high[first + j];
-      const ZFilterSectionState& ls = *channels[c].low[first + j];
-      const ZFilterSectionState& hs = *channels[c].high[first + j];
-      lanes[c * S + j].low.Load(l, ls);
-      lanes[c * S + j].high.Load(h, hs);
-      firstOrder = firstOrder && FirstOrderExact(l, ls) && FirstOrderExact(h, hs);
-    }
-    // Later splits read limited values, which are finite or NaN.
-    firstOrder = firstOrder && !HoldsInfinity(in[c], count);
-  }
-  // Band blocks of this group: its splits' low bands, then the carried
-  // signal's block.
-  float* groupBands[C][S + 1];
-  float* const* bandRows[C];
-  for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) groupBands[c][j] = channels[c].bands[first + j];
-    groupBands[c][S] = out[c];
-    bandRows[c] = groupBands[c];
-  }
-  if (firstOrder) {
-    RunLadderWaveOf<C, S, true>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
-  } else {
-    RunLadderWaveOf<C, S, false>(lanes, in, bandRows, count / 2, std::make_integer_sequence<int32_t, C * S>{});
-  }
-  if ((count & 1) != 0) {
-    const int32_t i = count - 1;
-    for (int32_t c = 0; c < C; ++c) {
-      double x = double(in[c][i]);
-      for (int32_t j = 0; j < S; ++j) {
-        LadderStage& lane = lanes[c * S + j];
-        groupBands[c][j][i] = float(lane.low.StepOne(*low[first + j], x));
-        const float carried = float(lane.high.StepOne(*high[first + j], x));
-        if (j == S - 1) groupBands[c][S][i] = carried;
-        x = double(carried);
-      }
-    }
-  }
-  for (int32_t c = 0; c < C; ++c) {
-    for (int32_t j = 0; j < S; ++j) {
-      lanes[c * S + j].low.Store(*channels[c].low[first + j]);
-      lanes[c * S + j].high.Store(*channels[c].high[first + j]);
-    }
-  }
-}
-
-// Splits per wavefront, two sections each. The two-sample loops are bound
-// by the vector units already at two recursions (a stereo pair), so what
-// a ladder gains comes from the work it does not repeat (the input's
-// broadcasts, one pass over memory, the first-order form); four splits of
-// a stereo pair in one loop measured faster than one or two, whose carried
-// signal makes a trip through memory between the loops.
-constexpr int32_t kLadderWave = 4;
-
-// The ladder in wavefronts of at most kLadderWave splits; each carries
-// its signal to the next through the last band's block, which the next
-// reads and overwrites in place.
-template <int32_t C>
-void RunLadderGroups(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                     const ZFilterLadderChannel* channels, int32_t count) {
-  if (count <= 0) return;
-  const float* in[C];
-  float* last[C];
-  for (int32_t c = 0; c < C; ++c) {
-    in[c] = channels[c].in;
-    last[c] = channels[c].bands[splits];
-  }
-  if (splits <= 0) {
-    for (int32_t c = 0; c < C; ++c) {
-      if (in[c] != last[c]) zvec::Copy(in[c], last[c], count);
-    }
-    return;
-  }
-  RunInWaves<kLadderWave>(0, splits, 1, [&]<int32_t S>(int32_t first) {
-    RunLadder<C, S>(low, high, first, channels, in, last, count);
-    for (int32_t c = 0; c < C; ++c) in[c] = last[c];
-  });
-}
+#include "dsp/kernels/ZFilterLadderFrame.h"
 
 }  // namespace
 
@@ -953,6 +824,11 @@ void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilte
   RunCascadeSamples(IndirectAccess{sections, states}, n, in, out, count, combine);
 }
 
+void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
+  RunLadderChannels(low, high, splits, channels, channelCount, count);
+}
+
 }  // namespace zkernel::sse
 
 namespace zfilter {
@@ -975,19 +851,6 @@ void ProcessCascadeIndirectTwoChannels(ZFilterSection* const* sections, ZFilterS
   const float* const in[2] = {in0, in1};
   float* const out[2] = {out0, out1};
   zkernel::sse::RunCascade<2>(at, n, in, out, count, combine);
-}
-
-}  // namespace zfilter
-
-namespace zfilter {
-
-void ProcessLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                   const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
-  if (channelCount >= 2) {
-    zkernel::sse::RunLadderGroups<2>(low, high, splits, channels, count);
-  } else if (channelCount == 1) {
-    zkernel::sse::RunLadderGroups<1>(low, high, splits, channels, count);
-  }
 }
 
 }  // namespace zfilter

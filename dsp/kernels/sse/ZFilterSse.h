@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "dsp/ZFilterLadder.h"
 #include "dsp/ZFilterSection.h"
 
 namespace zkernel::sse {
@@ -28,5 +29,8 @@ void ProcessFilterCascadeSamples(ZFilterSection* sections, ZFilterSectionState* 
                                  float* out, int32_t count, bool combine);
 void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilterSectionState* const* states,
                                          int32_t n, const float* in, float* out, int32_t count, bool combine);
+
+void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count);
 
 }  // namespace zkernel::sse

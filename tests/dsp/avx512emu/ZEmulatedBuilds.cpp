@@ -54,6 +54,7 @@ const ShapeKernelSlot* EmulatedShapeKernelForType(int32_t shapeType);
 #include "dsp/kernels/ZElementwiseKernels.cpp"
 #include "dsp/kernels/ZFilterKernels.cpp"
 #include "dsp/kernels/ZFractionalReadKernels.cpp"
+#include "dsp/kernels/ZLogarithmKernel.cpp"
 #include "dsp/kernels/ZModulationKernels.cpp"
 #include "dsp/kernels/ZMovingAverageKernel.cpp"
 #include "dsp/kernels/ZRampKernels.cpp"

@@ -1,0 +1,11 @@
+// SSE build of the block logarithm, the reference (see ZLogarithmKernel.h).
+// Declaration only: the slot file that includes this has no ISA flags.
+#pragma once
+
+#include <cstdint>
+
+namespace zkernel::sse {
+
+void LogOfSum(float* dst, const float* src, int32_t n, float offset);
+
+}  // namespace zkernel::sse

@@ -1,0 +1,127 @@
+// The filter ladder's wide register form (dsp/ZFilterLadder.h), one text
+// for the AVX2 and AVX-512 builds: included inside each build's namespace
+// (avx2/ZFilterLadderAvx2.cpp, avx512/ZFilterLadderAvx512.cpp), so each
+// object compiles its own copy for its own instructions; the wavefront is
+// the frame's (ZFilterLadderFrame.h). No include guard.
+//
+// A split of one channel lives in one 256-bit register: its low section's
+// two-sample step in the lower half, its high section's in the upper, both
+// on the same input pair. Each half is the SSE build's two-sample step of
+// its section (sse/ZFilterSse.cpp, BroadcastLane): the same products and
+// sums in the same order, unfused, the same limit and the same float
+// rounding of the carried signal; so the builds give the same bits, and
+// what the wide registers save is half the multiplies, adds, limits and
+// shuffles, and the input's broadcasts formed once per split instead of
+// twice. The AVX-512 build runs the same 256-bit text with its 32
+// registers, which keep a wavefront's coefficients out of memory; a
+// split's recursion is latency bound, so wider lanes would only spread one
+// step over more shuffles.
+
+namespace {
+
+// Whether a float block holds an infinity (NaN does not count): one
+// integer compare per eight samples.
+inline bool LadderHoldsInfinity(const float* x, int32_t count) {
+  const __m256i magnitude = _mm256_set1_epi32(0x7FFFFFFF);
+  const __m256i infinity = _mm256_set1_epi32(0x7F800000);
+  __m256i found = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i v = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i)), magnitude);
+    found = _mm256_or_si256(found, _mm256_cmpeq_epi32(v, infinity));
+  }
+  bool any = _mm256_movemask_epi8(found) != 0;
+  for (; i < count; ++i) any |= __builtin_isinf(x[i]);
+  return any;
+}
+
+// A split's input pair, widened, in both halves: [x0, x1, x0, x1].
+using LadderInput = __m256d;
+inline __m256d LoadLadderInput(const float* p) {
+  const __m128d pair = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  return _mm256_cvtps_pd(_mm_castpd_ps(_mm_movedup_pd(pair)));
+}
+
+inline void StoreLadderPair(float* p, __m128 v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(v));
+}
+
+// max(lo, y) and min(hi, .) give their second operand when one is NaN, so
+// NaN passes, as in the SSE build.
+inline __m256d LadderLanesLimit(__m256d y) {
+  return _mm256_min_pd(_mm256_set1_pd(100000.0), _mm256_max_pd(_mm256_set1_pd(-100000.0), y));
+}
+
+// One split of one channel: (low, high) as the halves of each register.
+struct LadderUnit {
+  __m256d kXn1, kXn, kX1, kX2, kY1, kY2;
+  __m256d x1, x2, y;
+  // The last step's outputs rounded to float: the low pair, the high pair.
+  __m128 rounded;
+  // The high pair widened again, in both halves: the next split's input.
+  __m256d next;
+
+  void Load(const ZFilterSection& l, const ZFilterSection& h, const ZFilterSectionState& ls,
+            const ZFilterSectionState& hs) {
+    // The SSE build's lane constants, lane 0 (y[n]) below lane 1 (y[n+1]).
+    const auto pair = [&l, &h](auto lane0, auto lane1) {
+      return _mm256_set_pd(lane1(h), lane0(h), lane1(l), lane0(l));
+    };
+    kXn1 = pair([](const ZFilterSection&) { return 0.0; }, [](const ZFilterSection& s) { return s.b0; });
+    kXn = pair([](const ZFilterSection& s) { return s.b0; },
+               [](const ZFilterSection& s) { return s.b1 + s.p1 * s.b0; });
+    kX1 = pair([](const ZFilterSection& s) { return s.b1; },
+               [](const ZFilterSection& s) { return s.b2 + s.p1 * s.b1; });
+    kX2 = pair([](const ZFilterSection& s) { return s.b2; }, [](const ZFilterSection& s) { return s.p1 * s.b2; });
+    kY1 = pair([](const ZFilterSection& s) { return s.p1; },
+               [](const ZFilterSection& s) { return s.p1 * s.p1 + s.p2; });
+    kY2 = pair([](const ZFilterSection& s) { return s.p2; }, [](const ZFilterSection& s) { return s.p1 * s.p2; });
+    x1 = _mm256_set_pd(hs.x1, hs.x1, ls.x1, ls.x1);
+    x2 = _mm256_set_pd(hs.x2, hs.x2, ls.x2, ls.x2);
+    y = _mm256_set_pd(hs.y1, hs.y2, ls.y1, ls.y2);
+  }
+
+  void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {
+    alignas(32) double a[4], b[4], c[4];
+    _mm256_store_pd(a, x1);
+    _mm256_store_pd(b, x2);
+    _mm256_store_pd(c, y);
+    ls = {c[1], a[0], c[0], b[0]};
+    hs = {c[3], a[2], c[2], b[2]};
+  }
+
+  // The SSE build's BroadcastLane step in each half.
+  template <bool kFirstOrder>
+  void Step(__m256d in) {
+    const __m256d head = _mm256_unpackhi_pd(_mm256_setzero_pd(), in);
+    const __m256d xn = _mm256_unpacklo_pd(in, in);
+    const __m256d xhi = _mm256_unpackhi_pd(in, in);
+    __m256d acc = _mm256_mul_pd(kXn1, head);
+    acc = _mm256_add_pd(acc, _mm256_mul_pd(kXn, xn));
+    acc = _mm256_add_pd(acc, _mm256_mul_pd(kX1, x1));
+    if constexpr (kFirstOrder) {
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(kY1, _mm256_unpackhi_pd(y, y)));
+    } else {
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(kX2, x2));
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(kY1, _mm256_unpackhi_pd(y, y)));
+      acc = _mm256_add_pd(acc, _mm256_mul_pd(kY2, _mm256_unpacklo_pd(y, y)));
+    }
+    x2 = xn;
+    x1 = xhi;
+    y = LadderLanesLimit(acc);
+    rounded = _mm256_cvtpd_ps(y);
+    next = _mm256_cvtps_pd(_mm_movehl_ps(rounded, rounded));
+  }
+  void StoreLow(float* p) const { StoreLadderPair(p, rounded); }
+  void StoreHigh(float* p) const { StoreLadderPair(p, _mm_movehl_ps(rounded, rounded)); }
+  __m256d Next() const { return next; }
+};
+
+#include "dsp/kernels/ZFilterLadderFrame.h"
+
+}  // namespace
+
+void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
+                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
+  RunLadderChannels(low, high, splits, channels, channelCount, count);
+}
