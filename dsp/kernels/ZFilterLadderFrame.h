@@ -103,7 +103,9 @@ void RunLadderWave(LadderUnit* source, const float* const* in, float* const* con
 template <int32_t C, int32_t S>
 void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
                const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
-  LadderUnit lanes[C * S];
+  // Value-initialised: the wavefront copies whole units, fields its first
+  // step writes before it reads them included (a few stores a call).
+  LadderUnit lanes[C * S] = {};
   bool firstOrder = true;
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < S; ++j) {
