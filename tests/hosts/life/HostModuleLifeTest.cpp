@@ -537,11 +537,17 @@ std::optional<CyclesKept> KeptByOneRun(const std::string& path) {
 std::optional<CyclesKept> KeptByCycles(const std::string& path) {
   for (int i = 0; i < 5; ++i)
     if (!LoadUseUnload(path)) return std::nullopt;
-  const std::optional<CyclesKept> first = KeptByOneRun(path);
-  if (!first) return std::nullopt;
-  const std::optional<CyclesKept> second = KeptByOneRun(path);
-  if (!second) return std::nullopt;
-  return CyclesKept{std::min(first->resident, second->resident), std::min(first->heap, second->heap)};
+  // The least of three runs: a loss shows in every run, a busy machine's
+  // page noise (measured once at 116 KiB while other suites ran) not in all.
+  std::optional<CyclesKept> least;
+  for (int run = 0; run < 3; ++run) {
+    const std::optional<CyclesKept> kept = KeptByOneRun(path);
+    if (!kept) return std::nullopt;
+    if (!least) least = kept;
+    least->resident = std::min(least->resident, kept->resident);
+    least->heap = std::min(least->heap, kept->heap);
+  }
+  return least;
 }
 
 // What 100 cycles of the product keep beyond what the same cycles of the
