@@ -388,12 +388,6 @@ void ZControl::ResetState() {
     if (child->EnableSaveState && !child->Name().IsEmpty()) child->ResetState();
 }
 
-void ZControl::SetEnabled(bool enabled) {
-  if (IsEnabled() == enabled) return;
-  State = static_cast<uint8_t>(enabled ? State | 1 : State & ~1);
-  Invalidate();
-}
-
 void ZControl::EndHover() {
   ZWindows* gui = ZWindows::Instance();
   ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
@@ -516,12 +510,6 @@ void ZControl::UnregisterWindow() {
   }
 }
 
-uint8_t ZControl::GetStyleState() const {
-  const ZControl* c = this;
-  while (c->ParentLook && c->parent_ != nullptr) c = c->parent_;
-  return c->State;
-}
-
 void ZControl::SetLookInverted(bool on) {
   InversionFlags = static_cast<uint8_t>(on ? InversionFlags | kLookInvertedFlag : InversionFlags & ~kLookInvertedFlag);
 }
@@ -618,13 +606,6 @@ void ZControl::ActivateWindow() {
   if (system != nullptr) system->ActivateWindow(*window);
   window->Activated = true;
   window->KeyboardFocus = true;
-}
-
-void ZControl::CloseWindow() {
-  ZControl* window = Window();
-  ZWindows* gui = ZWindows::Instance();
-  if (gui != nullptr && gui->WindowSystem() != nullptr) gui->WindowSystem()->DestroyWindow(*window);
-  window->UnregisterWindow();
 }
 
 void ZControl::OnWindowResized(int32_t width, int32_t height) {

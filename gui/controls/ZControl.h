@@ -172,17 +172,19 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   }
   // Posts Hidden with the control as payload.
   virtual void OnHide();
-  virtual int32_t ShowModal() { return ModalResult; }
-  virtual void ShowNonModal() {}
+  // Shows the window and runs its modal loop: the modal result (2 at once
+  // without a platform window).
+  virtual int32_t ShowModal();
+  // Shows the window and returns; it stays until it is closed.
+  virtual void ShowNonModal();
   virtual void BeginMoveResize(ZPoint point, uint8_t edges) { (void)point, (void)edges; }
   virtual void AdjustMoveResizeSize(ZSize& size) { (void)size; }
   // Files dropped on the window: the parent decides; false without one.
   virtual bool AcceptFiles(const std::vector<ZString>& files, ZPoint point);
-  virtual bool SaveState(ZDataNode& node) {
-    (void)node;
-    return true;
-  }
-  virtual void LoadState(ZDataNode& node) { (void)node; }
+  // The control's state into its node: true when it wrote "collapsed" or
+  // "WindowPos", or a child's state was kept.
+  virtual bool SaveState(ZDataNode& node);
+  virtual void LoadState(ZDataNode& node);
   // ResetState on every child that saves state and has a name.
   virtual void ResetState();
 
@@ -503,11 +505,15 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The collected rectangle goes to the window system's InvalidateRect
   // (when there is one) and is cleared.
   virtual void FlushInvalidation();
-  virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
+  // The window's screen scale changed: hover and focus ended, the size
+  // scaled (truncated) and the window laid out again.
+  virtual void Rescale(double oldScale, double newScale);
   // Files dropped on the window (absolute, normalised paths): true when a
   // control took them.
   virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
-  // The platform's close: the window goes (its platform window with it).
+  // Closes the owned windows, then ends a running window (modal: its loop
+  // ends with 2; non-modal: result 2) or hides it. The platform window
+  // stays until the window is unregistered.
   virtual void CloseWindow();
   // The platform's new client size.
   virtual void OnWindowResized(int32_t width, int32_t height);
@@ -537,11 +543,101 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // ended, then ReleaseStyle.
   virtual void PrepareStyleChange();
 
+  // --- state, sizes, windows and state files (the operations below live
+  // in ZControlState.cpp, ZControlWindow.cpp, ZControlStateFile.cpp and
+  // ZControlStructureExport.cpp)
+
+  // Shown flag: false when nothing changed. Hiding a displayed control
+  // tells it (NotifyHidden); a laid-out window re-lays out the parent.
+  bool SetVisible(bool visible);
+  bool IsVisibleWithParents() const;
+  // A non-empty current size, and it and its ancestors shown.
+  bool IsDisplayed() const;
+  // The size as laid out: collapsed, the larger of width and collapsed
+  // width by the collapsed height.
+  ZSize CurrentSize() const;
+  // The paint manager forgets the control, a Hidden event goes to it, then
+  // to every shown child.
+  void NotifyHidden();
+  // Enabled, and every step up to the window linked (a caption part, or a
+  // parent with enabled sub-controls, or following the parent's enabling)
+  // with an enabled parent.
+  bool IsEnabledWithParents() const;
+  // Follows the parent's enabled state even where the parent does not
+  // enable its sub-controls.
+  bool FollowsParentEnabled = false;
+  // The collapsed value: the own one, or a boolean shared with other
+  // controls (BindCollapsed; null goes back to the own value).
+  bool IsCollapsed() const { return collapsedValue_ != nullptr ? *collapsedValue_ : Collapsed; }
+  void BindCollapsed(bool* shared);
+  bool CollapsedValueSet = true;
+  int32_t CollapsedWidth = 0;
+  int32_t MinimalHeight = 0;
+  // Layout ratio x and y ("layoutratiox", "layoutratioy").
+  ZSize LayoutRatio{100, 100};
+  // Caption text and type; a window with a platform window shows the text
+  // as its title.
+  void SetCaption(const ZString& text, int32_t captionType);
+  void SetCaptionType(int32_t captionType);
+  // The control type of the nearest container ancestor (2 without one).
+  int32_t GetContainerType() const;
+  // Sizes: SetSize stores (a window is laid out and kept inside the work
+  // area); SetFixedSize fixes the minimal size too; ResizeTo (0 or less:
+  // the minimal size) keeps at least the minimal size.
+  void SetSize(int32_t width, int32_t height);
+  void SetFixedSize(int32_t width, int32_t height);
+  void ResizeTo(int32_t width, int32_t height);
+  // Hover ended on the control and its hover child, the focus paths
+  // cleared.
+  void ResetInteraction();
+
+  // The layout pass's entries that windows, sizes and state files call.
+  virtual void PerformLayout();
+  void ApplyWindowRect();
+  void MarkLayoutDirty();
+
+  // Gives a window control its platform window: owner (its window unless a
+  // root control), caption, platform style flags (bit 0: in the taskbar),
+  // position and size in design units ((0, 0) keeps both), embedded.
+  void CreateWindow(ZControl* owner, const ZString& caption, uint32_t flags, ZPoint position, ZSize size,
+                    bool embedded);
+  void CreatePlatformWindow(const ZString& caption, uint32_t flags, ZPoint position, ZSize size,
+                            ZControl* ownerWindow, bool embedded);
+  void SetOwnerWindow(ZControl* owner);
+  void ShowWindow();
+  void HideWindow();
+  // Hides the platform window and the owned windows, saving the state
+  // file when auto-save applies.
+  void OnCloseWindow();
+  void EndModal(int32_t result);
+  bool IsPlatformWindowVisible();
+  // The work area of the window's monitor in design units.
+  void GetWorkAreaSize(int32_t& width, int32_t& height);
+  // Moves the window to a screen point, kept inside that monitor's work
+  // area.
+  void MoveWindowTo(ZPoint point);
+  // Places a pop-up centred on the anchor, below it or over it, inside the
+  // work area.
+  void PlacePopup(ZControl* anchor, bool below);
+  int32_t PopupAtCursor();
+
+  // "Window_<name>.winstate" in the module's per-user data folder.
+  ZString GetStateFilePath() const;
+  // 0, or 1 when the file could not be written (nothing is reported).
+  int32_t SaveStateFile();
+  // The state file read and loaded; a missing or unreadable one leaves the
+  // window as it is.
+  void LoadWindowStateFile();
+  // The control's node of the structure dump: its attributes, a "layout"
+  // node per layout, a "control" node per child.
+  void ExportStructure(ZDataNode& node);
+
   // --- what a caption's double click and buttons act on
   // The control folds to its caption on request.
   bool Collapsable = false;
   virtual bool CanCollapse() const { return Collapsable; }
-  // Folds the control to its caption or unfolds it; the layout follows.
+  // Folds the control to its caption or unfolds it (the value goes into
+  // the bound collapsed value); the layout follows.
   virtual void SetCollapsed(bool collapsed);
   // A window with a platform window can be maximised; the window system
   // keeps the state (none without one).
@@ -580,4 +676,5 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   bool registered_ = false;
   ZStyles* windowStyle_ = nullptr;
   std::unique_ptr<ZWindowPaintManager> paintManager_;
+  bool* collapsedValue_ = nullptr;
 };

@@ -29,4 +29,6 @@ class ZWindowPaintManager {
  public:
   std::unique_ptr<ZControlDrawer> CreateControlDrawer(const ZControl& control) const;
   bool PaintControl(ZControl& control, const ZRect& clip) const;
+  // Told when a control is hidden; nothing is kept per control here.
+  void ForgetControl(const ZControl& control) const { (void)control; }
 };

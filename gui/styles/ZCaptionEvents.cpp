@@ -8,7 +8,7 @@ void ZTexturedStyle::OnCaptionDoubleClick(ZCaptionPanelClick* click) {
   ZControl* window = click != nullptr && click->panel != nullptr ? click->panel->Parent() : nullptr;
   if (window == nullptr) return;
   if (window->CanCollapse()) {
-    window->SetCollapsed(!window->Collapsed);
+    window->SetCollapsed(!window->IsCollapsed());
     return;
   }
   if (!window->IsWindow()) return;

@@ -1,0 +1,172 @@
+// Windows made of controls: the type and size rules of creation, the modal
+// loop's result and when the window hides, the state file on closing, and
+// placement inside the work area.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/controls/ZControl.h"
+#include "gui/windows/ZWindows.h"
+#include "system/ZFile.h"
+#include "tests/support/ZRecordedWindowsScope.h"
+
+namespace control_window_test {
+
+namespace {
+
+using testsupport::RecordingWindowSystem;
+
+class ControlWindow : public ::testing::Test {
+ protected:
+  ZControl* Root() { return windows_.Root(); }
+  RecordingWindowSystem& System() { return windows_.System(); }
+  testsupport::RecordedWindowsScope windows_;
+};
+
+TEST_F(ControlWindow, CreationSetsTypeKeepsGeometryAndRoundsThePlatformSize) {
+  struct Case {
+    int32_t typeBefore;
+    int32_t typeAfter;
+  };
+  for (const Case c : {Case{8, 2}, Case{23, 23}, Case{0, 0}, Case{1, 1}, Case{4, 2}}) {
+    SCOPED_TRACE(c.typeBefore);
+    ZControl window(Root());
+    window.ControlType = c.typeBefore;
+    window.CreateWindow(nullptr, ZString("w"), 1, {0, 0}, {300, 200}, false);
+    EXPECT_EQ(window.ControlType, c.typeAfter);
+    EXPECT_EQ(window.CaptionKind, 3) << "a caption type 0 becomes 3";
+  }
+
+  // Position (0, 0): the control keeps its own position and size.
+  ZControl kept(Root());
+  kept.SetBounds(0, 0, 120, 90);
+  kept.WindowPosition = {33, 44};
+  System().windowCalls.clear();
+  kept.CreateWindow(nullptr, ZString("kept"), 1, {0, 0}, {300, 200}, false);
+  EXPECT_EQ(kept.Width(), 120);
+  EXPECT_EQ(kept.Height(), 90);
+  EXPECT_EQ(System().windowCalls, (std::vector<std::string>{"create 120x90 at 33,44"}));
+  EXPECT_TRUE(kept.HasPlatformWindow());
+  EXPECT_FALSE(kept.Shown) << "hidden until ShowWindow";
+  EXPECT_NE(kept.PaintManager(), nullptr);
+  EXPECT_TRUE(kept.FullWindowRepaint);
+
+  // The least platform window, and the size grid.
+  ZControl tiny(Root());
+  tiny.CreateWindow(nullptr, ZString("tiny"), 1, {5, 5}, {10, 10}, false);
+  EXPECT_EQ(tiny.Width(), 16);
+  EXPECT_EQ(tiny.Height(), 16);
+  windows_.Scope().Gui().SizeGrid = 4;
+  ZControl gridded(Root());
+  gridded.CreateWindow(nullptr, ZString("grid"), 1, {5, 5}, {101, 50}, false);
+  EXPECT_EQ(gridded.Width(), 104);
+  EXPECT_EQ(gridded.Height(), 52);
+  windows_.Scope().Gui().SizeGrid = 0;
+}
+
+TEST_F(ControlWindow, OwnedWindowsFollowTheirOwner) {
+  ZControl owner(Root());
+  owner.CreateWindow(nullptr, ZString("owner"), 1, {10, 10}, {200, 100}, false);
+  ZControl owned(Root());
+  owned.CreateWindow(&owner, ZString("owned"), 1, {20, 20}, {100, 50}, false);
+  EXPECT_EQ(owned.OwnerOfWindow, &owner);
+  ASSERT_EQ(owner.OwnedWindows, std::vector<ZControl*>{&owned});
+  owner.ShowWindow();
+  owned.ShowWindow();
+  EXPECT_TRUE(owned.IsPlatformWindowVisible());
+  owner.HideWindow();
+  EXPECT_FALSE(owned.IsPlatformWindowVisible()) << "hidden with the owner";
+  EXPECT_FALSE(owner.IsPlatformWindowVisible());
+}
+
+TEST_F(ControlWindow, TheModalLoopEndsWithCancelOnCloseAndHidesOnlyWhenItReturns) {
+  ZControl window(Root());
+  window.AutoSaveState = false;
+  window.CreateWindow(nullptr, ZString("modal"), 1, {10, 10}, {200, 100}, false);
+  bool visibleAtClose = false;
+  System().onModalLoop = [&](ZControl& modal) {
+    EXPECT_EQ(&modal, &window);
+    EXPECT_TRUE(window.Running);
+    window.CloseWindow();
+    visibleAtClose = window.IsPlatformWindowVisible();
+  };
+  EXPECT_EQ(window.ShowModal(), 2);
+  EXPECT_TRUE(visibleAtClose) << "closing a modal window only ends its loop";
+  EXPECT_FALSE(window.IsPlatformWindowVisible()) << "hidden once ShowModal returned";
+  EXPECT_FALSE(window.Running);
+
+  // EndModal from inside gives its result.
+  System().onModalLoop = [&](ZControl&) { window.EndModal(1); };
+  EXPECT_EQ(window.ShowModal(), 1);
+
+  // Without a platform window: 2 at once, no loop.
+  ZControl bare(Root());
+  System().calls.clear();
+  EXPECT_EQ(bare.ShowModal(), 2);
+  EXPECT_TRUE(System().calls.empty());
+}
+
+TEST_F(ControlWindow, ANonModalWindowClosedGetsCancelAndHides) {
+  ZControl window(Root());
+  window.AutoSaveState = false;
+  window.CreateWindow(nullptr, ZString("tool"), 1, {10, 10}, {200, 100}, false);
+  window.ShowNonModal();
+  EXPECT_TRUE(window.IsPlatformWindowVisible());
+  EXPECT_TRUE(window.Running);
+  window.CloseWindow();
+  EXPECT_EQ(window.ModalResult, 2);
+  EXPECT_FALSE(window.IsPlatformWindowVisible());
+  EXPECT_FALSE(window.Running);
+}
+
+TEST_F(ControlWindow, NoStateSaveOnCancelKeepsTheFileOnCancelOnly) {
+  for (const int32_t result : {2, 1}) {
+    SCOPED_TRACE(result);
+    ZControl window(Root(), ZString("Cancelled"));
+    window.NoStateSaveOnCancel = true;
+    window.CreateWindow(nullptr, ZString("dialog"), 1, {10, 10}, {200, 100}, false);
+    const ZString path = window.GetStateFilePath();
+    System().onModalLoop = [&](ZControl&) { window.EndModal(result); };
+    EXPECT_EQ(window.ShowModal(), result);
+    EXPECT_EQ(ZFile::FileExists(path), result == 1);
+  }
+}
+
+TEST_F(ControlWindow, PopupsAndMovesStayInsideTheWorkArea) {
+  const ZRect area = RecordingWindowSystem::WorkArea();
+  // An anchor 40 x 20 at the left edge of a window at the screen's left
+  // edge: a 200 x 100 pop-up below it starts at the work area's left edge.
+  ZControl anchorWindow(Root());
+  anchorWindow.CreateWindow(nullptr, ZString("anchors"), 1, {0, 0}, {300, 200}, false);
+  ZControl anchor(&anchorWindow);
+  anchor.SetBounds(0, 30, 40, 20);
+  ZControl popup(Root());
+  popup.CreateWindow(&anchorWindow, ZString(""), 1, {1, 1}, {200, 100}, false);
+  popup.PlacePopup(&anchor, true);
+  EXPECT_EQ(popup.WindowPosition.x, area.left);
+  EXPECT_EQ(popup.WindowPosition.y, 50) << "below the anchor";
+  EXPECT_EQ(popup.Width(), 200);
+  EXPECT_EQ(popup.Height(), 100);
+
+  // A point 10 pixels left of the right edge: the right edge meets the
+  // work area's.
+  ZControl moved(Root());
+  moved.CreateWindow(nullptr, ZString("moved"), 1, {5, 5}, {100, 60}, false);
+  moved.MoveWindowTo({area.right - 10, 300});
+  EXPECT_EQ(moved.WindowPosition.x + moved.Width() - 1, area.right);
+  EXPECT_EQ(moved.WindowPosition.y, 300);
+  moved.MoveWindowTo({-50, area.bottom});
+  EXPECT_EQ(moved.WindowPosition.x, area.left);
+  EXPECT_EQ(moved.WindowPosition.y + moved.Height() - 1, area.bottom);
+
+  int32_t w = 0;
+  int32_t h = 0;
+  moved.GetWorkAreaSize(w, h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+}
+
+}  // namespace
+
+}  // namespace control_window_test
