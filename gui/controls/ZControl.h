@@ -177,7 +177,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual int32_t ShowModal();
   // Shows the window and returns; it stays until it is closed.
   virtual void ShowNonModal();
-  virtual void BeginMoveResize(ZPoint point, uint8_t edges) { (void)point, (void)edges; }
+  // Starts moving (edges 0) or resizing the window with the mouse from a
+  // point of its client area: the capture path leads to this control.
+  virtual void BeginMoveResize(ZPoint point, uint8_t edges);
   virtual void AdjustMoveResizeSize(ZSize& size) { (void)size; }
   // Files dropped on the window: the parent decides; false without one.
   virtual bool AcceptFiles(const std::vector<ZString>& files, ZPoint point);
@@ -591,6 +593,10 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // cleared.
   void ResetInteraction();
 
+  // The focus leaves a hidden or disabled focus path along the focus ring
+  // (the focus code gives it its walk).
+  void MoveFocusOffPath();
+
   // The layout pass's entries that windows, sizes and state files call.
   virtual void PerformLayout();
   void ApplyWindowRect();
@@ -603,6 +609,14 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
                     bool embedded);
   void CreatePlatformWindow(const ZString& caption, uint32_t flags, ZPoint position, ZSize size,
                             ZControl* ownerWindow, bool embedded);
+  // The platform window of the plug-in editor's top-level control, which
+  // the editor embeds in the host's window; false when it has one.
+  bool CreateHostedWindow(uint32_t flags, bool embedded);
+  // Into the host's window (0: out of it again).
+  void SetHostParent(uint64_t hostWindow);
+  // False when the window, or while it runs each owner up the chain, sits
+  // in a host's window.
+  bool CanMinimize() const;
   void SetOwnerWindow(ZControl* owner);
   void ShowWindow();
   void HideWindow();
@@ -620,6 +634,20 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // work area.
   void PlacePopup(ZControl* anchor, bool below);
   int32_t PopupAtCursor();
+  // Moving and resizing with the mouse: the edges dragged (0x01 left, 0x02
+  // right, 0x04 top, 0x08 bottom; 0 moves), and the window's rectangle
+  // proposed for a point of its client area.
+  uint8_t MoveResizeEdges = 0;
+  struct WindowPlace {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  WindowPlace ProposedRect;
+  void ComputeMoveResizeRect(ZPoint point);
+  // Where the mouse grabbed the edge being dragged (one per process).
+  static inline ZPoint MoveResizeGrabOffset{};
 
   // "Window_<name>.winstate" in the module's per-user data folder.
   ZString GetStateFilePath() const;

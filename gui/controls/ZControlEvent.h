@@ -13,6 +13,7 @@ class ZControl;
 
 struct ZControlEvent {
   static constexpr int32_t kLeftDown = 0;
+  static constexpr int32_t kRightDown = 1;
   static constexpr int32_t kLeftUp = 3;
   static constexpr int32_t kLeftDoubleClick = 6;
   static constexpr int32_t kMove = 9;

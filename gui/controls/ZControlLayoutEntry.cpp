@@ -1,5 +1,5 @@
-// The layout pass's entries as windows, sizes and state files call them;
-// the layout pass gives them their work.
+// The layout pass's and the focus code's entries as windows, sizes and
+// state files call them; those give them their work.
 #include "gui/controls/ZControl.h"
 
 void ZControl::PerformLayout() {}
@@ -7,3 +7,5 @@ void ZControl::PerformLayout() {}
 void ZControl::ApplyWindowRect() {}
 
 void ZControl::MarkLayoutDirty() {}
+
+void ZControl::MoveFocusOffPath() {}

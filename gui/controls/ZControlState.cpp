@@ -9,6 +9,20 @@
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 
+namespace {
+
+// The window's focused control lies in the control's subtree: following the
+// focus path children from the window reaches the control.
+bool OnFocusPath(const ZControl& control) {
+  const ZControl* window = control.Window();
+  if (window->FocusControl == nullptr) return false;
+  for (const ZControl* c = window; c != nullptr; c = c->FocusPathChild)
+    if (c == &control) return true;
+  return false;
+}
+
+}  // namespace
+
 ZSize ZControl::CurrentSize() const {
   if (IsCollapsed()) return {std::max(width_, CollapsedWidth), CollapsedHeight};
   return {width_, height_};
@@ -32,8 +46,7 @@ bool ZControl::SetVisible(bool visible) {
   if (LinkedControl != nullptr && LinkedControl->Shown != visible) LinkedControl->Shown = visible;
   if (!visible && wasDisplayed) NotifyHidden();
   if (!window_->LayoutActive) return true;
-  // Moving the focus off a hidden focus path belongs to the focus ring's
-  // walk (SetFocus), which comes with the focus code.
+  if (!visible && OnFocusPath(*this)) MoveFocusOffPath();
   if (parent_ == nullptr) {
     Invalidate();
     return true;
@@ -61,8 +74,7 @@ void ZControl::SetEnabled(bool enabled) {
   State = static_cast<uint8_t>(enabled ? State | 1 : State & ~1);
   Invalidate();
   if (LinkedControl != nullptr) LinkedControl->SetEnabled(enabled);
-  // Moving the focus off a disabled focus path belongs to the focus ring's
-  // walk (SetFocus), which comes with the focus code.
+  if (!enabled && OnFocusPath(*this)) MoveFocusOffPath();
 }
 
 bool ZControl::IsEnabledWithParents() const {

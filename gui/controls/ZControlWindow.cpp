@@ -1,6 +1,7 @@
 // Windows: a top-level control given its platform window, shown, hidden,
 // closed, run modally or not, and placed inside the monitor's work area.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/ZException.h"
@@ -312,4 +313,120 @@ int32_t ZControl::PopupAtCursor() {
   ZWindowSystem* system = ZControlWindowSystem();
   MoveWindowTo(HasPlatformWindow() && system != nullptr ? system->GetScreenCursorPos() : ZPoint{});
   return ShowModal();
+}
+
+bool ZControl::CreateHostedWindow(uint32_t flags, bool embedded) {
+  if (HasPlatformWindow()) return false;
+  Movable = true;
+  if (AutodetectResizableDirections) {
+    ResizableHorizontally = true;
+    ResizableVertically = true;
+  }
+  TabStop = false;
+  Running = false;
+  if (ControlType != 0 && ControlType != 1 && ControlType != 23) ControlType = 2;
+  width_ = PlatformLength(width_);
+  height_ = PlatformLength(height_);
+  if (ZWindowSystem* system = ZControlWindowSystem())
+    system->CreateWindow(*this, Caption, (flags & 1) != 0, WindowPosition, width_, height_, embedded);
+  EmbeddedWindow = embedded;
+  if (paintManager_ == nullptr) {
+    paintManager_ = std::make_unique<ZWindowPaintManager>();
+    FullWindowRepaint = true;
+  }
+  Shown = false;
+  RegisterWindow();
+  return true;
+}
+
+void ZControl::SetHostParent(uint64_t hostWindow) {
+  if (!HasPlatformWindow()) return;
+  if (ZWindowSystem* system = ZControlWindowSystem()) system->EmbedInHostWindow(*this, hostWindow);
+  Hosted = hostWindow != 0;
+}
+
+bool ZControl::CanMinimize() const {
+  const ZControl* w = window_;
+  if (w->Hosted) return false;
+  if (!w->Running) return true;
+  for (const ZControl* owner = w->OwnerOfWindow; owner != nullptr; owner = owner->OwnerOfWindow)
+    if (owner->Hosted) return false;
+  return true;
+}
+
+void ZControl::BeginMoveResize(ZPoint point, uint8_t edges) {
+  ZControl* top = this;
+  for (ZControl* c = this; c != nullptr; c = c->parent_) {
+    c->CaptureChild = nullptr;
+    top = c;
+  }
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (top->HasPlatformWindow() && system != nullptr) system->SetMouseCapture(*top, false);
+  if (HoverChild != nullptr) {
+    ZControl* child = HoverChild;
+    HoverChild = nullptr;
+    child->EndHover();
+  }
+  const ZSize size = CurrentSize();
+  MoveResizeGrabOffset = {(edges & 0x03) != 0 ? size.cx - point.x : 0, (edges & 0x0c) != 0 ? size.cy - point.y : 0};
+  ZControl* window = window_;
+  if (window->IsMaximized()) return;
+  if (window->HasPlatformWindow() && system != nullptr) {
+    const ZRect rect = system->GetWindowRect(*window);
+    if (!rect.IsEmpty()) window->WindowPosition = {rect.left, rect.top};
+  }
+  MoveResizeEdges = edges;
+  ComputeMoveResizeRect(point);
+  MoveOrResizeInProgress = true;
+  CaptureChild = nullptr;
+  // Every ancestor's capture and hover paths lead here.
+  for (ZControl* c = this; c->parent_ != nullptr; c = c->parent_) {
+    ZControl* parent = c->parent_;
+    parent->CaptureChild = c;
+    if (parent->HoverChild != c && parent->HoverChild != nullptr) parent->HoverChild->EndHover();
+    parent->HoverChild = c;
+  }
+  if (top->HasPlatformWindow() && system != nullptr) system->SetMouseCapture(*top, true);
+}
+
+namespace {
+
+// One axis of the proposed rectangle: the near edge moves the start, the
+// far edge follows the grab; limited to the maximum (the minimum when the
+// window may not be resized that way), at least the minimum.
+void ProposeAxis(bool nearEdge, bool farEdge, int32_t start, int32_t length, int32_t minimum, int32_t maximum,
+                 bool resizable, int32_t grab, int32_t p, int32_t& outStart, int32_t& outLength) {
+  outStart = start;
+  outLength = length;
+  if (nearEdge) {
+    outStart = start + p;
+    outLength = length - p;
+    if (outLength < minimum) {
+      outStart = start + length - minimum;
+      outLength = minimum;
+    }
+  } else if (farEdge) {
+    outLength = grab + p;
+  }
+  const int32_t limit = resizable ? maximum : minimum;
+  outLength = std::max(std::min(outLength, limit), minimum);
+}
+
+}  // namespace
+
+void ZControl::ComputeMoveResizeRect(ZPoint point) {
+  const ZControl* window = window_;
+  const ZSize size = CurrentSize();
+  const int32_t maxWidth = window->MaxWindowWidth > 0 ? window->MaxWindowWidth : INT32_MAX;
+  const int32_t maxHeight = window->MaxWindowHeight > 0 ? window->MaxWindowHeight : INT32_MAX;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t w = 0;
+  int32_t h = 0;
+  const ZPoint at = window->WindowPosition;
+  ProposeAxis((MoveResizeEdges & 0x01) != 0, (MoveResizeEdges & 0x02) != 0, at.x, size.cx, MinimalWidth, maxWidth,
+              window->ResizableHorizontally, MoveResizeGrabOffset.x, point.x, x, w);
+  ProposeAxis((MoveResizeEdges & 0x04) != 0, (MoveResizeEdges & 0x08) != 0, at.y, size.cy, MinimalHeight, maxHeight,
+              window->ResizableVertically, MoveResizeGrabOffset.y, point.y, y, h);
+  ProposedRect = {x, y, w, h};
 }

@@ -10,6 +10,8 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlStructureExport.h"
 #include "gui/controls/ZLayout.h"
+#include "gui/styles/ZStyles.h"
+#include "gui/windows/ZWindowsModule.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
 #include "system/ZFileStream.h"
@@ -123,6 +125,29 @@ TEST(ControlStructureExport, AnUnnamedWindowWritesItsFileIntoTheTemporaryFolder)
   ASSERT_NE(back.FindSubItem(ZString("control")), nullptr);
   EXPECT_EQ(Text(*back.FindSubItem(ZString("control")), "ID"), "child");
   EXPECT_EQ(windows.Scope().Gui().CursorOverride, -1) << "the wait cursor is cleared";
+}
+
+TEST(ControlStructureExport, CtrlShiftAltRightClickOnTheCaptionDumpsTheWindow) {
+  testsupport::RecordedWindowsScope windows;
+  ZStyles* style = windows.Scope().Module().Style;
+  ASSERT_NE(style, nullptr);
+  ZControl window(windows.Root(), ZString("Dumped"));
+  window.CaptionKind = 2;
+  window.CreateWindow(nullptr, ZString("dumped"), 1, {10, 10}, {160, 80}, false);
+  style->AttachCaptionPanel(&window);
+  ASSERT_FALSE(window.Children().empty());
+  ZControl* panel = window.Children().front();
+  const ZString path = GetUserTempFilePath(ZString("ControlStructure_Dumped.xml"));
+  ZControlEvent click;
+  click.control = &window;
+  click.type = ZControlEvent::kRightDown;
+  click.modifiers = ZControlEvent::kControlKey | ZControlEvent::kShiftKey;
+  EXPECT_EQ(ZControl::SendEvent(*panel, click, false), 0) << "Alt missing: not the key";
+  EXPECT_FALSE(ZFile::FileExists(path));
+  click.modifiers |= ZControlEvent::kAltKey;
+  EXPECT_EQ(ZControl::SendEvent(*panel, click, false), 1);
+  EXPECT_TRUE(ZFile::FileExists(path));
+  style->DetachCaptionPanel(&window);
 }
 
 }  // namespace

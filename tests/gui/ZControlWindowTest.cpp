@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZMenuWindow.h"
 #include "gui/windows/ZWindows.h"
 #include "system/ZFile.h"
 #include "tests/support/ZRecordedWindowsScope.h"
@@ -165,6 +166,64 @@ TEST_F(ControlWindow, PopupsAndMovesStayInsideTheWorkArea) {
   moved.GetWorkAreaSize(w, h);
   EXPECT_EQ(w, 1920);
   EXPECT_EQ(h, 1080);
+}
+
+TEST_F(ControlWindow, MenusHostedWindowsAndMinimising) {
+  ZControl owner(Root());
+  owner.CreateWindow(nullptr, ZString("owner"), 1, {10, 10}, {200, 100}, false);
+  ZControl item(&owner);
+  ZMenuWindow menu(item, ZString("menu"));
+  EXPECT_EQ(menu.ControlType, 23);
+  EXPECT_EQ(menu.CaptionKind, 0);
+  EXPECT_EQ(menu.OwnerOfWindow, &owner);
+  EXPECT_TRUE(menu.ClosesOnFocusLoss);
+  EXPECT_FALSE(menu.AutoSaveState);
+  EXPECT_TRUE(menu.HasPlatformWindow());
+
+  ZControl editor(Root());
+  editor.SetBounds(0, 0, 10, 300);
+  EXPECT_TRUE(editor.CreateHostedWindow(0, true));
+  EXPECT_FALSE(editor.CreateHostedWindow(0, true)) << "it has one already";
+  EXPECT_EQ(editor.Width(), 16);
+  EXPECT_TRUE(editor.CanMinimize());
+  editor.SetHostParent(0x1234);
+  EXPECT_TRUE(editor.Hosted);
+  EXPECT_FALSE(editor.CanMinimize());
+  // A dialog of the hosted editor while it runs.
+  ZControl dialog(Root());
+  dialog.CreateWindow(&editor, ZString("dialog"), 1, {5, 5}, {50, 50}, false);
+  EXPECT_TRUE(dialog.CanMinimize());
+  dialog.Running = true;
+  EXPECT_FALSE(dialog.CanMinimize());
+  dialog.Running = false;
+  editor.SetHostParent(0);
+  EXPECT_FALSE(editor.Hosted);
+}
+
+TEST_F(ControlWindow, TheMoveResizeRectangleKeepsTheLimits) {
+  ZControl window(Root());
+  window.CreateWindow(nullptr, ZString("sized"), 1, {100, 100}, {300, 200}, false);
+  window.MinimalWidth = 120;
+  window.MinimalHeight = 80;
+  window.MaxWindowWidth = 400;
+  // The left edge dragged 250 pixels right: the minimum holds, the right
+  // edge stays.
+  window.BeginMoveResize({0, 50}, 0x01);
+  window.ComputeMoveResizeRect({250, 50});
+  EXPECT_EQ(window.ProposedRect.x, 100 + 300 - 120);
+  EXPECT_EQ(window.ProposedRect.width, 120);
+  EXPECT_EQ(window.ProposedRect.height, 200) << "unchanged";
+  // The right edge grabbed 10 pixels inside and dragged far: the maximum.
+  window.BeginMoveResize({290, 50}, 0x02);
+  EXPECT_EQ(ZControl::MoveResizeGrabOffset.x, 10);
+  window.ComputeMoveResizeRect({900, 50});
+  EXPECT_EQ(window.ProposedRect.width, 400);
+  // Not resizable vertically: the bottom edge keeps the minimum.
+  window.ResizableVertically = false;
+  window.BeginMoveResize({50, 195}, 0x08);
+  window.ComputeMoveResizeRect({50, 400});
+  EXPECT_EQ(window.ProposedRect.height, 80);
+  EXPECT_TRUE(window.MoveOrResizeInProgress);
 }
 
 }  // namespace
