@@ -426,38 +426,6 @@ void ZControl::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
   height_ = height;
 }
 
-void ZControl::AddDirtyRect(const ZRect& rect) {
-  if (rect.IsEmpty()) return;
-  if (dirty_.IsEmpty()) {
-    dirty_ = rect;
-    return;
-  }
-  dirty_ = {std::min(dirty_.left, rect.left), std::min(dirty_.top, rect.top), std::max(dirty_.right, rect.right),
-            std::max(dirty_.bottom, rect.bottom)};
-}
-
-void ZControl::AddDirtyRectAll() { AddDirtyRect({0, 0, width_ - 1, height_ - 1}); }
-
-void ZControl::Invalidate() {
-  // The control's rectangle in its window: its own offset plus those of
-  // its parents below the window.
-  int32_t x = 0;
-  int32_t y = 0;
-  for (const ZControl* c = this; c->parent_ != nullptr; c = c->parent_) {
-    x += c->x_;
-    y += c->y_;
-  }
-  Window()->AddDirtyRect({x, y, x + width_ - 1, y + height_ - 1});
-}
-
-void ZControl::FlushInvalidation() {
-  const ZRect dirty = dirty_;
-  dirty_ = ZRect();
-  ZWindows* gui = ZWindows::Instance();
-  if (dirty.IsEmpty() || gui == nullptr || gui->WindowSystem() == nullptr) return;
-  gui->WindowSystem()->InvalidateRect(*Window(), dirty);
-}
-
 ZRect ZControl::RectInWindow() const {
   int32_t x = 0;
   int32_t y = 0;
@@ -468,26 +436,12 @@ ZRect ZControl::RectInWindow() const {
   return ZRect{x, y, x + width_ - 1, y + height_ - 1};
 }
 
-namespace {
-
-void PaintSubtree(ZControl& control, ZDrawer& drawer, const ZRect& area) {
-  if (!control.Shown) return;
-  const ZRect rect = control.RectInWindow();
-  const ZRect cut = ZRect::Intersect(rect, area);
-  if (cut.IsEmpty()) return;
-  drawer.SetClipRect(cut);
-  control.Paint(drawer, rect);
-  for (ZControl* child : control.Children()) PaintSubtree(*child, drawer, area);
+void ZControl::SetPaintManager(std::unique_ptr<ZWindowPaintManager> manager) {
+  paintManager_ = std::move(manager);
+  // A new paint manager repaints the whole window until a drawer that keeps
+  // its last frame says otherwise.
+  if (paintManager_ != nullptr) FullWindowRepaint = true;
 }
-
-}  // namespace
-
-void ZControl::PerformPaintDispatch(ZDrawer& drawer, const ZRect& area) {
-  dirty_ = ZRect();
-  PaintSubtree(*this, drawer, area);
-}
-
-void ZControl::SetPaintManager(std::unique_ptr<ZWindowPaintManager> manager) { paintManager_ = std::move(manager); }
 
 void ZControl::AttachOpenGLDrawer(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner) {
   SetPaintManager(std::make_unique<ZWindowPaintManager>());

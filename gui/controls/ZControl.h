@@ -65,6 +65,7 @@
 #include "gui/windows/ZPlatformDataTable.h"
 #include "presets/ZPresetOwner.h"
 
+class ZBitmap;
 class ZDrawerOpenGL;
 class ZOpenGLWindowOwner;
 class ZCaptionButton;
@@ -251,12 +252,42 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   bool Modal = false;
   int32_t ModalResult = 0;
 
-  // What the window collected since its last flush (window coordinates,
-  // inclusive; empty when nothing).
-  const ZRect& DirtyRect() const { return dirty_; }
-  void AddDirtyRect(const ZRect& rect);
-  // The whole window (its current size) dirty.
+  // --- repaint (ZControlRepaint.cpp). Rectangles in the control's own
+  // coordinates, inclusive, empty (0, 0, -1, -1) when nothing; guarded by
+  // the process-wide re-entrant repaint lock.
+  // A part of the control to be painted again: nothing before the window's
+  // first layout, without a platform window or while the control is not
+  // displayed; a full-window-repaint window only marks the flush.
+  void InvalidateRect(const ZRect& rect);
+  // Into the window's paint manager: false when nothing was added (empty,
+  // already dirty, or the window repaints fully).
+  bool AddDirtyRect(const ZRect& rect);
+  // The whole control (its current size).
   void AddDirtyRectAll();
+  // Union of what was invalidated on the control since its last paint, and
+  // the part the current paint repaints.
+  ZRect DirtyRect() const;
+  ZRect PaintRect() const;
+  bool DirtyMarker = false;
+  bool PaintPending = false;
+  // (a window) What the next flush hands to the platform: window
+  // coordinates, right and bottom exclusive.
+  ZRect PlatformInvalidRect() const;
+  bool FlushPending = false;
+  // The part of the control that can be seen, in its own coordinates
+  // (the layout pass narrows it to what its parents show).
+  ZRect VisibleRect() const;
+  // Steps of the paint dispatch: the dirty parts handed down the tree
+  // (partial mode; clip in the control's coordinates, or none), then every
+  // displayed control painted, parents first.
+  void DistributeDirtyRect(const ZRect* clip);
+  void PaintSubtree(ZDrawer& drawer, const ZRect& area);
+  // Invalidated and painted at once (a laid-out window with its platform
+  // window); UpdateWindowNow without the invalidation.
+  void RepaintNow();
+  void UpdateWindowNow();
+  // The window's pixels, the wait cursor shown meanwhile.
+  bool GetScreenShot(ZBitmap& bitmap);
 
   // The window system's records of this control (a window's record under
   // its tag), and other subsystems' per-control objects: kind 2 (kOwned)
@@ -431,8 +462,12 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // context: a fresh paint manager, then the drawer's set-up for the
   // window, whose record is the drawer's owner.
   void AttachOpenGLDrawer(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner);
-  // (a window) Every shown control that meets the area (window
-  // coordinates, inclusive), parents first; the dirty rectangle cleared.
+  // (a window) The platform's paint, between the start and end of a
+  // frame, on the window's drawer for the area (window coordinates,
+  // inclusive) that the platform paints: the dirty parts handed down
+  // (partial mode), then every displayed control that meets the area,
+  // parents first. An exception ends the paint (reported unless a
+  // ZException); the next paint message paints again.
   void PerformPaintDispatch(ZDrawer& drawer, const ZRect& area);
   void RegisterWindow();
   void UnregisterWindow();
@@ -529,11 +564,6 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // cleared (the window system's mouse-leave notice calls it on the
   // window).
   virtual void EndHover();
-  // Paints the control alone; the drawer's clip is the painted area. The
-  // rectangle is the control's in the drawer's coordinates: its place in
-  // the window for the window's paint dispatch, (0, 0, width - 1,
-  // height - 1) through the paint manager's control drawer.
-  virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
   // Re-applies the style to the control's subtree (the style side: the
   // control framework re-reads sizes and layouts).
   virtual void ApplyStyle();
@@ -678,6 +708,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual uint8_t GetKeyModifiers() const;
 
  private:
+  // It keeps the controls' dirty rectangles.
+  friend class ZWindowPaintManager;
+
   void ReleaseOwnStyle();
   void ClearInteraction();
   void ClearCapturePathUp();
@@ -701,6 +734,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t width_ = 0;
   int32_t height_ = 0;
   ZRect dirty_;
+  ZRect paintRect_;
+  ZRect platformInvalid_;
   bool registered_ = false;
   ZStyles* windowStyle_ = nullptr;
   std::unique_ptr<ZWindowPaintManager> paintManager_;

@@ -9,7 +9,8 @@
 //
 // Windows: the platform window operations are recorded in windowCalls
 // ("create 300x200 at 0,0", "show", "hide", "title", "move 10,20",
-// "rect 10,20 640x480", "maximize", "destroy"), and a window's visible and
+// "rect 10,20 640x480", "maximize", "destroy", "invalidate 0,0 9,9" with
+// the inclusive rectangle), and a window's visible and
 // maximised states and position are kept as a platform would.
 #pragma once
 
@@ -115,6 +116,10 @@ class RecordingWindowSystem : public ZWindowSystem {
     Forget(visible, &c);
   }
   void SetWindowTitle(ZControl&) override { windowCalls.push_back("title"); }
+  void InvalidateRect(ZControl&, const ZRect& r) override {
+    windowCalls.push_back("invalidate " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                          std::to_string(r.right) + "," + std::to_string(r.bottom));
+  }
   void SetWindowPosition(ZControl& c, ZPoint p) override {
     windowCalls.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y));
     c.WindowPosition = p;

@@ -15,6 +15,7 @@
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -31,7 +32,9 @@ namespace {
 class Solid : public ZControl {
  public:
   Solid(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
-  void Paint(ZDrawer& drawer, const ZRect& rect) override { drawer.FillRectangle(rect, colour_, kDrawCopy); }
+  void PaintContent(ZControlDrawer& drawer) override {
+    drawer.FillRectangle(ZRect{0, 0, Width() - 1, Height() - 1}, colour_, kDrawCopy);
+  }
 
  private:
   ZColor colour_;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11SharedImage.h"
@@ -29,7 +30,8 @@ namespace {
 // triangle, half-transparent shapes among them.
 class Scene : public ZControl {
  public:
-  void Paint(ZDrawer& drawer, const ZRect& rect) override {
+  void PaintContent(ZControlDrawer& drawer) override {
+    const ZRect rect{0, 0, Width() - 1, Height() - 1};
     drawer.FillRectangle(rect, ZColor(0xFF283848u), kDrawCopy);
     drawer.FillRectangleGradient(ZRect{10, 10, 149, 39}, ZColor(0xFFE04020u), ZColor(0xFF20A0E0u), 1, kDrawCopy);
     drawer.FillRoundRectangle(ZRect{10, 50, 89, 109}, 12, ZColor(0xFFF0D060u), kDrawAlphaBlend);

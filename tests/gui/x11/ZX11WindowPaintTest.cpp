@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZWindowPaintManager.h"
 #include "gui/styles/ZStyles.h"
@@ -33,7 +34,8 @@ namespace {
 class Filled : public ZControl {
  public:
   Filled(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
-  void Paint(ZDrawer& drawer, const ZRect& rect) override {
+  void PaintContent(ZControlDrawer& drawer) override {
+    const ZRect rect{0, 0, Width() - 1, Height() - 1};
     ++paints;
     drawerSize = ZPoint{drawer.GetWidth(), drawer.GetHeight()};
     drawer.FillRectangle(rect, colour_, kDrawCopy);
@@ -120,8 +122,7 @@ TEST_F(WindowPaintTest, TheFirstPaintMakesTheBackBufferAndTheServerShowsItExactl
 }
 
 TEST_F(WindowPaintTest, AnInvalidatedRectangleIsMarkedExclusiveAndCopiedWithTwoPixelsMore) {
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   for (Filled* c : {window_.get(), left_, inner_, right_}) c->paints = 0;
 
@@ -144,8 +145,7 @@ TEST_F(WindowPaintTest, AnInvalidatedRectangleIsMarkedExclusiveAndCopiedWithTwoP
 }
 
 TEST_F(WindowPaintTest, ANewSizeMakesTheBackBufferOnceAndRepaintsEverything) {
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   window_->SetBounds(0, 0, 300, 200);
   system_->SetWindowRect(*window_, ZRect{10, 10, 309, 209});
@@ -198,8 +198,7 @@ TEST_F(WindowPaintTest, AnExposureIsPaintedByTheLoopAndAScreenshotIsOpaque) {
 }
 
 TEST_F(WindowPaintTest, TheWindowsDrawerComesWithTheWholeClip) {
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   ZDrawer* drawer = system_->GetWindowDrawer(*window_);
   ASSERT_NE(drawer, nullptr);
@@ -213,8 +212,7 @@ TEST_F(WindowPaintTest, TheWindowsDrawerComesWithTheWholeClip) {
 TEST_F(WindowPaintTest, ThePaintManagerPaintsOneControlAtItsPlaceWithinItsClip) {
   ZWindowPaintManager* manager = window_->PaintManager();
   ASSERT_NE(manager, nullptr) << "a window gets one with its platform window";
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   ZBitmap& buffer = Record().BackBuffer;
   buffer.Fill(ZColor(0u));
