@@ -679,6 +679,11 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // Where the mouse grabbed the edge being dragged (one per process).
   static inline ZPoint MoveResizeGrabOffset{};
 
+  // The window's section of the manual: shown (without closing on focus
+  // loss or saving its state), written, closed. The section writer comes
+  // with the manual generator's pages; until then nothing is written.
+  void WriteSubWindowManual(ZManualWriter* writer, const ZString& title, const ZString& argument);
+
   // "Window_<name>.winstate" in the module's per-user data folder.
   ZString GetStateFilePath() const;
   // 0, or 1 when the file could not be written (nothing is reported).

@@ -430,3 +430,11 @@ void ZControl::ComputeMoveResizeRect(ZPoint point) {
               window->ResizableVertically, MoveResizeGrabOffset.y, point.y, y, h);
   ProposedRect = {x, y, w, h};
 }
+
+void ZControl::WriteSubWindowManual(ZManualWriter* writer, const ZString& title, const ZString& argument) {
+  (void)writer, (void)title, (void)argument;
+  ClosesOnFocusLoss = false;
+  AutoSaveState = false;
+  ShowWindow();
+  CloseWindow();
+}

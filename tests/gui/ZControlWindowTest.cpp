@@ -226,6 +226,17 @@ TEST_F(ControlWindow, TheMoveResizeRectangleKeepsTheLimits) {
   EXPECT_TRUE(window.MoveOrResizeInProgress);
 }
 
+TEST_F(ControlWindow, AManualSectionShowsAndClosesTheWindowWithoutSavingItsState) {
+  ZControl window(Root(), ZString("Manual"));
+  window.ClosesOnFocusLoss = true;
+  window.CreateWindow(nullptr, ZString("manual"), 1, {10, 10}, {100, 60}, false);
+  System().windowCalls.clear();
+  window.WriteSubWindowManual(nullptr, ZString("Title"), ZString(""));
+  EXPECT_EQ(System().windowCalls, (std::vector<std::string>{"show", "hide"}));
+  EXPECT_FALSE(window.ClosesOnFocusLoss);
+  EXPECT_FALSE(ZFile::FileExists(window.GetStateFilePath()));
+}
+
 }  // namespace
 
 }  // namespace control_window_test
