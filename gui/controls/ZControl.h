@@ -67,6 +67,7 @@
 
 class ZBitmap;
 class ZDrawerOpenGL;
+class ZFont;
 class ZOpenGLWindowOwner;
 class ZCaptionButton;
 class ZControl;
@@ -77,6 +78,9 @@ class ZManualWriter;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
+
+// SetEnabled on each control, in order.
+void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
 
 // The payload of a control's notices: {list, the control, 0}.
 struct ZControlNotice {
@@ -622,6 +626,17 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // Hover ended on the control and its hover child, the focus paths
   // cleared.
   void ResetInteraction();
+  // A plastic control's size for the measurement: a few steps between the
+  // shape it has and the shape of the screen, weighed by the plastic factor
+  // (ComputePlasticSize: 0 the height for a width, 1 the width for a
+  // height); never below the size handed in.
+  float PlasticFactor = 1.0f;
+  // (AdaptPlasticSize is the flag that asks for it.)
+  void ComputeAdaptedPlasticSize(int32_t& width, int32_t& height);
+  // The style's font for the control's font number in its state.
+  ZFont* GetFont() const;
+  // The style's caption shows the collapse button.
+  bool IsCollapseButtonShown() const { return Collapsable && (CaptionButtonFlags & kCollapseButton) != 0; }
 
   // The focus leaves a hidden or disabled focus path along the focus ring
   // (the focus code gives it its walk).

@@ -6,6 +6,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/controls/ZWindowPaintManager.h"
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 
@@ -252,4 +253,64 @@ void ZControl::ResetInteraction() {
   }
   FocusControl = nullptr;
   FocusPathChild = nullptr;
+}
+
+void EnableControls(const std::vector<ZControl*>& controls, bool enabled) {
+  for (ZControl* control : controls) control->SetEnabled(enabled);
+}
+
+ZFont* ZControl::GetFont() const {
+  ZStyles* style = GetStyle();
+  return style != nullptr ? style->GetFont(FontNumber, this, GetStyleState()) : nullptr;
+}
+
+void ZControl::ComputeAdaptedPlasticSize(int32_t& width, int32_t& height) {
+  const bool plastic = Plastic;
+  Plastic = true;
+  struct Restore {
+    ZControl& c;
+    bool plastic;
+    ~Restore() { c.Plastic = plastic; }
+  } restore{*this, plastic};
+  int32_t w1 = width;
+  int32_t h1 = 0;
+  GetContentSize(w1, h1);
+  h1 = ComputePlasticSize(0, w1);
+  // The work area in design units; k weighs a height against a width as
+  // the screen's shape does, by the plastic factor.
+  ZWindowSystem* system = ZControlWindowSystem();
+  const bool onScreen = window_->HasPlatformWindow();
+  const ZPoint at = window_->WindowPosition;
+  const ZRect area = system != nullptr ? system->GetWorkAreaAt(onScreen ? &at : nullptr) : ZRect{0, 0, 1919, 1079};
+  const double scale = system != nullptr ? system->GetDpiScale(*window_) : 1.0;
+  const auto areaWidth = static_cast<int32_t>(std::lround(area.Width() / scale));
+  const auto areaHeight = static_cast<int32_t>(std::lround(area.Height() / scale));
+  const int32_t m = std::min(areaWidth, areaHeight);
+  const double k = m * static_cast<double>(PlasticFactor) / std::max(areaHeight, 1);
+  ZStyles* style = GetStyle();
+  int32_t h2 = ComputePlasticSize(0, style != nullptr ? style->RemoveBorders(this, false, m) : m);
+  int32_t w2 = ComputePlasticSize(1, h2);
+  const auto badness = [k](int32_t w, int32_t h) {
+    const double q = h * k / std::max(w, 1);
+    return q < 1.0 ? 1.0 / q : q;
+  };
+  for (int32_t i = 0; i < 4; ++i) {
+    int32_t t = static_cast<int32_t>(std::lround((h1 + h2) * k)) / 2;
+    int32_t h3 = ComputePlasticSize(0, t);
+    int32_t w3 = ComputePlasticSize(1, h3);
+    if (w3 == w1 || w3 == w2) {
+      t = (w1 + w2) / 2;
+      h3 = ComputePlasticSize(0, t);
+      w3 = ComputePlasticSize(1, h3);
+    }
+    if (badness(w1, h1) > badness(w2, h2)) {
+      w1 = w3;
+      h1 = h3;
+    } else {
+      w2 = w3;
+      h2 = h3;
+    }
+  }
+  width = std::max(width, w2);
+  height = std::max(height, h2);
 }

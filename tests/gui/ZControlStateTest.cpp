@@ -3,11 +3,13 @@
 // shared collapsed values, ResizeTo's minimum and Rescale's truncation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "gui/controls/ZControl.h"
 #include "settings/ZSettingsNode.h"
+#include "tests/support/ZRecordedWindowsScope.h"
 
 namespace control_state_test {
 
@@ -172,6 +174,35 @@ TEST(ControlState, CaptionAndContainerType) {
   EXPECT_EQ(window.layouts, 1) << "unchanged: nothing more";
   window.SetCaption(ZString("title"), 2);
   EXPECT_EQ(window.layouts, 2) << "the text compares with case";
+}
+
+// A plastic control of constant area: its height for a width and its
+// width for a height are 20000 / the other.
+class Plasticky : public ZControl {
+ public:
+  void GetContentSize(int32_t&, int32_t&) override {}
+  int32_t ComputePlasticSize(int32_t, int32_t size) override { return 20000 / std::max(size, 1); }
+};
+
+TEST(ControlState, APlasticControlTakesTheScreensShapeInFourSteps) {
+  // The 1920 x 1080 work area at scale 1: k is 1, the second pair starts
+  // at the width 1080. The steps, worked by hand: (100, 200) and
+  // (1111, 18), then (109, 183) replaces the second, (192, 104) the first,
+  // (143, 139) the first, (161, 124) the second.
+  testsupport::RecordedWindowsScope windows;
+  Plasticky control;
+  int32_t width = 100;
+  int32_t height = 50;
+  control.ComputeAdaptedPlasticSize(width, height);
+  EXPECT_EQ(width, 161);
+  EXPECT_EQ(height, 124);
+  EXPECT_FALSE(control.Plastic) << "the flag is the control's own again";
+  // Never below what was handed in.
+  width = 400;
+  height = 300;
+  control.ComputeAdaptedPlasticSize(width, height);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
 }
 
 }  // namespace
