@@ -732,6 +732,12 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   friend class ZWindowPaintManager;
 
   void ReleaseOwnStyle();
+  // The window half of CreateWindow and CreateHostedWindow: movable, the
+  // resizable directions, no tab stop, not running, the control type.
+  void PrepareAsWindow();
+  // The platform window at least 16 x 16 on the size grid, and the paint
+  // manager.
+  void OpenPlatformWindow(uint32_t flags, ZPoint position, ZSize size, bool embedded);
   void ClearInteraction();
   void ClearCapturePathUp();
   void SetWindowOfSubtree(ZControl* window);

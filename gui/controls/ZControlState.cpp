@@ -225,8 +225,7 @@ void ZControl::ResizeTo(int32_t width, int32_t height) {
 }
 
 void ZControl::Rescale(double oldScale, double newScale) {
-  EndHover();
-  if (HoverChild != nullptr) HoverChild->EndHover();
+  EndHover();  // the hover child's first
   FocusControl = nullptr;
   FocusPathChild = nullptr;
   ReleaseStyle();
@@ -245,12 +244,7 @@ void ZControl::Rescale(double oldScale, double newScale) {
 }
 
 void ZControl::ResetInteraction() {
-  EndHover();
-  if (HoverChild != nullptr) {
-    ZControl* child = HoverChild;
-    HoverChild = nullptr;
-    child->EndHover();
-  }
+  EndHover();  // the hover child's first
   FocusControl = nullptr;
   FocusPathChild = nullptr;
 }

@@ -54,15 +54,7 @@ void ZControl::CreateWindow(ZControl* owner, const ZString& caption, uint32_t fl
   if (ownerWindow != nullptr && ownerWindow->windowStyle_ != nullptr)
     SetStyle(ownerWindow->windowStyle_->GetStyleForWindow(ownerWindow));
   window_ = this;
-  Movable = true;
-  if (AutodetectResizableDirections) {
-    ResizableHorizontally = true;
-    ResizableVertically = true;
-  }
-  TabStop = false;
-  Running = false;
-  // Menus and invisible windows keep their look; anything else is a window.
-  if (ControlType != 0 && ControlType != 1 && ControlType != 23) ControlType = 2;
+  PrepareAsWindow();
   if (CaptionKind == 0) CaptionKind = 3;
   if (position.x > 0 || position.y > 0) {
     WindowPosition = position;
@@ -80,20 +72,34 @@ void ZControl::CreateWindow(ZControl* owner, const ZString& caption, uint32_t fl
 void ZControl::CreatePlatformWindow(const ZString& caption, uint32_t flags, ZPoint position, ZSize size,
                                     ZControl* ownerWindow, bool embedded) {
   Caption = caption;
-  width_ = PlatformLength(size.cx);
-  height_ = PlatformLength(size.cy);
-  if (ZWindowSystem* system = ZControlWindowSystem())
-    system->CreateWindow(*this, caption, (flags & 1) != 0, position, width_, height_, embedded);
-  EmbeddedWindow = embedded;
-  if (paintManager_ == nullptr) {
-    paintManager_ = std::make_unique<ZWindowPaintManager>();
-    FullWindowRepaint = true;
-  }
+  OpenPlatformWindow(flags, position, size, embedded);
   OwnerOfWindow = nullptr;
   RegisterWindow();
   SetOwnerWindow(ownerWindow);
   // A new platform window stays hidden until ShowWindow.
   Shown = false;
+}
+
+void ZControl::PrepareAsWindow() {
+  Movable = true;
+  if (AutodetectResizableDirections) {
+    ResizableHorizontally = true;
+    ResizableVertically = true;
+  }
+  TabStop = false;
+  Running = false;
+  // Menus and invisible windows keep their look; anything else is a window.
+  if (ControlType != 0 && ControlType != 1 && ControlType != 23) ControlType = 2;
+}
+
+void ZControl::OpenPlatformWindow(uint32_t flags, ZPoint position, ZSize size, bool embedded) {
+  width_ = PlatformLength(size.cx);
+  height_ = PlatformLength(size.cy);
+  if (ZWindowSystem* system = ZControlWindowSystem())
+    system->CreateWindow(*this, Caption, (flags & 1) != 0, position, width_, height_, embedded);
+  EmbeddedWindow = embedded;
+  // A new paint manager repaints the whole window (SetPaintManager).
+  if (paintManager_ == nullptr) SetPaintManager(std::make_unique<ZWindowPaintManager>());
 }
 
 void ZControl::SetOwnerWindow(ZControl* owner) {
@@ -317,23 +323,8 @@ int32_t ZControl::PopupAtCursor() {
 
 bool ZControl::CreateHostedWindow(uint32_t flags, bool embedded) {
   if (HasPlatformWindow()) return false;
-  Movable = true;
-  if (AutodetectResizableDirections) {
-    ResizableHorizontally = true;
-    ResizableVertically = true;
-  }
-  TabStop = false;
-  Running = false;
-  if (ControlType != 0 && ControlType != 1 && ControlType != 23) ControlType = 2;
-  width_ = PlatformLength(width_);
-  height_ = PlatformLength(height_);
-  if (ZWindowSystem* system = ZControlWindowSystem())
-    system->CreateWindow(*this, Caption, (flags & 1) != 0, WindowPosition, width_, height_, embedded);
-  EmbeddedWindow = embedded;
-  if (paintManager_ == nullptr) {
-    paintManager_ = std::make_unique<ZWindowPaintManager>();
-    FullWindowRepaint = true;
-  }
+  PrepareAsWindow();
+  OpenPlatformWindow(flags, WindowPosition, {width_, height_}, embedded);
   Shown = false;
   RegisterWindow();
   return true;
