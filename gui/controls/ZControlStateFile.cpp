@@ -116,7 +116,7 @@ void ZControl::LoadState(ZDataNode& node) {
           system->SetMouseCapture(*this, false);
           system->MaximizeWindow(*this);
         }
-      MoveOrResizeInProgress = false;
+      MoveResizeEdges = 0;
       MoveTracking = false;
       WindowPositionRestored = true;
     } else if (node.HasAttribute(positionKey)) {
