@@ -63,6 +63,13 @@ void ZLayout::Remove(ZControl& control) {
   control.OwningLayout = nullptr;
 }
 
+void ZLayout::MoveChild(ZControl& control, size_t index) {
+  const auto it = std::find(children_.begin(), children_.end(), &control);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), &control);
+}
+
 void ZLayout::AddControl(ZControl& control) {
   Add(control);
   control.LayoutWord = 0;
