@@ -10,6 +10,7 @@
 #include "dsp/kernels/ZDoubleKernels.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZCharFilters.h"
 
 namespace {
 
@@ -265,6 +266,11 @@ void ZWholeValue<V, R>::FromNormalizedArrayFloat(float* values, int32_t count) c
   const float factor = static_cast<float>(max_ - min_);
   const float offset = static_cast<float>(min_);
   zkernel::ScaleAndOffset(values, values, count, factor, offset);
+}
+
+template <typename V, typename R>
+const ZCharacterFilter& ZWholeValue<V, R>::GetInputFilter() const {
+  return ZIntegerFilter();
 }
 
 template class ZWholeValue<int32_t, int32_t>;

@@ -44,6 +44,7 @@ class ZWholeValue : public ZValuePart {
   double FromNormalized(double n) const override;
   void FromNormalizedArray(double* values, int32_t count) const override;
   void FromNormalizedArrayFloat(float* values, int32_t count) const override;
+  const ZCharacterFilter& GetInputFilter() const override;
 
   // --- fields
   // The value word is read and written as a relaxed atomic: a macro moves a

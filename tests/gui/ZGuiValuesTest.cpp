@@ -14,6 +14,7 @@
 #include "params/ZNumericValue.h"
 #include "params/ZStoreContext.h"
 #include "params/ZWholeValue.h"
+#include "system/ZCharFilters.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZStyleSheetPieces.h"
@@ -117,6 +118,13 @@ TEST(ZGuiValues, TypedKindsPresetTheirRangesAndTexts) {
   EXPECT_DOUBLE_EQ(As<ZNumericValue>(shape).Max(), 15.0);
 
   EXPECT_EQ(Text(*Make("<value type='double' value='0.5'/>")), "0.5000");
+
+  // Typed text goes through the filter of its kind.
+  EXPECT_EQ(&Make("<value type='int16'/>")->GetInputFilter(), &ZIntegerFilter());
+  EXPECT_EQ(&Make("<value type='float'/>")->GetInputFilter(), &ZNumberFilter());
+  EXPECT_EQ(&volume->GetInputFilter(), &ZNumberFilter());
+  EXPECT_EQ(&Make("<value type='modalvalue'/>")->GetInputFilter(), &ZAnyCharacterFilter());
+  EXPECT_EQ(Make("<value type='country'/>")->GetItemsPerColumn(), 0);
 }
 
 TEST(ZGuiValues, DefaultAndValueKeysEachSetWhatTheySay) {
