@@ -31,6 +31,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "gui/controls/ZWindowPaintManager.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -192,10 +193,10 @@ void BM_OpenGLFrame(benchmark::State& state) {
 // Each control painted alone, as PerformPaintDispatch would, its time
 // summed under its control type.
 void TimeSubtree(ZControl& control, ZDrawer& drawer, std::map<int32_t, double>& byType) {
-  const ZRect rect = control.RectInWindow();
-  drawer.SetClipRect(rect);
+  const ZWindowPaintManager manager;
   const auto start = std::chrono::steady_clock::now();
-  control.Paint(drawer, rect);
+  if (ZStyles* style = control.GetStyle()) style->UpdateContentInversion(&control);
+  manager.PaintControl(control, control.VisibleRect, drawer);
   byType[control.ControlType] +=
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   for (ZControl* child : control.Children()) TimeSubtree(*child, drawer, byType);

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11PixelTransfer.h"
@@ -47,7 +48,9 @@ constexpr int32_t kRows = 5;
 class SolidControl : public ZControl {
  public:
   SolidControl(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
-  void Paint(ZDrawer& drawer, const ZRect& rect) override { drawer.FillRectangle(rect, colour_, kDrawCopy); }
+  void PaintContent(ZControlDrawer& drawer) override {
+    drawer.FillRectangle(ZRect{0, 0, Width() - 1, Height() - 1}, colour_, kDrawCopy);
+  }
 
  private:
   ZColor colour_;

@@ -17,6 +17,8 @@
 #include "gui/ZControlContent.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZDataNode;
+
 class ZCaptionButton {
  public:
   static constexpr uint32_t kActiveBit = 0x02;
@@ -29,6 +31,10 @@ class ZCaptionButton {
   // The alternative caption content: re-measured and repainted.
   virtual void SetAltContent(ZControlContentRef content) { (void)content; }
   virtual void UpdateLayout() {}
+  // The switch state in the owner's state node, under the button's name:
+  // only a button that can be switched writes and reads it.
+  virtual void SaveState(ZDataNode& node) { (void)node; }
+  virtual void LoadState(ZDataNode& node) { (void)node; }
 
   // --- the descriptor's place on a caption bar
   // The caption bar places buttons by ascending order, equal ones in the

@@ -382,12 +382,6 @@ void ZControl::ResetState() {
     if (child->EnableSaveState && !child->Name().IsEmpty()) child->ResetState();
 }
 
-void ZControl::SetEnabled(bool enabled) {
-  if (IsEnabled() == enabled) return;
-  State = static_cast<uint8_t>(enabled ? State | 1 : State & ~1);
-  Invalidate();
-}
-
 void ZControl::EndHover() {
   ZWindows* gui = ZWindows::Instance();
   ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
@@ -413,10 +407,11 @@ void ZControl::EndHover() {
 }
 
 void ZControl::PrepareStyleChange() {
-  EndHover();
-  FocusControl = nullptr;
-  FocusPathChild = nullptr;
+  ResetInteraction();
+  // (the window system has nothing to prepare on this platform)
   ReleaseStyle();
+  ZeroLayoutSizes();
+  MinimalSizeDetected = false;
 }
 
 void ZControl::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -424,38 +419,6 @@ void ZControl::SetBounds(int32_t x, int32_t y, int32_t width, int32_t height) {
   y_ = y;
   width_ = width;
   height_ = height;
-}
-
-void ZControl::AddDirtyRect(const ZRect& rect) {
-  if (rect.IsEmpty()) return;
-  if (dirty_.IsEmpty()) {
-    dirty_ = rect;
-    return;
-  }
-  dirty_ = {std::min(dirty_.left, rect.left), std::min(dirty_.top, rect.top), std::max(dirty_.right, rect.right),
-            std::max(dirty_.bottom, rect.bottom)};
-}
-
-void ZControl::AddDirtyRectAll() { AddDirtyRect({0, 0, width_ - 1, height_ - 1}); }
-
-void ZControl::Invalidate() {
-  // The control's rectangle in its window: its own offset plus those of
-  // its parents below the window.
-  int32_t x = 0;
-  int32_t y = 0;
-  for (const ZControl* c = this; c->parent_ != nullptr; c = c->parent_) {
-    x += c->x_;
-    y += c->y_;
-  }
-  Window()->AddDirtyRect({x, y, x + width_ - 1, y + height_ - 1});
-}
-
-void ZControl::FlushInvalidation() {
-  const ZRect dirty = dirty_;
-  dirty_ = ZRect();
-  ZWindows* gui = ZWindows::Instance();
-  if (dirty.IsEmpty() || gui == nullptr || gui->WindowSystem() == nullptr) return;
-  gui->WindowSystem()->InvalidateRect(*Window(), dirty);
 }
 
 ZRect ZControl::RectInWindow() const {
@@ -468,26 +431,12 @@ ZRect ZControl::RectInWindow() const {
   return ZRect{x, y, x + width_ - 1, y + height_ - 1};
 }
 
-namespace {
-
-void PaintSubtree(ZControl& control, ZDrawer& drawer, const ZRect& area) {
-  if (!control.Shown) return;
-  const ZRect rect = control.RectInWindow();
-  const ZRect cut = ZRect::Intersect(rect, area);
-  if (cut.IsEmpty()) return;
-  drawer.SetClipRect(cut);
-  control.Paint(drawer, rect);
-  for (ZControl* child : control.Children()) PaintSubtree(*child, drawer, area);
+void ZControl::SetPaintManager(std::unique_ptr<ZWindowPaintManager> manager) {
+  paintManager_ = std::move(manager);
+  // A new paint manager repaints the whole window until a drawer that keeps
+  // its last frame says otherwise.
+  if (paintManager_ != nullptr) FullWindowRepaint = true;
 }
-
-}  // namespace
-
-void ZControl::PerformPaintDispatch(ZDrawer& drawer, const ZRect& area) {
-  dirty_ = ZRect();
-  PaintSubtree(*this, drawer, area);
-}
-
-void ZControl::SetPaintManager(std::unique_ptr<ZWindowPaintManager> manager) { paintManager_ = std::move(manager); }
 
 void ZControl::AttachOpenGLDrawer(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner) {
   SetPaintManager(std::make_unique<ZWindowPaintManager>());
@@ -510,12 +459,6 @@ void ZControl::UnregisterWindow() {
   }
 }
 
-uint8_t ZControl::GetStyleState() const {
-  const ZControl* c = this;
-  while (c->ParentLook && c->parent_ != nullptr) c = c->parent_;
-  return c->State;
-}
-
 void ZControl::SetLookInverted(bool on) {
   InversionFlags = static_cast<uint8_t>(on ? InversionFlags | kLookInvertedFlag : InversionFlags & ~kLookInvertedFlag);
 }
@@ -532,9 +475,59 @@ ZStyles* ZControl::GetStyle() const {
   return module_ != nullptr ? module_->Style : nullptr;
 }
 
+namespace {
+
+// The style the window uses for its screen scale now (null without one).
+ZStyles* StyleInUse(const ZControl& control) {
+  ZStyles* style = control.GetStyle();
+  return style != nullptr ? style->GetStyleForWindow(control.Window()) : nullptr;
+}
+
+}  // namespace
+
 void ZControl::SetStyle(ZStyles* style) {
-  if (windowStyle_ == style) return;
+  if (StyleInUse(*this) == style) return;
+  ReleaseStyle();
   windowStyle_ = style;
+  RefreshStyle();
+}
+
+void ZControl::InheritStyle(const ZControl* other) {
+  if (other == nullptr || StyleInUse(*this) == StyleInUse(*other)) return;
+  ReleaseStyle();
+  windowStyle_ = other->Window()->windowStyle_;
+  RefreshStyle();
+}
+
+void ZControl::ZeroOwnAndLayoutSizes() {
+  if (InALayout && SizeFollowsMinimalSize) {
+    width_ = 0;
+    height_ = 0;
+  }
+  ZeroLayoutSizes();
+}
+
+void ZControl::RefreshStyle() {
+  ZeroOwnAndLayoutSizes();
+  if (!window_->LayoutActive) {
+    ApplyStyle();
+    return;
+  }
+  MinimalSizeDetected = false;
+  UpdateLayout();
+}
+
+void ZControl::Remeasure() {
+  ZeroOwnAndLayoutSizes();
+  MinimalSizeDetected = false;
+  ZControl* window = window_;
+  const bool active = window->LayoutActive;
+  window->LayoutActive = false;
+  struct Restore {
+    ZControl* window;
+    bool active;
+    ~Restore() { window->LayoutActive = active; }
+  } restore{window, active};
   ApplyStyle();
 }
 
@@ -607,13 +600,6 @@ void ZControl::ActivateWindow() {
   if (system != nullptr) system->ActivateWindow(*window);
   window->Activated = true;
   window->KeyboardFocus = true;
-}
-
-void ZControl::CloseWindow() {
-  ZControl* window = Window();
-  ZWindows* gui = ZWindows::Instance();
-  if (gui != nullptr && gui->WindowSystem() != nullptr) gui->WindowSystem()->DestroyWindow(*window);
-  window->UnregisterWindow();
 }
 
 void ZControl::OnWindowResized(int32_t width, int32_t height) {

@@ -66,7 +66,9 @@
 #include "gui/windows/ZPlatformDataTable.h"
 #include "presets/ZPresetOwner.h"
 
+class ZBitmap;
 class ZDrawerOpenGL;
+class ZFont;
 class ZOpenGLWindowOwner;
 class ZCaptionButton;
 class ZControl;
@@ -77,6 +79,9 @@ class ZManualWriter;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
+
+// SetEnabled on each control, in order.
+void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
 
 // The payload of a control's notices: {list, the control, 0}.
 struct ZControlNotice {
@@ -177,17 +182,21 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   }
   // Posts Hidden with the control as payload.
   virtual void OnHide();
-  virtual int32_t ShowModal() { return ModalResult; }
-  virtual void ShowNonModal() {}
-  virtual void BeginMoveResize(ZPoint point, uint8_t edges) { (void)point, (void)edges; }
+  // Shows the window and runs its modal loop: the modal result (2 at once
+  // without a platform window).
+  virtual int32_t ShowModal();
+  // Shows the window and returns; it stays until it is closed.
+  virtual void ShowNonModal();
+  // Starts moving (edges 0) or resizing the window with the mouse from a
+  // point of its client area: the capture path leads to this control.
+  virtual void BeginMoveResize(ZPoint point, uint8_t edges);
   virtual void AdjustMoveResizeSize(ZSize& size) { (void)size; }
   // Files dropped on the window: the parent decides; false without one.
   virtual bool AcceptFiles(const std::vector<ZString>& files, ZPoint point);
-  virtual bool SaveState(ZDataNode& node) {
-    (void)node;
-    return true;
-  }
-  virtual void LoadState(ZDataNode& node) { (void)node; }
+  // The control's state into its node: true when it wrote "collapsed" or
+  // "WindowPos", or a child's state was kept.
+  virtual bool SaveState(ZDataNode& node);
+  virtual void LoadState(ZDataNode& node);
   // ResetState on every child that saves state and has a name.
   virtual void ResetState();
 
@@ -303,9 +312,6 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   void ApplyWindowRect();
   // On the work area of the owner window's monitor, else the primary one.
   void CenterOnScreen();
-  // The window's state file at its first layout (the state files fill it
-  // in; until then it reads nothing).
-  void LoadWindowStateFile();
   // Deletes the layouts; their children stay, free.
   void DeleteLayouts();
   // The two measures of a child for its parent's layouts: current size and
@@ -327,12 +333,39 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   bool Modal = false;
   int32_t ModalResult = 0;
 
-  // What the window collected since its last flush (window coordinates,
-  // inclusive; empty when nothing).
-  const ZRect& DirtyRect() const { return dirty_; }
-  void AddDirtyRect(const ZRect& rect);
-  // The whole window (its current size) dirty.
+  // --- repaint (ZControlRepaint.cpp). Rectangles in the control's own
+  // coordinates, inclusive, empty (0, 0, -1, -1) when nothing; guarded by
+  // the process-wide re-entrant repaint lock.
+  // A part of the control to be painted again: nothing before the window's
+  // first layout, without a platform window or while the control is not
+  // displayed; a full-window-repaint window only marks the flush.
+  void InvalidateRect(const ZRect& rect);
+  // Into the window's paint manager: false when nothing was added (empty,
+  // already dirty, or the window repaints fully).
+  bool AddDirtyRect(const ZRect& rect);
+  // The whole control (its current size).
   void AddDirtyRectAll();
+  // Union of what was invalidated on the control since its last paint, and
+  // the part the current paint repaints.
+  ZRect DirtyRect() const;
+  ZRect PaintRect() const;
+  bool DirtyMarker = false;
+  bool PaintPending = false;
+  // (a window) What the next flush hands to the platform: window
+  // coordinates, right and bottom exclusive.
+  ZRect PlatformInvalidRect() const;
+  bool FlushPending = false;
+  // Steps of the paint dispatch: the dirty parts handed down the tree
+  // (partial mode; clip in the control's coordinates, or none), then every
+  // displayed control painted, parents first.
+  void DistributeDirtyRect(const ZRect* clip);
+  void PaintSubtree(ZDrawer& drawer, const ZRect& area);
+  // Invalidated and painted at once (a laid-out window with its platform
+  // window); UpdateWindowNow without the invalidation.
+  void RepaintNow();
+  void UpdateWindowNow();
+  // The window's pixels, the wait cursor shown meanwhile.
+  bool GetScreenShot(ZBitmap& bitmap);
 
   // The window system's records of this control (a window's record under
   // its tag), and other subsystems' per-control objects: kind 2 (kOwned)
@@ -507,8 +540,12 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // context: a fresh paint manager, then the drawer's set-up for the
   // window, whose record is the drawer's owner.
   void AttachOpenGLDrawer(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner);
-  // (a window) Every shown control that meets the area (window
-  // coordinates, inclusive), parents first; the dirty rectangle cleared.
+  // (a window) The platform's paint, between the start and end of a
+  // frame, on the window's drawer for the area (window coordinates,
+  // inclusive) that the platform paints: the dirty parts handed down
+  // (partial mode), then every displayed control that meets the area,
+  // parents first. An exception ends the paint (reported unless a
+  // ZException); the next paint message paints again.
   void PerformPaintDispatch(ZDrawer& drawer, const ZRect& area);
   void RegisterWindow();
   void UnregisterWindow();
@@ -570,9 +607,13 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The style of the control's window when it has one, else its GUI
   // module's (null when neither is set).
   ZStyles* GetStyle() const;
-  // A window's own style, not owned; SetStyle re-applies when it changes.
+  // A window's own style, not owned. SetStyle and InheritStyle (the other
+  // control's window's style) do nothing when the window already uses that
+  // style for its scale; otherwise the style is released, replaced and
+  // refreshed.
   ZStyles* WindowStyle() const { return windowStyle_; }
   void SetStyle(ZStyles* style);
+  void InheritStyle(const ZControl* other);
   // The style's colour of a number for this control in its current state;
   // 0 without a style.
   ZColor GetStyleColor(int32_t colorNumber) const;
@@ -583,11 +624,15 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The collected rectangle goes to the window system's InvalidateRect
   // (when there is one) and is cleared.
   virtual void FlushInvalidation();
-  virtual void Rescale(double /*oldScale*/, double /*newScale*/) {}
+  // The window's screen scale changed: hover and focus ended, the size
+  // scaled (truncated) and the window laid out again.
+  virtual void Rescale(double oldScale, double newScale);
   // Files dropped on the window (absolute, normalised paths): true when a
   // control took them.
   virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
-  // The platform's close: the window goes (its platform window with it).
+  // Closes the owned windows, then ends a running window (modal: its loop
+  // ends with 2; non-modal: result 2) or hides it. The platform window
+  // stays until the window is unregistered.
   virtual void CloseWindow();
   // The platform's new client size.
   virtual void OnWindowResized(int32_t width, int32_t height);
@@ -601,30 +646,154 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // cleared (the window system's mouse-leave notice calls it on the
   // window).
   virtual void EndHover();
-  // Paints the control alone; the drawer's clip is the painted area. The
-  // rectangle is the control's in the drawer's coordinates: its place in
-  // the window for the window's paint dispatch, (0, 0, width - 1,
-  // height - 1) through the paint manager's control drawer.
-  virtual void Paint(ZDrawer& /*drawer*/, const ZRect& /*rectInWindow*/) {}
   // Borders and the style's preparation for the subtree, then the
   // bottom-up measurement: children first, each control's minimal size from
   // its layouts, client control, free children and content.
   virtual void ApplyStyle();
-  // Re-applies the style to the window and lays it out again.
-  virtual void RefreshStyle() { ApplyStyle(); }
+  // The sizes that follow the minimal size start again from 0 x 0; before
+  // the window's first layout the subtree is measured at once, after it the
+  // window measures again at its next layout, which runs now.
+  virtual void RefreshStyle();
+  // The same zeroing, then measured at once without any layout request.
+  void Remeasure();
   // After a change of geometry: nothing until the window completed a
   // layout; the window is laid out at once, a shown control has its
   // subtree re-arranged.
   virtual void UpdateLayout();
   // Before the window's style object is replaced: hover and focus paths
-  // ended, then ReleaseStyle.
+  // ended, ReleaseStyle, the sizes of controls in layouts that follow the
+  // minimal size zeroed, and the minimal size detected again at the next
+  // layout.
   virtual void PrepareStyleChange();
+
+  // --- state, sizes, windows and state files (the operations below live
+  // in ZControlState.cpp, ZControlWindow.cpp, ZControlStateFile.cpp and
+  // ZControlStructureExport.cpp)
+
+  // Shown flag: false when nothing changed. Hiding a displayed control
+  // tells it (NotifyHidden); a laid-out window re-lays out the parent.
+  bool SetVisible(bool visible);
+  bool IsVisibleWithParents() const;
+  // A non-empty current size, and it and its ancestors shown.
+  bool IsDisplayed() const;
+  // The size as laid out: collapsed, the larger of width and collapsed
+  // width by the collapsed height.
+  ZSize CurrentSize() const;
+  // The paint manager forgets the control, a Hidden event goes to it, then
+  // to every shown child.
+  void NotifyHidden();
+  // Enabled, and every step up to the window linked (a caption part, or a
+  // parent with enabled sub-controls, or following the parent's enabling)
+  // with an enabled parent.
+  bool IsEnabledWithParents() const;
+  // Follows the parent's enabled state even where the parent does not
+  // enable its sub-controls.
+  bool FollowsParentEnabled = false;
+  // The collapsed value: the own one, or a boolean shared with other
+  // controls (BindCollapsed; null goes back to the own value).
+  bool IsCollapsed() const { return collapsedValue_ != nullptr ? *collapsedValue_ : Collapsed; }
+  void BindCollapsed(bool* shared);
+  bool CollapsedValueSet = true;
+  // Caption text and type; a window with a platform window shows the text
+  // as its title.
+  void SetCaption(const ZString& text, int32_t captionType);
+  void SetCaptionType(int32_t captionType);
+  // The control type of the nearest container ancestor (2 without one).
+  int32_t GetContainerType() const;
+  // Sizes: SetSize stores (a window is laid out and kept inside the work
+  // area); SetFixedSize fixes the minimal size too; ResizeTo (0 or less:
+  // the minimal size) keeps at least the minimal size.
+  void SetSize(int32_t width, int32_t height);
+  void SetFixedSize(int32_t width, int32_t height);
+  void ResizeTo(int32_t width, int32_t height);
+  // Hover ended on the control and its hover child, the focus paths
+  // cleared.
+  void ResetInteraction();
+  // A plastic control's size for the measurement: a few steps between the
+  // shape it has and the shape of the screen, weighed by the plastic factor
+  // (ComputePlasticSize: 0 the height for a width, 1 the width for a
+  // height); never below the size handed in.
+  float PlasticFactor = 1.0f;
+  // (AdaptPlasticSize is the flag that asks for it.)
+  void ComputeAdaptedPlasticSize(int32_t& width, int32_t& height);
+  // The style's font for the control's font number in its state.
+  ZFont* GetFont() const;
+  // The style's caption shows the collapse button.
+  bool IsCollapseButtonShown() const { return Collapsable && (CaptionButtonFlags & kCollapseButton) != 0; }
+
+  // The focus leaves a hidden or disabled focus path along the focus ring
+  // (the focus code gives it its walk).
+  void MoveFocusOffPath();
+
+  // Gives a window control its platform window: owner (its window unless a
+  // root control), caption, platform style flags (bit 0: in the taskbar),
+  // position and size in design units ((0, 0) keeps both), embedded.
+  void CreateWindow(ZControl* owner, const ZString& caption, uint32_t flags, ZPoint position, ZSize size,
+                    bool embedded);
+  void CreatePlatformWindow(const ZString& caption, uint32_t flags, ZPoint position, ZSize size,
+                            ZControl* ownerWindow, bool embedded);
+  // The platform window of the plug-in editor's top-level control, which
+  // the editor embeds in the host's window; false when it has one.
+  bool CreateHostedWindow(uint32_t flags, bool embedded);
+  // Into the host's window (0: out of it again).
+  void SetHostParent(uint64_t hostWindow);
+  // False when the window, or while it runs each owner up the chain, sits
+  // in a host's window.
+  bool CanMinimize() const;
+  void SetOwnerWindow(ZControl* owner);
+  void ShowWindow();
+  void HideWindow();
+  // Hides the platform window and the owned windows, saving the state
+  // file when auto-save applies.
+  void OnCloseWindow();
+  void EndModal(int32_t result);
+  bool IsPlatformWindowVisible();
+  // The work area of the window's monitor in design units.
+  void GetWorkAreaSize(int32_t& width, int32_t& height);
+  // Moves the window to a screen point, kept inside that monitor's work
+  // area.
+  void MoveWindowTo(ZPoint point);
+  // Places a pop-up centred on the anchor, below it or over it, inside the
+  // work area.
+  void PlacePopup(ZControl* anchor, bool below);
+  int32_t PopupAtCursor();
+  // Moving and resizing with the mouse: the edges dragged (0x01 left, 0x02
+  // right, 0x04 top, 0x08 bottom; 0 moves), and the window's rectangle
+  // proposed for a point of its client area.
+  uint8_t MoveResizeEdges = 0;
+  struct WindowPlace {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  WindowPlace ProposedRect;
+  void ComputeMoveResizeRect(ZPoint point);
+  // Where the mouse grabbed the edge being dragged (one per process).
+  static inline ZPoint MoveResizeGrabOffset{};
+
+  // The window's section of the manual: shown (without closing on focus
+  // loss or saving its state), written, closed. The section writer comes
+  // with the manual generator's pages; until then nothing is written.
+  void WriteSubWindowManual(ZManualWriter* writer, const ZString& title, const ZString& argument);
+
+  // "Window_<name>.winstate" in the module's per-user data folder.
+  ZString GetStateFilePath() const;
+  // 0, or 1 when the file could not be written (nothing is reported).
+  int32_t SaveStateFile();
+  // The state file read and loaded; a missing or unreadable one leaves the
+  // window as it is.
+  void LoadWindowStateFile();
+  // The control's node of the structure dump: its attributes, a "layout"
+  // node per layout, a "control" node per child.
+  void ExportStructure(ZDataNode& node);
 
   // --- what a caption's double click and buttons act on
   // The control folds to its caption on request.
   bool Collapsable = false;
   virtual bool CanCollapse() const { return Collapsable; }
-  // Folds the control to its caption or unfolds it; the layout follows.
+  // Folds the control to its caption or unfolds it (the value goes into
+  // the bound collapsed value); the layout follows.
   virtual void SetCollapsed(bool collapsed);
   // A window with a platform window can be maximised; the window system
   // keeps the state (none without one).
@@ -637,7 +806,16 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual uint8_t GetKeyModifiers() const;
 
  private:
+  // It keeps the controls' dirty rectangles.
+  friend class ZWindowPaintManager;
+
   void ReleaseOwnStyle();
+  // The window half of CreateWindow and CreateHostedWindow: movable, the
+  // resizable directions, no tab stop, not running, the control type.
+  void PrepareAsWindow();
+  // The platform window at least 16 x 16 on the size grid, and the paint
+  // manager.
+  void OpenPlatformWindow(uint32_t flags, ZPoint position, ZSize size, bool embedded);
   void ClearInteraction();
   void ClearCapturePathUp();
   void SetWindowOfSubtree(ZControl* window);
@@ -647,6 +825,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   friend class ZLayout;
   void MeasureMinimalSize();
   void ZeroLayoutSizes();
+  // ZeroLayoutSizes, and the control's own size when a layout holds it.
+  void ZeroOwnAndLayoutSizes();
   ZPoint OriginInParent() const;
   int32_t windowRectDepth_ = 0;
 
@@ -666,7 +846,10 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t width_ = 0;
   int32_t height_ = 0;
   ZRect dirty_;
+  ZRect paintRect_;
+  ZRect platformInvalid_;
   bool registered_ = false;
   ZStyles* windowStyle_ = nullptr;
   std::unique_ptr<ZWindowPaintManager> paintManager_;
+  bool* collapsedValue_ = nullptr;
 };

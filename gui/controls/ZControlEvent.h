@@ -2,7 +2,7 @@
 //   types  0, 1, 2 left, right, middle button down; 3, 4, 5 up; 6, 7, 8
 //          double click; 9 move; 10 wheel (value 120 a notch); 12 capture
 //          lost; 13 key down, 14 key up (Windows key codes); 15 character
-//          (one UTF-16 unit); 18 focus (gained or lost)
+//          (one UTF-16 unit); 18 focus (gained or lost); 19 hidden
 //   modifiers  0x01 left, 0x02 middle, 0x04 right button, 0x10 Ctrl,
 //          0x20 Alt, 0x40 Shift
 #pragma once
@@ -13,6 +13,7 @@ class ZControl;
 
 struct ZControlEvent {
   static constexpr int32_t kLeftDown = 0;
+  static constexpr int32_t kRightDown = 1;
   static constexpr int32_t kLeftUp = 3;
   static constexpr int32_t kLeftDoubleClick = 6;
   static constexpr int32_t kMove = 9;
@@ -24,6 +25,8 @@ struct ZControlEvent {
   static constexpr int32_t kKeyUp = 14;
   static constexpr int32_t kCharacter = 15;
   static constexpr int32_t kFocus = 18;
+  // The control was hidden while it was displayed.
+  static constexpr int32_t kHidden = 19;
 
   static constexpr uint8_t kLeftButton = 0x01;
   static constexpr uint8_t kMiddleButton = 0x02;

@@ -44,8 +44,6 @@ void ZControl::DeleteLayouts() {
   while (!layouts_.empty()) delete layouts_.front();
 }
 
-void ZControl::LoadWindowStateFile() {}
-
 int32_t ZControl::GetLayoutWidth() {
   int32_t w = MinimalWidth;
   if (!Plastic) w = std::max(w, Collapsed ? std::max(width_, CollapsedWidth) : width_);
@@ -344,14 +342,22 @@ void ZControl::MeasureMinimalSize() {
       filled = true;
     }
   }
-  // Adapting a plastic size is the control state's (not built yet): the
-  // content's natural size stands in, without filling.
-  int32_t cw = 0;
-  int32_t ch = 0;
-  GetContentSize(cw, ch);
-  a.restX = std::max(a.restX, cw);
-  a.restY = std::max(a.restY, ch);
-  if (!AdaptPlasticSize && cw != 0 && ch != 0) filled = true;
+  // Content: a plastic control's adapted size (between its own shape and
+  // the screen's) raises the rest without filling it.
+  if (AdaptPlasticSize) {
+    int32_t aw = 0;
+    int32_t ah = 0;
+    ComputeAdaptedPlasticSize(aw, ah);
+    a.restX = std::max(a.restX, aw);
+    a.restY = std::max(a.restY, ah);
+  } else {
+    int32_t cw = 0;
+    int32_t ch = 0;
+    GetContentSize(cw, ch);
+    a.restX = std::max(a.restX, cw);
+    a.restY = std::max(a.restY, ch);
+    if (cw != 0 && ch != 0) filled = true;
+  }
   if (!filled) {
     a.consumedX -= a.slackLeft + a.slackRight;
     a.consumedY -= a.slackTop + a.slackBottom;
@@ -407,10 +413,7 @@ void ZControl::MeasureMinimalSize() {
     if ((bits & 1) == 0) w = result.cx;
     if ((bits & 2) == 0) h = result.cy;
   }
-  // The size is stored as it is; the size operations of the control state
-  // (their re-layout of a live window) are not reached from here.
-  width_ = w;
-  height_ = h;
+  SetSize(w, h);
 }
 
 void ZControl::ApplyWindowRect() {
@@ -422,7 +425,9 @@ void ZControl::ApplyWindowRect() {
     ~Depth() { depth = std::max(0, depth - 1); }
   } depth{windowRectDepth_};
   const ZSize entry{width_, height_};
-  ZRect r{x_, y_, x_ + width_ - 1, y_ + height_ - 1};
+  // A window's position is its platform window's, in screen coordinates.
+  const ZPoint at = WindowPosition;
+  ZRect r{at.x, at.y, at.x + width_ - 1, at.y + height_ - 1};
   const ZRect area = system->GetWorkArea(*this);
   // An unknown work area (empty) fits nothing in: the rectangle stays.
   if (!ZWindows::DisableFitToScreen && !area.IsEmpty() &&
@@ -450,6 +455,7 @@ void ZControl::ApplyWindowRect() {
   if (r.Width() != width_) width_ = r.Width();
   if (r.Height() != height_) height_ = r.Height();
   system->SetWindowRect(*this, r);
+  WindowPosition = {r.left, r.top};
   const ZSize now{width_, height_};
   OnResized(now, now);
   if (now == entry || !window_->LayoutActive || !(Shown || IsWindow())) return;

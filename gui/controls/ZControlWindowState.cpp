@@ -13,14 +13,6 @@ ZWindowSystem* WindowSystemOfControls() {
 
 }  // namespace
 
-void ZControl::SetCollapsed(bool collapsed) {
-  if (Collapsed == collapsed) return;
-  Collapsed = collapsed;
-  // Set here, never through a shared collapsed value (none is bound yet).
-  OnCollapsedChanged(false);
-  UpdateLayout();
-}
-
 bool ZControl::IsMaximized() {
   ZWindowSystem* system = WindowSystemOfControls();
   return system != nullptr && HasPlatformWindow() && system->IsWindowMaximized(*this);

@@ -63,6 +63,13 @@ void ZLayout::Remove(ZControl& control) {
   control.OwningLayout = nullptr;
 }
 
+void ZLayout::MoveChild(ZControl& control, size_t index) {
+  const auto it = std::find(children_.begin(), children_.end(), &control);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())), &control);
+}
+
 void ZLayout::AddControl(ZControl& control) {
   Add(control);
   control.LayoutWord = 0;
@@ -99,17 +106,18 @@ void ZLayout::ShowOnly(ZControl* control, bool relayout) {
   ZControl* window = owner->Window();
   const bool active = window->LayoutActive;
   window->LayoutActive = false;
-  // The shown flag is set directly: with the window's layout requests held
-  // off there is nothing more a visibility change would do here but
-  // repaint, which the re-layout below or the caller does.
-  for (ZControl* child : children_) {
-    const bool shown = child == control;
-    if (child->Shown != shown) {
-      child->Shown = shown;
-      child->Invalidate();
-    }
+  // With the window's layout requests held off, each page's visibility
+  // change tells a hidden page (and its linked control) without laying the
+  // owner out once per page; an error passing through restores the flag.
+  struct Restore {
+    ZControl* window;
+    bool active;
+    ~Restore() { window->LayoutActive = active; }
+  };
+  {
+    Restore restore{window, active};
+    for (ZControl* child : children_) child->SetVisible(child == control);
   }
-  window->LayoutActive = active;
   if (!relayout || !window->LayoutActive) return;
   if (owner->IsWindow()) {
     owner->PerformLayout();

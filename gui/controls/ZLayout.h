@@ -97,6 +97,9 @@ class ZLayout {
   void ShowOnly(ZControl* control, bool relayout);
 
   const std::vector<ZControl*>& Children() const { return children_; }
+  // A child moved to an index of the list (later children shift by one;
+  // past the end: last), as a torn-off control comes back to its place.
+  void MoveChild(ZControl& control, size_t index);
   ZControl* Owner() const { return owner_; }
   // The spacing of the layout in the owner's style.
   int32_t Spacing(const ZControl& owner) const;

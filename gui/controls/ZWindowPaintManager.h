@@ -1,21 +1,33 @@
-// The paint manager of a top-level control: the drawers its controls get
-// outside the window's paint dispatch.
+// The paint manager of a top-level control: the window's dirty rectangles
+// and the drawers its controls paint through. One per window, made with
+// its platform window; it keeps no data of its own. Its operations, in
+// their order:
 //
-//   CreateControlDrawer  a control drawer without an inner drawer, for the
+//   OnControlArranged   the layout pass placed the control; nothing here
+//   AddDirtyRect        a rectangle (control coordinates) into the
+//                control's dirty rectangle (the bounding box; false when
+//                it was inside already), and in window coordinates, cut to
+//                the window, into the window's
+//   PaintControl        the control painted through a control drawer at its
+//                place and size, its clip the rectangle (control
+//                coordinates) in window coordinates: a type 0 ("empty")
+//                control is not painted; the style's background
+//                (PaintBackground), and when it asks for it and the
+//                control is not collapsed, the content (PaintContent). On
+//                the window system's drawer of the window (the back
+//                buffer's, or the OpenGL drawer's inside a frame), or the
+//                drawer the paint dispatch hands in; false without one
+//   CreateControlDrawer a control drawer without an inner drawer, for the
 //                style queries of measuring and layout (its drawing slots
-//                draw nothing)
-//   PaintControl a control painted at once on its window's drawer (the
-//                window system's GetWindowDrawer: the back buffer's, or the
-//                OpenGL drawer's inside a frame) through a control drawer
-//                at the control's place and size; clip in the control's
-//                coordinates. False when the window has no drawer (no
-//                platform window).
+//                draw nothing); DeleteControlDrawer deletes it
+//   ForgetControl       the control was hidden; ReleaseControl it released
+//                its style or went: nothing is kept per control here
 //
 // A control drawer answers style queries from the control's style with its
-// state flags. The control's Paint gets the drawer and its own rectangle
-// (0, 0, width - 1, height - 1) in the drawer's coordinates.
+// state flags; its size is the control's (collapsed-aware).
 //
-// User-interface thread, under the global GUI lock.
+// User-interface thread, under the global GUI lock; dirty rectangles under
+// the repaint lock.
 #pragma once
 
 #include <memory>
@@ -27,6 +39,15 @@ class ZControl;
 
 class ZWindowPaintManager {
  public:
-  std::unique_ptr<ZControlDrawer> CreateControlDrawer(const ZControl& control) const;
+  void OnControlArranged(const ZControl& control) const { (void)control; }
+  bool AddDirtyRect(ZControl& control, const ZRect& rect) const;
   bool PaintControl(ZControl& control, const ZRect& clip) const;
+  bool PaintControl(ZControl& control, const ZRect& clip, ZDrawer& windowDrawer) const;
+  std::unique_ptr<ZControlDrawer> CreateControlDrawer(const ZControl& control) const;
+  void DeleteControlDrawer(const ZControl& control, std::unique_ptr<ZControlDrawer> drawer) const {
+    (void)control;
+    drawer.reset();
+  }
+  void ForgetControl(const ZControl& control) const { (void)control; }
+  void ReleaseControl(const ZControl& control) const { (void)control; }
 };

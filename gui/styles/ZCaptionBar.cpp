@@ -22,6 +22,13 @@ ZCaptionPanel::ZCaptionPanel(ZControl* window, const ZCaptionStyle* style)
 }
 
 int32_t ZCaptionPanel::OnEvent(const ZControlEvent& event) {
+  constexpr uint8_t kAllKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
+  if (event.type == ZControlEvent::kRightDown && (event.modifiers & kAllKeys) == kAllKeys &&
+      Window()->HasPlatformWindow()) {
+    ZCaptionPanelClick click{nullptr, this};
+    ScreenshotKey.ExecuteImmediately(&click);
+    return 1;
+  }
   if (event.type != ZControlEvent::kLeftDoubleClick) return ZControl::OnEvent(event);
   ZCaptionPanelClick click{nullptr, this};
   DoubleClick.ExecuteImmediately(&click);

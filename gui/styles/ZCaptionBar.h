@@ -17,7 +17,9 @@
 //                   window's colourise colour, lets the text area fill it
 //                   and shows it
 //   OnEvent         (the panel) a double click goes to DoubleClick at once,
-//                   which the style listens to
+//                   which the style listens to; so does a right click with
+//                   Ctrl+Shift+Alt on a platform window's caption, to
+//                   ScreenshotKey
 //
 // The panel is one of the window's children, which the window deletes; the
 // record forgets it and does not delete it, so a window going away with
@@ -68,6 +70,9 @@ class ZCaptionPanel final : public ZControl {
   // control's own handling.
   int32_t OnEvent(const ZControlEvent& event) override;
   ZEvent<ZCaptionPanelClick> DoubleClick;
+  // Ctrl+Shift+Alt with a right click on the caption of a window with a
+  // platform window: the help tools' dump of the window's controls.
+  ZEvent<ZCaptionPanelClick> ScreenshotKey;
 
  private:
   const ZCaptionStyle* style_;

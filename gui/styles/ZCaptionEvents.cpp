@@ -1,6 +1,8 @@
-// What a double click on a caption does to its window.
+// What a double click on a caption, and the help tools' key, do to its
+// window.
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlStructureExport.h"
 #include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 
@@ -8,7 +10,7 @@ void ZTexturedStyle::OnCaptionDoubleClick(ZCaptionPanelClick* click) {
   ZControl* window = click != nullptr && click->panel != nullptr ? click->panel->Parent() : nullptr;
   if (window == nullptr) return;
   if (window->CanCollapse()) {
-    window->SetCollapsed(!window->Collapsed);
+    window->SetCollapsed(!window->IsCollapsed());
     return;
   }
   if (!window->IsWindow()) return;
@@ -23,4 +25,8 @@ void ZTexturedStyle::OnCaptionDoubleClick(ZCaptionPanelClick* click) {
   if (window->IsMaximized()) window->Restore();
   window->ApplyStyle();
   window->UpdateLayout();
+}
+
+void ZTexturedStyle::OnScreenshotKey(ZCaptionPanelClick* click) {
+  if (click != nullptr && click->panel != nullptr) ExportControlStructure(*click->panel->Window());
 }

@@ -26,7 +26,7 @@ void ZFrameElement::Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, 
   const ZRect bandRect{rect.left, rect.top, rect.right, h - 1};
   if (caption->backgroundUnderCaption != 0) {
     band.Paint(control, drawer, bandRect, stateFlags, true);
-    if (!control->Collapsed)
+    if (!control->IsCollapsed())
       frame.Paint(control, drawer, ZRect{rect.left, h, rect.right, rect.bottom}, stateFlags, true);
   } else {
     frame.Paint(control, drawer, rect, stateFlags, true);

@@ -177,6 +177,7 @@ class ZTexturedStyle : public ZBaseStyle {
   // (unless Ctrl is held); any other top-level window is restored and
   // re-styled and laid out again.
   void OnCaptionDoubleClick(ZCaptionPanelClick* click);
+  void OnScreenshotKey(ZCaptionPanelClick* click);
 
   // The module the style belongs to, before its settings are applied (the
   // style folder defaults to the module file's folder).

@@ -40,6 +40,7 @@ int32_t ZTexturedStyle::AttachCaptionPanel(ZControl* control) {
   // full, it leaves them again before the failure goes on.
   auto panel = std::make_unique<ZCaptionPanel>(control, s);
   panel->DoubleClick.AddListener(this, &ZTexturedStyle::OnCaptionDoubleClick);
+  panel->ScreenshotKey.AddListener(this, &ZTexturedStyle::OnScreenshotKey);
   auto record = std::make_unique<ZCaptionBar>(panel.get());
   control->PlatformData.InsertObject(ZCaptionBar::kTag, record.get());
   panel.release();  // the control's child now, deleted with it

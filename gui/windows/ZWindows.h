@@ -87,6 +87,10 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
 
   // -1 none, else the cursor every framework window shows (1: wait).
   int32_t GetCursorOverride() const { return CursorOverride; }
+  // The wait cursor on every framework window, and off again; the cursor
+  // under the mouse is shown again at once.
+  void BeginWaitCursor();
+  void EndWaitCursor();
 
   ZTimerQueue& Timers() { return timers_; }
   int32_t ReferenceCount() const { return referenceCount_.load(std::memory_order_acquire); }
@@ -105,6 +109,8 @@ class ZWindows final : public ZEventReceiver, public ZTimer {
   ZString DragText;
   uint64_t ClickSuppressionEndMs = 0;
   uint64_t HideTimeMs = 0;
+  // The window pop-ups open for; saved and cleared around a modal loop.
+  ZControl* PopupOwner = nullptr;
 
   // --- shared styles: every style in use listed once with its reference
   // count; modules with equal settings share one, and a module changes

@@ -87,7 +87,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "PaintWindow");
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr || display_ == nullptr || IsAreaEmpty(paintArea)) return;
-  const int32_t width = control.Collapsed ? std::max(control.Width(), control.MinimalWidth) : control.Width();
+  const int32_t width = control.IsCollapsed() ? std::max(control.Width(), control.MinimalWidth) : control.Width();
   const int32_t height = control.Height();
   if (width < 1 || height < 1) return;
   ZRect area = paintArea;

@@ -112,6 +112,8 @@ TEST_F(ZCaptionDoubleClick, CollapsableCaptionsFoldAndUnfoldOtherEventsPassOn) {
   Window window;
   window.CaptionButtonFlags = ZControl::kMaximizeButton;
   window.Collapsable = true;
+  // A laid-out window renews its layout when it folds.
+  window.LayoutActive = true;
   ZCaptionPanel* panel = Attach(window);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(DoubleClick(*panel), 1);

@@ -115,9 +115,12 @@ void Copy(ZBitmap& sheet, const ZBitmap& cell, int32_t left, int32_t top) {
 
 // Every control of the tree paints into a drawer placed at it, parents
 // first, as the window's paint does.
-void PaintTree(ZControl& control, ZDrawer& drawer) {
-  control.Paint(drawer, control.RectInWindow());
-  for (ZControl* child : control.Children()) PaintTree(*child, drawer);
+void PaintTree(ZControl& window, ZDrawer& drawer) {
+  // The top-down arrange gives every control its place and visible part
+  // (the sizes set stay: nothing is measured).
+  window.LayoutActive = true;
+  window.MarkLayoutDirty();
+  window.PerformPaintDispatch(drawer, window.RectInWindow());
 }
 
 // Pixels of the rows top..bottom of the control's place that are not the

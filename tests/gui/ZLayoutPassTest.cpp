@@ -196,12 +196,15 @@ class WindowLayout : public ::testing::Test {
 };
 
 TEST_F(WindowLayout, OnlyAWindowLargerThanTheWorkAreaIsMovedInsideAndCut) {
-  window.SetBounds(-50, 100, 2000, 300);
+  window.WindowPosition = {-50, 100};
+  window.SetBounds(0, 0, 2000, 300);
   window.ApplyWindowRect();
-  window.SetBounds(1800, 1000, 400, 200);
+  window.WindowPosition = {1800, 1000};
+  window.SetBounds(0, 0, 400, 200);
   window.ApplyWindowRect();
   ZWindows::DisableFitToScreen = true;
-  window.SetBounds(-50, 100, 2000, 300);
+  window.WindowPosition = {-50, 100};
+  window.SetBounds(0, 0, 2000, 300);
   window.ApplyWindowRect();
   EXPECT_EQ(system->windowRects, (std::vector<ZRect>{{0, 100, 1919, 399},
                                                      {1800, 1000, 2199, 1199},
@@ -210,7 +213,8 @@ TEST_F(WindowLayout, OnlyAWindowLargerThanTheWorkAreaIsMovedInsideAndCut) {
 
 TEST_F(WindowLayout, TheSizeGridRoundsBothSizesUp) {
   scope.Gui().SizeGrid = 8;
-  window.SetBounds(10, 20, 101, 50);
+  window.WindowPosition = {10, 20};
+  window.SetBounds(0, 0, 101, 50);
   window.ApplyWindowRect();
   scope.Gui().SizeGrid = 0;
   ASSERT_EQ(system->windowRects.size(), 1u);

@@ -1,14 +1,23 @@
 // A window system for GUI tests that need no display: it makes no platform
 // windows, reports a 1920 x 1080 work area and the scale 1.0, and records
 // the operations it was asked for, in order (with the rectangles
-// SetWindowRect was given). Its loops dispatch only what
-// was posted to it (no timers, no platform events); ModalLoop returns when
-// a posted message ends it, or at once when nothing is queued. Destroyed
-// is set by its destructor (the GUI singleton owns a window system handed
-// to it).
+// SetWindowRect was given). Its loops dispatch only what was posted to it
+// (no timers, no platform events); ModalLoop first runs the test's
+// onModalLoop (a user acting while the loop runs), then returns when a
+// posted message ends it, or at once when nothing is queued. Destroyed is
+// set by its destructor (the GUI singleton owns a window system handed to
+// it).
+//
+// Windows: the platform window operations are recorded in windowCalls
+// ("create 300x200 at 0,0", "show", "hide", "title", "move 10,20",
+// "rect 10,20 640x480", "maximize", "destroy", "invalidate 0,0 9,9" with
+// the inclusive rectangle), and a window's visible and
+// maximised states and position are kept as a platform would.
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +56,7 @@ class RecordingWindowSystem : public ZWindowSystem {
   }
   void ModalLoop(ZControl& modal) override {
     calls.push_back("ModalLoop");
+    if (onModalLoop) onModalLoop(modal);
     while (modal.ModalResult == 0 && !posted.empty()) {
       const ZWindowMessage message = posted.front();
       posted.pop_front();
@@ -85,14 +95,68 @@ class RecordingWindowSystem : public ZWindowSystem {
   ZRect GetWorkAreaAt(const ZPoint*) const override { return WorkArea(); }
   ZRect GetWorkArea(ZControl&) override { return WorkArea(); }
 
-  // Platform windows: the rectangles given, in order.
-  void SetWindowRect(ZControl&, const ZRect& rect) override {
-    calls.push_back("SetWindowRect");
-    windowRects.push_back(rect);
+  // --- platform windows
+  void CreateWindow(ZControl& c, const ZString&, bool, ZPoint position, int32_t width, int32_t height,
+                    bool) override {
+    windowCalls.push_back("create " + std::to_string(width) + "x" + std::to_string(height) + " at " +
+                          std::to_string(position.x) + "," + std::to_string(position.y));
+    c.WindowPosition = position;
   }
+  void DestroyWindow(ZControl& c) override {
+    windowCalls.push_back("destroy");
+    Forget(visible, &c);
+    Forget(maximized, &c);
+  }
+  bool IsWindowVisible(ZControl& c) override { return Has(visible, &c); }
+  void ShowWindow(ZControl& c) override {
+    windowCalls.push_back("show");
+    if (!Has(visible, &c)) visible.push_back(&c);
+  }
+  void HideWindow(ZControl& c) override {
+    windowCalls.push_back("hide");
+    Forget(visible, &c);
+  }
+  void SetWindowTitle(ZControl&) override { windowCalls.push_back("title"); }
+  void InvalidateRect(ZControl&, const ZRect& r) override {
+    windowCalls.push_back("invalidate " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                          std::to_string(r.right) + "," + std::to_string(r.bottom));
+  }
+  void SetWindowPosition(ZControl& c, ZPoint p) override {
+    windowCalls.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y));
+    c.WindowPosition = p;
+  }
+  void SetWindowRect(ZControl& c, const ZRect& r) override {
+    calls.push_back("SetWindowRect");
+    windowRects.push_back(r);
+    windowCalls.push_back("rect " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                          std::to_string(r.Width()) + "x" + std::to_string(r.Height()));
+    c.WindowPosition = {r.left, r.top};
+  }
+  ZRect GetWindowRect(ZControl& c) override {
+    return {c.WindowPosition.x, c.WindowPosition.y, c.WindowPosition.x + c.Width() - 1,
+            c.WindowPosition.y + c.Height() - 1};
+  }
+  void MaximizeWindow(ZControl& c) override {
+    windowCalls.push_back("maximize");
+    if (!Has(maximized, &c)) maximized.push_back(&c);
+  }
+  void RestoreWindow(ZControl& c) override { Forget(maximized, &c); }
+  bool IsWindowMaximized(ZControl& c) override { return Has(maximized, &c); }
+
+  std::function<void(ZControl&)> onModalLoop;
+  std::vector<std::string> windowCalls;
+  std::vector<ZControl*> visible;
+  std::vector<ZControl*> maximized;
+  // Platform windows: the rectangles given, in order.
   std::vector<ZRect> windowRects;
 
  private:
+  static bool Has(const std::vector<ZControl*>& list, ZControl* c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+  }
+  static void Forget(std::vector<ZControl*>& list, ZControl* c) {
+    list.erase(std::remove(list.begin(), list.end(), c), list.end());
+  }
   bool* destroyed_;
 };
 

@@ -2,14 +2,15 @@
 // and benchmark: a window (type 2) with framed panels (type 3, normal
 // captions), 24 knobs on a 65-frame strip, 8 trackers, 12 buttons, 6 check
 // boxes, value displays and labels, laid out in a grid over any window
-// size. Every control paints through its window's style as the control
-// framework will: the content inversion first, then the element by type,
-// into a control drawer at the control's place; labels add their text.
+// size. Every control paints through its window's style in the paint
+// dispatch: the content inversion first, then the element by type, into a
+// control drawer at the control's place; labels add their text.
 //
 //   AddKnobStrip  a 65-frame knob strip (a dial with a pointer per frame)
 //                 in the style's library, loaded as the "knob" image (and
 //                 the rotator's when asked)
-//   BuildStyledEditor  the tree under the window, which owns it
+//   BuildStyledEditor  the tree under the window, which owns it, placed
+//                      by hand (no layout pass)
 #pragma once
 
 #include <algorithm>
@@ -25,27 +26,23 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZStyleSheetPieces.h"
 
 namespace testsupport {
 
-// A control that paints itself through its window's style.
+// A control painted by its window's style (the paint dispatch's
+// background), with a text of its own as its content.
 template <typename Base>
 class Styled : public Base {
  public:
   explicit Styled(ZControl* parent, int32_t type) : Base(parent) { this->ControlType = type; }
-  void Paint(ZDrawer& drawer, const ZRect& rect) override {
-    ZStyles* style = this->GetStyle();
-    if (style == nullptr) return;
-    ZControlDrawer local(&drawer, ZPoint{rect.left, rect.top});
-    local.control = this;
-    local.stateFlags = this->GetStyleState();
-    local.style = style;
-    style->UpdateContentInversion(this);
-    style->PaintElement(this, local);
+  using Base::PaintContent;
+  void PaintContent(ZControlDrawer& drawer) override {
+    Base::PaintContent(drawer);
     if (!text.IsEmpty())
-      local.DrawAlignedText(local.GetFont(0), ZRect{0, 0, this->Width() - 1, this->Height() - 1}, text, 25,
-                            this->GetStyleColor(0), kDrawAlphaBlend);
+      drawer.DrawAlignedText(drawer.GetFont(0), ZRect{0, 0, this->Width() - 1, this->Height() - 1}, text, 25,
+                             this->GetStyleColor(0), kDrawAlphaBlend);
   }
   ZString text;
 };
@@ -130,6 +127,7 @@ inline void BuildStyledEditor(ZControl& window, const ZNormalizedValue* values, 
     label->text = ZString("Option");
     label->SetBounds(34 + c * 110, row + 32, 70, 20);
   }
+  PlaceByHand(window);
 }
 
 }  // namespace testsupport

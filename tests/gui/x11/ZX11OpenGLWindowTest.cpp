@@ -15,12 +15,14 @@
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZResidentMemory.h"
 
@@ -31,7 +33,9 @@ namespace {
 class Solid : public ZControl {
  public:
   Solid(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
-  void Paint(ZDrawer& drawer, const ZRect& rect) override { drawer.FillRectangle(rect, colour_, kDrawCopy); }
+  void PaintContent(ZControlDrawer& drawer) override {
+    drawer.FillRectangle(ZRect{0, 0, Width() - 1, Height() - 1}, colour_, kDrawCopy);
+  }
 
  private:
   ZColor colour_;
@@ -65,6 +69,7 @@ class OpenGLWindowTest : public ::testing::Test {
     window_->SetBounds(0, 0, 160, 120);
     auto* panel = new Solid(window_.get(), 0xFF1090E0u);
     panel->SetBounds(40, 30, 60, 50);
+    testsupport::PlaceByHand(*window_);
     system_->CreateWindow(*window_, ZString("GL"), true, ZPoint{10, 10}, 160, 120, false);
     system_->ShowWindow(*window_);
     XSync(system_->Display(), False);
@@ -164,6 +169,7 @@ TEST_F(OpenGLWindowTest, OpeningAndClosingWindowsKeepsTexturesAndMemoryFlat) {
     ZGuiSettings::OpenGLMode = openGL ? 1 : 0;
     Solid window(nullptr, 0xFF802010u);
     window.SetBounds(0, 0, 620, 470);
+    testsupport::PlaceByHand(window);
     system_->CreateWindow(window, ZString("Cycle"), true, ZPoint{0, 0}, 620, 470, false);
     system_->ShowWindow(window);
     ZBitmap shot;

@@ -12,12 +12,14 @@
 #include <string>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
 
@@ -29,7 +31,8 @@ namespace {
 // triangle, half-transparent shapes among them.
 class Scene : public ZControl {
  public:
-  void Paint(ZDrawer& drawer, const ZRect& rect) override {
+  void PaintContent(ZControlDrawer& drawer) override {
+    const ZRect rect{0, 0, Width() - 1, Height() - 1};
     drawer.FillRectangle(rect, ZColor(0xFF283848u), kDrawCopy);
     drawer.FillRectangleGradient(ZRect{10, 10, 149, 39}, ZColor(0xFFE04020u), ZColor(0xFF20A0E0u), 1, kDrawCopy);
     drawer.FillRoundRectangle(ZRect{10, 50, 89, 109}, 12, ZColor(0xFFF0D060u), kDrawAlphaBlend);
@@ -56,6 +59,7 @@ class ScreenshotTest : public ::testing::Test {
     ZGuiSettings::OpenGLMode = openGLMode;
     window_ = std::make_unique<Scene>();
     window_->SetBounds(0, 0, 160, 120);
+    testsupport::PlaceByHand(*window_);
     system_->CreateWindow(*window_, ZString("Shot"), true, ZPoint{30, 30}, 160, 120, false);
     system_->ShowWindow(*window_);
   }
@@ -135,6 +139,7 @@ TEST_F(ScreenshotTest, ASoftwareWindowShowsItsGoldenThroughSharedMemoryAndThroug
 
     // A new size makes a new segment and shows all of it again.
     window_->SetBounds(0, 0, 150, 110);
+    testsupport::PlaceByHand(*window_);
     system_->SetWindowRect(*window_, ZRect{30, 30, 179, 139});
     PaintAll();
     EXPECT_EQ(Record().BackBufferAllocations, 2);

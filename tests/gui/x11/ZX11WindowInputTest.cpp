@@ -451,7 +451,10 @@ TEST_F(WindowInputTest, TheWindowManagersCloseEndsAModalLoopAndClosesAPlainWindo
   sendClose(static_cast<Window>(system_->GetNativeWindow(plain)));
   Drain();
   EXPECT_EQ(plain.closes, 1);
-  EXPECT_EQ(system_->GetNativeWindow(plain), 0u) << "closed";
+  // Closing hides; the platform window goes when the window is
+  // unregistered.
+  EXPECT_FALSE(system_->IsWindowVisible(plain)) << "closed";
+  EXPECT_NE(system_->GetNativeWindow(plain), 0u);
 
   RecordingWindow modal;
   Open(modal, {100, 100});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZWindowPaintManager.h"
 #include "gui/styles/ZStyles.h"
@@ -22,6 +23,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_window_paint_test {
@@ -33,7 +35,8 @@ namespace {
 class Filled : public ZControl {
  public:
   Filled(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
-  void Paint(ZDrawer& drawer, const ZRect& rect) override {
+  void PaintContent(ZControlDrawer& drawer) override {
+    const ZRect rect{0, 0, Width() - 1, Height() - 1};
     ++paints;
     drawerSize = ZPoint{drawer.GetWidth(), drawer.GetHeight()};
     drawer.FillRectangle(rect, colour_, kDrawCopy);
@@ -64,6 +67,7 @@ class WindowPaintTest : public ::testing::Test {
     inner_->SetBounds(20, 30, 40, 50);
     right_ = new Filled(window_.get(), 0x00F0F000u);
     right_->SetBounds(200, 100, 120, 140);
+    testsupport::PlaceByHand(*window_);
     system_->CreateWindow(*window_, ZString("Paint"), true, ZPoint{10, 10}, 320, 240, false);
     system_->ShowWindow(*window_);
     XSync(system_->Display(), False);
@@ -120,8 +124,7 @@ TEST_F(WindowPaintTest, TheFirstPaintMakesTheBackBufferAndTheServerShowsItExactl
 }
 
 TEST_F(WindowPaintTest, AnInvalidatedRectangleIsMarkedExclusiveAndCopiedWithTwoPixelsMore) {
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   for (Filled* c : {window_.get(), left_, inner_, right_}) c->paints = 0;
 
@@ -144,10 +147,10 @@ TEST_F(WindowPaintTest, AnInvalidatedRectangleIsMarkedExclusiveAndCopiedWithTwoP
 }
 
 TEST_F(WindowPaintTest, ANewSizeMakesTheBackBufferOnceAndRepaintsEverything) {
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   window_->SetBounds(0, 0, 300, 200);
+  testsupport::PlaceByHand(*window_);
   system_->SetWindowRect(*window_, ZRect{10, 10, 309, 209});
   for (Filled* c : {window_.get(), left_, inner_, right_}) c->paints = 0;
   system_->InvalidateRect(*window_, ZRect{0, 0, 1, 1});
@@ -198,8 +201,7 @@ TEST_F(WindowPaintTest, AnExposureIsPaintedByTheLoopAndAScreenshotIsOpaque) {
 }
 
 TEST_F(WindowPaintTest, TheWindowsDrawerComesWithTheWholeClip) {
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   ZDrawer* drawer = system_->GetWindowDrawer(*window_);
   ASSERT_NE(drawer, nullptr);
@@ -213,8 +215,7 @@ TEST_F(WindowPaintTest, TheWindowsDrawerComesWithTheWholeClip) {
 TEST_F(WindowPaintTest, ThePaintManagerPaintsOneControlAtItsPlaceWithinItsClip) {
   ZWindowPaintManager* manager = window_->PaintManager();
   ASSERT_NE(manager, nullptr) << "a window gets one with its platform window";
-  window_->AddDirtyRectAll();
-  window_->FlushInvalidation();
+  system_->InvalidateRect(*window_, ZRect{0, 0, 319, 239});
   system_->UpdateWindow(*window_);
   ZBitmap& buffer = Record().BackBuffer;
   buffer.Fill(ZColor(0u));
@@ -258,6 +259,7 @@ TEST_F(WindowPaintTest, APaintQueuedForAWindowThatWentTouchesNothing) {
   system_->ProcessPendingMessages();  // the paint message finds no such window
   auto again = std::make_unique<Filled>(nullptr, 0xFF000000u);
   again->SetBounds(0, 0, 20, 20);
+  testsupport::PlaceByHand(*again);
   system_->CreateWindow(*again, ZString("Again"), true, ZPoint{0, 0}, 20, 20, false);
   system_->InvalidateRect(*again, ZRect{0, 0, 1, 1});
   system_->ProcessPendingMessages();

@@ -12,11 +12,13 @@
 
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace x11_gpu_fallback_test {
@@ -26,7 +28,9 @@ namespace {
 class Solid : public ZControl {
  public:
   Solid(ZControl* parent, uint32_t argb) : ZControl(parent), colour_(argb) {}
-  void Paint(ZDrawer& drawer, const ZRect& rect) override { drawer.FillRectangle(rect, colour_, kDrawCopy); }
+  void PaintContent(ZControlDrawer& drawer) override {
+    drawer.FillRectangle(ZRect{0, 0, Width() - 1, Height() - 1}, colour_, kDrawCopy);
+  }
 
  private:
   ZColor colour_;
@@ -55,6 +59,7 @@ TEST(GpuFallbackTest, TheFirstWindowShowsTheMessageOnceAndEveryWindowPaintsInSof
 
     Solid first(nullptr, 0xFF304050u);
     first.SetBounds(0, 0, 64, 48);
+    testsupport::PlaceByHand(first);
     system->CreateWindow(first, ZString("First"), true, ZPoint{0, 0}, 64, 48, false);
     ASSERT_NE(system->GetNativeWindow(first), 0u) << "the window stays";
     EXPECT_FALSE(RecordOf(first).OpenGL.HasContext());
@@ -83,6 +88,7 @@ TEST(GpuFallbackTest, TheFirstWindowShowsTheMessageOnceAndEveryWindowPaintsInSof
 
     Solid second(nullptr, 0xFF506070u);
     second.SetBounds(0, 0, 32, 32);
+    testsupport::PlaceByHand(second);
     system->CreateWindow(second, ZString("Second"), true, ZPoint{0, 0}, 32, 32, false);
     EXPECT_NE(system->GetNativeWindow(second), 0u);
     EXPECT_FALSE(RecordOf(second).OpenGL.HasContext());

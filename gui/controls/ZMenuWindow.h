@@ -1,0 +1,17 @@
+// A caption-less pop-up window that holds a pop-up menu (the menu control
+// belongs to the list and menu widgets): made on the module's owner window,
+// owned by the control's window, closed when it loses the focus, activated
+// by any mouse message, never saving a state file. Control type 23 ("menu").
+//
+// User-interface thread.
+#pragma once
+
+#include "core/ZString.h"
+#include "gui/controls/ZControl.h"
+
+class ZMenuWindow : public ZControl {
+ public:
+  // The control whose window owns the menu (none when it is a root
+  // control); name as for any control.
+  ZMenuWindow(ZControl& control, const ZString& name);
+};

@@ -1,0 +1,210 @@
+// A control's shown, enabled and collapsed states and its sizes: the
+// displayed rule, the enabled-with-parents walk behind the style state,
+// shared collapsed values, ResizeTo's minimum and Rescale's truncation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gui/controls/ZControl.h"
+#include "settings/ZSettingsNode.h"
+#include "tests/support/ZRecordedWindowsScope.h"
+
+namespace control_state_test {
+
+namespace {
+
+class Counting : public ZControl {
+ public:
+  using ZControl::ZControl;
+  void UpdateLayout() override { ++layouts; }
+  int32_t OnEvent(const ZControlEvent& e) override {
+    events.push_back(e.type);
+    return 0;
+  }
+  int layouts = 0;
+  std::vector<int32_t> events;
+};
+
+TEST(ControlState, SetVisibleChangesOnlyTheFlagUnderAnUndisplayedParent) {
+  Counting window;
+  window.SetBounds(0, 0, 200, 100);
+  window.LayoutActive = true;
+  Counting parent(&window);
+  Counting child(&parent);
+  child.SetBounds(0, 0, 20, 20);
+  // The parent has no size: it is not displayed, so nothing is laid out.
+  EXPECT_TRUE(child.SetVisible(false));
+  EXPECT_FALSE(child.Shown);
+  EXPECT_EQ(parent.layouts, 0);
+  EXPECT_EQ(window.layouts, 0);
+  EXPECT_FALSE(child.SetVisible(false)) << "nothing changed";
+
+  parent.SetBounds(0, 0, 100, 50);
+  EXPECT_TRUE(child.SetVisible(true));
+  EXPECT_EQ(parent.layouts, 1) << "a displayed parent is laid out again";
+
+  // Hiding a displayed control tells it and its shown children.
+  Counting grandchild(&child);
+  grandchild.SetBounds(0, 0, 5, 5);
+  child.events.clear();
+  EXPECT_TRUE(child.SetVisible(false));
+  EXPECT_EQ(child.events, std::vector<int32_t>{ZControlEvent::kHidden});
+  EXPECT_EQ(grandchild.events, std::vector<int32_t>{ZControlEvent::kHidden});
+
+  // The linked control follows.
+  ZControl label(&window);
+  child.LinkedControl = &label;
+  child.SetVisible(true);
+  child.SetEnabled(false);
+  EXPECT_TRUE(label.Shown);
+  EXPECT_FALSE(label.IsEnabled());
+}
+
+TEST(ControlState, EnabledWithParentsNeedsEveryStepLinked) {
+  ZControl window;
+  ZControl panel(&window);
+  ZControl child(&panel);
+  EXPECT_EQ(child.GetStyleState() & 0x01, 0x01);
+  panel.EnabledSubControls = false;
+  EXPECT_FALSE(child.IsEnabledWithParents());
+  EXPECT_EQ(child.GetStyleState() & 0x01, 0) << "the style paints it disabled";
+  child.FollowsParentEnabled = true;
+  EXPECT_TRUE(child.IsEnabledWithParents());
+  panel.SetEnabled(false);
+  EXPECT_FALSE(child.IsEnabledWithParents()) << "follows a disabled parent";
+  child.FollowsParentEnabled = false;
+  child.CaptionPart = true;
+  panel.SetEnabled(true);
+  EXPECT_TRUE(child.IsEnabledWithParents());
+
+  // Hover, focus and the left button in the style state.
+  child.ShowHoverState = true;
+  child.Hovered = true;
+  window.FocusControl = &child;
+  child.LeftPressed = true;
+  EXPECT_EQ(child.GetStyleState(), 0x0f);
+  window.FocusControl = nullptr;
+}
+
+TEST(ControlState, ControlsBoundToOneCollapsedValueFollowEachOther) {
+  ZControl window;
+  ZControl a(&window);
+  ZControl b(&window);
+  bool shared = false;
+  a.BindCollapsed(&shared);
+  b.BindCollapsed(&shared);
+  a.SetCollapsed(true);
+  EXPECT_TRUE(a.IsCollapsed());
+  EXPECT_TRUE(b.IsCollapsed());
+  EXPECT_FALSE(b.Collapsed) << "the own value is untouched";
+  b.SetCollapsed(false);
+  EXPECT_FALSE(a.IsCollapsed());
+  b.BindCollapsed(nullptr);
+  a.SetCollapsed(true);
+  EXPECT_FALSE(b.IsCollapsed()) << "unbound: its own value again";
+}
+
+TEST(ControlState, LoadPresetKeepsTheOwnCollapsedValueAndTheWindowsPlace) {
+  ZControl window;
+  window.Collapsable = true;
+  window.SetBounds(0, 0, 300, 200);
+  window.WindowPosition = {40, 50};
+  ZDataNode preset;
+  ZDataNode* state = preset.ProvideSubItem(ZString("state"));
+  state->SetAttribute(ZHashedName("collapsed"), ZVariant(int32_t{1}));
+  state->SetAttribute(ZHashedName("WindowPos"), ZVariant("500,600"));
+  state->SetAttribute(ZHashedName("WindowSize"), ZVariant("100,100"));
+  window.LoadPreset(preset, nullptr);
+  EXPECT_FALSE(window.IsCollapsed());
+  EXPECT_EQ(window.WindowPosition.x, 40);
+  EXPECT_EQ(window.WindowPosition.y, 50);
+  EXPECT_EQ(window.Width(), 300);
+  EXPECT_EQ(window.Height(), 200);
+}
+
+TEST(ControlState, ResizeToKeepsTheMinimumAndRescaleTruncates) {
+  Counting control;
+  control.MinimalWidth = 40;
+  control.MinimalHeight = 30;
+  control.SetBounds(0, 0, 100, 100);
+  control.ResizeTo(0, 100);
+  EXPECT_EQ(control.Width(), 40);
+  EXPECT_EQ(control.Height(), 30);
+  control.ResizeTo(10, 200);
+  EXPECT_EQ(control.Width(), 40);
+  EXPECT_EQ(control.Height(), 200);
+
+  // Collapsed: the size stays, the layout is renewed.
+  control.Collapsed = true;
+  const int before = control.layouts;
+  control.ResizeTo(300, 300);
+  EXPECT_EQ(control.Width(), 40);
+  EXPECT_EQ(control.Height(), 200);
+  EXPECT_EQ(control.layouts, before + 1);
+  control.Collapsed = false;
+
+  control.SetBounds(0, 0, 201, 100);
+  control.Rescale(1.0, 1.5);
+  EXPECT_EQ(control.Width(), 301) << "301.5 truncated";
+  EXPECT_EQ(control.Height(), 150);
+
+  control.SetFixedSize(64, 32);
+  EXPECT_EQ(control.MinimalWidth, 64);
+  EXPECT_EQ(control.MinimalHeight, 32);
+  EXPECT_FALSE(control.ResizableHorizontally);
+}
+
+TEST(ControlState, CaptionAndContainerType) {
+  Counting window;
+  window.ControlType = 2;
+  Counting panel(&window);
+  panel.ControlType = 3;
+  ZControl inner(&panel);
+  ZControl deeper(&inner);
+  EXPECT_EQ(deeper.GetContainerType(), 4) << "the inner control (type 4) is a container";
+  inner.ControlType = 7;
+  EXPECT_EQ(deeper.GetContainerType(), 3);
+  EXPECT_EQ(window.GetContainerType(), 2);
+
+  window.SetCaption(ZString("Title"), 2);
+  EXPECT_EQ(window.layouts, 1);
+  window.SetCaption(ZString("Title"), 2);
+  EXPECT_EQ(window.layouts, 1) << "unchanged: nothing more";
+  window.SetCaption(ZString("title"), 2);
+  EXPECT_EQ(window.layouts, 2) << "the text compares with case";
+}
+
+// A plastic control of constant area: its height for a width and its
+// width for a height are 20000 / the other.
+class Plasticky : public ZControl {
+ public:
+  void GetContentSize(int32_t&, int32_t&) override {}
+  int32_t ComputePlasticSize(int32_t, int32_t size) override { return 20000 / std::max(size, 1); }
+};
+
+TEST(ControlState, APlasticControlTakesTheScreensShapeInFourSteps) {
+  // The 1920 x 1080 work area at scale 1: k is 1, the second pair starts
+  // at the width 1080. The steps, worked by hand: (100, 200) and
+  // (1111, 18), then (109, 183) replaces the second, (192, 104) the first,
+  // (143, 139) the first, (161, 124) the second.
+  testsupport::RecordedWindowsScope windows;
+  Plasticky control;
+  int32_t width = 100;
+  int32_t height = 50;
+  control.ComputeAdaptedPlasticSize(width, height);
+  EXPECT_EQ(width, 161);
+  EXPECT_EQ(height, 124);
+  EXPECT_FALSE(control.Plastic) << "the flag is the control's own again";
+  // Never below what was handed in.
+  width = 400;
+  height = 300;
+  control.ComputeAdaptedPlasticSize(width, height);
+  EXPECT_EQ(width, 400);
+  EXPECT_EQ(height, 300);
+}
+
+}  // namespace
+
+}  // namespace control_state_test
