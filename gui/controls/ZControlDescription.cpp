@@ -47,22 +47,6 @@ int32_t HexDigit(char16_t c) {
   return -1;
 }
 
-// Until the control's own showing and caption operations exist: the shown
-// flag and the caption text and type, each followed by the re-layout a
-// laid-out window needs.
-void ApplyVisible(ZControl& control, bool visible) {
-  if (control.Shown == visible) return;
-  control.Shown = visible;
-  control.Invalidate();
-  if (control.Parent() != nullptr) control.Parent()->UpdateLayout();
-}
-
-void ApplyCaption(ZControl& control, const ZString& text, int32_t captionType) {
-  control.Caption = text;
-  control.CaptionKind = captionType;
-  control.UpdateLayout();
-}
-
 // Eight characters are red, green, blue and alpha; any other length red,
 // green and blue, opaque. Digits are read up to the first character that is
 // none ("#ff0000" reads nothing: opaque black).
@@ -82,7 +66,7 @@ ZColor ReadColorizeText(const ZString& text) {
 void ZControl::ReadDescription(ZDataNode& node) {
   ZKeyReader keys(node);
   if (keys.Has("id")) SetName(keys.Value().GetString());
-  if (keys.Has("visible")) ApplyVisible(*this, keys.Value().GetBool());
+  if (keys.Has("visible")) SetVisible(keys.Value().GetBool());
   if (keys.Has("controltype"))
     ControlType = ZGuiNames::ControlType().FindOr(keys.Value().GetString(), ZGuiNames::kControlTypeFallback);
   if (keys.Has("enabled")) SetEnabled(keys.Value().GetBool());
@@ -114,11 +98,8 @@ void ZControl::ReadDescription(ZDataNode& node) {
     LayoutPlacement = static_cast<uint8_t>(ZKeywords::Alignment().FindOr(keys.Value().GetString(), 0));
   keys.Flag("layoutsaveratiox", KeepAspectRatioX);
   keys.Flag("layoutsaveratioy", KeepAspectRatioY);
-  if (keys.Has("caption")) ApplyCaption(*this, keys.Value().GetString(), 2);
-  if (keys.Has("captiontype")) {
-    CaptionKind = ZKeywords::CaptionType().FindOr(keys.Value().GetString(), 0);
-    UpdateLayout();
-  }
+  if (keys.Has("caption")) SetCaption(keys.Value().GetString(), 2);
+  if (keys.Has("captiontype")) SetCaptionType(ZKeywords::CaptionType().FindOr(keys.Value().GetString(), 0));
   // Absent reads as 1: a description lets the caption offer help unless it
   // says "0", which leaves what the class chose.
   if (!keys.Has("showhelp") || keys.Value().GetInt32() != 0) CaptionButtonFlags |= kHelpButton;
