@@ -123,8 +123,11 @@ TEST(ZTypeRegistry, CreateValueNeedsATypeAndIgnoresUnknownOnes) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(typeid(*a), typeid(*b));
-  EXPECT_NE(typeid(*a), typeid(*c));
+  const ZValuePart& int0 = *a;
+  const ZValuePart& int32 = *b;
+  const ZValuePart& percents = *c;
+  EXPECT_EQ(typeid(int0), typeid(int32));
+  EXPECT_NE(typeid(int0), typeid(percents));
 }
 
 }  // namespace type_registry_test
