@@ -8,6 +8,7 @@
 #include "dsp/kernels/ZDoubleKernels.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZCharFilters.h"
 
 namespace {
 
@@ -238,6 +239,11 @@ void ZRealValue<T>::FromNormalizedArrayFloat(float* values, int32_t count) const
   const float factor = static_cast<float>(max_ - min_);
   const float offset = static_cast<float>(min_);
   zkernel::ScaleAndOffset(values, values, count, factor, offset);
+}
+
+template <typename T>
+const ZCharacterFilter& ZRealValue<T>::GetInputFilter() const {
+  return ZNumberFilter();
 }
 
 template class ZRealValue<double>;

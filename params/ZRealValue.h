@@ -52,6 +52,7 @@ class ZRealValue : public ZValuePart {
   double FromNormalized(double n) const override;
   void FromNormalizedArray(double* values, int32_t count) const override;
   void FromNormalizedArrayFloat(float* values, int32_t count) const override;
+  const ZCharacterFilter& GetInputFilter() const override;
 
   // --- fields
   // Whole reads and writes: a save or the audio thread may read while

@@ -30,6 +30,10 @@
 //   FromNormalizedArray(Float)
 //                         a block of normalized positions to plain values in
 //                         place; one pass, no allocation (audio thread)
+//   GetInputFilter        the shared filter typed text for the value goes
+//                         through: integers, numbers, else any character
+//   GetItemsPerColumn     how many menu entries a column holds (0: one
+//                         column)
 //
 // The changed flag is set by the writing operations and read and cleared by
 // the editor and the audio side (TakeChanged).
@@ -38,6 +42,8 @@
 #include <cstdint>
 
 #include "params/ZValueBase.h"
+
+class ZCharacterFilter;
 
 class ZValuePart : public ZValueBase {
  public:
@@ -68,6 +74,8 @@ class ZValuePart : public ZValueBase {
   virtual double FromNormalized(double n) const = 0;
   virtual void FromNormalizedArray(double*, int32_t) const {}
   virtual void FromNormalizedArrayFloat(float*, int32_t) const {}
+  virtual const ZCharacterFilter& GetInputFilter() const;
+  virtual int32_t GetItemsPerColumn() const { return 0; }
 
   bool IsChanged() const { return changed_; }
   void SetChanged() { changed_ = true; }

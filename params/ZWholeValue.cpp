@@ -10,6 +10,7 @@
 #include "dsp/kernels/ZDoubleKernels.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZCharFilters.h"
 
 namespace {
 
@@ -93,16 +94,21 @@ void ZWholeValue<V, R>::Store(const ZStoreContext& context) {
 template <typename V, typename R>
 void ZWholeValue<V, R>::LoadDefinition(const ZDataNode& node) {
   LoadId(node);
-  if (node.HasAttribute(ZHashedName("min"))) min_ = Saturate<R>(node.GetAttribute().GetInt32());
-  if (node.HasAttribute(ZHashedName("max"))) max_ = Saturate<R>(node.GetAttribute().GetInt32());
+  // The 64-bit width reads its numbers whole; the others as 32-bit numbers.
+  const auto read = [&node]() -> int64_t {
+    if constexpr (sizeof(R) == 8) return node.GetAttribute().GetInt64();
+    return node.GetAttribute().GetInt32();
+  };
+  if (node.HasAttribute(ZHashedName("min"))) min_ = Saturate<R>(read());
+  if (node.HasAttribute(ZHashedName("max"))) max_ = Saturate<R>(read());
   const bool hasDefault = node.HasAttribute(ZHashedName("default"));
   if (hasDefault) {
-    default_ = Saturate<V>(Saturate<R>(node.GetAttribute().GetInt32()));
+    default_ = Saturate<V>(Saturate<R>(read()));
     Put(default_);
     changed_ = true;
   }
   if (node.HasAttribute(ZHashedName("value"))) {
-    Put(Saturate<V>(Saturate<R>(node.GetAttribute().GetInt32())));
+    Put(Saturate<V>(Saturate<R>(read())));
     if (!hasDefault) default_ = Value();
   }
   if (node.HasAttribute(ZHashedName("format"))) format_ = ZTinyString(node.GetAttribute().GetString());
@@ -162,11 +168,13 @@ bool ZWholeValue<V, R>::SetFromTextChecked(const ZString& text) {
 
 template <typename V, typename R>
 void ZWholeValue<V, R>::Clamp() {
-  if (static_cast<int32_t>(Value()) > static_cast<int32_t>(max_)) {
+  // Compared in 64 bits so that every width, the GUI's 64-bit one included,
+  // compares its whole range.
+  if (static_cast<int64_t>(Value()) > static_cast<int64_t>(max_)) {
     Put(Saturate<V>(max_));
     changed_ = true;
   }
-  if (static_cast<int32_t>(Value()) < static_cast<int32_t>(min_)) {
+  if (static_cast<int64_t>(Value()) < static_cast<int64_t>(min_)) {
     Put(Saturate<V>(min_));
     changed_ = true;
   }
@@ -260,5 +268,12 @@ void ZWholeValue<V, R>::FromNormalizedArrayFloat(float* values, int32_t count) c
   zkernel::ScaleAndOffset(values, values, count, factor, offset);
 }
 
+template <typename V, typename R>
+const ZCharacterFilter& ZWholeValue<V, R>::GetInputFilter() const {
+  return ZIntegerFilter();
+}
+
 template class ZWholeValue<int32_t, int32_t>;
 template class ZWholeValue<bool, int8_t>;
+template class ZWholeValue<int16_t, int16_t>;
+template class ZWholeValue<int64_t, int64_t>;

@@ -1,6 +1,7 @@
 // The stepped value types over a whole number: ZIntegerValue (32-bit),
-// ZBoolValue (one byte) and ZPowerOfTwoValue (an exponent shown as a power
-// of two). V is the stored value, R the width of range and increments.
+// ZBoolValue (one byte), ZPowerOfTwoValue (an exponent shown as a power
+// of two) and the GUI description's 16- and 64-bit integers. V is the
+// stored value, R the width of range and increments.
 //
 // Normalized positions map to values by adding 0.5 and truncating; fine
 // steps move max(1, |count| / 4) increments in the sign of count. Without a
@@ -43,6 +44,7 @@ class ZWholeValue : public ZValuePart {
   double FromNormalized(double n) const override;
   void FromNormalizedArray(double* values, int32_t count) const override;
   void FromNormalizedArrayFloat(float* values, int32_t count) const override;
+  const ZCharacterFilter& GetInputFilter() const override;
 
   // --- fields
   // The value word is read and written as a relaxed atomic: a macro moves a
@@ -102,3 +104,6 @@ int64_t ZReadLeadingInteger(const ZString& text);
 
 extern template class ZWholeValue<int32_t, int32_t>;
 extern template class ZWholeValue<bool, int8_t>;
+// The GUI description's "int16" and "int64" values (gui/controls/).
+extern template class ZWholeValue<int16_t, int16_t>;
+extern template class ZWholeValue<int64_t, int64_t>;

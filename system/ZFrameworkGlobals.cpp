@@ -65,7 +65,17 @@ ZFrameworkGlobals::ZFrameworkGlobals() {
   ZGlobalBufferPool();
 }
 
-ZFrameworkGlobals::~ZFrameworkGlobals() { ReleaseShared(); }
+ZFrameworkGlobals::~ZFrameworkGlobals() {
+  ReleaseShared();
+  SetTypeRegistry(nullptr, nullptr);
+}
+
+void ZFrameworkGlobals::SetTypeRegistry(void* registry, void (*deleter)(void*)) {
+  if (typeRegistry_ != nullptr && typeRegistry_ != registry && typeRegistryDeleter_ != nullptr)
+    typeRegistryDeleter_(typeRegistry_);
+  typeRegistry_ = registry;
+  typeRegistryDeleter_ = deleter;
+}
 
 bool ZFrameworkGlobals::DllEntry(const void* instance, int32_t reason, void*) {
   if (reason == kProcessAttach) gInstanceHandle.store(instance, std::memory_order_release);

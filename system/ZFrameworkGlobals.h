@@ -103,6 +103,17 @@ class ZFrameworkGlobals {
   // Taken by the window system around its GUI singleton.
   ZCriticalSection& GuiModuleLock() { return guiModuleLock_; }
 
+  // --- the GUI's element type registry (gui/controls/ZTypeRegistry.h)
+
+  // Opaque here: this library cannot see the GUI's types, so the GUI hands
+  // over the registry with the function that deletes it. Owned: deleted
+  // when this state goes (the registry outlives every set-up and release,
+  // as its tables never change). Null until the GUI first asks for it.
+  // User-interface thread only.
+  void* TypeRegistry() const { return typeRegistry_; }
+  // Replaces the registry (the previous one is deleted with its deleter).
+  void SetTypeRegistry(void* registry, void (*deleter)(void*));
+
   ZFrameworkGlobals(const ZFrameworkGlobals&) = delete;
   ZFrameworkGlobals& operator=(const ZFrameworkGlobals&) = delete;
 
@@ -119,4 +130,6 @@ class ZFrameworkGlobals {
   ZCriticalSection guiModuleLock_;
   ZStringHashMap namedTexts_;
   bool initialized_ = false;
+  void* typeRegistry_ = nullptr;
+  void (*typeRegistryDeleter_)(void*) = nullptr;
 };

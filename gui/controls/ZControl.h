@@ -118,8 +118,10 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
                   const ZString& name) override;
   bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override;
   virtual void OnPresetLoaded() {}
-  // The control's attributes and child elements from a GUI description.
-  virtual void ReadDescription(ZDataNode& node) { (void)node; }
+  // The control's attributes and child elements from a GUI description
+  // (gui/controls/ZControlDescription.cpp); a derived class reads its own
+  // keys after calling this one, so after its children exist.
+  virtual void ReadDescription(ZDataNode& node);
   // Only while the style prepared the control: the flag cleared, the
   // style's preparation released, then every child's.
   virtual void ReleaseStyle();

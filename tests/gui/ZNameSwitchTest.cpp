@@ -6,6 +6,7 @@
 #include "core/ZKeywordTable.h"
 #include "core/ZString.h"
 #include "gui/ZStdIconTable.h"
+#include "gui/controls/ZGuiNameTables.h"
 #include "gui/styles/ZStyles.h"
 
 namespace name_switch_test {
@@ -29,6 +30,20 @@ TEST(ZNameSwitch, TheGuiTablesLayOutAsTheirPrefixLengthsSayAndFindWholeNamesOnly
                         {"menubars", -1}, {"control", 4}};
   for (const Case& c : cases) EXPECT_EQ(types.Find(ZString(c.text)), c.index) << c.text;
   for (int32_t i = 0; i < ZStdIconTable::kCount; ++i) EXPECT_EQ(ZStdIconTable::IndexOf(ZString(ZStdIconTable::Name(i))), i);
+}
+
+TEST(ZNameSwitch, TheDescriptionValueTablesLayOutAndFindEveryName) {
+  EXPECT_EQ(ZGuiNames::Language().PrefixLength(), 9);
+  EXPECT_EQ(ZGuiNames::Country().PrefixLength(), 10);
+  EXPECT_EQ(ZGuiNames::Language().Count(), 142);
+  EXPECT_EQ(ZGuiNames::Country().Count(), 241);
+  EXPECT_EQ(ZGuiNames::ControlType().PrefixLength(), 6);
+  for (const ZKeywordTable* table : {&ZGuiNames::StdCursor(), &ZGuiNames::StdFont(), &ZGuiNames::ControlType(),
+                                     &ZGuiNames::Language(), &ZGuiNames::Country()}) {
+    for (int32_t i = 0; i < table->Count(); ++i) EXPECT_EQ(table->Find(ZString(table->Word(i))), i) << table->Word(i);
+  }
+  EXPECT_STREQ(ZGuiNames::Language().Word(141), "Nynorsk");
+  EXPECT_STREQ(ZGuiNames::Country().Word(240), "Zimbabwe");
 }
 
 }  // namespace name_switch_test

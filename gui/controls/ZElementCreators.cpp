@@ -1,0 +1,177 @@
+// The 47 element names of a GUI description and what each builds, in the
+// registry's fixed order. The ten layouts and the plain controls
+// ("control", "display", "editor", "container") build their classes; the
+// controls whose classes come with the standard controls and later widgets
+// build, until then, a plain control of the element's control type that
+// still reads its description, so that a description holding them lays out
+// (an empty box where the widget will be).
+#include <iterator>
+#include <memory>
+
+#include "gui/controls/ZControl.h"
+#include "gui/controls/ZCornerLayout.h"
+#include "gui/controls/ZGridLayout.h"
+#include "gui/controls/ZOccupyBorderLayout.h"
+#include "gui/controls/ZOverlayLayout.h"
+#include "gui/controls/ZSideLayout.h"
+#include "gui/controls/ZStackLayout.h"
+#include "gui/controls/ZTypeRegistry.h"
+#include "settings/ZSettingsNode.h"
+
+namespace {
+
+using LayoutFactory = ZLayout* (*)(ZControl& parent);
+using ControlFactory = ZControl* (*)(ZControl& parent);
+
+// Appends its layout to the parent (the layout constructor does), lets it
+// read its keys, then builds the element's children on the same parent,
+// placed: a nested layout element becomes the parent's latest layout and
+// so takes the siblings that follow it.
+class ZLayoutCreator final : public ZElementCreator {
+ public:
+  ZLayoutCreator(const char* name, LayoutFactory factory) : ZElementCreator(ZString(name)), factory_(factory) {}
+
+  void Create(ZControl& parent, ZDataNode& node, bool inLayout) const override {
+    (void)inLayout;
+    factory_(parent)->ReadDescription(node);
+    const ZTypeRegistry& registry = ZTypeRegistry::Ensure();
+    for (ZDataNode* child = node.SubItems().First(); child != nullptr; child = child->Next()) {
+      if (const ZElementCreator* creator = registry.Find(*child)) creator->Create(parent, *child, true);
+    }
+  }
+
+ private:
+  LayoutFactory factory_;
+};
+
+// Constructs the control as the parent's last child, lets it read its
+// element (keys, then its own children) and, when placed, hands it to the
+// parent's latest layout unless it became the parent's client control.
+class ZControlCreator final : public ZElementCreator {
+ public:
+  ZControlCreator(const char* name, ControlFactory factory) : ZElementCreator(ZString(name)), factory_(factory) {}
+
+  void Create(ZControl& parent, ZDataNode& node, bool inLayout) const override {
+    ZControl* control = factory_(parent);
+    control->ReadDescription(node);
+    if (!inLayout || parent.MainControl() == control || parent.Layouts().empty()) return;
+    ZLayout* layout = parent.Layouts().back();
+    layout->AddControl(*control);
+    layout->ReadChildDescription(*control, node);
+  }
+
+ private:
+  ControlFactory factory_;
+};
+
+template <int32_t Type>
+ZControl* PlainControl(ZControl& parent) {
+  auto* control = new ZControl(&parent);
+  control->ControlType = Type;
+  return control;
+}
+
+// A frameless box that leaves cursor and help to what surrounds it.
+ZControl* Container(ZControl& parent) {
+  ZControl* control = PlainControl<0>(parent);
+  control->TabStop = false;
+  control->PassCursorToParent = true;
+  control->UseParentHelp = true;
+  control->HelpRoot = true;
+  return control;
+}
+
+ZControl* Rotator(ZControl& parent) {
+  ZControl* control = PlainControl<13>(parent);
+  control->SetFont(4);
+  return control;
+}
+
+template <int32_t Direction>
+ZLayout* SideStrip(ZControl& parent) {
+  return new ZSideLayout(parent, Direction);
+}
+
+template <int32_t Direction>
+ZLayout* Stack(ZControl& parent) {
+  return new ZStackLayout(parent, Direction);
+}
+
+ZLayout* Grid(ZControl& parent) { return new ZGridLayout(parent, 1); }
+ZLayout* Corner(ZControl& parent) { return new ZCornerLayout(parent); }
+ZLayout* Overlay(ZControl& parent) { return new ZOverlayLayout(parent); }
+ZLayout* OccupyBorder(ZControl& parent) { return new ZOccupyBorderLayout(parent, 0, 0, 0, 0); }
+
+struct LayoutEntry {
+  const char* name;
+  LayoutFactory factory;
+};
+
+struct ControlEntry {
+  const char* name;
+  ControlFactory factory;
+};
+
+constexpr LayoutEntry kLayouts[] = {
+    {"grid", &Grid},
+    {"top", &SideStrip<ZSideLayout::kTop>},
+    {"left", &SideStrip<ZSideLayout::kLeft>},
+    {"right", &SideStrip<ZSideLayout::kRight>},
+    {"bottom", &SideStrip<ZSideLayout::kBottom>},
+    {"corner", &Corner},
+    {"vertical", &Stack<ZStackLayout::kVertical>},
+    {"horizontal", &Stack<ZStackLayout::kHorizontal>},
+    {"overlay", &Overlay},
+    {"occupyborder", &OccupyBorder},
+};
+
+// Control types: kStyleTypeNames (4 "control" where the element names none).
+constexpr ControlEntry kControls[] = {
+    {"control", &PlainControl<4>},
+    {"panel", &PlainControl<3>},
+    {"display", &PlainControl<5>},
+    {"editor", &PlainControl<6>},
+    {"container", &Container},
+    {"static", &PlainControl<7>},
+    {"label", &PlainControl<7>},
+    {"multilinestatic", &PlainControl<7>},
+    {"button", &PlainControl<8>},
+    {"repeaterbutton", &PlainControl<8>},
+    {"checkbox", &PlainControl<10>},
+    {"comboedit", &PlainControl<4>},
+    {"edit", &PlainControl<17>},
+    {"multilineedit", &PlainControl<17>},
+    {"tabset", &PlainControl<22>},
+    {"listbox", &PlainControl<4>},
+    {"treecontrol", &PlainControl<4>},
+    {"menubar", &PlainControl<24>},
+    {"progressbar", &PlainControl<21>},
+    {"scrollbar", &PlainControl<16>},
+    {"tracker", &PlainControl<11>},
+    {"vtracker", &PlainControl<12>},
+    {"rotator", &Rotator},
+    {"knob", &PlainControl<14>},
+    {"valuebutton", &PlainControl<19>},
+    {"zoomer", &PlainControl<0>},
+    {"splitter", &PlainControl<1>},
+    {"switcher", &PlainControl<18>},
+    {"selector", &PlainControl<20>},
+    {"directorytree", &PlainControl<4>},
+    {"coloreditor", &PlainControl<0>},
+    {"colorselectbutton", &PlainControl<8>},
+    {"filelistbox", &PlainControl<4>},
+    {"fileselector", &PlainControl<4>},
+    {"grapheditor", &PlainControl<5>},
+    {"signalgeneratoreditor", &PlainControl<5>},
+    {"vector2deditor", &PlainControl<5>},
+};
+
+static_assert(std::size(kLayouts) + std::size(kControls) == 47, "the description knows 47 element names");
+
+}  // namespace
+
+void RegisterElementCreators(ZTypeRegistry& registry) {
+  for (const LayoutEntry& e : kLayouts) registry.RegisterElement(std::make_unique<ZLayoutCreator>(e.name, e.factory));
+  for (const ControlEntry& e : kControls)
+    registry.RegisterElement(std::make_unique<ZControlCreator>(e.name, e.factory));
+}
