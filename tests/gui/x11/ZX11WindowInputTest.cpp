@@ -53,11 +53,21 @@ std::vector<int32_t> Types(const std::vector<Seen>& seen) {
   return out;
 }
 
+// The notices the routing adds around the input (focus and activation,
+// which a click brings; enter and leave, which the hover and the
+// capture's end bring).
+bool IsRoutingNotice(int32_t type) {
+  return type == ZControlEvent::kFocusGot || type == ZControlEvent::kFocusLost ||
+         type == ZControlEvent::kWindowActivated || type == ZControlEvent::kMouseEnter ||
+         type == ZControlEvent::kMouseLeave;
+}
+
 // A window that records every event it is offered and takes the types
 // listed.
 class RecordingWindow : public ZControl {
  public:
   int32_t OnEvent(const ZControlEvent& e) override {
+    if (IsRoutingNotice(e.type)) return 0;
     seen.push_back({e.type, e.x, e.y, e.modifiers, e.keyCode, e.character, e.value, e.focusGained, e.other});
     for (int32_t t : taken)
       if (t == e.type) return 1;
