@@ -92,6 +92,18 @@ class RecordingWindowSystem : public ZWindowSystem {
   }
   std::vector<ZRect> windowRects;
 
+  // Activation, minimising and the maximised state, by window.
+  void ActivateWindow(ZControl& window) override { activated.push_back(&window); }
+  void MinimizeWindow(ZControl& window) override { minimized.push_back(&window); }
+  bool IsWindowMaximized(ZControl& window) override {
+    for (const ZControl* c : maximized)
+      if (c == &window) return true;
+    return false;
+  }
+  std::vector<const ZControl*> activated;
+  std::vector<const ZControl*> minimized;
+  std::vector<const ZControl*> maximized;
+
  private:
   bool* destroyed_;
 };
