@@ -512,6 +512,66 @@ TEST_F(WindowInputTest, FocusComesAndGoesAndAModalWindowIgnoresAnEarlyLoss) {
   }
 }
 
+// A child that counts its posted left clicks.
+class ClickedChild : public ZControl {
+ public:
+  explicit ClickedChild(ZControl* parent) : ZControl(parent) { LeftClicked.AddListener(this, &ClickedChild::On); }
+  void On(ZControlNotice*) { ++clicks; }
+  int clicks = 0;
+};
+
+// The routing with real input: a window of two children at (20, 20) and
+// (100, 20), 40 x 30 each, placed where its platform window is.
+class RoutedInputTest : public WindowInputTest {
+ protected:
+  void OpenRouted() {
+    first_ = new ClickedChild(&window_);
+    second_ = new ClickedChild(&window_);
+    Open(window_, ZPoint{300, 200});
+    const ZRect at = system_->GetWindowRect(window_);
+    origin_ = ZPoint{at.left, at.top};
+    window_.SetBounds(origin_.x, origin_.y, 200, 150);
+    first_->SetBounds(20, 20, 40, 30);
+    second_->SetBounds(100, 20, 40, 30);
+    window_.LayoutActive = true;
+    window_.MarkLayoutDirty();
+    window_.LinkFocusRing();
+  }
+  ZControl window_;
+  ClickedChild* first_ = nullptr;
+  ClickedChild* second_ = nullptr;
+  ZPoint origin_;
+};
+
+TEST_F(RoutedInputTest, ARealClickOnAChildClicksItOnceAndARealTabMovesTheFocus) {
+  OpenRouted();
+  MoveTo(origin_.x + 30, origin_.y + 30);
+  Click();
+  EXPECT_EQ(first_->LeftClicked.PendingCount(), 1);
+  first_->LeftClicked.ExecutePendingEvent();
+  EXPECT_EQ(first_->clicks, 1);
+  EXPECT_EQ(second_->clicks, 0);
+  EXPECT_EQ(window_.FocusControl, first_) << "the press took the focus";
+  Tap(XK_Tab);
+  EXPECT_EQ(window_.FocusControl, second_);
+}
+
+TEST_F(RoutedInputTest, DraggingTheRightBorderByFortyPixelsWidensTheWindowByForty) {
+  OpenRouted();
+  MoveTo(origin_.x + 197, origin_.y + 100);
+  Button(1, true);
+  EXPECT_EQ(window_.MoveResizeEdges, ZControl::kEdgeRight);
+  MoveTo(origin_.x + 217, origin_.y + 100);
+  MoveTo(origin_.x + 237, origin_.y + 100);
+  Button(1, false);
+  EXPECT_EQ(window_.MoveResizeEdges, 0);
+  EXPECT_EQ(window_.Width(), 240);
+  EXPECT_EQ(window_.Height(), 150);
+  const ZRect now = system_->GetWindowRect(window_);
+  EXPECT_EQ(now.right - now.left + 1, 240);
+  EXPECT_EQ(now.left, origin_.x) << "the left edge stays";
+}
+
 }  // namespace
 
 }  // namespace x11_window_input_test
