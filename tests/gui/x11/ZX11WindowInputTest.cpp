@@ -2,6 +2,7 @@
 // double clicks, the wheel, activation and click suppression, keys and
 // characters with their modifiers, keys forwarded to a host, closing and
 // focus loss. Timing rules run on the window system's test clock.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -510,6 +511,30 @@ TEST_F(WindowInputTest, FocusComesAndGoesAndAModalWindowIgnoresAnEarlyLoss) {
       EXPECT_EQ(modal.seen.back().other, &other) << "the framework window that took the focus";
     }
   }
+}
+
+TEST_F(WindowInputTest, AClickIntoTheOwnerOfARunningDialogBringsTheDialogForwardAndIsLost) {
+  RecordingWindow owner;
+  Open(owner, {100, 100});
+  RecordingWindow dialog;
+  Open(dialog, {500, 100});
+  dialog.OwnerOfWindow = &owner;
+  owner.OwnedWindows.push_back(&dialog);
+  dialog.Running = true;
+  owner.seen.clear();
+  const ZRect at = system_->GetWindowRect(owner);
+  MoveTo(at.left + 50, at.top + 50);
+  Click();
+  const std::vector<int32_t> types = Types(owner.seen);
+  EXPECT_EQ(std::count(types.begin(), types.end(), ZControlEvent::kLeftDown), 0);
+  EXPECT_EQ(std::count(types.begin(), types.end(), ZControlEvent::kLeftUp), 0);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(client_, &focus, &revert);
+  EXPECT_EQ(focus, static_cast<Window>(system_->GetNativeWindow(dialog)));
+  dialog.Running = false;
+  owner.OwnedWindows.clear();
+  dialog.OwnerOfWindow = nullptr;
 }
 
 // A child that counts its posted left clicks.
