@@ -497,6 +497,28 @@ TEST_F(Windows, APopUpEndsWhenItLosesTheFocusUnlessItShowsARunningWindowOfItsOwn
   EXPECT_EQ(dialog.ModalResult, 2);
 }
 
+TEST_F(Windows, BeforeTheWindowIsOnScreenAnEmptyOrHiddenControlMayTakeTheFocusAfterwardsNot) {
+  auto* empty = new ZControl(&owner);
+  auto* hidden = new ZControl(&owner);
+  hidden->SetBounds(0, 0, 20, 20);
+  hidden->Shown = false;
+  auto* plain = new ZControl(&owner);
+  plain->SetBounds(40, 0, 20, 20);
+  owner.MarkLayoutDirty();
+  owner.LinkFocusRing();
+  EXPECT_TRUE(empty->CanFocus());
+  EXPECT_TRUE(hidden->CanFocus());
+  system_->visible.push_back(&owner);
+  EXPECT_FALSE(empty->CanFocus());
+  EXPECT_FALSE(hidden->CanFocus());
+  EXPECT_TRUE(plain->CanFocus());
+  empty->SetFocus();
+  EXPECT_EQ(owner.FocusControl, nullptr);
+  plain->SetFocus();
+  EXPECT_EQ(owner.FocusControl, plain);
+  system_->visible.clear();
+}
+
 TEST_F(Windows, TheResizeBorderAndTheCornerZone) {
   // At zoom 1 (no style): a border of 6 pixels, corners of 24.
   struct Case {

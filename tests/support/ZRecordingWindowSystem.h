@@ -100,7 +100,13 @@ class RecordingWindowSystem : public ZWindowSystem {
       if (c == &window) return true;
     return false;
   }
+  bool IsWindowVisible(ZControl& window) override {
+    for (const ZControl* c : visible)
+      if (c == &window) return true;
+    return false;
+  }
   std::vector<const ZControl*> activated;
+  std::vector<const ZControl*> visible;
   std::vector<const ZControl*> minimized;
   std::vector<const ZControl*> maximized;
 
