@@ -519,6 +519,50 @@ TEST_F(Windows, BeforeTheWindowIsOnScreenAnEmptyOrHiddenControlMayTakeTheFocusAf
   system_->visible.clear();
 }
 
+// A control that would take a drop, or not.
+class DropTarget : public ZControl {
+ public:
+  DropTarget(ZControl* parent, bool accepts) : ZControl(parent), accepts_(accepts) {}
+  bool CanAcceptDrop(ZControl*, const ZString&, ZPoint) override { return accepts_; }
+
+ private:
+  bool accepts_;
+};
+
+TEST_F(Windows, TheCursorShowsWhetherTheControlUnderTheMouseWouldTakeTheDrop) {
+  auto* source = new ZControl(&owner);
+  source->SetBounds(0, 0, 50, 50);
+  auto* taking = new DropTarget(&owner, true);
+  taking->SetBounds(100, 0, 50, 50);
+  auto* refusing = new DropTarget(&owner, false);
+  refusing->SetBounds(200, 0, 50, 50);
+  owner.MarkLayoutDirty();
+  owner.KeyboardFocus = true;
+  owner.DispatchEvent(Mouse(ZControlEvent::kLeftDown, 10, 10));
+  ZControl::StartDragDrop(source, ZString("item"));
+  system_->cursors.clear();
+  owner.DispatchEvent(Mouse(ZControlEvent::kMove, 120, 20));
+  owner.DispatchEvent(Mouse(ZControlEvent::kMove, 220, 20));
+  // Entering a control sets its cursor too: the numbers in turn.
+  const auto shown = [&] {
+    std::vector<int32_t> out;
+    for (int32_t n : system_->cursors)
+      if (out.empty() || out.back() != n) out.push_back(n);
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<int32_t>{14, 15}));
+  owner.DispatchEvent(Mouse(ZControlEvent::kLeftUp, 220, 20));
+  EXPECT_EQ(scope_.Gui().DragSource, nullptr);
+
+  // Without a drag: the resize border's cursor on the window, the arrow on
+  // a control.
+  system_->cursors.clear();
+  owner.DispatchEvent(Mouse(ZControlEvent::kMove, 297, 100));
+  owner.DispatchEvent(Mouse(ZControlEvent::kMove, 297, 197));
+  owner.DispatchEvent(Mouse(ZControlEvent::kMove, 120, 20));
+  EXPECT_EQ(shown(), (std::vector<int32_t>{12, 10, 0}));
+}
+
 TEST_F(Windows, TheResizeBorderAndTheCornerZone) {
   // At zoom 1 (no style): a border of 6 pixels, corners of 24.
   struct Case {

@@ -105,8 +105,11 @@ class RecordingWindowSystem : public ZWindowSystem {
       if (c == &window) return true;
     return false;
   }
+  // The cursor numbers set, in order.
+  void SetCursor(ZControl&, ZCursorImage*, int32_t number) override { cursors.push_back(number); }
   std::vector<const ZControl*> activated;
   std::vector<const ZControl*> visible;
+  std::vector<int32_t> cursors;
   std::vector<const ZControl*> minimized;
   std::vector<const ZControl*> maximized;
 
