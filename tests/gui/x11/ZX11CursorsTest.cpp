@@ -40,7 +40,10 @@ struct Shown {
 class Watched : public ZControl {
  public:
   int32_t OnEvent(const ZControlEvent& e) override {
-    if (e.type == ZControlEvent::kFocus) return 1;  // activation's, not looked at here
+    // Activation's and the hover's notices are not looked at here.
+    if (e.type == ZControlEvent::kFocus || e.type == ZControlEvent::kWindowActivated ||
+        e.type == ZControlEvent::kMouseEnter || e.type == ZControlEvent::kFocusGot)
+      return 1;
     types.push_back(e.type);
     points.push_back({e.x, e.y});
     return 1;
@@ -72,6 +75,7 @@ class CursorsTest : public ::testing::Test {
     Drain();
     window_.types.clear();
     window_.points.clear();
+    window_.leaves = 0;  // the activation's own end of the hover
   }
   void TearDown() override {
     system_->DestroyWindow(window_);
