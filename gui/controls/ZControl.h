@@ -333,8 +333,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t GetDemandedLayoutHeight();
   // The extent the control shows: a collapsed control at least its
   // collapsed width and exactly its collapsed height.
-  int32_t ShownWidth() const { return Collapsed ? std::max(width_, CollapsedWidth) : width_; }
-  int32_t ShownHeight() const { return Collapsed ? CollapsedHeight : height_; }
+  int32_t ShownWidth() const { return IsCollapsed() ? std::max(width_, CollapsedWidth) : width_; }
+  int32_t ShownHeight() const { return IsCollapsed() ? CollapsedHeight : height_; }
   // A plastic control's outer size across from an outer size (its style's
   // frame removed, ComputePlasticSize, the frame added again).
   int32_t PlasticWidthForHeight(int32_t outerHeight);

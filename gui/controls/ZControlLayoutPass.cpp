@@ -46,13 +46,13 @@ void ZControl::DeleteLayouts() {
 
 int32_t ZControl::GetLayoutWidth() {
   int32_t w = MinimalWidth;
-  if (!Plastic) w = std::max(w, Collapsed ? std::max(width_, CollapsedWidth) : width_);
+  if (!Plastic) w = std::max(w, IsCollapsed() ? std::max(width_, CollapsedWidth) : width_);
   return w + 2 * EffectiveLayoutBorder.cx;
 }
 
 int32_t ZControl::GetLayoutHeight() {
   int32_t h;
-  if (Collapsed) {
+  if (IsCollapsed()) {
     h = Plastic ? 0 : CollapsedHeight;
   } else {
     h = MinimalHeight;
@@ -63,7 +63,7 @@ int32_t ZControl::GetLayoutHeight() {
 
 int32_t ZControl::GetDemandedLayoutWidth() {
   int32_t w;
-  if (Collapsed) {
+  if (IsCollapsed()) {
     w = CollapsedWidth;
   } else {
     w = MinimalWidth;
@@ -74,7 +74,7 @@ int32_t ZControl::GetDemandedLayoutWidth() {
 
 int32_t ZControl::GetDemandedLayoutHeight() {
   int32_t h;
-  if (Collapsed) {
+  if (IsCollapsed()) {
     h = CollapsedHeight;
   } else {
     h = MinimalHeight;
@@ -133,7 +133,7 @@ void ZControl::PerformLayout() {
       loadedNow = true;
     }
     ZStyles* style = GetStyle();
-    if (Collapsed && style != nullptr) {
+    if (IsCollapsed() && style != nullptr) {
       ZSize collapsed;
       style->GetCaptionSize(collapsed, this);
       CollapsedWidth = collapsed.cx;
@@ -152,7 +152,7 @@ void ZControl::PerformLayout() {
       }
     }
     window_->LayoutActive = true;
-    const bool mayStayMaximized = IsWindow() && (CaptionButtonFlags & kMaximizeButton) != 0 && !Collapsed &&
+    const bool mayStayMaximized = IsWindow() && (CaptionButtonFlags & kMaximizeButton) != 0 && !IsCollapsed() &&
                                   ResizableHorizontally && ResizableVertically;
     if (!mayStayMaximized && HasPlatformWindow() && system != nullptr && system->IsWindowMaximized(*this) &&
         (ResizableHorizontally || ResizableVertically)) {
@@ -223,7 +223,7 @@ void ZControl::ArrangeLayouts() {
   }
   ZStyles* style = GetStyle();
   for (ZControl* child : children_) {
-    if (!child->Collapsed || style == nullptr) continue;
+    if (!child->IsCollapsed() || style == nullptr) continue;
     ZSize collapsed;
     style->GetCaptionSize(collapsed, child);
     child->CollapsedWidth = collapsed.cx;
@@ -275,7 +275,7 @@ void ZControl::SetLayoutRect(const ZRect& rect) {
     }
     if (LayoutRatioY != 0 || Plastic) {
       y_ = top + by;
-      if (!Collapsed) height_ = bottom - top - 2 * by + 1;
+      if (!IsCollapsed()) height_ = bottom - top - 2 * by + 1;
     } else {
       const int32_t h = ShownHeight();
       if ((LayoutPlacement & kPlaceTop) != 0) {
@@ -316,8 +316,8 @@ void ZControl::MeasureMinimalSize() {
     const int32_t bx = 2 * client->EffectiveLayoutBorder.cx;
     const int32_t by = 2 * client->EffectiveLayoutBorder.cy;
     if (!client->Plastic) {
-      const int32_t mx = client->Collapsed ? client->CollapsedWidth : client->MinimalWidth;
-      const int32_t my = client->Collapsed ? client->CollapsedHeight : client->MinimalHeight;
+      const int32_t mx = client->IsCollapsed() ? client->CollapsedWidth : client->MinimalWidth;
+      const int32_t my = client->IsCollapsed() ? client->CollapsedHeight : client->MinimalHeight;
       a.restX = std::max(mx, a.restX) + bx;
       a.restY = std::max(my, a.restY) + by;
     } else {
@@ -370,7 +370,7 @@ void ZControl::MeasureMinimalSize() {
     clientSize.cx = std::max(clientSize.cx, least.cx);
     clientSize.cy = std::max(clientSize.cy, least.cy);
     style->GetMinimalSize(result, this, clientSize, 0);
-    if (Collapsed) {
+    if (IsCollapsed()) {
       ZSize collapsed;
       style->GetCaptionSize(collapsed, this);
       CollapsedWidth = collapsed.cx;

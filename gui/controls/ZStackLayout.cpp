@@ -14,7 +14,7 @@ bool ZStackLayout::VerticalNow() const {
   bool vertical = Direction == kVertical;
   if (!FlipWhenCollapsed) return vertical;
   for (const ZControl* c : children_)
-    if (c->Shown && !c->Collapsed) return vertical;
+    if (c->Shown && !c->IsCollapsed()) return vertical;
   return !vertical;
 }
 

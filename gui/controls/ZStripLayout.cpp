@@ -26,7 +26,7 @@ Sums Sum(const std::vector<ZControl*>& children, bool vertical, int32_t thicknes
       }
       (ratio != 0 ? s.plasticRatio : s.plasticFixed) += length;
       s.ratio += ratio;
-    } else if (ratio != 0 && !(vertical && c->Collapsed)) {
+    } else if (ratio != 0 && !(vertical && c->IsCollapsed())) {
       // Collapsing changes only the height: across, a collapsed child
       // still shares.
       s.ratio += ratio;
@@ -44,7 +44,7 @@ int32_t LargestShare(const std::vector<ZControl*>& children, bool vertical, cons
   int32_t d = 0;
   for (ZControl* c : children) {
     const int32_t ratio = vertical ? c->LayoutRatioY : c->LayoutRatioX;
-    if (!c->Shown || ratio < 1 || c->Plastic || (vertical && c->Collapsed)) continue;
+    if (!c->Shown || ratio < 1 || c->Plastic || (vertical && c->IsCollapsed())) continue;
     const int64_t length = vertical ? measure.height(*c) : measure.width(*c);
     d = std::max(d, static_cast<int32_t>(length * ratioSum / ratio));
   }
@@ -127,7 +127,7 @@ void Distribute(const std::vector<ZControl*>& children, bool vertical, const ZRe
         free -= len;
         ratioLeft -= ratio;
       }
-    } else if (ratio == 0 || (vertical && c->Collapsed)) {
+    } else if (ratio == 0 || (vertical && c->IsCollapsed())) {
       len = (vertical ? c->ShownHeight() : c->ShownWidth()) +
             2 * (vertical ? c->EffectiveLayoutBorder.cy : c->EffectiveLayoutBorder.cx);
     } else {

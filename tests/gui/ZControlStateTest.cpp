@@ -99,6 +99,10 @@ TEST(ControlState, ControlsBoundToOneCollapsedValueFollowEachOther) {
   EXPECT_TRUE(a.IsCollapsed());
   EXPECT_TRUE(b.IsCollapsed());
   EXPECT_FALSE(b.Collapsed) << "the own value is untouched";
+  // The layout pass reads the shared value: b shows its collapsed band.
+  b.SetBounds(0, 0, 100, 80);
+  b.CollapsedHeight = 20;
+  EXPECT_EQ(b.ShownHeight(), 20);
   b.SetCollapsed(false);
   EXPECT_FALSE(a.IsCollapsed());
   b.BindCollapsed(nullptr);

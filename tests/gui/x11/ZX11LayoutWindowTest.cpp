@@ -1,0 +1,157 @@
+// What a user sees of a window of controls on a real X server: a 400 x 300
+// window with the normal caption "Layout", holding a grid of three panels
+// and a corner control, laid out by the layout pass and painted by the
+// built-in style through the repaint (the tick's flush, the server's paint
+// message). Collapsing one panel changes, after the next tick, only pixels
+// inside the grid's rectangle (and the window's rounded corners, which a
+// repaint blends darker). Both pictures are saved beside the program.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "graphics/ZBitmap.h"
+#include "gui/controls/ZControl.h"
+#include "gui/controls/ZCornerLayout.h"
+#include "gui/controls/ZGridLayout.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
+#include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZTestBaseStyle.h"
+#include "tests/support/ZTestFonts.h"
+
+namespace x11_layout_window_test {
+
+namespace {
+
+class LayoutWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scope_ = std::make_unique<testsupport::GuiModuleScope>();
+    std::filesystem::create_directories(std::getenv("TMPDIR"));
+    fonts_ = std::make_unique<testsupport::FontMachine>();
+    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"}) fonts_->Install(file);
+    fonts_->StartEngine();
+    scope_->Module().InitGUI();
+    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
+    ASSERT_NE(system_, nullptr);
+    ZGuiSettings::OpenGLMode = 0;
+    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
+    style_.Initialize(nullptr);
+  }
+  void TearDown() override {
+    window_.reset();
+    fonts_.reset();
+    scope_.reset();
+  }
+  // The GUI's tick (the repaint flush), then what the server sent back
+  // (the paint message) handled.
+  void Tick() {
+    scope_->Gui().OnTimer();
+    XSync(system_->Display(), False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      system_->ProcessPendingMessages();
+    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
+  }
+
+  ZUserInterfaceGuard ui_;
+  std::unique_ptr<testsupport::GuiModuleScope> scope_;
+  std::unique_ptr<testsupport::FontMachine> fonts_;
+  ZX11WindowSystem* system_ = nullptr;
+  ZTexturedStyle style_;
+  std::unique_ptr<ZControl> window_;
+};
+
+TEST_F(LayoutWindow, AGridOfPanelsShowsAndACollapsedPanelChangesOnlyTheGrid) {
+  window_ = std::make_unique<testsupport::Styled<ZControl>>(scope_->Module().OwnerWindow(), 2);
+  ZControl& window = *window_;
+  window.SetStyle(&style_);
+  window.CaptionKind = 2;
+  // Resizable both ways: the first layout keeps the size it was made with.
+  window.AutodetectResizableDirections = false;
+  window.CreateWindow(nullptr, ZString("Layout"), 1, {40, 40}, {400, 300}, false);
+
+  auto* corner = new ZCornerLayout(window);
+  auto* grip = new testsupport::Styled<ZControl>(&window, 3);
+  grip->MinimalClientSize = {16, 16};
+  corner->Place(*grip, ZCornerLayout::kBottomRight);
+  auto* grid = new ZGridLayout(window, 2);
+  testsupport::Styled<ZControl>* panels[3] = {};
+  const char* names[3] = {"One", "Two", "Three"};
+  for (int32_t p = 0; p < 3; ++p) {
+    auto* panel = new testsupport::Styled<ZControl>(&window, 3);
+    panel->CaptionKind = 1;
+    panel->Caption = ZString(names[p]);
+    panel->Collapsable = true;
+    panel->MinimalClientSize = {60, 40};
+    panel->text = ZString(names[p]);
+    grid->AddControl(*panel);
+    panels[p] = panel;
+  }
+  window.ShowWindow();
+  Tick();
+  ASSERT_EQ(window.Width(), 400) << "the minimal width " << window.MinimalWidth << " panel " << panels[0]->MinimalWidth << "x" << panels[0]->MinimalHeight << " grip " << grip->MinimalWidth;
+  ASSERT_EQ(window.Height(), 300);
+  ZBitmap open;
+  ASSERT_TRUE(system_->GetScreenshot(window, open));
+  // Saved beside the test program for review: the captions' texts wait
+  // for the caption panels, which nothing attaches to a window yet, so the
+  // pictures are not references.
+  open.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("x11-layout-grid.png")));
+
+  // The grid's rectangle: the union of its panels' places before the
+  // change.
+  ZRect gridRect{400, 300, -1, -1};
+  for (const auto* panel : panels) {
+    const ZPoint at = panel->PositionInWindow;
+    gridRect.left = std::min(gridRect.left, at.x);
+    gridRect.top = std::min(gridRect.top, at.y);
+    gridRect.right = std::max(gridRect.right, at.x + panel->Width() - 1);
+    gridRect.bottom = std::max(gridRect.bottom, at.y + panel->Height() - 1);
+  }
+
+  panels[1]->SetCollapsed(true);
+  Tick();
+  ZBitmap collapsed;
+  ASSERT_TRUE(system_->GetScreenshot(window, collapsed));
+  collapsed.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("x11-layout-grid-collapsed.png")));
+  int32_t changed = 0, outside = 0, corners = 0;
+  ZPoint firstOutside{-1, -1};
+  for (int32_t y = 0; y < open.Height(); ++y)
+    for (int32_t x = 0; x < open.Width(); ++x) {
+      if (open.Pixel(x, y) == collapsed.Pixel(x, y)) continue;
+      ++changed;
+      const bool inside = x >= gridRect.left && x <= gridRect.right && y >= gridRect.top && y <= gridRect.bottom;
+      // The window frame's rounded corners come out darker on a repaint
+      // than on the first paint (a blend that does not repeat exactly);
+      // they are counted apart.
+      const bool corner = (x < 3 || x >= open.Width() - 3) && (y < 3 || y >= open.Height() - 3);
+      if (inside) continue;
+      if (corner) {
+        ++corners;
+      } else if (outside++ == 0) {
+        firstOutside = {x, y};
+      }
+    }
+  EXPECT_GT(changed, 0) << "the panel folded";
+  std::printf("collapsing changed %d pixels, %d of them in the window's corners\n", changed, corners);
+  EXPECT_EQ(outside, 0) << "only the grid's rectangle (" << gridRect.left << "," << gridRect.top << " to "
+                        << gridRect.right << "," << gridRect.bottom << ") changes; first outside at "
+                        << firstOutside.x << "," << firstOutside.y;
+}
+
+}  // namespace
+
+}  // namespace x11_layout_window_test
