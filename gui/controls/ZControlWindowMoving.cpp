@@ -13,7 +13,7 @@
 int32_t ZControl::OnWindowMouseDown(ZControlEvent& event) {
   if (event.type != ZControlEvent::kLeftDown || !IsWindow()) return 0;
   const ZPoint p{event.x, event.y};
-  if (!Collapsed && (ResizableHorizontally || ResizableVertically)) {
+  if (!IsCollapsed() && (ResizableHorizontally || ResizableVertically)) {
     if (const uint8_t edges = HitTestResizeBorder(p); edges != 0) {
       BeginMoveResize(p, edges);
       return 1;
@@ -30,7 +30,7 @@ int32_t ZControl::OnWindowMouseDown(ZControlEvent& event) {
 }
 
 uint8_t ZControl::HitTestResizeBorder(ZPoint point) {
-  if (Collapsed || (!ResizableHorizontally && !ResizableVertically) || IsMaximized()) return 0;
+  if (IsCollapsed() || (!ResizableHorizontally && !ResizableVertically) || IsMaximized()) return 0;
   const int32_t w = Width();
   const int32_t h = Height();
   const int32_t dx = std::min(point.x, w - point.x);
@@ -117,7 +117,7 @@ bool ZControl::EndMoveResize(ZPoint point) {
 }
 
 bool ZControl::CanMaximize(bool both) const {
-  if (Collapsed) return false;
+  if (IsCollapsed()) return false;
   return both ? ResizableHorizontally && ResizableVertically : ResizableHorizontally || ResizableVertically;
 }
 
@@ -146,7 +146,7 @@ void ZControl::MinimizeWindow() {
   w->MoveTracking = false;
 }
 
-void ZControl::ToggleCollapsed() { SetCollapsed(!Collapsed); }
+void ZControl::ToggleCollapsed() { SetCollapsed(!IsCollapsed()); }
 
 void ZControl::CloseFromCaption() {
   ZControl* w = window_;

@@ -24,6 +24,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
 
 namespace x11_cursors_test {
 
@@ -81,18 +82,8 @@ class CursorsTest : public ::testing::Test {
     system_->DestroyWindow(window_);
     XCloseDisplay(client_);
   }
-  void Drain() {
-    XSync(client_, False);
-    XSync(system_->Display(), False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      system_->ProcessPendingMessages();
-    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-  }
-  void MoveTo(int x, int y) {
-    XTestFakeMotionEvent(client_, 0, x, y, CurrentTime);
-    Drain();
-  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   Shown Current() {
     XSync(system_->Display(), False);
     XSync(client_, False);

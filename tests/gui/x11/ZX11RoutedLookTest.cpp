@@ -8,7 +8,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "system/ZTickService.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
 #include "tests/support/ZTestFonts.h"
@@ -102,18 +102,8 @@ class RoutedLook : public ::testing::Test {
     window_->MarkLayoutDirty();
     window_->LinkFocusRing();
   }
-  void Drain() {
-    XSync(client_, False);
-    XSync(system_->Display(), False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      system_->ProcessPendingMessages();
-    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-  }
-  void MoveTo(int x, int y) {
-    XTestFakeMotionEvent(client_, 0, x, y, CurrentTime);
-    Drain();
-  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   void Button(bool down) {
     XTestFakeButtonEvent(client_, 1, down ? True : False, CurrentTime);
     Drain();

@@ -25,6 +25,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
 
 namespace x11_window_input_test {
 
@@ -120,21 +121,8 @@ class WindowInputTest : public ::testing::Test {
     if (activate) window.ActivateWindow();
     Drain();
   }
-  // Everything the server did for the client so far reaches our loop. A
-  // pump may end early on a run of due GUI timers (a loaded machine), so
-  // it goes on until no event waits.
-  void Drain() {
-    XSync(client_, False);
-    XSync(system_->Display(), False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      system_->ProcessPendingMessages();
-    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-  }
-  void MoveTo(int x, int y) {
-    XTestFakeMotionEvent(client_, 0, x, y, CurrentTime);
-    Drain();
-  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   void Button(unsigned button, bool down) {
     XTestFakeButtonEvent(client_, button, down ? True : False, CurrentTime);
     Drain();
