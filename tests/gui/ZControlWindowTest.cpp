@@ -97,6 +97,26 @@ TEST_F(ControlWindow, AWindowShownWithoutAFocusedControlFocusesTheFirstThatCanTa
   EXPECT_EQ(window.FocusControl, second) << "a focused control keeps the focus";
 }
 
+TEST_F(ControlWindow, OnlyAResizableWindowMaximisesAndAResizeInProgressEndsWithIt) {
+  ZControl window(Root());
+  window.CreateWindow(nullptr, ZString("max"), 1, {0, 0}, {200, 100}, false);
+  window.MoveResizeEdges = ZControl::kEdgeRight;
+  window.MoveTracking = true;
+  window.Maximize();
+  EXPECT_TRUE(window.IsMaximized());
+  EXPECT_EQ(window.MoveResizeEdges, 0);
+  EXPECT_FALSE(window.MoveTracking);
+  window.Restore();
+  EXPECT_FALSE(window.IsMaximized());
+
+  ZControl fixed(Root());
+  fixed.CreateWindow(nullptr, ZString("fixed"), 1, {0, 0}, {200, 100}, false);
+  fixed.ResizableHorizontally = false;
+  fixed.ResizableVertically = false;
+  fixed.Maximize();
+  EXPECT_FALSE(fixed.IsMaximized());
+}
+
 TEST_F(ControlWindow, TheModalLoopEndsWithCancelOnCloseAndHidesOnlyWhenItReturns) {
   ZControl window(Root());
   window.AutoSaveState = false;
