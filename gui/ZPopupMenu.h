@@ -14,17 +14,32 @@
 //                     thread's pending list, so a listener may delete the
 //                     menu
 //
+//   AddContentItem    an entry from a caption content, with a description,
+//                     an icon, its identifier and whether it can be chosen
+//                     (a menu that shows captions overrides it; the base
+//                     ignores the entry)
+//   SetColumnCount    the entries in so many columns (1 at first)
+//   ChosenId / ChosenCaption  what the last run chose (-1 and empty: none)
+//   Hidden            fired when the menu closed
+//
 //   ZPopupMenuParent::CreatePopupMenu  a new, empty menu over the control;
 //                     the caller owns it
+//   MakeForControl    a new menu owned by a control, from the maker the menu
+//                     subsystem installs (InstallMaker); null without one,
+//                     and the caller goes on as for a menu closed without a
+//                     choice
 //
 // User-interface thread only.
 #pragma once
 
 #include <cstdint>
 
+#include <memory>
+
 #include "core/ZEvent.h"
 #include "core/ZString.h"
-
+class ZControl;
+class ZControlContentRef;
 class ZPopupMenu;
 
 // The payload of a menu's choice: the menu and the chosen identifier.
@@ -49,7 +64,35 @@ class ZPopupMenu {
   virtual int32_t Count() const = 0;
   virtual void Show() = 0;
 
+  virtual void AddContentItem(const ZControlContentRef& caption, const ZString& description, int32_t icon,
+                              int64_t id, bool enabled) {
+    (void)caption, (void)description, (void)icon, (void)id, (void)enabled;
+  }
+  virtual void SetColumnCount(int32_t columns) { columns_ = columns; }
+  int32_t ColumnCount() const { return columns_; }
+  int64_t ChosenId() const { return chosenId_; }
+  const ZString& ChosenCaption() const { return chosenCaption_; }
+
   ZEvent<ZMenuChoice> OnChoice;
+  ZEvent<ZMenuChoice> Hidden;
+
+  using Maker = std::unique_ptr<ZPopupMenu> (*)(ZControl& owner);
+  static void InstallMaker(Maker maker) { maker_ = maker; }
+  static std::unique_ptr<ZPopupMenu> MakeForControl(ZControl& owner) {
+    return maker_ != nullptr ? maker_(owner) : nullptr;
+  }
+
+ protected:
+  void SetChoice(int64_t id, const ZString& caption) {
+    chosenId_ = id;
+    chosenCaption_ = caption;
+  }
+
+ private:
+  int32_t columns_ = 1;
+  int64_t chosenId_ = -1;
+  ZString chosenCaption_;
+  static inline Maker maker_ = nullptr;
 };
 
 class ZPopupMenuParent {

@@ -360,18 +360,6 @@ void ZControl::Unfold() {
   for (ZControl* child : children_) child->Unfold();
 }
 
-bool ZControl::CanAcceptDrop(ZControl* source, const ZString& typeName, ZPoint point) {
-  return parent_ != nullptr && parent_->CanAcceptDrop(source, typeName, point);
-}
-
-bool ZControl::AcceptDrop(ZControl* source, ZPoint point) {
-  return parent_ != nullptr && parent_->AcceptDrop(source, point);
-}
-
-bool ZControl::AcceptFiles(const std::vector<ZString>& files, ZPoint point) {
-  return parent_ != nullptr && parent_->AcceptFiles(files, point);
-}
-
 void ZControl::OnHide() {
   ZControlNotice notice{nullptr, this, 0};
   Hidden.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
@@ -538,95 +526,7 @@ ZColor ZControl::GetStyleColor(int32_t colorNumber) const {
   return style->GetColor(out, colorNumber, this, GetStyleState());
 }
 
-int32_t ZControl::SendEvent(ZControl& control, const ZControlEvent& event, bool forward) {
-  const int32_t result = control.OnEvent(event);
-  if (result != 0 || !forward) return result;
-  return control.Window()->DispatchEvent(event);
-}
-
-int32_t ZControl::DispatchEvent(const ZControlEvent& event) {
-  ZControl* window = Window();
-  if (event.type == ZControlEvent::kFocus) return window->OnEvent(event);
-  if (event.IsMouse()) {
-    ZControl* first = window->CaptureControl != nullptr ? window->CaptureControl
-                                                        : window->FindDeepestControlAt({event.x, event.y});
-    for (ZControl* c = first; c != nullptr; c = c->parent_) {
-      const int32_t result = c->OnEvent(event);
-      if (result != 0) return result;
-    }
-    return 0;
-  }
-  ZControl* target = window->FocusControl != nullptr ? window->FocusControl : window;
-  for (ZControl* c = target; c != nullptr; c = c->parent_) {
-    const int32_t result = c->OnEvent(event);
-    if (result != 0) return result;
-  }
-  return 0;
-}
-
-ZControl* ZControl::FindDeepestControlAt(ZPoint point) {
-  if (!Shown || (State & 1) == 0 || point.x < 0 || point.y < 0 || point.x >= width_ || point.y >= height_)
-    return nullptr;
-  // The last child drawn is the one on top.
-  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-    ZControl* child = *it;
-    if (ZControl* found = child->FindDeepestControlAt({point.x - child->x_, point.y - child->y_})) return found;
-  }
-  return this;
-}
-
-bool ZControl::IsInputAllowed() {
-  ZWindows* gui = ZWindows::Instance();
-  if (gui == nullptr) return true;
-  const ZControl* window = Window();
-  for (const ZControl* w : gui->Windows)
-    if (w->Modal && w != window) return false;
-  return true;
-}
-
-void ZControl::ActivateWindow() {
-  ZControl* window = Window();
-  ZWindows* gui = ZWindows::Instance();
-  ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
-  if (!window->IsInputAllowed()) {
-    for (ZControl* w : gui->Windows)
-      if (w->Modal && w != window) {
-        if (system != nullptr) system->ActivateWindow(*w);
-        w->Activated = true;
-        w->KeyboardFocus = true;
-        return;
-      }
-  }
-  if (system != nullptr) system->ActivateWindow(*window);
-  window->Activated = true;
-  window->KeyboardFocus = true;
-}
-
 void ZControl::OnWindowResized(int32_t width, int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
-}
-
-void ZControl::OnCaptureLost() {
-  ZControlEvent e;
-  ZControl* window = Window();
-  e.control = window;
-  e.type = ZControlEvent::kCaptureLost;
-  ZWindows* gui = ZWindows::Instance();
-  if (gui != nullptr && gui->WindowSystem() != nullptr) {
-    const ZPoint position = gui->WindowSystem()->GetCursorPos(*window);
-    e.x = position.x;
-    e.y = position.y;
-    e.modifiers = gui->WindowSystem()->GetMouseKeyState();
-  }
-  window->OnEvent(e);
-}
-
-ZPoint ZControl::SetMousePosition(ZPoint point, bool skip) {
-  const ZRect rect = RectInWindow();
-  const ZPoint inWindow{point.x + rect.left, point.y + rect.top};
-  ZWindows* gui = ZWindows::Instance();
-  if (!skip && gui != nullptr && gui->WindowSystem() != nullptr)
-    gui->WindowSystem()->SetCursorPos(*Window(), inWindow);
-  return inWindow;
 }

@@ -84,10 +84,15 @@ class ZWindowsModule;
 void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
 
 // The payload of a control's notices: {list, the control, 0}.
+// The clicks carry the position (window coordinates) in x and y; the
+// mouse hook a copy of the record in event.
 struct ZControlNotice {
   ZPendingEventList* list = nullptr;
   ZControl* control = nullptr;
   int64_t value = 0;
+  ZControlEvent* event = nullptr;
+  int32_t x = 0;
+  int32_t y = 0;
 };
 
 class ZControl : public ZEventReceiver, public ZPresetOwner {
@@ -151,35 +156,43 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual void PaintContent(ZControlDrawer& drawer) { (void)drawer; }
   virtual void Invalidate();
   virtual void Refresh() { Invalidate(); }
-  virtual void ExportHelpInfo(ZDataNode& node) { (void)node; }
+  // The help text, when there is one, as the node's attribute "info".
+  virtual void ExportHelpInfo(ZDataNode& node);
   virtual bool IsItemView() { return false; }
   // Un-collapsed, enabled, sub-controls enabled, close-when-focus-lost
   // and auto-save-state off, for the whole subtree.
   virtual void Unfold();
   virtual void AddToManual(ZManualWriter* writer) { (void)writer; }
-  virtual int32_t PreviewEvent(ZControlEvent& event) {
-    (void)event;
-    return 0;
-  }
-  virtual int32_t OnWindowMouseDown(ZControlEvent& event) {
-    (void)event;
-    return 0;
-  }
-  // The event for this control alone: 0 when it did not take it.
-  virtual int32_t OnEvent(const ZControlEvent&) { return 0; }
+  // What every level of the routing runs before it passes an event on
+  // (under: the child under the point, or the focus child): a press ends a
+  // drag, a window's move or resize follows moves and ends on the release,
+  // keys update the cursor. Nonzero: the level below does not see it.
+  virtual int32_t PreviewEvent(ZControl* under, ZControlEvent& event);
+  // The last chance of a window and its default buttons for an event
+  // nobody took: the base starts a window's resize at a border or its move.
+  virtual int32_t OnWindowMouseDown(ZControlEvent& event);
+  // The event for this control alone: 0 when it did not take it. The base
+  // moves the focus by Tab and the arrows, cancels a drag or closes the
+  // window on Escape, offers the help menu on a right click and ends a
+  // pop-up run that lost the focus.
+  virtual int32_t OnEvent(const ZControlEvent& event);
   virtual bool CanClose() { return true; }
   // After SetCollapsed changed the value (binding: through a shared
   // collapsed value); buttons post their changed event.
   virtual void OnCollapsedChanged(bool binding) { (void)binding; }
   // The parent decides; false without one.
-  virtual bool CanAcceptDrop(ZControl* source, const ZString& typeName, ZPoint point);
-  virtual bool AcceptDrop(ZControl* source, ZPoint point);
-  virtual void OnDragDropFinished() {}
-  // -1: the control behind is asked.
-  virtual int32_t GetCursorAt(ZPoint point) {
-    (void)point;
-    return -1;
+  // Drag and drop (points relative to the control): whether it would take
+  // the dragged text, the drop itself (both ask the parent; false at the
+  // root), and the source told how its drag ended.
+  virtual bool CanAcceptDrop(ZControl* source, const ZString& text, ZPoint point);
+  virtual bool AcceptDrop(ZControl* source, const ZString& text, ZPoint point);
+  virtual void OnDragDropFinished(ZControl* target, const ZString& text, ZPoint point, bool accepted) {
+    (void)target, (void)text, (void)point, (void)accepted;
   }
+  // The cursor number at a point of the control; -1: the control behind is
+  // asked. The base: a window's resize border, a control passing the cursor
+  // on its parent's, else the arrow.
+  virtual int32_t GetCursorAt(ZPoint point);
   // Posts Hidden with the control as payload.
   virtual void OnHide();
   // Shows the window and runs its modal loop: the modal result (2 at once
@@ -192,7 +205,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual void BeginMoveResize(ZPoint point, uint8_t edges);
   virtual void AdjustMoveResizeSize(ZSize& size) { (void)size; }
   // Files dropped on the window: the parent decides; false without one.
-  virtual bool AcceptFiles(const std::vector<ZString>& files, ZPoint point);
+  virtual bool AcceptFiles(const std::vector<ZString>& files);
   // The control's state into its node: true when it wrote "collapsed" or
   // "WindowPos", or a child's state was kept.
   virtual bool SaveState(ZDataNode& node);
@@ -507,25 +520,116 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // by the window system): it gets the mouse events wherever they are.
   ZControl* CaptureControl = nullptr;
 
-  // To the control, then (forward) on to its window's routing.
+  // --- event routing (gui/controls/ZControlEventRouting.cpp)
+
+  // To the control alone: PreProcessEvent, OnEvent, PostProcessEvent; when
+  // it answered 0 and forward is set, the event is dispatched to its window
+  // instead. The window system's touch input calls it directly.
   static int32_t SendEvent(ZControl& control, const ZControlEvent& event, bool forward);
-  // At window level: mouse events to the capturing control, else the
-  // deepest control under the point (then up its parents until one takes
-  // it), keys and characters to the
-  // focus control, focus events to the window.
+  // Routes an event into this control's subtree (normally the window's):
+  // mouse events along the capture chain or to the child under the point,
+  // rising to the parents while unhandled; keys down the focus path; the
+  // window and its default buttons last, then F1 help. Nonzero: handled.
   int32_t DispatchEvent(const ZControlEvent& event);
-  // The innermost shown, enabled control under a point of this window (the
-  // window itself when no child is), or null outside it.
-  ZControl* FindDeepestControlAt(ZPoint point);
-  // False while a modal window other than this control's window is open.
-  bool IsInputAllowed();
-  // The window activated on the platform and marked activated (or the
-  // blocking modal window activated instead).
-  void ActivateWindow();
+  // The same for callers that make their own records.
+  int32_t ProcessEvent(const ZControlEvent& event) { return DispatchEvent(event); }
+  // A mouse event of this control (kinds 0 to 12 moved into the target's
+  // window coordinates, across windows by their screen positions)
+  // dispatched to the target.
+  int32_t ForwardEvent(ZControl& target, const ZControlEvent& event);
+  // The bookkeeping around OnEvent: focus, capture chain, pressed bits and
+  // repaints before; releases, clicks and leaves after.
+  void PreProcessEvent(const ZControlEvent& event);
+  void PostProcessEvent(const ZControlEvent& event, int32_t handled);
+  // Hit tests (points in this control's coordinates): the first child in
+  // child order that is shown, not excluded from events and (inputOnly)
+  // enabled with its parents and taking mouse input, whose visible
+  // rectangle holds the point; the deepest such control (the control
+  // itself when none); the first such sibling after this control.
+  ZControl* FindChildAt(ZPoint point, bool inputOnly);
+  ZControl* FindDeepestControlAt(ZPoint point, bool inputOnly = true);
+  ZControl* FindNextSiblingAt(ZPoint point, bool inputOnly);
+  // The hover child follows the child under the point (looked up when
+  // null); the control is entered unless hovered already.
+  void UpdateHover(ZPoint point, ZControl* under);
+  void MouseEnter();
+  // Sets the cursor for a point relative to the control (a drag's, the
+  // forced one, the arrow of an inactive window, else the control's own or
+  // that of the control behind it).
+  void SetCursorForPoint(ZPoint point);
+  // The mouse in the window's client coordinates, relative to the control,
+  // and on the screen; (0, 0) without a platform window.
+  ZPoint GetCursorPos() const;
+  ZPoint GetMousePosition() const;
+  ZPoint GetScreenCursorPos() const;
   // Unless skip, the mouse moves to the point of this control through the
   // window system (which refuses while warping is forbidden, as during a
   // touch); answers the point in its window's coordinates.
   ZPoint SetMousePosition(ZPoint point, bool skip = false);
+  // Help of a control through the process-wide help hook (the help
+  // subsystem installs it; without one nothing is shown). Mode 0: the
+  // control's own help.
+  using HelpHook = void (*)(ZWindowsModule* module, int32_t mode, ZControl* control);
+  static void InstallHelpHook(HelpHook hook) { helpHook_ = hook; }
+  static void ShowHelp(ZWindowsModule* module, int32_t mode, ZControl* control);
+  void ShowControlHelp(int32_t mode, ZControl* control);
+
+  // --- focus, activation and blocking (gui/controls/ZControlFocus.cpp)
+
+  // Tab stop, enabled with its parents, taking mouse input, and displayed
+  // with a size (or its window not yet visible on screen).
+  bool CanFocus() const;
+  // The control becomes its window's focused control (a window is
+  // activated first): FocusLost to the previous one, FocusGot to it.
+  void SetFocus();
+  // Along the focus ring to the first control that can take the focus.
+  void FocusNext();
+  void FocusPrevious();
+  // When the focused control lies in this subtree (being hidden or
+  // disabled), the focus moves on along the ring; it stays when nobody
+  // else can take it.
+  void MoveFocusOutOfSubtree();
+  // Activates the window on the platform (an owner told of the loss), or
+  // the running dialog that blocks it instead.
+  void ActivateWindow();
+  // Whether the window may take mouse input now: only the GUI module's
+  // modal window while one runs, else the innermost running window of its
+  // owner chain (or any window when none runs).
+  bool IsInputAllowed();
+  // The window of the control's module that runs modally now, or null.
+  ZControl* GetModalWindow() const;
+  // The first running, displayed window among the owned windows, depth
+  // first; null when none.
+  ZControl* FindRunningOwnedWindow();
+  ZControl* FindInnermostRunningWindow();
+
+  // --- drag and drop (gui/controls/ZControlDragDrop.cpp); one drag at a
+  // time, held by the GUI singleton.
+  static void StartDragDrop(ZControl* source, const ZString& text);
+  static void FinishDragDrop(ZControl* target, const ZControlEvent& event);
+
+  // --- moving and resizing windows, caption operations
+  // (gui/controls/ZControlWindowMoving.cpp). Edge bits.
+  static constexpr uint8_t kEdgeLeft = 0x01;
+  static constexpr uint8_t kEdgeRight = 0x02;
+  static constexpr uint8_t kEdgeTop = 0x04;
+  static constexpr uint8_t kEdgeBottom = 0x08;
+  // Moving: the press point in window coordinates. A resize keeps its
+  // edges, proposed origin and size in MoveResizeEdges and ProposedRect.
+  ZPoint GrabPoint;
+  // At zoom 1, scaled by the style's horizontal scale.
+  uint8_t ResizeBorderWidth = 6;
+  // The edges under a point of the window (corners get four border widths).
+  uint8_t HitTestResizeBorder(ZPoint point);
+  void BeginMove(ZPoint point);
+  bool TrackMoveResize(ZPoint point);
+  bool EndMoveResize(ZPoint point);
+  bool IsMovableByBody() const { return Movable && !Hosted; }
+  void ToggleMaximize();
+  // The window and, while the windows passed are running, their owners.
+  void MinimizeWindow();
+  void ToggleCollapsed();
+  void CloseFromCaption();
 
   // --- painting
 
@@ -627,17 +731,20 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The window's screen scale changed: hover and focus ended, the size
   // scaled (truncated) and the window laid out again.
   virtual void Rescale(double oldScale, double newScale);
-  // Files dropped on the window (absolute, normalised paths): true when a
-  // control took them.
-  virtual bool DropFiles(const std::vector<ZString>& /*paths*/) { return false; }
+  // Files dropped on the window (absolute, normalised paths): the first
+  // control under the mouse, from the deepest up, that accepts files gets
+  // them; true when it took them. Nothing while the window may not take
+  // input.
+  virtual bool DropFiles(const std::vector<ZString>& paths);
   // Closes the owned windows, then ends a running window (modal: its loop
   // ends with 2; non-modal: result 2) or hides it. The platform window
   // stays until the window is unregistered.
   virtual void CloseWindow();
   // The platform's new client size.
   virtual void OnWindowResized(int32_t width, int32_t height);
-  // The cursor of the control under the mouse (the cursors build on it).
-  virtual void UpdateCursor() {}
+  // The cursor of the deepest control under the mouse, or of the resize
+  // edges while the window is resized and the mouse is outside.
+  virtual void UpdateCursor();
   // The capture ended: a capture-lost event (type 12) with the mouse's
   // position and modifiers goes to the window.
   virtual void OnCaptureLost();
@@ -721,10 +828,6 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The style's caption shows the collapse button.
   bool IsCollapseButtonShown() const { return Collapsable && (CaptionButtonFlags & kCollapseButton) != 0; }
 
-  // The focus leaves a hidden or disabled focus path along the focus ring
-  // (the focus code gives it its walk).
-  void MoveFocusOffPath();
-
   // Gives a window control its platform window: owner (its window unless a
   // root control), caption, platform style flags (bit 0: in the taskbar),
   // position and size in design units ((0, 0) keeps both), embedded.
@@ -795,9 +898,10 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // Folds the control to its caption or unfolds it (the value goes into
   // the bound collapsed value); the layout follows.
   virtual void SetCollapsed(bool collapsed);
-  // A window with a platform window can be maximised; the window system
-  // keeps the state (none without one).
-  virtual bool CanMaximize() const { return HasPlatformWindow(); }
+  // Not while collapsed; both: resizable both ways, else either way. The
+  // window system keeps the maximised state (none without a platform
+  // window).
+  virtual bool CanMaximize(bool both = true) const;
   virtual bool IsMaximized();
   virtual void Maximize();
   virtual void Restore();
@@ -852,4 +956,26 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZStyles* windowStyle_ = nullptr;
   std::unique_ptr<ZWindowPaintManager> paintManager_;
   bool* collapsedValue_ = nullptr;
+  static inline HelpHook helpHook_ = nullptr;
+
+  // The routing's steps (gui/controls/ZControlEventRouting.cpp), one
+  // function each.
+  int32_t RouteMouse(const ZControlEvent& event);
+  int32_t RouteMouseOwn(const ZControlEvent& event, bool passedOn);
+  int32_t RouteKey(const ZControlEvent& event);
+  int32_t RouteTail(const ZControlEvent& event, int32_t result);
+  int32_t OfferToDefaultButtons(ZControlEvent& event);
+  void ShowHelpUnderPoint(const ZControlEvent& event);
+  bool FireMouseHook(const ZControlEvent& event);
+  void BuildCaptureChain();
+  void RepaintForState();
+  void ReleaseCaptureOfAncestors();
+  int32_t ShowHelpMenu();
+  // The geometry events are routed by: the layout pass's once the window
+  // has been laid out, before that where SetBounds put the controls.
+  ZPoint EventOrigin() const;
+  ZPoint EventOriginInWindow() const;
+  ZRect EventVisibleRect() const;
+  ZRect EventInnerRect() const;
+  ZPoint ToLocal(const ZControlEvent& event) const;
 };

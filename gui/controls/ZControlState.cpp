@@ -10,20 +10,6 @@
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 
-namespace {
-
-// The window's focused control lies in the control's subtree: following the
-// focus path children from the window reaches the control.
-bool OnFocusPath(const ZControl& control) {
-  const ZControl* window = control.Window();
-  if (window->FocusControl == nullptr) return false;
-  for (const ZControl* c = window; c != nullptr; c = c->FocusPathChild)
-    if (c == &control) return true;
-  return false;
-}
-
-}  // namespace
-
 ZSize ZControl::CurrentSize() const {
   if (IsCollapsed()) return {std::max(width_, CollapsedWidth), CollapsedHeight};
   return {width_, height_};
@@ -47,7 +33,7 @@ bool ZControl::SetVisible(bool visible) {
   if (LinkedControl != nullptr && LinkedControl->Shown != visible) LinkedControl->Shown = visible;
   if (!visible && wasDisplayed) NotifyHidden();
   if (!window_->LayoutActive) return true;
-  if (!visible && OnFocusPath(*this)) MoveFocusOffPath();
+  if (!visible) MoveFocusOutOfSubtree();
   if (parent_ == nullptr) {
     Invalidate();
     return true;
@@ -75,7 +61,7 @@ void ZControl::SetEnabled(bool enabled) {
   State = static_cast<uint8_t>(enabled ? State | 1 : State & ~1);
   Invalidate();
   if (LinkedControl != nullptr) LinkedControl->SetEnabled(enabled);
-  if (!enabled && OnFocusPath(*this)) MoveFocusOffPath();
+  if (!enabled) MoveFocusOutOfSubtree();
 }
 
 bool ZControl::IsEnabledWithParents() const {

@@ -135,8 +135,9 @@ void ZControl::ShowWindow() {
     LayoutActive = layoutActive;
   }
   PerformLayout();
-  // The first focusable control takes the focus with the focus ring's
-  // walk, which comes with the focus code.
+  // A window shown without a focused control gives it to the first one
+  // along the ring that can take it.
+  if (FocusControl == nullptr) FocusNext();
   if (system != nullptr) system->ShowWindow(*this);
   const std::vector<ZControl*> owned = OwnedWindows;
   for (ZControl* w : owned)

@@ -1,34 +1,38 @@
 // A window's collapsed and maximised states and the modifier keys, as the
 // caption's double click and buttons ask for them.
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlWindowSystem.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 
+bool ZControl::IsMaximized() {
+  ZWindowSystem* system = ZControlWindowSystem();
+  return system != nullptr && HasPlatformWindow() && system->IsWindowMaximized(*this);
+}
+
 namespace {
 
-ZWindowSystem* WindowSystemOfControls() {
-  ZWindows* gui = ZWindows::Instance();
-  return gui != nullptr ? gui->WindowSystem() : nullptr;
+// Only a window that can be resized is maximised or restored; a move or
+// resize in progress ends with it.
+void ChangeMaximized(ZControl& w, bool maximized) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr || !w.HasPlatformWindow() || (!w.ResizableHorizontally && !w.ResizableVertically)) return;
+  system->SetMouseCapture(w, false);
+  if (maximized)
+    system->MaximizeWindow(w);
+  else
+    system->RestoreWindow(w);
+  w.MoveResizeEdges = 0;
+  w.MoveTracking = false;
 }
 
 }  // namespace
 
-bool ZControl::IsMaximized() {
-  ZWindowSystem* system = WindowSystemOfControls();
-  return system != nullptr && HasPlatformWindow() && system->IsWindowMaximized(*this);
-}
+void ZControl::Maximize() { ChangeMaximized(*this, true); }
 
-void ZControl::Maximize() {
-  if (ZWindowSystem* system = WindowSystemOfControls(); system != nullptr && HasPlatformWindow())
-    system->MaximizeWindow(*this);
-}
-
-void ZControl::Restore() {
-  if (ZWindowSystem* system = WindowSystemOfControls(); system != nullptr && HasPlatformWindow())
-    system->RestoreWindow(*this);
-}
+void ZControl::Restore() { ChangeMaximized(*this, false); }
 
 uint8_t ZControl::GetKeyModifiers() const {
-  ZWindowSystem* system = WindowSystemOfControls();
+  ZWindowSystem* system = ZControlWindowSystem();
   return system != nullptr ? static_cast<uint8_t>(system->GetMouseKeyState()) : 0;
 }

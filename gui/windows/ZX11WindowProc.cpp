@@ -247,6 +247,10 @@ int32_t ZX11WindowSystem::DeliverMouse(ZControl& control, int32_t type, int32_t 
                                        bool activating, ZPoint position, uint8_t modifiers) {
   try {
     if (!MouseInputEnabled || !control.IsInputAllowed()) {
+      // A press into a window that its running dialog blocks brings the
+      // dialog forward (no window manager does it for us); the press is
+      // lost.
+      if (MouseInputEnabled && activating) control.ActivateWindow();
       control.UpdateCursor();
       return 0;
     }

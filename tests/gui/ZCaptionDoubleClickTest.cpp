@@ -24,7 +24,7 @@ namespace {
 class Window final : public ZControl {
  public:
   using ZControl::ZControl;
-  bool CanMaximize() const override { return canMaximize; }
+  bool CanMaximize(bool) const override { return canMaximize; }
   bool IsMaximized() override { return maximized; }
   void Maximize() override {
     calls.push_back("Maximize");

@@ -81,6 +81,42 @@ TEST_F(ControlWindow, OwnedWindowsFollowTheirOwner) {
   EXPECT_FALSE(owner.IsPlatformWindowVisible());
 }
 
+TEST_F(ControlWindow, AWindowShownWithoutAFocusedControlFocusesTheFirstThatCanTakeIt) {
+  ZControl window(Root());
+  auto* label = new ZControl(&window);
+  label->TabStop = false;
+  auto* first = new ZControl(&window);
+  auto* second = new ZControl(&window);
+  for (ZControl* c : {label, first, second}) c->SetSize(40, 20);
+  window.CreateWindow(nullptr, ZString("focus"), 1, {0, 0}, {200, 100}, false);
+  window.ShowWindow();
+  EXPECT_EQ(window.FocusControl, first);
+  second->SetFocus();
+  window.HideWindow();
+  window.ShowWindow();
+  EXPECT_EQ(window.FocusControl, second) << "a focused control keeps the focus";
+}
+
+TEST_F(ControlWindow, OnlyAResizableWindowMaximisesAndAResizeInProgressEndsWithIt) {
+  ZControl window(Root());
+  window.CreateWindow(nullptr, ZString("max"), 1, {0, 0}, {200, 100}, false);
+  window.MoveResizeEdges = ZControl::kEdgeRight;
+  window.MoveTracking = true;
+  window.Maximize();
+  EXPECT_TRUE(window.IsMaximized());
+  EXPECT_EQ(window.MoveResizeEdges, 0);
+  EXPECT_FALSE(window.MoveTracking);
+  window.Restore();
+  EXPECT_FALSE(window.IsMaximized());
+
+  ZControl fixed(Root());
+  fixed.CreateWindow(nullptr, ZString("fixed"), 1, {0, 0}, {200, 100}, false);
+  fixed.ResizableHorizontally = false;
+  fixed.ResizableVertically = false;
+  fixed.Maximize();
+  EXPECT_FALSE(fixed.IsMaximized());
+}
+
 TEST_F(ControlWindow, TheModalLoopEndsWithCancelOnCloseAndHidesOnlyWhenItReturns) {
   ZControl window(Root());
   window.AutoSaveState = false;

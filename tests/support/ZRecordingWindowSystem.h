@@ -150,6 +150,15 @@ class RecordingWindowSystem : public ZWindowSystem {
   // Platform windows: the rectangles given, in order.
   std::vector<ZRect> windowRects;
 
+  // Activation and minimising, by window.
+  void ActivateWindow(ZControl& window) override { activated.push_back(&window); }
+  void MinimizeWindow(ZControl& window) override { minimized.push_back(&window); }
+  // The cursor numbers set, in order.
+  void SetCursor(ZControl&, ZCursorImage*, int32_t number) override { cursors.push_back(number); }
+  std::vector<const ZControl*> activated;
+  std::vector<int32_t> cursors;
+  std::vector<const ZControl*> minimized;
+
  private:
   static bool Has(const std::vector<ZControl*>& list, ZControl* c) {
     return std::find(list.begin(), list.end(), c) != list.end();

@@ -24,6 +24,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
 
 namespace x11_cursors_test {
 
@@ -40,7 +41,10 @@ struct Shown {
 class Watched : public ZControl {
  public:
   int32_t OnEvent(const ZControlEvent& e) override {
-    if (e.type == ZControlEvent::kFocus) return 1;  // activation's, not looked at here
+    // Activation's and the hover's notices are not looked at here.
+    if (e.type == ZControlEvent::kFocus || e.type == ZControlEvent::kWindowActivated ||
+        e.type == ZControlEvent::kMouseEnter || e.type == ZControlEvent::kFocusGot)
+      return 1;
     types.push_back(e.type);
     points.push_back({e.x, e.y});
     return 1;
@@ -72,23 +76,14 @@ class CursorsTest : public ::testing::Test {
     Drain();
     window_.types.clear();
     window_.points.clear();
+    window_.leaves = 0;  // the activation's own end of the hover
   }
   void TearDown() override {
     system_->DestroyWindow(window_);
     XCloseDisplay(client_);
   }
-  void Drain() {
-    XSync(client_, False);
-    XSync(system_->Display(), False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      system_->ProcessPendingMessages();
-    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-  }
-  void MoveTo(int x, int y) {
-    XTestFakeMotionEvent(client_, 0, x, y, CurrentTime);
-    Drain();
-  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   Shown Current() {
     XSync(system_->Display(), False);
     XSync(client_, False);

@@ -19,6 +19,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
 
 namespace x11_file_drops_test {
 
@@ -111,14 +112,7 @@ class FileDropsTest : public ::testing::Test {
     ASSERT_NE(system_, nullptr);
   }
   void TearDown() override { XCloseDisplay(client_); }
-  void Drain() {
-    XSync(client_, False);
-    XSync(system_->Display(), False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      system_->ProcessPendingMessages();
-    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
   void Open(DropWindow& window) {
     window.SetBounds(0, 0, 100, 80);
     system_->CreateWindow(window, ZString("Drops"), true, ZPoint{50, 50}, 100, 80, false);

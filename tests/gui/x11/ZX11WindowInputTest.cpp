@@ -2,6 +2,7 @@
 // double clicks, the wheel, activation and click suppression, keys and
 // characters with their modifiers, keys forwarded to a host, closing and
 // focus loss. Timing rules run on the window system's test clock.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -24,6 +25,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
 
 namespace x11_window_input_test {
 
@@ -53,11 +55,21 @@ std::vector<int32_t> Types(const std::vector<Seen>& seen) {
   return out;
 }
 
+// The notices the routing adds around the input (focus and activation,
+// which a click brings; enter and leave, which the hover and the
+// capture's end bring).
+bool IsRoutingNotice(int32_t type) {
+  return type == ZControlEvent::kFocusGot || type == ZControlEvent::kFocusLost ||
+         type == ZControlEvent::kWindowActivated || type == ZControlEvent::kMouseEnter ||
+         type == ZControlEvent::kMouseLeave;
+}
+
 // A window that records every event it is offered and takes the types
 // listed.
 class RecordingWindow : public ZControl {
  public:
   int32_t OnEvent(const ZControlEvent& e) override {
+    if (IsRoutingNotice(e.type)) return 0;
     seen.push_back({e.type, e.x, e.y, e.modifiers, e.keyCode, e.character, e.value, e.focusGained, e.other});
     for (int32_t t : taken)
       if (t == e.type) return 1;
@@ -109,21 +121,8 @@ class WindowInputTest : public ::testing::Test {
     if (activate) window.ActivateWindow();
     Drain();
   }
-  // Everything the server did for the client so far reaches our loop. A
-  // pump may end early on a run of due GUI timers (a loaded machine), so
-  // it goes on until no event waits.
-  void Drain() {
-    XSync(client_, False);
-    XSync(system_->Display(), False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    do {
-      system_->ProcessPendingMessages();
-    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-  }
-  void MoveTo(int x, int y) {
-    XTestFakeMotionEvent(client_, 0, x, y, CurrentTime);
-    Drain();
-  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   void Button(unsigned button, bool down) {
     XTestFakeButtonEvent(client_, button, down ? True : False, CurrentTime);
     Drain();
@@ -503,6 +502,95 @@ TEST_F(WindowInputTest, FocusComesAndGoesAndAModalWindowIgnoresAnEarlyLoss) {
       EXPECT_EQ(modal.seen.back().other, &other) << "the framework window that took the focus";
     }
   }
+}
+
+TEST_F(WindowInputTest, AClickIntoTheOwnerOfARunningDialogBringsTheDialogForwardAndIsLost) {
+  RecordingWindow owner;
+  Open(owner, {100, 100});
+  RecordingWindow dialog;
+  Open(dialog, {500, 100});
+  dialog.OwnerOfWindow = &owner;
+  owner.OwnedWindows.push_back(&dialog);
+  dialog.Running = true;
+  owner.seen.clear();
+  const ZRect at = system_->GetWindowRect(owner);
+  MoveTo(at.left + 50, at.top + 50);
+  Click();
+  const std::vector<int32_t> types = Types(owner.seen);
+  EXPECT_EQ(std::count(types.begin(), types.end(), ZControlEvent::kLeftDown), 0);
+  EXPECT_EQ(std::count(types.begin(), types.end(), ZControlEvent::kLeftUp), 0);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(client_, &focus, &revert);
+  EXPECT_EQ(focus, static_cast<Window>(system_->GetNativeWindow(dialog)));
+  dialog.Running = false;
+  owner.OwnedWindows.clear();
+  dialog.OwnerOfWindow = nullptr;
+}
+
+// A child that counts its posted left clicks.
+class ClickedChild : public ZControl {
+ public:
+  explicit ClickedChild(ZControl* parent) : ZControl(parent) { LeftClicked.AddListener(this, &ClickedChild::On); }
+  void On(ZControlNotice*) { ++clicks; }
+  int clicks = 0;
+};
+
+// The routing with real input: a window of two children at (20, 20) and
+// (100, 20), 40 x 30 each, placed where its platform window is.
+class RoutedInputTest : public WindowInputTest {
+ protected:
+  void OpenRouted() {
+    first_ = new ClickedChild(&window_);
+    second_ = new ClickedChild(&window_);
+    Open(window_, ZPoint{300, 200});
+    const ZRect at = system_->GetWindowRect(window_);
+    origin_ = ZPoint{at.left, at.top};
+    window_.WindowPosition = origin_;
+    first_->SetBounds(20, 20, 40, 30);
+    second_->SetBounds(100, 20, 40, 30);
+    // No layouts: the window keeps its place and is resizable both ways
+    // (the pass would find it fixed at its children's extent).
+    window_.CentreOnScreen = false;
+    window_.AutodetectResizableDirections = false;
+    window_.AutoSaveState = false;
+    window_.LayoutActive = true;
+    window_.MarkLayoutDirty();
+    window_.LinkFocusRing();
+  }
+  ZControl window_;
+  ClickedChild* first_ = nullptr;
+  ClickedChild* second_ = nullptr;
+  ZPoint origin_;
+};
+
+TEST_F(RoutedInputTest, ARealClickOnAChildClicksItOnceAndARealTabMovesTheFocus) {
+  OpenRouted();
+  MoveTo(origin_.x + 30, origin_.y + 30);
+  Click();
+  EXPECT_EQ(first_->LeftClicked.PendingCount(), 1);
+  first_->LeftClicked.ExecutePendingEvent();
+  EXPECT_EQ(first_->clicks, 1);
+  EXPECT_EQ(second_->clicks, 0);
+  EXPECT_EQ(window_.FocusControl, first_) << "the press took the focus";
+  Tap(XK_Tab);
+  EXPECT_EQ(window_.FocusControl, second_);
+}
+
+TEST_F(RoutedInputTest, DraggingTheRightBorderByFortyPixelsWidensTheWindowByForty) {
+  OpenRouted();
+  MoveTo(origin_.x + 197, origin_.y + 100);
+  Button(1, true);
+  EXPECT_EQ(window_.MoveResizeEdges, ZControl::kEdgeRight);
+  MoveTo(origin_.x + 217, origin_.y + 100);
+  MoveTo(origin_.x + 237, origin_.y + 100);
+  Button(1, false);
+  EXPECT_EQ(window_.MoveResizeEdges, 0);
+  EXPECT_EQ(window_.Width(), 240);
+  EXPECT_EQ(window_.Height(), 150);
+  const ZRect now = system_->GetWindowRect(window_);
+  EXPECT_EQ(now.right - now.left + 1, 240);
+  EXPECT_EQ(now.left, origin_.x) << "the left edge stays";
 }
 
 }  // namespace

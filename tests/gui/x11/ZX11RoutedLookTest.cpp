@@ -1,0 +1,162 @@
+// What a user sees of the routing with real input (XTest) on a window the
+// textured style paints: after a real Tab the second of two check boxes
+// shows the focused look, and after a 40-pixel drag of the right border
+// the wider window is painted whole. Both against their goldens.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "graphics/ZBitmap.h"
+#include "gui/controls/ZCheckBox.h"
+#include "gui/controls/ZControl.h"
+#include "gui/styles/ZTexturedStyle.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZTickService.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11TestInput.h"
+#include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZTestBaseStyle.h"
+#include "tests/support/ZTestFonts.h"
+
+namespace x11_routed_look_test {
+
+namespace {
+
+constexpr int32_t kWidth = 200;
+constexpr int32_t kHeight = 90;
+
+class RoutedLook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client_ = XOpenDisplay(nullptr);
+    ASSERT_NE(client_, nullptr);
+    scope_ = std::make_unique<testsupport::GuiModuleScope>();
+    std::filesystem::create_directories(std::getenv("TMPDIR"));
+    fonts_ = std::make_unique<testsupport::FontMachine>();
+    fonts_->Install("Roboto-Regular.ttf");
+    fonts_->StartEngine();
+    scope_->Module().InitGUI();
+    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
+    ASSERT_NE(system_, nullptr);
+    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
+    style_.Initialize(nullptr);
+    // The built-in sheet gives a check box no look of its own for the
+    // focus: this one outlines the box in amber.
+    ZTexturedElement& box = style_.checkBox.image;
+    ZTexturedState& focused = box.states[ZTexturedElement::kFocused];
+    static_cast<ZTexturedStateSettings&>(focused) = box.states[ZTexturedElement::kNormal];
+    focused.rectangle.rectangleColor = ZColor(0xFFF0A020u);
+    focused.rectangle.lineWidth = 2;
+    focused.defined = 1;
+  }
+  void TearDown() override {
+    if (window_) system_->DestroyWindow(*window_);
+    window_.reset();
+    fonts_.reset();
+    scope_.reset();
+    if (client_ != nullptr) {
+      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
+      XSync(client_, False);
+      XCloseDisplay(client_);
+    }
+  }
+
+  // Two check boxes, each with a label beside it, on a window placed by
+  // hand where its platform window is.
+  void Open() {
+    window_ = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
+    window_->SetStyle(&style_);
+    window_->SetBounds(0, 0, kWidth, kHeight);
+    for (int32_t i = 0; i < 2; ++i) {
+      boxes_[i] = new testsupport::Styled<ZCheckBox>(window_.get(), 10);
+      boxes_[i]->CheckState = i;
+      boxes_[i]->SetBounds(20, 20 + 30 * i, 20, 20);
+      auto* label = new testsupport::Styled<ZControl>(window_.get(), 7);
+      label->text = ZString(i == 0 ? "Widen" : "Deepen");
+      label->TabStop = false;
+      label->SetBounds(48, 20 + 30 * i, 100, 20);
+    }
+    system_->CreateWindow(*window_, ZString("Look"), true, ZPoint{300, 200}, kWidth, kHeight, false);
+    window_->RegisterWindow();
+    system_->ShowWindow(*window_);
+    XSync(system_->Display(), False);
+    Drain();
+    window_->ActivateWindow();
+    Drain();
+    const ZRect at = system_->GetWindowRect(*window_);
+    origin_ = ZPoint{at.left, at.top};
+    window_->WindowPosition = origin_;
+    // No layouts: the window keeps its place and size and is resizable
+    // both ways.
+    window_->CentreOnScreen = false;
+    window_->AutodetectResizableDirections = false;
+    window_->AutoSaveState = false;
+    window_->LayoutActive = true;
+    window_->MarkLayoutDirty();
+    window_->LinkFocusRing();
+  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
+  void Button(bool down) {
+    XTestFakeButtonEvent(client_, 1, down ? True : False, CurrentTime);
+    Drain();
+  }
+  void Tap(KeySym sym) {
+    for (const bool down : {true, false}) {
+      XTestFakeKeyEvent(client_, XKeysymToKeycode(client_, sym), down ? True : False, CurrentTime);
+      Drain();
+    }
+  }
+  // The mouse goes out of the window first: no hover look in the picture.
+  void ExpectLooksLike(const char* golden) {
+    MoveTo(1270, 1010);
+    ZBitmap shot;
+    system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
+    ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+  }
+
+  ZUserInterfaceGuard ui_;
+  Display* client_ = nullptr;
+  std::unique_ptr<testsupport::GuiModuleScope> scope_;
+  std::unique_ptr<testsupport::FontMachine> fonts_;
+  ZX11WindowSystem* system_ = nullptr;
+  ZTexturedStyle style_;
+  std::unique_ptr<ZControl> window_;
+  ZCheckBox* boxes_[2] = {nullptr, nullptr};
+  ZPoint origin_;
+};
+
+TEST_F(RoutedLook, AfterARealTabTheSecondBoxShowsTheFocus) {
+  Open();
+  MoveTo(origin_.x + 30, origin_.y + 30);
+  Button(true);
+  Button(false);
+  ASSERT_EQ(window_->FocusControl, boxes_[0]);
+  Tap(XK_Tab);
+  ASSERT_EQ(window_->FocusControl, boxes_[1]);
+  ExpectLooksLike("x11-focus-after-tab.png");
+}
+
+TEST_F(RoutedLook, AfterTheRightBorderDragTheWiderWindowIsPaintedWhole) {
+  Open();
+  MoveTo(origin_.x + kWidth - 3, origin_.y + 60);
+  Button(true);
+  ASSERT_EQ(window_->MoveResizeEdges, ZControl::kEdgeRight);
+  MoveTo(origin_.x + kWidth + 17, origin_.y + 60);
+  MoveTo(origin_.x + kWidth + 37, origin_.y + 60);
+  Button(false);
+  ASSERT_EQ(window_->Width(), kWidth + 40);
+  ExpectLooksLike("x11-window-wider-after-drag.png");
+}
+
+}  // namespace
+
+}  // namespace x11_routed_look_test
