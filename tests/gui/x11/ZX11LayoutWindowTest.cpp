@@ -13,8 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "graphics/ZBitmap.h"
@@ -24,36 +22,23 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZBuiltFile.h"
-#include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
 
 namespace x11_layout_window_test {
 
 namespace {
 
-class LayoutWindow : public ::testing::Test {
+class LayoutWindow : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"}) fonts_->Install(file);
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
+    X11StyledGui::SetUp();
     ZGuiSettings::OpenGLMode = 0;
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
   }
   void TearDown() override {
     window_.reset();
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
   }
   // The GUI's tick (the repaint flush), then what the server sent back
   // (the paint message) handled.
@@ -66,11 +51,6 @@ class LayoutWindow : public ::testing::Test {
     } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
   }
 
-  ZUserInterfaceGuard ui_;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
   std::unique_ptr<ZControl> window_;
 };
 
