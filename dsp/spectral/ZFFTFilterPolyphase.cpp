@@ -1,0 +1,222 @@
+// The polyphase road of the FFT filter (see ZFFTFilter.h).
+//
+// With R phases of the kernel k, k_r[i] = k[i R + r], the stuffed input's
+// block result is, sample by sample, y[j R + r] = (u * k_r)[j] for the block
+// u of N/(2R) input samples; and the decimated block result of input x is
+// y[j R] = sum over r of (x_r * d_r)[j], with x_r[i] = x[i R + r] and
+// d_r[i] = k[i R - r]. A kernel of at most N/2 + 1 taps keeps every one of
+// these within M = N/R samples, so a circular convolution of M gives it
+// exactly. Two phases go through one complex transform: u being real,
+// u * (k_2p + i k_2p+1) holds phase 2p in its real part and 2p + 1 in its
+// imaginary part, which is just how the complex result lies in memory when
+// R = 2; and the real part of (x_2p + i x_2p+1) * (d_2p - i d_2p+1) is the
+// sum of both phases' contributions, x_2p + i x_2p+1 again being the input
+// as it lies in memory.
+#include <emmintrin.h>
+
+#include <cstddef>
+
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZStridedKernels.h"
+#include "dsp/spectral/ZFFTFilter.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+
+namespace {
+
+// Grows or shrinks an array to exactly n values (the same count keeps the
+// storage).
+void FitCount(ZAlignedArray<float>& array, int32_t n) {
+  if (array.Count() != n) array.SetCount(n);
+}
+
+// dst[2j] = src[j], dst[2j + 1] = 0: real samples as complex values.
+void AsComplex(const float* src, float* dst, int32_t n) {
+  const __m128 zero = _mm_setzero_ps();
+  int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 x = _mm_loadu_ps(src + j);
+    _mm_storeu_ps(dst + 2 * j, _mm_unpacklo_ps(x, zero));
+    _mm_storeu_ps(dst + 2 * j + 4, _mm_unpackhi_ps(x, zero));
+  }
+  for (; j < n; ++j) {
+    dst[2 * j] = src[j];
+    dst[2 * j + 1] = 0.0f;
+  }
+}
+
+// One complex value (two floats) at a time, for the pairs' strided places.
+__m128 LoadPair(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
+void StorePair(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+
+}  // namespace
+
+bool ZFFTFilter::PreparePolyphase(int32_t factor) {
+  polyphaseFactor_ = 0;
+  const int32_t n = fftSize_;
+  const int32_t length = Length();
+  if (factor < 2 || (factor & (factor - 1)) != 0 || n < 4 * factor || length > n / 2 + 1) return false;
+  const int32_t m = n / factor;
+  if (!polyphaseFft_.Setup(m)) return false;
+  const int32_t pairs = factor / 2;
+  FitCount(upPhases_, pairs * 2 * m);
+  FitCount(downPhases_, pairs * 2 * m);
+  FitCount(polyphaseWork_, 3 * 2 * m);
+
+  // Process's scaling: its inverse's 1/N when it divides (the unscaled
+  // transforms of M here need 1/M instead), and the output scale. All
+  // powers of two unless an output scale is set, so the taps stay exact.
+  const double scale = (fft_.DivideInverse() ? 1.0 : static_cast<double>(n)) *
+                       static_cast<double>(fft_.EffectiveOutputScale()) / static_cast<double>(m);
+  const float* kernel = kernel_.Data();
+  const auto tap = [&](int32_t t) { return t >= 0 && t < length ? static_cast<double>(kernel[t]) : 0.0; };
+  for (int32_t p = 0; p < pairs; ++p) {
+    float* up = upPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
+    float* down = downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
+    for (int32_t i = 0; i < m; ++i) {
+      const int32_t t = i * factor + 2 * p;
+      up[2 * i] = static_cast<float>(tap(t) * scale * factor);
+      up[2 * i + 1] = static_cast<float>(tap(t + 1) * scale * factor);
+      down[2 * i] = static_cast<float>(tap(i * factor - 2 * p) * scale);
+      down[2 * i + 1] = static_cast<float>(-tap(i * factor - 2 * p - 1) * scale);
+    }
+    polyphaseFft_.Forward(up, up);
+    polyphaseFft_.Forward(down, down);
+    // Stored conjugated, for the vector kernel's product with a conjugate.
+    for (int32_t i = 0; i < m; ++i) {
+      up[2 * i + 1] = -up[2 * i + 1];
+      down[2 * i + 1] = -down[2 * i + 1];
+    }
+  }
+  polyphaseFactor_ = factor;
+  return true;
+}
+
+void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
+  const int32_t factor = polyphaseFactor_;
+  if (count <= 0 || factor < 2) return;
+  const int32_t h = fftSize_ / 2;
+  const int32_t per = h / factor;  // input samples per block
+  if (state.tail_.Count() < h) state.tail_.SetCount(h);
+  if (state.primed_) {
+    state.primed_ = false;
+    state.output_.PushValue(0.0f, h);
+  }
+  // As in Process, with blocks of input samples taken straight from the
+  // input wherever the queue holds none.
+  int32_t used = 0;
+  if (state.input_.Count() + count >= per) {
+    const int32_t queued = state.input_.Count();
+    if (queued > 0) {
+      float* block = block_.Data();
+      state.input_.Pop(block, queued);
+      used = per - queued;
+      zvec::Copy(input, block + queued, used);
+      InterpolateBlock(state, block);
+    }
+    for (; count - used >= per; used += per) InterpolateBlock(state, input + used);
+  }
+  state.input_.Push(input + used, count - used);
+  state.output_.Pop(output, count * factor);
+}
+
+void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
+  const int32_t factor = polyphaseFactor_;
+  if (count <= 0 || factor < 2) return;
+  const int32_t h = fftSize_ / 2;  // input samples per block
+  const int32_t total = count * factor;
+  if (state.tail_.Count() < h) state.tail_.SetCount(h);
+  if (state.primed_) {
+    // Process's delay of N/2 samples, decimated.
+    state.primed_ = false;
+    state.output_.PushValue(0.0f, h / factor);
+  }
+  int32_t used = 0;
+  if (state.input_.Count() + total >= h) {
+    const int32_t queued = state.input_.Count();
+    if (queued > 0) {
+      float* block = block_.Data();
+      state.input_.Pop(block, queued);
+      used = h - queued;
+      zvec::Copy(input, block + queued, used);
+      DecimateBlock(state, block);
+    }
+    for (; total - used >= h; used += h) DecimateBlock(state, input + used);
+  }
+  state.input_.Push(input + used, total - used);
+  state.output_.Pop(output, count);
+}
+
+// N/(2R) input samples into N/2 filtered ones: one forward transform of
+// the input, and per pair of phases a product and an inverse transform
+// whose complex values are two neighbouring output samples each.
+void ZFFTFilter::InterpolateBlock(ZFFTFilterState& state, const float* input) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t h = fftSize_ / 2;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  float* spectrum = polyphaseWork_.Data();
+  float* product = spectrum + 2 * m;
+  float* phase = product + 2 * m;
+  AsComplex(input, phase, per);
+  zvec::Zero(phase + 2 * per, 2 * (m - per));
+  polyphaseFft_.Forward(phase, spectrum);
+
+  float* out = state.output_.Append(h);
+  float* tail = state.tail_.Data();
+  const int32_t stride = factor / 2;  // complex values between a pair's outputs
+  for (int32_t p = 0; p < stride; ++p) {
+    zkernel::MultiplyConjugate(product, spectrum, upPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m, m);
+    polyphaseFft_.Inverse(product, phase);
+    // The first half of the block result overlaps the last block's tail,
+    // the second half is the next tail.
+    if (stride == 1) {
+      zvec::Add(phase, tail, out, h);
+      zvec::Copy(phase + h, tail, h);
+      continue;
+    }
+    const float* second = phase + 2 * per;
+    for (int32_t j = 0; j < per; ++j) {
+      float* at = out + 2 * (j * stride + p);
+      float* from = tail + 2 * (j * stride + p);
+      StorePair(at, _mm_add_ps(LoadPair(phase + 2 * j), LoadPair(from)));
+      StorePair(from, LoadPair(second + 2 * j));
+    }
+  }
+}
+
+// N/2 input samples into N/(2R) decimated ones: per pair of phases a
+// forward transform of the pair's samples and a product, summed, and one
+// inverse transform whose real parts are the decimated samples.
+void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  float* spectrum = polyphaseWork_.Data();
+  float* product = spectrum + 2 * m;
+  float* phase = product + 2 * m;
+  const int32_t stride = factor / 2;
+  for (int32_t p = 0; p < stride; ++p) {
+    if (stride == 1) {
+      zvec::Copy(input, phase, 2 * per);
+    } else {
+      for (int32_t j = 0; j < per; ++j) StorePair(phase + 2 * j, LoadPair(input + 2 * (j * stride + p)));
+    }
+    zvec::Zero(phase + 2 * per, 2 * (m - per));
+    const float* response = downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
+    polyphaseFft_.Forward(phase, product);
+    if (p == 0) {
+      zkernel::MultiplyConjugate(spectrum, product, response, m);
+    } else {
+      zkernel::MultiplyConjugate(phase, product, response, m);
+      zvec::Add(phase, spectrum, 2 * m);
+    }
+  }
+  polyphaseFft_.Inverse(spectrum, phase);
+
+  float* out = state.output_.Append(per);
+  float* tail = state.tail_.Data();
+  zkernel::ExtractStrided(out, phase, per, 2);
+  zvec::Add(tail, out, per);
+  zkernel::ExtractStrided(tail, phase + 2 * per, per, 2);
+}
