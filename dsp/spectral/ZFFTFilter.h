@@ -187,6 +187,9 @@ class ZFFTFilter {
   void FilterBlock(ZFFTFilterState& state, float* block);
   void InterpolateBlock(ZFFTFilterState& state, const float* input);
   void DecimateBlock(ZFFTFilterState& state, const float* input);
+  void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);
+  void DecimatePair(ZFFTFilterState& state, const float* first, const float* second);
+  void TransformConjugated(float* phase);
 
   ZAlignedArray<float> response_;
   int32_t fftSize_ = 0;
@@ -196,12 +199,15 @@ class ZFFTFilter {
   ZAlignedArray<float> block_;
 
   // The polyphase road: R (0 when off), the transforms of M, the phases'
-  // spectra (R/2 complex arrays of M each way, with the scaling folded in)
-  // and three work arrays of M complex values.
+  // spectra each way with the scaling folded in (R/2 of the phases in
+  // pairs for a block alone, R of the single phases for two blocks at
+  // once; M complex values each) and the work arrays.
   int32_t polyphaseFactor_ = 0;
   ZComplexFFT polyphaseFft_;
   ZAlignedArray<float> upPhases_;
   ZAlignedArray<float> downPhases_;
+  ZAlignedArray<float> upRealPhases_;
+  ZAlignedArray<float> downRealPhases_;
   ZAlignedArray<float> polyphaseWork_;
 
   // The design: L taps, E, and the window over the E central taps (its

@@ -11,7 +11,12 @@
 // imaginary part, which is just how the complex result lies in memory when
 // R = 2; and the real part of (x_2p + i x_2p+1) * (d_2p - i d_2p+1) is the
 // sum of both phases' contributions, x_2p + i x_2p+1 again being the input
-// as it lies in memory.
+// as it lies in memory. Where a call holds two whole blocks, they go through
+// the transforms together instead: a real kernel phase applied to the
+// complex signal (first block) + i (second block) filters both at once, one
+// in the real parts and one in the imaginary parts, which saves one
+// transform of the R + 2 the two blocks take apart (a quarter at R = 2).
+#include <xmmintrin.h>
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -45,11 +50,69 @@ void AsComplex(const float* src, float* dst, int32_t n) {
   }
 }
 
+// dst[2j] = a[j], dst[2j + 1] = b[j]: two real blocks as one complex signal.
+void AsComplexPair(const float* a, const float* b, float* dst, int32_t n) {
+  int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 x = _mm_loadu_ps(a + j);
+    const __m128 y = _mm_loadu_ps(b + j);
+    _mm_storeu_ps(dst + 2 * j, _mm_unpacklo_ps(x, y));
+    _mm_storeu_ps(dst + 2 * j + 4, _mm_unpackhi_ps(x, y));
+  }
+  for (; j < n; ++j) {
+    dst[2 * j] = a[j];
+    dst[2 * j + 1] = b[j];
+  }
+}
+
+// The 2 x 2 transposition of two complex arrays of n values (n even):
+// even and odd are the pairs (first block, second block) of the even and
+// the odd samples; first and second receive each block's samples in order.
+void TransposePairs(const float* even, const float* odd, float* first, float* second, int32_t n) {
+  for (int32_t j = 0; j < 2 * n; j += 4) {
+    const __m128 e = _mm_loadu_ps(even + j);
+    const __m128 o = _mm_loadu_ps(odd + j);
+    const __m128 lo = _mm_unpacklo_ps(e, o);
+    const __m128 hi = _mm_unpackhi_ps(e, o);
+    _mm_storeu_ps(first + j, _mm_movelh_ps(lo, hi));
+    _mm_storeu_ps(second + j, _mm_movehl_ps(hi, lo));
+  }
+}
+
+// Phases into samples: rows holds R arrays of n values (n a multiple of 4),
+// row r the samples j R + r; dst[j R + r] = rows[r][j]. R a multiple of 4:
+// each group of four rows is transposed four values at a time.
+void InterleaveRows(const float* rows, float* dst, int32_t n, int32_t factor) {
+  for (int32_t g = 0; g < factor; g += 4) {
+    const float* a = rows + static_cast<ptrdiff_t>(g) * n;
+    for (int32_t j = 0; j < n; j += 4) {
+      __m128 r0 = _mm_loadu_ps(a + j);
+      __m128 r1 = _mm_loadu_ps(a + n + j);
+      __m128 r2 = _mm_loadu_ps(a + 2 * n + j);
+      __m128 r3 = _mm_loadu_ps(a + 3 * n + j);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      float* at = dst + static_cast<ptrdiff_t>(j) * factor + g;
+      _mm_storeu_ps(at, r0);
+      _mm_storeu_ps(at + factor, r1);
+      _mm_storeu_ps(at + 2 * factor, r2);
+      _mm_storeu_ps(at + 3 * factor, r3);
+    }
+  }
+}
+
 // One complex value (two floats) at a time, for the pairs' strided places.
 __m128 LoadPair(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
 void StorePair(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
 
 }  // namespace
+
+// A phase's spectrum, stored conjugated for the vector kernel's product
+// with a conjugate.
+void ZFFTFilter::TransformConjugated(float* phase) {
+  const int32_t m = polyphaseFft_.Size();
+  polyphaseFft_.Forward(phase, phase);
+  for (int32_t i = 0; i < m; ++i) phase[2 * i + 1] = -phase[2 * i + 1];
+}
 
 bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   polyphaseFactor_ = 0;
@@ -61,7 +124,9 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   const int32_t pairs = factor / 2;
   FitCount(upPhases_, pairs * 2 * m);
   FitCount(downPhases_, pairs * 2 * m);
-  FitCount(polyphaseWork_, 3 * 2 * m);
+  FitCount(upRealPhases_, factor * 2 * m);
+  FitCount(downRealPhases_, factor * 2 * m);
+  FitCount(polyphaseWork_, 12 * m + 4 * n);
 
   // Process's scaling: its inverse's 1/N when it divides (the unscaled
   // transforms of M here need 1/M instead), and the output scale. All
@@ -80,13 +145,19 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
       down[2 * i] = static_cast<float>(tap(i * factor - 2 * p) * scale);
       down[2 * i + 1] = static_cast<float>(-tap(i * factor - 2 * p - 1) * scale);
     }
-    polyphaseFft_.Forward(up, up);
-    polyphaseFft_.Forward(down, down);
-    // Stored conjugated, for the vector kernel's product with a conjugate.
+    TransformConjugated(up);
+    TransformConjugated(down);
+  }
+  for (int32_t r = 0; r < factor; ++r) {
+    float* up = upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
+    float* down = downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
     for (int32_t i = 0; i < m; ++i) {
-      up[2 * i + 1] = -up[2 * i + 1];
-      down[2 * i + 1] = -down[2 * i + 1];
+      up[2 * i] = static_cast<float>(tap(i * factor + r) * scale * factor);
+      down[2 * i] = static_cast<float>(tap(i * factor - r) * scale);
+      up[2 * i + 1] = down[2 * i + 1] = 0.0f;
     }
+    TransformConjugated(up);
+    TransformConjugated(down);
   }
   polyphaseFactor_ = factor;
   return true;
@@ -104,6 +175,15 @@ void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* 
   }
   // As in Process, with blocks of input samples taken straight from the
   // input wherever the queue holds none.
+  const float* pending = nullptr;
+  const auto run = [&](const float* block) {
+    if (pending == nullptr) {
+      pending = block;
+    } else {
+      InterpolatePair(state, pending, block);
+      pending = nullptr;
+    }
+  };
   int32_t used = 0;
   if (state.input_.Count() + count >= per) {
     const int32_t queued = state.input_.Count();
@@ -112,10 +192,11 @@ void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* 
       state.input_.Pop(block, queued);
       used = per - queued;
       zvec::Copy(input, block + queued, used);
-      InterpolateBlock(state, block);
+      run(block);
     }
-    for (; count - used >= per; used += per) InterpolateBlock(state, input + used);
+    for (; count - used >= per; used += per) run(input + used);
   }
+  if (pending != nullptr) InterpolateBlock(state, pending);
   state.input_.Push(input + used, count - used);
   state.output_.Pop(output, count * factor);
 }
@@ -131,6 +212,15 @@ void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* out
     state.primed_ = false;
     state.output_.PushValue(0.0f, h / factor);
   }
+  const float* pending = nullptr;
+  const auto run = [&](const float* block) {
+    if (pending == nullptr) {
+      pending = block;
+    } else {
+      DecimatePair(state, pending, block);
+      pending = nullptr;
+    }
+  };
   int32_t used = 0;
   if (state.input_.Count() + total >= h) {
     const int32_t queued = state.input_.Count();
@@ -139,10 +229,11 @@ void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* out
       state.input_.Pop(block, queued);
       used = h - queued;
       zvec::Copy(input, block + queued, used);
-      DecimateBlock(state, block);
+      run(block);
     }
-    for (; total - used >= h; used += h) DecimateBlock(state, input + used);
+    for (; total - used >= h; used += h) run(input + used);
   }
+  if (pending != nullptr) DecimateBlock(state, pending);
   state.input_.Push(input + used, total - used);
   state.output_.Pop(output, count);
 }
@@ -219,4 +310,101 @@ void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
   zkernel::ExtractStrided(out, phase, per, 2);
   zvec::Add(tail, out, per);
   zkernel::ExtractStrided(tail, phase + 2 * per, per, 2);
+}
+
+// Two blocks of N/(2R) input samples into 2 x N/2 filtered ones: one
+// forward transform of both, and per phase a product and an inverse
+// transform holding that phase's samples of the first block in its real
+// parts and of the second in its imaginary parts.
+void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t h = fftSize_ / 2;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  float* spectrum = polyphaseWork_.Data();
+  float* product = spectrum + 2 * m;
+  float* even = product + 2 * m;  // phase 0's samples, or each phase's in turn
+  float* odd = even + 2 * m;      // phase 1's samples at R = 2
+  float* results = odd + 2 * m;   // both block results, N samples each
+  float* firstResult = results;
+  float* secondResult = results + fftSize_;
+  float* firstRows = secondResult + fftSize_;  // the same by phase, at R > 2
+  float* secondRows = firstRows + fftSize_;
+  AsComplexPair(first, second, even, per);
+  zvec::Zero(even + 2 * per, 2 * (m - per));
+  polyphaseFft_.Forward(even, spectrum);
+  for (int32_t r = 0; r < factor; ++r) {
+    zkernel::MultiplyConjugate(product, spectrum, upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, m);
+    if (factor == 2) {
+      polyphaseFft_.Inverse(product, r == 0 ? even : odd);
+      continue;
+    }
+    polyphaseFft_.Inverse(product, even);
+    zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
+                                even, 2 * m);
+  }
+  if (factor == 2) {
+    TransposePairs(even, odd, firstResult, secondResult, m);
+  } else {
+    InterleaveRows(firstRows, firstResult, m, factor);
+    InterleaveRows(secondRows, secondResult, m, factor);
+  }
+  // Overlap-add: the first block's second half is the overlap of the
+  // second block's first half.
+  float* out = state.output_.Append(2 * h);
+  float* tail = state.tail_.Data();
+  zvec::Add(firstResult, tail, out, h);
+  zvec::Add(secondResult, firstResult + h, out + h, h);
+  zvec::Copy(secondResult + h, tail, h);
+}
+
+// Two blocks of N/2 input samples into 2 x N/(2R) decimated ones: per phase
+// a forward transform of both blocks' samples of that phase and a
+// product, summed, and one inverse transform whose real parts are the
+// first block's decimated samples and whose imaginary parts the second's.
+void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  float* spectrum = polyphaseWork_.Data();
+  float* product = spectrum + 2 * m;
+  float* even = product + 2 * m;
+  float* odd = even + 2 * m;
+  float* sum = odd + 2 * m;
+  float* firstResult = sum + 2 * m;
+  float* secondResult = firstResult + m;
+  for (int32_t r = 0; r < factor; ++r) {
+    float* phase = even;
+    if (factor == 2) {
+      // Both phases at once: the even and odd samples of the two blocks.
+      if (r == 0) {
+        TransposePairs(first, second, even, odd, per);
+        zvec::Zero(even + 2 * per, 2 * (m - per));
+        zvec::Zero(odd + 2 * per, 2 * (m - per));
+      } else {
+        phase = odd;
+      }
+    } else {
+      zkernel::ExtractStrided(firstResult, first + r, per, factor);
+      zkernel::ExtractStrided(secondResult, second + r, per, factor);
+      AsComplexPair(firstResult, secondResult, even, per);
+      zvec::Zero(even + 2 * per, 2 * (m - per));
+    }
+    const float* response = downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
+    polyphaseFft_.Forward(phase, spectrum);
+    if (r == 0) {
+      zkernel::MultiplyConjugate(sum, spectrum, response, m);
+    } else {
+      zkernel::MultiplyConjugate(product, spectrum, response, m);
+      zvec::Add(product, sum, 2 * m);
+    }
+  }
+  polyphaseFft_.Inverse(sum, spectrum);
+  zkernel::DeinterleaveStereo(firstResult, secondResult, spectrum, 2 * m);
+
+  float* out = state.output_.Append(2 * per);
+  float* tail = state.tail_.Data();
+  zvec::Add(firstResult, tail, out, per);
+  zvec::Add(secondResult, firstResult + per, out + per, per);
+  zvec::Copy(secondResult + per, tail, per);
 }
