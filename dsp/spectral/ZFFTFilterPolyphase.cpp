@@ -100,6 +100,59 @@ void InterleaveRows(const float* rows, float* dst, int32_t n, int32_t factor) {
   }
 }
 
+// TransposePairs of the two phases' inverse transforms (M complex values
+// each, N = 2 h samples of each block) fused with the overlap-add of both
+// block results: out[0, h) = first's first half + tail, out[h, 2h) =
+// second's first half + first's second half, tail = second's second half.
+void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float* out, int32_t h) {
+  for (int32_t q = 0; q < h; q += 4) {
+    const __m128 e1 = _mm_loadu_ps(even + q);
+    const __m128 o1 = _mm_loadu_ps(odd + q);
+    const __m128 e2 = _mm_loadu_ps(even + h + q);
+    const __m128 o2 = _mm_loadu_ps(odd + h + q);
+    const __m128 lo1 = _mm_unpacklo_ps(e1, o1);
+    const __m128 hi1 = _mm_unpackhi_ps(e1, o1);
+    const __m128 lo2 = _mm_unpacklo_ps(e2, o2);
+    const __m128 hi2 = _mm_unpackhi_ps(e2, o2);
+    const __m128 firstHead = _mm_movelh_ps(lo1, hi1);
+    const __m128 secondHead = _mm_movehl_ps(hi1, lo1);
+    const __m128 firstTail = _mm_movelh_ps(lo2, hi2);
+    const __m128 secondTail = _mm_movehl_ps(hi2, lo2);
+    _mm_storeu_ps(out + q, _mm_add_ps(firstHead, _mm_loadu_ps(tail + q)));
+    _mm_storeu_ps(out + h + q, _mm_add_ps(secondHead, firstTail));
+    _mm_storeu_ps(tail + q, secondTail);
+  }
+}
+
+// The work arrays: two inputs of M complex values whose second halves
+// stay zero (the padding that makes the circular convolution a linear
+// one, written once when the phases are prepared), four scratch arrays of
+// M complex values, and 4N floats of rows and results.
+struct PolyphaseWork {
+  float* padded[2];
+  float* spectrum;
+  float* product;
+  float* even;
+  float* odd;
+  float* sum;
+  float* rows;
+};
+
+constexpr int32_t WorkLength(int32_t m, int32_t n) { return 14 * m + 4 * n; }
+
+PolyphaseWork Work(float* base, int32_t m) {
+  PolyphaseWork w{};
+  w.padded[0] = base;
+  w.padded[1] = base + 2 * m;
+  w.spectrum = base + 4 * m;
+  w.product = base + 6 * m;
+  w.even = base + 8 * m;
+  w.odd = base + 10 * m;
+  w.sum = base + 12 * m;
+  w.rows = base + 14 * m;
+  return w;
+}
+
 // One complex value (two floats) at a time, for the pairs' strided places.
 __m128 LoadPair(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
 void StorePair(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
@@ -126,7 +179,8 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   FitCount(downPhases_, pairs * 2 * m);
   FitCount(upRealPhases_, factor * 2 * m);
   FitCount(downRealPhases_, factor * 2 * m);
-  FitCount(polyphaseWork_, 12 * m + 4 * n);
+  FitCount(polyphaseWork_, WorkLength(m, n));
+  zvec::Zero(polyphaseWork_.Data(), polyphaseWork_.Count());
 
   // Process's scaling: its inverse's 1/N when it divides (the unscaled
   // transforms of M here need 1/M instead), and the output scale. All
@@ -246,19 +300,17 @@ void ZFFTFilter::InterpolateBlock(ZFFTFilterState& state, const float* input) {
   const int32_t h = fftSize_ / 2;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
-  float* spectrum = polyphaseWork_.Data();
-  float* product = spectrum + 2 * m;
-  float* phase = product + 2 * m;
-  AsComplex(input, phase, per);
-  zvec::Zero(phase + 2 * per, 2 * (m - per));
-  polyphaseFft_.Forward(phase, spectrum);
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  AsComplex(input, work.padded[0], per);
+  polyphaseFft_.Forward(work.padded[0], work.spectrum);
 
   float* out = state.output_.Append(h);
   float* tail = state.tail_.Data();
   const int32_t stride = factor / 2;  // complex values between a pair's outputs
   for (int32_t p = 0; p < stride; ++p) {
-    zkernel::MultiplyConjugate(product, spectrum, upPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m, m);
-    polyphaseFft_.Inverse(product, phase);
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m, m);
+    float* phase = work.even;
+    polyphaseFft_.Inverse(work.product, phase);
     // The first half of the block result overlaps the last block's tail,
     // the second half is the next tail.
     if (stride == 1) {
@@ -283,9 +335,8 @@ void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
-  float* spectrum = polyphaseWork_.Data();
-  float* product = spectrum + 2 * m;
-  float* phase = product + 2 * m;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  float* phase = work.padded[0];
   const int32_t stride = factor / 2;
   for (int32_t p = 0; p < stride; ++p) {
     if (stride == 1) {
@@ -293,23 +344,22 @@ void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
     } else {
       for (int32_t j = 0; j < per; ++j) StorePair(phase + 2 * j, LoadPair(input + 2 * (j * stride + p)));
     }
-    zvec::Zero(phase + 2 * per, 2 * (m - per));
     const float* response = downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
-    polyphaseFft_.Forward(phase, product);
+    polyphaseFft_.Forward(phase, work.product);
     if (p == 0) {
-      zkernel::MultiplyConjugate(spectrum, product, response, m);
+      zkernel::MultiplyConjugate(work.sum, work.product, response, m);
     } else {
-      zkernel::MultiplyConjugate(phase, product, response, m);
-      zvec::Add(phase, spectrum, 2 * m);
+      zkernel::MultiplyConjugate(work.even, work.product, response, m);
+      zvec::Add(work.even, work.sum, 2 * m);
     }
   }
-  polyphaseFft_.Inverse(spectrum, phase);
+  polyphaseFft_.Inverse(work.sum, work.even);
 
   float* out = state.output_.Append(per);
   float* tail = state.tail_.Data();
-  zkernel::ExtractStrided(out, phase, per, 2);
+  zkernel::ExtractStrided(out, work.even, per, 2);
   zvec::Add(tail, out, per);
-  zkernel::ExtractStrided(tail, phase + 2 * per, per, 2);
+  zkernel::ExtractStrided(tail, work.even + 2 * per, per, 2);
 }
 
 // Two blocks of N/(2R) input samples into 2 x N/2 filtered ones: one
@@ -321,38 +371,36 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
   const int32_t h = fftSize_ / 2;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
-  float* spectrum = polyphaseWork_.Data();
-  float* product = spectrum + 2 * m;
-  float* even = product + 2 * m;  // phase 0's samples, or each phase's in turn
-  float* odd = even + 2 * m;      // phase 1's samples at R = 2
-  float* results = odd + 2 * m;   // both block results, N samples each
-  float* firstResult = results;
-  float* secondResult = results + fftSize_;
-  float* firstRows = secondResult + fftSize_;  // the same by phase, at R > 2
-  float* secondRows = firstRows + fftSize_;
-  AsComplexPair(first, second, even, per);
-  zvec::Zero(even + 2 * per, 2 * (m - per));
-  polyphaseFft_.Forward(even, spectrum);
-  for (int32_t r = 0; r < factor; ++r) {
-    zkernel::MultiplyConjugate(product, spectrum, upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, m);
-    if (factor == 2) {
-      polyphaseFft_.Inverse(product, r == 0 ? even : odd);
-      continue;
-    }
-    polyphaseFft_.Inverse(product, even);
-    zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
-                                even, 2 * m);
-  }
-  if (factor == 2) {
-    TransposePairs(even, odd, firstResult, secondResult, m);
-  } else {
-    InterleaveRows(firstRows, firstResult, m, factor);
-    InterleaveRows(secondRows, secondResult, m, factor);
-  }
-  // Overlap-add: the first block's second half is the overlap of the
-  // second block's first half.
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  AsComplexPair(first, second, work.padded[0], per);
+  polyphaseFft_.Forward(work.padded[0], work.spectrum);
   float* out = state.output_.Append(2 * h);
   float* tail = state.tail_.Data();
+  if (factor == 2) {
+    // Phase 0 into even, phase 1 into odd; their transposition is both
+    // blocks' samples in order, overlap-added as it goes.
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data(), m);
+    polyphaseFft_.Inverse(work.product, work.even);
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + 2 * m, m);
+    polyphaseFft_.Inverse(work.product, work.odd);
+    TransposeOverlapAdd(work.even, work.odd, tail, out, h);
+    return;
+  }
+  float* firstRows = work.rows;  // each block's samples by phase
+  float* secondRows = firstRows + fftSize_;
+  for (int32_t r = 0; r < factor; ++r) {
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m,
+                               m);
+    polyphaseFft_.Inverse(work.product, work.even);
+    zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
+                                work.even, 2 * m);
+  }
+  float* firstResult = secondRows + fftSize_;  // each block's samples in order
+  float* secondResult = firstResult + fftSize_;
+  InterleaveRows(firstRows, firstResult, m, factor);
+  InterleaveRows(secondRows, secondResult, m, factor);
+  // Overlap-add: the first block's second half is the overlap of the
+  // second block's first half.
   zvec::Add(firstResult, tail, out, h);
   zvec::Add(secondResult, firstResult + h, out + h, h);
   zvec::Copy(secondResult + h, tail, h);
@@ -366,41 +414,33 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
-  float* spectrum = polyphaseWork_.Data();
-  float* product = spectrum + 2 * m;
-  float* even = product + 2 * m;
-  float* odd = even + 2 * m;
-  float* sum = odd + 2 * m;
-  float* firstResult = sum + 2 * m;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  float* firstResult = work.rows;
   float* secondResult = firstResult + m;
   for (int32_t r = 0; r < factor; ++r) {
-    float* phase = even;
+    float* phase = work.padded[0];
     if (factor == 2) {
       // Both phases at once: the even and odd samples of the two blocks.
-      if (r == 0) {
-        TransposePairs(first, second, even, odd, per);
-        zvec::Zero(even + 2 * per, 2 * (m - per));
-        zvec::Zero(odd + 2 * per, 2 * (m - per));
-      } else {
-        phase = odd;
-      }
+      if (r == 0)
+        TransposePairs(first, second, work.padded[0], work.padded[1], per);
+      else
+        phase = work.padded[1];
     } else {
       zkernel::ExtractStrided(firstResult, first + r, per, factor);
       zkernel::ExtractStrided(secondResult, second + r, per, factor);
-      AsComplexPair(firstResult, secondResult, even, per);
-      zvec::Zero(even + 2 * per, 2 * (m - per));
+      AsComplexPair(firstResult, secondResult, phase, per);
     }
     const float* response = downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
-    polyphaseFft_.Forward(phase, spectrum);
+    polyphaseFft_.Forward(phase, work.spectrum);
     if (r == 0) {
-      zkernel::MultiplyConjugate(sum, spectrum, response, m);
+      zkernel::MultiplyConjugate(work.sum, work.spectrum, response, m);
     } else {
-      zkernel::MultiplyConjugate(product, spectrum, response, m);
-      zvec::Add(product, sum, 2 * m);
+      zkernel::MultiplyConjugate(work.product, work.spectrum, response, m);
+      zvec::Add(work.product, work.sum, 2 * m);
     }
   }
-  polyphaseFft_.Inverse(sum, spectrum);
-  zkernel::DeinterleaveStereo(firstResult, secondResult, spectrum, 2 * m);
+  polyphaseFft_.Inverse(work.sum, work.spectrum);
+  zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
 
   float* out = state.output_.Append(2 * per);
   float* tail = state.tail_.Data();
