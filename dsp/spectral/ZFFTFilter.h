@@ -131,9 +131,10 @@ class ZFFTFilter {
   // PreparePolyphase splits the prepared kernel into the phases of R and
   // transforms them (allocates: configuration only; same sizes reuse the
   // storage and the plans). False, with the polyphase road off, when R does
-  // not fit: not a power of two, M below 4, or a kernel longer than
-  // N/2 + 1. Every new response turns it off (SetFftSize), so it follows
-  // PrepareResponse.
+  // not fit (not a power of two, M below 4, a kernel longer than N/2 + 1)
+  // or the transform scales otherwise than by default (the inverse
+  // divided, no output scale). Every new response turns it off
+  // (SetFftSize), so it follows PrepareResponse.
   bool PreparePolyphase(int32_t factor);
   int32_t PolyphaseFactor() const { return polyphaseFactor_; }
   void Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count);

@@ -172,6 +172,7 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   const int32_t n = fftSize_;
   const int32_t length = Length();
   if (factor < 2 || (factor & (factor - 1)) != 0 || n < 4 * factor || length > n / 2 + 1) return false;
+  if (!fft_.DivideInverse() || fft_.EffectiveOutputScale() != 1.0f) return false;
   const int32_t m = n / factor;
   if (!polyphaseFft_.Setup(m)) return false;
   const int32_t pairs = factor / 2;
@@ -182,11 +183,9 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   FitCount(polyphaseWork_, WorkLength(m, n));
   zvec::Zero(polyphaseWork_.Data(), polyphaseWork_.Count());
 
-  // Process's scaling: its inverse's 1/N when it divides (the unscaled
-  // transforms of M here need 1/M instead), and the output scale. All
-  // powers of two unless an output scale is set, so the taps stay exact.
-  const double scale = (fft_.DivideInverse() ? 1.0 : static_cast<double>(n)) *
-                       static_cast<double>(fft_.EffectiveOutputScale()) / static_cast<double>(m);
+  // Process's inverse divides by N; the unscaled transforms of M here need
+  // 1/M instead, a power of two, so the taps stay exact.
+  const double scale = 1.0 / static_cast<double>(m);
   const float* kernel = kernel_.Data();
   const auto tap = [&](int32_t t) { return t >= 0 && t < length ? static_cast<double>(kernel[t]) : 0.0; };
   for (int32_t p = 0; p < pairs; ++p) {
