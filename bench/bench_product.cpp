@@ -371,6 +371,33 @@ void BM_ProductAgainstPeer(benchmark::State& state) {
 BENCHMARK(BM_ProductAgainstPeer)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])
     ->Arg(kBlocks[3])->Iterations(150)->Unit(benchmark::kMillisecond);
 
+// Several instances in rounds, 512-sample blocks: each iteration
+// kRoundFrames frames through each instance in turn, each timed; per
+// instance the median over the rounds of its ns per frame and of its cost
+// against the first instance's in the same round.
+struct RoundFigure {
+  double ns = 0.0, againstFirst = 0.0;
+};
+
+std::vector<RoundFigure> RunRounds(benchmark::State& state, const std::vector<std::unique_ptr<ProductRun>>& runs) {
+  const int32_t blocks = kRoundFrames / kBlock;
+  const double frames = static_cast<double>(blocks) * kBlock;
+  std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
+  for (auto _ : state) {
+    std::vector<double> round(runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int32_t b = 0; b < blocks; ++b) runs[k]->Process();
+      round[k] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
+      benchmark::DoNotOptimize(runs[k]->buffers.out[0].data());
+    }
+    for (size_t k = 0; k < runs.size(); ++k) ns[k].push_back(round[k]), ratios[k].push_back(round[k] / round[0]);
+  }
+  std::vector<RoundFigure> figures(runs.size());
+  for (size_t k = 0; k < runs.size(); ++k) figures[k] = RoundFigure{Median(ns[k]), Median(ratios[k])};
+  return figures;
+}
+
 // The product at each kernel level the processor has (7: the SSE build of
 // every kernel, 8: AVX2, 9: AVX-512), 512-sample blocks, default macros, in
 // rounds as above. The module keeps one kernel table per loaded image and
@@ -421,22 +448,10 @@ void BM_ProductLevels(benchmark::State& state) {
   if (runs.empty() || levels.front() != 7) {
     state.SkipWithError(error.empty() ? "the SSE build did not run" : error.c_str());
   } else {
-    const int32_t blocks = kRoundFrames / kBlock;
-    const double frames = static_cast<double>(blocks) * kBlock;
-    std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
-    for (auto _ : state) {
-      std::vector<double> round(runs.size());
-      for (size_t k = 0; k < runs.size(); ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t b = 0; b < blocks; ++b) runs[k]->Process();
-        round[k] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
-        benchmark::DoNotOptimize(runs[k]->buffers.out[0].data());
-      }
-      for (size_t k = 0; k < runs.size(); ++k) ns[k].push_back(round[k]), ratios[k].push_back(round[k] / round[0]);
-    }
+    const std::vector<RoundFigure> figures = RunRounds(state, runs);
     for (size_t k = 0; k < runs.size(); ++k) {
-      LevelFigures()[levels[k]] = LevelFigure{Median(ns[k]), Median(ratios[k])};
-      state.counters["level " + std::to_string(levels[k]) + " ns/frame"] = Median(ns[k]);
+      LevelFigures()[levels[k]] = LevelFigure{figures[k].ns, figures[k].againstFirst};
+      state.counters["level " + std::to_string(levels[k]) + " ns/frame"] = figures[k].ns;
     }
   }
   runs.clear();
@@ -444,15 +459,12 @@ void BM_ProductLevels(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductLevels)->Iterations(150)->Unit(benchmark::kMillisecond);
 
-// The oversampled products against 1x, in rounds as above: one instance
+// The oversampled products against 1x in rounds (RunRounds): one instance
 // each at 1x, 2x, 4x and 8x (512-sample blocks, default macros), every
 // round kRoundFrames frames through each in turn, and each one's cost
 // taken against the 1x cost of the same round (the aim: at most N).
-struct OversamplingFigure {
-  double ns = 0.0, againstOneX = 0.0;
-};
-std::map<int32_t, OversamplingFigure>& OversamplingFigures() {
-  static std::map<int32_t, OversamplingFigure> figures;
+std::map<int32_t, RoundFigure>& OversamplingFigures() {
+  static std::map<int32_t, RoundFigure> figures;
   return figures;
 }
 
@@ -467,23 +479,11 @@ void BM_ProductOversamplingRounds(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) run->Process();  // past the start-up
     runs.push_back(std::move(run));
   }
-  const int32_t blocks = kRoundFrames / kBlock;
-  const double frames = static_cast<double>(blocks) * kBlock;
-  std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
-  for (auto _ : state) {
-    std::vector<double> round(runs.size());
-    for (size_t k = 0; k < runs.size(); ++k) {
-      const auto start = std::chrono::steady_clock::now();
-      for (int32_t b = 0; b < blocks; ++b) runs[k]->Process();
-      round[k] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
-      benchmark::DoNotOptimize(runs[k]->buffers.out[0].data());
-    }
-    for (size_t k = 0; k < runs.size(); ++k) ns[k].push_back(round[k]), ratios[k].push_back(round[k] / round[0]);
-  }
+  const std::vector<RoundFigure> figures = RunRounds(state, runs);
   for (size_t k = 0; k < runs.size(); ++k) {
     const int32_t factor = 1 << k;
-    OversamplingFigures()[factor] = OversamplingFigure{Median(ns[k]), Median(ratios[k])};
-    state.counters[std::to_string(factor) + "x ns/frame"] = Median(ns[k]);
+    OversamplingFigures()[factor] = figures[k];
+    state.counters[std::to_string(factor) + "x ns/frame"] = figures[k].ns;
   }
 }
 BENCHMARK(BM_ProductOversamplingRounds)->Iterations(100)->Unit(benchmark::kMillisecond);
@@ -579,7 +579,7 @@ void PrintComparison() {
     std::printf("\nThe product oversampled, 512-sample blocks, against 1x (paired rounds, medians; the aims\n"
                 "are judged here):\n");
     for (const auto& [factor, f] : OversamplingFigures())
-      std::printf("  %dx %8.1f ns per stereo frame, %.2f times 1x%s\n", factor, f.ns, f.againstOneX,
+      std::printf("  %dx %8.1f ns per stereo frame, %.2f times 1x%s\n", factor, f.ns, f.againstFirst,
                   factor > 1 ? (" (aim: at most " + std::to_string(factor) + ")").c_str() : "");
   }
   bool others = false;

@@ -186,6 +186,7 @@ class ZFFTFilter {
 
  private:
   void FilterBlock(ZFFTFilterState& state, float* block);
+  void FeedPolyphaseBlocks(ZFFTFilterState& state, const float* input, int32_t total, int32_t length, bool interpolate);
   void InterpolateBlock(ZFFTFilterState& state, const float* input);
   void DecimateBlock(ZFFTFilterState& state, const float* input);
   void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);

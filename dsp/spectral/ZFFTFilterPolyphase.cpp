@@ -220,75 +220,66 @@ void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* 
   const int32_t factor = polyphaseFactor_;
   if (count <= 0 || factor < 2) return;
   const int32_t h = fftSize_ / 2;
-  const int32_t per = h / factor;  // input samples per block
   if (state.tail_.Count() < h) state.tail_.SetCount(h);
   if (state.primed_) {
     state.primed_ = false;
     state.output_.PushValue(0.0f, h);
   }
-  // As in Process, with blocks of input samples taken straight from the
-  // input wherever the queue holds none.
-  const float* pending = nullptr;
-  const auto run = [&](const float* block) {
-    if (pending == nullptr) {
-      pending = block;
-    } else {
-      InterpolatePair(state, pending, block);
-      pending = nullptr;
-    }
-  };
-  int32_t used = 0;
-  if (state.input_.Count() + count >= per) {
-    const int32_t queued = state.input_.Count();
-    if (queued > 0) {
-      float* block = block_.Data();
-      state.input_.Pop(block, queued);
-      used = per - queued;
-      zvec::Copy(input, block + queued, used);
-      run(block);
-    }
-    for (; count - used >= per; used += per) run(input + used);
-  }
-  if (pending != nullptr) InterpolateBlock(state, pending);
-  state.input_.Push(input + used, count - used);
+  FeedPolyphaseBlocks(state, input, count, h / factor, true);
   state.output_.Pop(output, count * factor);
 }
 
 void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
   const int32_t factor = polyphaseFactor_;
   if (count <= 0 || factor < 2) return;
-  const int32_t h = fftSize_ / 2;  // input samples per block
-  const int32_t total = count * factor;
+  const int32_t h = fftSize_ / 2;
   if (state.tail_.Count() < h) state.tail_.SetCount(h);
   if (state.primed_) {
     // Process's delay of N/2 samples, decimated.
     state.primed_ = false;
     state.output_.PushValue(0.0f, h / factor);
   }
+  FeedPolyphaseBlocks(state, input, count * factor, h, false);
+  state.output_.Pop(output, count);
+}
+
+// The blocks of `length` input samples that the queued input and this
+// call's make, as in Process, but taken straight from the input wherever
+// the queue holds none, and two at a time where they come in pairs; what is
+// left over is queued.
+void ZFFTFilter::FeedPolyphaseBlocks(ZFFTFilterState& state, const float* input, int32_t total, int32_t length,
+                                     bool interpolate) {
   const float* pending = nullptr;
   const auto run = [&](const float* block) {
     if (pending == nullptr) {
       pending = block;
-    } else {
-      DecimatePair(state, pending, block);
-      pending = nullptr;
+      return;
     }
+    if (interpolate)
+      InterpolatePair(state, pending, block);
+    else
+      DecimatePair(state, pending, block);
+    pending = nullptr;
   };
   int32_t used = 0;
-  if (state.input_.Count() + total >= h) {
+  if (state.input_.Count() + total >= length) {
     const int32_t queued = state.input_.Count();
     if (queued > 0) {
       float* block = block_.Data();
       state.input_.Pop(block, queued);
-      used = h - queued;
+      used = length - queued;
       zvec::Copy(input, block + queued, used);
       run(block);
     }
-    for (; total - used >= h; used += h) run(input + used);
+    for (; total - used >= length; used += length) run(input + used);
   }
-  if (pending != nullptr) DecimateBlock(state, pending);
+  if (pending != nullptr) {
+    if (interpolate)
+      InterpolateBlock(state, pending);
+    else
+      DecimateBlock(state, pending);
+  }
   state.input_.Push(input + used, total - used);
-  state.output_.Pop(output, count);
 }
 
 // N/(2R) input samples into N/2 filtered ones: one forward transform of
