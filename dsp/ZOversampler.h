@@ -81,7 +81,8 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
   // the up buffer zero without filtering. Cost per host sample: N samples
   // through the filter (FIR: per F/2 of them two real FFTs of F, or on the
   // polyphase road one complex FFT of F/N and N/2 inverse ones with their
-  // products; IIR: five fourth-order pairs), plus a clear of N.
+  // products, a little less where a host block holds two of its blocks;
+  // IIR: five fourth-order pairs), plus a clear of N.
   void Upsample(ZResampler& channel, const float* in, int32_t count);
   // Only the down buffer cleared (count*N), for a channel without input.
   void UpsampleSilence(ZResampler& channel, int32_t count);

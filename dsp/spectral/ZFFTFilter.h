@@ -119,11 +119,14 @@ class ZFFTFilter {
   //                every R of the filtered samples into count outputs
   // Both give what Process gives for the same stuffed input, or of its
   // output, with the same delay, to within float rounding: the kernel's R
-  // phases, two to a complex kernel, turn the transforms of N into complex
-  // ones of M. Per N/2 filtered samples Interpolate runs one forward and
-  // R/2 inverse FFTs of M, Decimate R/2 forward ones and one inverse,
-  // with as many complex products of M: against Process's two real FFTs of
-  // N, about a third of the transform work at R = 2 and a sixth at R = 8.
+  // phases turn the transforms of N into complex ones of M, and no zero
+  // stuffed in and no sample dropped afterwards is computed. Per N/2
+  // filtered samples Interpolate runs one forward and R/2 inverse complex
+  // FFTs of M, Decimate R/2 forward ones and one inverse, each with a
+  // complex product of M; two whole blocks within one call go through R + 1
+  // transforms together in place of R + 2. Against Process's two real FFTs
+  // of N: about two thirds of the arithmetic at R = 2 and under half at
+  // R = 8; with FFTW's transforms here, a quarter to a third of the time.
   // A state runs one of Process, Interpolate and Decimate from a Clear on.
   // Allocation, locks and callers as Process; nothing without a prepared
   // factor.
