@@ -189,12 +189,15 @@ class ZFFTFilter {
 
  private:
   void FilterBlock(ZFFTFilterState& state, float* block);
-  void FeedPolyphaseBlocks(ZFFTFilterState& state, const float* input, int32_t total, int32_t length, bool interpolate);
+  void RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output, int32_t outputs,
+                    int32_t length, int32_t delay, bool interpolate);
   void InterpolateBlock(ZFFTFilterState& state, const float* input);
   void DecimateBlock(ZFFTFilterState& state, const float* input);
   void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);
   void DecimatePair(ZFFTFilterState& state, const float* first, const float* second);
   void TransformConjugated(float* phase);
+  void AddTransformedProduct(const float* phase, const float* response, bool first, float* sum, float* spectrum,
+                             float* product);
 
   ZAlignedArray<float> response_;
   int32_t fftSize_ = 0;

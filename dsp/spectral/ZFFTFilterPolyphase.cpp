@@ -220,35 +220,30 @@ void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* 
   const int32_t factor = polyphaseFactor_;
   if (count <= 0 || factor < 2) return;
   const int32_t h = fftSize_ / 2;
-  if (state.tail_.Count() < h) state.tail_.SetCount(h);
-  if (state.primed_) {
-    state.primed_ = false;
-    state.output_.PushValue(0.0f, h);
-  }
-  FeedPolyphaseBlocks(state, input, count, h / factor, true);
-  state.output_.Pop(output, count * factor);
+  // Process's delay of N/2 samples, at the output rate.
+  RunPolyphase(state, input, count, output, count * factor, h / factor, h, true);
 }
 
 void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
   const int32_t factor = polyphaseFactor_;
   if (count <= 0 || factor < 2) return;
   const int32_t h = fftSize_ / 2;
-  if (state.tail_.Count() < h) state.tail_.SetCount(h);
-  if (state.primed_) {
-    // Process's delay of N/2 samples, decimated.
-    state.primed_ = false;
-    state.output_.PushValue(0.0f, h / factor);
-  }
-  FeedPolyphaseBlocks(state, input, count * factor, h, false);
-  state.output_.Pop(output, count);
+  RunPolyphase(state, input, count * factor, output, count, h, h / factor, false);
 }
 
-// The blocks of `length` input samples that the queued input and this
-// call's make, as in Process, but taken straight from the input wherever
-// the queue holds none, and two at a time where they come in pairs; what is
-// left over is queued.
-void ZFFTFilter::FeedPolyphaseBlocks(ZFFTFilterState& state, const float* input, int32_t total, int32_t length,
-                                     bool interpolate) {
+// As Process: a state's first call queues the delay (zeros at the output
+// rate); then the blocks of `length` input samples that the queued input
+// and this call's make, taken straight from the input wherever the queue
+// holds none and two at a time where they come in pairs; what is left over
+// is queued, and the output taken from the output queue.
+void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output,
+                              int32_t outputs, int32_t length, int32_t delay, bool interpolate) {
+  const int32_t h = fftSize_ / 2;
+  if (state.tail_.Count() < h) state.tail_.SetCount(h);
+  if (state.primed_) {
+    state.primed_ = false;
+    state.output_.PushValue(0.0f, delay);
+  }
   const float* pending = nullptr;
   const auto run = [&](const float* block) {
     if (pending == nullptr) {
@@ -280,6 +275,21 @@ void ZFFTFilter::FeedPolyphaseBlocks(ZFFTFilterState& state, const float* input,
       DecimateBlock(state, pending);
   }
   state.input_.Push(input + used, total - used);
+  state.output_.Pop(output, outputs);
+}
+
+// sum = (or, unless first, sum +=) the transform of phase times a phase's
+// stored spectrum; spectrum and product are scratch.
+void ZFFTFilter::AddTransformedProduct(const float* phase, const float* response, bool first, float* sum,
+                                       float* spectrum, float* product) {
+  const int32_t m = polyphaseFft_.Size();
+  polyphaseFft_.Forward(phase, spectrum);
+  if (first) {
+    zkernel::MultiplyConjugate(sum, spectrum, response, m);
+    return;
+  }
+  zkernel::MultiplyConjugate(product, spectrum, response, m);
+  zvec::Add(product, sum, 2 * m);
 }
 
 // N/(2R) input samples into N/2 filtered ones: one forward transform of
@@ -334,14 +344,8 @@ void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
     } else {
       for (int32_t j = 0; j < per; ++j) StorePair(phase + 2 * j, LoadPair(input + 2 * (j * stride + p)));
     }
-    const float* response = downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
-    polyphaseFft_.Forward(phase, work.product);
-    if (p == 0) {
-      zkernel::MultiplyConjugate(work.sum, work.product, response, m);
-    } else {
-      zkernel::MultiplyConjugate(work.even, work.product, response, m);
-      zvec::Add(work.even, work.sum, 2 * m);
-    }
+    AddTransformedProduct(phase, downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m, p == 0, work.sum,
+                          work.product, work.even);
   }
   polyphaseFft_.Inverse(work.sum, work.even);
 
@@ -420,14 +424,8 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
       zkernel::ExtractStrided(secondResult, second + r, per, factor);
       AsComplexPair(firstResult, secondResult, phase, per);
     }
-    const float* response = downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
-    polyphaseFft_.Forward(phase, work.spectrum);
-    if (r == 0) {
-      zkernel::MultiplyConjugate(work.sum, work.spectrum, response, m);
-    } else {
-      zkernel::MultiplyConjugate(work.product, work.spectrum, response, m);
-      zvec::Add(work.product, work.sum, 2 * m);
-    }
+    AddTransformedProduct(phase, downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, r == 0, work.sum,
+                          work.spectrum, work.product);
   }
   polyphaseFft_.Inverse(work.sum, work.spectrum);
   zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
