@@ -1,10 +1,11 @@
 // The oversampler's cost per host sample: stereo 512-sample host blocks up
 // and down at 2x, 4x and 8x (the processing between them left out), in the
-// linear-phase FIR mode against the FFTW transforms that mode performs
-// (one forward and one inverse real FFT of F per F/2 oversampled samples,
-// channel and direction), and in the IIR mode against ten plain scalar
-// biquads per direction at the high rate. Items are host samples of one
-// channel; ns_per_sample is the time per item.
+// linear-phase FIR mode against the FFTW transforms alone that the filter
+// would run at the high rate (one forward and one inverse real FFT of F per
+// F/2 oversampled samples, channel and direction; its polyphase road at
+// these factors runs complex FFTs of F/N instead), and in the IIR mode
+// against ten plain scalar biquads per direction at the high rate. Items
+// are host samples of one channel; ns_per_sample is the time per item.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -43,7 +44,7 @@ void OversamplerFir(benchmark::State& state) { Oversampler(state, true); }
 void OversamplerIir(benchmark::State& state) { Oversampler(state, false); }
 
 // The transforms alone: F-point r2c and c2r (FFTW_ESTIMATE, as the
-// platform plans them), as many as the FIR mode runs per block.
+// platform plans them), as many as the high-rate road runs per block.
 void FirTransformsOnly(benchmark::State& state) {
   const auto factor = static_cast<int32_t>(state.range(0));
   ZOversampler os;

@@ -15,6 +15,10 @@
 //                                  not installed
 //   BM_ProductAgainstPeer/block:B  both in paired rounds (see there): the
 //                                  comparison the aims are judged by
+//   BM_ProductOversamplingRounds   default macros, 512-sample blocks, at
+//                                  1x, 2x, 4x and 8x in paired rounds: the
+//                                  oversampled costs against 1x that the
+//                                  aims are judged by
 //   BM_ProductLevels               default macros, 512-sample blocks, at
 //                                  kernel levels 7 (SSE), 8 (AVX2) and 9
 //                                  (AVX-512) in rounds; levels above the
@@ -31,7 +35,8 @@
 // times at 32), from the paired rounds and from the separate runs, with
 // each one's fit A / block + B through the paired 32 and 512-sample rounds
 // (A the fixed cost of a host block, B that of a frame), and the
-// oversampled runs against 1x (the aim: at most N times). Both are
+// oversampled runs against 1x (the aim: at most N times), in paired rounds
+// of their own and from the separate runs. Product and crossover are
 // fed as a host feeds them (bench/ZProductBenchFeed.h: buffers made once,
 // each block copied in from a long source); the host's own work per block
 // is that copy, the same for both. Pin the run to one core: taskset -c N
@@ -366,6 +371,33 @@ void BM_ProductAgainstPeer(benchmark::State& state) {
 BENCHMARK(BM_ProductAgainstPeer)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])
     ->Arg(kBlocks[3])->Iterations(150)->Unit(benchmark::kMillisecond);
 
+// Several instances in rounds, 512-sample blocks: each iteration
+// kRoundFrames frames through each instance in turn, each timed; per
+// instance the median over the rounds of its ns per frame and of its cost
+// against the first instance's in the same round.
+struct RoundFigure {
+  double ns = 0.0, againstFirst = 0.0;
+};
+
+std::vector<RoundFigure> RunRounds(benchmark::State& state, const std::vector<std::unique_ptr<ProductRun>>& runs) {
+  const int32_t blocks = kRoundFrames / kBlock;
+  const double frames = static_cast<double>(blocks) * kBlock;
+  std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
+  for (auto _ : state) {
+    std::vector<double> round(runs.size());
+    for (size_t k = 0; k < runs.size(); ++k) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int32_t b = 0; b < blocks; ++b) runs[k]->Process();
+      round[k] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
+      benchmark::DoNotOptimize(runs[k]->buffers.out[0].data());
+    }
+    for (size_t k = 0; k < runs.size(); ++k) ns[k].push_back(round[k]), ratios[k].push_back(round[k] / round[0]);
+  }
+  std::vector<RoundFigure> figures(runs.size());
+  for (size_t k = 0; k < runs.size(); ++k) figures[k] = RoundFigure{Median(ns[k]), Median(ratios[k])};
+  return figures;
+}
+
 // The product at each kernel level the processor has (7: the SSE build of
 // every kernel, 8: AVX2, 9: AVX-512), 512-sample blocks, default macros, in
 // rounds as above. The module keeps one kernel table per loaded image and
@@ -416,28 +448,45 @@ void BM_ProductLevels(benchmark::State& state) {
   if (runs.empty() || levels.front() != 7) {
     state.SkipWithError(error.empty() ? "the SSE build did not run" : error.c_str());
   } else {
-    const int32_t blocks = kRoundFrames / kBlock;
-    const double frames = static_cast<double>(blocks) * kBlock;
-    std::vector<std::vector<double>> ns(runs.size()), ratios(runs.size());
-    for (auto _ : state) {
-      std::vector<double> round(runs.size());
-      for (size_t k = 0; k < runs.size(); ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int32_t b = 0; b < blocks; ++b) runs[k]->Process();
-        round[k] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
-        benchmark::DoNotOptimize(runs[k]->buffers.out[0].data());
-      }
-      for (size_t k = 0; k < runs.size(); ++k) ns[k].push_back(round[k]), ratios[k].push_back(round[k] / round[0]);
-    }
+    const std::vector<RoundFigure> figures = RunRounds(state, runs);
     for (size_t k = 0; k < runs.size(); ++k) {
-      LevelFigures()[levels[k]] = LevelFigure{Median(ns[k]), Median(ratios[k])};
-      state.counters["level " + std::to_string(levels[k]) + " ns/frame"] = Median(ns[k]);
+      LevelFigures()[levels[k]] = LevelFigure{figures[k].ns, figures[k].againstFirst};
+      state.counters["level " + std::to_string(levels[k]) + " ns/frame"] = figures[k].ns;
     }
   }
   runs.clear();
   fs::remove_all(folder);
 }
 BENCHMARK(BM_ProductLevels)->Iterations(150)->Unit(benchmark::kMillisecond);
+
+// The oversampled products against 1x in rounds (RunRounds): one instance
+// each at 1x, 2x, 4x and 8x (512-sample blocks, default macros), every
+// round kRoundFrames frames through each in turn, and each one's cost
+// taken against the 1x cost of the same round (the aim: at most N).
+std::map<int32_t, RoundFigure>& OversamplingFigures() {
+  static std::map<int32_t, RoundFigure> figures;
+  return figures;
+}
+
+void BM_ProductOversamplingRounds(benchmark::State& state) {
+  std::vector<std::unique_ptr<ProductRun>> runs;
+  for (int choice = 0; choice <= 3; ++choice) {
+    auto run = std::make_unique<ProductRun>();
+    if (!run->Start(kBlock, choice > 0 ? StateText(choice, {}) : std::string())) {
+      state.SkipWithError(run->error.c_str());
+      return;
+    }
+    for (int i = 0; i < 200; ++i) run->Process();  // past the start-up
+    runs.push_back(std::move(run));
+  }
+  const std::vector<RoundFigure> figures = RunRounds(state, runs);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const int32_t factor = 1 << k;
+    OversamplingFigures()[factor] = figures[k];
+    state.counters[std::to_string(factor) + "x ns/frame"] = figures[k].ns;
+  }
+}
+BENCHMARK(BM_ProductOversamplingRounds)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 // Arg 0: the instance's own saved state loaded back; 1: the crafted state,
 // refused (the instance keeps its state).
@@ -525,6 +574,13 @@ void PrintComparison() {
     for (const auto& [level, f] : LevelFigures())
       std::printf("  level %d, %-8s %8.1f ns per stereo frame, %.2f times the SSE build's\n", level,
                   (std::string(names[level - 7]) + ":").c_str(), f.ns, f.againstSse);
+  }
+  if (!OversamplingFigures().empty()) {
+    std::printf("\nThe product oversampled, 512-sample blocks, against 1x (paired rounds, medians; the aims\n"
+                "are judged here):\n");
+    for (const auto& [factor, f] : OversamplingFigures())
+      std::printf("  %dx %8.1f ns per stereo frame, %.2f times 1x%s\n", factor, f.ns, f.againstFirst,
+                  factor > 1 ? (" (aim: at most " + std::to_string(factor) + ")").c_str() : "");
   }
   bool others = false;
   for (const char* name : {"macros at 0", "macros at 1", "oversampling 1x", "oversampling 2x", "oversampling 4x",

@@ -9,6 +9,7 @@
 #include "dsp/ZFilterButterworth.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/kernels/ZStridedKernels.h"
+#include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 
 namespace {
@@ -50,6 +51,9 @@ void ZOversampler::Update() {
   if (linearPhase_) {
     fir_.DesignLowPass(kFirCutoff * sampleRate_, rate, FirLengthRequest(rate), -1.0, true);
     fir_.PrepareResponse();
+    // The polyphase road where the factor allows it (powers of two); the
+    // others stuff and filter at the high rate.
+    fir_.PreparePolyphase(n);
     return;
   }
   const ZButterworthRow& row = ButterworthSectionTable[kSections - 1];
@@ -99,8 +103,14 @@ void ZOversampler::Upsample(ZResampler& channel, const float* in, int32_t count)
   EnsureCount(channel.upBuffer, m);
   EnsureCount(channel.downBuffer, m);
   float* up = channel.upBuffer.Data();
-  zvec::Zero(up, m);
-  if (in != nullptr) {
+  if (in == nullptr) {
+    zvec::Zero(up, m);
+  } else if (Polyphase()) {
+    // The same filtered samples without stuffing: the filter takes the
+    // zeros and the gain into its phases.
+    fir_.Interpolate(channel.upFir, in, up, count);
+  } else {
+    zvec::Zero(up, m);
     // The stuffing gain N makes up for the zeros, so that DC passes at 1.
     const float gain = static_cast<float>(n);
     for (int32_t i = 0; i < count; ++i) up[i * n] = in[i] * gain;
@@ -121,6 +131,13 @@ void ZOversampler::Downsample(ZResampler& channel, float* out, int32_t count, bo
   const int32_t m = count * n;
   if (m <= 0 || channel.downBuffer.Count() < m) return;
   float* down = channel.downBuffer.Data();
+  if (Polyphase()) {
+    // The decimated samples straight out of the filter (into the down
+    // buffer's start when they are to be added).
+    fir_.Decimate(channel.downFir, down, add ? down : out, count);
+    if (add) zvec::Add(down, out, count);
+    return;
+  }
   Filter(channel.downFir, channel.downIir, down, m);
   if (add)
     zkernel::AccumulateStrided(out, down, count, n);

@@ -8,7 +8,11 @@
 //                 about 5.33 ms of the oversampled signal long (the nearest
 //                 power of two, made odd: K taps), run by FFT overlap-add
 //                 of size F; latency ((K + F) rounded down to even) / N
-//                 host samples, 768 at 44.1 and 48 kHz for N = 2 and 4
+//                 host samples, 768 at 44.1 and 48 kHz for N = 2 and 4.
+//                 At the factors that are powers of two the filter runs
+//                 its polyphase road (ZFFTFilter::Interpolate, Decimate):
+//                 the same samples to within float rounding, with complex
+//                 FFTs of F/N and no stuffed zeros filtered
 //   IIR           a 20th-order Butterworth low-pass at 0.4535 of the host
 //                 rate (20 kHz at 44.1 kHz): ten sections run as five
 //                 fourth-order pairs; no latency
@@ -75,13 +79,18 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
   // count*N filtered samples of in (stuffed with zeros, scaled by N) into
   // the up buffer, and count*N zeros into the down buffer; null in leaves
   // the up buffer zero without filtering. Cost per host sample: N samples
-  // through the filter (FIR: per F/2 of them two FFTs of F; IIR: five
-  // fourth-order pairs), plus two clears of N.
+  // through the filter (FIR: per F/2 of them two real FFTs of F, or on the
+  // polyphase road one complex FFT of F/N and N/2 inverse ones with their
+  // products, a little less where a host block holds two of its blocks;
+  // IIR: five fourth-order pairs), plus a clear of N.
   void Upsample(ZResampler& channel, const float* in, int32_t count);
   // Only the down buffer cleared (count*N), for a channel without input.
   void UpsampleSilence(ZResampler& channel, int32_t count);
   // The down buffer filtered (count*N samples) and every N-th sample
-  // written to out, or added to it.
+  // written to out, or added to it. The polyphase road computes only the
+  // samples kept (per F/2 filtered samples N/2 complex FFTs of F/N with
+  // their products and one inverse) and leaves the down buffer unfiltered;
+  // the others filter it in place.
   void Downsample(ZResampler& channel, float* out, int32_t count, bool add);
 
   // --- ZOversamplerEngine: SetParameters, then every channel reset.
@@ -106,6 +115,8 @@ class ZOversampler final : public ZOversamplerEngine, public ZOversamplerChannel
  private:
   void Reserve(ZResampler& channel, int32_t maxBlock);
   void Filter(ZFFTFilterState& fir, ZFilterSectionState* iir, float* x, int32_t count);
+  // The FIR mode at a factor the filter's polyphase road takes.
+  bool Polyphase() const { return linearPhase_ && factor_ >= 2 && fir_.PolyphaseFactor() == factor_; }
 
   ZFFTFilter fir_;
   ZFilterSection sections_[kSections] = {};

@@ -43,6 +43,8 @@ void ZFFTFilter::SetFftSize(int32_t n) {
   if (block_.Count() != n) block_.SetCount(n);
   fftSize_ = n;
   fft_.SetSize(n);
+  // The phases were split from the former response.
+  polyphaseFactor_ = 0;
 }
 
 void ZFFTFilter::Process(ZFFTFilterState& state, const float* input, float* output, int32_t count) {

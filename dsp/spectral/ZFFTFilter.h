@@ -29,6 +29,7 @@
 #include "dsp/spectral/ZFFT.h"
 #include "dsp/spectral/ZSampleQueue.h"
 #include "dsp/spectral/ZWindowFunction.h"
+#include "platform/vector/ZComplexFFT.h"
 
 class ZFFTFilter;
 
@@ -109,6 +110,39 @@ class ZFFTFilter {
   // a time (the transform's work area is the filter's too).
   void Process(ZFFTFilterState& state, const float* input, float* output, int32_t count);
 
+  // --- rate change in polyphase form, for an oversampler by a factor R: a
+  // power of two from 2 up, with M = N / R complex values at least 4.
+  //   Interpolate  count input samples, each followed by R - 1 zeros and
+  //                scaled by R (the stuffing gain that keeps DC at 1),
+  //                filtered into count * R output samples
+  //   Decimate     count * R input samples filtered, and the first of
+  //                every R of the filtered samples into count outputs
+  // Both give what Process gives for the same stuffed input, or of its
+  // output, with the same delay, to within float rounding: the kernel's R
+  // phases turn the transforms of N into complex ones of M, and no zero
+  // stuffed in and no sample dropped afterwards is computed. Per N/2
+  // filtered samples Interpolate runs one forward and R/2 inverse complex
+  // FFTs of M, Decimate R/2 forward ones and one inverse, each with a
+  // complex product of M; two whole blocks within one call go through R + 1
+  // transforms together in place of R + 2. Against Process's two real FFTs
+  // of N: about two thirds of the arithmetic at R = 2 and under half at
+  // R = 8; with FFTW's transforms here, a quarter to a third of the time.
+  // A state runs one of Process, Interpolate and Decimate from a Clear on.
+  // Allocation, locks and callers as Process; nothing without a prepared
+  // factor.
+  //
+  // PreparePolyphase splits the prepared kernel into the phases of R and
+  // transforms them (allocates: configuration only; same sizes reuse the
+  // storage and the plans). False, with the polyphase road off, when R does
+  // not fit (not a power of two, M below 4, a kernel longer than N/2 + 1)
+  // or the transform scales otherwise than by default (the inverse
+  // divided, no output scale). Every new response turns it off
+  // (SetFftSize), so it follows PrepareResponse.
+  bool PreparePolyphase(int32_t factor);
+  int32_t PolyphaseFactor() const { return polyphaseFactor_; }
+  void Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count);
+  void Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count);
+
   // --- kernel design
   // L taps: growing keeps the taps and zeroes the new ones; shrinking
   // brings the storage to the next power of two of L (the arrays' rule).
@@ -155,6 +189,15 @@ class ZFFTFilter {
 
  private:
   void FilterBlock(ZFFTFilterState& state, float* block);
+  void RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output, int32_t outputs,
+                    int32_t length, int32_t delay, bool interpolate);
+  void InterpolateBlock(ZFFTFilterState& state, const float* input);
+  void DecimateBlock(ZFFTFilterState& state, const float* input);
+  void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);
+  void DecimatePair(ZFFTFilterState& state, const float* first, const float* second);
+  void TransformConjugated(float* phase);
+  void AddTransformedProduct(const float* phase, const float* response, bool first, float* sum, float* spectrum,
+                             float* product);
 
   ZAlignedArray<float> response_;
   int32_t fftSize_ = 0;
@@ -162,6 +205,18 @@ class ZFFTFilter {
   // The block being transformed, N floats: the filter's own, since its
   // transform already serves one caller at a time (no pool lock per call).
   ZAlignedArray<float> block_;
+
+  // The polyphase road: R (0 when off), the transforms of M, the phases'
+  // spectra each way with the scaling folded in (R/2 of the phases in
+  // pairs for a block alone, R of the single phases for two blocks at
+  // once; M complex values each) and the work arrays.
+  int32_t polyphaseFactor_ = 0;
+  ZComplexFFT polyphaseFft_;
+  ZAlignedArray<float> upPhases_;
+  ZAlignedArray<float> downPhases_;
+  ZAlignedArray<float> upRealPhases_;
+  ZAlignedArray<float> downRealPhases_;
+  ZAlignedArray<float> polyphaseWork_;
 
   // The design: L taps, E, and the window over the E central taps (its
   // storage only grows, so that a shorter E keeps it).

@@ -1,6 +1,7 @@
 #include "platform/vector/ZRealFFT.h"
 
 #include "platform/ZCpuFeatures.h"
+#include "platform/vector/ZFFTPlannerLock.h"
 
 #include <fftw3.h>
 #include <immintrin.h>
@@ -15,12 +16,7 @@
 
 namespace {
 
-// FFTW's planner (and plan destruction) keeps global state and is not
-// thread-safe; executing a finished plan on new arrays is. Every planner
-// call of both precisions goes through this one lock. Constant-initialised
-// and trivially destructible, so objects destroyed during exit can still
-// take it.
-std::mutex gPlannerLock;
+constinit std::mutex gPlannerLock;
 
 constexpr int32_t kAlignBytes = 32;
 
@@ -246,6 +242,8 @@ T ScaleFor(bool divides, bool bySqrt, int32_t n) {
 }
 
 }  // namespace
+
+std::mutex& zfftw::PlannerLock() { return gPlannerLock; }
 
 template <class T>
 ZRealFFT<T>::ZRealFFT(int32_t size, ZFFTScaling scaling, ZFFTPlanning planning) {

@@ -1,13 +1,17 @@
 // The oversampler's designs, reported figures and channel road: latency and
 // tail in both modes, an unchanged configuration doing no work, silent
-// input and DC through the upsampler, and a pass-through round trip that
-// delays by exactly the latency.
+// input and DC through the upsampler, a pass-through round trip that
+// delays by exactly the latency, and the polyphase road against the FFT
+// filter run on the stuffed signal at the high rate.
 #include "dsp/ZOversampler.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "dsp/spectral/ZFFTFilter.h"
 #include "tests/support/ZSignal.h"
 
 namespace oversampler_test {
@@ -128,6 +132,97 @@ TEST(ZOversampler, AFirRoundTripDelaysByExactlyTheLatency) {
     os.Configure(44100.0, factor, true);
     const std::vector<float> again = RoundTrip(os, x, 256);
     EXPECT_LT(testsupport::MaxAbsDifference(again.data(), y.data(), 4096), 1e-6);
+  }
+}
+
+// The polyphase road gives the samples of the high-rate road (the stuffed
+// input through ZFFTFilter::Process, and every N-th sample of the down
+// buffer through it), with the same delay, to within float rounding: an
+// RMS residual below -120 dB of the output's RMS, over host blocks of
+// changing lengths so that the queues carry partial blocks. The factors
+// that are not powers of two keep the high-rate road.
+TEST(ZOversampler, ThePolyphaseRoadMatchesTheHighRateFilter) {
+  struct Case {
+    double rate;
+    int32_t factor;
+  };
+  const Case cases[] = {{48000.0, 2}, {48000.0, 4}, {48000.0, 8}, {44100.0, 16}, {96000.0, 2}, {96000.0, 8}};
+  const int32_t blocks[] = {512, 37, 1, 200, 64, 511, 300};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rate << " x" << c.factor);
+    const int32_t n = c.factor;
+    ZOversampler os;
+    os.Configure(c.rate, n, true);
+    os.SetChannelCount(1, 512);
+    ASSERT_EQ(os.Fir().PolyphaseFactor(), n);
+    ZFFTFilter high;
+    high.CopyFrom(os.Fir());
+    ZFFTFilterState upState;
+    ZFFTFilterState downState;
+
+    const int64_t frames = static_cast<int64_t>(c.rate / 2);
+    std::vector<float> x = testsupport::Noise(frames, 7, 0.5);
+    const std::vector<float> tone = testsupport::Sine(frames, 1000.0, c.rate, 0.4);
+    for (int64_t i = 0; i < frames; ++i) x[static_cast<size_t>(i)] += tone[static_cast<size_t>(i)];
+    // What the processing leaves in the down buffer: noise at the high rate,
+    // with content above the host band for the decimation to reject.
+    const std::vector<float> processed = testsupport::Noise(frames * n, 11, 0.5);
+
+    std::vector<float> up, upReference, down(static_cast<size_t>(frames)), downAdded(static_cast<size_t>(frames), 0.25f),
+        downReference(static_cast<size_t>(frames));
+    std::vector<float> stuffed, filtered;
+    int64_t at = 0;
+    for (int32_t b = 0; at < frames; ++b) {
+      const auto count = static_cast<int32_t>(std::min<int64_t>(blocks[b % 7], frames - at));
+      const int32_t m = count * n;
+      ZResampler& channel = os.Channel(0);
+      os.Upsample(channel, x.data() + at, count);
+      up.insert(up.end(), channel.upBuffer.Data(), channel.upBuffer.Data() + m);
+      stuffed.assign(static_cast<size_t>(m), 0.0f);
+      for (int32_t i = 0; i < count; ++i) stuffed[static_cast<size_t>(i * n)] = x[static_cast<size_t>(at + i)] * static_cast<float>(n);
+      high.Process(upState, stuffed.data(), stuffed.data(), m);
+      upReference.insert(upReference.end(), stuffed.begin(), stuffed.end());
+
+      const float* block = processed.data() + at * n;
+      std::copy(block, block + m, channel.downBuffer.Data());
+      os.Downsample(channel, down.data() + at, count, false);
+      filtered.assign(block, block + m);
+      high.Process(downState, filtered.data(), filtered.data(), m);
+      for (int32_t i = 0; i < count; ++i) downReference[static_cast<size_t>(at + i)] = filtered[static_cast<size_t>(i * n)];
+      at += count;
+    }
+    // The adding form, on a second channel state from the start.
+    os.SetChannelCount(2, 512);
+    os.ResetChannel(os.Channel(1));
+    for (at = 0; at < frames; at += 512) {
+      const auto count = static_cast<int32_t>(std::min<int64_t>(512, frames - at));
+      std::copy(processed.data() + at * n, processed.data() + (at + count) * n, os.Channel(1).downBuffer.Data());
+      os.Downsample(os.Channel(1), downAdded.data() + at, count, true);
+    }
+
+    const auto residualDb = [](const std::vector<float>& y, const std::vector<float>& reference, double* peak) {
+      std::vector<float> difference(y.size());
+      for (size_t i = 0; i < y.size(); ++i) difference[i] = y[i] - reference[i];
+      *peak = testsupport::PeakAbs(difference.data(), static_cast<int64_t>(difference.size()));
+      const auto count = static_cast<int64_t>(y.size());
+      return testsupport::AmplitudeToDb(testsupport::Rms(difference.data(), count) /
+                                        testsupport::Rms(reference.data(), count));
+    };
+    double upPeak = 0.0, downPeak = 0.0, addedPeak = 0.0;
+    const double upDb = residualDb(up, upReference, &upPeak);
+    const double downDb = residualDb(down, downReference, &downPeak);
+    for (float& v : downAdded) v -= 0.25f;
+    const double addedDb = residualDb(downAdded, downReference, &addedPeak);
+    std::printf("%6.0f Hz x%-2d up: residual %.1f dB, peak %.2e; down: %.1f dB, peak %.2e; adding: %.1f dB\n",
+                c.rate, n, upDb, upPeak, downDb, downPeak, addedDb);
+    EXPECT_LT(upDb, -120.0);
+    EXPECT_LT(downDb, -120.0);
+    EXPECT_LT(addedDb, -120.0);
+  }
+  for (const int32_t factor : {3, 5, 6, 7}) {
+    ZOversampler os;
+    os.Configure(48000.0, factor, true);
+    EXPECT_EQ(os.Fir().PolyphaseFactor(), 0) << factor;
   }
 }
 

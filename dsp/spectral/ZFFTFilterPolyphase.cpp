@@ -1,0 +1,438 @@
+// The polyphase road of the FFT filter (see ZFFTFilter.h).
+//
+// With R phases of the kernel k, k_r[i] = k[i R + r], the stuffed input's
+// block result is, sample by sample, y[j R + r] = (u * k_r)[j] for the block
+// u of N/(2R) input samples; and the decimated block result of input x is
+// y[j R] = sum over r of (x_r * d_r)[j], with x_r[i] = x[i R + r] and
+// d_r[i] = k[i R - r]. A kernel of at most N/2 + 1 taps keeps every one of
+// these within M = N/R samples, so a circular convolution of M gives it
+// exactly. Two phases go through one complex transform: u being real,
+// u * (k_2p + i k_2p+1) holds phase 2p in its real part and 2p + 1 in its
+// imaginary part, which is just how the complex result lies in memory when
+// R = 2; and the real part of (x_2p + i x_2p+1) * (d_2p - i d_2p+1) is the
+// sum of both phases' contributions, x_2p + i x_2p+1 again being the input
+// as it lies in memory. Where a call holds two whole blocks, they go through
+// the transforms together instead: a real kernel phase applied to the
+// complex signal (first block) + i (second block) filters both at once, one
+// in the real parts and one in the imaginary parts, which saves one
+// transform of the R + 2 the two blocks take apart (a quarter at R = 2).
+#include <xmmintrin.h>
+#include <emmintrin.h>
+
+#include <cstddef>
+
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZStridedKernels.h"
+#include "dsp/spectral/ZFFTFilter.h"
+#include "platform/vector/ZVectorArith.h"
+#include "platform/vector/ZVectorCopy.h"
+
+namespace {
+
+// Grows or shrinks an array to exactly n values (the same count keeps the
+// storage).
+void FitCount(ZAlignedArray<float>& array, int32_t n) {
+  if (array.Count() != n) array.SetCount(n);
+}
+
+// dst[2j] = src[j], dst[2j + 1] = 0: real samples as complex values.
+void AsComplex(const float* src, float* dst, int32_t n) {
+  const __m128 zero = _mm_setzero_ps();
+  int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 x = _mm_loadu_ps(src + j);
+    _mm_storeu_ps(dst + 2 * j, _mm_unpacklo_ps(x, zero));
+    _mm_storeu_ps(dst + 2 * j + 4, _mm_unpackhi_ps(x, zero));
+  }
+  for (; j < n; ++j) {
+    dst[2 * j] = src[j];
+    dst[2 * j + 1] = 0.0f;
+  }
+}
+
+// dst[2j] = a[j], dst[2j + 1] = b[j]: two real blocks as one complex signal.
+void AsComplexPair(const float* a, const float* b, float* dst, int32_t n) {
+  int32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 x = _mm_loadu_ps(a + j);
+    const __m128 y = _mm_loadu_ps(b + j);
+    _mm_storeu_ps(dst + 2 * j, _mm_unpacklo_ps(x, y));
+    _mm_storeu_ps(dst + 2 * j + 4, _mm_unpackhi_ps(x, y));
+  }
+  for (; j < n; ++j) {
+    dst[2 * j] = a[j];
+    dst[2 * j + 1] = b[j];
+  }
+}
+
+// The 2 x 2 transposition of two complex arrays of n values (n even):
+// even and odd are the pairs (first block, second block) of the even and
+// the odd samples; first and second receive each block's samples in order.
+void TransposePairs(const float* even, const float* odd, float* first, float* second, int32_t n) {
+  for (int32_t j = 0; j < 2 * n; j += 4) {
+    const __m128 e = _mm_loadu_ps(even + j);
+    const __m128 o = _mm_loadu_ps(odd + j);
+    const __m128 lo = _mm_unpacklo_ps(e, o);
+    const __m128 hi = _mm_unpackhi_ps(e, o);
+    _mm_storeu_ps(first + j, _mm_movelh_ps(lo, hi));
+    _mm_storeu_ps(second + j, _mm_movehl_ps(hi, lo));
+  }
+}
+
+// Phases into samples: rows holds R arrays of n values (n a multiple of 4),
+// row r the samples j R + r; dst[j R + r] = rows[r][j]. R a multiple of 4:
+// each group of four rows is transposed four values at a time.
+void InterleaveRows(const float* rows, float* dst, int32_t n, int32_t factor) {
+  for (int32_t g = 0; g < factor; g += 4) {
+    const float* a = rows + static_cast<ptrdiff_t>(g) * n;
+    for (int32_t j = 0; j < n; j += 4) {
+      __m128 r0 = _mm_loadu_ps(a + j);
+      __m128 r1 = _mm_loadu_ps(a + n + j);
+      __m128 r2 = _mm_loadu_ps(a + 2 * n + j);
+      __m128 r3 = _mm_loadu_ps(a + 3 * n + j);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      float* at = dst + static_cast<ptrdiff_t>(j) * factor + g;
+      _mm_storeu_ps(at, r0);
+      _mm_storeu_ps(at + factor, r1);
+      _mm_storeu_ps(at + 2 * factor, r2);
+      _mm_storeu_ps(at + 3 * factor, r3);
+    }
+  }
+}
+
+// TransposePairs of the two phases' inverse transforms (M complex values
+// each, N = 2 h samples of each block) fused with the overlap-add of both
+// block results: out[0, h) = first's first half + tail, out[h, 2h) =
+// second's first half + first's second half, tail = second's second half.
+void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float* out, int32_t h) {
+  for (int32_t q = 0; q < h; q += 4) {
+    const __m128 e1 = _mm_loadu_ps(even + q);
+    const __m128 o1 = _mm_loadu_ps(odd + q);
+    const __m128 e2 = _mm_loadu_ps(even + h + q);
+    const __m128 o2 = _mm_loadu_ps(odd + h + q);
+    const __m128 lo1 = _mm_unpacklo_ps(e1, o1);
+    const __m128 hi1 = _mm_unpackhi_ps(e1, o1);
+    const __m128 lo2 = _mm_unpacklo_ps(e2, o2);
+    const __m128 hi2 = _mm_unpackhi_ps(e2, o2);
+    const __m128 firstHead = _mm_movelh_ps(lo1, hi1);
+    const __m128 secondHead = _mm_movehl_ps(hi1, lo1);
+    const __m128 firstTail = _mm_movelh_ps(lo2, hi2);
+    const __m128 secondTail = _mm_movehl_ps(hi2, lo2);
+    _mm_storeu_ps(out + q, _mm_add_ps(firstHead, _mm_loadu_ps(tail + q)));
+    _mm_storeu_ps(out + h + q, _mm_add_ps(secondHead, firstTail));
+    _mm_storeu_ps(tail + q, secondTail);
+  }
+}
+
+// The work arrays: two inputs of M complex values whose second halves
+// stay zero (the padding that makes the circular convolution a linear
+// one, written once when the phases are prepared), four scratch arrays of
+// M complex values, and 4N floats of rows and results.
+struct PolyphaseWork {
+  float* padded[2];
+  float* spectrum;
+  float* product;
+  float* even;
+  float* odd;
+  float* sum;
+  float* rows;
+};
+
+constexpr int32_t WorkLength(int32_t m, int32_t n) { return 14 * m + 4 * n; }
+
+PolyphaseWork Work(float* base, int32_t m) {
+  PolyphaseWork w{};
+  w.padded[0] = base;
+  w.padded[1] = base + 2 * m;
+  w.spectrum = base + 4 * m;
+  w.product = base + 6 * m;
+  w.even = base + 8 * m;
+  w.odd = base + 10 * m;
+  w.sum = base + 12 * m;
+  w.rows = base + 14 * m;
+  return w;
+}
+
+// One complex value (two floats) at a time, for the pairs' strided places.
+__m128 LoadPair(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
+void StorePair(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
+
+}  // namespace
+
+// A phase's spectrum, stored conjugated for the vector kernel's product
+// with a conjugate.
+void ZFFTFilter::TransformConjugated(float* phase) {
+  const int32_t m = polyphaseFft_.Size();
+  polyphaseFft_.Forward(phase, phase);
+  for (int32_t i = 0; i < m; ++i) phase[2 * i + 1] = -phase[2 * i + 1];
+}
+
+bool ZFFTFilter::PreparePolyphase(int32_t factor) {
+  polyphaseFactor_ = 0;
+  const int32_t n = fftSize_;
+  const int32_t length = Length();
+  if (factor < 2 || (factor & (factor - 1)) != 0 || n < 4 * factor || length > n / 2 + 1) return false;
+  if (!fft_.DivideInverse() || fft_.EffectiveOutputScale() != 1.0f) return false;
+  const int32_t m = n / factor;
+  if (!polyphaseFft_.Setup(m)) return false;
+  const int32_t pairs = factor / 2;
+  FitCount(upPhases_, pairs * 2 * m);
+  FitCount(downPhases_, pairs * 2 * m);
+  FitCount(upRealPhases_, factor * 2 * m);
+  FitCount(downRealPhases_, factor * 2 * m);
+  FitCount(polyphaseWork_, WorkLength(m, n));
+  zvec::Zero(polyphaseWork_.Data(), polyphaseWork_.Count());
+
+  // Process's inverse divides by N; the unscaled transforms of M here need
+  // 1/M instead, a power of two, so the taps stay exact.
+  const double scale = 1.0 / static_cast<double>(m);
+  const float* kernel = kernel_.Data();
+  const auto tap = [&](int32_t t) { return t >= 0 && t < length ? static_cast<double>(kernel[t]) : 0.0; };
+  for (int32_t p = 0; p < pairs; ++p) {
+    float* up = upPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
+    float* down = downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m;
+    for (int32_t i = 0; i < m; ++i) {
+      const int32_t t = i * factor + 2 * p;
+      up[2 * i] = static_cast<float>(tap(t) * scale * factor);
+      up[2 * i + 1] = static_cast<float>(tap(t + 1) * scale * factor);
+      down[2 * i] = static_cast<float>(tap(i * factor - 2 * p) * scale);
+      down[2 * i + 1] = static_cast<float>(-tap(i * factor - 2 * p - 1) * scale);
+    }
+    TransformConjugated(up);
+    TransformConjugated(down);
+  }
+  for (int32_t r = 0; r < factor; ++r) {
+    float* up = upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
+    float* down = downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m;
+    for (int32_t i = 0; i < m; ++i) {
+      up[2 * i] = static_cast<float>(tap(i * factor + r) * scale * factor);
+      down[2 * i] = static_cast<float>(tap(i * factor - r) * scale);
+      up[2 * i + 1] = down[2 * i + 1] = 0.0f;
+    }
+    TransformConjugated(up);
+    TransformConjugated(down);
+  }
+  polyphaseFactor_ = factor;
+  return true;
+}
+
+void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
+  const int32_t factor = polyphaseFactor_;
+  if (count <= 0 || factor < 2) return;
+  const int32_t h = fftSize_ / 2;
+  // Process's delay of N/2 samples, at the output rate.
+  RunPolyphase(state, input, count, output, count * factor, h / factor, h, true);
+}
+
+void ZFFTFilter::Decimate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
+  const int32_t factor = polyphaseFactor_;
+  if (count <= 0 || factor < 2) return;
+  const int32_t h = fftSize_ / 2;
+  RunPolyphase(state, input, count * factor, output, count, h, h / factor, false);
+}
+
+// As Process: a state's first call queues the delay (zeros at the output
+// rate); then the blocks of `length` input samples that the queued input
+// and this call's make, taken straight from the input wherever the queue
+// holds none and two at a time where they come in pairs; what is left over
+// is queued, and the output taken from the output queue.
+void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_t total, float* output,
+                              int32_t outputs, int32_t length, int32_t delay, bool interpolate) {
+  const int32_t h = fftSize_ / 2;
+  if (state.tail_.Count() < h) state.tail_.SetCount(h);
+  if (state.primed_) {
+    state.primed_ = false;
+    state.output_.PushValue(0.0f, delay);
+  }
+  const float* pending = nullptr;
+  const auto run = [&](const float* block) {
+    if (pending == nullptr) {
+      pending = block;
+      return;
+    }
+    if (interpolate)
+      InterpolatePair(state, pending, block);
+    else
+      DecimatePair(state, pending, block);
+    pending = nullptr;
+  };
+  int32_t used = 0;
+  if (state.input_.Count() + total >= length) {
+    const int32_t queued = state.input_.Count();
+    if (queued > 0) {
+      float* block = block_.Data();
+      state.input_.Pop(block, queued);
+      used = length - queued;
+      zvec::Copy(input, block + queued, used);
+      run(block);
+    }
+    for (; total - used >= length; used += length) run(input + used);
+  }
+  if (pending != nullptr) {
+    if (interpolate)
+      InterpolateBlock(state, pending);
+    else
+      DecimateBlock(state, pending);
+  }
+  state.input_.Push(input + used, total - used);
+  state.output_.Pop(output, outputs);
+}
+
+// sum = (or, unless first, sum +=) the transform of phase times a phase's
+// stored spectrum; spectrum and product are scratch.
+void ZFFTFilter::AddTransformedProduct(const float* phase, const float* response, bool first, float* sum,
+                                       float* spectrum, float* product) {
+  const int32_t m = polyphaseFft_.Size();
+  polyphaseFft_.Forward(phase, spectrum);
+  if (first) {
+    zkernel::MultiplyConjugate(sum, spectrum, response, m);
+    return;
+  }
+  zkernel::MultiplyConjugate(product, spectrum, response, m);
+  zvec::Add(product, sum, 2 * m);
+}
+
+// N/(2R) input samples into N/2 filtered ones: one forward transform of
+// the input, and per pair of phases a product and an inverse transform
+// whose complex values are two neighbouring output samples each.
+void ZFFTFilter::InterpolateBlock(ZFFTFilterState& state, const float* input) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t h = fftSize_ / 2;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  AsComplex(input, work.padded[0], per);
+  polyphaseFft_.Forward(work.padded[0], work.spectrum);
+
+  float* out = state.output_.Append(h);
+  float* tail = state.tail_.Data();
+  const int32_t stride = factor / 2;  // complex values between a pair's outputs
+  for (int32_t p = 0; p < stride; ++p) {
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m, m);
+    float* phase = work.even;
+    polyphaseFft_.Inverse(work.product, phase);
+    // The first half of the block result overlaps the last block's tail,
+    // the second half is the next tail.
+    if (stride == 1) {
+      zvec::Add(phase, tail, out, h);
+      zvec::Copy(phase + h, tail, h);
+      continue;
+    }
+    const float* second = phase + 2 * per;
+    for (int32_t j = 0; j < per; ++j) {
+      float* at = out + 2 * (j * stride + p);
+      float* from = tail + 2 * (j * stride + p);
+      StorePair(at, _mm_add_ps(LoadPair(phase + 2 * j), LoadPair(from)));
+      StorePair(from, LoadPair(second + 2 * j));
+    }
+  }
+}
+
+// N/2 input samples into N/(2R) decimated ones: per pair of phases a
+// forward transform of the pair's samples and a product, summed, and one
+// inverse transform whose real parts are the decimated samples.
+void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  float* phase = work.padded[0];
+  const int32_t stride = factor / 2;
+  for (int32_t p = 0; p < stride; ++p) {
+    if (stride == 1) {
+      zvec::Copy(input, phase, 2 * per);
+    } else {
+      for (int32_t j = 0; j < per; ++j) StorePair(phase + 2 * j, LoadPair(input + 2 * (j * stride + p)));
+    }
+    AddTransformedProduct(phase, downPhases_.Data() + static_cast<ptrdiff_t>(p) * 2 * m, p == 0, work.sum,
+                          work.product, work.even);
+  }
+  polyphaseFft_.Inverse(work.sum, work.even);
+
+  float* out = state.output_.Append(per);
+  float* tail = state.tail_.Data();
+  zkernel::ExtractStrided(out, work.even, per, 2);
+  zvec::Add(tail, out, per);
+  zkernel::ExtractStrided(tail, work.even + 2 * per, per, 2);
+}
+
+// Two blocks of N/(2R) input samples into 2 x N/2 filtered ones: one
+// forward transform of both, and per phase a product and an inverse
+// transform holding that phase's samples of the first block in its real
+// parts and of the second in its imaginary parts.
+void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t h = fftSize_ / 2;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  AsComplexPair(first, second, work.padded[0], per);
+  polyphaseFft_.Forward(work.padded[0], work.spectrum);
+  float* out = state.output_.Append(2 * h);
+  float* tail = state.tail_.Data();
+  if (factor == 2) {
+    // Phase 0 into even, phase 1 into odd; their transposition is both
+    // blocks' samples in order, overlap-added as it goes.
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data(), m);
+    polyphaseFft_.Inverse(work.product, work.even);
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + 2 * m, m);
+    polyphaseFft_.Inverse(work.product, work.odd);
+    TransposeOverlapAdd(work.even, work.odd, tail, out, h);
+    return;
+  }
+  float* firstRows = work.rows;  // each block's samples by phase
+  float* secondRows = firstRows + fftSize_;
+  for (int32_t r = 0; r < factor; ++r) {
+    zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m,
+                               m);
+    polyphaseFft_.Inverse(work.product, work.even);
+    zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
+                                work.even, 2 * m);
+  }
+  float* firstResult = secondRows + fftSize_;  // each block's samples in order
+  float* secondResult = firstResult + fftSize_;
+  InterleaveRows(firstRows, firstResult, m, factor);
+  InterleaveRows(secondRows, secondResult, m, factor);
+  // Overlap-add: the first block's second half is the overlap of the
+  // second block's first half.
+  zvec::Add(firstResult, tail, out, h);
+  zvec::Add(secondResult, firstResult + h, out + h, h);
+  zvec::Copy(secondResult + h, tail, h);
+}
+
+// Two blocks of N/2 input samples into 2 x N/(2R) decimated ones: per phase
+// a forward transform of both blocks' samples of that phase and a
+// product, summed, and one inverse transform whose real parts are the
+// first block's decimated samples and whose imaginary parts the second's.
+void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t m = fftSize_ / factor;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  float* firstResult = work.rows;
+  float* secondResult = firstResult + m;
+  for (int32_t r = 0; r < factor; ++r) {
+    float* phase = work.padded[0];
+    if (factor == 2) {
+      // Both phases at once: the even and odd samples of the two blocks.
+      if (r == 0)
+        TransposePairs(first, second, work.padded[0], work.padded[1], per);
+      else
+        phase = work.padded[1];
+    } else {
+      zkernel::ExtractStrided(firstResult, first + r, per, factor);
+      zkernel::ExtractStrided(secondResult, second + r, per, factor);
+      AsComplexPair(firstResult, secondResult, phase, per);
+    }
+    AddTransformedProduct(phase, downRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, r == 0, work.sum,
+                          work.spectrum, work.product);
+  }
+  polyphaseFft_.Inverse(work.sum, work.spectrum);
+  zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
+
+  float* out = state.output_.Append(2 * per);
+  float* tail = state.tail_.Data();
+  zvec::Add(firstResult, tail, out, per);
+  zvec::Add(secondResult, firstResult + per, out + per, per);
+  zvec::Copy(secondResult + per, tail, per);
+}
