@@ -147,7 +147,7 @@ void ZTexturedStyle::PaintCheckBox(const ZControl* control, ZDrawer& drawer, ZRe
   // The mark column is as wide as the check box's own "on" mark, radio
   // buttons included, so both kinds line their content up.
   const int32_t c = checkBox.on.states[ZTexturedElement::kNormal].rectangle.width;
-  const int32_t v = box != nullptr ? box->CheckState : 0;
+  const int32_t v = box != nullptr ? box->CheckState() : 0;
   if (box != nullptr) {
     // Raises for a state outside 0..2, before anything of the mark is drawn.
     if (const ZBitmap* own = box->GetCheckImage(v); own != nullptr) {

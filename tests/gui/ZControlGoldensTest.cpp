@@ -69,7 +69,7 @@ std::unique_ptr<ZControl> Bar(int32_t type) {
 
 std::unique_ptr<ZControl> Box(int32_t state, bool radio) {
   return Of<ZCheckBox>(10, [state, radio](ZCheckBox& b) {
-    b.CheckState = state;
+    b.StoreCheckState(static_cast<int8_t>(state));
     b.Radio = radio;
   });
 }

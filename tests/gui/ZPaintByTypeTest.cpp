@@ -272,9 +272,10 @@ TEST_F(ZPaintByType, CheckBoxMarksSitInTheMarkColumnAndOwnImagesReplaceThem) {
     ZCheckBox box;
     box.ControlType = 10;
     box.SetBounds(0, 0, 60, 40);
-    box.CheckState = c.state;
+    box.StoreCheckState(static_cast<int8_t>(c.state));
     box.Radio = c.radio;
-    box.RadioGroup = c.group;
+    ZCheckBoxGroup group;
+    if (c.group != 0) group.Add(box);
     const ZBitmap painted = PaintedBy(box);
     EXPECT_EQ(ColumnsOf(painted, 19, c.mark), c.columns);
     EXPECT_EQ(RowsOf(painted, 6, c.mark), c.rows);
@@ -286,15 +287,15 @@ TEST_F(ZPaintByType, CheckBoxMarksSitInTheMarkColumnAndOwnImagesReplaceThem) {
   ZCheckBox box;
   box.ControlType = 10;
   box.SetBounds(0, 0, 60, 40);
-  box.CheckState = 1;
+  box.StoreCheckState(1);
   box.OwnImages[1] = &own;
   const ZBitmap withOwn = PaintedBy(box);
   EXPECT_FALSE(Holds(withOwn, kOn));
   EXPECT_TRUE(Holds(withOwn, kOwn));
-  box.CheckState = 0;
+  box.StoreCheckState(0);
   EXPECT_TRUE(Holds(PaintedBy(box), kOff));
   // A state outside 0..2 is refused, not painted as some mark.
-  box.CheckState = 3;
+  box.StoreCheckState(3);
   EXPECT_THROW(PaintedBy(box), ZException);
 }
 
