@@ -61,12 +61,15 @@
 #include "graphics/ZDrawer.h"
 #include "gui/ZCaptionButton.h"
 #include "gui/ZControlContent.h"
+#include "gui/controls/ZChangedEvent.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZShortcutEvent.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZPlatformDataTable.h"
 #include "presets/ZPresetOwner.h"
 
 class ZBitmap;
+class ZButton;
 class ZDrawerOpenGL;
 class ZFont;
 class ZOpenGLWindowOwner;
@@ -407,12 +410,14 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZEvent<ZControlNotice> LeftDoubleClicked;
   ZEvent<ZControlNotice> RightDoubleClicked;
   ZEvent<ZControlNotice> MiddleDoubleClicked;
-  ZEvent<ZControlNotice> Changed;
+  // Also run at once by ExecuteOnChange (gui/controls/ZChangedEvent.h).
+  ZChangedEvent<ZControlNotice> Changed;
   ZEvent<ZControlNotice> StateRestored;
   ZEvent<ZControlNotice> Hidden;
   ZEvent<ZControlNotice> Destroyed;
   ZEvent<ZControlNotice> MouseHook;
-  ZEvent<ZControlNotice> Shortcuts;
+  // Key shortcuts (gui/controls/ZShortcutEvent.h).
+  ZShortcutEvent Shortcuts;
 
   // --- flags beyond the window system's fields below, with their
   // defaults. Root is the owner-window flag, enabled bit 0 of State, shown
@@ -573,6 +578,27 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   static void InstallHelpHook(HelpHook hook) { helpHook_ = hook; }
   static void ShowHelp(ZWindowsModule* module, int32_t mode, ZControl* control);
   void ShowControlHelp(int32_t mode, ZControl* control);
+
+  // --- dialog buttons and what the standard controls ask of the routing
+  // (gui/standard/ZDialogButtons.cpp)
+  // A push button as the last child with the caption, minimal client
+  // height 24 and the modal value; made default when asked; put into the
+  // last layout.
+  ZButton* AddButton(const ZControlContentRef& caption, int32_t modalValue, bool makeDefault);
+  // A row along the bottom edge, taking its share first: "Ok" (1), default
+  // unless cancelIsDefault, then "Cancel" (2); a non-empty content replaces
+  // the standard caption. Answers the Cancel button.
+  ZButton* AddOkCancelButtons(bool cancelIsDefault, ZButton** okButton = nullptr,
+                              const ZControlContentRef& okContent = ZControlContentRef(),
+                              const ZControlContentRef& cancelContent = ZControlContentRef());
+  // The same row with one default "Close" button (1).
+  ZButton* AddCloseButton(const ZControlContentRef& closeContent = ZControlContentRef());
+  // The layout moves from its place to the front of the control's layouts.
+  void MoveLayoutToFront(ZLayout* layout);
+  // An event's point relative to the control, and whether a point of the
+  // control lies in its visible part, as the routing reckons them.
+  ZPoint EventPoint(const ZControlEvent& event) const { return ToLocal(event); }
+  bool IsPointVisible(ZPoint local) const { return EventVisibleRect().Contains(local.x, local.y); }
 
   // --- focus, activation and blocking (gui/controls/ZControlFocus.cpp)
 
@@ -965,6 +991,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t RouteKey(const ZControlEvent& event);
   int32_t RouteTail(const ZControlEvent& event, int32_t result);
   int32_t OfferToDefaultButtons(ZControlEvent& event);
+  // The key posted to the control's shortcuts: true when one matched.
+  bool PostShortcut(const ZControlEvent& event, bool preview);
   void ShowHelpUnderPoint(const ZControlEvent& event);
   bool FireMouseHook(const ZControlEvent& event);
   void BuildCaptureChain();
