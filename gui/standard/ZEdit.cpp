@@ -465,9 +465,10 @@ void ZEdit::PaintSingleLine(ZControlDrawer& drawer, ZFont* font, const ZString& 
   const ZString shown = display.Mid(offset, ZString::kWhole);
   const int32_t left = IsCentered() ? area.left + CentreOffset(w + 1, width(shown)) : area.left;
   if (font != nullptr)
-    drawer.DrawAlignedText(font, area, shown,
-                           static_cast<uint8_t>(kSingleLineText | kVerticallyCentred | (IsCentered() ? kCentredText : 0)),
-                           color, kDrawAlphaBlend);
+    drawer.DrawAlignedText(
+        font, area, shown,
+        static_cast<uint8_t>(kSingleLineText | kVerticallyCentred | (IsCentered() ? kCentredText : 0)), color,
+        kDrawAlphaBlend);
   if (HasSelection()) {
     int32_t first = 0, last = -1;
     GetSelectionRange(first, last);

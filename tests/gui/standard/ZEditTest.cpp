@@ -33,7 +33,6 @@
 
 namespace edit_test {
 
-
 constexpr uint32_t kBackground = 0xFF202830u;
 constexpr uint8_t kCtrl = ZControlEvent::kControlKey;
 constexpr uint8_t kShift = ZControlEvent::kShiftKey;
@@ -178,7 +177,6 @@ class EditTest : public testsupport::RobotoStyleFixture {
   RecordingWindow window;
   MemoryClipboard clipboard;
 };
-
 
 TEST_F(EditTest, TextRulesOfSettingTheTextLengthFilterAndSelection) {
   ZEdit* edit = Make("cafe", false);
@@ -550,8 +548,10 @@ TEST_F(EditTest, PicturesOfAFocusedSelectionAWrappedAreaAndASecret) {
   got.type = ZControlEvent::kFocusGot;
   single->OnEvent(got);
   single->SetCursorPos(11);
-  ZEdit* multi = Make("A wrapped text area with more lines than it shows at once, so its bar scrolls. Words stay whole; the bar at the right shows where the view is.", true, 160,
-                      60);
+  ZEdit* multi = Make(
+      "A wrapped text area with more lines than it shows at once, so its bar scrolls. Words stay whole; the bar at the "
+      "right shows where the view is.",
+      true, 160, 60);
   multi->SetBounds(10, 40, 160, 60);
   ZEdit* secret = Make("abc", false, 160, 24);
   secret->SetBounds(10, 110, 160, 24);
