@@ -4,8 +4,6 @@
 // (tests/golden/standard-edit-*.png) within 2 per channel.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZVariant.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZMemoryClipboard.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZTestBaseStyle.h"
 #include "tests/support/ZTestImage.h"
@@ -38,23 +37,6 @@ constexpr uint8_t kCtrl = ZControlEvent::kControlKey;
 constexpr uint8_t kShift = ZControlEvent::kShiftKey;
 
 std::string Utf8(const ZString& text) { return zplatform::ToUtf8(text); }
-
-class MemoryClipboard final : public ZClipboardPlatform {
- public:
-  MemoryClipboard() { Install(this); }
-  ~MemoryClipboard() { Install(nullptr); }
-  void PutData(int32_t format, ZBuffer data) override {
-    blocks[format] = std::string(reinterpret_cast<const char*>(data.Data()), static_cast<size_t>(data.Size()));
-  }
-  void GetData(int32_t format, ZBuffer& data, int64_t maxBytes) override {
-    const auto found = blocks.find(format);
-    if (found == blocks.end()) Raise(kNoData);
-    if (static_cast<int64_t>(found->second.size()) > maxBytes) Raise(kMemoryFailed);
-    data.Resize(static_cast<int64_t>(found->second.size()));
-    if (data.Size() > 0) std::memcpy(data.Data(), found->second.data(), found->second.size());
-  }
-  std::map<int32_t, std::string> blocks;
-};
 
 // A menu that records its entries and closes with the choice a test makes.
 class ScriptedMenu final : public ZPopupMenu {
@@ -175,7 +157,7 @@ class EditTest : public testsupport::RobotoStyleFixture {
 
   ZTexturedStyle style;
   RecordingWindow window;
-  MemoryClipboard clipboard;
+  testsupport::MemoryClipboard clipboard;
 };
 
 TEST_F(EditTest, TextRulesOfSettingTheTextLengthFilterAndSelection) {
