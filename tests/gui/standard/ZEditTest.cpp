@@ -208,6 +208,25 @@ TEST_F(EditTest, TextRulesOfSettingTheTextLengthFilterAndSelection) {
   EXPECT_EQ(Utf8(GetClipboardText()), "abcdefg");
 }
 
+TEST_F(EditTest, TheTextTravelsThroughTheStateFileWithoutNotifying) {
+  ZEdit* edit = Make("saved text", false);
+  ZDataNode node;
+  EXPECT_TRUE(edit->SaveState(node));
+  EXPECT_EQ(Utf8(node.GetAttributeText(ZHashedName("text"), ZString())), "saved text");
+  ZEdit* loaded = Make("", false);
+  Counter changed, restored;
+  loaded->Changed.AddListener(&changed, &Counter::Count);
+  loaded->StateRestored.AddListener(&restored, &Counter::Count);
+  loaded->LoadState(node);
+  EXPECT_EQ(Utf8(loaded->Text()), "saved text");
+  EXPECT_EQ(restored.count, 1) << "at once";
+  ZDataNode empty;
+  loaded->LoadState(empty);
+  EXPECT_EQ(Utf8(loaded->Text()), "saved text") << "no attribute keeps the text";
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(changed.count, 0);
+}
+
 TEST_F(EditTest, TheLineTableOfBreaksWrapsAndNarrowAreas) {
   ZEdit* edit = Make("a\n", true, 120, 80);
   EXPECT_EQ(LinesOf(*edit), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {2, 0}}));
