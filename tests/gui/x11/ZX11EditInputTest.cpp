@@ -9,8 +9,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,34 +19,22 @@
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZOnScreenKeyboard.h"
-#include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZGuiModuleScope.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_edit_input_test {
 
 std::string Utf8(const ZString& text) { return zplatform::ToUtf8(text); }
 
-class EditInput : public ::testing::Test {
+class EditInput : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"}) fonts_->Install(file);
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
+    X11StyledGui::SetUp();
+    if (HasFatalFailure()) return;
     ZGuiSettings::OpenGLMode = 0;
     ZGuiSettings::PluginKeyboardInput = true;
     client_ = XOpenDisplay(nullptr);
@@ -68,8 +54,7 @@ class EditInput : public ::testing::Test {
       XSync(client_, False);
       XCloseDisplay(client_);
     }
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
   }
 
   // Two edits one above the other, the first with its "Key" button, in a
@@ -124,25 +109,12 @@ class EditInput : public ::testing::Test {
     edit.BlinkTimer().Stop();
     if (!edit.CaretShown()) edit.OnBlinkTimer();
   }
-  // The window's pixels. The frame's rounded corners are painted by
-  // nobody yet and keep what the back buffer held: a fixed colour there.
   ZBitmap Shot(ZControl& window) {
     ZBitmap shot;
     EXPECT_TRUE(system_->GetScreenshot(window, shot));
-    constexpr int32_t kCorner = 3;
-    for (int32_t y = 0; y < kCorner; ++y)
-      for (int32_t x = 0; x < kCorner; ++x)
-        for (const ZPoint p : {ZPoint{x, y}, ZPoint{shot.Width() - 1 - x, y}, ZPoint{x, shot.Height() - 1 - y},
-                               ZPoint{shot.Width() - 1 - x, shot.Height() - 1 - y}})
-          if (p.x >= 0 && p.y >= 0 && p.x < shot.Width() && p.y < shot.Height()) shot.SetPixel(p.x, p.y, 0xFF000000u);
     return shot;
   }
 
-  ZUserInterfaceGuard ui_;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
   Display* client_ = nullptr;
   std::unique_ptr<ZControl> window_;
   ZEdit* edit_ = nullptr;
