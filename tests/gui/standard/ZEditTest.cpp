@@ -17,6 +17,8 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZScrollBar.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZComboEdit.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZClipboard.h"
@@ -225,6 +227,39 @@ TEST_F(EditTest, TheTextTravelsThroughTheStateFileWithoutNotifying) {
   EXPECT_EQ(Utf8(loaded->Text()), "saved text") << "no attribute keeps the text";
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_EQ(changed.count, 0);
+}
+
+TEST_F(EditTest, DescriptionElementsBuildTheEditFamily) {
+  auto node = testsupport::SheetNode(
+      "<window><vertical>"
+      "<edit name='one' text='single' readonly='1'/>"
+      "<multilineedit name='many' text='two&#10;lines'/>"
+      "<scrollbar name='bar'/>"
+      "<comboedit name='combo' text='pick'/>"
+      "</vertical></window>");
+  ZControl described;
+  described.ReadDescription(*node);
+  ASSERT_EQ(described.Children().size(), 4u);
+  auto* one = dynamic_cast<ZEdit*>(described.Children()[0]);
+  auto* many = dynamic_cast<ZEdit*>(described.Children()[1]);
+  ASSERT_TRUE(one != nullptr && many != nullptr);
+  EXPECT_EQ(Utf8(one->Text()), "single");
+  EXPECT_TRUE(one->IsReadOnly());
+  EXPECT_FALSE(one->IsMultiLine());
+  ASSERT_NE(one->KeyboardButton(), nullptr);
+  EXPECT_FALSE(one->KeyboardButton()->Shown) << "no keyboard for a read-only edit";
+  EXPECT_TRUE(many->IsMultiLine());
+  EXPECT_EQ(many->LayoutRatioY, 100);
+  EXPECT_EQ(many->MinimumLines, 5);
+  EXPECT_EQ(Utf8(many->Text()), "two\nlines");
+  auto* bar = dynamic_cast<ZScrollBar*>(described.Children()[2]);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVertical());
+  auto* combo = dynamic_cast<ZComboEdit*>(described.Children()[3]);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(Utf8(combo->Text()), "pick");
+  EXPECT_NE(combo->MenuButton(), nullptr);
+  for (ZControl* child : described.Children()) EXPECT_NE(child->OwningLayout, nullptr) << "placed";
 }
 
 TEST_F(EditTest, TheLineTableOfBreaksWrapsAndNarrowAreas) {
