@@ -4,10 +4,11 @@
 // another through the X clipboard, and the "Key" button's keyboard pop-up
 // typing a "Q". The window after typing and the open pop-up are compared
 // with their reviewed goldens, with the caret's blink stopped and shown.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
