@@ -17,6 +17,7 @@
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
 #include "gui/standard/ZStandardCreators.h"
+#include "gui/standard/ZEditElements.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -139,15 +140,15 @@ constexpr ControlEntry kControls[] = {
     {"button", &standard_creators::Button},
     {"repeaterbutton", &standard_creators::RepeaterButton},
     {"checkbox", &standard_creators::CheckBox},
-    {"comboedit", &PlainControl<4>},
-    {"edit", &PlainControl<17>},
-    {"multilineedit", &PlainControl<17>},
+    {"comboedit", &CreateComboEditElement},
+    {"edit", &CreateEditElement},
+    {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &PlainControl<22>},
     {"listbox", &PlainControl<4>},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
     {"progressbar", &standard_creators::ProgressBar},
-    {"scrollbar", &PlainControl<16>},
+    {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
     {"rotator", &Rotator},
