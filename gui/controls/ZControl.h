@@ -160,8 +160,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The help text, when there is one, as the node's attribute "info".
   virtual void ExportHelpInfo(ZDataNode& node);
   virtual bool IsItemView() { return false; }
-  // Un-collapsed, enabled, sub-controls enabled, close-when-focus-lost
-  // and auto-save-state off, for the whole subtree.
+  // Un-collapsed, enabled, shown, sub-controls enabled,
+  // close-when-focus-lost and auto-save-state off, for the whole subtree.
   virtual void Unfold();
   virtual void AddToManual(ZManualWriter* writer) { (void)writer; }
   // What every level of the routing runs before it passes an event on
