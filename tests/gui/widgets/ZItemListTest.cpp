@@ -16,21 +16,13 @@
 #include "gui/widgets/ZItemList.h"
 #include "gui/widgets/ZListBox.h"
 #include "settings/ZSettingsNode.h"
-#include "tests/support/ZTestBaseStyle.h"
+#include "tests/gui/standard/ZStandardFixture.h"
 
 namespace item_list_test {
 
-class ZItemListFixture : public testsupport::RobotoStyleFixture {
+class ZItemListFixture : public testsupport::StandardControlsFixture {
  protected:
-  void SetUp() override {
-    RobotoStyleFixture::SetUp();
-    testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
-  }
-  void Rescale(const char* resize) {
-    style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
-    style.Initialize(nullptr);
-  }
-  ZTexturedStyle style;
+  void Rescale(const char* resize) { Load(style, resize); }
 };
 
 // Counts the notices an event delivers.
@@ -73,8 +65,6 @@ TEST_F(ZItemListFixture, RowHeightAndMinimalSizeFollowTheDescriptionAndTheScale)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rescale(c.resize);
-    ZControl window;
-    window.SetStyle(&style);
     ZTextListBox list(&window, ZString("list"));
     ZDataNode node;
     if (c.itemHeight != -1) node.SetAttribute(ZHashedName("itemheight"), ZVariant(c.itemHeight));
@@ -106,7 +96,6 @@ TEST_F(ZItemListFixture, RowHeightAndMinimalSizeFollowTheDescriptionAndTheScale)
 }
 
 TEST_F(ZItemListFixture, ReadsItsKeysAndCarriesAScrollBarOnTheRight) {
-  ZControl window;
   ZTextListBox list(&window, ZString("list"));
   EXPECT_EQ(list.CheckBoxMargin, 4);
   EXPECT_EQ(list.MinVisibleRows, 2);
@@ -140,7 +129,6 @@ TEST_F(ZItemListFixture, ReadsItsKeysAndCarriesAScrollBarOnTheRight) {
 }
 
 TEST_F(ZItemListFixture, EventsArePostedForTheNextTick) {
-  ZControl window;
   ZTextListBox list(&window, ZString("list"));
   Counter selection, scrolled, activated;
   list.SelectionChanged.AddListener(&selection, &Counter::On);
@@ -160,8 +148,6 @@ TEST_F(ZItemListFixture, EventsArePostedForTheNextTick) {
 // The tree form: no automatic mode, the tree metrics decide.
 TEST_F(ZItemListFixture, TheTreeRuleTakesTheTreeMetrics) {
   Rescale("1.5");
-  ZControl window;
-  window.SetStyle(&style);
   ZItemList tree(&window, ZString("tree"));
   tree.UpdateItemHeight();
   EXPECT_EQ(tree.ItemHeight, 21);
