@@ -12,8 +12,6 @@
 //   UpdateText     refreshes the shown value text
 //   PaintContent   draws the control's own value marks and value text (the
 //                  least control has none)
-//   progress bars  position, minimum and maximum; GetFraction the position
-//                  as a fraction of the range
 //
 // User-interface thread; the texts change and are drawn under Lock().
 #pragma once
@@ -46,20 +44,12 @@ class ZValueControl : public ZControl {
   ZString Label;
   int32_t LabelInset = 0;
   ZString ValueText;
-  // Progress bars.
-  double Position = 0.0;
-  double Minimum = 0.0;
-  double Maximum = 1.0;
 
   bool WantsValueButton() const { return (ValueFlags & kWantsValueButtonFlag) != 0; }
   bool IsValueTextUnclipped() const { return (TextFlags & kValueTextUnclippedFlag) != 0; }
   // The current value and its reference; 0 without a value object.
   double CurrentValue() const { return Value != nullptr ? Value->value : 0.0; }
   double ReferenceValue() const { return Value != nullptr ? Value->reference : 0.0; }
-  // (position - minimum) / (maximum - minimum), kept within 0..1; 1 for an
-  // empty range (maximum equal to minimum), 0 for a reversed one and for
-  // positions or ranges that are not numbers.
-  double GetFraction() const;
 
   virtual void UpdateText() {}
   // Refreshes the value text and raises the sizes to its size in the font.
