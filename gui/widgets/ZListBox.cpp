@@ -24,13 +24,19 @@ ZControlContentRef CaptionOf(const ZTextListItem& item) {
 }
 ZControlContentRef CaptionOf(const ZMenuItem& item) { return item.Caption; }
 
+// A list looks like an edit field: the style's inset box behind its rows,
+// in whose colours the captions of unselected rows read.
+constexpr int32_t kListLookType = 17;  // "edit"
+
 // The state byte of an index outside the array: enabled, nothing else.
 constexpr uint8_t kOutsideState = 0x04;
 
 }  // namespace
 
 template <typename Item>
-ZListBox<Item>::ZListBox(ZControl* parent, const ZString& name) : ZItemList(parent, name) {}
+ZListBox<Item>::ZListBox(ZControl* parent, const ZString& name) : ZItemList(parent, name) {
+  ControlType = kListLookType;
+}
 
 template <typename Item>
 int32_t ZListBox<Item>::AddItem(std::unique_ptr<Item> item) {

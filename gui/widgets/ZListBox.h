@@ -39,8 +39,8 @@
 // The list lays its rows out in ColumnCount columns of equal width from
 // the top of the client area, FirstVisible being the first shown item,
 // and paints each row through the style's item painters (background,
-// check box, caption); the scroll bar shows only when rows are out of
-// view.
+// check box, caption) inside the edit field's box (control type 17); the
+// scroll bar shows only when rows are out of view.
 //
 // User-interface thread.
 #pragma once
