@@ -184,8 +184,7 @@ int32_t ZListBox<Item>::TallestCaption() {
   measure.control = this;
   measure.style = GetStyle();
   measure.stateFlags = GetStyleState();
-  const int32_t columns = std::max(1, ColumnCount);
-  const int32_t clientWidth = ClientRect.IsEmpty() ? 0 : ClientRect.Width() / columns;
+  const int32_t clientWidth = ClientRect.IsEmpty() ? 0 : ClientRect.Width();
   int32_t tallest = 0;
   for (const Item* item : *Items) {
     const ZControlContentRef caption = CaptionOf(*item);
