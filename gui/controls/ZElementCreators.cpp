@@ -16,6 +16,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/standard/ZStandardCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -128,16 +129,16 @@ constexpr LayoutEntry kLayouts[] = {
 // Control types: kStyleTypeNames (4 "control" where the element names none).
 constexpr ControlEntry kControls[] = {
     {"control", &PlainControl<4>},
-    {"panel", &PlainControl<3>},
+    {"panel", &standard_creators::Panel},
     {"display", &PlainControl<5>},
     {"editor", &PlainControl<6>},
     {"container", &Container},
-    {"static", &PlainControl<7>},
-    {"label", &PlainControl<7>},
-    {"multilinestatic", &PlainControl<7>},
-    {"button", &PlainControl<8>},
-    {"repeaterbutton", &PlainControl<8>},
-    {"checkbox", &PlainControl<10>},
+    {"static", &standard_creators::Static},
+    {"label", &standard_creators::Label},
+    {"multilinestatic", &standard_creators::MultilineStatic},
+    {"button", &standard_creators::Button},
+    {"repeaterbutton", &standard_creators::RepeaterButton},
+    {"checkbox", &standard_creators::CheckBox},
     {"comboedit", &PlainControl<4>},
     {"edit", &PlainControl<17>},
     {"multilineedit", &PlainControl<17>},
@@ -145,7 +146,7 @@ constexpr ControlEntry kControls[] = {
     {"listbox", &PlainControl<4>},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
-    {"progressbar", &PlainControl<21>},
+    {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &PlainControl<16>},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
@@ -153,7 +154,7 @@ constexpr ControlEntry kControls[] = {
     {"knob", &PlainControl<14>},
     {"valuebutton", &PlainControl<19>},
     {"zoomer", &PlainControl<0>},
-    {"splitter", &PlainControl<1>},
+    {"splitter", &standard_creators::Splitter},
     {"switcher", &PlainControl<18>},
     {"selector", &PlainControl<20>},
     {"directorytree", &PlainControl<4>},

@@ -140,6 +140,7 @@ TEST_F(RoutedLook, AfterARealTabTheSecondBoxShowsTheFocus) {
   Button(true);
   Button(false);
   ASSERT_EQ(window_->FocusControl, boxes_[0]);
+  EXPECT_EQ(boxes_[0]->CheckState(), 1) << "the click that focuses the box also checks it";
   Tap(XK_Tab);
   ASSERT_EQ(window_->FocusControl, boxes_[1]);
   ExpectLooksLike("x11-focus-after-tab.png");
