@@ -16,6 +16,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/standard/ZValueControlCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -81,12 +82,6 @@ ZControl* Container(ZControl& parent) {
   return control;
 }
 
-ZControl* Rotator(ZControl& parent) {
-  ZControl* control = PlainControl<13>(parent);
-  control->SetFont(4);
-  return control;
-}
-
 template <int32_t Direction>
 ZLayout* SideStrip(ZControl& parent) {
   return new ZSideLayout(parent, Direction);
@@ -149,9 +144,9 @@ constexpr ControlEntry kControls[] = {
     {"scrollbar", &PlainControl<16>},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
-    {"rotator", &Rotator},
-    {"knob", &PlainControl<14>},
-    {"valuebutton", &PlainControl<19>},
+    {"rotator", &zcreators::MakeRotatorElement},
+    {"knob", &zcreators::MakeKnobElement},
+    {"valuebutton", &zcreators::MakeValueButtonElement},
     {"zoomer", &PlainControl<0>},
     {"splitter", &PlainControl<1>},
     {"switcher", &PlainControl<18>},
