@@ -16,6 +16,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZValueControlCreators.h"
 #include "settings/ZSettingsNode.h"
 
@@ -134,14 +135,14 @@ constexpr ControlEntry kControls[] = {
     {"repeaterbutton", &PlainControl<8>},
     {"checkbox", &PlainControl<10>},
     {"comboedit", &PlainControl<4>},
-    {"edit", &PlainControl<17>},
-    {"multilineedit", &PlainControl<17>},
+    {"edit", &CreateEditElement},
+    {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &PlainControl<22>},
     {"listbox", &PlainControl<4>},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
     {"progressbar", &PlainControl<21>},
-    {"scrollbar", &PlainControl<16>},
+    {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
     {"rotator", &zcreators::MakeRotatorElement},

@@ -12,7 +12,9 @@
 #include "params/ZValuePart.h"
 #include "settings/ZSettingsNode.h"
 
-namespace {
+// The file's own helpers, named apart from those of the files compiled
+// with it in one batch.
+namespace value_control {
 
 const ZHashedName kSelectedKey("selected");
 const ZString kValueItem("Value");
@@ -44,7 +46,7 @@ void StoreValue(ZValuePart& value, ZDataNode& node, bool saving) {
   value.Store(context);
 }
 
-}  // namespace
+}  // namespace value_control
 
 ZValueControl::ZValueControl(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue,
                              ZValuePart* secondValue, bool ownsSecondValue)
@@ -277,7 +279,7 @@ void ZValueControl::UpdateLayoutAfterChoice() {
 }
 
 bool ZValueControl::ResetToDefault(const ZControlEvent* event) {
-  if (Value != nullptr && event != nullptr && CtrlAlone(*event) == kSwapResetGesture) return ShowParameterMenu();
+  if (Value != nullptr && event != nullptr && value_control::CtrlAlone(*event) == value_control::kSwapResetGesture) return ShowParameterMenu();
   bool changed = false;
   if (Value != nullptr) changed = Value->ResetToDefault();
   if (SecondValue != nullptr) changed = SecondValue->ResetToDefault() || changed;
@@ -314,11 +316,11 @@ void ZValueControl::Tap(bool start, bool second) {
   ZValuePart* value = Chosen(second);
   if (value == nullptr) return;
   if (start) {
-    tapStart_ = std::max<int64_t>(NowMilliseconds(), 1);
+    tapStart_ = std::max<int64_t>(value_control::NowMilliseconds(), 1);
     return;
   }
   if (tapStart_ == 0) return;
-  const double seconds = static_cast<double>(NowMilliseconds() - tapStart_) * 0.001;
+  const double seconds = static_cast<double>(value_control::NowMilliseconds() - tapStart_) * 0.001;
   tapStart_ = 0;
   FinishEdit(value->SetFromPeriod(seconds));
 }
@@ -344,14 +346,14 @@ void ZValueControl::TakeEnteredText(bool second, const ZString& text) {
 bool ZValueControl::SaveState(ZDataNode& node) {
   ZContentControl::SaveState(node);
   if (Value != nullptr) {
-    ZDataNode* sub = node.ProvideSubItem(kValueItem);
-    StoreValue(*Value, *sub, true);
-    DropIfEmpty(sub);
+    ZDataNode* sub = node.ProvideSubItem(value_control::kValueItem);
+    value_control::StoreValue(*Value, *sub, true);
+    value_control::DropIfEmpty(sub);
   }
   if (SecondValue != nullptr) {
-    ZDataNode* sub = node.ProvideSubItem(kMaxValueItem);
-    StoreValue(*SecondValue, *sub, true);
-    DropIfEmpty(sub);
+    ZDataNode* sub = node.ProvideSubItem(value_control::kMaxValueItem);
+    value_control::StoreValue(*SecondValue, *sub, true);
+    value_control::DropIfEmpty(sub);
   }
   return Value != nullptr;
 }
@@ -359,7 +361,7 @@ bool ZValueControl::SaveState(ZDataNode& node) {
 void ZValueControl::LoadState(ZDataNode& node) {
   ZContentControl::LoadState(node);
   bool selected = false;
-  if (Value != nullptr && node.HasAttribute(kSelectedKey)) {
+  if (Value != nullptr && node.HasAttribute(value_control::kSelectedKey)) {
     // A damaged file may name an item the value does not have: then the
     // value loads as if the attribute were absent.
     const int32_t item = node.GetAttribute().GetInt32();
@@ -370,10 +372,10 @@ void ZValueControl::LoadState(ZDataNode& node) {
   }
   if (!selected) {
     if (Value != nullptr) {
-      ZDataNode* sub = node.FindSubItem(kValueItem);
-      StoreValue(*Value, sub != nullptr ? *sub : node, false);
+      ZDataNode* sub = node.FindSubItem(value_control::kValueItem);
+      value_control::StoreValue(*Value, sub != nullptr ? *sub : node, false);
     }
-    if (SecondValue != nullptr) StoreValue(*SecondValue, *node.ProvideSubItem(kMaxValueItem), false);
+    if (SecondValue != nullptr) value_control::StoreValue(*SecondValue, *node.ProvideSubItem(value_control::kMaxValueItem), false);
   }
   Refresh();
   ZControlNotice notice{nullptr, this, 0, nullptr, 0, 0};

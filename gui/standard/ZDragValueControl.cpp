@@ -9,7 +9,9 @@
 #include "settings/ZSettingsNode.h"
 #include "params/ZValuePart.h"
 
-namespace {
+// The file's own helpers, named apart from those of the files compiled
+// with it in one batch.
+namespace drag_value {
 
 constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 constexpr int32_t kBackspaceKey = 8;
@@ -40,7 +42,7 @@ const char* const kHelpLines[] = {
 };
 constexpr int32_t kTextEntryLine = 5;
 
-}  // namespace
+}  // namespace drag_value
 
 int32_t ZDragValueControl::UnitsPerStepFor(int32_t itemCount) {
   return itemCount >= 1 && itemCount <= 1000 ? 1000 / itemCount : 1;
@@ -54,9 +56,9 @@ ZDragValueControl::ZDragValueControl(ZControl* parent, const ZString& name, ZVal
 
 void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
   ZValueControl::ExportHelpInfo(node);
-  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kHelpLines)); ++i) {
-    if (i == kTextEntryLine && !OffersTextEntry()) continue;
-    node.AppendSubItem(ZString("controlitem"))->Value() = ZVariant(ZString(kHelpLines[i]));
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(drag_value::kHelpLines)); ++i) {
+    if (i == drag_value::kTextEntryLine && !OffersTextEntry()) continue;
+    node.AppendSubItem(ZString("controlitem"))->Value() = ZVariant(ZString(drag_value::kHelpLines[i]));
   }
 }
 
@@ -95,7 +97,7 @@ void ZDragValueControl::DragTo(const ZControlEvent& event, ZPoint at) {
       static_cast<int32_t>(std::rint(kUnitsPerPixel * movement / (scale > 0.0 ? scale : 1.0))) + Remainder;
   Remainder = units % UnitsPerStep;
   int32_t steps = units / UnitsPerStep;
-  if (!Held(event, ZControlEvent::kControlKey) && !MiddlePressed && UnitsPerStep == 1)
+  if (!drag_value::Held(event, ZControlEvent::kControlKey) && !MiddlePressed && UnitsPerStep == 1)
     steps *= (DragFlags & kCoarseDoubles) != 0 ? 2 : 4;
   if (steps != 0 && Value != nullptr) FinishEdit(Value->StepFine(steps));
   if (at.x == LastPosition.x && at.y == LastPosition.y) return;
@@ -114,13 +116,13 @@ int32_t ZDragValueControl::OnLeftUp(const ZControlEvent& event, ZPoint at) {
     EndDrag();
     return 1;
   }
-  if (Held(event, ZControlEvent::kAltKey)) {
+  if (drag_value::Held(event, ZControlEvent::kAltKey)) {
     Tap(false, false);
-  } else if ((DragFlags & kClickStepsItems) != 0 && !Held(event, ZControlEvent::kControlKey)) {
+  } else if ((DragFlags & kClickStepsItems) != 0 && !drag_value::Held(event, ZControlEvent::kControlKey)) {
     StepItem(1);
   } else if ((DragFlags & kClickShowsValueMenu) != 0) {
     if (Value != nullptr && SecondValue == nullptr && Value->GetValueCount() > 0) ShowValueMenu();
-  } else if (OffersTextEntry() && (Held(event, ZControlEvent::kShiftKey) || IsClickArea(at))) {
+  } else if (OffersTextEntry() && (drag_value::Held(event, ZControlEvent::kShiftKey) || IsClickArea(at))) {
     EnterOrChoose();
   }
   return 1;
@@ -128,8 +130,8 @@ int32_t ZDragValueControl::OnLeftUp(const ZControlEvent& event, ZPoint at) {
 
 int32_t ZDragValueControl::OnKeyDown(const ZControlEvent& event) {
   const int32_t key = event.keyCode;
-  const bool ctrl = Held(event, ZControlEvent::kControlKey);
-  if (IsEscape(key)) {
+  const bool ctrl = drag_value::Held(event, ZControlEvent::kControlKey);
+  if (drag_value::IsEscape(key)) {
     if (!IsDragging()) return ZValueControl::OnEvent(event);
     if (Value != nullptr) Value->SetNormalized(StartValue);
     ExecuteOnChange(*this);
@@ -137,8 +139,8 @@ int32_t ZDragValueControl::OnKeyDown(const ZControlEvent& event) {
     return 1;
   }
   switch (key) {
-    case kEndKey: SetNormalized(1.0, false); return 1;
-    case kHomeKey: SetNormalized(0.0, false); return 1;
+    case drag_value::kEndKey: SetNormalized(1.0, false); return 1;
+    case drag_value::kHomeKey: SetNormalized(0.0, false); return 1;
     case ZControlEvent::kLeftKey:
     case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, false); return 1;
     case ZControlEvent::kRightKey:
@@ -152,10 +154,10 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
   switch (event.type) {
     case ZControlEvent::kLeftDown:
       DragFlags &= static_cast<uint8_t>(~kDragging);
-      if (Held(event, ZControlEvent::kAltKey)) {
+      if (drag_value::Held(event, ZControlEvent::kAltKey)) {
         if (Value != nullptr) Tap(true, false);
       } else if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) {
-      } else if (OffersTextEntry() && Held(event, ZControlEvent::kShiftKey)) {
+      } else if (OffersTextEntry() && drag_value::Held(event, ZControlEvent::kShiftKey)) {
         // The release acts.
       } else if (OffersTextEntry() && IsClickArea(at)) {
       } else {
@@ -165,7 +167,7 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kLeftUp: return OnLeftUp(event, at);
     case ZControlEvent::kLeftDoubleClick:
       EndDrag();
-      if (Held(event, ZControlEvent::kAltKey)) {
+      if (drag_value::Held(event, ZControlEvent::kAltKey)) {
         if (Value != nullptr) Tap(true, false);
       } else if ((DragFlags & kClickShowsValueMenu) != 0) {
       } else if (OffersTextEntry()) {
@@ -182,17 +184,17 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kRightDown:
     case ZControlEvent::kRightDoubleClick:
       EndDrag();
-      if (Alone(event, ZControlEvent::kAltKey)) {
+      if (drag_value::Alone(event, ZControlEvent::kAltKey)) {
         if (SecondValue != nullptr) Tap(true, true);
         return 1;
       }
-      if (Alone(event, ZControlEvent::kControlKey) && (DragFlags & kClickStepsItems) != 0) {
+      if (drag_value::Alone(event, ZControlEvent::kControlKey) && (DragFlags & kClickStepsItems) != 0) {
         StepItem(-1);
         return 1;
       }
       return ZValueControl::OnEvent(event);
     case ZControlEvent::kRightUp:
-      if (Held(event, ZControlEvent::kAltKey)) {
+      if (drag_value::Held(event, ZControlEvent::kAltKey)) {
         if (SecondValue != nullptr && TapStart() != 0) Tap(false, true);
         return 1;
       }
@@ -205,7 +207,7 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
       DragTo(event, at);
       return 1;
     case ZControlEvent::kWheel: {
-      if ((event.modifiers & kModifierKeys) != 0) return ZValueControl::OnEvent(event);
+      if ((event.modifiers & drag_value::kModifierKeys) != 0) return ZValueControl::OnEvent(event);
       const int32_t d = event.value;
       const int32_t steps = std::abs(d) > 119 ? d / 120 : (d > 0) - (d < 0);
       if (Value != nullptr && steps != 0) FinishEdit(Value->StepFine(4 * steps));
@@ -213,8 +215,8 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
     }
     case ZControlEvent::kKeyDown: return OnKeyDown(event);
     case ZControlEvent::kKeyUp:
-      if (IsArrowOrEnd(event.keyCode)) return 1;
-      if (IsEscape(event.keyCode) && IsDragging()) return 1;
+      if (drag_value::IsArrowOrEnd(event.keyCode)) return 1;
+      if (drag_value::IsEscape(event.keyCode) && IsDragging()) return 1;
       return ZValueControl::OnEvent(event);
     case ZControlEvent::kMouseLeave:
     case ZControlEvent::kFocusLost: EndDrag(); return ZValueControl::OnEvent(event);

@@ -5,13 +5,15 @@
 #include "params/ZValueBase.h"
 #include "params/ZValuePart.h"
 
-namespace {
+// The file's own helpers, named apart from those of the files compiled
+// with it in one batch.
+namespace knob {
 
 ZValuePart* ValuePartOf(ZParameterBase* parameter) {
   return parameter != nullptr ? dynamic_cast<ZValuePart*>(parameter->GetValuePart()) : nullptr;
 }
 
-}  // namespace
+}  // namespace knob
 
 ZString ParameterName(const ZParameterBase& parameter) {
   // A macro control's own name ("Param 7") is not what the user knows it by.
@@ -25,7 +27,7 @@ ZKnob::ZKnob(ZControl* parent, const ZString& name, ZValuePart* value, bool owns
 }
 
 ZKnob::ZKnob(ZControl* parent, const ZString& name, ZParameterBase* parameter, uint32_t flags)
-    : ZDragValueControl(parent, name, ValuePartOf(parameter), false),
+    : ZDragValueControl(parent, name, knob::ValuePartOf(parameter), false),
       parameter_(parameter),
       label_(ZControlContentRef::FromString(ZString(), 25)) {
   (void)flags;

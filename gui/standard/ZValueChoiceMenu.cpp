@@ -11,7 +11,9 @@
 #include "gui/controls/ZValueControl.h"
 #include "params/ZValuePart.h"
 
-namespace {
+// The file's own helpers, named apart from those of the files compiled
+// with it in one batch.
+namespace value_menu {
 
 const ZString kColumnMark(" # ");
 
@@ -41,7 +43,7 @@ bool HasRunOfFive(const std::vector<ZString>& words) {
   return false;
 }
 
-}  // namespace
+}  // namespace value_menu
 
 void ZValueControl::ShowValueMenu() {
   if (Value == nullptr || (ValueFlags & kValueMenuFlag) == 0) return;
@@ -57,7 +59,7 @@ void ZValueControl::ShowValueMenu() {
   for (int32_t i = 0; i < n; ++i) {
     ZControlContentRef content = GetValueItemContent(*Value, i);
     const ZString text = content.GetText();
-    if (text.FindNoCase(kColumnMark, 0) >= 0) {
+    if (text.FindNoCase(value_menu::kColumnMark, 0) >= 0) {
       groupMarks = true;
       // Without grouping the list still shows every item: the pass goes
       // on collecting (the marks are painted as blanks).
@@ -69,10 +71,10 @@ void ZValueControl::ShowValueMenu() {
       marked.textColorIndex = 2;
     }
     contents.push_back(content);
-    words.push_back(FirstWord(text));
+    words.push_back(value_menu::FirstWord(text));
   }
   if ((ValueFlags & kGroupedMenuFlag) != 0 && (groupMarks || n >= 20)) {
-    if (groupMarks || HasRunOfFive(words)) {
+    if (groupMarks || value_menu::HasRunOfFive(words)) {
       ShowGroupedMenu(groupMarks, contents);
       return;
     }

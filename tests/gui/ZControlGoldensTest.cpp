@@ -62,10 +62,8 @@ std::unique_ptr<ZControl> Valued(int32_t type) {
 
 std::unique_ptr<ZControl> Bar(int32_t type) {
   return Of<ZScrollBar>(type, [type](ZScrollBar& b) {
-    b.Vertical = type == 16;
-    b.Maximum = 100.0;
-    b.PageSize = 25.0;
-    b.Position = 30.0;
+    // A hundred units, a quarter of them in view from unit 30.
+    b.SetRange(0, 99, 30, 25, false);
   });
 }
 
