@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/ZString.h"
 #include "graphics/ZFont.h"
@@ -182,6 +183,11 @@ class ZValueControl : public ZContentControl {
   void ShowListMenu(const std::vector<ZControlContentRef>& contents);
   void ShowGroupedMenu(bool groupMarks, std::vector<ZControlContentRef>& contents);
   void ShowGridMenu();
+  std::unique_ptr<ZControl> BuildGridMenu();
+  std::unique_ptr<ZControl> BuildGroupedMenu(bool groupMarks, std::vector<ZControlContentRef>& contents);
+  // Shows the menu window (at the cursor, or placed there and run), then
+  // deletes it; a button's result selects its item.
+  void RunMenuWindow(std::unique_ptr<ZControl> window, bool atCursor);
 
   std::unique_ptr<ZPopupMenu> listMenu_;
   std::unique_ptr<ZControl> editorWindow_;
