@@ -134,7 +134,7 @@ constexpr ControlEntry kControls[] = {
     {"button", &PlainControl<8>},
     {"repeaterbutton", &PlainControl<8>},
     {"checkbox", &PlainControl<10>},
-    {"comboedit", &PlainControl<4>},
+    {"comboedit", &CreateComboEditElement},
     {"edit", &CreateEditElement},
     {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &PlainControl<22>},

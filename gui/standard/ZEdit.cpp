@@ -9,6 +9,9 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/controls/ZSideLayout.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZKeyboardIcons.h"
+#include "gui/standard/ZOnScreenKeyboard.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZCharFilters.h"
 
@@ -29,7 +32,6 @@ int32_t CentreOffset(int32_t areaWidth, int32_t textWidth) { return (areaWidth -
 
 ZEdit::ZEdit(ZControl* parent, const ZString& name, const ZString& text, bool withKeyboardButton)
     : ZControl(parent, name), ownText_(text), filter_(&ZAnyCharacterFilter()) {
-  (void)withKeyboardButton;
   ControlType = kEditType;
   // Both bars are built as the item lists build theirs and stay hidden
   // until a multi-line text needs them.
@@ -44,11 +46,19 @@ ZEdit::ZEdit(ZControl* parent, const ZString& name, const ZString& text, bool wi
   LayoutRatioY = 0;
   ShowHoverState = true;
   UpperCaseAllowed = false;
+  if (!withKeyboardButton) return;
+  LoadKeyboardIcon(keyboardIcon_);
+  keyboardButton_ =
+      new ZButton(this, ZString("Key"), ZControlContentRef::FromMask(&keyboardIcon_, 1, 0), this, &ZEdit::OnKeyButton);
+  keyboardButton_->ControlType = ZButton::kFlatType;
+  keyboardButton_->TabStop = false;
+  (new ZSideLayout(*this, ZSideLayout::kRight))->AddControl(*keyboardButton_);
 }
 
 ZEdit::~ZEdit() {
   // The timer calls back into this object: it stops before anything goes.
   timer_.Stop();
+  keyboardWindow_.reset();
   contextMenu_.reset();
 }
 
