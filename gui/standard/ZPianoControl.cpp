@@ -22,7 +22,8 @@ const ZColor kSelected(0xFF4A90D9u);
 }  // namespace piano_control
 
 ZPianoControl::ZPianoControl(ZControl* parent, const ZString& name, int32_t kind) : ZControl(parent, name), Kind(kind) {
-  ControlType = 0;
+  // Painted by itself over no background (type 0 is never painted).
+  ControlType = 1;
   MinimalClientSize = ZSize{240, 48};
   LayoutRatioY = 0;
 }
@@ -60,8 +61,8 @@ void ZPianoControl::BringIntoView(int32_t key) {
   KeyExtent(key, left, width);
   const int32_t shown = std::max(Width(), 1);
   int32_t offset = offset_;
-  if (left < offset) offset = left;
-  if (left + width > offset + shown) offset = left + width - shown;
+  // A key out of view comes to the middle, with its neighbours around it.
+  if (left < offset || left + width > offset + shown) offset = left + width / 2 - shown / 2;
   offset = std::clamp(offset, 0, std::max(0, piano_control::kKeyboardWidth - shown));
   if (offset != offset_) {
     offset_ = offset;

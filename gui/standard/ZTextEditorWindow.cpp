@@ -5,6 +5,7 @@
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZEntryPanels.h"
 #include "gui/standard/ZOnScreenKeyboard.h"
+#include "gui/standard/ZStatic.h"
 #include "gui/windows/ZWindowsModule.h"
 
 namespace text_editor_window {
@@ -26,18 +27,23 @@ ZTextEditorWindow::ZTextEditorWindow(ZControl& owner, const ZString& name, const
   CaptionKind = 2;
   AutoSaveState = false;
   CreateWindow(&owner, prompt, 0, {0, 0}, {0, 0}, false);
-  auto* column = new ZSideLayout(*this, ZSideLayout::kTop);
+  // One row along the top each: the prompt, the edit, the keyboard and the
+  // client area for entry panels.
+  const auto row = [this](ZControl& control) { (new ZSideLayout(*this, ZSideLayout::kTop))->AddControl(control); };
+  auto* label = new ZStatic(this, ZString("Prompt"), ZControlContentRef::FromString(prompt, 24));
+  row(*label);
   edit_ = new ZEdit(this, ZString("Edit"), text);
   edit_->SetFilter(filter);
   edit_->MinimalClientSize = ZSize{200, 0};
-  column->AddControl(*edit_);
+  edit_->LayoutRatioX = 100;
+  row(*edit_);
   keyboard_ = edit_->CreateKeyboard(*this);
-  if (keyboard_ != nullptr) column->AddControl(*keyboard_);
+  if (keyboard_ != nullptr) row(*keyboard_);
   client_ = new ZControl(this, ZString("Client"));
   client_->ControlType = 0;
   client_->TabStop = false;
   client_->PassCursorToParent = true;
-  column->AddControl(*client_);
+  row(*client_);
   AddOkCancelButtons(false, &ok_);
   if (ok_ != nullptr) ok_->ClickEvent.AddListener(this, &ZTextEditorWindow::OnOk);
   edit_->SetFocus();
