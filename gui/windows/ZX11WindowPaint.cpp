@@ -32,6 +32,11 @@ constexpr int32_t kEventsBeforePaint = 256;
 
 bool IsAreaEmpty(const ZRect& a) { return a.right <= a.left || a.bottom <= a.top; }
 
+// What a new back buffer holds (ZBitmap::SetSize): opaque white.
+constexpr ZColor kFreshBufferColor{0xFFFFFFFFu};
+// What the OpenGL drawer clears a frame to when it keeps no last frame.
+constexpr ZColor kClearedFrameColor{0xFF000000u};
+
 }  // namespace
 
 void ZX11WindowSystem::QueuePaint(ZControl& control) {
@@ -103,8 +108,16 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
     data->SoftwareDrawer.SetTarget(&buffer);
     area = ZRect{0, 0, width, height};
   }
+  // Nothing paints beneath the window: what its frame covers only in
+  // part (the anti-aliased rounded corners) blends over the buffer. The
+  // area starts every paint from the white a fresh buffer holds, so a
+  // repaint gives the first paint's pixels instead of blending the corners
+  // once more over the last frame. Cost: one plain fill of the area.
+  const ZRect blank{area.left, area.top, area.right - 1, area.bottom - 1};
+  data->SoftwareDrawer.SetClipRect(blank);
+  data->SoftwareDrawer.FillRectangle(blank, kFreshBufferColor, kDrawCopy);
   // The area's controls paint (inclusive rectangle).
-  control.PerformPaintDispatch(data->SoftwareDrawer, ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
+  control.PerformPaintDispatch(data->SoftwareDrawer, blank);
   const Window window = static_cast<Window>(data->Window);
   if (!zx11::WindowTakesArgbPixels(display_, window))
     throw ZException(ZString("The window's visual does not take 32-bit pixels."));
@@ -149,8 +162,14 @@ void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data,
   // not (no off-screen buffer, a new size), the whole window paints.
   data.OpenGL.BeginFrame(width, height);
   if (data.RepaintAll) area = ZRect{0, 0, width, height};
-  data.OpenGL.SetClipRect(ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
-  control.PerformPaintDispatch(data.OpenGL, ZRect{area.left, area.top, area.right - 1, area.bottom - 1});
+  const ZRect painted{area.left, area.top, area.right - 1, area.bottom - 1};
+  data.OpenGL.SetClipRect(painted);
+  // As in software: a frame that keeps the last one (and a new frame
+  // buffer, which holds nothing defined) starts the area from the black a
+  // frame without one is cleared to, so the window's partly covered
+  // corners come out as on the first paint. Cost: one quad.
+  data.OpenGL.FillRectangle(painted, kClearedFrameColor, kDrawCopy);
+  control.PerformPaintDispatch(data.OpenGL, painted);
   data.OpenGL.EndFrame();
   data.LastCopy = area;
   SetAcceptsFiles(control, control.AcceptsFiles);

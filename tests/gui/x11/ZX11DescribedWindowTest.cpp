@@ -11,8 +11,6 @@
 #include <algorithm>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -23,18 +21,14 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZControl.h"
-#include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZStyleSheetPieces.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
 
 namespace x11_described_window_test {
 
@@ -79,26 +73,16 @@ void AttachCaptionPanels(ZTexturedStyle& style, ZControl& control) {
 
 }  // namespace
 
-class DescribedWindow : public ::testing::Test {
+class DescribedWindow : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"}) fonts_->Install(file);
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
+    X11StyledGui::SetUp();
     ZGuiSettings::OpenGLMode = 0;
   }
   void TearDown() override {
     if (window_ && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
     window_.reset();
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
   }
   // The description read into a window of the style and laid out.
   std::unique_ptr<ZControl> Read() {
@@ -113,11 +97,6 @@ class DescribedWindow : public ::testing::Test {
     return window;
   }
 
-  ZUserInterfaceGuard ui_;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
   std::unique_ptr<ZControl> window_;
 };
 

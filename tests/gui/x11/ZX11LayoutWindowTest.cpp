@@ -3,8 +3,7 @@
 // and a corner control, laid out by the layout pass and painted by the
 // built-in style through the repaint (the tick's flush, the server's paint
 // message). Collapsing one panel changes, after the next tick, only pixels
-// inside the grid's rectangle (and the window's rounded corners, which a
-// repaint blends darker). Both pictures are saved beside the program.
+// inside the grid's rectangle. Both pictures are saved beside the program.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -13,47 +12,35 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZCornerLayout.h"
 #include "gui/controls/ZGridLayout.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZBuiltFile.h"
-#include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
 
 namespace x11_layout_window_test {
 
 namespace {
 
-class LayoutWindow : public ::testing::Test {
+class LayoutWindow : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"}) fonts_->Install(file);
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
+    X11StyledGui::SetUp();
     ZGuiSettings::OpenGLMode = 0;
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
   }
   void TearDown() override {
     window_.reset();
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
   }
   // The GUI's tick (the repaint flush), then what the server sent back
   // (the paint message) handled.
@@ -66,22 +53,23 @@ class LayoutWindow : public ::testing::Test {
     } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
   }
 
-  ZUserInterfaceGuard ui_;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
+  // A window (type 2) with the normal caption "Layout", not shown yet.
+  ZControl& MakeWindow(ZSize size) {
+    window_ = std::make_unique<testsupport::Styled<ZControl>>(scope_->Module().OwnerWindow(), 2);
+    ZControl& window = *window_;
+    window.SetStyle(&style_);
+    window.CaptionKind = 2;
+    // Resizable both ways: the first layout keeps the size it was made with.
+    window.AutodetectResizableDirections = false;
+    window.CreateWindow(nullptr, ZString("Layout"), 1, {40, 40}, size, false);
+    return window;
+  }
+
   std::unique_ptr<ZControl> window_;
 };
 
 TEST_F(LayoutWindow, AGridOfPanelsShowsAndACollapsedPanelChangesOnlyTheGrid) {
-  window_ = std::make_unique<testsupport::Styled<ZControl>>(scope_->Module().OwnerWindow(), 2);
-  ZControl& window = *window_;
-  window.SetStyle(&style_);
-  window.CaptionKind = 2;
-  // Resizable both ways: the first layout keeps the size it was made with.
-  window.AutodetectResizableDirections = false;
-  window.CreateWindow(nullptr, ZString("Layout"), 1, {40, 40}, {400, 300}, false);
+  ZControl& window = MakeWindow({400, 300});
 
   auto* corner = new ZCornerLayout(window);
   auto* grip = new testsupport::Styled<ZControl>(&window, 3);
@@ -127,30 +115,79 @@ TEST_F(LayoutWindow, AGridOfPanelsShowsAndACollapsedPanelChangesOnlyTheGrid) {
   ZBitmap collapsed;
   ASSERT_TRUE(system_->GetScreenshot(window, collapsed));
   collapsed.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("x11-layout-grid-collapsed.png")));
-  int32_t changed = 0, outside = 0, corners = 0;
+  int32_t changed = 0, outside = 0;
   ZPoint firstOutside{-1, -1};
   for (int32_t y = 0; y < open.Height(); ++y)
     for (int32_t x = 0; x < open.Width(); ++x) {
-      if (open.Pixel(x, y) == collapsed.Pixel(x, y)) continue;
+      if (testsupport::ChannelDifference(open.Pixel(x, y), collapsed.Pixel(x, y)) <= 2) continue;
       ++changed;
       const bool inside = x >= gridRect.left && x <= gridRect.right && y >= gridRect.top && y <= gridRect.bottom;
-      // The window frame's rounded corners come out darker on a repaint
-      // than on the first paint (a blend that does not repeat exactly);
-      // they are counted apart.
-      const bool corner = (x < 3 || x >= open.Width() - 3) && (y < 3 || y >= open.Height() - 3);
-      if (inside) continue;
-      if (corner) {
-        ++corners;
-      } else if (outside++ == 0) {
-        firstOutside = {x, y};
-      }
+      if (!inside && outside++ == 0) firstOutside = {x, y};
     }
   EXPECT_GT(changed, 0) << "the panel folded";
-  std::printf("collapsing changed %d pixels, %d of them in the window's corners\n", changed, corners);
+  std::printf("collapsing changed %d pixels\n", changed);
   EXPECT_EQ(outside, 0) << "only the grid's rectangle (" << gridRect.left << "," << gridRect.top << " to "
                         << gridRect.right << "," << gridRect.bottom << ") changes; first outside at "
                         << firstOutside.x << "," << firstOutside.y;
 }
+
+// The window's rounded corners are painted by its frame alone, nothing
+// beneath them: a repaint of a region crossing them, asked for by the
+// server (an exposure) as for a window uncovered in part, gives them the
+// pixels of the first paint again, not a second blend over the last frame.
+// In software and through OpenGL (whose frame buffer keeps the last frame).
+class CornerRepaint : public LayoutWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CornerRepaint, ARepaintAcrossTheCornersLeavesTheirPixels) {
+  constexpr int32_t kW = 240, kH = 160;
+  ZGuiSettings::OpenGLMode = GetParam() ? 1 : 0;
+  ZControl& window = MakeWindow({kW, kH});
+  auto* panel = new testsupport::Styled<ZControl>(&window, 3);
+  panel->SetBounds(20, 40, 120, 60);
+  window.ShowWindow();
+  Tick();
+  const auto& record =
+      *static_cast<const ZX11WindowData*>(window.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  if (GetParam() && !record.OpenGL.HasContext()) GTEST_SKIP() << "no OpenGL context on this display";
+  ZBitmap first;
+  ASSERT_TRUE(system_->GetScreenshot(window, first));
+  ASSERT_EQ(first.Width(), kW);
+  const Window platformWindow = static_cast<Window>(record.Window);
+  // Regions as the server exposes them: left, top, width, height.
+  const struct {
+    const char* name;
+    int32_t x, y, width, height;
+  } regions[] = {
+      {"the top left corner", 0, 0, 12, 12},
+      {"the top right corner and the caption band", kW - 30, 0, 30, 30},
+      {"both bottom corners", 0, kH - 8, kW, 8},
+      {"the whole window", 0, 0, kW, kH},
+  };
+  for (const auto& region : regions) {
+    SCOPED_TRACE(region.name);
+    XClearArea(system_->Display(), platformWindow, region.x, region.y, static_cast<unsigned>(region.width),
+               static_cast<unsigned>(region.height), True);
+    Tick();
+    // The region alone was painted again.
+    EXPECT_EQ(record.LastCopy.left, region.x);
+    EXPECT_EQ(record.LastCopy.top, region.y);
+    ZBitmap again;
+    ASSERT_TRUE(system_->GetScreenshot(window, again));
+    int32_t differing = 0;
+    ZPoint at{-1, -1};
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x)
+        if (testsupport::ChannelDifference(first.Pixel(x, y), again.Pixel(x, y)) > 2 && differing++ == 0) at = {x, y};
+    EXPECT_EQ(differing, 0) << "first at " << at.x << "," << at.y << ": " << std::hex
+                            << (at.x >= 0 ? again.Pixel(at.x, at.y) : 0u) << " for "
+                            << (at.x >= 0 ? first.Pixel(at.x, at.y) : 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoftwareAndOpenGL, CornerRepaint, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "OpenGL" : "Software");
+                         });
 
 }  // namespace
 

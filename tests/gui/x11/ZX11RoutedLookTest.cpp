@@ -8,22 +8,16 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZControl.h"
-#include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZGuiModuleScope.h"
-#include "tests/support/ZX11TestInput.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11TestInput.h"
 
 namespace x11_routed_look_test {
 
@@ -32,21 +26,13 @@ namespace {
 constexpr int32_t kWidth = 200;
 constexpr int32_t kHeight = 90;
 
-class RoutedLook : public ::testing::Test {
+class RoutedLook : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
     client_ = XOpenDisplay(nullptr);
     ASSERT_NE(client_, nullptr);
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    fonts_->Install("Roboto-Regular.ttf");
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
+    X11StyledGui::SetUp();
+    if (HasFatalFailure()) return;
     // The built-in sheet gives a check box no look of its own for the
     // focus: this one outlines the box in amber.
     ZTexturedElement& box = style_.checkBox.image;
@@ -59,8 +45,7 @@ class RoutedLook : public ::testing::Test {
   void TearDown() override {
     if (window_) system_->DestroyWindow(*window_);
     window_.reset();
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
     if (client_ != nullptr) {
       XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
       XSync(client_, False);
@@ -123,12 +108,7 @@ class RoutedLook : public ::testing::Test {
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
   }
 
-  ZUserInterfaceGuard ui_;
   Display* client_ = nullptr;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
   std::unique_ptr<ZControl> window_;
   ZCheckBox* boxes_[2] = {nullptr, nullptr};
   ZPoint origin_;

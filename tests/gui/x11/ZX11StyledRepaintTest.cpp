@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,12 +24,9 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZGuiModuleScope.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
 
 namespace x11_styled_repaint_test {
 
@@ -67,22 +63,11 @@ int32_t LabelPixels(const ZBitmap& shot, const ZControl& knob) {
 
 }  // namespace
 
-class StyledRepaint : public ::testing::Test {
+class StyledRepaint : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
-    // The module's folders first, the fonts' private machine folder inside
-    // the temporary folder they name (made here; the scope leaves it to
-    // its users).
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"}) fonts_->Install(file);
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
+    X11StyledGui::SetUp();
+    if (HasFatalFailure()) return;
     testsupport::AddKnobStrip(style_, kDialSide);
   }
   void TearDown() override {
@@ -90,8 +75,7 @@ class StyledRepaint : public ::testing::Test {
       if (window) system_->DestroyWindow(*window);
     windows_[0].reset();
     windows_[1].reset();
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
   }
   // A new editor window with OpenGL asked for or not; its full repaint.
   ZControl& MakeEditor(int32_t slot, bool openGL) {
@@ -117,13 +101,6 @@ class StyledRepaint : public ::testing::Test {
     return system_->GetScreenshot(window, shot);
   }
 
-  // The test is the host's user-interface thread: it holds the lock that
-  // every call into the window system needs.
-  ZUserInterfaceGuard ui_;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
   std::unique_ptr<ZControl> windows_[2];
 };
 
