@@ -81,6 +81,10 @@ class ZManualWriter;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
+class ZKnob;
+class ZLabel;
+class ZParameterBase;
+using ZRotator = ZKnob;
 
 // SetEnabled on each control, in order.
 void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
@@ -631,6 +635,17 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // time, held by the GUI singleton.
   static void StartDragDrop(ZControl* source, const ZString& text);
   static void FinishDragDrop(ZControl* target, const ZControlEvent& event);
+
+  // --- controls built in code (gui/standard/): a knob for a parameter
+  // with its label, added to the last layout (a new two-column grid when
+  // there is none) across both columns, or made without a layout; and a
+  // child with a label before it in the last layout (a new two-column
+  // grid when there is none), the label named after the child with
+  // "Label" and linked to it, so that it follows the child's enabled and
+  // shown state.
+  ZRotator* AddRotator(const ZString& label, const ZString& name, ZParameterBase* parameter, uint32_t flags);
+  ZRotator* NewRotator(const ZString& label, const ZString& name, ZParameterBase* parameter, uint32_t flags);
+  ZLabel* AddLabelledChild(const ZControlContentRef& content, ZControl* child);
 
   // --- moving and resizing windows, caption operations
   // (gui/controls/ZControlWindowMoving.cpp). Edge bits.

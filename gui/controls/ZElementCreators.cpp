@@ -16,6 +16,8 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/standard/ZEditElements.h"
+#include "gui/standard/ZValueControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
 #include "settings/ZSettingsNode.h"
 
@@ -82,12 +84,6 @@ ZControl* Container(ZControl& parent) {
   return control;
 }
 
-ZControl* Rotator(ZControl& parent) {
-  ZControl* control = PlainControl<13>(parent);
-  control->SetFont(4);
-  return control;
-}
-
 template <int32_t Direction>
 ZLayout* SideStrip(ZControl& parent) {
   return new ZSideLayout(parent, Direction);
@@ -139,20 +135,20 @@ constexpr ControlEntry kControls[] = {
     {"button", &standard_creators::Button},
     {"repeaterbutton", &standard_creators::RepeaterButton},
     {"checkbox", &standard_creators::CheckBox},
-    {"comboedit", &PlainControl<4>},
-    {"edit", &PlainControl<17>},
-    {"multilineedit", &PlainControl<17>},
+    {"comboedit", &CreateComboEditElement},
+    {"edit", &CreateEditElement},
+    {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &PlainControl<22>},
     {"listbox", &PlainControl<4>},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
     {"progressbar", &standard_creators::ProgressBar},
-    {"scrollbar", &PlainControl<16>},
+    {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
-    {"rotator", &Rotator},
-    {"knob", &PlainControl<14>},
-    {"valuebutton", &PlainControl<19>},
+    {"rotator", &zcreators::MakeRotatorElement},
+    {"knob", &zcreators::MakeKnobElement},
+    {"valuebutton", &zcreators::MakeValueButtonElement},
     {"zoomer", &PlainControl<0>},
     {"splitter", &standard_creators::Splitter},
     {"switcher", &PlainControl<18>},
