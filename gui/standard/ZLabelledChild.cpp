@@ -13,6 +13,9 @@ ZLabel* ZControl::AddLabelledChild(const ZControlContentRef& content, ZControl* 
   if (Layouts().empty()) new ZGridLayout(*this, 2);
   ZLayout* layout = Layouts().back();
   layout->AddControl(*label);
+  // The label keeps its natural size (its ratios are 0); the field takes
+  // the rest of the row.
+  child->LayoutRatioX = 100;
   layout->AddControl(*child);
   // The label follows the child's enabled and shown state.
   child->LinkedControl = label;

@@ -8,22 +8,10 @@
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 
-namespace {
-
-constexpr int32_t kVScrollBarType = 16;  // "vscrollbar"
-
-}  // namespace
-
 ZItemList::ZItemList(ZControl* parent, const ZString& name) : ZControl(parent, name) {
   // Children and layouts belong to the control base: a failure from here on
   // unwinds through it and takes the scroll bar along.
-  auto* bar = new ZScrollBar(this, ZString("VScrollBar"));
-  bar->ControlType = kVScrollBarType;
-  bar->Vertical = true;
-  bar->Minimum = 0.0;
-  bar->Maximum = 100.0;
-  bar->PageSize = 10.0;
-  bar->Position = 0.0;
+  auto* bar = new ZScrollBar(this, ZString("VScrollBar"), ZScrollBar::kVertical, 0, 100, 0, 10, 1);
   VScrollBar = bar;
   // The layout joins the control's layouts as it is made.
   auto* layout = new ZSideLayout(*this, ZSideLayout::kRight);

@@ -297,12 +297,9 @@ void ZListBox<Item>::LayOutRows() {
     ScrollPending = false;
     if (Current >= 0) ScrollToItem(Current);
   }
-  if (VScrollBar != nullptr) {
-    VScrollBar->Minimum = 0.0;
-    VScrollBar->Maximum = (Count() + cols - 1) / cols;
-    VScrollBar->PageSize = rows;
-    VScrollBar->Position = FirstVisible / cols;
-  }
+  // The bar counts rows: all of them, those in view, the first shown.
+  if (VScrollBar != nullptr && rows > 0)
+    VScrollBar->SetRange(0, std::max(0, (Count() + cols - 1) / cols - 1), FirstVisible / cols, rows, false);
 }
 
 template <typename Item>

@@ -118,10 +118,12 @@ TEST_F(ZItemListFixture, ReadsItsKeysAndCarriesAScrollBarOnTheRight) {
   ASSERT_NE(list.VScrollBar, nullptr);
   EXPECT_EQ(list.VScrollBar->Name(), ZString("VScrollBar"));
   EXPECT_EQ(list.VScrollBar->Parent(), &list);
-  EXPECT_TRUE(list.VScrollBar->Vertical);
-  EXPECT_EQ(list.VScrollBar->Maximum, 100.0);
-  EXPECT_EQ(list.VScrollBar->PageSize, 10.0);
-  EXPECT_EQ(list.VScrollBar->Position, 0.0);
+  EXPECT_TRUE(list.VScrollBar->IsVertical());
+  EXPECT_EQ(list.VScrollBar->Minimum, 0);
+  EXPECT_EQ(list.VScrollBar->Maximum, 100);
+  EXPECT_EQ(list.VScrollBar->PageSize, 10);
+  EXPECT_EQ(list.VScrollBar->Position, 0);
+  EXPECT_EQ(list.VScrollBar->Increase, 1);
   int32_t bits = 0;
   list.GetResizableDirections(bits);
   EXPECT_EQ(bits, 3);
