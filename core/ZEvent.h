@@ -191,6 +191,22 @@ class ZEvent : public ZEventBase {
   // has no listeners. Takes the global lock and may allocate.
   bool ExecuteDeferred(ZPendingEventList* list, P* payload);
 
+  // A listener body that re-fires a payload on this event, for chaining
+  // one event to another: source.AddListener(&target,
+  // &ZEvent<P>::ForwardEventListener). A payload that came through a
+  // pending list (its first field names the list) is posted deferred on
+  // that list again, so the chain keeps the sender's timing; one fired at
+  // once runs this event's listeners at once.
+  void ForwardEventListener(P* payload) {
+    ZPendingEventList* list = nullptr;
+    std::memcpy(&list, static_cast<const void*>(payload), sizeof list);
+    if (list != nullptr) {
+      ExecuteDeferred(list, payload);
+    } else {
+      ExecuteImmediately(payload);
+    }
+  }
+
   void ExecutePendingEvent() override;
   void ClearPending() override;
   bool TakePending(void* payload, ZEventDelivery& delivery) override;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -45,6 +46,31 @@ class ZStringPairArray : public ZArray<ZStringPair, 4> {
   int32_t FindInsertPosition(const ZString& key, bool preferHigh) const {
     return FindInsertPosition(0, count_ - 1, *this, key, preferHigh);
   }
+};
+
+// A record of three texts, owned by a ZStringTripleArray.
+struct ZStringTriple {
+  ZString first;
+  ZString second;
+  ZString third;
+};
+
+// An owning array of text triples (the framework module's tables of three
+// texts a row). Clear with detachOnly forgets the record pointers without
+// deleting them, for a caller that handed the records elsewhere; otherwise
+// every record is deleted (its three texts released). freeStorage releases
+// the pointer storage too; the count becomes 0 in every case. The
+// destructor deletes every record.
+class ZStringTripleArray : public ZPointerArray<ZStringTriple> {
+ public:
+  // Appends a new record holding copies of the texts; returns its index.
+  int32_t Add(const ZString& first, const ZString& second, const ZString& third) {
+    auto record = std::make_unique<ZStringTriple>(ZStringTriple{first, second, third});
+    ZPointerArray<ZStringTriple>::Add(record.get());
+    record.release();
+    return count_ - 1;
+  }
+  void Clear(bool detachOnly, bool freeStorage) { DeleteAll(detachOnly, freeStorage); }
 };
 
 // The entry of ZStringMap: the key and the value's 8 bytes.

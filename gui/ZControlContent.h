@@ -37,6 +37,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/ZFormatter.h"
 #include "core/ZString.h"
 
 class ZAlphaMask;
@@ -254,6 +255,12 @@ class ZControlContentRef {
     c.SetText(text);
     c.textFlags = textFlags;
     return ref;
+  }
+  // A new content showing the formatter's result text as it is now, with
+  // the layout flags (callers pass 24: one line, centred vertically); later
+  // arguments given to the formatter do not reach it.
+  static ZControlContentRef FromFormatted(const ZFormatter& formatter, uint8_t textFlags) {
+    return FromString(formatter.Result(), textFlags);
   }
   // A list text: one beginning with "~" is mark-up (the rest of it), any
   // other a plain text. The mark-up stays the content's text too (without

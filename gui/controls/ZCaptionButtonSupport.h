@@ -27,12 +27,7 @@ void SortCaptionButtons(ZCaptionButton** list, int32_t count);
 
 template <typename P>
 void ForwardCaptionButtonEvent(ZEvent<P>& event, P* payload) {
-  ZPendingEventList* sender = *reinterpret_cast<ZPendingEventList* const*>(payload);
-  if (sender != nullptr) {
-    event.ExecuteDeferred(sender, payload);
-  } else {
-    event.ExecuteImmediately(payload);
-  }
+  event.ForwardEventListener(payload);
 }
 
 class ZCaptionButtonControlHolder final : public ZPlatformData {

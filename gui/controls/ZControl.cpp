@@ -354,6 +354,9 @@ bool ZControl::PaintBackground(ZControlDrawer& drawer) {
 void ZControl::Unfold() {
   SetCollapsed(false);
   SetEnabled(true);
+  // The manual generator unfolds a window before it pictures it: every
+  // part shows, hidden ones too.
+  SetVisible(true);
   EnabledSubControls = true;
   ClosesOnFocusLoss = false;
   AutoSaveState = false;

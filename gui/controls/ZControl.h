@@ -82,6 +82,10 @@ class ZManualWriter;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
+class ZKnob;
+class ZLabel;
+class ZParameterBase;
+using ZRotator = ZKnob;
 
 // SetEnabled on each control, in order.
 void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
@@ -162,8 +166,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // The help text, when there is one, as the node's attribute "info".
   virtual void ExportHelpInfo(ZDataNode& node);
   virtual bool IsItemView() { return false; }
-  // Un-collapsed, enabled, sub-controls enabled, close-when-focus-lost
-  // and auto-save-state off, for the whole subtree.
+  // Un-collapsed, enabled, shown, sub-controls enabled,
+  // close-when-focus-lost and auto-save-state off, for the whole subtree.
   virtual void Unfold();
   virtual void AddToManual(ZManualWriter* writer) { (void)writer; }
   // What every level of the routing runs before it passes an event on
@@ -633,6 +637,17 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // time, held by the GUI singleton.
   static void StartDragDrop(ZControl* source, const ZString& text);
   static void FinishDragDrop(ZControl* target, const ZControlEvent& event);
+
+  // --- controls built in code (gui/standard/): a knob for a parameter
+  // with its label, added to the last layout (a new two-column grid when
+  // there is none) across both columns, or made without a layout; and a
+  // child with a label before it in the last layout (a new two-column
+  // grid when there is none), the label named after the child with
+  // "Label" and linked to it, so that it follows the child's enabled and
+  // shown state.
+  ZRotator* AddRotator(const ZString& label, const ZString& name, ZParameterBase* parameter, uint32_t flags);
+  ZRotator* NewRotator(const ZString& label, const ZString& name, ZParameterBase* parameter, uint32_t flags);
+  ZLabel* AddLabelledChild(const ZControlContentRef& content, ZControl* child);
 
   // --- moving and resizing windows, caption operations
   // (gui/controls/ZControlWindowMoving.cpp). Edge bits.

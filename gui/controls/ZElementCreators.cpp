@@ -16,8 +16,9 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
-#include "gui/standard/ZStandardCreators.h"
 #include "gui/standard/ZEditElements.h"
+#include "gui/standard/ZValueControlCreators.h"
+#include "gui/standard/ZStandardCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -83,12 +84,6 @@ ZControl* Container(ZControl& parent) {
   return control;
 }
 
-ZControl* Rotator(ZControl& parent) {
-  ZControl* control = PlainControl<13>(parent);
-  control->SetFont(4);
-  return control;
-}
-
 template <int32_t Direction>
 ZLayout* SideStrip(ZControl& parent) {
   return new ZSideLayout(parent, Direction);
@@ -151,9 +146,9 @@ constexpr ControlEntry kControls[] = {
     {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
-    {"rotator", &Rotator},
-    {"knob", &PlainControl<14>},
-    {"valuebutton", &PlainControl<19>},
+    {"rotator", &zcreators::MakeRotatorElement},
+    {"knob", &zcreators::MakeKnobElement},
+    {"valuebutton", &zcreators::MakeValueButtonElement},
     {"zoomer", &PlainControl<0>},
     {"splitter", &standard_creators::Splitter},
     {"switcher", &PlainControl<18>},

@@ -7,6 +7,10 @@
 //                its part of the manual (AddToManual), with the button and
 //                the writer; product code listens to write the manual of
 //                the window the button opens
+// Both events, like the buttons' click events, are framework events: their
+// listener lists are guarded by the global lock while the framework's
+// locking is switched on and unguarded before, and a listener that is
+// destroyed leaves them.
 //
 // User-interface thread.
 #pragma once

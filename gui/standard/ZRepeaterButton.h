@@ -2,8 +2,10 @@
 // pressed (mouse or Enter), then again after the first delay (500 ms) and
 // ever faster while held: each period is 0.9 times the last, truncated,
 // never below the shortest (40 ms), so the clicks come at 0, 500, 950, 1355
-// ... ms. A release never clicks; the timer stops on the release and when
-// the layout moves the button.
+// ... ms. A release never clicks; the timer stops on the release, when the
+// layout moves or resizes the button and when the button is hidden (its
+// pressed look cleared too), so a held repeat never clicks a button that
+// went elsewhere.
 //
 // Each repeat clicks at the mouse position in the window's client area
 // ((0, 0) without a platform window).
@@ -24,6 +26,8 @@ class ZRepeaterButton : public ZButton, private ZTimerTarget {
   ~ZRepeaterButton() override { timer_.Stop(); }
 
   void UpdateVisibleRect() override;
+  // A hidden button ends its repeat as a moved one does.
+  int32_t OnEvent(const ZControlEvent& event) override;
   bool OnPress(ZPoint position) override;
   void OnRelease(ZPoint position) override;
   void OnKeyPress(ZPoint position) override { (void)OnPress(position); }
@@ -38,6 +42,8 @@ class ZRepeaterButton : public ZButton, private ZTimerTarget {
  private:
   // One repeat.
   void OnTimer() override;
+  // The timer stopped and both pressed bits cleared.
+  void EndRepeat();
 
   ZTimer timer_{*this};
 };

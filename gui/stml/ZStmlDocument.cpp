@@ -6,14 +6,19 @@
 #include "gui/stml/ZStmlRow.h"
 #include "settings/ZXmlReader.h"
 
-ZStmlDocument::ZStmlDocument() { Reset(); }
+ZStmlDocument::ZStmlDocument() {
+  InitSlots();
+  Reset();
+}
 
 ZStmlDocument::ZStmlDocument(const ZStmlDocument& other)
     : ZStmlContainer(other), defaultSingleLine(other.defaultSingleLine), images(other.images) {
   Reset();
 }
 
-ZStmlDocument::~ZStmlDocument() = default;
+ZStmlDocument::~ZStmlDocument() { ClearTagSets(); }
+
+void ZStmlDocument::InitSlots() { images.fill(ZStmlImageSlot{}); }
 
 void ZStmlDocument::Reset() {
   fonts_.assign(1, -1);
@@ -25,7 +30,7 @@ void ZStmlDocument::Reset() {
   paragraph_ = nullptr;
   alignment_ = 0;
   recording_ = nullptr;
-  tagSets_.clear();
+  ClearTagSets();
   replayDepth_ = 0;
   replayedTags_ = 0;
 }

@@ -26,6 +26,17 @@
 // filled by no part of the system: `img` with an "id" or "number" shows
 // nothing.
 //
+// Life of a document (other parts of the framework call the object a
+// formatted-text object, ZStmlText):
+//   constructor  blocks none, the 64 image slots empty (InitSlots), no tag
+//                sets
+//   copy         clones of the blocks (ZStmlContainer's copy), the image
+//                slots and the single-line flag; the tag sets are not
+//                copied (the copy starts a fresh parse state)
+//   Clone        through the container: a plain ZStmlContainer holding
+//                clones of the blocks, without the document part
+//   destructor   the tag sets (ClearTagSets), then the blocks
+//
 // GUI thread only; parsing allocates per run, block and recorded tag.
 #pragma once
 
@@ -34,6 +45,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ZArray.h"
 #include "core/ZString.h"
 #include "gui/stml/ZStmlBlock.h"
 
@@ -46,6 +58,28 @@ struct ZStmlImageSlot {
   int32_t key = -1;
   ZBitmap* bitmap = nullptr;
   ZAlphaMask* mask = nullptr;
+};
+
+// One recorded tag of a tag set.
+struct ZStmlTagEvent {
+  ZString name;
+  ZXmlAttributeList attributes;
+  bool closing = false;
+};
+
+// The tags recorded between `tagset` tags under the set's name.
+struct ZStmlTagSet {
+  ZString name;
+  std::vector<ZStmlTagEvent> events;
+};
+
+// A document's tag sets, owned. Clear with detachOnly forgets the sets
+// without deleting them (for a caller that took them over); otherwise each
+// set is deleted with its recorded tags. freeStorage releases the list's
+// storage too; the count becomes 0 in every case.
+class ZStmlTagSetList : public ZPointerArray<ZStmlTagSet> {
+ public:
+  void Clear(bool detachOnly, bool freeStorage) { DeleteAll(detachOnly, freeStorage); }
 };
 
 class ZStmlDocument : public ZStmlContainer, private ZXmlHandler {
@@ -68,22 +102,20 @@ class ZStmlDocument : public ZStmlContainer, private ZXmlHandler {
 
   // The slot of a key (searched from its hashed start, cyclically), or null.
   const ZStmlImageSlot* FindImage(uint32_t key) const;
+  // Every image slot empty: key -1, no bitmap, no mask.
+  void InitSlots();
+  // The tag sets deleted and their storage released (a parse starts with
+  // it, the destructor ends with it).
+  void ClearTagSets() { tagSets_.Clear(false, true); }
+  // The tag sets the last parse recorded, in recording order.
+  const ZStmlTagSetList& TagSets() const { return tagSets_; }
+  ZStmlTagSetList& TagSets() { return tagSets_; }
 
   // New paragraphs are single-line (the content's single-line option).
   bool defaultSingleLine = false;
   std::array<ZStmlImageSlot, kImageSlots> images;
 
  private:
-  struct TagEvent {
-    ZString name;
-    ZXmlAttributeList attributes;
-    bool closing = false;
-  };
-  struct TagSet {
-    ZString name;
-    std::vector<TagEvent> events;
-  };
-
   bool OnElement(const ZString& name, ZXmlAttributeList& attributes, bool closing) override;
   bool OnText(const ZString& text) override;
 
@@ -115,8 +147,8 @@ class ZStmlDocument : public ZStmlContainer, private ZXmlHandler {
   ZStmlParagraph* paragraph_ = nullptr;
   std::vector<ZStmlRow*> rows_;
   uint8_t alignment_ = 0;
-  std::vector<std::unique_ptr<TagSet>> tagSets_;
-  TagSet* recording_ = nullptr;
+  ZStmlTagSetList tagSets_;
+  ZStmlTagSet* recording_ = nullptr;
   int32_t replayDepth_ = 0;
   int32_t replayedTags_ = 0;
 };

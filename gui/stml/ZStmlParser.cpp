@@ -49,11 +49,12 @@ void ZStmlDocument::OnTag(const ZString& name, const ZXmlAttributeList& attribut
       recording_ = nullptr;
       return;
     }
-    auto set = std::make_unique<TagSet>();
+    auto set = std::make_unique<ZStmlTagSet>();
     for (const ZXmlAttribute& a : attributes)
       if (ZStmlNameIs(a.name, "name")) set->name = a.value;
     recording_ = set.get();
-    tagSets_.push_back(std::move(set));
+    tagSets_.Add(set.get());
+    set.release();
     return;
   }
   if (recording_) {
@@ -177,15 +178,15 @@ void ZStmlDocument::OnTag(const ZString& name, const ZXmlAttributeList& attribut
 void ZStmlDocument::ReplayTagSets(const ZString& name, bool closing) {
   if (replayDepth_ >= kMaxReplayDepth) return;
   ++replayDepth_;
-  const size_t setCount = tagSets_.size();
-  for (size_t s = 0; s < setCount; ++s) {
-    TagSet* set = tagSets_[s].get();
+  const int32_t setCount = tagSets_.Count();
+  for (int32_t s = 0; s < setCount; ++s) {
+    ZStmlTagSet* set = tagSets_[s];
     if (set->name.Length() != name.Length() || set->name.CompareNoCase(0, name, 0, name.Length()) != 0) continue;
     const size_t count = set->events.size();
     for (size_t k = 0; k < count && replayedTags_ < kMaxReplayedTags; ++k) {
       const size_t e = closing ? count - 1 - k : k;
       if (closing && set->events[e].closing) continue;
-      const TagEvent event = set->events[e];
+      const ZStmlTagEvent event = set->events[e];
       ++replayedTags_;
       OnTag(event.name, event.attributes, closing ? true : event.closing);
     }

@@ -34,11 +34,11 @@ void TrackerValues(const ZControl* control, double& first, double& second) {
   const auto* v = dynamic_cast<const ZValueControl*>(control);
   if (v == nullptr || v->Value == nullptr) return;
   if (v->SecondValue == nullptr) {
-    second = v->Value->value;
+    second = v->CurrentValue();
     return;
   }
-  first = v->Value->value;
-  second = v->SecondValue->value;
+  first = v->CurrentValue();
+  second = v->SecondCurrentValue();
 }
 
 bool WantsButton(const ZControl* control) {

@@ -7,6 +7,11 @@
 // and the long name (the settings id when given empty). The input count is
 // 1 (main), 2 (main and side-chain) or negative (variable); a negative
 // output count is variable with its magnitude as the initial count.
+//
+// No registered module collects its input into fixed-size blocks yet: the
+// block collector, the stereo feed into it (FeedStereoBlock) and the
+// companion object's update (UpdateCompanion) come with the first module
+// that does.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,23 @@ TEST(ZArray, RemoveAtOutsideTheRangeRaisesAndChangesNothing) {
   EXPECT_EQ(a.Capacity(), 0);
 }
 
+// Removing with shrink from a full block of 8: the capacity follows the
+// count rounded up to a power of two, taken as it is from 2 down.
+TEST(ZArray, RemoveAtWithShrinkKeepsAPowerOfTwoAboveTwo) {
+  ZArray<int, 0> a;
+  for (int i = 0; i < 8; ++i) a.Add(i);
+  ASSERT_EQ(a.Capacity(), 8);
+  for (int32_t step = 0; step < 8; ++step) {
+    a.RemoveAt(0, false, true);
+    const int32_t count = 7 - step;
+    const int32_t capacity = count >= 5 ? 8 : count >= 3 ? 4 : count;
+    EXPECT_EQ(a.Capacity(), capacity) << "count " << count;
+    if (count > 0) {
+      EXPECT_EQ(a[0], step + 1);
+    }
+  }
+}
+
 TEST(ZArray, ShrinkRuleRoundsOddCapacityUp) {
   ZArray<int, 0> a;
   a.SetCapacity(3);

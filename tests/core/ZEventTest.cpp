@@ -163,6 +163,28 @@ TEST_F(EventTest, RunDeliversFirstInFirstOutAcrossEvents) {
   EXPECT_EQ(a.PendingCount(), 0);
 }
 
+// A chained event re-fires a deferred payload deferred on the same list
+// (its listener waits for the next run) and an immediate one at once.
+TEST_F(EventTest, ForwardEventListenerKeepsTheSendersTiming) {
+  Recorder x(&log_, "x");
+  TestEvent source, target;
+  source.AddListener(&target, &TestEvent::ForwardEventListener);
+  target.AddListener(&x, &Recorder::OnEvent);
+
+  TestPayload now{nullptr, &source, 1, 0};
+  source.ExecuteImmediately(&now);
+  EXPECT_EQ(log_, (Strings{"x1"}));
+  EXPECT_EQ(x.lastList, nullptr);
+
+  ASSERT_TRUE(Post(source, 2));
+  list_.ExecuteAll();
+  EXPECT_EQ(log_, (Strings{"x1"}));
+  EXPECT_EQ(target.PendingCount(), 1);
+  list_.ExecuteAll();
+  EXPECT_EQ(log_, (Strings{"x1", "x2"}));
+  EXPECT_EQ(x.lastList, &list_);
+}
+
 TEST_F(EventTest, PayloadQueuedDuringARunWaitsForTheNextRun) {
   Recorder x(&log_, "x");
   TestEvent event, other;

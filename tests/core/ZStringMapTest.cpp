@@ -269,6 +269,32 @@ TEST(ZStringPairArray, FindInsertPositionAgreesWithTheInsertionRule) {
   }
 }
 
+// --- ZStringTripleArray
+
+// Detaching keeps the records (their texts still hold a share) and only
+// empties the array; a full clear releases them.
+TEST(ZStringTripleArray, ClearDetachesOrDeletesTheRecords) {
+  const ZString shared = Repeat(u's', 64);  // heap text: its share count shows the records
+  ZStringTripleArray array;
+  for (int i = 0; i < 3; ++i) array.Add(shared, ZString("b"), ZString("c"));
+  EXPECT_EQ(shared.ShareCount(), 4);
+  std::vector<ZStringTriple*> records(array.begin(), array.end());
+
+  array.Clear(true, false);
+  EXPECT_EQ(array.Count(), 0);
+  EXPECT_GE(array.Capacity(), 3);
+  EXPECT_EQ(shared.ShareCount(), 4);
+  EXPECT_EQ(records[2]->third, ZString("c"));
+  for (ZStringTriple* record : records) delete record;
+  EXPECT_EQ(shared.ShareCount(), 1);
+
+  array.Add(shared, shared, shared);
+  array.Clear(false, true);
+  EXPECT_EQ(array.Count(), 0);
+  EXPECT_EQ(array.Capacity(), 0);
+  EXPECT_EQ(shared.ShareCount(), 1);
+}
+
 // --- ZStringSet
 
 TEST(ZStringSet, ReturnsALiteralsOwnPointer) {

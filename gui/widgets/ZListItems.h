@@ -1,0 +1,70 @@
+// The item records of the list boxes and menus, and the state header each
+// carries:
+//   Check        check state in the low two bits: 0 unchecked, 1 checked,
+//                2 a third state that only painting tells apart
+//   Enabled      the item can be chosen and toggled
+//   Selected     selected in a multi-selection list
+//   Marked       0 in every item the framework makes
+//   HasCheckBox  the row shows a check box (in a list with "itemchecks")
+// The header opens ZListItem and ZTextListItem and follows ZMenuItem's
+// leading field. Items live on the heap, one pointer each in the list's
+// array, so reordering moves pointers and a text item's check reference
+// may point into the item itself.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "core/ZString.h"
+#include "gui/ZControlContent.h"
+
+struct ZListItemHeader {
+  // The state byte the item painters get: bits 0-1 the check, bit 2
+  // enabled, bit 3 selected, bit 4 marked, bit 5 check box shown.
+  uint8_t StateByte() const {
+    return static_cast<uint8_t>((Check & 3) | (Enabled ? 0x04 : 0) | (Selected ? 0x08 : 0) | (Marked ? 0x10 : 0) |
+                                (HasCheckBox ? 0x20 : 0));
+  }
+
+  uint8_t Check = 0;
+  bool Enabled = true;
+  bool Selected = false;
+  bool Marked = false;
+  bool HasCheckBox = false;
+};
+
+// An item of ZListBox: a shared caption content.
+struct ZListItem {
+  ZListItem() = default;
+  explicit ZListItem(ZControlContentRef caption) : Caption(std::move(caption)) {}
+
+  ZListItemHeader Header;
+  ZControlContentRef Caption;
+};
+
+// An item of ZTextListBox: a plain text, and a boolean that mirrors the
+// check state (the item's own, unless bound to outside storage).
+struct ZTextListItem {
+  ZTextListItem() = default;
+  explicit ZTextListItem(const ZString& text) : Text(text) {}
+  ZTextListItem(const ZTextListItem&) = delete;
+  ZTextListItem& operator=(const ZTextListItem&) = delete;
+
+  ZListItemHeader Header;
+  ZString Text;
+  bool OwnCheck = false;
+  bool* CheckValue = &OwnCheck;
+  // 1 once the check was set through SetItemCheck.
+  uint8_t CheckSet = 0;
+};
+
+// An entry of a pop-up menu: its identifier, then the header and the
+// caption; the sub-menu and the activation event come with the menus.
+struct ZMenuItem {
+  ZMenuItem() = default;
+  ZMenuItem(ZControlContentRef caption, int64_t id) : Id(id), Caption(std::move(caption)) {}
+
+  int64_t Id = 0;
+  ZListItemHeader Header;
+  ZControlContentRef Caption;
+};
