@@ -131,6 +131,9 @@ void ZKnobTemplate::ReadTemplate(ZDataNode& element, ZImageRegistry* registry) {
     UnitsBackgroundColor = ZTemplateReadColor(element, "unitsinsidebgcolor", ZColor(0u));
     UnitsBorder = ZTemplateReadIntPair(element, "unitsinsideborder", ZPoint{0, 0});
     FontTemplate.Read(element);
+    // The font element's disabled alpha serves its texts elsewhere; the
+    // knob's own element decides for the knob.
+    FontTemplate.DisabledAlpha = ZFontTemplate::GetDisabledAlpha(element);
   }
   if (const ZVariant* vertical = ZTemplateAttribute(element, "verticaldragging")) {
     if (vertical->GetInt32() == 0)
