@@ -284,8 +284,7 @@ void ZKnobTemplate::PaintUnits(ZDrawer& drawer, ZRect r, bool enabled) {
   if (textAlpha > 0) {
     ZColor color = UnitsColor;
     color.SetAlpha(textAlpha);
-    drawer.AlignedTextOut(&FontTemplate.Font, box, FontTemplate.PrepareText(text), FontTemplate.Alignment, color,
-                          kDrawAlphaBlend);
+    ZTemplateTextOut(drawer, &FontTemplate.Font, box, FontTemplate.PrepareText(text), FontTemplate.Alignment, color);
   }
 }
 

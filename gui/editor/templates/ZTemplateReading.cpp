@@ -91,3 +91,9 @@ double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant,
                                                   scale * r);
   return applied / r;
 }
+
+void ZTemplateTextOut(ZDrawer& drawer, ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color) {
+  const ZRect moved{rect.left + drawer.origin.x, rect.top + drawer.origin.y, rect.right + drawer.origin.x,
+                    rect.bottom + drawer.origin.y};
+  drawer.AlignedTextOut(font, moved, text, flags, color, kDrawAlphaBlend);
+}

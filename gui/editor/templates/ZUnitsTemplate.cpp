@@ -73,8 +73,8 @@ void ZUnitsTemplate::PaintContent(ZControlDrawer& drawer) {
   if (!fontReady) return;
   const int32_t px = ZTemplateRound(FontTemplate.ShiftX * ScaleX);
   const int32_t py = ZTemplateRound(FontTemplate.ShiftY * ScaleY);
-  drawer.AlignedTextOut(&FontTemplate.Font, ZRect{px, py, w - 1 + px, h - 1 + py}, FontTemplate.PrepareText(text),
-                        FontTemplate.Alignment, FontTemplate.DrawColor(enabled), kDrawAlphaBlend);
+  ZTemplateTextOut(drawer, &FontTemplate.Font, ZRect{px, py, w - 1 + px, h - 1 + py}, FontTemplate.PrepareText(text),
+                        FontTemplate.Alignment, FontTemplate.DrawColor(enabled));
 }
 
 void ZUnitsTemplate::PaintBar(ZDrawer& drawer, double scale, bool enabled) {
