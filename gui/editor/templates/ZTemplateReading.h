@@ -70,5 +70,5 @@ void ZTemplateTextOut(ZDrawer& drawer, ZFont* font, ZRect rect, const ZString& t
 // The whole variant into the target through PaintBitmapLayout, the corner
 // and scale given for the reference size w0 x h0 (both positive); returns
 // the corner scale applied, in the reference's terms.
-double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant, int32_t w0, int32_t h0,
-                          ZPoint corner, uint8_t alpha, ZDrawMode mode, double scale);
+double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant, int32_t w0, int32_t h0, ZPoint corner,
+                          uint8_t alpha, ZDrawMode mode, double scale);

@@ -177,8 +177,12 @@ class PanelTemplates : public testsupport::X11StyledGui {
     place(*small, 186, 40);
 
     auto* button = new ZButtonTemplate(&window, ZString("Bypass"), &buttonValue_);
-    button->ReadTemplate(Element({{"image", "Btn"}, {"font", "Boxed"}, {"fontheight", "12"}, {"fontbold", "1"},
-                                  {"color", "C8D0D8"}, {"unitsinside", "1"}}),
+    button->ReadTemplate(Element({{"image", "Btn"},
+                                  {"font", "Boxed"},
+                                  {"fontheight", "12"},
+                                  {"fontbold", "1"},
+                                  {"color", "C8D0D8"},
+                                  {"unitsinside", "1"}}),
                          &registry_);
     ZTemplateLoadSeries(button->StateImageOff, Element({{"image", "BtnOff"}}), "image", &registry_, ZColorFilter());
     ZTemplateLoadSeries(button->StateImageOn, Element({{"image", "BtnOn"}}), "image", &registry_, ZColorFilter());
@@ -203,7 +207,7 @@ class PanelTemplates : public testsupport::X11StyledGui {
                                  {"hlborder", "2,11"},
                                  {"hloffset", "0,9"},
                                  {"hlround", "4"}}),
-                      &registry_);
+                        &registry_);
     units->ScaleX = units->ScaleY = scale;
     place(*units, 160, 104);
 
