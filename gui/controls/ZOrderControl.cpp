@@ -103,10 +103,11 @@ void ZOrderControl::UpdateVisibleRect() {
   Refresh();
 }
 
-void ZOrderControl::LayoutCells(ZDrawer& drawer) {
+void ZOrderControl::LayoutCells(ZDrawer& drawer) { LayoutCells(drawer.GetMetric(GapMetric)); }
+
+void ZOrderControl::LayoutCells(int32_t g) {
   const int32_t n = Items.Count();
   if (n == 0) return;
-  const int32_t g = drawer.GetMetric(GapMetric);
   const ZRect client = ClientRect;
   int32_t v = (Vertical ? client.Height() : client.Width()) - (n - 1) * g;
   int32_t start = Vertical ? client.top : client.left;
@@ -220,6 +221,11 @@ int32_t ZOrderControl::OnMove(ZPoint at) {
   const int32_t current = *current_;
   if (p >= 0 && p != current) {
     model_->MoveItem(current, p);
+    // The cells follow the new order at once: hit against the old ones, the
+    // next move would find the item just passed and swap it back before a
+    // paint came between.
+    ZStyles* style = GetStyle();
+    LayoutCells(style != nullptr ? style->GetMetric(GapMetric) : 0);
     SetCurrentPosition(p, false);
     // code / (12! - 1) exactly, so that SyncFromValue reads the same code.
     if (BoundValue != nullptr) BoundValue->SetNormalized(std::clamp(model_->code / ZOrderModel::kCodeScale, 0.0, 1.0));

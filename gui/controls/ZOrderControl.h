@@ -116,8 +116,11 @@ class ZOrderControl : public ZValueControl {
   // Another model (not owned), or the control's own again (null).
   void SetModel(ZOrderModel* model) { model_ = model != nullptr ? model : &ownModel_; }
 
-  // The cells laid out over the client rectangle (PaintContent's step).
+  // The cells laid out over the client rectangle (PaintContent's step),
+  // with the drawer's gap metric or a given gap; a drag that moved an
+  // item lays them out again at once.
   void LayoutCells(ZDrawer& drawer);
+  void LayoutCells(int32_t gap);
   // The position whose cell holds c along the axis, or -1.
   int32_t PositionAt(int32_t c) const;
 
