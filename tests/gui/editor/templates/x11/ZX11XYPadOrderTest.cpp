@@ -26,9 +26,9 @@
 #include "gui/editor/templates/ZXYPadTemplate.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
-#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZImageFiles.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11PlacedWindow.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_xy_pad_order_test {
@@ -95,38 +95,17 @@ class XYPadOrder : public testsupport::X11StyledGui {
                                   {"color", "F0F0F0FF"}, {"fontheight", "14"}}),
                          &registry_);
     order_->SetBounds(200, 142, 210, 44);
-    system_->CreateWindow(*window_, ZString("Pads"), true, ZPoint{300, 200}, kWidth, kHeight, false);
-    window_->RegisterWindow();
-    system_->ShowWindow(*window_);
-    XSync(system_->Display(), False);
-    Drain();
-    window_->ActivateWindow();
-    Drain();
-    const ZRect at = system_->GetWindowRect(*window_);
-    origin_ = ZPoint{at.left, at.top};
-    window_->WindowPosition = origin_;
-    window_->CentreOnScreen = false;
-    window_->AutodetectResizableDirections = false;
-    window_->AutoSaveState = false;
-    window_->LayoutActive = true;
-    window_->MarkLayoutDirty();
+    origin_ = testsupport::ShowPlacedWindowX11(client_, *system_, *window_, "Pads", ZPoint{300, 200});
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
   void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
-  void Button(bool down) {
-    XTestFakeButtonEvent(client_, 1, down ? True : False, CurrentTime);
-    Drain();
-  }
-  // A point of the order template's cell for an item, on the screen.
+  void Button(bool down) { testsupport::PressLeftButtonX11(client_, *system_, down); }
+  // A point of a control (its own coordinates) on the screen.
   ZPoint OnScreen(const ZControl& control, int32_t x, int32_t y) const {
     return ZPoint{origin_.x + control.PositionInWindow.x + x, origin_.y + control.PositionInWindow.y + y};
   }
   void ExpectLooksLike(const char* golden) {
-    MoveTo(1270, 1010);
-    ZBitmap shot;
-    system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
-    ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
-    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+    testsupport::ExpectWindowMatchesGoldenX11(client_, *system_, *window_, SOLMERION_GOLDEN_DIR, golden);
   }
 
   Display* client_ = nullptr;
