@@ -29,6 +29,10 @@
 #include <memory>
 #include <string>
 
+// Before the X11 headers: Xlib's Status macro would rename the values'
+// Status().
+#include "tests/support/ZShownValue.h"
+
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZWindowPaintManager.h"
