@@ -208,6 +208,12 @@ void ZXYPad::DragTo(const ZControlEvent& event, ZPoint at) {
   if (!moved) DragStart = at;
 }
 
+void ZXYPad::EnterHalfValue(int32_t half) {
+  enteringY_ = half == 1;
+  EnterValueByText(enteringY_);
+  enteringY_ = false;
+}
+
 int32_t ZXYPad::OnKeyDown(const ZControlEvent& event, ZPoint at) {
   const int32_t key = event.keyCode;
   const int32_t fine = xy_pad::Held(event, ZControlEvent::kControlKey) ? 1 : 10;
@@ -270,14 +276,14 @@ int32_t ZXYPad::OnEvent(const ZControlEvent& event) {
         if (Dragging)
           Dragging = false;
         else if (OffersTextEntry() && shift)
-          EnterValueByText(HalfValueAt(at) == 1);
+          EnterHalfValue(HalfValueAt(at));
       }
       return 1;
     case ZControlEvent::kRightUp: return OnRightUp(event, at);
     case ZControlEvent::kLeftDoubleClick:
       Dragging = false;
       if (!OffersTextEntry()) return ZValueControl::OnEvent(event);
-      EnterValueByText(HalfValueAt(at) == 1);
+      EnterHalfValue(HalfValueAt(at));
       return 1;
     case ZControlEvent::kMove:
       if (!Dragging) return ZValueControl::OnEvent(event);

@@ -54,8 +54,9 @@ class ZXYPad : public ZValueControl {
   bool IsItemView() override { return true; }
   int32_t OnEvent(const ZControlEvent& event) override;
   int32_t GetCursorAt(ZPoint point) override;
-  // The X label (value name 0).
-  ZString GetValueName() override { return XLabel; }
+  // The label of the value being entered as text (the X label otherwise),
+  // which the value-entry prompt names.
+  ZString GetValueName() override { return GetValueName(enteringY_ ? 1 : 0); }
 
   // --- its own
   // The rectangle the handle moves in (control coordinates, inclusive):
@@ -133,8 +134,12 @@ class ZXYPad : public ZValueControl {
 
  private:
   void DragTo(const ZControlEvent& event, ZPoint at);
+  // Text entry for the half's value (1: Y).
+  void EnterHalfValue(int32_t half);
   int32_t OnKeyDown(const ZControlEvent& event, ZPoint at);
   int32_t OnRightUp(const ZControlEvent& event, ZPoint at);
   void PaintAxesAndLabels(ZDrawer& drawer, ZColor color, const ZRect& pad, ZFont* font);
   void PaintValueText(ZDrawer& drawer, ZColor color, const ZRect& pad, ZFont* font, int32_t handleY);
+
+  bool enteringY_ = false;
 };

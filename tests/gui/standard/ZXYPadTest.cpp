@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/controls/ZXYPad.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "params/ZNumericValue.h"
 #include "params/multi/ZXYPadPoints.h"
 #include "settings/ZSettingsNode.h"
@@ -206,6 +207,19 @@ TEST_F(XYPadEditing, KeysAndTheCtrlRightClickResetWorkByHalves) {
   Send(Event(ZControlEvent::kRightUp, At(90, 90), ZControlEvent::kControlKey));
   EXPECT_DOUBLE_EQ(y.GetNormalized(), 0.5);
   EXPECT_GT(counter.count, changes);
+}
+
+TEST_F(XYPadEditing, ADoubleClickEntersTheHalfsValueAsTextNamedByItsLabel) {
+  ZXYPad* pad = Make(4);
+  Send(Event(ZControlEvent::kLeftDoubleClick, At(90, 90), ZControlEvent::kLeftButton));
+  auto* entry = dynamic_cast<ZTextEditorWindow*>(pad->EditorWindow());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(entry->Prompt()), "Enter new value : Width");
+  EXPECT_FALSE(pad->Dragging);
+  Send(Event(ZControlEvent::kLeftDoubleClick, At(10, 10), ZControlEvent::kLeftButton));
+  entry = dynamic_cast<ZTextEditorWindow*>(pad->EditorWindow());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(entry->Prompt()), "Enter new maximum value : Depth");
 }
 
 TEST_F(XYPadEditing, WithoutItsSecondValueThePadEditsNothing) {
