@@ -139,6 +139,5 @@ void ZOrderTemplate::PaintItem(ZDrawer& drawer, int32_t position, int32_t item, 
                   cell.top + ZTemplateRound(FontTemplate.ShiftY * ScaleY),
                   cell.right + ZTemplateRound(FontTemplate.ShiftX * ScaleX),
                   cell.bottom + ZTemplateRound(FontTemplate.ShiftY * ScaleY)};
-  drawer.DrawAlignedText(&FontTemplate.Font, box, entry.caption.GetText(), FontTemplate.Alignment, ink,
-                         kDrawAlphaBlend);
+  ZTemplateTextOut(drawer, &FontTemplate.Font, box, entry.caption.GetText(), FontTemplate.Alignment, ink);
 }
