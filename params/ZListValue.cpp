@@ -115,3 +115,17 @@ bool ZListValue::SelectItem(int32_t i) {
   changed_ = true;
   return WriteIndex(i);
 }
+
+// The coarse and fine steps already stop at the ends and take the wheel's
+// quarter rule; the menu's steps add the changed mark.
+bool ZListValue::StepBy(int32_t k) {
+  if (!StepCoarse(k, 0)) return false;
+  changed_ = true;
+  return true;
+}
+
+bool ZListValue::WheelStep(int32_t k) {
+  if (!StepFine(k)) return false;
+  changed_ = true;
+  return true;
+}
