@@ -126,7 +126,7 @@ TEST(ZListParameterTest, MenuStepsStopAtTheEndsAndMarkOnlyAMove) {
       const int32_t expected = wheel ? c.wheel : c.by;
       EXPECT_EQ(wheel ? p.Value().WheelStep(c.k) : p.Value().StepBy(c.k), expected != c.start) << c.start << " " << c.k;
       EXPECT_EQ(p.Get(), expected) << c.start << " " << c.k << (wheel ? " wheel" : " by");
-      EXPECT_EQ(p.Value().TakeChanged(), expected != c.start);
+      EXPECT_EQ(p.Value().TakeChanged(), expected != c.start) << c.start << " " << c.k << (wheel ? " wheel" : " by");
     }
   }
   ZListValue empty;
