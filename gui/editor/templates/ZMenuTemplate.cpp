@@ -189,7 +189,7 @@ void ZMenuTemplate::PaintContent(ZControlDrawer& drawer) {
     const int32_t c = ZTemplateRound(ContentCorner.x * ScaleX * Resize);
     const int32_t sx = ZTemplateRound(FontTemplate.ShiftX * ScaleX);
     const int32_t sy = ZTemplateRound(FontTemplate.ShiftY * ScaleY);
-    drawer.AlignedTextOut(&FontTemplate.Font, ZRect{c + sx, sy, w - c - 1 + sx, h + sy - 1},
+    drawer.DrawAlignedText(&FontTemplate.Font, ZRect{c + sx, sy, w - c - 1 + sx, h + sy - 1},
                           FontTemplate.PrepareText(text), FontTemplate.Alignment, FontTemplate.DrawColor(enabled),
                           kDrawAlphaBlend);
   }

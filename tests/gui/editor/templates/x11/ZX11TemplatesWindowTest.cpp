@@ -1,0 +1,245 @@
+// What a user sees of the panel's second templates on a real X server
+// (tools/xvfb-test.sh) with real input (XTest): a window with a
+// three-state switch with arrows drawn as cells, a slider with handle and
+// highlight, a menu showing its item, a needle and a text, against
+// templates-2.png; after a wheel notch on the menu and a drag of the
+// slider's handle, against templates-2-moved.png. A double click on a
+// one-state switch toggles it twice.
+#include <gtest/gtest.h>
+
+// Before Xlib, whose Status macro would rename the values' Status().
+#include "gui/editor/templates/ZMenuTemplate.h"
+#include "gui/editor/templates/ZNeedleTemplate.h"
+#include "gui/editor/templates/ZSliderTemplate.h"
+#include "gui/editor/templates/ZSwitchTemplate.h"
+#include "gui/editor/templates/ZTextTemplate.h"
+#include "params/ZListValue.h"
+#include "tests/support/ZShownValue.h"
+#include "tests/support/ZStyledEditor.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZImageRegistry.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "settings/ZSettingsNode.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZImageFiles.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11TestInput.h"
+
+namespace x11_templates_window_test {
+
+namespace {
+
+constexpr int32_t kWidth = 420;
+constexpr int32_t kHeight = 200;
+const char* const kModes[] = {"Wide", "Narrow", "Deep", "High", "Flat"};
+
+// A rounded handle: light grey with a darker rim and a centre line.
+uint32_t HandlePixel(int32_t x, int32_t y) {
+  if (y == 6 || y == 7) return 0xFF303840u;
+  if (x == 0 || x == 29 || y == 0 || y == 13) return 0xFF808890u;
+  return 0xFFD8DCE0u;
+}
+
+}  // namespace
+
+class TemplatesWindow : public testsupport::X11StyledGui {
+ protected:
+  void SetUp() override {
+    client_ = XOpenDisplay(nullptr);
+    ASSERT_NE(client_, nullptr);
+    X11StyledGui::SetUp();
+    if (HasFatalFailure()) return;
+    AddImage("Handle", 30, 14, HandlePixel);
+    AddImage("Track", 10, 140, [](int32_t, int32_t) { return 0xFF1A1E24u; });
+    AddImage("Glow", 10, 140, [](int32_t, int32_t y) { return 0xFF2080E0u + (static_cast<uint32_t>(y / 2) << 8); });
+    modes_.SetItems(kModes, 5);
+    modes_.SelectItem(1);
+  }
+  void TearDown() override {
+    if (window_) system_->DestroyWindow(*window_);
+    window_.reset();
+    X11StyledGui::TearDown();
+    if (client_ != nullptr) {
+      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
+      XSync(client_, False);
+      XCloseDisplay(client_);
+    }
+  }
+
+  void AddImage(const char* name, int32_t width, int32_t height, uint32_t (*f)(int32_t, int32_t)) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = f(x, y);
+    blobs_.push_back(testsupport::ZimgLossless(width, height, pixels));
+    registry_.Register(ZString(name), blobs_.back().data(), static_cast<int32_t>(blobs_.back().size()));
+  }
+  ZDataNode& Element(std::initializer_list<std::pair<const char*, const char*>> attributes) {
+    ZDataNode* element = layout_.AppendSubItem(ZString("control"));
+    for (const auto& [key, value] : attributes) element->SetAttribute(ZHashedName(key), ZVariant(ZString(value)));
+    return *element;
+  }
+  template <typename T>
+  T* Place(T* control, ZDataNode& element, int32_t x, int32_t y) {
+    control->SetBounds(x, y, 0, 0);
+    control->ReadTemplate(element, &registry_);
+    control->SetBounds(x, y, control->Width(), control->Height());
+    return control;
+  }
+
+  void Open() {
+    window_ = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
+    window_->SetStyle(&style_);
+    window_->SetBounds(0, 0, kWidth, kHeight);
+    // The panel the templates stand on, as in the editor: not a part of
+    // the window's look, so no inverted look reaches the templates (the
+    // content controls among them would fill it in).
+    ZControl* w = new ZControl(window_.get());
+    w->ControlType = 0;
+    w->ParentLook = true;
+    w->TabStop = false;
+    w->SetBounds(0, 0, kWidth, kHeight);
+    panel_ = w;
+    switch_ = Place(new ZSwitchTemplate(w, ZString("Mode"), &switchValue_),
+                    Element({{"count", "3"},
+                             {"size", "150,30"},
+                             {"arrows", "1"},
+                             {"rectenable", "1"},
+                             {"rectcolor0", "404850"},
+                             {"rectcolor1", "40A0FF"},
+                             {"rectfilled0", "128"},
+                             {"rectround", "5"},
+                             {"spacing", "6"}}),
+                    20, 20);
+    slider_ = Place(new ZSliderTemplate(w, ZString("Depth"), &sliderValue_),
+                    Element({{"size", "30,140"},
+                             {"image", "Handle"},
+                             {"imagebg", "Track"},
+                             {"imagehighlight", "Glow"},
+                             {"bgsmaller", "10,0"},
+                             {"border", "4"},
+                             {"color", "FFFFFF30"}}),
+                    190, 30);
+    menu_ = Place(new ZMenuTemplate(w, ZString("W Mode"), &modes_),
+                  Element({{"size", "150,30"},
+                           {"colorbg", "2A2F38"},
+                           {"color", "FFFFFF"},
+                           {"fontheight", "16"},
+                           {"arrowwidth", "20"},
+                           {"showarrows", "1"},
+                           {"arrowfillcolor", "C0C8D0"},
+                           {"arrowx", "6"},
+                           {"arroww", "7"},
+                           {"arrowh", "5"}}),
+                  20, 70);
+    Place(new ZNeedleTemplate(w, ZString("Meter"), &needleValue_),
+          Element({{"size", "120,90"},
+                   {"center", "300,185"},
+                   {"min", "240,140"},
+                   {"max", "360,140"},
+                   {"color", "FFA040"},
+                   {"linewidth", "3"}}),
+          240, 100);
+    Place(new ZTextTemplate(w, ZString("Title")),
+          Element({{"text", "STEREO^WIDTH"}, {"size", "150,60"}, {"color", "1E2A38"}, {"fontheight", "18"}}), 20, 120);
+    system_->CreateWindow(*window_, ZString("Templates"), true, ZPoint{300, 200}, kWidth, kHeight, false);
+    window_->RegisterWindow();
+    system_->ShowWindow(*window_);
+    XSync(system_->Display(), False);
+    Drain();
+    window_->ActivateWindow();
+    Drain();
+    const ZRect at = system_->GetWindowRect(*window_);
+    origin_ = ZPoint{at.left, at.top};
+    window_->WindowPosition = origin_;
+    // No layouts: the window and its controls keep their places.
+    window_->CentreOnScreen = false;
+    window_->AutodetectResizableDirections = false;
+    window_->AutoSaveState = false;
+    window_->LayoutActive = true;
+    window_->MarkLayoutDirty();
+  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  void MoveTo(int32_t x, int32_t y) { testsupport::MoveMouseX11(client_, *system_, origin_.x + x, origin_.y + y); }
+  void Button(unsigned button, bool down) {
+    XTestFakeButtonEvent(client_, button, down ? True : False, CurrentTime);
+    Drain();
+  }
+  void ExpectLooksLike(const char* golden) {
+    testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+    ZBitmap shot;
+    system_->InvalidateRect(*window_, ZRect{0, 0, kWidth - 1, kHeight - 1});
+    ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+  }
+
+  Display* client_ = nullptr;
+  // The registry borrows the picture blobs: they go after it.
+  std::deque<testsupport::Bytes> blobs_;
+  ZImageRegistry registry_;
+  ZDataNode layout_{ZString("layout")};
+  testsupport::ShownValue switchValue_{0.5};
+  testsupport::ShownValue sliderValue_{0.4};
+  testsupport::ShownValue needleValue_{0.3};
+  ZListValue modes_;
+  std::unique_ptr<testsupport::Styled<ZControl>> window_;
+  ZSwitchTemplate* switch_ = nullptr;
+  ZSliderTemplate* slider_ = nullptr;
+  ZMenuTemplate* menu_ = nullptr;
+  ZControl* panel_ = nullptr;
+  ZPoint origin_;
+};
+
+TEST_F(TemplatesWindow, TheTemplatesAsDrawnThenAfterAWheelNotchAndADrag) {
+  Open();
+  ExpectLooksLike("templates-2.png");
+
+  // One notch up on the menu: the next item.
+  MoveTo(95, 85);
+  Button(4, true);
+  Button(4, false);
+  EXPECT_EQ(modes_.Index(), 2);
+  // The slider's handle dragged 30 pixels up.
+  ZRectF handle;
+  ASSERT_TRUE(slider_->HandleRect(sliderValue_.GetNormalized(), handle));
+  const int32_t y = 30 + static_cast<int32_t>((handle.top + handle.bottom) / 2);
+  MoveTo(205, y);
+  Button(1, true);
+  for (int32_t step = 1; step <= 3; ++step) MoveTo(205, y - 10 * step);
+  Button(1, false);
+  EXPECT_GT(sliderValue_.GetNormalized(), 0.4);
+  ExpectLooksLike("templates-2-moved.png");
+}
+
+TEST_F(TemplatesWindow, ADoubleClickTogglesAOneStateSwitchTwice) {
+  Open();
+  testsupport::ShownValue toggled(0.0);
+  Place(new ZSwitchTemplate(panel_, ZString("Bypass"), &toggled), Element({{"count", "1"}, {"size", "40,20"}}), 360, 20);
+  window_->MarkLayoutDirty();
+  Drain();
+  MoveTo(370, 30);
+  Button(1, true);
+  Button(1, false);
+  EXPECT_EQ(toggled.GetNormalized(), 1.0);
+  Button(1, true);
+  Button(1, false);
+  EXPECT_EQ(toggled.GetNormalized(), 0.0) << "the double click comes back as a press";
+  // And the menu at its last item: a notch forward changes nothing.
+  modes_.SelectItem(4);
+  MoveTo(95, 85);
+  Button(4, true);
+  Button(4, false);
+  EXPECT_EQ(modes_.Index(), 4);
+  Button(5, true);
+  Button(5, false);
+  EXPECT_EQ(modes_.Index(), 3);
+}
+
+}  // namespace x11_templates_window_test
