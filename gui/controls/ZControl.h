@@ -61,7 +61,9 @@
 #include "graphics/ZDrawer.h"
 #include "gui/ZCaptionButton.h"
 #include "gui/ZControlContent.h"
+#include "gui/controls/ZChangedEvent.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZShortcutEvent.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZPlatformDataTable.h"
 #include "presets/ZPresetOwner.h"
@@ -412,12 +414,14 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZEvent<ZControlNotice> LeftDoubleClicked;
   ZEvent<ZControlNotice> RightDoubleClicked;
   ZEvent<ZControlNotice> MiddleDoubleClicked;
-  ZEvent<ZControlNotice> Changed;
+  // Also run at once by ExecuteOnChange (gui/controls/ZChangedEvent.h).
+  ZChangedEvent<ZControlNotice> Changed;
   ZEvent<ZControlNotice> StateRestored;
   ZEvent<ZControlNotice> Hidden;
   ZEvent<ZControlNotice> Destroyed;
   ZEvent<ZControlNotice> MouseHook;
-  ZEvent<ZControlNotice> Shortcuts;
+  // Key shortcuts (gui/controls/ZShortcutEvent.h).
+  ZShortcutEvent Shortcuts;
 
   // --- flags beyond the window system's fields below, with their
   // defaults. Root is the owner-window flag, enabled bit 0 of State, shown
@@ -1002,6 +1006,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t RouteKey(const ZControlEvent& event);
   int32_t RouteTail(const ZControlEvent& event, int32_t result);
   int32_t OfferToDefaultButtons(ZControlEvent& event);
+  // The key posted to the control's shortcuts: true when one matched.
+  bool PostShortcut(const ZControlEvent& event, bool preview);
   void ShowHelpUnderPoint(const ZControlEvent& event);
   bool FireMouseHook(const ZControlEvent& event);
   void BuildCaptureChain();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZExecuteOnChange.h"
 
 ZScrollBar::ZScrollBar(ZControl* parent, const ZString& name, int32_t orientation, int32_t minimum, int32_t maximum,
                        int32_t position, int32_t pageSize, int32_t increase)
@@ -62,10 +63,7 @@ int32_t ZScrollBar::OnEvent(const ZControlEvent& event) {
   return ZControl::OnEvent(event);
 }
 
-void ZScrollBar::NotifyChanged() {
-  ZControlNotice notice{nullptr, this, 0};
-  Changed.ExecuteImmediately(&notice);
-}
+void ZScrollBar::NotifyChanged() { ExecuteOnChange(*this); }
 
 void ZScrollBar::LayOutThumb(int32_t arrowSize, int32_t minimalThumbSize) {
   MinimalThumbSize = minimalThumbSize;

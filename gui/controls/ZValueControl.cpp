@@ -130,12 +130,8 @@ void ZValueControl::Refresh() {
 
 void ZValueControl::UpdateText() {
   const std::lock_guard<std::recursive_mutex> hold(ContentLock());
-  if (Value == nullptr) {
-    SetContent(ZControlContentRef::FromString(ZString(), 24));
-    ValueText = ZString();
-    return;
-  }
-  if (SecondValue != nullptr) {
+  ZString text;
+  if (Value != nullptr && SecondValue != nullptr) {
     if ((ValueFlags & kUnorderedIntervalFlag) == 0 && Value->GetNormalized() > SecondValue->GetNormalized()) {
       const double low = SecondValue->GetNormalized();
       const double high = Value->GetNormalized();
@@ -143,18 +139,22 @@ void ZValueControl::UpdateText() {
       SecondValue->SetNormalized(high);
       ExecuteOnChange(*this);
     }
-    ZString text = Value->GetText();
+    text = Value->GetText();
     text.Append(ZString(" .. "));
     text.Append(SecondValue->GetText());
-    ZControlContent& content = EditContent();
-    content.SetText(text);
-  } else {
-    SetContent(GetValueContent(*Value));
+  } else if (Value != nullptr) {
+    text = GetValueContent(*Value).GetText();
   }
+  // Painting asks for the text every time: the caption is replaced (and
+  // the control invalidated) only when the text changed.
+  const ZControlContentRef& stored = *GetContentRef();
+  if (stored.get() == nullptr || !(stored.GetText() == text))
+    SetContent(ZControlContentRef::FromString(text, Value != nullptr ? kCaptionTextFlags : kValueTextFlags));
+  ValueText = text;
+  if (Value == nullptr) return;
   ZControlContent& content = EditContent();
   ApplyCaptionLook(content);
   content.textFlags = kCaptionTextFlags;
-  ValueText = content.text;
 }
 
 void ZValueControl::ApplyCaptionLook(ZControlContent& content) {
@@ -395,17 +395,4 @@ double ZValueControl::CurrentValue() const { return Value != nullptr ? Value->Ge
 double ZValueControl::ReferenceValue() const { return Value != nullptr ? Value->GetReferenceNormalized() : 0.0; }
 double ZValueControl::SecondCurrentValue() const {
   return SecondValue != nullptr ? SecondValue->GetNormalized() : 0.0;
-}
-
-// --- progress bars
-
-double ZValueControl::GetFraction() const {
-  // An empty range (maximum equal to minimum) has nothing left to do: the
-  // bar shows full, where the division would give 0/0.
-  if (Maximum == Minimum) return 1.0;
-  const double range = Maximum - Minimum;
-  if (!(range > 0.0)) return 0.0;
-  const double f = (Position - Minimum) / range;
-  if (!(f > 0.0)) return 0.0;
-  return f < 1.0 ? f : 1.0;
 }

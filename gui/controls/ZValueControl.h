@@ -17,14 +17,16 @@
 //                   and EnterValueByText; every edit ends with
 //                   ExecuteOnChange, so the owner sees each change
 //   state           "Value" and "MaxValue" sub-items, or an item index in
-//                   "selected" (used only when it names an item)
+//                   "selected" (used only when it names an item: a damaged
+//                   file loads the value as if the index were absent)
+//   description     "value" and "maxvalue" elements make values the control
+//                   owns; a value bound before stays when the description
+//                   brings none
 //   text rectangle  where the label (upper half) and the value text (lower
 //                   half) go, inclusive, in control coordinates (knobs)
 //   Label           the text the knob painters show above the value
 //   value-text flag  bit 0 of the text flags: the value text is measured
 //                   with the label and drawn unclipped
-//   progress bars   position, minimum and maximum; GetFraction the position
-//                   as a fraction of the range
 //
 // The header leaves the value parts declared only: files that see Xlib
 // (whose Status macro clashes with the values') include it.
@@ -36,6 +38,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/ZString.h"
 #include "graphics/ZFont.h"
@@ -43,6 +46,7 @@
 #include "gui/standard/ZContentControl.h"
 
 class ZPopupMenu;
+struct ZTextEntered;
 class ZValuePart;
 struct ZMenuChoice;
 
@@ -118,6 +122,11 @@ class ZValueControl : public ZContentControl {
   void Tap(bool start, bool second);
   // The value-entry window for the value (or the second value).
   void EnterValueByText(bool second);
+  // "Enter new value" (or "Enter new maximum value") and " : " with the
+  // value's name when it has one.
+  ZString EntryPrompt(bool second);
+  void OnValueEntered(ZTextEntered* entered);
+  void OnSecondValueEntered(ZTextEntered* entered);
   // All items of an enumerated value at once (value flag bit 3).
   void ShowValueMenu();
   void OnListMenuSelect(ZMenuChoice* choice);
@@ -138,10 +147,6 @@ class ZValueControl : public ZContentControl {
   ZString Label;
   int32_t LabelInset = 0;
   ZString ValueText;
-  // Progress bars.
-  double Position = 0.0;
-  double Minimum = 0.0;
-  double Maximum = 1.0;
 
   bool WantsValueButton() const { return (ValueFlags & kWantsValueButtonFlag) != 0; }
   bool IsValueTextUnclipped() const { return (TextFlags & kValueTextUnclippedFlag) != 0; }
@@ -150,10 +155,6 @@ class ZValueControl : public ZContentControl {
   double CurrentValue() const;
   double ReferenceValue() const;
   double SecondCurrentValue() const;
-  // (position - minimum) / (maximum - minimum), kept within 0..1; 1 for an
-  // empty range (maximum equal to minimum), 0 for a reversed one and for
-  // positions or ranges that are not numbers.
-  double GetFraction() const;
 
   // Refreshes the value text and raises the sizes to its size in the font.
   void MeasureValueText(const ZFont* font, int32_t& width, int32_t& height);
@@ -182,6 +183,11 @@ class ZValueControl : public ZContentControl {
   void ShowListMenu(const std::vector<ZControlContentRef>& contents);
   void ShowGroupedMenu(bool groupMarks, std::vector<ZControlContentRef>& contents);
   void ShowGridMenu();
+  std::unique_ptr<ZControl> BuildGridMenu();
+  std::unique_ptr<ZControl> BuildGroupedMenu(bool groupMarks, std::vector<ZControlContentRef>& contents);
+  // Shows the menu window (at the cursor, or placed there and run), then
+  // deletes it; a button's result selects its item.
+  void RunMenuWindow(std::unique_ptr<ZControl> window, bool atCursor);
 
   std::unique_ptr<ZPopupMenu> listMenu_;
   std::unique_ptr<ZControl> editorWindow_;

@@ -54,6 +54,11 @@ ZDragValueControl::ZDragValueControl(ZControl* parent, const ZString& name, ZVal
   UnitsPerStep = UnitsPerStepFor(value != nullptr ? value->GetValueCount() : 0);
 }
 
+void ZDragValueControl::SetValue(ZValuePart* value, bool owns) {
+  ZValueControl::SetValue(value, owns);
+  UnitsPerStep = UnitsPerStepFor(value != nullptr ? value->GetValueCount() : 0);
+}
+
 void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
   ZValueControl::ExportHelpInfo(node);
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(drag_value::kHelpLines)); ++i) {
@@ -64,7 +69,7 @@ void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
 
 int32_t ZDragValueControl::GetCursorAt(ZPoint point) {
   if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) return 4;
-  if (OffersTextEntry() && HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
+  if (OffersTextEntry() && Window()->HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
   if (IsClickArea(point)) return 4;
   if (IsDragging()) return 13;
   return (DragFlags & kHorizontalDrag) != 0 ? 12 : 11;

@@ -39,8 +39,10 @@
 #include "gui/ZTimer.h"
 #include "gui/controls/ZControl.h"
 
+class ZButton;
 class ZCharacterFilter;
 class ZFont;
+class ZOnScreenKeyboard;
 class ZPopupMenu;
 class ZScrollBar;
 struct ZMenuChoice;
@@ -146,6 +148,25 @@ class ZEdit : public ZControl, public ZTimerTarget {
   ZPopupMenu* ContextMenu() const { return contextMenu_.get(); }
   void OnContextMenuClosed(ZMenuChoice* choice);
 
+  // --- the on-screen keyboard (ZEditKeyboard.cpp)
+  // A keyboard named "Keyboard" under the parent typing into this edit
+  // (the caller places it), with the edit's filter, full for a multi-line
+  // edit.
+  ZOnScreenKeyboard* CreateKeyboard(ZControl& parent);
+  // The "Key" button's pop-up: a keyboard window owned by the edit with an
+  // edit of its own holding a copy of the text and the settings; when it is
+  // hidden the text and settings come back and Changed and Entered are
+  // queued. The window stays until the next pop-up or the edit goes.
+  ZOnScreenKeyboard* OpenKeyboard();
+  // The text (by SetText), font, caret, selection, maximum length, filter,
+  // hidden character, minimum lines, the multi-line, wrap, centre and
+  // clipboard flags and the minimal client size; not read-only.
+  void CopySettingsTo(ZEdit& other) const;
+  void OnKeyboardClosed(ZControlNotice* notice);
+  ZButton* KeyboardButton() const { return keyboardButton_; }
+  ZOnScreenKeyboard* KeyboardWindow() const { return keyboardWindow_.get(); }
+  ZEdit* KeyboardEdit() const { return keyboardEdit_; }
+
   // --- settings
   int32_t MaxLength = 2147483647;
   char16_t HiddenChar = 0;
@@ -175,6 +196,7 @@ class ZEdit : public ZControl, public ZTimerTarget {
   void MoveToLine(int32_t line, bool extend);
   void DeleteAt(int32_t index);
   void OnScrollBarChanged(ZControlNotice* notice);
+  void OnKeyButton(ZControlNotice* notice);
   void LayOutWrapped(ZFont& font, int32_t width);
   void LayOutUnwrapped(ZFont& font);
   void PaintMultiLine(ZControlDrawer& drawer, ZFont* font, const ZString& display, const ZRect& area);
@@ -199,9 +221,11 @@ class ZEdit : public ZControl, public ZTimerTarget {
 
  protected:
   ZAlphaMask keyboardIcon_;
-  ZControl* keyboardButton_ = nullptr;
+  ZButton* keyboardButton_ = nullptr;
 
  private:
   std::unique_ptr<ZPopupMenu> contextMenu_;
+  std::unique_ptr<ZOnScreenKeyboard> keyboardWindow_;
+  ZEdit* keyboardEdit_ = nullptr;
   ZTimer timer_{*this};
 };

@@ -1,6 +1,7 @@
 #include "gui/standard/ZEditElements.h"
 
 #include "gui/controls/ZScrollBar.h"
+#include "gui/standard/ZComboEdit.h"
 #include "gui/standard/ZEdit.h"
 
 ZControl* CreateEditElement(ZControl& parent) { return new ZEdit(&parent, ZString("IDNotDefined"), ZString(), true); }
@@ -16,3 +17,5 @@ ZControl* CreateMultiLineEditElement(ZControl& parent) {
 ZControl* CreateScrollBarElement(ZControl& parent) {
   return new ZScrollBar(&parent, ZString(), ZScrollBar::kVertical, 0, 100, 0, 10, 1);
 }
+
+ZControl* CreateComboEditElement(ZControl& parent) { return new ZComboEdit(&parent); }

@@ -7,6 +7,7 @@
 //   "multilineedit"  the same, multi-line, stretching vertically (layout
 //                    ratio y 100), asking room for five lines
 //   "scrollbar"      a vertical ZScrollBar over 0..100 with a page of 10
+//   "comboedit"      a ZComboEdit with its "Menu" button
 //
 // User-interface thread.
 #pragma once
@@ -16,3 +17,4 @@ class ZControl;
 ZControl* CreateEditElement(ZControl& parent);
 ZControl* CreateMultiLineEditElement(ZControl& parent);
 ZControl* CreateScrollBarElement(ZControl& parent);
+ZControl* CreateComboEditElement(ZControl& parent);

@@ -281,11 +281,7 @@ int32_t ZEdit::OnKeyUp(const ZControlEvent& event) {
 }
 
 int32_t ZEdit::OnMouse(const ZControlEvent& event) {
-  // Events carry window coordinates; the layout pass knows where the edit
-  // is, before it the positions set do.
-  const ZRect place = RectInWindow();
-  const ZPoint origin = Window()->LayoutActive ? PositionInWindow : ZPoint{place.left, place.top};
-  const ZPoint local{event.x - origin.x, event.y - origin.y};
+  const ZPoint local = EventPoint(event);
   const bool shift = (event.modifiers & ZControlEvent::kShiftKey) != 0;
   switch (event.type) {
     case ZControlEvent::kLeftDown:

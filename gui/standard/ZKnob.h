@@ -38,6 +38,11 @@ class ZKnob : public ZDragValueControl {
 
   void PaintContent(ZControlDrawer& drawer) override;
   ZControlContentRef GetNameContent() override;
+  // Room for the label above the dial and the value's text under it.
+  void GetContentSize(int32_t& width, int32_t& height) override;
+  // The texts' rectangle follows the size (unless set by hand): each half
+  // centres its text half a text's height inside the control's edge.
+  void UpdateVisibleRect() override;
 
   void SetLabel(const ZControlContentRef& content);
   ZControlContentRef LabelContent() const;
@@ -47,6 +52,8 @@ class ZKnob : public ZDragValueControl {
  private:
   ZParameterBase* parameter_ = nullptr;
   ZControlContentRef label_;
+  int32_t textHeight_ = 0;
+  ZRect placedTextRect_;
 };
 
 using ZRotator = ZKnob;

@@ -56,6 +56,6 @@ void ZButtonTemplate::PaintContent(ZControlDrawer& drawer) {
   if (!enabled) color.SetAlpha(ZTemplateScaleAlpha(color.Alpha(), FontTemplate.DisabledAlpha));
   const int32_t ox = ZTemplateRound(FontTemplate.ShiftX * ScaleX);
   const int32_t oy = ZTemplateRound(FontTemplate.ShiftY * ScaleY);
-  drawer.AlignedTextOut(&FontTemplate.Font, ZRect{ox, oy, w - 1 + ox, h - 1 + oy}, text, FontTemplate.Alignment, color,
-                        kDrawAlphaBlend);
+  ZTemplateTextOut(drawer, &FontTemplate.Font, ZRect{ox, oy, w - 1 + ox, h - 1 + oy}, text, FontTemplate.Alignment,
+                   color);
 }

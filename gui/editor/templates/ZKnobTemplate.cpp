@@ -165,12 +165,14 @@ void ZKnobTemplate::PaintKnob(ZDrawer& drawer, uint8_t drawState) {
   ZRect clip{0, 0, w - 1, h - 1};
   bool clipped = false;
   if (const int32_t n = FillerX.Count(); n >= 1) {
-    const int32_t x = n == 1 ? ZTemplateRound((w - 1) * (1.0 - d)) : ZTemplateRound(FillerX[ZTemplateRound((n - 1) * d)] * ScaleX);
+    const int32_t x =
+        n == 1 ? ZTemplateRound((w - 1) * (1.0 - d)) : ZTemplateRound(FillerX[ZTemplateRound((n - 1) * d)] * ScaleX);
     (FillerInverted ? clip.left : clip.right) = x;
     clipped = true;
   }
   if (const int32_t m = FillerY.Count(); m >= 1) {
-    const int32_t y = m == 1 ? ZTemplateRound((h - 1) * (1.0 - d)) : ZTemplateRound(FillerY[ZTemplateRound((m - 1) * d)] * ScaleY);
+    const int32_t y =
+        m == 1 ? ZTemplateRound((h - 1) * (1.0 - d)) : ZTemplateRound(FillerY[ZTemplateRound((m - 1) * d)] * ScaleY);
     (FillerInverted ? clip.bottom : clip.top) = y;
     clipped = true;
   }
@@ -284,8 +286,7 @@ void ZKnobTemplate::PaintUnits(ZDrawer& drawer, ZRect r, bool enabled) {
   if (textAlpha > 0) {
     ZColor color = UnitsColor;
     color.SetAlpha(textAlpha);
-    drawer.AlignedTextOut(&FontTemplate.Font, box, FontTemplate.PrepareText(text), FontTemplate.Alignment, color,
-                          kDrawAlphaBlend);
+    ZTemplateTextOut(drawer, &FontTemplate.Font, box, FontTemplate.PrepareText(text), FontTemplate.Alignment, color);
   }
 }
 

@@ -41,6 +41,9 @@ class ZKnobTemplate : public ZDragValueControl {
 
   ZKnobTemplate(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue = false);
 
+  // Nothing behind the pictures: the content control's fill for an
+  // inverted look (a light parent) would cover the panel's background.
+  bool PaintBackground(ZControlDrawer&) override { return true; }
   void PaintContent(ZControlDrawer& drawer) override;
   void Invalidate() override;
   void EndDrag() override;

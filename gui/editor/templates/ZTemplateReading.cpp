@@ -88,14 +88,20 @@ ZSeriesChoice ZChooseSeries(ZImageSeries& main, ZImageSeries& disabled, bool ena
   return {&main, disabledAlpha};
 }
 
-double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant, int32_t w0, int32_t h0,
-                          ZPoint corner, uint8_t alpha, ZDrawMode mode, double scale) {
+double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant, int32_t w0, int32_t h0, ZPoint corner,
+                          uint8_t alpha, ZDrawMode mode, double scale) {
   const int32_t bw = variant.Width();
   const int32_t bh = variant.Height();
   const double r = static_cast<double>(std::max(1, w0)) / (bw > 0 ? bw : 1);
   const ZPoint sizes{bw * corner.x / w0, bh * corner.y / h0};
-  const double applied = drawer.PaintBitmapLayout(target, &variant, ZRect{0, 0, bw - 1, bh - 1}, sizes,
-                                                  kBitmapFillStretch, kBitmapFillStretch, kBitmapFillStretch, alpha, mode,
-                                                  scale * r);
+  const double applied =
+      drawer.PaintBitmapLayout(target, &variant, ZRect{0, 0, bw - 1, bh - 1}, sizes, kBitmapFillStretch,
+                               kBitmapFillStretch, kBitmapFillStretch, alpha, mode, scale * r);
   return applied / r;
+}
+
+void ZTemplateTextOut(ZDrawer& drawer, ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color) {
+  const ZRect moved{rect.left + drawer.origin.x, rect.top + drawer.origin.y, rect.right + drawer.origin.x,
+                    rect.bottom + drawer.origin.y};
+  drawer.AlignedTextOut(font, moved, text, flags, color, kDrawAlphaBlend);
 }

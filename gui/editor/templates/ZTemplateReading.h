@@ -66,8 +66,13 @@ struct ZSeriesChoice {
 };
 ZSeriesChoice ZChooseSeries(ZImageSeries& main, ZImageSeries& disabled, bool enabled, uint8_t disabledAlpha);
 
+// A template's text: the drawer's text slot with the rectangle moved by
+// the drawer's origin (the slot itself adds none), AlphaBlend, and no
+// halo: the panel's texts are drawn in their templates' colours alone.
+void ZTemplateTextOut(ZDrawer& drawer, ZFont* font, ZRect rect, const ZString& text, uint8_t flags, ZColor color);
+
 // The whole variant into the target through PaintBitmapLayout, the corner
 // and scale given for the reference size w0 x h0 (both positive); returns
 // the corner scale applied, in the reference's terms.
-double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant, int32_t w0, int32_t h0,
-                          ZPoint corner, uint8_t alpha, ZDrawMode mode, double scale);
+double PaintBitmapVariant(ZDrawer& drawer, ZRect target, const ZBitmap& variant, int32_t w0, int32_t h0, ZPoint corner,
+                          uint8_t alpha, ZDrawMode mode, double scale);

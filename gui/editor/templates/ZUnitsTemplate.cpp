@@ -45,8 +45,8 @@ void ZUnitsTemplate::ReadTemplate(ZDataNode& element, ZImageRegistry* registry) 
   } else {
     HighlightColor.SetAlpha(0);
   }
-  const ZPoint natural = ZHasVariants(Image) ? ZPoint{ZLastVariant(Image).Width(), ZLastVariant(Image).Height()}
-                                             : ZPoint{0, 0};
+  const ZPoint natural =
+      ZHasVariants(Image) ? ZPoint{ZLastVariant(Image).Width(), ZLastVariant(Image).Height()} : ZPoint{0, 0};
   const ZPoint size = ZTemplateReadIntPair(element, "size", natural);
   SetSize(size.x, size.y);
 }
@@ -62,9 +62,9 @@ void ZUnitsTemplate::PaintContent(ZControlDrawer& drawer) {
   if (ZHasVariants(Image)) {
     const ZSeriesChoice c = ZChooseSeries(Image, ImageDisabled, enabled, FontTemplate.DisabledAlpha);
     const ZBitmap& reference = ZLastVariant(Image);
-    const ZBitmap& b = Corner.x != 0
-                           ? ZImageRegistry::GetBitmapForSize(*c.series, ZTemplateRound(reference.Width() * scale), false)
-                           : ZImageRegistry::GetBitmapForSize(*c.series, w, true);
+    const ZBitmap& b =
+        Corner.x != 0 ? ZImageRegistry::GetBitmapForSize(*c.series, ZTemplateRound(reference.Width() * scale), false)
+                      : ZImageRegistry::GetBitmapForSize(*c.series, w, true);
     scale = PaintBitmapVariant(drawer, ZRect{0, 0, w - 1, h - 1}, b, reference.Width(), reference.Height(), Corner,
                                ZTemplateScaleAlpha(BitmapAlpha, c.alpha), kDrawAlphaBlend, scale);
   }
@@ -73,8 +73,8 @@ void ZUnitsTemplate::PaintContent(ZControlDrawer& drawer) {
   if (!fontReady) return;
   const int32_t px = ZTemplateRound(FontTemplate.ShiftX * ScaleX);
   const int32_t py = ZTemplateRound(FontTemplate.ShiftY * ScaleY);
-  drawer.AlignedTextOut(&FontTemplate.Font, ZRect{px, py, w - 1 + px, h - 1 + py}, FontTemplate.PrepareText(text),
-                        FontTemplate.Alignment, FontTemplate.DrawColor(enabled), kDrawAlphaBlend);
+  ZTemplateTextOut(drawer, &FontTemplate.Font, ZRect{px, py, w - 1 + px, h - 1 + py}, FontTemplate.PrepareText(text),
+                   FontTemplate.Alignment, FontTemplate.DrawColor(enabled));
 }
 
 void ZUnitsTemplate::PaintBar(ZDrawer& drawer, double scale, bool enabled) {
@@ -88,7 +88,9 @@ void ZUnitsTemplate::PaintBar(ZDrawer& drawer, double scale, bool enabled) {
   const int32_t k = Width() - 1 - cx + ox - bx;
   const int32_t t = cy + oy + by;
   const int32_t b = Height() - 1 - cy + oy - by;
-  auto end = [&](double position) { return std::clamp(j + ZTemplateRound(position * (k - j)), std::min(j, k), std::max(j, k)); };
+  auto end = [&](double position) {
+    return std::clamp(j + ZTemplateRound(position * (k - j)), std::min(j, k), std::max(j, k));
+  };
   const int32_t v = end(Value->GetNormalizedStepped());
   const int32_t o = end(Value->GetReferenceNormalized());
   ZColor color = HighlightColor;
@@ -100,5 +102,6 @@ void ZUnitsTemplate::PaintBar(ZDrawer& drawer, double scale, bool enabled) {
   }
   // The rounded track shows only between origin and value.
   ZClipGuard guard(drawer, bar, true);
-  if (!guard.IsEmpty()) drawer.FillRoundRectangle(ZRect{j, t, k, b}, ZTemplateRound(scale * HighlightRadius), color, kDrawAlphaBlend);
+  if (!guard.IsEmpty())
+    drawer.FillRoundRectangle(ZRect{j, t, k, b}, ZTemplateRound(scale * HighlightRadius), color, kDrawAlphaBlend);
 }

@@ -25,6 +25,9 @@ class ZUnitsTemplate : public ZDragValueControl {
   // Bound to the value part of the source (none when it has none).
   ZUnitsTemplate(ZControl* parent, const ZString& name, ZParameterBase* valueSource);
 
+  // Nothing behind the pictures: the content control's fill for an
+  // inverted look (a light parent) would cover the panel's background.
+  bool PaintBackground(ZControlDrawer&) override { return true; }
   void PaintContent(ZControlDrawer& drawer) override;
   virtual void ReadTemplate(ZDataNode& element, ZImageRegistry* registry);
 

@@ -104,8 +104,7 @@ TEST_F(ZFontTemplateTest, AMissingFamilyFallsBackToRobotoAndDrawsInTheTemplatesC
   for (int32_t y = 0; y < 30; ++y)
     for (int32_t x = 0; x < 80; ++x) picture.SetPixel(x, y, 0xFF000000u);
   ZDrawerToZBitmap drawer(&picture);
-  drawer.AlignedTextOut(&font.Font, ZRect{0, 0, 79, 29}, ZString("Width"), font.Alignment, font.Color,
-                        kDrawAlphaBlend);
+  drawer.AlignedTextOut(&font.Font, ZRect{0, 0, 79, 29}, ZString("Width"), font.Alignment, font.Color, kDrawAlphaBlend);
   int32_t glyphPixels = 0;
   for (int32_t y = 0; y < 30; ++y)
     for (int32_t x = 0; x < 80; ++x)

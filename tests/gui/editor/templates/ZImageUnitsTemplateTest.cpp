@@ -85,8 +85,7 @@ TEST_F(ZImageUnitsTemplateTest, TheValueBarRunsFromTheOriginToTheValue) {
   units.ReadTemplate(Element({{"hl", "1"}, {"hlcolor", "FFFFFFFF"}, {"color", "FFFFFF00"}, {"size", "101,20"}}),
                      &registry);
   const ZBitmap bar = Paint(units, "units-bipolar");
-  for (int32_t x = 0; x < 101; ++x)
-    EXPECT_EQ(bar.Pixel(x, 10), x >= 25 && x <= 50 ? 0xFFFFFFFFu : 0xFF000000u) << x;
+  for (int32_t x = 0; x < 101; ++x) EXPECT_EQ(bar.Pixel(x, 10), x >= 25 && x <= 50 ? 0xFFFFFFFFu : 0xFF000000u) << x;
   bipolar.value.SetNormalized(0.5);
   EXPECT_EQ(CountColor(Paint(units, "units-at-origin"), 0xFFFFFFFFu), 20) << "one column at the origin";
 

@@ -212,9 +212,9 @@ TEST_F(ZKnobTemplateTest, FillersClipALevelBar) {
 
 TEST_F(ZKnobTemplateTest, TheUnitsTextShowsWhileDraggedOrAtItsDepth) {
   testsupport::ShownValue value(0.5, 0.0, "5.0 dB");
-  auto dragged = Knob(Element({{"size", "60,30"}, {"unitsinside", "1"}, {"unitsinsidewhendragging", "1"},
-                               {"color", "FFFFFF"}}),
-                      &value);
+  auto dragged =
+      Knob(Element({{"size", "60,30"}, {"unitsinside", "1"}, {"unitsinsidewhendragging", "1"}, {"color", "FFFFFF"}}),
+           &value);
   EXPECT_TRUE(IsBlank(Paint(*dragged, "units-idle")));
   dragged->DragFlags |= ZDragValueControl::kDragging;
   EXPECT_FALSE(IsBlank(Paint(*dragged, "units-dragged")));
@@ -224,8 +224,8 @@ TEST_F(ZKnobTemplateTest, TheUnitsTextShowsWhileDraggedOrAtItsDepth) {
   leader->DragFlags |= ZDragValueControl::kDragging;
   EXPECT_FALSE(IsBlank(Paint(*dragged, "units-leader-dragged")));
 
-  auto deep = Knob(Element({{"size", "60,30"}, {"unitsinside", "1"}, {"unitsinsidedepthwhennotdragging", "128"}}),
-                   &value);
+  auto deep =
+      Knob(Element({{"size", "60,30"}, {"unitsinside", "1"}, {"unitsinsidedepthwhennotdragging", "128"}}), &value);
   EXPECT_NEAR(MaxRed(Paint(*deep, "units-depth")), 128, 1) << "white text at about half alpha";
   deep->DragFlags |= ZDragValueControl::kDragging;
   EXPECT_EQ(MaxRed(Paint(*deep, "units-depth-dragged")), 255);
@@ -254,8 +254,8 @@ TEST_F(ZKnobTemplateTest, DraggingMovesTheValueAndRepaintsTheFollowerAndThenTheW
   } cases[] = {{nullptr, 0, -10}, {"0", 10, 0}};
   for (const Case& c : cases) {
     testsupport::ShownValue value(0.5);
-    ZDataNode& element = c.vertical ? Element({{"image", "Strip"}, {"verticaldragging", c.vertical}})
-                                    : Element({{"image", "Strip"}});
+    ZDataNode& element =
+        c.vertical ? Element({{"image", "Strip"}, {"verticaldragging", c.vertical}}) : Element({{"image", "Strip"}});
     CountingKnob leader(&frame, ZString("leader"), &value);
     leader.ReadTemplate(element, &registry);
     leader.SetBounds(0, 0, 40, 40);
@@ -332,9 +332,9 @@ TEST_F(ZKnobTemplateTest, BadInputPaintsWhatItCan) {
 TEST_F(ZKnobTemplateTest, AFontNoFaceAcceptsSkipsTheTextOnlyAndIsReportedOnce) {
   AddSolid("Pic", 40, 40, 0xFFFFFFFFu);
   testsupport::ShownValue value(0.5, 0.0, "5.0 dB");
-  auto knob = Knob(Element({{"image", "Pic"}, {"count", "1"}, {"unitsinside", "1"}, {"font", "Boxed"},
-                            {"fontheight", "100000"}}),
-                   &value);
+  auto knob = Knob(
+      Element({{"image", "Pic"}, {"count", "1"}, {"unitsinside", "1"}, {"font", "Boxed"}, {"fontheight", "100000"}}),
+      &value);
   ZReportCapture reports;
   ZBitmap picture;
   EXPECT_NO_THROW(picture = Paint(*knob, "font-refused"));
