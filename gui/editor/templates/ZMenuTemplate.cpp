@@ -189,9 +189,8 @@ void ZMenuTemplate::PaintContent(ZControlDrawer& drawer) {
     const int32_t c = ZTemplateRound(ContentCorner.x * ScaleX * Resize);
     const int32_t sx = ZTemplateRound(FontTemplate.ShiftX * ScaleX);
     const int32_t sy = ZTemplateRound(FontTemplate.ShiftY * ScaleY);
-    drawer.DrawAlignedText(&FontTemplate.Font, ZRect{c + sx, sy, w - c - 1 + sx, h + sy - 1},
-                          FontTemplate.PrepareText(text), FontTemplate.Alignment, FontTemplate.DrawColor(enabled),
-                          kDrawAlphaBlend);
+    ZTemplateTextOut(drawer, &FontTemplate.Font, ZRect{c + sx, sy, w - c - 1 + sx, h + sy - 1},
+                          FontTemplate.PrepareText(text), FontTemplate.Alignment, FontTemplate.DrawColor(enabled));
   }
   if (ShowArrows) {
     const int32_t g = (h - 1) / 2;

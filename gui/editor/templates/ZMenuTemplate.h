@@ -35,6 +35,9 @@ class ZMenuTemplate : public ZValueControl {
   ZMenuTemplate(ZControl* parent, const ZString& name, ZValuePart* value);
 
   void PaintContent(ZControlDrawer& drawer) override;
+  // Nothing behind the picture: the content control's fill for an
+  // inverted look (a light parent) would cover the panel's background.
+  bool PaintBackground(ZControlDrawer&) override { return true; }
   int32_t OnEvent(const ZControlEvent& event) override;
   int32_t GetCursorAt(ZPoint point) override;
   virtual void ReadTemplate(ZDataNode& element, ZImageRegistry* registry);

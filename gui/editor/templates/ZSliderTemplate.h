@@ -33,6 +33,9 @@ class ZSliderTemplate : public ZDragValueControl {
   ZSliderTemplate(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue = false);
 
   void PaintContent(ZControlDrawer& drawer) override;
+  // Nothing behind the picture: the content control's fill for an
+  // inverted look (a light parent) would cover the panel's background.
+  bool PaintBackground(ZControlDrawer&) override { return true; }
   virtual void ReadTemplate(ZDataNode& element, ZImageRegistry* registry);
 
   // The handle's rectangle (x0, y0, x1, y1) at the stepped value f, in

@@ -22,6 +22,6 @@ void ZTextTemplate::PaintContent(ZControlDrawer& drawer) {
   if (Text.Length() == 0 || !FontTemplate.SelectForPainting(ScaleX, ScaleY)) return;
   const int32_t sx = ZTemplateRound(FontTemplate.ShiftX * ScaleX);
   const int32_t sy = ZTemplateRound(FontTemplate.ShiftY * ScaleY);
-  drawer.DrawAlignedText(&FontTemplate.Font, ZRect{sx, sy, Width() + sx - 1, Height() + sy - 1}, Text,
-                        FontTemplate.Alignment, FontTemplate.DrawColor(IsEnabledWithParents()), kDrawAlphaBlend);
+  ZTemplateTextOut(drawer, &FontTemplate.Font, ZRect{sx, sy, Width() + sx - 1, Height() + sy - 1}, Text,
+                        FontTemplate.Alignment, FontTemplate.DrawColor(IsEnabledWithParents()));
 }

@@ -98,15 +98,7 @@ class TemplatesWindow : public testsupport::X11StyledGui {
     window_ = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
     window_->SetStyle(&style_);
     window_->SetBounds(0, 0, kWidth, kHeight);
-    // The panel the templates stand on, as in the editor: not a part of
-    // the window's look, so no inverted look reaches the templates (the
-    // content controls among them would fill it in).
-    ZControl* w = new ZControl(window_.get());
-    w->ControlType = 0;
-    w->ParentLook = true;
-    w->TabStop = false;
-    w->SetBounds(0, 0, kWidth, kHeight);
-    panel_ = w;
+    ZControl* w = window_.get();
     switch_ = Place(new ZSwitchTemplate(w, ZString("Mode"), &switchValue_),
                     Element({{"count", "3"},
                              {"size", "150,30"},
@@ -193,7 +185,6 @@ class TemplatesWindow : public testsupport::X11StyledGui {
   ZSwitchTemplate* switch_ = nullptr;
   ZSliderTemplate* slider_ = nullptr;
   ZMenuTemplate* menu_ = nullptr;
-  ZControl* panel_ = nullptr;
   ZPoint origin_;
 };
 
@@ -221,7 +212,7 @@ TEST_F(TemplatesWindow, TheTemplatesAsDrawnThenAfterAWheelNotchAndADrag) {
 TEST_F(TemplatesWindow, ADoubleClickTogglesAOneStateSwitchTwice) {
   Open();
   testsupport::ShownValue toggled(0.0);
-  Place(new ZSwitchTemplate(panel_, ZString("Bypass"), &toggled), Element({{"count", "1"}, {"size", "40,20"}}), 360, 20);
+  Place(new ZSwitchTemplate(window_.get(), ZString("Bypass"), &toggled), Element({{"count", "1"}, {"size", "40,20"}}), 360, 20);
   window_->MarkLayoutDirty();
   Drain();
   MoveTo(370, 30);
