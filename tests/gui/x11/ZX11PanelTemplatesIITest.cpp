@@ -16,6 +16,9 @@
 #include "params/ZListValue.h"
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZStyledEditor.h"
+// The golden helper and the test framework before Xlib too (its None
+// macro).
+#include "tests/support/ZX11PlacedWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -28,7 +31,6 @@
 #include "graphics/ZImageRegistry.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
-#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZImageFiles.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
@@ -141,22 +143,7 @@ class TemplatesWindow : public testsupport::X11StyledGui {
           240, 100);
     Place(new ZTextTemplate(w, ZString("Title")),
           Element({{"text", "STEREO^WIDTH"}, {"size", "150,60"}, {"color", "1E2A38"}, {"fontheight", "18"}}), 20, 120);
-    system_->CreateWindow(*window_, ZString("Templates"), true, ZPoint{300, 200}, kWidth, kHeight, false);
-    window_->RegisterWindow();
-    system_->ShowWindow(*window_);
-    XSync(system_->Display(), False);
-    Drain();
-    window_->ActivateWindow();
-    Drain();
-    const ZRect at = system_->GetWindowRect(*window_);
-    origin_ = ZPoint{at.left, at.top};
-    window_->WindowPosition = origin_;
-    // No layouts: the window and its controls keep their places.
-    window_->CentreOnScreen = false;
-    window_->AutodetectResizableDirections = false;
-    window_->AutoSaveState = false;
-    window_->LayoutActive = true;
-    window_->MarkLayoutDirty();
+    origin_ = testsupport::ShowPlacedWindowX11(client_, *system_, *window_, "Templates", ZPoint{300, 200});
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
   void MoveTo(int32_t x, int32_t y) { testsupport::MoveMouseX11(client_, *system_, origin_.x + x, origin_.y + y); }
@@ -165,11 +152,7 @@ class TemplatesWindow : public testsupport::X11StyledGui {
     Drain();
   }
   void ExpectLooksLike(const char* golden) {
-    testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-    ZBitmap shot;
-    system_->InvalidateRect(*window_, ZRect{0, 0, kWidth - 1, kHeight - 1});
-    ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
-    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+    testsupport::ExpectWindowMatchesGoldenX11(client_, *system_, *window_, SOLMERION_GOLDEN_DIR, golden);
   }
 
   Display* client_ = nullptr;
