@@ -49,24 +49,23 @@ class ZSliderTemplateTest : public testsupport::TemplatesFixture {
     slider->ReadTemplate(Element(attributes), &registry);
     return slider;
   }
-  // Rows of column x in the colour.
-  static std::pair<int32_t, int32_t> Rows(const ZBitmap& picture, int32_t x, uint32_t argb) {
+  // The first and last rows of column x (or columns of row y) in the
+  // colour; -1, -1 when none is.
+  static std::pair<int32_t, int32_t> Span(const ZBitmap& picture, bool rows, int32_t at, uint32_t argb) {
     int32_t first = -1, last = -1;
-    for (int32_t y = 0; y < picture.Height(); ++y)
-      if (picture.Pixel(x, y) == argb) {
-        if (first < 0) first = y;
-        last = y;
+    const int32_t n = rows ? picture.Height() : picture.Width();
+    for (int32_t k = 0; k < n; ++k)
+      if ((rows ? picture.Pixel(at, k) : picture.Pixel(k, at)) == argb) {
+        if (first < 0) first = k;
+        last = k;
       }
     return {first, last};
   }
+  static std::pair<int32_t, int32_t> Rows(const ZBitmap& picture, int32_t x, uint32_t argb) {
+    return Span(picture, true, x, argb);
+  }
   static std::pair<int32_t, int32_t> Columns(const ZBitmap& picture, int32_t y, uint32_t argb) {
-    int32_t first = -1, last = -1;
-    for (int32_t x = 0; x < picture.Width(); ++x)
-      if (picture.Pixel(x, y) == argb) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    return {first, last};
+    return Span(picture, false, y, argb);
   }
 };
 
