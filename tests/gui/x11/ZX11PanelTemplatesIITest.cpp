@@ -3,8 +3,9 @@
 // three-state switch with arrows drawn as cells, a slider with handle and
 // highlight, a menu showing its item, a needle and a text, against
 // templates-2.png; after a wheel notch on the menu and a drag of the
-// slider's handle, against templates-2-moved.png. A double click on a
-// one-state switch toggles it twice.
+// slider's handle, against templates-2-moved.png. The controls are read
+// from a layout document. A double click on a one-state switch toggles it
+// twice.
 #include <gtest/gtest.h>
 
 // Before Xlib, whose Status macro would rename the values' Status().
@@ -23,6 +24,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -31,6 +33,7 @@
 #include "graphics/ZImageRegistry.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
 #include "tests/support/ZImageFiles.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
@@ -42,6 +45,20 @@ namespace {
 constexpr int32_t kWidth = 420;
 constexpr int32_t kHeight = 200;
 const char* const kModes[] = {"Wide", "Narrow", "Deep", "High", "Flat"};
+
+// The panel's layout as the product's descriptor writes it.
+const char* const kLayout = R"(<layout>
+  <control type="switch" pos="20,20" count="3" size="150,30" arrows="1" rectenable="1" rectcolor0="404850"
+           rectcolor1="40A0FF" rectfilled0="128" rectround="5" spacing="6"/>
+  <control type="slider" pos="190,30" size="30,140" image="Handle" imagebg="Track" imagehighlight="Glow"
+           bgsmaller="10,0" border="4" color="FFFFFF30"/>
+  <control type="menu" pos="20,70" size="150,30" colorbg="2A2F38" color="FFFFFF" fontheight="16" arrowwidth="20"
+           showarrows="1" arrowfillcolor="C0C8D0" arrowx="6" arroww="7" arrowh="5"/>
+  <control type="needle" pos="240,100" size="120,90" center="300,185" min="240,140" max="360,140" color="FFA040"
+           linewidth="3"/>
+  <control type="text" pos="20,120" text="STEREO^WIDTH" size="150,60" color="1E2A38" fontheight="18"/>
+  <control type="switch" pos="360,20" count="1" size="40,20"/>
+</layout>)";
 
 // A rounded handle: light grey with a darker rim and a centre line.
 uint32_t HandlePixel(int32_t x, int32_t y) {
@@ -83,66 +100,36 @@ class TemplatesWindow : public testsupport::X11StyledGui {
     blobs_.push_back(testsupport::ZimgLossless(width, height, pixels));
     registry_.Register(ZString(name), blobs_.back().data(), static_cast<int32_t>(blobs_.back().size()));
   }
-  ZDataNode& Element(std::initializer_list<std::pair<const char*, const char*>> attributes) {
-    ZDataNode* element = layout_.AppendSubItem(ZString("control"));
-    for (const auto& [key, value] : attributes) element->SetAttribute(ZHashedName(key), ZVariant(ZString(value)));
-    return *element;
+  // The layout element of the kind, the n-th of that kind in the layout.
+  ZDataNode& Element(const char* type, int32_t n = 0) {
+    for (ZDataNode* e = layout_.SubItems().First(); e != nullptr; e = e->Next())
+      if (e->GetAttributeText(ZHashedName("type"), ZString()).ToU16() == ZString(type).ToU16() && n-- == 0) return *e;
+    ADD_FAILURE() << "no " << type << " in the layout";
+    return layout_;
   }
+  // Placed at "pos" (the builder's placement), then read.
   template <typename T>
-  T* Place(T* control, ZDataNode& element, int32_t x, int32_t y) {
-    control->SetBounds(x, y, 0, 0);
+  T* Place(T* control, ZDataNode& element) {
+    const ZPoint pos = ZTemplateParseIntPair(element.GetAttributeText(ZHashedName("pos"), ZString()));
+    control->SetBounds(pos.x, pos.y, 0, 0);
     control->ReadTemplate(element, &registry_);
-    control->SetBounds(x, y, control->Width(), control->Height());
+    control->SetBounds(pos.x, pos.y, control->Width(), control->Height());
     return control;
   }
 
   void Open() {
+    ZBlockStream stream;
+    stream.Attach(kLayout, static_cast<int64_t>(std::strlen(kLayout)));
+    layout_.LoadXml(stream);
     window_ = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
     window_->SetStyle(&style_);
     window_->SetBounds(0, 0, kWidth, kHeight);
     ZControl* w = window_.get();
-    switch_ = Place(new ZSwitchTemplate(w, ZString("Mode"), &switchValue_),
-                    Element({{"count", "3"},
-                             {"size", "150,30"},
-                             {"arrows", "1"},
-                             {"rectenable", "1"},
-                             {"rectcolor0", "404850"},
-                             {"rectcolor1", "40A0FF"},
-                             {"rectfilled0", "128"},
-                             {"rectround", "5"},
-                             {"spacing", "6"}}),
-                    20, 20);
-    slider_ = Place(new ZSliderTemplate(w, ZString("Depth"), &sliderValue_),
-                    Element({{"size", "30,140"},
-                             {"image", "Handle"},
-                             {"imagebg", "Track"},
-                             {"imagehighlight", "Glow"},
-                             {"bgsmaller", "10,0"},
-                             {"border", "4"},
-                             {"color", "FFFFFF30"}}),
-                    190, 30);
-    menu_ = Place(new ZMenuTemplate(w, ZString("W Mode"), &modes_),
-                  Element({{"size", "150,30"},
-                           {"colorbg", "2A2F38"},
-                           {"color", "FFFFFF"},
-                           {"fontheight", "16"},
-                           {"arrowwidth", "20"},
-                           {"showarrows", "1"},
-                           {"arrowfillcolor", "C0C8D0"},
-                           {"arrowx", "6"},
-                           {"arroww", "7"},
-                           {"arrowh", "5"}}),
-                  20, 70);
-    Place(new ZNeedleTemplate(w, ZString("Meter"), &needleValue_),
-          Element({{"size", "120,90"},
-                   {"center", "300,185"},
-                   {"min", "240,140"},
-                   {"max", "360,140"},
-                   {"color", "FFA040"},
-                   {"linewidth", "3"}}),
-          240, 100);
-    Place(new ZTextTemplate(w, ZString("Title")),
-          Element({{"text", "STEREO^WIDTH"}, {"size", "150,60"}, {"color", "1E2A38"}, {"fontheight", "18"}}), 20, 120);
+    switch_ = Place(new ZSwitchTemplate(w, ZString("Mode"), &switchValue_), Element("switch"));
+    slider_ = Place(new ZSliderTemplate(w, ZString("Depth"), &sliderValue_), Element("slider"));
+    menu_ = Place(new ZMenuTemplate(w, ZString("W Mode"), &modes_), Element("menu"));
+    Place(new ZNeedleTemplate(w, ZString("Meter"), &needleValue_), Element("needle"));
+    Place(new ZTextTemplate(w, ZString("Title")), Element("text"));
     origin_ = testsupport::ShowPlacedWindowX11(client_, *system_, *window_, "Templates", ZPoint{300, 200});
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
@@ -195,7 +182,7 @@ TEST_F(TemplatesWindow, TheTemplatesAsDrawnThenAfterAWheelNotchAndADrag) {
 TEST_F(TemplatesWindow, ADoubleClickTogglesAOneStateSwitchTwice) {
   Open();
   testsupport::ShownValue toggled(0.0);
-  Place(new ZSwitchTemplate(window_.get(), ZString("Bypass"), &toggled), Element({{"count", "1"}, {"size", "40,20"}}), 360, 20);
+  Place(new ZSwitchTemplate(window_.get(), ZString("Bypass"), &toggled), Element("switch", 1));
   window_->MarkLayoutDirty();
   Drain();
   MoveTo(370, 30);
