@@ -53,6 +53,14 @@ ZPoint ZTemplateReadIntPair(const ZDataNode& element, const char* key, ZPoint fa
   return value != nullptr ? ZTemplateParseIntPair(value->GetString()) : fallback;
 }
 
+ZPoint ZTemplateRequireIntPair(ZDataNode& element, const char* key) {
+  return ZTemplateParseIntPair(element.GetRequiredAttribute(ZHashedName(key)).GetString());
+}
+
+int32_t ZTemplateRequireInt(ZDataNode& element, const char* key) {
+  return element.GetRequiredAttribute(ZHashedName(key)).GetInt32();
+}
+
 void ZTemplateFormatSize(ZFormatter& formatter, int32_t width, int32_t height) {
   ZFormatter size(ZString("{0.6},{1.6}"));
   size.AddInteger(width).AddInteger(height);

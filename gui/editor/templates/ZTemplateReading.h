@@ -40,6 +40,10 @@ ZColor ZTemplateReadColor(const ZDataNode& element, const char* key, ZColor fall
 ZPoint ZTemplateParseIntPair(const ZString& text);
 // The element's pair, or the fallback when it has no such attribute.
 ZPoint ZTemplateReadIntPair(const ZDataNode& element, const char* key, ZPoint fallback);
+// Required attributes: "Could not find required attribute ({0})." from
+// the element when it lacks the key.
+ZPoint ZTemplateRequireIntPair(ZDataNode& element, const char* key);
+int32_t ZTemplateRequireInt(ZDataNode& element, const char* key);
 // A width and a height as one argument, "{0.6},{1.6}" (so w,h).
 void ZTemplateFormatSize(ZFormatter& formatter, int32_t width, int32_t height);
 
