@@ -280,6 +280,25 @@ class ZControlContentRef {
     return ref;
   }
 
+  // A new content showing a mask (borrowed: it outlives the content) in
+  // the style colour colorIndex, placed by the fitting flags; with a text
+  // the icon stands beside it.
+  static ZControlContentRef FromMask(ZAlphaMask* mask, uint8_t iconAlign, int32_t colorIndex) {
+    ZControlContentRef ref;
+    ZControlContent& c = ref.Edit();
+    c.SetMaskIcon(mask, colorIndex);
+    c.iconAlign = iconAlign;
+    return ref;
+  }
+  static ZControlContentRef FromTextAndMask(const ZString& text, ZAlphaMask* mask, uint8_t iconAlign,
+                                            uint8_t textFlags) {
+    ZControlContentRef ref = FromMask(mask, iconAlign, 0);
+    ZControlContent& c = ref.Edit();
+    c.SetText(text);
+    c.textFlags = textFlags;
+    return ref;
+  }
+
   // The content, made this reference's alone first (a new one when the
   // reference is empty, a copy when the block is shared).
   ZControlContent& Edit() {

@@ -94,6 +94,11 @@ class ZParameterBase : public ZEventReceiver {
   };
   // Option flags.
   enum OptionFlag : uint8_t {
+    // Read by the binding of a control to the parameter: a change the
+    // control reports publishes the parameter again; the control's mouse
+    // input becomes the host's touch gestures.
+    kOptionRepublishControlChanges = 0x01,
+    kOptionForwardControlInput = 0x02,
     kOptionSendAll = 0x04,
     kOptionHasModulation = 0x08,
     kOptionHasShortName = 0x10,

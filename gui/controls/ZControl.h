@@ -67,6 +67,7 @@
 #include "presets/ZPresetOwner.h"
 
 class ZBitmap;
+class ZButton;
 class ZDrawerOpenGL;
 class ZFont;
 class ZOpenGLWindowOwner;
@@ -79,6 +80,10 @@ class ZManualWriter;
 class ZStyles;
 class ZWindowPaintManager;
 class ZWindowsModule;
+class ZKnob;
+class ZLabel;
+class ZParameterBase;
+using ZRotator = ZKnob;
 
 // SetEnabled on each control, in order.
 void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
@@ -574,6 +579,27 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   static void ShowHelp(ZWindowsModule* module, int32_t mode, ZControl* control);
   void ShowControlHelp(int32_t mode, ZControl* control);
 
+  // --- dialog buttons and what the standard controls ask of the routing
+  // (gui/standard/ZDialogButtons.cpp)
+  // A push button as the last child with the caption, minimal client
+  // height 24 and the modal value; made default when asked; put into the
+  // last layout.
+  ZButton* AddButton(const ZControlContentRef& caption, int32_t modalValue, bool makeDefault);
+  // A row along the bottom edge, taking its share first: "Ok" (1), default
+  // unless cancelIsDefault, then "Cancel" (2); a non-empty content replaces
+  // the standard caption. Answers the Cancel button.
+  ZButton* AddOkCancelButtons(bool cancelIsDefault, ZButton** okButton = nullptr,
+                              const ZControlContentRef& okContent = ZControlContentRef(),
+                              const ZControlContentRef& cancelContent = ZControlContentRef());
+  // The same row with one default "Close" button (1).
+  ZButton* AddCloseButton(const ZControlContentRef& closeContent = ZControlContentRef());
+  // The layout moves from its place to the front of the control's layouts.
+  void MoveLayoutToFront(ZLayout* layout);
+  // An event's point relative to the control, and whether a point of the
+  // control lies in its visible part, as the routing reckons them.
+  ZPoint EventPoint(const ZControlEvent& event) const { return ToLocal(event); }
+  bool IsPointVisible(ZPoint local) const { return EventVisibleRect().Contains(local.x, local.y); }
+
   // --- focus, activation and blocking (gui/controls/ZControlFocus.cpp)
 
   // Tab stop, enabled with its parents, taking mouse input, and displayed
@@ -607,6 +633,17 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // time, held by the GUI singleton.
   static void StartDragDrop(ZControl* source, const ZString& text);
   static void FinishDragDrop(ZControl* target, const ZControlEvent& event);
+
+  // --- controls built in code (gui/standard/): a knob for a parameter
+  // with its label, added to the last layout (a new two-column grid when
+  // there is none) across both columns, or made without a layout; and a
+  // child with a label before it in the last layout (a new two-column
+  // grid when there is none), the label named after the child with
+  // "Label" and linked to it, so that it follows the child's enabled and
+  // shown state.
+  ZRotator* AddRotator(const ZString& label, const ZString& name, ZParameterBase* parameter, uint32_t flags);
+  ZRotator* NewRotator(const ZString& label, const ZString& name, ZParameterBase* parameter, uint32_t flags);
+  ZLabel* AddLabelledChild(const ZControlContentRef& content, ZControl* child);
 
   // --- moving and resizing windows, caption operations
   // (gui/controls/ZControlWindowMoving.cpp). Edge bits.

@@ -16,6 +16,8 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/standard/ZEditElements.h"
+#include "gui/standard/ZValueControlCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -81,12 +83,6 @@ ZControl* Container(ZControl& parent) {
   return control;
 }
 
-ZControl* Rotator(ZControl& parent) {
-  ZControl* control = PlainControl<13>(parent);
-  control->SetFont(4);
-  return control;
-}
-
 template <int32_t Direction>
 ZLayout* SideStrip(ZControl& parent) {
   return new ZSideLayout(parent, Direction);
@@ -138,20 +134,20 @@ constexpr ControlEntry kControls[] = {
     {"button", &PlainControl<8>},
     {"repeaterbutton", &PlainControl<8>},
     {"checkbox", &PlainControl<10>},
-    {"comboedit", &PlainControl<4>},
-    {"edit", &PlainControl<17>},
-    {"multilineedit", &PlainControl<17>},
+    {"comboedit", &CreateComboEditElement},
+    {"edit", &CreateEditElement},
+    {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &PlainControl<22>},
     {"listbox", &PlainControl<4>},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
     {"progressbar", &PlainControl<21>},
-    {"scrollbar", &PlainControl<16>},
+    {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
-    {"rotator", &Rotator},
-    {"knob", &PlainControl<14>},
-    {"valuebutton", &PlainControl<19>},
+    {"rotator", &zcreators::MakeRotatorElement},
+    {"knob", &zcreators::MakeKnobElement},
+    {"valuebutton", &zcreators::MakeValueButtonElement},
     {"zoomer", &PlainControl<0>},
     {"splitter", &PlainControl<1>},
     {"switcher", &PlainControl<18>},

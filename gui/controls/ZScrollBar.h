@@ -1,15 +1,30 @@
-// The scroll bar: the least of it that the styles lay out and hit-test
-// (the standard controls complete it in place). Its range runs from
-// Minimum to Maximum, of which PageSize is in view from Position on; the
-// arrows take the arrow size at both ends of the bar, the locator the
-// rest in proportion to the page, never shorter than the style's minimal
-// locator size.
+// The scroll bar: a range of units from Minimum to Maximum (both
+// included), of which PageSize are in view from Position on. Its owners
+// (edits, lists, trees) keep it in step with their content through
+// SetRange and read the position back; the styles lay out, paint and
+// hit-test its thumb. The control type carries the orientation: 15
+// horizontal, 16 vertical.
 //
+//   constructor    orientation 1 horizontal, any other vertical; the
+//                  bar stretches along its length only, keeps its place
+//                  when its owner scrolls, lights up under the mouse and
+//                  shows its owner's help; a position whose page would run
+//                  past the maximum is pulled back, one below the minimum
+//                  becomes the minimum
+//   SetRange       the page limited to 1..range, the position to
+//                  minimum..maximum - page + 1 (upper limit first); a bar
+//                  with nothing to scroll is disabled, or hidden with
+//                  HideWhenNotNeeded; notify runs Changed at once
+//   OnEvent        the wheel moves the position by Increase a notch and
+//                  runs Changed when it moved
 //   HitTest        9 with nothing to scroll, 4 within the arrow size of
-//                  either end, 0 outside the locator, 9 on it
-//   LayOutLocator  the locator's first and last pixel along the bar
-//   HandleMouse    the scroll bar's own mouse handling (the least control
-//                  handles nothing and answers 0)
+//                  either end, 0 outside the thumb, 9 on it
+//   LayOutThumb    the thumb's first and last pixel along the bar: the
+//                  arrows take the arrow size at both ends, the thumb the
+//                  rest in proportion to the page, never shorter than the
+//                  style's minimal thumb size
+//   HandleMouse    the bar's own mouse handling for the style (none yet:
+//                  answers 0)
 //
 // User-interface thread.
 #pragma once
@@ -26,25 +41,45 @@ class ZScrollBar : public ZControl {
   static constexpr int32_t kHitArrow = 4;
   static constexpr int32_t kHitTrack = 0;
   static constexpr int32_t kHitLocator = 9;
+  static constexpr int32_t kHorizontal = 1;
+  static constexpr int32_t kVertical = 0;
+  static constexpr int32_t kHorizontalType = 15;
+  static constexpr int32_t kVerticalType = 16;
 
-  explicit ZScrollBar(ZControl* parent = nullptr, const ZString& name = ZString()) : ZControl(parent, name) {}
+  ZScrollBar(ZControl* parent, const ZString& name, int32_t orientation, int32_t minimum, int32_t maximum,
+             int32_t position, int32_t pageSize, int32_t increase);
+  // A vertical bar over 0..100 with a page of 10.
+  explicit ZScrollBar(ZControl* parent = nullptr, const ZString& name = ZString())
+      : ZScrollBar(parent, name, kVertical, 0, 100, 0, 10, 1) {}
 
-  bool Vertical = false;
-  double Minimum = 0.0;
-  double Maximum = 1.0;
-  double PageSize = 1.0;
-  double Position = 0.0;
+  int32_t OnEvent(const ZControlEvent& event) override;
+
+  int32_t Position = 0;
+  int32_t PageSize = 10;
+  int32_t Minimum = 0;
+  int32_t Maximum = 100;
+  int32_t Increase = 1;
+  // The thumb's extent along the bar in pixels (LayOutThumb).
+  int32_t ThumbStart = 0;
+  int32_t ThumbEnd = -1;
+  // -1 while the thumb is not being dragged.
+  int32_t GrabOffset = -1;
+  bool Dragging = false;
+  bool HideWhenNotNeeded = false;
   // Handed over by the style.
-  int32_t MinimalLocatorSize = 16;
-  // Set by LayOutLocator.
-  int32_t LocatorStart = 0;
-  int32_t LocatorEnd = -1;
+  int32_t MinimalThumbSize = 16;
 
+  void SetRange(int32_t minimum, int32_t maximum, int32_t position, int32_t pageSize, bool notify);
+
+  bool IsVertical() const { return ControlType == kVerticalType; }
   // The bar's length along its direction.
-  int32_t Length() const { return Vertical ? Height() : Width(); }
+  int32_t Length() const { return IsVertical() ? Height() : Width(); }
   // Whether any of the range lies out of view.
-  bool CanScroll() const { return Maximum - Minimum > PageSize; }
-  void LayOutLocator(int32_t arrowSize, int32_t minimalLocatorSize);
+  bool CanScroll() const { return static_cast<int64_t>(Maximum) >= static_cast<int64_t>(Minimum) + PageSize; }
+  void LayOutThumb(int32_t arrowSize, int32_t minimalThumbSize);
   int32_t HitTest(int32_t arrowSize, ZPoint point);
   virtual int32_t HandleMouse(int32_t arrowSize, ZControlEvent& mouse, int32_t argument);
+
+ private:
+  void NotifyChanged();
 };

@@ -85,7 +85,7 @@ int32_t ZTexturedStyle::HitTestScrollBar(ZControl* control, ZPoint point) {
   if (bar == nullptr) return 0;
   const bool vertical = control->ControlType == kVScrollBarType;
   const ZScrollBarElement& record = vertical ? vScrollBar : hScrollBar;
-  bar->MinimalLocatorSize = vertical ? record.minimalLocator.cy : record.minimalLocator.cx;
+  bar->MinimalThumbSize = vertical ? record.minimalLocator.cy : record.minimalLocator.cx;
   return bar->HitTest(vertical ? record.arrowSize.cy : record.arrowSize.cx, point);
 }
 

@@ -33,11 +33,11 @@ void TrackerValues(const ZControl* control, double& first, double& second) {
   const auto* v = dynamic_cast<const ZValueControl*>(control);
   if (v == nullptr || v->Value == nullptr) return;
   if (v->SecondValue == nullptr) {
-    second = v->Value->value;
+    second = v->CurrentValue();
     return;
   }
-  first = v->Value->value;
-  second = v->SecondValue->value;
+  first = v->CurrentValue();
+  second = v->SecondCurrentValue();
 }
 
 bool WantsButton(const ZControl* control) {
@@ -176,9 +176,9 @@ void ZTexturedStyle::PaintScrollBar(ZControl* control, ZDrawer& drawer, ZRect r,
   // its track alone.
   auto* bar = dynamic_cast<ZScrollBar*>(control);
   if (bar == nullptr) return;
-  bar->LayOutLocator(vertical ? s.arrowSize.cy : s.arrowSize.cx, vertical ? s.minimalLocator.cy : s.minimalLocator.cx);
-  const int32_t p0 = bar->LocatorStart;
-  const int32_t p1 = bar->LocatorEnd;
+  bar->LayOutThumb(vertical ? s.arrowSize.cy : s.arrowSize.cx, vertical ? s.minimalLocator.cy : s.minimalLocator.cx);
+  const int32_t p0 = bar->ThumbStart;
+  const int32_t p1 = bar->ThumbEnd;
   const ZRect locator = vertical ? ZRect{0, p0, control->Width() - 1, p1} : ZRect{p0, 0, p1, control->Height() - 1};
   (dark ? s.locatorDark : s.locator).Paint(control, drawer, locator, flags, true);
 }

@@ -361,6 +361,10 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
 }
 
 // The host's context menu for a parameter needs the editor view, which
-// comes with the window system; until then a control's gesture asks the
-// host for nothing here.
-void ZAudioPluginVST3Adapter::TouchAutomation(int32_t /*row*/, ZTouchGesture& /*gesture*/) {}
+// comes with the window system; until then a control's right press asks
+// the host for nothing here. A control's press and release still open and
+// close the host's gesture, so that touch automation ends with the
+// release rather than a second later by expiry.
+void ZAudioPluginVST3Adapter::TouchAutomation(int32_t row, ZTouchGesture& gesture) {
+  ZAudioPluginInterface::TouchAutomation(row, gesture);
+}

@@ -17,8 +17,10 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/standard/ZKnob.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZShownValue.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -40,7 +42,7 @@ struct Subject {
   std::function<std::unique_ptr<ZControl>()> make;
 };
 
-ZNormalizedValue gValue{0.4, 0.5};
+testsupport::ShownValue gValue{0.4, 0.5, "-3.0 dB"};
 
 template <typename T>
 std::unique_ptr<ZControl> Of(int32_t type, const std::function<void(T&)>& setUp = nullptr) {
@@ -53,17 +55,15 @@ std::unique_ptr<ZControl> Of(int32_t type, const std::function<void(T&)>& setUp 
 std::unique_ptr<ZControl> Valued(int32_t type) {
   return Of<ZValueControl>(type, [](ZValueControl& c) {
     c.Value = &gValue;
+    c.ValueFlags = 0;
     c.Label = ZString("Gain");
-    c.ValueText = ZString("-3.0 dB");
   });
 }
 
 std::unique_ptr<ZControl> Bar(int32_t type) {
   return Of<ZScrollBar>(type, [type](ZScrollBar& b) {
-    b.Vertical = type == 16;
-    b.Maximum = 100.0;
-    b.PageSize = 25.0;
-    b.Position = 30.0;
+    // A hundred units, a quarter of them in view from unit 30.
+    b.SetRange(0, 99, 30, 25, false);
   });
 }
 
@@ -195,7 +195,7 @@ TEST_F(ZControlGoldens, EveryControlTypeInEveryStateAtBothScales) {
 // picture: texts only) and with a knob strip given to the style.
 TEST_F(ZControlGoldens, KnobAndRotatorInsideAPanelShowTheirTexts) {
   Rescale("1");
-  ZNormalizedValue value{0.3, 0.0};
+  testsupport::ShownValue values[2] = {{0.3, 0.0, "-3.0 dB"}, {0.3, 0.0, "30 L"}};
   ZBitmap sheet = testsupport::SolidBitmap(2 * 200 + 3 * kGap, 100 + 2 * kGap, kSheetBackground);
   for (const bool strip : {false, true}) {
     SCOPED_TRACE(strip ? "knob strip" : "built-in sheet");
@@ -210,10 +210,10 @@ TEST_F(ZControlGoldens, KnobAndRotatorInsideAPanelShowTheirTexts) {
     panel->SetBounds(10, 10, 180, 80);
     ZValueControl* knobs[2] = {};
     for (int32_t k = 0; k < 2; ++k) {
-      auto* knob = new testsupport::Styled<ZValueControl>(panel, k == 0 ? 14 : 13);
-      knob->Value = &value;
+      auto* knob = new ZKnob(panel, ZString("Knob"), &values[k], false);
+      knob->ControlType = k == 0 ? 14 : 13;
+      knob->ValueFlags = 0;
       knob->Label = ZString(k == 0 ? "Gain" : "Pan");
-      knob->ValueText = ZString(k == 0 ? "-3.0 dB" : "30 L");
       knob->SetBounds(20 + k * 80, 10, 60, 60);
       // The label's half ends above the dial's middle and the value's
       // starts below it, so a 20-pixel dial leaves both texts clear.

@@ -91,26 +91,23 @@ TEST_F(ZTexturedItems, ScrollBarHitCodes) {
   // 200 long, arrows 16: the locator is a fifth of the 168-pixel track.
   struct Case {
     bool vertical;
-    double page;
+    int32_t page;
     int32_t along;
     int32_t code;
   } cases[] = {
-      {false, 100.0, 30, 9},  // nothing to scroll
-      {false, 20.0, 0, 4},   {false, 20.0, 15, 4}, {false, 20.0, 184, 4},
-      {false, 20.0, 199, 4}, {false, 20.0, 16, 9},  // the locator: 16..48
-      {false, 20.0, 48, 9},  {false, 20.0, 49, 0}, {false, 20.0, 120, 0},
-      {true, 20.0, 30, 9},   {true, 20.0, 100, 0}, {true, 20.0, 5, 4},
+      {false, 100, 30, 9},  // nothing to scroll
+      {false, 20, 0, 4},   {false, 20, 15, 4}, {false, 20, 184, 4},
+      {false, 20, 199, 4}, {false, 20, 16, 9},  // the locator: 16..48
+      {false, 20, 48, 9},  {false, 20, 49, 0}, {false, 20, 120, 0},
+      {true, 20, 30, 9},   {true, 20, 100, 0}, {true, 20, 5, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical" : "horizontal") << ", page " << c.page << ", at "
                                     << c.along);
     ZScrollBar bar;
-    bar.Vertical = c.vertical;
     bar.ControlType = c.vertical ? 16 : 15;
     bar.SetBounds(0, 0, c.vertical ? 12 : 200, c.vertical ? 200 : 12);
-    bar.Minimum = 0.0;
-    bar.Maximum = 100.0;
-    bar.PageSize = c.page;
+    bar.SetRange(0, 99, 0, c.page, false);
     const ZPoint p = c.vertical ? ZPoint{6, c.along} : ZPoint{c.along, 6};
     EXPECT_EQ(style.HitTestScrollBar(&bar, p), c.code);
   }

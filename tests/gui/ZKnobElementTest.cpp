@@ -13,6 +13,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZValueControl.h"
+#include "tests/support/ZShownValue.h"
 #include "gui/styles/ZKnobElement.h"
 #include "gui/styles/ZTexturedLayer.h"
 #include "tests/support/ZStyleSheetPieces.h"
@@ -74,6 +75,7 @@ class ZKnobElementTest : public testsupport::RobotoStyleFixture {
     AddBitmapResource(style, "pointer", SolidBitmap(4, 4, kBlue));
     control.SetBounds(0, 0, 40, 40);
     control.Value = &value;
+    control.ValueFlags = 0;
   }
   void InitializeAt(const char* resize) {
     style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
@@ -95,7 +97,7 @@ class ZKnobElementTest : public testsupport::RobotoStyleFixture {
   testsupport::TestBaseStyle style;
   std::unique_ptr<ZDataNode> node;
   std::unique_ptr<ZKnobElement> knob;
-  ZNormalizedValue value;
+  testsupport::ShownValue value;
   ZValueControl control;
   ZBitmap target;
 };
@@ -184,11 +186,11 @@ TEST_F(ZKnobElementTest, CentredImageOnlyAtReferenceOneHalf) {
                {1.0, kRed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "reference " << c.reference);
-    value.reference = c.reference;
+    value.SetReferencePosition(c.reference);
     EXPECT_EQ(Paint().Pixel(20, 20), c.shown);
   }
   // The looks show the knob's copies of the control's numbers.
-  value.value = 0.25;
+  value.SetNormalized(0.25);
   Paint();
   EXPECT_DOUBLE_EQ(knob->value, 0.25);
   EXPECT_EQ(knob->image.states[ZTexturedElement::kNormal].value, &knob->value);
@@ -209,7 +211,7 @@ TEST_F(ZKnobElementTest, PointerGoesRoundFromLowerLeftToLowerRight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "value " << c.value);
-    value.value = c.value;
+    value.SetNormalized(c.value);
     const ZRect box = BoxOf(Paint(), kBlue);
     EXPECT_EQ(box.left, c.left);
     EXPECT_EQ(box.top, c.top);
@@ -263,7 +265,7 @@ TEST_F(ZKnobElementTest, LabelCasedAndValueTextClipped) {
   Load("<knob/>");
   control.SetBounds(0, 0, 60, 30);
   control.TextRect = ZRect{0, 10, 59, 14};  // value text rows 12..14
-  control.ValueText = ZString("Wg|");
+  value.shown = ZString("Wg|");
   control.Label = ZString();
   control.TextFlags = 0;
   EXPECT_EQ(ChangedOutsideRows(Paint(), 12, 14), 0);
@@ -272,7 +274,7 @@ TEST_F(ZKnobElementTest, LabelCasedAndValueTextClipped) {
 
   // The label follows the control's upper case unless "uppercasename" is 0.
   control.TextRect = ZRect{0, 0, 59, 29};
-  control.ValueText = ZString();
+  value.shown = ZString();
   control.StyleFlags = ZControl::kUpperCaseFlag;
   control.Label = ZString("GAIN");
   const ZBitmap upper = Paint();
@@ -285,7 +287,7 @@ TEST_F(ZKnobElementTest, LabelCasedAndValueTextClipped) {
 TEST_F(ZKnobElementTest, LabelsMeasuredInTheirFonts) {
   Load("<knob fontunits='small'/>");
   control.Label = ZString("gain");
-  control.ValueText = ZString("-12.5 dB wide value");
+  value.shown = ZString("-12.5 dB wide value");
   const auto widthIn = [this](int32_t font, const char* text) {
     return style.GetFont(font, &control, kEnabled)->GetTextSize(ZString(text)).width;
   };

@@ -345,11 +345,9 @@ TEST_F(ZPaintByType, ScrollBarsTakeTheDarkPairOnDarkShapesAndPaintTheLocatorThey
     EXPECT_EQ(panel.GetStyleColor(1).Word(), c.darkPanel ? 0xFF14283Cu : 0xFF55AAFFu);
     ZScrollBar bar(c.hasParent ? &panel : nullptr);
     bar.ControlType = c.vertical ? 16 : 15;
-    bar.Vertical = c.vertical;
     const int32_t w = c.vertical ? 12 : 200, h = c.vertical ? 200 : 12;
     bar.SetBounds(0, 0, w, h);
-    bar.Maximum = 100.0;
-    bar.PageSize = 20.0;
+    bar.SetRange(0, 99, 0, 20, false);
     ZScrollBarElement& record = c.vertical ? style.vScrollBar : style.hScrollBar;
     ZBitmap expected = SolidBitmap(w, h, kBackground);
     {

@@ -12,6 +12,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZValueControl.h"
+#include "tests/support/ZShownValue.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/styles/ZTrackerElement.h"
 #include "tests/support/ZStyleSheetPieces.h"
@@ -73,6 +74,7 @@ class ZTrackerElementTest : public testsupport::RobotoStyleFixture {
     control.SetBounds(0, 0, 20, 8);
     control.ControlType = 11;
     control.Value = &value;
+    control.ValueFlags = 0;
   }
   ZTrackerElement& Load(const std::string& attributes, const std::string& parts = "") {
     node = SheetNode(("<tracker " + attributes +
@@ -94,7 +96,7 @@ class ZTrackerElementTest : public testsupport::RobotoStyleFixture {
   testsupport::TestBaseStyle style;
   std::unique_ptr<ZDataNode> node;
   std::unique_ptr<ZTrackerElement> tracker;
-  ZNormalizedValue value;
+  testsupport::ShownValue value;
   ZValueControl control;
   ZBitmap target;
 };
@@ -196,7 +198,7 @@ TEST_F(ZTrackerElementTest, PointerOnTrackersNeverOnProgressBars) {
   const std::string pointer = "<pointer><normal><image id='pointer'/></normal></pointer>";
   Load("enablepointer='1' resizepointery='0'", pointer);
   control.SetBounds(0, 0, 40, 8);
-  value.value = 1.0;
+  value.SetNormalized(1.0);
   EXPECT_FALSE(Paint(kAbsent, 1.0));
   // 4 x 8 pointer: value range 2..37, value 1 at 36, the pointer 34..37.
   EXPECT_EQ(ColumnsOf(target, 4, kBlue), std::make_pair(34, 37));

@@ -25,6 +25,7 @@
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/standard/ZKnob.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZHandPlacedTree.h"
 #include "tests/support/ZStyleSheetPieces.h"
@@ -81,21 +82,20 @@ inline void AddKnobStrip(ZTexturedStyle& style, int32_t side, bool rotatorToo = 
 
 // The tree in a grid of framed panels: four panels of six knobs each, the
 // trackers, buttons and check boxes below them, values and labels beside.
-inline void BuildStyledEditor(ZControl& window, const ZNormalizedValue* values, int32_t valueCount) {
+inline void BuildStyledEditor(ZControl& window, ZValuePart* const* values, int32_t valueCount) {
   const int32_t w = window.Width(), h = window.Height();
   const int32_t panelW = (w - 50) / 4, panelH = h / 2 - 40;
   int32_t v = 0;
-  const auto next = [&] { return &values[v++ % valueCount]; };
+  const auto next = [&] { return values[v++ % valueCount]; };
   for (int32_t p = 0; p < 4; ++p) {
     auto* panel = new Styled<ZControl>(&window, 3);
     panel->CaptionKind = 2;
     panel->SetBounds(10 + p * (panelW + 10), 10, panelW, panelH);
     const int32_t knobSide = std::min((panelW - 30) / 2, (panelH - 60) / 3);
     for (int32_t k = 0; k < 6; ++k) {
-      auto* knob = new Styled<ZValueControl>(panel, 14);
-      knob->Value = next();
+      auto* knob = new ZKnob(panel, ZString("Knob"), next(), false);
+      knob->ValueFlags = 0;
       knob->Label = ZString("Gain");
-      knob->ValueText = ZString("-3.0 dB");
       knob->SetBounds(10 + (k % 2) * (knobSide + 10), 34 + (k / 2) * (knobSide + 4), knobSide, knobSide);
       knob->TextRect = ZRect{0, 0, knobSide - 1, knobSide - 1};
     }
@@ -108,6 +108,7 @@ inline void BuildStyledEditor(ZControl& window, const ZNormalizedValue* values, 
   for (int32_t t = 0; t < 8; ++t) {
     auto* tracker = new Styled<ZValueControl>(lower, 11);
     tracker->Value = next();
+    tracker->ValueFlags = 0;
     tracker->SetBounds(10 + (t % 2) * (lw / 2), 34 + (t / 2) * 26, lw / 2 - 120, 20);
     auto* value = new Styled<ZControl>(lower, 19);
     value->text = ZString("12.5 ms");

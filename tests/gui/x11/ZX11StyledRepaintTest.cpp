@@ -6,6 +6,10 @@
 // comparison is skipped with a message.
 #include <gtest/gtest.h>
 
+// Before Xlib, whose Status macro would rename the values' Status().
+#include "tests/support/ZShownValue.h"
+#include "tests/support/ZStyledEditor.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -22,7 +26,6 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 
 namespace x11_styled_repaint_test {
@@ -32,7 +35,10 @@ namespace {
 constexpr int32_t kEditorWidth = 1015;
 constexpr int32_t kEditorHeight = 773;
 
-const ZNormalizedValue kValues[] = {{0.0, 0.0}, {0.25, 0.5}, {0.5, 0.5}, {0.8, 0.0}, {1.0, 1.0}, {0.63, 0.2}};
+// The knobs show "-3.0 dB" whatever their positions.
+testsupport::ShownValue kValues[] = {{0.0, 0.0, "-3.0 dB"}, {0.25, 0.5, "-3.0 dB"}, {0.5, 0.5, "-3.0 dB"},
+                                     {0.8, 0.0, "-3.0 dB"}, {1.0, 1.0, "-3.0 dB"}, {0.63, 0.2, "-3.0 dB"}};
+ZValuePart* const kValueParts[] = {&kValues[0], &kValues[1], &kValues[2], &kValues[3], &kValues[4], &kValues[5]};
 constexpr int32_t kDialSide = 40;
 
 // The knobs of the tree (type 14), parents first.
@@ -79,7 +85,7 @@ class StyledRepaint : public testsupport::X11StyledGui {
     // after it.
     window->SetStyle(&style_);
     window->SetBounds(0, 0, kEditorWidth, kEditorHeight);
-    testsupport::BuildStyledEditor(*window, kValues, static_cast<int32_t>(std::size(kValues)));
+    testsupport::BuildStyledEditor(*window, kValueParts, static_cast<int32_t>(std::size(kValueParts)));
     system_->CreateWindow(*window, ZString(openGL ? "GL" : "Software"), true, ZPoint{0, 0}, kEditorWidth,
                           kEditorHeight, false);
     system_->ShowWindow(*window);

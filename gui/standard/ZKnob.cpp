@@ -1,0 +1,65 @@
+#include "gui/standard/ZKnob.h"
+
+#include "gui/standard/ZParameterBinding.h"
+#include "params/ZParameterBase.h"
+#include "params/ZValueBase.h"
+#include "params/ZValuePart.h"
+
+// The file's own helpers, named apart from those of the files compiled
+// with it in one batch.
+namespace knob {
+
+ZValuePart* ValuePartOf(ZParameterBase* parameter) {
+  return parameter != nullptr ? dynamic_cast<ZValuePart*>(parameter->GetValuePart()) : nullptr;
+}
+
+}  // namespace knob
+
+ZString ParameterName(const ZParameterBase& parameter) {
+  // A macro control's own name ("Param 7") is not what the user knows it by.
+  return parameter.HasCustomName() ? parameter.GetCustomName(false) : parameter.GetName(false);
+}
+
+ZKnob::ZKnob(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue)
+    : ZDragValueControl(parent, name, value, ownsValue), label_(ZControlContentRef::FromString(ZString(), 25)) {
+  ControlType = kKnobType;
+  ShowHoverState = true;
+}
+
+ZKnob::ZKnob(ZControl* parent, const ZString& name, ZParameterBase* parameter, uint32_t flags)
+    : ZDragValueControl(parent, name, knob::ValuePartOf(parameter), false),
+      parameter_(parameter),
+      label_(ZControlContentRef::FromString(ZString(), 25)) {
+  (void)flags;
+  UnitsPerStep = UnitsPerStepFor(parameter != nullptr ? parameter->GetValueCount() : 0);
+  ControlType = kKnobType;
+  ShowHoverState = true;
+  LayoutRatioX = 100;
+  LayoutRatioY = 0;
+  if (parameter != nullptr) zbinding::AttachControl(*parameter, *this);
+}
+
+void ZKnob::PaintContent(ZControlDrawer& drawer) {
+  (void)drawer;  // the style's dial shows the caption and the label
+  UpdateText();
+}
+
+ZControlContentRef ZKnob::GetNameContent() {
+  if (parameter_ == nullptr) return ZValueControl::GetNameContent();
+  return ZControlContentRef::FromString(ParameterName(*parameter_), 24);
+}
+
+void ZKnob::SetLabel(const ZControlContentRef& content) {
+  {
+    const std::lock_guard<std::recursive_mutex> hold(ContentLock());
+    label_ = content;
+    label_.Edit().textFlags = 25;
+    Label = label_.GetText();
+  }
+  Invalidate();
+}
+
+ZControlContentRef ZKnob::LabelContent() const {
+  const std::lock_guard<std::recursive_mutex> hold(ContentLock());
+  return label_;
+}

@@ -1,0 +1,36 @@
+// A control bound to a parameter, the way the editor binds its controls
+// (the parameters cannot see controls, so the binding lives here):
+//   1. with the parameter's option flag for republishing control changes,
+//      each change the control reports (its Changed event) publishes the
+//      parameter again: the processing value follows at once and the host
+//      hears the edit (NotifyChanged, forced, as a user's edit, listeners
+//      told);
+//   2. with the option flag for forwarding control input, the control's
+//      mouse records go at once to the parameter's touch event: a left
+//      press begins the host's gesture, the release ends it, a right press
+//      asks for the host's own parameter menu (a request the host takes
+//      swallows the press);
+//   3. the control is refreshed whenever the parameter changes (OnChange,
+//      delivered on the user-interface thread);
+//   4. the parameter is recorded among the control's platform records
+//      under "PARA" (a plain record, not owned).
+// Binding the same control to the same parameter again changes nothing.
+//
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+
+class ZControl;
+class ZParameterBase;
+
+namespace zbinding {
+
+// "PARA": the tag of the parameter's record in a control's platform data.
+inline constexpr int32_t kParameterTag = ('P' << 24) | ('A' << 16) | ('R' << 8) | 'A';
+
+void AttachControl(ZParameterBase& parameter, ZControl& control);
+// The parameter recorded for the control, or null.
+ZParameterBase* BoundParameter(const ZControl& control);
+
+}  // namespace zbinding

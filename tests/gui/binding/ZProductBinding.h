@@ -1,0 +1,112 @@
+// The finished effect as a VST3 host drives it in this process (the
+// product's adapter, a recording component handler, set up and
+// processing), with the product module's GUI made on a window system the
+// test chooses: controls bound to the product's parameters reach the host
+// as its own controls would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/windows/ZWindowSystem.h"
+#include "gui/windows/ZWindowsModule.h"
+#include "hosts/ZPluginModule.h"
+#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "hosts/vst3/ZVst3Instance.h"
+#include "params/ZParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/ZProductModule.h"
+#include "system/ZModuleRegistry.h"
+#include "system/ZPlatformText.h"
+#include "tests/support/TempFolder.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
+
+namespace testsupport {
+
+// "In", the product's input gain: host row 6, 0 dB at position 0.5.
+inline constexpr int32_t kInRow = 6;
+
+class ProductBinding {
+ public:
+  // The window system becomes the module's (null: the X display's).
+  explicit ProductBinding(ZWindowSystem* windowSystem) : folders_(folder_) {
+    RegisterProductModuleCreator();
+    vst3::FUnknown* unknown = vst3::ZVst3CreateInstance("Solmerion", "", &CreateCustomPlugin);
+    if (unknown == nullptr) return;
+    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(static_cast<vst3::IAudioProcessor*>(unknown));
+    application_ = new zvst3host::ZHostApplication(u"Binding Host");
+    adapter_->initialize(static_cast<vst3::IHostApplication*>(application_));
+    handler_ = new zvst3host::ZHostComponentHandler;
+    adapter_->setComponentHandler(handler_);
+    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000.0};
+    adapter_->setupProcessing(setup);
+    adapter_->setActive(1);
+    adapter_->setProcessing(1);
+    module_ = dynamic_cast<ZWindowsModule*>(ZModuleAcquireReference(ZString("Solmerion")));
+    if (module_ != nullptr) module_->InitGUI(windowSystem);
+  }
+  ~ProductBinding() {
+    if (module_ != nullptr) ZModuleDecRef(module_);
+    if (adapter_ != nullptr) {
+      adapter_->setProcessing(0);
+      adapter_->setActive(0);
+      adapter_->setComponentHandler(nullptr);
+      adapter_->terminate();
+      static_cast<vst3::IAudioProcessor*>(adapter_)->release();
+    }
+    if (handler_ != nullptr) handler_->Release();
+    if (application_ != nullptr) application_->Release();
+  }
+  ProductBinding(const ProductBinding&) = delete;
+  ProductBinding& operator=(const ProductBinding&) = delete;
+
+  bool Made() const { return adapter_ != nullptr && module_ != nullptr; }
+  CustomPlugin& Product() { return dynamic_cast<CustomPlugin&>(*adapter_->Plugin()); }
+  ZParameter* In() { return dynamic_cast<ZParameter*>(Product().HostParameterAt(kInRow)); }
+  std::string NameOf(int32_t row) { return zplatform::ToUtf8(Product().GetParameterName(row, false)); }
+  ZAudioPluginVST3Adapter& Adapter() { return *adapter_; }
+  zvst3host::ZHostComponentHandler& Handler() { return *handler_; }
+  ZWindowsModule& Module() { return *module_; }
+
+  // The handler's calls for a row as "b", "p 0.625", "e", in order.
+  std::vector<std::string> CallsOf(int32_t row) const {
+    std::vector<std::string> out;
+    for (const auto& call : handler_->Calls()) {
+      if (call.kind == 'r' || static_cast<int32_t>(call.id) != row) continue;
+      out.push_back(call.kind == 'p' ? "p " + Fixed(call.value) : std::string(1, call.kind));
+    }
+    return out;
+  }
+  // The last value performed for a row, or -1.
+  double LastPerformed(int32_t row) const {
+    double last = -1.0;
+    for (const auto& call : handler_->Calls())
+      if (call.kind == 'p' && static_cast<int32_t>(call.id) == row) last = call.value;
+    return last;
+  }
+  // Begins, performs and ends in order: one begin first, at least one
+  // perform, one end last.
+  static bool IsOneGesture(const std::vector<std::string>& calls) {
+    if (calls.size() < 3 || calls.front() != "b" || calls.back() != "e") return false;
+    for (size_t i = 1; i + 1 < calls.size(); ++i)
+      if (calls[i].rfind("p ", 0) != 0) return false;
+    return true;
+  }
+  static std::string Fixed(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", v);
+    return text;
+  }
+
+ private:
+  TempFolder folder_;
+  ScopedUserFolders folders_;
+  ZAudioPluginVST3Adapter* adapter_ = nullptr;
+  zvst3host::ZHostApplication* application_ = nullptr;
+  zvst3host::ZHostComponentHandler* handler_ = nullptr;
+  ZWindowsModule* module_ = nullptr;
+};
+
+}  // namespace testsupport
