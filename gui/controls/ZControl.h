@@ -62,6 +62,7 @@
 #include "gui/ZCaptionButton.h"
 #include "gui/ZControlContent.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZShortcutEvent.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZPlatformDataTable.h"
 #include "presets/ZPresetOwner.h"
@@ -417,7 +418,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZEvent<ZControlNotice> Hidden;
   ZEvent<ZControlNotice> Destroyed;
   ZEvent<ZControlNotice> MouseHook;
-  ZEvent<ZControlNotice> Shortcuts;
+  // Key shortcuts (gui/controls/ZShortcutEvent.h).
+  ZShortcutEvent Shortcuts;
 
   // --- flags beyond the window system's fields below, with their
   // defaults. Root is the owner-window flag, enabled bit 0 of State, shown
@@ -1002,6 +1004,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t RouteKey(const ZControlEvent& event);
   int32_t RouteTail(const ZControlEvent& event, int32_t result);
   int32_t OfferToDefaultButtons(ZControlEvent& event);
+  // The key posted to the control's shortcuts: true when one matched.
+  bool PostShortcut(const ZControlEvent& event, bool preview);
   void ShowHelpUnderPoint(const ZControlEvent& event);
   bool FireMouseHook(const ZControlEvent& event);
   void BuildCaptureChain();

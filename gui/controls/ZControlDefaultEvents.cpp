@@ -93,11 +93,11 @@ int32_t ZControl::PreviewEvent(ZControl* under, ZControlEvent& event) {
     case ZControlEvent::kMove:
       return IsWindow() && TrackMoveResize({event.x, event.y}) ? 1 : 0;
     case ZControlEvent::kKeyDown:
-    case ZControlEvent::kKeyUp:
-      // The shortcut events come with their listeners' matching; until
-      // then nothing matches.
       UpdateCursor();
-      return 0;
+      return PostShortcut(event, true) ? 1 : 0;
+    case ZControlEvent::kKeyUp:
+      UpdateCursor();
+      return Shortcuts.HasMatch(static_cast<uint32_t>(event.keyCode), event.modifiers, true) ? 1 : 0;
     default:
       return 0;
   }

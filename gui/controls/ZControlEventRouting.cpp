@@ -153,12 +153,15 @@ int32_t ZControl::RouteKey(const ZControlEvent& event) {
 
 int32_t ZControl::RouteTail(const ZControlEvent& event, int32_t result) {
   if (result != 0) return result;
-  // The shortcut events come with their listeners' matching; until then
-  // nobody matches.
-  result = 0;
+  // The key the focused control left alone goes to the plain shortcuts (a
+  // key-up compares the modifier byte as it came).
+  if (event.type == ZControlEvent::kKeyUp)
+    result = Shortcuts.HasMatch(static_cast<uint32_t>(event.keyCode), event.modifiers, false) ? 1 : 0;
+  else if (event.type == ZControlEvent::kKeyDown)
+    result = PostShortcut(event, false) ? 1 : 0;
   if (IsWindow()) {
     ZControlEvent offered = event;
-    result = OfferToDefaultButtons(offered);
+    if (result == 0) result = OfferToDefaultButtons(offered);
     if (HelpKey && event.type == ZControlEvent::kKeyDown &&
         (event.keyCode == ZControlEvent::kF1Key ||
          (event.keyCode == ZControlEvent::kHKey && (event.modifiers & ZControlEvent::kControlKey) != 0)))
@@ -171,6 +174,17 @@ int32_t ZControl::RouteTail(const ZControlEvent& event, int32_t result) {
   // window may be dragged: it must not rise to a window move.
   if (event.type == ZControlEvent::kLeftDown && window_->DragAreaByStyle) return 1;
   return 0;
+}
+
+bool ZControl::PostShortcut(const ZControlEvent& event, bool preview) {
+  ZShortcutNotice notice;
+  notice.control = this;
+  notice.key = static_cast<uint32_t>(event.keyCode);
+  notice.modifiers = event.modifiers;
+  notice.x = event.x;
+  notice.y = event.y;
+  notice.preview = preview ? 1 : 0;
+  return Shortcuts.Post(&ZGlobalPendingEvents(), notice);
 }
 
 int32_t ZControl::OfferToDefaultButtons(ZControlEvent& event) {

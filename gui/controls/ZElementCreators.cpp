@@ -17,6 +17,7 @@
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
 #include "gui/standard/ZEditElements.h"
+#include "gui/standard/ZStandardCreators.h"
 #include "gui/standard/ZValueControlCreators.h"
 #include "settings/ZSettingsNode.h"
 
@@ -124,16 +125,16 @@ constexpr LayoutEntry kLayouts[] = {
 // Control types: kStyleTypeNames (4 "control" where the element names none).
 constexpr ControlEntry kControls[] = {
     {"control", &PlainControl<4>},
-    {"panel", &PlainControl<3>},
+    {"panel", &standard_creators::Panel},
     {"display", &PlainControl<5>},
     {"editor", &PlainControl<6>},
     {"container", &Container},
-    {"static", &PlainControl<7>},
-    {"label", &PlainControl<7>},
-    {"multilinestatic", &PlainControl<7>},
-    {"button", &PlainControl<8>},
-    {"repeaterbutton", &PlainControl<8>},
-    {"checkbox", &PlainControl<10>},
+    {"static", &standard_creators::Static},
+    {"label", &standard_creators::Label},
+    {"multilinestatic", &standard_creators::MultilineStatic},
+    {"button", &standard_creators::Button},
+    {"repeaterbutton", &standard_creators::RepeaterButton},
+    {"checkbox", &standard_creators::CheckBox},
     {"comboedit", &CreateComboEditElement},
     {"edit", &CreateEditElement},
     {"multilineedit", &CreateMultiLineEditElement},
@@ -141,7 +142,7 @@ constexpr ControlEntry kControls[] = {
     {"listbox", &PlainControl<4>},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
-    {"progressbar", &PlainControl<21>},
+    {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},
     {"vtracker", &PlainControl<12>},
@@ -149,7 +150,7 @@ constexpr ControlEntry kControls[] = {
     {"knob", &zcreators::MakeKnobElement},
     {"valuebutton", &zcreators::MakeValueButtonElement},
     {"zoomer", &PlainControl<0>},
-    {"splitter", &PlainControl<1>},
+    {"splitter", &standard_creators::Splitter},
     {"switcher", &PlainControl<18>},
     {"selector", &PlainControl<20>},
     {"directorytree", &PlainControl<4>},

@@ -396,16 +396,3 @@ double ZValueControl::ReferenceValue() const { return Value != nullptr ? Value->
 double ZValueControl::SecondCurrentValue() const {
   return SecondValue != nullptr ? SecondValue->GetNormalized() : 0.0;
 }
-
-// --- progress bars
-
-double ZValueControl::GetFraction() const {
-  // An empty range (maximum equal to minimum) has nothing left to do: the
-  // bar shows full, where the division would give 0/0.
-  if (Maximum == Minimum) return 1.0;
-  const double range = Maximum - Minimum;
-  if (!(range > 0.0)) return 0.0;
-  const double f = (Position - Minimum) / range;
-  if (!(f > 0.0)) return 0.0;
-  return f < 1.0 ? f : 1.0;
-}

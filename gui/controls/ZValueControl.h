@@ -23,8 +23,6 @@
 //   Label           the text the knob painters show above the value
 //   value-text flag  bit 0 of the text flags: the value text is measured
 //                   with the label and drawn unclipped
-//   progress bars   position, minimum and maximum; GetFraction the position
-//                   as a fraction of the range
 //
 // The header leaves the value parts declared only: files that see Xlib
 // (whose Status macro clashes with the values') include it.
@@ -139,10 +137,6 @@ class ZValueControl : public ZContentControl {
   ZString Label;
   int32_t LabelInset = 0;
   ZString ValueText;
-  // Progress bars.
-  double Position = 0.0;
-  double Minimum = 0.0;
-  double Maximum = 1.0;
 
   bool WantsValueButton() const { return (ValueFlags & kWantsValueButtonFlag) != 0; }
   bool IsValueTextUnclipped() const { return (TextFlags & kValueTextUnclippedFlag) != 0; }
@@ -151,10 +145,6 @@ class ZValueControl : public ZContentControl {
   double CurrentValue() const;
   double ReferenceValue() const;
   double SecondCurrentValue() const;
-  // (position - minimum) / (maximum - minimum), kept within 0..1; 1 for an
-  // empty range (maximum equal to minimum), 0 for a reversed one and for
-  // positions or ranges that are not numbers.
-  double GetFraction() const;
 
   // Refreshes the value text and raises the sizes to its size in the font.
   void MeasureValueText(const ZFont* font, int32_t& width, int32_t& height);

@@ -6,6 +6,7 @@
 #include "graphics/ZControlDrawer.h"
 #include "graphics/ZVerticalTextMask.h"
 #include "gui/controls/ZWindowPaintManager.h"
+#include "gui/styles/ZStyles.h"
 
 namespace {
 
@@ -141,6 +142,15 @@ bool ZContentControl::PaintBackground(ZControlDrawer& drawer) {
   return true;
 }
 
+ZRect ZContentControl::CaptionRect() const {
+  ZRect frame{0, 0, Width() - 1, Height() - 1};
+  ZRect content = frame;
+  // Inside the style's borders: a check box's caption stands right of its
+  // mark, as the measure put the borders around it.
+  if (ZStyles* style = GetStyle()) style->GetContentRect(this, frame, content);
+  return content;
+}
+
 void ZContentControl::PaintContent(ZControlDrawer& drawer) {
   const ZRect whole{0, 0, Width() - 1, Height() - 1};
   const ZRect clip = drawer.GetClipRect();
@@ -156,5 +166,5 @@ void ZContentControl::PaintContent(ZControlDrawer& drawer) {
   PrepareVerticalText();
   const ZControlContentRef content = GetContent(Width(), Height(), &drawer);
   if (verticalText_.Length() == 0) lock.unlock();
-  content->Paint(content, drawer, whole, nullptr, ContentOpacity);
+  content->Paint(content, drawer, CaptionRect(), nullptr, ContentOpacity);
 }

@@ -87,6 +87,9 @@ class ZContentControl : public ZControl {
   // Before each measure and paint, under the lock: the vertical text
   // rendered into the mask and shown as the caption.
   void PrepareVerticalText();
+  // Where the caption is painted: the style's content rectangle (the whole
+  // control without a style).
+  ZRect CaptionRect() const;
   // A drawer that answers the style's queries for measuring.
   std::unique_ptr<ZControlDrawer> MeasureDrawer() const;
 

@@ -6,6 +6,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/standard/ZProgressBar.h"
 #include "gui/styles/ZTexturedState.h"
 #include "gui/styles/ZTexturedStyle.h"
 
@@ -119,7 +120,7 @@ bool ZTexturedStyle::PaintElement(ZControl* control, ZDrawer& drawer) {
     case 19: look(*valueElementInUse); break;
     case 20: look(*selectorElementInUse); break;
     case 21: {
-      const auto* bar = dynamic_cast<const ZValueControl*>(control);
+      const auto* bar = dynamic_cast<const ZProgressBar*>(control);
       return progressBar.Paint(control, drawer, 0.0, bar != nullptr ? bar->GetFraction() : 0.0, r, flags, false);
     }
     case 22: look(tabSet.image); break;
@@ -147,7 +148,7 @@ void ZTexturedStyle::PaintCheckBox(const ZControl* control, ZDrawer& drawer, ZRe
   // The mark column is as wide as the check box's own "on" mark, radio
   // buttons included, so both kinds line their content up.
   const int32_t c = checkBox.on.states[ZTexturedElement::kNormal].rectangle.width;
-  const int32_t v = box != nullptr ? box->CheckState : 0;
+  const int32_t v = box != nullptr ? box->CheckState() : 0;
   if (box != nullptr) {
     // Raises for a state outside 0..2, before anything of the mark is drawn.
     if (const ZBitmap* own = box->GetCheckImage(v); own != nullptr) {

@@ -18,6 +18,7 @@
 #include "gui/controls/ZScrollBar.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/standard/ZKnob.h"
+#include "gui/standard/ZProgressBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZShownValue.h"
@@ -69,7 +70,7 @@ std::unique_ptr<ZControl> Bar(int32_t type) {
 
 std::unique_ptr<ZControl> Box(int32_t state, bool radio) {
   return Of<ZCheckBox>(10, [state, radio](ZCheckBox& b) {
-    b.CheckState = state;
+    b.StoreCheckState(static_cast<int8_t>(state));
     b.Radio = radio;
   });
 }
@@ -97,9 +98,9 @@ const std::vector<Subject>& Subjects() {
       {"selector", 64, 20, [] { return Of<ZControl>(20); }},
       {"progressbar", 84, 16,
        [] {
-         return Of<ZValueControl>(21, [](ZValueControl& c) {
+         return Of<ZProgressBar>(21, [](ZProgressBar& c) {
            c.Maximum = 10.0;
-           c.Position = 6.0;
+           c.Value = 6.0;
          });
        }},
       {"tabset", 84, 24, [] { return Of<ZControl>(22); }},

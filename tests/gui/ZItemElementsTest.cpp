@@ -272,7 +272,8 @@ TEST(ZCheckBoxImages, OwnImagePerStateAndInvalidStatesRaise) {
     EXPECT_THROW(box.GetCheckImage(state), ZException);
   }
   EXPECT_FALSE(box.PaintsAsRadio());
-  box.RadioGroup = 2;
+  ZCheckBoxGroup group;
+  group.Add(box);
   EXPECT_TRUE(box.PaintsAsRadio());
 }
 

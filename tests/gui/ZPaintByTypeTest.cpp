@@ -16,6 +16,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/standard/ZProgressBar.h"
 #include "gui/styles/ZScrollBarElement.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZStyleSheetPieces.h"
@@ -185,12 +186,11 @@ TEST_F(ZPaintByType, RecordsPaintTheirTypes) {
   EXPECT_TRUE(SamePixels(framed, frame));
 
   // A progress bar shows its fraction from 0.
-  ZValueControl bar;
-  bar.ControlType = 21;
+  ZProgressBar bar;
   bar.SetBounds(0, 0, 80, 50);
   bar.Minimum = 0.0;
   bar.Maximum = 4.0;
-  bar.Position = 1.0;
+  bar.Value = 1.0;
   ZBitmap quarter = SolidBitmap(80, 50, kBackground);
   {
     ZDrawerToZBitmap drawer(&quarter);
@@ -209,12 +209,11 @@ TEST_F(ZPaintByType, ProgressBarsShowTheirFractionAndAnEmptyRangeAsFull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " at " << c.position);
-    ZValueControl bar;
-    bar.ControlType = 21;
+    ZProgressBar bar;
     bar.SetBounds(0, 0, 80, 20);
     bar.Minimum = c.minimum;
     bar.Maximum = c.maximum;
-    bar.Position = c.position;
+    bar.Value = c.position;
     EXPECT_EQ(bar.GetFraction(), c.fraction);
     ZBitmap expected = SolidBitmap(80, 20, kBackground);
     {
@@ -224,11 +223,8 @@ TEST_F(ZPaintByType, ProgressBarsShowTheirFractionAndAnEmptyRangeAsFull) {
     EXPECT_TRUE(SamePixels(PaintedBy(bar), expected));
   }
   // Full and empty differ where the selection ends.
-  ZValueControl full, empty;
-  for (ZValueControl* bar : {&full, &empty}) {
-    bar->ControlType = 21;
-    bar->SetBounds(0, 0, 80, 20);
-  }
+  ZProgressBar full, empty;
+  for (ZProgressBar* bar : {&full, &empty}) bar->SetBounds(0, 0, 80, 20);
   full.Minimum = full.Maximum = 3.0;
   empty.Maximum = 3.0;
   EXPECT_FALSE(SamePixels(PaintedBy(full), PaintedBy(empty)));
@@ -272,9 +268,10 @@ TEST_F(ZPaintByType, CheckBoxMarksSitInTheMarkColumnAndOwnImagesReplaceThem) {
     ZCheckBox box;
     box.ControlType = 10;
     box.SetBounds(0, 0, 60, 40);
-    box.CheckState = c.state;
+    box.StoreCheckState(static_cast<int8_t>(c.state));
     box.Radio = c.radio;
-    box.RadioGroup = c.group;
+    ZCheckBoxGroup group;
+    if (c.group != 0) group.Add(box);
     const ZBitmap painted = PaintedBy(box);
     EXPECT_EQ(ColumnsOf(painted, 19, c.mark), c.columns);
     EXPECT_EQ(RowsOf(painted, 6, c.mark), c.rows);
@@ -286,15 +283,15 @@ TEST_F(ZPaintByType, CheckBoxMarksSitInTheMarkColumnAndOwnImagesReplaceThem) {
   ZCheckBox box;
   box.ControlType = 10;
   box.SetBounds(0, 0, 60, 40);
-  box.CheckState = 1;
+  box.StoreCheckState(1);
   box.OwnImages[1] = &own;
   const ZBitmap withOwn = PaintedBy(box);
   EXPECT_FALSE(Holds(withOwn, kOn));
   EXPECT_TRUE(Holds(withOwn, kOwn));
-  box.CheckState = 0;
+  box.StoreCheckState(0);
   EXPECT_TRUE(Holds(PaintedBy(box), kOff));
   // A state outside 0..2 is refused, not painted as some mark.
-  box.CheckState = 3;
+  box.StoreCheckState(3);
   EXPECT_THROW(PaintedBy(box), ZException);
 }
 

@@ -11,6 +11,7 @@
 #include "gui/controls/ZCaptionButtonSupport.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZValueControl.h"
+#include "gui/standard/ZProgressBar.h"
 #include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZStyleSheetPieces.h"
@@ -100,8 +101,7 @@ TEST_F(ZTexturedCaptions, GeometryOfCaptionedAndUncaptionedControls) {
     EXPECT_EQ(style.GetMinimalSize(size, &control, ZSize{60, 48}, 0), c.minimal);
   }
   // A small progress bar is held at its track's size.
-  ZValueControl bar;
-  bar.ControlType = 21;
+  ZProgressBar bar;
   ZSize size;
   EXPECT_EQ(style.GetMinimalSize(size, &bar, ZSize{10, 10}, 0), (ZSize{50, 50}));
 }

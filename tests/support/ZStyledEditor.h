@@ -122,7 +122,7 @@ inline void BuildStyledEditor(ZControl& window, ZValuePart* const* values, int32
   }
   for (int32_t c = 0; c < 6; ++c) {
     auto* box = new Styled<ZCheckBox>(lower, 10);
-    box->CheckState = c % 3;
+    box->StoreCheckState(static_cast<int8_t>(c % 3));
     box->SetBounds(10 + c * 110, row + 32, 20, 20);
     auto* label = new Styled<ZControl>(lower, 7);
     label->text = ZString("Option");

@@ -75,7 +75,7 @@ TEST_F(ZContentControlTest, ACaptionReplacedFromAnotherThreadIsNeverPaintedFreed
   std::thread writer([&] {
     int32_t n = 0;
     while (!done.load(std::memory_order_acquire))
-      control.SetContent(ZControlContentRef::FromString(ZString(std::to_string(n++ % 100).c_str()), 24));
+      control.SetContent(ZControlContentRef::FromString(ZString::FromCString(std::to_string(n++ % 100).c_str()), 24));
   });
   for (int32_t i = 0; i < 10000; ++i) {
     ZControlDrawer drawer(&inner, ZPoint{0, 0});

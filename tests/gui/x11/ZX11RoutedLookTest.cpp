@@ -61,7 +61,7 @@ class RoutedLook : public testsupport::X11StyledGui {
     window_->SetBounds(0, 0, kWidth, kHeight);
     for (int32_t i = 0; i < 2; ++i) {
       boxes_[i] = new testsupport::Styled<ZCheckBox>(window_.get(), 10);
-      boxes_[i]->CheckState = i;
+      boxes_[i]->StoreCheckState(static_cast<int8_t>(i));
       boxes_[i]->SetBounds(20, 20 + 30 * i, 20, 20);
       auto* label = new testsupport::Styled<ZControl>(window_.get(), 7);
       label->text = ZString(i == 0 ? "Widen" : "Deepen");
@@ -120,6 +120,7 @@ TEST_F(RoutedLook, AfterARealTabTheSecondBoxShowsTheFocus) {
   Button(true);
   Button(false);
   ASSERT_EQ(window_->FocusControl, boxes_[0]);
+  EXPECT_EQ(boxes_[0]->CheckState(), 1) << "the click that focuses the box also checks it";
   Tap(XK_Tab);
   ASSERT_EQ(window_->FocusControl, boxes_[1]);
   ExpectLooksLike("x11-focus-after-tab.png");
