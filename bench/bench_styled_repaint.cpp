@@ -36,6 +36,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZShownValue.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -49,7 +50,8 @@
 namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-const ZNormalizedValue kValues[] = {{0.0, 0.0}, {0.25, 0.5}, {0.5, 0.5}, {0.8, 0.0}, {1.0, 1.0}, {0.63, 0.2}};
+testsupport::ShownValue kValues[] = {{0.0, 0.0}, {0.25, 0.5}, {0.5, 0.5}, {0.8, 0.0}, {1.0, 1.0}, {0.63, 0.2}};
+ZValuePart* const kValueParts[] = {&kValues[0], &kValues[1], &kValues[2], &kValues[3], &kValues[4], &kValues[5]};
 constexpr const char* kTypeNames[] = {"empty",    "nobackground", "window",    "panel",     "control",
                                       "display",  "editor",       "static",    "button",    "captionbutton",
                                       "checkbox", "tracker",      "vtracker",  "rotator",   "knob",
@@ -78,7 +80,7 @@ struct Editor {
     auto window = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
     window->SetBounds(0, 0, width, height);
     window->SetStyle(&style);
-    testsupport::BuildStyledEditor(*window, kValues, static_cast<int32_t>(std::size(kValues)));
+    testsupport::BuildStyledEditor(*window, kValueParts, static_cast<int32_t>(std::size(kValueParts)));
     return window;
   }
   // The tree as a window of the display, with OpenGL asked for or not;

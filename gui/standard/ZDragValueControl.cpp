@@ -208,8 +208,7 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
       return 1;
     case ZControlEvent::kWheel: {
       if ((event.modifiers & drag_value::kModifierKeys) != 0) return ZValueControl::OnEvent(event);
-      const int32_t d = event.value;
-      const int32_t steps = std::abs(d) > 119 ? d / 120 : (d > 0) - (d < 0);
+      const int32_t steps = WheelSteps(event.value);
       if (Value != nullptr && steps != 0) FinishEdit(Value->StepFine(4 * steps));
       return 1;
     }

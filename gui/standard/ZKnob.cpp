@@ -4,6 +4,7 @@
 #include "params/ZParameterBase.h"
 #include "params/ZValueBase.h"
 #include "params/ZValuePart.h"
+#include "settings/ZSettingsNode.h"
 
 // The file's own helpers, named apart from those of the files compiled
 // with it in one batch.
@@ -62,4 +63,20 @@ void ZKnob::SetLabel(const ZControlContentRef& content) {
 ZControlContentRef ZKnob::LabelContent() const {
   const std::lock_guard<std::recursive_mutex> hold(ContentLock());
   return label_;
+}
+
+void ZKnob::ReadDescription(ZDataNode& node) {
+  ZDragValueControl::ReadDescription(node);
+  if (node.HasAttribute(ZHashedName("label")))
+    SetLabel(ZControlContentRef::FromString(node.GetAttribute().GetString(), 24));
+}
+
+bool ZKnob::IsClickArea(ZPoint point) {
+  return ClientRect.Contains(point.x, point.y) && point.x > ClientRect.bottom - ClientRect.top + 1;
+}
+
+void ZKnob::ExportHelpInfo(ZDataNode& node) {
+  ZDragValueControl::ExportHelpInfo(node);
+  node.SetAttribute(ZHashedName("control"), ZVariant(ZString("Knob simulates physical knobs used to edit various values.")));
+  node.SetAttribute(ZHashedName("controlname"), ZVariant(ZString("Knob")));
 }

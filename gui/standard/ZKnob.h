@@ -38,6 +38,12 @@ class ZKnob : public ZDragValueControl {
 
   void PaintContent(ZControlDrawer& drawer) override;
   ZControlContentRef GetNameContent() override;
+  // The value's reader, then "label" (one centred line) as the label.
+  void ReadDescription(ZDataNode& node) override;
+  void ExportHelpInfo(ZDataNode& node) override;
+  // The text right of the dial (x beyond the client height) is a click
+  // spot: text entry rather than a drag.
+  bool IsClickArea(ZPoint point) override;
 
   void SetLabel(const ZControlContentRef& content);
   ZControlContentRef LabelContent() const;
