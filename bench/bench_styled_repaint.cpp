@@ -29,6 +29,10 @@
 #include <memory>
 #include <string>
 
+// Before the X11 headers: Xlib's Status macro would rename the values'
+// Status().
+#include "tests/support/ZShownValue.h"
+
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZWindowPaintManager.h"
@@ -36,7 +40,6 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
-#include "tests/support/ZShownValue.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -50,7 +53,9 @@
 namespace {
 
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-testsupport::ShownValue kValues[] = {{0.0, 0.0}, {0.25, 0.5}, {0.5, 0.5}, {0.8, 0.0}, {1.0, 1.0}, {0.63, 0.2}};
+// The knobs show "-3.0 dB" whatever their positions.
+testsupport::ShownValue kValues[] = {{0.0, 0.0, "-3.0 dB"}, {0.25, 0.5, "-3.0 dB"}, {0.5, 0.5, "-3.0 dB"},
+                                     {0.8, 0.0, "-3.0 dB"}, {1.0, 1.0, "-3.0 dB"}, {0.63, 0.2, "-3.0 dB"}};
 ZValuePart* const kValueParts[] = {&kValues[0], &kValues[1], &kValues[2], &kValues[3], &kValues[4], &kValues[5]};
 constexpr const char* kTypeNames[] = {"empty",    "nobackground", "window",    "panel",     "control",
                                       "display",  "editor",       "static",    "button",    "captionbutton",

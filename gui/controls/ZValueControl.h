@@ -42,6 +42,7 @@
 #include "gui/standard/ZContentControl.h"
 
 class ZPopupMenu;
+struct ZTextEntered;
 class ZValuePart;
 struct ZMenuChoice;
 
@@ -117,6 +118,11 @@ class ZValueControl : public ZContentControl {
   void Tap(bool start, bool second);
   // The value-entry window for the value (or the second value).
   void EnterValueByText(bool second);
+  // "Enter new value" (or "Enter new maximum value") and " : " with the
+  // value's name when it has one.
+  ZString EntryPrompt(bool second);
+  void OnValueEntered(ZTextEntered* entered);
+  void OnSecondValueEntered(ZTextEntered* entered);
   // All items of an enumerated value at once (value flag bit 3).
   void ShowValueMenu();
   void OnListMenuSelect(ZMenuChoice* choice);

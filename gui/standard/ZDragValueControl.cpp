@@ -54,6 +54,11 @@ ZDragValueControl::ZDragValueControl(ZControl* parent, const ZString& name, ZVal
   UnitsPerStep = UnitsPerStepFor(value != nullptr ? value->GetValueCount() : 0);
 }
 
+void ZDragValueControl::SetValue(ZValuePart* value, bool owns) {
+  ZValueControl::SetValue(value, owns);
+  UnitsPerStep = UnitsPerStepFor(value != nullptr ? value->GetValueCount() : 0);
+}
+
 void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
   ZValueControl::ExportHelpInfo(node);
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(drag_value::kHelpLines)); ++i) {

@@ -21,6 +21,8 @@ constexpr uint8_t kSingleLineText = 0x10;
 constexpr uint8_t kCentredText = 0x01;
 constexpr uint8_t kVerticallyCentred = 0x08;
 constexpr uint32_t kInvertWhite = 0xFFFFFFFFu;
+// Characters handed to the line fit at first.
+constexpr int32_t kFitPiece = 256;
 
 bool IsLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
@@ -175,8 +177,18 @@ void ZEdit::LayOutWrapped(ZFont& font, int32_t width) {
   const int32_t length = text.Length();
   int32_t start = 0;
   while (start < length) {
+    // A line ends inside a piece of the text when the fit stops short of
+    // the piece's end; only a line that fills the piece needs a longer one
+    // (so a long text is not copied once per line).
+    const int32_t remaining = length - start;
+    int32_t piece = std::min(remaining, std::max(kFitPiece, 2 * width));
+    int32_t n = font.FitWords(text.Mid(start, piece), width, nullptr);
+    while (n >= piece && piece < remaining) {
+      piece = static_cast<int32_t>(std::min<int64_t>(remaining, int64_t{piece} * 2));
+      n = font.FitWords(text.Mid(start, piece), width, nullptr);
+    }
     // Every line takes at least one character, even where not one fits.
-    const int32_t n = std::max(font.FitWords(text.Mid(start, ZString::kWhole), width, nullptr), 1);
+    n = std::max(n, 1);
     const bool last = start + n >= length;
     const char16_t end = text.At(start + n - 1);
     if (!last) {
@@ -465,7 +477,13 @@ void ZEdit::PaintSingleLine(ZControlDrawer& drawer, ZFont* font, const ZString& 
   } else if (caret_ < offset) {
     offset = std::max(caret_, 0);
   } else {
-    while (offset < length && width(display.Mid(offset, caret_ - offset)) > w) ++offset;
+    // The widths are sums of advances: one character off the front at a
+    // time, measured once.
+    int32_t shownWidth = width(display.Mid(offset, caret_ - offset));
+    while (offset < length && shownWidth > w) {
+      shownWidth -= width(display.Mid(offset, 1));
+      ++offset;
+    }
   }
   if (offset != horizontalOffset_) {
     horizontalOffset_ = offset;

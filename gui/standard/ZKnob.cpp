@@ -1,5 +1,7 @@
 #include "gui/standard/ZKnob.h"
 
+#include <algorithm>
+
 #include "gui/standard/ZParameterBinding.h"
 #include "params/ZParameterBase.h"
 #include "params/ZValueBase.h"
@@ -43,6 +45,30 @@ ZKnob::ZKnob(ZControl* parent, const ZString& name, ZParameterBase* parameter, u
 void ZKnob::PaintContent(ZControlDrawer& drawer) {
   (void)drawer;  // the style's dial shows the caption and the label
   UpdateText();
+}
+
+void ZKnob::GetContentSize(int32_t& width, int32_t& height) {
+  ZDragValueControl::GetContentSize(width, height);
+  ZStyles* style = GetStyle();
+  if (style == nullptr) return;
+  int32_t textWidth = 0;
+  style->MeasureKnobLabels(this, textWidth, textHeight_);
+  ZSize dial;
+  style->GetMinimalSize(dial, this, ZSize{0, 0}, 0);
+  width = std::max(width, textWidth);
+  height = 2 * textHeight_ + dial.cy;
+}
+
+void ZKnob::UpdateVisibleRect() {
+  ZDragValueControl::UpdateVisibleRect();
+  const auto same = [](const ZRect& a, const ZRect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  const bool byHand = !TextRect.IsEmpty() && !same(TextRect, placedTextRect_);
+  if (byHand || textHeight_ <= 0) return;
+  const int32_t inset = textHeight_ - Height() / 2;
+  TextRect = ZRect{0, inset, Width() - 1, Height() - 1 - inset};
+  placedTextRect_ = TextRect;
 }
 
 ZControlContentRef ZKnob::GetNameContent() {

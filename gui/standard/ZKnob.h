@@ -44,6 +44,11 @@ class ZKnob : public ZDragValueControl {
   // The text right of the dial (x beyond the client height) is a click
   // spot: text entry rather than a drag.
   bool IsClickArea(ZPoint point) override;
+  // Room for the label above the dial and the value's text under it.
+  void GetContentSize(int32_t& width, int32_t& height) override;
+  // The texts' rectangle follows the size (unless set by hand): each half
+  // centres its text half a text's height inside the control's edge.
+  void UpdateVisibleRect() override;
 
   void SetLabel(const ZControlContentRef& content);
   ZControlContentRef LabelContent() const;
@@ -53,6 +58,8 @@ class ZKnob : public ZDragValueControl {
  private:
   ZParameterBase* parameter_ = nullptr;
   ZControlContentRef label_;
+  int32_t textHeight_ = 0;
+  ZRect placedTextRect_;
 };
 
 using ZRotator = ZKnob;

@@ -53,7 +53,7 @@ void ZProgressBar::PaintContent(ZControlDrawer& drawer) {
   if (font == nullptr) return;
   ZColor color = drawer.GetColor(1);
   color.SetAlpha(static_cast<uint8_t>(((color.Alpha() + 1) * drawer.GetMetric(46)) >> 8));
-  drawer.AlignedTextOut(font, ZRect{0, 0, Width() - 1, Height() - 1}, PercentText(), 25, color,
+  drawer.DrawAlignedText(font, ZRect{0, 0, Width() - 1, Height() - 1}, PercentText(), 25, color,
                         kDrawAlphaBlend);
 }
 

@@ -59,6 +59,13 @@ bool ZTexturedState::ApplyInversion(ZControl* control) const {
       ZColor fill = rectangle.color;
       ZColor outline = rectangle.rectangleColor;
       ColorizeRectangle(control, fill, outline);
+      // A look that fills nothing shows its parent's ground: its text
+      // follows the parent's inversion (a check box's caption on a light
+      // window reads dark).
+      if (fill.Alpha() == 0) {
+        control->SetLookInverted(control->Parent() != nullptr && control->Parent()->IsLookInverted());
+        return true;
+      }
       ZStyles* style = control->GetStyle();
       const bool physical = style != nullptr && style->GetMetric(kMetricAutoColorInvertPhysical) != 0;
       const int32_t brightness = physical ? (fill.Red() * 19595 + fill.Green() * 38469 + fill.Blue() * 7471) >> 16

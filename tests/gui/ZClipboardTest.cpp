@@ -15,6 +15,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZCompressedBomb.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZMemoryClipboard.h"
 #include "tests/support/ZResidentMemory.h"
 
 namespace clipboard_test {
@@ -23,26 +24,7 @@ namespace {
 
 constexpr int64_t kMiB = int64_t{1} << 20;
 
-// The platform as one program's clipboard: a block per format.
-class MemoryClipboard final : public ZClipboardPlatform {
- public:
-  MemoryClipboard() { Install(this); }
-  ~MemoryClipboard() { Install(nullptr); }
-
-  void PutData(int32_t format, ZBuffer data) override {
-    blocks.clear();
-    blocks[format] = std::string(reinterpret_cast<const char*>(data.Data()), static_cast<size_t>(data.Size()));
-  }
-  void GetData(int32_t format, ZBuffer& data, int64_t maxBytes) override {
-    const auto found = blocks.find(format);
-    if (found == blocks.end()) Raise(kNoData);
-    if (static_cast<int64_t>(found->second.size()) > maxBytes) Raise(kMemoryFailed);
-    data.Resize(static_cast<int64_t>(found->second.size()));
-    if (data.Size() > 0) std::memcpy(data.Data(), found->second.data(), found->second.size());
-  }
-
-  std::map<int32_t, std::string> blocks;
-};
+using testsupport::MemoryClipboard;
 
 std::string Utf16Bytes(const std::u16string& text) {
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);

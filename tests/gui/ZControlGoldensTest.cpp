@@ -62,7 +62,7 @@ std::unique_ptr<ZControl> Valued(int32_t type) {
 }
 
 std::unique_ptr<ZControl> Bar(int32_t type) {
-  return Of<ZScrollBar>(type, [type](ZScrollBar& b) {
+  return Of<ZScrollBar>(type, [](ZScrollBar& b) {
     // A hundred units, a quarter of them in view from unit 30.
     b.SetRange(0, 99, 30, 25, false);
   });

@@ -11,7 +11,9 @@
 #include "core/ZEvent.h"
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZKnob.h"
+#include "gui/standard/ZEdit.h"
 #include "gui/standard/ZParameterBinding.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "params/ZValuePart.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZRecordingWindowSystem.h"
@@ -126,6 +128,21 @@ TEST_F(KnobBinding, WithoutTheInputFlagNoGestureWithoutTheRepublishFlagNoEdit) {
   host.Handler().ClearCalls();
   third->Nudge(40, false);
   EXPECT_TRUE(host.CallsOf(testsupport::kInRow).empty()) << "nothing republished";
+}
+
+TEST_F(KnobBinding, SixTypedIntoTheEntryWindowIsSixDecibelsAtTheHost) {
+  // Shift with a click opens the entry window.
+  window->DispatchEvent(
+      Mouse(ZControlEvent::kLeftDown, middle, ZControlEvent::kLeftButton | ZControlEvent::kShiftKey));
+  window->DispatchEvent(Mouse(ZControlEvent::kLeftUp, middle, ZControlEvent::kShiftKey));
+  auto* entry = dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(entry->Prompt()), "Enter new value : In (I/O)");
+  EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "0.00 dB");
+  entry->Edit().SetText(ZString("6"));
+  host.Handler().ClearCalls();
+  entry->Confirm();
+  host.ExpectInAtSixDecibels();
 }
 
 }  // namespace

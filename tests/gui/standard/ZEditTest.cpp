@@ -4,8 +4,6 @@
 // (tests/golden/standard-edit-*.png) within 2 per channel.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,8 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZScrollBar.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZComboEdit.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZClipboard.h"
@@ -27,6 +27,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZVariant.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZMemoryClipboard.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZTestBaseStyle.h"
 #include "tests/support/ZTestImage.h"
@@ -38,23 +39,6 @@ constexpr uint8_t kCtrl = ZControlEvent::kControlKey;
 constexpr uint8_t kShift = ZControlEvent::kShiftKey;
 
 std::string Utf8(const ZString& text) { return zplatform::ToUtf8(text); }
-
-class MemoryClipboard final : public ZClipboardPlatform {
- public:
-  MemoryClipboard() { Install(this); }
-  ~MemoryClipboard() { Install(nullptr); }
-  void PutData(int32_t format, ZBuffer data) override {
-    blocks[format] = std::string(reinterpret_cast<const char*>(data.Data()), static_cast<size_t>(data.Size()));
-  }
-  void GetData(int32_t format, ZBuffer& data, int64_t maxBytes) override {
-    const auto found = blocks.find(format);
-    if (found == blocks.end()) Raise(kNoData);
-    if (static_cast<int64_t>(found->second.size()) > maxBytes) Raise(kMemoryFailed);
-    data.Resize(static_cast<int64_t>(found->second.size()));
-    if (data.Size() > 0) std::memcpy(data.Data(), found->second.data(), found->second.size());
-  }
-  std::map<int32_t, std::string> blocks;
-};
 
 // A menu that records its entries and closes with the choice a test makes.
 class ScriptedMenu final : public ZPopupMenu {
@@ -175,7 +159,7 @@ class EditTest : public testsupport::RobotoStyleFixture {
 
   ZTexturedStyle style;
   RecordingWindow window;
-  MemoryClipboard clipboard;
+  testsupport::MemoryClipboard clipboard;
 };
 
 TEST_F(EditTest, TextRulesOfSettingTheTextLengthFilterAndSelection) {
@@ -224,6 +208,58 @@ TEST_F(EditTest, TextRulesOfSettingTheTextLengthFilterAndSelection) {
   EXPECT_EQ(last, 6);
   Key(*edit, 'C', kCtrl);
   EXPECT_EQ(Utf8(GetClipboardText()), "abcdefg");
+}
+
+TEST_F(EditTest, TheTextTravelsThroughTheStateFileWithoutNotifying) {
+  ZEdit* edit = Make("saved text", false);
+  ZDataNode node;
+  EXPECT_TRUE(edit->SaveState(node));
+  EXPECT_EQ(Utf8(node.GetAttributeText(ZHashedName("text"), ZString())), "saved text");
+  ZEdit* loaded = Make("", false);
+  Counter changed, restored;
+  loaded->Changed.AddListener(&changed, &Counter::Count);
+  loaded->StateRestored.AddListener(&restored, &Counter::Count);
+  loaded->LoadState(node);
+  EXPECT_EQ(Utf8(loaded->Text()), "saved text");
+  EXPECT_EQ(restored.count, 1) << "at once";
+  ZDataNode empty;
+  loaded->LoadState(empty);
+  EXPECT_EQ(Utf8(loaded->Text()), "saved text") << "no attribute keeps the text";
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(changed.count, 0);
+}
+
+TEST_F(EditTest, DescriptionElementsBuildTheEditFamily) {
+  auto node = testsupport::SheetNode(
+      "<window><vertical>"
+      "<edit name='one' text='single' readonly='1'/>"
+      "<multilineedit name='many' text='two&#10;lines'/>"
+      "<scrollbar name='bar'/>"
+      "<comboedit name='combo' text='pick'/>"
+      "</vertical></window>");
+  ZControl described;
+  described.ReadDescription(*node);
+  ASSERT_EQ(described.Children().size(), 4u);
+  auto* one = dynamic_cast<ZEdit*>(described.Children()[0]);
+  auto* many = dynamic_cast<ZEdit*>(described.Children()[1]);
+  ASSERT_TRUE(one != nullptr && many != nullptr);
+  EXPECT_EQ(Utf8(one->Text()), "single");
+  EXPECT_TRUE(one->IsReadOnly());
+  EXPECT_FALSE(one->IsMultiLine());
+  ASSERT_NE(one->KeyboardButton(), nullptr);
+  EXPECT_FALSE(one->KeyboardButton()->Shown) << "no keyboard for a read-only edit";
+  EXPECT_TRUE(many->IsMultiLine());
+  EXPECT_EQ(many->LayoutRatioY, 100);
+  EXPECT_EQ(many->MinimumLines, 5);
+  EXPECT_EQ(Utf8(many->Text()), "two\nlines");
+  auto* bar = dynamic_cast<ZScrollBar*>(described.Children()[2]);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsVertical());
+  auto* combo = dynamic_cast<ZComboEdit*>(described.Children()[3]);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(Utf8(combo->Text()), "pick");
+  EXPECT_NE(combo->MenuButton(), nullptr);
+  for (ZControl* child : described.Children()) EXPECT_NE(child->OwningLayout, nullptr) << "placed";
 }
 
 TEST_F(EditTest, TheLineTableOfBreaksWrapsAndNarrowAreas) {

@@ -135,6 +135,7 @@ TEST_F(Keyboard, KeysTypeIntoTheTargetWithCapitalsAtSentenceStarts) {
   edit.SetCursorPos(1);
   Press(*keyboard, ' ');
   Press(*keyboard, '7');
+  EXPECT_EQ(Utf8(edit.Text()), "a 7") << "a blank, and the digit as it is";
   Press(*keyboard, 8, true);  // BackSpace
   Press(*keyboard, 8, true);
   EXPECT_EQ(Utf8(edit.Text()), "a");
