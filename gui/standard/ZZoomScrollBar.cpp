@@ -107,7 +107,9 @@ void ZZoomScrollBar::UpdateScrollBar(bool notify) {
   position_ = std::max(RangeMin, std::min(RangeMax - visible_, position_));
   const double t = std::fabs(range) >= zoom_bar::kNarrowest ? kInnerMaximum / range : kInnerMaximum;
   double page = std::floor(std::max(visible_ * t, 1.0) + 0.5);
-  page = std::min(page, zoom_bar::kPages);
+  // The whole range in view is the whole inner range: the scale maps it to
+  // one unit short of 2^30, which would leave the bar one step to scroll.
+  if (page >= kInnerMaximum) page = zoom_bar::kPages;
   if (!(page > 0.0)) page = 1.0;
   const auto pageUnits = static_cast<int64_t>(page);
   if (bar_ != nullptr) {
