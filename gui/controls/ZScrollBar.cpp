@@ -146,12 +146,12 @@ int32_t ZScrollBar::GetCursorAt(ZPoint point) {
 }
 
 bool ZScrollBar::SaveState(ZDataNode& node) {
-  const bool saved = ZControl::SaveState(node);
+  ZControl::SaveState(node);
   node.SetAttribute(ZHashedName("mmin"), ZVariant(Minimum));
   node.SetAttribute(ZHashedName("mmax"), ZVariant(Maximum));
   node.SetAttribute(ZHashedName("pos"), ZVariant(Position));
   node.SetAttribute(ZHashedName("pagesize"), ZVariant(PageSize));
-  return saved;
+  return true;
 }
 
 void ZScrollBar::LoadState(ZDataNode& node) {

@@ -326,12 +326,12 @@ int32_t ZSplitter::GetCursorAt(ZPoint point) {
 }
 
 bool ZSplitter::SaveState(ZDataNode& node) {
-  const bool saved = ZControl::SaveState(node);
+  ZControl::SaveState(node);
   for (int32_t i = 0; i < Rows(); ++i)
     node.SetAttribute(splitter::Key("row%d", i), ZVariant(rows_[static_cast<size_t>(i)].weight));
   for (int32_t j = 0; j < Columns(); ++j)
     node.SetAttribute(splitter::Key("columns%d", j), ZVariant(columns_[static_cast<size_t>(j)].weight));
-  return saved;
+  return true;
 }
 
 void ZSplitter::LoadState(ZDataNode& node) {

@@ -353,9 +353,9 @@ int32_t ZTabSet::GetCursorAt(ZPoint point) {
 }
 
 bool ZTabSet::SaveState(ZDataNode& node) {
-  const bool saved = ZControl::SaveState(node);
+  ZControl::SaveState(node);
   node.SetAttribute(ZHashedName("selected"), ZVariant(Selected()));
-  return saved;
+  return true;
 }
 
 void ZTabSet::LoadState(ZDataNode& node) {

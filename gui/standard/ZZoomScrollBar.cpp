@@ -263,12 +263,12 @@ void ZZoomScrollBar::ReadDescription(ZDataNode& node) {
 }
 
 bool ZZoomScrollBar::SaveState(ZDataNode& node) {
-  const bool saved = ZControl::SaveState(node);
+  ZControl::SaveState(node);
   node.SetAttribute(ZHashedName("mmin"), ZVariant(RangeMin));
   node.SetAttribute(ZHashedName("mmax"), ZVariant(RangeMax));
   node.SetAttribute(ZHashedName("pos"), ZVariant(position_));
   node.SetAttribute(ZHashedName("pagesize"), ZVariant(visible_));
-  return saved;
+  return true;
 }
 
 void ZZoomScrollBar::LoadState(ZDataNode& node) {
