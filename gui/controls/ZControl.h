@@ -61,6 +61,7 @@
 #include "graphics/ZDrawer.h"
 #include "gui/ZCaptionButton.h"
 #include "gui/ZControlContent.h"
+#include "gui/controls/ZChangedEvent.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZShortcutEvent.h"
 #include "gui/styles/ZStyles.h"
@@ -413,7 +414,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   ZEvent<ZControlNotice> LeftDoubleClicked;
   ZEvent<ZControlNotice> RightDoubleClicked;
   ZEvent<ZControlNotice> MiddleDoubleClicked;
-  ZEvent<ZControlNotice> Changed;
+  // Also run at once by ExecuteOnChange (gui/controls/ZChangedEvent.h).
+  ZChangedEvent<ZControlNotice> Changed;
   ZEvent<ZControlNotice> StateRestored;
   ZEvent<ZControlNotice> Hidden;
   ZEvent<ZControlNotice> Destroyed;

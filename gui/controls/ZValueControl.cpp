@@ -132,12 +132,8 @@ void ZValueControl::Refresh() {
 
 void ZValueControl::UpdateText() {
   const std::lock_guard<std::recursive_mutex> hold(ContentLock());
-  if (Value == nullptr) {
-    SetContent(ZControlContentRef::FromString(ZString(), 24));
-    ValueText = ZString();
-    return;
-  }
-  if (SecondValue != nullptr) {
+  ZString text;
+  if (Value != nullptr && SecondValue != nullptr) {
     if ((ValueFlags & kUnorderedIntervalFlag) == 0 && Value->GetNormalized() > SecondValue->GetNormalized()) {
       const double low = SecondValue->GetNormalized();
       const double high = Value->GetNormalized();
@@ -145,18 +141,22 @@ void ZValueControl::UpdateText() {
       SecondValue->SetNormalized(high);
       ExecuteOnChange(*this);
     }
-    ZString text = Value->GetText();
+    text = Value->GetText();
     text.Append(ZString(" .. "));
     text.Append(SecondValue->GetText());
-    ZControlContent& content = EditContent();
-    content.SetText(text);
-  } else {
-    SetContent(GetValueContent(*Value));
+  } else if (Value != nullptr) {
+    text = GetValueContent(*Value).GetText();
   }
+  // Painting asks for the text every time: the caption is replaced (and
+  // the control invalidated) only when the text changed.
+  const ZControlContentRef& stored = *GetContentRef();
+  if (stored.get() == nullptr || !(stored.GetText() == text))
+    SetContent(ZControlContentRef::FromString(text, Value != nullptr ? kCaptionTextFlags : kValueTextFlags));
+  ValueText = text;
+  if (Value == nullptr) return;
   ZControlContent& content = EditContent();
   ApplyCaptionLook(content);
   content.textFlags = kCaptionTextFlags;
-  ValueText = content.text;
 }
 
 void ZValueControl::ApplyCaptionLook(ZControlContent& content) {

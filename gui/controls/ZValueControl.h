@@ -17,7 +17,11 @@
 //                   and EnterValueByText; every edit ends with
 //                   ExecuteOnChange, so the owner sees each change
 //   state           "Value" and "MaxValue" sub-items, or an item index in
-//                   "selected" (used only when it names an item)
+//                   "selected" (used only when it names an item: a damaged
+//                   file loads the value as if the index were absent)
+//   description     "value" and "maxvalue" elements make values the control
+//                   owns; a value bound before stays when the description
+//                   brings none
 //   text rectangle  where the label (upper half) and the value text (lower
 //                   half) go, inclusive, in control coordinates (knobs)
 //   Label           the text the knob painters show above the value

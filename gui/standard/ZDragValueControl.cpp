@@ -69,7 +69,7 @@ void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
 
 int32_t ZDragValueControl::GetCursorAt(ZPoint point) {
   if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) return 4;
-  if (OffersTextEntry() && HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
+  if (OffersTextEntry() && Window()->HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
   if (IsClickArea(point)) return 4;
   if (IsDragging()) return 13;
   return (DragFlags & kHorizontalDrag) != 0 ? 12 : 11;

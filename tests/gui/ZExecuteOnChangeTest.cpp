@@ -1,5 +1,5 @@
-// ExecuteOnChange: the changed event runs at once, a listener's ZException
-// stays quiet, any other failure is reported, and the others still run.
+// ExecuteOnChange: the changed event runs at once; a listener's ZException
+// ends the run quietly, any other failure ends it reported.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -32,19 +32,27 @@ struct Listeners : ZEventReceiver {
 
 }  // namespace
 
-TEST(ZExecuteOnChangeTest, RunsTheChangedEventAtOnceAndKeepsGoingPastFailingListeners) {
+TEST(ZExecuteOnChangeTest, RunsTheChangedEventAtOnceAndAFailingListenerEndsTheRun) {
   ZControl control;
   Listeners l;
   EXPECT_FALSE(ExecuteOnChange(control)) << "no listener ran";
+  control.Changed.AddListener(&l, &Listeners::Counts);
   control.Changed.AddListener(&l, &Listeners::Refuses);
-  control.Changed.AddListener(&l, &Listeners::Breaks);
   control.Changed.AddListener(&l, &Listeners::Counts);
   ZReportCapture reports;
   EXPECT_TRUE(ExecuteOnChange(control));
-  EXPECT_EQ(l.calls, 3);
+  EXPECT_EQ(l.calls, 2) << "the refusal ended the run";
   EXPECT_EQ(l.sender, &control);
-  ASSERT_EQ(ZReportCapture::Reports().size(), 1u) << "only the foreign exception is reported";
-  EXPECT_EQ(ZReportCapture::Reports()[0].rfind(u"SYSTEM EXCEPTION! ", 0), 0u);
+  EXPECT_TRUE(ZReportCapture::Reports().empty()) << "a ZException is the listener's own, not reported";
+
+  ZControl other;
+  Listeners m;
+  other.Changed.AddListener(&m, &Listeners::Breaks);
+  other.Changed.AddListener(&m, &Listeners::Counts);
+  EXPECT_FALSE(ExecuteOnChange(other));
+  EXPECT_EQ(m.calls, 1);
+  ASSERT_EQ(ZReportCapture::Reports().size(), 1u);
+  EXPECT_EQ(ZReportCapture::Reports()[0], u"SYSTEM EXCEPTION! ExecuteOnChange");
 }
 
 }  // namespace execute_on_change_test

@@ -13,8 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,11 +28,8 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "system/ZTickService.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZGuiModuleScope.h"
-#include "tests/support/ZTestBaseStyle.h"
-#include "tests/support/ZTestFonts.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_standard_dialog_test {
@@ -77,27 +72,17 @@ class Watchdog {
 
 }  // namespace
 
-class StandardDialog : public ::testing::Test {
+class StandardDialog : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
     client_ = XOpenDisplay(nullptr);
     ASSERT_NE(client_, nullptr);
-    scope_ = std::make_unique<testsupport::GuiModuleScope>();
-    std::filesystem::create_directories(std::getenv("TMPDIR"));
-    fonts_ = std::make_unique<testsupport::FontMachine>();
-    for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"}) fonts_->Install(file);
-    fonts_->StartEngine();
-    scope_->Module().InitGUI();
-    system_ = dynamic_cast<ZX11WindowSystem*>(scope_->Gui().WindowSystem());
-    ASSERT_NE(system_, nullptr);
-    testsupport::LoadStyleLibrary(style_, testsupport::BuiltInStyleLibraryBytes());
-    style_.Initialize(nullptr);
+    X11StyledGui::SetUp();
     ZGuiSettings::OpenGLMode = 0;
   }
   void TearDown() override {
     window_.reset();
-    fonts_.reset();
-    scope_.reset();
+    X11StyledGui::TearDown();
     if (client_ != nullptr) {
       XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
       XSync(client_, False);
@@ -177,12 +162,7 @@ class StandardDialog : public ::testing::Test {
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
   }
 
-  ZUserInterfaceGuard ui_;
   Display* client_ = nullptr;
-  std::unique_ptr<testsupport::GuiModuleScope> scope_;
-  std::unique_ptr<testsupport::FontMachine> fonts_;
-  ZX11WindowSystem* system_ = nullptr;
-  ZTexturedStyle style_;
   std::unique_ptr<ZControl> window_;
   ZCheckBox* box_ = nullptr;
   ZButton* ok_ = nullptr;
