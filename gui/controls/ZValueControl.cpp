@@ -427,3 +427,16 @@ int32_t ZValueControl::FineDragSteps(const ZControlEvent& event, ZPoint at, ZPoi
   if (!held) last = at;
   return steps;
 }
+
+bool ZValueControl::StepByKey(int32_t key, bool ctrl, bool second) {
+  constexpr int32_t kEnd = 35, kHome = 36;
+  switch (key) {
+    case kEnd: SetNormalized(1.0, second); return true;
+    case kHome: SetNormalized(0.0, second); return true;
+    case ZControlEvent::kLeftKey:
+    case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, second); return true;
+    case ZControlEvent::kUpKey:
+    case ZControlEvent::kRightKey: Nudge(ctrl ? 1 : 10, second); return true;
+    default: return false;
+  }
+}

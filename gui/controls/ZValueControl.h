@@ -151,6 +151,10 @@ class ZValueControl : public ZContentControl {
   // that the drag never meets the screen's edge; where the window system
   // does not move it (a touch, no platform window) last follows the pointer.
   int32_t FineDragSteps(const ZControlEvent& event, ZPoint at, ZPoint& last);
+  // The value keys: Home and End the minimum and maximum, Left and Down ten
+  // steps down, Up and Right ten up (one with Ctrl), on the value or the
+  // second value. False for any other key.
+  bool StepByKey(int32_t key, bool ctrl, bool second);
   // The clock of the tap gesture in milliseconds (a steady clock; tests
   // install the timer service's).
   using TapClock = int64_t (*)();

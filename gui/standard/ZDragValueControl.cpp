@@ -16,7 +16,6 @@ namespace drag_value {
 constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 constexpr int32_t kBackspaceKey = 8;
 constexpr int32_t kEndKey = 35;
-constexpr int32_t kHomeKey = 36;
 
 bool Held(const ZControlEvent& e, uint8_t key) { return (e.modifiers & key) != 0; }
 bool Alone(const ZControlEvent& e, uint8_t key) { return (e.modifiers & kModifierKeys) == key; }
@@ -143,15 +142,7 @@ int32_t ZDragValueControl::OnKeyDown(const ZControlEvent& event) {
     Refresh();
     return 1;
   }
-  switch (key) {
-    case drag_value::kEndKey: SetNormalized(1.0, false); return 1;
-    case drag_value::kHomeKey: SetNormalized(0.0, false); return 1;
-    case ZControlEvent::kLeftKey:
-    case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, false); return 1;
-    case ZControlEvent::kRightKey:
-    case ZControlEvent::kUpKey: Nudge(ctrl ? 1 : 10, false); return 1;
-    default: return ZValueControl::OnEvent(event);
-  }
+  return StepByKey(key, ctrl, false) ? 1 : ZValueControl::OnEvent(event);
 }
 
 int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {

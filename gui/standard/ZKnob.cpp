@@ -97,10 +97,6 @@ void ZKnob::ReadDescription(ZDataNode& node) {
     SetLabel(ZControlContentRef::FromString(node.GetAttribute().GetString(), 24));
 }
 
-bool ZKnob::IsClickArea(ZPoint point) {
-  return ClientRect.Contains(point.x, point.y) && point.x > ClientRect.bottom - ClientRect.top + 1;
-}
-
 void ZKnob::ExportHelpInfo(ZDataNode& node) {
   ZDragValueControl::ExportHelpInfo(node);
   node.SetAttribute(ZHashedName("control"), ZVariant(ZString("Knob simulates physical knobs used to edit various values.")));

@@ -41,9 +41,6 @@ class ZKnob : public ZDragValueControl {
   // The value's reader, then "label" (one centred line) as the label.
   void ReadDescription(ZDataNode& node) override;
   void ExportHelpInfo(ZDataNode& node) override;
-  // The text right of the dial (x beyond the client height) is a click
-  // spot: text entry rather than a drag.
-  bool IsClickArea(ZPoint point) override;
   // Room for the label above the dial and the value's text under it.
   void GetContentSize(int32_t& width, int32_t& height) override;
   // The texts' rectangle follows the size (unless set by hand): each half

@@ -12,7 +12,6 @@ namespace tracker {
 constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 constexpr int32_t kBackspaceKey = 8;
 constexpr int32_t kEndKey = 35;
-constexpr int32_t kHomeKey = 36;
 
 bool Held(const ZControlEvent& e, uint8_t key) { return (e.modifiers & key) != 0; }
 bool Alone(const ZControlEvent& e, uint8_t key) { return (e.modifiers & kModifierKeys) == key; }
@@ -107,13 +106,7 @@ int32_t ZTracker::OnKeyDown(const ZControlEvent& event) {
       Refresh();
       return 1;
     }
-    case tracker::kEndKey: SetNormalized(1.0, second); return 1;
-    case tracker::kHomeKey: SetNormalized(0.0, second); return 1;
-    case ZControlEvent::kLeftKey:
-    case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, second); return 1;
-    case ZControlEvent::kUpKey:
-    case ZControlEvent::kRightKey: Nudge(ctrl ? 1 : 10, second); return 1;
-    default: return ZValueControl::OnEvent(event);
+    default: return StepByKey(event.keyCode, ctrl, second) ? 1 : ZValueControl::OnEvent(event);
   }
 }
 

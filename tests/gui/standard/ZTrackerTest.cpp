@@ -220,15 +220,5 @@ TEST_F(Tracker, HelpNamesTheControlsAndGivesOneItemPerGestureLine) {
   EXPECT_EQ(ItemCount(node), 6);
 }
 
-TEST_F(Tracker, TheKnobsTextRightOfTheDialIsAClickSpot) {
-  ZNumericValue a(0.0, 1.0, 0.0);
-  auto* knob = new ZKnob(window, ZString("K"), &a, false);
-  knob->SetBounds(0, 0, 100, 40);
-  knob->ClientRect = ZRect{0, 0, 99, 39};
-  EXPECT_FALSE(knob->IsClickArea(ZPoint{40, 10}));
-  EXPECT_TRUE(knob->IsClickArea(ZPoint{41, 10}));
-  EXPECT_FALSE(knob->IsClickArea(ZPoint{100, 10}));
-}
-
 }  // namespace
 }  // namespace tracker_test
