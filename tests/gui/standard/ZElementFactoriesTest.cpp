@@ -136,6 +136,10 @@ TEST(ZElementFactories, LabelAndStaticDifferInSizeAndRatiosAndMultilineStaticStr
   EXPECT_EQ(lines->LayoutRatioY, 100);
   EXPECT_FALSE(text->TabStop);
   EXPECT_TRUE(label->PassCursorToParent);
+  // One line for statics and labels; the multi-line static wraps.
+  EXPECT_EQ(dynamic_cast<ZStatic*>(text)->GetContent(0, 0, nullptr)->textFlags, 24);
+  EXPECT_EQ(dynamic_cast<ZLabel*>(label)->GetContent(0, 0, nullptr)->textFlags, 24);
+  EXPECT_EQ(dynamic_cast<ZStatic*>(lines)->GetContent(0, 0, nullptr)->textFlags, 8);
 }
 
 TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
