@@ -154,6 +154,22 @@ class StandardControls4 : public testsupport::X11StyledGui {
     return shot;
   }
 
+  ZPoint Pointer() {
+    ::Window root = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(client_, DefaultRootWindow(client_), &root, &child, &x, &y, &wx, &wy, &mask);
+    return ZPoint{x, y};
+  }
+  void Button(bool down) {
+    XTestFakeButtonEvent(client_, 1, down ? True : False, CurrentTime);
+    Drain();
+  }
+  void Key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(client_, XKeysymToKeycode(client_, sym), down ? True : False, CurrentTime);
+    Drain();
+  }
+
   Display* client_ = nullptr;
   std::unique_ptr<ZControl> window_;
 };
@@ -221,6 +237,51 @@ TEST_F(StandardControls4, TheDescribedWindowWorksPaintsAndComesBackFromItsState)
   EXPECT_DOUBLE_EQ(zoom->Visible(), visible);
   EXPECT_DOUBLE_EQ(split->ColumnTrack(0).weight, column);
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "standard-controls-4.png");
+}
+
+TEST_F(StandardControls4, RealDragsStepTheTrackerFinelyMoveASeparatorAndPageTheScrollBar) {
+  Open(false);
+  auto* tracker = Named<ZTracker>(*window_, "width");
+  auto* split = Named<ZSplitter>(*window_, "split");
+  auto* scroll = Named<ZScrollBar>(*window_, "scroll");
+  ASSERT_TRUE(tracker && split && scroll);
+
+  // Ctrl and a press start a fine drag; each pixel upward is 4 steps and
+  // the pointer is put back where the press was.
+  // Two presses apart, so the second is no double click.
+  const auto fineDrag = [&](int32_t x, int32_t pixels) {
+    const ZPoint press = OnScreen(*tracker, x, tracker->Height() / 2);
+    const double before = tracker->CurrentValue();
+    testsupport::MoveMouseX11(client_, *system_, press.x, press.y);
+    Key(XK_Control_L, true);
+    Button(true);
+    testsupport::MoveMouseX11(client_, *system_, press.x, press.y - pixels);
+    EXPECT_EQ(Pointer().y, press.y) << "the pointer held in place";
+    Button(false);
+    Key(XK_Control_L, false);
+    return tracker->CurrentValue() - before;
+  };
+  const double one = fineDrag(tracker->Width() / 4, 1);
+  EXPECT_GT(one, 0.0);
+  EXPECT_NEAR(fineDrag(tracker->Width() / 2, 3), 3 * one, 1e-9) << "12 steps against 4";
+
+  // The separator between the splitter's columns, dragged 30 pixels right.
+  const double first = split->ColumnTrack(0).weight;
+  const double sum = first + split->ColumnTrack(1).weight;
+  const int32_t band = static_cast<int32_t>(split->InnerRect.left + first) + split->ColumnGap() / 2;
+  const ZPoint grab = OnScreen(*split, band, split->Height() / 2);
+  EXPECT_EQ(split->GetCursorAt(ZPoint{band, split->Height() / 2}), 12);
+  testsupport::MoveMouseX11(client_, *system_, grab.x, grab.y);
+  Button(true);
+  testsupport::MoveMouseX11(client_, *system_, grab.x + 30, grab.y);
+  Button(false);
+  // In whole pixels: the drag works on truncated widths and their sum.
+  EXPECT_DOUBLE_EQ(split->ColumnTrack(0).weight, static_cast<int32_t>(first) + 30);
+  EXPECT_DOUBLE_EQ(split->ColumnTrack(0).weight + split->ColumnTrack(1).weight, static_cast<int32_t>(sum));
+
+  // A press in the track below the thumb pages once.
+  Click(OnScreen(*scroll, scroll->Width() / 2, scroll->Height() - 30));
+  EXPECT_EQ(scroll->Position, 20);
 }
 
 }  // namespace x11_standard_controls4_test
