@@ -93,6 +93,11 @@ void ZControl::RemoveFromParent() {
   const auto it = std::find(siblings.begin(), siblings.end(), this);
   if (it != siblings.end()) siblings.erase(it);
   if (parent_->mainControl_ == this) parent_->mainControl_ = nullptr;
+  // The parent's routing must not reach a child that left (or is being
+  // deleted): the next mouse move would end its hover.
+  if (parent_->HoverChild == this) parent_->HoverChild = nullptr;
+  if (parent_->CaptureChild == this) parent_->CaptureChild = nullptr;
+  if (parent_->FocusPathChild == this) parent_->FocusPathChild = nullptr;
   parent_ = nullptr;
 }
 

@@ -138,5 +138,15 @@ TEST_F(TabSet, ARightClickOpensTheTabMenuOnlyInScrollingMode) {
   EXPECT_EQ(changes.count, 1);
 }
 
+TEST_F(TabSet, AHoveredTabSetThatGoesLeavesNoHoverBehind) {
+  ZTabSet* tabs = Make(true, {30, 30, 30});
+  Send(Event(ZControlEvent::kMove, Centre(*tabs, 1)));
+  EXPECT_EQ(window->HoverChild, tabs);
+  delete tabs;
+  EXPECT_EQ(window->HoverChild, nullptr);
+  // The next move finds no control that went.
+  Send(Event(ZControlEvent::kMove, ZPoint{5, 5}));
+}
+
 }  // namespace
 }  // namespace tab_set_test
