@@ -38,6 +38,10 @@ ZSwitcher::ZSwitcher(ZControl* parent, const ZString& name, ZValuePart* value, b
   TabStop = true;
   ControlType = kSwitcherType;
   LayoutRatioY = 0;
+  // The style's "UnitAlphaSwitcher" and "UnitColorizeSwitcher" for the
+  // value's text.
+  CaptionOpacityIndex = 44;
+  CaptionColorIndex = 48;
   if (!withButtons) return;
   RightButton = switcher::MakeArrow(*this, "Right", kRightTriangleIcon, &ZSwitcher::OnRightClick);
   LeftButton = switcher::MakeArrow(*this, "Left", kLeftTriangleIcon, &ZSwitcher::OnLeftClick);

@@ -38,6 +38,10 @@ ZTracker::ZTracker(ZControl* parent, const ZString& name, ZValuePart* value, boo
   ControlType = kTrackerType;
   ShowHoverState = true;
   LayoutRatioY = 0;
+  // The style's "UnitAlphaTracker" and "UnitColorizeTracker" for the
+  // value's text.
+  CaptionOpacityIndex = 45;
+  CaptionColorIndex = 49;
 }
 
 bool ZTracker::OnText(ZPoint p) {
