@@ -15,8 +15,9 @@
 //                  minimum..maximum - page + 1 (upper limit first); a bar
 //                  with nothing to scroll is disabled, or hidden with
 //                  HideWhenNotNeeded; notify runs Changed at once
-//   OnEvent        the wheel moves the position by Increase a notch and
-//                  runs Changed when it moved
+//   OnEvent        left presses, releases and the moves of a press go to
+//                  the style's mouse handling; the wheel and keys below.
+//                  Every move of the position repaints and runs Changed
 //   HitTest        the style's cursor for a point: 9 with nothing to
 //                  scroll, 4 within the arrow size of either end, 0 on the
 //                  track, 9 on the thumb
