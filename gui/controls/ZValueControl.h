@@ -43,6 +43,7 @@
 #include "core/ZString.h"
 #include "graphics/ZFont.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlEvent.h"
 #include "gui/standard/ZContentControl.h"
 
 class ZPopupMenu;
@@ -141,6 +142,12 @@ class ZValueControl : public ZContentControl {
   static int64_t TapStart() { return tapStart_; }
 
   // --- the gestures the switcher, the trackers and the knobs share
+  // Ctrl, Alt and Shift; whether the event holds a key (of those or the
+  // buttons), and whether it holds that key alone of the three.
+  static constexpr uint8_t kModifierKeys =
+      ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
+  static bool KeyHeld(const ZControlEvent& event, uint8_t key) { return (event.modifiers & key) != 0; }
+  static bool KeyAlone(const ZControlEvent& event, uint8_t key) { return (event.modifiers & kModifierKeys) == key; }
   // A wheel delta in steps: delta / 120 a notch, the sign of a smaller one.
   static int32_t WheelSteps(int32_t delta);
   // Whether a right click resets (Ctrl alone of Ctrl, Alt and Shift) rather

@@ -71,8 +71,8 @@ class ZSplitter : public ZControl {
   const Track& RowTrack(int32_t row) const { return rows_[row]; }
   Track& EditColumnTrack(int32_t column) { return columns_[column]; }
   Track& EditRowTrack(int32_t row) { return rows_[row]; }
-  void SetColumnWeight(int32_t column, double weight) { columns_[column].weight = weight, columns_[column].changed = true; }
-  void SetRowWeight(int32_t row, double weight) { rows_[row].weight = weight, rows_[row].changed = true; }
+  void SetColumnWeight(int32_t column, double weight) { columns_[column] = WithSize(columns_[column], weight); }
+  void SetRowWeight(int32_t row, double weight) { rows_[row] = WithSize(rows_[row], weight); }
   // The gap a separator takes between two columns and between two rows.
   int32_t ColumnGap();
   int32_t RowGap();
@@ -87,6 +87,11 @@ class ZSplitter : public ZControl {
   uint8_t DragState = 0;
 
  private:
+  static Track WithSize(Track track, double weight) {
+    track.weight = weight;
+    track.changed = true;
+    return track;
+  }
   // Each track's minimum from its cells' controls.
   void UpdateMinima();
   void Drag(std::vector<Track>& tracks, int32_t index, int64_t wanted);

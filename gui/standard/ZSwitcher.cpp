@@ -10,7 +10,6 @@
 // with it in one batch.
 namespace switcher {
 
-constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 
 ZRepeaterButton* MakeArrow(ZSwitcher& owner, const char* name, int32_t icon,
                            void (ZSwitcher::*listener)(ZControlNotice*)) {
@@ -95,7 +94,7 @@ int32_t ZSwitcher::OnEvent(const ZControlEvent& event) {
       }
       return 1;
     case ZControlEvent::kWheel:
-      if ((event.modifiers & switcher::kModifierKeys) != 0) return ZValueControl::OnEvent(event);
+      if ((event.modifiers & kModifierKeys) != 0) return ZValueControl::OnEvent(event);
       if (Value != nullptr && Value->StepFine(WheelSteps(event.value))) {
         Refresh();
         ExecuteOnChange(*this);

@@ -90,8 +90,8 @@ ZRect ZTabSet::GetTabRect(int32_t index) {
   if (!FitAll) {
     int64_t x = int64_t{c.left} - ScrollOffset;
     for (int32_t k = 0; k < n; ++k) x += step + tabs_[static_cast<size_t>(k)]->length;
-    return ZRect{static_cast<int32_t>(x), c.top, static_cast<int32_t>(x + p + tabs_[static_cast<size_t>(n)]->length - 1),
-                 c.bottom};
+    const int64_t right = x + p + tabs_[static_cast<size_t>(n)]->length - 1;
+    return ZRect{static_cast<int32_t>(x), c.top, static_cast<int32_t>(right), c.bottom};
   }
   int64_t free = int64_t{c.right} - c.left;
   for (const auto& tab : tabs_) free -= step + tab->length;
@@ -103,8 +103,8 @@ ZRect ZTabSet::GetTabRect(int32_t index) {
     free -= share;
     if (k < n) x += share + tabs_[static_cast<size_t>(k)]->length;
   }
-  return ZRect{static_cast<int32_t>(x), c.top, static_cast<int32_t>(x + share + tabs_[static_cast<size_t>(n)]->length + p),
-               c.bottom};
+  const int64_t right = x + share + tabs_[static_cast<size_t>(n)]->length + p;
+  return ZRect{static_cast<int32_t>(x), c.top, static_cast<int32_t>(right), c.bottom};
 }
 
 int32_t ZTabSet::TabAt(ZPoint point) {

@@ -9,12 +9,9 @@
 // with it in one batch.
 namespace tracker {
 
-constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 constexpr int32_t kBackspaceKey = 8;
 constexpr int32_t kEndKey = 35;
 
-bool Held(const ZControlEvent& e, uint8_t key) { return (e.modifiers & key) != 0; }
-bool Alone(const ZControlEvent& e, uint8_t key) { return (e.modifiers & kModifierKeys) == key; }
 
 void AddItem(ZDataNode& node, const char* text) {
   node.AppendSubItem(ZString("controlitem"))->Value() = ZVariant(ZString(text));
@@ -55,22 +52,22 @@ double ZTracker::PositionAt(ZPoint p) {
 }
 
 bool ZTracker::Target(const ZControlEvent& event) const {
-  return tracker::Held(event, ZControlEvent::kAltKey) && SecondValue != nullptr;
+  return KeyHeld(event, ZControlEvent::kAltKey) && SecondValue != nullptr;
 }
 
 int32_t ZTracker::OnLeftDown(const ZControlEvent& event, ZPoint p) {
   DragState &= static_cast<uint8_t>(~kFineDrag);
   leftPress_ = true;
   rightPress_ = false;
-  if (tracker::Held(event, ZControlEvent::kAltKey)) {
+  if (KeyHeld(event, ZControlEvent::kAltKey)) {
     if (Value != nullptr) Tap(true, false);
     return 1;
   }
   SavedValue = Value != nullptr ? Value->GetNormalized() : 0.0;
-  if (tracker::Held(event, ZControlEvent::kControlKey)) {
+  if (KeyHeld(event, ZControlEvent::kControlKey)) {
     DragState |= kFineDrag;
     LastPoint = p;
-  } else if (OffersTextEntry() && (tracker::Held(event, ZControlEvent::kShiftKey) || OnText(p))) {
+  } else if (OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || OnText(p))) {
     // The release opens the text editor.
   } else {
     DragState |= kAbsoluteDrag;
@@ -83,9 +80,9 @@ int32_t ZTracker::OnRightDown(const ZControlEvent& event, ZPoint p) {
   DragState &= static_cast<uint8_t>(~kFineDrag);
   rightPress_ = true;
   leftPress_ = false;
-  if (tracker::Alone(event, ZControlEvent::kAltKey)) {
+  if (KeyAlone(event, ZControlEvent::kAltKey)) {
     if (SecondValue != nullptr) Tap(true, true);
-  } else if (OffersTextEntry() && (tracker::Held(event, ZControlEvent::kShiftKey) || OnText(p))) {
+  } else if (OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || OnText(p))) {
   } else if (SecondValue == nullptr) {
     ResetToDefault(&event);
   } else {
@@ -96,7 +93,7 @@ int32_t ZTracker::OnRightDown(const ZControlEvent& event, ZPoint p) {
 }
 
 int32_t ZTracker::OnKeyDown(const ZControlEvent& event) {
-  const bool ctrl = tracker::Held(event, ZControlEvent::kControlKey);
+  const bool ctrl = KeyHeld(event, ZControlEvent::kControlKey);
   const bool second = Target(event);
   switch (event.keyCode) {
     case tracker::kBackspaceKey:
@@ -120,7 +117,7 @@ int32_t ZTracker::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kLeftDown: return OnLeftDown(event, p);
     case ZControlEvent::kLeftDoubleClick:
       DragState &= static_cast<uint8_t>(~kFineDrag);
-      if (tracker::Held(event, ZControlEvent::kAltKey)) {
+      if (KeyHeld(event, ZControlEvent::kAltKey)) {
         leftPress_ = true;
         if (Value != nullptr) Tap(true, false);
         return 1;
@@ -139,16 +136,16 @@ int32_t ZTracker::OnEvent(const ZControlEvent& event) {
       }
       const bool wasFine = (DragState & kFineDrag) != 0;
       DragState &= static_cast<uint8_t>(~kFineDrag);
-      if (!wasFine && OffersTextEntry() && (tracker::Held(event, ZControlEvent::kShiftKey) || OnText(p)))
+      if (!wasFine && OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || OnText(p)))
         EnterValueByText(false);
-      else if (tracker::Held(event, ZControlEvent::kAltKey))
+      else if (KeyHeld(event, ZControlEvent::kAltKey))
         Tap(false, false);
       return 1;
     }
     case ZControlEvent::kRightDown: return OnRightDown(event, p);
     case ZControlEvent::kRightDoubleClick:
       DragState &= static_cast<uint8_t>(~kFineDrag);
-      if (tracker::Alone(event, ZControlEvent::kAltKey)) {
+      if (KeyAlone(event, ZControlEvent::kAltKey)) {
         rightPress_ = true;
         if (SecondValue != nullptr) Tap(true, true);
         return 1;
@@ -164,9 +161,9 @@ int32_t ZTracker::OnEvent(const ZControlEvent& event) {
       DragState &= static_cast<uint8_t>(~kFineDrag);
       if ((DragState & kAbsoluteDrag) != 0) {
         DragState = 0;
-      } else if (tracker::Alone(event, ZControlEvent::kAltKey)) {
+      } else if (KeyAlone(event, ZControlEvent::kAltKey)) {
         Tap(false, true);
-      } else if (OffersTextEntry() && (tracker::Held(event, ZControlEvent::kShiftKey) || OnText(p))) {
+      } else if (OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || OnText(p))) {
         EnterValueByText(true);
       }
       return 1;
@@ -193,7 +190,7 @@ int32_t ZTracker::OnEvent(const ZControlEvent& event) {
       }
       return ZValueControl::OnEvent(event);
     case ZControlEvent::kWheel:
-      if ((event.modifiers & tracker::kModifierKeys) != 0) return ZValueControl::OnEvent(event);
+      if ((event.modifiers & kModifierKeys) != 0) return ZValueControl::OnEvent(event);
       Nudge(4 * WheelSteps(event.value), false);
       return 1;
     case ZControlEvent::kKeyDown: return OnKeyDown(event);

@@ -69,7 +69,8 @@ TEST_F(TabSet, FitAllWithWideCaptionsOverlapsWithoutButtons) {
   // sharing its edge with the next, the row ending at the client's edge.
   EXPECT_GE(a.right, b.left);
   EXPECT_GE(b.right, c.left);
-  EXPECT_LT(a.right - a.left + 1, 150 + style.GetMetric(kMetricTabSetLeftSize) + style.GetMetric(kMetricTabSetRightSize));
+  const int32_t frame = style.GetMetric(kMetricTabSetLeftSize) + style.GetMetric(kMetricTabSetRightSize);
+  EXPECT_LT(a.right - a.left + 1, 150 + frame);
   EXPECT_EQ(a.left, tabs->ClientRect.left);
   EXPECT_NEAR(c.right, tabs->ClientRect.right, 1);
   EXPECT_FALSE(tabs->LeftButton->Shown);
