@@ -43,6 +43,7 @@
 #include "core/ZString.h"
 #include "graphics/ZFont.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlEvent.h"
 #include "gui/standard/ZContentControl.h"
 
 class ZPopupMenu;
@@ -140,6 +141,32 @@ class ZValueControl : public ZContentControl {
   // The process-wide tap start time (milliseconds, 0: none).
   static int64_t TapStart() { return tapStart_; }
 
+  // --- the gestures the switcher, the trackers and the knobs share
+  // Ctrl, Alt and Shift; whether the event holds a key (of those or the
+  // buttons), and whether it holds that key alone of the three.
+  static constexpr uint8_t kModifierKeys =
+      ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
+  static bool KeyHeld(const ZControlEvent& event, uint8_t key) { return (event.modifiers & key) != 0; }
+  static bool KeyAlone(const ZControlEvent& event, uint8_t key) { return (event.modifiers & kModifierKeys) == key; }
+  // A wheel delta in steps: delta / 120 a notch, the sign of a smaller one.
+  static int32_t WheelSteps(int32_t delta);
+  // Whether a right click resets (Ctrl alone of Ctrl, Alt and Shift) rather
+  // than opening the context menu.
+  static bool IsResetClick(const ZControlEvent& event);
+  // One step of a fine vertical drag from last to at: 4 steps a pixel
+  // upward at DPI scale 1 (rounded). The pointer is moved back to last so
+  // that the drag never meets the screen's edge; where the window system
+  // does not move it (a touch, no platform window) last follows the pointer.
+  int32_t FineDragSteps(const ZControlEvent& event, ZPoint at, ZPoint& last);
+  // The value keys: Home and End the minimum and maximum, Left and Down ten
+  // steps down, Up and Right ten up (one with Ctrl), on the value or the
+  // second value. False for any other key.
+  bool StepByKey(int32_t key, bool ctrl, bool second);
+  // The clock of the tap gesture in milliseconds (a steady clock; tests
+  // install the timer service's).
+  using TapClock = int64_t (*)();
+  static void SetTapClock(TapClock clock);
+
   // --- what the styles' painters read
   static constexpr uint8_t kNoBar = 0;
   ZRect TextRect;
@@ -192,5 +219,6 @@ class ZValueControl : public ZContentControl {
   std::unique_ptr<ZPopupMenu> listMenu_;
   std::unique_ptr<ZControl> editorWindow_;
   static inline int64_t tapStart_ = 0;
+  static TapClock tapClock_;
   friend class ZValueEntryListener;
 };

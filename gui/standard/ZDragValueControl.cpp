@@ -13,13 +13,9 @@
 // with it in one batch.
 namespace drag_value {
 
-constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 constexpr int32_t kBackspaceKey = 8;
 constexpr int32_t kEndKey = 35;
-constexpr int32_t kHomeKey = 36;
 
-bool Held(const ZControlEvent& e, uint8_t key) { return (e.modifiers & key) != 0; }
-bool Alone(const ZControlEvent& e, uint8_t key) { return (e.modifiers & kModifierKeys) == key; }
 bool IsEscape(int32_t key) { return key == ZControlEvent::kEscapeKey || key == kBackspaceKey; }
 bool IsArrowOrEnd(int32_t key) { return key >= kEndKey && key <= ZControlEvent::kDownKey; }
 
@@ -102,7 +98,7 @@ void ZDragValueControl::DragTo(const ZControlEvent& event, ZPoint at) {
       static_cast<int32_t>(std::rint(kUnitsPerPixel * movement / (scale > 0.0 ? scale : 1.0))) + Remainder;
   Remainder = units % UnitsPerStep;
   int32_t steps = units / UnitsPerStep;
-  if (!drag_value::Held(event, ZControlEvent::kControlKey) && !MiddlePressed && UnitsPerStep == 1)
+  if (!KeyHeld(event, ZControlEvent::kControlKey) && !MiddlePressed && UnitsPerStep == 1)
     steps *= (DragFlags & kCoarseDoubles) != 0 ? 2 : 4;
   if (steps != 0 && Value != nullptr) FinishEdit(Value->StepFine(steps));
   if (at.x == LastPosition.x && at.y == LastPosition.y) return;
@@ -121,13 +117,13 @@ int32_t ZDragValueControl::OnLeftUp(const ZControlEvent& event, ZPoint at) {
     EndDrag();
     return 1;
   }
-  if (drag_value::Held(event, ZControlEvent::kAltKey)) {
+  if (KeyHeld(event, ZControlEvent::kAltKey)) {
     Tap(false, false);
-  } else if ((DragFlags & kClickStepsItems) != 0 && !drag_value::Held(event, ZControlEvent::kControlKey)) {
+  } else if ((DragFlags & kClickStepsItems) != 0 && !KeyHeld(event, ZControlEvent::kControlKey)) {
     StepItem(1);
   } else if ((DragFlags & kClickShowsValueMenu) != 0) {
     if (Value != nullptr && SecondValue == nullptr && Value->GetValueCount() > 0) ShowValueMenu();
-  } else if (OffersTextEntry() && (drag_value::Held(event, ZControlEvent::kShiftKey) || IsClickArea(at))) {
+  } else if (OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || IsClickArea(at))) {
     EnterOrChoose();
   }
   return 1;
@@ -135,7 +131,7 @@ int32_t ZDragValueControl::OnLeftUp(const ZControlEvent& event, ZPoint at) {
 
 int32_t ZDragValueControl::OnKeyDown(const ZControlEvent& event) {
   const int32_t key = event.keyCode;
-  const bool ctrl = drag_value::Held(event, ZControlEvent::kControlKey);
+  const bool ctrl = KeyHeld(event, ZControlEvent::kControlKey);
   if (drag_value::IsEscape(key)) {
     if (!IsDragging()) return ZValueControl::OnEvent(event);
     if (Value != nullptr) Value->SetNormalized(StartValue);
@@ -143,15 +139,7 @@ int32_t ZDragValueControl::OnKeyDown(const ZControlEvent& event) {
     Refresh();
     return 1;
   }
-  switch (key) {
-    case drag_value::kEndKey: SetNormalized(1.0, false); return 1;
-    case drag_value::kHomeKey: SetNormalized(0.0, false); return 1;
-    case ZControlEvent::kLeftKey:
-    case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, false); return 1;
-    case ZControlEvent::kRightKey:
-    case ZControlEvent::kUpKey: Nudge(ctrl ? 1 : 10, false); return 1;
-    default: return ZValueControl::OnEvent(event);
-  }
+  return StepByKey(key, ctrl, false) ? 1 : ZValueControl::OnEvent(event);
 }
 
 int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
@@ -159,10 +147,10 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
   switch (event.type) {
     case ZControlEvent::kLeftDown:
       DragFlags &= static_cast<uint8_t>(~kDragging);
-      if (drag_value::Held(event, ZControlEvent::kAltKey)) {
+      if (KeyHeld(event, ZControlEvent::kAltKey)) {
         if (Value != nullptr) Tap(true, false);
       } else if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) {
-      } else if (OffersTextEntry() && drag_value::Held(event, ZControlEvent::kShiftKey)) {
+      } else if (OffersTextEntry() && KeyHeld(event, ZControlEvent::kShiftKey)) {
         // The release acts.
       } else if (OffersTextEntry() && IsClickArea(at)) {
       } else {
@@ -172,7 +160,7 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kLeftUp: return OnLeftUp(event, at);
     case ZControlEvent::kLeftDoubleClick:
       EndDrag();
-      if (drag_value::Held(event, ZControlEvent::kAltKey)) {
+      if (KeyHeld(event, ZControlEvent::kAltKey)) {
         if (Value != nullptr) Tap(true, false);
       } else if ((DragFlags & kClickShowsValueMenu) != 0) {
       } else if (OffersTextEntry()) {
@@ -189,17 +177,17 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kRightDown:
     case ZControlEvent::kRightDoubleClick:
       EndDrag();
-      if (drag_value::Alone(event, ZControlEvent::kAltKey)) {
+      if (KeyAlone(event, ZControlEvent::kAltKey)) {
         if (SecondValue != nullptr) Tap(true, true);
         return 1;
       }
-      if (drag_value::Alone(event, ZControlEvent::kControlKey) && (DragFlags & kClickStepsItems) != 0) {
+      if (KeyAlone(event, ZControlEvent::kControlKey) && (DragFlags & kClickStepsItems) != 0) {
         StepItem(-1);
         return 1;
       }
       return ZValueControl::OnEvent(event);
     case ZControlEvent::kRightUp:
-      if (drag_value::Held(event, ZControlEvent::kAltKey)) {
+      if (KeyHeld(event, ZControlEvent::kAltKey)) {
         if (SecondValue != nullptr && TapStart() != 0) Tap(false, true);
         return 1;
       }
@@ -212,9 +200,8 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
       DragTo(event, at);
       return 1;
     case ZControlEvent::kWheel: {
-      if ((event.modifiers & drag_value::kModifierKeys) != 0) return ZValueControl::OnEvent(event);
-      const int32_t d = event.value;
-      const int32_t steps = std::abs(d) > 119 ? d / 120 : (d > 0) - (d < 0);
+      if ((event.modifiers & kModifierKeys) != 0) return ZValueControl::OnEvent(event);
+      const int32_t steps = WheelSteps(event.value);
       if (Value != nullptr && steps != 0) FinishEdit(Value->StepFine(4 * steps));
       return 1;
     }
