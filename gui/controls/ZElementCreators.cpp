@@ -1,10 +1,8 @@
 // The 47 element names of a GUI description and what each builds, in the
-// registry's fixed order. The ten layouts and the plain controls
-// ("control", "display", "editor", "container") build their classes; the
-// controls whose classes come with the standard controls and later widgets
-// build, until then, a plain control of the element's control type that
-// still reads its description, so that a description holding them lays out
-// (an empty box where the widget will be).
+// registry's fixed order. The ten layouts, the plain controls ("control",
+// "display", "editor", "container") and the standard controls build their
+// classes; the names whose classes come with later widgets build nothing
+// yet, as an unknown name, and the elements after them are built.
 #include <iterator>
 #include <memory>
 
@@ -17,8 +15,9 @@
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
 #include "gui/standard/ZEditElements.h"
-#include "gui/standard/ZValueControlCreators.h"
+#include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
+#include "gui/standard/ZValueControlCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -56,6 +55,8 @@ class ZControlCreator final : public ZElementCreator {
 
   void Create(ZControl& parent, ZDataNode& node, bool inLayout) const override {
     ZControl* control = factory_(parent);
+    // A name whose class is still to come builds nothing, as an unknown one.
+    if (control == nullptr) return;
     control->ReadDescription(node);
     if (!inLayout || parent.MainControl() == control || parent.Layouts().empty()) return;
     ZLayout* layout = parent.Layouts().back();
@@ -72,6 +73,12 @@ ZControl* PlainControl(ZControl& parent) {
   auto* control = new ZControl(&parent);
   control->ControlType = Type;
   return control;
+}
+
+// The names whose classes come with later widgets.
+ZControl* Pending(ZControl& parent) {
+  (void)parent;
+  return nullptr;
 }
 
 // A frameless box that leaves cursor and help to what surrounds it.
@@ -138,29 +145,29 @@ constexpr ControlEntry kControls[] = {
     {"comboedit", &CreateComboEditElement},
     {"edit", &CreateEditElement},
     {"multilineedit", &CreateMultiLineEditElement},
-    {"tabset", &PlainControl<22>},
-    {"listbox", &PlainControl<4>},
-    {"treecontrol", &PlainControl<4>},
-    {"menubar", &PlainControl<24>},
+    {"tabset", &range_creators::TabSet},
+    {"listbox", &Pending},
+    {"treecontrol", &Pending},
+    {"menubar", &Pending},
     {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &CreateScrollBarElement},
-    {"tracker", &PlainControl<11>},
-    {"vtracker", &PlainControl<12>},
+    {"tracker", &range_creators::Tracker},
+    {"vtracker", &range_creators::VTracker},
     {"rotator", &zcreators::MakeRotatorElement},
     {"knob", &zcreators::MakeKnobElement},
     {"valuebutton", &zcreators::MakeValueButtonElement},
-    {"zoomer", &PlainControl<0>},
+    {"zoomer", &range_creators::Zoomer},
     {"splitter", &standard_creators::Splitter},
-    {"switcher", &PlainControl<18>},
-    {"selector", &PlainControl<20>},
-    {"directorytree", &PlainControl<4>},
-    {"coloreditor", &PlainControl<0>},
-    {"colorselectbutton", &PlainControl<8>},
-    {"filelistbox", &PlainControl<4>},
-    {"fileselector", &PlainControl<4>},
-    {"grapheditor", &PlainControl<5>},
-    {"signalgeneratoreditor", &PlainControl<5>},
-    {"vector2deditor", &PlainControl<5>},
+    {"switcher", &range_creators::Switcher},
+    {"selector", &Pending},
+    {"directorytree", &Pending},
+    {"coloreditor", &Pending},
+    {"colorselectbutton", &Pending},
+    {"filelistbox", &Pending},
+    {"fileselector", &Pending},
+    {"grapheditor", &Pending},
+    {"signalgeneratoreditor", &Pending},
+    {"vector2deditor", &Pending},
 };
 
 static_assert(std::size(kLayouts) + std::size(kControls) == 47, "the description knows 47 element names");

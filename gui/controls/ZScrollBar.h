@@ -17,14 +17,26 @@
 //                  HideWhenNotNeeded; notify runs Changed at once
 //   OnEvent        the wheel moves the position by Increase a notch and
 //                  runs Changed when it moved
-//   HitTest        9 with nothing to scroll, 4 within the arrow size of
-//                  either end, 0 outside the thumb, 9 on it
-//   LayOutThumb    the thumb's first and last pixel along the bar: the
-//                  arrows take the arrow size at both ends, the thumb the
-//                  rest in proportion to the page, never shorter than the
-//                  style's minimal thumb size
-//   HandleMouse    the bar's own mouse handling for the style (none yet:
-//                  answers 0)
+//   HitTest        the style's cursor for a point: 9 with nothing to
+//                  scroll, 4 within the arrow size of either end, 0 on the
+//                  track, 9 on the thumb
+//   ComputeThumb   the thumb's first and last pixel along the bar, in
+//                  proportion to the page, grown about its middle to the
+//                  style's minimal length and kept inside the track
+//   HandleMouse    the style's mouse handling: a press on an arrow steps
+//                  by Increase, on the track pages once, on the thumb grabs
+//                  it; moves drag the grabbed thumb
+//   keys           Page Up/Down page, Home/End go to the ends, Left and
+//                  Down step towards the maximum, Up and Right towards the
+//                  minimum; the wheel steps by Increase a notch (towards the
+//                  minimum on a vertical bar, the maximum on a horizontal one)
+//   Clamp          below the minimum gives the minimum; else a page past the
+//                  maximum is pulled back to maximum - page + 1, which stands
+//                  even when that is below the minimum (a page larger than
+//                  the range, as a description may give)
+//   state          "mmin", "mmax", "pos", "pagesize"; loading cuts the page
+//                  to the range and puts the position inside, then hides
+//                  (auto-hide) or disables a bar with nothing to scroll
 //
 // User-interface thread.
 #pragma once
@@ -52,14 +64,18 @@ class ZScrollBar : public ZControl {
   explicit ZScrollBar(ZControl* parent = nullptr, const ZString& name = ZString())
       : ZScrollBar(parent, name, kVertical, 0, 100, 0, 10, 1) {}
 
+  void ReadDescription(ZDataNode& node) override;
   int32_t OnEvent(const ZControlEvent& event) override;
+  int32_t GetCursorAt(ZPoint point) override;
+  bool SaveState(ZDataNode& node) override;
+  void LoadState(ZDataNode& node) override;
 
   int32_t Position = 0;
   int32_t PageSize = 10;
   int32_t Minimum = 0;
   int32_t Maximum = 100;
   int32_t Increase = 1;
-  // The thumb's extent along the bar in pixels (LayOutThumb).
+  // The thumb's extent along the bar in pixels (ComputeThumb).
   int32_t ThumbStart = 0;
   int32_t ThumbEnd = -1;
   // -1 while the thumb is not being dragged.
@@ -70,16 +86,24 @@ class ZScrollBar : public ZControl {
   int32_t MinimalThumbSize = 16;
 
   void SetRange(int32_t minimum, int32_t maximum, int32_t position, int32_t pageSize, bool notify);
+  // The clamped position; repainted when it moved, and told with notify.
+  void SetPosition(int32_t position, bool notify);
+  int32_t Clamp(int64_t position) const;
 
   bool IsVertical() const { return ControlType == kVerticalType; }
-  // The bar's length along its direction.
-  int32_t Length() const { return IsVertical() ? Height() : Width(); }
+  // The bar's length along its direction (the wider of the normal and the
+  // collapsed width of a collapsed horizontal bar).
+  int32_t Length() const;
   // Whether any of the range lies out of view.
   bool CanScroll() const { return static_cast<int64_t>(Maximum) >= static_cast<int64_t>(Minimum) + PageSize; }
-  void LayOutThumb(int32_t arrowSize, int32_t minimalThumbSize);
+  void ComputeThumb(int32_t arrowSize, int32_t minimalThumbSize);
   int32_t HitTest(int32_t arrowSize, ZPoint point);
   virtual int32_t HandleMouse(int32_t arrowSize, ZControlEvent& mouse, int32_t argument);
 
  private:
   void NotifyChanged();
+  // Moves to the clamped position; repaints and tells when it moved.
+  void MoveTo(int64_t position);
+  // While a left press on this bar lasts, moves go to the style too.
+  bool pressed_ = false;
 };

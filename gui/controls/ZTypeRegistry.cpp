@@ -72,17 +72,37 @@ int32_t ZTypeRegistry::CompareNames(const ZString& a, const ZString& b) {
 }
 
 template <typename C>
+int32_t ZTypeRegistry::FindInsertPosition(int32_t first, int32_t last, const std::vector<C*>& bucket,
+                                          const ZString& name, bool preferUpper) {
+  if (last < first) return -1;
+  if (first == last) return 0;
+  const auto order = [&](int32_t i) { return CompareNames(bucket[static_cast<size_t>(i)]->Name(), name); };
+  if (order(first) >= 0) return first;
+  if (order(last) <= 0) return last;
+  for (;;) {
+    if (last == first + 1) return preferUpper ? last : first;
+    const int32_t mid = first + (last - first) / 2;
+    const int32_t o = order(mid);
+    if (o == 0) return mid;
+    if (o < 0)
+      first = mid;
+    else
+      last = mid;
+  }
+}
+
+template <typename C>
 int32_t ZTypeRegistry::InsertSorted(std::vector<C*>& bucket, C* creator) {
   const ZString& name = creator->Name();
-  const auto before = [&name](const C* entry) { return CompareNames(entry->Name(), name) < 0; };
   const auto count = static_cast<int32_t>(bucket.size());
   int32_t at = 0;
   if (count <= 7) {
-    while (at < count && before(bucket[static_cast<size_t>(at)])) ++at;
-  } else if (before(bucket.back())) {
+    while (at < count && CompareNames(bucket[static_cast<size_t>(at)]->Name(), name) < 0) ++at;
+  } else if (CompareNames(bucket.back()->Name(), name) <= 0) {
+    // Names registered in order append without a search.
     at = count;
   } else {
-    at = static_cast<int32_t>(std::partition_point(bucket.begin(), bucket.end(), before) - bucket.begin());
+    at = FindInsertPosition(0, count - 1, bucket, name, true);
   }
   bucket.insert(bucket.begin() + at, creator);
   return at;
@@ -90,6 +110,8 @@ int32_t ZTypeRegistry::InsertSorted(std::vector<C*>& bucket, C* creator) {
 
 template int32_t ZTypeRegistry::InsertSorted(std::vector<ZElementCreator*>&, ZElementCreator*);
 template int32_t ZTypeRegistry::InsertSorted(std::vector<ZValueCreator*>&, ZValueCreator*);
+template int32_t ZTypeRegistry::FindInsertPosition(int32_t, int32_t, const std::vector<ZElementCreator*>&,
+                                                   const ZString&, bool);
 
 void ZTypeRegistry::RegisterElement(std::unique_ptr<ZElementCreator> creator) {
   auto& bucket = elements_[ElementBucketOf(HashName(creator->Name()))];

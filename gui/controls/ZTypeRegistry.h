@@ -103,11 +103,19 @@ class ZTypeRegistry {
   void RegisterElement(std::unique_ptr<ZElementCreator> creator);
   void RegisterValue(std::unique_ptr<ZValueCreator> creator);
 
-  // Before the first entry whose name does not sort before the creator's:
-  // a linear scan up to seven entries, else the last entry first and then
-  // halving. The index used.
+  // Before the first entry whose name does not sort before the creator's
+  // (a name equal but for case goes in front) by a linear scan up to seven
+  // entries; in a larger bucket appended when the last name is not greater,
+  // else at FindInsertPosition's place. The index used.
   template <typename C>
   static int32_t InsertSorted(std::vector<C*>& bucket, C* creator);
+  // The binary search of InsertSorted over entries first..last: -1 for an
+  // empty span, 0 for one entry, first or last when the name lies outside,
+  // an equal entry's index, else the upper (preferUpper) or lower of the
+  // two entries around the name.
+  template <typename C>
+  static int32_t FindInsertPosition(int32_t first, int32_t last, const std::vector<C*>& bucket, const ZString& name,
+                                    bool preferUpper);
   // ASCII case and accents ignored, over both whole names.
   static int32_t CompareNames(const ZString& a, const ZString& b);
 

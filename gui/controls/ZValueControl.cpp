@@ -6,10 +6,12 @@
 
 #include "graphics/ZControlDrawer.h"
 #include "gui/ZPopupMenu.h"
+#include "gui/controls/ZControlWindowSystem.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/controls/ZTypeRegistry.h"
 #include "gui/controls/ZValueContent.h"
 #include "params/ZValuePart.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "settings/ZSettingsNode.h"
 
 // The file's own helpers, named apart from those of the files compiled
@@ -20,7 +22,7 @@ const ZHashedName kSelectedKey("selected");
 const ZString kValueItem("Value");
 const ZString kMaxValueItem("MaxValue");
 
-int64_t NowMilliseconds() {
+int64_t SteadyMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
@@ -130,12 +132,8 @@ void ZValueControl::Refresh() {
 
 void ZValueControl::UpdateText() {
   const std::lock_guard<std::recursive_mutex> hold(ContentLock());
-  if (Value == nullptr) {
-    SetContent(ZControlContentRef::FromString(ZString(), 24));
-    ValueText = ZString();
-    return;
-  }
-  if (SecondValue != nullptr) {
+  ZString text;
+  if (Value != nullptr && SecondValue != nullptr) {
     if ((ValueFlags & kUnorderedIntervalFlag) == 0 && Value->GetNormalized() > SecondValue->GetNormalized()) {
       const double low = SecondValue->GetNormalized();
       const double high = Value->GetNormalized();
@@ -143,18 +141,22 @@ void ZValueControl::UpdateText() {
       SecondValue->SetNormalized(high);
       ExecuteOnChange(*this);
     }
-    ZString text = Value->GetText();
+    text = Value->GetText();
     text.Append(ZString(" .. "));
     text.Append(SecondValue->GetText());
-    ZControlContent& content = EditContent();
-    content.SetText(text);
-  } else {
-    SetContent(GetValueContent(*Value));
+  } else if (Value != nullptr) {
+    text = GetValueContent(*Value).GetText();
   }
+  // Painting asks for the text every time: the caption is replaced (and
+  // the control invalidated) only when the text changed.
+  const ZControlContentRef& stored = *GetContentRef();
+  if (stored.get() == nullptr || !(stored.GetText() == text))
+    SetContent(ZControlContentRef::FromString(text, Value != nullptr ? kCaptionTextFlags : kValueTextFlags));
+  ValueText = text;
+  if (Value == nullptr) return;
   ZControlContent& content = EditContent();
   ApplyCaptionLook(content);
   content.textFlags = kCaptionTextFlags;
-  ValueText = content.text;
 }
 
 void ZValueControl::ApplyCaptionLook(ZControlContent& content) {
@@ -316,11 +318,11 @@ void ZValueControl::Tap(bool start, bool second) {
   ZValuePart* value = Chosen(second);
   if (value == nullptr) return;
   if (start) {
-    tapStart_ = std::max<int64_t>(value_control::NowMilliseconds(), 1);
+    tapStart_ = std::max<int64_t>(tapClock_(), 1);
     return;
   }
   if (tapStart_ == 0) return;
-  const double seconds = static_cast<double>(value_control::NowMilliseconds() - tapStart_) * 0.001;
+  const double seconds = static_cast<double>(tapClock_() - tapStart_) * 0.001;
   tapStart_ = 0;
   FinishEdit(value->SetFromPeriod(seconds));
 }
@@ -395,4 +397,46 @@ double ZValueControl::CurrentValue() const { return Value != nullptr ? Value->Ge
 double ZValueControl::ReferenceValue() const { return Value != nullptr ? Value->GetReferenceNormalized() : 0.0; }
 double ZValueControl::SecondCurrentValue() const {
   return SecondValue != nullptr ? SecondValue->GetNormalized() : 0.0;
+}
+
+// --- shared gestures
+
+ZValueControl::TapClock ZValueControl::tapClock_ = &value_control::SteadyMilliseconds;
+
+void ZValueControl::SetTapClock(TapClock clock) {
+  tapClock_ = clock != nullptr ? clock : &value_control::SteadyMilliseconds;
+}
+
+int32_t ZValueControl::WheelSteps(int32_t delta) {
+  if (delta >= 120 || delta <= -120) return delta / 120;
+  return (delta > 0) - (delta < 0);
+}
+
+bool ZValueControl::IsResetClick(const ZControlEvent& event) {
+  return value_control::CtrlAlone(event) != value_control::kSwapResetGesture;
+}
+
+int32_t ZValueControl::FineDragSteps(const ZControlEvent& event, ZPoint at, ZPoint& last) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  const double scale = system != nullptr ? system->GetDpiScale(*Window()) : 1.0;
+  const auto steps = static_cast<int32_t>(std::lround(4.0 * (last.y - at.y) / (scale > 0.0 ? scale : 1.0)));
+  if (at.x == last.x && at.y == last.y) return steps;
+  // Events the window system makes carry 0 in value; a touch may not warp.
+  const bool held = event.value <= 0 && event.touch <= 0 && Window()->HasPlatformWindow() && system != nullptr &&
+                    system->SetCursorPos(*Window(), ZPoint{last.x + PositionInWindow.x, last.y + PositionInWindow.y});
+  if (!held) last = at;
+  return steps;
+}
+
+bool ZValueControl::StepByKey(int32_t key, bool ctrl, bool second) {
+  constexpr int32_t kEnd = 35, kHome = 36;
+  switch (key) {
+    case kEnd: SetNormalized(1.0, second); return true;
+    case kHome: SetNormalized(0.0, second); return true;
+    case ZControlEvent::kLeftKey:
+    case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, second); return true;
+    case ZControlEvent::kUpKey:
+    case ZControlEvent::kRightKey: Nudge(ctrl ? 1 : 10, second); return true;
+    default: return false;
+  }
 }

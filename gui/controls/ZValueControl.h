@@ -17,7 +17,11 @@
 //                   and EnterValueByText; every edit ends with
 //                   ExecuteOnChange, so the owner sees each change
 //   state           "Value" and "MaxValue" sub-items, or an item index in
-//                   "selected" (used only when it names an item)
+//                   "selected" (used only when it names an item: a damaged
+//                   file loads the value as if the index were absent)
+//   description     "value" and "maxvalue" elements make values the control
+//                   owns; a value bound before stays when the description
+//                   brings none
 //   text rectangle  where the label (upper half) and the value text (lower
 //                   half) go, inclusive, in control coordinates (knobs)
 //   Label           the text the knob painters show above the value
@@ -136,6 +140,26 @@ class ZValueControl : public ZContentControl {
   // The process-wide tap start time (milliseconds, 0: none).
   static int64_t TapStart() { return tapStart_; }
 
+  // --- the gestures the switcher, the trackers and the knobs share
+  // A wheel delta in steps: delta / 120 a notch, the sign of a smaller one.
+  static int32_t WheelSteps(int32_t delta);
+  // Whether a right click resets (Ctrl alone of Ctrl, Alt and Shift) rather
+  // than opening the context menu.
+  static bool IsResetClick(const ZControlEvent& event);
+  // One step of a fine vertical drag from last to at: 4 steps a pixel
+  // upward at DPI scale 1 (rounded). The pointer is moved back to last so
+  // that the drag never meets the screen's edge; where the window system
+  // does not move it (a touch, no platform window) last follows the pointer.
+  int32_t FineDragSteps(const ZControlEvent& event, ZPoint at, ZPoint& last);
+  // The value keys: Home and End the minimum and maximum, Left and Down ten
+  // steps down, Up and Right ten up (one with Ctrl), on the value or the
+  // second value. False for any other key.
+  bool StepByKey(int32_t key, bool ctrl, bool second);
+  // The clock of the tap gesture in milliseconds (a steady clock; tests
+  // install the timer service's).
+  using TapClock = int64_t (*)();
+  static void SetTapClock(TapClock clock);
+
   // --- what the styles' painters read
   static constexpr uint8_t kNoBar = 0;
   ZRect TextRect;
@@ -188,5 +212,6 @@ class ZValueControl : public ZContentControl {
   std::unique_ptr<ZPopupMenu> listMenu_;
   std::unique_ptr<ZControl> editorWindow_;
   static inline int64_t tapStart_ = 0;
+  static TapClock tapClock_;
   friend class ZValueEntryListener;
 };

@@ -16,7 +16,6 @@ namespace drag_value {
 constexpr uint8_t kModifierKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
 constexpr int32_t kBackspaceKey = 8;
 constexpr int32_t kEndKey = 35;
-constexpr int32_t kHomeKey = 36;
 
 bool Held(const ZControlEvent& e, uint8_t key) { return (e.modifiers & key) != 0; }
 bool Alone(const ZControlEvent& e, uint8_t key) { return (e.modifiers & kModifierKeys) == key; }
@@ -54,6 +53,11 @@ ZDragValueControl::ZDragValueControl(ZControl* parent, const ZString& name, ZVal
   UnitsPerStep = UnitsPerStepFor(value != nullptr ? value->GetValueCount() : 0);
 }
 
+void ZDragValueControl::SetValue(ZValuePart* value, bool owns) {
+  ZValueControl::SetValue(value, owns);
+  UnitsPerStep = UnitsPerStepFor(value != nullptr ? value->GetValueCount() : 0);
+}
+
 void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
   ZValueControl::ExportHelpInfo(node);
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(drag_value::kHelpLines)); ++i) {
@@ -64,7 +68,7 @@ void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
 
 int32_t ZDragValueControl::GetCursorAt(ZPoint point) {
   if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) return 4;
-  if (OffersTextEntry() && HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
+  if (OffersTextEntry() && Window()->HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
   if (IsClickArea(point)) return 4;
   if (IsDragging()) return 13;
   return (DragFlags & kHorizontalDrag) != 0 ? 12 : 11;
@@ -138,15 +142,7 @@ int32_t ZDragValueControl::OnKeyDown(const ZControlEvent& event) {
     Refresh();
     return 1;
   }
-  switch (key) {
-    case drag_value::kEndKey: SetNormalized(1.0, false); return 1;
-    case drag_value::kHomeKey: SetNormalized(0.0, false); return 1;
-    case ZControlEvent::kLeftKey:
-    case ZControlEvent::kDownKey: Nudge(ctrl ? -1 : -10, false); return 1;
-    case ZControlEvent::kRightKey:
-    case ZControlEvent::kUpKey: Nudge(ctrl ? 1 : 10, false); return 1;
-    default: return ZValueControl::OnEvent(event);
-  }
+  return StepByKey(key, ctrl, false) ? 1 : ZValueControl::OnEvent(event);
 }
 
 int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
@@ -208,8 +204,7 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
       return 1;
     case ZControlEvent::kWheel: {
       if ((event.modifiers & drag_value::kModifierKeys) != 0) return ZValueControl::OnEvent(event);
-      const int32_t d = event.value;
-      const int32_t steps = std::abs(d) > 119 ? d / 120 : (d > 0) - (d < 0);
+      const int32_t steps = WheelSteps(event.value);
       if (Value != nullptr && steps != 0) FinishEdit(Value->StepFine(4 * steps));
       return 1;
     }

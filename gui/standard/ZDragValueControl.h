@@ -39,6 +39,9 @@ class ZDragValueControl : public ZValueControl {
 
   ZDragValueControl(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue);
 
+  // A value bound later (a description's) brings its own units per step,
+  // as one given to the constructor does.
+  void SetValue(ZValuePart* value, bool owns) override;
   void ExportHelpInfo(ZDataNode& node) override;
   bool IsItemView() override { return true; }
   int32_t OnEvent(const ZControlEvent& event) override;

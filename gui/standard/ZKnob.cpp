@@ -6,6 +6,7 @@
 #include "params/ZParameterBase.h"
 #include "params/ZValueBase.h"
 #include "params/ZValuePart.h"
+#include "settings/ZSettingsNode.h"
 
 // The file's own helpers, named apart from those of the files compiled
 // with it in one batch.
@@ -88,4 +89,16 @@ void ZKnob::SetLabel(const ZControlContentRef& content) {
 ZControlContentRef ZKnob::LabelContent() const {
   const std::lock_guard<std::recursive_mutex> hold(ContentLock());
   return label_;
+}
+
+void ZKnob::ReadDescription(ZDataNode& node) {
+  ZDragValueControl::ReadDescription(node);
+  if (node.HasAttribute(ZHashedName("label")))
+    SetLabel(ZControlContentRef::FromString(node.GetAttribute().GetString(), 24));
+}
+
+void ZKnob::ExportHelpInfo(ZDataNode& node) {
+  ZDragValueControl::ExportHelpInfo(node);
+  node.SetAttribute(ZHashedName("control"), ZVariant(ZString("Knob simulates physical knobs used to edit various values.")));
+  node.SetAttribute(ZHashedName("controlname"), ZVariant(ZString("Knob")));
 }

@@ -38,6 +38,9 @@ class ZKnob : public ZDragValueControl {
 
   void PaintContent(ZControlDrawer& drawer) override;
   ZControlContentRef GetNameContent() override;
+  // The value's reader, then "label" (one centred line) as the label.
+  void ReadDescription(ZDataNode& node) override;
+  void ExportHelpInfo(ZDataNode& node) override;
   // Room for the label above the dial and the value's text under it.
   void GetContentSize(int32_t& width, int32_t& height) override;
   // The texts' rectangle follows the size (unless set by hand): each half

@@ -18,7 +18,11 @@ class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
  public:
   ZParameterListener(ZParameterBase& parameter, ZControl& control) : parameter_(&parameter), control_(&control) {}
 
-  void OnControlChanged(ZControlNotice*) { parameter_->NotifyChanged(true, true, true); }
+  // As every edit made by program code: a registered continuous parameter
+  // reaches its processing value through the host table's ramp (the audio
+  // thread is never written from here), the host hears the edit, and the
+  // other listeners are told.
+  void OnControlChanged(ZControlNotice*) { parameter_->NotifyChanged(true, false, true); }
 
   void OnMouseHook(ZControlNotice* notice) {
     if (notice->event == nullptr) return;

@@ -2,9 +2,9 @@
 // (the parameters cannot see controls, so the binding lives here):
 //   1. with the parameter's option flag for republishing control changes,
 //      each change the control reports (its Changed event) publishes the
-//      parameter again: the processing value follows at once and the host
-//      hears the edit (NotifyChanged, forced, as a user's edit, listeners
-//      told);
+//      parameter again as a user's edit: the processing value follows
+//      (ramped by the host table while audio runs), the host hears the
+//      edit and the listeners are told;
 //   2. with the option flag for forwarding control input, the control's
 //      mouse records go at once to the parameter's touch event: a left
 //      press begins the host's gesture, the release ends it, a right press

@@ -4,6 +4,7 @@
 #include "gui/standard/ZParameterBinding.h"
 #include "params/ZParameterBase.h"
 #include "params/ZValuePart.h"
+#include "settings/ZSettingsNode.h"
 
 ZValueButton::ZValueButton(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue)
     : ZDragValueControl(parent, name, value, ownsValue) {
@@ -29,4 +30,14 @@ void ZValueButton::InitDefaults() {
 ZControlContentRef ZValueButton::GetNameContent() {
   if (parameter_ == nullptr) return ZValueControl::GetNameContent();
   return ZControlContentRef::FromString(ParameterName(*parameter_), 24);
+}
+
+void ZValueButton::ExportHelpInfo(ZDataNode& node) {
+  ZDragValueControl::ExportHelpInfo(node);
+  node.SetAttribute(ZHashedName("control"),
+                    ZVariant(ZString("Value button is an alternative to the knobs and its main advantage is that it is "
+                                     "very small. In some cases the button simply serves as a clickable item and a "
+                                     "menu is shown when clicked. However the mouse wheel and other controls still "
+                                     "do work.")));
+  node.SetAttribute(ZHashedName("controlname"), ZVariant(ZString("Value button")));
 }

@@ -27,6 +27,7 @@ class ZValueButton : public ZDragValueControl {
   ZValueButton(ZControl* parent, const ZString& name, ZParameterBase* parameter, uint32_t flags);
 
   ZControlContentRef GetNameContent() override;
+  void ExportHelpInfo(ZDataNode& node) override;
   ZParameterBase* Parameter() const { return parameter_; }
 
  private:

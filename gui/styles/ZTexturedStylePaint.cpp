@@ -177,7 +177,7 @@ void ZTexturedStyle::PaintScrollBar(ZControl* control, ZDrawer& drawer, ZRect r,
   // its track alone.
   auto* bar = dynamic_cast<ZScrollBar*>(control);
   if (bar == nullptr) return;
-  bar->LayOutThumb(vertical ? s.arrowSize.cy : s.arrowSize.cx, vertical ? s.minimalLocator.cy : s.minimalLocator.cx);
+  bar->ComputeThumb(vertical ? s.arrowSize.cy : s.arrowSize.cx, vertical ? s.minimalLocator.cy : s.minimalLocator.cx);
   const int32_t p0 = bar->ThumbStart;
   const int32_t p1 = bar->ThumbEnd;
   const ZRect locator = vertical ? ZRect{0, p0, control->Width() - 1, p1} : ZRect{p0, 0, p1, control->Height() - 1};

@@ -88,7 +88,8 @@ class ZTexturedItems : public testsupport::RobotoStyleFixture {
 };
 
 TEST_F(ZTexturedItems, ScrollBarHitCodes) {
-  // 200 long, arrows 16: the locator is a fifth of the 168-pixel track.
+  // 200 long, arrows 16: the locator spans a fifth of the track's 167
+  // steps, 16..49.
   struct Case {
     bool vertical;
     int32_t page;
@@ -97,8 +98,8 @@ TEST_F(ZTexturedItems, ScrollBarHitCodes) {
   } cases[] = {
       {false, 100, 30, 9},  // nothing to scroll
       {false, 20, 0, 4},   {false, 20, 15, 4}, {false, 20, 184, 4},
-      {false, 20, 199, 4}, {false, 20, 16, 9},  // the locator: 16..48
-      {false, 20, 48, 9},  {false, 20, 49, 0}, {false, 20, 120, 0},
+      {false, 20, 199, 4}, {false, 20, 16, 9},  // the locator: 16..49
+      {false, 20, 49, 9},  {false, 20, 50, 0}, {false, 20, 120, 0},
       {true, 20, 30, 9},   {true, 20, 100, 0}, {true, 20, 5, 4},
   };
   for (const Case& c : cases) {

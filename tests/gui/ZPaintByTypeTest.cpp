@@ -325,7 +325,7 @@ TEST_F(ZPaintByType, ScrollBarsTakeTheDarkPairOnDarkShapesAndPaintTheLocatorThey
   panel.SetStyle(&shapes);
 
   // 200 long with arrows of 16, a fifth in view from the start: the
-  // locator covers pixels 16 to 48 along the bar.
+  // locator covers pixels 16 to 49 along the bar (a fifth of 167 steps).
   struct Case {
     bool vertical;
     bool darkPanel;
@@ -350,7 +350,7 @@ TEST_F(ZPaintByType, ScrollBarsTakeTheDarkPairOnDarkShapesAndPaintTheLocatorThey
     {
       ZDrawerToZBitmap drawer(&expected);
       (c.dark ? record.imageDark : record.image).Paint(&bar, drawer, ZRect{0, 0, w - 1, h - 1}, 1, true);
-      const ZRect locator = c.vertical ? ZRect{0, 16, 11, 48} : ZRect{16, 0, 48, 11};
+      const ZRect locator = c.vertical ? ZRect{0, 16, 11, 49} : ZRect{16, 0, 49, 11};
       (c.dark ? record.locatorDark : record.locator).Paint(&bar, drawer, locator, 1, true);
     }
     EXPECT_TRUE(SamePixels(PaintedBy(bar), expected));

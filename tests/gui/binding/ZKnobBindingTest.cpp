@@ -142,12 +142,7 @@ TEST_F(KnobBinding, SixTypedIntoTheEntryWindowIsSixDecibelsAtTheHost) {
   entry->Edit().SetText(ZString("6"));
   host.Handler().ClearCalls();
   entry->Confirm();
-  EXPECT_EQ(zplatform::ToUtf8(Value().GetText()), "+6.00 dB");
-  EXPECT_NEAR(Value().GetNormalized(), 0.625, 1e-12);
-  const std::vector<std::string> calls = host.CallsOf(testsupport::kInRow);
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(), "b");
-  EXPECT_EQ(calls.back(), "p 0.6250");
+  host.ExpectInAtSixDecibels();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZVst3Instance.h"
 #include "params/ZParameter.h"
+#include "params/ZValuePart.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductModule.h"
 #include "system/ZModuleRegistry.h"
@@ -93,6 +94,17 @@ class ProductBinding {
     for (size_t i = 1; i + 1 < calls.size(); ++i)
       if (calls[i].rfind("p ", 0) != 0) return false;
     return true;
+  }
+  // "In" at +6.00 dB (0.625), and the host told so last in a gesture.
+  void ExpectInAtSixDecibels() {
+    auto* value = dynamic_cast<ZValuePart*>(In()->GetValuePart());
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(zplatform::ToUtf8(value->GetText()), "+6.00 dB");
+    EXPECT_NEAR(value->GetNormalized(), 0.625, 1e-12);
+    const std::vector<std::string> calls = CallsOf(kInRow);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "b");
+    EXPECT_EQ(calls.back(), "p 0.6250");
   }
   static std::string Fixed(double v) {
     char text[32];

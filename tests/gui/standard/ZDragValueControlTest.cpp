@@ -126,6 +126,21 @@ TEST_F(DragValue, ShiftClickOnItemsOpensTheValueMenuNeverAfterADrag) {
   EXPECT_EQ(four.Index(), 3);
 }
 
+TEST_F(DragValue, ARightClickOpensOnlyTheParameterMenuCtrlWithItResets) {
+  ZNumericValue value(-10000.0, 10000.0, 0.0);
+  Make(&value);
+  value.SetNormalized(0.9);
+  Send(Event(ZControlEvent::kRightDown, kAt, ZControlEvent::kRightButton));
+  Send(Event(ZControlEvent::kRightUp, kAt));
+  EXPECT_EQ(gMenu.made, 1);
+  EXPECT_EQ(gMenu.texts, (std::vector<std::string>{"Default value"}));
+  EXPECT_DOUBLE_EQ(value.GetNormalized(), 0.9);
+  Send(Event(ZControlEvent::kRightDown, kAt, ZControlEvent::kRightButton | ZControlEvent::kControlKey));
+  Send(Event(ZControlEvent::kRightUp, kAt, ZControlEvent::kControlKey));
+  EXPECT_EQ(gMenu.made, 1);
+  EXPECT_DOUBLE_EQ(value.GetNormalized(), 0.5);
+}
+
 TEST_F(DragValue, HelpLinesAndCursors) {
   ZEnumValue four(kFourNames, 0);
   ZDragValueControl* control = Make(&four);

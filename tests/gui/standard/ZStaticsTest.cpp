@@ -132,7 +132,9 @@ TEST_F(ZStaticsTest, TheSplitterKeepsASetWeightAndItsRecordsFollowTheGrid) {
   EXPECT_EQ(splitter.Cell(0, 1), nullptr);
   splitter.SetGrid(3, 2);
   EXPECT_EQ(splitter.ColumnTrack(1).weight, 0.0);
-  EXPECT_FALSE(splitter.ColumnTrack(2).changed);
+  // New tracks start changed, with minimum 1, stretchable.
+  EXPECT_TRUE(splitter.ColumnTrack(2).changed);
+  EXPECT_EQ(splitter.ColumnTrack(2).minimum, 1);
   EXPECT_THROW(splitter.SetCell(3, 0, &a), ZException);
 }
 

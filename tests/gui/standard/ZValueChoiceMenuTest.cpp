@@ -123,5 +123,23 @@ TEST_F(ValueMenu, LongListsTakeColumnsOfThirtyTwoAndNothingWithoutTheMenuFlag) {
   EXPECT_FALSE(windowShown);
 }
 
+// Items that ask for columns of two.
+class PairedValue : public ListedValue {
+ public:
+  using ListedValue::ListedValue;
+  int32_t GetItemsPerColumn() const override { return 2; }
+};
+
+TEST_F(ValueMenu, AValueAskingForColumnsGetsAGridOfButtons) {
+  PairedValue paired({"a", "b", "c", "d", "e"});
+  Show(paired, 4);
+  ASSERT_TRUE(windowShown);
+  EXPECT_EQ(menuName, "ChoiceMenu");
+  ASSERT_EQ(columns.size(), 1u) << "no labels: the buttons in order";
+  EXPECT_EQ(columns[0], (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  EXPECT_EQ(paired.Item(), 4);
+  EXPECT_FALSE(gMenu.shown);
+}
+
 }  // namespace
 }  // namespace value_choice_menu_test

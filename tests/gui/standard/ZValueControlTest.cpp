@@ -56,6 +56,27 @@ TEST_F(ValueControl, AnIntervalOutOfOrderIsPutInOrderOnceUnlessItMayStayUnordere
   }
 }
 
+// Counts the caption's replacements (each one invalidates the control).
+class CountingControl : public ZValueControl {
+ public:
+  using ZValueControl::ZValueControl;
+  void OnContentSet(ZControlContentRef&) override { ++replaced; }
+  int32_t replaced = 0;
+};
+
+TEST_F(ValueControl, ThePaintsRefreshOfTheTextReplacesTheCaptionOnlyWhenItChanged) {
+  ZNumericValue value(0.0, 10.0, 5.0);
+  CountingControl control(window, ZString("Gain"), &value, false);
+  control.replaced = 0;
+  for (int32_t i = 0; i < 3; ++i) control.UpdateText();
+  EXPECT_EQ(control.replaced, 0) << "a paint that changes nothing asks for no paint";
+  value.SetNormalized(0.7);
+  control.UpdateText();
+  control.UpdateText();
+  EXPECT_EQ(control.replaced, 1);
+  EXPECT_EQ(zplatform::ToUtf8(control.ValueText), "7.00");
+}
+
 TEST_F(ValueControl, WithoutAValueTheCaptionIsEmpty) {
   ZValueControl control(window, ZString("None"));
   EXPECT_EQ(Caption(control), "");

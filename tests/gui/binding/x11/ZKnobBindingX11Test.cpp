@@ -150,12 +150,7 @@ TEST_F(KnobBindingX11, SixTypedAndEnteredIsSixDecibelsAtTheHost) {
   testsupport::ExpectMatchesGolden(Shot(*entry), SOLMERION_GOLDEN_DIR, "standard-x11-entry-typed.png", 2);
   host.Handler().ClearCalls();
   Tap(XK_Return);
-  EXPECT_EQ(zplatform::ToUtf8(Value().GetText()), "+6.00 dB");
-  EXPECT_NEAR(Value().GetNormalized(), 0.625, 1e-12);
-  const std::vector<std::string> calls = host.CallsOf(testsupport::kInRow);
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(), "b");
-  EXPECT_EQ(calls.back(), "p 0.6250");
+  host.ExpectInAtSixDecibels();
 }
 
 }  // namespace
