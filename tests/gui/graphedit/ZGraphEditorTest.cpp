@@ -222,6 +222,44 @@ TEST(ZGraphEditor, AHistoryGraphMapsOntoThePlot) {
   EXPECT_DOUBLE_EQ(history.mapping.MapY(history.y1), 0.0);
 }
 
+// A graph with help of its own, counting the requests.
+class HelpGraph : public ZGraph {
+ public:
+  explicit HelpGraph(const char* title) : title_(title) { flags = kDefaultFlags; }
+  void ExportHelpInfo(ZDataNode& help) override {
+    ++asked;
+    help.SetAttribute(ZHashedName("controlname"), ZVariant(ZString(title_)));
+    help.SetAttribute(ZHashedName("control"), ZVariant(ZString("Shows a curve.")));
+    help.AppendSubItem(ZString("controlitem"))->Value() = ZVariant(ZString("Drag a point."));
+  }
+  int32_t asked = 0;
+
+ private:
+  const char* title_;
+};
+
+TEST(ZGraphEditor, HelpJoinsTheVisibleGraphsHelp) {
+  Editor e;
+  ZGraphEditor& g = *e.editor;
+  HelpGraph shown("Curve"), hidden("Hidden");
+  hidden.SetVisible(false);
+  g.AddGraph(&shown, 0);
+  g.AddGraph(&hidden, 0);
+  ZDataNode help;
+  g.ExportHelpInfo(help);
+  EXPECT_EQ(Text(help.GetAttributeText(ZHashedName("controlname"), ZString())), "Graph editor");
+  EXPECT_EQ(Text(help.GetAttributeText(ZHashedName("control"), ZString())),
+            "Graph editor will show and edit one or more graphs.");
+  int32_t items = 0;
+  for (ZDataNode* sub = help.SubItems().First(); sub != nullptr; sub = sub->Next()) items += sub->Name() == "controlitem";
+  EXPECT_EQ(items, 4) << "the zoomers, the wheel, the zoom rectangle and the scroll drag";
+  const std::string info = Text(help.GetAttributeText(ZHashedName("info"), ZString()));
+  EXPECT_NE(info.find("<header1>Curve</header1>Shows a curve.<li>Drag a point.</li>"), std::string::npos) << info;
+  EXPECT_EQ(info.find("Hidden"), std::string::npos);
+  EXPECT_EQ(hidden.asked, 0) << "a graph that is not visible is not asked";
+  EXPECT_EQ(shown.asked, 1);
+}
+
 TEST(ZGraphEditor, TheElementBuildsAnEditor) {
   ZControl parent;
   ZControl* made = graph_creators::GraphEditor(parent);
