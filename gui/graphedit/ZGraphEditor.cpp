@@ -220,22 +220,6 @@ void ZGraphEditor::UpdateVisibleRect() {
   UpdatePlotLayout();
 }
 
-void ZGraphEditor::PaintContent(ZControlDrawer& drawer) {
-  ZControlNotice notice;
-  notice.control = this;
-  PaintEvent.ExecuteImmediately(&notice);
-  // Graphs without a layer control, those on top last.
-  for (const bool onTop : {false, true}) {
-    for (size_t i = 0; i < graphs_.size(); ++i) {
-      ZGraph* graph = graphs_[i];
-      if (!graph->IsVisible() || graph->layerControl != nullptr) continue;
-      if (((graph->flags & ZGraph::kOnTop) != 0) != onTop) continue;
-      graph->UpdateMapping(*this);
-      graph->Paint(*this, drawer);
-    }
-  }
-}
-
 void ZGraphEditor::Unfold() {
   ZGraphEditorBase::Unfold();
   for (size_t i = 0; i < graphs_.size(); ++i) graphs_[i]->OnEditorExpand(*this);

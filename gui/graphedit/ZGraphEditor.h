@@ -23,9 +23,10 @@
 // ...; loading skips a graph whose sub-item is missing and takes the zoom
 // back from the zoomers.
 //
-// Painting of the axes, grid, labels and graphs, and the mouse, wheel and
-// keys, are not here yet: the editor paints its graphs in list order, on-top
-// graphs last. User-interface thread.
+// Painting (ZGraphEditorPaint.cpp): axis lines, the labels and grid of the
+// three axes, then the graphs from last to first, on-top graphs in a second
+// pass. The crosshair, info box, readout and zoom rectangle, and the mouse,
+// wheel and keys, are not here yet. User-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -170,6 +171,7 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   uint32_t InfoColor = 0xFFFFFFFFu;
 
  private:
+  friend struct ZGraphEditorPainter;
   struct Margins {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
