@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -20,18 +21,27 @@ namespace {
 
 constexpr uint32_t kBackground = 0xFF202830u;
 
+// Counts its paints.
+class CountingGraph : public ZGraph {
+ public:
+  explicit CountingGraph(uint8_t startFlags) { flags = startFlags; }
+  void Paint(ZGraphView&, ZDrawer&) override { ++paints; }
+  int32_t paints = 0;
+};
+
 class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
  protected:
   void SetUp() override {
     RobotoStyleFixture::SetUp();
     testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
   }
-  ZBitmap Painted(const char* resize) {
+  ZBitmap Painted(const char* resize, const std::vector<ZGraph*>& graphs = {}) {
     style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
     style.Initialize(nullptr);
     testsupport::Styled<ZControl> window(nullptr, 2);
     window.CaptionKind = 0;
     auto* editor = new ZGraphEditor(&window, ZString("Graph"));
+    for (ZGraph* graph : graphs) editor->AddGraph(graph, 0);
     window.SetStyle(&style);
     const int32_t w = style.ScaleX(300), h = style.ScaleY(200);
     window.SetBounds(0, 0, w, h);
@@ -49,6 +59,15 @@ class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
 TEST_F(ZGraphEditorGolden, AnEmptyEditorAtBothScales) {
   testsupport::ExpectMatchesGolden(Painted("1"), SOLMERION_GOLDEN_DIR, "graphedit-empty-editor.png", 2);
   testsupport::ExpectMatchesGolden(Painted("1.5"), SOLMERION_GOLDEN_DIR, "graphedit-empty-editor-1.5.png", 2);
+}
+
+TEST_F(ZGraphEditorGolden, OnlyVisibleGraphsArePainted) {
+  CountingGraph shown(ZGraph::kDefaultFlags), onTop(ZGraph::kDefaultFlags | ZGraph::kOnTop),
+      hidden(ZGraph::kDefaultFlags & ~ZGraph::kVisible);
+  Painted("1", {&shown, &onTop, &hidden});
+  EXPECT_EQ(shown.paints, 1);
+  EXPECT_EQ(onTop.paints, 1);
+  EXPECT_EQ(hidden.paints, 0);
 }
 
 }  // namespace
