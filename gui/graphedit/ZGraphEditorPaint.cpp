@@ -100,10 +100,14 @@ struct ZGraphEditorPainter {
     for (int32_t i = 1; i < count; ++i) HLine(B - i * h / count, i % minor == 0 ? colours.major : colours.minor);
   }
 
-  // The placed labels of a laid-out axis in the text colour.
-  void DrawLabels(ZAxisLayout& layout) {
+  // The placed labels of a laid-out axis in the text colour; the side
+  // axes' captions keep to the plot's side (alignment 2 "right,center" on
+  // the left, 1 "left,center" on the right).
+  void DrawLabels(ZAxisLayout& layout, int32_t alignment) {
     for (const auto& label : layout.labels) {
-      label->content.Edit().explicitColor = colours.text.Word();
+      ZControlContent& content = label->content.Edit();
+      content.explicitColor = colours.text.Word();
+      if (alignment >= 0) content.alignment = static_cast<uint8_t>(alignment);
       label->content->Paint(label->content, d, ZRect{label->left, label->top, label->right, label->bottom}, nullptr,
                             255);
     }
@@ -137,7 +141,7 @@ struct ZGraphEditorPainter {
                                                 {4, labels}, g.XStart.Get(), g.XEnd.Get(), 3)) {
       ZClipGuard clip(d, {L, T0, R, g.ClientRect.bottom}, true);
       if (!clip.IsEmpty()) {
-        if (labels) DrawLabels(layout);
+        if (labels) DrawLabels(layout, -1);
         if (grid) MarkGrid(layout, true, g.XMinorDivisions);
       }
       return;
@@ -156,7 +160,7 @@ struct ZGraphEditorPainter {
                                                 follows ? g.YStart.Get() : 0.0, follows ? g.YEnd.Get() : 1.0, 3)) {
       ZClipGuard clip(d, {g.ClientRect.left, T0, R, B}, true);
       if (!clip.IsEmpty()) {
-        if (labels) DrawLabels(layout);
+        if (labels) DrawLabels(layout, 2);
         if (grid) MarkGrid(layout, false, g.YMinorDivisions);
       }
       return;
@@ -174,7 +178,7 @@ struct ZGraphEditorPainter {
       ZClipGuard clip(d, {R, T0, g.ClientRect.right, B}, true);
       if (!clip.IsEmpty()) {
         for (const auto& label : layout.labels) label->content.Edit().fontIndex = 3;
-        DrawLabels(layout);
+        DrawLabels(layout, 1);
       }
       return;
     }

@@ -11,6 +11,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "gui/widgets/ZGraphAxis.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
@@ -35,13 +36,16 @@ class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
     RobotoStyleFixture::SetUp();
     testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
   }
-  ZBitmap Painted(const char* resize, const std::vector<ZGraph*>& graphs = {}) {
+  ZBitmap Painted(const char* resize, const std::vector<ZGraph*>& graphs = {}, ZGraphAxis* xAxis = nullptr,
+                  ZGraphAxis* leftAxis = nullptr) {
     style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
     style.Initialize(nullptr);
     testsupport::Styled<ZControl> window(nullptr, 2);
     window.CaptionKind = 0;
     auto* editor = new ZGraphEditor(&window, ZString("Graph"));
     for (ZGraph* graph : graphs) editor->AddGraph(graph, 0);
+    editor->XAxis = xAxis;
+    editor->LeftAxis = leftAxis;
     window.SetStyle(&style);
     const int32_t w = style.ScaleX(300), h = style.ScaleY(200);
     window.SetBounds(0, 0, w, h);
@@ -59,6 +63,14 @@ class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
 TEST_F(ZGraphEditorGolden, AnEmptyEditorAtBothScales) {
   testsupport::ExpectMatchesGolden(Painted("1"), SOLMERION_GOLDEN_DIR, "graphedit-empty-editor.png", 2);
   testsupport::ExpectMatchesGolden(Painted("1.5"), SOLMERION_GOLDEN_DIR, "graphedit-empty-editor-1.5.png", 2);
+}
+
+// The analyzer's axes: 20 Hz to 20 kHz below, -30 to 0 dB on the left.
+TEST_F(ZGraphEditorGolden, AnEditorWithFrequencyAndDecibelAxes) {
+  ZFrequencyAxis frequencies(20, 20000);
+  ZGraphAxis decibels(-30, 0, 10, ZString("dB"));
+  testsupport::ExpectMatchesGolden(Painted("1", {}, &frequencies, &decibels), SOLMERION_GOLDEN_DIR,
+                                   "graphedit-axes-editor.png", 2);
 }
 
 TEST_F(ZGraphEditorGolden, OnlyVisibleGraphsArePainted) {
