@@ -15,14 +15,40 @@
 // without it S's RGB with alpha clamp(alphaFactor * S.alpha, 0, 255). An
 // alpha of 0 becomes 1.
 //
-// The destructor takes the graph out of its view. User-interface thread.
+// Flags: 0x01 interactive (with 0x02 the view passes it events and
+// cursor queries), 0x02 visible (painted, its help exported), 0x04 has a
+// layer control (the view makes one when the graph is added and paints the
+// graph through it), 0x08 on top (painted in the view's second pass), 0x10
+// set for every graph and read by none, 0x20 and 0x40 follow the view's
+// zoom. kDefaultFlags is what the view's own graphs start with; a bare
+// ZGraph starts visible only and with style colour 0, which the mapping of
+// params' curves relies on.
+//
+// The destructor takes the graph out of its view, which deletes the
+// graph's layer control (the view made it, so the view's library deletes
+// it), then deletes an owned attachment (kind 2) and leaves every event the
+// graph listens to. User-interface thread.
 #pragma once
 
 #include <cstdint>
 
+#include "core/ZEvent.h"
+#include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "graphics/ZDrawer.h"
 #include "gui/ZGraphView.h"
+#include "presets/ZPresetOwner.h"
+
+class ZControl;
+class ZDataNode;
+class ZManualWriter;
+struct ZControlEvent;
+
+// An object attached to a graph; a graph deletes it when it owns it.
+class ZGraphAttachment {
+ public:
+  virtual ~ZGraphAttachment() = default;
+};
 
 struct ZGraphMapping {
   double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;  // the mapped range
@@ -36,22 +62,49 @@ struct ZGraphMapping {
   double MapY(double y) const { return originY + (y + offsetY) * yPixelsPerUnit; }
 };
 
-class ZGraph {
+class ZGraph : public ZEventReceiver, public ZPresetOwner {
  public:
   enum Flag : uint8_t {
+    kInteractive = 0x01,
     kVisible = 0x02,
+    kHasLayerControl = 0x04,
+    kOnTop = 0x08,
+    kDefaultBit = 0x10,
     kFollowZoomX = 0x20,
     kFollowZoomY = 0x40,
   };
+  static constexpr uint8_t kDefaultFlags = 0x73;
+  static constexpr int32_t kOwnedAttachment = 2;
 
   ZGraph() = default;
   ZGraph(const ZGraph&) = delete;
   ZGraph& operator=(const ZGraph&) = delete;
-  virtual ~ZGraph() {
+  ~ZGraph() override {
     if (view != nullptr) view->RemoveGraph(this);
+    if (attachmentKind == kOwnedAttachment && attachment != nullptr) delete attachment;
+    attachment = nullptr;
+    attachmentKind = 0;
   }
 
   virtual void Paint(ZGraphView& /*view*/, ZDrawer& /*drawer*/) {}
+  // The width and height the graph needs at least; the view takes the
+  // largest over its graphs.
+  virtual void GetMinimalSize(int32_t& width, int32_t& height, ZGraphView& /*view*/) {
+    width = 0;
+    height = 0;
+  }
+  // True when handled, which ends the view's search.
+  virtual bool OnEvent(ZGraphView& /*view*/, const ZControlEvent& /*event*/) { return false; }
+  // A cursor kind, -1 for no opinion.
+  virtual int32_t GetCursorAt(ZGraphView& /*view*/, ZPoint /*point*/) { return -1; }
+  virtual void ExportHelpInfo(ZDataNode& /*help*/) {}
+  virtual void OnEditorExpand(ZGraphView& /*view*/) {}
+  virtual void WriteManual(ZGraphView& /*view*/, ZManualWriter& /*writer*/) {}
+  // The plot, the zoom or the ranges of the view changed.
+  virtual void OnEditorChanged(ZGraphView& /*view*/) {}
+  // True when something was written.
+  virtual bool SaveState(ZDataNode& /*node*/) { return false; }
+  virtual void LoadState(ZDataNode& /*node*/) {}
   virtual ZColor GetDrawColor(const ZGraphView& view, ZDrawer& drawer) const;
   virtual void GetDefaultRange(double& rangeX0, double& rangeX1, double& rangeY0, double& rangeY1) const {
     rangeX0 = 0.0;
@@ -62,6 +115,8 @@ class ZGraph {
   virtual void UpdateMapping(const ZGraphView& view);
 
   bool IsVisible() const { return (flags & kVisible) != 0; }
+  // Events and cursor queries reach only a visible interactive graph.
+  bool TakesEvents() const { return (flags & (kInteractive | kVisible)) == (kInteractive | kVisible); }
   void SetVisible(bool visible) { flags = visible ? (flags | kVisible) : (flags & ~kVisible); }
 
   double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;  // the data range
@@ -71,6 +126,10 @@ class ZGraph {
   uint8_t flags = kVisible;
   ZGraphMapping mapping;
   ZGraphView* view = nullptr;  // set by the view that shows the graph
+  ZControl* layerControl = nullptr;  // made and deleted by the view (flag 0x04)
+  ZString name;
+  int32_t attachmentKind = 0;  // kOwnedAttachment: deleted with the graph
+  ZGraphAttachment* attachment = nullptr;
 
  private:
   // One axis of UpdateMapping: the offset, the pixels and units per unit.

@@ -14,6 +14,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/graphedit/ZGraphEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
@@ -165,7 +166,7 @@ constexpr ControlEntry kControls[] = {
     {"colorselectbutton", &Pending},
     {"filelistbox", &Pending},
     {"fileselector", &Pending},
-    {"grapheditor", &Pending},
+    {"grapheditor", &graph_creators::GraphEditor},
     {"signalgeneratoreditor", &Pending},
     {"vector2deditor", &Pending},
 };

@@ -239,6 +239,21 @@ TEST_F(Layouts, CornerTargetsPlaceChildrenInCornersAndBands) {
   EXPECT_EQ(corner->LeftBand.Children(), (std::vector<ZControl*>{band}));
 }
 
+TEST_F(Layouts, ANewCornerLayoutIsEmptyAndCornerOneReplacesTheTopRightChild) {
+  auto* corner = new ZCornerLayout(owner);
+  for (ZControl* slot : corner->Corners) EXPECT_EQ(slot, nullptr);
+  for (ZStackLayout* band : {&corner->LeftBand, &corner->RightBand, &corner->TopBand, &corner->BottomBand})
+    EXPECT_TRUE(band->Children().empty());
+  EXPECT_TRUE(corner->Children().empty());
+  ZControl* earlier = Child(5, 5);
+  ZControl* later = Child(5, 5);
+  corner->ReadChildDescription(*earlier, Element("target", ZVariant(ZString("corner1"))));
+  corner->ReadChildDescription(*later, Element("target", ZVariant(ZString("corner1"))));
+  EXPECT_EQ(corner->Corners[ZCornerLayout::kTopRight], later);
+  EXPECT_EQ(earlier->OwningLayout, nullptr);
+  EXPECT_EQ(corner->Children(), (std::vector<ZControl*>{later}));
+}
+
 TEST_F(Layouts, ABadCornerTargetReachesTheCallerAndTheChildStaysInNoLayout) {
   owner.SizeFollowsMinimalSize = false;
   owner.SetBounds(0, 0, 100, 100);

@@ -188,8 +188,8 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
 
 TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
   for (const char* pending : {"listbox", "treecontrol", "menubar", "selector", "directorytree", "coloreditor",
-                              "colorselectbutton", "filelistbox", "fileselector", "grapheditor",
-                              "signalgeneratoreditor", "vector2deditor"}) {
+                              "colorselectbutton", "filelistbox", "fileselector", "signalgeneratoreditor",
+                              "vector2deditor"}) {
     const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";
     auto window = Described(xml.c_str());
     ASSERT_EQ(window->Children().size(), 1u) << pending;

@@ -1,0 +1,192 @@
+// The control that shows graphs (gui/ZGraph.h) over a plot rectangle, with
+// the zoom scroll bars "ZoomerX" (below, in the corner layout's bottom
+// side) and "ZoomerY" (on the right), optional axis mark lists and value
+// formatters. The graphs are not owned: a deleted graph leaves the list
+// itself, its layer control with it.
+//
+// Zoom: the visible part of each axis as two fractions of its full range
+// (an X fraction f stands for XMin + (XMax - XMin) x f). Zoomer X shows
+// position XStart and size XEnd - XStart; zoomer Y is inverted (position
+// 1 - YEnd) so that its top end is the top of the plot. The four ends are
+// value links an owner may bind to a ZGraphZoom (BindZoomState), whose
+// LX and LY then hold the zoomers' locks.
+//
+// Layout (UpdatePlotLayout): with axis lines (decoration 0x08) or any
+// labels (view 0x10, 0x20, 0x40) the plot keeps margins of 5 pixels, plus
+// the style-scaled 12 below for X labels and 36 on a side with labels;
+// otherwise it is the client rectangle. The frame is the plot grown by 2;
+// layer controls cover (plot left - 2, client top) to (client right, plot
+// bottom + 2). The minimal size is max(XLabelSpacing, graphs' width) by
+// max(30, graphs' height) plus those margins.
+//
+// State: the base control's, then each graph's under "graph0", "graph1",
+// ...; loading skips a graph whose sub-item is missing and takes the zoom
+// back from the zoomers.
+//
+// Painting (ZGraphEditorPaint.cpp): axis lines, the labels and grid of the
+// three axes, then the graphs from last to first, on-top graphs in a second
+// pass. The crosshair, info box, readout and zoom rectangle, and the mouse,
+// wheel and keys, are not here yet. User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "gui/ZGraph.h"
+#include "gui/ZGraphView.h"
+#include "gui/controls/ZControl.h"
+#include "gui/graphedit/ZGraphFormatters.h"
+
+class ZGraphAxis;
+class ZGraphZoom;
+class ZLock;
+class ZZoomScrollBar;
+
+// The manual event's payload: the editor and the manual being written.
+struct ZGraphManualNotice {
+  ZPendingEventList* list = nullptr;
+  ZControl* control = nullptr;
+  ZManualWriter* writer = nullptr;
+};
+
+// Adds the expand and manual events to the control.
+class ZGraphEditorBase : public ZControl {
+ public:
+  using ZControl::ZControl;
+
+  void Unfold() override;
+  void AddToManual(ZManualWriter* writer) override;
+
+  ZEvent<ZControlNotice> ExpandEvent;
+  ZEvent<ZGraphManualNotice> ManualEvent;
+};
+
+// A bindable double: reads and writes go through the pointer in use.
+struct ZZoomEnd {
+  explicit ZZoomEnd(double value) : own(value) {}
+  double Get() const { return *value; }
+  void Set(double v) {
+    *value = v;
+    changed = true;
+  }
+  void Bind(double* target) {
+    double* next = target != nullptr ? target : &own;
+    if (next != value) changed = true;
+    value = next;
+  }
+  double own;
+  double* value = &own;
+  bool changed = true;
+};
+
+class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
+ public:
+  // View flags.
+  static constexpr uint8_t kZoomRectDrag = 0x01;
+  static constexpr uint8_t kScrollDrag = 0x02;
+  static constexpr uint8_t kZoomX = 0x04;
+  static constexpr uint8_t kZoomY = 0x08;
+  static constexpr uint8_t kXLabels = 0x10;
+  static constexpr uint8_t kLeftLabels = 0x20;
+  static constexpr uint8_t kRightLabels = 0x40;
+  static constexpr uint8_t kLeftLabelsFollowZoom = 0x80;
+  // Decoration flags.
+  static constexpr uint8_t kRightLabelsFollowZoom = 0x01;
+  static constexpr uint8_t kVerticalGrid = 0x02;
+  static constexpr uint8_t kHorizontalGrid = 0x04;
+  static constexpr uint8_t kAxisLines = 0x08;
+  static constexpr uint8_t kReadout = 0x40;
+  static constexpr uint8_t kCrosshair = 0x80;
+
+  ZGraphEditor(ZControl* parent, const ZString& name);
+  ~ZGraphEditor() override;
+
+  // ZGraphView: useGraphRange non-zero lets the first graph set the ranges.
+  void AddGraph(ZGraph* graph, int32_t useGraphRange) override;
+  void RemoveGraph(ZGraph* graph) override;
+  const std::vector<ZGraph*>& Graphs() const { return graphs_; }
+
+  // Null restores FormatPercentValue (DefaultReadout for the readout).
+  void SetXFormatter(ZGraphValueFormatter formatter);
+  void SetLeftFormatter(ZGraphValueFormatter formatter);
+  void SetRightFormatter(ZGraphValueFormatter formatter);
+  void SetReadoutFormatter(ZGraphPointFormatter formatter);
+  ZString& FormatX(ZString& out, double value) { return xFormatter_(out, *this, value); }
+  ZString& FormatY(ZString& out, double value) { return leftFormatter_(out, *this, value); }
+  ZString& FormatRight(ZString& out, double value) { return rightFormatter_(out, *this, value); }
+  ZString& FormatReadout(ZString& out, double x, double y) {
+    const double point[2] = {x, y};
+    return readoutFormatter_(out, *this, point);
+  }
+  // The X text of x, a line feed, the left text of y.
+  static ZString& DefaultReadout(ZString& out, ZGraphEditor& editor, const double* point);
+
+  // Copies the zoomers' state into the zoom ends, re-lays out and tells
+  // the graphs.
+  void OnZoomerChanged(ZControlNotice* notice);
+  void BindZoomState(ZGraphZoom& zoom);
+  // No zoomers, labels or axis lines: the plot is the client rectangle.
+  void HideZoomAndLabels();
+
+  // Invalidate, then UpdatePlotLayout.
+  void RecalcLayout();
+  void UpdatePlotLayout();
+
+  void GetContentSize(int32_t& width, int32_t& height) override;
+  void GetResizableDirections(int32_t& bits) override { bits = 3; }
+  void UpdateVisibleRect() override;
+  void PaintContent(ZControlDrawer& drawer) override;
+  void ExportHelpInfo(ZDataNode& node) override;
+  void Unfold() override;
+  void AddToManual(ZManualWriter* writer) override;
+  bool SaveState(ZDataNode& node) override;
+  void LoadState(ZDataNode& node) override;
+
+  ZZoomScrollBar* ZoomerX() const { return zoomerX_; }
+  ZZoomScrollBar* ZoomerY() const { return zoomerY_; }
+
+  ZRect FrameRect{0, 0, -1, -1};
+  ZRect LayerRect{0, 0, -1, -1};
+  ZZoomEnd XStart{0.0}, XEnd{1.0}, YStart{0.0}, YEnd{1.0};
+  ZGraphAxis* XAxis = nullptr;
+  ZGraphAxis* LeftAxis = nullptr;
+  ZGraphAxis* RightAxis = nullptr;
+  ZGraphAxis* XUnitMarks = nullptr;
+  ZGraphAxis* LeftUnitMarks = nullptr;
+  ZGraphAxis* RightUnitMarks = nullptr;
+  ZLock* DataLock = nullptr;
+  ZEvent<ZControlNotice> PaintEvent;
+  uint8_t ViewFlags = 0xBC;
+  uint8_t DecorationFlags = 0x0F;
+  uint8_t CrosshairFlags = 0;
+  double XMin = 0.0, XMax = 1.0;
+  double YMin = 0.0, YMax = 1.0;
+  double RightMin = 0.0, RightMax = 1.0;
+  int32_t XLabelSpacing = 60;
+  int32_t YLabelSpacing = 30;
+  int32_t XMinorDivisions = 4;
+  int32_t YMinorDivisions = 4;
+  ZString InfoText;
+  uint32_t InfoColor = 0xFFFFFFFFu;
+
+ private:
+  friend struct ZGraphEditorPainter;
+  struct Margins {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  Margins ComputeMargins();
+  int32_t Scaled(int32_t n);
+  void TakeZoomFromZoomers();
+  void NotifyGraphs();
+  // The zoom pointers of the view follow the value links.
+  void PointViewAtZoom();
+
+  std::vector<ZGraph*> graphs_;
+  ZGraphValueFormatter xFormatter_ = &FormatPercentValue;
+  ZGraphValueFormatter leftFormatter_ = &FormatPercentValue;
+  ZGraphValueFormatter rightFormatter_ = &FormatPercentValue;
+  ZGraphPointFormatter readoutFormatter_ = &DefaultReadout;
+  ZZoomScrollBar* zoomerX_ = nullptr;
+  ZZoomScrollBar* zoomerY_ = nullptr;
+};

@@ -1,0 +1,86 @@
+// A 300 x 200 graph editor without graphs (both zoomers, X and left labels,
+// both grids and the axis lines) painted by the software drawer with the
+// built-in style at scales 1 and 1.5, compared with its golden.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/controls/ZControl.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "gui/styles/ZTexturedStyle.h"
+#include "gui/widgets/ZGraphAxis.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZStyleSheetPieces.h"
+#include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZTestBaseStyle.h"
+
+namespace graph_editor_golden_test {
+namespace {
+
+constexpr uint32_t kBackground = 0xFF202830u;
+
+// Counts its paints.
+class CountingGraph : public ZGraph {
+ public:
+  explicit CountingGraph(uint8_t startFlags) { flags = startFlags; }
+  void Paint(ZGraphView&, ZDrawer&) override { ++paints; }
+  int32_t paints = 0;
+};
+
+class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
+ protected:
+  void SetUp() override {
+    RobotoStyleFixture::SetUp();
+    testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
+  }
+  ZBitmap Painted(const char* resize, const std::vector<ZGraph*>& graphs = {}, ZGraphAxis* xAxis = nullptr,
+                  ZGraphAxis* leftAxis = nullptr) {
+    style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
+    style.Initialize(nullptr);
+    testsupport::Styled<ZControl> window(nullptr, 2);
+    window.CaptionKind = 0;
+    auto* editor = new ZGraphEditor(&window, ZString("Graph"));
+    for (ZGraph* graph : graphs) editor->AddGraph(graph, 0);
+    editor->XAxis = xAxis;
+    editor->LeftAxis = leftAxis;
+    window.SetStyle(&style);
+    const int32_t w = style.ScaleX(300), h = style.ScaleY(200);
+    window.SetBounds(0, 0, w, h);
+    editor->SetBounds(0, 0, w, h);
+    ZBitmap picture = testsupport::SolidBitmap(w, h, kBackground);
+    ZDrawerToZBitmap drawer(&picture);
+    window.LayoutActive = true;
+    window.MarkLayoutDirty();
+    window.PerformPaintDispatch(drawer, window.RectInWindow());
+    return picture;
+  }
+  ZTexturedStyle style;
+};
+
+TEST_F(ZGraphEditorGolden, AnEmptyEditorAtBothScales) {
+  testsupport::ExpectMatchesGolden(Painted("1"), SOLMERION_GOLDEN_DIR, "graphedit-empty-editor.png", 2);
+  testsupport::ExpectMatchesGolden(Painted("1.5"), SOLMERION_GOLDEN_DIR, "graphedit-empty-editor-1.5.png", 2);
+}
+
+// The analyzer's axes: 20 Hz to 20 kHz below, -30 to 0 dB on the left.
+TEST_F(ZGraphEditorGolden, AnEditorWithFrequencyAndDecibelAxes) {
+  ZFrequencyAxis frequencies(20, 20000);
+  ZGraphAxis decibels(-30, 0, 10, ZString("dB"));
+  testsupport::ExpectMatchesGolden(Painted("1", {}, &frequencies, &decibels), SOLMERION_GOLDEN_DIR,
+                                   "graphedit-axes-editor.png", 2);
+}
+
+TEST_F(ZGraphEditorGolden, OnlyVisibleGraphsArePainted) {
+  CountingGraph shown(ZGraph::kDefaultFlags), onTop(ZGraph::kDefaultFlags | ZGraph::kOnTop),
+      hidden(ZGraph::kDefaultFlags & ~ZGraph::kVisible);
+  Painted("1", {&shown, &onTop, &hidden});
+  EXPECT_EQ(shown.paints, 1);
+  EXPECT_EQ(onTop.paints, 1);
+  EXPECT_EQ(hidden.paints, 0);
+}
+
+}  // namespace
+}  // namespace graph_editor_golden_test
