@@ -20,9 +20,9 @@
 // layer control (the view makes one when the graph is added and paints the
 // graph through it), 0x08 on top (painted in the view's second pass), 0x10
 // set for every graph and read by none, 0x20 and 0x40 follow the view's
-// zoom. kDefaultFlags is what the view's own graphs start with; a bare
-// ZGraph starts visible only and with style colour 0, which the mapping of
-// params' curves relies on.
+// zoom. A graph starts with kDefaultFlags and style colour 1; params'
+// curves and history graphs start visible only, with style colour 0 (their
+// own constructors say so).
 //
 // The destructor takes the graph out of its view, which deletes the
 // graph's layer control (the view made it, so the view's library deletes
@@ -120,10 +120,10 @@ class ZGraph : public ZEventReceiver, public ZPresetOwner {
   void SetVisible(bool visible) { flags = visible ? (flags | kVisible) : (flags & ~kVisible); }
 
   double x0 = 0.0, x1 = 1.0, y0 = 0.0, y1 = 1.0;  // the data range
-  int32_t styleColorIndex = 0;
+  int32_t styleColorIndex = 1;
   ZColor ownColor;           // used when its alpha byte is non-zero
   float alphaFactor = 1.0f;  // scales the colour's alpha
-  uint8_t flags = kVisible;
+  uint8_t flags = kDefaultFlags;
   ZGraphMapping mapping;
   ZGraphView* view = nullptr;  // set by the view that shows the graph
   ZControl* layerControl = nullptr;  // made and deleted by the view (flag 0x04)

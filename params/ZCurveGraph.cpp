@@ -2,7 +2,13 @@
 
 #include "gui/ZNumberFormatter.h"
 
-ZCurveGraph::ZCurveGraph() { ownColor = ZColor(0x00FFFFFFu); }
+// A curve is painted only, in style colour 0, and keeps to its own range
+// unless its owner makes it follow the zoom.
+ZCurveGraph::ZCurveGraph() {
+  flags = kVisible;
+  styleColorIndex = 0;
+  ownColor = ZColor(0x00FFFFFFu);
+}
 
 ZCurveGraph::~ZCurveGraph() = default;
 

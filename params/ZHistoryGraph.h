@@ -27,7 +27,11 @@
 
 class ZHistoryGraph : public ZGraph {
  public:
-  ZHistoryGraph() = default;
+  // Painted only, in style colour 0, over its own range.
+  ZHistoryGraph() {
+    flags = kVisible;
+    styleColorIndex = 0;
+  }
   ~ZHistoryGraph() override;
 
   void Paint(ZGraphView& view, ZDrawer& drawer) override;

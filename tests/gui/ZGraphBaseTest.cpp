@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gui/ZGraph.h"
+#include "params/ZCurveGraph.h"
 
 namespace graph_base_test {
 namespace {
@@ -35,7 +36,11 @@ TEST(ZGraphBase, DefaultsSlotsAndFlags) {
   EXPECT_EQ(graph.layerControl, nullptr);
   EXPECT_TRUE(graph.name.IsEmpty());
   EXPECT_EQ(graph.attachmentKind, 0);
-  EXPECT_EQ(ZGraph::kDefaultFlags, 0x73);
+  EXPECT_EQ(graph.flags, 0x73);
+  EXPECT_EQ(graph.styleColorIndex, 1);
+  // params' graphs keep what their painting was built on.
+  EXPECT_EQ(ZCurveGraph().flags, ZGraph::kVisible);
+  EXPECT_EQ(ZCurveGraph().styleColorIndex, 0);
   ListView view;
   int32_t w = 5, h = 5;
   graph.GetMinimalSize(w, h, view);

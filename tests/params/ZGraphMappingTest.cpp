@@ -13,6 +13,7 @@ namespace {
 TEST(ZGraphMappingTest, RangeMapsOntoThePlot) {
   ZTestGraphView view(10, 0, 110, 50);
   ZGraph graph;
+  graph.flags = ZGraph::kVisible;  // follows no zoom until told
   graph.UpdateMapping(view);
   EXPECT_DOUBLE_EQ(graph.mapping.MapX(0.5), 60.0);
   EXPECT_DOUBLE_EQ(graph.mapping.MapY(0.5), 25.0);
