@@ -175,7 +175,15 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
 void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB,
                                    const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                                    int32_t n) {
-  const double k = std::exp(lawDB.Processing() * kDecibelToLog - kSixDecibelNepers);
+  // The 6 dB law (the default) is the plain pan. Its exponent is within
+  // 0.99e-5 of 0, where e^x is within 1e-5 of 1 whatever its rounding: the
+  // same choice as the exponential's test, without the exponential.
+  const double x = lawDB.Processing() * kDecibelToLog - kSixDecibelNepers;
+  if (std::fabs(x) < 0.99e-5) {
+    ApplyPan(pan, leftIn, rightIn, leftOut, rightOut, n);
+    return;
+  }
+  const double k = std::exp(x);
   if (std::fabs(k - 1.0) < 1e-5) {
     ApplyPan(pan, leftIn, rightIn, leftOut, rightOut, n);
     return;

@@ -78,13 +78,13 @@ ZBassGenerator::Amplitude ZBassGenerator::Begin(float* y, int32_t n, double leve
   } else if (wet.changed) {
     ramped = true;
   }
-  double g0 = std::exp(level * kLn10);
+  double g0 = LevelGain.Of(level * kLn10);
   double gainStep = 0.0;
   double a0 = std::sqrt(level) * wet.start;
   double amplitudeStep = 0.0;
   if (ramped) {
     g0 = std::exp(p * kLn10);
-    gainStep = static_cast<float>((std::exp(q * kLn10) - g0) / n);
+    gainStep = static_cast<float>((LevelGain.Of(q * kLn10) - g0) / n);
     a0 = std::sqrt(p) * wet.start;
     amplitudeStep = static_cast<float>((std::sqrt(q) * (wet.start + wet.delta) - a0) / n);
   }

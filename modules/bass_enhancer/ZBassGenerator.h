@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "dsp/ZFilterSection.h"
+#include "dsp/ZKeptExponential.h"
 #include "dsp/ZWaveshaper.h"
 
 struct ZHarmonicsSettings {
@@ -80,6 +81,8 @@ struct ZBassGenerator {
   // rescales the four state values to keep the filter's memory whole.
   double LowPassScale = 1.0;
   double LastLevel = 0.0;
+  // 10^level of the resting level (Begin's gain), kept while it rests.
+  ZKeptExponential LevelGain;
 
   // The low-pass state brought to hold its input scaled by scale.
   void ScaleLowPassState(double scale);

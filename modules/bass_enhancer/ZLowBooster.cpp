@@ -441,8 +441,8 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   const bool sub2 = Sub2Enabled.IsOn();
   const ZWetRamp doubled{wet.changed, 2.0 * wet.start, 2.0 * wet.delta};
   const ZBassStageInput bassInput{BassLevel.Processing(), wet, BassSaturation.Processing(),
-                                  std::exp(BassTone.Processing() * kLn2) * CrossoverFrequency};
-  const double f1 = std::exp(SubTone.Processing() * kLn2) * CrossoverFrequency;
+                                  BassToneFactor.Of(BassTone.Processing() * kLn2) * CrossoverFrequency};
+  const double f1 = SubToneFactor.Of(SubTone.Processing() * kLn2) * CrossoverFrequency;
   const ZBassStageInput subInput{SubLevel.Processing(), doubled, SubSaturation.Processing(), f1};
   float* const subBlock = sub2 ? bassSum : work;
   if (bass) zvec::Copy(bassSum, wetSum, n);
@@ -465,7 +465,7 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   }
   if (sub) zvec::Add(subBlock, wetSum, n);
   if (sub2) {
-    const double f2 = std::exp(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
+    const double f2 = Sub2ToneFactor.Of(Sub2Tone.Processing() * kLn2) * 0.5 * CrossoverFrequency;
     Sub2Divider.Process(work, n, rate, f2);
     Sub2.Process(work, n, Sub2Level.Processing(), doubled, Sub2Saturation.Processing(), rate, f2);
     zvec::Add(work, wetSum, n);

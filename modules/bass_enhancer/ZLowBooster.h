@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "dsp/ZFilterSection.h"
+#include "dsp/ZKeptExponential.h"
 #include "dsp/crossover/ZAnalogCrossover.h"
 #include "dsp/crossover/ZFIRCrossover.h"
 #include "dsp/spectral/ZFFTFilter.h"
@@ -124,6 +125,8 @@ class ZLowBooster : public ZAudioPlugin {
   ZBassGenerator Sub2;
   ZOctaveDivider SubDivider;
   ZOctaveDivider Sub2Divider;
+  // The tones' frequency factors 2^tone, kept while each tone rests.
+  ZKeptExponential BassToneFactor, SubToneFactor, Sub2ToneFactor;
 
   const ZBassLinearPhase* ActiveLinearPhase() const { return linearPhase_.get(); }
 

@@ -29,7 +29,9 @@ constexpr double kChange = 1e-10;
 constexpr double kInfiniteRatio = 1.7e308;
 const ZHashedName kHalfGainKey("halfgain");
 
-double Linear(double dB) { return std::exp(dB * 0.11512925464970228); }
+constexpr double kDecibelToNeper = 0.11512925464970228;
+double Linear(double dB) { return std::exp(dB * kDecibelToNeper); }
+double Linear(ZKeptExponential& kept, double dB) { return kept.Of(dB * kDecibelToNeper); }
 
 // Case significant, accents folded.
 bool SameName(const ZString& a, const char* b) {
@@ -319,7 +321,8 @@ void ZDriveStage::ProcessCore(ZDriveStageVoiceState& state, const float* const* 
     if (full_) {
       const double g0 = lastGain_;
       const Ramp dB = TakeRamp(GainIn.Processing(), lastGain_, n);
-      gain = dB.step != 0.0 ? Ramp{Linear(g0), (Linear(lastGain_) - Linear(g0)) / n} : Ramp{Linear(dB.start), 0.0};
+      gain = dB.step != 0.0 ? Ramp{Linear(g0), (Linear(gainInLinear_, lastGain_) - Linear(g0)) / n}
+                            : Ramp{Linear(gainInLinear_, dB.start), 0.0};
     }
   }
   const bool shape = !full_ || saturationActive_;
@@ -383,7 +386,7 @@ void ZDriveStage::ProcessCore(ZDriveStageVoiceState& state, const float* const* 
 void ZDriveStage::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   ProcessCore(OwnState, inputs, outputs, n);
   ApplyGainInPlace(OutputGain, outputs, n, 1.0);
-  if (!full_) OutputCeiling = Linear(OutputGain.Processing());
+  if (!full_) OutputCeiling = Linear(outputLinear_, OutputGain.Processing());
 }
 
 void ZDriveStage::ProcessUpdate() {

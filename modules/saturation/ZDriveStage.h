@@ -42,6 +42,7 @@
 
 #include "dsp/ZDynamicsGainStage.h"
 #include "dsp/ZDynamicsSettings.h"
+#include "dsp/ZKeptExponential.h"
 #include "dsp/ZWaveshaper.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "modules/saturation/ZRatioParameter.h"
@@ -174,6 +175,9 @@ class ZDriveStage : public ZAudioPlugin {
   double lastGain_ = 0.0;
   double lastEven_ = 0.5;
   double voiceLast_[3] = {};
+  // The linear gains of the resting input gain and output gain, kept while
+  // each rests (a block at rest then costs no exponential).
+  ZKeptExponential gainInLinear_, outputLinear_;
   // The compander's curve as built, and the record whose points a reset
   // rewrites from it.
   ZEnvelope companderCurve_;

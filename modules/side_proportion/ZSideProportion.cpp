@@ -2,6 +2,7 @@
 #include "modules/side_proportion/ZSideProportion.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dsp/kernels/ZElementwiseKernels.h"
@@ -114,8 +115,12 @@ void ZSideProportion::ProcessBasicPlugin(float* const* inputs, float* const* out
   }
   // A constant main gain rides on the volume stage's own pass (the gains
   // commute), so the mix adds one pass per channel.
-  float s = 0.0f, m = 0.0f;
-  ComputeGains(mode, x, s, m);
+  if (mode != lawMode_ || std::bit_cast<uint64_t>(x) != std::bit_cast<uint64_t>(lawRatio_)) {
+    ComputeGains(mode, x, lawSide_, lawMain_);
+    lawMode_ = mode;
+    lawRatio_ = x;
+  }
+  const float s = lawSide_, m = lawMain_;
   ApplyGainAndPan(Volume, Panorama, inputs, outputs, n, m, 0.0, false);
   ApplyGainInPlace(Gain, outputs, n, 1.0);
   for (int32_t c = 0; c < ChannelCount; ++c) zkernel::AddScaled(outputs[c], side[c], n, s);

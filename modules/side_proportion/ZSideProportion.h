@@ -20,9 +20,9 @@
 // mixes: the output is the main input after its stages.
 //
 // Normal road: a ratio that moved ramps across the block from the last one
-// (ending one step short of the new one); else one law evaluation per
-// block. Voice road: a modulated ratio that is not static gets its law per
-// sample from the modulated values.
+// (ending one step short of the new one); else the law, evaluated once per
+// resting ratio and mode. Voice road: a modulated ratio that is not static
+// gets its law per sample from the modulated values.
 //
 // Audio thread: vector primitives over the block; the work arrays come from
 // the stack up to 1024 samples and from the scratch pool beyond.
@@ -82,4 +82,10 @@ class ZSideProportion : public ZAudioPlugin {
   // The voice road's last processing value of each modulated parameter, in
   // the order Ratio, Gain, Volume, Panorama.
   double voiceLast_[kVoiceParameters] = {};
+  // The normal road's law at a resting ratio, kept from the block that
+  // evaluated it: a block whose mode and ratio did not change takes the
+  // pair without the sines (the same bits: the law is a pure function).
+  int32_t lawMode_ = -1;
+  double lawRatio_ = 0.0;
+  float lawSide_ = 0.0f, lawMain_ = 0.0f;
 };
