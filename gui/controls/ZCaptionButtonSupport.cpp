@@ -47,7 +47,10 @@ void SortCaptionButtons(ZCaptionButton** list, int32_t count) {
     for (int32_t i = 0; i < count; ++i) list[i] = from[i];
 }
 
-ZCaptionButtonControlHolder::~ZCaptionButtonControlHolder() { delete control_; }
+ZCaptionButtonControlHolder::~ZCaptionButtonControlHolder() {
+  delete control_;
+  delete gap_;
+}
 
 void ZCaptionButtonControlHolder::SetControl(ZControl* control) {
   if (control == control_) return;

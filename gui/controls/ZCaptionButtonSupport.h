@@ -7,7 +7,7 @@
 //                              a pending list, else at once
 //   ZCaptionButtonControlHolder  the owned "CSBC" record of a descriptor's
 //                              platform data: it deletes the button control
-//                              it holds
+//                              it holds and the gap control placed after it
 //
 // GUI thread.
 #pragma once
@@ -43,7 +43,11 @@ class ZCaptionButtonControlHolder final : public ZPlatformData {
   ZControl* Control() const { return control_; }
   // Takes the control (the one held before is deleted).
   void SetControl(ZControl* control);
+  // The caption bar makes the button and its gap in place.
+  ZControl*& ControlSlot() { return control_; }
+  ZControl*& GapSlot() { return gap_; }
 
  private:
   ZControl* control_ = nullptr;
+  ZControl* gap_ = nullptr;
 };

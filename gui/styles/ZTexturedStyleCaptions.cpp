@@ -52,10 +52,20 @@ void ZTexturedStyle::DetachCaptionPanel(ZControl* control) {
   if (control == nullptr) return;
   // Last to first, as the buttons were placed.
   for (auto it = control->CaptionButtons.rbegin(); it != control->CaptionButtons.rend(); ++it)
-    if (*it != nullptr) (*it)->PlatformData.Remove(ZCaptionButtonControlHolder::kTag);
+    if (*it != nullptr) {
+      (*it)->PlatformData.Remove(ZCaptionButtonControlHolder::kTag);
+      (*it)->Button = nullptr;
+    }
   if (auto* bar = dynamic_cast<ZCaptionBar*>(control->PlatformData.FindObject(ZCaptionBar::kTag))) {
     delete bar->Panel();
     bar->ForgetPanel();
   }
   control->PlatformData.Remove(ZCaptionBar::kTag);
+}
+
+ZControl* ZTexturedStyle::GetCaptionButtonControl(ZCaptionButton* descriptor) {
+  if (descriptor == nullptr) return nullptr;
+  const auto* holder =
+      dynamic_cast<const ZCaptionButtonControlHolder*>(descriptor->PlatformData.FindObject(ZCaptionButtonControlHolder::kTag));
+  return holder != nullptr ? holder->Control() : nullptr;
 }
