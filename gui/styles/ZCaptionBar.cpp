@@ -155,6 +155,7 @@ bool ZCaptionBar::PlaceButton(Place place, bool visible, const ZString& name, co
       place.gap = new ZControl(panel_, ZString("Gap"));
       place.gap->ControlType = 0;
       place.gap->LayoutRatioX = 0;
+      place.gap->LayoutRatioY = 0;
       place.gap->TabStop = false;
       place.gap->MinimalSizeFixed = true;
       place.gap->AutodetectMinimalWidth = place.gap->AutodetectMinimalHeight = false;
