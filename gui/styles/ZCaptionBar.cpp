@@ -28,12 +28,16 @@ void MarkCaptionPart(ZControl& control) {
   control.ParentLook = true;
   control.CaptionPart = true;
   control.EnableSaveState = false;
+  // The window's help, and no picture of their own in the manual.
+  control.HelpRoot = false;
 }
 
 }  // namespace
 
+// Both panels are unframed (control type 0): the frame painting paints the
+// caption band and its text beneath them.
 ZCaptionTextArea::ZCaptionTextArea(ZControl* panel, const ZCaptionStyle* style)
-    : ZPanel(panel, ZString("Dummy")), style_(style) {
+    : ZPanel(panel, ZString("Dummy"), false), style_(style) {
   MarkCaptionPart(*this);
 }
 
@@ -74,7 +78,7 @@ void ZCaptionTextArea::UpdateVisibleRect() {
 }
 
 ZCaptionPanel::ZCaptionPanel(ZControl* window, const ZCaptionStyle* style)
-    : ZPanel(window, ZString("CaptionPanel")), style_(style) {
+    : ZPanel(window, ZString("CaptionPanel"), false), style_(style) {
   MarkCaptionPart(*this);
   OverlayControl = true;
   KeptWhenChildrenCleared = true;
@@ -128,6 +132,9 @@ bool ZCaptionBar::PlaceButton(Place place, bool visible, const ZString& name, co
     auto button = std::make_unique<ZButton>(panel_, name, content);
     button->ControlType = descriptor != nullptr && descriptor->NoBackground ? kNoBackgroundType : kCaptionButtonType;
     button->LayoutRatioX = 0;
+    // Mouse only: the keyboard stays with the window's controls and its
+    // default button.
+    button->TabStop = false;
     if (descriptor != nullptr) {
       button->HighlightOpacity = descriptor->Dimmed ? kDimmedOpacity : 255;
       button->UpperCaseAllowed = descriptor->UpperCase;

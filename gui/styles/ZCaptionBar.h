@@ -3,8 +3,9 @@
 // and the caption bar that a control with a caption owns under the tag
 // "CCDE" in its data slots.
 //
-//   ZCaptionPanel   a panel named "CaptionPanel", child of the window, of
-//                   its parent's look; holds the caption style it serves
+//   ZCaptionPanel   an unframed panel (control type 0: the frame painting
+//                   paints the band beneath) named "CaptionPanel", child
+//                   of the window, of its parent's look; holds the caption style it serves
 //                   and its text area. It overlays the window (the window
 //                   neither measures nor clips it as one of its free
 //                   children), saves no state, is a caption part (enabled
@@ -13,7 +14,8 @@
 //                   size) and stays when the window clears its children.
 //                   Its minimal width adds both content borders of the
 //                   caption style to what its layout needs.
-//   ZCaptionTextArea  a panel named "Dummy", the panel's first child and
+//   ZCaptionTextArea  an unframed panel named "Dummy", the panel's first
+//                   child and
 //                   a caption part too, saving no state: the room of the
 //                   caption text, as wide as the text in "captionfont"
 //                   plus 8 (a formatted caption: its content's width)
