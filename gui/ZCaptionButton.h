@@ -10,7 +10,7 @@
 //   the bar's fields  identifier, name, content, visibility, the gap and
 //                    no-background flags, help text, the click event the
 //                    button's clicks are passed on to, the button settings
-//                    copied to the button, and the button the bar made
+//                    copied to the button
 //
 // The standard controls implement ZCaptionButton. User-interface thread.
 #pragma once
@@ -82,8 +82,7 @@ class ZCaptionButton {
   int32_t MinHeight = 0;
   int32_t Space = 0;
   bool TakesMouseInput = true;
-  // Every click of the button, passed on with the button's payload.
+  // Every click of the button, passed on with the button's payload. The
+  // button itself is the "CSBC" holder's (GetCaptionButtonControl).
   ZEvent<ZControlNotice> ClickEvent;
-  // The button the caption bar made (it lives in the "CSBC" holder).
-  ZControl* Button = nullptr;
 };

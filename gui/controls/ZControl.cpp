@@ -1,7 +1,5 @@
 #include "gui/controls/ZControl.h"
 
-#include "gui/controls/ZCaptionButtonSupport.h"
-
 #include <algorithm>
 
 #include "core/ZException.h"
@@ -62,18 +60,9 @@ ZControl::~ZControl() {
     LeaveLayout();
     DeleteLayouts();
     ReleaseOwnStyle();
-    // The caption bar's button controls go before their descriptors, and
-    // before the caption panel they sit in (their holders own them).
-    if (!CaptionButtons.empty()) {
-      if (ZStyles* style = GetStyle()) style->DetachCaptionPanel(this);
-      // A window without a style still lets its descriptors' holders go.
-      for (ZCaptionButton* button : CaptionButtons) {
-        if (button == nullptr) continue;
-        button->PlatformData.Remove(ZCaptionButtonControlHolder::kTag);
-        button->Button = nullptr;
-      }
-    }
     if (!ownedCaptionButtons_.empty()) {
+      // The caption bar's button controls go before their descriptors.
+      if (ZStyles* style = GetStyle()) style->DetachCaptionPanel(this);
       for (const auto& owned : ownedCaptionButtons_)
         CaptionButtons.erase(std::remove(CaptionButtons.begin(), CaptionButtons.end(), owned.get()),
                              CaptionButtons.end());

@@ -215,8 +215,8 @@ int32_t ZCaptionBar::Update(ZTexturedStyle& style, ZControl& window) {
     }
     const bool fresh = PlaceButton(Place{holder->ControlSlot(), holder->GapSlot()}, d->Visible, d->Name, d->Content,
                                    nullptr, placed_ > 0 && d->GapAfter, d);
+    holder->Watch();
     auto* button = static_cast<ZButton*>(holder->Control());
-    d->Button = button;
     if (button == nullptr) continue;
     if (fresh) button->PlatformData.Insert(kIdentifierTag, ZPlatformDataTable<16>::kPlain, d->Identifier);
     button->HelpText = d->HelpText;

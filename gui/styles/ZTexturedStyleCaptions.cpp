@@ -52,10 +52,7 @@ void ZTexturedStyle::DetachCaptionPanel(ZControl* control) {
   if (control == nullptr) return;
   // Last to first, as the buttons were placed.
   for (auto it = control->CaptionButtons.rbegin(); it != control->CaptionButtons.rend(); ++it)
-    if (*it != nullptr) {
-      (*it)->PlatformData.Remove(ZCaptionButtonControlHolder::kTag);
-      (*it)->Button = nullptr;
-    }
+    if (*it != nullptr) (*it)->PlatformData.Remove(ZCaptionButtonControlHolder::kTag);
   if (auto* bar = dynamic_cast<ZCaptionBar*>(control->PlatformData.FindObject(ZCaptionBar::kTag))) {
     delete bar->Panel();
     bar->ForgetPanel();

@@ -23,6 +23,7 @@
 #include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZCaptionStyle.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZTestBaseStyle.h"
 
@@ -204,7 +205,6 @@ TEST_F(ZCaptionBarTest, GapsReuseHidingAndTheDescriptorsButton) {
   ASSERT_NE(firstButton, nullptr);
   ASSERT_NE(secondButton, nullptr);
   EXPECT_EQ(firstButton->ControlType, 1);  // no background
-  EXPECT_EQ(first.Button, firstButton);
   EXPECT_EQ(style.GetCaptionButtonControl(&never), nullptr);
   EXPECT_EQ(style.GetCaptionButtonControl(nullptr), nullptr);
   for (const ZControl* c : Bar(window)->Panel()->Children())
@@ -234,7 +234,6 @@ TEST_F(ZCaptionBarTest, GapsReuseHidingAndTheDescriptorsButton) {
   // Detaching takes every button, gap and the panel.
   style.DetachCaptionPanel(&window);
   EXPECT_TRUE(window.Children().empty());
-  EXPECT_EQ(first.Button, nullptr);
   EXPECT_EQ(style.GetCaptionButtonControl(&first), nullptr);
 }
 
@@ -249,7 +248,7 @@ TEST_F(ZCaptionBarTest, AFullDescriptorTableStopsTheUpdateAndLeavesTheRest) {
   EXPECT_THROW(style.AttachCaptionPanel(&window), ZException);
   // The first button was made and stays; nothing for the full one.
   ASSERT_NE(style.GetCaptionButtonControl(&first), nullptr);
-  EXPECT_EQ(full.Button, nullptr);
+  EXPECT_EQ(style.GetCaptionButtonControl(&full), nullptr);
   // A freed slot lets the next update make it.
   full.PlatformData.Remove(0x41414140);
   EXPECT_EQ(style.AttachCaptionPanel(&window), 1);
@@ -270,28 +269,48 @@ TEST_F(ZCaptionBarTest, AFormattedCaptionIsMeasuredAndPaintedInTheCaptionFont) {
   ZCaptionPanel* panel = Bar(window)->Panel();
   EXPECT_GT(panel->TextArea()->MinimalWidth, 8 + 20);
 
-  ZBitmap plain = testsupport::SolidBitmap(window.Width(), 40, 0xFF000000u);
-  ZBitmap bitmap = testsupport::SolidBitmap(window.Width(), 40, 0xFF000000u);
-  {
-    // The window's drawer: the formatted text takes its fonts from the style.
+  const ZBitmap ground = testsupport::SolidBitmap(window.Width(), 40, 0xFF000000u);
+  // The window's drawer: the formatted text takes its fonts from the style.
+  const auto paint = [&] {
+    ZBitmap bitmap = testsupport::SolidBitmap(window.Width(), 40, 0xFF000000u);
     ZDrawerToZBitmap target(&bitmap);
     ZControlDrawer drawer(&target, ZPoint{0, 0});
     drawer.control = &window;
     drawer.style = &style;
     style.PaintCaption(&window, drawer, ZRect{0, 0, window.Width() - 1, 199});
-  }
-  EXPECT_EQ(window.FontNumber, 3);
-  EXPECT_EQ(window.StyleFlags, ZControl::kUpperCaseFlag);
-  // Ink inside the text area only, and only there.
+    return bitmap;
+  };
+  // The inked pixels, all inside the text area, and the brightest of them.
   const ZRect area = panel->TextArea()->RectInWindow();
-  int32_t inked = 0;
-  for (int32_t y = 0; y < 40; ++y)
-    for (int32_t x = 0; x < window.Width(); ++x)
-      if (bitmap.Pixel(x, y) != plain.Pixel(x, y)) {
+  const auto ink = [&](const ZBitmap& bitmap, uint32_t& brightest) {
+    int32_t inked = 0;
+    int32_t best = -1;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < window.Width(); ++x) {
+        const uint32_t p = bitmap.Pixel(x, y);
+        if (p == ground.Pixel(x, y)) continue;
         ++inked;
         EXPECT_TRUE(x >= area.left && x <= area.right) << x << "," << y;
+        const int32_t sum = static_cast<int32_t>((p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF));
+        if (sum > best) {
+          best = sum;
+          brightest = p;
+        }
       }
-  EXPECT_GT(inked, 30);
+    return inked;
+  };
+  uint32_t formattedColor = 0;
+  EXPECT_GT(ink(paint(), formattedColor), 30);
+  EXPECT_EQ(window.FontNumber, 3);
+  EXPECT_EQ(window.StyleFlags, ZControl::kUpperCaseFlag);
+  // The plain caption's text colour: the same at the glyphs' cores.
+  const ZControlContentRef formatted = window.CaptionContent;
+  window.CaptionContent = ZControlContentRef();
+  uint32_t plainColor = 0;
+  EXPECT_GT(ink(paint(), plainColor), 30);
+  EXPECT_LE(testsupport::ChannelDifference(formattedColor, plainColor), 2)
+      << std::hex << formattedColor << " for " << plainColor;
+  window.CaptionContent = formatted;
   // The window's content is not changed by the painting's copy.
   EXPECT_EQ(window.CaptionContent->fontIndex, -1);
 }
