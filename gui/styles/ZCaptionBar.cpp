@@ -213,12 +213,14 @@ int32_t ZCaptionBar::Update(ZTexturedStyle& style, ZControl& window) {
       d->PlatformData.InsertObject(ZCaptionButtonControlHolder::kTag, made.get());
       holder = made.release();
     }
-    const bool fresh = PlaceButton(Place{holder->ControlSlot(), holder->GapSlot()}, d->Visible, d->Name, d->Content,
-                                   nullptr, placed_ > 0 && d->GapAfter, d);
+    PlaceButton(Place{holder->ControlSlot(), holder->GapSlot()}, d->Visible, d->Name, d->Content,
+                nullptr, placed_ > 0 && d->GapAfter, d);
     holder->Watch();
     auto* button = static_cast<ZButton*>(holder->Control());
     if (button == nullptr) continue;
-    if (fresh) button->PlatformData.Insert(kIdentifierTag, ZPlatformDataTable<16>::kPlain, d->Identifier);
+    // The identifier as it is now, in the entry "CCBI" had or a free one.
+    button->PlatformData.Remove(kIdentifierTag);
+    button->PlatformData.Insert(kIdentifierTag, ZPlatformDataTable<16>::kPlain, d->Identifier);
     button->HelpText = d->HelpText;
     button->Shown = d->Visible;
     button->SetEnabled(d->Enabled);

@@ -212,8 +212,11 @@ TEST_F(ZCaptionBarTest, GapsReuseHidingAndTheDescriptorsButton) {
       EXPECT_EQ((ZSize{c->Width(), c->Height()}), (ZSize{8, 1}));
     }
   // The descriptor's identifier in its button, under "CCBI".
+  second.Identifier = 4711;
+  ASSERT_EQ(style.AttachCaptionPanel(&window), 1);
   const int32_t id = secondButton->PlatformData.Find(ZCaptionBar::kIdentifierTag);
   ASSERT_GE(id, 0);
+  EXPECT_EQ(secondButton->PlatformData.At(id).value, 4711);
   // The text area keeps its place left of the buttons.
   const ZControl* area = Bar(window)->Panel()->TextArea();
   EXPECT_LT(area->Position().x + area->Width(), firstButton->Position().x + 1);
