@@ -7,16 +7,23 @@
 //                    the state flags (kActiveBit: the manager has a set),
 //                    and an optional linked button that takes the same
 //                    content as its alternative one
+//   the bar's fields  identifier, name, content, visibility, the gap and
+//                    no-background flags, help text, the click event the
+//                    button's clicks are passed on to, the button settings
+//                    copied to the button
 //
 // The standard controls implement ZCaptionButton. User-interface thread.
 #pragma once
 
 #include <cstdint>
 
+#include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "gui/ZControlContent.h"
+#include "gui/controls/ZControlNotice.h"
 #include "gui/windows/ZPlatformDataTable.h"
 
+class ZControl;
 class ZDataNode;
 
 class ZCaptionButton {
@@ -44,4 +51,38 @@ class ZCaptionButton {
   // The caption bar's records for the button, under four-character tags
   // (the holder of the button control made for it under "CSBC").
   ZPlatformDataTable<8> PlatformData;
+
+  // --- what the caption bar reads to make and update the button
+  // Entered under "CCBI" in the button's data slots: which descriptor a
+  // button stands for.
+  int64_t Identifier = 0;
+  ZString Name;
+  ZControlContentRef Content;
+  bool Visible = true;
+  // An 8 x 1 gap after the button, unless it is the first one placed.
+  bool GapAfter = false;
+  // A flat button (control type 1) instead of a caption button (9).
+  bool NoBackground = false;
+  bool Enabled = true;
+  // The button's colourise colour (0xAARRGGBB); alpha 0: the caption's.
+  uint32_t Colorize = 0;
+  ZString HelpText;
+  // A toggle: the button switches and shows Pressed (or AltContent while
+  // pressed, when set).
+  bool Toggle = false;
+  bool Pressed = false;
+  ZControlContentRef AltContent;
+  // Button settings: the highlight opacity (255, or 180 when Dimmed), the
+  // caption's upper case, a minimal client size in design units (0: the
+  // style's) with the button's layout space, and whether it takes the
+  // mouse.
+  bool Dimmed = false;
+  bool UpperCase = false;
+  int32_t MinWidth = 0;
+  int32_t MinHeight = 0;
+  int32_t Space = 0;
+  bool TakesMouseInput = true;
+  // Every click of the button, passed on with the button's payload. The
+  // button itself is the "CSBC" holder's (GetCaptionButtonControl).
+  ZEvent<ZControlNotice> ClickEvent;
 };

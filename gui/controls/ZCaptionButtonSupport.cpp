@@ -1,6 +1,7 @@
 #include "gui/controls/ZCaptionButtonSupport.h"
 
 #include <memory>
+#include <utility>
 
 #include "gui/controls/ZControl.h"
 
@@ -47,10 +48,33 @@ void SortCaptionButtons(ZCaptionButton** list, int32_t count) {
     for (int32_t i = 0; i < count; ++i) list[i] = from[i];
 }
 
-ZCaptionButtonControlHolder::~ZCaptionButtonControlHolder() { delete control_; }
+ZCaptionButtonControlHolder::~ZCaptionButtonControlHolder() {
+  // Each deletion tells OnDestroyed, which then finds its pointer cleared.
+  delete std::exchange(control_, nullptr);
+  delete std::exchange(gap_, nullptr);
+}
 
 void ZCaptionButtonControlHolder::SetControl(ZControl* control) {
   if (control == control_) return;
-  delete control_;
+  delete std::exchange(control_, nullptr);
   control_ = control;
+  Watch();
+}
+
+void ZCaptionButtonControlHolder::Watch() {
+  if (control_ != nullptr && control_ != watchedControl_) {
+    control_->Destroyed.AddListener(this, &ZCaptionButtonControlHolder::OnDestroyed);
+    watchedControl_ = control_;
+  }
+  if (gap_ != nullptr && gap_ != watchedGap_) {
+    gap_->Destroyed.AddListener(this, &ZCaptionButtonControlHolder::OnDestroyed);
+    watchedGap_ = gap_;
+  }
+}
+
+void ZCaptionButtonControlHolder::OnDestroyed(ZControlNotice* notice) {
+  if (notice->control == control_) control_ = nullptr;
+  if (notice->control == gap_) gap_ = nullptr;
+  if (notice->control == watchedControl_) watchedControl_ = nullptr;
+  if (notice->control == watchedGap_) watchedGap_ = nullptr;
 }

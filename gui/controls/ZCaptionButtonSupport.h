@@ -7,7 +7,9 @@
 //                              a pending list, else at once
 //   ZCaptionButtonControlHolder  the owned "CSBC" record of a descriptor's
 //                              platform data: it deletes the button control
-//                              it holds
+//                              it holds and the gap control placed after it;
+//                              one of them deleted elsewhere first (with the
+//                              caption panel, their parent) is forgotten
 //
 // GUI thread.
 #pragma once
@@ -30,7 +32,9 @@ void ForwardCaptionButtonEvent(ZEvent<P>& event, P* payload) {
   event.ForwardEventListener(payload);
 }
 
-class ZCaptionButtonControlHolder final : public ZPlatformData {
+struct ZControlNotice;
+
+class ZCaptionButtonControlHolder final : public ZPlatformData, public ZEventReceiver {
  public:
   static constexpr int32_t kTag = ('C' << 24) | ('S' << 16) | ('B' << 8) | 'C';
 
@@ -43,7 +47,16 @@ class ZCaptionButtonControlHolder final : public ZPlatformData {
   ZControl* Control() const { return control_; }
   // Takes the control (the one held before is deleted).
   void SetControl(ZControl* control);
+  // The caption bar makes the button and its gap in place, then has the
+  // holder watch them.
+  ZControl*& ControlSlot() { return control_; }
+  ZControl*& GapSlot() { return gap_; }
+  void Watch();
 
  private:
   ZControl* control_ = nullptr;
+  ZControl* gap_ = nullptr;
+  ZControl* watchedControl_ = nullptr;
+  ZControl* watchedGap_ = nullptr;
+  void OnDestroyed(ZControlNotice* notice);
 };

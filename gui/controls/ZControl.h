@@ -63,6 +63,7 @@
 #include "gui/ZControlContent.h"
 #include "gui/controls/ZChangedEvent.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlNotice.h"
 #include "gui/controls/ZShortcutEvent.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZPlatformDataTable.h"
@@ -90,17 +91,6 @@ using ZRotator = ZKnob;
 // SetEnabled on each control, in order.
 void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
 
-// The payload of a control's notices: {list, the control, 0}.
-// The clicks carry the position (window coordinates) in x and y; the
-// mouse hook a copy of the record in event.
-struct ZControlNotice {
-  ZPendingEventList* list = nullptr;
-  ZControl* control = nullptr;
-  int64_t value = 0;
-  ZControlEvent* event = nullptr;
-  int32_t x = 0;
-  int32_t y = 0;
-};
 
 class ZControl : public ZEventReceiver, public ZPresetOwner {
  public:

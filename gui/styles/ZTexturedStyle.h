@@ -160,6 +160,9 @@ class ZTexturedStyle : public ZBaseStyle {
   // The buttons made for the control's caption button descriptors, the
   // panel and its record go; the rest of the control stays.
   void DetachCaptionPanel(ZControl* control) override;
+  // The button the caption bar made for a descriptor; null for one never
+  // placed.
+  ZControl* GetCaptionButtonControl(ZCaptionButton* descriptor) override;
 
   // --- caption painting and caption events (gui/styles/ZCaptionPaint.cpp,
   // gui/styles/ZCaptionEvents.cpp)
@@ -170,6 +173,8 @@ class ZTexturedStyle : public ZBaseStyle {
   // "captiontextcolorbw", else the panel's text colour; centred with
   // "centertext" when it fits. Failures stay inside: a framework exception
   // is dropped, any other reported. The clip is restored on every path.
+  // A formatted caption content is painted as a copy in "captionfont" and
+  // the text colour, grown up and down to its height when taller.
   void PaintCaption(const ZControl* window, ZDrawer& drawer, ZRect frame);
   // The style's listener on every caption panel's double click, acting
   // on the panel's window: a window that can collapse folds or unfolds; a

@@ -59,3 +59,10 @@ void ZTexturedStyle::DetachCaptionPanel(ZControl* control) {
   }
   control->PlatformData.Remove(ZCaptionBar::kTag);
 }
+
+ZControl* ZTexturedStyle::GetCaptionButtonControl(ZCaptionButton* descriptor) {
+  if (descriptor == nullptr) return nullptr;
+  const auto* holder =
+      dynamic_cast<const ZCaptionButtonControlHolder*>(descriptor->PlatformData.FindObject(ZCaptionButtonControlHolder::kTag));
+  return holder != nullptr ? holder->Control() : nullptr;
+}

@@ -112,6 +112,7 @@ TEST_F(ZTexturedCaptions, CaptionPanelIsAttachedOnceHiddenWithoutCaptionAndDetac
   window.CaptionKind = 2;
   window.SetBounds(0, 0, 200, 100);
   window.Colorize = ZColor(0x80112233u);
+  window.CaptionButtonFlags = 0;  // the panel's own geometry: no standard buttons
   const auto panels = [&] {
     int32_t n = 0;
     for (const ZControl* child : window.Children()) n += child->Name() == ZString("CaptionPanel") ? 1 : 0;

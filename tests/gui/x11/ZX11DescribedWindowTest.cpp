@@ -59,15 +59,6 @@ const ZControl* Named(const ZControl& control, const char* name) {
 void AttachCaptionPanels(ZTexturedStyle& style, ZControl& control) {
   const std::vector<ZControl*> children = control.Children();
   if (control.CaptionKind != 0) style.AttachCaptionPanel(&control);
-  // The panel's place is given from the control's own corner, over its
-  // caption band, not from its client area as a free child's would be; it
-  // holds the text's room and leaves the painting to the caption band.
-  for (ZControl* child : control.Children())
-    if (child->Name() == ZString("CaptionPanel")) {
-      child->OverlayControl = true;
-      child->ControlType = 0;
-      for (ZControl* area : child->Children()) area->ControlType = 0;
-    }
   for (ZControl* child : children) AttachCaptionPanels(style, *child);
 }
 

@@ -2,8 +2,9 @@
 // window with the normal caption "Layout", holding a grid of three panels
 // and a corner control, laid out by the layout pass and painted by the
 // built-in style through the repaint (the tick's flush, the server's paint
-// message). Collapsing one panel changes, after the next tick, only pixels
-// inside the grid's rectangle. Both pictures are saved beside the program.
+// message), with the caption panels over the captions. Collapsing one panel
+// changes, after the next tick, only pixels inside the grid's rectangle.
+// Both pictures against their goldens.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -22,8 +23,6 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "system/ZPlatformText.h"
-#include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
@@ -90,14 +89,19 @@ TEST_F(LayoutWindow, AGridOfPanelsShowsAndACollapsedPanelChangesOnlyTheGrid) {
   }
   window.ShowWindow();
   Tick();
+  // The caption panels take the captions' places of the laid-out window
+  // and panels (the framework's styling step does not attach them yet):
+  // laid over their captions, they do not widen the window as free
+  // children would.
+  style_.AttachCaptionPanel(&window);
+  for (auto* panel : panels) style_.AttachCaptionPanel(panel);
+  window.PerformLayout();
+  Tick();
   ASSERT_EQ(window.Width(), 400) << "the minimal width " << window.MinimalWidth << " panel " << panels[0]->MinimalWidth << "x" << panels[0]->MinimalHeight << " grip " << grip->MinimalWidth;
   ASSERT_EQ(window.Height(), 300);
   ZBitmap open;
   ASSERT_TRUE(system_->GetScreenshot(window, open));
-  // Saved beside the test program for review: the captions' texts wait
-  // for the caption panels, which nothing attaches to a window yet, so the
-  // pictures are not references.
-  open.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("x11-layout-grid.png")));
+  testsupport::ExpectMatchesGolden(open, SOLMERION_GOLDEN_DIR, "x11-layout-grid.png", 2);
 
   // The grid's rectangle: the union of its panels' places before the
   // change.
@@ -114,7 +118,7 @@ TEST_F(LayoutWindow, AGridOfPanelsShowsAndACollapsedPanelChangesOnlyTheGrid) {
   Tick();
   ZBitmap collapsed;
   ASSERT_TRUE(system_->GetScreenshot(window, collapsed));
-  collapsed.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("x11-layout-grid-collapsed.png")));
+  testsupport::ExpectMatchesGolden(collapsed, SOLMERION_GOLDEN_DIR, "x11-layout-grid-collapsed.png", 2);
   int32_t changed = 0, outside = 0;
   ZPoint firstOutside{-1, -1};
   for (int32_t y = 0; y < open.Height(); ++y)

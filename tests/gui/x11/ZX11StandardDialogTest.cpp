@@ -129,17 +129,10 @@ class StandardDialog : public testsupport::X11StyledGui {
     const ZRect at = system_->GetWindowRect(w);
     origin_ = ZPoint{at.left, at.top};
   }
-  // The style's caption panel over the window's caption band (the
-  // framework's styling step does not attach it yet): it holds the title's
-  // room and leaves the painting to the band.
+  // The style's caption panel over the window's caption band with its
+  // buttons (the framework's styling step does not attach it yet).
   void AttachCaption(ZControl& w) {
     style_.AttachCaptionPanel(&w);
-    for (ZControl* child : w.Children())
-      if (child->Name() == ZString("CaptionPanel")) {
-        child->OverlayControl = true;
-        child->ControlType = 0;
-        for (ZControl* area : child->Children()) area->ControlType = 0;
-      }
     w.PerformLayout();
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
