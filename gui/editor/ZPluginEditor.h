@@ -3,6 +3,25 @@
 // (ZEditorWindowMaker, gui/ZPluginEditorWindow.h). The plug-in's
 // EditorWindow owns it.
 //
+// The window (gui/editor/ZPluginEditorWindow.cpp): paints the background
+// picture and keeps every placed control at its place, size and display
+// scale. Layout pixels are the pixels of the background's reference (its
+// largest) picture; v = window width / reference width (a non-resizable
+// editor is held at the reference size times the zoom). A record placed at
+// layout rectangle (l, t, r, b) sits at (rint(l v), rint(t v)) sized
+// (rint((r - l + 1) v), rint((b - t + 1) v)), its scale pair both v;
+// rint is to nearest, ties to even.
+//   LoadBackground(name, registry)  the series of the picture and its
+//                    numbered size variants; "Main image is not
+//                    available." without one
+//   AddPlacement     one placed control (not owned: a child)
+//   ConstrainSize    a proposed size at the picture's aspect: portrait
+//                    pictures keep the height, others the width
+//   PaintContent     the picture at the window's width, its height in
+//                    proportion, the last rows stretched (bottom stretch)
+//                    or the rest filled with the bottom colour; an editor
+//                    without a picture paints black
+//
 // Actions (gui/editor/ZPluginEditorActions.cpp): what the panel's action
 // buttons call by their layout target. They run from deferred events at
 // a GUI tick, never inside the click; RunAction drops their ZExceptions
@@ -33,19 +52,50 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/ZString.h"
-#include "gui/ZPluginEditorWindow.h"
-#include "gui/controls/ZControl.h"
+#include "graphics/ZColor.h"
+#include "graphics/ZImageRegistry.h"
+#include "gui/windows/ZPluginWindow.h"
 
 class CustomPlugin;
 
-class ZPluginEditor : public ZControl, public ZPluginEditorWindow {
+class ZPluginEditor : public ZPluginWindow {
  public:
+  // One placed control: its rectangle in layout pixels (inclusive) and
+  // the pair of doubles it scales its painting by, or null.
+  struct Placement {
+    ZControl* control;
+    double* scale;
+    ZRect rect;
+  };
+
   ZPluginEditor(ZControl* parent, const ZString& name, CustomPlugin& plugin);
   ~ZPluginEditor() override;
 
   CustomPlugin& Plugin() const { return *plugin_; }
+
+  // --- the window
+  void LoadBackground(const ZString& name, ZImageRegistry* registry);
+  void AddPlacement(ZControl& control, double* scale, const ZRect& layoutRect);
+  const std::vector<Placement>& Placements() const { return placements_; }
+  // The reference picture's size; 0, 0 without a background.
+  ZSize ReferenceSize() const;
+  // The window's size at the current zoom (the starting size).
+  ZSize ZoomedSize() const;
+  void GetResizableDirections(int32_t& bits) override { bits = 3; }
+  void UpdateVisibleRect() override;
+  void PaintContent(ZControlDrawer& drawer) override;
+  void ConstrainSize(int32_t& width, int32_t& height) override;
+
+  const ZImageList& Background() const { return *background_; }
+  int32_t BottomStretch = 0;
+  ZColor BottomColor;
+  double ZoomX = 0.0;
+  double ZoomY = 0.0;
+  ZRect BackgroundRect;
 
   // --- actions
   // The action named by a layout target ("a", "copyab", "undo"...), run
@@ -67,4 +117,6 @@ class ZPluginEditor : public ZControl, public ZPluginEditorWindow {
 
  private:
   CustomPlugin* plugin_;
+  std::vector<Placement> placements_;
+  std::unique_ptr<ZImageList> background_ = std::make_unique<ZImageList>();
 };

@@ -18,11 +18,6 @@ bool Is(const ZString& target, const char* name) {
 
 }  // namespace editor_actions
 
-ZPluginEditor::ZPluginEditor(ZControl* parent, const ZString& name, CustomPlugin& plugin)
-    : ZControl(parent, name), plugin_(&plugin) {}
-
-ZPluginEditor::~ZPluginEditor() = default;
-
 bool ZPluginEditor::RunAction(const ZString& target, ZControl* control, uint8_t modifiers) {
   using editor_actions::Is;
   try {
