@@ -37,3 +37,9 @@ void ZPluginWindow::OnResized(ZSize oldSize, ZSize newSize) {
   ZControl::OnResized(oldSize, newSize);
   ReportSize(newSize.cx, newSize.cy);
 }
+
+bool ZPluginWindow::CreateHostedWindow(bool visible, bool embedded) {
+  if (!ZControl::CreateHostedWindow(0, embedded)) return false;
+  if (visible) ShowWindow();
+  return true;
+}

@@ -8,6 +8,10 @@
 //                 own length) gets no plug-in keyboard input for the rest
 //                 of the process. An empty name matches nothing: a host
 //                 without a name keeps its keyboard input.
+//   the editor window interface (gui/ZPluginEditorWindow.h) through the
+//                 control's own window operations: the hosted platform
+//                 window, shown when visible; focus, the focus ring, the
+//                 layout and the repaint
 //   ReportSize    a size that differs from the one reported last goes to
 //                 the host (ChangeEditorSize) when there is one; it is
 //                 recorded in every case. The layout calls it with the
@@ -33,6 +37,16 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void ReportSize(int32_t width, int32_t height);
   ZSize ReportedSize() const { return reported_; }
   void OnResized(ZSize oldSize, ZSize newSize) override;
+
+  // --- ZPluginEditorWindow
+  void Refresh() override { ZControl::Refresh(); }
+  bool HasPlatformWindow() const override { return ZControl::HasPlatformWindow(); }
+  bool CreateHostedWindow(bool visible, bool embedded) override;
+  void OnCloseWindow() override { ZControl::OnCloseWindow(); }
+  void ReleaseHostParent() override { SetHostParent(0); }
+  void SetFocus() override { ZControl::SetFocus(); }
+  void BuildFocusRing() override { LinkFocusRing(); }
+  void UpdateLayout() override { ZControl::UpdateLayout(); }
 
   // Whether a host of that name loses plug-in keyboard input.
   static bool HostTakesKeyboard(const ZString& hostName);

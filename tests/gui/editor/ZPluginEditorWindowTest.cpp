@@ -126,6 +126,16 @@ TEST_F(EditorWindow, AMissingBackgroundIsAnErrorAndAnEmptyEditorHasNoPicture) {
   int32_t bits = 0;
   editor->GetResizableDirections(bits);
   EXPECT_EQ(bits, 3);
+  // As the plug-in prepares its editor window: headless, no platform
+  // window, and the preparation lays it out all the same.
+  ZPluginEditorWindow& window = *editor;
+  EXPECT_FALSE(window.HasPlatformWindow());
+  editor->SetBounds(0, 0, 300, 200);
+  window.SetFocus();
+  window.BuildFocusRing();
+  window.UpdateLayout();
+  window.Refresh();
+  EXPECT_EQ(editor->Width(), 300);
 }
 
 TEST_F(EditorWindow, TheSameSizeTwiceIsReportedOnce) {
