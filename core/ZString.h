@@ -230,6 +230,12 @@ class ZString : public ZBasicText<60> {
   void Append(const ZString& other);
   int32_t ReplaceChar(const char16_t& from, const char16_t& to);
   int32_t ReplaceCharWithText(const char16_t& c, const ZString& replacement);
+  // Every character of the set replaced with the text (a loop of
+  // ReplaceCharWithText, so ASCII case is ignored); the replacements made.
+  static int32_t ReplaceEachCharWithText(ZString& text, const ZString& set, const ZString& replacement);
+  // Every " # " (the separator of a category and a name in item texts)
+  // becomes one blank.
+  void ReplaceCategorySeparators();
   void Split(const char16_t& separator, ZStringArray& target, const ZString& fill) const;
   void SplitWords(ZStringArray& target, const ZString& fill) const;
   // Appends one integer per field: an empty field (a leading separator, or

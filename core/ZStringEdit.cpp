@@ -252,6 +252,19 @@ int32_t ZString::ReplaceCharWithText(const char16_t& c, const ZString& replaceme
   }
 }
 
+int32_t ZString::ReplaceEachCharWithText(ZString& text, const ZString& set, const ZString& replacement) {
+  // The set may be the text itself; a copy keeps the characters to find.
+  const ZString chars(set);
+  int32_t replaced = 0;
+  for (int32_t i = 0; i < chars.Length(); ++i) replaced += text.ReplaceCharWithText(chars.At(i), replacement);
+  return replaced;
+}
+
+void ZString::ReplaceCategorySeparators() {
+  const ZString separator(" # ");
+  for (int32_t at = FindNoCase(separator, 0); at >= 0; at = FindNoCase(separator, at + 1)) Delete(at + 1, 2);
+}
+
 void ZString::Split(const char16_t& separator, ZStringArray& target, const ZString& fill) const {
   const char16_t s = separator;
   SplitText(*this, target, fill, [s](char16_t c) { return c == s; });

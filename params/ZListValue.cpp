@@ -115,3 +115,20 @@ bool ZListValue::SelectItem(int32_t i) {
   changed_ = true;
   return WriteIndex(i);
 }
+
+// Unlike StepCoarse, a step against an end leaves the value unmarked: the
+// menus step with every notch and key, and a held key at the last item
+// must not look like an edit.
+bool ZListValue::StepBy(int32_t k) {
+  if (count_ < 1) return false;
+  if (!WriteIndex(static_cast<int32_t>(std::clamp<int64_t>(int64_t{*current_} + k, 0, count_ - 1)))) return false;
+  changed_ = true;
+  return true;
+}
+
+bool ZListValue::WheelStep(int32_t k) {
+  if (k == 0) return false;
+  const int64_t magnitude = k < 0 ? -int64_t{k} : int64_t{k};
+  const int64_t items = magnitude > 3 ? magnitude / 4 : 1;
+  return StepBy(static_cast<int32_t>(k < 0 ? -items : items));
+}

@@ -11,6 +11,11 @@
 //   IndexFor   the index a normalized position selects: the nearest integer
 //              to count * x - 0.5 (ties to even), limited to the table
 //   GetNormalized  index / (count - 1); 0 for lists of fewer than two items
+//   StepBy     k items on, stopping at the first and the last; whether the
+//              index moved (a move marks the value changed)
+//   WheelStep  a wheel's k notches: one item for |k| <= 3, |k| / 4 beyond,
+//              in the direction of k and stopping at the ends, so a fast
+//              spin does not race through a long list
 #pragma once
 
 #include <cstdint>
@@ -47,6 +52,9 @@ class ZListValue : public ZValuePart {
   ZString GetItemText(int32_t i) const override { return ItemName(i); }
   bool SelectItem(int32_t i) override;
   double FromNormalized(double n) const override { return IndexFor(n); }
+
+  bool StepBy(int32_t k);
+  bool WheelStep(int32_t k);
 
   int32_t FindItem(const ZString& text) const;
   int32_t IndexFor(double n) const;

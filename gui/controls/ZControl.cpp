@@ -93,6 +93,11 @@ void ZControl::RemoveFromParent() {
   const auto it = std::find(siblings.begin(), siblings.end(), this);
   if (it != siblings.end()) siblings.erase(it);
   if (parent_->mainControl_ == this) parent_->mainControl_ = nullptr;
+  // The parent's routing must not keep a control that is going: the next
+  // press would end its hover through the stale pointer.
+  if (parent_->HoverChild == this) parent_->HoverChild = nullptr;
+  if (parent_->CaptureChild == this) parent_->CaptureChild = nullptr;
+  if (parent_->FocusPathChild == this) parent_->FocusPathChild = nullptr;
   parent_ = nullptr;
 }
 

@@ -157,6 +157,26 @@ TEST_F(Routing, AReleaseReachesThePressedControlThroughTheCaptureAndClicksOnlyIn
   EXPECT_EQ(log, Log{});
 }
 
+TEST_F(Routing, AControlDeletedAfterAPressLeavesNoRouteToItInItsParent) {
+  // The press leaves the window hovering and capturing through A to G.
+  Send(window, Mouse(ZControlEvent::kLeftDown, 40, 40));
+  ASSERT_EQ(window.HoverChild, a);
+  ASSERT_EQ(a->CaptureChild, g);
+  delete g;
+  g = nullptr;
+  EXPECT_EQ(a->HoverChild, nullptr);
+  EXPECT_EQ(a->CaptureChild, nullptr);
+  delete a;
+  a = nullptr;
+  EXPECT_EQ(window.HoverChild, nullptr);
+  EXPECT_EQ(window.CaptureChild, nullptr);
+  EXPECT_EQ(window.FocusPathChild, nullptr);
+  // The next press builds a new route (it used to end the old hover
+  // through the deleted control).
+  Send(window, Mouse(ZControlEvent::kLeftDown, 160, 30));
+  EXPECT_EQ(window.HoverChild, b);
+}
+
 TEST_F(Routing, TheFirstOfOverlappingChildrenAndNoneOfADisabledParentGetTheMouse) {
   b->SetBounds(20, 20, 100, 100);  // over A, after it in child order
   Layout(window);

@@ -111,6 +111,29 @@ TEST(ZListParameterTest, Steps) {
   EXPECT_FALSE(p.Value().StepCoarse(1, 0));
 }
 
+TEST(ZListParameterTest, MenuStepsStopAtTheEndsAndMarkOnlyAMove) {
+  // {start, k, expected index}: StepBy moves k items, WheelStep one item up
+  // to three notches and a quarter of them beyond.
+  struct Case {
+    int32_t start, k, by, wheel;
+  } const cases[] = {{2, 1, 3, 3},  {2, -1, 1, 1}, {2, 2, 4, 3},  {2, 3, 4, 3},   {0, 8, 4, 2},
+                     {4, 1, 4, 4},  {0, -1, 0, 0}, {2, 0, 2, 2},  {4, -12, 0, 1}, {1, -2, 0, 0}};
+  for (const Case& c : cases) {
+    for (const bool wheel : {false, true}) {
+      ZListParameter p;
+      Define(p, kFive, 5, c.start);
+      p.Value().TakeChanged();
+      const int32_t expected = wheel ? c.wheel : c.by;
+      EXPECT_EQ(wheel ? p.Value().WheelStep(c.k) : p.Value().StepBy(c.k), expected != c.start) << c.start << " " << c.k;
+      EXPECT_EQ(p.Get(), expected) << c.start << " " << c.k << (wheel ? " wheel" : " by");
+      EXPECT_EQ(p.Value().TakeChanged(), expected != c.start) << c.start << " " << c.k << (wheel ? " wheel" : " by");
+    }
+  }
+  ZListValue empty;
+  EXPECT_FALSE(empty.StepBy(1));
+  EXPECT_FALSE(empty.WheelStep(-5));
+}
+
 TEST(ZListParameterTest, ClampAndValuePartOperations) {
   ZListParameter p;
   Define(p, kThree, 3, 0);
