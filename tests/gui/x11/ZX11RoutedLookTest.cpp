@@ -14,9 +14,9 @@
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11PlacedWindow.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_routed_look_test {
@@ -68,44 +68,20 @@ class RoutedLook : public testsupport::X11StyledGui {
       label->TabStop = false;
       label->SetBounds(48, 20 + 30 * i, 100, 20);
     }
-    system_->CreateWindow(*window_, ZString("Look"), true, ZPoint{300, 200}, kWidth, kHeight, false);
-    window_->RegisterWindow();
-    system_->ShowWindow(*window_);
-    XSync(system_->Display(), False);
-    Drain();
-    window_->ActivateWindow();
-    Drain();
-    const ZRect at = system_->GetWindowRect(*window_);
-    origin_ = ZPoint{at.left, at.top};
-    window_->WindowPosition = origin_;
-    // No layouts: the window keeps its place and size and is resizable
-    // both ways.
-    window_->CentreOnScreen = false;
-    window_->AutodetectResizableDirections = false;
-    window_->AutoSaveState = false;
-    window_->LayoutActive = true;
-    window_->MarkLayoutDirty();
+    origin_ = testsupport::ShowPlacedWindowX11(client_, *system_, *window_, "Look", ZPoint{300, 200});
     window_->LinkFocusRing();
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
   void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
-  void Button(bool down) {
-    XTestFakeButtonEvent(client_, 1, down ? True : False, CurrentTime);
-    Drain();
-  }
+  void Button(bool down) { testsupport::PressLeftButtonX11(client_, *system_, down); }
   void Tap(KeySym sym) {
     for (const bool down : {true, false}) {
       XTestFakeKeyEvent(client_, XKeysymToKeycode(client_, sym), down ? True : False, CurrentTime);
       Drain();
     }
   }
-  // The mouse goes out of the window first: no hover look in the picture.
   void ExpectLooksLike(const char* golden) {
-    MoveTo(1270, 1010);
-    ZBitmap shot;
-    system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
-    ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
-    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+    testsupport::ExpectWindowMatchesGoldenX11(client_, *system_, *window_, SOLMERION_GOLDEN_DIR, golden);
   }
 
   Display* client_ = nullptr;
