@@ -68,7 +68,8 @@ class ZPluginEditor : public ZPluginWindow {
   // the pair of doubles it scales its painting by, or null.
   struct Placement {
     ZControl* control;
-    double* scale;
+    double* scaleX;  // or null
+    double* scaleY;
     ZRect rect;
   };
 
@@ -79,7 +80,7 @@ class ZPluginEditor : public ZPluginWindow {
 
   // --- the window
   void LoadBackground(const ZString& name, ZImageRegistry* registry);
-  void AddPlacement(ZControl& control, double* scale, const ZRect& layoutRect);
+  void AddPlacement(ZControl& control, double* scaleX, double* scaleY, const ZRect& layoutRect);
   const std::vector<Placement>& Placements() const { return placements_; }
   // The reference picture's size; 0, 0 without a background.
   ZSize ReferenceSize() const;
@@ -96,6 +97,17 @@ class ZPluginEditor : public ZPluginWindow {
   double ZoomX = 0.0;
   double ZoomY = 0.0;
   ZRect BackgroundRect;
+
+  // --- the panel builder (gui/editor/ZPluginEditorBuilder.cpp)
+  // Builds the panel from the layout (the descriptor without one), its
+  // pictures from the registry: the GUI variant, the background, the root
+  // keys and one control per "control" element; a re-entrant call does
+  // nothing. An element's error stops the build as "Error loading control
+  // {0} of type {1}.\n\nError: {2}".
+  void BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry);
+  int32_t BottomStretchRows() const { return BottomStretch; }
+  // The starting size's minimum, (w0 / 2, h0 / 2) of the zoomed picture.
+  ZSize MinimumEditorSize() const;
 
   // --- actions
   // The action named by a layout target ("a", "copyab", "undo"...), run
@@ -118,5 +130,9 @@ class ZPluginEditor : public ZPluginWindow {
  private:
   CustomPlugin* plugin_;
   std::vector<Placement> placements_;
+  bool building_ = false;
+  int32_t LayoutHeight = 0;
+  bool AllowEnlarging = true;
+  bool AllowCentering = false;
   std::unique_ptr<ZImageList> background_ = std::make_unique<ZImageList>();
 };

@@ -35,8 +35,8 @@ void ZPluginEditor::LoadBackground(const ZString& name, ZImageRegistry* registry
   if (background_->IsEmpty()) throw ZException(ZString("Main image is not available."));
 }
 
-void ZPluginEditor::AddPlacement(ZControl& control, double* scale, const ZRect& layoutRect) {
-  placements_.push_back(Placement{&control, scale, layoutRect});
+void ZPluginEditor::AddPlacement(ZControl& control, double* scaleX, double* scaleY, const ZRect& layoutRect) {
+  placements_.push_back(Placement{&control, scaleX, scaleY, layoutRect});
 }
 
 ZSize ZPluginEditor::ReferenceSize() const {
@@ -75,7 +75,7 @@ void ZPluginEditor::UpdateVisibleRect() {
     const int32_t h = Round((p.rect.bottom - p.rect.top + 1) * v);
     p.control->SetBounds(Round(p.rect.left * v), Round(p.rect.top * v), w, h);
     p.control->SetFixedSize(w, h);
-    if (p.scale != nullptr) p.scale[0] = p.scale[1] = v;
+    if (p.scaleX != nullptr) *p.scaleX = *p.scaleY = v;
   }
   ZControl::UpdateVisibleRect();
   const ZSize after = CurrentSize();

@@ -51,7 +51,7 @@ TEST_F(EditorWindow, ANonResizableEditorIsItsPictureAtTheZoomAndScalesItsControl
   editor->ZoomX = editor->ZoomY = 0.5;
   auto* control = new ZControl(editor.get(), ZString("1"));
   double scale[2] = {0.0, 0.0};
-  editor->AddPlacement(*control, scale, ZRect{100, 50, 199, 149});
+  editor->AddPlacement(*control, &scale[0], &scale[1], ZRect{100, 50, 199, 149});
   editor->SetBounds(0, 0, 320, 200);
   editor->PerformLayout();
   EXPECT_EQ(editor->Width(), 500);
@@ -76,7 +76,7 @@ TEST_F(EditorWindow, AResizableEditorScalesByItsWidthRoundingTiesToEven) {
   double scale[2] = {0.0, 0.0};
   // The product's Width knob: (223, 785), 155 x 155 in layout pixels;
   // at half size 111.5, 392.5 and 77.5 round to the even neighbour.
-  editor->AddPlacement(*control, scale, ZRect{223, 785, 377, 939});
+  editor->AddPlacement(*control, &scale[0], &scale[1], ZRect{223, 785, 377, 939});
   struct Case {
     int32_t size;
     ZPoint at;
