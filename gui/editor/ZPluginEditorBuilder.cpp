@@ -5,7 +5,13 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZNeedleTemplate.h"
+#include "gui/editor/templates/ZSetValueTemplate.h"
+#include "gui/editor/templates/ZSliderTemplate.h"
+#include "gui/editor/templates/ZTextTemplate.h"
+#include "gui/editor/templates/ZUnitsTemplate.h"
 #include "gui/editor/templates/ZTemplateReading.h"
 #include "gui/standard/ZParameterBinding.h"
 #include "gui/controls/ZControlWindowSystem.h"
@@ -116,26 +122,50 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         throw ZException(f.Result());
       }
       if (!IsNumber(target)) continue;  // action buttons come with their Part
+      const bool text = SameText(type, "text");
       const int32_t number = ReadNumber(target);
-      if (number < 1 || number > macros) {
+      if (number >= 1 && number <= macros) {
+        built.macro =
+            dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(number - 1)].get());
+      } else if (!text) {
         ZFormatter f(ZString("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1})."));
         f.AddInteger(number - 1).AddInteger(macros).AddString(target);
         throw ZException(f.Result());
       }
-      built.macro = dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(number - 1)].get());
-      if (built.macro == nullptr) continue;
-      ZParameter& value = *built.macro->ValueParameter();
+      if (built.macro == nullptr && !text) continue;
+      ZParameter* value = built.macro != nullptr ? built.macro->ValueParameter() : nullptr;
+      ZValuePart* part = value != nullptr ? dynamic_cast<ZValuePart*>(value->GetValuePart()) : nullptr;
+      // The common steps of a template: its reading, its scale pair.
+      const auto place = [&](auto* control, bool scaled) {
+        built.control = control;
+        control->ReadTemplate(element, registry);
+        if constexpr (requires { control->ScaleX; }) {
+          if (scaled) built.scaleX = &control->ScaleX, built.scaleY = &control->ScaleY;
+        }
+      };
+      bool attach = true;
       if (type.IsEmpty()) {
-        auto* knob = new ZKnobTemplate(this, target, dynamic_cast<ZValuePart*>(value.GetValuePart()));
-        knob->ReadTemplate(element, registry);
-        built.control = knob;
-        built.scaleX = &knob->ScaleX;
-        built.scaleY = &knob->ScaleY;
+        place(new ZKnobTemplate(this, target, part), true);
+      } else if (SameText(type, "slider")) {
+        place(new ZSliderTemplate(this, target, part), true);
+      } else if (SameText(type, "needle")) {
+        auto* needle = new ZNeedleTemplate(this, target, part);
+        place(needle, true);
+      } else if (SameText(type, "image")) {
+        place(new ZImageTemplate(this, target), false);
+      } else if (SameText(type, "units")) {
+        place(new ZUnitsTemplate(this, target, value), true);
+      } else if (text) {
+        place(new ZTextTemplate(this, target), true);
+        attach = built.macro != nullptr;
+      } else if (SameText(type, "set")) {
+        place(new ZSetValueTemplate(this, target, value), true);
+        attach = false;
       } else {
-        // Types whose templates the builder does not make yet are skipped.
+        // The switch, menu, XY pad, order and meter rows come later.
         continue;
       }
-      zbinding::AttachControl(value, *built.control);
+      if (attach) zbinding::AttachControl(*value, *built.control);
     } catch (const ZException& e) {
       ZFormatter f(ZString("Error loading control {0} of type {1}.\n\nError: {2}"));
       f.AddString(target).AddString(type).AddString(e.Message());

@@ -90,6 +90,25 @@ TEST_F(Builder, ElementsArePlacedSortedAndSkippedByTheirKeys) {
   EXPECT_EQ(editor->Children()[1]->FindBoundParameter(), plugin->MultiParameterList[0]->ValueParameter());
 }
 
+TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
+  EXPECT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="1" type="image" image="panel"/>)"
+                  R"(<control target="2" type="units" size="80,20"/>)"
+                  R"(<control target="3" type="slider" size="20,80"/>)"
+                  R"(<control type="text" text="WIDTH" size="60,20"/>)"
+                  R"(<control target="0" type="text" text="OUT" size="60,20"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 5u);
+  const auto bound = [&](size_t i) { return editor->Placements()[i].control->FindBoundParameter(); };
+  EXPECT_EQ(bound(0), plugin->MultiParameterList[0]->ValueParameter()) << "the image follows its macro";
+  EXPECT_EQ(editor->Placements()[0].scaleX, nullptr) << "an image has no scale pair";
+  EXPECT_EQ(bound(1), plugin->MultiParameterList[1]->ValueParameter());
+  EXPECT_NE(editor->Placements()[1].scaleX, nullptr);
+  EXPECT_EQ(bound(2), plugin->MultiParameterList[2]->ValueParameter());
+  EXPECT_EQ(bound(3), nullptr) << "a text without a target";
+  EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
+}
+
 TEST_F(Builder, LayoutErrorsNameTheElement) {
   struct Case {
     const char* layout;
