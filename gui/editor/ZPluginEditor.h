@@ -103,9 +103,14 @@ class ZPluginEditor : public ZPluginWindow {
   // pictures from the registry: the GUI variant, the background, the root
   // keys and one control per "control" element; a re-entrant call does
   // nothing. An element's error stops the build as "Error loading control
-  // {0} of type {1}.\n\nError: {2}".
+  // {0} of type {1}.\n\nError: {2}". The layout and the registry are kept
+  // for the next GUI's build: both outlive the editor.
   void BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry);
-  int32_t BottomStretchRows() const { return BottomStretch; }
+  // The next GUI variant (the "gui" action, from the deferred event): the
+  // panel torn down and built again from the layout and registry of the
+  // last build; a failing build is shown (ZMessageBox::ShowError) and
+  // leaves the window empty, painting black.
+  void SwitchToNextGUI();
   // The starting size's minimum, (w0 / 2, h0 / 2) of the zoomed picture.
   ZSize MinimumEditorSize() const;
 
@@ -131,6 +136,8 @@ class ZPluginEditor : public ZPluginWindow {
   CustomPlugin* plugin_;
   std::vector<Placement> placements_;
   bool building_ = false;
+  ZDataNode* layout_ = nullptr;
+  ZImageRegistry* registry_ = nullptr;
   int32_t LayoutHeight = 0;
   bool AllowEnlarging = true;
   bool AllowCentering = false;

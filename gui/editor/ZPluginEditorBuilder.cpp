@@ -4,12 +4,14 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "gui/ZMessageBox.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/editor/templates/ZNeedleTemplate.h"
 #include "gui/editor/templates/ZSetValueTemplate.h"
 #include "gui/editor/templates/ZSliderTemplate.h"
+#include "gui/editor/templates/ZSwitchTemplate.h"
 #include "gui/editor/templates/ZTextTemplate.h"
 #include "gui/editor/templates/ZUnitsTemplate.h"
 #include "gui/editor/templates/ZTemplateReading.h"
@@ -80,6 +82,8 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     explicit Guard(bool& f) : flag(f) { flag = true; }
     ~Guard() { flag = false; }
   } guard(building_);
+  layout_ = layout;
+  registry_ = registry;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant: the stored number modulo the count (a negative number
   // stays negative), its child "GUI<n>" when there is one.
@@ -144,10 +148,24 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         }
       };
       bool attach = true;
+      // A stepped macro is not typed in; a meter's control takes no mouse.
+      const auto valueControl = [&](ZValueControl& control) {
+        if (built.macro->GetValueCount() > 0) control.ValueFlags &= static_cast<uint8_t>(~ZValueControl::kTextEntryFlag);
+        if (built.macro->Mode == ZMultiParameter::kMeter) control.TakesMouseInput = false;
+      };
       if (type.IsEmpty()) {
-        place(new ZKnobTemplate(this, target, part), true);
+        auto* knob = new ZKnobTemplate(this, target, part);
+        valueControl(*knob);
+        if (ZTemplateReadBool(element, "static", false)) knob->TakesMouseInput = false;
+        place(knob, true);
+      } else if (SameText(type, "switch")) {
+        auto* knob = new ZSwitchTemplate(this, target, part);
+        if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
+        place(knob, true);
       } else if (SameText(type, "slider")) {
-        place(new ZSliderTemplate(this, target, part), true);
+        auto* slider = new ZSliderTemplate(this, target, part);
+        valueControl(*slider);
+        place(slider, true);
       } else if (SameText(type, "needle")) {
         auto* needle = new ZNeedleTemplate(this, target, part);
         place(needle, true);
@@ -162,7 +180,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         place(new ZSetValueTemplate(this, target, value), true);
         attach = false;
       } else {
-        // The switch, menu, XY pad, order and meter rows come later.
+        // The menu, XY pad, order and meter rows come later.
         continue;
       }
       if (attach) zbinding::AttachControl(*value, *built.control);
@@ -200,4 +218,20 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     SetFixedSize(width, height);
     MinimalClientSize = minimum;
   }
+}
+
+void ZPluginEditor::SwitchToNextGUI() {
+  ++plugin_->Document().GuiVariant;
+  placements_.clear();
+  placements_.shrink_to_fit();
+  for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
+  DestroyChildren(0);
+  background_ = std::make_unique<ZImageList>();
+  try {
+    BuildFromLayout(layout_, registry_);
+  } catch (const ZException& e) {
+    // Not silently an editor without a panel: the user learns why.
+    ZMessageBox::ShowError(this, e.Message());
+  }
+  UpdateLayout();
 }

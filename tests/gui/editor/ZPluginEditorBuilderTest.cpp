@@ -5,11 +5,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColorFilter.h"
 #include "graphics/ZImageRegistry.h"
+#include "gui/ZMessageBox.h"
+#include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
@@ -96,10 +99,20 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
                   R"(<control target="2" type="units" size="80,20"/>)"
                   R"(<control target="3" type="slider" size="20,80"/>)"
                   R"(<control type="text" text="WIDTH" size="60,20"/>)"
-                  R"(<control target="0" type="text" text="OUT" size="60,20"/></layout>)"),
+                  R"(<control target="0" type="text" text="OUT" size="60,20"/>)"
+                  R"(<control target="4" type="switch" image="panel"/>)"
+                  R"(<control target="4" image="panel"/><control target="1" image="panel"/></layout>)"),
             "");
-  ASSERT_EQ(editor->Placements().size(), 5u);
   const auto bound = [&](size_t i) { return editor->Placements()[i].control->FindBoundParameter(); };
+  ASSERT_EQ(editor->Placements().size(), 8u);
+  EXPECT_EQ(bound(5), plugin->MultiParameterList[3]->ValueParameter());
+  ASSERT_GT(Macro(3).GetValueCount(), 0) << "W Mode is stepped";
+  const auto* stepped = dynamic_cast<ZValueControl*>(editor->Placements()[6].control);
+  const auto* continuous = dynamic_cast<ZValueControl*>(editor->Placements()[7].control);
+  ASSERT_NE(stepped, nullptr);
+  ASSERT_NE(continuous, nullptr);
+  EXPECT_FALSE(stepped->OffersTextEntry()) << "a stepped macro's knob is not typed in";
+  EXPECT_TRUE(continuous->OffersTextEntry());
   EXPECT_EQ(bound(0), plugin->MultiParameterList[0]->ValueParameter()) << "the image follows its macro";
   EXPECT_EQ(editor->Placements()[0].scaleX, nullptr) << "an image has no scale pair";
   EXPECT_EQ(bound(1), plugin->MultiParameterList[1]->ValueParameter());
@@ -107,6 +120,40 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
   EXPECT_EQ(bound(2), plugin->MultiParameterList[2]->ValueParameter());
   EXPECT_EQ(bound(3), nullptr) << "a text without a target";
   EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
+}
+
+TEST_F(Builder, TheNextGUISwitchesBetweenTwoVariants) {
+  ASSERT_EQ(Build(R"(<layout Background="panel" GUICount="2"><control target="1" image="panel"/>)"
+                  R"(<GUI1 Background="panel"><control target="2" image="panel"/>)"
+                  R"(<control target="3" image="panel"/></GUI1></layout>)"),
+            "");
+  std::vector<int32_t> variants, counts;
+  for (int32_t k = 0; k < 3; ++k) {
+    editor->SwitchToNextGUI();
+    variants.push_back(plugin->Document().GuiVariant);
+    counts.push_back(static_cast<int32_t>(editor->Placements().size()));
+  }
+  EXPECT_EQ(variants, (std::vector<int32_t>{1, 0, 1}));
+  EXPECT_EQ(counts, (std::vector<int32_t>{2, 1, 2}));
+  EXPECT_EQ(editor->Children().size(), 2u) << "the old panel went";
+  for (int32_t k = 0; k < 100; ++k) editor->SwitchToNextGUI();
+  EXPECT_EQ(editor->Children().size(), 2u);
+}
+
+TEST_F(Builder, AFailingRebuildIsShownAndLeavesAnEmptyEditor) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  ZMessageBox::Install([](ZControl*, const ZString& message, const ZString&) {
+    shown.push_back(zplatform::ToUtf8(message));
+  });
+  ASSERT_EQ(Build(R"(<layout Background="panel" GUICount="2"><control target="1" image="panel"/>)"
+                  R"(<GUI1 Background="missing"/></layout>)"),
+            "");
+  editor->SwitchToNextGUI();
+  ZMessageBox::Install(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Main image is not available."}));
+  EXPECT_TRUE(editor->Children().empty());
+  EXPECT_TRUE(editor->Background().IsEmpty()) << "an empty editor paints black";
 }
 
 TEST_F(Builder, LayoutErrorsNameTheElement) {
