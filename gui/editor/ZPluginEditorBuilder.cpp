@@ -19,6 +19,7 @@
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "params/ZParameter.h"
+#include "plugin/ZPluginConfiguration.h"
 #include "params/ZValuePart.h"
 #include "params/multi/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
@@ -85,6 +86,12 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   layout_ = layout;
   registry_ = registry;
   ZDataDocument& descriptor = plugin_->Document();
+  // The variant the user chose last, kept across instances.
+  if (const ZModule* module = plugin_->Module()) {
+    ZDataNode configuration;
+    ZPluginConfiguration::LoadGlobalConfiguration(configuration, *module, false, ZString(plugin_->Description().name));
+    descriptor.GuiVariant = ZPluginConfiguration::GetLayoutIndex(configuration);
+  }
   // The variant: the stored number modulo the count (a negative number
   // stays negative), its child "GUI<n>" when there is one.
   ZDataNode* root = layout != nullptr ? layout : &descriptor;
@@ -221,7 +228,14 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
 }
 
 void ZPluginEditor::SwitchToNextGUI() {
-  ++plugin_->Document().GuiVariant;
+  const int32_t next = ++plugin_->Document().GuiVariant;
+  // The configuration keeps the number before the layout reduces it.
+  if (const ZModule* module = plugin_->Module()) {
+    ZDataNode configuration;
+    ZPluginConfiguration::LoadGlobalConfiguration(configuration, *module, false, ZString(plugin_->Description().name));
+    ZPluginConfiguration::SetLayoutIndex(configuration, next);
+    ZPluginConfiguration::SaveGlobalConfiguration(configuration, *module);
+  }
   placements_.clear();
   placements_.shrink_to_fit();
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();

@@ -14,6 +14,8 @@
 #include "gui/ZMessageBox.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "plugin/ZPluginConfiguration.h"
+#include "system/ZModule.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
 #include "system/ZPlatformText.h"
@@ -123,21 +125,39 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
 }
 
 TEST_F(Builder, TheNextGUISwitchesBetweenTwoVariants) {
+  // A product of a module, whose configuration file keeps the variant.
+  ZModule module;
+  module.SetDataFolderName(ZString("Solmerion"));
+  editor.reset();
+  host.ReleasePlugin();
+  ZPluginDescription description;
+  description.name = ZString("Solmerion");
+  description.module = &module;
+  plugin = new CustomPlugin(description);
+  host.AttachPlugin(plugin, ZString("VST3"));
+  editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
   ASSERT_EQ(Build(R"(<layout Background="panel" GUICount="2"><control target="1" image="panel"/>)"
                   R"(<GUI1 Background="panel"><control target="2" image="panel"/>)"
                   R"(<control target="3" image="panel"/></GUI1></layout>)"),
             "");
-  std::vector<int32_t> variants, counts;
+  ASSERT_NE(plugin->Module(), nullptr);
+  std::vector<int32_t> variants, counts, configured;
   for (int32_t k = 0; k < 3; ++k) {
     editor->SwitchToNextGUI();
     variants.push_back(plugin->Document().GuiVariant);
+    ZDataNode configuration;
+    ZPluginConfiguration::LoadGlobalConfiguration(configuration, *plugin->Module(), false, ZString("Solmerion"));
+    configured.push_back(ZPluginConfiguration::GetLayoutIndex(configuration));
     counts.push_back(static_cast<int32_t>(editor->Placements().size()));
   }
   EXPECT_EQ(variants, (std::vector<int32_t>{1, 0, 1}));
   EXPECT_EQ(counts, (std::vector<int32_t>{2, 1, 2}));
+  EXPECT_EQ(configured, (std::vector<int32_t>{1, 2, 1})) << "the configuration keeps the number unreduced";
   EXPECT_EQ(editor->Children().size(), 2u) << "the old panel went";
   for (int32_t k = 0; k < 100; ++k) editor->SwitchToNextGUI();
   EXPECT_EQ(editor->Children().size(), 2u);
+  editor.reset();
+  host.ReleasePlugin();
 }
 
 TEST_F(Builder, AFailingRebuildIsShownAndLeavesAnEmptyEditor) {
