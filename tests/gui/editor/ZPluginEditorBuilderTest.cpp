@@ -126,13 +126,15 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
 
 TEST_F(Builder, TheNextGUISwitchesBetweenTwoVariants) {
   // A product of a module, whose configuration file keeps the variant.
-  ZModule module;
-  module.SetDataFolderName(ZString("Solmerion"));
+  // The host holds the module until it goes itself, after this test's
+  // body: the module lives on to the end of the program.
+  static ZModule* const module = new ZModule;
+  module->SetDataFolderName(ZString("Solmerion"));
   editor.reset();
   host.ReleasePlugin();
   ZPluginDescription description;
   description.name = ZString("Solmerion");
-  description.module = &module;
+  description.module = module;
   plugin = new CustomPlugin(description);
   host.AttachPlugin(plugin, ZString("VST3"));
   editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
