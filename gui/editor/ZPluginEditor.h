@@ -37,6 +37,8 @@
 //                    control a new value; with Ctrl within 0.1 of the old
 //   StepPreset(step, control)  the next or previous preset of the preset
 //                    ID the button keeps under property tag 0
+//   "gui"            posts to the next-GUI event: the editor switches to
+//                    the next GUI variant at the next GUI tick
 //   OpenWebPage, OpenHelpPage, OpenSupportMail  the descriptor's "www",
 //                    "wwwhelp" (else "www"), "email" (else the publisher's
 //                    support address) opened; an empty address does nothing
@@ -111,6 +113,9 @@ class ZPluginEditor : public ZPluginWindow {
   // last build; a failing build is shown (ZMessageBox::ShowError) and
   // leaves the window empty, painting black.
   void SwitchToNextGUI();
+  // Posted to by the "gui" action; its handler switches at the next tick,
+  // never inside the click.
+  ZEvent<ZControlNotice> NextGUIEvent;
   // The starting size's minimum, (w0 / 2, h0 / 2) of the zoomed picture.
   ZSize MinimumEditorSize() const;
 
@@ -133,6 +138,8 @@ class ZPluginEditor : public ZPluginWindow {
   static constexpr int64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
  private:
+  void OnNextGUI(ZControlNotice*) { SwitchToNextGUI(); }
+
   CustomPlugin* plugin_;
   std::vector<Placement> placements_;
   bool building_ = false;

@@ -37,6 +37,9 @@ bool ZPluginEditor::RunAction(const ZString& target, ZControl* control, uint8_t 
       OpenSupportMail();
     } else if (Is(target, "random")) {
       OnRandom(modifiers);
+    } else if (Is(target, "gui")) {
+      ZControlNotice notice{nullptr, this};
+      NextGUIEvent.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
     } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
       StepPreset(Is(target, "presetnext") ? 1 : -1, control);
     } else {

@@ -19,6 +19,7 @@ int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 ZPluginEditor::ZPluginEditor(ZControl* parent, const ZString& name, CustomPlugin& plugin)
     : ZPluginWindow(parent, name, plugin), plugin_(&plugin) {
   SetCaptionType(0);
+  NextGUIEvent.AddListener(this, &ZPluginEditor::OnNextGUI);
 }
 
 ZPluginEditor::~ZPluginEditor() {

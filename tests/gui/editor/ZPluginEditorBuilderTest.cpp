@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColorFilter.h"
@@ -145,7 +146,11 @@ TEST_F(Builder, TheNextGUISwitchesBetweenTwoVariants) {
   ASSERT_NE(plugin->Module(), nullptr);
   std::vector<int32_t> variants, counts, configured;
   for (int32_t k = 0; k < 3; ++k) {
-    editor->SwitchToNextGUI();
+    // As the "gui" button does: the switch waits for the next tick.
+    const int32_t before = plugin->Document().GuiVariant;
+    ASSERT_TRUE(editor->RunAction(ZString("gui"), nullptr, 0));
+    EXPECT_EQ(plugin->Document().GuiVariant, before) << "not inside the click";
+    ZGlobalPendingEvents().ExecuteAll();
     variants.push_back(plugin->Document().GuiVariant);
     ZDataNode configuration;
     ZPluginConfiguration::LoadGlobalConfiguration(configuration, *plugin->Module(), false, ZString("Solmerion"));
