@@ -57,6 +57,9 @@ class ZDataDocument : public ZDataNode {
   // the slots hold (the plug-in's multiparameter count override is another
   // number).
   int32_t PublicMulti = 0;
+  // The editor's current GUI variant, as the panel builder last reduced it
+  // by the layout's variant count.
+  int32_t GuiVariant = 0;
 
   ZCriticalSection EditorLock;
 };

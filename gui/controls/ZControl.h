@@ -382,6 +382,20 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // records are deleted with the control, kind 1 (kPlain) ones are not.
   ZPlatformDataTable<16> PlatformData;
 
+  // --- the editor's additions (gui/controls/ZControlEditorSupport.cpp)
+  // The 16 records above are the control's property table: entry {tag,
+  // kind, value}, tag -1 free. A bound parameter sits under "PARA"
+  // (gui/standard/ZParameterBinding.h), whose home entry is 2.
+  // The parameter bound to the control, or null.
+  ZParameterBase* FindBoundParameter() const;
+  // A size the host or the user proposes for the window, made acceptable
+  // in place (an editor keeps its picture's aspect); the base keeps it.
+  virtual void ConstrainSize(int32_t& width, int32_t& height) { (void)width, (void)height; }
+  // The control's pixels as its window shows them now (the window's
+  // screenshot cut to the control's rectangle); false without a window
+  // system or a platform window.
+  bool CaptureBitmap(ZBitmap& bitmap);
+
   bool HasPlatformWindow() const { return registered_; }
 
   // The window's text (its title), the position the window system last

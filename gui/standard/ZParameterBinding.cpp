@@ -1,6 +1,7 @@
 #include "gui/standard/ZParameterBinding.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZException.h"
@@ -10,8 +11,7 @@
 namespace zbinding {
 namespace {
 
-// "PBND": the listener object of a binding, owned by the control's table,
-// so that it goes (and stops listening) with the control.
+// "PBND": the bindings of the control.
 constexpr int32_t kListenerTag = ('P' << 24) | ('B' << 16) | ('N' << 8) | 'D';
 
 class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
@@ -50,35 +50,54 @@ class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
   ZControl* control_;
 };
 
+// The bindings of one control, owned by its table under "PBND", so that
+// they go (and stop listening) with the control. A control bound to a
+// second parameter keeps listening to the first: both refresh it.
+class ZControlBindings final : public ZPlatformData {
+ public:
+  bool Has(const ZParameterBase& parameter) const {
+    for (const auto& b : bindings_)
+      if (b->Parameter() == &parameter) return true;
+    return false;
+  }
+  void Add(std::unique_ptr<ZParameterListener> listener) { bindings_.push_back(std::move(listener)); }
+
+ private:
+  std::vector<std::unique_ptr<ZParameterListener>> bindings_;
+};
+
 }  // namespace
 
-ZParameterBase* BoundParameter(const ZControl& control) {
-  const int32_t i = control.PlatformData.Find(kParameterTag);
-  return i < 0 ? nullptr : reinterpret_cast<ZParameterBase*>(control.PlatformData.At(i).value);
-}
+ZParameterBase* BoundParameter(const ZControl& control) { return control.FindBoundParameter(); }
 
 void AttachControl(ZParameterBase& parameter, ZControl& control) {
-  if (BoundParameter(control) == &parameter) return;
+  auto* bindings = static_cast<ZControlBindings*>(control.PlatformData.FindObject(kListenerTag));
+  if (bindings != nullptr && bindings->Has(parameter)) return;
+  if (bindings == nullptr) {
+    auto made = std::make_unique<ZControlBindings>();
+    try {
+      control.PlatformData.InsertObject(kListenerTag, made.get());
+    } catch (const ZException&) {
+      // A full table: the control cannot be bound.
+      return;
+    }
+    bindings = made.release();
+  }
   auto listener = std::make_unique<ZParameterListener>(parameter, control);
   if (parameter.HasOptionFlag(ZParameterBase::kOptionRepublishControlChanges))
     control.Changed.AddListener(listener.get(), &ZParameterListener::OnControlChanged);
   if (parameter.HasOptionFlag(ZParameterBase::kOptionForwardControlInput))
     control.MouseHook.AddListener(listener.get(), &ZParameterListener::OnMouseHook);
   parameter.OnChange.AddListener(listener.get(), &ZParameterListener::OnParameterChanged);
-  const int64_t record = static_cast<int64_t>(reinterpret_cast<intptr_t>(&parameter));
-  const int32_t i = control.PlatformData.Find(kParameterTag);
-  // A binding to another parameter before goes with its listeners.
-  if (i >= 0) {
-    control.PlatformData.Remove(kParameterTag);
-    control.PlatformData.Remove(kListenerTag);
-  }
+  bindings->Add(std::move(listener));
+  // The entry is the last bound parameter's (reused, not added to).
+  control.PlatformData.Remove(kParameterTag);
   try {
-    control.PlatformData.InsertObject(kListenerTag, listener.get());
-    listener.release();
-    control.PlatformData.Insert(kParameterTag, ZPlatformDataTable<16>::kPlain, record);
+    control.PlatformData.Insert(kParameterTag, ZPlatformDataTable<16>::kPlain,
+                                static_cast<int64_t>(reinterpret_cast<intptr_t>(&parameter)));
   } catch (const ZException&) {
-    // A full table: the listeners stay (with the control, when it took
-    // them), the parameter is not recorded.
+    // Every entry holds another tag: the listeners stay, the parameter is
+    // not recorded.
   }
 }
 

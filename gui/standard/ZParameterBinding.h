@@ -14,7 +14,9 @@
 //      delivered on the user-interface thread);
 //   4. the parameter is recorded among the control's platform records
 //      under "PARA" (a plain record, not owned).
-// Binding the same control to the same parameter again changes nothing.
+// Binding the same control to the same parameter again changes nothing; a
+// second parameter takes the "PARA" record while the first one's
+// listeners stay.
 //
 // User-interface thread.
 #pragma once

@@ -145,5 +145,26 @@ TEST_F(KnobBinding, SixTypedIntoTheEntryWindowIsSixDecibelsAtTheHost) {
   host.ExpectInAtSixDecibels();
 }
 
+TEST_F(KnobBinding, ASecondParameterTakesTheParaEntryWhileBothRefreshTheKnob) {
+  auto* out = dynamic_cast<ZParameter*>(host.Product().HostParameterAt(testsupport::kInRow + 1));
+  ASSERT_NE(out, nullptr);
+  ASSERT_NE(out, in);
+  const int32_t entry = knob->PlatformData.Find(zbinding::kParameterTag);
+  EXPECT_EQ(entry, 2) << "the record's home entry";
+  zbinding::AttachControl(*out, *knob);
+  EXPECT_EQ(knob->FindBoundParameter(), out);
+  EXPECT_EQ(knob->PlatformData.Find(zbinding::kParameterTag), entry) << "reused, not added to";
+  // The first parameter's listener stays: its change still refreshes.
+  knob->ValueText = ZString("stale");
+  Value().SetNormalized(0.75);
+  in->NotifyValueChanged();
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(knob->ValueText, Value().GetText());
+  // The first parameter's gesture still reaches the host.
+  DragUp(5, 0);
+  const std::vector<std::string> calls = host.CallsOf(testsupport::kInRow);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("b")), 1);
+}
+
 }  // namespace
 }  // namespace knob_binding_test

@@ -1,0 +1,152 @@
+// The product's editor window: the root control of the product's editor,
+// made by the editor window maker the module installs
+// (ZEditorWindowMaker, gui/ZPluginEditorWindow.h). The plug-in's
+// EditorWindow owns it.
+//
+// The window (gui/editor/ZPluginEditorWindow.cpp): paints the background
+// picture and keeps every placed control at its place, size and display
+// scale. Layout pixels are the pixels of the background's reference (its
+// largest) picture; v = window width / reference width (a non-resizable
+// editor is held at the reference size times the zoom). A record placed at
+// layout rectangle (l, t, r, b) sits at (rint(l v), rint(t v)) sized
+// (rint((r - l + 1) v), rint((b - t + 1) v)), its scale pair both v;
+// rint is to nearest, ties to even.
+//   LoadBackground(name, registry)  the series of the picture and its
+//                    numbered size variants; "Main image is not
+//                    available." without one
+//   AddPlacement     one placed control (not owned: a child)
+//   ConstrainSize    a proposed size at the picture's aspect: portrait
+//                    pictures keep the height, others the width
+//   PaintContent     the picture at the window's width, its height in
+//                    proportion, the last rows stretched (bottom stretch)
+//                    or the rest filled with the bottom colour; an editor
+//                    without a picture paints black
+//
+// Actions (gui/editor/ZPluginEditorActions.cpp): what the panel's action
+// buttons call by their layout target. They run from deferred events at
+// a GUI tick, never inside the click; RunAction drops their ZExceptions
+// (an undo without history changes nothing, silently) except the ones
+// OnCopyAB shows itself.
+//   OnSwitchAB       A/B compare: the current values into the active slot,
+//                    the other slot active, its values recalled and
+//                    announced; both buttons run it
+//   OnCopyAB(mods)   Ctrl (0x10): save a settings file; else Alt (0x20):
+//                    load one; else the active slot copied into the other;
+//                    errors shown (ZMessageBox::ShowError)
+//   OnRandom(mods)   one undo step, then every randomizable public macro
+//                    control a new value; with Ctrl within 0.1 of the old
+//   StepPreset(step, control)  the next or previous preset of the preset
+//                    ID the button keeps under property tag 0
+//   "gui"            posts to the next-GUI event: the editor switches to
+//                    the next GUI variant at the next GUI tick
+//   OpenWebPage, OpenHelpPage, OpenSupportMail  the descriptor's "www",
+//                    "wwwhelp" (else "www"), "email" (else the publisher's
+//                    support address) opened; an empty address does nothing
+//
+// Settings files (gui/editor/ZPluginEditorSettingsFiles.cpp): the
+// product's settings (what the whole product's preset holds) in a file of
+// the user's: one line, "$" and the base64 of the settings node's binary
+// form, CR LF. Loading reads the "$" line, XML text or the plain binary
+// form; a file above 16 MB is refused before it is parsed; a file that
+// fails to parse changes nothing. Cancel changes nothing.
+//
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZString.h"
+#include "graphics/ZColor.h"
+#include "graphics/ZImageRegistry.h"
+#include "gui/windows/ZPluginWindow.h"
+
+class CustomPlugin;
+
+class ZPluginEditor : public ZPluginWindow {
+ public:
+  // One placed control: its rectangle in layout pixels (inclusive) and
+  // the pair of doubles it scales its painting by, or null.
+  struct Placement {
+    ZControl* control;
+    double* scaleX;  // or null
+    double* scaleY;
+    ZRect rect;
+  };
+
+  ZPluginEditor(ZControl* parent, const ZString& name, CustomPlugin& plugin);
+  ~ZPluginEditor() override;
+
+  CustomPlugin& Plugin() const { return *plugin_; }
+
+  // --- the window
+  void LoadBackground(const ZString& name, ZImageRegistry* registry);
+  void AddPlacement(ZControl& control, double* scaleX, double* scaleY, const ZRect& layoutRect);
+  const std::vector<Placement>& Placements() const { return placements_; }
+  // The reference picture's size; 0, 0 without a background.
+  ZSize ReferenceSize() const;
+  // The window's size at the current zoom (the starting size).
+  ZSize ZoomedSize() const;
+  void GetResizableDirections(int32_t& bits) override { bits = 3; }
+  void UpdateVisibleRect() override;
+  void PaintContent(ZControlDrawer& drawer) override;
+  void ConstrainSize(int32_t& width, int32_t& height) override;
+
+  const ZImageList& Background() const { return *background_; }
+  int32_t BottomStretch = 0;
+  ZColor BottomColor;
+  double ZoomX = 0.0;
+  double ZoomY = 0.0;
+  ZRect BackgroundRect;
+
+  // --- the panel builder (gui/editor/ZPluginEditorBuilder.cpp)
+  // Builds the panel from the layout (the descriptor without one), its
+  // pictures from the registry: the GUI variant, the background, the root
+  // keys and one control per "control" element; a re-entrant call does
+  // nothing. An element's error stops the build as "Error loading control
+  // {0} of type {1}.\n\nError: {2}". The layout and the registry are kept
+  // for the next GUI's build: both outlive the editor.
+  void BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry);
+  // The next GUI variant (the "gui" action, from the deferred event): the
+  // panel torn down and built again from the layout and registry of the
+  // last build; a failing build is shown (ZMessageBox::ShowError) and
+  // leaves the window empty, painting black.
+  void SwitchToNextGUI();
+  // Posted to by the "gui" action; its handler switches at the next tick,
+  // never inside the click.
+  ZEvent<ZControlNotice> NextGUIEvent;
+  // The starting size's minimum, (w0 / 2, h0 / 2) of the zoomed picture.
+  ZSize MinimumEditorSize() const;
+
+  // --- actions
+  // The action named by a layout target ("a", "copyab", "undo"...), run
+  // as its button's click runs it: false for a name that is no action.
+  bool RunAction(const ZString& target, ZControl* control, uint8_t modifiers);
+  void OnSwitchAB();
+  void OnCopyAB(uint8_t modifiers);
+  void OnRandom(uint8_t modifiers);
+  void StepPreset(int32_t step, const ZControl* control);
+  void OpenWebPage();
+  void OpenHelpPage();
+  void OpenSupportMail();
+
+  // --- settings files
+  void SaveSettingsFile();
+  void LoadSettingsFile();
+  // The largest settings file read.
+  static constexpr int64_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
+
+ private:
+  void OnNextGUI(ZControlNotice*) { SwitchToNextGUI(); }
+
+  CustomPlugin* plugin_;
+  std::vector<Placement> placements_;
+  bool building_ = false;
+  ZDataNode* layout_ = nullptr;
+  ZImageRegistry* registry_ = nullptr;
+  int32_t LayoutHeight = 0;
+  bool AllowEnlarging = true;
+  bool AllowCentering = false;
+  std::unique_ptr<ZImageList> background_ = std::make_unique<ZImageList>();
+};

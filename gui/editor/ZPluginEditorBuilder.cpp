@@ -1,0 +1,251 @@
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "gui/ZMessageBox.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZImageTemplate.h"
+#include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZNeedleTemplate.h"
+#include "gui/editor/templates/ZSetValueTemplate.h"
+#include "gui/editor/templates/ZSliderTemplate.h"
+#include "gui/editor/templates/ZSwitchTemplate.h"
+#include "gui/editor/templates/ZTextTemplate.h"
+#include "gui/editor/templates/ZUnitsTemplate.h"
+#include "gui/editor/templates/ZTemplateReading.h"
+#include "gui/standard/ZParameterBinding.h"
+#include "gui/controls/ZControlWindowSystem.h"
+#include "gui/windows/ZWindowSystem.h"
+#include "params/ZParameter.h"
+#include "plugin/ZPluginConfiguration.h"
+#include "params/ZValuePart.h"
+#include "params/multi/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "settings/ZSettingsNode.h"
+
+namespace editor_builder {
+
+// The control type of a window that paints its own background.
+constexpr int32_t kNoBackgroundType = 1;
+
+ZString Text(const ZDataNode& element, const char* key) { return element.GetAttributeText(key, ZString()); }
+
+bool SameText(const ZString& a, const char* b) {
+  const ZString t(b);
+  return a.Length() == t.Length() && a.CompareNoCase(0, t, 0, t.Length()) == 0;
+}
+
+// Digits and minus signs only (the empty text counts): a macro control's
+// number.
+bool IsNumber(const ZString& text) {
+  for (int32_t i = 0; i < text.Length(); ++i) {
+    const char16_t c = text.At(i);
+    if (c != u'-' && (c < u'0' || c > u'9')) return false;
+  }
+  return true;
+}
+
+// An optional minus sign, then decimal digits; anything else ends it.
+int32_t ReadNumber(const ZString& text) {
+  int64_t n = 0;
+  int32_t i = 0;
+  const bool negative = text.Length() > 0 && text.At(0) == u'-';
+  if (negative) i = 1;
+  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
+    n = n * 10 + (text.At(i) - u'0');
+    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
+  }
+  return static_cast<int32_t>(negative ? -n : n);
+}
+
+// What building one element gives the common steps.
+struct Built {
+  ZControl* control = nullptr;
+  ZMultiParameter* macro = nullptr;
+  double* scaleX = nullptr;
+  double* scaleY = nullptr;
+};
+
+}  // namespace editor_builder
+
+ZSize ZPluginEditor::MinimumEditorSize() const {
+  const ZSize zoomed = ZoomedSize();
+  return ZSize{zoomed.cx / 2, zoomed.cy / 2};
+}
+
+void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry) {
+  using namespace editor_builder;
+  if (building_) return;
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(building_);
+  layout_ = layout;
+  registry_ = registry;
+  ZDataDocument& descriptor = plugin_->Document();
+  // The variant the user chose last, kept across instances.
+  if (const ZModule* module = plugin_->Module()) {
+    ZDataNode configuration;
+    ZPluginConfiguration::LoadGlobalConfiguration(configuration, *module, false, ZString(plugin_->Description().name));
+    descriptor.GuiVariant = ZPluginConfiguration::GetLayoutIndex(configuration);
+  }
+  // The variant: the stored number modulo the count (a negative number
+  // stays negative), its child "GUI<n>" when there is one.
+  ZDataNode* root = layout != nullptr ? layout : &descriptor;
+  int32_t count = std::abs(ZTemplateReadInt(*root, "GUICount", 1));
+  if (count == 0) count = 1;
+  const int32_t n = descriptor.GuiVariant % count;
+  descriptor.GuiVariant = n;
+  ZFormatter variantName(ZString("GUI{0}"));
+  variantName.AddInteger(n);
+  if (ZDataNode* variant = root->FindSubItem(variantName.Result())) root = variant;
+
+  LoadBackground(root->GetAttributeText("Background", ZString("plugin")), registry);
+  BottomStretch = ZTemplateReadInt(*root, "BottomStretch", 0);
+  LayoutHeight = ZTemplateReadInt(*root, "Height", 0);
+  BottomColor = ZTemplateReadColor(*root, "BottomColor", ZColor());
+  AllowEnlarging = ZTemplateReadBool(*root, "AllowEnlarging", true);
+  AllowCentering = ZTemplateReadBool(*root, "AllowCentering", false);
+  ControlType = kNoBackgroundType;
+  const bool firstBuild = ZoomX == 0.0;
+  if (firstBuild) {
+    double dpi = 1.0;
+    if (ZWindowSystem* system = ZControlWindowSystem()) dpi = system->GetDpiScale(*this);
+    ZoomX = ZoomY = 0.5 * dpi;
+  }
+
+  const int32_t macros = static_cast<int32_t>(plugin_->MultiParameterList.size());
+  ZSubItemIterator elements;
+  elements.Start(*root, ZString("control"));
+  while (elements.Next()) {
+    ZDataNode& element = *elements.Current();
+    const ZString type = Text(element, "type");
+    const ZString target = Text(element, "target");
+    const ZPoint pos = ZTemplateReadIntPair(element, "pos", ZPoint{0, 0});
+    Built built;
+    try {
+      if (target.IsEmpty() && !SameText(type, "text")) {
+        ZFormatter f(ZString("Control at position {0},{1} has no target."));
+        f.AddInteger(pos.x).AddInteger(pos.y);
+        throw ZException(f.Result());
+      }
+      if (!IsNumber(target)) continue;  // action buttons come with their Part
+      const bool text = SameText(type, "text");
+      const int32_t number = ReadNumber(target);
+      if (number >= 1 && number <= macros) {
+        built.macro =
+            dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(number - 1)].get());
+      } else if (!text) {
+        ZFormatter f(ZString("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1})."));
+        f.AddInteger(number - 1).AddInteger(macros).AddString(target);
+        throw ZException(f.Result());
+      }
+      if (built.macro == nullptr && !text) continue;
+      ZParameter* value = built.macro != nullptr ? built.macro->ValueParameter() : nullptr;
+      ZValuePart* part = value != nullptr ? dynamic_cast<ZValuePart*>(value->GetValuePart()) : nullptr;
+      // The common steps of a template: its reading, its scale pair.
+      const auto place = [&](auto* control, bool scaled) {
+        built.control = control;
+        control->ReadTemplate(element, registry);
+        if constexpr (requires { control->ScaleX; }) {
+          if (scaled) built.scaleX = &control->ScaleX, built.scaleY = &control->ScaleY;
+        }
+      };
+      bool attach = true;
+      // A stepped macro is not typed in; a meter's control takes no mouse.
+      const auto valueControl = [&](ZValueControl& control) {
+        if (built.macro->GetValueCount() > 0) control.ValueFlags &= static_cast<uint8_t>(~ZValueControl::kTextEntryFlag);
+        if (built.macro->Mode == ZMultiParameter::kMeter) control.TakesMouseInput = false;
+      };
+      if (type.IsEmpty()) {
+        auto* knob = new ZKnobTemplate(this, target, part);
+        valueControl(*knob);
+        if (ZTemplateReadBool(element, "static", false)) knob->TakesMouseInput = false;
+        place(knob, true);
+      } else if (SameText(type, "switch")) {
+        auto* knob = new ZSwitchTemplate(this, target, part);
+        if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
+        place(knob, true);
+      } else if (SameText(type, "slider")) {
+        auto* slider = new ZSliderTemplate(this, target, part);
+        valueControl(*slider);
+        place(slider, true);
+      } else if (SameText(type, "needle")) {
+        auto* needle = new ZNeedleTemplate(this, target, part);
+        place(needle, true);
+      } else if (SameText(type, "image")) {
+        place(new ZImageTemplate(this, target), false);
+      } else if (SameText(type, "units")) {
+        place(new ZUnitsTemplate(this, target, value), true);
+      } else if (text) {
+        place(new ZTextTemplate(this, target), true);
+        attach = built.macro != nullptr;
+      } else if (SameText(type, "set")) {
+        place(new ZSetValueTemplate(this, target, value), true);
+        attach = false;
+      } else {
+        // The menu, XY pad, order and meter rows come later.
+        continue;
+      }
+      if (attach) zbinding::AttachControl(*value, *built.control);
+    } catch (const ZException& e) {
+      ZFormatter f(ZString("Error loading control {0} of type {1}.\n\nError: {2}"));
+      f.AddString(target).AddString(type).AddString(e.Message());
+      throw ZException(f.Result());
+    }
+    if (ZTemplateReadBool(element, "static", false)) built.control->TakesMouseInput = false;
+    if (ZTemplateAttribute(element, "sortindex") != nullptr)
+      built.control->SortKey = static_cast<int8_t>(ZTemplateReadInt(element, "sortindex", 0));
+    int32_t w = built.control->Width();
+    int32_t h = built.control->Height();
+    if (ZTemplateAttribute(element, "size") != nullptr) {
+      const ZPoint size = ZTemplateReadIntPair(element, "size", ZPoint{0, 0});
+      w = size.x;
+      h = size.y;
+    }
+    AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
+  }
+  SortChildren();
+
+  if (firstBuild && plugin_->EditorResizable) {
+    const ZSize w0 = ZoomedSize();
+    const ZSize minimum = MinimumEditorSize();
+    int32_t width = w0.cx, height = w0.cy;
+    if (plugin_->StoredEditorSize.width > 0) {
+      // A stored size below the minimum is raised to it first.
+      width = std::max(plugin_->StoredEditorSize.width, minimum.cx);
+      height = std::max(plugin_->StoredEditorSize.height, minimum.cy);
+      ConstrainSize(width, height);
+      plugin_->StoredEditorSize.width = width;
+      plugin_->StoredEditorSize.height = height;
+    }
+    SetFixedSize(width, height);
+    MinimalClientSize = minimum;
+  }
+}
+
+void ZPluginEditor::SwitchToNextGUI() {
+  const int32_t next = ++plugin_->Document().GuiVariant;
+  // The configuration keeps the number before the layout reduces it.
+  if (const ZModule* module = plugin_->Module()) {
+    ZDataNode configuration;
+    ZPluginConfiguration::LoadGlobalConfiguration(configuration, *module, false, ZString(plugin_->Description().name));
+    ZPluginConfiguration::SetLayoutIndex(configuration, next);
+    ZPluginConfiguration::SaveGlobalConfiguration(configuration, *module);
+  }
+  placements_.clear();
+  placements_.shrink_to_fit();
+  for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
+  DestroyChildren(0);
+  background_ = std::make_unique<ZImageList>();
+  try {
+    BuildFromLayout(layout_, registry_);
+  } catch (const ZException& e) {
+    // Not silently an editor without a panel: the user learns why.
+    ZMessageBox::ShowError(this, e.Message());
+  }
+  UpdateLayout();
+}

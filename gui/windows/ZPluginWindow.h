@@ -1,0 +1,57 @@
+// The root control of a plug-in's editor: it knows its plug-in, tells the
+// host when its size changes and adapts one host's keyboard behaviour.
+// The plug-in's EditorWindow owns it (no parent control deletes it).
+//
+//   constructor   control type "window"; with a host interface, the host
+//                 keyboard rule: a host whose name begins with "Reason"
+//                 (any case; a shorter non-empty name compared over its
+//                 own length) gets no plug-in keyboard input for the rest
+//                 of the process. An empty name matches nothing: a host
+//                 without a name keeps its keyboard input.
+//   the editor window interface (gui/ZPluginEditorWindow.h) through the
+//                 control's own window operations: the hosted platform
+//                 window, shown when visible; focus, the focus ring, the
+//                 layout and the repaint
+//   ReportSize    a size that differs from the one reported last goes to
+//                 the host (ChangeEditorSize) when there is one; it is
+//                 recorded in every case. The layout calls it with the
+//                 window's size whenever it changes.
+//
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZString.h"
+#include "gui/ZPluginEditorWindow.h"
+#include "gui/controls/ZControl.h"
+
+class ZAudioPlugin;
+
+class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
+ public:
+  ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin);
+  ~ZPluginWindow() override;
+
+  ZAudioPlugin& Plugin() const { return *plugin_; }
+  void ReportSize(int32_t width, int32_t height);
+  ZSize ReportedSize() const { return reported_; }
+  void OnResized(ZSize oldSize, ZSize newSize) override;
+
+  // --- ZPluginEditorWindow
+  void Refresh() override { ZControl::Refresh(); }
+  bool HasPlatformWindow() const override { return ZControl::HasPlatformWindow(); }
+  bool CreateHostedWindow(bool visible, bool embedded) override;
+  void OnCloseWindow() override { ZControl::OnCloseWindow(); }
+  void ReleaseHostParent() override { SetHostParent(0); }
+  void SetFocus() override { ZControl::SetFocus(); }
+  void BuildFocusRing() override { LinkFocusRing(); }
+  void UpdateLayout() override { ZControl::UpdateLayout(); }
+
+  // Whether a host of that name loses plug-in keyboard input.
+  static bool HostTakesKeyboard(const ZString& hostName);
+
+ private:
+  ZAudioPlugin* plugin_;
+  ZSize reported_{0, 0};
+};

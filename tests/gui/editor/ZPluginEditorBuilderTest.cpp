@@ -1,0 +1,221 @@
+// The panel builder over test layouts, headless: the GUI variant, the
+// background, the element keys common to all controls, the placement
+// records and the element errors.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZColorFilter.h"
+#include "graphics/ZImageRegistry.h"
+#include "gui/ZMessageBox.h"
+#include "gui/controls/ZValueControl.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "plugin/ZPluginConfiguration.h"
+#include "system/ZModule.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
+#include "system/ZPlatformText.h"
+#include "tests/product/ZProductPresetFixture.h"
+
+namespace plugin_editor_builder_test {
+namespace {
+
+class Builder : public PresetFixture {
+ protected:
+  void SetUp() override {
+    PresetFixture::SetUp();
+    ZBitmap bitmap(400, 400);
+    bitmap.Fill(ZColor(0xFF303030u));
+    const ZString path = zplatform::FromUtf8(folder.Path("panel.png"));
+    bitmap.SavePNGFile(path);
+    auto* entry = new ZImageEntry;
+    entry->InitFromFile(path, ZColorFilter());
+    registry.Add(ZString("panel"), entry);
+    editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+  }
+  void TearDown() override {
+    editor.reset();
+    PresetFixture::TearDown();
+  }
+  // Builds the layout text; the message of the error, or "".
+  std::string Build(const std::string& xml) {
+    layout = std::make_unique<ZDataNode>();
+    ZBlockStream stream;
+    stream.Attach(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<int64_t>(xml.size()));
+    layout->LoadFromStream(stream);
+    try {
+      editor->BuildFromLayout(layout.get(), &registry);
+    } catch (const ZException& e) {
+      return zplatform::ToUtf8(e.Message());
+    }
+    return "";
+  }
+
+  ZImageRegistry registry;
+  std::unique_ptr<ZDataNode> layout;
+  std::unique_ptr<ZPluginEditor> editor;
+};
+
+TEST_F(Builder, TheVariantIsTheStoredNumberModuloTheCount) {
+  plugin->Document().GuiVariant = 5;
+  EXPECT_EQ(Build(R"(<layout Background="none" GUICount="2"><GUI1 Background="panel">)"
+                  R"(<control target="1" pos="10;20" image="panel"/></GUI1></layout>)"),
+            "");
+  EXPECT_EQ(plugin->Document().GuiVariant, 1);
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  EXPECT_EQ(editor->Placements()[0].rect.left, 10);
+  EXPECT_EQ(editor->Placements()[0].rect.top, 20);
+  EXPECT_EQ(editor->ControlType, 1) << "nobackground";
+  EXPECT_EQ(editor->ZoomX, 0.5);
+}
+
+TEST_F(Builder, ElementsArePlacedSortedAndSkippedByTheirKeys) {
+  EXPECT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="1" pos="5,6" size="100,40" sortindex="2" image="panel"/>)"
+                  R"(<control target="2" type="nosuchtype" pos="1,1"/>)"
+                  R"(<control target="3" sortindex="1" image="panel"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 2u) << "the unknown type builds nothing";
+  const ZRect r = editor->Placements()[0].rect;
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 6);
+  EXPECT_EQ(r.right, 104);
+  EXPECT_EQ(r.bottom, 45);
+  const ZRect own = editor->Placements()[1].rect;
+  EXPECT_EQ(own.left, 0) << "no pos: at 0, 0";
+  EXPECT_EQ(own.right, 399) << "no size: the size the control reports";
+  EXPECT_EQ(own.bottom, 399);
+  ASSERT_EQ(editor->Children().size(), 2u);
+  EXPECT_EQ(zplatform::ToUtf8(editor->Children()[0]->Name()), "3") << "sort index 1 first";
+  EXPECT_EQ(zplatform::ToUtf8(editor->Children()[1]->Name()), "1");
+  EXPECT_EQ(editor->Children()[1]->FindBoundParameter(), plugin->MultiParameterList[0]->ValueParameter());
+}
+
+TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
+  EXPECT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="1" type="image" image="panel"/>)"
+                  R"(<control target="2" type="units" size="80,20"/>)"
+                  R"(<control target="3" type="slider" size="20,80"/>)"
+                  R"(<control type="text" text="WIDTH" size="60,20"/>)"
+                  R"(<control target="0" type="text" text="OUT" size="60,20"/>)"
+                  R"(<control target="4" type="switch" image="panel"/>)"
+                  R"(<control target="4" image="panel"/><control target="1" image="panel"/></layout>)"),
+            "");
+  const auto bound = [&](size_t i) { return editor->Placements()[i].control->FindBoundParameter(); };
+  ASSERT_EQ(editor->Placements().size(), 8u);
+  EXPECT_EQ(bound(5), plugin->MultiParameterList[3]->ValueParameter());
+  ASSERT_GT(Macro(3).GetValueCount(), 0) << "W Mode is stepped";
+  const auto* stepped = dynamic_cast<ZValueControl*>(editor->Placements()[6].control);
+  const auto* continuous = dynamic_cast<ZValueControl*>(editor->Placements()[7].control);
+  ASSERT_NE(stepped, nullptr);
+  ASSERT_NE(continuous, nullptr);
+  EXPECT_FALSE(stepped->OffersTextEntry()) << "a stepped macro's knob is not typed in";
+  EXPECT_TRUE(continuous->OffersTextEntry());
+  EXPECT_EQ(bound(0), plugin->MultiParameterList[0]->ValueParameter()) << "the image follows its macro";
+  EXPECT_EQ(editor->Placements()[0].scaleX, nullptr) << "an image has no scale pair";
+  EXPECT_EQ(bound(1), plugin->MultiParameterList[1]->ValueParameter());
+  EXPECT_NE(editor->Placements()[1].scaleX, nullptr);
+  EXPECT_EQ(bound(2), plugin->MultiParameterList[2]->ValueParameter());
+  EXPECT_EQ(bound(3), nullptr) << "a text without a target";
+  EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
+}
+
+TEST_F(Builder, TheNextGUISwitchesBetweenTwoVariants) {
+  // A product of a module, whose configuration file keeps the variant.
+  // The host holds the module until it goes itself, after this test's
+  // body: the module lives on to the end of the program.
+  static ZModule* const module = new ZModule;
+  module->SetDataFolderName(ZString("Solmerion"));
+  editor.reset();
+  host.ReleasePlugin();
+  ZPluginDescription description;
+  description.name = ZString("Solmerion");
+  description.module = module;
+  plugin = new CustomPlugin(description);
+  host.AttachPlugin(plugin, ZString("VST3"));
+  editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+  ASSERT_EQ(Build(R"(<layout Background="panel" GUICount="2"><control target="1" image="panel"/>)"
+                  R"(<GUI1 Background="panel"><control target="2" image="panel"/>)"
+                  R"(<control target="3" image="panel"/></GUI1></layout>)"),
+            "");
+  ASSERT_NE(plugin->Module(), nullptr);
+  std::vector<int32_t> variants, counts, configured;
+  for (int32_t k = 0; k < 3; ++k) {
+    // As the "gui" button does: the switch waits for the next tick.
+    const int32_t before = plugin->Document().GuiVariant;
+    ASSERT_TRUE(editor->RunAction(ZString("gui"), nullptr, 0));
+    EXPECT_EQ(plugin->Document().GuiVariant, before) << "not inside the click";
+    ZGlobalPendingEvents().ExecuteAll();
+    variants.push_back(plugin->Document().GuiVariant);
+    ZDataNode configuration;
+    ZPluginConfiguration::LoadGlobalConfiguration(configuration, *plugin->Module(), false, ZString("Solmerion"));
+    configured.push_back(ZPluginConfiguration::GetLayoutIndex(configuration));
+    counts.push_back(static_cast<int32_t>(editor->Placements().size()));
+  }
+  EXPECT_EQ(variants, (std::vector<int32_t>{1, 0, 1}));
+  EXPECT_EQ(counts, (std::vector<int32_t>{2, 1, 2}));
+  EXPECT_EQ(configured, (std::vector<int32_t>{1, 2, 1})) << "the configuration keeps the number unreduced";
+  EXPECT_EQ(editor->Children().size(), 2u) << "the old panel went";
+  for (int32_t k = 0; k < 100; ++k) editor->SwitchToNextGUI();
+  EXPECT_EQ(editor->Children().size(), 2u);
+  editor.reset();
+  host.ReleasePlugin();
+}
+
+TEST_F(Builder, AFailingRebuildIsShownAndLeavesAnEmptyEditor) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  ZMessageBox::Install([](ZControl*, const ZString& message, const ZString&) {
+    shown.push_back(zplatform::ToUtf8(message));
+  });
+  ASSERT_EQ(Build(R"(<layout Background="panel" GUICount="2"><control target="1" image="panel"/>)"
+                  R"(<GUI1 Background="missing"/></layout>)"),
+            "");
+  editor->SwitchToNextGUI();
+  ZMessageBox::Install(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Main image is not available."}));
+  EXPECT_TRUE(editor->Children().empty());
+  EXPECT_TRUE(editor->Background().IsEmpty()) << "an empty editor paints black";
+}
+
+TEST_F(Builder, LayoutErrorsNameTheElement) {
+  struct Case {
+    const char* layout;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"(<layout Background="missing"><control target="1"/></layout>)", "Main image is not available."},
+      {R"(<layout Background="panel"><control target="0"/></layout>)",
+       "Error loading control 0 of type .\n\nError: Control attached to multiparameter -1 by specifying '0' (mp "
+       "count is 14)."},
+      {R"(<layout Background="panel"><control target="-3"/></layout>)",
+       "Error loading control -3 of type .\n\nError: Control attached to multiparameter -4 by specifying '-3' (mp "
+       "count is 14)."},
+      {R"(<layout Background="panel"><control pos="3,4"/></layout>)",
+       "Error loading control  of type .\n\nError: Control at position 3,4 has no target."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+    EXPECT_EQ(Build(c.layout), c.message);
+    EXPECT_TRUE(editor->Placements().empty());
+  }
+}
+
+TEST_F(Builder, AResizableEditorStartsAtItsZoomOrItsStoredSizeRaisedToTheMinimum) {
+  plugin->EditorResizable = true;
+  plugin->StoredEditorSize = {50, 50};
+  EXPECT_EQ(Build(R"(<layout Background="panel"/>)"), "");
+  // 400 x 400 at zoom 0.5: 200 x 200, the minimum 100 x 100.
+  EXPECT_EQ(editor->MinimumEditorSize().cx, 100);
+  EXPECT_EQ(plugin->StoredEditorSize.width, 100);
+  EXPECT_EQ(plugin->StoredEditorSize.height, 100);
+}
+
+}  // namespace
+}  // namespace plugin_editor_builder_test
