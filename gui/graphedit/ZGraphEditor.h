@@ -25,13 +25,16 @@
 //
 // Painting (ZGraphEditorPaint.cpp): axis lines, the labels and grid of the
 // three axes, then the graphs from last to first, on-top graphs in a second
-// pass. The crosshair, info box, readout and zoom rectangle, and the mouse,
-// wheel and keys, are not here yet. User-interface thread.
+// pass, the crosshair, the info box (or the pointer readout) and the zoom
+// rectangle. The grid lines drawn from mark lists are remembered until the
+// next paint, for SnapX and SnapY. The mouse, wheel and keys are not here
+// yet. User-interface thread.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "core/ZDoubleArray.h"
 #include "core/ZEvent.h"
 #include "gui/ZGraph.h"
 #include "gui/ZGraphView.h"
@@ -143,6 +146,20 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   bool SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;
 
+  // The next paint shows the text once, in its info box next to the
+  // pointer; colour 0 picks the contrast of the style's colour 1.
+  void SetInfoText(const ZString& text, uint32_t colour);
+  // Position (0x7FFFFFFF, any): next to the pointer. A colour of alpha 0
+  // is replaced by the automatic one, which is written back.
+  void DrawInfoBox(ZDrawer& drawer, const ZString& text, uint32_t& colour, ZPoint position);
+  // A w x h box near p that keeps inside the plot, flipped above or left of
+  // p where it would leave it; the offsets move it the style's 20 away.
+  ZRect PlaceBoxNear(ZPoint p, int32_t w, int32_t h, bool offsetX, bool offsetY);
+  // The grid value of the last paint nearest to a fraction (the ends 0 and
+  // 1 included; a tie goes to the larger); v itself without grid values.
+  double SnapX(double v) { return Snap(XGridValues, XGridPrepared, v); }
+  double SnapY(double v) { return Snap(YGridValues, YGridPrepared, v); }
+
   ZZoomScrollBar* ZoomerX() const { return zoomerX_; }
   ZZoomScrollBar* ZoomerY() const { return zoomerY_; }
 
@@ -169,6 +186,18 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   int32_t YMinorDivisions = 4;
   ZString InfoText;
   uint32_t InfoColor = 0xFFFFFFFFu;
+  ZPoint InfoPosition{0x7FFFFFFF, 0x7FFFFFFF};
+  // The zoom or scroll drag's corners, as fractions of the axes.
+  double DragX1 = 0.0, DragY1 = 0.0, DragX2 = 0.0, DragY2 = 0.0;
+  // Values of the grid lines the last paint drew from mark lists.
+  ZDoubleArray XGridValues, YGridValues;
+  bool XGridPrepared = false, YGridPrepared = false;
+  // The pointer as the last paint took it, in control coordinates.
+  ZPoint MousePosition{};
+
+ protected:
+  // Where the pointer is now; tests without a window put it anywhere.
+  virtual ZPoint PointerPosition() const { return GetMousePosition(); }
 
  private:
   friend struct ZGraphEditorPainter;
@@ -177,6 +206,8 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   };
   Margins ComputeMargins();
   int32_t Scaled(int32_t n);
+  static double Snap(ZDoubleArray& values, bool& prepared, double v);
+  void PaintOverlays(ZDrawer& drawer);
   void TakeZoomFromZoomers();
   void NotifyGraphs();
   // The zoom pointers of the view follow the value links.
