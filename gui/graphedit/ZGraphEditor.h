@@ -27,8 +27,15 @@
 // three axes, then the graphs from last to first, on-top graphs in a second
 // pass, the crosshair, the info box (or the pointer readout) and the zoom
 // rectangle. The grid lines drawn from mark lists are remembered until the
-// next paint, for SnapX and SnapY. The mouse, wheel and keys are not here
-// yet. User-interface thread.
+// next paint, for SnapX and SnapY.
+//
+// Input (ZGraphEditorInput.cpp): with a zoom enabled, Alt drags a zoom
+// rectangle (Alt+Ctrl grabs and scrolls the view) and Alt double clicks
+// zoom out (left) or in (right); everything else goes first to the
+// interactive graphs, then the wheel zooms at the pointer (Shift scrolls
+// X, Ctrl Y; over the labels it zooms that axis alone, even when locked)
+// and the arrow keys step the zoomers. The keys 0 to 9 the help mentions
+// do nothing. User-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -140,6 +147,12 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   void GetResizableDirections(int32_t& bits) override { bits = 3; }
   void UpdateVisibleRect() override;
   void PaintContent(ZControlDrawer& drawer) override;
+  int32_t OnEvent(const ZControlEvent& event) override;
+  int32_t GetCursorAt(ZPoint point) override;
+  // Mask 0x01 X, 0x02 Y; over the left labels only Y zooms, over the X
+  // labels only X, either ignoring its lock.
+  void ZoomInAt(ZPoint p, int32_t mask) { ZoomAt(p, mask, true); }
+  void ZoomOutAt(ZPoint p, int32_t mask) { ZoomAt(p, mask, false); }
   void ExportHelpInfo(ZDataNode& node) override;
   void Unfold() override;
   void AddToManual(ZManualWriter* writer) override;
@@ -208,6 +221,12 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   int32_t Scaled(int32_t n);
   static double Snap(ZDoubleArray& values, bool& prepared, double v);
   void PaintOverlays(ZDrawer& drawer);
+  // The fractions of the axes under a pixel.
+  double FractionX(int32_t x) const;
+  double FractionY(int32_t y) const;
+  void ZoomAt(ZPoint p, int32_t mask, bool in);
+  int32_t ZoomEvent(const ZControlEvent& event, ZPoint p);
+  void ScrollDrag(ZPoint p);
   void TakeZoomFromZoomers();
   void NotifyGraphs();
   // The zoom pointers of the view follow the value links.
