@@ -112,7 +112,7 @@ int32_t ZGraphEditor::ZoomEvent(const ZControlEvent& event, ZPoint p) {
 }
 
 int32_t ZGraphEditor::OnEvent(const ZControlEvent& event) {
-  const ZPoint p{event.x, event.y};
+  const ZPoint p = EventPoint(event);  // events carry window coordinates
   if ((ViewFlags & (kZoomX | kZoomY)) != 0) {
     const int32_t r = ZoomEvent(event, p);
     if (r >= 0) return r;
