@@ -25,13 +25,23 @@
 //
 // Painting (ZGraphEditorPaint.cpp): axis lines, the labels and grid of the
 // three axes, then the graphs from last to first, on-top graphs in a second
-// pass. The crosshair, info box, readout and zoom rectangle, and the mouse,
-// wheel and keys, are not here yet. User-interface thread.
+// pass, the crosshair, the info box (or the pointer readout) and the zoom
+// rectangle. The grid lines drawn from mark lists are remembered until the
+// next paint, for SnapX and SnapY.
+//
+// Input (ZGraphEditorInput.cpp): with a zoom enabled, Alt drags a zoom
+// rectangle (Alt+Ctrl grabs and scrolls the view) and Alt double clicks
+// zoom out (left) or in (right); everything else goes first to the
+// interactive graphs, then the wheel zooms at the pointer (Shift scrolls
+// X, Ctrl Y; over the labels it zooms that axis alone, even when locked)
+// and the arrow keys step the zoomers. The keys 0 to 9 the help mentions
+// do nothing. User-interface thread.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "core/ZDoubleArray.h"
 #include "core/ZEvent.h"
 #include "gui/ZGraph.h"
 #include "gui/ZGraphView.h"
@@ -137,11 +147,31 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   void GetResizableDirections(int32_t& bits) override { bits = 3; }
   void UpdateVisibleRect() override;
   void PaintContent(ZControlDrawer& drawer) override;
+  int32_t OnEvent(const ZControlEvent& event) override;
+  int32_t GetCursorAt(ZPoint point) override;
+  // Mask 0x01 X, 0x02 Y; over the left labels only Y zooms, over the X
+  // labels only X, either ignoring its lock.
+  void ZoomInAt(ZPoint p, int32_t mask) { ZoomAt(p, mask, true); }
+  void ZoomOutAt(ZPoint p, int32_t mask) { ZoomAt(p, mask, false); }
   void ExportHelpInfo(ZDataNode& node) override;
   void Unfold() override;
   void AddToManual(ZManualWriter* writer) override;
   bool SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;
+
+  // The next paint shows the text once, in its info box next to the
+  // pointer; colour 0 picks the contrast of the style's colour 1.
+  void SetInfoText(const ZString& text, uint32_t colour);
+  // Position (0x7FFFFFFF, any): next to the pointer. A colour of alpha 0
+  // is replaced by the automatic one, which is written back.
+  void DrawInfoBox(ZDrawer& drawer, const ZString& text, uint32_t& colour, ZPoint position);
+  // A w x h box near p that keeps inside the plot, flipped above or left of
+  // p where it would leave it; the offsets move it the style's 20 away.
+  ZRect PlaceBoxNear(ZPoint p, int32_t w, int32_t h, bool offsetX, bool offsetY);
+  // The grid value of the last paint nearest to a fraction (the ends 0 and
+  // 1 included; a tie goes to the larger); v itself without grid values.
+  double SnapX(double v) { return Snap(XGridValues, XGridPrepared, v); }
+  double SnapY(double v) { return Snap(YGridValues, YGridPrepared, v); }
 
   ZZoomScrollBar* ZoomerX() const { return zoomerX_; }
   ZZoomScrollBar* ZoomerY() const { return zoomerY_; }
@@ -169,6 +199,18 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   int32_t YMinorDivisions = 4;
   ZString InfoText;
   uint32_t InfoColor = 0xFFFFFFFFu;
+  ZPoint InfoPosition{0x7FFFFFFF, 0x7FFFFFFF};
+  // The zoom or scroll drag's corners, as fractions of the axes.
+  double DragX1 = 0.0, DragY1 = 0.0, DragX2 = 0.0, DragY2 = 0.0;
+  // Values of the grid lines the last paint drew from mark lists.
+  ZDoubleArray XGridValues, YGridValues;
+  bool XGridPrepared = false, YGridPrepared = false;
+  // The pointer as the last paint took it, in control coordinates.
+  ZPoint MousePosition{};
+
+ protected:
+  // Where the pointer is now; tests without a window put it anywhere.
+  virtual ZPoint PointerPosition() const { return GetMousePosition(); }
 
  private:
   friend struct ZGraphEditorPainter;
@@ -177,6 +219,14 @@ class ZGraphEditor : public ZGraphEditorBase, public ZGraphView {
   };
   Margins ComputeMargins();
   int32_t Scaled(int32_t n);
+  static double Snap(ZDoubleArray& values, bool& prepared, double v);
+  void PaintOverlays(ZDrawer& drawer);
+  // The fractions of the axes under a pixel.
+  double FractionX(int32_t x) const;
+  double FractionY(int32_t y) const;
+  void ZoomAt(ZPoint p, int32_t mask, bool in);
+  int32_t ZoomEvent(const ZControlEvent& event, ZPoint p);
+  void ScrollDrag(ZPoint p);
   void TakeZoomFromZoomers();
   void NotifyGraphs();
   // The zoom pointers of the view follow the value links.
