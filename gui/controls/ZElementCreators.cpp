@@ -19,6 +19,7 @@
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZValueControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
+#include "gui/widgets/ZWidgetCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -139,7 +140,7 @@ constexpr ControlEntry kControls[] = {
     {"edit", &CreateEditElement},
     {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &PlainControl<22>},
-    {"listbox", &PlainControl<4>},
+    {"listbox", &widget_creators::ListBox},
     {"treecontrol", &PlainControl<4>},
     {"menubar", &PlainControl<24>},
     {"progressbar", &standard_creators::ProgressBar},
