@@ -500,15 +500,19 @@ void ZListBox<Item>::PaintItem(ZControlDrawer& drawer, const ZRect& rect, int32_
     style->PaintControlCheckBox(this, drawer, item.Header.Check & 3, box);
     text.left = box.right + 1 + CheckBoxMargin;
   }
-  // The caption 2 pixels in from either side.
+  drawer.SetStateFlags(drawFlags);
+  PaintItemContent(drawer, CaptionOf(item), text, index);
+  drawer.SetStateFlags(savedFlags);
+}
+
+template <typename Item>
+void ZListBox<Item>::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
+                                      int32_t index) {
+  (void)index;
+  ZRect text = rect;
   text.left += 2;
   text.right -= 2;
-  const ZControlContentRef caption = CaptionOf(item);
-  if (caption && text.right >= text.left) {
-    drawer.SetStateFlags(drawFlags);
-    caption->Paint(caption, drawer, text, nullptr, 255);
-  }
-  drawer.SetStateFlags(savedFlags);
+  if (caption && text.right >= text.left) caption->Paint(caption, drawer, text, nullptr, 255);
 }
 
 template <typename Item>

@@ -184,6 +184,10 @@ class ZListBox : public ZItemList {
   int32_t ColumnWidth = 10;
 
  protected:
+  // A row's caption inside its rectangle, under the drawer flags the row
+  // set: 2 pixels in from either side.
+  virtual void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
+                                int32_t index);
   bool IsValid(int32_t index) const { return Items && index >= 0 && index < Items->Count(); }
   bool PostItem(ZEvent<ZControlNotice>& event, int32_t index);
   // The height the tallest caption needs (step 2 of the row rule).
