@@ -142,7 +142,7 @@ constexpr ControlEntry kControls[] = {
     {"tabset", &PlainControl<22>},
     {"listbox", &widget_creators::ListBox},
     {"treecontrol", &PlainControl<4>},
-    {"menubar", &PlainControl<24>},
+    {"menubar", &widget_creators::MenuBar},
     {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &CreateScrollBarElement},
     {"tracker", &PlainControl<11>},

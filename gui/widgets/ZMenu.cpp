@@ -375,7 +375,8 @@ void ZMenu::Finish(int32_t result) {
     closed.control = OwnerControl;
     closed.other = this;
     closed.value = result;
-    OwnerControl->ProcessEvent(closed);
+    // Straight to the owner: it is no input event to route.
+    OwnerControl->OnEvent(closed);
     return;
   }
   if (Modal) {

@@ -10,8 +10,9 @@
 // Choosing an entry records it as ChosenItem of the top menu of the chain,
 // sets its ResultId, posts the entry's Activated and closes every
 // sub-menu; a menu opened by a control (OwnerControl, the menu bar) never
-// ends a modal loop: it sends that control an event of type 21 with
-// value 1 (chosen) or 2 (cancelled) and other = the top menu.
+// ends a modal loop: it hands that control a menu-closed event
+// (kMenuClosedEvent) with value 1 (chosen) or 2 (cancelled) and other =
+// the top menu.
 //
 // Sub-menus are other ZMenu objects an entry points to; hovering or Right
 // on an enabled entry opens its sub-menu beside the entry's row (at this
@@ -39,7 +40,9 @@
 class ZMenu : public ZMenuListBox, public ZPopupMenu {
  public:
   static constexpr int32_t kMenuType = 23;
-  static constexpr int32_t kMenuClosedEvent = 21;
+  // The menu-closed event of an owner control: kind 21 is the window's
+  // activation in this framework's routing, 20 is sent by nobody else.
+  static constexpr int32_t kMenuClosedEvent = 20;
   static constexpr int32_t kDefaultArrowWidth = 12;
 
   // A menu for the control's window.

@@ -8,5 +8,6 @@ class ZControl;
 namespace widget_creators {
 
 ZControl* ListBox(ZControl& parent);
+ZControl* MenuBar(ZControl& parent);
 
 }  // namespace widget_creators
