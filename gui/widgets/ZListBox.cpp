@@ -527,17 +527,6 @@ int32_t ZListBox<Item>::GetCursorAt(ZPoint point) {
 
 // --- input
 
-namespace {
-
-constexpr int32_t kPageUpKey = 33;
-constexpr int32_t kPageDownKey = 34;
-constexpr int32_t kEndKey = 35;
-constexpr int32_t kHomeKey = 36;
-constexpr int32_t kDeleteKey = 46;
-constexpr int32_t kAKey = 65;
-
-}  // namespace
-
 template <typename Item>
 bool ZListBox<Item>::PostMoved() {
   ZControlNotice notice;
@@ -671,16 +660,16 @@ int32_t ZListBox<Item>::OnKeyDown(const ZControlEvent& event) {
       ClearAllSelected();
       Invalidate();
       return 1;
-    case kPageUpKey:
+    case ZControlEvent::kPageUpKey:
       ClickItem(event, Current - VisibleCount);
       return 1;
-    case kPageDownKey:
+    case ZControlEvent::kPageDownKey:
       ClickItem(event, Current + VisibleCount);
       return 1;
-    case kEndKey:
+    case ZControlEvent::kEndKey:
       ClickItem(event, count - 1);
       return 1;
-    case kHomeKey:
+    case ZControlEvent::kHomeKey:
       ClickItem(event, 0);
       return 1;
     case ZControlEvent::kLeftKey:
@@ -695,10 +684,10 @@ int32_t ZListBox<Item>::OnKeyDown(const ZControlEvent& event) {
     case ZControlEvent::kDownKey:
       ClickItem(event, Current + ColumnCount);
       return 1;
-    case kDeleteKey:
+    case ZControlEvent::kDeleteKey:
       if (DeleteSelected()) return 1;
       return OnKeyUp(event);
-    case kAKey:
+    case ZControlEvent::kAKey:
       if (multi && (event.modifiers & ZControlEvent::kControlKey) != 0) {
         for (Item* item : *Items) item->Header.Selected = true;
         Invalidate();
@@ -714,15 +703,15 @@ int32_t ZListBox<Item>::OnKeyDown(const ZControlEvent& event) {
 template <typename Item>
 int32_t ZListBox<Item>::OnKeyUp(const ZControlEvent& event) {
   switch (event.keyCode) {
-    case kPageUpKey:
-    case kPageDownKey:
-    case kEndKey:
-    case kHomeKey:
+    case ZControlEvent::kPageUpKey:
+    case ZControlEvent::kPageDownKey:
+    case ZControlEvent::kEndKey:
+    case ZControlEvent::kHomeKey:
     case ZControlEvent::kLeftKey:
     case ZControlEvent::kRightKey:
     case ZControlEvent::kUpKey:
     case ZControlEvent::kDownKey:
-    case kDeleteKey:
+    case ZControlEvent::kDeleteKey:
       return 1;
     case ZControlEvent::kEscapeKey:
       if (MultiSelect()) return 1;

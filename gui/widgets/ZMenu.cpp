@@ -7,17 +7,16 @@
 #include "graphics/ZFont.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlWindowSystem.h"
+#include "gui/controls/ZMenuWindow.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "gui/windows/ZWindowSystem.h"
-#include "gui/windows/ZWindowsModule.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
 
 // Entries read as a single line.
 constexpr uint8_t kEntryCaptionFlags = 24;
-constexpr int32_t kSpaceKey = 32;
 constexpr int32_t kArrowMask = 1;
 constexpr int32_t kArrowColor = 1;
 constexpr int32_t kHandCursor = 4;
@@ -25,29 +24,17 @@ constexpr int32_t kForbiddenCursor = 5;
 // Room between columns.
 constexpr int32_t kColumnGap = 4;
 
-// The module's owner window: a control made on it is a window of its own,
-// not a child of the control the menu is for.
-ZControl* RootOf(ZControl& control) {
-  if (control.IsOwnerWindow()) return &control;
-  ZWindowsModule* module = control.Module();
-  return module != nullptr ? module->OwnerWindow() : nullptr;
-}
-
 }  // namespace
 
-ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(RootOf(owner), name) {
+// Made on the module's owner window: a window of its own, not a child of
+// the control the menu is for.
+ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(ZMenuWindow::ParentFor(owner), name) {
   SetListFlag(kEnabledOnly, true);
   SetListFlag(kSelectOnMove, true);
   ControlType = kMenuType;
-  if (RootOf(owner) != nullptr) CreateWindow(owner.IsOwnerWindow() ? nullptr : &owner, ZString(""), 1, {0, 0}, {1, 1}, false);
-  ActivatesOnEveryMouseMessage = true;
-  ClosesOnFocusLoss = true;
-  AutoSaveState = false;
-  DragAreaByStyle = false;
-  CentreOnScreen = false;
+  if (ZMenuWindow::ParentFor(owner) != nullptr) ZMenuWindow::MakePopup(*this, owner);
   ResizableHorizontally = false;
   ResizableVertically = false;
-  CaptionKind = 0;
   ControlType = kMenuType;
   SelectionChanged.AddListener(this, &ZMenu::OnSelectionChanged);
   Items = std::make_unique<ZPointerArray<ZMenuItem>>();
@@ -233,7 +220,7 @@ int32_t ZMenu::OnEvent(const ZControlEvent& event) {
   if (event.type == ZControlEvent::kKeyDown) {
     switch (event.keyCode) {
       case ZControlEvent::kEnterKey:
-      case kSpaceKey:
+      case ZControlEvent::kSpaceKey:
         ChooseCurrentItem();
         return 1;
       case ZControlEvent::kEscapeKey:
@@ -265,7 +252,7 @@ int32_t ZMenu::OnEvent(const ZControlEvent& event) {
     switch (event.keyCode) {
       case ZControlEvent::kEnterKey:
       case ZControlEvent::kEscapeKey:
-      case kSpaceKey:
+      case ZControlEvent::kSpaceKey:
       case ZControlEvent::kLeftKey:
       case ZControlEvent::kRightKey:
         return 1;
