@@ -217,6 +217,9 @@ int32_t ZMenu::GetCursorAt(ZPoint point) {
 // --- input
 
 int32_t ZMenu::OnEvent(const ZControlEvent& event) {
+  // Keys that still reach a menu whose sub-menu took the keyboard (its
+  // window may not hold the platform focus yet) belong to that sub-menu.
+  if (event.IsKey() && subHasKeys_ && OpenSubMenu != nullptr) return OpenSubMenu->OnEvent(event);
   if (event.type == ZControlEvent::kKeyDown) {
     switch (event.keyCode) {
       case ZControlEvent::kEnterKey:
@@ -239,7 +242,10 @@ int32_t ZMenu::OnEvent(const ZControlEvent& event) {
         const ZMenuItem* item = ItemAt(Current);
         if (item != nullptr && item->SubMenu != nullptr) {
           OpenItemSubMenu(Current);
-          if (OpenSubMenu != nullptr) OpenSubMenu->ActivateWindow();
+          if (OpenSubMenu != nullptr) {
+            subHasKeys_ = true;
+            OpenSubMenu->ActivateWindow();
+          }
         } else if (OwnerControl != nullptr) {
           OwnerControl->OnEvent(event);
         }
@@ -291,9 +297,11 @@ ZMenu* ZMenu::RootMenu() {
 void ZMenu::CloseSubMenus() {
   ZMenu* sub = OpenSubMenu;
   OpenSubMenu = nullptr;
+  subHasKeys_ = false;
   while (sub != nullptr) {
     ZMenu* next = sub->OpenSubMenu;
     sub->OpenSubMenu = nullptr;
+    sub->subHasKeys_ = false;
     sub->OnCloseWindow();
     sub = next;
   }
@@ -312,6 +320,9 @@ void ZMenu::ShowSubMenu(ZMenu* sub, int32_t index) {
   const int32_t cols = std::max(1, ZMenuListBox::ColumnCount);
   const int32_t shown = index - FirstVisible;
   const int32_t rowTop = shown >= 0 && shown < VisibleCount ? ClientRect.top + (shown / cols) * ItemHeight : 0;
+  // Owned by this menu's window: a modal run of the top menu lets its
+  // owned windows take input.
+  sub->SetOwnerWindow(this);
   sub->ChosenItem = nullptr;
   sub->OpenSubMenu = nullptr;
   sub->ParentMenu = this;

@@ -114,4 +114,6 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   bool InChain(const ZControl* control);
   // A separator is wanted below the last entry.
   bool separatorPending_ = false;
+  // Right gave the open sub-menu the keyboard.
+  bool subHasKeys_ = false;
 };
