@@ -14,10 +14,13 @@
 #include "gui/ZControlContent.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZTypeRegistry.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/widgets/ZMenuBar.h"
+#include "settings/ZSettingsNode.h"
 #include "tests/gui/standard/ZStandardFixture.h"
+#include "tests/support/ZNodeKeys.h"
 #include "tests/support/ZRecordedWindowsScope.h"
 
 namespace menu_bar_test {
@@ -185,6 +188,26 @@ TEST_F(ZMenuBarFixture, ClicksMovesAndKeysOpenSwitchCancelAndChooseMenus) {
   EXPECT_EQ(chosen.chosen.size(), 2u);
   EXPECT_EQ(chosen.chosen.back(), bar_->ItemAt(3));
   EXPECT_FALSE(bar_->Open);
+}
+
+TEST_F(ZMenuBarFixture, TheElementMakesAnItemWithItsMenuPerItemChild) {
+  ZDataNode element;
+  for (const char* caption : {"File", "Edit"}) {
+    ZDataNode* item = element.AppendSubItem(ZString("item"));
+    item->SetAttribute(ZHashedName("text"), ZVariant(ZString::FromCString(caption)));
+    for (const char* entry : {"One", "Two", "Three"})
+      item->AppendSubItem(ZString("item"))->SetAttribute(ZHashedName("text"), ZVariant(ZString::FromCString(entry)));
+  }
+  const ZElementCreator* creator = ZTypeRegistry::Ensure().FindElement(ZString("menubar"));
+  ASSERT_NE(creator, nullptr);
+  creator->Create(*owner_, element, false);
+  auto* bar = dynamic_cast<ZMenuBar*>(owner_->Children().back());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->Count(), 2);
+  EXPECT_EQ(testsupport::Narrow(bar->ItemAt(1)->Caption.GetText()), "Edit");
+  ASSERT_NE(bar->ItemAt(1)->Menu, nullptr);
+  EXPECT_EQ(bar->ItemAt(1)->Menu->Count(), 3);
+  EXPECT_EQ(bar->ItemAt(1)->ItemFlags, ZMenuBarItem::kOwnsMenu | ZMenuBarItem::kEnabled);
 }
 
 }  // namespace menu_bar_test
