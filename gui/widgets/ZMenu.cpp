@@ -301,6 +301,8 @@ void ZMenu::CloseSubMenus() {
   while (sub != nullptr) {
     ZMenu* next = sub->OpenSubMenu;
     sub->OpenSubMenu = nullptr;
+    // A closed sub-menu names no parent: either may go first.
+    sub->ParentMenu = nullptr;
     sub->subHasKeys_ = false;
     sub->OnCloseWindow();
     sub = next;
