@@ -78,6 +78,9 @@ class ZPopupMenu {
 
   using Maker = std::unique_ptr<ZPopupMenu> (*)(ZControl& owner);
   static void InstallMaker(Maker maker) { maker_ = maker; }
+  // Whether a maker is installed (the GUI's start installs the menus' own
+  // only where none is).
+  static bool HasMaker() { return maker_ != nullptr; }
   static std::unique_ptr<ZPopupMenu> MakeForControl(ZControl& owner) {
     return maker_ != nullptr ? maker_(owner) : nullptr;
   }

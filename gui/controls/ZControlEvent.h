@@ -49,6 +49,14 @@ struct ZControlEvent {
   static constexpr int32_t kUpKey = 38;
   static constexpr int32_t kRightKey = 39;
   static constexpr int32_t kDownKey = 40;
+  // Keys the lists and menus act on.
+  static constexpr int32_t kSpaceKey = 32;
+  static constexpr int32_t kPageUpKey = 33;
+  static constexpr int32_t kPageDownKey = 34;
+  static constexpr int32_t kEndKey = 35;
+  static constexpr int32_t kHomeKey = 36;
+  static constexpr int32_t kDeleteKey = 46;
+  static constexpr int32_t kAKey = 65;
   static constexpr int32_t kHKey = 72;
   static constexpr int32_t kF1Key = 112;
 

@@ -19,6 +19,7 @@
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
 #include "gui/standard/ZValueControlCreators.h"
+#include "gui/widgets/ZWidgetCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -147,9 +148,9 @@ constexpr ControlEntry kControls[] = {
     {"edit", &CreateEditElement},
     {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &range_creators::TabSet},
-    {"listbox", &Pending},
+    {"listbox", &widget_creators::ListBox},
     {"treecontrol", &Pending},
-    {"menubar", &Pending},
+    {"menubar", &widget_creators::MenuBar},
     {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &CreateScrollBarElement},
     {"tracker", &range_creators::Tracker},

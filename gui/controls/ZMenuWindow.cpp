@@ -2,26 +2,26 @@
 
 #include "gui/windows/ZWindowsModule.h"
 
-namespace {
-
 // The owner window of the control's module: a control made on it is a
 // window of its own.
-ZControl* RootOf(ZControl& control) {
+ZControl* ZMenuWindow::ParentFor(ZControl& control) {
   if (control.IsOwnerWindow()) return &control;
   ZWindowsModule* module = control.Module();
   return module != nullptr ? module->OwnerWindow() : nullptr;
 }
 
-}  // namespace
+void ZMenuWindow::MakePopup(ZControl& popup, ZControl& control) {
+  popup.CreateWindow(control.IsOwnerWindow() ? nullptr : &control, ZString(""), 1, {0, 0}, {1, 1}, false);
+  popup.ActivatesOnEveryMouseMessage = true;
+  popup.ClosesOnFocusLoss = true;
+  popup.AutoSaveState = false;
+  popup.DragAreaByStyle = false;
+  popup.CentreOnScreen = false;
+  popup.CaptionKind = 0;
+  popup.UpdateLayout();
+  popup.ControlType = 23;
+}
 
-ZMenuWindow::ZMenuWindow(ZControl& control, const ZString& name) : ZControl(RootOf(control), name) {
-  CreateWindow(control.IsOwnerWindow() ? nullptr : &control, ZString(""), 1, {0, 0}, {1, 1}, false);
-  ActivatesOnEveryMouseMessage = true;
-  ClosesOnFocusLoss = true;
-  AutoSaveState = false;
-  DragAreaByStyle = false;
-  CentreOnScreen = false;
-  CaptionKind = 0;
-  UpdateLayout();
-  ControlType = 23;
+ZMenuWindow::ZMenuWindow(ZControl& control, const ZString& name) : ZControl(ParentFor(control), name) {
+  MakePopup(*this, control);
 }

@@ -14,4 +14,10 @@ class ZMenuWindow : public ZControl {
   // The control whose window owns the menu (none when it is a root
   // control); name as for any control.
   ZMenuWindow(ZControl& control, const ZString& name);
+
+  // What a pop-up window is made on for the control (the module's owner
+  // window; null without a module), and the pop-up window made of an
+  // existing control (every menu is one).
+  static ZControl* ParentFor(ZControl& control);
+  static void MakePopup(ZControl& popup, ZControl& control);
 };

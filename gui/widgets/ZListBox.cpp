@@ -4,9 +4,11 @@
 #include <type_traits>
 #include <utility>
 
+#include "graphics/ZClipGuard.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/styles/ZBaseStyle.h"
+#include "settings/ZSettingsNode.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ constexpr uint8_t kOutsideState = 0x04;
 template <typename Item>
 ZListBox<Item>::ZListBox(ZControl* parent, const ZString& name) : ZItemList(parent, name) {
   ControlType = kListLookType;
+  if (VScrollBar != nullptr) VScrollBar->Changed.AddListener(this, &ZListBox::OnScrollBarChanged);
+}
+
+template <typename Item>
+ZListBox<Item>::~ZListBox() {
+  if (Items && !HasListFlag(kOwnsItems)) Items->DeleteAll(true, true);
 }
 
 template <typename Item>
@@ -68,7 +76,7 @@ void ZListBox<Item>::ToggleItemCheck(int32_t index, bool notify) {
   // Checks go 0 -> 1 and anything else -> 0, so a toggle clears the third
   // state.
   const uint8_t toggled = header.Check == 0 ? 1 : 0;
-  if (MultiSelect && header.Selected) {
+  if (MultiSelect() && header.Selected) {
     SetCheckOfSelected(toggled, notify);
     return;
   }
@@ -98,7 +106,7 @@ void ZListBox<Item>::SetItemCheck(int32_t index, uint8_t state, bool notify) {
 
 template <typename Item>
 void ZListBox<Item>::SetCheckOfSelected(uint8_t state, bool notify) {
-  if (!Items || !MultiSelect) return;
+  if (!Items || !MultiSelect()) return;
   for (int32_t i = 0; i < Items->Count(); ++i) {
     const ZListItemHeader& header = (*Items)[i]->Header;
     if (!header.Selected || !header.Enabled || header.Check == state) continue;
@@ -109,7 +117,7 @@ void ZListBox<Item>::SetCheckOfSelected(uint8_t state, bool notify) {
 
 template <typename Item>
 void ZListBox<Item>::SetItemSelected(int32_t index, bool selected, bool notify) {
-  if (!MultiSelect || !IsValid(index)) return;
+  if (!MultiSelect() || !IsValid(index)) return;
   ZListItemHeader& header = (*Items)[index]->Header;
   if (header.Selected == selected) return;
   header.Selected = selected;
@@ -119,7 +127,7 @@ void ZListBox<Item>::SetItemSelected(int32_t index, bool selected, bool notify) 
 
 template <typename Item>
 void ZListBox<Item>::SetAllSelected(bool selected, bool notify) {
-  if (!MultiSelect || !Items) return;
+  if (!MultiSelect() || !Items) return;
   for (Item* item : *Items) item->Header.Selected = selected;
   if (notify) PostSelectionChanged();
   Invalidate();
@@ -253,6 +261,58 @@ void ZListBox<Item>::ScrollToItem(int32_t index) {
   Invalidate();
 }
 
+// --- description
+
+template <typename Item>
+void ZListBox<Item>::ReadDescription(ZDataNode& node) {
+  ZItemList::ReadDescription(node);
+  auto flag = [&](const char* key, uint8_t bit) {
+    if (node.HasAttribute(ZHashedName(key))) SetListFlag(bit, node.GetAttribute().GetBool());
+  };
+  flag("multiselect", kMultiSelect);
+  flag("selectonmove", kSelectOnMove);
+  flag("itemmovable", kItemMovable);
+  if (node.HasAttribute(ZHashedName("columncount"))) ColumnCount = std::max(1, node.GetAttribute().GetInt32());
+  if (node.HasAttribute(ZHashedName("columnwidth"))) ColumnWidth = node.GetAttribute().GetInt32();
+  flag("computecolumncount", kComputeColumnCount);
+  ApplySelectedKey(node);
+  if constexpr (std::is_same_v<Item, ZListItem>) ReadItemElements(node);
+}
+
+template <typename Item>
+void ZListBox<Item>::ReadItemElements(ZDataNode& node) {
+  // Only the caption-content list reads items from its element.
+  if constexpr (std::is_same_v<Item, ZListItem>) {
+    ZSubItemIterator children;
+    children.Start(node, ZString("item"));
+    bool any = false;
+    while (children.Next()) {
+      auto item = std::make_unique<ZListItem>(ZControlContentRef::FromString(ZString(), kTextCaptionFlags));
+      item->Caption.Edit().ReadDescription(*children.Current());
+      item->Header.Enabled = true;
+      item->Header.HasCheckBox = true;
+      AddItem(std::move(item));
+      any = true;
+    }
+    if (!any) return;
+    // The items are there now: "selected" can name one of them.
+    ApplySelectedKey(node);
+    if (node.HasAttribute(ZHashedName("checkboxes"))) SetItemChecks(node.GetAttribute().GetBool());
+  } else {
+    (void)node;
+  }
+}
+
+template <typename Item>
+void ZListBox<Item>::ApplySelectedKey(ZDataNode& node) {
+  if (!node.HasAttribute(ZHashedName("selected"))) return;
+  const int32_t index = node.GetAttribute().GetInt32();
+  if (!IsValid(index) || index == Current) return;
+  Current = Anchor = index;
+  Invalidate();
+  ScrollToItem(index);
+}
+
 // --- layout and painting
 
 template <typename Item>
@@ -267,12 +327,47 @@ void ZListBox<Item>::GetContentSize(int32_t& width, int32_t& height) {
 template <typename Item>
 ZRect ZListBox<Item>::GetItemRect(int32_t index) const {
   const int32_t cols = std::max(1, ColumnCount);
-  if (!IsValid(index) || index < FirstVisible || ItemHeight <= 0 || ClientRect.IsEmpty()) return ZRect{};
   const int32_t shown = index - FirstVisible;
-  const int32_t columnWidth = ClientRect.Width() / cols;
-  const int32_t left = ClientRect.left + (shown % cols) * columnWidth;
-  const int32_t top = ClientRect.top + (shown / cols) * ItemHeight;
-  return ZRect{left, top, left + columnWidth - 1, top + ItemHeight - 1};
+  if (!IsValid(index) || shown < 0 || shown >= VisibleCount) return ZRect{};
+  const int32_t left = ClientRect.left + ColumnWidth * (shown % cols);
+  const int32_t top = ClientRect.top + ItemHeight * (shown / cols);
+  return ZRect{left, top, left + ColumnWidth - 1, top + ItemHeight - 1};
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::ItemAtPoint(ZPoint point) const {
+  if (Count() == 0 || ColumnWidth <= 0 || ItemHeight <= 0) return -1;
+  const int32_t cols = std::max(1, ColumnCount);
+  const int32_t column = std::clamp((point.x - ClientRect.left) / ColumnWidth, 0, cols - 1);
+  const int32_t dy = point.y - ClientRect.top;
+  // Above the first row is no row (integer division would round to 0).
+  if (dy < 0) return -1;
+  const int32_t index = FirstVisible + (dy / ItemHeight) * cols + column;
+  return IsValid(index) ? index : -1;
+}
+
+template <typename Item>
+ZRect ZListBox<Item>::CheckBoxRect(const ZRect& row) const {
+  const int32_t left = row.left + CheckBoxMargin;
+  const int32_t top = CheckBoxTop(row.top);
+  return ZRect{left, top, left + CheckBoxSize - 1, top + CheckBoxSize - 1};
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::WidestCaption() {
+  ZControlDrawer measure(nullptr, ZPoint{0, 0});
+  measure.control = this;
+  measure.style = GetStyle();
+  measure.stateFlags = GetStyleState();
+  int32_t widest = 0;
+  for (const Item* item : *Items) {
+    const ZControlContentRef caption = CaptionOf(*item);
+    if (!caption) continue;
+    int32_t width = 0, height = 0;
+    caption->GetSize(caption, measure, width, height);
+    widest = std::max(widest, width);
+  }
+  return widest;
 }
 
 template <typename Item>
@@ -289,62 +384,542 @@ bool ZListBox<Item>::UpdateScrollBarShown() {
 }
 
 template <typename Item>
-void ZListBox<Item>::LayOutRows() {
-  const int32_t cols = std::max(1, ColumnCount);
-  const int32_t rows = ItemHeight > 0 && !ClientRect.IsEmpty() ? ClientRect.Height() / ItemHeight : 0;
-  FullyVisibleCount = rows * cols;
-  if (ScrollPending && FullyVisibleCount > 0) {
-    ScrollPending = false;
-    if (Current >= 0) ScrollToItem(Current);
+void ZListBox<Item>::RecalcLayout() {
+  if (!Items) {
+    VisibleCount = FullyVisibleCount = 0;
+    // Nothing to scroll: the bar disables itself.
+    if (VScrollBar != nullptr) VScrollBar->SetRange(0, 0, 0, 1, false);
+  } else {
+    const int32_t count = Items->Count();
+    Current = count == 0 ? 0 : std::clamp(Current, 0, count - 1);
+    if (HasListFlag(kEnabledOnly) && count > 0) {
+      int32_t next = Current;
+      while (next < count && !(*Items)[next]->Header.Enabled) ++next;
+      Current = next < count ? next : count - 1;
+    }
+    UpdateItemHeight();
+    const int32_t clientWidth = ClientRect.IsEmpty() ? 0 : ClientRect.Width();
+    const int32_t clientHeight = ClientRect.IsEmpty() ? 0 : ClientRect.Height();
+    if (HasListFlag(kComputeColumnCount)) {
+      // Captions of their natural width side by side, 20 pixels apart.
+      ColumnCount = count >= 2 ? std::clamp(clientWidth / (WidestCaption() + 20), 1, count) : 1;
+    }
+    const int32_t cols = std::max(1, ColumnCount);
+    ColumnWidth = clientWidth / cols;
+    const int32_t rows = ItemHeight > 0 ? std::max(0, clientHeight / ItemHeight) : 0;
+    FullyVisibleCount = rows * cols;
+    VisibleCount = FullyVisibleCount + (ItemHeight > 0 && clientHeight % ItemHeight != 0 ? cols : 0);
+    if (VScrollBar != nullptr) {
+      VScrollBar->SetRange(0, (count + cols - 1) / cols - 1, FirstVisible / cols, std::max(1, rows), false);
+      FirstVisible = cols * VScrollBar->Position;
+    }
+    if (MultiSelect() && HasListFlag(kAutoSelect) && IsValid(Current)) {
+      bool any = false;
+      for (const Item* item : *Items) any = any || item->Header.Selected;
+      if (!any) {
+        (*Items)[Current]->Header.Selected = true;
+        RepaintItem(Current);
+      }
+    }
   }
-  // The bar counts rows: all of them, those in view, the first shown.
-  if (VScrollBar != nullptr && rows > 0)
-    VScrollBar->SetRange(0, std::max(0, (Count() + cols - 1) / cols - 1), FirstVisible / cols, rows, false);
+  if (ScrollPending) {
+    ScrollPending = false;
+    ScrollToItem(Current);
+  }
+  Invalidate();
+}
+
+template <typename Item>
+void ZListBox<Item>::OnScrollBarChanged(ZControlNotice* notice) {
+  (void)notice;
+  if (VScrollBar == nullptr) return;
+  const int32_t cols = std::max(1, ColumnCount);
+  int32_t first = cols * VScrollBar->Position;
+  first -= first % cols;
+  // The last row of items stays at or below the bottom of the view.
+  const int32_t lastRowStart = Count() - 1 - (Count() - 1) % cols;
+  first = std::max(0, std::min(first, lastRowStart - std::max(0, FullyVisibleCount - cols)));
+  if (first == FirstVisible) return;
+  FirstVisible = first;
+  Invalidate();
+  RecalcLayout();
+  PostScrolled();
 }
 
 template <typename Item>
 void ZListBox<Item>::UpdateVisibleRect() {
   ZItemList::UpdateVisibleRect();
-  LayOutRows();
+  DragOrigin = DragTarget = -1;
+  RecalcLayout();
   if (UpdateScrollBarShown()) {
     ZItemList::UpdateVisibleRect();
-    LayOutRows();
+    RecalcLayout();
   }
 }
 
 template <typename Item>
 void ZListBox<Item>::Refresh() {
-  LayOutRows();
-  Invalidate();
+  RecalcLayout();
 }
 
 template <typename Item>
 void ZListBox<Item>::PaintContent(ZControlDrawer& drawer) {
-  ZStyles* style = GetStyle();
-  if (style == nullptr || !Items || ItemHeight <= 0) return;
-  const int32_t last = std::min(Count(), FirstVisible + FullyVisibleCount + std::max(1, ColumnCount));
-  for (int32_t i = FirstVisible; i < last; ++i) {
-    const Item& item = *(*Items)[i];
-    const ZRect row = GetItemRect(i);
-    if (row.IsEmpty() || row.top > ClientRect.bottom) break;
-    const uint8_t state = item.Header.StateByte();
-    style->PaintListItemBackground(this, drawer, row, state, i == Current && IsFocused());
-    ZRect text = row;
-    if (ItemChecks() && item.Header.HasCheckBox) {
-      const int32_t top = CheckBoxTop(row.top);
-      const ZRect box{row.left + CheckBoxMargin, top, row.left + CheckBoxMargin + CheckBoxSize - 1,
-                      top + CheckBoxSize - 1};
-      style->PaintControlCheckBox(this, drawer, item.Header.Check & 3, box);
-      text.left += CheckBoxSpan();
-    }
-    const ZControlContentRef caption = CaptionOf(item);
-    if (caption) caption->Paint(caption, drawer, text, nullptr, 255);
+  if (GetStyle() == nullptr || Count() == 0 || ItemHeight <= 0) return;
+  const ZRect clip = ZRect::Intersect(drawer.GetClipRect(), ClientRect);
+  if (clip.IsEmpty()) return;
+  ZClipGuard guard(drawer, clip, false);
+  for (int32_t i = 0; i < VisibleCount; ++i) {
+    const int32_t index = FirstVisible + i;
+    if (index >= Count()) break;
+    const ZRect row = GetItemRect(index);
+    if (row.top > ClientRect.bottom) break;
+    const ZRect part = ZRect::Intersect(row, clip);
+    if (part.IsEmpty()) continue;
+    guard.SetClipRect(part, false);
+    PaintItem(drawer, row, index);
   }
   // A selected row's painter inverts the look for its caption; the control
   // gets its own look back.
   SetLookInverted((InversionFlags & kSavedLookInvertedFlag) != 0);
 }
 
+template <typename Item>
+void ZListBox<Item>::PaintItem(ZControlDrawer& drawer, const ZRect& rect, int32_t index) {
+  ZStyles* style = GetStyle();
+  const Item& item = *(*Items)[index];
+  uint8_t state = item.Header.StateByte();
+  if (!MultiSelect() && index == Current) state |= 0x08;
+  uint8_t drawFlags = GetStyleState();
+  if (!item.Header.Enabled) drawFlags = static_cast<uint8_t>(drawFlags & ~1);
+  const uint8_t savedFlags = drawer.GetStateFlags();
+  drawer.SetStateFlags(drawFlags);
+  style->PaintListItemBackground(this, drawer, rect, state, index == Current);
+  ZRect text = rect;
+  if (ItemChecks() && item.Header.HasCheckBox) {
+    const ZRect box = CheckBoxRect(rect);
+    style->PaintControlCheckBox(this, drawer, item.Header.Check & 3, box);
+    text.left = box.right + 1 + CheckBoxMargin;
+  }
+  drawer.SetStateFlags(drawFlags);
+  PaintItemContent(drawer, CaptionOf(item), text, index);
+  drawer.SetStateFlags(savedFlags);
+}
+
+template <typename Item>
+void ZListBox<Item>::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
+                                      int32_t index) {
+  (void)index;
+  ZRect text = rect;
+  text.left += 2;
+  text.right -= 2;
+  if (caption && text.right >= text.left) caption->Paint(caption, drawer, text, nullptr, 255);
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::GetCursorAt(ZPoint point) {
+  if (ItemChecks()) {
+    const int32_t index = ItemAtPoint(point);
+    if (index >= 0 && (*Items)[index]->Header.HasCheckBox && CheckBoxRect(GetItemRect(index)).Contains(point.x, point.y))
+      return (*Items)[index]->Header.Enabled ? 4 : 5;
+  }
+  return ZItemList::GetCursorAt(point);
+}
+
+// --- input
+
+template <typename Item>
+bool ZListBox<Item>::PostMoved() {
+  ZControlNotice notice;
+  notice.control = this;
+  notice.x = DragOrigin;
+  notice.y = DragTarget;
+  return ItemsMoved.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+}
+
+template <typename Item>
+void ZListBox<Item>::EndReorder() {
+  if (DragOrigin < 0) return;
+  PostMoved();
+  DragOrigin = -1;
+  PostSelectionChanged();
+}
+
+template <typename Item>
+void ZListBox<Item>::ClearAllSelected() {
+  for (Item* item : *Items) item->Header.Selected = false;
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::OnEvent(const ZControlEvent& event) {
+  if (Count() == 0) return ZItemList::OnEvent(event);
+  if (event.IsMouse()) return OnMouse(event);
+  if (event.type == ZControlEvent::kKeyDown) return OnKeyDown(event);
+  if (event.type == ZControlEvent::kKeyUp) return OnKeyUp(event);
+  return ZItemList::OnEvent(event);
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::OnMouse(const ZControlEvent& event) {
+  const ZPoint point = EventPoint(event);
+  const bool inside = !ClientRect.IsEmpty() && ClientRect.Contains(point.x, point.y);
+  const bool selectOnMove = HasListFlag(kSelectOnMove);
+  switch (event.type) {
+    case ZControlEvent::kLeftDown:
+    case ZControlEvent::kLeftDoubleClick:
+    case ZControlEvent::kMove: {
+      if (event.type == ZControlEvent::kMove && !selectOnMove) {
+        if (!MousePressed) return 1;
+        const int32_t under = ItemAtPoint(point);
+        if (HasListFlag(kDragOut) && under >= 0) StartDragDrop(this, DragType);
+        if (!PressedByDoubleClick && HasListFlag(kItemMovable)) ReorderStep(point);
+        return 1;
+      }
+      // A hover of a select-on-move list picks like a press, but toggles
+      // no check box: it is no click.
+      const bool click = event.type != ZControlEvent::kMove;
+      if (click) {
+        PressedByDoubleClick = event.type == ZControlEvent::kLeftDoubleClick;
+        DragOrigin = DragTarget = -1;
+      }
+      if (!inside) return 1;
+      if (click) MousePressed = true;
+      const int32_t index = ItemAtPoint(point);
+      if (index < 0) return 1;
+      const ZListItemHeader& header = (*Items)[index]->Header;
+      if (event.type == ZControlEvent::kLeftDown && ItemChecks() && header.HasCheckBox &&
+          CheckBoxRect(GetItemRect(index)).Contains(point.x, point.y)) {
+        ToggleItemCheck(index, true);
+        return 1;
+      }
+      if (HasListFlag(kEnabledOnly) && !header.Enabled) return 1;
+      ClickItem(event, index);
+      return 1;
+    }
+    case ZControlEvent::kRightDown:
+    case ZControlEvent::kRightUp: {
+      const int32_t index = ItemAtPoint(point);
+      if (index >= 0) ClickItem(event, index);
+      return 1;
+    }
+    case ZControlEvent::kLeftUp: {
+      MousePressed = PressedByDoubleClick = false;
+      EndReorder();
+      if (!inside) return ZItemList::OnEvent(event);
+      const int32_t index = ItemAtPoint(point);
+      if (index == Current) ClickItem(event, index);
+      return 1;
+    }
+    case ZControlEvent::kWheel: {
+      if ((event.modifiers & (ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey)) != 0)
+        return ZItemList::OnEvent(event);
+      if (selectOnMove) return 1;
+      if (VScrollBar != nullptr && VScrollBar->Shown) return VScrollBar->OnEvent(event);
+      const int32_t delta = event.value;
+      int32_t step = 0;
+      if (delta >= 120 || delta <= -120) {
+        step = -(delta / 120);
+      } else if (delta != 0) {
+        step = delta > 0 ? -1 : 1;
+      }
+      ClickItem(event, Current + step);
+      return 1;
+    }
+    case ZControlEvent::kCaptureLost:
+      MousePressed = false;
+      EndReorder();
+      return ZItemList::OnEvent(event);
+    default:
+      return ZItemList::OnEvent(event);
+  }
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::OnKeyDown(const ZControlEvent& event) {
+  const bool multi = MultiSelect();
+  const int32_t count = Count();
+  switch (event.keyCode) {
+    case ZControlEvent::kEnterKey: {
+      if (multi) {
+        if (IsValid(Current)) {
+          ZListItemHeader& header = (*Items)[Current]->Header;
+          header.Selected = !header.Selected;
+          RepaintItem(Current);
+          PostSelectionChanged();
+        }
+        return 1;
+      }
+      if (ItemChecks() && IsValid(Current) && (*Items)[Current]->Header.HasCheckBox) {
+        ToggleItemCheck(Current, true);
+        return 1;
+      }
+      if (PostItemActivated()) return 1;
+      return OnKeyUp(event);
+    }
+    case ZControlEvent::kEscapeKey:
+      if (!multi) return OnKeyUp(event);
+      ClearAllSelected();
+      Invalidate();
+      return 1;
+    case ZControlEvent::kPageUpKey:
+      ClickItem(event, Current - VisibleCount);
+      return 1;
+    case ZControlEvent::kPageDownKey:
+      ClickItem(event, Current + VisibleCount);
+      return 1;
+    case ZControlEvent::kEndKey:
+      ClickItem(event, count - 1);
+      return 1;
+    case ZControlEvent::kHomeKey:
+      ClickItem(event, 0);
+      return 1;
+    case ZControlEvent::kLeftKey:
+      if (ColumnCount > 1) ClickItem(event, Current - 1);
+      return 1;
+    case ZControlEvent::kRightKey:
+      if (ColumnCount > 1) ClickItem(event, Current + 1);
+      return 1;
+    case ZControlEvent::kUpKey:
+      ClickItem(event, Current - ColumnCount);
+      return 1;
+    case ZControlEvent::kDownKey:
+      ClickItem(event, Current + ColumnCount);
+      return 1;
+    case ZControlEvent::kDeleteKey:
+      if (DeleteSelected()) return 1;
+      return OnKeyUp(event);
+    case ZControlEvent::kAKey:
+      if (multi && (event.modifiers & ZControlEvent::kControlKey) != 0) {
+        for (Item* item : *Items) item->Header.Selected = true;
+        Invalidate();
+        PostSelectionChanged();
+        return 1;
+      }
+      return OnKeyUp(event);
+    default:
+      return OnKeyUp(event);
+  }
+}
+
+template <typename Item>
+int32_t ZListBox<Item>::OnKeyUp(const ZControlEvent& event) {
+  switch (event.keyCode) {
+    case ZControlEvent::kPageUpKey:
+    case ZControlEvent::kPageDownKey:
+    case ZControlEvent::kEndKey:
+    case ZControlEvent::kHomeKey:
+    case ZControlEvent::kLeftKey:
+    case ZControlEvent::kRightKey:
+    case ZControlEvent::kUpKey:
+    case ZControlEvent::kDownKey:
+    case ZControlEvent::kDeleteKey:
+      return 1;
+    case ZControlEvent::kEscapeKey:
+      if (MultiSelect()) return 1;
+      break;
+    case ZControlEvent::kEnterKey:
+      if (MultiSelect() || (ItemChecks() && IsValid(Current) && (*Items)[Current]->Header.HasCheckBox) ||
+          ItemActivated.ListenerCount() > 0)
+        return 1;
+      break;
+    default:
+      break;
+  }
+  return ZItemList::OnEvent(event);
+}
+
+template <typename Item>
+void ZListBox<Item>::ClickItem(const ZControlEvent& event, int32_t index) {
+  if (event.type == ZControlEvent::kLeftUp || !IsValid(index)) return;
+  if (!MultiSelect()) {
+    if (index == Current) return;
+    Current = Anchor = index;
+    Invalidate();
+    ScrollToItem(index);
+    PostSelectionChanged();
+    return;
+  }
+  ZListItemHeader& header = (*Items)[index]->Header;
+  const auto makeCurrent = [&] {
+    RepaintItem(index);
+    Current = Anchor = index;
+    Invalidate();
+    ScrollToItem(index);
+  };
+  if ((event.modifiers & ZControlEvent::kShiftKey) != 0) {
+    ClearAllSelected();
+    Invalidate();
+    const int32_t from = std::min(Anchor, index);
+    const int32_t to = std::max(Anchor, index);
+    for (int32_t i = std::max(0, from); i <= to && i < Count(); ++i) {
+      (*Items)[i]->Header.Selected = true;
+      RepaintItem(i);
+    }
+    RepaintItem(index);
+    RepaintItem(Current);
+    Current = index;
+  } else if ((event.modifiers & ZControlEvent::kControlKey) != 0) {
+    header.Selected = !header.Selected;
+    makeCurrent();
+  } else if (index != Current) {
+    // A window dragged by its body keeps a selection that is grabbed again.
+    ClearAllSelected();
+    header.Selected = true;
+    makeCurrent();
+  } else if (!header.Selected) {
+    ClearAllSelected();
+    header.Selected = true;
+    makeCurrent();
+  } else {
+    if (AreAllSelected()) ClearAllSelected();
+    makeCurrent();
+  }
+  PostSelectionChanged();
+}
+
+template <typename Item>
+void ZListBox<Item>::ReorderStep(ZPoint point) {
+  const int32_t index = ItemAtPoint(point);
+  if (index < 0 || index == Current) return;
+  if (DragOrigin < 0) DragOrigin = Current;
+  const int32_t last = Count() - 1;
+  if (!MultiSelect()) {
+    MoveItem(Current, index);
+  } else {
+    const int32_t delta = index - Current;
+    // The selected block keeps its order and stops at the ends.
+    if (delta >= 0) {
+      int32_t limit = last + 1;
+      for (int32_t i = last; i >= 0; --i) {
+        if (!(*Items)[i]->Header.Selected) continue;
+        const int32_t to = std::max(0, std::min(i + delta, limit - 1));
+        MoveItem(i, to);
+        limit = to;
+      }
+    } else {
+      int32_t limit = -1;
+      for (int32_t i = 0; i <= last; ++i) {
+        if (!(*Items)[i]->Header.Selected) continue;
+        const int32_t to = std::min(last, std::max(i + delta, limit + 1));
+        MoveItem(i, to);
+        limit = to;
+      }
+    }
+  }
+  Current = Anchor = DragTarget = index;
+  ScrollToItem(index);
+  Invalidate();
+  ZControlNotice notice;
+  notice.control = this;
+  notice.x = DragOrigin;
+  notice.y = DragTarget;
+  ItemMoving.ExecuteImmediately(&notice);
+}
+
+template <typename Item>
+void ZListBox<Item>::OnDragDropFinished(ZControl* target, const ZString& text, ZPoint point, bool accepted) {
+  (void)text, (void)point;
+  MousePressed = false;
+  if (accepted && target != this) {
+    DragOrigin = -1;
+    return;
+  }
+  EndReorder();
+}
+
+// --- saved state
+
+template <typename Item>
+bool ZListBox<Item>::SaveState(ZDataNode& node) {
+  bool wrote = ZItemList::SaveState(node);
+  if (IsValid(Current)) {
+    const ZString caption = CaptionText(*(*Items)[Current]);
+    if (!caption.IsEmpty()) {
+      node.SetAttribute(ZHashedName("selected"), ZVariant(caption));
+      wrote = true;
+    }
+  }
+  const bool checks = ItemChecks();
+  const bool multi = MultiSelect();
+  if (Items && (checks || multi)) {
+    for (const Item* item : *Items) {
+      const ZString caption = CaptionText(*item);
+      const bool checked = checks && (item->Header.Check & 3) != 0;
+      const bool selected = multi && item->Header.Selected;
+      if (caption.IsEmpty() || (!checked && !selected)) continue;
+      ZDataNode* child = node.AppendSubItem(ZString("item"));
+      child->SetAttribute(ZHashedName("id"), ZVariant(caption));
+      if (checked) child->SetAttribute(ZHashedName("check"), ZVariant(static_cast<int32_t>(item->Header.Check & 3)));
+      if (selected) child->SetAttribute(ZHashedName("selected"), ZVariant(int32_t{1}));
+      wrote = true;
+    }
+  }
+  return wrote;
+}
+
+template <typename Item>
+void ZListBox<Item>::LoadState(ZDataNode& node) {
+  ZItemList::LoadState(node);
+  if (!Items) return;
+  for (Item* item : *Items) {
+    item->Header.Check = 0;
+    item->Header.Selected = false;
+  }
+  if (node.HasAttribute(ZHashedName("selected"))) {
+    const int32_t index = FindItemByCaption(node.GetAttribute().GetString());
+    if (index >= 0 && index != Current) {
+      Current = Anchor = index;
+      Invalidate();
+      ScrollToItem(index);
+      PostSelectionChanged();
+    }
+  }
+  ZSubItemIterator children;
+  children.Start(node, ZString("item"));
+  while (children.Next()) {
+    ZDataNode& child = *children.Current();
+    if (!child.HasAttribute(ZHashedName("id"))) continue;
+    const int32_t index = FindItemByCaption(child.GetAttribute().GetString());
+    if (index < 0) continue;
+    ZListItemHeader& header = (*Items)[index]->Header;
+    if (ItemChecks() && header.HasCheckBox) {
+      int32_t check = child.HasAttribute(ZHashedName("check")) ? child.GetAttribute().GetInt32() : 0;
+      // A state file is outside input: only the three check states paint.
+      if (check < 0 || check > 2) check = 0;
+      if (check != header.Check) SetItemCheck(index, static_cast<uint8_t>(check), true);
+    }
+    if (MultiSelect()) {
+      const bool selected = child.HasAttribute(ZHashedName("selected")) && child.GetAttribute().GetInt32() != 0;
+      if (selected != header.Selected) {
+        header.Selected = selected;
+        RepaintItem(index);
+        PostSelectionChanged();
+      }
+    }
+  }
+}
+
+template <typename Item>
+void ZListBox<Item>::ExportHelpInfo(ZDataNode& node) {
+  ZItemList::ExportHelpInfo(node);
+  const bool multi = MultiSelect();
+  node.SetAttribute(ZHashedName("controlname"), ZVariant(ZString(multi ? "Multi-selection listbox" : "Listbox")));
+  const auto line = [&](const char* text) {
+    node.AppendSubItem(ZString("controlitem"))->Value() = ZVariant(ZString(text));
+  };
+  line("<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
+       "checked/unchecked.");
+  if (HasListFlag(kItemMovable))
+    line("<control>Left mouse button drag</control> changes the order of items by moving the selected item(s).");
+  line("<control>Mouse-wheel</control> scrolls the view.");
+  line("<control>Arrow keys</control>, <control>Page Up</control> and <control> Page Down</control> move the "
+       "selection.");
+  line("<control>Space</control> checks or unchecks the selected item(s).");
+  line("<control>Home</control> key selects the first item, <control>End</control> selects the last one.");
+  if (multi) {
+    line("<control>Click with Ctrl</control> inverts the items selection state.");
+    line("<control>Click with Shift</control> selects all items from the clicked one to the selected one.");
+  }
+}
 template class ZListBox<ZListItem>;
 template class ZListBox<ZTextListItem>;
 template class ZListBox<ZMenuItem>;

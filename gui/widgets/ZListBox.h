@@ -36,11 +36,33 @@
 //       only the request is recorded (ScrollPending) and the next layout
 //       scrolls to Current
 //
-// The list lays its rows out in ColumnCount columns of equal width from
-// the top of the client area, FirstVisible being the first shown item,
-// and paints each row through the style's item painters (background,
-// check box, caption) inside the edit field's box (control type 17); the
-// scroll bar shows only when rows are out of view.
+// Layout (RecalcLayout): Current clamped into the items (with EnabledOnly
+// moved forward to an enabled one, else to the last item); the row height
+// measured; with ComputeColumnCount and two items or more, ColumnCount =
+// client width / (widest caption + 20), at most the item count; columns of
+// client width / ColumnCount; FullyVisibleCount counts the whole rows,
+// VisibleCount adds a partly shown one; the scroll bar counts rows and
+// FirstVisible follows its clamped position; with MultiSelect and
+// AutoSelect an empty selection gets the current item.
+//
+// Painting: each shown row through the style's list-item painter (state
+// byte; the current item of a single-selection list painted selected),
+// the check box where one shows, then the caption 2 pixels in from both
+// sides, each clipped to its row.
+//
+// Input (OnEvent): a press picks the item under the mouse (its check box
+// toggles it instead); Shift extends from Anchor, Ctrl inverts one item
+// in a multi-selection list; moves with the button down reorder an
+// ItemMovable list (ItemMoving at once, ItemsMoved and SelectionChanged
+// when the drag ends) or start a drag of DragType out (DragOut); the wheel
+// and the keys move the current item (Enter toggles a check or posts
+// ItemActivated, Escape and Ctrl+A clear and select all).
+//
+// Saved state, by caption: "selected" (the current item's caption) and one
+// "item" child {"id" caption, "check", "selected"} per checked or
+// selected item; loading matches captions ignoring ASCII case and accents,
+// the first match winning; unknown ids are skipped and a check outside
+// 0..2 loads as 0.
 //
 // User-interface thread.
 #pragma once
@@ -55,16 +77,41 @@
 template <typename Item>
 class ZListBox : public ZItemList {
  public:
-  ZListBox(ZControl* parent, const ZString& name);
+  // ListFlags.
+  static constexpr uint8_t kOwnsItems = 0x01;
+  static constexpr uint8_t kMultiSelect = 0x02;
+  static constexpr uint8_t kAutoSelect = 0x04;
+  static constexpr uint8_t kSelectOnMove = 0x08;
+  static constexpr uint8_t kItemMovable = 0x10;
+  static constexpr uint8_t kDragOut = 0x20;
+  static constexpr uint8_t kComputeColumnCount = 0x40;
+  static constexpr uint8_t kEnabledOnly = 0x80;
 
+  ZListBox(ZControl* parent, const ZString& name);
+  // The items go with the list unless OwnsItems was cleared.
+  ~ZListBox() override;
+
+  // The item list's keys, then "multiselect", "selectonmove",
+  // "itemmovable", "columncount", "columnwidth", "computecolumncount" and
+  // "selected" (see ApplySelectedKey). The caption-content list (element
+  // "listbox") then adds one enabled item with a check box per "item"
+  // child, its caption read from the child, and reads "selected" again and
+  // "checkboxes" (the item checks).
+  void ReadDescription(ZDataNode& node) override;
   // The minimal size: the row height updated, then (2 x margin + check
   // box) per column in width and MinVisibleRows rows in height.
   void GetContentSize(int32_t& width, int32_t& height) override;
-  // The rows laid out for the new client area (and a pending scroll done).
+  // A running reordering drag is dropped without events, then the layout.
   void UpdateVisibleRect() override;
-  // Rows laid out again and the list repainted.
+  // The layout (RecalcLayout), then the list repainted.
   void Refresh() override;
   void PaintContent(ZControlDrawer& drawer) override;
+  int32_t OnEvent(const ZControlEvent& event) override;
+  void OnDragDropFinished(ZControl* target, const ZString& text, ZPoint point, bool accepted) override;
+  int32_t GetCursorAt(ZPoint point) override;
+  bool SaveState(ZDataNode& node) override;
+  void LoadState(ZDataNode& node) override;
+  void ExportHelpInfo(ZDataNode& node) override;
 
   // --- items
   int32_t Count() const { return Items ? Items->Count() : 0; }
@@ -73,6 +120,20 @@ class ZListBox : public ZItemList {
   int32_t AddItem(std::unique_ptr<Item> item);
   // The row's rectangle in the list's coordinates (empty when not shown).
   virtual ZRect GetItemRect(int32_t index) const;
+  // The item under a point of the list, -1 for none.
+  int32_t ItemAtPoint(ZPoint point) const;
+  // The check box of a row's rectangle.
+  ZRect CheckBoxRect(const ZRect& row) const;
+  // The selection step of a click, a key or the wheel on an item.
+  virtual void ClickItem(const ZControlEvent& event, int32_t index);
+  // The Delete key: false, nothing deleted (lists that can delete say so).
+  virtual bool DeleteSelected() { return false; }
+  // The layout of the rows (see the file's comment).
+  void RecalcLayout();
+  // "selected" of a description: an index in range other than Current
+  // becomes Current and Anchor and is scrolled into view, without event.
+  void ApplySelectedKey(ZDataNode& node);
+  void ReadItemElements(ZDataNode& node);
 
   // --- item operations
   uint8_t GetItemState(int32_t index) const;
@@ -89,29 +150,66 @@ class ZListBox : public ZItemList {
   void UpdateItemHeight();
   void ScrollToItem(int32_t index);
 
+  bool HasListFlag(uint8_t flag) const { return (ListFlags & flag) != 0; }
+  void SetListFlag(uint8_t flag, bool on) {
+    ListFlags = static_cast<uint8_t>(on ? ListFlags | flag : ListFlags & ~flag);
+  }
+  bool MultiSelect() const { return HasListFlag(kMultiSelect); }
+
   // May be absent (null).
   std::unique_ptr<ZPointerArray<Item>> Items;
-  int32_t Current = -1;
-  int32_t Anchor = -1;
+  int32_t Current = 0;
+  int32_t Anchor = 0;
   int32_t FirstVisible = 0;
-  // Items in fully visible rows; 0 until the first layout.
+  // Items in the rows at least partly in view, and in the whole rows; the
+  // latter 0 until the first layout.
+  int32_t VisibleCount = 1;
   int32_t FullyVisibleCount = 0;
-  int32_t ColumnCount = 1;
-  bool MultiSelect = false;
-  bool ScrollPending = false;
+  bool MousePressed = false;
+  bool PressedByDoubleClick = false;
+  // Where a reordering drag started and where the item is now; -1 when
+  // none runs.
+  int32_t DragOrigin = -1;
+  int32_t DragTarget = -1;
+  // {list, this list, item index}.
   ZEvent<ZControlNotice> CheckChanged;
+  // {list, this list, 0, x = DragOrigin, y = DragTarget}: ItemMoving runs
+  // at once, inside the mouse handler; ItemsMoved is posted.
+  ZEvent<ZControlNotice> ItemMoving;
+  ZEvent<ZControlNotice> ItemsMoved;
+  uint8_t ListFlags = kOwnsItems | kAutoSelect;
+  bool ScrollPending = false;
+  ZString DragType;
+  int32_t ColumnCount = 1;
+  int32_t ColumnWidth = 10;
 
  protected:
+  // A row's caption inside its rectangle, under the drawer flags the row
+  // set: 2 pixels in from either side.
+  virtual void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
+                                int32_t index);
   bool IsValid(int32_t index) const { return Items && index >= 0 && index < Items->Count(); }
   bool PostItem(ZEvent<ZControlNotice>& event, int32_t index);
   // The height the tallest caption needs (step 2 of the row rule).
   int32_t TallestCaption();
-  // FullyVisibleCount from the client area, the pending scroll, the scroll
-  // bar's range.
-  void LayOutRows();
+  // The widest natural caption width.
+  int32_t WidestCaption();
   // Shows the scroll bar only when rows are out of view; true when that
   // changed.
   bool UpdateScrollBarShown();
+
+ private:
+  void OnScrollBarChanged(ZControlNotice* notice);
+  int32_t OnMouse(const ZControlEvent& event);
+  int32_t OnKeyDown(const ZControlEvent& event);
+  // The key-up rule, also for the keys that fall through.
+  int32_t OnKeyUp(const ZControlEvent& event);
+  void ReorderStep(ZPoint point);
+  // ItemsMoved and SelectionChanged once, when a reordering drag ran.
+  void EndReorder();
+  bool PostMoved();
+  void ClearAllSelected();
+  void PaintItem(ZControlDrawer& drawer, const ZRect& rect, int32_t index);
 };
 
 using ZContentListBox = ZListBox<ZListItem>;

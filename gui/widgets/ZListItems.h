@@ -13,8 +13,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
+#include "core/ZEvent.h"
 #include "core/ZString.h"
 #include "gui/ZControlContent.h"
 
@@ -58,13 +60,39 @@ struct ZTextListItem {
   uint8_t CheckSet = 0;
 };
 
+class ZMenu;
+struct ZMenuItem;
+
+// The payload of an entry's activation: the entry.
+struct ZMenuItemNotice {
+  ZPendingEventList* list = nullptr;
+  ZMenuItem* item = nullptr;
+};
+
 // An entry of a pop-up menu: its identifier, then the header and the
-// caption; the sub-menu and the activation event come with the menus.
+// caption, the sub-menu it opens (not owned: a menu shows and hides its
+// sub-menus but never deletes them) and the event posted when it is
+// chosen. New entries are enabled, unchecked and show a check box.
 struct ZMenuItem {
-  ZMenuItem() = default;
-  ZMenuItem(ZControlContentRef caption, int64_t id) : Id(id), Caption(std::move(caption)) {}
+  ZMenuItem() { Header.HasCheckBox = true; }
+  ZMenuItem(ZControlContentRef caption, int64_t id) : Id(id), Caption(std::move(caption)) {
+    Header.HasCheckBox = true;
+  }
+  ZMenuItem(const ZMenuItem&) = delete;
+  ZMenuItem& operator=(const ZMenuItem&) = delete;
+
+  // An entry from a caption content, enabled or not.
+  static std::unique_ptr<ZMenuItem> FromContent(ZControlContentRef caption, int64_t id, bool enabled = true) {
+    auto item = std::make_unique<ZMenuItem>(std::move(caption), id);
+    item->Header.Enabled = enabled;
+    return item;
+  }
 
   int64_t Id = 0;
   ZListItemHeader Header;
   ZControlContentRef Caption;
+  ZMenu* SubMenu = nullptr;
+  // A separating line under the entry's row.
+  bool SeparatorAfter = false;
+  ZEvent<ZMenuItemNotice> Activated;
 };

@@ -4,9 +4,11 @@
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
+#include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
 #include "gui/styles/ZStyleCreation.h"
 #include "gui/styles/ZStyles.h"
+#include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZWindows.h"
 #include "system/ZFrameworkGlobals.h"
 
@@ -41,6 +43,9 @@ void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem*
     ZWindows* gui = ZWindows::Instance();
     if (gui == nullptr) throw ZException(ZString("The GUI singleton is gone."));
     gui->EnsureWindowSystem(windowSystem);
+    // Every menu of the framework is a pop-up menu window from now on
+    // (a maker installed before, a test's, stays).
+    if (!ZPopupMenu::HasMaker()) ZMenu::InstallAsMaker();
     if (ownerWindow_ == nullptr) {
       auto owner = std::make_unique<ZControl>();
       owner->SetModule(this);

@@ -65,7 +65,7 @@ TEST(ZListItemOperations, ScrollToItemBringsTheRowIntoView) {
     ZTextListBox list(&window, ZString("list"));
     Fill(list, c.count);
     list.ColumnCount = c.columns;
-    list.ItemHeight = 10;
+    list.ItemHeightSetting = 10;  // the layout measures the rows
     list.SetBounds(0, 0, 120, 10 * c.fullyVisible / c.columns);
     list.UpdateVisibleRect();
     ASSERT_EQ(list.FullyVisibleCount, c.fullyVisible);
@@ -95,7 +95,7 @@ TEST(ZListItemOperations, AScrollBeforeTheFirstLayoutHappensAtIt) {
   EXPECT_TRUE(list.ScrollPending);
   EXPECT_EQ(list.FirstVisible, 0);
 
-  list.ItemHeight = 10;
+  list.ItemHeightSetting = 10;  // the layout measures the rows
   list.SetBounds(0, 0, 120, 40);  // four rows
   list.UpdateVisibleRect();
   EXPECT_EQ(list.FullyVisibleCount, 4);
@@ -107,7 +107,7 @@ TEST(ZListItemOperations, TogglingOverTheSelectionNotifiesEachChangedItem) {
   ZControl window;
   ZTextListBox list(&window, ZString("list"));
   Fill(list, 6);
-  list.MultiSelect = true;
+  list.SetListFlag(ZTextListBox::kMultiSelect, true);
   Recorder checks;
   list.CheckChanged.AddListener(&checks, &Recorder::On);
   for (int32_t i : {1, 2, 3, 4}) list.SetItemSelected(i, true, false);
@@ -162,7 +162,7 @@ TEST(ZListItemOperations, SingleSelectionTogglesOnlyEnabledItemsAndIgnoresSelect
   EXPECT_EQ(list.GetItemState(4), 0x04);
   EXPECT_EQ(list.GetItemState(-1), 0x04);
 
-  list.MultiSelect = true;
+  list.SetListFlag(ZTextListBox::kMultiSelect, true);
   list.SetAllSelected(true, true);
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_TRUE(list.AreAllSelected());

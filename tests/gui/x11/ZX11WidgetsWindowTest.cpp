@@ -89,7 +89,7 @@ class WidgetsWindow : public testsupport::X11StyledGui {
 
     list_ = new ZTextListBox(window_.get(), ZString("bands"));
     list_->SetItemChecks(true);
-    list_->MultiSelect = true;
+    list_->SetListFlag(ZTextListBox::kMultiSelect, true);
     list_->ColumnCount = 3;
     list_->MinVisibleRows = 3;
     list_->MinimalClientSize = ZSize{300, 0};

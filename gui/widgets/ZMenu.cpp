@@ -1,0 +1,456 @@
+#include "gui/widgets/ZMenu.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "graphics/ZControlDrawer.h"
+#include "graphics/ZFont.h"
+#include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlWindowSystem.h"
+#include "gui/controls/ZMenuWindow.h"
+#include "gui/controls/ZScrollBar.h"
+#include "gui/styles/ZBaseStyle.h"
+#include "gui/windows/ZWindowSystem.h"
+#include "settings/ZSettingsNode.h"
+
+namespace {
+
+// Entries read as a single line.
+constexpr uint8_t kEntryCaptionFlags = 24;
+constexpr int32_t kArrowMask = 1;
+constexpr int32_t kArrowColor = 1;
+constexpr int32_t kHandCursor = 4;
+constexpr int32_t kForbiddenCursor = 5;
+// Room between columns.
+constexpr int32_t kColumnGap = 4;
+
+}  // namespace
+
+// Made on the module's owner window: a window of its own, not a child of
+// the control the menu is for.
+ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(ZMenuWindow::ParentFor(owner), name) {
+  SetListFlag(kEnabledOnly, true);
+  SetListFlag(kSelectOnMove, true);
+  ControlType = kMenuType;
+  if (ZMenuWindow::ParentFor(owner) != nullptr) ZMenuWindow::MakePopup(*this, owner);
+  ResizableHorizontally = false;
+  ResizableVertically = false;
+  ControlType = kMenuType;
+  SelectionChanged.AddListener(this, &ZMenu::OnSelectionChanged);
+  Items = std::make_unique<ZPointerArray<ZMenuItem>>();
+  if (VScrollBar != nullptr) VScrollBar->Shown = false;
+  MinVisibleRows = 0;
+  MinimalClientSize = ZSize{100, 0};
+}
+
+ZMenu::~ZMenu() {
+  // The chain must not point at a menu that is gone.
+  if (ParentMenu != nullptr && ParentMenu->OpenSubMenu == this) ParentMenu->OpenSubMenu = nullptr;
+  if (OpenSubMenu != nullptr && OpenSubMenu->ParentMenu == this) OpenSubMenu->ParentMenu = nullptr;
+}
+
+std::unique_ptr<ZPopupMenu> ZMenu::MakeFor(ZControl& owner) {
+  return std::make_unique<ZMenu>(owner, ZString("Menu"));
+}
+
+void ZMenu::InstallAsMaker() { ZPopupMenu::InstallMaker(&ZMenu::MakeFor); }
+
+void ZMenu::ReadDescription(ZDataNode& node) {
+  ZMenuListBox::ReadDescription(node);
+  ZSubItemIterator children;
+  children.Start(node, ZString("item"));
+  while (children.Next()) {
+    auto item = std::make_unique<ZMenuItem>(ZControlContentRef::FromString(ZString(), kEntryCaptionFlags), 0);
+    item->Caption.Edit().ReadDescription(*children.Current());
+    AddItem(std::move(item));
+    separatorPending_ = false;
+  }
+}
+
+// --- the pop-up menu interface
+
+void ZMenu::AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) {
+  (void)toolTip;
+  ZControlContentRef content = ZControlContentRef::FromString(caption, kEntryCaptionFlags);
+  if (icon >= 0) content.Edit().SetStdIcon(icon);
+  AddContentItem(content, ZString(), -1, id, true);
+}
+
+void ZMenu::AddContentItem(const ZControlContentRef& caption, const ZString& description, int32_t icon, int64_t id,
+                           bool enabled) {
+  (void)description;
+  ZControlContentRef content = caption;
+  if (icon >= 0) content.Edit().SetStdIcon(icon);
+  auto item = ZMenuItem::FromContent(content, id, enabled);
+  if (separatorPending_ && Count() > 0) ItemAt(Count() - 1)->SeparatorAfter = true;
+  separatorPending_ = false;
+  AddItem(std::move(item));
+}
+
+void ZMenu::AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) {
+  // The title is what the entry reads as; the description is its help.
+  AddItem(title, description, icon, id);
+}
+
+void ZMenu::AddSeparator() {
+  // Only below an entry; a second one in a row adds nothing.
+  if (Count() > 0) separatorPending_ = true;
+}
+
+void ZMenu::SetColumnCount(int32_t columns) {
+  ZPopupMenu::SetColumnCount(std::max(1, columns));
+  ZMenuListBox::ColumnCount = std::max(1, columns);
+}
+
+int64_t ZMenu::RunModal() {
+  const int32_t result = ShowModal();
+  const int64_t id = result == 1 ? ResultId : -1;
+  SetChoice(id, result == 1 && ChosenItem != nullptr ? ChosenItem->Caption.GetText() : ZString());
+  return id;
+}
+
+void ZMenu::Show() { ShowNonModal(); }
+
+// --- measuring and painting
+
+int32_t ZMenu::ArrowColumnWidth() {
+  ZStyles* style = GetStyle();
+  ZAlphaMask* arrow = style != nullptr ? style->GetStandardMask(kArrowMask) : nullptr;
+  return ArrowWidth + (arrow != nullptr ? arrow->Width() : 0);
+}
+
+void ZMenu::GetContentSize(int32_t& width, int32_t& height) {
+  const int32_t count = Count();
+  if (count == 0) return;
+  ZWindowSystem* system = ZControlWindowSystem();
+  ZRect work{0, 0, 1919, 1079};
+  if (system != nullptr) work = HasPlatformWindow() ? system->GetWorkArea(*this) : system->GetWorkAreaAt(nullptr);
+  const int32_t workWidth = std::max(1, work.Width());
+  const int32_t workHeight = std::max(1, work.Height());
+  ZStyles* style = GetStyle();
+  auto scaleY = [style](int32_t v) { return style != nullptr ? style->ScaleY(v) : v; };
+
+  // The caller's fixed row height, scaled unless stored scaled.
+  const int32_t fixedHeight =
+      ItemHeightSetting > 0 ? (UnscaledItemHeight() ? ItemHeightSetting : scaleY(ItemHeightSetting)) : 0;
+  UpdateItemHeight();  // the check-box size
+  HasSubMenus = false;
+  for (const ZMenuItem* item : *Items) HasSubMenus = HasSubMenus || item->SubMenu != nullptr;
+  int32_t extra = HasSubMenus ? ArrowColumnWidth() : 0;
+  if (ItemChecks()) extra += CheckBoxSpan();
+
+  int32_t fontHeight = 0;
+  if (const ZFont* font = GetFont(); font != nullptr && font->Instance() != nullptr)
+    fontHeight = font->GetTextSize(ZString("Ag")).height;
+  const int32_t candidate = std::max(fixedHeight, fontHeight);
+
+  ZControlDrawer measure(nullptr, ZPoint{0, 0});
+  measure.control = this;
+  measure.style = style;
+  measure.stateFlags = GetStyleState();
+  int32_t t = candidate - 2;
+  int32_t widest = extra + 1;
+  for (const ZMenuItem* item : *Items) {
+    if (!item->Caption) continue;
+    const int32_t w = item->Caption->GetWidthForHeight(item->Caption, measure, std::max(1, t)) + extra;
+    widest = std::max(widest, w);
+    if (w > workWidth) {
+      // Too wide for the screen: the second pass wraps every caption.
+      t = widest = 1;
+      break;
+    }
+  }
+  for (const ZMenuItem* item : *Items) {
+    if (!item->Caption) continue;
+    int32_t used = 0;
+    const int32_t h = item->Caption->GetHeightForWidth(item->Caption, measure, std::max(1, workWidth - extra), &used);
+    t = std::max(t, h);
+    widest = std::max(widest, used + extra);
+  }
+  const int32_t defaultHeight = style != nullptr ? scaleY(style->GetMetric(kMetricDefaultListBoxItemHeight)) : 0;
+  const int32_t itemHeight = std::max({candidate, t + 2, defaultHeight, 1});
+  // Stored as the fixed row height, already scaled.
+  ItemHeightSetting = itemHeight;
+  SetUnscaledItemHeight(true);
+  ItemHeight = itemHeight;
+
+  const int32_t rowsThatFit = std::max(1, workHeight / itemHeight);
+  const int32_t needed = (count + rowsThatFit - 1) / rowsThatFit;
+  const int32_t fitting = workWidth / (widest + kColumnGap);
+  const int32_t columns = std::max(1, std::min(std::max(needed, ZPopupMenu::ColumnCount()), fitting));
+  ZMenuListBox::ColumnCount = columns;
+  width = std::max(width, (widest + kColumnGap) * columns);
+  height = std::max(height, itemHeight * ((count + columns - 1) / columns));
+}
+
+void ZMenu::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
+                             int32_t index) {
+  const ZMenuItem* item = ItemAt(index);
+  ZRect text = rect;
+  ZStyles* style = GetStyle();
+  if (HasSubMenus && style != nullptr) {
+    const int32_t column = ArrowColumnWidth();
+    const ZRect arrowRect{rect.right - column + 1, rect.top, rect.right, rect.bottom};
+    text.right -= column;
+    ZAlphaMask* arrow = style->GetStandardMask(kArrowMask);
+    if (item != nullptr && item->SubMenu != nullptr && arrow != nullptr) {
+      ZColor color;
+      style->GetColor(color, kArrowColor, this, drawer.GetStateFlags());
+      // Right-aligned, centred in height.
+      drawer.DrawMaskFitted(arrowRect, arrow, ZRect{0, 0, arrow->Width() - 1, arrow->Height() - 1}, 0x02 | 0x20,
+                            color, kDrawAlphaBlend);
+    }
+  }
+  ZMenuListBox::PaintItemContent(drawer, caption, text, index);
+  if (item != nullptr && item->SeparatorAfter && style != nullptr) {
+    ZColor color;
+    style->GetColor(color, kArrowColor, this, drawer.GetStateFlags());
+    color.SetAlpha(static_cast<uint8_t>(color.Alpha() / 2));
+    drawer.FillRectangle(ZRect{rect.left + 2, rect.bottom, rect.right - 2, rect.bottom}, color, kDrawAlphaBlend);
+  }
+}
+
+int32_t ZMenu::GetCursorAt(ZPoint point) {
+  return ItemAtPoint(point) >= 0 ? kHandCursor : kForbiddenCursor;
+}
+
+// --- input
+
+int32_t ZMenu::OnEvent(const ZControlEvent& event) {
+  // Keys that still reach a menu whose sub-menu took the keyboard (its
+  // window may not hold the platform focus yet) belong to that sub-menu.
+  if (event.IsKey() && subHasKeys_ && OpenSubMenu != nullptr) return OpenSubMenu->OnEvent(event);
+  if (event.type == ZControlEvent::kKeyDown) {
+    switch (event.keyCode) {
+      case ZControlEvent::kEnterKey:
+      case ZControlEvent::kSpaceKey:
+        ChooseCurrentItem();
+        return 1;
+      case ZControlEvent::kEscapeKey:
+        Cancel();
+        return 1;
+      case ZControlEvent::kLeftKey:
+        if (ParentMenu != nullptr) {
+          ZMenu* parent = ParentMenu;
+          parent->CloseSubMenus();
+          parent->ActivateWindow();
+        } else if (OwnerControl != nullptr) {
+          OwnerControl->OnEvent(event);
+        }
+        return 1;
+      case ZControlEvent::kRightKey: {
+        const ZMenuItem* item = ItemAt(Current);
+        if (item != nullptr && item->SubMenu != nullptr) {
+          OpenItemSubMenu(Current);
+          if (OpenSubMenu != nullptr) {
+            subHasKeys_ = true;
+            OpenSubMenu->ActivateWindow();
+          }
+        } else if (OwnerControl != nullptr) {
+          OwnerControl->OnEvent(event);
+        }
+        return 1;
+      }
+      default:
+        break;
+    }
+  } else if (event.type == ZControlEvent::kKeyUp) {
+    switch (event.keyCode) {
+      case ZControlEvent::kEnterKey:
+      case ZControlEvent::kEscapeKey:
+      case ZControlEvent::kSpaceKey:
+      case ZControlEvent::kLeftKey:
+      case ZControlEvent::kRightKey:
+        return 1;
+      default:
+        break;
+    }
+  } else if (event.type == ZControlEvent::kFocus && !event.focusGained) {
+    // The platform focus went to another window of the process (or out
+    // of it): the chain ends unless it went to one of its own menus.
+    if (ClosesOnFocusLoss) CancelIfForeign(event.other);
+    return 1;
+  }
+  return ZMenuListBox::OnEvent(event);
+}
+
+void ZMenu::ClickItem(const ZControlEvent& event, int32_t index) {
+  ZMenuListBox::ClickItem(event, index);
+  if (event.type == ZControlEvent::kLeftUp) ChooseCurrentItem();
+}
+
+void ZMenu::OnSelectionChanged(ZControlNotice* notice) {
+  (void)notice;
+  const ZMenuItem* item = ItemAt(Current);
+  if (item == nullptr) return;
+  ShowSubMenu(item->Header.Enabled ? item->SubMenu : nullptr, Current);
+}
+
+// --- the chain
+
+ZMenu* ZMenu::RootMenu() {
+  ZMenu* root = this;
+  while (root->ParentMenu != nullptr) root = root->ParentMenu;
+  return root;
+}
+
+void ZMenu::CloseSubMenus() {
+  ZMenu* sub = OpenSubMenu;
+  OpenSubMenu = nullptr;
+  subHasKeys_ = false;
+  while (sub != nullptr) {
+    ZMenu* next = sub->OpenSubMenu;
+    sub->OpenSubMenu = nullptr;
+    // A closed sub-menu names no parent: either may go first.
+    sub->ParentMenu = nullptr;
+    sub->subHasKeys_ = false;
+    sub->OnCloseWindow();
+    sub = next;
+  }
+}
+
+void ZMenu::ShowSubMenu(ZMenu* sub, int32_t index) {
+  if (sub != nullptr && sub == OpenSubMenu) return;
+  CloseSubMenus();
+  OpenSubMenu = sub;
+  if (sub == nullptr) return;
+  sub->SetStyle(GetStyle());
+  sub->ApplyStyle();
+  ZWindowSystem* system = ZControlWindowSystem();
+  const ZRect at = system != nullptr && HasPlatformWindow() ? system->GetWindowRect(*this) : ZRect{0, 0, Width() - 1,
+                                                                                                     Height() - 1};
+  const int32_t cols = std::max(1, ZMenuListBox::ColumnCount);
+  const int32_t shown = index - FirstVisible;
+  const int32_t rowTop = shown >= 0 && shown < VisibleCount ? ClientRect.top + (shown / cols) * ItemHeight : 0;
+  // Owned by this menu's window: a modal run of the top menu lets its
+  // owned windows take input.
+  sub->SetOwnerWindow(this);
+  sub->ChosenItem = nullptr;
+  sub->OpenSubMenu = nullptr;
+  sub->ParentMenu = this;
+  sub->OwnerControl = nullptr;
+  sub->MoveWindowTo(ZPoint{at.left + std::max(Width(), at.Width()), at.top + rowTop});
+  sub->ShownNonModally = true;
+  sub->ShowWindow();
+  // The keyboard stays with this menu.
+  ActivateWindow();
+}
+
+void ZMenu::OpenItemSubMenu(int32_t index) {
+  const ZMenuItem* item = ItemAt(index);
+  CloseSubMenus();
+  if (item != nullptr && item->Header.Enabled && item->SubMenu != nullptr) ShowSubMenu(item->SubMenu, index);
+}
+
+void ZMenu::ChooseCurrentItem() {
+  ZMenuItem* item = ItemAt(Current);
+  if (item == nullptr) return;
+  if (item->SubMenu != nullptr) {
+    ShowSubMenu(item->Header.Enabled ? item->SubMenu : nullptr, Current);
+    return;
+  }
+  if (!item->Header.Enabled) return;
+  ZMenu* root = RootMenu();
+  root->ChosenItem = item;
+  ZMenuItemNotice notice;
+  notice.item = item;
+  item->Activated.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+  root->ResultId = item->Id;
+  root->CloseSubMenus();
+  root->Finish(1);
+}
+
+void ZMenu::Cancel() {
+  ResultId = -1;
+  ZMenu* root = RootMenu();
+  root->ResultId = -1;
+  root->CloseSubMenus();
+  root->Finish(2);
+}
+
+void ZMenu::Finish(int32_t result) {
+  if (OwnerControl != nullptr) {
+    ZControlEvent closed;
+    closed.type = kMenuClosedEvent;
+    closed.control = OwnerControl;
+    closed.other = this;
+    closed.value = result;
+    // Straight to the owner: it is no input event to route.
+    OwnerControl->OnEvent(closed);
+    return;
+  }
+  if (Modal) {
+    EndModal(result);
+    return;
+  }
+  OnCloseWindow();
+  if (result == 1) {
+    // Deferred: a listener may delete the menu.
+    ZMenuChoice choice{nullptr, this, ResultId};
+    OnChoice.ExecuteDeferred(&ZGlobalPendingEvents(), &choice);
+  }
+}
+
+bool ZMenu::InChain(const ZControl* control) {
+  for (ZMenu* m = OpenSubMenu; m != nullptr; m = m->OpenSubMenu)
+    if (m == control) return true;
+  for (ZMenu* m = this; m != nullptr; m = m->ParentMenu)
+    if (m == control) return true;
+  return false;
+}
+
+void ZMenu::CancelIfForeign(ZControl* activated) {
+  if (RootMenu()->OwnerControl != nullptr) return;
+  if (activated != nullptr && InChain(activated)) return;
+  Cancel();
+}
+
+// --- showing
+
+void ZMenu::Prepare() {
+  ZWindowSystem* system = ZControlWindowSystem();
+  const ZPoint at = system != nullptr && HasPlatformWindow() ? system->GetScreenCursorPos() : ZPoint{};
+  MoveWindowTo(at);
+  ApplyStyle();
+  // Styled, the size may have changed.
+  MoveWindowTo(at);
+  ChosenItem = nullptr;
+  OpenSubMenu = nullptr;
+  ParentMenu = nullptr;
+  OwnerControl = nullptr;
+  ResultId = -1;
+}
+
+int32_t ZMenu::ShowModal() {
+  Prepare();
+  struct CloseChain {
+    ZMenu* menu;
+    // Also when a listener throws: no sub-menu stays on the screen.
+    ~CloseChain() { menu->CloseSubMenus(); }
+  } closeChain{this};
+  ZMenuListBox::ShowModal();
+  return ResultId != -1 ? 1 : 2;
+}
+
+void ZMenu::ShowNonModal() {
+  Prepare();
+  ZMenuListBox::ShowNonModal();
+}
+
+void ZMenu::OnHide() {
+  ZMenuListBox::OnHide();
+  ZMenuChoice choice{nullptr, this, ResultId};
+  ZPopupMenu::Hidden.ExecuteDeferred(&ZGlobalPendingEvents(), &choice);
+}
+
+// --- state
+
+bool ZMenu::SaveState(ZDataNode& node) { return ZControl::SaveState(node); }
+
+void ZMenu::LoadState(ZDataNode& node) {
+  ZControl::LoadState(node);
+  for (ZMenuItem* item : *Items) {
+    item->Header.Check = 0;
+    item->Header.Selected = false;
+  }
+}

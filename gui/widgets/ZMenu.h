@@ -1,0 +1,119 @@
+// The pop-up menu: a list box over menu entries shown in a caption-less
+// window of its own (control type 23, "menu"), made on the module's owner
+// window and owned by the window of the control it was made for. The
+// entry under the mouse becomes current (SelectOnMove); only enabled
+// entries can (EnabledOnly).
+//
+// A run (ShowModal) resets ChosenItem, ResultId (-1) and the links to
+// other menus and returns 1 when an entry was chosen, 2 when the menu was
+// cancelled (Escape, a click or an activation outside the chain of menus).
+// Choosing an entry records it as ChosenItem of the top menu of the chain,
+// sets its ResultId, posts the entry's Activated and closes every
+// sub-menu; a menu opened by a control (OwnerControl, the menu bar) never
+// ends a modal loop: it hands that control a menu-closed event
+// (kMenuClosedEvent) with value 1 (chosen) or 2 (cancelled) and other =
+// the top menu.
+//
+// Sub-menus are other ZMenu objects an entry points to; hovering or Right
+// on an enabled entry opens its sub-menu beside the entry's row (at this
+// window's right edge, inside the work area), Left in a sub-menu closes
+// it. A disabled entry never opens its sub-menu.
+//
+// Measuring fits the menu to the work area of its monitor: rows as high
+// as the tallest caption, in more columns when they do not fit the height
+// (never more than fit the width), with room for check boxes and an
+// arrow column when some entry has a sub-menu.
+//
+// As a ZPopupMenu it is what ZPopupMenu::MakeForControl makes once the GUI
+// has started (InstallAsMaker): RunModal answers the chosen identifier or
+// -1.
+//
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/ZPopupMenu.h"
+#include "gui/widgets/ZListBox.h"
+
+class ZMenu : public ZMenuListBox, public ZPopupMenu {
+ public:
+  static constexpr int32_t kMenuType = 23;
+  // The menu-closed event of an owner control: kind 21 is the window's
+  // activation in this framework's routing, 20 is sent by nobody else.
+  static constexpr int32_t kMenuClosedEvent = 20;
+  static constexpr int32_t kDefaultArrowWidth = 12;
+
+  // A menu for the control's window.
+  ZMenu(ZControl& owner, const ZString& name);
+  ~ZMenu() override;
+
+  // "item" children: an entry each, its caption read from the child.
+  void ReadDescription(ZDataNode& node) override;
+  void GetContentSize(int32_t& width, int32_t& height) override;
+  int32_t OnEvent(const ZControlEvent& event) override;
+  int32_t GetCursorAt(ZPoint point) override;
+  void ClickItem(const ZControlEvent& event, int32_t index) override;
+  // Placed at the mouse, then the modal loop: 1 chosen, 2 cancelled.
+  int32_t ShowModal() override;
+  void ShowNonModal() override;
+  // Only the control base's state; loading clears every check and
+  // selection.
+  bool SaveState(ZDataNode& node) override;
+  void LoadState(ZDataNode& node) override;
+  void OnHide() override;
+
+  // --- the pop-up menu interface
+  using ZMenuListBox::AddItem;
+  void AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override;
+  // A line below the last entry (none at the top or twice in a row).
+  void AddSeparator() override;
+  int64_t RunModal() override;
+  void AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) override;
+  int32_t Count() const override { return ZMenuListBox::Count(); }
+  void Show() override;
+  void AddContentItem(const ZControlContentRef& caption, const ZString& description, int32_t icon, int64_t id,
+                      bool enabled) override;
+  void SetColumnCount(int32_t columns) override;
+
+  // --- the chain
+  // Shows sub beside row index of this menu (none: only closes).
+  void ShowSubMenu(ZMenu* sub, int32_t index);
+  void OpenItemSubMenu(int32_t index);
+  void ChooseCurrentItem();
+  void Cancel();
+  // Another window became active: cancels unless it is one of the chain.
+  void CancelIfForeign(ZControl* activated);
+  ZMenu* RootMenu();
+  // Every sub-menu below this one closed, links cleared.
+  void CloseSubMenus();
+
+  // The maker ZPopupMenu::MakeForControl uses; installed at GUI start.
+  static std::unique_ptr<ZPopupMenu> MakeFor(ZControl& owner);
+  static void InstallAsMaker();
+
+  ZMenuItem* ChosenItem = nullptr;
+  int64_t ResultId = -1;
+  bool HasSubMenus = false;
+  ZMenu* OpenSubMenu = nullptr;
+  ZMenu* ParentMenu = nullptr;
+  ZControl* OwnerControl = nullptr;
+  int32_t ArrowWidth = kDefaultArrowWidth;
+  uint8_t MenuFlags = 0;
+
+ protected:
+  void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
+                        int32_t index) override;
+
+ private:
+  void Prepare();
+  void Finish(int32_t result);
+  void OnSelectionChanged(ZControlNotice* notice);
+  int32_t ArrowColumnWidth();
+  bool InChain(const ZControl* control);
+  // A separator is wanted below the last entry.
+  bool separatorPending_ = false;
+  // Right gave the open sub-menu the keyboard.
+  bool subHasKeys_ = false;
+};
