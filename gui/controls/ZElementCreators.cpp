@@ -18,6 +18,7 @@
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
 #include "gui/standard/ZValueControlCreators.h"
+#include "gui/widgets/ZWidgetCreators.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -147,7 +148,7 @@ constexpr ControlEntry kControls[] = {
     {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &range_creators::TabSet},
     {"listbox", &Pending},
-    {"treecontrol", &Pending},
+    {"treecontrol", &widget_creators::TreeControl},
     {"menubar", &Pending},
     {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &CreateScrollBarElement},

@@ -13,7 +13,9 @@ namespace {
 // Captions are single lines, centred vertically in their rows.
 constexpr uint8_t kTreeCaptionFlags = 24;
 constexpr uint8_t kTreeSelectedState = 0x08;
-constexpr int32_t kTreeControlLook = 4;
+// Rows read on the inset box of an edit field, as a list's do: the plain
+// control look leaves light captions on a light face.
+constexpr int32_t kTreeControlLook = 17;
 
 constexpr int32_t kTreeSpaceKey = 32;
 constexpr int32_t kTreePageUpKey = 33;

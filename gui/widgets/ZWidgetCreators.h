@@ -1,0 +1,12 @@
+// The element creators of the small widgets: each builds its control as
+// the parent's last child; the element then reads its description.
+#pragma once
+
+class ZControl;
+
+namespace widget_creators {
+
+// "treecontrol": a tree with its nodes from the element's "item" children.
+ZControl* TreeControl(ZControl& parent);
+
+}  // namespace widget_creators
