@@ -160,7 +160,7 @@ constexpr ControlEntry kControls[] = {
     {"zoomer", &range_creators::Zoomer},
     {"splitter", &standard_creators::Splitter},
     {"switcher", &range_creators::Switcher},
-    {"selector", &Pending},
+    {"selector", &widget_creators::Selector},
     {"directorytree", &Pending},
     {"coloreditor", &Pending},
     {"colorselectbutton", &Pending},

@@ -127,9 +127,8 @@ ZTempoSyncControl::ZTempoSyncControl(ZTextEditorWindow& owner)
   noteLength_->SetIndex(kQuarterNote);
   noteLength_->SetDefaultIndex(kQuarterNote);
   new ZSideLayout(*this, ZSideLayout::kTop);
-  selector_ = new ZSelector(this, ZString("Sync"), noteLength_.get(), false, false);
-  selector_->ItemsPerRow = 3;
-  selector_->FillItems();
+  selector_ = new ZSelector(this, ZString("Sync"), noteLength_.get(), false, true);
+  selector_->SetGrid(3);
   AddLabelledChild(entry_panels::TextCaption("Sync"), selector_);
   selector_->Changed.AddListener(this, &ZTempoSyncControl::OnNoteLength);
   (new ZSideLayout(owner.ClientArea(), ZSideLayout::kTop))->AddControl(*this);

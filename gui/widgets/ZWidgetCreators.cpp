@@ -1,9 +1,11 @@
 #include "gui/widgets/ZWidgetCreators.h"
 
+#include "gui/standard/ZSelector.h"
 #include "gui/widgets/ZTreeControl.h"
 
 namespace widget_creators {
 
-ZControl* TreeControl(ZControl& parent) { return new ZTreeControl(&parent, ZString("treecontrol")); }
+ZControl* TreeControl(ZControl& parent) { return new ZTreeControl(&parent, ZString()); }
+ZControl* Selector(ZControl& parent) { return new ZSelector(&parent, ZString(), nullptr, false, true); }
 
 }  // namespace widget_creators

@@ -8,5 +8,7 @@ namespace widget_creators {
 
 // "treecontrol": a tree with its nodes from the element's "item" children.
 ZControl* TreeControl(ZControl& parent);
+// "selector": no value yet (code binds one); items from "item" children.
+ZControl* Selector(ZControl& parent);
 
 }  // namespace widget_creators

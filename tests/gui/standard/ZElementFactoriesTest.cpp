@@ -187,7 +187,7 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
 }
 
 TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
-  for (const char* pending : {"listbox", "menubar", "selector", "directorytree", "coloreditor",
+  for (const char* pending : {"listbox", "menubar", "directorytree", "coloreditor",
                               "colorselectbutton", "filelistbox", "fileselector", "grapheditor",
                               "signalgeneratoreditor", "vector2deditor"}) {
     const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";

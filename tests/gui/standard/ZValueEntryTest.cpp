@@ -160,17 +160,19 @@ TEST_F(ValueEntry, NoteLengthsWriteTheirDurationsAtTheLastTempo) {
     const char* length;
     double bpm;
     const char* text;
-  } cases[] = {{"1/4", 120, "500.0000"}, {"1/4 T", 120, "333.3333"}, {"1/4 D", 120, "750.0000"},
+  } cases[] = {{"1/4 T", 120, "333.3333"}, {"1/4 D", 120, "750.0000"}, {"1/4", 120, "500.0000"},
                {"1", 60, "4000.0000"}};
   for (const Case& c : cases) {
     ZLastProcessedTempo.store(c.bpm);
     panel->Selector().PickItem(panel->NoteLength().IndexOf(ZString(c.length)));
+    ZGlobalPendingEvents().ExecuteAll();
     EXPECT_EQ(Text(entry), c.text) << c.length;
   }
   for (const double none : {-1.0, 0.0}) {
     ZLastProcessedTempo.store(none);
     entry.Edit().SetText(ZString("12"));
     panel->Selector().PickItem(3);
+    ZGlobalPendingEvents().ExecuteAll();
     EXPECT_EQ(Text(entry), "12") << "no tempo " << none;
   }
   ZLastProcessedTempo.store(saved);
