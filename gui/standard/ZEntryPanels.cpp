@@ -58,7 +58,7 @@ ZNoteToFrequencyControl::ZNoteToFrequencyControl(ZTextEditorWindow& owner, doubl
   tuning_ = std::make_unique<ZLogValue>(ZValueReference(440.0), 400.0, 480.0);
   piano_ = new ZPianoControl(this, ZString("Piano"), kPianoKind);
   SetMainControl(piano_);
-  piano_->KeyPicked.AddListener(this, &ZNoteToFrequencyControl::OnPianoKey);
+  piano_->KeyPressed.AddListener(this, &ZNoteToFrequencyControl::OnPianoKey);
   piano_->SelectKey(KeyOf(GetFrequency(), tuning_->Value()), true);
   piano_->Options |= ZPianoControl::kKeepSelectedInView;
   piano_->EnableSaveState = false;
