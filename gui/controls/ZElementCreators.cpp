@@ -168,7 +168,7 @@ constexpr ControlEntry kControls[] = {
     {"fileselector", &Pending},
     {"grapheditor", &Pending},
     {"signalgeneratoreditor", &Pending},
-    {"vector2deditor", &Pending},
+    {"vector2deditor", &widget_creators::VectorEditor},
 };
 
 static_assert(std::size(kLayouts) + std::size(kControls) == 47, "the description knows 47 element names");

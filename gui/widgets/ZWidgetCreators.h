@@ -10,5 +10,7 @@ namespace widget_creators {
 ZControl* TreeControl(ZControl& parent);
 // "selector": no value yet (code binds one); items from "item" children.
 ZControl* Selector(ZControl& parent);
+// "vector2deditor": its own pair, "value" read as "x,y" or "x;y".
+ZControl* VectorEditor(ZControl& parent);
 
 }  // namespace widget_creators

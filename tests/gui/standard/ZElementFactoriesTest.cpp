@@ -189,7 +189,7 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
 TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
   for (const char* pending : {"listbox", "menubar", "directorytree", "coloreditor",
                               "colorselectbutton", "filelistbox", "fileselector", "grapheditor",
-                              "signalgeneratoreditor", "vector2deditor"}) {
+                              "signalgeneratoreditor"}) {
     const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";
     auto window = Described(xml.c_str());
     ASSERT_EQ(window->Children().size(), 1u) << pending;
