@@ -268,7 +268,11 @@ void ZPianoControl::PaintContent(ZControlDrawer& drawer) {
         text.Append(FormatInteger(FirstOctave + k, 10, 0, u' '));
       }
       if (!text.IsEmpty() && GetFont() != nullptr)
-        drawer.AlignedTextOut(GetFont(), strip, text, flags, grey240, kDrawAlphaBlend);
+        // The text operation takes its rectangle as given: the origin is ours.
+        drawer.AlignedTextOut(GetFont(),
+                              ZRect{strip.left + drawer.origin.x, strip.top + drawer.origin.y,
+                                    strip.right + drawer.origin.x, strip.bottom + drawer.origin.y},
+                              text, flags, grey240, kDrawAlphaBlend);
     }
   }
 }

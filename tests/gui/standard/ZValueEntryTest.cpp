@@ -10,6 +10,7 @@
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZEntryPanels.h"
 #include "gui/standard/ZPianoControl.h"
+#include "gui/standard/ZZoomScrollBar.h"
 #include "gui/standard/ZSelector.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/standard/ZTextEditorWindow.h"
@@ -114,6 +115,20 @@ TEST_F(ValueEntry, PianoKeysWriteTheirFrequenciesAndOctavesHalveAndDouble) {
   ZNoteToFrequencyControl* panel = Panel<ZNoteToFrequencyControl>(entry);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->Piano().SelectedKey(), 90) << "1.5 kHz";
+  {
+    // The piano scrolls through its zoomer and keeps the current key in
+    // view after a layout.
+    ZPianoControl& piano = panel->Piano();
+    ASSERT_NE(piano.Zoomer, nullptr);
+    EXPECT_EQ(piano.Zoomer->Name(), ZString("Zoomer"));
+    EXPECT_NE(piano.Options & ZPianoControl::kKeepSelectedInView, 0);
+    piano.SetBounds(0, 0, 300, 80);
+    piano.UpdateVisibleRect();
+    const int32_t scroll = piano.CurrentScroll();
+    EXPECT_GT(scroll, 0);
+    piano.ScrollToKey(90);
+    EXPECT_EQ(piano.CurrentScroll(), scroll) << "already in view";
+  }
   struct Key {
     int32_t key;
     const char* text;
