@@ -533,7 +533,20 @@ void ZTreeControl::ReadDescription(ZDataNode& node) {
   Refresh();
   if (selected != nullptr) SetCurrentNode(selected, false);
   if (node.HasAttribute(ZHashedName("checkboxes"))) SetItemChecks(node.GetAttribute().GetBool());
-  if (node.HasAttribute(ZHashedName("open"))) SetOpenBelow(nullptr, node.GetAttribute().GetBool(), true);
+  if (node.HasAttribute(ZHashedName("open"))) {
+    // Every node, not only the top level that closing below the root
+    // reaches.
+    const bool open = node.GetAttribute().GetBool();
+    SetAllOpen(Root, open);
+    Refresh();
+  }
+}
+
+void ZTreeControl::SetAllOpen(ZTreeNode* node, bool open) {
+  for (ZTreeNode* child : node->Children) {
+    child->SetFlag(ZTreeNode::kOpen, open);
+    SetAllOpen(child, open);
+  }
 }
 
 void ZTreeControl::ExportHelpInfo(ZDataNode& node) {

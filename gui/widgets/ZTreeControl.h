@@ -183,6 +183,7 @@ class ZTreeControl : public ZItemList {
   ZTreeNode* RowNode(int32_t row);
   void OpenAncestors(ZTreeNode* node);
   void CloseTopLevel();
+  void SetAllOpen(ZTreeNode* node, bool open);
   void ReadNodes(ZTreeNode* parent, ZDataNode& element, ZTreeNode*& selected);
   bool laidOut_ = false;
   int32_t rowsInUse_ = 0;

@@ -42,6 +42,15 @@ TEST_F(ZTreeControlPaint, ADescribedThreeLevelTreeShowsLinesBoxesAndChecks) {
   EXPECT_FALSE(tree->Root->Children[2]->HasCheckBox());
   EXPECT_EQ(bass->Children[1]->CheckState(), 2);
 
+  ZControl closed;
+  closed.ReadDescription(*testsupport::SheetNode(
+      "<window><treecontrol open='0'><item caption='A'><item caption='B'><item caption='C'/></item></item>"
+      "</treecontrol></window>"));
+  auto* all = dynamic_cast<ZTreeControl*>(closed.Children()[0]);
+  ASSERT_NE(all, nullptr);
+  EXPECT_FALSE(all->Root->Children[0]->IsOpen());
+  EXPECT_FALSE(all->Root->Children[0]->Children[0]->IsOpen()) << "every node closes";
+
   int32_t width = 0, height = 0;
   tree->GetContentSize(width, height);
   tree->SetBounds(0, 0, 160, height);
