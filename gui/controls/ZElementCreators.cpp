@@ -149,7 +149,7 @@ constexpr ControlEntry kControls[] = {
     {"multilineedit", &CreateMultiLineEditElement},
     {"tabset", &range_creators::TabSet},
     {"listbox", &widget_creators::ListBox},
-    {"treecontrol", &Pending},
+    {"treecontrol", &widget_creators::TreeControl},
     {"menubar", &widget_creators::MenuBar},
     {"progressbar", &standard_creators::ProgressBar},
     {"scrollbar", &CreateScrollBarElement},
@@ -161,7 +161,7 @@ constexpr ControlEntry kControls[] = {
     {"zoomer", &range_creators::Zoomer},
     {"splitter", &standard_creators::Splitter},
     {"switcher", &range_creators::Switcher},
-    {"selector", &Pending},
+    {"selector", &widget_creators::Selector},
     {"directorytree", &Pending},
     {"coloreditor", &Pending},
     {"colorselectbutton", &Pending},
@@ -169,7 +169,7 @@ constexpr ControlEntry kControls[] = {
     {"fileselector", &Pending},
     {"grapheditor", &graph_creators::GraphEditor},
     {"signalgeneratoreditor", &Pending},
-    {"vector2deditor", &Pending},
+    {"vector2deditor", &widget_creators::VectorEditor},
 };
 
 static_assert(std::size(kLayouts) + std::size(kControls) == 47, "the description knows 47 element names");

@@ -58,7 +58,7 @@ ZNoteToFrequencyControl::ZNoteToFrequencyControl(ZTextEditorWindow& owner, doubl
   tuning_ = std::make_unique<ZLogValue>(ZValueReference(440.0), 400.0, 480.0);
   piano_ = new ZPianoControl(this, ZString("Piano"), kPianoKind);
   SetMainControl(piano_);
-  piano_->KeyPicked.AddListener(this, &ZNoteToFrequencyControl::OnPianoKey);
+  piano_->KeyPressed.AddListener(this, &ZNoteToFrequencyControl::OnPianoKey);
   piano_->SelectKey(KeyOf(GetFrequency(), tuning_->Value()), true);
   piano_->Options |= ZPianoControl::kKeepSelectedInView;
   piano_->EnableSaveState = false;
@@ -127,9 +127,8 @@ ZTempoSyncControl::ZTempoSyncControl(ZTextEditorWindow& owner)
   noteLength_->SetIndex(kQuarterNote);
   noteLength_->SetDefaultIndex(kQuarterNote);
   new ZSideLayout(*this, ZSideLayout::kTop);
-  selector_ = new ZSelector(this, ZString("Sync"), noteLength_.get(), false, false);
-  selector_->ItemsPerRow = 3;
-  selector_->FillItems();
+  selector_ = new ZSelector(this, ZString("Sync"), noteLength_.get(), false, true);
+  selector_->SetGrid(3);
   AddLabelledChild(entry_panels::TextCaption("Sync"), selector_);
   selector_->Changed.AddListener(this, &ZTempoSyncControl::OnNoteLength);
   (new ZSideLayout(owner.ClientArea(), ZSideLayout::kTop))->AddControl(*this);

@@ -187,9 +187,8 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
 }
 
 TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
-  for (const char* pending : {"treecontrol", "selector", "directorytree", "coloreditor",
-                              "colorselectbutton", "filelistbox", "fileselector", "signalgeneratoreditor",
-                              "vector2deditor"}) {
+  for (const char* pending : {"directorytree", "coloreditor", "colorselectbutton", "filelistbox", "fileselector",
+                              "signalgeneratoreditor"}) {
     const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";
     auto window = Described(xml.c_str());
     ASSERT_EQ(window->Children().size(), 1u) << pending;

@@ -10,6 +10,7 @@
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZEntryPanels.h"
 #include "gui/standard/ZPianoControl.h"
+#include "gui/standard/ZZoomScrollBar.h"
 #include "gui/standard/ZSelector.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/standard/ZTextEditorWindow.h"
@@ -114,6 +115,20 @@ TEST_F(ValueEntry, PianoKeysWriteTheirFrequenciesAndOctavesHalveAndDouble) {
   ZNoteToFrequencyControl* panel = Panel<ZNoteToFrequencyControl>(entry);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->Piano().SelectedKey(), 90) << "1.5 kHz";
+  {
+    // The piano scrolls through its zoomer and keeps the current key in
+    // view after a layout.
+    ZPianoControl& piano = panel->Piano();
+    ASSERT_NE(piano.Zoomer, nullptr);
+    EXPECT_EQ(piano.Zoomer->Name(), ZString("Zoomer"));
+    EXPECT_NE(piano.Options & ZPianoControl::kKeepSelectedInView, 0);
+    piano.SetBounds(0, 0, 300, 80);
+    piano.UpdateVisibleRect();
+    const int32_t scroll = piano.CurrentScroll();
+    EXPECT_GT(scroll, 0);
+    piano.ScrollToKey(90);
+    EXPECT_EQ(piano.CurrentScroll(), scroll) << "already in view";
+  }
   struct Key {
     int32_t key;
     const char* text;
@@ -160,17 +175,19 @@ TEST_F(ValueEntry, NoteLengthsWriteTheirDurationsAtTheLastTempo) {
     const char* length;
     double bpm;
     const char* text;
-  } cases[] = {{"1/4", 120, "500.0000"}, {"1/4 T", 120, "333.3333"}, {"1/4 D", 120, "750.0000"},
+  } cases[] = {{"1/4 T", 120, "333.3333"}, {"1/4 D", 120, "750.0000"}, {"1/4", 120, "500.0000"},
                {"1", 60, "4000.0000"}};
   for (const Case& c : cases) {
     ZLastProcessedTempo.store(c.bpm);
     panel->Selector().PickItem(panel->NoteLength().IndexOf(ZString(c.length)));
+    ZGlobalPendingEvents().ExecuteAll();
     EXPECT_EQ(Text(entry), c.text) << c.length;
   }
   for (const double none : {-1.0, 0.0}) {
     ZLastProcessedTempo.store(none);
     entry.Edit().SetText(ZString("12"));
     panel->Selector().PickItem(3);
+    ZGlobalPendingEvents().ExecuteAll();
     EXPECT_EQ(Text(entry), "12") << "no tempo " << none;
   }
   ZLastProcessedTempo.store(saved);
