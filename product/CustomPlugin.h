@@ -89,6 +89,16 @@ class CustomPlugin : public ZKIT1Plugin {
 
   ZDataDocument& Document() const { return *document_; }
 
+  // --- the editor hooks (product/CustomPluginEditor.cpp; user-interface
+  // thread). PrepareEditor starts the module's GUI with the descriptor's
+  // colours as the style's "MainColor0" to "MainColor3" overrides; a
+  // ZException on the way is shown ("Could not load the required
+  // resources. ...") and answers false: no editor opens.
+  bool PrepareEditor() override;
+  // The descriptor's "color0" to "color3" that it has, as the text
+  // attributes "MainColor0" to "MainColor3" of the node.
+  static void FillColourNode(const ZDataNode& descriptor, ZDataNode& node);
+
   ZString& GetCurrentPresetName(const ZString& id);
   std::vector<int32_t> PresetMacros(int32_t idIndex) const;
   void ApplyOversampling(bool reportLatency);

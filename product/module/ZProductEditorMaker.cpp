@@ -1,0 +1,44 @@
+// The module's editor: installed when the module loads, it makes the
+// product's editor for the product's instances (their pictures registered
+// first, the panel built from the descriptor's layout) and the plain
+// plug-in window for any other plug-in. Without this source in a module,
+// its plug-ins have no editor; the product library itself never reaches
+// the editor library.
+#include <memory>
+
+#include "graphics/ZImageRegistry.h"
+#include "gui/ZPluginEditorWindow.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZPluginWindow.h"
+#include "product/CustomPlugin.h"
+#include "product/images/ZProductImages.h"
+
+namespace {
+
+class ZProductEditorMaker final : public ZEditorWindowMaker {
+ public:
+  // The editor is a top-level window of its own: the plug-in's
+  // EditorWindow owns it, so no parent control holds it. A build that
+  // raises frees the editor and passes the exception on.
+  std::unique_ptr<ZPluginEditorWindow> MakePluginWindow(ZAudioPlugin& plugin, const ZString& name) override {
+    auto* product = dynamic_cast<CustomPlugin*>(&plugin);
+    if (product == nullptr) return std::make_unique<ZPluginWindow>(nullptr, name, plugin);
+    RegisterProductImages();
+    auto editor = std::make_unique<ZPluginEditor>(nullptr, name, *product);
+    editor->BuildFromLayout(nullptr, &ZImageRegistry::Global());
+    return editor;
+  }
+};
+
+ZProductEditorMaker gMaker;
+
+// Load and unload of the module: the maker is the process's while the
+// module is loaded, and never outlives it.
+struct ZMakerInstallation {
+  ZMakerInstallation() { ZEditorWindowMaker::Install(&gMaker); }
+  ~ZMakerInstallation() {
+    if (ZEditorWindowMaker::Current() == &gMaker) ZEditorWindowMaker::Install(nullptr);
+  }
+} gInstallation;
+
+}  // namespace
