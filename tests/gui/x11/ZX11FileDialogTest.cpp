@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "graphics/ZBitmap.h"
 #include "gui/ZFileChooser.h"
+#include "gui/standard/ZEdit.h"
 #include "gui/widgets/ZFileDialog.h"
 #include "system/ZFile.h"
 #include "system/ZFileFilter.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
@@ -129,6 +132,37 @@ TEST_F(FileDialog, ATypedNameAndOkAnswerTheJoinedPathAndTheChooserOpensInTheReme
   QueueKeys({XK_Escape});
   EXPECT_FALSE(ZFileChooser::Choose(&owner, false, ZString("Load settings"), ZString("SaveSettings"), filters_));
   EXPECT_TRUE(fs::is_empty(files_.Root()));
+}
+
+TEST_F(FileDialog, OwnedByTheOwnersWindowOrByNoneForTheDefaultOwnerWindow) {
+  ZFileDialog unowned(Owner(), ZString("Unowned"), false, ZString("Open"), &filters_, ZString());
+  EXPECT_EQ(unowned.OwnerOfWindow, nullptr);
+  EXPECT_FALSE(unowned.IsSaveMode());
+  ZControl owner(Owner(), ZString("Editor"));
+  owner.AutoSaveState = false;
+  owner.CreateWindow(nullptr, ZString("Editor"), 0, {40, 40}, {200, 120}, false);
+  ZFileDialog owned(&owner, ZString("Owned"), false, ZString("Open"), &filters_, ZString());
+  EXPECT_EQ(owned.OwnerOfWindow, &owner);
+}
+
+TEST_F(FileDialog, ShowsAsItsGolden) {
+  ZFileDialog dialog(Owner(), ZString("Look"), true, ZString("Save settings"), &filters_,
+                     ZString("/home/solmerion/Presets/Bass.settings"));
+  dialog.SetStyle(&style_);
+  dialog.AutoSaveState = false;
+  dialog.CentreOnScreen = false;
+  style_.AttachCaptionPanel(&dialog);
+  dialog.PerformLayout();
+  dialog.ShowNonModal();
+  testsupport::DrainX11(client_, *system_);
+  XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
+  testsupport::DrainX11(client_, *system_);
+  // The caret blinks: the picture is taken in its shown phase.
+  if (!dialog.FileNameField()->CaretShown()) dialog.FileNameField()->OnBlinkTimer();
+  ZBitmap shot;
+  system_->InvalidateRect(dialog, ZRect{0, 0, dialog.Width() - 1, dialog.Height() - 1});
+  ASSERT_TRUE(system_->GetScreenshot(dialog, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "widgets-3-file-dialog.png", 2);
 }
 
 }  // namespace x11_file_dialog_test
