@@ -105,6 +105,32 @@ TEST_F(FileDialog, CancelAnswersNoPathAndWritesNothing) {
     EXPECT_EQ(Run(dialog, Typed("gone.settings", XK_Escape)), 2);
   }
   EXPECT_FALSE(fs::exists(state)) << "a cancelled run keeps no state";
+  {
+    // A real click on Cancel, with a name typed.
+    ZFileDialog dialog(Owner(), ZString("Cancelled"), false, ZString("Open"), &filters_,
+                       zplatform::FromUtf8(files_.Root()));
+    dialog.SetStyle(&style_);
+    dialog.CentreOnScreen = false;
+    dialog.ShowNonModal();
+    testsupport::DrainX11(client_, *system_);
+    dialog.FileNameField()->SetText(ZString("gone.settings"));
+    ZControl* cancel = nullptr;
+    for (ZControl* child : dialog.Children())
+      if (Utf8(child->Name()) == "Cancel") cancel = child;
+    ASSERT_NE(cancel, nullptr);
+    const ZRect at = system_->GetWindowRect(dialog);
+    testsupport::MoveMouseX11(client_, *system_, at.left + cancel->PositionInWindow.x + cancel->Width() / 2,
+                              at.top + cancel->PositionInWindow.y + cancel->Height() / 2);
+    EXPECT_NE(cancel->GetStyleState() & 0x04, 0) << "the mouse is over Cancel";
+    XTestFakeButtonEvent(client_, 1, True, 200);
+    XTestFakeButtonEvent(client_, 1, False, 20);
+    // Ends a run the click failed to end.
+    QueueKeys({XK_Escape});
+    EXPECT_EQ(dialog.ShowModal(), 2);
+    testsupport::DrainX11(client_, *system_);
+    EXPECT_FALSE(dialog.IsPlatformWindowVisible());
+  }
+  EXPECT_FALSE(fs::exists(state));
   EXPECT_TRUE(fs::is_empty(files_.Root()));
 }
 
