@@ -67,7 +67,8 @@ ZFileDialog::ZFileDialog(ZControl* owner, const ZString& settingsName, bool save
   BuildFileSelectionPanel(saveMode, initialPath, filters, options);
 }
 
-ZFileDialog::~ZFileDialog() { filters_.Clear(false, true); }
+// The own filter list deletes its filters; the base destroys the panel.
+ZFileDialog::~ZFileDialog() = default;
 
 void ZFileDialog::BuildFileSelectionPanel(bool saveMode, const ZString& initialPath, const ZFileFilterList* filters,
                                           uint16_t options) {
