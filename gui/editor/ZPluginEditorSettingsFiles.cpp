@@ -1,5 +1,4 @@
 #include <optional>
-#include <vector>
 
 #include "core/ZException.h"
 #include "gui/ZFileChooser.h"
@@ -14,7 +13,8 @@ namespace settings_files {
 
 // Saving and loading share the dialog's name, so both remember one folder.
 std::optional<ZChosenFile> Ask(ZPluginEditor& editor, bool save) {
-  const std::vector<ZFileFilter> filters{{ZString("Settings files"), ZString("settings")}};
+  ZFileFilterList filters;
+  filters.Add(ZString("Settings files"), ZString("settings"));
   return ZFileChooser::Choose(&editor, save, ZString(save ? "Save settings" : "Load settings"),
                               ZString("SaveSettings"), filters);
 }

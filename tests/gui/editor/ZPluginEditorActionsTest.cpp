@@ -31,9 +31,10 @@ struct Dialogs {
   static inline std::vector<std::string> errors;
 
   static std::optional<ZChosenFile> Choose(ZControl*, bool, const ZString& title, const ZString& dialogName,
-                                           const std::vector<ZFileFilter>& filters) {
+                                           const ZFileFilterList& filters) {
     titles.push_back(zplatform::ToUtf8(title) + "|" + zplatform::ToUtf8(dialogName) + "|" +
-                     zplatform::ToUtf8(filters.at(0).name) + "|" + zplatform::ToUtf8(filters.at(0).pattern));
+                     zplatform::ToUtf8(filters.At(0).Name()) + "|" +
+                     zplatform::ToUtf8(filters.At(0).Patterns().Join(ZString(";"))));
     if (!answer) return std::nullopt;
     const ZString path = zplatform::FromUtf8(*answer);
     return ZChosenFile{ZFile::ExtractFolder(path), ZFile::ExtractFileName(path)};
