@@ -60,9 +60,17 @@ struct ZTextListItem {
 
 // An entry of a pop-up menu: its identifier, then the header and the
 // caption; the sub-menu and the activation event come with the menus.
+//   ZMenuItem(text, icon, id, bold)  the caption a formatted row of
+//                 BuildCaption, border 0 (icon -1: none)
+//   BuildCaption  the mark-up of one menu row: an icon cell (empty for
+//                 icon -1) and the escaped text, after "<b>" when bold.
+//                 The bold tag stays open: the row ends the text anyway.
 struct ZMenuItem {
   ZMenuItem() = default;
   ZMenuItem(ZControlContentRef caption, int64_t id) : Id(id), Caption(std::move(caption)) {}
+  ZMenuItem(const ZString& text, int32_t icon, int64_t id, bool bold);
+
+  static ZString BuildCaption(const ZString& text, int32_t icon, bool bold);
 
   int64_t Id = 0;
   ZListItemHeader Header;
