@@ -119,6 +119,25 @@ class ZPluginEditor : public ZPluginWindow {
   // The starting size's minimum, (w0 / 2, h0 / 2) of the zoomed picture.
   ZSize MinimumEditorSize() const;
 
+  // --- the elements no macro control's number names
+  // (gui/editor/ZPluginEditorElements.cpp)
+  //   "lock"      target "L,e,...": each macro's lock pointer at L's lock
+  //               flag, a two-state switch over that flag
+  //   "analyzer", "tuner"  "source" checked (1..16, one element per
+  //               source), then left out: this product has no such views
+  //   an action   any element whose target is not a number: a switch
+  //               without a value (bound to the A or B toggle for "a" and
+  //               "b") whose left click runs RunAction at the next tick
+  struct ElementResult {
+    bool handled = false;
+    ZControl* control = nullptr;  // null: nothing to place
+    double* scaleX = nullptr;
+    double* scaleY = nullptr;
+  };
+  static constexpr int32_t kAnalysisSources = 16;
+  ElementResult BuildOtherElement(ZDataNode& element, const ZString& type, const ZString& target,
+                                  ZImageRegistry* registry, bool numberTarget);
+
   // --- actions
   // The action named by a layout target ("a", "copyab", "undo"...), run
   // as its button's click runs it: false for a name that is no action.
@@ -139,6 +158,10 @@ class ZPluginEditor : public ZPluginWindow {
 
  private:
   void OnNextGUI(ZControlNotice*) { SwitchToNextGUI(); }
+  void OnActionClicked(ZControlNotice* notice);
+  // The analysis sources the current build's elements took.
+  uint16_t analyzerSources_ = 0;
+  uint16_t tunerSources_ = 0;
 
   CustomPlugin* plugin_;
   std::vector<Placement> placements_;

@@ -268,6 +268,11 @@ class ZMultiParameter : public ZParameterGroup,
   bool Cyclic = false;
   std::vector<ZString> BankNames, BankSecondLabels;
   ZMultiParameterMeterBars MeterBars;
+  // The panel's lock switch: its own flag, and the flag it follows (its
+  // own, or the first macro control of a "lock" element, which ties
+  // several macros to one switch). One byte, read on the UI thread.
+  bool LockFlag = false;
+  bool* LockPointer = &LockFlag;
 
   // --- motion state
   double AppliedValue = 0.5;

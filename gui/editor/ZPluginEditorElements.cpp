@@ -1,0 +1,118 @@
+// The panel's elements that no macro control's number names: locks, the
+// analysis displays' checks and the action buttons.
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZSwitchTemplate.h"
+#include "params/ZBoolValue.h"
+#include "params/multi/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "settings/ZSettingsNode.h"
+
+namespace editor_elements {
+
+bool Is(const ZString& text, const char* name) {
+  const ZString n(name);
+  return text.Length() == n.Length() && text.CompareNoCase(0, n, 0, n.Length()) == 0;
+}
+
+// An optional minus sign and decimal digits; parsing stops at anything
+// else, as the layout's numbers always have.
+int32_t ReadInt(const ZString& text) {
+  int64_t n = 0;
+  int32_t i = 0;
+  const bool negative = text.Length() > 0 && text.At(0) == u'-';
+  if (negative) i = 1;
+  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
+    n = n * 10 + (text.At(i) - u'0');
+    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
+  }
+  return static_cast<int32_t>(negative ? -n : n);
+}
+
+[[noreturn]] void InvalidLock(int32_t number) {
+  ZFormatter f(ZString("Invalid lock multiparameter number {0}."));
+  f.AddInteger(number);
+  throw ZException(f.Result());
+}
+
+}  // namespace editor_elements
+
+ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element, const ZString& type,
+                                                              const ZString& target, ZImageRegistry* registry,
+                                                              bool numberTarget) {
+  using namespace editor_elements;
+  ElementResult result;
+  if (Is(type, "lock")) {
+    result.handled = true;
+    element.SetAttribute(ZHashedName("count"), ZVariant(ZString("2")));
+    std::vector<int32_t> numbers;
+    for (int32_t start = 0; start <= target.Length();) {
+      int32_t end = target.FindNoCase(ZString(","), start);
+      if (end < 0) end = target.Length();
+      const ZString entry = target.Mid(start, end - start);
+      if (!entry.IsEmpty()) numbers.push_back(ReadInt(entry));
+      start = end + 1;
+    }
+    if (numbers.empty()) throw ZException(ZString("Lock doesn't have any targets."));
+    const int32_t macros = static_cast<int32_t>(plugin_->MultiParameterList.size());
+    const auto macro = [&](int32_t n) -> ZMultiParameter& {
+      auto* m = n >= 1 && n <= macros
+                    ? dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(n - 1)].get())
+                    : nullptr;
+      if (m == nullptr) InvalidLock(n);
+      return *m;
+    };
+    ZMultiParameter& leader = macro(numbers.front());
+    // Every number checked before one pointer moves: a bad list ties none.
+    for (const int32_t n : numbers) macro(n);
+    for (const int32_t n : numbers) macro(n).LockPointer = &leader.LockFlag;
+    auto* control = new ZSwitchTemplate(this, target, new ZBoolValue(&leader.LockFlag), true);
+    control->ReadTemplate(element, registry);
+    result.control = control;
+    result.scaleX = &control->ScaleX;
+    result.scaleY = &control->ScaleY;
+    return result;
+  }
+  if (Is(type, "analyzer") || Is(type, "tuner")) {
+    // Their views are not part of this product: the source is checked as
+    // the element requires, the element itself is left out.
+    result.handled = true;
+    const bool analyzer = Is(type, "analyzer");
+    const int32_t source = element.GetRequiredAttribute(ZHashedName("source")).GetInt32();
+    if (source < 1 || source > kAnalysisSources)
+      throw ZException(ZString(analyzer ? "Analyzer has invalid source." : "Tuner has invalid source."));
+    // One object per source: a second element would delete the first
+    // one's analyser while its view still shows it.
+    uint16_t& used = analyzer ? analyzerSources_ : tunerSources_;
+    const uint16_t bit = static_cast<uint16_t>(1u << (source - 1));
+    if ((used & bit) != 0)
+      throw ZException(ZString(analyzer ? "Analyzer has duplicate source." : "Tuner has duplicate source."));
+    used = static_cast<uint16_t>(used | bit);
+    return result;
+  }
+  if (numberTarget) return result;
+  // An action: a switch without a value whose click runs the action its
+  // target names; a target that names none makes a button that does
+  // nothing.
+  result.handled = true;
+  auto* button = new ZSwitchTemplate(this, target, nullptr);
+  button->ReadTemplate(element, registry);
+  ZDataDocument& descriptor = plugin_->Document();
+  if (Is(target, "a")) {
+    button->SetValue(&descriptor.AToggle, false);
+  } else if (Is(target, "b")) {
+    button->SetValue(&descriptor.BToggle, false);
+  } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
+    const int32_t index = descriptor.FindPresetID(element.GetAttributeText("presetid", ZString()));
+    button->PlatformData.Insert(0, ZPlatformDataTable<16>::kPlain, index);
+  }
+  button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
+  result.control = button;
+  return result;
+}
+
+void ZPluginEditor::OnActionClicked(ZControlNotice* notice) {
+  if (notice == nullptr || notice->control == nullptr) return;
+  RunAction(notice->control->Name(), notice->control, notice->control->ZControl::GetKeyModifiers());
+}
