@@ -63,6 +63,8 @@
 #include "gui/windows/ZPluginWindow.h"
 
 class CustomPlugin;
+class ZMultiParameter;
+class ZPopupMenu;
 
 class ZPluginEditor : public ZPluginWindow {
  public:
@@ -138,6 +140,20 @@ class ZPluginEditor : public ZPluginWindow {
   ElementResult BuildOtherElement(ZDataNode& element, const ZString& type, const ZString& target,
                                   ZImageRegistry* registry, bool numberTarget);
 
+  // --- the main menu (gui/editor/ZPluginEditorMainMenu.cpp)
+  //   ShowMainMenu   right click or the "menu" action: the menu built,
+  //                  shown modally and its choice carried out; every
+  //                  ZException shown (ZMessageBox::ShowError)
+  //   FillMainMenu   the entries in order: the descriptor's "menu" items
+  //                  (macro toggles 1000 + k, oversampling 2000 + power),
+  //                  the five sizes 0..4, copy 220, paste 221, screenshot
+  //                  210, the pages 200..203 and the version line 200,
+  //                  GPU 300, sleep 301 and its status 302
+  //   CarryOutMainMenu  the chosen identifier's effect (negative: none)
+  void ShowMainMenu();
+  void FillMainMenu(ZPopupMenu& menu);
+  void CarryOutMainMenu(int64_t id);
+
   // --- actions
   // The action named by a layout target ("a", "copyab", "undo"...), run
   // as its button's click runs it: false for a name that is no action.
@@ -159,9 +175,12 @@ class ZPluginEditor : public ZPluginWindow {
  private:
   void OnNextGUI(ZControlNotice*) { SwitchToNextGUI(); }
   void OnActionClicked(ZControlNotice* notice);
+  void OnRightClicked(ZControlNotice*) { ShowMainMenu(); }
   // The analysis sources the current build's elements took.
   uint16_t analyzerSources_ = 0;
   uint16_t tunerSources_ = 0;
+  // The macros of the open main menu's toggles, by entry.
+  std::vector<ZMultiParameter*> menuToggles_;
 
   CustomPlugin* plugin_;
   std::vector<Placement> placements_;

@@ -40,6 +40,10 @@ bool ZPluginEditor::RunAction(const ZString& target, ZControl* control, uint8_t 
     } else if (Is(target, "gui")) {
       ZControlNotice notice{nullptr, this};
       NextGUIEvent.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+    } else if (Is(target, "menu")) {
+      ShowMainMenu();
+    } else if (Is(target, "panic")) {
+      plugin_->RequestProcessingReset();  // the audio thread resets at its next block
     } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
       StepPreset(Is(target, "presetnext") ? 1 : -1, control);
     } else {

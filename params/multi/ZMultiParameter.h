@@ -128,6 +128,9 @@ class ZMultiParameter : public ZParameterGroup,
   void SyncValueSettings();
   void Refresh() { SyncValueSettings(); }
   void Randomize(bool small);
+  // The main menu's tick: below 0.5 to 1, else to 0, announced as a
+  // user's change and applied to the links.
+  void ToggleFromMenu();
   void WriteValueAttribute(ZDataNode& node, bool forPresets) const;
   void ReadValueAttribute(const ZDataNode& node, double** record, bool forPresets);
   bool StepsActive() const;
