@@ -3,6 +3,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/ZPresetNameControl.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
 #include "params/ZBoolValue.h"
 #include "params/multi/ZMultiParameter.h"
@@ -96,6 +97,14 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
   // target names; a target that names none makes a button that does
   // nothing.
   result.handled = true;
+  if (Is(target, "presets")) {
+    auto* field = new ZPresetNameControl(this, target, *plugin_);
+    field->ReadTemplate(element, registry);
+    result.control = field;
+    result.scaleX = &field->ScaleX;
+    result.scaleY = &field->ScaleY;
+    return result;
+  }
   auto* button = new ZSwitchTemplate(this, target, nullptr);
   button->ReadTemplate(element, registry);
   ZDataDocument& descriptor = plugin_->Document();

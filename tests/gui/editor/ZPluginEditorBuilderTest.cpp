@@ -15,6 +15,7 @@
 #include "gui/ZMessageBox.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/ZPresetNameControl.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "system/ZModule.h"
@@ -313,6 +314,24 @@ TEST_F(Builder, AnalysisDisplaysCheckTheirSourceAndAreLeftOut) {
   const std::string one = R"(<layout Background="panel"><control type="analyzer" target="x" source="2"/></layout>)";
   EXPECT_EQ(Build(one), "");
   EXPECT_EQ(Build(one), "");
+}
+
+// The "presets" target makes the preset field, whatever the type: it shows
+// the current preset's name of its preset ID.
+TEST_F(Builder, ThePresetsTargetShowsTheCurrentPresetName) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="presets" image="panel"/>)"
+                  R"(<control target="presets" presetid="nosuchid" image="panel"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 2u);
+  auto* field = dynamic_cast<ZPresetNameControl*>(editor->Placements()[0].control);
+  ASSERT_NE(field, nullptr);
+  EXPECT_NE(editor->Placements()[0].scaleX, nullptr);
+  plugin->GetCurrentPresetName(ZString()) = ZString("Wide Hall");
+  EXPECT_EQ(zplatform::ToUtf8(field->ShownText()), "Wide Hall");
+  auto* unknown = dynamic_cast<ZPresetNameControl*>(editor->Placements()[1].control);
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(unknown->PresetID), "nosuchid");
+  EXPECT_EQ(unknown->ShownText(), ZString()) << "an unknown ID shows nothing, never raises while painting";
 }
 
 }  // namespace
