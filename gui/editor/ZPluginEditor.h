@@ -129,7 +129,9 @@ class ZPluginEditor : public ZPluginWindow {
   //               source), then left out: this product has no such views
   //   an action   any element whose target is not a number: a switch
   //               without a value (bound to the A or B toggle for "a" and
-  //               "b") whose left click runs RunAction at the next tick
+  //               "b") whose left click runs RunAction at the next tick;
+  //               "oversampling" steps the descriptor's choice and applies
+  //               it; "presets" is the preset field (ZPresetNameControl)
   struct ElementResult {
     bool handled = false;
     ZControl* control = nullptr;  // null: nothing to place
@@ -176,6 +178,7 @@ class ZPluginEditor : public ZPluginWindow {
   void OnNextGUI(ZControlNotice*) { SwitchToNextGUI(); }
   void OnActionClicked(ZControlNotice* notice);
   void OnRightClicked(ZControlNotice*) { ShowMainMenu(); }
+  void OnOversamplingChanged(ZControlNotice*);
   // The analysis sources the current build's elements took.
   uint16_t analyzerSources_ = 0;
   uint16_t tunerSources_ = 0;

@@ -112,6 +112,10 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     button->SetValue(&descriptor.AToggle, false);
   } else if (Is(target, "b")) {
     button->SetValue(&descriptor.BToggle, false);
+  } else if (Is(target, "oversampling")) {
+    // The button steps the descriptor's choice; its change applies it.
+    button->SetValue(&descriptor.Oversampling, false);
+    button->Changed.AddListener(this, &ZPluginEditor::OnOversamplingChanged);
   } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
     const int32_t index = descriptor.FindPresetID(element.GetAttributeText("presetid", ZString()));
     button->PlatformData.Insert(0, ZPlatformDataTable<16>::kPlain, index);
@@ -125,3 +129,5 @@ void ZPluginEditor::OnActionClicked(ZControlNotice* notice) {
   if (notice == nullptr || notice->control == nullptr) return;
   RunAction(notice->control->Name(), notice->control, notice->control->ZControl::GetKeyModifiers());
 }
+
+void ZPluginEditor::OnOversamplingChanged(ZControlNotice*) { plugin_->ApplyOversampling(true); }

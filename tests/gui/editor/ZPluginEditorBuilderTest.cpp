@@ -334,5 +334,17 @@ TEST_F(Builder, ThePresetsTargetShowsTheCurrentPresetName) {
   EXPECT_EQ(unknown->ShownText(), ZString()) << "an unknown ID shows nothing, never raises while painting";
 }
 
+TEST_F(Builder, TheOversamplingButtonStepsAndAppliesTheChoice) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="Oversampling" image="panel"/></layout>)"), "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* button = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Value, &plugin->Document().Oversampling);
+  plugin->Document().Oversampling.SetValue(1);
+  ZControlNotice notice{nullptr, button};
+  button->Changed.ExecuteImmediately(&notice);
+  EXPECT_EQ(plugin->GetOversamplingFactor(), 2);
+}
+
 }  // namespace
 }  // namespace plugin_editor_builder_test
