@@ -61,10 +61,12 @@
 #include "graphics/ZColor.h"
 #include "graphics/ZImageRegistry.h"
 #include "gui/windows/ZPluginWindow.h"
+#include "plugin/ZMIDINote.h"
 
 class CustomPlugin;
 class ZMultiParameter;
 class ZPopupMenu;
+class ZValueControl;
 
 class ZPluginEditor : public ZPluginWindow {
  public:
@@ -125,6 +127,7 @@ class ZPluginEditor : public ZPluginWindow {
   // (gui/editor/ZPluginEditorElements.cpp)
   //   "lock"      target "L,e,...": each macro's lock pointer at L's lock
   //               flag, a two-state switch over that flag
+  //   "generatenote"  a switch on while held that plays its "note"
   //   "analyzer", "tuner"  "source" checked (1..16, one element per
   //               source), then left out: this product has no such views
   //   an action   any element whose target is not a number: a switch
@@ -139,6 +142,10 @@ class ZPluginEditor : public ZPluginWindow {
     double* scaleY = nullptr;
   };
   static constexpr int32_t kAnalysisSources = 16;
+  // A note generator's change: its note (property tag 0) on while it is
+  // held, velocity (H - y) / H from the pointer's height y in it; the
+  // plug-in woken and the note handed to its MIDI entry. The record sent.
+  ZMIDINote GenerateNoteFromControl(ZValueControl& key, int32_t y);
   ElementResult BuildOtherElement(ZDataNode& element, const ZString& type, const ZString& target,
                                   ZImageRegistry* registry, bool numberTarget);
 
@@ -179,6 +186,7 @@ class ZPluginEditor : public ZPluginWindow {
   void OnActionClicked(ZControlNotice* notice);
   void OnRightClicked(ZControlNotice*) { ShowMainMenu(); }
   void OnOversamplingChanged(ZControlNotice*);
+  void OnNoteControlChanged(ZControlNotice* notice);
   // The analysis sources the current build's elements took.
   uint16_t analyzerSources_ = 0;
   uint16_t tunerSources_ = 0;

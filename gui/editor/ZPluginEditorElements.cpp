@@ -1,11 +1,15 @@
 // The panel's elements that no macro control's number names: locks, the
 // analysis displays' checks and the action buttons.
+#include <algorithm>
+
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
 #include "params/ZBoolValue.h"
+#include "params/ZIntegerValue.h"
+#include "plugin/ZMIDINote.h"
 #include "params/multi/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "settings/ZSettingsNode.h"
@@ -92,6 +96,23 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     used = static_cast<uint16_t>(used | bit);
     return result;
   }
+  if (Is(type, "generatenote")) {
+    // A switch that is on exactly while it is held; each change plays the
+    // note into the plug-in.
+    result.handled = true;
+    const int32_t note = element.GetRequiredAttribute(ZHashedName("note")).GetInt32();
+    auto* key = new ZSwitchTemplate(this, target, new ZIntegerValue(), true);
+    key->PlatformData.Insert(0, ZPlatformDataTable<16>::kPlain, note);
+    key->ReadTemplate(element, registry);
+    key->PressedLook = true;
+    key->ToggleOnPress = true;
+    key->ToggleOnRelease = true;
+    key->Changed.AddListener(this, &ZPluginEditor::OnNoteControlChanged);
+    result.control = key;
+    result.scaleX = &key->ScaleX;
+    result.scaleY = &key->ScaleY;
+    return result;
+  }
   if (numberTarget) return result;
   // An action: a switch without a value whose click runs the action its
   // target names; a target that names none makes a button that does
@@ -131,3 +152,24 @@ void ZPluginEditor::OnActionClicked(ZControlNotice* notice) {
 }
 
 void ZPluginEditor::OnOversamplingChanged(ZControlNotice*) { plugin_->ApplyOversampling(true); }
+
+void ZPluginEditor::OnNoteControlChanged(ZControlNotice* notice) {
+  auto* key = notice != nullptr ? dynamic_cast<ZValueControl*>(notice->control) : nullptr;
+  if (key != nullptr) GenerateNoteFromControl(*key, key->GetMousePosition().y);
+}
+
+ZMIDINote ZPluginEditor::GenerateNoteFromControl(ZValueControl& key, int32_t y) {
+  ZMIDINote note;
+  const int32_t i = key.PlatformData.Find(0);
+  note.Note = static_cast<int8_t>(i >= 0 ? key.PlatformData.At(i).value : 0);
+  // Pressed near the top edge plays loudest.
+  const int32_t h = key.Height();
+  note.Value = std::clamp(static_cast<double>(h - y) / std::max(h, 1), 0.0, 1.0);
+  note.Kind = key.Value != nullptr && key.Value->GetNormalized() >= 0.5 ? ZMIDINote::kNoteOn : ZMIDINote::kNoteOff;
+  note.Channel = 0;
+  // The user-interface thread may wait for the plug-in here; the note
+  // reaches the audio side through the MIDI processor's own entry.
+  plugin_->WakeUp();
+  plugin_->ProcessNoteLocked(note);
+  return note;
+}

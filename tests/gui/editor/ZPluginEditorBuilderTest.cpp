@@ -346,5 +346,26 @@ TEST_F(Builder, TheOversamplingButtonStepsAndAppliesTheChoice) {
   EXPECT_EQ(plugin->GetOversamplingFactor(), 2);
 }
 
+TEST_F(Builder, ANoteGeneratorPlaysItsNoteWhileHeld) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control type="generatenote" target="key" note="60" image="panel"/>)"
+                  R"(</layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* key = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->ToggleOnPress && key->ToggleOnRelease && key->PressedLook);
+  plugin->LastNoteChannel = -1;
+  key->Value->SetNormalized(1.0);
+  const ZMIDINote on = editor->GenerateNoteFromControl(*key, 1);
+  EXPECT_EQ(on.Kind, ZMIDINote::kNoteOn);
+  EXPECT_EQ(on.Note, 60);
+  EXPECT_GT(on.Value, 0.99) << "pressed near the top";
+  EXPECT_EQ(plugin->LastNoteChannel, 0) << "the plug-in took the note";
+  key->Value->SetNormalized(0.0);
+  EXPECT_EQ(editor->GenerateNoteFromControl(*key, 1).Kind, ZMIDINote::kNoteOff);
+  EXPECT_EQ(Build(R"(<layout Background="panel"><control type="generatenote" target="key" image="panel"/></layout>)"),
+            "Error loading control key of type generatenote.\n\nError: Could not find required attribute (note).");
+}
+
 }  // namespace
 }  // namespace plugin_editor_builder_test
