@@ -162,6 +162,10 @@ class ZPluginEditor : public ZPluginWindow {
   void ShowMainMenu();
   void FillMainMenu(ZPopupMenu& menu);
   void CarryOutMainMenu(int64_t id);
+  // "Save screenshot": the editor's picture as a PNG file of the user's
+  // choice; a name without an extension gets ".png", any other is kept.
+  void SaveScreenshot();
+  static ZString ScreenshotPath(const ZString& chosen);
 
   // --- actions
   // The action named by a layout target ("a", "copyab", "undo"...), run

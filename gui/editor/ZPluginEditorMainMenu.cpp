@@ -1,9 +1,13 @@
 // The editor's main menu: built, shown and carried out in one call.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "graphics/ZBitmap.h"
+#include "gui/ZFileChooser.h"
 #include "gui/ZMessageBox.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/ZSettingsClipboard.h"
@@ -143,6 +147,8 @@ void ZPluginEditor::CarryOutMainMenu(int64_t id) {
     OpenSupportMail();
   } else if (id == 203) {
     ZFile::Execute(plugin_->GetPresetFolder(ZString(), false), nullptr, ZString(), false, true);
+  } else if (id == 210) {
+    SaveScreenshot();
   } else if (id == 220) {
     ZDataNode node(ZString("settings"));
     plugin_->SavePresetToNode(node, ZString());
@@ -159,6 +165,24 @@ void ZPluginEditor::CarryOutMainMenu(int64_t id) {
     }
     if (ZWindows* windows = ZWindows::Instance()) windows->SaveSettings();
   }
+}
+
+ZString ZPluginEditor::ScreenshotPath(const ZString& chosen) {
+  if (!ZFile::ExtractExtension(chosen).IsEmpty()) return chosen;  // "Shot.PNG", "shot.jpg": as typed
+  ZString path = chosen;
+  path.Append(ZString(".png"));
+  return path;
+}
+
+void ZPluginEditor::SaveScreenshot() {
+  // Captured before the dialog covers the editor.
+  ZBitmap picture;
+  if (!CaptureBitmap(picture)) throw ZException(ZString("The editor's picture could not be captured."));
+  const std::vector<ZFileFilter> filters{{ZString("PNG files"), ZString("png")}};
+  const std::optional<ZChosenFile> chosen =
+      ZFileChooser::Choose(this, true, ZString("Save screenshot"), ZString("SaveScreenshot"), filters);
+  if (!chosen) return;
+  picture.SavePNGFile(ScreenshotPath(chosen->Path()));
 }
 
 void ZPluginEditor::ShowMainMenu() {

@@ -206,5 +206,23 @@ TEST_F(MainMenu, SettingsGoThroughTheClipboardAndABadPasteChangesNothing) {
   EXPECT_NEAR(Macro(0).GetValue(), 0.75, 1e-9) << "and nothing changed";
 }
 
+TEST_F(MainMenu, AScreenshotNameWithoutExtensionGetsPng) {
+  const auto path = [](const char* chosen) {
+    return zplatform::ToUtf8(ZPluginEditor::ScreenshotPath(zplatform::FromUtf8(chosen)));
+  };
+  EXPECT_EQ(path("/tmp/Shot"), "/tmp/Shot.png");
+  EXPECT_EQ(path("/tmp/Shot.PNG"), "/tmp/Shot.PNG");
+  EXPECT_EQ(path("/tmp/shot.jpg"), "/tmp/shot.jpg");
+  // Without a window there is no picture: the error is shown, no file made.
+  static std::vector<std::string> shown;
+  shown.clear();
+  ZMessageBox::Install([](ZControl*, const ZString& message, const ZString&) {
+    shown.push_back(zplatform::ToUtf8(message));
+  });
+  Show(210);
+  ZMessageBox::Install(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"The editor's picture could not be captured."}));
+}
+
 }  // namespace
 }  // namespace plugin_editor_main_menu_test
