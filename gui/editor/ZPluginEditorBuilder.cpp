@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/ZMessageBox.h"
+#include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
@@ -47,18 +48,7 @@ bool IsNumber(const ZString& text) {
   return true;
 }
 
-// An optional minus sign, then decimal digits; anything else ends it.
-int32_t ReadNumber(const ZString& text) {
-  int64_t n = 0;
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text.At(0) == u'-';
-  if (negative) i = 1;
-  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
-    n = n * 10 + (text.At(i) - u'0');
-    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
-  }
-  return static_cast<int32_t>(negative ? -n : n);
-}
+inline int32_t ReadNumber(const ZString& text) { return ZEditorReadNumber(text); }
 
 // What building one element gives the common steps.
 struct Built {

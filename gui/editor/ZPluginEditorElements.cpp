@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
@@ -16,24 +17,9 @@
 
 namespace editor_elements {
 
-bool Is(const ZString& text, const char* name) {
-  const ZString n(name);
-  return text.Length() == n.Length() && text.CompareNoCase(0, n, 0, n.Length()) == 0;
-}
+inline bool Is(const ZString& text, const char* name) { return ZEditorTargetIs(text, name); }
 
-// An optional minus sign and decimal digits; parsing stops at anything
-// else, as the layout's numbers always have.
-int32_t ReadInt(const ZString& text) {
-  int64_t n = 0;
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text.At(0) == u'-';
-  if (negative) i = 1;
-  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
-    n = n * 10 + (text.At(i) - u'0');
-    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
-  }
-  return static_cast<int32_t>(negative ? -n : n);
-}
+inline int32_t ReadInt(const ZString& text) { return ZEditorReadNumber(text); }
 
 [[noreturn]] void InvalidLock(int32_t number) {
   ZFormatter f(ZString("Invalid lock multiparameter number {0}."));

@@ -13,6 +13,7 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
 #include "gui/controls/ZControlWindowSystem.h"
+#include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindowSystem.h"
@@ -37,22 +38,9 @@ constexpr const char kPublisherWeb[] = "";
 int32_t Icon(const char* name) { return ZStdIconTable::IndexOf(ZString(name)); }
 int32_t Tick(bool on) { return Icon(on ? "checkboxon" : "checkboxoff"); }
 
-bool Is(const ZString& text, const char* name) {
-  const ZString n(name);
-  return text.Length() == n.Length() && text.CompareNoCase(0, n, 0, n.Length()) == 0;
-}
+inline bool Is(const ZString& text, const char* name) { return ZEditorTargetIs(text, name); }
 
-int32_t ReadInt(const ZString& text) {
-  int64_t n = 0;
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text.At(0) == u'-';
-  if (negative) i = 1;
-  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
-    n = n * 10 + (text.At(i) - u'0');
-    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
-  }
-  return static_cast<int32_t>(negative ? -n : n);
-}
+inline int32_t ReadInt(const ZString& text) { return ZEditorReadNumber(text); }
 
 }  // namespace editor_main_menu
 
