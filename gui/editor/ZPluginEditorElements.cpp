@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
@@ -155,7 +156,10 @@ ZMIDINote ZPluginEditor::GenerateNoteFromControl(ZValueControl& key, int32_t y) 
   note.Channel = 0;
   // The user-interface thread may wait for the plug-in here; the note
   // reaches the audio side through the MIDI processor's own entry.
-  plugin_->WakeUp();
+  {
+    ZLockGuard guard(plugin_->Lock());
+    plugin_->WakeUp();
+  }
   plugin_->ProcessNoteLocked(note);
   return note;
 }
