@@ -367,5 +367,18 @@ TEST_F(Builder, ANoteGeneratorPlaysItsNoteWhileHeld) {
             "Error loading control key of type generatenote.\n\nError: Could not find required attribute (note).");
 }
 
+TEST_F(Builder, TheBypassButtonSwitchesTheBypassAndTellsTheHost) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="bypass" image="panel"/></layout>)"), "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  const bool before = plugin->Bypass.IsOn();
+  host.Forget();
+  ZControlNotice notice{nullptr, editor->Placements()[0].control};
+  editor->Placements()[0].control->LeftClicked.ExecuteImmediately(&notice);
+  EXPECT_NE(plugin->Bypass.IsOn(), before);
+  const auto calls = host.CallsOf(ZRecordingHost::kBypass);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value, before ? 0.0 : 1.0);
+}
+
 }  // namespace
 }  // namespace plugin_editor_builder_test
