@@ -1,6 +1,7 @@
 // The editor's main menu: built, shown and carried out in one call.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
 #include "gui/controls/ZControlWindowSystem.h"
+#include "gui/editor/ZEditorPopupMenu.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -175,8 +177,10 @@ void ZPluginEditor::SaveScreenshot() {
 
 void ZPluginEditor::ShowMainMenu() {
   try {
+    // The menu widgets' menu once they install their maker; until then the
+    // editor's own menu window.
     std::unique_ptr<ZPopupMenu> menu = ZPopupMenu::MakeForControl(*this);
-    if (menu == nullptr) return;  // no menu subsystem: as a menu closed at once
+    if (menu == nullptr) menu = std::make_unique<ZEditorPopupMenu>(*this);
     FillMainMenu(*menu);
     const int64_t id = menu->RunModal();
     menu.reset();

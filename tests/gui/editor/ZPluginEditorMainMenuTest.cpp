@@ -14,6 +14,7 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
+#include "gui/editor/ZEditorPopupMenu.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "params/multi/ZMultiParameter.h"
@@ -222,6 +223,22 @@ TEST_F(MainMenu, AScreenshotNameWithoutExtensionGetsPng) {
   Show(210);
   ZMessageBox::Install(nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"The editor's picture could not be captured."}));
+}
+
+// The editor's own menu keeps a separator only after an entry, once; with
+// no window system its run ends as a dismissal.
+TEST_F(MainMenu, TheEditorsMenuPlacesSeparatorsAfterEntriesOnly) {
+  ZEditorPopupMenu menu(*editor);
+  menu.AddSeparator();
+  menu.AddItem(ZString("50%"), ZString(), 83, 0);
+  menu.AddSeparator();
+  menu.AddSeparator();
+  menu.AddItem(ZString("WWW"), ZString(), 95, 200);
+  ASSERT_EQ(menu.Count(), 2);
+  EXPECT_TRUE(menu.SeparatorAfter(0));
+  EXPECT_FALSE(menu.SeparatorAfter(1));
+  EXPECT_EQ(menu.RunModal(), -1);
+  EXPECT_EQ(menu.ChosenId(), -1);
 }
 
 }  // namespace
