@@ -257,6 +257,7 @@ void ZControl::LinkFocusRing() {
 }
 
 void ZControl::AddCaptionButton(ZCaptionButton* button) {
+  if (button == nullptr) return;
   // A button without a colour of its own takes the window's, so that the
   // caption bar shows the window's colour whoever realises the button.
   if ((button->Colorize >> 24) == 0) button->Colorize = Colorize.Word();
