@@ -64,8 +64,9 @@ class ZCaptionButton {
   // A flat button (control type 1) instead of a caption button (9).
   bool NoBackground = false;
   bool Enabled = true;
-  // The button's colourise colour (0xAARRGGBB); alpha 0: the caption's.
-  uint32_t Colorize = 0;
+  // The button's colourise colour (0xAARRGGBB), grey at first; alpha 0:
+  // unset, and ZControl::AddCaptionButton gives it the window's colour.
+  uint32_t Colorize = 0x00808080u;
   ZString HelpText;
   // A toggle: the button switches and shows Pressed (or AltContent while
   // pressed, when set).

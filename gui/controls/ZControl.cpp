@@ -256,9 +256,17 @@ void ZControl::LinkFocusRing() {
   previousFocus_ = last;
 }
 
+void ZControl::AddCaptionButton(ZCaptionButton* button) {
+  if (button == nullptr) return;
+  // A button without a colour of its own takes the window's, so that the
+  // caption bar shows the window's colour whoever realises the button.
+  if ((button->Colorize >> 24) == 0) button->Colorize = Colorize.Word();
+  CaptionButtons.push_back(button);
+}
+
 void ZControl::AddCaptionButton(std::unique_ptr<ZCaptionButton> button) {
   if (button == nullptr) return;
-  CaptionButtons.push_back(button.get());
+  AddCaptionButton(button.get());
   ownedCaptionButtons_.push_back(std::move(button));
 }
 

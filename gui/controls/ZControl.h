@@ -723,7 +723,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // is deleted with the control; one pushed or added as a plain pointer
   // stays its maker's (the preset manager owns its own).
   std::vector<ZCaptionButton*> CaptionButtons;
-  void AddCaptionButton(ZCaptionButton* button) { CaptionButtons.push_back(button); }
+  void AddCaptionButton(ZCaptionButton* button);
   void AddCaptionButton(std::unique_ptr<ZCaptionButton> button);
   // 0x01 close, 0x02 maximise, 0x04 minimise, 0x08 help, 0x10 collapse.
   uint8_t CaptionButtonFlags = 0x1f;
@@ -738,6 +738,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int16_t AlphaAmount = -1;
   // State flags: bit 0 enabled, 1 focused, 2 highlighted, 3 clicked.
   uint8_t State = 1;
+  // The switch byte: bit 0 the on state an enable switch of the caption
+  // may follow without disabling the control (ZEnableCaptionButton mode 1).
+  uint8_t SwitchByte = 0;
 
   void SetFont(int32_t fontNumber) { FontNumber = fontNumber; }
   // The current height alone (a window collapsing to its caption).

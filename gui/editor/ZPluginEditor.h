@@ -61,8 +61,12 @@
 #include "graphics/ZColor.h"
 #include "graphics/ZImageRegistry.h"
 #include "gui/windows/ZPluginWindow.h"
+#include "plugin/ZMIDINote.h"
 
 class CustomPlugin;
+class ZMultiParameter;
+class ZPopupMenu;
+class ZValueControl;
 
 class ZPluginEditor : public ZPluginWindow {
  public:
@@ -119,6 +123,50 @@ class ZPluginEditor : public ZPluginWindow {
   // The starting size's minimum, (w0 / 2, h0 / 2) of the zoomed picture.
   ZSize MinimumEditorSize() const;
 
+  // --- the elements no macro control's number names
+  // (gui/editor/ZPluginEditorElements.cpp)
+  //   "lock"      target "L,e,...": each macro's lock pointer at L's lock
+  //               flag, a two-state switch over that flag
+  //   "generatenote"  a switch on while held that plays its "note"
+  //   "analyzer", "tuner"  "source" checked (1..16, one element per
+  //               source), then left out: this product has no such views
+  //   an action   any element whose target is not a number: a switch
+  //               without a value (bound to the A or B toggle for "a" and
+  //               "b") whose left click runs RunAction at the next tick;
+  //               "oversampling" steps the descriptor's choice and applies
+  //               it; "presets" is the preset field (ZPresetNameControl)
+  struct ElementResult {
+    bool handled = false;
+    ZControl* control = nullptr;  // null: nothing to place
+    double* scaleX = nullptr;
+    double* scaleY = nullptr;
+  };
+  static constexpr int32_t kAnalysisSources = 16;
+  // A note generator's change: its note (property tag 0) on while it is
+  // held, velocity (H - y) / H from the pointer's height y in it; the
+  // plug-in woken and the note handed to its MIDI entry. The record sent.
+  ZMIDINote GenerateNoteFromControl(ZValueControl& key, int32_t y);
+  ElementResult BuildOtherElement(ZDataNode& element, const ZString& type, const ZString& target,
+                                  ZImageRegistry* registry, bool numberTarget);
+
+  // --- the main menu (gui/editor/ZPluginEditorMainMenu.cpp)
+  //   ShowMainMenu   right click or the "menu" action: the menu built,
+  //                  shown modally and its choice carried out; every
+  //                  ZException shown (ZMessageBox::ShowError)
+  //   FillMainMenu   the entries in order: the descriptor's "menu" items
+  //                  (macro toggles 1000 + k, oversampling 2000 + power),
+  //                  the five sizes 0..4, copy 220, paste 221, screenshot
+  //                  210, the pages 200..203 and the version line 200,
+  //                  GPU 300, sleep 301 and its status 302
+  //   CarryOutMainMenu  the chosen identifier's effect (negative: none)
+  void ShowMainMenu();
+  void FillMainMenu(ZPopupMenu& menu);
+  void CarryOutMainMenu(int64_t id);
+  // "Save screenshot": the editor's picture as a PNG file of the user's
+  // choice; a name without an extension gets ".png", any other is kept.
+  void SaveScreenshot();
+  static ZString ScreenshotPath(const ZString& chosen);
+
   // --- actions
   // The action named by a layout target ("a", "copyab", "undo"...), run
   // as its button's click runs it: false for a name that is no action.
@@ -139,6 +187,15 @@ class ZPluginEditor : public ZPluginWindow {
 
  private:
   void OnNextGUI(ZControlNotice*) { SwitchToNextGUI(); }
+  void OnActionClicked(ZControlNotice* notice);
+  void OnRightClicked(ZControlNotice*) { ShowMainMenu(); }
+  void OnOversamplingChanged(ZControlNotice*);
+  void OnNoteControlChanged(ZControlNotice* notice);
+  // The analysis sources the current build's elements took.
+  uint16_t analyzerSources_ = 0;
+  uint16_t tunerSources_ = 0;
+  // The macros of the open main menu's toggles, by entry.
+  std::vector<ZMultiParameter*> menuToggles_;
 
   CustomPlugin* plugin_;
   std::vector<Placement> placements_;

@@ -1,6 +1,7 @@
 #include "core/ZException.h"
 #include "gui/ZMessageBox.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "plugin/ZAudioPluginInterface.h"
 #include "product/CustomPlugin.h"
 #include "system/ZFile.h"
 
@@ -40,6 +41,15 @@ bool ZPluginEditor::RunAction(const ZString& target, ZControl* control, uint8_t 
     } else if (Is(target, "gui")) {
       ZControlNotice notice{nullptr, this};
       NextGUIEvent.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+    } else if (Is(target, "bypass")) {
+      // The switch, then the host told, as a host's own bypass button would.
+      const bool on = !plugin_->Bypass.IsOn();
+      plugin_->SetBypass(on);
+      if (ZAudioPluginInterface* host = plugin_->HostInterface()) host->SendBypassAutomation(on);
+    } else if (Is(target, "menu")) {
+      ShowMainMenu();
+    } else if (Is(target, "panic")) {
+      plugin_->RequestProcessingReset();  // the audio thread resets at its next block
     } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
       StepPreset(Is(target, "presetnext") ? 1 : -1, control);
     } else {

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/ZMessageBox.h"
+#include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
@@ -47,18 +48,7 @@ bool IsNumber(const ZString& text) {
   return true;
 }
 
-// An optional minus sign, then decimal digits; anything else ends it.
-int32_t ReadNumber(const ZString& text) {
-  int64_t n = 0;
-  int32_t i = 0;
-  const bool negative = text.Length() > 0 && text.At(0) == u'-';
-  if (negative) i = 1;
-  for (; i < text.Length() && text.At(i) >= u'0' && text.At(i) <= u'9'; ++i) {
-    n = n * 10 + (text.At(i) - u'0');
-    if (n > 0x7FFFFFFF) n = 0x7FFFFFFF;
-  }
-  return static_cast<int32_t>(negative ? -n : n);
-}
+inline int32_t ReadNumber(const ZString& text) { return ZEditorReadNumber(text); }
 
 // What building one element gives the common steps.
 struct Built {
@@ -85,6 +75,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   } guard(building_);
   layout_ = layout;
   registry_ = registry;
+  analyzerSources_ = tunerSources_ = 0;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant the user chose last, kept across instances.
   if (const ZModule* module = plugin_->Module()) {
@@ -132,65 +123,74 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         f.AddInteger(pos.x).AddInteger(pos.y);
         throw ZException(f.Result());
       }
-      if (!IsNumber(target)) continue;  // action buttons come with their Part
-      const bool text = SameText(type, "text");
-      const int32_t number = ReadNumber(target);
-      if (number >= 1 && number <= macros) {
-        built.macro =
-            dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(number - 1)].get());
-      } else if (!text) {
-        ZFormatter f(ZString("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1})."));
-        f.AddInteger(number - 1).AddInteger(macros).AddString(target);
-        throw ZException(f.Result());
-      }
-      if (built.macro == nullptr && !text) continue;
-      ZParameter* value = built.macro != nullptr ? built.macro->ValueParameter() : nullptr;
-      ZValuePart* part = value != nullptr ? dynamic_cast<ZValuePart*>(value->GetValuePart()) : nullptr;
-      // The common steps of a template: its reading, its scale pair.
-      const auto place = [&](auto* control, bool scaled) {
-        built.control = control;
-        control->ReadTemplate(element, registry);
-        if constexpr (requires { control->ScaleX; }) {
-          if (scaled) built.scaleX = &control->ScaleX, built.scaleY = &control->ScaleY;
-        }
-      };
-      bool attach = true;
-      // A stepped macro is not typed in; a meter's control takes no mouse.
-      const auto valueControl = [&](ZValueControl& control) {
-        if (built.macro->GetValueCount() > 0) control.ValueFlags &= static_cast<uint8_t>(~ZValueControl::kTextEntryFlag);
-        if (built.macro->Mode == ZMultiParameter::kMeter) control.TakesMouseInput = false;
-      };
-      if (type.IsEmpty()) {
-        auto* knob = new ZKnobTemplate(this, target, part);
-        valueControl(*knob);
-        if (ZTemplateReadBool(element, "static", false)) knob->TakesMouseInput = false;
-        place(knob, true);
-      } else if (SameText(type, "switch")) {
-        auto* knob = new ZSwitchTemplate(this, target, part);
-        if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
-        place(knob, true);
-      } else if (SameText(type, "slider")) {
-        auto* slider = new ZSliderTemplate(this, target, part);
-        valueControl(*slider);
-        place(slider, true);
-      } else if (SameText(type, "needle")) {
-        auto* needle = new ZNeedleTemplate(this, target, part);
-        place(needle, true);
-      } else if (SameText(type, "image")) {
-        place(new ZImageTemplate(this, target), false);
-      } else if (SameText(type, "units")) {
-        place(new ZUnitsTemplate(this, target, value), true);
-      } else if (text) {
-        place(new ZTextTemplate(this, target), true);
-        attach = built.macro != nullptr;
-      } else if (SameText(type, "set")) {
-        place(new ZSetValueTemplate(this, target, value), true);
-        attach = false;
+      // Locks, analysis displays and actions first: a lock's target is a
+      // list, an action's a name, whatever the element's type.
+      const ElementResult other = BuildOtherElement(element, type, target, registry, IsNumber(target));
+      if (other.handled) {
+        if (other.control == nullptr) continue;
+        built.control = other.control;
+        built.scaleX = other.scaleX;
+        built.scaleY = other.scaleY;
       } else {
-        // The menu, XY pad, order and meter rows come later.
-        continue;
+        const bool text = SameText(type, "text");
+        const int32_t number = ReadNumber(target);
+        if (number >= 1 && number <= macros) {
+          built.macro =
+              dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(number - 1)].get());
+        } else if (!text) {
+          ZFormatter f(ZString("Control attached to multiparameter {0} by specifying '{2}' (mp count is {1})."));
+          f.AddInteger(number - 1).AddInteger(macros).AddString(target);
+          throw ZException(f.Result());
+        }
+        if (built.macro == nullptr && !text) continue;
+        ZParameter* value = built.macro != nullptr ? built.macro->ValueParameter() : nullptr;
+        ZValuePart* part = value != nullptr ? dynamic_cast<ZValuePart*>(value->GetValuePart()) : nullptr;
+        // The common steps of a template: its reading, its scale pair.
+        const auto place = [&](auto* control, bool scaled) {
+          built.control = control;
+          control->ReadTemplate(element, registry);
+          if constexpr (requires { control->ScaleX; }) {
+            if (scaled) built.scaleX = &control->ScaleX, built.scaleY = &control->ScaleY;
+          }
+        };
+        bool attach = true;
+        // A stepped macro is not typed in; a meter's control takes no mouse.
+        const auto valueControl = [&](ZValueControl& control) {
+          if (built.macro->GetValueCount() > 0) control.ValueFlags &= static_cast<uint8_t>(~ZValueControl::kTextEntryFlag);
+          if (built.macro->Mode == ZMultiParameter::kMeter) control.TakesMouseInput = false;
+        };
+        if (type.IsEmpty()) {
+          auto* knob = new ZKnobTemplate(this, target, part);
+          valueControl(*knob);
+          if (ZTemplateReadBool(element, "static", false)) knob->TakesMouseInput = false;
+          place(knob, true);
+        } else if (SameText(type, "switch")) {
+          auto* knob = new ZSwitchTemplate(this, target, part);
+          if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
+          place(knob, true);
+        } else if (SameText(type, "slider")) {
+          auto* slider = new ZSliderTemplate(this, target, part);
+          valueControl(*slider);
+          place(slider, true);
+        } else if (SameText(type, "needle")) {
+          auto* needle = new ZNeedleTemplate(this, target, part);
+          place(needle, true);
+        } else if (SameText(type, "image")) {
+          place(new ZImageTemplate(this, target), false);
+        } else if (SameText(type, "units")) {
+          place(new ZUnitsTemplate(this, target, value), true);
+        } else if (text) {
+          place(new ZTextTemplate(this, target), true);
+          attach = built.macro != nullptr;
+        } else if (SameText(type, "set")) {
+          place(new ZSetValueTemplate(this, target, value), true);
+          attach = false;
+        } else {
+          // The menu, XY pad, order and meter rows come later.
+          continue;
+        }
+        if (attach) zbinding::AttachControl(*value, *built.control);
       }
-      if (attach) zbinding::AttachControl(*value, *built.control);
     } catch (const ZException& e) {
       ZFormatter f(ZString("Error loading control {0} of type {1}.\n\nError: {2}"));
       f.AddString(target).AddString(type).AddString(e.Message());

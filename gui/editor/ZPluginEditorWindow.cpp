@@ -20,6 +20,8 @@ ZPluginEditor::ZPluginEditor(ZControl* parent, const ZString& name, CustomPlugin
     : ZPluginWindow(parent, name, plugin), plugin_(&plugin) {
   SetCaptionType(0);
   NextGUIEvent.AddListener(this, &ZPluginEditor::OnNextGUI);
+  // A right click on the background opens the main menu at the next tick.
+  RightClicked.AddListener(this, &ZPluginEditor::OnRightClicked);
 }
 
 ZPluginEditor::~ZPluginEditor() {

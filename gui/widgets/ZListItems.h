@@ -73,13 +73,21 @@ struct ZMenuItemNotice {
 // caption, the sub-menu it opens (not owned: a menu shows and hides its
 // sub-menus but never deletes them) and the event posted when it is
 // chosen. New entries are enabled, unchecked and show a check box.
+//   ZMenuItem(text, icon, id, bold)  the caption a formatted row of
+//                 BuildCaption, border 0 (icon -1: none)
+//   BuildCaption  the mark-up of one menu row: an icon cell (empty for
+//                 icon -1) and the escaped text, after "<b>" when bold.
+//                 The bold tag stays open: the row ends the text anyway.
 struct ZMenuItem {
   ZMenuItem() { Header.HasCheckBox = true; }
   ZMenuItem(ZControlContentRef caption, int64_t id) : Id(id), Caption(std::move(caption)) {
     Header.HasCheckBox = true;
   }
+  ZMenuItem(const ZString& text, int32_t icon, int64_t id, bool bold);
   ZMenuItem(const ZMenuItem&) = delete;
   ZMenuItem& operator=(const ZMenuItem&) = delete;
+
+  static ZString BuildCaption(const ZString& text, int32_t icon, bool bold);
 
   // An entry from a caption content, enabled or not.
   static std::unique_ptr<ZMenuItem> FromContent(ZControlContentRef caption, int64_t id, bool enabled = true) {

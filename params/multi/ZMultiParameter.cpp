@@ -186,6 +186,13 @@ void ZMultiParameter::Randomize(bool small) {
   ApplyToLinks(true, true);
 }
 
+void ZMultiParameter::ToggleFromMenu() {
+  Value.SetQuietly(GetValue() < 0.5 ? 1.0 : 0.0);
+  SyncValueSettings();
+  Value.NotifyChanged();
+  ApplyToLinks(true, true);
+}
+
 double ZMultiParameter::QuantisedNormalized() const {
   const ZMultiParameterValue& value = Value.MultiValue();
   double x = value.Max() == value.Min() ? 0.0 : value.GetNormalized();

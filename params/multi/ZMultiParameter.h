@@ -128,6 +128,9 @@ class ZMultiParameter : public ZParameterGroup,
   void SyncValueSettings();
   void Refresh() { SyncValueSettings(); }
   void Randomize(bool small);
+  // The main menu's tick: below 0.5 to 1, else to 0, announced as a
+  // user's change and applied to the links.
+  void ToggleFromMenu();
   void WriteValueAttribute(ZDataNode& node, bool forPresets) const;
   void ReadValueAttribute(const ZDataNode& node, double** record, bool forPresets);
   bool StepsActive() const;
@@ -268,6 +271,11 @@ class ZMultiParameter : public ZParameterGroup,
   bool Cyclic = false;
   std::vector<ZString> BankNames, BankSecondLabels;
   ZMultiParameterMeterBars MeterBars;
+  // The panel's lock switch: its own flag, and the flag it follows (its
+  // own, or the first macro control of a "lock" element, which ties
+  // several macros to one switch). One byte, read on the UI thread.
+  bool LockFlag = false;
+  bool* LockPointer = &LockFlag;
 
   // --- motion state
   double AppliedValue = 0.5;

@@ -15,6 +15,8 @@
 #include "gui/ZMessageBox.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/ZPresetNameControl.h"
+#include "gui/editor/templates/ZSwitchTemplate.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "system/ZModule.h"
 #include "settings/ZSettingsNode.h"
@@ -215,6 +217,167 @@ TEST_F(Builder, AResizableEditorStartsAtItsZoomOrItsStoredSizeRaisedToTheMinimum
   EXPECT_EQ(editor->MinimumEditorSize().cx, 100);
   EXPECT_EQ(plugin->StoredEditorSize.width, 100);
   EXPECT_EQ(plugin->StoredEditorSize.height, 100);
+}
+
+// Elements whose target is not a macro control's number. A lock ties the
+// listed macros to the first one's flag; every number is checked first.
+TEST_F(Builder, ALockTiesTheListedMacrosToTheFirstOnesFlag) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control type="lock" target="2,3,4" image="panel"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  EXPECT_NE(editor->Placements()[0].scaleX, nullptr);
+  for (int32_t i : {1, 2, 3}) EXPECT_EQ(Macro(i).LockPointer, &Macro(1).LockFlag) << i;
+  EXPECT_EQ(Macro(0).LockPointer, &Macro(0).LockFlag);
+  EXPECT_EQ(zplatform::ToUtf8(layout->FindSubItem(ZString("control"))->GetAttributeText("count", ZString())), "2");
+  auto* lock = dynamic_cast<ZValueControl*>(editor->Placements()[0].control);
+  ASSERT_NE(lock, nullptr);
+  ASSERT_NE(lock->Value, nullptr);
+  lock->Value->SetNormalized(1.0);
+  EXPECT_TRUE(Macro(1).LockFlag) << "the switch shows and sets the flag itself";
+
+  struct Case {
+    const char* target;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2,0", "Invalid lock multiparameter number 0."},
+      {"0,2", "Invalid lock multiparameter number 0."},
+      {"5,99", "Invalid lock multiparameter number 99."},
+      {"-1", "Invalid lock multiparameter number -1."},
+  };
+  for (const Case& c : cases) {
+    editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+    EXPECT_EQ(Build(std::string(R"(<layout Background="panel"><control type="lock" target=")") + c.target +
+                    R"(" image="panel"/></layout>)"),
+              std::string("Error loading control ") + c.target + " of type lock.\n\nError: " + c.message);
+    EXPECT_EQ(Macro(4).LockPointer, &Macro(4).LockFlag) << c.target << ": a bad list ties nothing";
+  }
+  editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+  EXPECT_EQ(Build(R"(<layout Background="panel"><control type="lock" target="," image="panel"/></layout>)"),
+            "Error loading control , of type lock.\n\nError: Lock doesn't have any targets.");
+}
+
+// An action's target decides, not the element's type; a name that is no
+// action makes a button that does nothing.
+TEST_F(Builder, ActionTargetsMakeButtonsWhoseClickRunsTheAction) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control type="slider" target="undo" image="panel"/>)"
+                  R"(<control target="3a" image="panel"/><control target="B" image="panel"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 3u);
+  for (const auto& p : editor->Placements()) EXPECT_EQ(p.scaleX, nullptr) << "actions have no scale pair";
+  const auto* undo = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(undo, nullptr) << "a button, not a slider";
+  EXPECT_EQ(undo->Value, nullptr);
+  auto* b = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[2].control);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->Value, &plugin->Document().BToggle);
+  const uint8_t slot = plugin->Document().ActiveSlot;
+  ZControlNotice notice{nullptr, b};
+  b->LeftClicked.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+  EXPECT_EQ(plugin->Document().ActiveSlot, slot) << "at the next tick, not inside the click";
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_NE(plugin->Document().ActiveSlot, slot);
+  ZControlNotice nothing{nullptr, editor->Placements()[1].control};
+  editor->Placements()[1].control->LeftClicked.ExecuteImmediately(&nothing);
+  EXPECT_EQ(plugin->Document().ActiveSlot, 1 - slot) << "3a does nothing";
+}
+
+// The analysis displays are left out, after their sources are checked:
+// one element per source, since a second one would delete the first
+// one's analyser under its view.
+TEST_F(Builder, AnalysisDisplaysCheckTheirSourceAndAreLeftOut) {
+  struct Case {
+    const char* elements;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"(<control type="analyzer" target="x" source="1"/><control type="tuner" target="t" source="1"/>)", ""},
+      {R"(<control type="analyzer" target="x" source="17"/>)",
+       "Error loading control x of type analyzer.\n\nError: Analyzer has invalid source."},
+      {R"(<control type="tuner" target="t" source="0"/>)",
+       "Error loading control t of type tuner.\n\nError: Tuner has invalid source."},
+      {R"(<control type="tuner" target="t"/>)",
+       "Error loading control t of type tuner.\n\nError: Could not find required attribute (source)."},
+      {R"(<control type="analyzer" target="x" source="3"/><control type="analyzer" target="y" source="3"/>)",
+       "Error loading control y of type analyzer.\n\nError: Analyzer has duplicate source."},
+      {R"(<control type="tuner" target="x" source="16"/><control type="tuner" target="y" source="16"/>)",
+       "Error loading control y of type tuner.\n\nError: Tuner has duplicate source."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.elements);
+    editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+    EXPECT_EQ(Build(std::string(R"(<layout Background="panel">)") + c.elements + "</layout>"), c.message);
+    EXPECT_TRUE(editor->Placements().empty());
+  }
+  // Each build starts with every source free again.
+  editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+  const std::string one = R"(<layout Background="panel"><control type="analyzer" target="x" source="2"/></layout>)";
+  EXPECT_EQ(Build(one), "");
+  EXPECT_EQ(Build(one), "");
+}
+
+// The "presets" target makes the preset field, whatever the type: it shows
+// the current preset's name of its preset ID.
+TEST_F(Builder, ThePresetsTargetShowsTheCurrentPresetName) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="presets" image="panel"/>)"
+                  R"(<control target="presets" presetid="nosuchid" image="panel"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 2u);
+  auto* field = dynamic_cast<ZPresetNameControl*>(editor->Placements()[0].control);
+  ASSERT_NE(field, nullptr);
+  EXPECT_NE(editor->Placements()[0].scaleX, nullptr);
+  plugin->GetCurrentPresetName(ZString()) = ZString("Wide Hall");
+  EXPECT_EQ(zplatform::ToUtf8(field->ShownText()), "Wide Hall");
+  auto* unknown = dynamic_cast<ZPresetNameControl*>(editor->Placements()[1].control);
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(unknown->PresetID), "nosuchid");
+  EXPECT_EQ(unknown->ShownText(), ZString()) << "an unknown ID shows nothing, never raises while painting";
+}
+
+TEST_F(Builder, TheOversamplingButtonStepsAndAppliesTheChoice) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="Oversampling" image="panel"/></layout>)"), "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* button = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Value, &plugin->Document().Oversampling);
+  plugin->Document().Oversampling.SetValue(1);
+  ZControlNotice notice{nullptr, button};
+  button->Changed.ExecuteImmediately(&notice);
+  EXPECT_EQ(plugin->GetOversamplingFactor(), 2);
+}
+
+TEST_F(Builder, ANoteGeneratorPlaysItsNoteWhileHeld) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control type="generatenote" target="key" note="60" image="panel"/>)"
+                  R"(</layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* key = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->ToggleOnPress && key->ToggleOnRelease && key->PressedLook);
+  plugin->LastNoteChannel = -1;
+  key->Value->SetNormalized(1.0);
+  const ZMIDINote on = editor->GenerateNoteFromControl(*key, 1);
+  EXPECT_EQ(on.Kind, ZMIDINote::kNoteOn);
+  EXPECT_EQ(on.Note, 60);
+  EXPECT_GT(on.Value, 0.99) << "pressed near the top";
+  EXPECT_EQ(plugin->LastNoteChannel, 0) << "the plug-in took the note";
+  key->Value->SetNormalized(0.0);
+  EXPECT_EQ(editor->GenerateNoteFromControl(*key, 1).Kind, ZMIDINote::kNoteOff);
+  EXPECT_EQ(Build(R"(<layout Background="panel"><control type="generatenote" target="key" image="panel"/></layout>)"),
+            "Error loading control key of type generatenote.\n\nError: Could not find required attribute (note).");
+}
+
+TEST_F(Builder, TheBypassButtonSwitchesTheBypassAndTellsTheHost) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="bypass" image="panel"/></layout>)"), "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  const bool before = plugin->Bypass.IsOn();
+  host.Forget();
+  ZControlNotice notice{nullptr, editor->Placements()[0].control};
+  editor->Placements()[0].control->LeftClicked.ExecuteImmediately(&notice);
+  EXPECT_NE(plugin->Bypass.IsOn(), before);
+  const auto calls = host.CallsOf(ZRecordingHost::kBypass);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].value, before ? 0.0 : 1.0);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "gui/controls/ZEnableCaptionButton.h"
+
+#include "gui/controls/ZControl.h"
+#include "settings/ZSettingsNode.h"
+
+ZEnableCaptionButton::ZEnableCaptionButton(bool* value, ZControl* target, uint8_t mode)
+    : value_(value != nullptr ? value : &own_), target_(target), mode_(mode) {
+  Name = ZString("Enable");
+  Content = ZControlContentRef::FromString(Name, 24);
+  Toggle = true;
+  Pressed = *value_;
+  FlagsA = static_cast<uint8_t>((FlagsA | 0x20) & ~0x10);
+  FlagsB = static_cast<uint8_t>(FlagsB | 0x40);
+  StyleByte = 10;
+  Apply();
+  ClickEvent.AddListener(this, &ZEnableCaptionButton::OnClick);
+}
+
+void ZEnableCaptionButton::Apply() {
+  if (target_ == nullptr) return;
+  if (mode_ != 0) {
+    target_->SwitchByte = static_cast<uint8_t>((target_->SwitchByte & ~1u) | (*value_ ? 1u : 0u));
+  } else {
+    target_->SetEnabled(*value_);
+  }
+}
+
+void ZEnableCaptionButton::OnClick(ZControlNotice* notice) {
+  (void)notice;
+  // The realised button toggles itself on the click; the boolean follows.
+  *value_ = !*value_;
+  Pressed = *value_;
+  if (target_ == nullptr) return;
+  Apply();
+  target_->UpdateLayout();
+}
+
+void ZEnableCaptionButton::SaveState(ZDataNode& node) {
+  node.SetAttribute(ZHashedName(Name), ZVariant(int32_t{*value_ ? 1 : 0}));
+}
+
+void ZEnableCaptionButton::LoadState(ZDataNode& node) {
+  if (!node.HasAttribute(ZHashedName(Name))) return;
+  *value_ = node.GetAttribute().GetInt32() != 0;
+  Pressed = *value_;
+  Apply();
+}

@@ -1,0 +1,60 @@
+// The "Enable" switch of an editor panel's caption bar: a caption button
+// whose ticked state switches a target control on and off.
+//
+//   ZEnableCaptionButton(value, target, mode)
+//                 value: the boolean the switch shows and sets (null: one
+//                 of its own, off); target: the control it switches, or
+//                 null (clicks then only toggle the boolean); mode 0: the
+//                 target's enabled state follows the switch, mode 1: only
+//                 bit 0 of the target's switch byte does (the target stays
+//                 usable). The target gets the current state at once.
+//   Apply         the ticked state to the target, without a re-layout
+//   Ticked        the boolean's state
+//   a click       toggles the boolean, applies it and re-lays the target
+//                 out
+//
+// The switch is a stored toggle: its state goes with the window's saved
+// state under its name, "Enable". The target must outlive the switch or
+// be detached with SetTarget(nullptr). User-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ZEvent.h"
+#include "gui/ZCaptionButton.h"
+
+class ZControl;
+
+class ZEnableCaptionButton final : public ZCaptionButton, public ZEventReceiver {
+ public:
+  ZEnableCaptionButton(bool* value, ZControl* target, uint8_t mode);
+
+  void Apply();
+  bool Ticked() const { return *value_; }
+  void SetTarget(ZControl* target) { target_ = target; }
+  ZControl* Target() const { return target_; }
+  uint8_t Mode() const { return mode_; }
+
+  void SetCaptionContent(ZControlContentRef content) override { Content = std::move(content); }
+  uint32_t StateFlags() const override { return stateFlags_; }
+  void SetStateFlags(uint32_t flags) override { stateFlags_ = flags; }
+  void SaveState(ZDataNode& node) override;
+  void LoadState(ZDataNode& node) override;
+
+  // The caption button's flag bytes as the style reads them: flags A bit
+  // 0 visible, 1 enabled, 4 enabled only while the window's switch is on
+  // (cleared here: the switch itself stays usable), 5 stored toggle;
+  // flags B bit 6 marks an enable switch; the style byte 10.
+  uint8_t FlagsA = 0xD3;
+  uint8_t FlagsB = 0x01;
+  uint8_t StyleByte = 0;
+
+ private:
+  void OnClick(ZControlNotice* notice);
+
+  bool own_ = false;
+  bool* value_;
+  ZControl* target_;
+  uint8_t mode_;
+  uint32_t stateFlags_ = 0;
+};

@@ -1,0 +1,34 @@
+// The panel's "presets" field: a button showing the current preset of
+// its preset ID (the layout's "presetid", empty for the whole product).
+//
+//   ReadTemplate  the button's reading, then "presetid"
+//   painting      the button, then "folder / name" (the folder only with
+//                 the descriptor's "presetfoldersshow" and an empty ID),
+//                 in the template's font and colour, one line centred
+//   a click       Alt with a preset ID: that ID's macros randomized (Ctrl:
+//                 small steps). A plain click opens the preset folder
+//                 window once the plug-in has one; until then nothing
+//
+// User-interface thread.
+#pragma once
+
+#include "core/ZString.h"
+#include "gui/editor/templates/ZButtonTemplate.h"
+
+class CustomPlugin;
+
+class ZPresetNameControl final : public ZButtonTemplate {
+ public:
+  ZPresetNameControl(ZControl* parent, const ZString& name, CustomPlugin& plugin);
+
+  void ReadTemplate(ZDataNode& element, ZImageRegistry* registry) override;
+  void PaintContent(ZControlDrawer& drawer) override;
+  void OnClick(ZPoint point) override;
+  // What the field shows now.
+  ZString ShownText() const;
+
+  ZString PresetID;
+
+ private:
+  CustomPlugin* plugin_;
+};

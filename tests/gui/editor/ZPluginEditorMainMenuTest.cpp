@@ -1,0 +1,245 @@
+// The product editor's main menu, headless: a recording menu stands in
+// for the pop-up window, lists what the editor adds and picks an entry.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZException.h"
+#include "graphics/ZBitmap.h"
+#include "graphics/ZColorFilter.h"
+#include "graphics/ZImageRegistry.h"
+#include "gui/ZMessageBox.h"
+#include "gui/ZPopupMenu.h"
+#include "gui/ZSettingsClipboard.h"
+#include "gui/ZStdIconTable.h"
+#include "gui/editor/ZEditorPopupMenu.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "params/multi/ZMultiParameter.h"
+#include "system/ZFile.h"
+#include "system/ZPlatformText.h"
+#include "tests/product/ZProductPresetFixture.h"
+
+namespace plugin_editor_main_menu_test {
+namespace {
+
+// What the editor added, one line per entry ("caption|icon|id", "-").
+std::vector<std::string> entries;
+int64_t pick = -1;
+
+class RecordingMenu final : public ZPopupMenu {
+ public:
+  void AddItem(const ZString& caption, const ZString&, int32_t icon, int64_t id) override {
+    entries.push_back(zplatform::ToUtf8(caption) + "|" + ZStdIconTable::Name(icon) + "|" + std::to_string(id));
+  }
+  void AddSeparator() override { entries.push_back("-"); }
+  int64_t RunModal() override { return pick; }
+  void AddDescribedItem(const ZString&, const ZString&, int32_t, int64_t) override {}
+  int32_t Count() const override { return static_cast<int32_t>(entries.size()); }
+  void Show() override {}
+};
+
+std::vector<std::string> opened;
+
+class MainMenu : public PresetFixture {
+ protected:
+  void SetUp() override {
+    PresetFixture::SetUp();
+    entries.clear();
+    opened.clear();
+    pick = -1;
+    ZPopupMenu::InstallMaker([](ZControl&) -> std::unique_ptr<ZPopupMenu> { return std::make_unique<RecordingMenu>(); });
+    ZFile::SetOpenerObserver([](const ZString& target) { opened.push_back(zplatform::ToUtf8(target)); });
+    ZBitmap bitmap(1200, 1200);
+    bitmap.Fill(ZColor(0xFF303030u));
+    const ZString path = zplatform::FromUtf8(folder.Path("plugin.png"));
+    bitmap.SavePNGFile(path);
+    auto* entry = new ZImageEntry;
+    entry->InitFromFile(path, ZColorFilter());
+    registry.Add(ZString("plugin"), entry);
+    editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
+    editor->LoadBackground(ZString("plugin"), &registry);
+  }
+  void TearDown() override {
+    // The global switches as the other tests expect them.
+    ZGuiSettings::OpenGLMode = gpu_;
+    ZAudioPlugin::SleepOnSilenceEnabled = sleep_;
+    editor.reset();
+    ZFile::SetOpenerObserver(nullptr);
+    ZPopupMenu::InstallMaker(nullptr);
+    PresetFixture::TearDown();
+  }
+  std::vector<std::string> Show(int64_t chosen = -1) {
+    entries.clear();
+    pick = chosen;
+    editor->ShowMainMenu();
+    return entries;
+  }
+
+  ZImageRegistry registry;
+  std::unique_ptr<ZPluginEditor> editor;
+  const int32_t gpu_ = ZGuiSettings::OpenGLMode.load();
+  const bool sleep_ = ZAudioPlugin::SleepOnSilenceEnabled.load();
+};
+
+TEST_F(MainMenu, TheProductsMenuListsItsEntriesInOrder) {
+  ZGuiSettings::OpenGLMode = 1;
+  ZAudioPlugin::SleepOnSilenceEnabled = false;
+  plugin->MaySleep = false;
+  plugin->Document().Oversampling.SetValue(2);
+  Macro(8).Value.SetQuietly(0.49);
+  Macro(9).Value.SetQuietly(0.5);
+  Macro(10).Value.SetQuietly(1.0);
+  const std::vector<std::string> expected = {
+      zplatform::ToUtf8(Macro(8).Name) + "|checkboxoff|1000",
+      zplatform::ToUtf8(Macro(9).Name) + "|checkboxon|1001",
+      zplatform::ToUtf8(Macro(10).Name) + "|checkboxon|1002",
+      "Oversampling OFF|checkboxoff|2000",
+      "Oversampling 2x|checkboxoff|2001",
+      "Oversampling 4x|checkboxon|2002",
+      "Oversampling 8x|checkboxoff|2003",
+      "-",
+      "50%|zoomout|0",
+      "75%|zoomout|1",
+      "100%|zoomdefault|2",
+      "150%|zoomin|3",
+      "200%|zoomin|4",
+      "Copy settings|clipboardcopy|220",
+      "Paste settings|clipboardpaste|221",
+      "Save screenshot|save|210",
+      "-",
+      "WWW|www|200",
+      "Documentation|help|201",
+      "Contact support|mail|202",
+      "Open presets folder|directory|203",
+      "Version: 1.5|www|200",
+      "-",
+      "GPU acceleration|checkboxon|300",
+  };
+  EXPECT_EQ(Show(), expected);
+  EXPECT_EQ(zplatform::ToUtf8(Macro(8).Name), "Link");
+
+  // The sleep entries show only with the option; the status only while
+  // the switch is on.
+  plugin->MaySleep = true;
+  std::vector<std::string> shown = Show();
+  ASSERT_EQ(shown.size(), expected.size() + 1);
+  EXPECT_EQ(shown.back(), "Intelligent sleep on silence|checkboxoff|301");
+  ZAudioPlugin::SleepOnSilenceEnabled = true;
+  shown = Show();
+  ASSERT_EQ(shown.size(), expected.size() + 2);
+  EXPECT_EQ(shown[shown.size() - 2], "Intelligent sleep on silence|checkboxon|301");
+  EXPECT_EQ(shown.back().rfind("Current status: ", 0), 0u) << shown.back();
+  ZAudioPlugin::SleepOnSilenceEnabled = false;
+}
+
+TEST_F(MainMenu, MenuItemsOfTheDescriptorDecideTheTopBlock) {
+  ZDataDocument& d = plugin->Document();
+  while (ZDataNode* item = d.FindSubItem(ZString("menu"))) item->RemoveAndDelete();
+  EXPECT_EQ(Show().front(), "50%|zoomout|0") << "no menu items: the sizes first, no separator";
+  d.AppendSubItem(ZString("menu"))->SetAttribute(ZHashedName("target"), ZVariant(ZString("Oversampling")));
+  d.AppendSubItem(ZString("menu"))->SetAttribute(ZHashedName("target"), ZVariant(ZString("-3")));
+  d.AppendSubItem(ZString("menu"))->SetAttribute(ZHashedName("target"), ZVariant(ZString("99")));
+  const std::vector<std::string> shown = Show();
+  int32_t ticked = 0;
+  for (size_t i = 0; i < 4; ++i) ticked += shown[i].find("|checkboxon|") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(shown[0], "Oversampling OFF|" + std::string(ticked == 1 && d.Oversampling.Value() == 0 ? "checkboxon" : "checkboxoff") + "|2000");
+  EXPECT_EQ(ticked, 1) << "exactly one oversampling entry ticked";
+  EXPECT_EQ(shown[4], "-") << "numbers outside the macro list are left out";
+}
+
+TEST_F(MainMenu, ChoosingEntriesCarriesThemOut) {
+  Show(3);
+  EXPECT_EQ(editor->Width(), 900) << "150% of the 1200 picture at DPI 1";
+  EXPECT_EQ(editor->Height(), 900);
+  Show(4);
+  EXPECT_EQ(editor->Width(), 1200);
+
+  Macro(8).Value.SetQuietly(0.49);
+  Show(1000);
+  EXPECT_EQ(Macro(8).GetValue(), 1.0);
+  Show(1000);
+  EXPECT_EQ(Macro(8).GetValue(), 0.0);
+
+  plugin->Document().Oversampling.SetValue(0);
+  host.SetSampleRate(48000.0);
+  host.UpdateSetup(false);
+  const int32_t before = plugin->GetLatency();
+  host.Forget();
+  Show(2002);
+  EXPECT_EQ(plugin->Document().Oversampling.Value(), 2);
+  EXPECT_EQ(plugin->GetOversamplingFactor(), 4);
+  ASSERT_FALSE(host.latencies.empty());
+  EXPECT_EQ(host.latencies.back(), plugin->GetLatency()) << "the 4x latency is reported";
+  EXPECT_NE(host.latencies.back(), before);
+
+  Show(200);
+  Show(203);
+  ASSERT_EQ(opened.size(), 1u) << "the version check has no address here; the folder opens";
+  EXPECT_EQ(opened[0], zplatform::ToUtf8(plugin->GetPresetFolder(ZString(), false)));
+
+  ZGuiSettings::OpenGLMode = 1;
+  Show(300);
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 0);
+  Show(300);
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
+}
+
+TEST_F(MainMenu, SettingsGoThroughTheClipboardAndABadPasteChangesNothing) {
+  Macro(0).Value.SetQuietly(0.25);
+  Show(220);
+  Macro(0).Value.SetQuietly(0.75);
+  Show(221);
+  EXPECT_NEAR(Macro(0).GetValue(), 0.25, 1e-9);
+
+  static std::vector<std::string> shown;
+  shown.clear();
+  ZMessageBox::Install([](ZControl*, const ZString& message, const ZString&) {
+    shown.push_back(zplatform::ToUtf8(message));
+  });
+  ZSettingsClipboard::PutText(ZString("not a settings text <"));
+  Macro(0).Value.SetQuietly(0.75);
+  Show(221);
+  ZMessageBox::Install(nullptr);
+  EXPECT_EQ(shown.size(), 1u) << "the error is shown";
+  EXPECT_NEAR(Macro(0).GetValue(), 0.75, 1e-9) << "and nothing changed";
+}
+
+TEST_F(MainMenu, AScreenshotNameWithoutExtensionGetsPng) {
+  const auto path = [](const char* chosen) {
+    return zplatform::ToUtf8(ZPluginEditor::ScreenshotPath(zplatform::FromUtf8(chosen)));
+  };
+  EXPECT_EQ(path("/tmp/Shot"), "/tmp/Shot.png");
+  EXPECT_EQ(path("/tmp/Shot.PNG"), "/tmp/Shot.PNG");
+  EXPECT_EQ(path("/tmp/shot.jpg"), "/tmp/shot.jpg");
+  // Without a window there is no picture: the error is shown, no file made.
+  static std::vector<std::string> shown;
+  shown.clear();
+  ZMessageBox::Install([](ZControl*, const ZString& message, const ZString&) {
+    shown.push_back(zplatform::ToUtf8(message));
+  });
+  Show(210);
+  ZMessageBox::Install(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"The editor's picture could not be captured."}));
+}
+
+// The editor's own menu keeps a separator only after an entry, once; with
+// no window system its run ends as a dismissal.
+TEST_F(MainMenu, TheEditorsMenuPlacesSeparatorsAfterEntriesOnly) {
+  ZEditorPopupMenu menu(*editor);
+  menu.AddSeparator();
+  menu.AddItem(ZString("50%"), ZString(), 83, 0);
+  menu.AddSeparator();
+  menu.AddSeparator();
+  menu.AddItem(ZString("WWW"), ZString(), 95, 200);
+  ASSERT_EQ(menu.Count(), 2);
+  EXPECT_TRUE(menu.SeparatorAfter(0));
+  EXPECT_FALSE(menu.SeparatorAfter(1));
+  EXPECT_EQ(menu.RunModal(), -1);
+  EXPECT_EQ(menu.ChosenId(), -1);
+}
+
+}  // namespace
+}  // namespace plugin_editor_main_menu_test
