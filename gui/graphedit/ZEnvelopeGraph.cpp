@@ -94,12 +94,15 @@ void ZEnvelopeGraph::LoadState(ZDataNode& node) {
 }
 
 int32_t ZEnvelopeGraph::Metric(ZGraphView& view, int32_t n) {
+  // The graph's own sizes: the style's metric table numbers its entries
+  // for other controls (content borders, layout spaces), so only its
+  // scaling applies here. 2 segment radius, 3 point radius and bar height,
+  // 4 handle radius, 6 point radius of hits, 8 bar half width, 10 cap height.
+  static constexpr int32_t kSizes[11] = {0, 0, 3, 4, 5, 0, 5, 0, 6, 0, 10};
+  const int32_t size = n >= 0 && n <= 10 ? kSizes[n] : 0;
   ZGraphEditor* editor = GeometryEditor(view);
   ZStyles* style = editor != nullptr ? editor->GetStyle() : nullptr;
-  if (style != nullptr) return style->GetMetric(n);
-  // Sizes for a graph shown without a styled editor.
-  static constexpr int32_t kFallback[11] = {0, 0, 3, 4, 5, 0, 5, 0, 5, 0, 10};
-  return n >= 0 && n <= 10 ? kFallback[n] : 0;
+  return style != nullptr ? style->ScaleX(size) : size;
 }
 
 // --- geometry

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "core/ZLock.h"
 #include "dsp/envelope/ZEnvelope.h"
+#include "dsp/envelope/ZEnvelopeCurve.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
@@ -308,6 +311,44 @@ TEST(ZEnvelopeGraph, BindingAndState) {
   EXPECT_DOUBLE_EQ(back.Envelope()->Point(0).y, 0.1);
   EXPECT_DOUBLE_EQ(back.Envelope()->Point(1).y, 0.9);
   EXPECT_DOUBLE_EQ(back.Envelope()->Point(1).SmoothX1, 0.5);
+}
+
+}  // namespace
+}  // namespace envelope_graph_test
+
+namespace envelope_graph_test {
+namespace {
+
+// The audio thread's use beside a user dragging: it compiles with
+// TryCompile (never waiting) 100 000 times and evaluates what it got,
+// which must always be a whole point list: every value inside the range.
+TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
+  Fixture f;
+  for (int32_t i = 0; i <= 8; ++i) f.Add(i / 8.0, 0.5);
+  std::atomic<bool> torn{false};
+  std::atomic<int32_t> compiled{0};
+  std::thread audio([&] {
+    ZEnvelopeCurve curve;
+    curve.ReserveFor(64);
+    for (int32_t k = 0; k < 100000; ++k) {
+      if (curve.TryCompile(f.E(), false, false)) compiled.fetch_add(1, std::memory_order_relaxed);
+      const double v = curve.Evaluate((k % 101) / 100.0);
+      if (!(v >= -1e-9 && v <= 1.0 + 1e-9)) torn.store(true);
+    }
+  });
+  for (int32_t round = 0; round < 200; ++round) {
+    const double y = (round % 10) / 10.0;
+    f.Send(Event::kLeftDown, f.At(0.5, 0.5));
+    f.Send(Event::kMove, f.At(0.5, y), Event::kLeftButton);
+    f.Send(Event::kMove, f.At(0.5, 0.5), Event::kLeftButton);
+    f.Send(Event::kLeftUp, f.At(0.5, 0.5));
+    f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
+    f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
+  }
+  audio.join();
+  EXPECT_FALSE(torn.load());
+  EXPECT_GT(compiled.load(), 0);
+  EXPECT_EQ(f.E().Count(), 9);
 }
 
 }  // namespace
