@@ -54,7 +54,11 @@ void ZEnvelopeGraph::Repaint(ZGraphView& view) {
 
 void ZEnvelopeGraph::NotifyPointChanged(int32_t index) {
   if (envelope_ == nullptr) return;
-  envelope_->StepChangeCounter();
+  {
+    // The audio thread's compile reads the counter under the lock.
+    ZLockGuard hold(EnvelopeLock());
+    envelope_->StepChangeCounter();
+  }
   ZEnvelopeChangedPayload payload{nullptr, this, index};
   envelope_->ChangedEvent.ExecuteImmediately(&payload);
 }
@@ -62,6 +66,7 @@ void ZEnvelopeGraph::NotifyPointChanged(int32_t index) {
 void ZEnvelopeGraph::NotifyEdit(PointerState& state) {
   if (envelope_ == nullptr) return;
   if ((OwnFlags & kImmediateNotify) == 0) {
+    ZLockGuard hold(EnvelopeLock());
     envelope_->StepChangeCounter();
     state.changed = true;
     return;
