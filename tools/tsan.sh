@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs of the events, the plug-in object, the modular
-# host, the adapters, the modulators, MIDI learn, the arpeggiator and the
-# product under ThreadSanitizer (build-tsan, nothing else of the tree) and
-# runs their threaded tests only; any report fails the run.
+# host, the adapters, the modulators, MIDI learn, the arpeggiator, the
+# product and the envelope graph under ThreadSanitizer (build-tsan,
+# nothing else of the tree) and runs their threaded tests only; any report
+# fails the run.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

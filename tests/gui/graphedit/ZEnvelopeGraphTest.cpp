@@ -287,10 +287,21 @@ TEST(ZEnvelopeGraph, BindingAndState) {
     EXPECT_EQ(graph.Provider().GetEnvelopeLock(), nullptr);
     graph.CreateOwnEnvelope();  // the outside envelope stays
     EXPECT_NE(graph.Envelope(), &outside);
-    // An owned envelope goes with the next binding (AddressSanitizer
-    // watches for the leak or a double delete).
-    graph.SetEnvelope(new ZEnvelope(), true);
+    // An owned envelope goes with the next binding: its change event
+    // leaves every listener as it is deleted (AddressSanitizer watches for
+    // a leak or a double delete besides).
+    Counter owned, kept;
+    auto* e = new ZEnvelope();
+    const void* ownedEvent = &e->ChangedEvent;
+    e->ChangedEvent.AddListener(&owned, &Counter::OnChanged);
+    outside.ChangedEvent.AddListener(&kept, &Counter::OnChanged);
+    graph.SetEnvelope(e, true);
+    EXPECT_TRUE(owned.IsConnectedTo(static_cast<const ZEventBase*>(ownedEvent)));
     graph.SetEnvelope(&outside, false);
+    EXPECT_FALSE(owned.IsConnectedTo(static_cast<const ZEventBase*>(ownedEvent))) << "the owned envelope was deleted";
+    graph.CreateOwnEnvelope();
+    EXPECT_TRUE(kept.IsConnectedTo(&outside.ChangedEvent)) << "an outside envelope stays";
+    kept.DisconnectAll();
   }
   outside.ResetToLine(0.25, 0.75);  // still alive
 
