@@ -96,3 +96,30 @@ struct ZEnvelopePoint {
 // of the smoothing types ("Mode 1", "Mode 2").
 const ZKeywordTable& EnvelopePointTypeNames();
 const ZKeywordTable& EnvelopeSmoothingTypeNames();
+
+// What an editor may do with the segment after a point of each type, by
+// type index: bit 0x01 its X curvature (cx) is adjustable, 0x02 its Y
+// curvature (c), 0x04 its handle lies on the curve rather than between
+// the two points. With the help text the editors show for the type.
+struct ZEnvelopePointTypeInfo {
+  uint8_t flags;
+  const char* help;
+};
+inline constexpr uint8_t kPointTypeCurvatureX = 0x01;
+inline constexpr uint8_t kPointTypeCurvatureY = 0x02;
+inline constexpr uint8_t kPointTypeHandleOnCurve = 0x04;
+inline constexpr ZEnvelopePointTypeInfo ZEnvelopePointTypes[kEnvelopePointTypeCount] = {
+    {6, "A curve bent by one amount, the bend following the curve."},
+    {6, "A curve bent by one amount, steeper at its ends."},
+    {6, "A curve bent by one amount, flatter at its ends."},
+    {3, "A curve through a free control point: both its X and Y can be moved."},
+    {6, "An S-shaped curve bent by one amount."},
+    {6, "An S-shaped curve bent by one amount, with a sharper middle."},
+    {4, "A smooth curve whose handle rides on the curve."},
+    {4, "A smoother curve whose handle rides on the curve."},
+    {2, "Stairs: the amount sets the number of steps."},
+    {2, "Pulses: the amount sets the number of pulses."},
+    {2, "Saw teeth: the amount sets the number of teeth."},
+    {2, "Triangles: the amount sets the number of triangles."},
+    {2, "Sines: the amount sets the number of periods."},
+};

@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "gui/controls/ZControl.h"
+#include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
@@ -111,6 +113,41 @@ TEST_F(GraphEditorInput, AWheelNotchZoomsInAndAnAltDragZoomsToTheRectangle) {
   EXPECT_NEAR(editor_->XEnd.Get(), 0.7, 0.01);
   EXPECT_NEAR(editor_->YStart.Get(), 0.4, 0.01);
   EXPECT_NEAR(editor_->YEnd.Get(), 0.6, 0.01);
+}
+
+// A five-point envelope with curved segments, smoothing, a selected and a
+// locked point, filled below, as the window shows it.
+TEST_F(GraphEditorInput, AnEnvelopeGraphShowsItsCurveHandlesAndBars) {
+  ASSERT_NE(editor_, nullptr);
+  ZEnvelopeGraph graph;
+  graph.OwnFlags |= ZEnvelopeGraph::kFillBelow;
+  ZEnvelope& e = *graph.Envelope();
+  struct Row {
+    double x, y, c;
+    int32_t type;
+    double smoothing;
+    uint8_t extra;
+  } const rows[] = {{0.0, 0.1, 0.0, kPointMode2, 0.0, ZEnvelopePoint::kFixedXY},
+                    {0.25, 0.8, 0.5, kPointMode2, 0.6, 0},
+                    {0.5, 0.4, -0.6, kPointFree1, 0.0, ZEnvelopePoint::kSelected},
+                    {0.75, 0.7, 0.0, kPointSmooth1, 0.3, 0},
+                    {1.0, 0.2, 0.0, kPointMode2, 0.0, ZEnvelopePoint::kLocked}};
+  for (const Row& r : rows) {
+    ZEnvelopePoint p(r.x, r.y, r.c);
+    p.Type = r.type;
+    p.cx = r.type == kPointFree1 ? 0.4 : 0.0;
+    p.SmoothX1 = r.smoothing;
+    p.Flags |= r.extra;
+    e.AddPoint(p);
+  }
+  e.Changed();
+  editor_->AddGraph(&graph, 0);
+  Drain();
+  ZBitmap shot;
+  system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
+  ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "graphedit-envelope.png");
+  editor_->RemoveGraph(&graph);
 }
 
 }  // namespace x11_graph_editor_input_test
