@@ -168,7 +168,8 @@ void ZPluginEditor::SaveScreenshot() {
   // Captured before the dialog covers the editor.
   ZBitmap picture;
   if (!CaptureBitmap(picture)) throw ZException(ZString("The editor's picture could not be captured."));
-  const std::vector<ZFileFilter> filters{{ZString("PNG files"), ZString("png")}};
+  ZFileFilterList filters;
+  filters.Add(ZString("PNG files"), ZString("png"));
   const std::optional<ZChosenFile> chosen =
       ZFileChooser::Choose(this, true, ZString("Save screenshot"), ZString("SaveScreenshot"), filters);
   if (!chosen) return;
