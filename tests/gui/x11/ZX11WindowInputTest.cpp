@@ -566,6 +566,10 @@ class RoutedInputTest : public WindowInputTest {
 
 TEST_F(RoutedInputTest, ARealClickOnAChildClicksItOnceAndARealTabMovesTheFocus) {
   OpenRouted();
+  // The GUI tick runs the deferred notices when it is due, in any pump;
+  // on a loaded machine one falls between the release and the count. Held
+  // still, the click stays pending until the test runs it.
+  scope_.Gui().Stop();
   MoveTo(origin_.x + 30, origin_.y + 30);
   Click();
   EXPECT_EQ(first_->LeftClicked.PendingCount(), 1);
