@@ -130,6 +130,9 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
   }
   button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
   result.control = button;
+  // Scaled with the panel as every template is.
+  result.scaleX = &button->ScaleX;
+  result.scaleY = &button->ScaleY;
   return result;
 }
 
