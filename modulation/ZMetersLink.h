@@ -7,7 +7,7 @@
 class ZCriticalSection;
 class ZTimeGraph;
 
-struct ZMeters {
+struct ZMetersLink {
   ZTimeGraph* Graph = nullptr;
   ZCriticalSection* GraphLock = nullptr;
   bool Active = false;
