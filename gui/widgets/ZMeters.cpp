@@ -45,7 +45,7 @@ int32_t TrackerSize(double rate) {
 
 }  // namespace
 
-ZMeters::ZMeters() : held_(ZString("Meters")) { SetStatic(true); }
+ZMeters::ZMeters() { SetStatic(true); }
 
 ZMeters::~ZMeters() = default;
 
@@ -155,19 +155,10 @@ void ZMeters::ApplySettings() {
 }
 
 void ZMeters::Store(const ZStoreContext& context) {
-  ZDataNode& node = *context.node;
   if (!IsGuiBuilt()) {
     // Settings that arrive before the GUI are held whole and handed back
     // as they came, so that a save in between loses nothing.
-    if (context.IsSaving()) {
-      if (!holdsNode_) return;
-      const ZString name = node.Name();
-      node.Assign(held_);
-      node.SetName(name);
-    } else {
-      held_.Assign(node);
-      holdsNode_ = true;
-    }
+    held_.Store(context);
     return;
   }
   double seconds = secondsPerPixel_;

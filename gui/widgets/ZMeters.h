@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "gui/ZTimeGraph.h"
-#include "settings/ZSettingsNode.h"
+#include "settings/ZHeldNode.h"
 
 class ZControl;
 class ZPitchTracker;
@@ -100,7 +100,7 @@ class ZMeters : public ZTimeGraph {
   void SetFirstChannel(int32_t channel) { firstChannel_ = channel; }
   double MetersSampleRate() const { return rate_; }
   ZPitchTracker* PitchTracker() const { return pitchTracker_.get(); }
-  bool HoldsNode() const { return holdsNode_; }
+  bool HoldsNode() const { return held_.held; }
 
  private:
   bool IsLive() const;
@@ -116,8 +116,7 @@ class ZMeters : public ZTimeGraph {
   bool detectSecondsPerPixel_ = false;
   int32_t tempoSyncValue_ = 0;
   double guides_[4] = {1.0, 1.0, 1.0, 1.0};
-  ZDataNode held_;
-  bool holdsNode_ = false;
+  ZHeldNode held_;
   // Flags the audio thread reads.
   bool guiBuilt_ = false;
   bool paused_ = false;
