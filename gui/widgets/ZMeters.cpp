@@ -4,6 +4,7 @@
 
 #include "dsp/pitch/ZPitchTracker.h"
 #include "gui/controls/ZControl.h"
+#include "plugin/ZAudioPlugin.h"
 #include "settings/ZStoreArrays.h"
 #include "settings/ZStoreValues.h"
 
@@ -44,6 +45,21 @@ int32_t TrackerSize(double rate) {
 }
 
 }  // namespace
+
+class ZMeters::MeterLock {
+ public:
+  explicit MeterLock(ZAudioPlugin* plugin) : plugin_(plugin) {
+    if (plugin_ != nullptr) plugin_->LockMeters();
+  }
+  ~MeterLock() {
+    if (plugin_ != nullptr) plugin_->UnlockMeters();
+  }
+  MeterLock(const MeterLock&) = delete;
+  MeterLock& operator=(const MeterLock&) = delete;
+
+ private:
+  ZAudioPlugin* plugin_;
+};
 
 ZMeters::ZMeters() { SetStatic(true); }
 
@@ -97,6 +113,7 @@ void ZMeters::SetWidth(int32_t channels, double sampleRate) {
 
 void ZMeters::Update() {
   if (rate_ >= 1) {
+    const MeterLock lock(lockOwner_);
     // Each meter's set-up holds its busy flag while it resizes: the audio
     // thread skips that meter meanwhile.
     for (int32_t i = 0; i < MeterCount(); ++i) MeterAt(i)->Setup(ChannelCount(), rate_);
@@ -124,6 +141,7 @@ void ZMeters::ConfigurePitchTracker() {
 }
 
 void ZMeters::Reset() {
+  const MeterLock lock(lockOwner_);
   for (int32_t i = 0; i < MeterCount(); ++i) MeterAt(i)->Reset();
   RepaintEditors();
 }

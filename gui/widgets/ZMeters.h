@@ -16,7 +16,9 @@
 // Threads: NeedsFeed, NeedsProcessing and IsEnabled are asked by the audio
 // thread every block; they read flags written whole (ZSharedValue.h) and
 // take no lock, allocate nothing and throw nothing. Everything else runs on
-// the user-interface thread.
+// the user-interface thread; Update (which may allocate) and Reset hold the
+// owner's meter lock, which the audio thread only tries, and each meter's
+// set-up its busy flag.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "gui/ZTimeGraph.h"
 #include "settings/ZHeldNode.h"
 
+class ZAudioPlugin;
 class ZControl;
 class ZPitchTracker;
 
@@ -74,6 +77,10 @@ class ZMeters : public ZTimeGraph {
   // Another consumer keeps the meters running while the editor is hidden.
   void SetExternalView(bool present) { StoreShared(externalView_, present); }
 
+  // The plug-in whose meter lock the audio thread tries before it feeds:
+  // held here while the meters are resized or reset. Not owned.
+  void SetLockOwner(ZAudioPlugin* plugin) { lockOwner_ = plugin; }
+
   // The editor that shows the traces (null without one); not owned.
   ZControl* TimeGraphEditor() const { return timeGraphEditor_; }
   void SetTimeGraphEditor(ZControl* editor) { StoreShared(hasEditor_, editor != nullptr), timeGraphEditor_ = editor; }
@@ -107,7 +114,10 @@ class ZMeters : public ZTimeGraph {
   void ApplySamplesPerPixel();
   void ConfigurePitchTracker();
   void RepaintEditors();
+  // The owner's meter lock for a scope (nothing without an owner).
+  class MeterLock;
 
+  ZAudioPlugin* lockOwner_ = nullptr;
   ZControl* repaint_[2] = {nullptr, nullptr};
   ZControl* timeGraphEditor_ = nullptr;
   double rate_ = 0.0;
