@@ -166,6 +166,11 @@ void ZMeters::UpdateDisplay() {
 }
 
 void ZMeters::ApplySettings() {
+  if (IsGuiBuilt() && held_.held) {
+    // What was loaded before the GUI existed takes effect once it does.
+    held_.held = false;
+    Store({0, &held_.node});
+  }
   ApplySamplesPerPixel();
   if (!IsGuiBuilt()) return;
   for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->UpdateAppearance();

@@ -10,8 +10,9 @@
 //   Reset         the peaks of every meter and readout
 //   UpdateDisplay once per block of the owner's control update
 //   Store         while the GUI is not built the node is held whole and
-//                 written back as loaded; otherwise the keys below and
-//                 one sub-node per readout (name + "M") and curve ("T")
+//                 written back as loaded (ApplySettings reads it once the
+//                 GUI is built); otherwise the keys below and one sub-node
+//                 per readout (name + "M") and curve ("T")
 //
 // Threads: NeedsFeed, NeedsProcessing and IsEnabled are asked by the audio
 // thread every block; they read flags written whole (ZSharedValue.h) and

@@ -121,6 +121,11 @@ TEST(ZMetersTest, ANodeLoadedBeforeTheGuiIsWrittenBackIdentical) {
     ZDataNode saved(ZString("ZDynamicsMeters2"));
     Save(meters, saved);
     EXPECT_EQ(Bytes(saved, binary), Bytes(loaded, binary)) << binary;
+    // Once the GUI is built the held settings take effect.
+    meters.SetGuiBuilt(true);
+    meters.ApplySettings();
+    EXPECT_FALSE(meters.HoldsNode());
+    EXPECT_EQ(meters.SecondsPerPixel(), 0.02);
   }
 }
 
