@@ -70,17 +70,18 @@ class ZTimeGraph {
   void SetCursor(int32_t position) { cursor_ = position; }
   int32_t MaximumChannels() const { return kMaximumChannels; }
   int32_t FloorDb() const { return floorDb_; }
-  int32_t ChannelCount() const { return channelCount_; }
-  void SetChannelCount(int32_t channels) { channelCount_ = channels; }
+  // The dynamics module reads it on the audio thread while it feeds.
+  int32_t ChannelCount() const { return LoadShared(channelCount_); }
+  void SetChannelCount(int32_t channels) { StoreShared(channelCount_, channels); }
 
   virtual void SetWidth(int32_t channels, double sampleRate) {
-    channelCount_ = channels < kMaximumChannels ? channels : kMaximumChannels;
+    StoreShared(channelCount_, channels < kMaximumChannels ? channels : kMaximumChannels);
     sampleRate_ = sampleRate;
   }
   double SampleRate() const { return sampleRate_; }
   virtual void Update() {
-    for (int32_t i = 0; i < meters_.Count(); ++i) meters_[i]->Setup(channelCount_, sampleRate_);
-    for (int32_t i = 0; i < readouts_.Count(); ++i) readouts_[i]->SetChannelCount(channelCount_);
+    for (int32_t i = 0; i < meters_.Count(); ++i) meters_[i]->Setup(ChannelCount(), sampleRate_);
+    for (int32_t i = 0; i < readouts_.Count(); ++i) readouts_[i]->SetChannelCount(ChannelCount());
   }
   virtual void UpdateDisplay() {}
   virtual void Store(const ZStoreContext& context) { (void)context; }
@@ -112,7 +113,7 @@ class ZTimeGraph {
   }
   virtual void AddReadout(ZTimeGraphSource* readout) {
     readout->SetOwner(this);
-    readout->SetChannelCount(channelCount_);
+    readout->SetChannelCount(ChannelCount());
     readouts_.Add(readout);
   }
   virtual void AddCurve(ZTimeGraphCurve* curve) {

@@ -13,7 +13,7 @@
 
 #include "modulation/ZADSR.h"
 #include "modulation/ZADSRParameters.h"
-#include "modulation/ZMeters.h"
+#include "modulation/ZMetersLink.h"
 #include "params/ZCurveGraph.h"
 #include "params/ZFormattedParameters.h"
 #include "params/ZFrequencyOffParameters.h"
@@ -69,7 +69,7 @@ struct ZLFOEnvelope {
   ZStoredLogFrequencyOffLowParameter BandPassMin;
   ZStoredLogFrequencyOffHighParameter BandPassMax;
   ZFormattedParameter BandPassQ;
-  ZMeters Meters;
+  ZMetersLink Meters;
   ZDecibelGraphSource LevelSource;
   ZLinearGraphSource ValueSource;
   ZRangeGraphSource RangeSource;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "modulation/ZMeters.h"
+#include "modulation/ZMetersLink.h"
 #include "params/ZCurveGraph.h"
 #include "params/ZFormattedParameters.h"
 #include "params/ZFrequencyOffParameters.h"
@@ -42,7 +42,7 @@ struct ZLFOFollower {
   ZStoredLogFrequencyOffLowParameter BandPassMin;
   ZStoredLogFrequencyOffHighParameter BandPassMax;
   ZFormattedParameter BandPassQ;
-  ZMeters Meters;
+  ZMetersLink Meters;
   ZDecibelGraphSource LevelSource;
   ZLinearGraphSource ValueSource;
   ZRangeGraphSource RangeSource;

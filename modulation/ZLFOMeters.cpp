@@ -66,7 +66,7 @@ void ZLFO::FeedEnvelopeSilence(int32_t n) {
 void ZLFO::SetupMeterGraphs() {
   ZAudioPlugin& owner = Plugin();
   const double rate = owner.ProcessingRate();
-  for (ZMeters* meters : {&Follower.Meters, &Envelope.Meters}) {
+  for (ZMetersLink* meters : {&Follower.Meters, &Envelope.Meters}) {
     meters->GraphLock = &owner.GUILock;
     ZLockRefGuard guard(owner.GUILock);
     if (meters->Graph == nullptr) continue;

@@ -267,6 +267,7 @@ void LfoStoreAudioEnvelopeKeys(const ZStoreContext& context, ZLFOEnvelope& e, bo
   StoreBool(context, ZHashedName("Project"), e.Project, true);
   LfoStoreNumber(context, "PhaseShift", e.PhaseShift, kLfoStoredPhase);
   LfoStoreNumber(context, "IntervalSize", e.IntervalSize, kLfoStoredInterval);
+  StoreMetersLink(context, e.Meters);
 }
 
 // The MIDI channel, the note range and the envelope generator keep theirs.
@@ -349,9 +350,10 @@ void LfoStoreDetectorPages(const ZStoreContext& context, ZLFO& lfo) {
     follower = envelope->GetAttribute().GetBool();
     lfo.Mode = follower ? kLFOFollower : kLFOShape;
   }
-  if (follower)
+  if (follower) {
     LfoStoreFollowerPage(e, lfo.Follower);
-  else if (reading)
+    StoreMetersLink(e, lfo.Follower.Meters);
+  } else if (reading)
     LfoResetFollowerPage(lfo.Follower);
 
   if (lfo.Mode == kLFOFollower || lfo.Mode == kLFOEnvelope) {

@@ -103,6 +103,9 @@ class ZTimeGraphSource : public ZTimeGraphItem {
   explicit ZTimeGraphSource(const ZString& name) : ZTimeGraphItem(name) {}
 
   void UpdateAppearance() override {}
+  // The readout's texts refreshed from its meter, each block while the
+  // meters are displayed (the GUI's panel of the readout does it).
+  virtual void UpdateTexts() {}
 
   // The meter's readout level or maximum; 0 without a meter.
   double ReadoutValue() const;

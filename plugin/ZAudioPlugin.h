@@ -913,8 +913,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
                                       int32_t channels);
   virtual void FeedLevelMeter(ZAudioPlugin* reporter, const float* const* levels, int32_t samples,
                               int32_t channels);
-  // The meter lock is only ever tried: meter data wait for nobody.
+  // The audio thread only ever tries the meter lock: meter data wait for
+  // nobody. The user-interface thread waits for it (LockMeters) while it
+  // resizes or resets the meters, and a block meanwhile skips its feed.
   bool TryLockMeters() { return meterLock_.Lock(false, 0, false); }
+  void LockMeters() { meterLock_.Lock(true, 0, false); }
   void UnlockMeters() { meterLock_.Unlock(0); }
   // Fired at once when the plug-in's name is changed (payload: this plug-in).
   ZEvent<ZPluginEventPayload> OnRenamed;

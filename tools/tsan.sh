@@ -43,4 +43,4 @@ run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR
 run "$here/$dir/tests/gui_tests" --gtest_filter='ZEnvelopeGraphThreads.*'
 run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
 run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
-run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*'
+run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'

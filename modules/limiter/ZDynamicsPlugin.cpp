@@ -392,8 +392,18 @@ void ZDynamicsPlugin::Store(const ZStoreContext& context) {
     if (ReleaseMode >= ZDynamicsSettings::kCustom)
       StoreSubItem(shapes, "CustomReleaseShape", [&](const ZStoreContext& c) { Engine.releaseShape.Store(c, false); });
   });
-  if (meterDisplay_ && Meters != nullptr)
-    StoreSubItem(context, "ZDynamicsMeters2", [&](const ZStoreContext& c) { Meters->Store(c); });
+  if (meterDisplay_)
+    StoreSubItem(context, "ZDynamicsMeters2", [&](const ZStoreContext& c) { StoreMeters(c); });
+}
+
+// Without the GUI's time graph the loaded node is held and written back as
+// it came, so that a save before the editor opens loses nothing.
+void ZDynamicsPlugin::StoreMeters(const ZStoreContext& context) {
+  if (Meters != nullptr) {
+    Meters->Store(context);
+  } else {
+    heldMeters_.Store(context);
+  }
 }
 
 int32_t ZDynamicsPlugin::ConstructVoiceState(void* memory) {

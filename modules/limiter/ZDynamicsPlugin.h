@@ -45,6 +45,7 @@
 #include "params/ZUnitParameters.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZVoiceState.h"
+#include "settings/ZHeldNode.h"
 
 class ZDynamicsGainSource;
 class ZTimeGraph;
@@ -148,9 +149,12 @@ class ZDynamicsPlugin : public ZAudioPlugin {
 
  private:
   void LatencyParameterChanged(ZParameterEventPayload*);
+  void StoreMeters(const ZStoreContext& context);
 
   bool relative_ = false;
   bool meterDisplay_ = false;
+  // "ZDynamicsMeters2" as loaded while no time graph was attached.
+  ZHeldNode heldMeters_;
   double threshold_ = 1.0;
   double lastSaturation_ = 0.0;
   // The plain mode's ceiling in dB (NaN until the first block) and its gain.

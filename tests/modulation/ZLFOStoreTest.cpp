@@ -20,6 +20,7 @@
 #include "params/multi/ZLinkRangeParameter.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
+#include "system/ZBlockStream.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"
 #include "tests/support/TempFolder.h"
 
@@ -288,7 +289,7 @@ TEST(ZLFOStore, APluginWithoutInputNeitherWritesNorReadsTheDetectorKeys) {
   ZDataNode node;
   Save(lfo, node);
   EXPECT_EQ(Keys(node), "Frequency Mode ParameterRangesEnabled <MIDIEnvelope> <AudioEnvelope> <Signal> <Sync>");
-  EXPECT_EQ(Keys(*Child(node, "AudioEnvelope")), "Project");
+  EXPECT_EQ(Keys(*Child(node, "AudioEnvelope")), "Project <Meters2>") << "the page's time graph is stored in mode Envelope";
 
   // Detector keys in the document are not read.
   ZDataNode doc;
@@ -613,6 +614,49 @@ TEST(ZLFOStore, StoreParameterOwnDefaultUsesTheParametersDefault) {
   ZDataNode empty;
   StoreParameterOwnDefault({0, &empty}, ZHashedName("T"), p);
   EXPECT_DOUBLE_EQ(Value(p), -40.0);
+}
+
+
+// The page's time graph belongs to the editor: without one, the "Meters2"
+// node loaded is written back byte for byte, in both document forms.
+TEST(ZLFOStore, AMetersNodeLoadedBeforeTheEditorIsWrittenBackIdentical) {
+  struct Case {
+    int32_t mode;
+    const char* page;
+  };
+  for (const Case& c : {Case{kLFOFollower, "Envelope"}, Case{kLFOEnvelope, "AudioEnvelope"}}) {
+    ZModulatorTestPlugin plugin;
+    ZLFO& lfo = plugin.Modulator(0);
+    lfo.Mode = c.mode;
+    ZDataNode doc;
+    Save(lfo, doc);
+    ZDataNode* meters = Child(*Child(doc, c.page), "Meters2");
+    ASSERT_NE(meters, nullptr) << c.page;
+    SetText(*meters, "SecondsPerPixel", "0.02");
+    meters->ProvideSubItem(ZString("OutM"))->SetAttribute(ZHashedName("DisplayMaximum"), ZVariant(1));
+    Load(lfo, doc);
+    ZDataNode again;
+    Save(lfo, again);
+    ZDataNode* written = Child(*Child(again, c.page), "Meters2");
+    ASSERT_NE(written, nullptr);
+    for (bool binary : {false, true}) {
+      ZBlockStream a, b;
+      if (binary) {
+        meters->SaveZbx(a, false);
+        written->SaveZbx(b, false);
+      } else {
+        meters->SaveXml(a, false);
+        written->SaveXml(b, false);
+      }
+      ASSERT_GT(a.GetSize(), 0);
+      std::string bytesA(static_cast<size_t>(a.GetSize()), '\0'), bytesB(static_cast<size_t>(b.GetSize()), '\0');
+      a.Seek(0, 0);
+      b.Seek(0, 0);
+      a.Read(bytesA.data(), a.GetSize());
+      b.Read(bytesB.data(), b.GetSize());
+      EXPECT_EQ(bytesA, bytesB) << c.page << " " << binary;
+    }
+  }
 }
 
 }  // namespace ZLFOStoreTest

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "modules/limiter/ZDynamicsGainSource.h"
 #include "modules/limiter/ZDynamicsPlugin.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
+#include "system/ZBlockStream.h"
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZSignal.h"
 
@@ -307,6 +309,40 @@ TEST(LimiterMeter, GainsBecomeReductionsOnADecadeAxis) {
   fresh.ProcessBlock(nearBlock, 16, 1);
   EXPECT_DOUBLE_EQ(fresh.ChannelLevel(0), 1.0);
   EXPECT_DOUBLE_EQ(fresh.HoldLevel(), 1.0);
+}
+
+// The time graph is the editor's: a state loaded before one is attached
+// keeps its meter node and writes it back byte for byte.
+TEST(LimiterMeter, AMeterNodeLoadedBeforeTheEditorIsWrittenBackIdentical) {
+  auto module = moduletest::MakeWith<ZDynamicsPlugin>(kRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
+  constexpr uint8_t kSave = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+  ZDataNode state;
+  module->Store(ZStoreContext{kSave, &state});
+  ZDataNode* meters = state.ProvideSubItem(ZString("ZDynamicsMeters2"));
+  meters->SetAttribute(ZHashedName("SecondsPerPixel"), ZVariant(0.02));
+  meters->ProvideSubItem(ZString("Gain reductionM"))->SetAttribute(ZHashedName("DisplayMaximum"), ZVariant(1));
+  module->Store(ZStoreContext{ZStoreContext::kHashPrefix, &state});
+  ZDataNode again;
+  module->Store(ZStoreContext{kSave, &again});
+  ASSERT_TRUE(again.HasSubItem(ZString("ZDynamicsMeters2")));
+  const ZDataNode& written = *again.GetSubItem();
+  for (bool binary : {false, true}) {
+    ZBlockStream a, b;
+    if (binary) {
+      meters->SaveZbx(a, false);
+      written.SaveZbx(b, false);
+    } else {
+      meters->SaveXml(a, false);
+      written.SaveXml(b, false);
+    }
+    std::string bytesA(static_cast<size_t>(a.GetSize()), '\0'), bytesB(static_cast<size_t>(b.GetSize()), '\0');
+    a.Seek(0, 0);
+    b.Seek(0, 0);
+    a.Read(bytesA.data(), a.GetSize());
+    b.Read(bytesB.data(), b.GetSize());
+    EXPECT_FALSE(bytesA.empty());
+    EXPECT_EQ(bytesA, bytesB) << binary;
+  }
 }
 
 }  // namespace

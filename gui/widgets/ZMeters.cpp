@@ -1,0 +1,212 @@
+#include "gui/widgets/ZMeters.h"
+
+#include <cmath>
+
+#include "dsp/pitch/ZPitchTracker.h"
+#include "gui/controls/ZControl.h"
+#include "plugin/ZAudioPlugin.h"
+#include "settings/ZStoreArrays.h"
+#include "settings/ZStoreValues.h"
+
+namespace {
+
+bool IsEmptyNode(const ZDataNode& node) { return node.Attributes().Count() == 0 && node.SubItems().Count() == 0; }
+
+// An item's settings in the sub-node named by its name and the suffix:
+// saving removes the sub-node again when it stayed empty; loading visits
+// only a sub-node that exists, and an item without one reads an empty node,
+// so that every key falls back to its default.
+void StoreItem(const ZStoreContext& context, ZTimeGraphItem& item, const char* suffix) {
+  ZString name = item.Name();
+  name.Append(ZString(suffix));
+  if (context.IsSaving()) {
+    ZDataNode* sub = context.node->ProvideSubItem(name);
+    item.Store(context.Nested(sub));
+    if (IsEmptyNode(*sub)) sub->RemoveAndDelete();
+    return;
+  }
+  ZDataNode* sub = context.node->FindSubItem(name);
+  if (sub != nullptr) {
+    item.Store(context.Nested(sub));
+  } else {
+    ZDataNode empty(name);
+    item.Store(context.Nested(&empty));
+  }
+}
+
+// The tracker's block size for a rate: the power of two nearest to
+// 0.0853333333 x rate (about 85 ms of audio).
+int32_t TrackerSize(double rate) {
+  const double n = std::nearbyint(0.0853333333 * rate);
+  if (n < 3) return n < 1 ? 1 : static_cast<int32_t>(n);
+  double b = 4;
+  while (b < n) b *= 2;
+  return static_cast<int32_t>(std::fabs(b - n) < std::fabs(b / 2 - n) ? b : b / 2);
+}
+
+}  // namespace
+
+class ZMeters::MeterLock {
+ public:
+  explicit MeterLock(ZAudioPlugin* plugin) : plugin_(plugin) {
+    if (plugin_ != nullptr) plugin_->LockMeters();
+  }
+  ~MeterLock() {
+    if (plugin_ != nullptr) plugin_->UnlockMeters();
+  }
+  MeterLock(const MeterLock&) = delete;
+  MeterLock& operator=(const MeterLock&) = delete;
+
+ private:
+  ZAudioPlugin* plugin_;
+};
+
+ZMeters::ZMeters() { SetStatic(true); }
+
+ZMeters::~ZMeters() = default;
+
+bool ZMeters::IsLive() const {
+  return LoadShared(guiBuilt_) && !LoadShared(paused_) && LoadShared(enabled_) &&
+         (LoadShared(shown_) || LoadShared(externalView_));
+}
+
+bool ZMeters::NeedsFeed(const ZTimeGraphSource& readout) const {
+  return IsLive() && !(LoadShared(mode_) && LoadShared(hasEditor_)) && readout.IsEnabled();
+}
+
+bool ZMeters::NeedsProcessing(const ZTimeGraphCurve& curve) const {
+  if (!IsLive()) return false;
+  if (LoadShared(processHiddenGraphs_)) return true;
+  if (!LoadShared(mode_) && LoadShared(hasEditor_)) return false;
+  return curve.IsEnabled() && curve.IsVisible();
+}
+
+void ZMeters::SetSecondsPerPixel(double seconds) {
+  // A stored value that is not finite, not above 0 or beyond any display
+  // would make a block length of nothing or of everything: such a value
+  // keeps the default.
+  const bool sane = std::isfinite(seconds) && seconds > 0 && seconds <= kMaximumSecondsPerPixel;
+  secondsPerPixel_ = sane ? seconds : kDefaultSecondsPerPixel;
+  ApplySamplesPerPixel();
+}
+
+void ZMeters::ApplySamplesPerPixel() {
+  // Clamped before the conversion: a large product does not overflow int32.
+  const double samples = std::nearbyint(secondsPerPixel_ * rate_);
+  const double clamped = samples < 1 ? 1 : samples > 2147483647.0 ? 2147483647.0 : samples;
+  SetBlockLength(static_cast<int32_t>(clamped));
+}
+
+void ZMeters::SetTimeOptions(uint8_t options) {
+  timeOptions_ = options;
+  if ((options & kDetectTimeOption) != 0 && pitchTracker_ == nullptr) pitchTracker_ = std::make_unique<ZPitchTracker>();
+}
+
+void ZMeters::SetWidth(int32_t channels, double sampleRate) {
+  const int32_t rest = channels - channelLimit_;
+  firstChannel_ = firstChannel_ > rest ? rest : firstChannel_;
+  firstChannel_ = firstChannel_ < 0 ? 0 : firstChannel_;
+  ZTimeGraph::SetWidth(channels < channelLimit_ ? channels : channelLimit_, sampleRate);
+  rate_ = sampleRate;
+  ApplySamplesPerPixel();
+}
+
+void ZMeters::Update() {
+  if (rate_ >= 1) {
+    const MeterLock lock(lockOwner_);
+    // Each meter's set-up holds its busy flag while it resizes: the audio
+    // thread skips that meter meanwhile.
+    for (int32_t i = 0; i < MeterCount(); ++i) MeterAt(i)->Setup(ChannelCount(), rate_);
+    for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->SetChannelCount(ChannelCount());
+  }
+  ConfigurePitchTracker();
+  RepaintEditors();
+}
+
+void ZMeters::SetChannels(int32_t count, double rate) {
+  SetWidth(count, rate);
+  Update();
+}
+
+void ZMeters::ConfigurePitchTracker() {
+  if ((timeOptions_ & kDetectTimeOption) == 0 || pitchTracker_ == nullptr) return;
+  ZPitchTracker& tracker = *pitchTracker_;
+  tracker.averagingTime = 0.001;
+  tracker.speed = 0.75;
+  tracker.minFrequency = 20.0;
+  if (rate_ < 1) return;
+  const int32_t size = TrackerSize(rate_);
+  if (size != tracker.Size() || std::fabs(tracker.Overlap() - 0.8) >= 1e-10 || tracker.Rate() != rate_)
+    tracker.Setup(0.8, rate_, size);
+}
+
+void ZMeters::Reset() {
+  const MeterLock lock(lockOwner_);
+  for (int32_t i = 0; i < MeterCount(); ++i) MeterAt(i)->Reset();
+  RepaintEditors();
+}
+
+void ZMeters::RepaintEditors() {
+  for (ZControl* editor : repaint_)
+    if (editor != nullptr) editor->Invalidate();
+}
+
+void ZMeters::UpdateDisplay() {
+  if (rate_ < 1) return;
+  if (timeGraphEditor_ != nullptr) {
+    StoreShared(shown_, timeGraphEditor_->IsDisplayed());
+  }
+  if (!IsLive()) return;
+  const bool editor = timeGraphEditor_ != nullptr;
+  if (!editor || IsMode())
+    for (int32_t i = 0; i < CurveCount(); ++i) CurveAt(i)->UpdateDisplay();
+  if (!(editor && IsMode()))
+    for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->UpdateTexts();
+  RepaintEditors();
+}
+
+void ZMeters::ApplySettings() {
+  if (IsGuiBuilt() && held_.held) {
+    // What was loaded before the GUI existed takes effect once it does.
+    held_.held = false;
+    Store({0, &held_.node});
+  }
+  ApplySamplesPerPixel();
+  if (!IsGuiBuilt()) return;
+  for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->UpdateAppearance();
+  for (int32_t i = 0; i < CurveCount(); ++i) CurveAt(i)->UpdateAppearance();
+}
+
+void ZMeters::Store(const ZStoreContext& context) {
+  if (!IsGuiBuilt()) {
+    // Settings that arrive before the GUI are held whole and handed back
+    // as they came, so that a save in between loses nothing.
+    held_.Store(context);
+    return;
+  }
+  double seconds = secondsPerPixel_;
+  StoreDouble(context, ZHashedName("SecondsPerPixel"), seconds, kDefaultSecondsPerPixel);
+  if ((timeOptions_ & kDetectTimeOption) != 0)
+    StoreBool(context, ZHashedName("DetectSecondsPerPixel"), detectSecondsPerPixel_, false);
+  if ((timeOptions_ & kTempoSyncOption) != 0)
+    StoreInt(context, ZHashedName("TempoSyncValue"), tempoSyncValue_, 0);
+  bool mode = IsMode();
+  if (timeGraphEditor_ != nullptr && (storeOptions_ & kStoreModeOption) != 0)
+    StoreBool(context, ZHashedName("Mode"), mode, false);
+  bool enabled = IsEnabled();
+  StoreBool(context, ZHashedName("Enabled"), enabled, true);
+  bool isStatic = IsStatic();
+  if ((optionFlags_ & kStaticOption) != 0) StoreBool(context, ZHashedName("TimeGraphStatic"), isStatic, true);
+  bool hidden = ProcessesHiddenGraphs();
+  StoreBool(context, ZHashedName("ProcessHiddenGraphs"), hidden, false);
+  StoreDoubleArray(context, guides_, 4, "Guide", 0, 1.0);
+  if (!context.IsSaving()) {
+    SetSecondsPerPixel(seconds);
+    SetMode(mode);
+    SetEnabled(enabled);
+    SetStatic(isStatic);
+    SetProcessHiddenGraphs(hidden);
+  }
+  for (int32_t i = 0; i < ReadoutCount(); ++i) StoreItem(context, *ReadoutAt(i), "M");
+  for (int32_t i = 0; i < CurveCount(); ++i) StoreItem(context, *CurveAt(i), "T");
+}

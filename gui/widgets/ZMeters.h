@@ -1,0 +1,145 @@
+// The meters of a modulator set or a dynamics module as the GUI holds them:
+// the time graph the audio thread feeds, with the settings of its display
+// (seconds per pixel, its detection, tempo sync, value mode, on/off, static
+// display, processing of hidden graphs, four guide levels), the decisions
+// of each block and the store of those settings.
+//
+//   SetChannels   count and rate after a change: at most the channel limit
+//                 (8) shown, the first channel kept within the rest; the
+//                 block length follows the seconds per pixel and the rate
+//   Reset         the peaks of every meter and readout
+//   UpdateDisplay once per block of the owner's control update
+//   Store         while the GUI is not built the node is held whole and
+//                 written back as loaded (ApplySettings reads it once the
+//                 GUI is built); otherwise the keys below and one sub-node
+//                 per readout (name + "M") and curve ("T")
+//
+// Threads: NeedsFeed, NeedsProcessing and IsEnabled are asked by the audio
+// thread every block; they read flags written whole (ZSharedValue.h) and
+// take no lock, allocate nothing and throw nothing. Everything else runs on
+// the user-interface thread; Update (which may allocate) and Reset hold the
+// owner's meter lock, which the audio thread only tries, and each meter's
+// set-up its busy flag.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/ZTimeGraph.h"
+#include "settings/ZHeldNode.h"
+
+class ZAudioPlugin;
+class ZControl;
+class ZPitchTracker;
+
+class ZMeters : public ZTimeGraph {
+ public:
+  static constexpr double kDefaultSecondsPerPixel = 0.005;
+  // About 17 minutes per pixel: more is no display but a damaged file.
+  static constexpr double kMaximumSecondsPerPixel = 1000.0;
+  static constexpr int32_t kDefaultChannelLimit = 8;
+  // Option flag: TimeGraphStatic is an option of these meters.
+  static constexpr uint8_t kStaticOption = 0x01;
+  // Time options: the seconds per pixel may be detected (pitch tracker);
+  // tempo sync is offered.
+  static constexpr uint8_t kDetectTimeOption = 0x01;
+  static constexpr uint8_t kTempoSyncOption = 0x02;
+  // Store option: Mode is stored.
+  static constexpr uint8_t kStoreModeOption = 0x08;
+
+  ZMeters();
+  ~ZMeters() override;
+
+  // --- audio thread (plain reads)
+  bool NeedsFeed(const ZTimeGraphSource& readout) const override;
+  bool NeedsProcessing(const ZTimeGraphCurve& curve) const override;
+  bool IsEnabled() const override { return LoadShared(enabled_); }
+
+  // --- user-interface thread
+  void SetWidth(int32_t channels, double sampleRate) override;
+  void Update() override;
+  void UpdateDisplay() override;
+  void Store(const ZStoreContext& context) override;
+
+  void SetChannels(int32_t count, double rate);
+  void Reset();
+  void ApplySettings();
+
+  bool IsGuiBuilt() const { return LoadShared(guiBuilt_); }
+  void SetGuiBuilt(bool built) { StoreShared(guiBuilt_, built); }
+  bool IsPaused() const { return LoadShared(paused_); }
+  void SetPaused(bool paused) { StoreShared(paused_, paused); }
+  void SetEnabled(bool enabled) { StoreShared(enabled_, enabled); }
+  bool IsMode() const { return LoadShared(mode_); }
+  void SetMode(bool mode) { StoreShared(mode_, mode); }
+  bool ProcessesHiddenGraphs() const { return LoadShared(processHiddenGraphs_); }
+  void SetProcessHiddenGraphs(bool on) { StoreShared(processHiddenGraphs_, on); }
+  bool IsShown() const { return LoadShared(shown_); }
+  // Another consumer keeps the meters running while the editor is hidden.
+  void SetExternalView(bool present) { StoreShared(externalView_, present); }
+
+  // The plug-in whose meter lock the audio thread tries before it feeds:
+  // held here while the meters are resized or reset. Not owned.
+  void SetLockOwner(ZAudioPlugin* plugin) { lockOwner_ = plugin; }
+
+  // The editor that shows the traces (null without one); not owned.
+  ZControl* TimeGraphEditor() const { return timeGraphEditor_; }
+  void SetTimeGraphEditor(ZControl* editor) { StoreShared(hasEditor_, editor != nullptr), timeGraphEditor_ = editor; }
+  void SetRepaintEditors(ZControl* first, ZControl* second) { repaint_[0] = first, repaint_[1] = second; }
+
+  double SecondsPerPixel() const { return secondsPerPixel_; }
+  void SetSecondsPerPixel(double seconds);
+  bool DetectsSecondsPerPixel() const { return detectSecondsPerPixel_; }
+  int32_t TempoSyncValue() const { return tempoSyncValue_; }
+  bool IsTimeGraphStatic() const { return IsStatic(); }
+  double Guide(int32_t index) const { return guides_[index]; }
+  void SetGuide(int32_t index, double level) { guides_[index] = level; }
+
+  uint8_t OptionFlags() const { return optionFlags_; }
+  void SetOptionFlags(uint8_t flags) { optionFlags_ = flags; }
+  uint8_t TimeOptions() const { return timeOptions_; }
+  // Offering time-scale detection creates the pitch tracker it serves.
+  void SetTimeOptions(uint8_t options);
+  uint8_t StoreOptions() const { return storeOptions_; }
+  void SetStoreOptions(uint8_t options) { storeOptions_ = options; }
+
+  int32_t ChannelLimit() const { return channelLimit_; }
+  int32_t FirstChannel() const { return firstChannel_; }
+  void SetFirstChannel(int32_t channel) { firstChannel_ = channel; }
+  double MetersSampleRate() const { return rate_; }
+  ZPitchTracker* PitchTracker() const { return pitchTracker_.get(); }
+  bool HoldsNode() const { return held_.held; }
+
+ private:
+  bool IsLive() const;
+  void ApplySamplesPerPixel();
+  void ConfigurePitchTracker();
+  void RepaintEditors();
+  // The owner's meter lock for a scope (nothing without an owner).
+  class MeterLock;
+
+  ZAudioPlugin* lockOwner_ = nullptr;
+  ZControl* repaint_[2] = {nullptr, nullptr};
+  ZControl* timeGraphEditor_ = nullptr;
+  double rate_ = 0.0;
+  int32_t firstChannel_ = 0;
+  std::unique_ptr<ZPitchTracker> pitchTracker_;
+  bool detectSecondsPerPixel_ = false;
+  int32_t tempoSyncValue_ = 0;
+  double guides_[4] = {1.0, 1.0, 1.0, 1.0};
+  ZHeldNode held_;
+  // Flags the audio thread reads.
+  bool guiBuilt_ = false;
+  bool paused_ = false;
+  bool enabled_ = true;
+  bool shown_ = true;
+  bool mode_ = false;
+  bool hasEditor_ = false;
+  bool externalView_ = false;
+  bool processHiddenGraphs_ = false;
+  uint8_t optionFlags_ = kStaticOption;
+  int32_t channelLimit_ = kDefaultChannelLimit;
+  double secondsPerPixel_ = kDefaultSecondsPerPixel;
+  uint8_t timeOptions_ = 0;
+  uint8_t storeOptions_ = 0x1F;
+};

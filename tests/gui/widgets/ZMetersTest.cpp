@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "dsp/pitch/ZPitchTracker.h"
+#include "gui/controls/ZControl.h"
+#include "gui/widgets/ZMeters.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
+
+namespace {
+
+// A readout and a curve that count the refreshes the meters ask of them.
+class CountingReadout : public ZTimeGraphSource {
+ public:
+  explicit CountingReadout(int* texts) : ZTimeGraphSource(ZString("Gain")), texts_(texts) {}
+  void UpdateTexts() override { ++*texts_; }
+
+ private:
+  int* texts_;
+};
+
+class CountingCurve : public ZTimeGraphCurve {
+ public:
+  explicit CountingCurve(int* displays) : ZTimeGraphCurve(ZString("Level")), displays_(displays) {}
+  void UpdateAppearance() override {}
+  void AttachToView(ZGraphView&) override {}
+  void UpdateDisplay() override { ++*displays_; }
+
+ private:
+  int* displays_;
+};
+
+std::string Bytes(const ZDataNode& node, bool binary) {
+  ZBlockStream stream;
+  if (binary)
+    node.SaveZbx(stream, false);
+  else
+    node.SaveXml(stream, false);
+  std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+  stream.Seek(0, 0);
+  stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return bytes;
+}
+
+void Save(ZMeters& meters, ZDataNode& node) { meters.Store({ZStoreContext::kSaving, &node}); }
+void Load(ZMeters& meters, ZDataNode& node) { meters.Store({0, &node}); }
+
+}  // namespace
+
+TEST(ZMetersTest, SecondsPerPixelIsWrittenOnlyWhenItDiffersAndBadValuesKeepTheDefault) {
+  ZMeters meters;
+  meters.SetGuiBuilt(true);
+  meters.SetChannels(2, 1000.0);
+  const ZHashedName key("SecondsPerPixel");
+  struct Case {
+    double seconds;
+    bool written;
+  };
+  for (const Case& c : {Case{0.0050000000001, false}, Case{0.006, true}}) {
+    meters.SetSecondsPerPixel(c.seconds);
+    ZDataNode node(ZString("Meters"));
+    Save(meters, node);
+    EXPECT_EQ(node.HasAttribute(key), c.written) << c.seconds;
+  }
+  EXPECT_EQ(meters.BlockLength(), 6);
+
+  // A state file's value that is not finite, not above 0 or absurdly large
+  // never overflows the block length.
+  for (double bad : {1e300, std::numeric_limits<double>::quiet_NaN(), -1.0, 0.0, 1001.0}) {
+    ZDataNode node(ZString("Meters"));
+    node.SetAttribute(key, ZVariant(bad));
+    Load(meters, node);
+    EXPECT_EQ(meters.SecondsPerPixel(), ZMeters::kDefaultSecondsPerPixel) << bad;
+    EXPECT_EQ(meters.BlockLength(), 5) << bad;
+  }
+  meters.SetSecondsPerPixel(ZMeters::kMaximumSecondsPerPixel);
+  meters.SetChannels(2, 1e7);
+  EXPECT_EQ(meters.BlockLength(), 2147483647);
+}
+
+TEST(ZMetersTest, SettingsRoundTripWithTheirDefaultsLeftOut) {
+  ZMeters meters;
+  meters.SetGuiBuilt(true);
+  ZDataNode empty(ZString("Meters"));
+  Save(meters, empty);
+  EXPECT_EQ(empty.Attributes().Count(), 0);
+
+  meters.SetEnabled(false);
+  meters.SetProcessHiddenGraphs(true);
+  meters.SetStatic(false);
+  meters.SetGuide(2, 0.25);
+  ZDataNode node(ZString("Meters"));
+  Save(meters, node);
+  ZMeters copy;
+  copy.SetGuiBuilt(true);
+  Load(copy, node);
+  EXPECT_FALSE(copy.IsEnabled());
+  EXPECT_TRUE(copy.ProcessesHiddenGraphs());
+  EXPECT_FALSE(copy.IsStatic());
+  EXPECT_EQ(copy.Guide(2), 0.25);
+  EXPECT_EQ(copy.Guide(1), 1.0);
+  // A missing key reads as its default.
+  Load(copy, empty);
+  EXPECT_TRUE(copy.IsEnabled());
+  EXPECT_TRUE(copy.IsStatic());
+}
+
+TEST(ZMetersTest, ANodeLoadedBeforeTheGuiIsWrittenBackIdentical) {
+  ZDataNode loaded(ZString("ZDynamicsMeters2"));
+  loaded.SetAttribute(ZHashedName("SecondsPerPixel"), ZVariant(0.02));
+  loaded.SetAttribute(ZHashedName("Unknown"), ZVariant("kept"));
+  loaded.ProvideSubItem(ZString("GainM"))->SetAttribute(ZHashedName("Visible"), ZVariant(0));
+  for (bool binary : {false, true}) {
+    ZMeters meters;
+    Load(meters, loaded);
+    EXPECT_TRUE(meters.HoldsNode());
+    EXPECT_EQ(meters.SecondsPerPixel(), ZMeters::kDefaultSecondsPerPixel);
+    ZDataNode saved(ZString("ZDynamicsMeters2"));
+    Save(meters, saved);
+    EXPECT_EQ(Bytes(saved, binary), Bytes(loaded, binary)) << binary;
+    // Once the GUI is built the held settings take effect.
+    meters.SetGuiBuilt(true);
+    meters.ApplySettings();
+    EXPECT_FALSE(meters.HoldsNode());
+    EXPECT_EQ(meters.SecondsPerPixel(), 0.02);
+  }
+}
+
+TEST(ZMetersTest, ChannelsAreLimitedAndThePitchTrackerFollowsTheRate) {
+  ZMeters meters;
+  meters.SetFirstChannel(10);
+  meters.SetChannels(12, 48000.0);
+  EXPECT_EQ(meters.ChannelCount(), 8);
+  EXPECT_EQ(meters.FirstChannel(), 4);
+  meters.SetChannels(2, 48000.0);
+  EXPECT_EQ(meters.FirstChannel(), 0);
+
+  meters.SetTimeOptions(ZMeters::kDetectTimeOption);
+  // 85 samples lie nearer to 64 than to 128.
+  for (auto [rate, size] : {std::pair{1000.0, 64}, {44100.0, 4096}, {48000.0, 4096}, {96000.0, 8192}}) {
+    meters.SetChannels(2, rate);
+    ASSERT_NE(meters.PitchTracker(), nullptr);
+    EXPECT_EQ(meters.PitchTracker()->Size(), size) << rate;
+    EXPECT_EQ(meters.PitchTracker()->Rate(), rate);
+  }
+}
+
+TEST(ZMetersTest, ModeWithAnEditorFeedsNoSourceAndRefreshesOnlyValueDisplays) {
+  int texts = 0, displays = 0;
+  ZMeters meters;
+  auto* readout = new CountingReadout(&texts);
+  auto* curve = new CountingCurve(&displays);
+  meters.AddReadout(readout);
+  meters.AddCurve(curve);
+  meters.SetChannels(2, 48000.0);
+  EXPECT_FALSE(meters.NeedsFeed(*readout)) << "nothing is fed before the GUI is built";
+  meters.SetGuiBuilt(true);
+
+  // Without an editor both kinds refresh.
+  meters.UpdateDisplay();
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(displays, 1);
+  EXPECT_TRUE(meters.NeedsFeed(*readout));
+  EXPECT_TRUE(meters.NeedsProcessing(*curve));
+
+  ZControl editor;
+  editor.SetSize(200, 100);
+  meters.SetTimeGraphEditor(&editor);
+  meters.SetMode(true);
+  meters.UpdateDisplay();
+  EXPECT_EQ(texts, 1);
+  EXPECT_EQ(displays, 2);
+  EXPECT_FALSE(meters.NeedsFeed(*readout));
+  EXPECT_TRUE(meters.NeedsProcessing(*curve));
+
+  // Traces instead of values: the curves rest unless hidden graphs are
+  // processed.
+  meters.SetMode(false);
+  meters.UpdateDisplay();
+  EXPECT_EQ(texts, 2);
+  EXPECT_EQ(displays, 2);
+  EXPECT_TRUE(meters.NeedsFeed(*readout));
+  EXPECT_FALSE(meters.NeedsProcessing(*curve));
+  meters.SetProcessHiddenGraphs(true);
+  EXPECT_TRUE(meters.NeedsProcessing(*curve));
+
+  // A hidden editor stops everything.
+  editor.SetSize(0, 0);
+  meters.UpdateDisplay();
+  EXPECT_FALSE(meters.IsShown());
+  EXPECT_FALSE(meters.NeedsFeed(*readout));
+  EXPECT_FALSE(meters.NeedsProcessing(*curve));
+  meters.SetTimeGraphEditor(nullptr);
+}

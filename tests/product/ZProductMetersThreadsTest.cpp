@@ -1,0 +1,77 @@
+// The meters on two threads as a running editor uses them: a dynamics
+// module feeds its time graph on an audio thread while the user-interface
+// thread resizes, resets, refreshes and stores the same meters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "gui/widgets/ZMeters.h"
+#include "modules/limiter/ZDynamicsGainSource.h"
+#include "modules/limiter/ZDynamicsPlugin.h"
+#include "settings/ZSettingsNode.h"
+#include "tests/modules/ZModuleTestSupport.h"
+#include "tests/support/ZAllocationCounter.h"
+
+namespace {
+
+constexpr double kMetersRate = 48000.0;
+constexpr int32_t kMetersBlock = 64;
+constexpr int32_t kMetersBlocks = 10000;
+
+}  // namespace
+
+TEST(MetersThreads, TheAudioThreadFeedsWithoutWaitingOrAllocatingWhileTheEditorChangesTheMeters) {
+  auto module =
+      moduletest::MakeWith<ZDynamicsPlugin>(kMetersRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
+  ASSERT_TRUE(module->MeterDisplay());
+  ZMeters meters;
+  auto* source = new ZDynamicsGainSource();
+  auto* history = new ZTimeGraphSource(ZString("Gain reduction"));
+  history->SetMeter(source);
+  meters.AddMeter(source);
+  meters.AddReadout(history);
+  meters.SetLockOwner(module.get());
+  meters.SetGuiBuilt(true);
+  meters.SetChannels(2, kMetersRate);
+  module->Meters = &meters;
+  module->GainSource = source;
+  module->HistorySource = history;
+  module->MetersShown = true;
+  moduletest::Jump(module->Threshold1, 0.3);
+  module->Setup();
+
+  moduletest::Buffers in(*module, 1, kMetersBlock), out(*module, 1, kMetersBlock);
+  std::vector<float> tone(kMetersBlock);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> allocations{0};
+  std::thread audio([&] {
+    ZAllocationScope scope;
+    for (int32_t b = 0; b < kMetersBlocks; ++b) {
+      for (int32_t i = 0; i < kMetersBlock; ++i)
+        tone[static_cast<size_t>(i)] =
+            static_cast<float>(std::sin(2.0 * M_PI * 1000.0 * (b * kMetersBlock + i) / kMetersRate));
+      in.Set(0, tone);
+      in.Set(1, tone);
+      moduletest::Run(*module, in, out);
+    }
+    allocations = scope.Count();
+    done = true;
+  });
+  int32_t rounds = 0;
+  while (!done) {
+    meters.SetChannels(1 + rounds % 2, kMetersRate);
+    meters.Reset();
+    meters.UpdateDisplay();
+    ZDataNode node;
+    meters.Store({ZStoreContext::kSaving, &node});
+    ++rounds;
+  }
+  audio.join();
+  module->Meters = nullptr;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_GT(rounds, 0);
+  printf("meters: %d editor rounds beside %d blocks\n", rounds, kMetersBlocks);
+}
