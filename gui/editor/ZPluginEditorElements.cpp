@@ -130,7 +130,8 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
   }
   button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
   result.control = button;
-  // Scaled with the panel as every template is.
+  // Scaled with the panel as every template is: at scale 1 on a zoomed
+  // panel its pictures would cover the controls beside it.
   result.scaleX = &button->ScaleX;
   result.scaleY = &button->ScaleY;
   return result;

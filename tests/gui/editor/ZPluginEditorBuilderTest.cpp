@@ -264,7 +264,9 @@ TEST_F(Builder, ActionTargetsMakeButtonsWhoseClickRunsTheAction) {
                   R"(<control target="3a" image="panel"/><control target="B" image="panel"/></layout>)"),
             "");
   ASSERT_EQ(editor->Placements().size(), 3u);
-  for (const auto& p : editor->Placements()) EXPECT_EQ(p.scaleX, nullptr) << "actions have no scale pair";
+  // Scaled with the panel: at scale 1 on a zoomed panel their pictures
+  // would cover the controls beside them.
+  for (const auto& p : editor->Placements()) EXPECT_NE(p.scaleX, nullptr) << "actions scale with the panel";
   const auto* undo = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
   ASSERT_NE(undo, nullptr) << "a button, not a slider";
   EXPECT_EQ(undo->Value, nullptr);
