@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "gui/ZMessageBox.h"
+#include "gui/controls/ZControl.h"
 #include "params/multi/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductState.h"
@@ -13,6 +15,34 @@ ZString& CustomPlugin::GetCurrentPresetName(const ZString& id) {
   std::vector<ZString>& names = document.ActiveSlot == 0 ? document.NamesA : document.NamesB;
   if (index >= names.size()) throw ZException(ZString("Internal preset system failure."));
   return names[index];
+}
+
+ZString& CustomPlugin::GetCurrentPresetFolder(const ZString& id) {
+  ZDataDocument& document = *document_;
+  const auto index = static_cast<size_t>(document.FindPresetID(id));
+  std::vector<ZString>& folders = document.ActiveSlot == 0 ? document.FoldersA : document.FoldersB;
+  if (index >= folders.size()) throw ZException(ZString("Internal preset system failure."));
+  return folders[index];
+}
+
+void CustomPlugin::TogglePresetFolderWindow(ZControl* control, const ZString& id) {
+  try {
+    if (presetFolderWindow_) {
+      auto* open = dynamic_cast<ZControl*>(presetFolderWindow_.get());
+      const bool shown = open != nullptr && open->Width() > 0 && open->Height() > 0 && open->IsVisibleWithParents() &&
+                         open->IsPlatformWindowVisible();
+      presetFolderWindow_->OnCloseWindow();
+      presetFolderWindow_.reset();
+      if (shown) return;
+    }
+    ZPresetFolderWindowMaker* maker = ZPresetFolderWindowMaker::Current();
+    if (maker == nullptr) return;
+    std::unique_ptr<ZPluginEditorWindow> window = maker->MakePresetFolderWindow(control, *this, id);
+    if (auto* made = dynamic_cast<ZControl*>(window.get())) made->ShowNonModal();
+    presetFolderWindow_ = std::move(window);
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(control, e.Message());
+  }
 }
 
 std::vector<int32_t> CustomPlugin::PresetMacros(int32_t idIndex) const {
