@@ -9,6 +9,7 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZMenuTemplate.h"
 #include "gui/editor/templates/ZNeedleTemplate.h"
 #include "gui/editor/templates/ZSetValueTemplate.h"
 #include "gui/editor/templates/ZSliderTemplate.h"
@@ -182,11 +183,15 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         } else if (text) {
           place(new ZTextTemplate(this, target), true);
           attach = built.macro != nullptr;
+        } else if (SameText(type, "menu")) {
+          // Its texts and fonts are in layout pixels like every template's:
+          // unscaled, it would paint at the picture's full size.
+          place(new ZMenuTemplate(this, target, part), true);
         } else if (SameText(type, "set")) {
           place(new ZSetValueTemplate(this, target, value), true);
           attach = false;
         } else {
-          // The menu, XY pad, order and meter rows come later.
+          // The XY pad, order and meter rows come later.
           continue;
         }
         if (attach) zbinding::AttachControl(*value, *built.control);
