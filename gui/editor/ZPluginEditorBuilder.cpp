@@ -76,6 +76,8 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   } guard(building_);
   layout_ = layout;
   registry_ = registry;
+  hideOnBypass_.clear();
+  bypassButton_ = nullptr;
   analyzerSources_ = tunerSources_ = 0;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant the user chose last, kept across instances.
@@ -202,6 +204,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       throw ZException(f.Result());
     }
     if (ZTemplateReadBool(element, "static", false)) built.control->TakesMouseInput = false;
+    if (ZTemplateReadBool(element, "hideonbypass", false)) hideOnBypass_.push_back(built.control);
     if (ZTemplateAttribute(element, "sortindex") != nullptr)
       built.control->SortKey = static_cast<int8_t>(ZTemplateReadInt(element, "sortindex", 0));
     int32_t w = built.control->Width();
@@ -214,6 +217,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
   }
   SortChildren();
+  FollowBypass(true);
 
   if (firstBuild && plugin_->EditorResizable) {
     const ZSize w0 = ZoomedSize();
@@ -243,6 +247,8 @@ void ZPluginEditor::SwitchToNextGUI() {
   }
   placements_.clear();
   placements_.shrink_to_fit();
+  hideOnBypass_.clear();
+  bypassButton_ = nullptr;
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
   DestroyChildren(0);
   background_ = std::make_unique<ZImageList>();

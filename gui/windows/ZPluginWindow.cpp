@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 
@@ -16,6 +17,13 @@ ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin
   ControlType = plugin_window::kWindowType;
   if (ZAudioPluginInterface* host = plugin.HostInterface(); host != nullptr && HostTakesKeyboard(host->HostName))
     ZGuiSettings::PluginKeyboardInput.store(false, std::memory_order_relaxed);
+  // The receiver's end disconnects it.
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.AddListener(this, &ZPluginWindow::ForwardGUITick);
+}
+
+void ZPluginWindow::ForwardGUITick(ZTimerTickPayload*) {
+  plugin_->ProcessUpdateIfEditor();
+  OnGUITick();
 }
 
 ZPluginWindow::~ZPluginWindow() = default;

@@ -17,6 +17,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "params/ZValuePart.h"
@@ -42,6 +43,9 @@ constexpr int kParkX = 1270;
 constexpr int kParkY = 1010;
 // Width, macro control 1: the host's first row.
 constexpr int32_t kWidthRow = 0;
+constexpr int32_t kBypassRow = 16;
+// The VST3 bypass parameter the adapter tells the host about.
+constexpr int32_t kHostBypassId = 32767;
 
 // The screen's mapped top-level windows, bottom first.
 std::vector<::Window> MappedWindows(Display* display) {
@@ -100,6 +104,7 @@ class ProductEditorX11 : public ::testing::Test {
     editor->ActivateWindow();
     Settle();
     ASSERT_EQ(host.NameOf(kWidthRow).rfind("Width", 0), 0u);
+    ASSERT_EQ(host.NameOf(kBypassRow), "Bypass");
     host.Handler().ClearCalls();
   }
   void TearDown() override {
@@ -229,6 +234,43 @@ TEST_F(ProductEditorX11, ARealDragOnWidthIsOneGestureAtTheHostAndUndoBringsTheKn
   Settle();
   EXPECT_NEAR(width.GetValue(), before, 1e-9) << "undo brings the knob back";
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+}
+
+TEST_F(ProductEditorX11, TheBypassButtonHidesTheMetersAndTellsTheHostAndTheHostsBypassIsFollowed) {
+  CustomPlugin& product = host.Product();
+  ASSERT_FALSE(product.Bypass.IsOn());
+  ASSERT_EQ(editor->HiddenOnBypass().size(), 2u) << "the two meters";
+  ZControl* button = PlacedAt(1027, 18);
+  ASSERT_NE(button, nullptr);
+  const ZRect r = button->RectInWindow();
+  const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const auto click = [&] {
+    MoveTo(middle.x, middle.y);
+    Button(1, true);
+    Button(1, false);
+    MoveTo(kParkX, kParkY);
+    Settle();
+  };
+  click();
+  EXPECT_TRUE(product.Bypass.IsOn());
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_FALSE(meter->Shown);
+  EXPECT_EQ(dynamic_cast<ZKnobTemplate*>(button)->BitmapAlpha, ZPluginEditor::kBypassedAlpha);
+  // The host's bypass edited to on (SendBypassAutomation).
+  EXPECT_NEAR(host.LastPerformed(kHostBypassId), 1.0, 1e-9);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-bypassed-600.png", 2);
+  click();
+  EXPECT_FALSE(product.Bypass.IsOn());
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_TRUE(meter->Shown);
+  EXPECT_NEAR(host.LastPerformed(kHostBypassId), 0.0, 1e-9);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+
+  // The host's own bypass: the editor follows at the next tick.
+  product.SetBypass(true);
+  Settle();
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_FALSE(meter->Shown);
+  product.SetBypass(false);
+  Settle();
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_TRUE(meter->Shown);
 }
 
 // The menu is modal: a second client watches the screen for it, takes
