@@ -26,7 +26,11 @@ void ZPluginWindow::ForwardGUITick(ZTimerTickPayload*) {
   OnGUITick();
 }
 
-ZPluginWindow::~ZPluginWindow() = default;
+ZPluginWindow::~ZPluginWindow() {
+  // Off the tick before the control goes (the tick runs under the same
+  // user-interface lock as this destruction).
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.DisconnectReceiver(this);
+}
 
 bool ZPluginWindow::HostTakesKeyboard(const ZString& hostName) {
   const ZString reason("Reason");
