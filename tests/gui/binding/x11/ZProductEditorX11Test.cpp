@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "core/ZException.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZClipboard.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
@@ -321,6 +324,42 @@ TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEdi
   testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "editor-main-menu.png", 2);
   EXPECT_EQ(editor->Width(), 900);
   EXPECT_EQ(editor->Height(), 900);
+}
+
+// Two instances, each with its editor on the one X server: what the first
+// copies, the second pastes, through the X clipboard.
+TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
+  // The second instance's folders go inside the first one's.
+  std::filesystem::create_directories(std::getenv("TMPDIR"));
+  testsupport::ProductBinding second{nullptr};
+  ASSERT_TRUE(second.Made());
+  CustomPlugin& other = second.Product();
+  ASSERT_TRUE(other.CreateEditor());
+  auto* otherEditor = dynamic_cast<ZPluginEditor*>(other.EditorWindow.get());
+  ASSERT_NE(otherEditor, nullptr);
+  ASSERT_TRUE(other.SetEditorVisible(true));
+  Drain();
+  const double values[3] = {0.8125, 0.25, 0.625};
+  for (size_t k = 0; k < 3; ++k) Macro(k + 1).ValueParameter()->SetNormalized(values[k]);
+  editor->CarryOutMainMenu(220);  // "Copy settings"
+  Drain();
+  otherEditor->CarryOutMainMenu(221);  // "Paste settings"
+  Settle();
+  const auto macro = [&](size_t k) -> ZMultiParameter& {
+    return dynamic_cast<ZMultiParameter&>(*other.MultiParameterList[k - 1]);
+  };
+  for (size_t k = 1; k <= host.Product().MultiParameterList.size(); ++k)
+    EXPECT_NEAR(macro(k).GetValue(), Macro(k).GetValue(), 1e-9) << "macro " << k;
+  EXPECT_NEAR(macro(1).GetValue(), 0.8125, 1e-6);
+
+  // A text that is no settings: an error (which the menu shows), nothing
+  // changed.
+  CopyTextToClipboard(ZString("just some words"));
+  Drain();
+  EXPECT_THROW(otherEditor->CarryOutMainMenu(221), ZException);
+  EXPECT_NEAR(macro(1).GetValue(), 0.8125, 1e-6);
+  other.SetEditorOpen(false);
+  other.DestroyPluginWindow();
 }
 
 TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) {
