@@ -38,7 +38,7 @@ void CustomPlugin::TogglePresetFolderWindow(ZControl* control, const ZString& id
     ZPresetFolderWindowMaker* maker = ZPresetFolderWindowMaker::Current();
     if (maker == nullptr) return;
     std::unique_ptr<ZPluginEditorWindow> window = maker->MakePresetFolderWindow(control, *this, id);
-    if (auto* made = dynamic_cast<ZControl*>(window.get())) made->ShowNonModal();
+    if (auto* made = dynamic_cast<ZControl*>(window.get())) made->ShowWindow();
     presetFolderWindow_ = std::move(window);
   } catch (const ZException& e) {
     ZMessageBox::ShowError(control, e.Message());

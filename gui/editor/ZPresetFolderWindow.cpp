@@ -102,7 +102,9 @@ ZPresetFolderWindow::ZPresetFolderWindow(ZControl* parent, CustomPlugin& plugin,
   }
   presetList_ = new ZTextListBox(this, ZString("Presets"));
   if (foldersEnabled_) presetList_->SetCaption(ZString("Presets"), preset_folder_window::kSmallCaption);
+  // Enter and a double click on a preset load it.
   presetList_->ItemActivated.AddListener(this, &ZPresetFolderWindow::OnLoad);
+  presetList_->LeftDoubleClicked.AddListener(this, &ZPresetFolderWindow::OnLoad);
   auto* row = new ZSideLayout(*presetList_, ZSideLayout::kBottom);
   AddButton(*presetList_, *row, "Load", &ZPresetFolderWindow::OnLoad);
   AddButton(*presetList_, *row, "New", &ZPresetFolderWindow::OnNewPreset)->SetName(ZString("NewPreset"));
@@ -119,6 +121,11 @@ ZPresetFolderWindow::ZPresetFolderWindow(ZControl* parent, CustomPlugin& plugin,
     SetMainControl(presetList_);
   }
   FillPresets();
+  // The caption bars of the window and of the captioned lists.
+  if (ZStyles* style = GetStyle())
+    for (ZControl* part : {static_cast<ZControl*>(this), static_cast<ZControl*>(folderList_),
+                           static_cast<ZControl*>(presetList_)})
+      if (part != nullptr && part->CaptionKind != 0) style->AttachCaptionPanel(part);
 }
 
 // The name arrays are members; the base deletes the controls.

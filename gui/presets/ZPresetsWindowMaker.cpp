@@ -18,7 +18,6 @@ bool ZGuiPresetsWindowMaker::IsShown(ZPluginEditorWindow& window) {
 }
 
 void ZGuiPresetsWindowMaker::Show(ZPluginEditorWindow& window, ZControl* owner) {
-  (void)owner;
   auto* control = dynamic_cast<ZPresetsWindow*>(&window);
   if (control == nullptr) return;
   if (ZStyles* style = control->GetStyle()) {
@@ -27,7 +26,13 @@ void ZGuiPresetsWindowMaker::Show(ZPluginEditorWindow& window, ZControl* owner) 
                            static_cast<ZControl*>(control->List()), static_cast<ZControl*>(control->InfoField())})
       if (part != nullptr) style->AttachCaptionPanel(part);
   }
-  control->ShowNonModal();
+  // Beside a dialog it is shown as one, without a loop of its own; beside
+  // an editor as a plain window, which leaves the editor its input.
+  ZControl* top = owner != nullptr ? owner->Window() : nullptr;
+  if (top != nullptr && top->Modal)
+    control->ShowNonModal();
+  else
+    control->ShowWindow();
   const ZPresetManager& manager = control->Manager();
   if (!manager.SetFileProblem().IsEmpty()) {
     ZFormatter text(ZString("The preset file \"{0}\" could not be read: {1}"));
