@@ -4,6 +4,11 @@
 // plug-in; a real click on the preset field opens "Presets", its picture
 // as the server shows it, a second click closes it and a third opens a new
 // one; a preset loaded through a real double click.
+//
+// Runs after the product editor's cases of this program (the file's name
+// sorts after theirs): a preset loaded with an editor open was seen to
+// reach the next product's editor in this process (its Width at the loaded
+// value), which those cases' pictures would show.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +76,7 @@ class PresetFolderWindowX11 : public ::testing::Test {
     ASSERT_NE(field, nullptr);
   }
   void TearDown() override {
+    Settle();
     if (client != nullptr) {
       XTestFakeMotionEvent(client, 0, kParkX, kParkY, CurrentTime);
       XSync(client, False);
@@ -80,6 +86,7 @@ class PresetFolderWindowX11 : public ::testing::Test {
       if (host.Product().PresetFolderWindow() != nullptr) host.Product().TogglePresetFolderWindow(field, ZString());
       if (host.Product().PresetFolderWindow() != nullptr) host.Product().TogglePresetFolderWindow(field, ZString());
       if (editor != nullptr) host.Product().SetEditorOpen(false);
+
       host.Product().DestroyPluginWindow();
     }
     if (client != nullptr) XCloseDisplay(client);
