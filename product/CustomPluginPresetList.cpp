@@ -9,20 +9,26 @@
 #include "product/CustomPlugin.h"
 #include "product/ZProductState.h"
 
-ZString& CustomPlugin::GetCurrentPresetName(const ZString& id) {
-  ZDataDocument& document = *document_;
+namespace {
+
+// The active slot's entry of a preset ID in one of the slots' per-ID
+// arrays (names or folders); a missing entry is the preset system's fault.
+ZString& ActiveSlotEntry(ZDataDocument& document, const ZString& id, std::vector<ZString>& a,
+                         std::vector<ZString>& b) {
   const auto index = static_cast<size_t>(document.FindPresetID(id));
-  std::vector<ZString>& names = document.ActiveSlot == 0 ? document.NamesA : document.NamesB;
-  if (index >= names.size()) throw ZException(ZString("Internal preset system failure."));
-  return names[index];
+  std::vector<ZString>& entries = document.ActiveSlot == 0 ? a : b;
+  if (index >= entries.size()) throw ZException(ZString("Internal preset system failure."));
+  return entries[index];
+}
+
+}  // namespace
+
+ZString& CustomPlugin::GetCurrentPresetName(const ZString& id) {
+  return ActiveSlotEntry(*document_, id, document_->NamesA, document_->NamesB);
 }
 
 ZString& CustomPlugin::GetCurrentPresetFolder(const ZString& id) {
-  ZDataDocument& document = *document_;
-  const auto index = static_cast<size_t>(document.FindPresetID(id));
-  std::vector<ZString>& folders = document.ActiveSlot == 0 ? document.FoldersA : document.FoldersB;
-  if (index >= folders.size()) throw ZException(ZString("Internal preset system failure."));
-  return folders[index];
+  return ActiveSlotEntry(*document_, id, document_->FoldersA, document_->FoldersB);
 }
 
 void CustomPlugin::TogglePresetFolderWindow(ZControl* control, const ZString& id) {

@@ -213,6 +213,32 @@ TEST_F(PresetsWindowX11, APresetDraggedOntoAFolderMovesThereAndTheFileShowsIt) {
   EXPECT_EQ(U(root.SubItems().Last()->GetAttributeText(ZHashedName("name"), ZString())), "Glass pad");
 }
 
+TEST_F(PresetsWindowX11, TheTreesCaptionButtonsCloseOpenAndSwitchAutoOpen) {
+  const auto press = [&](const char* name) {
+    ZControl* button = style_.GetCaptionButtonControl(window_->FindCaptionButton(ZString(name)));
+    ASSERT_NE(button, nullptr) << name;
+    const ZPoint at = ScreenOf(*button, ZPoint{button->Width() / 2, button->Height() / 2});
+    MoveTo(at.x, at.y);
+    XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(client_, 1, False, 20);
+    Drain();
+    MoveTo(kParkX, kParkY);
+    Settle();
+  };
+  ZPresetFolderTree& tree = *window_->Tree();
+  EXPECT_EQ(tree.VisibleNodeCount, 6);
+  press("CloseAll");
+  EXPECT_EQ(tree.VisibleNodeCount, 4) << "the root and its three folders";
+  EXPECT_TRUE(tree.Root->IsOpen());
+  press("OpenAll");
+  EXPECT_EQ(tree.VisibleNodeCount, 6);
+  ASSERT_FALSE(window_->IsAutoOpen());
+  press("AutoOpen");
+  EXPECT_TRUE(window_->IsAutoOpen());
+  EXPECT_TRUE(tree.AutoOpen());
+  EXPECT_TRUE(window_->FindCaptionButton(ZString("AutoOpen"))->Pressed);
+}
+
 TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {
   XSync(system_->Display(), False);
   Atom type = 0;
