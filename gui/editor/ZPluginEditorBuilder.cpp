@@ -209,6 +209,11 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
   }
   SortChildren();
+  // Tuners built: prepared for the current rate, and live from now on.
+  if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
+    plugin_->UpdateEditorAnalyzers(true);
+    plugin_->EditorViews->ViewsChanged = true;
+  }
 
   if (firstBuild && plugin_->EditorResizable) {
     const ZSize w0 = ZoomedSize();
