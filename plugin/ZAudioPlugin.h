@@ -180,6 +180,7 @@ struct ZAnalyzerHub;
 class ZBuffer;
 class ZDataNode;
 struct ZEditorViews;
+class ZTunerSource;
 class ZOversamplerEngine;
 class ZParameterLock;
 class ZPluginEditorWindow;
@@ -404,6 +405,7 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // and the analysers' feeds.
   void CaptureTunerInput(float* const* inputs, int32_t samples);
   void FeedTuners(float* const* outputs, int32_t samples);
+  void FeedTuner(ZTunerSource& tuner, const float* samples, int32_t count);
   // User-interface thread, at the GUI update: every tuner view repainted.
   void RepaintTuners();
   std::atomic<int64_t> TunerSkippedBlocks{0};

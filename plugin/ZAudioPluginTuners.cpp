@@ -58,9 +58,14 @@ void ZAudioPlugin::CaptureTunerInput(float* const* inputs, int32_t n) {
   if (!lock.Held()) return;  // FeedTuners meets it too and counts the skip
   ZTunerSource* tuner = TunerAt(*views, 0);
   if (tuner == nullptr || !tuner->TunerRunning()) return;
-  const int32_t m = std::min(n, TunerInputCopy.Capacity());
-  zvec::Copy(inputs[0], TunerInputCopy.Data(), m);
-  TunerInputLength = m;
+  if (n <= TunerInputCopy.Capacity()) {
+    zvec::Copy(inputs[0], TunerInputCopy.Data(), n);
+    TunerInputLength = n;
+  } else {
+    // A block beyond the announced longest: fed before the chain can
+    // overwrite it, rather than cut.
+    FeedTuner(*tuner, inputs[0], n);
+  }
 }
 
 void ZAudioPlugin::FeedTuners(float* const* outputs, int32_t n) {
@@ -71,30 +76,27 @@ void ZAudioPlugin::FeedTuners(float* const* outputs, int32_t n) {
     TunerSkippedBlocks.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  for (int32_t slot = 0; slot < 2; ++slot) {
-    ZTunerSource* tuner = TunerAt(*views, slot);
-    if (tuner == nullptr || !tuner->TunerRunning()) continue;
-    const float* samples = nullptr;
-    int32_t m = 0;
-    if (slot == 0 && TunerInputLength > 0) {
-      samples = TunerInputCopy.Data();
-      m = TunerInputLength;
-    } else if (slot == 1 && outputs != nullptr && OutputBuses() >= 1 && outputs[0] != nullptr) {
-      samples = outputs[0];
-      m = n;
-    }
-    ZTunerPitchDetector* detector = tuner->PitchDetector();
-    if (samples == nullptr || detector == nullptr) continue;
-    ZTryLockGuard detectorLock(detector->Lock());
-    if (!detectorLock.Held()) {
-      TunerSkippedBlocks.fetch_add(1, std::memory_order_relaxed);
-      continue;
-    }
-    detector->FeedLocked(samples, m);
-    ZStringTunerAnalyser* strings = tuner->StringAnalyser();
-    if (strings != nullptr && !tuner->MonophonicOnly()) strings->FeedBlock(samples, m);
-  }
+  ZTunerSource* input = TunerAt(*views, 0);
+  if (input != nullptr && input->TunerRunning() && TunerInputLength > 0)
+    FeedTuner(*input, TunerInputCopy.Data(), TunerInputLength);
   TunerInputLength = 0;
+  ZTunerSource* output = TunerAt(*views, 1);
+  if (output != nullptr && output->TunerRunning() && outputs != nullptr && OutputBuses() >= 1 &&
+      outputs[0] != nullptr)
+    FeedTuner(*output, outputs[0], n);
+}
+
+void ZAudioPlugin::FeedTuner(ZTunerSource& tuner, const float* samples, int32_t n) {
+  ZTunerPitchDetector* detector = tuner.PitchDetector();
+  if (detector == nullptr) return;
+  ZTryLockGuard detectorLock(detector->Lock());
+  if (!detectorLock.Held()) {
+    TunerSkippedBlocks.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  detector->FeedLocked(samples, n);
+  ZStringTunerAnalyser* strings = tuner.StringAnalyser();
+  if (strings != nullptr && !tuner.MonophonicOnly()) strings->FeedBlock(samples, n);
 }
 
 void ZAudioPlugin::RepaintTuners() {
