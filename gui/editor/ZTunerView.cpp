@@ -203,6 +203,22 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
   }
 }
 
+void ZTunerView::LayoutCells(const ZRect& r, int32_t n, bool side, int32_t gap, ZRect* cells) {
+  int32_t remaining = side ? r.right - r.left + 1 : r.bottom - r.top + 1;
+  int32_t edge = side ? r.left : r.bottom;  // where the next share begins (ends)
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t s = remaining / (n - i);
+    remaining -= s;
+    if (side) {
+      cells[i] = ZRect{edge + gap, r.top, edge + s - gap, r.bottom};
+      edge += s;
+    } else {
+      cells[i] = ZRect{r.left, edge - s + gap, r.right, edge - gap};
+      edge -= s;
+    }
+  }
+}
+
 void ZTunerView::PaintStrings(ZControlDrawer& drawer, const ZRect& r) {
   using namespace tuner_view;
   const int32_t n = strings_->SlotsInUse();
@@ -230,22 +246,12 @@ void ZTunerView::PaintStrings(ZControlDrawer& drawer, const ZRect& r) {
     return c;
   }();
 
-  int32_t remaining = side ? w : h;
-  int32_t cellsLeft = n;
-  int32_t edge = side ? r.left : r.bottom;  // where the next share begins (ends)
+  ZRect cells[ZStringTunerAnalyser::kSlots];
+  LayoutCells(r, n, side, gap, cells);
+  int32_t next = 0;
   for (int32_t k = 0; k < ZStringTunerAnalyser::kSlots; ++k) {
     if (!strings_->InUse(k)) continue;
-    const int32_t s = remaining / cellsLeft;
-    remaining -= s;
-    --cellsLeft;
-    ZRect cell;
-    if (side) {
-      cell = ZRect{edge + gap, r.top, edge + s - gap, r.bottom};
-      edge += s;
-    } else {
-      cell = ZRect{r.left, edge - s + gap, r.right, edge - gap};
-      edge -= s;
-    }
+    const ZRect cell = cells[next++];
     ZColor color;
     ZColor::FromHSV(color, static_cast<uint8_t>((255 - 47 * k) & 255), 128, 128);
     color.SetAlpha(255);

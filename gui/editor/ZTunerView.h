@@ -75,6 +75,11 @@ class ZTunerView final : public ZControl, public ZEditorView, public ZTunerSourc
   // "Tuner has invalid notes." for an entry that is no such number,
   // leaving the notes as they were.
   void ReadElement(ZDataNode& element);
+  // The string cells of n slots in use over r: the extent (the width side
+  // by side, else the height) shared out one cell at a time (the remaining
+  // extent divided by the remaining cells), side by side from the left,
+  // else stacked from the bottom, each share narrowed by gap on both ends.
+  static void LayoutCells(const ZRect& r, int32_t n, bool sideBySide, int32_t gap, ZRect* cells);
   // Which display a paint shows now: true for the string cells.
   bool ShowsStrings() const;
 
