@@ -70,6 +70,16 @@ bool SelectRoboto(ZFont& font, double height, double width) {
   return font.Instance() != nullptr;
 }
 
+// Without a style (the product's editor paints its own panel and gives
+// its controls none) the drawer answers no colour: the view then writes in
+// a light grey, in its own fonts, and keeps its colours unadjusted.
+ZColor TextColor(ZControlDrawer& drawer) {
+  return drawer.style != nullptr ? drawer.GetColor(1) : ZColor(0xFFE0E0E0u);
+}
+ZColor Adjusted(ZControlDrawer& drawer, ZColor color) {
+  return drawer.style != nullptr ? drawer.AdjustColor(color) : color;
+}
+
 }  // namespace tuner_view
 
 ZTunerView::ZTunerView(ZControl* parent, const ZString& name, std::unique_ptr<ZStringTunerAnalyser> strings,
@@ -123,9 +133,12 @@ bool ZTunerView::ShowsStrings() const {
 void ZTunerView::PaintContent(ZControlDrawer& drawer) {
   const ZRect r = ClientRect;
   if ((Flags() & kRunning) == 0) {
-    ZColor color = drawer.GetColor(1);
+    ZColor color = tuner_view::TextColor(drawer);
     color.SetAlpha(static_cast<uint8_t>((color.Alpha() * 80 + 80) >> 8));
-    drawer.AlignedTextOut(drawer.GetFont(0), r, ZString("Disabled"), tuner_view::kCentred, color, kDrawAlphaBlend);
+    ZFont* font = drawer.style != nullptr ? drawer.GetFont(0) : nullptr;
+    if (drawer.style == nullptr && tuner_view::SelectRoboto(smallFont_, 0.0, -((r.right - r.left + 1) / 8)))
+      font = &smallFont_;
+    drawer.AlignedTextOut(font, r, ZString("Disabled"), tuner_view::kCentred, color, kDrawAlphaBlend);
     return;
   }
   if (ShowsStrings())
@@ -142,7 +155,7 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
   const int32_t w = r.right - r.left + 1;
   ZFont* large = nullptr;
   ZFont* small = nullptr;
-  if ((Flags() & kOwnFonts) != 0) {
+  if ((Flags() & kOwnFonts) != 0 || drawer.style == nullptr) {
     if (SelectRoboto(largeFont_, 0.0, -(w / 4))) large = &largeFont_;
     if (SelectRoboto(smallFont_, 0.0, -(w / 8))) small = &smallFont_;
   } else {
@@ -185,7 +198,7 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
   ZString frequency = FormatDouble(f, 1);
   frequency.Append(ZString(" Hz"));
 
-  const ZColor textColor = drawer.GetColor(1);
+  const ZColor textColor = TextColor(drawer);
   const int32_t room = 2 * w / 5;
   const bool fits = large != nullptr && small != nullptr && large->GetTextWidth(name) <= room &&
                     small->GetTextWidth(frequency) < room;
@@ -227,7 +240,7 @@ void ZTunerView::PaintStrings(ZControlDrawer& drawer, const ZRect& r) {
   const int32_t w = r.right - r.left + 1;
   const int32_t h = r.bottom - r.top + 1;
   ZFont* font = nullptr;
-  if ((Flags() & kOwnFonts) != 0) {
+  if ((Flags() & kOwnFonts) != 0 || drawer.style == nullptr) {
     const bool selected = side ? SelectRoboto(stringFont_, 0.0, -(w / n))
                                : SelectRoboto(stringFont_, -Round((h / n) * 0.8), 0.0);
     if (selected) font = &stringFont_;
@@ -241,7 +254,7 @@ void ZTunerView::PaintStrings(ZControlDrawer& drawer, const ZRect& r) {
   }
   const int32_t gap = drawer.GetMetric(2);
   const ZColor undetected = [&] {
-    ZColor c = drawer.GetColor(1);
+    ZColor c = TextColor(drawer);
     c.SetAlpha(static_cast<uint8_t>((c.Alpha() * 30 + 30) >> 8));
     return c;
   }();
@@ -255,7 +268,7 @@ void ZTunerView::PaintStrings(ZControlDrawer& drawer, const ZRect& r) {
     ZColor color;
     ZColor::FromHSV(color, static_cast<uint8_t>((255 - 47 * k) & 255), 128, 128);
     color.SetAlpha(255);
-    color = drawer.AdjustColor(color);
+    color = Adjusted(drawer, color);
 
     const ZStringTunerAnalyser::Slot& slot = strings_->SlotAt(k);
     const bool detected = slot.detected.load(std::memory_order_relaxed) != 0;
