@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,9 +18,12 @@
 #include "core/ZLock.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColorFilter.h"
+#include "graphics/ZControlDrawer.h"
+#include "graphics/ZDrawerToZBitmap.h"
 #include "graphics/ZImageRegistry.h"
 #include "gui/ZEditorViews.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/controls/ZControlEvent.h"
 #include "gui/editor/ZTunerView.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
@@ -239,6 +245,72 @@ TEST_F(TunerElement, ASetupOnTheAudioThreadLeavesThePreparationToTheTick) {
   plugin->ProcessUpdate();
   EXPECT_EQ(view->PitchDetector()->Size(), 8192);
   EXPECT_EQ(view->StringAnalyser()->Size(), 32768);
+}
+
+TEST_F(TunerElement, ThreeStringsOfFewPartialsKeepTheNoteDisplay) {
+  ASSERT_EQ(Build(R"(<control type="tuner" target="t" source="1"/>)"), "");
+  std::vector<float> x(static_cast<size_t>(3 * kRate));
+  tunersignals::AddString(x, kRate, tunersignals::NoteHz(40), 0.1, 12);
+  tunersignals::AddString(x, kRate, tunersignals::NoteHz(45), 0.1, 10);
+  tunersignals::AddString(x, kRate, tunersignals::NoteHz(50), 0.1, 8);
+  Play(x);
+  EXPECT_EQ(Tuner(1)->StringAnalyser()->SlotsDetected(), 3);
+  EXPECT_FALSE(Tuner(1)->ShowsStrings()) << "automatic: fewer than five strings";
+}
+
+// A minute of the chord on the audio thread while the user-interface
+// thread paints, clicks and switches GUI variants (each switch deletes
+// the view and builds a new one): the feed allocates nothing and never
+// waits; what met a held lock is counted.
+TEST_F(TunerElement, AMinuteOfTheChordBesidePaintsClicksAndSwitches) {
+  ASSERT_EQ(Build(R"(<control type="tuner" target="t" source="1" size="400,160"/>)"), "");
+  const std::vector<float> chord = tunersignals::Chord(kRate, 3.0);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> allocations{0}, blocks{0};
+  std::thread audio([&] {
+    plugin->MarkAudioThread();
+    std::vector<float> left(kBlock), right(kBlock);
+    float* channels[2] = {left.data(), right.data()};
+    const size_t period = chord.size() / kBlock * kBlock;
+    for (size_t at = 0; at < static_cast<size_t>(60 * kRate); at += kBlock) {
+      const size_t from = at % period;
+      std::copy(chord.begin() + static_cast<ptrdiff_t>(from), chord.begin() + static_cast<ptrdiff_t>(from + kBlock),
+                left.begin());
+      std::copy(left.begin(), left.end(), right.begin());
+      ZAllocationScope scope;
+      plugin->ProcessHostBlock(channels, channels, kBlock, nullptr);
+      allocations += scope.Count();
+      ++blocks;
+    }
+    done = true;
+  });
+  ZBitmap picture(400, 160);
+  int32_t round = 0;
+  while (!done.load()) {
+    ZTunerView* view = Tuner(1);
+    ASSERT_NE(view, nullptr);
+    ZDrawerToZBitmap bitmap(&picture);
+    ZControlDrawer drawer(&bitmap, ZPoint{0, 0});
+    view->PaintContent(drawer);
+    if (round % 4 == 1) {
+      ZControlEvent click;
+      click.type = ZControlEvent::kLeftDown;
+      view->OnEvent(click);
+      view->OnEvent(click);
+    }
+    if (round % 16 == 15) editor->SwitchToNextGUI();
+    ++round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  audio.join();
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_EQ(blocks.load(), static_cast<int64_t>(60 * kRate) / kBlock);
+  std::printf("%d paints beside %lld blocks; %lld blocks skipped at a held lock\n", round,
+              static_cast<long long>(blocks.load()), static_cast<long long>(plugin->TunerSkippedBlocks.load()));
+  EXPECT_GT(round, 16) << "at least one switch";
+  // The view standing at the end heard the chord since it was built.
+  Play(chord);
+  EXPECT_EQ(Tuner(1)->StringAnalyser()->SlotsDetected(), 6);
 }
 
 }  // namespace
