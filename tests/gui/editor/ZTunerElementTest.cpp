@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "audiofile/ZSampleBuffer.h"
 #include "core/ZException.h"
+#include "core/ZFormatter.h"
 #include "core/ZLock.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColorFilter.h"
@@ -31,6 +33,7 @@
 #include "tests/dsp/pitch/ZTunerSignals.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZAllocationCounter.h"
+#include "tests/support/ZAudioTools.h"
 
 namespace tuner_element_test {
 namespace {
@@ -245,6 +248,44 @@ TEST_F(TunerElement, ASetupOnTheAudioThreadLeavesThePreparationToTheTick) {
   plugin->ProcessUpdate();
   EXPECT_EQ(view->PitchDetector()->Size(), 8192);
   EXPECT_EQ(view->StringAnalyser()->Size(), 32768);
+}
+
+// Sines that sox writes, read by the audio file loader and played through
+// the product at the file's rate: note, cents and frequency texts.
+TEST_F(TunerElement, SoxTonesAtEachRateGiveTheirNotes) {
+  ASSERT_EQ(Build(R"(<control type="tuner" target="t" source="1"/>)"), "");
+  const struct {
+    int32_t rate;
+    const char* hz;
+    const char* note;
+    int32_t cents;
+    const char* text;
+  } cases[] = {{48000, "440", "A4", 0, "440.0"},  {48000, "452", "A4", 47, "452.0"},
+               {48000, "261.63", "C4", 0, "261.6"}, {44100, "440", "A4", 0, "440.0"},
+               {44100, "452", "A4", 47, "452.0"}, {96000, "440", "A4", 0, "440.0"},
+               {96000, "261.63", "C4", 0, "261.6"}};
+  for (const auto& c : cases) {
+    const std::string file = folder.Path(std::string("tone-") + std::to_string(c.rate) + "-" + c.hz + ".wav");
+    ASSERT_EQ(testsupport::RunAudioTool({"sox", "-n", "-r", std::to_string(c.rate), "-b", "24", file, "synth", "2",
+                                         "sine", c.hz, "vol", "0.5"},
+                                        "sox"),
+              "");
+    ZSampleBuffer wav;
+    wav.LoadFile(zplatform::FromUtf8(file));
+    ASSERT_EQ(wav.SampleRate(), c.rate);
+    // The host's rate: the set-up prepares the live tuner for it.
+    plugin->HostSampleRate = c.rate;
+    plugin->Setup();
+    ZTunerView* view = Tuner(1);
+    EXPECT_EQ(view->PitchDetector()->Size(), c.rate == 96000 ? 8192 : 4096);
+    Play(std::vector<float>(wav.Channel(0), wav.Channel(0) + wav.Length()));
+    double f = 0.0, e = 0.0;
+    ZString name;
+    ASSERT_TRUE(view->PitchDetector()->GetNote(f, e, name)) << c.hz << " Hz at " << c.rate;
+    EXPECT_EQ(zplatform::ToUtf8(name), c.note) << c.hz << " Hz at " << c.rate;
+    EXPECT_EQ(static_cast<int32_t>(std::nearbyint(100.0 * e)), c.cents) << c.hz << " Hz at " << c.rate;
+    EXPECT_EQ(zplatform::ToUtf8(FormatDouble(f, 1)), c.text) << c.rate;
+  }
 }
 
 TEST_F(TunerElement, ThreeStringsOfFewPartialsKeepTheNoteDisplay) {
