@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs of the events, the plug-in object, the modular
 # host, the adapters, the modulators, MIDI learn, the arpeggiator, the
-# product and the envelope graph under ThreadSanitizer (build-tsan,
-# nothing else of the tree) and runs their threaded tests only; any report
+# product, the envelope graph and the background waveforms under
+# ThreadSanitizer (build-tsan, nothing else of the tree) and runs their
+# threaded tests only; any report
 # fails the run.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
@@ -40,7 +41,7 @@ run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDu
 run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
 run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched'
 run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
-run "$here/$dir/tests/gui_tests" --gtest_filter='ZEnvelopeGraphThreads.*'
+run "$here/$dir/tests/gui_tests" --gtest_filter='ZEnvelopeGraphThreads.*:ZSampleGraphBackground.*'
 run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
 run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
 run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
