@@ -194,7 +194,9 @@ void ZSideChainFilter::Process(ZSideChainFilterState& state, const float* input,
     current = output;
   }
   if (equalizerEnabled && state.equalizer) {
-    if (equalizer.NeedsUpdate.exchange(false)) equalizer.Update();
+    // A band edit holding the equalizer's lock defers the design to a later
+    // block rather than making this one wait.
+    if (equalizer.NeedsUpdate.exchange(false) && !equalizer.TryUpdate()) equalizer.NeedsUpdate.store(true);
     equalizer.Process(0, *state.equalizer, current, output, count);
     current = output;
   }
