@@ -1,0 +1,34 @@
+#include "analysis/display/ZSideChainEqDisplay.h"
+
+#include "gui/graphedit/ZGraphEditor.h"
+
+ZSideChainEqDisplay::ZSideChainEqDisplay(ZSideChainEqBase& model)
+    : Model(model), LeftCurve(&model, 0), RightCurve(&model, 1) {
+  Model.Listener = this;
+}
+
+// A view deleted first has taken itself out of the curves (their view
+// pointers are null): then editor_ is not touched.
+bool ZSideChainEqDisplay::Shown() const {
+  return editor_ != nullptr && LeftCurve.view == static_cast<ZGraphView*>(editor_);
+}
+
+ZSideChainEqDisplay::~ZSideChainEqDisplay() {
+  if (Model.Listener == this) Model.Listener = nullptr;
+  if (Shown()) {
+    if (editor_->XAxis == &FrequencyAxis) editor_->XAxis = nullptr;
+    if (editor_->LeftAxis == &GainAxis) editor_->LeftAxis = nullptr;
+  }
+}
+
+void ZSideChainEqDisplay::AddTo(ZGraphEditor& editor) {
+  editor_ = &editor;
+  editor.XAxis = &FrequencyAxis;
+  editor.LeftAxis = &GainAxis;
+  editor.AddGraph(&LeftCurve, 1);
+  editor.AddGraph(&RightCurve, 0);
+}
+
+void ZSideChainEqDisplay::Invalidate() {
+  if (Shown()) editor_->Invalidate();
+}

@@ -1,0 +1,42 @@
+// What a graph view shows of one side-chain equalizer: its frequency and
+// gain axes and its graph items, the response curves of the left and right
+// channel (EqShapeGraphPlot). The equalizer (analysis/) keeps the data: the
+// band list, the lock and the listen state stay its own, and every item
+// reads them through the model pointer at each use.
+//
+// Made by the editor that shows the equalizer and destroyed before the
+// model. While it lives it is the model's Listener: a redesign invalidates
+// the view it was added to. Its items leave that view when it goes.
+// User-interface thread.
+#pragma once
+
+#include "analysis/ZSideChainEqBase.h"
+#include "analysis/display/EqShapeGraphPlot.h"
+#include "gui/widgets/ZGraphAxis.h"
+
+class ZGraphEditor;
+
+class ZSideChainEqDisplay : public ZSideChainEqListener {
+ public:
+  explicit ZSideChainEqDisplay(ZSideChainEqBase& model);
+  ~ZSideChainEqDisplay();
+  ZSideChainEqDisplay(const ZSideChainEqDisplay&) = delete;
+  ZSideChainEqDisplay& operator=(const ZSideChainEqDisplay&) = delete;
+
+  // Gives the view the axes and adds the items; the first item brings the
+  // equalizer's ranges (log10 20 .. log10 20000, -R .. +R).
+  void AddTo(ZGraphEditor& editor);
+  // Repaints the view the items were added to (ZSideChainEqListener).
+  void Invalidate() override;
+
+  ZSideChainEqBase& Model;
+  ZFrequencyAxis FrequencyAxis{20, 20000};
+  ZGraphAxis GainAxis{-24.0, 24.0, 6, ZString("dB")};
+  EqShapeGraphPlot LeftCurve;
+  EqShapeGraphPlot RightCurve;
+
+ private:
+  bool Shown() const;
+
+  ZGraphEditor* editor_ = nullptr;
+};
