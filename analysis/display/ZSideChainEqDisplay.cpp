@@ -3,7 +3,7 @@
 #include "gui/graphedit/ZGraphEditor.h"
 
 ZSideChainEqDisplay::ZSideChainEqDisplay(ZSideChainEqBase& model)
-    : Model(model), LeftCurve(&model, 0), RightCurve(&model, 1) {
+    : Model(model), LeftCurve(&model, 0), RightCurve(&model, 1), Listen(&model) {
   Model.Listener = this;
 }
 
@@ -27,6 +27,8 @@ void ZSideChainEqDisplay::AddTo(ZGraphEditor& editor) {
   editor.LeftAxis = &GainAxis;
   editor.AddGraph(&LeftCurve, 1);
   editor.AddGraph(&RightCurve, 0);
+  for (ZEqFrequencyMarker& marker : Markers) editor.AddGraph(&marker, 0);
+  editor.AddGraph(&Listen, 0);
 }
 
 void ZSideChainEqDisplay::Invalidate() {

@@ -2,7 +2,9 @@
 // gain axes and its graph items, the response curves of the left and right
 // channel (EqShapeGraphPlot). The equalizer (analysis/) keeps the data: the
 // band list, the lock and the listen state stay its own, and every item
-// reads them through the model pointer at each use.
+// reads them through the model pointer at each use. Items: the response
+// curves of the left and right channel, two frequency markers (shown once
+// their owner binds a value) and the listen probe.
 //
 // Made by the editor that shows the equalizer and destroyed before the
 // model. While it lives it is the model's Listener: a redesign invalidates
@@ -12,6 +14,7 @@
 
 #include "analysis/ZSideChainEqBase.h"
 #include "analysis/display/EqShapeGraphPlot.h"
+#include "analysis/display/ZEqListenGraph.h"
 #include "gui/widgets/ZGraphAxis.h"
 
 class ZGraphEditor;
@@ -34,6 +37,8 @@ class ZSideChainEqDisplay : public ZSideChainEqListener {
   ZGraphAxis GainAxis{-24.0, 24.0, 6, ZString("dB")};
   EqShapeGraphPlot LeftCurve;
   EqShapeGraphPlot RightCurve;
+  ZEqFrequencyMarker Markers[2];
+  ZEqListenGraph Listen;
 
  private:
   bool Shown() const;
