@@ -4,7 +4,12 @@
 // band list, the lock and the listen state stay its own, and every item
 // reads them through the model pointer at each use. Items: the response
 // curves of the left and right channel, two frequency markers (shown once
-// their owner binds a value) and the listen probe.
+// their owner binds a value), the listen probe and the frequency areas.
+//
+// Order in the view: the left curve first, since the first graph brings
+// the view's ranges; the view paints last-added first, so the areas lie at
+// the bottom and the curves over them; the markers paint in the on-top
+// pass, over the curves. Events reach the items in the order added.
 //
 // Made by the editor that shows the equalizer and destroyed before the
 // model. While it lives it is the model's Listener: a redesign invalidates
@@ -14,6 +19,7 @@
 
 #include "analysis/ZSideChainEqBase.h"
 #include "analysis/display/EqShapeGraphPlot.h"
+#include "analysis/display/ZEqAreaGraph.h"
 #include "analysis/display/ZEqListenGraph.h"
 #include "gui/widgets/ZGraphAxis.h"
 
@@ -21,7 +27,8 @@ class ZGraphEditor;
 
 class ZSideChainEqDisplay : public ZSideChainEqListener {
  public:
-  explicit ZSideChainEqDisplay(ZSideChainEqBase& model);
+  // areas: the model's area list (ZSideChainEqualizer::Areas), or null.
+  explicit ZSideChainEqDisplay(ZSideChainEqBase& model, ZGraphAreaList* areas = nullptr);
   ~ZSideChainEqDisplay();
   ZSideChainEqDisplay(const ZSideChainEqDisplay&) = delete;
   ZSideChainEqDisplay& operator=(const ZSideChainEqDisplay&) = delete;
@@ -39,6 +46,7 @@ class ZSideChainEqDisplay : public ZSideChainEqListener {
   EqShapeGraphPlot RightCurve;
   ZEqFrequencyMarker Markers[2];
   ZEqListenGraph Listen;
+  ZEqAreaGraph AreaItem;
 
  private:
   bool Shown() const;
