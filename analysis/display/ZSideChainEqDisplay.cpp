@@ -3,9 +3,10 @@
 #include "gui/graphedit/ZGraphEditor.h"
 
 ZSideChainEqDisplay::ZSideChainEqDisplay(ZSideChainEqBase& model, ZGraphAreaList* areas)
-    : Model(model), LeftCurve(&model, 0), RightCurve(&model, 1), Listen(&model), AreaItem(areas) {
+    : Model(model), LeftCurve(&model, 0), RightCurve(&model, 1), Points(&model), Listen(&model), AreaItem(areas) {
   Model.Listener = this;
   for (ZEqFrequencyMarker& marker : Markers) marker.flags |= ZGraph::kOnTop;
+  Points.flags |= ZGraph::kOnTop;
 }
 
 // A view deleted first has taken itself out of the curves (their view
@@ -29,6 +30,7 @@ void ZSideChainEqDisplay::AddTo(ZGraphEditor& editor) {
   editor.AddGraph(&LeftCurve, 1);
   editor.AddGraph(&RightCurve, 0);
   for (ZEqFrequencyMarker& marker : Markers) editor.AddGraph(&marker, 0);
+  editor.AddGraph(&Points, 0);
   editor.AddGraph(&Listen, 0);
   editor.AddGraph(&AreaItem, 0);
 }

@@ -4,12 +4,14 @@
 // band list, the lock and the listen state stay its own, and every item
 // reads them through the model pointer at each use. Items: the response
 // curves of the left and right channel, two frequency markers (shown once
-// their owner binds a value), the listen probe and the frequency areas.
+// their owner binds a value), the band handles, the listen probe and the
+// frequency areas.
 //
 // Order in the view: the left curve first, since the first graph brings
 // the view's ranges; the view paints last-added first, so the areas lie at
-// the bottom and the curves over them; the markers paint in the on-top
-// pass, over the curves. Events reach the items in the order added.
+// the bottom and the curves over them; the markers and the band handles
+// paint in the on-top pass, over the curves. Events reach the items in the
+// order added: markers, band handles, then the listen probe.
 //
 // Made by the editor that shows the equalizer and destroyed before the
 // model. While it lives it is the model's Listener: a redesign invalidates
@@ -21,6 +23,7 @@
 #include "analysis/display/EqShapeGraphPlot.h"
 #include "analysis/display/ZEqAreaGraph.h"
 #include "analysis/display/ZEqListenGraph.h"
+#include "analysis/display/ZEqPointGraph.h"
 #include "gui/widgets/ZGraphAxis.h"
 
 class ZGraphEditor;
@@ -45,6 +48,7 @@ class ZSideChainEqDisplay : public ZSideChainEqListener {
   EqShapeGraphPlot LeftCurve;
   EqShapeGraphPlot RightCurve;
   ZEqFrequencyMarker Markers[2];
+  ZEqPointGraph Points;
   ZEqListenGraph Listen;
   ZEqAreaGraph AreaItem;
 
