@@ -140,17 +140,6 @@ void ZSideChainEqBase::Update() {
   MarkChanged();
 }
 
-bool ZSideChainEqBase::TryUpdate() {
-  if (Lock == nullptr) {
-    Update();
-    return true;
-  }
-  ZTryLockGuard hold(*Lock);
-  if (!hold.Held()) return false;
-  Update();  // takes Lock once more: it is recursive
-  return true;
-}
-
 void ZSideChainEqBase::UpdateCutFilters() {
   LowCutActive = false;
   HighCutActive = false;

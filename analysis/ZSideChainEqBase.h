@@ -82,11 +82,6 @@ class ZSideChainEqBase : public ZEventReceiver {
   virtual void SetSampleRate(int32_t channels, double rate);
   // Redesigns the cut filters and marks a change (the base designs no band).
   virtual void Update();
-  // The processing thread's Update: runs only when Lock is free at once,
-  // so a band edit holding it never makes the audio thread wait. False,
-  // with nothing designed, while another thread holds it; the caller then
-  // keeps NeedsUpdate set and the next block tries again.
-  bool TryUpdate();
   // Zeroes every section state and cut state of a channel.
   virtual void ResetChannelState(ZEqualizerCore& core);
   // When GraphChanged is set: clears it and tells the Listener to repaint.

@@ -242,7 +242,8 @@ TEST(ZSideChainFilter, ABlockNeverWaitsForABandEditAndDesignsAfterIt) {
   ir = testsupport::Impulse(8192);
   filter.Process(state, ir.data(), ir.data(), 8192, true);
   EXPECT_TRUE(filter.equalizer.NeedsUpdate.load()) << "the design waits for a later block";
-  EXPECT_NEAR(testsupport::ResponseDb(ir.data(), 8192, 1000.0, 48000.0), 0.0, 0.3) << "the old design ran";
+  EXPECT_NEAR(testsupport::ResponseDb(ir.data(), 8192, 1000.0, 48000.0), 0.0, 0.3) << "no equalizer this once";
+  EXPECT_EQ(filter.equalizerSkips, 1);
   stage = 2;
   editor.join();
   EXPECT_EQ(lock.Waits().Totals().waits, 0);
