@@ -11,6 +11,7 @@
 #include "analysis/display/ZEqPointGraph.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/styles/ZBaseStyle.h"
+#include "settings/ZSettingsNode.h"
 #include "tests/support/ZRecordingDrawer.h"
 
 namespace eq_point_graph_test {
@@ -297,6 +298,13 @@ TEST(ZEqPointGraph, ThreeHundredBands) {
   for (int32_t i = 0; i < 300; ++i) f.t.Band(i).X = Hz(20.0 * std::pow(1000.0, i / 300.0));
   f.t.Band(299).X = Hz(19000.0);
   f.t.Band(299).Y = 12.0;
+  // Through a node of 300 "point" items, as a state file brings them.
+  ZDataNode node;
+  EXPECT_TRUE(f.graph.SaveState(node));
+  f.t.eq.Bands.Truncate(0);
+  f.graph.LoadState(node);
+  ASSERT_EQ(f.t.eq.Bands.Count(), 300);
+  EXPECT_DOUBLE_EQ(f.t.Band(299).Y, 12.0);
   f.graph.Paint(f.view, f.drawer);
   EXPECT_EQ(f.drawer.circles.size(), 300u);
   f.graph.PaintOptions &= static_cast<uint8_t>(~ZEqPointGraph::kChangedAtEachStep);
