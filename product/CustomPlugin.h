@@ -67,6 +67,7 @@
 
 #include <memory>
 
+#include "gui/ZEditorViews.h"
 #include "gui/ZPluginEditorWindow.h"
 #include "presets/ZDataDocument.h"
 #include "product/ZKITPlugin.h"
@@ -154,5 +155,7 @@ class CustomPlugin : public ZKIT1Plugin {
 
  private:
   std::unique_ptr<ZDataDocument> document_;
+  // The descriptor's analyzer and tuner slots (EditorViews points here).
+  std::unique_ptr<ZEditorViews> views_;
   std::unique_ptr<ZPluginEditorWindow> presetFolderWindow_;
 };
