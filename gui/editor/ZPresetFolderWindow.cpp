@@ -6,8 +6,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/standard/ZButton.h"
-#include "gui/standard/ZStatic.h"
-#include "gui/standard/ZTextEditorWindow.h"
+#include "gui/presets/ZPresetDialogs.h"
 #include "presets/ZDataDocument.h"
 #include "presets/ZPresetPaths.h"
 #include "product/CustomPlugin.h"
@@ -18,8 +17,6 @@ namespace preset_folder_window {
 
 constexpr uint8_t kCaptionFlags = 24;
 constexpr int32_t kSmallCaption = 1;
-constexpr int32_t kYes = 3;
-constexpr int32_t kNo = 4;
 
 ZControlContentRef Text(const char* text) { return ZControlContentRef::FromString(ZString(text), kCaptionFlags); }
 
@@ -29,52 +26,7 @@ ZString Upper(const ZString& text) {
   return upper;
 }
 
-// The window's own modal text entry until the GUI's dialogs are installed:
-// the value-entry window, confirmed by Ok or Enter.
-class EnteredText final : public ZEventReceiver {
- public:
-  void OnEntered(ZTextEntered* entered) {
-    confirmed = true;
-    if (entered != nullptr && entered->text != nullptr) text = *entered->text;
-  }
-  bool confirmed = false;
-  ZString text;
-};
-
-bool OwnNameDialog(ZControl* owner, const ZString& caption, ZString& text) {
-  if (owner == nullptr) return false;
-  ZTextEditorWindow dialog(*owner->Window(), ZString("EditDialog"), caption, text, 0, nullptr);
-  EnteredText entered;
-  dialog.Entered.AddListener(&entered, &EnteredText::OnEntered);
-  if (owner->GetStyle() != nullptr) dialog.InheritStyle(owner);
-  dialog.ShowModal();
-  if (!entered.confirmed) return false;
-  text = entered.text;
-  return true;
-}
-
-bool OwnQuestionDialog(ZControl* owner, const ZString& question) {
-  ZControl* root = ZMessageBox::RootOf(owner);
-  if (root == nullptr || owner == nullptr || !owner->Window()->HasPlatformWindow()) return false;
-  ZControl window(root, ZString("Question"));
-  window.CaptionKind = 2;
-  window.AutoSaveState = false;
-  window.CreateWindow(owner->Window(), ZString("Question"), 0, {0, 0}, {0, 0}, false);
-  if (owner->GetStyle() != nullptr) window.InheritStyle(owner);
-  auto* text = new ZStatic(&window, ZString("Message"), ZControlContentRef::FromString(question, kCaptionFlags));
-  (new ZSideLayout(window, ZSideLayout::kTop))->AddControl(*text);
-  new ZSideLayout(window, ZSideLayout::kBottom);
-  window.AddButton(Text("Yes"), kYes, true);
-  window.AddButton(Text("No"), kNo, false);
-  return window.ShowModal() == kYes;
-}
-
 }  // namespace preset_folder_window
-
-void ZPresetFolderWindow::InstallDialogs(NameDialog name, QuestionDialog question) {
-  nameDialog_ = name;
-  questionDialog_ = question;
-}
 
 ZPresetFolderWindow::ZPresetFolderWindow(ZControl* parent, CustomPlugin& plugin, const ZString& id)
     : ZControl(ZMessageBox::RootOf(parent), ZString("PresetFolders")), plugin_(&plugin), id_(id) {
@@ -213,8 +165,7 @@ void ZPresetFolderWindow::ShowFailure(const ZException& e) { ZMessageBox::ShowEr
 
 bool ZPresetFolderWindow::AskName(const char* caption, ZString& text) {
   text = ZString();
-  NameDialog dialog = nameDialog_ != nullptr ? nameDialog_ : &preset_folder_window::OwnNameDialog;
-  if (!dialog(this, ZString(caption), text)) return false;
+  if (!ZPresetDialogs::AskName(this, ZString(caption), text)) return false;
   // One plain component: a name that would leave the preset folder is
   // refused before anything is touched.
   if (!IsPlainPresetName(text)) throw ZException(ZString("Invalid name."));
@@ -223,8 +174,7 @@ bool ZPresetFolderWindow::AskName(const char* caption, ZString& text) {
 
 bool ZPresetFolderWindow::Ask(const char* pattern, const ZString& name) {
   const ZString question = ZFormatter(ZString(pattern)).AddString(name).Result();
-  QuestionDialog dialog = questionDialog_ != nullptr ? questionDialog_ : &preset_folder_window::OwnQuestionDialog;
-  return dialog(this, question);
+  return ZPresetDialogs::AskQuestion(this, question);
 }
 
 void ZPresetFolderWindow::OnFolderSelected(ZControlNotice* notice) {

@@ -14,7 +14,8 @@
 //   handlers     names come from a text-entry dialog and are refused with
 //                "Invalid name." unless they are one plain component (no
 //                '/', '\', "." or "..", no NUL), so nothing is written
-//                outside the preset folder; Replace and Delete ask first.
+//                outside the preset folder; Replace and Delete ask first
+//                (gui/presets/ZPresetDialogs.h).
 //                Every handler shows a failure (ZException) in the error
 //                box over the window and refreshes its lists anyway
 //
@@ -66,13 +67,6 @@ class ZPresetFolderWindow final : public ZControl, public ZPluginEditorWindow {
   const std::vector<ZString>& FolderNames() const { return folderNames_; }
   const std::vector<ZString>& PresetNames() const { return presetNames_; }
 
-  // The dialogs the handlers ask through: a name (true with the text
-  // confirmed) and a question (true for Yes). Tests and the GUI's dialogs
-  // may install others; null restores the window's own.
-  using NameDialog = bool (*)(ZControl* owner, const ZString& caption, ZString& text);
-  using QuestionDialog = bool (*)(ZControl* owner, const ZString& question);
-  static void InstallDialogs(NameDialog name, QuestionDialog question);
-
   static constexpr int32_t kMinimumClientSize = 300;
 
  private:
@@ -89,6 +83,4 @@ class ZPresetFolderWindow final : public ZControl, public ZPluginEditorWindow {
   ZTextListBox* presetList_ = nullptr;
   std::vector<ZString> folderNames_;
   std::vector<ZString> presetNames_;
-  static inline NameDialog nameDialog_ = nullptr;
-  static inline QuestionDialog questionDialog_ = nullptr;
 };

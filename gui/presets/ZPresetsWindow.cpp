@@ -211,38 +211,45 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager& manager, ZControl* editorControl)
       .Clicked.AddListener(this, &ZPresetsWindow::OnCloseAll);
   auto* exportRow = new ZSideLayout(*tree_, ZSideLayout::kBottom);
   auto* folderRow = new ZSideLayout(*tree_, ZSideLayout::kBottom);
-  FolderAdd = AddRowButton(*tree_, *folderRow, "add", "Add", pw::kFolderAddHelp);
-  FolderRename = AddRowButton(*tree_, *folderRow, "rename", "Rename", pw::kFolderRenameHelp);
-  FolderDelete = AddRowButton(*tree_, *folderRow, "delete", "Delete", pw::kFolderDeleteHelp);
-  Export = AddRowButton(*tree_, *exportRow, "export", "Export", pw::kExportHelp);
-  Import = AddRowButton(*tree_, *exportRow, "import", "Import", pw::kImportHelp);
+  FolderAdd = AddRowButton(*tree_, *folderRow, "add", "Add", pw::kFolderAddHelp, &ZPresetsWindow::OnAddFolder);
+  FolderRename = AddRowButton(*tree_, *folderRow, "rename", "Rename", pw::kFolderRenameHelp, &ZPresetsWindow::OnRenameFolder);
+  FolderDelete = AddRowButton(*tree_, *folderRow, "delete", "Delete", pw::kFolderDeleteHelp, &ZPresetsWindow::OnDeleteFolder);
+  Export = AddRowButton(*tree_, *exportRow, "export", "Export", pw::kExportHelp, nullptr);
+  Import = AddRowButton(*tree_, *exportRow, "import", "Import", pw::kImportHelp, nullptr);
 
   list_ = new ZPresetListBox(splitter_, ZString("listbox"), *this);
   list_->SetCaption(ZString("Presets"), pw::kSmallCaption);
   if (!list_->Items) list_->Items = std::make_unique<ZPointerArray<ZPresetListItem>>();
   list_->MinimalClientSize = ZSize{150, 300};
   list_->SelectionChanged.AddListener(this, &ZPresetsWindow::OnListSelection);
+  list_->LeftDoubleClicked.AddListener(this, &ZPresetsWindow::OnLoad);
+  list_->ItemActivated.AddListener(this, &ZPresetsWindow::OnLoad);
+  list_->ItemsMoved.AddListener(this, &ZPresetsWindow::OnPresetMoved);
   list_->EnableSaveState = true;
   list_->HelpText = ZString(pw::kListHelp);
   if (namedPresets_) {
-    AddCaption(*list_, "Favourite", pw::IconContent(kIconHeartFull, nullptr), pw::kFavouriteHelp);
+    AddCaption(*list_, "Favourite", pw::IconContent(kIconHeartFull, nullptr), pw::kFavouriteHelp)
+        .Clicked.AddListener(this, &ZPresetsWindow::OnFavourite);
     AddCaption(*list_, "ShowFavourite", pw::IconContent(kIconHeartFull, "Show"), pw::kShowHelp).Bind(&FavouritesOnly);
     captionButtons_.back()->Clicked.AddListener(this, &ZPresetsWindow::OnSearchChanged);
     AddCaption(*list_, "Sort", pw::TextContent("Sort"), pw::kSortHelp).Bind(&SortedView);
     captionButtons_.back()->Clicked.AddListener(this, &ZPresetsWindow::OnSearchChanged);
   }
-  AddCaption(*list_, "RandomPreset", pw::IconContent(kIconRandomize, nullptr), pw::kRandomHelp);
-  AddCaption(*list_, "Previous", pw::IconContent(kIconLeftTriangle, nullptr), pw::kPreviousHelp);
-  AddCaption(*list_, "Next", pw::IconContent(kIconRightTriangle, nullptr), pw::kNextHelp);
+  AddCaption(*list_, "RandomPreset", pw::IconContent(kIconRandomize, nullptr), pw::kRandomHelp)
+      .Clicked.AddListener(this, &ZPresetsWindow::OnRandomPreset);
+  AddCaption(*list_, "Previous", pw::IconContent(kIconLeftTriangle, nullptr), pw::kPreviousHelp)
+      .Clicked.AddListener(this, &ZPresetsWindow::OnPreviousPreset);
+  AddCaption(*list_, "Next", pw::IconContent(kIconRightTriangle, nullptr), pw::kNextHelp)
+      .Clicked.AddListener(this, &ZPresetsWindow::OnNextPreset);
   auto* exchangeRow = new ZSideLayout(*list_, ZSideLayout::kBottom);
   auto* presetRow = new ZSideLayout(*list_, ZSideLayout::kBottom);
-  SubmitPreset = AddRowButton(*list_, *exchangeRow, "OnlinePresetExchange", "Submit preset", pw::kSubmitHelp);
-  DownloadPresets = AddRowButton(*list_, *exchangeRow, "OnlinePresetExchange", "Download presets", pw::kDownloadHelp);
-  Load = AddRowButton(*list_, *presetRow, "load", "Load", pw::kLoadHelp);
-  PresetAdd = AddRowButton(*list_, *presetRow, "add", "Add", pw::kPresetAddHelp);
-  if (namedPresets_) PresetRename = AddRowButton(*list_, *presetRow, "rename", "Rename", pw::kPresetRenameHelp);
-  Replace = AddRowButton(*list_, *presetRow, "replace", "Replace", pw::kReplaceHelp);
-  PresetDelete = AddRowButton(*list_, *presetRow, "delete", "Delete", pw::kPresetDeleteHelp);
+  SubmitPreset = AddRowButton(*list_, *exchangeRow, "OnlinePresetExchange", "Submit preset", pw::kSubmitHelp, &ZPresetsWindow::OnSubmitPreset);
+  DownloadPresets = AddRowButton(*list_, *exchangeRow, "OnlinePresetExchange", "Download presets", pw::kDownloadHelp, &ZPresetsWindow::OnDownloadPresets);
+  Load = AddRowButton(*list_, *presetRow, "load", "Load", pw::kLoadHelp, &ZPresetsWindow::OnLoad);
+  PresetAdd = AddRowButton(*list_, *presetRow, "add", "Add", pw::kPresetAddHelp, &ZPresetsWindow::OnAddPreset);
+  if (namedPresets_) PresetRename = AddRowButton(*list_, *presetRow, "rename", "Rename", pw::kPresetRenameHelp, &ZPresetsWindow::OnRenamePreset);
+  Replace = AddRowButton(*list_, *presetRow, "replace", "Replace", pw::kReplaceHelp, &ZPresetsWindow::OnReplacePreset);
+  PresetDelete = AddRowButton(*list_, *presetRow, "delete", "Delete", pw::kPresetDeleteHelp, &ZPresetsWindow::OnDeletePreset);
 
   splitter_->SetCell(0, 0, tree_);
   splitter_->SetCell(1, 0, list_);
@@ -287,7 +294,8 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager& manager, ZControl* editorControl)
     info_->HelpText = ZString(pw::kInfoHelp);
     info_->EnableSaveState = false;
     infoRow->AddControl(*info_);
-    AddCaption(*info_, "Edit", pw::TextContent("Edit"), pw::kEditHelp);
+    AddCaption(*info_, "Edit", pw::TextContent("Edit"), pw::kEditHelp)
+        .Clicked.AddListener(this, &ZPresetsWindow::OnEditInfo);
   }
   PresetLoaded = false;
   list_->SetFocus();
@@ -315,8 +323,8 @@ ZCaptionButton* ZPresetsWindow::FindCaptionButton(const ZString& name) const {
 }
 
 ZButton* ZPresetsWindow::AddRowButton(ZControl& row, ZLayout& layout, const char* name, const char* text,
-                                      const char* help) {
-  auto* button = new ZButton(&row, ZString(name), pw::TextContent(text));
+                                      const char* help, Handler handler) {
+  auto* button = new ZButton(&row, ZString(name), pw::TextContent(text), this, handler);
   button->TabStop = false;
   button->HelpText = ZString(help);
   layout.AddControl(*button);
@@ -432,9 +440,13 @@ int32_t ZPresetsWindow::FillPresetListFlat(ZDataNode& folder) {
   return Fill(presets, !autoOpen_);
 }
 
+ZPresetOwner& ZPresetsWindow::PresetOwner() {
+  static pw::PlainOwner plain;
+  return manager_->Owner() != nullptr ? *manager_->Owner() : plain;
+}
+
 int32_t ZPresetsWindow::Fill(const std::vector<ZDataNode*>& presets, bool renaming) {
-  pw::PlainOwner plain;
-  ZPresetOwner* owner = manager_->Owner() != nullptr ? manager_->Owner() : &plain;
+  ZPresetOwner* owner = &PresetOwner();
   const ZHashedName nameKey("name");
   const ZHashedName favouriteKey("Favourite");
   std::set<ZString, pw::CaseInsensitiveLess> names;

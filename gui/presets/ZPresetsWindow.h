@@ -40,10 +40,22 @@
 //                 state restore (the current preset wins over the saved
 //                 folder and row)
 //
-// The commands of the buttons and caption buttons other than Auto-open,
-// Open all, Close all and Clear are the preset and folder commands built
-// beside this window; until then those controls exist and are enabled by
-// the rules, and do nothing.
+// The commands (gui/presets/ZPresetsWindowCommands.cpp, the folders'
+// in ZPresetsWindowFolders.cpp): Load (also the list's double click and
+// Enter), Random, Previous and Next (the next row (c + 1) mod n, the
+// previous (n + c - 1) mod n, a random one from the shared generator, then
+// loaded), Favourite, Add (ends the window with 2), Rename, Replace (ends
+// with 2), Delete, Edit information, a row dragged within the list, the two
+// exchange buttons (they only rebuild the tree), New, Rename and Delete
+// folder. Each runs under a ZException handler that shows the message
+// ("Error"); every command but Load and the steps then reads the set file
+// again and rebuilds the tree, so the window shows the file. Names and
+// questions are asked through gui/presets/ZPresetDialogs.h, names with
+// information through ShowEditDialogWithInfo. Names go into questions as
+// text: escaped and passed as an argument.
+//
+// Backup, Restore from backup, Export and Import, and the online exchange
+// itself are not built here (no network code); their buttons do nothing.
 //
 // User-interface thread.
 #pragma once
@@ -61,6 +73,7 @@ class ZEdit;
 class ZPresetFolderTree;
 class ZPresetListBox;
 class ZPresetManager;
+class ZPresetOwner;
 class ZPresetsWindowCaptionButton;
 class ZSearchQuery;
 class ZSplitter;
@@ -107,6 +120,29 @@ class ZPresetsWindow : public ZControl, public ZPluginEditorWindow {
   static void CountPresetsInFolder(const ZDataNode& element, const ZSearchQuery* filter, int32_t& total,
                                    int32_t& matching);
 
+  // --- commands
+  void OnLoad(ZControlNotice* notice);
+  void OnRandomPreset(ZControlNotice* notice);
+  void OnPreviousPreset(ZControlNotice* notice);
+  void OnNextPreset(ZControlNotice* notice);
+  void OnFavourite(ZControlNotice* notice);
+  void OnAddPreset(ZControlNotice* notice);
+  void OnRenamePreset(ZControlNotice* notice);
+  void OnReplacePreset(ZControlNotice* notice);
+  void OnDeletePreset(ZControlNotice* notice);
+  void OnEditInfo(ZControlNotice* notice);
+  // x: the source row, y: the target row.
+  void OnPresetMoved(ZControlNotice* notice);
+  void OnSubmitPreset(ZControlNotice* notice);
+  void OnDownloadPresets(ZControlNotice* notice);
+  void OnAddFolder(ZControlNotice* notice);
+  void OnRenameFolder(ZControlNotice* notice);
+  void OnDeleteFolder(ZControlNotice* notice);
+  // The list's selected preset element, and the tree's selected folder (the
+  // root, recorded as selected, when none is), or null.
+  ZDataNode* SelectedPreset() const;
+  ZTreeNode* SelectedFolder();
+
   void OnAutoOpen(ZControlNotice* notice);
   void OnOpenAll(ZControlNotice* notice);
   void OnCloseAll(ZControlNotice* notice);
@@ -149,7 +185,17 @@ class ZPresetsWindow : public ZControl, public ZPluginEditorWindow {
   void OnSearchChanged(ZControlNotice* notice);
   ZPresetsWindowCaptionButton& AddCaption(ZControl& control, const char* name, ZControlContentRef content,
                                           const char* help);
-  ZButton* AddRowButton(ZControl& row, ZLayout& layout, const char* name, const char* text, const char* help);
+  using Handler = void (ZPresetsWindow::*)(ZControlNotice*);
+  ZButton* AddRowButton(ZControl& row, ZLayout& layout, const char* name, const char* text, const char* help,
+                        Handler handler);
+  // The body under the common error rule: the message shown; with reload
+  // the set read again from its file and the tree rebuilt.
+  template <typename Body>
+  void Guarded(bool reload, Body body);
+  void StepTo(int32_t row);
+  // The owner that saves and captions presets (the base rules without one).
+  ZPresetOwner& PresetOwner();
+  ZString QuestionAbout(const char* pattern, const ZString& name);
   int32_t Fill(const std::vector<ZDataNode*>& presets, bool renaming);
   void UpdateButtons();
 

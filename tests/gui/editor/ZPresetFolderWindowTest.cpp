@@ -15,6 +15,7 @@
 
 #include "gui/ZMessageBox.h"
 #include "gui/editor/ZPresetFolderWindow.h"
+#include "gui/presets/ZPresetDialogs.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZRecordedWindowsScope.h"
 
@@ -37,13 +38,13 @@ struct Dialogs {
 };
 Dialogs* dialogs = nullptr;
 
-bool Name(ZControl*, const ZString& caption, ZString& text) {
+bool Name(ZControl*, const ZString& caption, ZString& text, bool) {
   dialogs->asked.push_back(U(caption));
   if (!dialogs->nameConfirmed) return false;
   text = zplatform::FromUtf8(dialogs->name);
   return true;
 }
-bool Question(ZControl*, const ZString& question) {
+bool Question(ZControl*, const ZString& question, bool) {
   dialogs->asked.push_back(U(question));
   return dialogs->yes;
 }
@@ -57,12 +58,12 @@ class FolderWindow : public PresetFixture {
     fs::create_directories(std::getenv("TMPDIR"));
     windows = std::make_unique<testsupport::RecordedWindowsScope>();
     dialogs = &answers;
-    ZPresetFolderWindow::InstallDialogs(&Name, &Question);
+    ZPresetDialogs::Install(&Name, &Question);
     ZMessageBox::Install(&Error);
   }
   void TearDown() override {
     window.reset();
-    ZPresetFolderWindow::InstallDialogs(nullptr, nullptr);
+    ZPresetDialogs::Install(nullptr, nullptr);
     ZMessageBox::Install(nullptr);
     dialogs = nullptr;
     PresetFixture::TearDown();

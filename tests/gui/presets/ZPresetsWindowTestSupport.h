@@ -31,6 +31,20 @@ inline std::string U(const ZString& text) { return zplatform::ToUtf8(text); }
 
 class CaptionOwner final : public ZPresetOwner {
  public:
+  // Loads are recorded by the preset's name; saves write "Level".
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow*) override {
+    loaded.push_back(U(node.GetAttributeText(ZHashedName("name"), ZString("<none>"))));
+    return true;
+  }
+  bool SavePreset(ZDataNode& node, int32_t count, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override {
+    if (!EditPresetInfo(node, count, parent, silent, name)) return false;
+    node.SetAttribute(ZHashedName("Level"), ZVariant(ZString(level.c_str())));
+    return true;
+  }
+  std::vector<std::string> loaded;
+  std::string level = "0.5";
+
   bool GetPresetCaption(const ZDataNode& node, ZControlContentRef& content, ZPluginEditorWindow* window) override {
     if (node.GetAttributeText(ZHashedName("info"), ZString()) == ZString("hidden")) return false;
     if (ZPresetOwner::GetPresetCaption(node, content, window)) return true;
