@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/ZException.h"
@@ -64,7 +65,7 @@ void ReadEnvelopeCsv(ZStream& stream, int64_t limit, std::vector<ZPointF>& point
   std::string line;
   bool tooLong = false;
   const auto endLine = [&] {
-    if (!tooLong) {
+    if (!tooLong && !line.empty()) {
       // Bytes are characters one to one.
       std::u16string wide(line.size(), u'\0');
       for (size_t k = 0; k < line.size(); ++k) wide[k] = static_cast<char16_t>(static_cast<unsigned char>(line[k]));
@@ -75,21 +76,34 @@ void ReadEnvelopeCsv(ZStream& stream, int64_t limit, std::vector<ZPointF>& point
     line.clear();
     tooLong = false;
   };
-  while (static_cast<int64_t>(points.size()) < limit) {
+  const auto full = [&] { return static_cast<int64_t>(points.size()) >= limit; };
+  while (!full()) {
     const int64_t got = stream.Read(block.data(), kReadBlock);
     if (got <= 0) break;
-    for (int64_t i = 0; i < got && static_cast<int64_t>(points.size()) < limit; ++i) {
-      const char c = block[static_cast<size_t>(i)];
-      if (c == '\n' || c == '\0') {
-        endLine();
-      } else if (c != '\r' && !tooLong) {
+    const char* p = block.data();
+    int64_t at = 0;
+    while (at < got && !full()) {
+      // Between lines, a run of zero bytes (a sparse or padded file) ends
+      // only empty lines: skipped eight at a time.
+      if (line.empty() && !tooLong) {
+        uint64_t word = 0;
+        while (at + 8 <= got && (std::memcpy(&word, p + at, 8), word == 0)) at += 8;
+      }
+      // A run of the text of one line up to its end or the block's.
+      int64_t end = at;
+      while (end < got && p[end] != '\n' && p[end] != '\0') ++end;
+      for (int64_t k = at; k < end && !tooLong; ++k) {
+        if (p[k] == '\r') continue;
         if (static_cast<int32_t>(line.size()) >= kMaxCsvLineLength) {
           tooLong = true;
           line.clear();
         } else {
-          line.push_back(c);
+          line.push_back(p[k]);
         }
       }
+      if (end == got) break;
+      endLine();
+      at = end + 1;
     }
   }
   if ((!line.empty() || tooLong) && static_cast<int64_t>(points.size()) < limit) endLine();
