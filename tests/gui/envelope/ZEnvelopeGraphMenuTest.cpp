@@ -138,7 +138,7 @@ TEST_F(EnvelopeMenu, ClearPointsKeepsTheFixedOnesAndNotifiesOnce) {
   EXPECT_EQ(Points(), "(0,0.1)(0.7,0.9)(1,0.6)");
   EXPECT_EQ(changes_.count, 1);
   EXPECT_EQ(changes_.sender, &graph_);
-  EXPECT_EQ(envelope_.ChangeCounter, counter + 1);
+  EXPECT_EQ(envelope_.ChangeCounter, counter < -1 ? 0 : counter + 1) << "below -1 the counter restarts at 0";
   menu->CarryOut(2);  // closed by other means: nothing
   EXPECT_EQ(changes_.count, 1);
 }
