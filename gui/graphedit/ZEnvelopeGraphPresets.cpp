@@ -7,6 +7,7 @@
 #include "core/ZLock.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "gui/controls/ZControl.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
@@ -129,7 +130,10 @@ void ZEnvelopeProvider::LoadPreset(ZDataNode& node) {
 bool ZEnvelopeGraph::GetPresetCaption(const ZDataNode& node, ZControlContentRef& content, ZPluginEditorWindow* window) {
   if (!ZPresetOwner::GetPresetCaption(node, content, window))
     content = ZControlContentRef::FromString(ZString(), 24);
-  provider_.MakePresetPreview(node, content, PreviewControl);
+  // The list that shows the presets gives the colours when it is a
+  // control; else the graph's own view.
+  const ZControl* showing = dynamic_cast<const ZControl*>(window);
+  provider_.MakePresetPreview(node, content, showing != nullptr ? showing : PreviewControl);
   return true;
 }
 
