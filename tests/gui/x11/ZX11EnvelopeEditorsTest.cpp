@@ -94,6 +94,16 @@ class EnvelopeEditors : public testsupport::X11StyledGui {
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden);
   }
   ZControl* Owner() { return scope_->Module().OwnerWindow(); }
+  // The editor window of the test's envelope, shown at (80, 60).
+  ZEnvelopeEditorWindow* OpenEditorWindow() {
+    auto* w = new ZEnvelopeEditorWindow(*Owner(), ZString("EnvelopeEditor"), ZString("Envelope"), envelope_);
+    window_.reset(w);
+    Prepare(*w);
+    w->MoveWindowTo(ZPoint{80, 60});
+    w->ShowNonModal();
+    Drain();
+    return w;
+  }
 
   Display* client_ = nullptr;
   ZEnvelope envelope_;
@@ -101,12 +111,7 @@ class EnvelopeEditors : public testsupport::X11StyledGui {
 };
 
 TEST_F(EnvelopeEditors, TheEditorWindowShowsItsGraphButtonsAndPresetsBar) {
-  auto* w = new ZEnvelopeEditorWindow(*Owner(), ZString("EnvelopeEditor"), ZString("Envelope"), envelope_);
-  window_.reset(w);
-  Prepare(*w);
-  w->MoveWindowTo(ZPoint{80, 60});
-  w->ShowNonModal();
-  Drain();
+  ZEnvelopeEditorWindow* w = OpenEditorWindow();
   EXPECT_GE(w->View()->Width(), 400);
   Shot(*w, "editor-envelope-window.png");
 }
@@ -158,12 +163,7 @@ TEST_F(EnvelopeEditors, APresetPreviewShowsInAListInTheStylesColours) {
 // A real right click beside the curve opens the menu of all points at the
 // mouse; a real click on "Clear points" keeps the points fixed in X or Y.
 TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheFixedOnes) {
-  auto* w = new ZEnvelopeEditorWindow(*Owner(), ZString("EnvelopeEditor"), ZString("Envelope"), envelope_);
-  window_.reset(w);
-  Prepare(*w);
-  w->MoveWindowTo(ZPoint{80, 60});
-  w->ShowNonModal();
-  Drain();
+  ZEnvelopeEditorWindow* w = OpenEditorWindow();
   struct Count : ZEventReceiver {
     void On(ZEnvelopeChangedPayload*) { ++n; }
     int32_t n = 0;
