@@ -5,8 +5,11 @@
 //                 a modal window owned by the owner's window with the text
 //                 and "Close"; without a platform window (no display) the
 //                 message goes where ZShowErrorMessage sends it.
-//   Install       a shower in place of the window (tests record messages);
-//                 null restores the window.
+//   ShowInformation(owner, message, caption)  the same box for a notice,
+//                 titled "Information" by default; an empty caption takes
+//                 the default one in both
+//   Install       a shower in place of the window (tests record messages,
+//                 errors and notices alike); null restores the window.
 //
 // User-interface thread.
 #pragma once
@@ -23,13 +26,26 @@ class ZMessageBox {
   using Shower = void (*)(ZControl* owner, const ZString& message, const ZString& caption);
 
   static void ShowError(ZControl* owner, const ZString& message, const ZString& caption = ZString("Error")) {
+    Show(owner, message, caption.IsEmpty() ? ZString("Error") : caption, true);
+  }
+
+  static void ShowInformation(ZControl* owner, const ZString& message,
+                              const ZString& caption = ZString("Information")) {
+    Show(owner, message, caption.IsEmpty() ? ZString("Information") : caption, false);
+  }
+
+  static void Show(ZControl* owner, const ZString& message, const ZString& caption, bool error) {
     if (shower_ != nullptr) {
       shower_(owner, message, caption);
       return;
     }
     ZControl* root = RootOf(owner);
     if (root == nullptr || owner == nullptr || !owner->Window()->HasPlatformWindow()) {
-      ZShowErrorMessage(message);
+      if (error) {
+        ZShowErrorMessage(message);
+      } else {
+        ZShowMessage(message);
+      }
       return;
     }
     ZControl window(root, ZString("MessageBox"));
