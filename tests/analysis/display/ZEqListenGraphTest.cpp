@@ -105,11 +105,17 @@ TEST(ZEqListenGraph, ShiftPressListensReleaseRedesigns) {
   EXPECT_EQ(t.eq.SectionCount, 1);
   EXPECT_NE(t.eq.Sections[0].Section.type, static_cast<int32_t>(ZFilterSectionType::BandPass));
   EXPECT_FALSE(send(Event::kLeftUp, 0, 0, 0));
-  // With AutoListenEnabled no modifier is needed; outside the view a press is ignored.
+  // With AutoListenEnabled no modifier is needed; outside the view a press
+  // is ignored; the band handles start no rubber band then.
   t.eq.AutoListenEnabled = true;
+  display.Listen.Paint(*editor, drawer);
+  EXPECT_EQ(display.Points.PaintOptions & ZEqPointGraph::kRubberBandSelection, 0);
   EXPECT_FALSE(send(Event::kLeftDown, 500, 10, 0));
   EXPECT_TRUE(send(Event::kLeftDown, middle, plot.top + 10, 0));
   send(Event::kLeftUp, 0, 0, 0);
+  t.eq.AutoListenEnabled = false;
+  display.Listen.Paint(*editor, drawer);
+  EXPECT_NE(display.Points.PaintOptions & ZEqPointGraph::kRubberBandSelection, 0);
 }
 
 TEST(ZEqFrequencyMarker, TheThreeDecadesOnTheAxis) {

@@ -3,13 +3,17 @@
 // list beyond the pending-change bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "../ZSideChainEqTestSupport.h"
 #include "analysis/display/ZEqPointGraph.h"
+#include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "system/ZPlatformText.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 #include "tests/support/ZRecordingDrawer.h"
@@ -289,6 +293,42 @@ TEST(ZEqPointGraph, DoubleClicksRubberBandAndFocus) {
   EXPECT_FALSE(f.Send(Event::kFocusLost, ZPoint{}));
   for (int32_t i = 0; i < ZEqPointGraph::kDragRecords; ++i) EXPECT_TRUE(f.graph.Record(i).IsIdle()) << i;
   EXPECT_FALSE(f.Send(Event::kLeftDown, f.At(0), 0, 0, 16)) << "pointer 16 has no record";
+}
+
+// The read-out of a held point: its coordinates, and the width for the
+// types that have one.
+TEST(ZEqPointGraph, TheReadOutOfAHeldPoint) {
+  ZTestEqualizer t(1, 48000.0, 1);
+  t.Band(0).X = std::log10(1000.0);
+  ZControl root;
+  auto* editor = new ZGraphEditor(&root, ZString("Equalizer"));
+  editor->ClientRect = ZRect{0, 0, 600, 300};
+  editor->UpdatePlotLayout();
+  ZEqPointGraph graph(&t.eq);
+  editor->AddGraph(&graph, 1);
+  Drawer drawer;
+  std::vector<std::string> texts;
+  for (const ZEqBandType type : {ZEqBandType::HighPass, ZEqBandType::LowPass6}) {
+    t.Band(0).Type = static_cast<int32_t>(type);
+    graph.UpdateMapping(*editor);
+    const ZPoint p{static_cast<int32_t>(graph.mapping.MapX(t.Band(0).X)),
+                   static_cast<int32_t>(graph.mapping.MapY(t.Band(0).Y))};
+    Event e;
+    e.type = Event::kLeftDown;
+    e.x = p.x;
+    e.y = p.y;
+    ASSERT_TRUE(graph.OnEvent(*editor, e));
+    graph.Paint(*editor, drawer);
+    texts.push_back(zplatform::ToUtf8(editor->InfoText));
+    e.type = Event::kLeftUp;
+    graph.OnEvent(*editor, e);
+  }
+  // The coordinates alone for LowPass6; a line "Q 0.71" more for HighPass.
+  ZString coordinates;
+  editor->FormatReadout(coordinates, t.Band(0).X, t.Band(0).Y);
+  EXPECT_EQ(texts[1], zplatform::ToUtf8(coordinates));
+  EXPECT_EQ(texts[0], zplatform::ToUtf8(coordinates) + "\nQ 0.71");
+  editor->RemoveGraph(&graph);
 }
 
 // 300 bands: the last one is painted and edited; from 256 on a deferred
