@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../ZSideChainEqTestSupport.h"
+#include "ZEqDisplayTestSupport.h"
 #include "analysis/display/ZEqListenGraph.h"
 #include "analysis/display/ZSideChainEqDisplay.h"
 #include "core/ZValueText.h"
@@ -57,20 +58,13 @@ TEST(ZEqListenGraph, ShiftPressListensReleaseRedesigns) {
   t.SetBand(0, ZEqBandType::Peak, 1000.0, 6.0);
   t.Update();
   ASSERT_EQ(t.eq.SectionCount, 1);
-  ZControl root;
-  auto* editor = new ZGraphEditor(&root, ZString("Equalizer"));
-  editor->ClientRect = ZRect{0, 0, 340, 160};
-  editor->UpdatePlotLayout();
+  eqdisplaytest::HeadlessEditor headless(ZRect{0, 0, 340, 160});
+  ZGraphEditor* editor = headless.editor;
   ZSideChainEqDisplay display(t.eq);
   display.AddTo(*editor);
   const ZRect plot = editor->plot;
   const auto send = [&](int32_t type, int32_t x, int32_t y, uint8_t modifiers) {
-    Event e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.modifiers = modifiers;
-    return display.Listen.OnEvent(*editor, e);
+    return eqdisplaytest::Send(display.Listen, *editor, type, ZPoint{x, y}, modifiers);
   };
   const int32_t middle = (plot.left + plot.right) / 2;
   // Without Shift (and AutoListenEnabled off) a press is not the probe's.

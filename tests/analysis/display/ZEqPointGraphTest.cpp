@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../ZSideChainEqTestSupport.h"
+#include "ZEqDisplayTestSupport.h"
 #include "analysis/display/ZEqPointGraph.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
@@ -82,14 +83,7 @@ struct Fixture {
             static_cast<int32_t>(graph.mapping.MapY(t.Band(band).Y))};
   }
   bool Send(int32_t type, ZPoint p, uint8_t modifiers = 0, int32_t value = 0, int32_t touch = 0) {
-    Event e;
-    e.type = type;
-    e.x = p.x;
-    e.y = p.y;
-    e.modifiers = modifiers;
-    e.value = value;
-    e.touch = touch;
-    return graph.OnEvent(view, e);
+    return eqdisplaytest::Send(graph, view, type, p, modifiers, value, touch);
   }
   ZTestEqualizer t;
   View view;
@@ -300,10 +294,8 @@ TEST(ZEqPointGraph, DoubleClicksRubberBandAndFocus) {
 TEST(ZEqPointGraph, TheReadOutOfAHeldPoint) {
   ZTestEqualizer t(1, 48000.0, 1);
   t.Band(0).X = std::log10(1000.0);
-  ZControl root;
-  auto* editor = new ZGraphEditor(&root, ZString("Equalizer"));
-  editor->ClientRect = ZRect{0, 0, 600, 300};
-  editor->UpdatePlotLayout();
+  eqdisplaytest::HeadlessEditor headless;
+  ZGraphEditor* editor = headless.editor;
   ZEqPointGraph graph(&t.eq);
   editor->AddGraph(&graph, 1);
   Drawer drawer;
@@ -313,15 +305,10 @@ TEST(ZEqPointGraph, TheReadOutOfAHeldPoint) {
     graph.UpdateMapping(*editor);
     const ZPoint p{static_cast<int32_t>(graph.mapping.MapX(t.Band(0).X)),
                    static_cast<int32_t>(graph.mapping.MapY(t.Band(0).Y))};
-    Event e;
-    e.type = Event::kLeftDown;
-    e.x = p.x;
-    e.y = p.y;
-    ASSERT_TRUE(graph.OnEvent(*editor, e));
+    ASSERT_TRUE(eqdisplaytest::Send(graph, *editor, Event::kLeftDown, p));
     graph.Paint(*editor, drawer);
     texts.push_back(zplatform::ToUtf8(editor->InfoText));
-    e.type = Event::kLeftUp;
-    graph.OnEvent(*editor, e);
+    eqdisplaytest::Send(graph, *editor, Event::kLeftUp, p);
   }
   // The coordinates alone for LowPass6; a line "Q 0.71" more for HighPass.
   ZString coordinates;

@@ -19,6 +19,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "../ZEqDisplayTestSupport.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZRecordingDrawer.h"
 #include "tests/support/ZSignal.h"
@@ -112,12 +113,6 @@ class EqGraphWindow : public testsupport::X11StyledGui {
   std::unique_ptr<ZSideChainEqDisplay> display_;
 };
 
-double Rms(const float* x, int32_t n) {
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
-  return std::sqrt(sum / n);
-}
-
 TEST_F(EqGraphWindow, ThePictureARealDragAndListening) {
   ASSERT_FALSE(editor_->plot.IsEmpty());
   ZBitmap shot;
@@ -148,17 +143,9 @@ TEST_F(EqGraphWindow, ThePictureARealDragAndListening) {
     band.CopyToCurrent();
   }
   filter_.equalizer.NeedsUpdate.store(true);
-  const std::vector<float> sine = testsupport::Sine(48000, 2000.0, 48000.0, 0.5);
-  std::vector<float> out(sine.size());
-  std::thread audio([&] {
-    ZSideChainFilterState state;
-    filter_.ConfigureState(state);
-    for (size_t at = 0; at < sine.size(); at += 480) filter_.Process(state, sine.data() + at, out.data() + at, 480, true);
-  });
-  audio.join();
+  const double measured = eqdisplaytest::DetectorChangeDb(filter_, 2000.0);
   display_->LeftCurve.Refresh();
-  const double expected = display_->LeftCurve.ResponseDb(std::log10(2000.0));
-  EXPECT_NEAR(20.0 * std::log10(Rms(out.data() + 24000, 24000) / Rms(sine.data() + 24000, 24000)), expected, 0.1);
+  EXPECT_NEAR(measured, display_->LeftCurve.ResponseDb(std::log10(2000.0)), 0.1);
 
   // Shift and a press at the plot's middle listen there, the information
   // text naming the frequency and its note; the release ends it.
