@@ -11,7 +11,7 @@
 //   the editor window interface (gui/ZPluginEditorWindow.h) through the
 //                 control's own window operations: the hosted platform
 //                 window, shown when visible; focus, the focus ring, the
-//                 layout and the repaint
+//                 layout and the repaint; ShowInformation in the help box
 //   ReportSize    a size that differs from the one reported last goes to
 //                 the host (ChangeEditorSize) when there is one; it is
 //                 recorded in every case. The layout calls it with the
@@ -47,6 +47,9 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }
   void UpdateLayout() override { ZControl::UpdateLayout(); }
+  // The help mark-up after the help tag sets, in a modal information box
+  // over this window.
+  void ShowInformation(const ZString& caption, const ZString& text) override;
 
   // Whether a host of that name loses plug-in keyboard input.
   static bool HostTakesKeyboard(const ZString& hostName);
