@@ -38,7 +38,15 @@ ZDataNode& TopNodeOf(ZDataNode& node) {
 
 ZPresetManager::ZPresetManager() : title_("Presets") {}
 
-ZPresetManager::~ZPresetManager() = default;
+ZPresetManager::~ZPresetManager() {
+  ZPresetManagerPayload payload{nullptr, this, 0, nullptr};
+  DestroyedEvent.ExecuteImmediately(&payload);
+}
+
+void ZPresetManager::ForgetCaptionButtons() {
+  captionButton_ = nullptr;
+  std::vector<ZCaptionButton*>().swap(keptButtons_);
+}
 
 void ZPresetManager::SetType(ZEventReceiver* owner, const char* fileType, const char* settingsName) {
   (void)settingsName;
@@ -264,6 +272,25 @@ void ZPresetManager::CreatePresetWithDialog(ZPluginEditorWindow* window) {
     preset->RemoveAndDelete();
     return;
   }
+  SaveSet();
+}
+
+void ZPresetManager::SaveCurrentPreset(ZPluginEditorWindow* window) {
+  if (!IsActive() || owner_ == nullptr) return;
+  LoadSet();
+  std::vector<ZDataNode*> list;
+  CollectPresets(document_, list, true);
+  const int32_t index = FindPresetIndex(document_, list, current_.Path);
+  if (index < 0) throw ZException("No preset is selected.");
+  ZDataNode& preset = *list[static_cast<size_t>(index)];
+  // Written apart first: a failing owner leaves the stored preset whole.
+  ZDataNode fresh(preset.Name());
+  for (const char* key : {"name", "info", "Favourite"}) {
+    const ZHashedName name(key);
+    if (preset.HasAttribute(name)) fresh.SetAttribute(name, preset.GetAttribute());
+  }
+  if (!owner_->SavePreset(fresh, static_cast<int32_t>(list.size()), window, true, current_.Name)) return;
+  preset.Assign(fresh);
   SaveSet();
 }
 

@@ -88,7 +88,16 @@ class ZPresetManager : public ZPresetManagerInterface {
   // caption buttons the manager owns (Random and the others).
   void SetCaptionButton(ZCaptionButton* button) { captionButton_ = button; }
   void AddCaptionButton(std::unique_ptr<ZCaptionButton> button);
+  // Caption buttons that a window owns (the editors' preset buttons): the
+  // manager keeps their pointers only, refreshes their active bit with its
+  // own, and forgets them all when the Presets button goes with its window.
+  void KeepCaptionButton(ZCaptionButton* button) { keptButtons_.push_back(button); }
+  void ForgetCaptionButtons();
+  const std::vector<ZCaptionButton*>& KeptCaptionButtons() const { return keptButtons_; }
+  ZCaptionButton* CaptionButton() const { return captionButton_; }
   void SetShowNameOnCaption(bool show) { showNameOnCaption_ = show; }
+  bool ShowsNameOnCaption() const { return showNameOnCaption_; }
+  const ZString& Title() const { return title_; }
   // The open presets window, owned; closed after every step and random
   // preset and when the set changes.
   void AdoptPresetsWindow(std::unique_ptr<ZPluginEditorWindow> window);
@@ -152,6 +161,14 @@ class ZPresetManager : public ZPresetManagerInterface {
   void CreatePresetWithDialog(ZPluginEditorWindow* window);
   bool ClipboardCopy(ZPluginEditorWindow* window);
   bool ClipboardPaste(ZPluginEditorWindow* window);
+  // The current preset replaced by the owner's settings now (its name and
+  // information kept) and the set saved. Raises "No preset is selected."
+  // without a current preset in the list, and the writer's ZException.
+  void SaveCurrentPreset(ZPluginEditorWindow* window);
+
+  // Fired once from the destructor: caption buttons that call the manager
+  // drop their pointer to it.
+  ZEvent<ZPresetManagerPayload> DestroyedEvent;
 
   // Fired with {0, manager, 0} after the randomizer generated settings,
   // and after a random preset was loaded.
@@ -172,6 +189,7 @@ class ZPresetManager : public ZPresetManagerInterface {
   ZPluginEditorWindow* editor_ = nullptr;
   ZCaptionButton* captionButton_ = nullptr;
   std::vector<std::unique_ptr<ZCaptionButton>> captionButtons_;
+  std::vector<ZCaptionButton*> keptButtons_;
   bool showNameOnCaption_ = true;
   ZPresetReference current_;
   ZDataNode document_;
