@@ -9,6 +9,7 @@
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZWindowPaintManager.h"
+#include "gui/dialogs/ZDialogCaption.h"
 #include "gui/dialogs/ZModalCursorGuard.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZStatic.h"
@@ -113,7 +114,7 @@ ZMessageBox::ZMessageBox(ZControl* owner, const ZString& caption, ZControlConten
     chosen->SetFocus();
   }
   // The caption band shows the caption (and no buttons: all are off).
-  if (style != nullptr && HasPlatformWindow()) style->AttachCaptionPanel(this);
+  AttachDialogCaption(*this);
 }
 
 ZMessageBox::~ZMessageBox() = default;

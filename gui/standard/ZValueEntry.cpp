@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gui/controls/ZValueControl.h"
+#include "gui/dialogs/ZEditDialogs.h"
 #include "gui/dialogs/ZModalCursorGuard.h"
 #include "gui/standard/ZTextEditorWindow.h"
 #include "params/ZBoundValue.h"
@@ -25,8 +26,9 @@ void ZValueControl::EnterValueByText(bool second) {
   const ZModalCursorGuard cursor(*this);
   const ZString prompt = EntryPrompt(second);
   if (second) {
-    std::unique_ptr<ZControl> dialog(EditDialog(*this, prompt, value->GetText(), this,
-                                                &ZValueControl::OnSecondValueEntered, 1, &value->GetInputFilter()));
+    std::unique_ptr<ZControl> dialog(EditDialogNonModal(*this, prompt, value->GetText(), this,
+                                                        &ZValueControl::OnSecondValueEntered, true,
+                                                        &value->GetInputFilter()));
     SetEditorWindow(std::move(dialog));
     return;
   }

@@ -6,6 +6,7 @@
 #include "core/ZLock.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
+#include "gui/dialogs/ZEditDialogs.h"
 #include "gui/help/ZHelpWindow.h"
 #include "gui/styles/ZStyleCreation.h"
 #include "gui/styles/ZStyles.h"
@@ -49,6 +50,8 @@ void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem*
     if (!ZPopupMenu::HasMaker()) ZMenu::InstallAsMaker();
     // F1 and the controls' "Help" entries open the help box.
     ZControl::InstallHelpHook(&ShowHelpFromHook);
+    // The preset manager asks for a new preset's name and information.
+    InstallEditDialogWithInfo();
     if (ownerWindow_ == nullptr) {
       auto owner = std::make_unique<ZControl>();
       owner->SetModule(this);
