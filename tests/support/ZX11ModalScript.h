@@ -10,6 +10,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -19,12 +20,31 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/ZBitmap.h"
 #include "gui/ZTimer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
 
 namespace testsupport {
+
+// The server's picture of a shown window (painted now), opaque: what the
+// user sees.
+inline ZBitmap ServerPicture(Display* client, ZX11WindowSystem& system, ZControl& window) {
+  system.InvalidateRect(window, ZRect{0, 0, window.Width() - 1, window.Height() - 1});
+  system.UpdateWindow(window);
+  XSync(system.Display(), False);
+  ZBitmap out(window.Width(), window.Height());
+  XImage* image = XGetImage(client, static_cast<Window>(system.GetNativeWindow(window)), 0, 0,
+                            static_cast<unsigned>(out.Width()), static_cast<unsigned>(out.Height()), AllPlanes,
+                            ZPixmap);
+  if (image == nullptr) return out;
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x)
+      out.SetPixel(x, y, 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu));
+  XDestroyImage(image);
+  return out;
+}
 
 class ModalScript : public ZTimerTarget {
  public:

@@ -60,25 +60,7 @@ class EditDialogs : public testsupport::X11StyledGui {
   static void Type(ModalScript& script, const std::string& text) {
     for (const char c : text) script.Key(static_cast<KeySym>(c));
   }
-  // The server's picture of a shown window, opaque.
-  ZBitmap Picture(ZControl& window) {
-    system_->InvalidateRect(window, ZRect{0, 0, window.Width() - 1, window.Height() - 1});
-    system_->UpdateWindow(window);
-    XSync(system_->Display(), False);
-    ZBitmap out(window.Width(), window.Height());
-    XImage* image = XGetImage(client_, static_cast<Window>(system_->GetNativeWindow(window)), 0, 0,
-                              static_cast<unsigned>(out.Width()), static_cast<unsigned>(out.Height()), AllPlanes,
-                              ZPixmap);
-    if (image == nullptr) {
-      ADD_FAILURE() << "no image of the window";
-      return out;
-    }
-    for (int y = 0; y < out.Height(); ++y)
-      for (int x = 0; x < out.Width(); ++x)
-        out.SetPixel(x, y, 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu));
-    XDestroyImage(image);
-    return out;
-  }
+  ZBitmap Picture(ZControl& window) { return testsupport::ServerPicture(client_, *system_, window); }
   static std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
 
   Display* client_ = nullptr;

@@ -62,25 +62,7 @@ class MessageBoxTest : public testsupport::X11StyledGui {
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
   static ZMessageBox& Box(ZControl& modal) { return dynamic_cast<ZMessageBox&>(modal); }
-  // The server's picture of a shown window, opaque.
-  ZBitmap Picture(ZControl& window) {
-    system_->InvalidateRect(window, ZRect{0, 0, window.Width() - 1, window.Height() - 1});
-    system_->UpdateWindow(window);
-    XSync(system_->Display(), False);
-    ZBitmap out(window.Width(), window.Height());
-    XImage* image = XGetImage(client_, static_cast<Window>(system_->GetNativeWindow(window)), 0, 0,
-                              static_cast<unsigned>(out.Width()), static_cast<unsigned>(out.Height()), AllPlanes,
-                              ZPixmap);
-    if (image == nullptr) {
-      ADD_FAILURE() << "no image of the window";
-      return out;
-    }
-    for (int y = 0; y < out.Height(); ++y)
-      for (int x = 0; x < out.Width(); ++x)
-        out.SetPixel(x, y, 0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu));
-    XDestroyImage(image);
-    return out;
-  }
+  ZBitmap Picture(ZControl& window) { return testsupport::ServerPicture(client_, *system_, window); }
 
   Display* client_ = nullptr;
   std::unique_ptr<ZControl> owner_;
