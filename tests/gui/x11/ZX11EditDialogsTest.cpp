@@ -22,6 +22,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11DialogOwnerFixture.h"
 #include "tests/support/ZX11ModalScript.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
@@ -30,41 +31,13 @@ namespace x11_edit_dialogs_test {
 
 using testsupport::ModalScript;
 
-class EditDialogs : public testsupport::X11StyledGui {
+class EditDialogs : public testsupport::X11DialogOwner {
  protected:
-  void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    owner_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Owner"));
-    owner_->SetStyle(&style_);
-    owner_->AutoSaveState = false;
-    owner_->CentreOnScreen = false;
-    owner_->MinimalClientSize = ZSize{200, 100};
-    owner_->CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{40, 40}, ZSize{0, 0}, false);
-    owner_->ShowNonModal();
-    Drain();
-  }
-  void TearDown() override {
-    owner_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
-  }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   static ZTextEditorWindow& Dialog(ZControl& modal) { return dynamic_cast<ZTextEditorWindow&>(modal); }
   static void Type(ModalScript& script, const std::string& text) {
     for (const char c : text) script.Key(static_cast<KeySym>(c));
   }
-  ZBitmap Picture(ZControl& window) { return testsupport::ServerPicture(client_, *system_, window); }
   static std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
-
-  Display* client_ = nullptr;
-  std::unique_ptr<ZControl> owner_;
 };
 
 TEST_F(EditDialogs, OkAnswersTheTypedTextAlsoEmptyAndEveryOtherEndLeavesTheTextAlone) {

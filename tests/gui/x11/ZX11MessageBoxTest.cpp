@@ -27,6 +27,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11DialogOwnerFixture.h"
 #include "tests/support/ZX11ModalScript.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
@@ -35,37 +36,9 @@ namespace x11_message_box_test {
 
 using testsupport::ModalScript;
 
-class MessageBoxTest : public testsupport::X11StyledGui {
+class MessageBoxTest : public testsupport::X11DialogOwner {
  protected:
-  void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    owner_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Owner"));
-    owner_->SetStyle(&style_);
-    owner_->AutoSaveState = false;
-    owner_->CentreOnScreen = false;
-    owner_->MinimalClientSize = ZSize{200, 100};
-    owner_->CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{40, 40}, ZSize{0, 0}, false);
-    owner_->ShowNonModal();
-    Drain();
-  }
-  void TearDown() override {
-    owner_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
-  }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   static ZMessageBox& Box(ZControl& modal) { return dynamic_cast<ZMessageBox&>(modal); }
-  ZBitmap Picture(ZControl& window) { return testsupport::ServerPicture(client_, *system_, window); }
-
-  Display* client_ = nullptr;
-  std::unique_ptr<ZControl> owner_;
 };
 
 TEST_F(MessageBoxTest, TheErrorBoxShowsItsGoldenAndEndsOnEnterAClickAndEscape) {
