@@ -543,6 +543,17 @@ ZColor ZControl::GetStyleColor(int32_t colorNumber) const {
 }
 
 void ZControl::OnWindowResized(int32_t width, int32_t height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  // The platform changed the size (the user's border, a maximise): the
+  // caption panel follows the new width and the children their places.
+  if (!IsWindow()) return;
+  if (ZStyles* style = GetStyle(); style != nullptr && window_->LayoutActive) {
+    style->AttachCaptionPanel(this);
+    MarkLayoutDirty();
+    Invalidate();
+  }
 }
