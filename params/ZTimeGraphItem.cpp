@@ -72,11 +72,6 @@ double ZTimeGraphSource::ChannelReadoutValue(int32_t channel) const {
 
 ZTimeGraphSource::~ZTimeGraphSource() = default;
 
-void ZTimeGraphSource::SetChannelCount(int32_t channels) {
-  ZTimeGraphItem::SetChannelCount(channels);
-  UpdateLayout();
-}
-
 void ZTimeGraphSource::UpdateTexts() {
   if (companion_ != nullptr) companion_->UpdateTexts(*this);
 }

@@ -119,11 +119,13 @@ class ZTimeGraphSource : public ZTimeGraphItem {
   ~ZTimeGraphSource() override;
 
   void UpdateAppearance() override {}
-  void SetChannelCount(int32_t channels) override;
   // The readout's texts refreshed from its meter, each block while the
-  // meters are displayed (the GUI's panel of the readout does it).
+  // meters are displayed (the GUI's panel of the readout does it, and
+  // follows a changed channel count or availability there first).
   virtual void UpdateTexts();
-  // The panel shown or hidden by availability and channel count.
+  // The panel shown or hidden by availability and channel count. The
+  // user-interface thread's: a set-up on another thread only changes the
+  // count, which the next UpdateTexts shows.
   virtual void UpdateLayout();
 
   ZTimeGraphSourceCompanion* Companion() const { return companion_.get(); }

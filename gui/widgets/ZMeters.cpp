@@ -128,6 +128,7 @@ void ZMeters::Update() {
 void ZMeters::SetChannels(int32_t count, double rate) {
   SetWidth(count, rate);
   Update();
+  for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->UpdateLayout();
 }
 
 void ZMeters::ConfigurePitchTracker() {

@@ -151,6 +151,8 @@ void ZTimeGraphSourcePanel::OnPanelDestroyed(ZControlNotice* notice) {
 
 void ZTimeGraphSourcePanel::UpdateLayout(ZTimeGraphSource& source) {
   if (panel_ == nullptr) return;
+  laidOutChannels_ = source.ChannelCount();
+  laidOutAvailable_ = source.IsEnabled();
   panel_->SetVisible(source.IsEnabled());
   const int32_t shown = std::min(HistoryChannels(source), source.ChannelCount());
   const int32_t ratio = std::max(kRatioPerChannel * shown, kLeastRatio);
@@ -184,6 +186,7 @@ void ZTimeGraphSourcePanel::SetChannelValues(int32_t channel, double value, doub
 }
 
 void ZTimeGraphSourcePanel::UpdateTexts(ZTimeGraphSource& source) {
+  if (source.ChannelCount() != laidOutChannels_ || source.IsEnabled() != laidOutAvailable_) UpdateLayout(source);
   const ZLevelMeter* meter = source.Meter();
   const int32_t n = HistoryChannels(source);
   if (n < 1 || meter == nullptr) return;

@@ -16,7 +16,9 @@
 //   UpdateLayout      shown while the readout is available; the layout
 //                     ratio along the displays 50 per shown channel, at
 //                     least 100; displays beyond the channel count hidden
-//   UpdateTexts       each block: bars and captions from the meter
+//   UpdateTexts       each block: bars and captions from the meter, after
+//                     a new layout when the channel count or the
+//                     availability changed
 //   SetChannelValues  a channel's value bar 0..value and its peak marker
 //                     peak..peak + 1e-5, both with the zone limit 8/9
 //                     (two-zone) or 0.5 and 8/9 (three-zone)
@@ -81,6 +83,9 @@ class ZTimeGraphSourcePanel : public ZTimeGraphSourceCompanion, public ZEventRec
 
   ZMeters& meters_;
   ZTimeGraphSource& source_;
+  // What the last layout showed (-1: none yet).
+  int32_t laidOutChannels_ = -1;
+  bool laidOutAvailable_ = false;
   ZControl* panel_ = nullptr;
   ZButton* contentButton_ = nullptr;
   std::vector<ZTextWindow*> displays_;

@@ -92,10 +92,18 @@ TEST(ZTimeGraphSourcePanel, DisplaysAndButtonFollowTheChannelsAndFlags) {
   ZTimeGraphSourcePanel& panel = Rig::Panel(*rig.Add("Gain", 3));
   EXPECT_EQ(panel.Panel()->LayoutRatioY, 150);
   EXPECT_EQ(panel.ChannelDisplays()[0]->orientation, 1);
-  // A readout that is not available hides its panel.
+  // Fewer channels hide displays at once; a count changed by a set-up
+  // elsewhere shows at the next refresh of the texts.
+  rig.meters.SetChannels(1, kRate);
+  EXPECT_FALSE(panel.ChannelDisplays()[1]->Shown);
   ZTimeGraphSource& readout = *rig.meters.ReadoutAt(0);
+  readout.SetChannelCount(2);
+  EXPECT_FALSE(panel.ChannelDisplays()[1]->Shown);
+  readout.UpdateTexts();
+  EXPECT_TRUE(panel.ChannelDisplays()[1]->Shown);
+  // A readout that is not available hides its panel.
   readout.SetEnabled(false);
-  readout.UpdateLayout();
+  readout.UpdateTexts();
   EXPECT_FALSE(panel.Panel()->Shown);
 }
 
