@@ -12,24 +12,17 @@
 #include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZColorEditor.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/ZX11StyledWindowFixture.h"
+
 #include <X11/keysym.h>
 
 #include <functional>
-#include <memory>
 
-#include "core/ZEvent.h"
 #include "gui/ZTimer.h"
-#include "gui/controls/ZControl.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZEdit.h"
-#include "gui/windows/ZGuiSettings.h"
-#include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
-#include "tests/support/ZX11TestInput.h"
 
 namespace x11_color_dialog_test {
 
@@ -42,57 +35,24 @@ struct Changes : ZEventReceiver {
   int32_t count = 0;
 };
 
-class ColorDialog : public testsupport::X11StyledGui, public ZEventReceiver {
+class ColorDialog : public testsupport::X11StyledWindow, public ZEventReceiver {
  protected:
   void SetUp() override {
-    X11StyledGui::SetUp();
+    X11StyledWindow::SetUp();
     if (HasFatalFailure()) return;
-    ZGuiSettings::OpenGLMode = 0;
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    window_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Colours"));
-    window_->ControlType = 2;
-    window_->SetStyle(&style_);
-    window_->SaveWindowPosition = false;
-    window_->SaveWindowSize = false;
-    auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
-    button_ = new ZColorSelectButton(window_.get(), ZString("pick"), ZColorReference::Value(ZColor(kStart)));
+    ZControl& window = MakeWindow("Colours");
+    auto* stack = new ZStackLayout(window, ZStackLayout::kVertical);
+    button_ = new ZColorSelectButton(&window, ZString("pick"), ZColorReference::Value(ZColor(kStart)));
     button_->MinimalClientSize = ZSize{80, 32};
     stack->AddControl(*button_);
     button_->Changed.AddListener(&changes_, &Changes::Count);
-    window_->PerformLayout();
-    window_->CreateWindow(nullptr, ZString("Colours"), 0, ZPoint{40, 40}, ZSize{window_->Width(), window_->Height()},
-                          false);
-    window_->SetCaptionType(0);
-    testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-    window_->ShowWindow();
-    Drain();
-    window_->ActivateWindow();
-    Drain();
+    window.PerformLayout();
+    ShowWindow(ZPoint{40, 40});
     timer_.Tick.AddListener(this, &ColorDialog::OnTick);
   }
   void TearDown() override {
     timer_.Stop();
-    if (window_ && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
-    window_.reset();
-    ZGlobalPendingEvents().ExecuteAll();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
-    X11StyledGui::TearDown();
-  }
-  void Drain() {
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
-    testsupport::DrainX11(client_, *system_);
-  }
-  // The middle of a control on the screen.
-  static ZPoint Middle(const ZControl& control) {
-    const ZRect at = control.RectInWindow();
-    const ZPoint origin = control.Window()->WindowPosition;
-    return {origin.x + (at.left + at.right) / 2, origin.y + (at.top + at.bottom) / 2};
+    X11StyledWindow::TearDown();
   }
   // Sent to the server only: the modal loop that runs takes them.
   void Press(ZPoint at) {
@@ -136,8 +96,6 @@ class ColorDialog : public testsupport::X11StyledGui, public ZEventReceiver {
     step_(*editor, ticks_);
   }
 
-  Display* client_ = nullptr;
-  std::unique_ptr<ZControl> window_;
   ZColorSelectButton* button_ = nullptr;
   Changes changes_;
   ZTimer timer_;

@@ -9,8 +9,8 @@
 #include "modules/limiter/ZDynamicsPlugin.h"
 #include "tests/modules/ZModuleTestSupport.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "tests/support/ZX11StyledWindowFixture.h"
+
 #include <X11/keysym.h>
 
 #include <cmath>
@@ -25,56 +25,32 @@
 #include "gui/widgets/ZMeters.h"
 #include "gui/widgets/ZTextWindow.h"
 #include "gui/widgets/ZTimeGraphSourcePanel.h"
-#include "gui/windows/ZGuiSettings.h"
-#include "gui/windows/ZX11WindowSystem.h"
 #include "modules/limiter/ZDynamicsGainSource.h"
 #include "params/ZChannelLevelMeter.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
-#include "tests/support/ZX11TestInput.h"
 
 namespace x11_meters_panel_test {
 
 constexpr double kRate = 48000.0;
 constexpr int32_t kBlock = 480;
 
-class MetersPanel : public testsupport::X11StyledGui {
+class MetersPanel : public testsupport::X11StyledWindow {
  protected:
   void SetUp() override {
-    X11StyledGui::SetUp();
+    X11StyledWindow::SetUp();
     if (HasFatalFailure()) return;
-    ZGuiSettings::OpenGLMode = 0;
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
     module_ = moduletest::MakeWith<ZDynamicsPlugin>(kRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
     ASSERT_TRUE(module_->MeterDisplay());
   }
   void TearDown() override {
     if (module_ != nullptr) module_->Meters = nullptr;
     meters_.reset();
-    if (window_ && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
-    window_.reset();
-    ZGlobalPendingEvents().ExecuteAll();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
-    X11StyledGui::TearDown();
-  }
-  void Drain() {
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
-    testsupport::DrainX11(client_, *system_);
+    X11StyledWindow::TearDown();
   }
 
   // The window: the time graph above, the meters' view below.
   void Build() {
-    window_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Meters"));
-    window_->ControlType = 2;
-    window_->SetStyle(&style_);
-    window_->SaveWindowPosition = false;
-    window_->SaveWindowSize = false;
+    MakeWindow("Meters");
     auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
     editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
     editor_->MinimalClientSize = ZSize{400, 160};
@@ -116,16 +92,6 @@ class MetersPanel : public testsupport::X11StyledGui {
     module_->Setup();
     window_->PerformLayout();
   }
-  void Show() {
-    window_->CreateWindow(nullptr, ZString("Meters"), 0, ZPoint{100, 100}, ZSize{window_->Width(), window_->Height()},
-                          false);
-    window_->SetCaptionType(0);
-    testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-    window_->ShowWindow();
-    Drain();
-    window_->ActivateWindow();
-    Drain();
-  }
   // Two seconds: silence, a loud tone, then a quieter one, each block
   // through the module (the history writes one value per 240 samples).
   void FeedTone() {
@@ -147,10 +113,8 @@ class MetersPanel : public testsupport::X11StyledGui {
     meters_->UpdateDisplay();
   }
   void Click(ZControl& control, bool ctrl) {
-    const ZRect at = control.RectInWindow();
-    const ZPoint origin = window_->WindowPosition;
-    testsupport::MoveMouseX11(client_, *system_, origin.x + (at.left + at.right) / 2,
-                              origin.y + (at.top + at.bottom) / 2);
+    const ZPoint at = Middle(control);
+    testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
     const KeyCode control_l = XKeysymToKeycode(client_, XK_Control_L);
     if (ctrl) XTestFakeKeyEvent(client_, control_l, True, CurrentTime);
     Drain();
@@ -161,9 +125,7 @@ class MetersPanel : public testsupport::X11StyledGui {
     Drain();
   }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZDynamicsPlugin> module_;
-  std::unique_ptr<ZControl> window_;
   std::unique_ptr<ZMeters> meters_;
   ZGraphEditor* editor_ = nullptr;
   ZDynamicsGainSource* source_ = nullptr;
@@ -174,7 +136,7 @@ class MetersPanel : public testsupport::X11StyledGui {
 
 TEST_F(MetersPanel, TheGainReductionOfAToneShowsAsTraceAndChannelBars) {
   Build();
-  Show();
+  ShowWindow(ZPoint{100, 100});
   FeedTone();
   auto* panel = dynamic_cast<ZTimeGraphSourcePanel*>(readout_->Companion());
   ASSERT_NE(panel, nullptr);
