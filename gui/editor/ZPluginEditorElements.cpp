@@ -127,6 +127,8 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
   } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
     const int32_t index = descriptor.FindPresetID(element.GetAttributeText("presetid", ZString()));
     button->PlatformData.Insert(0, ZPlatformDataTable<16>::kPlain, index);
+  } else if (Is(target, "bypass")) {
+    bypassButton_ = button;
   }
   button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
   result.control = button;
@@ -140,6 +142,17 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
 void ZPluginEditor::OnActionClicked(ZControlNotice* notice) {
   if (notice == nullptr || notice->control == nullptr) return;
   RunAction(notice->control->Name(), notice->control, notice->control->ZControl::GetKeyModifiers());
+}
+
+void ZPluginEditor::FollowBypass(bool force) {
+  const bool bypassed = plugin_->Bypass.IsOn();
+  if (!force && bypassed == bypassFollowed_) return;
+  bypassFollowed_ = bypassed;
+  for (ZControl* control : hideOnBypass_) control->SetVisible(!bypassed);
+  if (bypassButton_ != nullptr) {
+    bypassButton_->BitmapAlpha = bypassed ? kBypassedAlpha : 255;
+    bypassButton_->Refresh();
+  }
 }
 
 void ZPluginEditor::OnOversamplingChanged(ZControlNotice*) { plugin_->ApplyOversampling(true); }
