@@ -15,6 +15,7 @@
 #include "gui/styles/ZStyles.h"
 #include "gui/widgets/ZCaptionCommandButton.h"
 #include "gui/widgets/ZColorField.h"
+#include "gui/widgets/ZPresetCaptionButtons.h"
 #include "presets/ZPresetManager.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZSettingsTree.h"
@@ -76,8 +77,7 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& name, const ZColorRe
 
 ZColorEditor::~ZColorEditor() {
   // The manager owns its caption buttons: off the caption before it goes.
-  for (ZCaptionButton* button : presetButtons_)
-    CaptionButtons.erase(std::remove(CaptionButtons.begin(), CaptionButtons.end(), button), CaptionButtons.end());
+  RemovePresetCaptionButtons(*this, presetButtons_);
   presets_.reset();
 }
 
@@ -95,36 +95,7 @@ void ZColorEditor::BuildCaption() {
 
   presets_->SetType(this, ZString("zcolor"), nullptr, ZString());
   presets_->SettingsChangedEvent.AddListener(this, &ZColorEditor::OnPresetsLoaded);
-  // The preset commands: stepping, a random preset, a new preset and the
-  // clipboard.
-  struct Command {
-    const char* name;
-    const char* help;
-    void (*run)(ZPresetManager&);
-  };
-  static const Command kCommands[] = {
-      {"Previous", "<name>Previous</name> button loads the previous color preset.",
-       [](ZPresetManager& m) { m.StepPreset(nullptr, -1); }},
-      {"Next", "<name>Next</name> button loads the next color preset.",
-       [](ZPresetManager& m) { m.StepPreset(nullptr, 1); }},
-      {"Random", "<name><img icon=randomize> Random</name> button loads a random color preset.",
-       [](ZPresetManager& m) { m.LoadRandomPreset(nullptr); }},
-      {"Create", "<name>Create</name> button saves the color as a new preset.",
-       [](ZPresetManager& m) { m.CreatePresetWithDialog(nullptr); }},
-      {"Copy", "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard.",
-       [](ZPresetManager& m) { m.ClipboardCopy(nullptr); }},
-      {"Paste", "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system clipboard.",
-       [](ZPresetManager& m) { m.ClipboardPaste(nullptr); }},
-  };
-  for (const Command& command : kCommands) {
-    auto button = std::make_unique<ZCaptionCommandButton>(
-        ZString(command.name), ZControlContentRef::FromString(ZString(command.name), 24), ZString(command.help));
-    ZCaptionCommandButton* raw = button.get();
-    raw->SetCommand([this, run = command.run] { run(*presets_); });
-    presetButtons_.push_back(raw);
-    AddCaptionButton(static_cast<ZCaptionButton*>(raw));
-    presets_->AddCaptionButton(std::move(button));
-  }
+  AddPresetCaptionButtons(*this, *presets_, presetButtons_);
 }
 
 ZColorButton* ZColorEditor::MakeSwatch(ZControl& area, ZColor color) {
