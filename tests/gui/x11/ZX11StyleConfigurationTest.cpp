@@ -24,10 +24,12 @@
 #include "core/ZException.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/standard/ZButton.h"
+#include "gui/standard/ZPanel.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "presets/ZStyleSchemeSource.h"
 #include "system/ZFile.h"
+#include "system/ZModule.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
 
@@ -379,6 +381,89 @@ TEST_F(StyleConfiguration, TheWindowAsOpenedAndAfterARealClickOnInvert) {
       if (!skip.Contains(x, y) && testsupport::ChannelDifference(opened.Pixel(x, y), cancelled.Pixel(x, y)) > 2)
         ++differing;
   EXPECT_EQ(differing, 0);
+}
+
+}  // namespace x11_style_configuration_test
+
+namespace x11_style_configuration_test {
+
+// Two modules whose windows share one style: a change in the first one's
+// configuration window copies the style for it first.
+TEST_F(StyleConfiguration, AChangeInOneModuleLeavesTheOtherModulesWindowAsItWas) {
+  // A style from a file: its copy loads the same file.
+  WriteStyles({"Neon"});
+  UseStyle("Neon");
+  ZWindowsModule& first = scope_->Module();
+  auto* second = static_cast<ZWindowsModule*>(ZModuleAcquireReference(ZString("secondGuiModule")));
+  ASSERT_NE(second, nullptr);
+  second->InitGUI();
+  // The second module shares the first one's style, as modules with equal
+  // settings do (one more reference).
+  if (second->Style != first.Style) {
+    ZWindows::Instance()->ReleaseStyle(second->Style);
+    first.Style->AddReference();
+    second->Style = first.Style;
+  }
+  ASSERT_EQ(first.Style->ReferenceCount(), 2);
+  ZStyles* shared = first.Style;
+
+  // Each module's window: a framed panel with a caption in its style.
+  const auto make = [&](ZWindowsModule& module, const char* name, ZPoint at) {
+    auto window = std::make_unique<ZControl>(module.OwnerWindow(), ZString(name));
+    window->ControlType = 2;
+    window->SaveWindowPosition = false;
+    window->SaveWindowSize = false;
+    // The resize corner is painted only after a first re-layout: off, so
+    // that the pictures show the style alone.
+    window->SizeGrip = false;
+    auto* stack = new ZStackLayout(*window, ZStackLayout::kVertical);
+    auto* panel = new ZPanel(window.get(), ZString("panel"), true);
+    panel->MinimalClientSize = ZSize{200, 80};
+    stack->AddControl(*panel);
+    window->PerformLayout();
+    window->CreateWindow(nullptr, ZString(name), 0, at, ZSize{window->Width(), window->Height()}, false);
+    window->SetCaptionType(0);
+    window->ShowWindow();
+    Drain();
+    return window;
+  };
+  std::unique_ptr<ZControl> a = make(first, "First", ZPoint{20, 500});
+  std::unique_ptr<ZControl> b = make(*second, "Second", ZPoint{400, 500});
+  config_.reset(dynamic_cast<ZTexturedStyleConfiguration*>(first.Style->CreateSettingsPanel(a.get())));
+  ASSERT_NE(config_, nullptr);
+  // Both module windows inactive behind the configuration window.
+  config_->ShowNonModal();
+  config_->ActivateWindow();
+  testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+  const ZBitmap a0 = Shot(*a), b0 = Shot(*b);
+  const ZColor background = config_->ColorButton(0)->Color();
+  config_->ColorButton(0)->SetColor(ZColor(0xFF802020u));
+  config_->OnSettingChanged(nullptr);
+  EXPECT_NE(first.Style, shared) << "the first module got its own copy";
+  EXPECT_EQ(second->Style, shared);
+  const ZBitmap a1 = Shot(*a), b1 = Shot(*b);
+  int32_t changed = 0, otherChanged = 0;
+  for (int32_t y = 0; y < a0.Height(); ++y)
+    for (int32_t x = 0; x < a0.Width(); ++x) changed += a0.Pixel(x, y) != a1.Pixel(x, y);
+  for (int32_t y = 0; y < b0.Height(); ++y)
+    for (int32_t x = 0; x < b0.Width(); ++x) otherChanged += b0.Pixel(x, y) != b1.Pixel(x, y);
+  EXPECT_GT(changed, 0) << "the first module's window took the colour";
+  EXPECT_EQ(otherChanged, 0) << "the second module's window is pixel for pixel as it was";
+
+  config_->OnCancel(nullptr);
+  EXPECT_EQ(dynamic_cast<ZBaseStyle*>(first.Style)->MainColorAsRead(0), background);
+  const ZBitmap a2 = Shot(*a);
+  int32_t back = 0;
+  for (int32_t y = 0; y < a0.Height(); ++y)
+    for (int32_t x = 0; x < a0.Width(); ++x) back += a0.Pixel(x, y) != a2.Pixel(x, y);
+  EXPECT_EQ(back, 0) << "Cancel brings the first picture back exactly";
+
+  config_.reset();
+  for (auto* w : {a.get(), b.get()})
+    if (w->HasPlatformWindow()) system_->DestroyWindow(*w);
+  a.reset();
+  b.reset();
+  ZModuleDecRef(second);
 }
 
 }  // namespace x11_style_configuration_test
