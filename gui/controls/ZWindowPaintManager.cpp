@@ -64,6 +64,14 @@ bool ZWindowPaintManager::PaintControl(ZControl& control, const ZRect& clip, ZDr
   FillStyleContext(drawer, control);
   // The offset drawer moves the clip onto the window's drawer.
   drawer.SetClipRect(clip);
-  if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.PaintContent(drawer);
+  if (!control.PaintBackground(drawer) || control.IsCollapsed()) return true;
+  // Item painters (list rows, tabs, menu bar items) change the look for
+  // their captions and go back to the control's own look from the saved
+  // flag; the control keeps its own look after painting.
+  const bool look = control.IsLookInverted();
+  control.InversionFlags = static_cast<uint8_t>(look ? control.InversionFlags | ZControl::kSavedLookInvertedFlag
+                                                     : control.InversionFlags & ~ZControl::kSavedLookInvertedFlag);
+  control.PaintContent(drawer);
+  control.SetLookInverted(look);
   return true;
 }

@@ -274,8 +274,10 @@ bool ZEnvelopeGraph::OnLeftDown(ZGraphView& view, PointerState& state, ZPoint p,
 }
 
 bool ZEnvelopeGraph::OnLeftUp(ZGraphView& view, PointerState& state, uint8_t modifiers) {
-  if (state.index < 0) return false;
-  const int32_t mode = state.mode;
+  // A drag whose point another edit deleted has index -1, yet the steps it
+  // made before still wait to be reported when changes are deferred.
+  if (state.index < 0 && !state.changed) return false;
+  const int32_t mode = state.index >= 0 ? state.mode : -1;
   state.index = -1;
   if (mode == kRubberBand) {
     ZLockGuard hold(EnvelopeLock());

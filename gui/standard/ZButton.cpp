@@ -296,7 +296,11 @@ bool ZButton::PaintBackground(ZControlDrawer& drawer) {
   if (HighlightOpacity == 0) return true;
   const uint8_t state = GetStyleState();
   const bool selected = (state & 0x08) != 0;
-  if (SelectedHighlight == 255) SetLookInverted(selected);
+  // The look follows the selected state relative to the ground the flat
+  // button stands on: on a light window (a menu) its caption reads dark,
+  // on its highlight inverted from there.
+  const bool ground = Parent() != nullptr && Parent()->IsLookInverted();
+  if (SelectedHighlight == 255) SetLookInverted(selected != ground);
   if (InvertedLookMode == 0 || InvertedLookMode == 1) SetLookInverted(PaintState != (InvertedLookMode != 0));
   const bool explicitColor = (HighlightColor >> 24) != 0;
   const bool colorOne = !explicitColor && HighlightColorIndex == -1;

@@ -489,7 +489,8 @@ void ZListBox<Item>::PaintItem(ZControlDrawer& drawer, const ZRect& rect, int32_
   const Item& item = *(*Items)[index];
   uint8_t state = item.Header.StateByte();
   if (!MultiSelect() && index == Current) state |= 0x08;
-  uint8_t drawFlags = GetStyleState();
+  const uint8_t ownFlags = GetStyleState();
+  uint8_t drawFlags = ownFlags;
   if (!item.Header.Enabled) drawFlags = static_cast<uint8_t>(drawFlags & ~1);
   const uint8_t savedFlags = drawer.GetStateFlags();
   drawer.SetStateFlags(drawFlags);
@@ -500,8 +501,11 @@ void ZListBox<Item>::PaintItem(ZControlDrawer& drawer, const ZRect& rect, int32_
     style->PaintControlCheckBox(this, drawer, item.Header.Check & 3, box);
     text.left = box.right + 1 + CheckBoxMargin;
   }
-  drawer.SetStateFlags(drawFlags);
+  const bool greyed = !item.Header.Enabled && (ownFlags & 1) != 0;
+  drawer.SetStateFlags(greyed ? ownFlags : drawFlags);
+  ItemContentAlpha = greyed ? kDisabledItemAlpha : 255;
   PaintItemContent(drawer, CaptionOf(item), text, index);
+  ItemContentAlpha = 255;
   drawer.SetStateFlags(savedFlags);
 }
 
@@ -512,7 +516,7 @@ void ZListBox<Item>::PaintItemContent(ZControlDrawer& drawer, const ZControlCont
   ZRect text = rect;
   text.left += 2;
   text.right -= 2;
-  if (caption && text.right >= text.left) caption->Paint(caption, drawer, text, nullptr, 255);
+  if (caption && text.right >= text.left) caption->Paint(caption, drawer, text, nullptr, ItemContentAlpha);
 }
 
 template <typename Item>

@@ -189,6 +189,12 @@ class ZListBox : public ZItemList {
   virtual void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
                                 int32_t index);
   bool IsValid(int32_t index) const { return Items && index >= 0 && index < Items->Count(); }
+  // The opacity PaintItemContent paints a caption with: a disabled row of
+  // an enabled list reads greyed (the style's disabled alpha, meant for
+  // whole controls over their own disabled look, leaves almost nothing of
+  // a caption on a row).
+  static constexpr uint8_t kDisabledItemAlpha = 110;
+  uint8_t ItemContentAlpha = 255;
   bool PostItem(ZEvent<ZControlNotice>& event, int32_t index);
   // The height the tallest caption needs (step 2 of the row rule).
   int32_t TallestCaption();

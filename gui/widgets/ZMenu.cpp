@@ -196,6 +196,7 @@ void ZMenu::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& c
     if (item != nullptr && item->SubMenu != nullptr && arrow != nullptr) {
       ZColor color;
       style->GetColor(color, kArrowColor, this, drawer.GetStateFlags());
+      color.SetAlpha(static_cast<uint8_t>(color.Alpha() * ItemContentAlpha / 255));
       // Right-aligned, centred in height.
       drawer.DrawMaskFitted(arrowRect, arrow, ZRect{0, 0, arrow->Width() - 1, arrow->Height() - 1}, 0x02 | 0x20,
                             color, kDrawAlphaBlend);

@@ -4,6 +4,7 @@
 
 #include "gui/help/ZHelpWindow.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 
@@ -17,9 +18,20 @@ ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin
   ControlType = plugin_window::kWindowType;
   if (ZAudioPluginInterface* host = plugin.HostInterface(); host != nullptr && HostTakesKeyboard(host->HostName))
     ZGuiSettings::PluginKeyboardInput.store(false, std::memory_order_relaxed);
+  // The receiver's end disconnects it.
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.AddListener(this, &ZPluginWindow::ForwardGUITick);
 }
 
-ZPluginWindow::~ZPluginWindow() = default;
+void ZPluginWindow::ForwardGUITick(ZTimerTickPayload*) {
+  plugin_->ProcessUpdateIfEditor();
+  OnGUITick();
+}
+
+ZPluginWindow::~ZPluginWindow() {
+  // Off the tick before the control goes (the tick runs under the same
+  // user-interface lock as this destruction).
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.DisconnectReceiver(this);
+}
 
 bool ZPluginWindow::HostTakesKeyboard(const ZString& hostName) {
   const ZString reason("Reason");

@@ -238,11 +238,17 @@ TEST_F(ZMenuFixture, AMenuWithChecksASeparatorAndAnArrowColumn) {
   ZMenu& sub = Menu({"Song"});
   menu.ItemAt(2)->SubMenu = &sub;
   menu.ItemAt(0)->Header.Check = 1;
+  menu.ItemAt(3)->Header.Enabled = false;
   menu.SetItemChecks(true);
   menu.Current = 1;
   menu.ShowNonModal();
   ASSERT_TRUE(menu.HasSubMenus);
-  testsupport::ExpectMatchesGolden(Painted(menu), SOLMERION_GOLDEN_DIR, "widgets-menu.png", 2);
+  // Painted as its window paints it: the look decided first, dark entries
+  // on the light menu, the disabled one greyed.
+  ZBitmap picture = testsupport::SolidBitmap(menu.Width(), menu.Height(), testsupport::kStandardBackground);
+  ZDrawerToZBitmap drawer(&picture);
+  menu.PerformPaintDispatch(drawer, ZRect{0, 0, menu.Width() - 1, menu.Height() - 1});
+  testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "widgets-menu.png", 2);
   menu.Cancel();
 }
 
