@@ -10,20 +10,13 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/dialogs/ZEditDialogs.h"
 #include "gui/dialogs/ZMessageBox.h"
+#include "gui/files/ZPlainFileName.h"
 #include "gui/standard/ZButton.h"
 #include "system/ZFile.h"
 #include "system/ZFileFilter.h"
 #include "system/ZNaturalOrder.h"
 
 namespace {
-
-// The typed name must stay a name inside the list's folder.
-bool IsPlainFileName(const ZString& name) {
-  if (name.IsEmpty() || name == ZString(".") || name == ZString("..")) return false;
-  for (int32_t i = 0; i < name.Length(); ++i)
-    if (name.At(i) == u'/' || name.At(i) == u'\0') return false;
-  return true;
-}
 
 // The first pattern of the first filter that has one.
 ZString FirstPattern(const ZFileFilterList* filters) {
@@ -138,7 +131,7 @@ void ZFileListBox::OnRenameButton(ZControlNotice*) {
   }
   try {
     // A '/' would move the file into another folder.
-    if (!IsPlainFileName(name)) throw ZException(ZString("Invalid file name."));
+    if (!ZIsPlainFileName(name)) throw ZException(ZString("Invalid file name."));
     const ZString renamed = ZFile::JoinPath(ZFile::ExtractFolder(path), name);
     ZFile::Rename(path, renamed);
   } catch (const ZException& e) {
