@@ -89,9 +89,12 @@ TEST_F(FileList, RenameTrimsAddsTheExtensionKeepsTheSelectionAndRefusesASlash) {
         ZString text;
         box->MessageControl()->GetContentRef()->GetText(text);
         error = zplatform::ToUtf8(text);
-        script.Click(*box->Button(0));
         return true;
-      });
+      })
+      .Then(script.ClickUntilEnded([](ZControl& modal) -> ZControl* {
+        auto* box = dynamic_cast<ZMessageBox*>(&modal);
+        return box != nullptr ? box->Button(0) : nullptr;
+      }));
   script.Start();
   list_->OnRenameButton();
   EXPECT_FALSE(script.WatchdogFired());
