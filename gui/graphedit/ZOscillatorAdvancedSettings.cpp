@@ -6,7 +6,10 @@
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "gui/ZEditorPresets.h"
 #include "gui/ZMessageBox.h"
+#include "gui/controls/ZStackLayout.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZGridLayout.h"
 #include "gui/controls/ZSideLayout.h"
@@ -16,6 +19,8 @@
 #include "gui/standard/ZPanel.h"
 #include "gui/widgets/ZFileDialog.h"
 #include "params/ZNumericValue.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
 
 namespace advanced_settings {
 
@@ -27,6 +32,9 @@ constexpr uint8_t kOneLine = 24;
 // Room for the widest value texts ("-100.0%", "360° (100%)").
 constexpr int32_t kKnobWidth = 84;
 constexpr int32_t kFieldWidth = 96;
+// The envelope editors: the least graph size, their caption kind.
+constexpr int32_t kEditorSize = 220;
+constexpr int32_t kEditorCaption = 1;
 
 ZPanel* Framed(ZControl& parent, const char* name, const char* caption, const char* help) {
   auto* panel = new ZPanel(&parent, ZString(name), true);
@@ -90,6 +98,11 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
   MinimalClientSize = ZSize{300, 0};
   SaveSubControlState = false;
   AddCloseButton();
+  // The preset bar on the caption.
+  ZEditorPresets::SetType(presets_, this, "ZOscillator_AdvancedSettings", this, "");
+  ZEditorPresets::AddRandomButton(presets_, *this, true, true);
+  ZEditorPresets::AddCaptionButtons(presets_, *this, 1, false, true, true);
+  ZEditorPresets::AddClipboardButtons(presets_, *this);
   auto relay = std::make_unique<Relay>(*this);
   Changed.AddListener(relay.get(), &Relay::OnChanged);
   forwards_.push_back(std::move(relay));
@@ -180,6 +193,8 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
   AddKnob(*post, "Offset", "Offset", Value(&s.PostAdd, -1.0, 1.0, 0.0, 0.5, 1), ZSignalGenerator::kPostAddEvent);
   AddKnob(*post, "Scale", "Scale", Value(&s.PostScale, 0.0, 10.0, 1.0, 0.0, 1), ZSignalGenerator::kPostScaleEvent);
 
+  BuildTransformations();
+
   // Outside changes of these settings repaint the window.
   generator.Event(ZSignalGenerator::kShapeTransformGroupEvent)
       .AddListener(this, &ZOscillatorAdvancedSettings::OnGeneratorUpdate);
@@ -187,6 +202,60 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
 }
 
 ZOscillatorAdvancedSettings::~ZOscillatorAdvancedSettings() = default;
+
+void ZOscillatorAdvancedSettings::BuildTransformations() {
+  using namespace advanced_settings;
+  ZSignalGenerator& g = *generator_;
+  ZPanel* panel = Framed(*this, "Transformations", "Transformations", nullptr);
+  panel->Collapsable = true;
+  SetMainControl(panel);
+  auto* row = new ZStackLayout(*panel, ZStackLayout::kHorizontal);
+  const struct {
+    const char* name;
+    const char* caption;
+    ZEnvelope* envelope;
+    const char* help;
+    ZEnvelopeEditor** editor;
+  } editors[] = {
+      {"Transform", "Shape", &g.Transform,
+       "<name>Shape transformation graph</name> lets you perform arbitrary modification of the graph shape. It "
+       "changes the shape in time: Y is the position in the source for each position in the target. Best tried "
+       "out.",
+       &transform_},
+      {"AmplitudeTransform", "Amplitude", &g.AmplitudeTransform,
+       "<name>Amplitude transformation graph</name> lets you perform arbitrary modification of the graph "
+       "amplitude. It changes the level: X are the original values and Y the resulting values. Best tried out.",
+       &amplitudeTransform_},
+  };
+  for (const auto& e : editors) {
+    auto* editor = new ZEnvelopeEditor(panel, ZString(e.name), e.envelope, kEditorSize, 0);
+    editor->SetCaption(ZString(e.caption), kEditorCaption);
+    editor->HelpText = ZString(e.help);
+    row->AddControl(*editor);
+    editor->Changed.AddListener(&Changed, &ZEvent<ZControlNotice>::ForwardEventListener);
+    *e.editor = editor;
+  }
+  if (!g.TransformEnable && !g.AmplitudeTransformEnable) panel->SetCollapsed(true);
+}
+
+bool ZOscillatorAdvancedSettings::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent,
+                                             bool silent, const ZString& name) {
+  if (!ZControl::SavePreset(node, presetCount, parent, silent, name)) return false;
+  ZStoreContext context{ZStoreContext::kSaving, &node};
+  generator_->StoreShapeTransform(context);
+  return true;
+}
+
+bool ZOscillatorAdvancedSettings::LoadPreset(ZDataNode& node, ZPluginEditorWindow*) {
+  ZStoreContext context{0, &node};
+  generator_->StoreShapeTransform(context);
+  Render();
+  EnableControls(sampleControls_, generator_->CustomSample);
+  UpdateLayout();
+  ZControlNotice notice{nullptr, this, 0};
+  Changed.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+  return true;
+}
 
 ZNumericValue* ZOscillatorAdvancedSettings::Value(double* field, double min, double max, double def, double origin,
                                                   int32_t kind) {

@@ -11,7 +11,13 @@
 //   Right    "Harmonics" (rows 1..8: level fields, and phase fields from
 //            row 2 on, tagged 2(n-2) and 2(n-2)+1), "Post-processing"
 //            (Offset, Scale)
+//   window   "Transformations", the main control: the "Shape" and
+//            "Amplitude" envelope editors of the generator's Transform and
+//            AmplitudeTransform, side by side; it starts collapsed while
+//            neither transformation is switched on
 //   bottom   Close
+//   caption  the presets ("ZOscillator_AdvancedSettings": the generator's
+//            "Operations" settings), Random, Copy and Paste
 //
 // Values outside a control's range are clamped into it and written back
 // when the window is built. A switch commits and renders the generator
@@ -23,8 +29,8 @@
 // Outside changes of the shape transform (the generator's group event)
 // repaint the window.
 //
-// Not yet here: the preset bar, the "Transformations" envelope editors and
-// the post-processing panel's Wrap and Enable caption switches.
+// Not yet here: the caption switches (post-processing's Wrap and Enable,
+// the two editors' Enable).
 //
 // User-interface thread; rendering waits for the generator's Lock, which
 // the audio side only tries.
@@ -36,7 +42,10 @@
 #include "core/ZEvent.h"
 #include "gui/controls/ZControl.h"
 #include "modulation/generator/ZSignalGenerator.h"
+#include "presets/ZPresetManager.h"
+#include "presets/ZPresetOwner.h"
 
+class ZEnvelopeEditor;
 class ZNumericValue;
 
 class ZOscillatorAdvancedSettings : public ZControl {
@@ -59,7 +68,17 @@ class ZOscillatorAdvancedSettings : public ZControl {
   // no sample, "The specified sample is empty."), nothing re-rendered.
   bool LoadSample(const ZString& path);
 
+  // --- presets: the preset's name and information, then the generator's
+  // "Operations"; a load reads them, commits and renders, re-evaluates
+  // "Depth", lays the window out again and posts its change.
+  bool SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override;
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override;
+  ZPresetManager& Presets() { return presets_; }
+
   ZSignalGenerator& Generator() const { return *generator_; }
+  ZEnvelopeEditor* TransformEditor() const { return transform_; }
+  ZEnvelopeEditor* AmplitudeTransformEditor() const { return amplitudeTransform_; }
   const std::vector<ZControl*>& SampleControls() const { return sampleControls_; }
   // A descendant by name, or null.
   ZControl* Find(const char* name) const;
@@ -77,8 +96,13 @@ class ZOscillatorAdvancedSettings : public ZControl {
   void OnOwnChange(ZControlNotice* notice);
   void Render();
 
+  void BuildTransformations();
+
   ZSignalGenerator* generator_;
+  ZEnvelopeEditor* transform_ = nullptr;
+  ZEnvelopeEditor* amplitudeTransform_ = nullptr;
   std::vector<ZControl*> sampleControls_;
+  ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
   int8_t showPosition_ = 0;
 };

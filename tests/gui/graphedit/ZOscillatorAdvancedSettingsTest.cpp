@@ -17,9 +17,12 @@
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/standard/ZKnob.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "params/ZNumericValue.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZAudioTools.h"
@@ -94,6 +97,50 @@ TEST_F(AdvancedSettings, TheHighlightPositionDecidesTheFifthCheckBoxAndValuesAre
   ZOscillatorAdvancedSettings window(generator, windows.Root());
   EXPECT_EQ(CheckBoxes(window), 5);
   EXPECT_NE(window.Find("Position"), nullptr);
+}
+
+TEST_F(AdvancedSettings, TransformationsOpenCollapsedWhileBothSwitchesAreOff) {
+  const struct {
+    bool shape, amplitude, collapsed;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    generator.TransformEnable = c.shape;
+    generator.AmplitudeTransformEnable = c.amplitude;
+    ZOscillatorAdvancedSettings window(generator, windows.Root());
+    ZControl* panel = window.Find("Transformations");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->IsCollapsed(), c.collapsed) << c.shape << c.amplitude;
+    ASSERT_NE(window.TransformEditor(), nullptr);
+    EXPECT_EQ(window.TransformEditor()->Envelope(), &generator.Transform) << "edited in place, not owned";
+    EXPECT_EQ(window.AmplitudeTransformEditor()->Envelope(), &generator.AmplitudeTransform);
+  }
+}
+
+// The window's presets hold the generator's "Operations": saved from one
+// generator and loaded into a fresh one they give the same store.
+TEST_F(AdvancedSettings, APresetCarriesTheShapeOperationsToAnotherGenerator) {
+  generator.Settings.Skew = -0.375;
+  generator.Settings.PostScale = 2.5;
+  generator.Settings.Harmonic[2] = 0.25;
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  ZDataNode preset;
+  ASSERT_TRUE(window.SavePreset(preset, 0, nullptr, true, ZString("Bright")));
+  ZSignalGenerator fresh;
+  Counter freshRenders;
+  fresh.Event(ZSignalGenerator::kTableRenderedEvent).AddListener(&freshRenders, &Counter::On);
+  ZOscillatorAdvancedSettings other(fresh, windows.Root());
+  ASSERT_TRUE(other.LoadPreset(preset, nullptr));
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_GE(freshRenders.count, 1);
+  const auto stored = [](ZSignalGenerator& g) {
+    ZDataNode node;
+    ZStoreContext context{ZStoreContext::kSaving, &node};
+    g.StoreShapeTransform(context);
+    return zplatform::ToUtf8(node.SaveToText());
+  };
+  EXPECT_EQ(stored(fresh), stored(generator));
+  EXPECT_EQ(fresh.RenderSettings.Skew, -0.375) << "committed";
+  EXPECT_EQ(zplatform::ToUtf8(window.Presets().SetName()), "ZOscillator_AdvancedSettings");
 }
 
 TEST_F(AdvancedSettings, HarmonicRowsCarryTheirTagsAndRowOneHasNoPhase) {

@@ -24,6 +24,9 @@
 namespace x11_advanced_settings_test {
 namespace {
 
+constexpr const char* kFramed[] = {"Settings", "CustomSample", "Shape", "Harmonics", "PostProcessing",
+                                   "Transformations", "Transform", "AmplitudeTransform"};
+
 class X11AdvancedSettings : public testsupport::X11StyledGui {
  protected:
   void SetUp() override {
@@ -32,8 +35,7 @@ class X11AdvancedSettings : public testsupport::X11StyledGui {
   }
   void TearDown() override {
     if (window_ != nullptr) {
-      for (const char* panel : {"Settings", "CustomSample", "Shape", "Harmonics", "PostProcessing"})
-        style_.DetachCaptionPanel(window_->Find(panel));
+      for (const char* panel : kFramed) style_.DetachCaptionPanel(window_->Find(panel));
       style_.DetachCaptionPanel(window_.get());
     }
     window_.reset();
@@ -51,32 +53,41 @@ class X11AdvancedSettings : public testsupport::X11StyledGui {
 
   ZSignalGenerator generator_;
   std::unique_ptr<ZOscillatorAdvancedSettings> window_;
+
+  // The window opened and shown; its screenshot against the golden.
+  void Shoot(const char* golden) {
+    window_ = std::make_unique<ZOscillatorAdvancedSettings>(generator_, scope_->Module().OwnerWindow());
+    ZControl& w = *window_;
+    w.SetStyle(&style_);
+    w.AutoSaveState = false;
+    w.CentreOnScreen = false;
+    style_.AttachCaptionPanel(&w);
+    // The framed panels' captions (the framework's styling step does not
+    // attach them yet) and a dial the user can read (the built-in sheet's
+    // knob shows texts only).
+    for (const char* panel : kFramed) style_.AttachCaptionPanel(window_->Find(panel));
+    testsupport::AddKnobStrip(style_, 40);
+    w.PerformLayout();
+    w.ShowWindow();
+    Tick();
+    ZBitmap shot;
+    system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
+    Tick();
+    ASSERT_TRUE(system_->GetScreenshot(w, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+  }
 };
 
 TEST_F(X11AdvancedSettings, TheWindowAsTheUserSeesIt) {
   generator_.HighlightPosition = 0.0;
   generator_.Settings.Skew = 0.25;
   generator_.Settings.Harmonic[1] = 0.5;
-  window_ = std::make_unique<ZOscillatorAdvancedSettings>(generator_, scope_->Module().OwnerWindow());
-  ZControl& w = *window_;
-  w.SetStyle(&style_);
-  w.AutoSaveState = false;
-  w.CentreOnScreen = false;
-  style_.AttachCaptionPanel(&w);
-  // The framed panels' captions (the framework's styling step does not
-  // attach them yet) and a dial the user can read (the built-in sheet's
-  // knob shows texts only).
-  for (const char* panel : {"Settings", "CustomSample", "Shape", "Harmonics", "PostProcessing"})
-    style_.AttachCaptionPanel(window_->Find(panel));
-  testsupport::AddKnobStrip(style_, 40);
-  w.PerformLayout();
-  w.ShowWindow();
-  Tick();
-  ZBitmap shot;
-  system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
-  Tick();
-  ASSERT_TRUE(system_->GetScreenshot(w, shot));
-  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-advanced-settings.png", 2);
+  Shoot("siggen-advanced-settings.png");
+}
+
+TEST_F(X11AdvancedSettings, ASwitchedOnTransformationOpensTheEnvelopeEditors) {
+  generator_.TransformEnable = true;
+  Shoot("siggen-advanced-settings-transformations.png");
 }
 
 }  // namespace
