@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlWindowSystem.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
@@ -54,4 +57,46 @@ bool ZPluginWindow::CreateHostedWindow(bool visible, bool embedded) {
   if (!ZControl::CreateHostedWindow(0, embedded)) return false;
   if (visible) ShowWindow();
   return true;
+}
+
+bool ZPluginWindow::EmbedInHost(uint64_t parent) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr || !HasPlatformWindow() || !system->HostWindowExists(parent)) return false;
+  SetHostParent(parent);
+  return true;
+}
+
+void ZPluginWindow::GetHostSize(int32_t& width, int32_t& height) const {
+  width = ShownWidth();
+  height = ShownHeight();
+}
+
+void ZPluginWindow::GetHostMinimumSize(int32_t& width, int32_t& height) const {
+  width = MinimalClientSize.cx;
+  height = MinimalClientSize.cy;
+}
+
+bool ZPluginWindow::HostKeyEvent(int32_t kind, int32_t key, char16_t character, uint8_t modifiers) {
+  ZControlEvent event;
+  event.type = kind;
+  event.keyCode = key;
+  event.character = character;
+  event.modifiers = modifiers;
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && HasPlatformWindow()) {
+    const ZPoint at = system->GetCursorPos(*this);
+    event.x = at.x;
+    event.y = at.y;
+  }
+  event.control = FocusControl != nullptr ? FocusControl : this;
+  return DispatchEvent(event) != 0;
+}
+
+ZParameterBase* ZPluginWindow::HostParameterAt(int32_t x, int32_t y) {
+  ZControl* control = FindDeepestControlAt(ZPoint{x, y});
+  return control != nullptr ? control->FindBoundParameter() : nullptr;
+}
+
+void ZPluginWindow::UpdateHostDpi() {
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && HasPlatformWindow())
+    system->UpdateDpiScale(*this);
 }

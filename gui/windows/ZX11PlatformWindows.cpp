@@ -282,6 +282,15 @@ void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
   UpdateDpiScale(control);
 }
 
+bool ZX11WindowSystem::HostWindowExists(uint64_t host) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "HostWindowExists");
+  if (display_ == nullptr || host == 0 || host > 0xFFFFFFFFu) return false;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // A window that is gone answers BadWindow: counted by our handler.
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, static_cast<Window>(host), &attributes) != 0;
+}
+
 uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {
   ZX11WindowData* data = FindWindowData(control);
   return data != nullptr ? data->Window : 0;

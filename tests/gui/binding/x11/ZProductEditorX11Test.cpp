@@ -178,6 +178,13 @@ TEST_F(ProductEditorX11, TheFinishedPanelAt600AndResizedTo900) {
   ASSERT_EQ(editor->Width(), 600);
   ASSERT_EQ(editor->Height(), 600);
   EXPECT_EQ(editor->Placements().size(), 25u);
+  // The monitor holding the window: the whole 1280 x 1024 screen of the
+  // test's server, inclusive.
+  const ZRect work = ZControl::GetWorkArea(*editor);
+  EXPECT_EQ(work.left, 0);
+  EXPECT_EQ(work.top, 0);
+  EXPECT_EQ(work.right, 1279);
+  EXPECT_EQ(work.bottom, 1023);
   MoveTo(kParkX, kParkY);
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 
