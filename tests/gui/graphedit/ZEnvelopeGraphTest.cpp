@@ -331,17 +331,20 @@ namespace envelope_graph_test {
 namespace {
 
 // The audio thread's use beside a user dragging: it compiles with
-// TryCompile (never waiting) 100 000 times and evaluates what it got,
-// which must always be a whole point list: every value inside the range.
+// TryCompile (never waiting) at least 100 000 times, and on until the user
+// is done, and evaluates what it got, which must always be a whole point
+// list: every value inside the range. (A user thread preempted while it
+// holds the envelope can make every try of a short run fail.)
 TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
   Fixture f;
   for (int32_t i = 0; i <= 8; ++i) f.Add(i / 8.0, 0.5);
   std::atomic<bool> torn{false};
   std::atomic<int32_t> compiled{0};
+  std::atomic<bool> userDone{false};
   std::thread audio([&] {
     ZEnvelopeCurve curve;
     curve.ReserveFor(64);
-    for (int32_t k = 0; k < 100000; ++k) {
+    for (int32_t k = 0; k < 100000 || !userDone.load(); ++k) {
       if (curve.TryCompile(f.E(), false, false)) compiled.fetch_add(1, std::memory_order_relaxed);
       const double v = curve.Evaluate((k % 101) / 100.0);
       if (!(v >= -1e-9 && v <= 1.0 + 1e-9)) torn.store(true);
@@ -356,6 +359,7 @@ TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
   }
+  userDone.store(true);
   audio.join();
   EXPECT_FALSE(torn.load());
   EXPECT_GT(compiled.load(), 0);
