@@ -54,6 +54,9 @@ void ZPluginWindow::OnResized(ZSize oldSize, ZSize newSize) {
 }
 
 bool ZPluginWindow::CreateHostedWindow(bool visible, bool embedded) {
+  // A window in a host's window stays at the host's origin: showing it
+  // must not centre it on the screen.
+  if (embedded) CentreOnScreen = false;
   if (!ZControl::CreateHostedWindow(0, embedded)) return false;
   if (visible) ShowWindow();
   return true;
