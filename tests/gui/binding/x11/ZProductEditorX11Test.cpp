@@ -347,7 +347,11 @@ TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
   ASSERT_TRUE(other.SetEditorVisible(true));
   Drain();
   const double values[3] = {0.8125, 0.25, 0.625};
-  for (size_t k = 0; k < 3; ++k) Macro(k + 1).ValueParameter()->SetNormalized(values[k]);
+  double before[3];
+  for (size_t k = 0; k < 3; ++k) {
+    before[k] = Macro(k + 1).ValueParameter()->GetNormalized();
+    Macro(k + 1).ValueParameter()->SetNormalized(values[k]);
+  }
   editor->CarryOutMainMenu(220);  // "Copy settings"
   Drain();
   otherEditor->CarryOutMainMenu(221);  // "Paste settings"
@@ -365,6 +369,12 @@ TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
   Drain();
   EXPECT_THROW(otherEditor->CarryOutMainMenu(221), ZException);
   EXPECT_NEAR(macro(1).GetValue(), 0.8125, 1e-6);
+  // Back as they were: later instances of this program were seen to start
+  // from these values (left for a closer look).
+  for (size_t k = 0; k < 3; ++k) {
+    Macro(k + 1).ValueParameter()->SetNormalized(before[k]);
+    macro(k + 1).ValueParameter()->SetNormalized(before[k]);
+  }
   other.SetEditorOpen(false);
   other.DestroyPluginWindow();
 }
