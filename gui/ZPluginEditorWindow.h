@@ -43,6 +43,7 @@
 //                       modifier byte of control events) to the focused
 //                       control, at the pointer's position: whether it was
 //                       used [false]
+//   GetHostKeyModifiers  the modifier byte of control events now [0]
 //   HostParameterAt(x, y)  the parameter bound to the innermost control
 //                       under the point, or null [null]
 //   UpdateHostDpi       the window's scale read again [nothing]
@@ -116,6 +117,9 @@ class ZPluginEditorWindow {
     return (void)kind, (void)key, (void)character, (void)modifiers, false;
   }
   virtual ZParameterBase* HostParameterAt(int32_t x, int32_t y) { return (void)x, (void)y, nullptr; }
+  // The control events' modifier byte now (0x10 Ctrl, 0x20 Alt, 0x40
+  // Shift) [0].
+  virtual uint8_t GetHostKeyModifiers() const { return 0; }
   virtual void UpdateHostDpi() {}
 
   // --- preparation

@@ -69,6 +69,7 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void InvalidateHosted() override { ZControl::Invalidate(); }
   bool HostKeyEvent(int32_t kind, int32_t key, char16_t character, uint8_t modifiers) override;
   ZParameterBase* HostParameterAt(int32_t x, int32_t y) override;
+  uint8_t GetHostKeyModifiers() const override { return ZControl::GetKeyModifiers(); }
   void UpdateHostDpi() override;
 
   // Whether a host of that name loses plug-in keyboard input.

@@ -8,6 +8,8 @@
 #include "core/ZException.h"
 #include "gui/ZHostEventPump.h"
 #include "gui/ZPluginEditorWindow.h"
+#include "hosts/ZHostDisplay.h"
+#include "hosts/ZVSTKeys.h"
 #include "plugin/ZAudioPlugin.h"
 #include "system/ZTickService.h"
 
@@ -21,10 +23,6 @@ int32 HostUnits(int32_t v, double factor) { return static_cast<int32>(std::nearb
 bool IsX11Type(FIDString type) {
   return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0;
 }
-
-// The control events' key kinds.
-constexpr int32_t kKeyDown = 13;
-constexpr int32_t kKeyUp = 14;
 
 }  // namespace vst3_editor
 
@@ -118,8 +116,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
   if (!vst3_editor::IsX11Type(type) || parent == nullptr) return kResultFalse;
   // Without a display nothing opens (and no message tells a user who
   // cannot see one).
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || display[0] == 0) return kResultFalse;
+  if (!ZHostHasDisplay()) return kResultFalse;
   Linux::IRunLoop* loop = QueryRunLoop();
   if (loop == nullptr) return kResultFalse;
   ZUserInterfaceGuard ui;
@@ -184,20 +181,10 @@ tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
 
 tresult ZAudioPluginVST3Adapter::ZEditor::Key(char16 key, int16 keyCode, bool down) {
   ZUserInterfaceGuard ui;
-  try {
-    ZAudioPlugin& plugin = *controller_.Plugin();
-    if (plugin.EditorWindow == nullptr) return kResultFalse;
-    // Letters as their capitals' key codes, as the control events code
-    // them; other characters and named keys by the host's code.
-    int32_t code = keyCode;
-    if (key >= u'a' && key <= u'z') code = key - u'a' + u'A';
-    if ((key >= u'A' && key <= u'Z') || (key >= u'0' && key <= u'9')) code = key;
-    const bool used = plugin.EditorWindow->HostKeyEvent(down ? vst3_editor::kKeyDown : vst3_editor::kKeyUp, code,
-                                                        static_cast<char16_t>(key), 0);
-    return used ? kResultTrue : kResultFalse;
-  } catch (...) {
-    return kResultFalse;
-  }
+  ZAudioPlugin& plugin = *controller_.Plugin();
+  if (plugin.EditorWindow == nullptr) return kResultFalse;
+  // The VST3 virtual keys are numbered as VST2's.
+  return ProcessVSTKeyDown(key, keyCode, *plugin.EditorWindow, down) ? kResultTrue : kResultFalse;
 }
 
 tresult ZAudioPluginVST3Adapter::ZEditor::onKeyDown(char16 key, int16 keyCode, int16) { return Key(key, keyCode, true); }
@@ -209,7 +196,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::getSize(ViewRect* size) {
   try {
     ZAudioPlugin& plugin = *controller_.Plugin();
     // No editor (no display): the rectangle stays as it is.
-    if (!plugin.CreateEditor()) return kResultTrue;
+    if (!ZHostHasDisplay() || !plugin.CreateEditor()) return kResultTrue;
     int32_t w = 0, h = 0;
     plugin.EditorWindow->GetHostSize(w, h);
     const double f = controller_.EditorSizeFactor;
