@@ -18,6 +18,10 @@ constexpr int32_t kWindowType = 2;
 ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin)
     : ZControl(parent, name), plugin_(&plugin) {
   ControlType = plugin_window::kWindowType;
+  // The plug-in's state is the host's (its project keeps it): a window
+  // state file would hand the values of the last editor closed in this
+  // process to the next one opened, over its instance's own.
+  AutoSaveState = false;
   if (ZAudioPluginInterface* host = plugin.HostInterface(); host != nullptr && HostTakesKeyboard(host->HostName))
     ZGuiSettings::PluginKeyboardInput.store(false, std::memory_order_relaxed);
   // The receiver's end disconnects it.

@@ -347,11 +347,7 @@ TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
   ASSERT_TRUE(other.SetEditorVisible(true));
   Drain();
   const double values[3] = {0.8125, 0.25, 0.625};
-  double before[3];
-  for (size_t k = 0; k < 3; ++k) {
-    before[k] = Macro(k + 1).ValueParameter()->GetNormalized();
-    Macro(k + 1).ValueParameter()->SetNormalized(values[k]);
-  }
+  for (size_t k = 0; k < 3; ++k) Macro(k + 1).ValueParameter()->SetNormalized(values[k]);
   editor->CarryOutMainMenu(220);  // "Copy settings"
   Drain();
   otherEditor->CarryOutMainMenu(221);  // "Paste settings"
@@ -369,12 +365,6 @@ TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
   Drain();
   EXPECT_THROW(otherEditor->CarryOutMainMenu(221), ZException);
   EXPECT_NEAR(macro(1).GetValue(), 0.8125, 1e-6);
-  // Back as they were: later instances of this program were seen to start
-  // from these values (left for a closer look).
-  for (size_t k = 0; k < 3; ++k) {
-    Macro(k + 1).ValueParameter()->SetNormalized(before[k]);
-    macro(k + 1).ValueParameter()->SetNormalized(before[k]);
-  }
   other.SetEditorOpen(false);
   other.DestroyPluginWindow();
 }
@@ -400,14 +390,13 @@ TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) 
   editor->CarryOutMainMenu(300);
   EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
   EXPECT_NE(read().find("Enable=\"2\""), std::string::npos) << read();
-  // What a new process reads back.
-  ZGuiSettings::OpenGLMode = 0;
-  ZAudioPlugin::SleepOnSilenceEnabled = true;
-  ZGuiSettings::LoadFile();
-  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
-  EXPECT_FALSE(ZAudioPlugin::SleepOnSilenceEnabled.load());
-  ZGuiSettings::OpenGLMode = 0;
-  ZAudioPlugin::SleepOnSilenceEnabled = true;
+  // Software drawing and the sleep switch back in the file too: a GUI
+  // started later in this program reads it.
+  editor->CarryOutMainMenu(300);
+  editor->CarryOutMainMenu(301);
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 0);
+  EXPECT_TRUE(ZAudioPlugin::SleepOnSilenceEnabled.load());
+  EXPECT_EQ(read().find("PluginDisableOnSilence"), std::string::npos) << "the default is not written";
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ class Vst2EditorX11 : public ::testing::Test {
   }
   void* HostHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)); }
 
+  // The test is the host's user-interface thread, as in the other cases.
+  ZUserInterfaceGuard ui;
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders folders{folder};
   vst2test::Vst2TestHost host;

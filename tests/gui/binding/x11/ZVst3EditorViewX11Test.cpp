@@ -179,6 +179,8 @@ TEST_F(Vst3EditorViewX11, TheViewEmbedsTheFinishedPanelIntoTheHostsWindowAndLeav
   ASSERT_EQ(frame->timers.size(), 1u);
   EXPECT_EQ(frame->timers[0].ms, 25u);
   Pump();
+  EXPECT_NEAR(host.Product().MultiParameterList[0]->ValueParameter()->GetNormalized(), 0.5, 1e-9)
+      << "opening leaves the instance's values as they are";
   EXPECT_EQ(Children().size(), 1u) << "our window under the host's";
   testsupport::ExpectMatchesGolden(HostPicture(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 
