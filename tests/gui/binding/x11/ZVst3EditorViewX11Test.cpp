@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,28 @@ TEST_F(Vst3EditorViewX11, TheViewEmbedsTheFinishedPanelIntoTheHostsWindowAndLeav
   EXPECT_TRUE(frame->timers.empty());
   XSync(client, False);
   EXPECT_TRUE(Children().empty()) << "nothing of ours left under the host's window";
+}
+
+// GPU drawing (Mesa's software GL under the test's server) beside the
+// software golden: the share of pixels off by more than 8 in a channel.
+TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixels) {
+  ZGuiSettings::OpenGLMode = 2;
+  Attach();
+  ZBitmap golden;
+  golden.LoadPNGFile(zplatform::FromUtf8(testsupport::BuiltFile((std::string(SOLMERION_GOLDEN_DIR) + "/editor-product-600.png").c_str())));
+  golden.ResolvePalette();
+  const ZBitmap shot = HostPicture();
+  ASSERT_EQ(golden.Width(), shot.Width());
+  int64_t off = 0;
+  for (int32_t y = 0; y < shot.Height(); ++y)
+    for (int32_t x = 0; x < shot.Width(); ++x)
+      if (testsupport::ChannelDifference(shot.Pixel(x, y), golden.Pixel(x, y)) > 8) ++off;
+  const double share = 100.0 * static_cast<double>(off) / (shot.Width() * shot.Height());
+  std::printf("GPU drawing: %.3f %% of the pixels differ from the software golden by more than 8 (aim: 1 %%)\n", share);
+  shot.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("editor-product-600-gpu.png")));
+  EXPECT_LT(share, 5.0) << "the same panel";
+  EXPECT_EQ(view->removed(), kResultTrue);
+  ZGuiSettings::OpenGLMode = 0;
 }
 
 TEST_F(Vst3EditorViewX11, ARealDragOnWidthInTheHostsWindowIsOneGestureAtTheHost) {
