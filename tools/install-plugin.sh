@@ -38,10 +38,12 @@ args=(--render "$out")
 # The editor: the finished panel as a host shows it.
 shot="$out/$name-editor.png"
 editor=("$host" "$HOME/.vst3/$name.vst3" --editor --screenshot "$shot")
+# A plug-in without an editor, or a display that refuses us, is told and
+# ends nothing: the install and the demo stand.
 if [ -n "${DISPLAY:-}" ]; then
-  "${editor[@]}"
+  "${editor[@]}" || echo "editor: not shown"
 elif command -v Xvfb >/dev/null 2>&1; then
-  "$(cd "$(dirname "$0")" && pwd)/xvfb-test.sh" -- "${editor[@]}"
+  "$(cd "$(dirname "$0")" && pwd)/xvfb-test.sh" -- "${editor[@]}" || echo "editor: not shown"
 else
   echo "editor: skipped (no display and no Xvfb)"
 fi
