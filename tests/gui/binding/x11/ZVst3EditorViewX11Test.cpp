@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -251,6 +256,74 @@ TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixe
   EXPECT_LT(share, 5.0) << "the same panel";
   EXPECT_EQ(view->removed(), kResultTrue);
   ZGuiSettings::OpenGLMode = 0;
+}
+
+// The GUI's ticks, counted where every tick passes (the GUI's tick event).
+struct TickCounter : ZEventReceiver {
+  std::atomic<int32_t> count{0};
+  void OnTick(ZTimerTickPayload*) { count.fetch_add(1, std::memory_order_relaxed); }
+};
+
+TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTick) {
+  Attach();
+  TickCounter ticks;
+  ZWindows::Instance()->Tick.AddListener(&ticks, &TickCounter::OnTick);
+  // The host's loop turning for 2 s, as a host's would.
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t before = ticks.count.load();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    frame->RunOnce();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int32_t inTwoSeconds = ticks.count.load() - before;
+  std::printf("GUI ticks in 2 s with a view attached: %d (aim: 80 at 40 frames a second)\n", inTwoSeconds);
+  EXPECT_GE(inTwoSeconds, 76);
+  EXPECT_LE(inTwoSeconds, 84);
+
+  // A second instance's view on the same server (its folders inside the
+  // first one's).
+  std::filesystem::create_directories(std::getenv("TMPDIR"));
+  testsupport::ProductBinding second{nullptr};
+  ASSERT_TRUE(second.Made());
+  auto* otherFrame = new HostFrame(true);
+  IPlugView* otherView = second.Adapter().createView("editor");
+  ASSERT_NE(otherView, nullptr);
+  otherView->setFrame(otherFrame);
+  const ::Window otherWindow = XCreateSimpleWindow(client, DefaultRootWindow(client), 700, 40, 600, 600, 0, 0, 0);
+  XMapWindow(client, otherWindow);
+  XSync(client, False);
+  ASSERT_EQ(otherView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(otherWindow)),
+                                kPlatformTypeX11EmbedWindowID),
+            kResultTrue);
+  {
+    // The tick's own thread held off: both hosts' timers at one instant,
+    // after a tick fell due, run that one tick.
+    ZUserInterfaceGuard ui;
+    // Whatever fell due before is run first.
+    for (int i = 0; i < 4; ++i) frame->RunOnce();
+    for (int round = 0; round < 3; ++round) {
+      // One period and a little: one tick due.
+      std::this_thread::sleep_for(std::chrono::milliseconds(27));
+      const int32_t was = ticks.count.load();
+      for (const auto& t : std::vector<HostFrame::Timer>(frame->timers)) t.handler->onTimer();
+      for (const auto& t : std::vector<HostFrame::Timer>(otherFrame->timers)) t.handler->onTimer();
+      EXPECT_EQ(ticks.count.load() - was, 1) << "round " << round;
+    }
+  }
+  otherView->removed();
+  otherView->setFrame(nullptr);
+  otherView->release();
+  otherFrame->release();
+  XDestroyWindow(client, otherWindow);
+
+  // Removed, the tick goes on: a deferred event arrives within a tick.
+  ASSERT_EQ(view->removed(), kResultTrue);
+  const int32_t afterRemoval = ticks.count.load();
+  const auto waited = std::chrono::steady_clock::now();
+  while (ticks.count.load() < afterRemoval + 2 && std::chrono::steady_clock::now() - waited < std::chrono::seconds(2))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GE(ticks.count.load(), afterRemoval + 2) << "the tick runs with no view";
+  ZWindows::Instance()->Tick.DisconnectReceiver(&ticks);
 }
 
 TEST_F(Vst3EditorViewX11, ARealDragOnWidthInTheHostsWindowIsOneGestureAtTheHost) {
