@@ -388,9 +388,21 @@ TEST_F(Vst3EditorViewX11, DestroyingAnEarlierViewKeepsTheLaterOneTheAdapters) {
   EXPECT_EQ(host.Adapter().EditorView, nullptr);
 }
 
-TEST_F(Vst3EditorViewX11, OpeningAndClosingTwentyTimesLeavesNothingRegisteredAndNoProtocolError) {
+// Resident memory now, in bytes.
+int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<int64_t>(resident) * 4096;
+}
+
+TEST_F(Vst3EditorViewX11, OpeningAndClosingAHundredTimesLeavesNothingRegisteredAndNoProtocolError) {
   const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
-  for (int cycle = 0; cycle < 20; ++cycle) {
+  int64_t atTen = 0;
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    if (cycle == 10) atTen = ResidentBytes();
     Attach();
     ASSERT_EQ(Children().size(), 1u) << "cycle " << cycle;
     ASSERT_EQ(view->removed(), kResultTrue);
@@ -400,6 +412,8 @@ TEST_F(Vst3EditorViewX11, OpeningAndClosingTwentyTimesLeavesNothingRegisteredAnd
     ASSERT_TRUE(frame->events.empty());
     ASSERT_TRUE(frame->timers.empty());
   }
+  const int64_t growth = ResidentBytes() - atTen;
+  std::printf("resident memory from cycle 10 to 100: %+lld bytes (aim: under 2 MB)\n", static_cast<long long>(growth));
   XSync(client, False);
   EXPECT_TRUE(Children().empty());
   EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);

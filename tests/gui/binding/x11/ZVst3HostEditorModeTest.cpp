@@ -28,7 +28,11 @@ class Vst3HostEditorMode : public ::testing::Test {
   }
   // The program's output and its status.
   std::string Run(const std::string& arguments, int& status) {
-    const std::string command = "'" + testsupport::BuiltFile(SOLMERION_VST3HOST_TOOL) + "' '" +
+    // In a sanitizer build the program's leak report would name only
+    // frames of the module it has unloaded by then (no library to judge
+    // by); the editor's own leaks are checked in process by the view's
+    // open and close cycles.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + testsupport::BuiltFile(SOLMERION_VST3HOST_TOOL) + "' '" +
                                 testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE) + "' --editor " + arguments + " 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
