@@ -26,6 +26,7 @@
 #include "tests/support/ZGoldenImage.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -187,7 +188,22 @@ TEST_F(Vst3EditorViewX11, TheViewEmbedsTheFinishedPanelIntoTheHostsWindowAndLeav
   Pump();
   EXPECT_NEAR(host.Product().MultiParameterList[0]->ValueParameter()->GetNormalized(), 0.5, 1e-9)
       << "opening leaves the instance's values as they are";
-  EXPECT_EQ(Children().size(), 1u) << "our window under the host's";
+  ASSERT_EQ(Children().size(), 1u) << "our window under the host's";
+  {
+    // The XEmbed information on our window: version 0, mapped.
+    const Atom info = XInternAtom(client, "_XEMBED_INFO", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(client, Children()[0], info, 0, 2, False, info, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 2u);
+    const long* words = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 1);
+    XFree(data);
+  }
   testsupport::ExpectMatchesGolden(HostPicture(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 
   // The parameter under the Width knob's centre; none over the background.
