@@ -19,6 +19,7 @@
 #include "tests/hosts/AaxTestHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -53,23 +54,9 @@ class AaxEditorX11 : public ::testing::Test {
       gui.TimerWakeup();
     }
   }
-  size_t Children() {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(client, hostWindow, &root, &parent, &children, &count);
-    if (children != nullptr) XFree(children);
-    return count;
-  }
-  ZBitmap HostPicture() {
-    ZBitmap picture(600, 600);
-    XImage* image = XGetImage(client, hostWindow, 0, 0, 600, 600, AllPlanes, ZPixmap);
-    if (image == nullptr) return picture;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 600; ++x)
-        picture.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu));
-    XDestroyImage(image);
-    return picture;
-  }
+  size_t Children() { return testsupport::X11Children(client, hostWindow).size(); }
+  ZBitmap HostPicture() { return testsupport::CaptureX11Window(client, hostWindow); }
+
 
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui;

@@ -24,6 +24,7 @@
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -139,28 +140,8 @@ class Vst3EditorViewX11 : public ::testing::Test {
       frame->RunOnce();
     }
   }
-  std::vector<::Window> Children() {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    std::vector<::Window> out;
-    if (XQueryTree(client, hostWindow, &root, &parent, &children, &count) != 0)
-      out.assign(children, children + count);
-    if (children != nullptr) XFree(children);
-    return out;
-  }
-  ZBitmap HostPicture() {
-    XWindowAttributes a;
-    XGetWindowAttributes(client, hostWindow, &a);
-    ZBitmap picture(a.width, a.height);
-    XImage* image = XGetImage(client, hostWindow, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return picture;
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x)
-        picture.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu));
-    XDestroyImage(image);
-    return picture;
-  }
+  std::vector<::Window> Children() { return testsupport::X11Children(client, hostWindow); }
+  ZBitmap HostPicture() { return testsupport::CaptureX11Window(client, hostWindow); }
   ZPluginEditor* Editor() { return dynamic_cast<ZPluginEditor*>(host.Product().EditorWindow.get()); }
 
   testsupport::ProductBinding host{nullptr};
