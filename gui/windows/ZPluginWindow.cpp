@@ -4,6 +4,7 @@
 
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlWindowSystem.h"
+#include "gui/help/ZHelpWindow.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
@@ -106,4 +107,10 @@ ZParameterBase* ZPluginWindow::HostParameterAt(int32_t x, int32_t y) {
 void ZPluginWindow::UpdateHostDpi() {
   if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && HasPlatformWindow())
     system->UpdateDpiScale(*this);
+}
+
+void ZPluginWindow::ShowInformation(const ZString& caption, const ZString& text) {
+  ZString markup = HelpTagSets();
+  markup.Append(text);
+  ShowHelpMarkup(this, markup, caption);
 }

@@ -11,7 +11,7 @@
 //   the editor window interface (gui/ZPluginEditorWindow.h) through the
 //                 control's own window operations: the hosted platform
 //                 window, shown when visible; focus, the focus ring, the
-//                 layout and the repaint
+//                 layout and the repaint; ShowInformation in the help box
 //   ForwardGUITick  registered on the GUI's tick while the window exists:
 //                 the plug-in's display update (ProcessUpdateIfEditor),
 //                 then the window's own OnGUITick
@@ -71,6 +71,9 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   ZParameterBase* HostParameterAt(int32_t x, int32_t y) override;
   uint8_t GetHostKeyModifiers() const override { return ZControl::GetKeyModifiers(); }
   void UpdateHostDpi() override;
+  // The help mark-up after the help tag sets, in a modal information box
+  // over this window.
+  void ShowInformation(const ZString& caption, const ZString& text) override;
 
   // Whether a host of that name loses plug-in keyboard input.
   static bool HostTakesKeyboard(const ZString& hostName);
