@@ -67,6 +67,7 @@
 
 #include <memory>
 
+#include "gui/ZEditorViews.h"
 #include "presets/ZDataDocument.h"
 #include "product/ZKITPlugin.h"
 #include "product/ZProductGraph.h"
@@ -122,4 +123,6 @@ class CustomPlugin : public ZKIT1Plugin {
 
  private:
   std::unique_ptr<ZDataDocument> document_;
+  // The descriptor's analyzer and tuner slots (EditorViews points here).
+  std::unique_ptr<ZEditorViews> views_;
 };
