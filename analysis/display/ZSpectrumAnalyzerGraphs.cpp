@@ -65,6 +65,8 @@ ZSpectrumAnalyzerGraphs::~ZSpectrumAnalyzerGraphs() {
     for (ZAnalyzerCurve& curve : Curves) view->RemoveGraph(&curve);
     view->RemoveGraph(&Comparison);
     if (view->XAxis == &FrequencyAxis) view->XAxis = nullptr;
+    if (view->LeftAxis == &LevelAxis) view->LeftAxis = nullptr;
+    if (view->RightAxis == &LevelAxis) view->RightAxis = nullptr;
     view->Invalidate();
   }
   // The graphs' own destructors find no view left.
@@ -129,6 +131,16 @@ void ZSpectrumAnalyzerGraphs::ApplyDisplayState(const ZAnalyzerDisplayState& sta
   };
   for (int32_t k = 0; k < kCurves; ++k) apply(Curves[k], state.curves[k]);
   apply(Comparison, state.comparison);
+  if (state.firstLevelRange || state.secondLevelRange) {
+    const double low = std::min(state.levelRangeLow, -1);
+    LevelAxis.SetLinearRange(low, 0.0, 10, ZString("dB"));
+    for (ZGraphEditor* view : LiveViews()) {
+      view->YMin = low;
+      view->YMax = 0.0;
+      if (state.firstLevelRange) view->LeftAxis = &LevelAxis;
+      if (state.secondLevelRange) view->RightAxis = &LevelAxis;
+    }
+  }
   Invalidate();
 }
 

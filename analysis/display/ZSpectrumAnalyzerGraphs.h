@@ -10,7 +10,8 @@
 // DisplayMaximum), and the view's options follow the analyzer's view bits:
 // 0x40 the frequency and note read-out, 0x08 the log10 20 .. log10 20000 X
 // range with its frequency axis and labels, 0x10 and 0x20 "{+0.2} dB"
-// level labels. Every view binds the analyzer's one zoom record, so all
+// level labels; with the display state's level range the views' Y range
+// and level axis run from the range's low end to 0 dB. Every view binds the analyzer's one zoom record, so all
 // views of an analyzer zoom together.
 //
 // A view deleted first is dropped (its paint event took the set's
@@ -53,6 +54,8 @@ class ZSpectrumAnalyzerGraphs : public ZAnalyzerGraphSet, public ZEventReceiver 
   ZAnalyzerChannelCurve Curves[kCurves];
   ZAnalyzerComparisonCurve Comparison;
   ZFrequencyAxis FrequencyAxis{20, 20000};
+  // The views' level axis: the analyzer's level range to 0 dB.
+  ZGraphAxis LevelAxis{-30.0, 0.0, 10, ZString("dB")};
 
  private:
   std::vector<ZGraphEditor*> LiveViews() const;
