@@ -76,8 +76,8 @@ ZSpectrumAnalyzerGraphs::~ZSpectrumAnalyzerGraphs() {
 
 std::vector<ZGraphEditor*> ZSpectrumAnalyzerGraphs::LiveViews() const {
   std::vector<ZGraphEditor*> live;
-  for (ZGraphEditor* view : views_)
-    if (IsConnectedTo(&view->PaintEvent)) live.push_back(view);
+  for (const Shown& shown : views_)
+    if (IsConnectedTo(shown.paintEvent)) live.push_back(shown.view);
   return live;
 }
 
@@ -86,8 +86,9 @@ int32_t ZSpectrumAnalyzerGraphs::ViewCount() const { return static_cast<int32_t>
 void ZSpectrumAnalyzerGraphs::AttachView(ZGraphView& graphView) {
   auto* view = dynamic_cast<ZGraphEditor*>(&graphView);
   if (view == nullptr) return;
-  views_ = LiveViews();
-  if (std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+  std::erase_if(views_, [this](const Shown& shown) { return !IsConnectedTo(shown.paintEvent); });
+  for (const Shown& shown : views_)
+    if (shown.view == view) return;
   view->PaintEvent.AddListener(this, &ZSpectrumAnalyzerGraphs::RefreshGraphs);
   view->AddGraph(&Comparison, 1);
   for (ZAnalyzerCurve& curve : Curves) view->AddGraph(&curve, 0);
@@ -104,7 +105,7 @@ void ZSpectrumAnalyzerGraphs::AttachView(ZGraphView& graphView) {
   }
   if ((bits & kFirstLevelLabels) != 0) view->SetLeftFormatter(&SignedDecibels);
   if ((bits & kSecondLevelLabels) != 0) view->SetRightFormatter(&SignedDecibels);
-  views_.push_back(view);
+  views_.push_back(Shown{view, &view->PaintEvent});
   view->BindZoomState(Analyzer.Zoom);
   Analyzer.ApplyDisplaySettings();
 }

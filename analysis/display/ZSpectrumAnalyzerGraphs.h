@@ -60,5 +60,12 @@ class ZSpectrumAnalyzerGraphs : public ZAnalyzerGraphSet, public ZEventReceiver 
  private:
   std::vector<ZGraphEditor*> LiveViews() const;
 
-  std::vector<ZGraphEditor*> views_;
+  // A view and its paint event's address, taken while it lived: a view
+  // deleted since is told by the event no longer holding our listener,
+  // without touching the view.
+  struct Shown {
+    ZGraphEditor* view;
+    const ZEventBase* paintEvent;
+  };
+  std::vector<Shown> views_;
 };
