@@ -104,6 +104,12 @@ class ZAnalyzerComparisonCurve : public ZAnalyzerCurve {
   const float* Comparison = nullptr;  // 1024 values
 };
 
+// The gradient colour of a level in 0..1 between five colours g[0..4]:
+// s = clamp(5 v, 0, 4), i = min(floor s, 3), t = round((s - i) x 255);
+// g[i + 1] at t 255, g[i] at t 0, else each channel (g[i + 1] t + g[i]
+// (255 - t)) >> 8.
+ZColor AnalyzerGradientColour(const ZColor* g, double v);
+
 // Installs the maker of the analyzers' graph sets (ZAnalyzerGraphSet):
 // from then on an analyzer's AttachGraphView shows its curves. Harmless to
 // call again.

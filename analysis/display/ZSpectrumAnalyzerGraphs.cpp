@@ -56,6 +56,12 @@ ZSpectrumAnalyzerGraphs::ZSpectrumAnalyzerGraphs(ZSpectrumAnalyzer& analyzer) : 
   }
   link(Comparison);
   Comparison.Comparison = analyzer.ComparisonSpectrum;
+  Sonogram.Analyzer = &analyzer;
+  Sonogram.Links = analyzer.Links();
+  Sonogram.Links.smoother = nullptr;  // never smoothed
+  Sonogram.DeharmonizeLink = &analyzer.Deharmonize;
+  Sonogram.SetVisible(false);
+  Sonogram.Listen(&analyzer.Entry(0));
   analyzer.AttachDisplay(this);
 }
 
@@ -64,6 +70,7 @@ ZSpectrumAnalyzerGraphs::~ZSpectrumAnalyzerGraphs() {
   for (ZGraphEditor* view : LiveViews()) {
     for (ZAnalyzerCurve& curve : Curves) view->RemoveGraph(&curve);
     view->RemoveGraph(&Comparison);
+    view->RemoveGraph(&Sonogram);
     if (view->XAxis == &FrequencyAxis) view->XAxis = nullptr;
     if (view->LeftAxis == &LevelAxis) view->LeftAxis = nullptr;
     if (view->RightAxis == &LevelAxis) view->RightAxis = nullptr;
@@ -72,6 +79,7 @@ ZSpectrumAnalyzerGraphs::~ZSpectrumAnalyzerGraphs() {
   // The graphs' own destructors find no view left.
   for (ZAnalyzerCurve& curve : Curves) curve.view = nullptr;
   Comparison.view = nullptr;
+  Sonogram.view = nullptr;
 }
 
 std::vector<ZGraphEditor*> ZSpectrumAnalyzerGraphs::LiveViews() const {
@@ -92,6 +100,7 @@ void ZSpectrumAnalyzerGraphs::AttachView(ZGraphView& graphView) {
   view->PaintEvent.AddListener(this, &ZSpectrumAnalyzerGraphs::RefreshGraphs);
   view->AddGraph(&Comparison, 1);
   for (ZAnalyzerCurve& curve : Curves) view->AddGraph(&curve, 0);
+  view->AddGraph(&Sonogram, 0);
   const uint8_t bits = Analyzer.ViewOptions;
   if ((bits & kReadoutView) != 0) {
     view->ViewFlags |= ZGraphEditor::kReadout;
@@ -132,6 +141,8 @@ void ZSpectrumAnalyzerGraphs::ApplyDisplayState(const ZAnalyzerDisplayState& sta
   };
   for (int32_t k = 0; k < kCurves; ++k) apply(Curves[k], state.curves[k]);
   apply(Comparison, state.comparison);
+  Sonogram.SetVisible(state.sonogramVisible);
+  Sonogram.alphaFactor = state.sonogramAlpha;
   if (state.firstLevelRange || state.secondLevelRange) {
     const double low = std::min(state.levelRangeLow, -1);
     LevelAxis.SetLinearRange(low, 0.0, 10, ZString("dB"));

@@ -3,8 +3,9 @@
 // 1) and the comparison curve, linked to the analyzer's display settings.
 //
 // Attaching a view adds the comparison curve first (it brings the view's
-// ranges), then the ten curves; the view paints last-added first, so the
-// comparison curve lies on top and curve 0 above the other channel curves.
+// ranges), then the ten curves, then the sonogram; the view paints
+// last-added first, so the sonogram lies at the bottom, the comparison
+// curve on top and curve 0 above the other channel curves.
 // The view's paint event refreshes the curves under the analyzer's lock
 // (the common maximum for normalising together is the analyzer's
 // DisplayMaximum), and the view's options follow the analyzer's view bits:
@@ -16,7 +17,8 @@
 //
 // A view deleted first is dropped (its paint event took the set's
 // listener with it); the set, deleted with its analyzer, takes its curves
-// out of every view still alive and detaches itself. No sonogram yet.
+// out of every view still alive and detaches itself; the sonogram leaves
+// channel entry 0's receivers as it goes (the entries outlive the set).
 // User-interface thread.
 #pragma once
 
@@ -25,6 +27,7 @@
 
 #include "analysis/ZAnalyzerDisplayState.h"
 #include "analysis/display/ZAnalyzerGraphs.h"
+#include "analysis/display/ZSonogram.h"
 #include "core/ZEvent.h"
 #include "gui/widgets/ZGraphAxis.h"
 
@@ -43,7 +46,7 @@ class ZSpectrumAnalyzerGraphs : public ZAnalyzerGraphSet, public ZEventReceiver 
   float ExtraGraphsMaximum(const float* reference) const override;
   int32_t ViewCount() const override;
   void ApplyDisplayState(const ZAnalyzerDisplayState& state) override;
-  void ClearSonogram() override {}
+  void ClearSonogram() override { Sonogram.Clear(); }
   void Invalidate() override;
 
   // The paint event's listener: every curve that shows refreshed, then the
@@ -53,6 +56,7 @@ class ZSpectrumAnalyzerGraphs : public ZAnalyzerGraphSet, public ZEventReceiver 
   ZSpectrumAnalyzer& Analyzer;
   ZAnalyzerChannelCurve Curves[kCurves];
   ZAnalyzerComparisonCurve Comparison;
+  ZSonogram Sonogram;  // added last: it lies below every curve
   ZFrequencyAxis FrequencyAxis{20, 20000};
   // The views' level axis: the analyzer's level range to 0 dB.
   ZGraphAxis LevelAxis{-30.0, 0.0, 10, ZString("dB")};

@@ -201,7 +201,7 @@ TEST(ZAnalyzerGraphs, ViewsShareTheZoomAndOutliveOrPrecedeTheAnalyzer) {
   auto* set = dynamic_cast<ZSpectrumAnalyzerGraphs*>(analyzer->GraphSet());
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->ViewCount(), 2);
-  EXPECT_EQ(a.editor->Graphs().size(), 11u);
+  EXPECT_EQ(a.editor->Graphs().size(), 12u) << "eleven curves and the sonogram";
   EXPECT_EQ(a.editor->Graphs().front(), &set->Comparison) << "the comparison curve first, on top";
   EXPECT_DOUBLE_EQ(a.editor->XMin, ZSpectrumAnalyzer::kPrefilterMinX);
   // Zooming one view shows the same X range on the other.

@@ -86,7 +86,7 @@ TEST_F(AnalyzerElement, PutsAnAnalyzerIntoTheTapOfItsSourceAndShowsIt) {
   for (ZControl* child : editor->Children())
     if (auto* g = dynamic_cast<ZGraphEditor*>(child)) view = g;
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->Graphs().size(), 11u);
+  EXPECT_EQ(view->Graphs().size(), 12u);
   EXPECT_NE(dynamic_cast<ZSpectrumAnalyzerGraphs*>(slot->Analyzer.GraphSet()), nullptr);
 }
 
