@@ -34,6 +34,14 @@ void ZSonogram::Listen(ZAnalyzerChannel* entry) {
   if (Entry != nullptr) Entry->AddReceiver(this);
 }
 
+const ZColor* ZSonogram::Gradient() const {
+  static const ZColor kDefault[5] = {
+      ZColor(ZSpectrumAnalyzer::kDefaultGradient[0]), ZColor(ZSpectrumAnalyzer::kDefaultGradient[1]),
+      ZColor(ZSpectrumAnalyzer::kDefaultGradient[2]), ZColor(ZSpectrumAnalyzer::kDefaultGradient[3]),
+      ZColor(ZSpectrumAnalyzer::kDefaultGradient[4])};
+  return Analyzer != nullptr ? Analyzer->ColorGradient : kDefault;
+}
+
 void ZSonogram::GetSpectrum(float* out) {
   if (Analyzer == nullptr || Entry == nullptr) {
     std::fill(out, out + kPoints, 0.0f);
@@ -91,7 +99,7 @@ void ZSonogram::CreateBitmap(ZGraphView& view, int32_t row, const Snapshot& now)
     zdisplay::ConvertToDecibels(LevelBuffer);
     zdisplay::MapToLevels(LevelBuffer, now.floor);
     const zdisplay::SamplerChoice choice = zdisplay::ChooseSampler(now.minX, now.maxX, view.plot.left, view.plot.right);
-    const ZColor* gradient = Analyzer != nullptr ? Analyzer->ColorGradient : colours_;
+    const ZColor* gradient = Gradient();
     const int32_t y = row % kTileRows;
     const int32_t span = std::max(view.plot.right - view.plot.left, 1);
     for (int32_t j = 0; j < width; ++j) {
@@ -155,7 +163,7 @@ void ZSonogram::Paint(ZGraphView& view, ZDrawer& drawer) {
   for (int32_t k = 0; k < fresh; ++k) CreateBitmap(view, (write_ - fresh + k + count) % count, snapshot_);
   rendered_ = write_;
 
-  const ZColor* gradient = Analyzer != nullptr ? Analyzer->ColorGradient : colours_;
+  const ZColor* gradient = Gradient();
   bool changed = height != count || width != snapshot_.width || Differs(now.slope, snapshot_.slope) ||
                  Differs(now.gain, snapshot_.gain) || Differs(now.smoother, snapshot_.smoother) ||
                  Differs(now.minX, snapshot_.minX) || Differs(now.maxX, snapshot_.maxX) ||

@@ -72,6 +72,8 @@ class ZSonogram : public ZAnalyzerGraph, public ZSpectrumReceiver {
     int32_t width = 0;
   };
   void SetLineCount(int32_t n);
+  // The analyzer's colours, the default ones without an analyzer.
+  const ZColor* Gradient() const;
   void CreateBitmap(ZGraphView& view, int32_t row, const Snapshot& now);
 
   std::vector<std::unique_ptr<float[]>> lines_;
