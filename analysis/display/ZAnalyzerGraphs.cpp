@@ -83,7 +83,10 @@ float ZAnalyzerGraph::Refresh() {
     float scratch[kPoints] = {};
     GetSpectrum(scratch);
     if (Analyzer != nullptr) Analyzer->ApplyPrefilter(scratch);
-    const float fall = std::sqrt(static_cast<float>(std::max(*Decay, 0.0)));
+    // A stored Decay outside 0..1 (or not a number, kept as loaded) holds as
+    // its nearest valid value; not a number as the default 0.
+    const double decay = std::isfinite(*Decay) ? std::clamp(*Decay, 0.0, 1.0) : 0.0;
+    const float fall = std::sqrt(static_cast<float>(decay));
     for (int32_t k = 0; k < kPoints; ++k) Hold[k] = std::max(Hold[k] * fall, scratch[k]);
     std::memcpy(DisplaySpectrum, Hold, sizeof DisplaySpectrum);
   } else {

@@ -98,6 +98,35 @@ TEST(ZAnalyzerGraphs, TheHoldFallsBySqrtDecayAndNormalisingTogether) {
   EXPECT_EQ(curve.DisplaySpectrum[7], 0.0f) << "silence stays silence (divisor 0.0001)";
 }
 
+// Stored settings are kept as loaded: a NaN Decay or Gain paints as its
+// default does.
+TEST(ZAnalyzerGraphs, ANotANumberDecayOrGainPaintsAsTheDefault) {
+  ZSpectrumAnalyzer analyzer;
+  float spectrum[kPoints];
+  for (int32_t k = 0; k < kPoints; ++k) spectrum[k] = 0.01f + 0.5f * (k % 97 == 0);
+  View view;
+  const auto paint = [&](double decay, double gain) {
+    ZAnalyzerComparisonCurve curve;
+    curve.Analyzer = &analyzer;
+    curve.Comparison = spectrum;
+    curve.Decay = &decay;
+    curve.Links.gain = &gain;
+    curve.UpdateMapping(view);
+    curve.Refresh();
+    curve.Refresh();
+    Drawer d;
+    curve.Paint(view, d);
+    std::vector<double> rows;
+    for (int32_t i = 0; i < curve.Points.Count(); ++i) rows.push_back(curve.Points[i].y);
+    return rows;
+  };
+  const std::vector<double> plain = paint(0.0, 0.0);
+  const double nan = std::nan("");
+  EXPECT_EQ(paint(nan, 0.0), plain);
+  EXPECT_EQ(paint(0.0, nan), plain);
+  for (const double y : paint(nan, nan)) ASSERT_TRUE(std::isfinite(y));
+}
+
 TEST(ZAnalyzerGraphs, BarsTheFilledCurveAndStackedStrips) {
   ZSpectrumAnalyzer analyzer;
   float spectrum[kPoints];
