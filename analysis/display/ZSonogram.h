@@ -29,6 +29,7 @@
 #include "analysis/ZSpectrumReceiver.h"
 #include "analysis/display/ZAnalyzerGraphs.h"
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 #include "graphics/ZBitmap.h"
 
 class ZAnalyzerChannel;
@@ -62,6 +63,8 @@ class ZSonogram : public ZAnalyzerGraph, public ZSpectrumReceiver {
   int32_t Oldest() const { return write_; }
   int64_t RowsRendered() const { return rowsRendered_; }
   int64_t FramesDropped() const { return dropped_.load(std::memory_order_relaxed); }
+  // The waits for the sonogram's lock of the thread ZLockWaits watches.
+  const ZLockWaits& LockWaits() const { return lock_.Waits(); }
 
   ZAnalyzerChannel* Entry = nullptr;
   int32_t Method = 0;
@@ -81,7 +84,7 @@ class ZSonogram : public ZAnalyzerGraph, public ZSpectrumReceiver {
   std::atomic<int32_t> lineCount_{0};
   int32_t write_ = 0;
   int32_t rendered_ = 0;
-  ZCriticalSection lock_;
+  mutable ZCountingCriticalSection lock_;
   std::unique_ptr<float[]> pending_;  // kPendingLines lines of kPoints, under lock_
   int32_t pendingCount_ = 0;          // under lock_
   std::atomic<int64_t> dropped_{0};

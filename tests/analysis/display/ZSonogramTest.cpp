@@ -11,7 +11,10 @@
 
 #include "analysis/ZAnalyzerChannel.h"
 #include "analysis/ZSpectrumAnalyzer.h"
+#include "ZEqDisplayTestSupport.h"
 #include "analysis/display/ZSonogram.h"
+#include "analysis/display/ZSpectrumAnalyzerGraphs.h"
+#include "core/ZLockWaits.h"
 #include "tests/support/ZAllocationCounter.h"
 #include "tests/support/ZRecordingDrawer.h"
 
@@ -136,6 +139,73 @@ TEST(ZSonogram, FramesFromAnotherThreadNeitherAllocateNorWait) {
   std::printf("%d paints beside 20000 frames; %lld frames dropped (lock held or 256 pending)\n", paints,
               static_cast<long long>(s.FramesDropped()));
   EXPECT_EQ(s.Line((s.Oldest() + 119) % 120)[0], static_cast<float>(s.frames)) << "the last frame arrived";
+}
+
+// Ten seconds of a tone fed at 48 kHz on a processing thread while a view
+// paints about 60 times a second of that audio: the receiver never waits
+// for the sonogram's lock and the feed allocates nothing.
+TEST(ZSonogram, TenSecondsFedBesideAPaintingView) {
+  InstallAnalyzerGraphs();
+  ZCriticalSection processing;
+  ZSpectrumAnalyzer analyzer;
+  analyzer.OwnerLock = &processing;
+  analyzer.SonogramEnabled = true;
+  analyzer.OverlapPow = 0;
+  analyzer.FFTSizePow = 10;
+  eqdisplaytest::HeadlessEditor headless(ZRect{0, 0, 400, 200});
+  analyzer.AttachGraphView(*headless.editor);
+  // Binding the zoom lays the control out anew; headless, its client is set by hand.
+  headless.editor->ClientRect = ZRect{0, 0, 400, 200};
+  headless.editor->UpdatePlotLayout();
+  analyzer.Update(48000.0, true);
+  auto* set = dynamic_cast<ZSpectrumAnalyzerGraphs*>(analyzer.GraphSet());
+  ASSERT_NE(set, nullptr);
+  ZSonogram& sonogram = set->Sonogram;
+  sonogram.SetVisible(true);
+  sonogram.UpdateMapping(*headless.editor);
+  Drawer d;
+  sonogram.Paint(*headless.editor, d);
+  ASSERT_GT(sonogram.LineCount(), 0);
+
+  constexpr int32_t kBlock = 512, kBlocks = 48000 * 10 / kBlock;
+  const std::vector<float> tone = testsupport::Sine(kBlock * 4, 1000.0, 48000.0, 0.5);
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> fed{0}, paints{0};
+  int64_t allocations = -1;
+  std::thread audio([&] {
+    ZLockWaits::Watch(pthread_self());
+    {
+      ZAllocationScope scope;
+      for (int32_t b = 0; b < kBlocks; ++b) {
+        const float* channels[2] = {tone.data() + (b % 4) * kBlock, tone.data() + (b % 4) * kBlock};
+        analyzer.FeedSources(channels, channels, channels, kBlock, 2);
+        fed = b + 1;
+        // Paced by the view (about 60 paints a second of audio), as a
+        // host's blocks and the editor's ticks keep step.
+        while (paints.load() * 800 < fed.load() * kBlock - 4800) std::this_thread::yield();
+      }
+      allocations = scope.Count();
+    }
+    done = true;
+  });
+  // One paint per 800 samples fed (60 a second of audio).
+  while (!done) {
+    if (fed.load() * kBlock >= paints * 800) {
+      sonogram.Paint(*headless.editor, d);
+      ++paints;
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  audio.join();
+  ZLockWaits::WatchNobody();
+  sonogram.Paint(*headless.editor, d);
+  EXPECT_EQ(allocations, 0) << "the feed and the receiver allocate nothing";
+  EXPECT_EQ(sonogram.LockWaits().Totals().waits, 0);
+  EXPECT_GT(analyzer.Entry(0).Level(0).frames, 400);
+  std::printf("%d paints beside 10 s of audio: %lld frames, %lld dropped\n", paints.load(),
+              static_cast<long long>(analyzer.Entry(0).Level(0).frames),
+              static_cast<long long>(sonogram.FramesDropped()));
 }
 
 }  // namespace
