@@ -7,6 +7,7 @@
 
 #include "analysis/ZDisplayLevels.h"
 #include "analysis/ZSpectrumAnalyzer.h"
+#include "analysis/display/ZFilledCurve.h"
 #include "core/ZValueText.h"
 #include "graphics/ZClipGuard.h"
 #include "graphics/ZFont.h"
@@ -21,10 +22,6 @@ constexpr int32_t kMaxPeaks = 4;
 constexpr int32_t kStripHeight = 10;
 
 float Largest(const float* v) { return *std::max_element(v, v + ZAnalyzerGraph::kPoints); }
-
-uint8_t ScaledAlpha(float factor, uint8_t alpha) {
-  return static_cast<uint8_t>(std::min(255.0f, std::max(0.0f, factor * alpha)));
-}
 
 // The pixels of the view's visible X range, or false for a view that
 // would divide by zero.
@@ -245,18 +242,7 @@ void ZAnalyzerCurve::PaintCurve(ZGraphView& view, ZDrawer& drawer, ZColor colour
     const double x = (c - mapping.originX) * mapping.xUnitsPerPixel - mapping.offsetX;
     Points[i] = ZPointF{static_cast<double>(c), rowOf(Sample(x))};
   }
-  if (FillAlpha > kSmallest) {
-    ZColor fill = colour;
-    fill.SetAlpha(ScaledAlpha(FillAlpha, colour.Alpha()));
-    drawer.PaintHorizontalGraph(Points, baseRow, fill, fill, kDrawAlphaBlend, ZPoint{});
-  }
-  if (LineAlpha > kSmallest) {
-    ZPen pen;
-    pen.color = colour;
-    pen.color.SetAlpha(ScaledAlpha(LineAlpha, colour.Alpha()));
-    pen.width = LineWidth >= 2 ? drawer.ScaleX(LineWidth) : LineWidth;
-    drawer.PaintHorizontalPolyLine(Points, pen, ZPoint{});
-  }
+  PaintFilledCurve(drawer, Points, baseRow, colour, FillAlpha, LineAlpha, LineWidth);
 }
 
 // --- the spectra
