@@ -149,6 +149,9 @@ class ZPluginEditor : public ZPluginWindow {
   ZMIDINote GenerateNoteFromControl(ZValueControl& key, int32_t y);
   ElementResult BuildOtherElement(ZDataNode& element, const ZString& type, const ZString& target,
                                   ZImageRegistry* registry, bool numberTarget);
+  // A "tuner" element's view (gui/editor/ZTunerView.cpp), read and put
+  // into the descriptor's tuner slot of its source under the slots' lock.
+  ZControl* BuildTuner(ZDataNode& element, int32_t source);
 
   // --- the main menu (gui/editor/ZPluginEditorMainMenu.cpp)
   //   ShowMainMenu   right click or the "menu" action: the menu built,

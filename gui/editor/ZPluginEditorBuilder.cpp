@@ -218,6 +218,11 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   }
   SortChildren();
   FollowBypass(true);
+  // Tuners built: prepared for the current rate, and live from now on.
+  if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
+    plugin_->UpdateEditorAnalyzers(true);
+    plugin_->EditorViews->ViewsChanged = true;
+  }
 
   if (firstBuild && plugin_->EditorResizable) {
     const ZSize w0 = ZoomedSize();

@@ -7,6 +7,7 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlContentStml.h"
+#include "gui/presets/ZPresetsWindowMaker.h"
 #include "gui/styles/ZStyleSettingsPresets.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -31,6 +32,8 @@ ZWindows::ZWindows() {
   ZInstallContentStmlParser();
   // A style's "ColorScheme" reads the colour presets of its style.
   ZStyleSettingsPresets::InstallSchemeReader();
+  // Preset managers open their presets windows through the GUI.
+  ZPresetsWindowMaker::Install(&ZGuiPresetsWindowMaker::Instance());
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();
@@ -42,6 +45,7 @@ ZWindows::ZWindows() {
 ZWindows::~ZWindows() {
   ZSettingsClipboard::Install(nullptr);
   ZStyleSchemeSource::Install(nullptr);
+  if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;

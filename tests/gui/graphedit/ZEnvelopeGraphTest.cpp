@@ -255,6 +255,39 @@ TEST(ZEnvelopeGraph, DragsSelectionAndKeys) {
   EXPECT_EQ(f.E().Count(), 2);
 }
 
+// With deferred changes a drag reports its edit once, at the release, even
+// when another edit deleted the dragged point on the way.
+TEST(ZEnvelopeGraph, ADeferredDragReportsItsEditAtTheReleaseEvenWhenItsPointWent) {
+  Fixture f;
+  f.graph.OwnFlags &= static_cast<uint8_t>(~ZEnvelopeGraph::kImmediateNotify);
+  f.Add(0.2, 0.2);
+  f.Add(0.5, 0.5);
+  f.Add(0.8, 0.8);
+  for (const bool deleted : {false, true}) {
+    const int32_t events = f.counter.events;
+    EXPECT_TRUE(f.Send(Event::kLeftDown, f.At(0.5, 0.5)));
+    f.Send(Event::kMove, f.At(0.55, 0.45), Event::kLeftButton);
+    EXPECT_EQ(f.counter.events, events) << "deferred";
+    if (deleted) {
+      ZLockGuard hold(&f.lock);
+      f.E().RemovePoint(1, false, false);
+    }
+    f.Send(Event::kMove, f.At(0.6, 0.4), Event::kLeftButton);
+    EXPECT_TRUE(f.Send(Event::kLeftUp, f.At(0.6, 0.4)));
+    EXPECT_EQ(f.counter.events, events + 1) << (deleted ? "the point went" : "the point stayed");
+    // A release without a drag reports nothing.
+    EXPECT_FALSE(f.Send(Event::kLeftUp, f.At(0.6, 0.4)));
+    EXPECT_EQ(f.counter.events, events + 1);
+    if (!deleted) {
+      EXPECT_NEAR(f.E().Point(1).x, 0.6, 0.011);
+      f.Send(Event::kLeftDown, f.At(0.6, 0.4));
+      f.Send(Event::kMove, f.At(0.5, 0.5), Event::kLeftButton);
+      f.Send(Event::kLeftUp, f.At(0.5, 0.5));
+    }
+  }
+  EXPECT_EQ(f.E().Count(), 2);
+}
+
 TEST(ZEnvelopeGraph, PencilAndEraser) {
   Fixture f;
   // A pencil stroke to the right over a straight run keeps its last point.
