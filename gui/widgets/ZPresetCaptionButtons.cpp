@@ -11,26 +11,29 @@ void AddPresetCaptionButtons(ZControl& owner, ZPresetManager& manager, std::vect
   struct Command {
     const char* name;
     const char* help;
-    void (*run)(ZPresetManager&);
+    void (*run)(ZPresetManager&, ZControl&);
   };
   static const Command kCommands[] = {
+      {"Presets", "<name>Presets</name> button opens the presets window.",
+       [](ZPresetManager& m, ZControl& o) { m.ShowPresetsWindow(&o); }},
       {"Previous", "<name>Previous</name> button loads the previous preset.",
-       [](ZPresetManager& m) { m.StepPreset(nullptr, -1); }},
-      {"Next", "<name>Next</name> button loads the next preset.", [](ZPresetManager& m) { m.StepPreset(nullptr, 1); }},
+       [](ZPresetManager& m, ZControl&) { m.StepPreset(nullptr, -1); }},
+      {"Next", "<name>Next</name> button loads the next preset.",
+       [](ZPresetManager& m, ZControl&) { m.StepPreset(nullptr, 1); }},
       {"Random", "<name><img icon=randomize> Random</name> button loads a random preset.",
-       [](ZPresetManager& m) { m.LoadRandomPreset(nullptr); }},
+       [](ZPresetManager& m, ZControl&) { m.LoadRandomPreset(nullptr); }},
       {"Create", "<name>Create</name> button saves the settings as a new preset.",
-       [](ZPresetManager& m) { m.CreatePresetWithDialog(nullptr); }},
+       [](ZPresetManager& m, ZControl&) { m.CreatePresetWithDialog(nullptr); }},
       {"Copy", "<name><img icon=clipboardcopy> Copy</name> button copies the settings onto the system clipboard.",
-       [](ZPresetManager& m) { m.ClipboardCopy(nullptr); }},
+       [](ZPresetManager& m, ZControl&) { m.ClipboardCopy(nullptr); }},
       {"Paste", "<name><img icon=clipboardpaste> Paste</name> button loads the settings from the system clipboard.",
-       [](ZPresetManager& m) { m.ClipboardPaste(nullptr); }},
+       [](ZPresetManager& m, ZControl&) { m.ClipboardPaste(nullptr); }},
   };
   for (const Command& command : kCommands) {
     auto button = std::make_unique<ZCaptionCommandButton>(
         ZString(command.name), ZControlContentRef::FromString(ZString(command.name), 24), ZString(command.help));
     ZCaptionCommandButton* raw = button.get();
-    raw->SetCommand([&manager, run = command.run] { run(manager); });
+    raw->SetCommand([&manager, &owner, run = command.run] { run(manager, owner); });
     added.push_back(raw);
     owner.AddCaptionButton(static_cast<ZCaptionButton*>(raw));
     manager.AddCaptionButton(std::move(button));

@@ -1,4 +1,5 @@
-// The preset commands on a caption bar: "Previous", "Next", "Random" (a
+// The preset commands on a caption bar: "Presets" (the presets window,
+// owned by the manager, over the owner), "Previous", "Next", "Random" (a
 // random preset), "Create" (a new preset through the preset's dialog),
 // "Copy" and "Paste" (the clipboard), each running on the preset manager,
 // which owns the descriptors; the caption lists them too, so they come

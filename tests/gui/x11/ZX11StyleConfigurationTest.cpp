@@ -23,6 +23,7 @@
 
 #include "core/ZException.h"
 #include "gui/controls/ZStackLayout.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZPanel.h"
 #include "gui/windows/ZWindows.h"
@@ -321,6 +322,24 @@ TEST_F(StyleConfiguration, ChangesApplyAtOnceAndCancelRestoresThemAll) {
 TEST_F(StyleConfiguration, OkEndsTheRunWithOneAndKeepsTheLastSettings) {
   WriteStyles({"Neon"});
   ZTexturedStyleConfiguration& config = Open();
+  config.ShowNonModal();
+  Drain();
+  // The "Presets" command opens the presets window; a smaller GUI keeps at
+  // least its size.
+  ZCaptionButton* presets = nullptr;
+  for (ZCaptionButton* button : config.ColorPanel()->CaptionButtons)
+    if (button->Name == ZString("Presets")) presets = button;
+  ASSERT_NE(presets, nullptr);
+  ZControlNotice click{nullptr, config.ColorPanel(), 0};
+  presets->ClickEvent.ExecuteImmediately(&click);
+  Drain();
+  auto* window = dynamic_cast<ZControl*>(config.Presets().PresetsWindow());
+  ASSERT_NE(window, nullptr) << "the presets window is open";
+  const int32_t width = window->Width(), height = window->Height();
+  config.SizeSelector()->PickItem(0);
+  Drain();
+  EXPECT_GE(window->Width(), width);
+  EXPECT_GE(window->Height(), height);
   config.SizeSelector()->PickItem(5);
   Drain();
   ZButton* ok = nullptr;
