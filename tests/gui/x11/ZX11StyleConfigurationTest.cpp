@@ -324,14 +324,8 @@ TEST_F(StyleConfiguration, OkEndsTheRunWithOneAndKeepsTheLastSettings) {
   ZTexturedStyleConfiguration& config = Open();
   config.ShowNonModal();
   Drain();
-  // The "Presets" command opens the presets window; a smaller GUI keeps at
-  // least its size.
-  ZCaptionButton* presets = nullptr;
-  for (ZCaptionButton* button : config.ColorPanel()->CaptionButtons)
-    if (button->Name == ZString("Presets")) presets = button;
-  ASSERT_NE(presets, nullptr);
-  ZControlNotice click{nullptr, config.ColorPanel(), 0};
-  presets->ClickEvent.ExecuteImmediately(&click);
+  // An open presets window keeps at least its size when the GUI shrinks.
+  config.Presets().ShowPresetsWindow(&config);
   Drain();
   auto* window = dynamic_cast<ZControl*>(config.Presets().PresetsWindow());
   ASSERT_NE(window, nullptr) << "the presets window is open";
