@@ -30,10 +30,10 @@ ZWindows::ZWindows() {
   ZSettingsClipboard::Install(&kSystemSettingsClipboard);
   // Contents made from now on parse their mark-up into documents.
   ZInstallContentStmlParser();
-  // A style's "ColorScheme" reads the colour presets of its style.
-  ZStyleSettingsPresets::InstallSchemeReader();
   // Preset managers open their presets windows through the GUI.
   ZPresetsWindowMaker::Install(&ZGuiPresetsWindowMaker::Instance());
+  // A style's "ColorScheme" reads the colour presets of its style.
+  ZStyleSettingsPresets::InstallSchemeReader();
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();
@@ -44,8 +44,8 @@ ZWindows::ZWindows() {
 
 ZWindows::~ZWindows() {
   ZSettingsClipboard::Install(nullptr);
-  ZStyleSchemeSource::Install(nullptr);
   if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
+  ZStyleSchemeSource::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;
