@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ZLock.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -194,9 +195,20 @@ void ZSideChainFilter::Process(ZSideChainFilterState& state, const float* input,
     current = output;
   }
   if (equalizerEnabled && state.equalizer) {
-    if (equalizer.NeedsUpdate.exchange(false)) equalizer.Update();
-    equalizer.Process(0, *state.equalizer, current, output, count);
-    current = output;
+    // The design and its sections are shared with the user-interface
+    // thread, which edits bands and redesigns under the equalizer's lock. A
+    // block that finds it busy neither waits nor reads sections that may be
+    // rewritten: it keeps the request for a later block and leaves its key
+    // unequalized this once.
+    ZLock* lock = equalizer.Lock;
+    if (lock == nullptr || lock->Lock(false, 1, false)) {
+      if (equalizer.NeedsUpdate.exchange(false)) equalizer.Update();
+      equalizer.Process(0, *state.equalizer, current, output, count);
+      current = output;
+      if (lock != nullptr) lock->Unlock(1);
+    } else {
+      ++equalizerSkips;
+    }
   }
   if (allowThreePhase && threePhase) {
     RunRectifier(state, current, output, count);

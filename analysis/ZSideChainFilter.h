@@ -8,7 +8,8 @@
 // channel and the buffers. The owner serialises every call (load,
 // SetSampleRate, UpdateBandLimits, ResetChannel, Process); band edits of the
 // equalizer only set its NeedsUpdate flag and the next Process redesigns
-// under the equalizer's Lock.
+// under the equalizer's Lock, which it only tries: a block that finds it
+// held skips the equalizer stage and the next one designs.
 //
 // Stored keys (Store): "EnabledSideChain", with band limits "SideChainMinF",
 // "SideChainMaxF", "SideChainResonance", "SideChainMaxQ", "SideChainGain";
@@ -90,6 +91,9 @@ class ZSideChainFilter {
   bool itu1770 = false;
   bool threePhase = false;
   bool equalizerEnabled = false;
+  // Blocks whose equalizer stage found the equalizer's lock busy and ran
+  // unequalized (audio thread; read when no block runs).
+  int64_t equalizerSkips = 0;
   ZSideChainEqualizer equalizer;
 
   double sampleRate = 0.0;

@@ -16,10 +16,37 @@
 
 #include "core/ZLock.h"
 
+class ZStringTunerAnalyser;
+class ZTunerPitchDetector;
+class ZTunerSource;
+
 // One view of either set, deleted through this type.
 class ZEditorView {
  public:
   virtual ~ZEditorView() = default;
+  // The tuner side of a view, null for other views (no cast on the audio
+  // thread).
+  virtual ZTunerSource* AsTuner() { return nullptr; }
+};
+
+// What the plug-in reaches of a tuner view (the view lives in gui/editor;
+// the plug-in links no gui code). Running and MonophonicOnly are read on
+// the audio thread: plain atomic loads. The analysers belong to the view
+// and live as long as it; the plug-in sets them up (user-interface thread)
+// and feeds them (audio thread) as ZTunerPitchDetector and
+// ZStringTunerAnalyser say.
+class ZTunerSource {
+ public:
+  virtual bool TunerRunning() const = 0;
+  virtual bool MonophonicOnly() const = 0;
+  virtual double ReferencePitch() const = 0;
+  virtual ZTunerPitchDetector* PitchDetector() = 0;
+  virtual ZStringTunerAnalyser* StringAnalyser() = 0;
+  // User-interface thread: the view painted again with the latest results.
+  virtual void RepaintTuner() = 0;
+
+ protected:
+  ~ZTunerSource() = default;
 };
 
 struct ZEditorViews {

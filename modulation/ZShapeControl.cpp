@@ -1,6 +1,8 @@
 #include "modulation/ZShapeControl.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "core/ZFormatter.h"
 #include "params/ZParameterRegistration.h"
@@ -76,7 +78,28 @@ void ZShapeControl::Attach(ZParameterHost* owner, ZSignalGenerator* generator, c
                           ShapeChoiceHostVisible);
   BindContinuousParameter(Smoothness, "Smoothness", &s.Smoothness, &r.Smoothness, ZSignalGenerator::kSmoothnessEvent,
                           ZSignalGenerator::kShapeChoiceGroupEvent, ShapeChoiceHostVisible);
+  // An editor's change of one indexed number republishes its parameter.
+  indexLinks_.clear();
+  const std::pair<Ev, ZShapeIndexLink::Receiver> indexed[] = {
+      {ZSignalGenerator::kHarmonicAmplitudeEvent, &ZShapeControl::OnShapeHarmonicLevelChanged},
+      {ZSignalGenerator::kHarmonicPhaseEvent, &ZShapeControl::OnShapeHarmonicPhaseChanged},
+      {ZSignalGenerator::kStepValueEvent, &ZShapeControl::OnStepValueChanged},
+      {ZSignalGenerator::kStepTypeEvent, &ZShapeControl::OnStepShapeChanged},
+      {ZSignalGenerator::kTableLevelEvent, &ZShapeControl::OnHarmonicLevelChanged},
+      {ZSignalGenerator::kTablePhaseEvent, &ZShapeControl::OnHarmonicPhaseChanged}};
+  for (const auto& [event, receiver] : indexed) {
+    auto link = std::make_unique<ZShapeIndexLink>(*this, receiver);
+    generator->Event(event).AddListener(link.get(), &ZShapeIndexLink::OnIndexed);
+    indexLinks_.push_back(std::move(link));
+  }
   UpdateShapeParameters();
+}
+
+void ZShapeIndexLink::OnIndexed(ZSignalGeneratorPayload* payload) {
+  if (payload == nullptr) return;
+  // An index beyond int32 is outside every family: the receivers ignore -1.
+  const intptr_t k = payload->Data;
+  (control_.*receiver_)(k >= 0 && k <= INT32_MAX ? static_cast<int32_t>(k) : -1);
 }
 
 // --- bindings

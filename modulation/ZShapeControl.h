@@ -46,6 +46,19 @@ class ZAudioPlugin;
 class ZParameterHost;
 class ZShapeControl;
 
+// One indexed generator event's listener: hands the payload's index to
+// the control's receiver of that family.
+class ZShapeIndexLink : public ZEventReceiver {
+ public:
+  using Receiver = void (ZShapeControl::*)(int32_t);
+  ZShapeIndexLink(ZShapeControl& control, Receiver receiver) : control_(control), receiver_(receiver) {}
+  void OnIndexed(ZSignalGeneratorPayload* payload);
+
+ private:
+  ZShapeControl& control_;
+  Receiver receiver_;
+};
+
 // One binding's listeners: the generator's own change event of the number
 // republishes the parameter; the parameter's change event is handed on to
 // the generator's group event, deferred when it came deferred.
@@ -142,6 +155,8 @@ class ZShapeControl {
   // Links of the shape choices, then of the block's members (dropped with
   // the block).
   std::vector<std::unique_ptr<ZShapeBindingLink>> choiceLinks_;
+  // The indexed events' listeners, made by Attach.
+  std::vector<std::unique_ptr<ZShapeIndexLink>> indexLinks_;
   std::vector<std::unique_ptr<ZShapeBindingLink>> blockLinks_;
   std::vector<std::unique_ptr<ZShapeBindingLink>>* links_ = &choiceLinks_;
 };

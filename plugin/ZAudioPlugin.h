@@ -180,6 +180,7 @@ struct ZAnalyzerHub;
 class ZBuffer;
 class ZDataNode;
 struct ZEditorViews;
+class ZTunerSource;
 class ZOversamplerEngine;
 class ZParameterLock;
 class ZPluginEditorWindow;
@@ -384,6 +385,31 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // product's descriptor holds them), null without.
   ZPluginEditorWindow* EmbeddedEditor = nullptr;
   ZEditorViews* EditorViews = nullptr;
+
+  // --- the analysis sources of the tuner views (ZAudioPluginTuners.cpp)
+  // Sixteen sources, numbered as a layout's "source": 1 is the main
+  // input's first channel as the host block arrives (copied before
+  // processing, so in-place hosts give the same), 2 the output's first
+  // channel after it; 3 to 16 carry nothing in this product (a tuner there
+  // shows nothing). The input is copied only while a running tuner reads
+  // source 1, into TunerInputCopy, sized with the block buffers.
+  static constexpr int32_t kAnalysisSources = 16;
+  // User-interface thread, when forced or while the views are live: every
+  // tuner's analysers set up for the host rate under the views' lock
+  // (allocates). Reached on the audio thread (a set-up inside a block), it
+  // only records the wish, which the next ProcessUpdate carries out.
+  void UpdateEditorAnalyzers(bool force);
+  // Audio thread, around the chain: the views' lock and each detector's
+  // lock are only tried; a block that meets one held is skipped for that
+  // tuner and counted. No allocation, no throw; cost: a copy of the block
+  // and the analysers' feeds.
+  void CaptureTunerInput(float* const* inputs, int32_t samples);
+  void FeedTuners(float* const* outputs, int32_t samples);
+  void FeedTuner(ZTunerSource& tuner, const float* samples, int32_t count);
+  // User-interface thread, at the GUI update: every tuner view repainted.
+  void RepaintTuners();
+  std::atomic<int64_t> TunerSkippedBlocks{0};
+  std::atomic<bool> TunerSetupPending{false};
 
   // --- parameter registration
   void CollectParameters() override { RegisterParameters(); }
@@ -809,6 +835,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   int32_t HostMaxBlockSize = 1024;
   ZHostChannelBuffer InputCopyBuffer;
   ZHostChannelBuffer ModeCopyBuffer;
+  ZHostChannelBuffer TunerInputCopy;
+  int32_t TunerInputLength = 0;  // 0: not captured for this block
 
   // --- host link: the end of a control's gesture closes the undo merge step
   void OnParameterTouchEnd(int32_t row, double normalized) override {

@@ -280,6 +280,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
       SilenceCountdown = SilenceRestart();
       SleepTail = false;
     }
+    CaptureTunerInput(inputs, samples);
     try {
       if (lockSettings) {
         ZWrittenLock settings(SettingsLock());
@@ -291,6 +292,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     } catch (...) {
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
     }
+    FeedTuners(outputs, samples);
     // One OR over every written channel clears nearly every block at
     // once (no channel's magnitudes exceed the OR of all); otherwise each
     // channel takes its own test and clamp.

@@ -107,6 +107,7 @@ void ZAudioPlugin::Setup_Locked() {
     SilenceCountdown = zplugin::kAsleepMarker;
     SleepTail = true;
     RefreshAnalyzerRates(false);
+    UpdateEditorAnalyzers(false);
     SetupAnalyzerTaps();
     UpdateMaxBlockSize();
     SizeBlockBuffers();
@@ -181,6 +182,7 @@ void ZAudioPlugin::SizeBlockBuffers() {
   const int32_t mode = EffectiveChannelMode;
   try {
     if (InputBuses() > 0) InputCopyBuffer.Ensure(block * handled * InputBuses());
+    if (InputBuses() > 0) TunerInputCopy.Ensure(block);
     if (InputBuses() > 0 && handled == 2 && mode >= 3 && mode <= 10)
       ModeCopyBuffer.Ensure(2 * block * std::max(OversamplingFactor, 1));
   } catch (const std::bad_alloc&) {

@@ -148,10 +148,13 @@ void ZAudioPlugin::FeedAnalyzers() {
 // --- the display side (user-interface thread)
 
 void ZAudioPlugin::ProcessUpdate() {
+  // A set-up inside a block left the tuners' preparation to this tick.
+  if (TunerSetupPending.exchange(false, std::memory_order_acq_rel)) UpdateEditorAnalyzers(true);
   const bool editorOpen = SharedState != nullptr && SharedState->editorOpen;
   if (EditorWindow != nullptr && editorOpen && ProcessingRate() >= 1.0) {
     for (auto& modulator : ModulatorList) modulator->ProcessDisplay();
     UpdateDisplays();
+    RepaintTuners();
   }
   if ((EditorRequests.load(std::memory_order_acquire) & kEditorRelayout) != 0) {
     EditorRequests.fetch_and(static_cast<uint8_t>(~(kEditorRelayout | kEditorRefresh)), std::memory_order_acq_rel);

@@ -29,6 +29,8 @@ void ZPresetManager::UpdateCaption() {
   const bool active = IsActive();
   SetActiveBit(*captionButton_, active);
   for (const std::unique_ptr<ZCaptionButton>& button : captionButtons_) SetActiveBit(*button, active);
+  for (ZCaptionButton* button : keptButtons_)
+    if (button != captionButton_) SetActiveBit(*button, active);
   if (ZCaptionButton* linked = captionButton_->LinkedButton()) {
     linked->SetAltContent(content);
     linked->UpdateLayout();

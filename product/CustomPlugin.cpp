@@ -34,6 +34,8 @@ CustomPlugin::CustomPlugin(const ZPluginDescription& description) : ZKIT1Plugin(
   stream.Attach(embedded.Data, embedded.Size);
   document_->LoadFromStream(stream);
   ReadAutomationOptions(Description().automation, *document_);
+  views_ = std::make_unique<ZEditorViews>();
+  EditorViews = views_.get();
 }
 
 CustomPlugin::~CustomPlugin() = default;

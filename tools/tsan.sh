@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test programs of the events, the plug-in object, the modular
 # host, the adapters, the modulators, MIDI learn, the arpeggiator, the
-# product and the envelope graph under ThreadSanitizer (build-tsan,
-# nothing else of the tree) and runs their threaded tests only; any report
-# fails the run.
+# product, the tuner's feed, the envelope graph, the background waveforms and
+# the equalizer's display under ThreadSanitizer (build-tsan, nothing else of
+# the tree) and runs their threaded tests only; any report fails the run.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,7 +11,7 @@ dir="${1:-build-tsan}"
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.
-SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests" "$here/tools/build.sh" "$dir" \
+SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests editor_tests analysis_display_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
 # The runtime itself now and then fails to map its shadow memory at a
@@ -40,7 +40,9 @@ run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDu
 run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
 run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched'
 run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
-run "$here/$dir/tests/gui_tests" --gtest_filter='ZEnvelopeGraphThreads.*'
+run "$here/$dir/tests/gui_tests" --gtest_filter='ZEnvelopeGraphThreads.*:ZSampleGraphBackground.*'
+run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*'
 run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
 run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
 run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
+run "$here/$dir/tests/editor_tests" --gtest_filter='TunerElement.AMinuteOfTheChordBesidePaintsClicksAndSwitches:TunerElement.AHeldLockSkipsTheBlockAndIsCountedRatherThanWaitedFor'

@@ -66,6 +66,7 @@
 class CustomPlugin;
 class ZMultiParameter;
 class ZPopupMenu;
+class ZSwitchTemplate;
 class ZValueControl;
 
 class ZPluginEditor : public ZPluginWindow {
@@ -148,6 +149,9 @@ class ZPluginEditor : public ZPluginWindow {
   ZMIDINote GenerateNoteFromControl(ZValueControl& key, int32_t y);
   ElementResult BuildOtherElement(ZDataNode& element, const ZString& type, const ZString& target,
                                   ZImageRegistry* registry, bool numberTarget);
+  // A "tuner" element's view (gui/editor/ZTunerView.cpp), read and put
+  // into the descriptor's tuner slot of its source under the slots' lock.
+  ZControl* BuildTuner(ZDataNode& element, int32_t source);
 
   // --- the main menu (gui/editor/ZPluginEditorMainMenu.cpp)
   //   ShowMainMenu   right click or the "menu" action: the menu built,
@@ -179,6 +183,16 @@ class ZPluginEditor : public ZPluginWindow {
   void OpenHelpPage();
   void OpenSupportMail();
 
+  // --- the bypass state (gui/editor/ZPluginEditorElements.cpp)
+  // At every GUI tick and after each build: while the plug-in is
+  // bypassed the "hideonbypass" controls are hidden and the bypass
+  // button's picture is dimmed (its alpha kBypassedAlpha); both back when
+  // it runs again. Nothing changes while the state stays.
+  void OnGUITick() override { FollowBypass(false); }
+  void FollowBypass(bool force);
+  const std::vector<ZControl*>& HiddenOnBypass() const { return hideOnBypass_; }
+  static constexpr uint8_t kBypassedAlpha = 90;
+
   // --- settings files
   void SaveSettingsFile();
   void LoadSettingsFile();
@@ -194,6 +208,9 @@ class ZPluginEditor : public ZPluginWindow {
   // The analysis sources the current build's elements took.
   uint16_t analyzerSources_ = 0;
   uint16_t tunerSources_ = 0;
+  std::vector<ZControl*> hideOnBypass_;
+  ZSwitchTemplate* bypassButton_ = nullptr;
+  bool bypassFollowed_ = false;
   // The macros of the open main menu's toggles, by entry.
   std::vector<ZMultiParameter*> menuToggles_;
 

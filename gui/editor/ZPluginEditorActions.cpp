@@ -46,6 +46,7 @@ bool ZPluginEditor::RunAction(const ZString& target, ZControl* control, uint8_t 
       const bool on = !plugin_->Bypass.IsOn();
       plugin_->SetBypass(on);
       if (ZAudioPluginInterface* host = plugin_->HostInterface()) host->SendBypassAutomation(on);
+      FollowBypass(false);
     } else if (Is(target, "menu")) {
       ShowMainMenu();
     } else if (Is(target, "panic")) {

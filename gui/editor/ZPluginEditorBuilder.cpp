@@ -9,6 +9,7 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZMenuTemplate.h"
 #include "gui/editor/templates/ZNeedleTemplate.h"
 #include "gui/editor/templates/ZSetValueTemplate.h"
 #include "gui/editor/templates/ZSliderTemplate.h"
@@ -75,6 +76,8 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   } guard(building_);
   layout_ = layout;
   registry_ = registry;
+  hideOnBypass_.clear();
+  bypassButton_ = nullptr;
   analyzerSources_ = tunerSources_ = 0;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant the user chose last, kept across instances.
@@ -182,11 +185,15 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         } else if (text) {
           place(new ZTextTemplate(this, target), true);
           attach = built.macro != nullptr;
+        } else if (SameText(type, "menu")) {
+          // Its texts and fonts are in layout pixels like every template's:
+          // unscaled, it would paint at the picture's full size.
+          place(new ZMenuTemplate(this, target, part), true);
         } else if (SameText(type, "set")) {
           place(new ZSetValueTemplate(this, target, value), true);
           attach = false;
         } else {
-          // The menu, XY pad, order and meter rows come later.
+          // The XY pad, order and meter rows come later.
           continue;
         }
         if (attach) zbinding::AttachControl(*value, *built.control);
@@ -197,6 +204,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       throw ZException(f.Result());
     }
     if (ZTemplateReadBool(element, "static", false)) built.control->TakesMouseInput = false;
+    if (ZTemplateReadBool(element, "hideonbypass", false)) hideOnBypass_.push_back(built.control);
     if (ZTemplateAttribute(element, "sortindex") != nullptr)
       built.control->SortKey = static_cast<int8_t>(ZTemplateReadInt(element, "sortindex", 0));
     int32_t w = built.control->Width();
@@ -209,6 +217,12 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
   }
   SortChildren();
+  FollowBypass(true);
+  // Tuners built: prepared for the current rate, and live from now on.
+  if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
+    plugin_->UpdateEditorAnalyzers(true);
+    plugin_->EditorViews->ViewsChanged = true;
+  }
 
   if (firstBuild && plugin_->EditorResizable) {
     const ZSize w0 = ZoomedSize();
@@ -238,6 +252,8 @@ void ZPluginEditor::SwitchToNextGUI() {
   }
   placements_.clear();
   placements_.shrink_to_fit();
+  hideOnBypass_.clear();
+  bypassButton_ = nullptr;
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
   DestroyChildren(0);
   background_ = std::make_unique<ZImageList>();

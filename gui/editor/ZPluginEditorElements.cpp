@@ -67,8 +67,8 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     return result;
   }
   if (Is(type, "analyzer") || Is(type, "tuner")) {
-    // Their views are not part of this product: the source is checked as
-    // the element requires, the element itself is left out.
+    // The analyzer's view is not part of this product: its source is
+    // checked as the element requires, the element itself is left out.
     result.handled = true;
     const bool analyzer = Is(type, "analyzer");
     const int32_t source = element.GetRequiredAttribute(ZHashedName("source")).GetInt32();
@@ -81,6 +81,7 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     if ((used & bit) != 0)
       throw ZException(ZString(analyzer ? "Analyzer has duplicate source." : "Tuner has duplicate source."));
     used = static_cast<uint16_t>(used | bit);
+    if (!analyzer) result.control = BuildTuner(element, source);
     return result;
   }
   if (Is(type, "generatenote")) {
@@ -127,6 +128,8 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
   } else if (Is(target, "presetprev") || Is(target, "presetnext")) {
     const int32_t index = descriptor.FindPresetID(element.GetAttributeText("presetid", ZString()));
     button->PlatformData.Insert(0, ZPlatformDataTable<16>::kPlain, index);
+  } else if (Is(target, "bypass")) {
+    bypassButton_ = button;
   }
   button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
   result.control = button;
@@ -140,6 +143,17 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
 void ZPluginEditor::OnActionClicked(ZControlNotice* notice) {
   if (notice == nullptr || notice->control == nullptr) return;
   RunAction(notice->control->Name(), notice->control, notice->control->ZControl::GetKeyModifiers());
+}
+
+void ZPluginEditor::FollowBypass(bool force) {
+  const bool bypassed = plugin_->Bypass.IsOn();
+  if (!force && bypassed == bypassFollowed_) return;
+  bypassFollowed_ = bypassed;
+  for (ZControl* control : hideOnBypass_) control->SetVisible(!bypassed);
+  if (bypassButton_ != nullptr) {
+    bypassButton_->BitmapAlpha = bypassed ? kBypassedAlpha : 255;
+    bypassButton_->Refresh();
+  }
 }
 
 void ZPluginEditor::OnOversamplingChanged(ZControlNotice*) { plugin_->ApplyOversampling(true); }

@@ -8,7 +8,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
-#include "gui/graphedit/ZEnvelopeGraphMenu.h"
+#include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/graphedit/ZGraphEditor.h"
 
 namespace {
@@ -274,8 +274,10 @@ bool ZEnvelopeGraph::OnLeftDown(ZGraphView& view, PointerState& state, ZPoint p,
 }
 
 bool ZEnvelopeGraph::OnLeftUp(ZGraphView& view, PointerState& state, uint8_t modifiers) {
-  if (state.index < 0) return false;
-  const int32_t mode = state.mode;
+  // A drag whose point another edit deleted has index -1, yet the steps it
+  // made before still wait to be reported when changes are deferred.
+  if (state.index < 0 && !state.changed) return false;
+  const int32_t mode = state.index >= 0 ? state.mode : -1;
   state.index = -1;
   if (mode == kRubberBand) {
     ZLockGuard hold(EnvelopeLock());
@@ -389,8 +391,15 @@ void ZEnvelopeGraph::ShowMenu(ZGraphView& view, ZPoint p, bool touch) {
       selectedOrAll();
     }
   }
-  // No lock is held while a menu runs.
-  ZEnvelopeGraphMenu menu(nullptr, *editor, *this, p, std::move(targets), !onPoint);
+  std::vector<ZEnvelopePoint*> points;
+  {
+    ZLockGuard hold(EnvelopeLock(), true, 0);
+    for (const int32_t i : targets)
+      if (i >= 0 && i < envelope_->Count()) points.push_back(&envelope_->Point(i));
+  }
+  // No lock is held while a menu runs; the menu is built only then, so
+  // that it reads the points of this moment.
+  ZEnvelopeGraphMenu menu(*editor, *this, p, points, !onPoint);
   menu.ExecuteMenu();
 }
 

@@ -5,7 +5,11 @@
 
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZFormatter.h"
+#include "graphics/ZWaveformRenderTask.h"
 #include "graphics/ZWaveformRenderer.h"
+#include "gui/controls/ZControl.h"
+#include "system/ZFrameworkWorkerPools.h"
+#include "system/ZWorkerPool.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ double ZoomOr(const double* value, double fallback) { return value != nullptr ? 
 
 ZSampleGraph::ZSampleGraph() { alphaFactor = 0.75f; }
 
+ZSampleGraph::~ZSampleGraph() { CancelRenders(); }
+
 ZString ZSampleGraph::LengthText(int64_t samples, double rate) {
   const double ms = rate > 0.0 ? std::round(static_cast<double>(samples) * 1000.0 / rate) : 0.0;
   const auto m = static_cast<int64_t>(std::clamp(ms, 0.0, 9.2e18));
@@ -40,11 +46,16 @@ void ZSampleGraph::Render(ZGraphView& view, ZDrawer& drawer) {
     bitmap_.Free();
     return;
   }
-  if ((sampleFlags & kRenderRequested) == 0 && bitmap_.Width() == w && bitmap_.Height() == h) return;
+  const bool background = (sampleFlags & kRenderInBackground) != 0;
+  if ((sampleFlags & kRenderRequested) == 0) {
+    if (bitmap_.Width() == w && bitmap_.Height() == h) return;
+    if (background && pendingWidth_ == w && pendingHeight_ == h) return;
+  }
   sampleFlags &= static_cast<uint8_t>(~kRenderRequested);
-  bitmap_.SetSize(w, h);
-  bitmap_.Fill(ZColor(0x00FFFFFFu));
 
+  ZWaveformRenderJob job;
+  job.width = w;
+  job.height = h;
   ZColor a = GetDrawColor(view, drawer);
   a.SetAlpha(255);
   ZColor b = a;
@@ -60,36 +71,102 @@ void ZSampleGraph::Render(ZGraphView& view, ZDrawer& drawer) {
     a.SetAlpha(255);
     b.SetAlpha(255);
   }
+  job.evenColour = a.Word();
+  job.oddColour = b.Word();
 
-  const bool vertical = (sampleFlags & kVertical) != 0;
-  const double zs = ZoomOr(vertical ? view.zoomYStart : view.zoomXStart, 0.0);
-  const double ze = ZoomOr(vertical ? view.zoomYEnd : view.zoomXEnd, 1.0);
-  double lo = ZoomOr(vertical ? view.zoomXStart : view.zoomYStart, 0.0);
-  double hi = ZoomOr(vertical ? view.zoomXEnd : view.zoomYEnd, 1.0);
-  const int32_t n = Source->Length();
-  int32_t first = 0, last = 0;
-  VisibleSamples(n, zs, ze, first, last);
+  job.vertical = (sampleFlags & kVertical) != 0;
+  const double zs = ZoomOr(job.vertical ? view.zoomYStart : view.zoomXStart, 0.0);
+  const double ze = ZoomOr(job.vertical ? view.zoomYEnd : view.zoomXEnd, 1.0);
+  job.levelLow = ZoomOr(job.vertical ? view.zoomXStart : view.zoomYStart, 0.0);
+  job.levelHigh = ZoomOr(job.vertical ? view.zoomXEnd : view.zoomYEnd, 1.0);
+  VisibleSamples(Source->Length(), zs, ze, job.first, job.last);
+  if (LevelMode == 0) {
+    job.levelLow = 2.0 * job.levelLow - 1.0;
+    job.levelHigh = 2.0 * job.levelHigh - 1.0;
+  }
+  job.scale = LevelMode;
+  job.rangeLow = LevelMin;
+  job.rangeHigh = LevelMax;
+  job.channel = Channel;
+  if (Channel >= Source->ChannelCount()) {
+    bitmap_.Free();
+    return;
+  }
+  if (background) {
+    StartBackgroundRender(job);
+    return;
+  }
 
+  bitmap_.SetSize(w, h);
+  bitmap_.Fill(ZColor(0x00FFFFFFu));
   // One channel through a buffer that refers to it alone.
   ZSampleBuffer single;
   const ZSampleBuffer* shown = Source;
   if (Channel >= 0) {
-    if (Channel >= Source->ChannelCount()) {
-      bitmap_.Free();
-      return;
-    }
     float* const channel[1] = {const_cast<float*>(Source->Channel(Channel))};
-    single.AttachChannels(channel, 1, n, 0);
+    single.AttachChannels(channel, 1, Source->Length(), 0);
     single.SetSampleRate(Source->SampleRate());
     shown = &single;
   }
-  if (LevelMode == 0) {
-    lo = 2.0 * lo - 1.0;
-    hi = 2.0 * hi - 1.0;
+  if (shown->Length() > 0) {
+    RenderWaveform(*shown, bitmap_, job.vertical, job.first, job.last, job.levelLow, job.levelHigh, job.evenColour,
+                   job.oddColour, job.scale);
   }
-  if (n > 0) RenderWaveform(*shown, bitmap_, vertical, first, last, lo, hi, a.Word(), b.Word(), LevelMode);
   if (shown == &single) single.ReleaseArrays();
   bitmap_.SetChanged();
+}
+
+void ZSampleGraph::StartBackgroundRender(ZWaveformRenderJob& job) {
+  // Whatever is under way draws an outdated picture now.
+  ZWaveformRenderTask* idle = nullptr;
+  for (const auto& task : renderTasks_) {
+    if (task->State() == ZWorkerTask::kIdle) {
+      if (idle == nullptr) idle = task.get();
+    } else {
+      task->Cancel();
+    }
+  }
+  if (idle == nullptr) {
+    renderTasks_.push_back(std::make_unique<ZWaveformRenderTask>());
+    idle = renderTasks_.back().get();
+    idle->Finished.AddListener(this, &ZSampleGraph::OnRenderFinished);
+  }
+  job.sequence = ++renderSequence_;
+  pendingWidth_ = job.width;
+  pendingHeight_ = job.height;
+  RenderWaveformInBackground(*idle, job, *Source,
+                             RenderPool != nullptr ? *RenderPool : ZFrameworkWorkerPools::First());
+}
+
+void ZSampleGraph::OnRenderFinished(ZWaveformRenderDone* done) {
+  // Only the latest request's picture is shown; its task fired as the last
+  // thing it did, so the picture is complete.
+  if (done->sequence != renderSequence_) return;
+  bitmap_.Assign(done->sender->Picture());
+  bitmap_.SetChanged();
+  pendingWidth_ = pendingHeight_ = 0;
+  if (auto* editor = dynamic_cast<ZControl*>(view)) editor->Invalidate();
+}
+
+void ZSampleGraph::CancelRenders() {
+  for (const auto& task : renderTasks_) task->Cancel();
+  for (const auto& task : renderTasks_) task->Wait(false);
+  // Pictures still on their way are outdated.
+  ++renderSequence_;
+  pendingWidth_ = pendingHeight_ = 0;
+}
+
+int32_t ZSampleGraph::RendersUnderWay() const {
+  int32_t n = 0;
+  for (const auto& task : renderTasks_) n += task->State() != ZWorkerTask::kIdle ? 1 : 0;
+  return n;
+}
+
+void ZSampleGraph::SetSource(const ZSampleBuffer* source) {
+  CancelRenders();
+  Source = source;
+  bitmap_.Free();
+  sampleFlags |= kRenderRequested;
 }
 
 void ZSampleGraph::Paint(ZGraphView& view, ZDrawer& drawer) {

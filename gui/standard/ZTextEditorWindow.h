@@ -1,12 +1,31 @@
-// The value-entry window, the least of it that value controls and dialogs
-// use (the graph editors' text editor completes it): a window titled with
-// the prompt, an edit holding the text with the value kind's filter, the
-// on-screen keyboard under it, a client area for entry panels, and Ok and
-// Cancel. Confirming (Ok, or Enter, which the default Ok button takes)
-// fires Entered once with the window and the edit's text, then the window
-// hides; Cancel and Esc hide it without a word.
+// The framework's window for entering or showing a text: one or two edits
+// named "Editor", Ok (modal result 1, the default button) and optionally
+// Cancel (2). A window shown with ShowNonModal and ended with Ok (or Enter,
+// which the default Ok button takes) fires Entered once with the window and
+// the first edit's text as it hides; Cancel and Esc end it without a word.
+// A modal run fires nothing: its caller reads the edit. A window whose
+// owner is a control inside a window opens next to that control. Every
+// text change of an editor is forwarded to the window's Changed event.
 //
-// As the owner of a value's entry panels: frequency values add the note
+// The text editor (owner, name, caption, text, withCancel, filter, masked,
+// layout, large):
+//   layout 0   one single-line editor over a frameless panel, its on-screen
+//              keyboard the window's main control; the whole text selected
+//   layout 1   one multi-line editor (the "multilineedit" element, at least
+//              200 x 200), without large its keyboard below it
+//   layout 2   a single-line editor above a multi-line one, both holding
+//              the text (only the first one's is confirmed)
+//   large      at least a quarter of the work area wide, the first editor
+//              wraps, the multi-line layouts get no keyboard; otherwise
+//              the window's size is not remembered
+//   masked     the first editor shows "#" for every character
+//   an empty caption gives a window without caption bar; the filter goes to
+//   the first editor and its keyboard (in layout 2 to the second too)
+//
+// The value-entry window (owner, name, prompt, text, flag, filter), as value
+// controls use it: titled with the prompt, the prompt above the edit, the
+// keyboard under it, a client area for a value's entry panels, Ok and
+// Cancel. As the owner of those panels: frequency values add the note
 // panel (AddFrequencyEntryControl), times the tempo panel
 // (AddNoteToFrequencyControl), both into the client area.
 //
@@ -39,12 +58,24 @@ class ZTextEditorWindow : public ZControl, public ZValueControlOwner {
   // filter: the value kind's, or null for any character.
   ZTextEditorWindow(ZControl& owner, const ZString& name, const ZString& prompt, const ZString& text, int32_t flag,
                     const ZCharacterFilter* filter);
+  ZTextEditorWindow(ZControl& owner, const ZString& name, const ZString& caption, const ZString& text,
+                    bool withCancel, const ZCharacterFilter* filter, bool masked, int32_t layout, bool large);
   ~ZTextEditorWindow() override;
 
   void AddNoteToFrequencyControl(ZValuePart& value) override;
   void AddFrequencyEntryControl(ZValuePart& value, double minHz, double maxHz) override;
 
+  // Layouts of the text editor.
+  static constexpr int32_t kSingleLine = 0;
+  static constexpr int32_t kMultiLine = 1;
+  static constexpr int32_t kLineAndText = 2;
+
   ZEdit& Edit() const { return *edit_; }
+  // The multi-line editor of layout 2, else null.
+  ZEdit* SecondEdit() const { return second_; }
+  ZButton* CancelButton() const { return cancel_; }
+  // The frameless panel below the editors (null in the value-entry window).
+  ZControl* Panel() const { return panel_; }
   ZControl& ClientArea() const { return *client_; }
   ZOnScreenKeyboard* Keyboard() const { return keyboard_; }
   ZButton* OkButton() const { return ok_; }
@@ -55,28 +86,24 @@ class ZTextEditorWindow : public ZControl, public ZValueControlOwner {
   // Fires Entered with the edit's text (once a showing) and hides.
   void Confirm();
   void OnOk(ZControlNotice* notice);
+  // Hidden with result 1 (Ok of a window shown with ShowNonModal): Entered
+  // with the first edit's text, before this returns.
+  void OnHide() override;
   void ShowNonModal() override;
 
   ZEvent<ZTextEntered> Entered;
 
  private:
   ZString prompt_;
+  void OnEditChanged(ZControlNotice* notice);
+  ZEdit* AddEditor(bool multiLine, const ZString& text);
+
   ZEdit* edit_ = nullptr;
+  ZEdit* second_ = nullptr;
   ZOnScreenKeyboard* keyboard_ = nullptr;
   ZControl* client_ = nullptr;
+  ZControl* panel_ = nullptr;
   ZButton* ok_ = nullptr;
+  ZButton* cancel_ = nullptr;
   bool confirmed_ = false;
 };
-
-// The standard edit dialog, not modal: a value-entry window named
-// "EditDialog" over the owner, the listener on its Entered event, shown;
-// the caller owns it.
-template <typename R>
-ZTextEditorWindow* EditDialog(ZControl& owner, const ZString& prompt, const ZString& text, R* receiver,
-                              void (std::type_identity_t<R>::*listener)(ZTextEntered*), int32_t flag,
-                              const ZCharacterFilter* filter) {
-  auto* dialog = new ZTextEditorWindow(owner, ZString("EditDialog"), prompt, text, flag, filter);
-  if (receiver != nullptr) dialog->Entered.AddListener(receiver, listener);
-  dialog->ShowNonModal();
-  return dialog;
-}

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "gui/help/ZHelpWindow.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 
@@ -16,9 +18,20 @@ ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin
   ControlType = plugin_window::kWindowType;
   if (ZAudioPluginInterface* host = plugin.HostInterface(); host != nullptr && HostTakesKeyboard(host->HostName))
     ZGuiSettings::PluginKeyboardInput.store(false, std::memory_order_relaxed);
+  // The receiver's end disconnects it.
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.AddListener(this, &ZPluginWindow::ForwardGUITick);
 }
 
-ZPluginWindow::~ZPluginWindow() = default;
+void ZPluginWindow::ForwardGUITick(ZTimerTickPayload*) {
+  plugin_->ProcessUpdateIfEditor();
+  OnGUITick();
+}
+
+ZPluginWindow::~ZPluginWindow() {
+  // Off the tick before the control goes (the tick runs under the same
+  // user-interface lock as this destruction).
+  if (ZWindows* gui = ZWindows::Instance()) gui->Tick.DisconnectReceiver(this);
+}
 
 bool ZPluginWindow::HostTakesKeyboard(const ZString& hostName) {
   const ZString reason("Reason");
@@ -42,4 +55,10 @@ bool ZPluginWindow::CreateHostedWindow(bool visible, bool embedded) {
   if (!ZControl::CreateHostedWindow(0, embedded)) return false;
   if (visible) ShowWindow();
   return true;
+}
+
+void ZPluginWindow::ShowInformation(const ZString& caption, const ZString& text) {
+  ZString markup = HelpTagSets();
+  markup.Append(text);
+  ShowHelpMarkup(this, markup, caption);
 }

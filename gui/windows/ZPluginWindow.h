@@ -11,7 +11,10 @@
 //   the editor window interface (gui/ZPluginEditorWindow.h) through the
 //                 control's own window operations: the hosted platform
 //                 window, shown when visible; focus, the focus ring, the
-//                 layout and the repaint
+//                 layout and the repaint; ShowInformation in the help box
+//   ForwardGUITick  registered on the GUI's tick while the window exists:
+//                 the plug-in's display update (ProcessUpdateIfEditor),
+//                 then the window's own OnGUITick
 //   ReportSize    a size that differs from the one reported last goes to
 //                 the host (ChangeEditorSize) when there is one; it is
 //                 recorded in every case. The layout calls it with the
@@ -24,6 +27,7 @@
 
 #include "core/ZString.h"
 #include "gui/ZPluginEditorWindow.h"
+#include "gui/ZTimer.h"
 #include "gui/controls/ZControl.h"
 
 class ZAudioPlugin;
@@ -37,6 +41,10 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void ReportSize(int32_t width, int32_t height);
   ZSize ReportedSize() const { return reported_; }
   void OnResized(ZSize oldSize, ZSize newSize) override;
+  void ForwardGUITick(ZTimerTickPayload* payload);
+  // What the window follows at each tick (the plug-in's state that no
+  // parameter listener reports) [nothing].
+  virtual void OnGUITick() {}
 
   // --- ZPluginEditorWindow
   void Refresh() override { ZControl::Refresh(); }
@@ -47,6 +55,9 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }
   void UpdateLayout() override { ZControl::UpdateLayout(); }
+  // The help mark-up after the help tag sets, in a modal information box
+  // over this window.
+  void ShowInformation(const ZString& caption, const ZString& text) override;
 
   // Whether a host of that name loses plug-in keyboard input.
   static bool HostTakesKeyboard(const ZString& hostName);

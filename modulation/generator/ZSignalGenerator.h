@@ -76,6 +76,11 @@ class ZSignalGenerator : public ZEventReceiver {
     kShapeChoiceGroupEvent, kShapeTransformGroupEvent, kStepSequenceGroupEvent, kHarmonicsSettingsGroupEvent,
     kHarmonicParametersGroupEvent,
     kPositionChangedEvent, kPresetLoadedEvent, kTableRenderedEvent,
+    // Indexed changes: the payload's Data is the index. The shape's added
+    // harmonics 2..8 (0..6), the steps (0..31), the harmonics table
+    // (0..255).
+    kHarmonicAmplitudeEvent, kHarmonicPhaseEvent, kStepValueEvent, kStepTypeEvent, kTableLevelEvent,
+    kTablePhaseEvent,
     kEventCount
   };
 

@@ -10,6 +10,7 @@
 #include "gui/ZPluginEditorWindow.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZPluginWindow.h"
+#include "gui/windows/ZWindowsModule.h"
 #include "product/CustomPlugin.h"
 #include "product/images/ZProductImages.h"
 
@@ -18,13 +19,19 @@ namespace {
 class ZProductEditorMaker final : public ZEditorWindowMaker {
  public:
   // The editor is a top-level window of its own: the plug-in's
-  // EditorWindow owns it, so no parent control holds it. A build that
-  // raises frees the editor and passes the exception on.
+  // EditorWindow owns it, so no parent control holds it. It is made on
+  // its module's owner window, which keeps no free top-level window as a
+  // child but gives it the module: its pop-up menus and dialogs are
+  // windows of that module (without one they could make no window and
+  // closed at once). A build that raises frees the editor and passes the
+  // exception on.
   std::unique_ptr<ZPluginEditorWindow> MakePluginWindow(ZAudioPlugin& plugin, const ZString& name) override {
+    auto* module = dynamic_cast<ZWindowsModule*>(plugin.Module());
+    ZControl* owner = module != nullptr ? module->OwnerWindow() : nullptr;
     auto* product = dynamic_cast<CustomPlugin*>(&plugin);
-    if (product == nullptr) return std::make_unique<ZPluginWindow>(nullptr, name, plugin);
+    if (product == nullptr) return std::make_unique<ZPluginWindow>(owner, name, plugin);
     RegisterProductImages();
-    auto editor = std::make_unique<ZPluginEditor>(nullptr, name, *product);
+    auto editor = std::make_unique<ZPluginEditor>(owner, name, *product);
     editor->BuildFromLayout(nullptr, &ZImageRegistry::Global());
     return editor;
   }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZBlockStream.h"
@@ -204,6 +208,52 @@ TEST(ZSideChainFilter, EqualizerRunsAfterConfigurationAndRedesignsWhenFlagged) {
   EXPECT_FALSE(filter.equalizer.NeedsUpdate.load());
   EXPECT_NEAR(testsupport::ResponseDb(ir.data(), 8192, 1000.0, 48000.0), 12.0, 0.2);
   EXPECT_NEAR(testsupport::ResponseDb(ir.data(), 8192, 50.0, 48000.0), 0.0, 0.3);
+}
+
+// While the user-interface thread holds the equalizer's lock for a band
+// edit, a block neither waits for it nor loses the request: the next block
+// after the release designs the bands.
+TEST(ZSideChainFilter, ABlockNeverWaitsForABandEditAndDesignsAfterIt) {
+  ZCountingCriticalSection lock;
+  ZSideChainFilter filter;
+  filter.equalizer.Lock = &lock;
+  filter.equalizerEnabled = true;
+  filter.SetSampleRate(48000.0);
+  ZSideChainFilterState state;
+  filter.ConfigureState(state);
+  std::vector<float> ir = testsupport::Impulse(8192);
+  filter.Process(state, ir.data(), ir.data(), 8192, true);
+  ZLockWaits::Watch(pthread_self());
+
+  std::atomic<int> stage{0};
+  std::thread editor([&] {
+    ZLockGuard hold(&lock);
+    ZEqBand& band = filter.equalizer.Bands[3];
+    band.X = std::log10(1000.0);
+    band.Y = 12.0;
+    filter.equalizer.SnapBands();
+    filter.equalizer.NeedsUpdate.store(true);
+    stage = 1;
+    // Bounded, so that a block that does wait shows as a failure, not a hang.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (stage.load() != 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  ir = testsupport::Impulse(8192);
+  filter.Process(state, ir.data(), ir.data(), 8192, true);
+  EXPECT_TRUE(filter.equalizer.NeedsUpdate.load()) << "the design waits for a later block";
+  EXPECT_NEAR(testsupport::ResponseDb(ir.data(), 8192, 1000.0, 48000.0), 0.0, 0.3) << "no equalizer this once";
+  EXPECT_EQ(filter.equalizerSkips, 1);
+  stage = 2;
+  editor.join();
+  EXPECT_EQ(lock.Waits().Totals().waits, 0);
+
+  ir = testsupport::Impulse(8192);
+  filter.ResetChannel(state);
+  filter.Process(state, ir.data(), ir.data(), 8192, true);
+  EXPECT_FALSE(filter.equalizer.NeedsUpdate.load());
+  EXPECT_NEAR(testsupport::ResponseDb(ir.data(), 8192, 1000.0, 48000.0), 12.0, 0.2);
+  ZLockWaits::WatchNobody();
 }
 
 }  // namespace

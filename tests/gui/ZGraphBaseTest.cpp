@@ -38,9 +38,10 @@ TEST(ZGraphBase, DefaultsSlotsAndFlags) {
   EXPECT_EQ(graph.attachmentKind, 0);
   EXPECT_EQ(graph.flags, 0x73);
   EXPECT_EQ(graph.styleColorIndex, 1);
-  // params' graphs keep what their painting was built on.
-  EXPECT_EQ(ZCurveGraph().flags, ZGraph::kVisible);
-  EXPECT_EQ(ZCurveGraph().styleColorIndex, 0);
+  // A value marker's base starts as a graph does, at opacity 0.9.
+  EXPECT_EQ(ZCurveGraph().flags, 0x73);
+  EXPECT_EQ(ZCurveGraph().styleColorIndex, 1);
+  EXPECT_FLOAT_EQ(ZCurveGraph().alphaFactor, 0.9f);
   ListView view;
   int32_t w = 5, h = 5;
   graph.GetMinimalSize(w, h, view);

@@ -300,3 +300,75 @@ TEST(ZShapeControl, EditsReachTheGeneratorsGroupEventsOncePerTick) {
 }
 
 }  // namespace ZShapeControlTest
+
+namespace ZShapeControlIndexedTest {
+
+using ZShapeControlTest::AllOptions;
+using ZShapeControlTest::Modulator;
+
+// Counts a parameter's change notices.
+class Heard : public ZEventReceiver {
+ public:
+  void On(ZParameterEventPayload*) { ++count; }
+  int count = 0;
+};
+
+// What an editor window does after writing a number: its indexed event
+// with the index. The bound parameter is republished (the host reads the
+// new value back), and the audio side's next try renders it.
+TEST(ZShapeControl, AnEditorsIndexedEventRepublishesTheBoundParameter) {
+  Modulator m(AllOptions(), "", true, ZShapeControl::kFeatureSynthesis);
+  ZSignalGenerator& g = m.generator;
+  ZShapeParameters& b = m.Block();
+  struct Row {
+    ZSignalGenerator::EventId event;
+    intptr_t index;
+    ZParameterBase* parameter;
+    double* field;
+    double value;
+  } rows[] = {
+      {ZSignalGenerator::kHarmonicAmplitudeEvent, 1, &b.HarmonicLevels[1], &g.Settings.Harmonic[1], 0.5},
+      {ZSignalGenerator::kHarmonicPhaseEvent, 6, &b.HarmonicPhases[6], &g.Settings.HarmonicPhase[6], 0.25},
+      {ZSignalGenerator::kStepValueEvent, 31, &b.StepValues[31], &g.Settings.Steps[31], -0.75},
+  };
+  for (const Row& r : rows) {
+    Heard heard;
+    r.parameter->OnChange.AddListener(&heard, &Heard::On);
+    const double before = r.parameter->GetNormalized();
+    *r.field = r.value;
+    ZSignalGeneratorPayload payload{nullptr, &g, r.index};
+    g.Event(r.event).ExecuteImmediately(&payload);
+    ZGlobalPendingEvents().ExecuteAll();  // the republished notice is deferred
+    EXPECT_GE(heard.count, 1) << r.event;
+    // The host reads the new value back.
+    EXPECT_NE(r.parameter->GetNormalized(), before) << r.event;
+    EXPECT_EQ(r.parameter->GetProcessingNormalized(), r.parameter->GetNormalized()) << r.event;
+  }
+  // The steps' type and the table's numbers go through the same road.
+  Heard types;
+  b.StepTypes[4].OnChange.AddListener(&types, &Heard::On);
+  ZSignalGeneratorPayload four{nullptr, &g, 4};
+  g.Event(ZSignalGenerator::kStepTypeEvent).ExecuteImmediately(&four);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_GE(types.count, 1);
+  // Out of a family: nothing, and nothing breaks.
+  for (const intptr_t k : {intptr_t{-1}, intptr_t{7}, intptr_t{1} << 40}) {
+    ZSignalGeneratorPayload outside{nullptr, &g, k};
+    g.Event(ZSignalGenerator::kHarmonicAmplitudeEvent).ExecuteImmediately(&outside);
+  }
+
+  // The harmonic's move reaches the render copy through the parameter's
+  // processing side; the next try renders a table with it.
+  std::vector<float> before(g.Table(), g.Table() + ZSignalGenerator::kTableSize);
+  for (int tick = 0; tick < 3; ++tick) {
+    g.PostPendingEvents();
+    ZGlobalPendingEvents().ExecuteAll();
+  }
+  EXPECT_DOUBLE_EQ(g.RenderSettings.Harmonic[1], 0.5);
+  g.RenderRequested = true;
+  EXPECT_TRUE(g.TryRenderTable());
+  const std::vector<float> after(g.Table(), g.Table() + ZSignalGenerator::kTableSize);
+  EXPECT_NE(before, after) << "harmonic 3 at 50 % changes the table";
+}
+
+}  // namespace ZShapeControlIndexedTest

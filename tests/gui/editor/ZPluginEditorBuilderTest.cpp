@@ -287,7 +287,7 @@ TEST_F(Builder, ActionTargetsMakeButtonsWhoseClickRunsTheAction) {
 // The analysis displays are left out, after their sources are checked:
 // one element per source, since a second one would delete the first
 // one's analyser under its view.
-TEST_F(Builder, AnalysisDisplaysCheckTheirSourceAndAreLeftOut) {
+TEST_F(Builder, AnalysisDisplaysCheckTheirSourceAndTheAnalyzerIsLeftOut) {
   struct Case {
     const char* elements;
     const char* message;
@@ -309,7 +309,10 @@ TEST_F(Builder, AnalysisDisplaysCheckTheirSourceAndAreLeftOut) {
     SCOPED_TRACE(c.elements);
     editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
     EXPECT_EQ(Build(std::string(R"(<layout Background="panel">)") + c.elements + "</layout>"), c.message);
-    EXPECT_TRUE(editor->Placements().empty());
+    // The analyzer is left out; a tuner built before an error stays placed.
+    const bool tunerBuilt = std::string(c.elements).find(R"(type="tuner" target="x")") != std::string::npos ||
+                            std::string(c.message).empty();
+    EXPECT_EQ(editor->Placements().size(), tunerBuilt ? 1u : 0u);
   }
   // Each build starts with every source free again.
   editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);

@@ -255,6 +255,39 @@ TEST(ZEnvelopeGraph, DragsSelectionAndKeys) {
   EXPECT_EQ(f.E().Count(), 2);
 }
 
+// With deferred changes a drag reports its edit once, at the release, even
+// when another edit deleted the dragged point on the way.
+TEST(ZEnvelopeGraph, ADeferredDragReportsItsEditAtTheReleaseEvenWhenItsPointWent) {
+  Fixture f;
+  f.graph.OwnFlags &= static_cast<uint8_t>(~ZEnvelopeGraph::kImmediateNotify);
+  f.Add(0.2, 0.2);
+  f.Add(0.5, 0.5);
+  f.Add(0.8, 0.8);
+  for (const bool deleted : {false, true}) {
+    const int32_t events = f.counter.events;
+    EXPECT_TRUE(f.Send(Event::kLeftDown, f.At(0.5, 0.5)));
+    f.Send(Event::kMove, f.At(0.55, 0.45), Event::kLeftButton);
+    EXPECT_EQ(f.counter.events, events) << "deferred";
+    if (deleted) {
+      ZLockGuard hold(&f.lock);
+      f.E().RemovePoint(1, false, false);
+    }
+    f.Send(Event::kMove, f.At(0.6, 0.4), Event::kLeftButton);
+    EXPECT_TRUE(f.Send(Event::kLeftUp, f.At(0.6, 0.4)));
+    EXPECT_EQ(f.counter.events, events + 1) << (deleted ? "the point went" : "the point stayed");
+    // A release without a drag reports nothing.
+    EXPECT_FALSE(f.Send(Event::kLeftUp, f.At(0.6, 0.4)));
+    EXPECT_EQ(f.counter.events, events + 1);
+    if (!deleted) {
+      EXPECT_NEAR(f.E().Point(1).x, 0.6, 0.011);
+      f.Send(Event::kLeftDown, f.At(0.6, 0.4));
+      f.Send(Event::kMove, f.At(0.5, 0.5), Event::kLeftButton);
+      f.Send(Event::kLeftUp, f.At(0.5, 0.5));
+    }
+  }
+  EXPECT_EQ(f.E().Count(), 2);
+}
+
 TEST(ZEnvelopeGraph, PencilAndEraser) {
   Fixture f;
   // A pencil stroke to the right over a straight run keeps its last point.
@@ -331,17 +364,20 @@ namespace envelope_graph_test {
 namespace {
 
 // The audio thread's use beside a user dragging: it compiles with
-// TryCompile (never waiting) 100 000 times and evaluates what it got,
-// which must always be a whole point list: every value inside the range.
+// TryCompile (never waiting) at least 100 000 times, and on until the user
+// is done, and evaluates what it got, which must always be a whole point
+// list: every value inside the range. (A user thread preempted while it
+// holds the envelope can make every try of a short run fail.)
 TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
   Fixture f;
   for (int32_t i = 0; i <= 8; ++i) f.Add(i / 8.0, 0.5);
   std::atomic<bool> torn{false};
   std::atomic<int32_t> compiled{0};
+  std::atomic<bool> userDone{false};
   std::thread audio([&] {
     ZEnvelopeCurve curve;
     curve.ReserveFor(64);
-    for (int32_t k = 0; k < 100000; ++k) {
+    for (int32_t k = 0; k < 100000 || !userDone.load(); ++k) {
       if (curve.TryCompile(f.E(), false, false)) compiled.fetch_add(1, std::memory_order_relaxed);
       const double v = curve.Evaluate((k % 101) / 100.0);
       if (!(v >= -1e-9 && v <= 1.0 + 1e-9)) torn.store(true);
@@ -356,6 +392,7 @@ TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
   }
+  userDone.store(true);
   audio.join();
   EXPECT_FALSE(torn.load());
   EXPECT_GT(compiled.load(), 0);

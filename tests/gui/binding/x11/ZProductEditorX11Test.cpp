@@ -1,0 +1,397 @@
+// The product's editor opened through the plug-in's hooks in a real X
+// window (its own X server, software drawing), as a host opens it: what
+// the user sees at 600 x 600 and at 900 x 900, a real drag on Width that
+// the host sees as one gesture, the main menu opened by a real right
+// click, and the global switches written to the temporary home.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "core/ZException.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZClipboard.h"
+#include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
+#include "params/ZValuePart.h"
+#include "params/multi/ZMultiParameter.h"
+#include "plugin/ZAudioPlugin.h"
+#include "system/ZTickService.h"
+#include "tests/gui/binding/ZProductBinding.h"
+#include "tests/support/ZGoldenImage.h"
+// Xlib last: its Status macro would rename the value parts' Status().
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "gui/windows/ZX11WindowSystem.h"
+#include "tests/support/ZX11TestInput.h"
+
+namespace product_editor_x11_test {
+namespace {
+
+// Where the pointer rests while pictures are taken: off every window.
+constexpr int kParkX = 1270;
+constexpr int kParkY = 1010;
+// Width, macro control 1: the host's first row.
+constexpr int32_t kWidthRow = 0;
+constexpr int32_t kBypassRow = 16;
+// The VST3 bypass parameter the adapter tells the host about.
+constexpr int32_t kHostBypassId = 32767;
+
+// The screen's mapped top-level windows, bottom first.
+std::vector<::Window> MappedWindows(Display* display) {
+  std::vector<::Window> out;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return out;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable && a.c_class == InputOutput)
+      out.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return out;
+}
+
+// The top-most mapped window that is not among those, or 0.
+::Window NewWindow(Display* display, const std::vector<::Window>& before) {
+  const std::vector<::Window> now = MappedWindows(display);
+  for (auto w = now.rbegin(); w != now.rend(); ++w)
+    if (std::find(before.begin(), before.end(), *w) == before.end()) return *w;
+  return 0;
+}
+
+// A window's picture as the server shows it, read over another
+// connection than the GUI's.
+ZBitmap Capture(Display* display, ::Window window) {
+  XWindowAttributes a;
+  XGetWindowAttributes(display, window, &a);
+  ZBitmap picture(a.width, a.height);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      picture.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu));
+  XDestroyImage(image);
+  return picture;
+}
+
+class ProductEditorX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Made());
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
+    ASSERT_NE(system, nullptr);
+    ZGuiSettings::OpenGLMode = 0;
+    MoveTo(kParkX, kParkY);
+    ASSERT_TRUE(host.Product().CreateEditor());
+    editor = dynamic_cast<ZPluginEditor*>(host.Product().EditorWindow.get());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(host.Product().SetEditorVisible(true));
+    Drain();
+    editor->ActivateWindow();
+    Settle();
+    ASSERT_EQ(host.NameOf(kWidthRow).rfind("Width", 0), 0u);
+    ASSERT_EQ(host.NameOf(kBypassRow), "Bypass");
+    host.Handler().ClearCalls();
+  }
+  void TearDown() override {
+    if (client != nullptr) {
+      XTestFakeMotionEvent(client, 0, kParkX, kParkY, CurrentTime);
+      XSync(client, False);
+    }
+    // The size a user chose last is what the next editor opens at: back
+    // to the first size for the next case.
+    if (editor != nullptr) {
+      editor->SetSize(600, 600);
+      Drain();
+      host.Product().SetEditorOpen(false);
+    }
+    host.Product().DestroyPluginWindow();
+    if (client != nullptr) XCloseDisplay(client);
+  }
+  void Drain() { testsupport::DrainX11(client, *system); }
+  // One GUI tick, run here: the tick service waits for the
+  // user-interface lock this thread holds.
+  void Tick() { ZWindows::Instance()->OnTimer(); }
+  // A few GUI ticks: the deferred events, the repaints they ask for.
+  void Settle() {
+    for (int32_t i = 0; i < 4; ++i) {
+      Drain();
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Drain();
+  }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client, *system, x, y); }
+  void Button(int button, bool down) {
+    XTestFakeButtonEvent(client, static_cast<unsigned>(button), down ? True : False, CurrentTime);
+    Drain();
+  }
+  // A point of the editor's client area in screen pixels.
+  ZPoint OnScreen(ZPoint inEditor) {
+    MoveTo(0, 0);
+    const ZPoint origin = system->GetCursorPos(*editor);
+    return ZPoint{inEditor.x - origin.x, inEditor.y - origin.y};
+  }
+  ZBitmap Shot() {
+    ZBitmap shot;
+    system->InvalidateRect(*editor, ZRect{0, 0, editor->Width() - 1, editor->Height() - 1});
+    Drain();
+    EXPECT_TRUE(system->GetScreenshot(*editor, shot));
+    return shot;
+  }
+  // The placed control at a layout position.
+  ZControl* PlacedAt(int32_t left, int32_t top) {
+    for (const ZPluginEditor::Placement& p : editor->Placements())
+      if (p.rect.left == left && p.rect.top == top) return p.control;
+    return nullptr;
+  }
+  ZMultiParameter& Macro(size_t number) {
+    return dynamic_cast<ZMultiParameter&>(*host.Product().MultiParameterList[number - 1]);
+  }
+
+  // The test is the host's user-interface thread.
+  ZUserInterfaceGuard ui;
+  testsupport::ProductBinding host{nullptr};
+  Display* client = nullptr;
+  ZX11WindowSystem* system = nullptr;
+  ZPluginEditor* editor = nullptr;
+};
+
+TEST_F(ProductEditorX11, TheFinishedPanelAt600AndResizedTo900) {
+  ASSERT_EQ(editor->Width(), 600);
+  ASSERT_EQ(editor->Height(), 600);
+  EXPECT_EQ(editor->Placements().size(), 25u);
+  MoveTo(kParkX, kParkY);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+
+  // The host proposes 900 x 700: the editor keeps its square.
+  int32_t w = 900, h = 700;
+  editor->ConstrainSize(w, h);
+  EXPECT_EQ(w, 900);
+  EXPECT_EQ(h, 900);
+  editor->SetSize(w, h);
+  Settle();
+  ASSERT_EQ(editor->Width(), 900);
+  const ZRect knob = PlacedAt(223, 785)->RectInWindow();
+  EXPECT_EQ(knob.left, 167);
+  EXPECT_EQ(knob.top, 589);
+  EXPECT_EQ(knob.right - knob.left + 1, 116);
+  EXPECT_EQ(knob.bottom - knob.top + 1, 116);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-900.png", 2);
+}
+
+TEST_F(ProductEditorX11, ARealDragOnWidthIsOneGestureAtTheHostAndUndoBringsTheKnobBack) {
+  ZControl* knob = PlacedAt(223, 785);
+  ASSERT_NE(knob, nullptr);
+  ZMultiParameter& width = Macro(1);
+  const double before = width.GetValue();
+  const ZBitmap still = Shot();
+  const ZRect r = knob->RectInWindow();
+  const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  MoveTo(middle.x, middle.y);
+  Button(1, true);
+  for (int32_t k = 0; k < 100; ++k) MoveTo(middle.x, middle.y - 1);
+  Button(1, false);
+  MoveTo(kParkX, kParkY);
+  Settle();
+  EXPECT_GT(width.GetValue(), before + 0.2) << "100 pixels up turn Width well up";
+  const std::vector<std::string> calls = host.CallsOf(kWidthRow);
+  EXPECT_TRUE(testsupport::ProductBinding::IsOneGesture(calls)) << ::testing::PrintToString(calls);
+  for (const auto& call : host.Handler().Calls())
+    EXPECT_EQ(static_cast<int32_t>(call.id), kWidthRow) << "only Width's row is edited";
+  EXPECT_NEAR(host.LastPerformed(kWidthRow), width.ValueParameter()->GetNormalized(), 1e-6);
+
+  // Only inside the knob's and the cube's lines' rectangles.
+  const ZRect inside[3] = {r, PlacedAt(399, 404)->RectInWindow(), PlacedAt(499, 463)->RectInWindow()};
+  const ZBitmap moved = Shot();
+  int32_t changed = 0, outside = 0;
+  for (int32_t y = 0; y < moved.Height(); ++y)
+    for (int32_t x = 0; x < moved.Width(); ++x)
+      if (testsupport::ChannelDifference(moved.Pixel(x, y), still.Pixel(x, y)) > 2) {
+        ++changed;
+        bool in = false;
+        for (const ZRect& box : inside) in = in || (x >= box.left && x <= box.right && y >= box.top && y <= box.bottom);
+        if (!in && outside++ == 0) ADD_FAILURE() << "changed outside Width's rectangles at " << x << ", " << y;
+      }
+  EXPECT_GT(changed, 100) << "the drag shows";
+  EXPECT_EQ(outside, 0);
+
+  ASSERT_TRUE(editor->RunAction(ZString("undo"), nullptr, 0));
+  Settle();
+  EXPECT_NEAR(width.GetValue(), before, 1e-9) << "undo brings the knob back";
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+}
+
+TEST_F(ProductEditorX11, TheBypassButtonHidesTheMetersAndTellsTheHostAndTheHostsBypassIsFollowed) {
+  CustomPlugin& product = host.Product();
+  ASSERT_FALSE(product.Bypass.IsOn());
+  ASSERT_EQ(editor->HiddenOnBypass().size(), 2u) << "the two meters";
+  ZControl* button = PlacedAt(1027, 18);
+  ASSERT_NE(button, nullptr);
+  const ZRect r = button->RectInWindow();
+  const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  const auto click = [&] {
+    MoveTo(middle.x, middle.y);
+    Button(1, true);
+    Button(1, false);
+    MoveTo(kParkX, kParkY);
+    Settle();
+  };
+  click();
+  EXPECT_TRUE(product.Bypass.IsOn());
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_FALSE(meter->Shown);
+  EXPECT_EQ(dynamic_cast<ZKnobTemplate*>(button)->BitmapAlpha, ZPluginEditor::kBypassedAlpha);
+  // The host's bypass edited to on (SendBypassAutomation).
+  EXPECT_NEAR(host.LastPerformed(kHostBypassId), 1.0, 1e-9);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-bypassed-600.png", 2);
+  click();
+  EXPECT_FALSE(product.Bypass.IsOn());
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_TRUE(meter->Shown);
+  EXPECT_NEAR(host.LastPerformed(kHostBypassId), 0.0, 1e-9);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+
+  // The host's own bypass: the editor follows at the next tick.
+  product.SetBypass(true);
+  Settle();
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_FALSE(meter->Shown);
+  product.SetBypass(false);
+  Settle();
+  for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_TRUE(meter->Shown);
+}
+
+// The menu is modal: a second client watches the screen for it, takes
+// its picture and chooses "150%" with the keys, as a user would.
+TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEditor) {
+  const ZPoint at = OnScreen(ZPoint{560, 300});
+  MoveTo(at.x, at.y);
+  ZBitmap menuPicture;
+  std::atomic<bool> done{false};
+  const std::vector<::Window> before = MappedWindows(client);
+  std::thread watcher([&] {
+    Display* eye = XOpenDisplay(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ::Window popup = 0;
+    while (popup == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      popup = NewWindow(eye, before);
+    }
+    if (popup != 0) {
+      // Its first paint done; the pointer off it.
+      XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
+      XSync(eye, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      menuPicture = Capture(eye, popup);
+      // From the first entry down to the eleventh, "150%", and Enter.
+      for (int i = 0; i < 10; ++i) {
+        XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), True, 30);
+        XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), False, 10);
+      }
+      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), True, 60);
+      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), False, 10);
+      XSync(eye, False);
+    }
+    XCloseDisplay(eye);
+    done = true;
+  });
+  Button(3, true);
+  Button(3, false);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    Drain();
+    Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  watcher.join();
+  Settle();
+  ASSERT_GT(menuPicture.Width(), 0) << "the menu opened";
+  testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "editor-main-menu.png", 2);
+  EXPECT_EQ(editor->Width(), 900);
+  EXPECT_EQ(editor->Height(), 900);
+}
+
+// Two instances, each with its editor on the one X server: what the first
+// copies, the second pastes, through the X clipboard.
+TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
+  // The second instance's folders go inside the first one's.
+  std::filesystem::create_directories(std::getenv("TMPDIR"));
+  testsupport::ProductBinding second{nullptr};
+  ASSERT_TRUE(second.Made());
+  CustomPlugin& other = second.Product();
+  ASSERT_TRUE(other.CreateEditor());
+  auto* otherEditor = dynamic_cast<ZPluginEditor*>(other.EditorWindow.get());
+  ASSERT_NE(otherEditor, nullptr);
+  ASSERT_TRUE(other.SetEditorVisible(true));
+  Drain();
+  const double values[3] = {0.8125, 0.25, 0.625};
+  for (size_t k = 0; k < 3; ++k) Macro(k + 1).ValueParameter()->SetNormalized(values[k]);
+  editor->CarryOutMainMenu(220);  // "Copy settings"
+  Drain();
+  otherEditor->CarryOutMainMenu(221);  // "Paste settings"
+  Settle();
+  const auto macro = [&](size_t k) -> ZMultiParameter& {
+    return dynamic_cast<ZMultiParameter&>(*other.MultiParameterList[k - 1]);
+  };
+  for (size_t k = 1; k <= host.Product().MultiParameterList.size(); ++k)
+    EXPECT_NEAR(macro(k).GetValue(), Macro(k).GetValue(), 1e-9) << "macro " << k;
+  EXPECT_NEAR(macro(1).GetValue(), 0.8125, 1e-6);
+
+  // A text that is no settings: an error (which the menu shows), nothing
+  // changed.
+  CopyTextToClipboard(ZString("just some words"));
+  Drain();
+  EXPECT_THROW(otherEditor->CarryOutMainMenu(221), ZException);
+  EXPECT_NEAR(macro(1).GetValue(), 0.8125, 1e-6);
+  other.SetEditorOpen(false);
+  other.DestroyPluginWindow();
+}
+
+TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) {
+  // The per-user data folder the module took from the temporary home.
+  const std::string path = zplatform::ToUtf8(ZGuiSettings::FilePath());
+  ASSERT_NE(path.find("/solmerion-test-"), std::string::npos) << path;
+  const auto read = [&] {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  ZGuiSettings::OpenGLMode = 1;
+  ZAudioPlugin::SleepOnSilenceEnabled = true;
+  editor->CarryOutMainMenu(300);
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 0);
+  EXPECT_NE(read().find("Enable=\"0\""), std::string::npos) << read();
+  editor->CarryOutMainMenu(301);
+  EXPECT_FALSE(ZAudioPlugin::SleepOnSilenceEnabled.load());
+  EXPECT_NE(read().find("PluginDisableOnSilence=\"0\""), std::string::npos) << read();
+  editor->CarryOutMainMenu(300);
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
+  EXPECT_NE(read().find("Enable=\"2\""), std::string::npos) << read();
+  // What a new process reads back.
+  ZGuiSettings::OpenGLMode = 0;
+  ZAudioPlugin::SleepOnSilenceEnabled = true;
+  ZGuiSettings::LoadFile();
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
+  EXPECT_FALSE(ZAudioPlugin::SleepOnSilenceEnabled.load());
+  ZGuiSettings::OpenGLMode = 0;
+  ZAudioPlugin::SleepOnSilenceEnabled = true;
+}
+
+}  // namespace
+}  // namespace product_editor_x11_test
