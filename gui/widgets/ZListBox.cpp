@@ -432,16 +432,21 @@ void ZListBox<Item>::RecalcLayout() {
 }
 
 template <typename Item>
-void ZListBox<Item>::OnScrollBarChanged(ZControlNotice* notice) {
-  (void)notice;
-  if (VScrollBar == nullptr) return;
+int32_t ZListBox<Item>::FirstVisibleAt(int32_t position) {
   const int32_t cols = std::max(1, ColumnCount);
-  int32_t first = cols * VScrollBar->Position;
+  int32_t first = cols * position;
   first -= first % cols;
   // The last row of items stays at or below the bottom of the view.
   const int32_t lastRowStart = Count() - 1 - (Count() - 1) % cols;
-  first = std::max(0, std::min(first, lastRowStart - std::max(0, FullyVisibleCount - cols)));
-  if (first == FirstVisible) return;
+  return std::max(0, std::min(first, lastRowStart - std::max(0, FullyVisibleCount - cols)));
+}
+
+template <typename Item>
+void ZListBox<Item>::OnScrollBarChanged(ZControlNotice* notice) {
+  (void)notice;
+  if (VScrollBar == nullptr) return;
+  const int32_t first = FirstVisibleAt(VScrollBar->Position);
+  if (first < 0 || first == FirstVisible) return;
   FirstVisible = first;
   Invalidate();
   RecalcLayout();

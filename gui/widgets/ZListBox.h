@@ -184,6 +184,10 @@ class ZListBox : public ZItemList {
   int32_t ColumnWidth = 10;
 
  protected:
+  // The first visible item at a scroll bar position (whole rows of
+  // columns, the last row kept at or below the bottom of the view); -1
+  // leaves the view as it is.
+  virtual int32_t FirstVisibleAt(int32_t position);
   // A row's caption inside its rectangle, under the drawer flags the row
   // set: 2 pixels in from either side.
   virtual void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,

@@ -14,6 +14,7 @@
 #include "gui/standard/ZButton.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "gui/windows/ZWindowSystem.h"
+#include "params/ZMenuEntryMarkup.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
@@ -100,15 +101,24 @@ void ZMenu::AddContentItem(const ZControlContentRef& caption, const ZString& des
   (void)description;
   ZControlContentRef content = caption;
   if (icon >= 0) content.Edit().SetStdIcon(icon);
-  auto item = ZMenuItem::FromContent(content, id, enabled);
+  AddEntry(ZMenuItem::FromContent(content, id, enabled));
+}
+
+void ZMenu::AddEntry(std::unique_ptr<ZMenuItem> item) {
   if (separatorPending_ && Count() > 0) ItemAt(Count() - 1)->SeparatorAfter = true;
   separatorPending_ = false;
   AddItem(std::move(item));
 }
 
 void ZMenu::AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) {
-  // The title is what the entry reads as; the description is its help.
-  AddItem(title, description, icon, id);
+  // The bold title over the dimmed description, the icon in its cell.
+  AddEntry(std::make_unique<ZMenuItem>(title, description, icon, id));
+}
+
+int32_t ZMenu::FirstVisibleAt(int32_t position) {
+  // Whole rows of columns; past the end the last page; none without
+  // entries (-1: the scroll bar is ignored).
+  return MenuFirstVisibleEntry(Count(), false, std::max(1, ZMenuListBox::ColumnCount), position, VisibleCount);
 }
 
 void ZMenu::AddSeparator() {

@@ -107,11 +107,14 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   ZButton* CloseButton = nullptr;
 
  protected:
+  int32_t FirstVisibleAt(int32_t position) override;
   void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
                         int32_t index) override;
 
  private:
   void Prepare();
+  // An entry after the separator asked for, if any.
+  void AddEntry(std::unique_ptr<ZMenuItem> item);
   void Finish(int32_t result);
   void OnSelectionChanged(ZControlNotice* notice);
   void OnCloseClicked(ZControlNotice* notice);

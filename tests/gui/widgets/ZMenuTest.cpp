@@ -18,6 +18,7 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZScrollBar.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZMenu.h"
 #include "tests/gui/standard/ZStandardFixture.h"
@@ -233,6 +234,57 @@ TEST_F(ZMenuFixture, TheCloseButtonCancelsTheChainWhereverItIsPressed) {
   root.OwnerControl = owner_.get();
   root.CloseButton->Click(ZPoint{});
   EXPECT_EQ(owner_->results, (std::vector<int32_t>{2}));
+}
+
+namespace {
+
+class ScrollCount : public ZEventReceiver {
+ public:
+  void On(ZControlNotice*) { ++count; }
+  int32_t count = 0;
+};
+
+}  // namespace
+
+TEST_F(ZMenuFixture, AScrollBarPastTheEndShowsTheLastPageAlignedToTheColumns) {
+  ZMenu& menu = Menu({});
+  for (int32_t i = 0; i < 23; ++i) menu.AddItem(ZString::FromCString(("E" + std::to_string(i)).c_str()), ZString(), -1, i);
+  menu.SetColumnCount(2);
+  menu.ShowNonModal();
+  ASSERT_EQ(menu.ZMenuListBox::ColumnCount, 2);
+  // Five rows in view: ten entries.
+  menu.SetBounds(0, 0, menu.Width(), menu.ClientRect.top + 5 * menu.ItemHeight + (menu.Height() - menu.ClientRect.bottom - 1));
+  menu.UpdateVisibleRect();
+  ASSERT_EQ(menu.VisibleCount, 10);
+  ScrollCount scrolled;
+  menu.Scrolled.AddListener(&scrolled, &ScrollCount::On);
+  ASSERT_NE(menu.VScrollBar, nullptr);
+  // Asked for far past the end.
+  menu.VScrollBar->SetPosition(40, true);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(menu.FirstVisible, 14);
+  EXPECT_EQ(scrolled.count, 1);
+  // The same place again posts nothing.
+  menu.VScrollBar->SetPosition(menu.VScrollBar->Position, true);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(scrolled.count, 1);
+
+  ZMenu& empty = Menu({});
+  ScrollCount none;
+  empty.Scrolled.AddListener(&none, &ScrollCount::On);
+  empty.VScrollBar->SetPosition(3, true);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(empty.FirstVisible, 0);
+  EXPECT_EQ(none.count, 0) << "an empty menu ignores its scroll bar";
+  menu.Cancel();
+}
+
+TEST_F(ZMenuFixture, ADescribedItemIsTheBoldTitleOverTheDescription) {
+  ZMenu& menu = Menu({});
+  menu.AddDescribedItem(ZString("Reset"), ZString("Back to the default"), 93, 5);
+  ASSERT_EQ(menu.Count(), 1);
+  EXPECT_EQ(menu.ItemAt(0)->Id, 5);
+  EXPECT_TRUE(menu.ItemAt(0)->Caption->IsFormatted());
 }
 
 TEST_F(ZMenuFixture, SeparatorsFollowEntriesOnlyAndTheMakerIsInstalled) {
