@@ -164,4 +164,8 @@ struct ZMenuItem {
   ZListItemData* Object = nullptr;
   bool OwnsObject = false;
   ZMenuItemProperty Properties[kPropertySlots];
+  // A sub-menu the entry owns (read from a description): SubMenu points to
+  // it and it goes with the entry; a new one replaces and deletes it.
+  void SetOwnedSubMenu(ZMenu* menu);
+  ZMenu* OwnedSubMenu = nullptr;
 };

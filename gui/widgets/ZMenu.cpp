@@ -13,6 +13,8 @@
 #include "gui/controls/ZScrollBar.h"
 #include "gui/standard/ZButton.h"
 #include "gui/styles/ZBaseStyle.h"
+#include "core/ZException.h"
+#include "gui/ZStdIconTable.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "params/ZMenuEntryMarkup.h"
 #include "settings/ZSettingsNode.h"
@@ -77,13 +79,40 @@ void ZMenu::InstallAsMaker() { ZPopupMenu::InstallMaker(&ZMenu::MakeFor); }
 
 void ZMenu::ReadDescription(ZDataNode& node) {
   ZMenuListBox::ReadDescription(node);
+  ReadEntries(node, 1);
+}
+
+void ZMenu::ReadEntries(ZDataNode& node, int32_t depth) {
+  // A description is outside input: a nesting without end would take the
+  // stack with it.
+  if (depth > kMaxDescriptionDepth)
+    throw ZException(ZString("The menu element \"item\" is nested more than 64 levels deep."));
   ZSubItemIterator children;
   children.Start(node, ZString("item"));
   while (children.Next()) {
-    auto item = std::make_unique<ZMenuItem>(ZControlContentRef::FromString(ZString(), kEntryCaptionFlags), 0);
-    item->Caption.Edit().ReadDescription(*children.Current());
-    AddItem(std::move(item));
-    separatorPending_ = false;
+    ZDataNode& child = *children.Current();
+    const ZString text = child.HasAttribute(ZHashedName("text")) ? child.GetAttribute().GetString() : ZString();
+    int32_t icon = -1;
+    if (child.HasAttribute(ZHashedName("icon"))) {
+      const ZString name = child.GetAttribute().GetString();
+      icon = name.IsEmpty() ? 0 : std::max(0, ZStdIconTable::IndexOf(name));
+    }
+    const int64_t id = child.HasAttribute(ZHashedName("id")) ? child.GetAttribute().GetInt32() : 0;
+    auto item = std::make_unique<ZMenuItem>(text, icon, id, false);
+    ZSubItemIterator grandChildren;
+    grandChildren.Start(child, ZString("item"));
+    if (grandChildren.Next()) {
+      // The sub-menu takes this menu's settings, not its entries.
+      auto sub = std::make_unique<ZMenu>(*this, ZString("Menu"));
+      sub->SetStyle(GetStyle());
+      sub->ItemHeightSetting = ItemHeightSetting;
+      sub->ItemListFlags = ItemListFlags;
+      sub->SetColumnCount(ZMenuListBox::ColumnCount);
+      sub->Caption = Caption;
+      sub->ReadEntries(child, depth + 1);
+      item->SetOwnedSubMenu(sub.release());
+    }
+    AddEntry(std::move(item));
   }
 }
 

@@ -51,7 +51,11 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   ZMenu(ZControl& owner, const ZString& name);
   ~ZMenu() override;
 
-  // "item" children: an entry each, its caption read from the child.
+  // "item" children: an entry each ("text", "icon" by name: none without
+  // the key, 0 for an empty or unknown name, "id"); an "item" holding
+  // "item" children gets a sub-menu of its own read from them (owned by
+  // the entry, with this menu's settings). More than 64 levels raise a
+  // ZException naming the element.
   void ReadDescription(ZDataNode& node) override;
   void GetContentSize(int32_t& width, int32_t& height) override;
   int32_t OnEvent(const ZControlEvent& event) override;
@@ -113,6 +117,9 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
 
  private:
   void Prepare();
+  // The "item" children at a nesting depth (1: this menu's own).
+  void ReadEntries(ZDataNode& node, int32_t depth);
+  static constexpr int32_t kMaxDescriptionDepth = 64;
   // An entry after the separator asked for, if any.
   void AddEntry(std::unique_ptr<ZMenuItem> item);
   void Finish(int32_t result);

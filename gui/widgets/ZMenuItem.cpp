@@ -1,6 +1,7 @@
 #include "core/ZFormatter.h"
 #include "gui/ZStdIconTable.h"
 #include "gui/widgets/ZListItems.h"
+#include "gui/widgets/ZMenu.h"
 #include "params/ZMenuEntryMarkup.h"
 #include "settings/ZXmlEntities.h"
 
@@ -20,7 +21,17 @@ ZMenuItem::ZMenuItem(const ZString& title, const ZString& description, int32_t i
   content.SetBorder(0, 0);
 }
 
+void ZMenuItem::SetOwnedSubMenu(ZMenu* menu) {
+  if (menu == OwnedSubMenu) return;
+  delete OwnedSubMenu;
+  OwnedSubMenu = menu;
+  SubMenu = menu;
+}
+
 ZMenuItem::~ZMenuItem() {
+  if (SubMenu == OwnedSubMenu) SubMenu = nullptr;
+  delete OwnedSubMenu;
+  OwnedSubMenu = nullptr;
   if (OwnsObject) delete Object;
   Object = nullptr;
   for (ZMenuItemProperty& slot : Properties) {

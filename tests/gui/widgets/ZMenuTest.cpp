@@ -14,11 +14,18 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "settings/ZSettingsNode.h"
 #include "gui/ZControlContent.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlContentStml.h"
 #include "gui/controls/ZScrollBar.h"
+#include "gui/stml/ZStmlDocument.h"
+#include "gui/stml/ZStmlElements.h"
+#include "gui/stml/ZStmlParagraph.h"
+#include "gui/stml/ZStmlRow.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZMenu.h"
 #include "tests/gui/standard/ZStandardFixture.h"
@@ -285,6 +292,78 @@ TEST_F(ZMenuFixture, ADescribedItemIsTheBoldTitleOverTheDescription) {
   ASSERT_EQ(menu.Count(), 1);
   EXPECT_EQ(menu.ItemAt(0)->Id, 5);
   EXPECT_TRUE(menu.ItemAt(0)->Caption->IsFormatted());
+}
+
+namespace {
+
+// The images in the icon cell of an entry's row.
+int32_t IconCellImages(const ZMenuItem& item) {
+  const ZStmlDocument* document = ZContentStml(*item.Caption);
+  if (document == nullptr || document->blocks.empty()) return -1;
+  const auto* row = dynamic_cast<const ZStmlRow*>(document->blocks.front().get());
+  if (row == nullptr || row->cells.empty()) return -1;
+  int32_t images = 0;
+  for (const auto& block : row->cells.front()->blocks)
+    if (const auto* paragraph = dynamic_cast<const ZStmlParagraph*>(block.get()))
+      for (const auto& run : paragraph->runs) images += dynamic_cast<const ZStmlImage*>(run->element.get()) != nullptr;
+  return images;
+}
+
+}  // namespace
+
+TEST_F(ZMenuFixture, AMenuElementReadsEntriesIconsIdsAndSubMenus) {
+  ZInstallContentStmlParser();
+  ZDataNode element;
+  const auto add = [](ZDataNode& parent, const char* text, std::initializer_list<std::pair<const char*, const char*>> keys) {
+    ZDataNode* item = parent.AppendSubItem(ZString("item"));
+    item->SetAttribute(ZHashedName("text"), ZVariant(ZString::FromCString(text)));
+    for (const auto& [key, value] : keys) item->SetAttribute(ZHashedName(key), ZVariant(ZString::FromCString(value)));
+    return item;
+  };
+  add(element, "Plain", {});
+  add(element, "Unknown icon", {{"icon", "no such icon"}, {"id", "7"}});
+  add(element, "Named icon", {{"ICON", "CheckBoxOn"}});
+  ZDataNode* recent = add(element, "Recent", {{"id", "x"}});
+  add(*recent, "Song", {{"id", "41"}});
+  add(*add(*recent, "Older", {}), "Mix", {{"id", "42"}});
+  ZMenu& menu = Menu({});
+  menu.ItemHeightSetting = 22;
+  menu.ReadDescription(element);
+  ASSERT_EQ(menu.Count(), 4);
+  EXPECT_EQ(menu.ItemAt(0)->Id, 0);
+  EXPECT_EQ(menu.ItemAt(1)->Id, 7);
+  EXPECT_EQ(menu.ItemAt(3)->Id, 0) << "an id that does not parse takes the default";
+  // No "icon": no image; a name the table does not hold: icon 0; a name
+  // in another case: that icon.
+  EXPECT_EQ(IconCellImages(*menu.ItemAt(0)), 0);
+  EXPECT_EQ(IconCellImages(*menu.ItemAt(1)), 1);
+  EXPECT_EQ(IconCellImages(*menu.ItemAt(2)), 1);
+  ZMenu* sub = menu.ItemAt(3)->SubMenu;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(menu.ItemAt(3)->OwnedSubMenu, sub);
+  EXPECT_EQ(sub->ItemHeightSetting, 22) << "the sub-menu takes the menu's settings";
+  ASSERT_EQ(sub->Count(), 2);
+  EXPECT_EQ(sub->ItemAt(0)->Id, 41);
+  ASSERT_NE(sub->ItemAt(1)->SubMenu, nullptr);
+  EXPECT_EQ(sub->ItemAt(1)->SubMenu->ItemAt(0)->Id, 42);
+  EXPECT_EQ(menu.ItemAt(0)->SubMenu, nullptr);
+}
+
+TEST_F(ZMenuFixture, ADescriptionNestedTenThousandLevelsIsRefusedNamingTheElement) {
+  ZDataNode element;
+  ZDataNode* at = &element;
+  for (int32_t i = 0; i < 10000; ++i) at = at->AppendSubItem(ZString("item"));
+  ZMenu& menu = Menu({"Kept"});
+  try {
+    menu.ReadDescription(element);
+    ADD_FAILURE() << "no error";
+  } catch (const ZException& e) {
+    EXPECT_NE(testsupport::Narrow(e.Message()).find("\"item\""), std::string::npos) << testsupport::Narrow(e.Message());
+  }
+  // Still a working menu.
+  System().onModalLoop = [&](ZControl&) { menu.OnEvent(Key(ZControlEvent::kEnterKey)); };
+  EXPECT_EQ(menu.ShowModal(), 1);
+  EXPECT_EQ(menu.ResultId, 1);
 }
 
 TEST_F(ZMenuFixture, SeparatorsFollowEntriesOnlyAndTheMakerIsInstalled) {
