@@ -158,8 +158,6 @@ struct ZMenuItem {
   ZListItemHeader Header;
   ZControlContentRef Caption;
   ZMenu* SubMenu = nullptr;
-  // A separating line under the entry's row.
-  bool SeparatorAfter = false;
   ZEvent<ZMenuItemNotice> Activated;
   ZListItemData* Object = nullptr;
   bool OwnsObject = false;

@@ -23,6 +23,8 @@ namespace {
 
 // Entries read as a single line.
 constexpr uint8_t kEntryCaptionFlags = 24;
+// "left,center" of the content alignments.
+constexpr uint8_t kLeftCenterAlignment = 1;
 constexpr int32_t kArrowMask = 1;
 constexpr int32_t kArrowColor = 1;
 constexpr int32_t kHandCursor = 4;
@@ -133,11 +135,7 @@ void ZMenu::AddContentItem(const ZControlContentRef& caption, const ZString& des
   AddEntry(ZMenuItem::FromContent(content, id, enabled));
 }
 
-void ZMenu::AddEntry(std::unique_ptr<ZMenuItem> item) {
-  if (separatorPending_ && Count() > 0) ItemAt(Count() - 1)->SeparatorAfter = true;
-  separatorPending_ = false;
-  AddItem(std::move(item));
-}
+void ZMenu::AddEntry(std::unique_ptr<ZMenuItem> item) { AddItem(std::move(item)); }
 
 void ZMenu::AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) {
   // The bold title over the dimmed description, the icon in its cell.
@@ -151,8 +149,17 @@ int32_t ZMenu::FirstVisibleAt(int32_t position) {
 }
 
 void ZMenu::AddSeparator() {
-  // Only below an entry; a second one in a row adds nothing.
-  if (Count() > 0) separatorPending_ = true;
+  // A disabled entry whose caption is a horizontal rule; none in an empty
+  // menu.
+  if (Count() == 0) return;
+  auto rule = std::make_unique<ZMenuItem>(ZControlContentRef(), 0);
+  ZControlContent& content = rule->Caption.Edit();
+  content.SetStml(ZString("<hline>"));
+  content.alignment = kLeftCenterAlignment;
+  rule->Header.Enabled = false;
+  // A rule has nothing to check.
+  rule->Header.HasCheckBox = false;
+  AddItem(std::move(rule));
 }
 
 void ZMenu::SetColumnCount(int32_t columns) {
@@ -261,12 +268,6 @@ void ZMenu::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& c
     }
   }
   ZMenuListBox::PaintItemContent(drawer, caption, text, index);
-  if (item != nullptr && item->SeparatorAfter && style != nullptr) {
-    ZColor color;
-    style->GetColor(color, kArrowColor, this, drawer.GetStateFlags());
-    color.SetAlpha(static_cast<uint8_t>(color.Alpha() / 2));
-    drawer.FillRectangle(ZRect{rect.left + 2, rect.bottom, rect.right - 2, rect.bottom}, color, kDrawAlphaBlend);
-  }
 }
 
 int32_t ZMenu::GetCursorAt(ZPoint point) {

@@ -73,7 +73,8 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // --- the pop-up menu interface
   using ZMenuListBox::AddItem;
   void AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override;
-  // A line below the last entry (none at the top or twice in a row).
+  // A separator entry: disabled, its caption the rule "<hline>"; nothing
+  // in an empty menu.
   void AddSeparator() override;
   int64_t RunModal() override;
   void AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) override;
@@ -128,8 +129,6 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   void ReleaseGrab();
   int32_t ArrowColumnWidth();
   bool InChain(const ZControl* control);
-  // A separator is wanted below the last entry.
-  bool separatorPending_ = false;
   // Right gave the open sub-menu the keyboard.
   bool subHasKeys_ = false;
   // This menu holds the window system's pop-up grab.

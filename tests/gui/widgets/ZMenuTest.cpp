@@ -366,16 +366,23 @@ TEST_F(ZMenuFixture, ADescriptionNestedTenThousandLevelsIsRefusedNamingTheElemen
   EXPECT_EQ(menu.ResultId, 1);
 }
 
-TEST_F(ZMenuFixture, SeparatorsFollowEntriesOnlyAndTheMakerIsInstalled) {
+TEST_F(ZMenuFixture, SeparatorsAreDisabledRuleEntriesAndTheMakerIsInstalled) {
   ZMenu& menu = Menu({});
   menu.AddSeparator();
+  EXPECT_EQ(menu.Count(), 0) << "none in an empty menu";
   menu.AddItem(ZString("A"), ZString(), -1, 1);
   menu.AddSeparator();
   menu.AddSeparator();
   menu.AddItem(ZString("B"), ZString(), -1, 2);
-  ASSERT_EQ(menu.Count(), 2);
-  EXPECT_TRUE(menu.ItemAt(0)->SeparatorAfter);
-  EXPECT_FALSE(menu.ItemAt(1)->SeparatorAfter);
+  ASSERT_EQ(menu.Count(), 4) << "two calls, two separators";
+  for (const int32_t i : {1, 2}) {
+    const ZMenuItem& rule = *menu.ItemAt(i);
+    EXPECT_FALSE(rule.Header.Enabled);
+    EXPECT_EQ(rule.Id, 0);
+    EXPECT_EQ(rule.SubMenu, nullptr);
+    EXPECT_TRUE(rule.Caption->IsFormatted());
+    EXPECT_EQ(rule.Caption->alignment, 1) << "left,center";
+  }
 
   ASSERT_TRUE(ZPopupMenu::HasMaker());
   std::unique_ptr<ZPopupMenu> made = ZPopupMenu::MakeForControl(*owner_);
@@ -396,9 +403,9 @@ TEST_F(ZMenuFixture, AMenuWithChecksASeparatorAndAnArrowColumn) {
   menu.AddItem(ZString("Recent files"), ZString(), -1, 3);
   menu.AddItem(ZString("Save"), ZString(), -1, 4);
   ZMenu& sub = Menu({"Song"});
-  menu.ItemAt(2)->SubMenu = &sub;
+  menu.ItemAt(3)->SubMenu = &sub;
   menu.ItemAt(0)->Header.Check = 1;
-  menu.ItemAt(3)->Header.Enabled = false;
+  menu.ItemAt(4)->Header.Enabled = false;
   menu.SetItemChecks(true);
   menu.Current = 1;
   menu.ShowNonModal();

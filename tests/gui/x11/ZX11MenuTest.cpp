@@ -273,9 +273,9 @@ TEST_F(X11Menu, AMenuWithChecksASeparatorAnArrowAndADisabledEntry) {
   menu.AddItem(ZString("Recent files"), ZString(), -1, 3);
   menu.AddItem(ZString("Save"), ZString(), -1, 4);
   ZMenu& sub = Menu({"Song"}, 10);
-  menu.ItemAt(2)->SubMenu = &sub;
+  menu.ItemAt(3)->SubMenu = &sub;
   menu.ItemAt(0)->Header.Check = 1;
-  menu.ItemAt(3)->Header.Enabled = false;
+  menu.ItemAt(4)->Header.Enabled = false;
   menu.SetItemChecks(true);
   testsupport::MoveMouseX11(client_, *system_, 300, 300);
   menu.ShowNonModal();
