@@ -212,6 +212,9 @@ class ZListBox : public ZItemList {
   void OnScrollBarChanged(ZControlNotice* notice);
   int32_t OnMouse(const ZControlEvent& event);
   int32_t OnKeyDown(const ZControlEvent& event);
+  // Where a key moves the current item: the target, with EnabledOnly the
+  // next enabled item from there in steps of stride.
+  int32_t KeyTarget(int32_t target, int32_t stride) const;
   // The key-up rule, also for the keys that fall through.
   int32_t OnKeyUp(const ZControlEvent& event);
   void ReorderStep(ZPoint point);

@@ -383,6 +383,14 @@ TEST_F(ZMenuFixture, SeparatorsAreDisabledRuleEntriesAndTheMakerIsInstalled) {
     EXPECT_TRUE(rule.Caption->IsFormatted());
     EXPECT_EQ(rule.Caption->alignment, 1) << "left,center";
   }
+  // The keys pass over them; Up at the first entry stays.
+  menu.Current = 0;
+  menu.OnEvent(Key(ZControlEvent::kDownKey));
+  EXPECT_EQ(menu.Current, 3);
+  menu.OnEvent(Key(ZControlEvent::kUpKey));
+  EXPECT_EQ(menu.Current, 0);
+  menu.OnEvent(Key(ZControlEvent::kUpKey));
+  EXPECT_EQ(menu.Current, 0);
 
   ASSERT_TRUE(ZPopupMenu::HasMaker());
   std::unique_ptr<ZPopupMenu> made = ZPopupMenu::MakeForControl(*owner_);
