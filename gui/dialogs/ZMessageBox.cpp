@@ -143,7 +143,6 @@ void ZMessageBox::ShowError(ZControl* owner, const ZString& message, const ZStri
 }
 
 void ZMessageBox::ShowInformation(ZControl* owner, const ZControlContentRef& message, const ZString& caption) {
-  // An installed shower stands in for the closable boxes, information too.
   if (shower_ != nullptr) {
     ZString text;
     message.GetText(text);
