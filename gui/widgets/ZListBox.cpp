@@ -7,6 +7,8 @@
 #include "graphics/ZClipGuard.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZScrollBar.h"
+// The presets window's rows (their caption readers found by argument lookup).
+#include "gui/presets/ZPresetListItem.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 
@@ -927,3 +929,4 @@ void ZListBox<Item>::ExportHelpInfo(ZDataNode& node) {
 template class ZListBox<ZListItem>;
 template class ZListBox<ZTextListItem>;
 template class ZListBox<ZMenuItem>;
+template class ZListBox<ZPresetListItem>;

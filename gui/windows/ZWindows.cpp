@@ -7,6 +7,7 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlContentStml.h"
+#include "gui/presets/ZPresetsWindowMaker.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -27,6 +28,8 @@ ZWindows::ZWindows() {
   ZSettingsClipboard::Install(&kSystemSettingsClipboard);
   // Contents made from now on parse their mark-up into documents.
   ZInstallContentStmlParser();
+  // Preset managers open their presets windows through the GUI.
+  ZPresetsWindowMaker::Install(&ZGuiPresetsWindowMaker::Instance());
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();
@@ -37,6 +40,7 @@ ZWindows::ZWindows() {
 
 ZWindows::~ZWindows() {
   ZSettingsClipboard::Install(nullptr);
+  if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;
