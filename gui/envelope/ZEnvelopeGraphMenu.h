@@ -91,10 +91,15 @@ class ZEnvelopeGraphMenu : public ZMenuWindow {
   // import's count in the information box (the count, -1 after an error).
   void ExportCSV(const ZString& path);
   int32_t ImportCSV(const ZString& path, bool replace);
-  // The tools' openers come with the tools; until then they do nothing.
+  // The information box's text after an import of count points.
+  static ZString ImportedMessage(int32_t count);
+  // The tools' openers: the expression tool runs modally over the menu,
+  // its every regeneration posted as the menu's change; the step
+  // sequencer's and the analyzer's do nothing until those tools exist.
   void OnStepSequencer(ZControlNotice* notice);
   void OnExpressionEvaluator(ZControlNotice* notice);
   void OnAnalyseAudio(ZControlNotice* notice);
+  void OnToolChanged(ZControlNotice* notice);
 
   // The grid pop-up's entries for an axis (0 X, else Y), "Disable" then
   // "3" to "16", the current one checked; and what a choice does (-1: none
