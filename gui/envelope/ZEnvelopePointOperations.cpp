@@ -7,7 +7,9 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/controls/ZCheckBox.h"
+#include "gui/ZMessageBox.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
+#include "gui/envelope/ZGraphExpressionWindow.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZSelector.h"
@@ -227,6 +229,25 @@ void ZEnvelopeGraphMenu::OnSnapGridButton(ZControlNotice* notice) {
 
 // --- the tools' openers
 
+// The step sequencer and the sample level analyzer are not built yet.
 void ZEnvelopeGraphMenu::OnStepSequencer(ZControlNotice* notice) { (void)notice; }
-void ZEnvelopeGraphMenu::OnExpressionEvaluator(ZControlNotice* notice) { (void)notice; }
 void ZEnvelopeGraphMenu::OnAnalyseAudio(ZControlNotice* notice) { (void)notice; }
+
+void ZEnvelopeGraphMenu::OnExpressionEvaluator(ZControlNotice* notice) {
+  (void)notice;
+  try {
+    ZGraphExpressionWindow tool(*this, *graph_);
+    tool.Changed.AddListener(this, &ZEnvelopeGraphMenu::OnToolChanged);
+    tool.ShowModal();
+  } catch (const ZException& error) {
+    ZMessageBox::ShowError(this, error.Message(), ZString());
+  } catch (...) {
+    ZReportSystemException("ZEnvelopeGraphMenu::OnExpressionEvaluator");
+  }
+}
+
+void ZEnvelopeGraphMenu::OnToolChanged(ZControlNotice* notice) {
+  (void)notice;
+  ZControlNotice changed{nullptr, this};
+  Changed.ExecuteDeferred(&ZGlobalPendingEvents(), &changed);
+}
