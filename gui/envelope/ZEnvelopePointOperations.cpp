@@ -10,6 +10,7 @@
 #include "gui/ZMessageBox.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/envelope/ZGraphExpressionWindow.h"
+#include "gui/envelope/ZSampleLevelAnalyzer.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZSelector.h"
@@ -229,9 +230,20 @@ void ZEnvelopeGraphMenu::OnSnapGridButton(ZControlNotice* notice) {
 
 // --- the tools' openers
 
-// The step sequencer and the sample level analyzer are not built yet.
+// The step sequencer is not built yet.
 void ZEnvelopeGraphMenu::OnStepSequencer(ZControlNotice* notice) { (void)notice; }
-void ZEnvelopeGraphMenu::OnAnalyseAudio(ZControlNotice* notice) { (void)notice; }
+
+void ZEnvelopeGraphMenu::OnAnalyseAudio(ZControlNotice* notice) {
+  (void)notice;
+  try {
+    ZSampleLevelAnalyzer analyzer(*this, *graph_);
+    analyzer.ShowModal();
+  } catch (const ZException& error) {
+    ZMessageBox::ShowError(this, error.Message(), ZString());
+  } catch (...) {
+    ZReportSystemException("ZEnvelopeGraphMenu::OnAnalyseAudio");
+  }
+}
 
 void ZEnvelopeGraphMenu::OnExpressionEvaluator(ZControlNotice* notice) {
   (void)notice;
