@@ -14,7 +14,6 @@
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZKnob.h"
-#include "gui/standard/ZStatic.h"
 
 ZGraphExpressionWindow::ZGraphExpressionWindow(ZControl& owner, ZEnvelopeGraph& graph)
     : ZTextEditorWindow(owner, ZString("GraphExpression"), ZString("Expression evaluator"), ZString(), false, nullptr,
@@ -26,12 +25,11 @@ ZGraphExpressionWindow::ZGraphExpressionWindow(ZControl& owner, ZEnvelopeGraph& 
   Changed.AddListener(this, &ZGraphExpressionWindow::OnTextChanged);
   Entered.AddListener(this, &ZGraphExpressionWindow::OnAccepted);
   ZControl* panel = Panel() != nullptr ? Panel() : this;
-  auto* label = new ZStatic(panel, ZString("CountLabel"), ZControlContentRef::FromString(ZString("Number of points"), 24));
   knob_ = new ZKnob(panel, ZString("Count"), &count_, false);
+  knob_->SetLabel(ZControlContentRef::FromString(ZString("Number of points"), 24));
+  knob_->MinimalClientSize = ZSize{kKnobSize, kKnobSize};
   knob_->Changed.AddListener(this, &ZGraphExpressionWindow::OnTextChanged);
-  auto* row = new ZSideLayout(*panel, ZSideLayout::kLeft);
-  row->AddControl(*label);
-  row->AddControl(*knob_);
+  (new ZSideLayout(*panel, ZSideLayout::kTop))->AddControl(*knob_);
 }
 
 ZGraphExpressionWindow::~ZGraphExpressionWindow() = default;

@@ -25,6 +25,7 @@ class ZGraphExpressionWindow : public ZTextEditorWindow {
   static constexpr int32_t kDefaultCount = 16;
   static constexpr int32_t kMinimumCount = 2;
   static constexpr int32_t kMaximumCount = 256;
+  static constexpr int32_t kKnobSize = 60;
 
   ZGraphExpressionWindow(ZControl& owner, ZEnvelopeGraph& graph);
   ~ZGraphExpressionWindow() override;

@@ -14,7 +14,6 @@
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZKnob.h"
-#include "gui/standard/ZStatic.h"
 #include "platform/vector/ZVectorStats.h"
 
 namespace sample_level_analyzer {
@@ -50,9 +49,9 @@ ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl& owner, ZEnvelopeGraph& grap
   file->ClickEvent.AddListener(this, &ZSampleLevelAnalyzer::OnLoadFile);
   file->HelpText = ZString("<name>Load file</name> button lets you select an audio file to analyse.");
   controls->AddControl(*file);
-  auto* label = new ZStatic(this, ZString("DetailLabel"), ZControlContentRef::FromString(ZString("Detail"), 24));
-  controls->AddControl(*label);
   auto* knob = new ZKnob(this, ZString(), &detail_, false);
+  knob->SetLabel(ZControlContentRef::FromString(ZString("Detail"), 24));
+  knob->MinimalClientSize = ZSize{60, 60};
   knob->Changed.AddListener(this, &ZSampleLevelAnalyzer::OnSettingsChange);
   knob->HelpText = ZString(
       "<name>Detail</name> controls how the time interval represented by one point. Lower this value to create more "

@@ -4,9 +4,11 @@
 // click on "Clear points" clears the free points.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Built in one unit with other X11 tests: Xlib's Status macro must not
+// reach the value parts' Status().
+#ifdef Status
+#undef Status
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -17,6 +19,9 @@
 #include "gui/controls/ZControl.h"
 #include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
+#include "gui/envelope/ZGraphExpressionWindow.h"
+#include "gui/envelope/ZSampleLevelAnalyzer.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/controls/ZSideLayout.h"
@@ -25,8 +30,14 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
+
+// Xlib last: its macros (Status, None) clash with names of ours.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace x11_envelope_editors_test {
 
@@ -47,6 +58,9 @@ class EnvelopeEditors : public testsupport::X11StyledGui {
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(client_, &event, &error, &major, &minor));
     testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+    // The built-in style has no dial of its own: the tools' knobs take the
+    // test's strip (as the standard controls' pictures do).
+    testsupport::AddKnobStrip(style_, 40, true);
     const struct {
       double x, y, c;
       int32_t type;
@@ -255,6 +269,72 @@ TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheF
   EXPECT_TRUE(envelope_.Point(1).HasAny(ZEnvelopePoint::kFixedY));
   EXPECT_TRUE(envelope_.Point(2).HasAny(ZEnvelopePoint::kFixedX));
   EXPECT_EQ(changes.n, 1);
+}
+
+// The expression tool typed into through XTest: the graph follows the
+// text; an incomplete formula leaves the points.
+TEST_F(EnvelopeEditors, TheExpressionToolFollowsTheTypedFormula) {
+  ZEnvelopeEditorWindow* host = OpenEditorWindow();
+  auto tool = std::make_unique<ZGraphExpressionWindow>(*host, host->Graph());
+  Prepare(*tool);
+  tool->MoveWindowTo(ZPoint{520, 60});
+  tool->ShowNonModal();
+  Drain();
+  tool->ActivateWindow();
+  Drain();
+  const auto type = [&](const std::vector<KeySym>& keys) {
+    for (const KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(client_, key);
+      const bool shifted = key == XK_asterisk || key == XK_parenleft || key == XK_plus;
+      const KeyCode shift = XKeysymToKeycode(client_, XK_Shift_L);
+      if (shifted) XTestFakeKeyEvent(client_, shift, True, CurrentTime);
+      XTestFakeKeyEvent(client_, code, True, CurrentTime);
+      XTestFakeKeyEvent(client_, code, False, CurrentTime);
+      if (shifted) XTestFakeKeyEvent(client_, shift, False, CurrentTime);
+      Drain();
+    }
+  };
+  type({XK_x, XK_asterisk, XK_x});
+  EXPECT_EQ(zplatform::ToUtf8(tool->Text()), "x*x");
+  ASSERT_EQ(envelope_.Count(), 16);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_NEAR(envelope_.Point(i).y, (i / 15.0) * (i / 15.0), 1e-12) << i;
+  type({XK_plus, XK_s, XK_i, XK_n, XK_parenleft});
+  EXPECT_NEAR(envelope_.Point(15).y, 1.0, 1e-12) << "x*x+sin( does not parse: the points stay";
+  ASSERT_NE(tool->CountKnob(), nullptr);
+  EXPECT_GE(tool->CountKnob()->Height(), 40) << tool->CountKnob()->Width() << " x " << tool->CountKnob()->Height()
+                                             << " shown " << tool->CountKnob()->Shown;
+  Shot(*tool, "editor-expression-window.png");
+  system_->DestroyWindow(*tool);
+}
+
+// The analyzer with a sox-written file loaded, as the user sees it.
+TEST_F(EnvelopeEditors, TheSampleLevelAnalyzerShowsTheLoadedWaveformAndItsMarks) {
+  ZEnvelopeEditorWindow* host = OpenEditorWindow();
+  const std::string file = scope_->Temp().Path("analyzer.wav");
+  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + file + " synth 1.5 sine 50 vol 0.6 fade t 0.2 1.5 0.6 2>/dev/null").c_str()), 0);
+  auto analyzer = std::make_unique<ZSampleLevelAnalyzer>(*host, host->Graph());
+  Prepare(*analyzer);
+  ASSERT_TRUE(analyzer->LoadFile(zplatform::FromUtf8(file)));
+  EXPECT_EQ(envelope_.Count(), 100);
+  analyzer->MoveWindowTo(ZPoint{40, 40});
+  analyzer->ShowNonModal();
+  Drain();
+  Shot(*analyzer, "editor-sample-level-analyzer.png");
+  system_->DestroyWindow(*analyzer);
+}
+
+// The text editor's one-line and two-editor layouts as a user sees them.
+TEST_F(EnvelopeEditors, TheTextEditorsLayoutsShowAsTheirGoldens) {
+  for (const int32_t layout : {ZTextEditorWindow::kSingleLine, ZTextEditorWindow::kLineAndText}) {
+    auto w = std::make_unique<ZTextEditorWindow>(*Owner(), ZString("EditDialog"), ZString("Name"),
+                                                 ZString("Soft pad"), true, nullptr, false, layout, false);
+    Prepare(*w);
+    w->MoveWindowTo(ZPoint{60, 60});
+    w->ShowNonModal();
+    Drain();
+    Shot(*w, layout == 0 ? "editor-text-editor-line.png" : "editor-text-editor-two.png");
+    system_->DestroyWindow(*w);
+  }
 }
 
 }  // namespace x11_envelope_editors_test
