@@ -8,6 +8,7 @@
 #include "gui/controls/ZControlEvent.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/widgets/ZMenu.h"
+#include "modulation/generator/ZSignalGenerator.h"
 
 namespace step_graph {
 
@@ -192,4 +193,38 @@ int32_t ZBarGraph::GetCursorAt(ZGraphView& view, ZPoint point) {
   ZGraphEditor* editor = step_graph::Editor(view);
   const uint8_t keys = editor != nullptr ? editor->GetKeyModifiers() : 0;
   return (keys & step_graph::kCtrl) != 0 ? 13 : 6;
+}
+
+void ZStepGraph::Paint(ZGraphView& view, ZDrawer& drawer) {
+  if (Generator == nullptr) {
+    ZBarGraph::Paint(view, drawer);
+    return;
+  }
+  cycle_.resize(kCycleLength);
+  Generator->RenderSteps(Generator->Settings, cycle_.data(), 1.0);
+  const ZRect saved = drawer.GetClipRect();
+  const ZRect area = ZRect::Intersect(saved, view.plot);
+  if (area.left > area.right || area.top > area.bottom) return;
+  const int32_t width = std::max(1, view.plot.right - view.plot.left);
+  outline_.SetCount(0);
+  int32_t previous = -1;
+  for (int32_t x = area.left; x <= area.right; ++x) {
+    const int32_t k = std::min(kCycleLength - 1, static_cast<int32_t>((int64_t{x - view.plot.left} * kCycleLength) / width));
+    float v = cycle_[static_cast<size_t>(std::max(k, 0))];
+    if (previous >= 0 && k > previous + 1)
+      v = *std::max_element(cycle_.begin() + previous + 1, cycle_.begin() + k + 1);
+    previous = k;
+    const double clamped = std::clamp(static_cast<double>(v), -1.0, 1.0);
+    outline_.Add(ZPointF{static_cast<double>(x), PixelY(view, (clamped + 1.0) / 2.0)});
+  }
+  drawer.SetClipRect(area);
+  ZGraphEditor* editor = step_graph::Editor(view);
+  ZColor color = editor != nullptr ? GetDrawColor(view, drawer) : ZColor(0xFFFFFFFFu);
+  const uint32_t o = std::max<uint32_t>(1, color.Alpha());
+  const uint32_t rgb = color.Word() & 0x00FFFFFFu;
+  const int32_t base = static_cast<int32_t>(std::lround(PixelY(view, 0.5)));
+  drawer.PaintHorizontalGraph(outline_, base, ZColor(rgb | (((o + 1) * 100) / 256) << 24),
+                              ZColor(rgb | (((o + 1) * 100) / 256) << 24), kDrawAlphaBlend, ZPoint{0, 0});
+  drawer.PaintHorizontalPolyLine(outline_, ZPen{ZColor(rgb | o << 24), 1, kDrawAlphaBlend}, ZPoint{0, 0});
+  drawer.SetClipRect(saved);
 }

@@ -15,15 +15,19 @@
 //               and repaints. Bars are painted only with at least one pixel
 //               a step, even steps at 100 and odd at 80 of (a + 1) / 256
 //               unless one opacity is asked for
-//   ZStepGraph  the step sequencer's graph: the bars (a signal generator's
-//               rendered cycle is not painted yet)
+//   ZStepGraph  the step sequencer's graph: with a signal generator its
+//               rendered step cycle (8192 samples, each column the largest
+//               sample since the last) filled to the zero line and outlined
+//               in the graph's colour; without one the bars
 //
 // Pointer numbers outside 0..15 are ignored. User-interface thread.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ZEvent.h"
+#include "graphics/ZDrawer.h"
 #include "gui/ZGraph.h"
 
 class ZControl;
@@ -90,7 +94,20 @@ class ZBarGraph : public ZGraph {
   ZPoint reference_{0, 0};
 };
 
+class ZSignalGenerator;
+
 class ZStepGraph : public ZBarGraph {
  public:
+  static constexpr int32_t kCycleLength = 8192;
+
   ZStepGraph() = default;
+  void Paint(ZGraphView& view, ZDrawer& drawer) override;
+  // The columns' points of the last generator paint, in view pixels.
+  const ZPointFArray& Outline() const { return outline_; }
+
+  ZSignalGenerator* Generator = nullptr;
+
+ private:
+  std::vector<float> cycle_;
+  ZPointFArray outline_;
 };
