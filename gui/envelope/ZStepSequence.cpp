@@ -231,7 +231,20 @@ ZStepSequence::~ZStepSequence() {
 }
 
 void ZStepSequence::OnGraphChanged(ZStepGraphChange* change) {
-  ZControlNotice notice{nullptr, this, change != nullptr ? change->index : 0};
+  const int32_t step = change != nullptr ? change->index : 0;
+  if (generator_ != nullptr) {
+    // Live: a generator without an owner renders here; an owner's relay
+    // renders on the audio thread when asked.
+    if (generator_->Owner == nullptr) {
+      generator_->SaveAsHostState();
+      generator_->RenderTable();
+    } else {
+      generator_->RenderRequested.store(true, std::memory_order_release);
+    }
+    ZSignalGeneratorPayload payload{nullptr, generator_, step};
+    generator_->Event(ZSignalGenerator::kStepValueEvent).ExecuteImmediately(&payload);
+  }
+  ZControlNotice notice{nullptr, this, step};
   Changed.ExecuteImmediately(&notice);
 }
 

@@ -4,13 +4,16 @@
 // click on "Clear points" clears the free points.
 #include <gtest/gtest.h>
 
-// Built in one unit with other X11 tests: Xlib's Status macro must not
-// reach the value parts' Status().
-#ifdef Status
+// Built in one unit with other X11 tests: Xlib's Status and None macros
+// must not reach our names while our headers are read.
+#pragma push_macro("Status")
+#pragma push_macro("None")
 #undef Status
-#endif
+#undef None
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <memory>
@@ -21,6 +24,8 @@
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/envelope/ZGraphExpressionWindow.h"
 #include "gui/envelope/ZSampleLevelAnalyzer.h"
+#include "gui/envelope/ZStepSequence.h"
+#include "modulation/generator/ZSignalGenerator.h"
 #include "gui/standard/ZTextEditorWindow.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
@@ -33,6 +38,8 @@
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
+#pragma pop_macro("None")
+#pragma pop_macro("Status")
 
 // Xlib last: its macros (Status, None) clash with names of ours.
 #include <X11/Xlib.h>
@@ -335,6 +342,42 @@ TEST_F(EnvelopeEditors, TheTextEditorsLayoutsShowAsTheirGoldens) {
     Shot(*w, layout == 0 ? "editor-text-editor-line.png" : "editor-text-editor-two.png");
     system_->DestroyWindow(*w);
   }
+}
+
+// The generator's step sequencer: a real drag on a bar changes the
+// generator's rendered table while the window is open; its picture.
+TEST_F(EnvelopeEditors, ADragInTheGeneratorsStepSequencerRendersItsTableAtOnce) {
+  ZEnvelopeEditorWindow* host = OpenEditorWindow();
+  ZSignalGenerator generator;
+  generator.StepItemCount = 8;
+  generator.Settings.StepDepth = 1.0;
+  for (int32_t i = 0; i < 8; ++i) generator.Settings.Steps[i] = i % 2 == 0 ? 0.5 : -0.5;
+  generator.SaveAsHostState();
+  generator.RenderTable();
+  std::vector<float> before(generator.Table(), generator.Table() + 2048);
+  auto editor = std::make_unique<ZStepSequence>(*host, ZString("SignalGenerator_StepSequencer"),
+                                                ZString("Step sequencer"), generator);
+  Prepare(*editor);
+  editor->MoveWindowTo(ZPoint{60, 40});
+  editor->ShowNonModal();
+  Drain();
+  ZGraphEditor& view = *editor->View();
+  const ZRect at = system_->GetWindowRect(*editor);
+  const ZPoint origin{at.left + view.PositionInWindow.x, at.top + view.PositionInWindow.y};
+  const int32_t x = origin.x + view.plot.left + (view.plot.right - view.plot.left) / 16;
+  testsupport::MoveMouseX11(client_, *system_, x, origin.y + view.plot.top + (view.plot.bottom - view.plot.top) / 2);
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  Drain();
+  testsupport::MoveMouseX11(client_, *system_, x, origin.y + view.plot.top + 3);
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Drain();
+  EXPECT_GT(generator.Settings.Steps[0], 0.9) << "bar 0 dragged to the top";
+  const float* after = generator.Table();
+  double moved = 0.0;
+  for (int32_t i = 0; i < 2048; ++i) moved = std::max(moved, std::fabs(double{after[i]} - before[i]));
+  EXPECT_GT(moved, 0.1) << "the table was rendered again before the window closed";
+  Shot(*editor, "editor-step-sequencer.png");
+  system_->DestroyWindow(*editor);
 }
 
 }  // namespace x11_envelope_editors_test
