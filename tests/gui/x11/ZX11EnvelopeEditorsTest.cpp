@@ -289,6 +289,17 @@ TEST_F(EnvelopeEditors, TheExpressionToolFollowsTheTypedFormula) {
   Drain();
   tool->ActivateWindow();
   Drain();
+  tool->Edit().SetFocus();
+  Drain();
+  // Keys reach the window the server gives the focus: under load that may
+  // take a while, so the text is waited for.
+  const auto awaitText = [&](const char* text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (zplatform::ToUtf8(tool->Text()) != text && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Drain();
+    }
+  };
   const auto type = [&](const std::vector<KeySym>& keys) {
     for (const KeySym key : keys) {
       const KeyCode code = XKeysymToKeycode(client_, key);
@@ -302,10 +313,13 @@ TEST_F(EnvelopeEditors, TheExpressionToolFollowsTheTypedFormula) {
     }
   };
   type({XK_x, XK_asterisk, XK_x});
+  awaitText("x*x");
   EXPECT_EQ(zplatform::ToUtf8(tool->Text()), "x*x");
   ASSERT_EQ(envelope_.Count(), 16);
   for (int32_t i = 0; i < 16; ++i) EXPECT_NEAR(envelope_.Point(i).y, (i / 15.0) * (i / 15.0), 1e-12) << i;
   type({XK_plus, XK_s, XK_i, XK_n, XK_parenleft});
+  awaitText("x*x+sin(");
+  EXPECT_EQ(zplatform::ToUtf8(tool->Text()), "x*x+sin(");
   EXPECT_NEAR(envelope_.Point(15).y, 1.0, 1e-12) << "x*x+sin( does not parse: the points stay";
   ASSERT_NE(tool->CountKnob(), nullptr);
   EXPECT_GE(tool->CountKnob()->Height(), 40) << tool->CountKnob()->Width() << " x " << tool->CountKnob()->Height()
