@@ -248,6 +248,9 @@ class ZString : public ZBasicText<60> {
   void TrimRight();
   void RemoveWhitespace();
   void MakeLower();
+  // The buffer made its own, 'a' .. 'z' turned into 'A' .. 'Z'; other
+  // characters stay.
+  void MakeUpperASCII();
   void Filter(const ZCharFilter& filter);
   void KeepAlphanumeric();
   double ToDouble() const;

@@ -351,6 +351,13 @@ void ZString::MakeLower() {
   for (int32_t i = 0; i < length_; ++i) p[i] = ZCharLowerAscii(p[i]);
 }
 
+void ZString::MakeUpperASCII() {
+  MakeUnique();
+  char16_t* p = MutableData();
+  for (int32_t i = 0; i < length_; ++i)
+    if (p[i] >= u'a' && p[i] <= u'z') p[i] = static_cast<char16_t>(p[i] - u'a' + u'A');
+}
+
 void ZString::Filter(const ZCharFilter& filter) {
   KeepUnits(*this, [&filter](const char16_t& c) { return filter.Accept(c); });
 }

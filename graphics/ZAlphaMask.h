@@ -110,6 +110,12 @@ class ZAlphaMask : public ZBitmapBase {
   // (value + 1) * 255 >> 8 between. Nothing when the disc's box misses the
   // clip.
   void FillCircle(ZPoint centre, int32_t radius, uint8_t value);
+  // DrawLine adds an anti-aliased line (ZAlphaMaskLines.cpp): the segment
+  // clipped to the clip as doubles, then bilinear splats one pixel apart
+  // along x (along y, upwards, when |dx| of the unit direction is below
+  // 0.001; a zero-length line is one splat), each adding
+  // ((value + 1) * w) >> 8 of its weights w, saturating at 255.
+  void DrawLine(ZPointF from, ZPointF to, uint8_t value);
   // FillDisc writes a disc (the equalizer's selection rings: an outer disc
   // of 255, then an inner one of 0): the rows and spans of FillCircle, but
   // each pixel is overwritten, with its coverage c = clamp(r - distance +

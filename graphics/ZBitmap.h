@@ -102,6 +102,11 @@ class ZBitmap : public ZBitmapBase {
 
   // Every pixel, or every palette entry, becomes the colour.
   void Fill(ZColor colour);
+  // The outline of a rectangle (inclusive corners, either order) written,
+  // not blended, within the clip: the colour's RGB with alpha
+  // ((A + 1) * 255) / 256. The top and bottom rows only where they lie in
+  // the clip; the side columns between them.
+  void FrameRectangle(const ZRect& rect, ZColor colour);
   // One alpha for every pixel or palette entry; colour bytes stay.
   void SetAlpha(uint8_t alpha);
   // Clips the rectangle in place; fills it (plain copy). 32-bit only.

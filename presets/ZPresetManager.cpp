@@ -78,6 +78,21 @@ void ZPresetManager::AdoptPresetsWindow(std::unique_ptr<ZPluginEditorWindow> win
   presetsWindow_ = std::move(window);
 }
 
+void ZPresetManager::ShowPresetsWindow(ZControl* owner) {
+  ZPresetsWindowMaker* maker = ZPresetsWindowMaker::Current();
+  if (presetsWindow_ && maker != nullptr && maker->IsShown(*presetsWindow_)) {
+    CloseWindow();
+    return;
+  }
+  // A window no longer shown goes before its successor is built.
+  CloseWindow();
+  if (maker == nullptr) return;
+  std::unique_ptr<ZPluginEditorWindow> window = maker->MakePresetsWindow(*this, owner);
+  if (!window) return;
+  maker->Show(*window, owner);
+  presetsWindow_ = std::move(window);
+}
+
 void ZPresetManager::CloseWindow() {
   if (!presetsWindow_) return;
   presetsWindow_->OnCloseWindow();
@@ -125,9 +140,17 @@ bool ZPresetManager::RememberFileStamp() {
 void ZPresetManager::ReadSetFile(bool tryLegacy) {
   SetDocumentRoot();
   bool failed = false;
+  readProblem_ = ZString();
   try {
     if (!IsReadableSetFile(documentPath_)) throw ZException(ZString("Not a readable set file."));
-    document_.LoadFromFile(documentPath_);
+    try {
+      document_.LoadFromFile(documentPath_);
+    } catch (const ZException& e) {
+      // The file is there but its presets cannot be read: kept for the
+      // window to say so, and kept from being written over.
+      readProblem_ = e.Message();
+      throw;
+    }
     if (CompactSet(document_) != 0) {
       try {
         document_.SaveToFile(documentPath_, false);
@@ -139,6 +162,9 @@ void ZPresetManager::ReadSetFile(bool tryLegacy) {
     failed = true;
     document_.Clear();
   }
+  // An existing file the size check refused is unread too.
+  if (failed && readProblem_.IsEmpty() && ZFile::FileExists(documentPath_))
+    readProblem_ = ZString("The file is not a regular file within the size limit.");
   if (failed && tryLegacy && !ZFile::FileExists(documentPath_)) {
     const ZString legacy = GetLegacyFilePath();
     try {
@@ -166,9 +192,28 @@ bool ZPresetManager::ReloadSet() {
   return RememberFileStamp();
 }
 
+void ZPresetManager::MoveDamagedFileAside() {
+  movedDamagedFile_ = ZString();
+  if (readProblem_.IsEmpty() || !ZFile::FileExists(documentPath_)) return;
+  // The first free name: Rename never replaces, and the names are probed
+  // first so an existing older copy stays as it is.
+  for (int32_t n = 1; n < 1000; ++n) {
+    ZString target = documentPath_;
+    target.Append(ZString(".damaged"));
+    if (n > 1) target.Append(FormatInteger(n, 10, 0, u' '));
+    if (ZFile::FileExists(target)) continue;
+    ZFile::Rename(documentPath_, target);
+    movedDamagedFile_ = target;
+    readProblem_ = ZString();
+    return;
+  }
+  throw ZException(ZString("The damaged preset file could not be moved aside."));
+}
+
 void ZPresetManager::SaveSet() {
   if (!IsActive()) return;
   if (documentPath_.IsEmpty()) documentPath_ = GetSetFilePath();
+  MoveDamagedFileAside();
   SetDocumentRoot();
   CompactSet(document_);
   document_.SaveToFile(documentPath_, false);

@@ -25,7 +25,12 @@
 // A set file is outside input: it is read only when it is a regular file
 // within ZDocumentLimits::MaxBytes, through the bounded document reader; a
 // compact payload unfolds within ZDocumentLimits::MaxUnfoldedBytes of its
-// stored size. An unreadable set file gives an empty set without a message.
+// stored size. A missing set file gives an empty set. One that exists but
+// cannot be read (damaged, too large) gives an empty set too, and its
+// reader's message is kept (SetFileProblem) for the presets window to show;
+// the next SaveSet first moves the unread file aside to a free name beside
+// it ("<file>.damaged", "<file>.damaged2", ...), so the user's presets are
+// never written over.
 //
 // Lower libraries (params, the generator) call it through
 // ZPresetManagerInterface without linking presets; they adopt managers
@@ -49,6 +54,30 @@ class ZPresetManager;
 class ZPresetOwner;
 class ZPluginEditorWindow;
 class ZCaptionButton;
+class ZControl;
+
+// Makes and shows the presets window of a manager: the GUI installs it at
+// start (presets does not link the GUI); none installed, no window opens.
+class ZPresetsWindowMaker {
+ public:
+  // A new window over the owner control; raises what building raises.
+  virtual std::unique_ptr<ZPluginEditorWindow> MakePresetsWindow(ZPresetManager& manager, ZControl* owner) = 0;
+  // Whether the window is shown: a positive size, visible with all its
+  // parents.
+  virtual bool IsShown(ZPluginEditorWindow& window) = 0;
+  // Shown as its owner's top-level window is (modeless beside a dialog).
+  virtual void Show(ZPluginEditorWindow& window, ZControl* owner) = 0;
+
+  static ZPresetsWindowMaker* Current() { return current_; }
+  static void Install(ZPresetsWindowMaker* maker) { current_ = maker; }
+
+ protected:
+  ZPresetsWindowMaker() = default;
+  ~ZPresetsWindowMaker() = default;
+
+ private:
+  static inline ZPresetsWindowMaker* current_ = nullptr;
+};
 
 class ZPresetManager : public ZPresetManagerInterface {
  public:
@@ -84,6 +113,7 @@ class ZPresetManager : public ZPresetManagerInterface {
   ZPresetOwner* Owner() const { return owner_; }
   // The caption shown without a current preset ("Presets").
   void SetTitle(const ZString& title) { title_ = title; }
+  const ZString& Title() const { return title_; }
   // The owner editor's "Presets" caption button (not owned), and the
   // caption buttons the manager owns (Random and the others).
   void SetCaptionButton(ZCaptionButton* button) { captionButton_ = button; }
@@ -97,11 +127,15 @@ class ZPresetManager : public ZPresetManagerInterface {
   ZCaptionButton* CaptionButton() const { return captionButton_; }
   void SetShowNameOnCaption(bool show) { showNameOnCaption_ = show; }
   bool ShowsNameOnCaption() const { return showNameOnCaption_; }
-  const ZString& Title() const { return title_; }
   // The open presets window, owned; closed after every step and random
   // preset and when the set changes.
   void AdoptPresetsWindow(std::unique_ptr<ZPluginEditorWindow> window);
   ZPluginEditorWindow* PresetsWindow() const { return presetsWindow_.get(); }
+  // The presets window toggled: a shown window is closed and deleted;
+  // otherwise a hidden one is deleted and a new one made and shown through
+  // the installed maker. What building raises leaves no window behind and
+  // goes to the caller.
+  void ShowPresetsWindow(ZControl* owner);
   // Appended to "Probability", the randomizer's weight key.
   void SetProbabilityKeySuffix(const ZString& suffix) { probabilitySuffix_ = suffix; }
 
@@ -123,6 +157,11 @@ class ZPresetManager : public ZPresetManagerInterface {
   // taken. Raises the writer's ZException when the file cannot be written.
   void SaveSet();
   bool RememberFileStamp();
+  // The reader's message when the set file exists but could not be read
+  // (empty otherwise), and the path the damaged file was moved to by the
+  // last save (empty when none was moved).
+  const ZString& SetFileProblem() const { return readProblem_; }
+  const ZString& MovedDamagedFile() const { return movedDamagedFile_; }
 
   // --- the set document's format
   // Every plain preset turned compact (the exchange directory flattened
@@ -199,6 +238,10 @@ class ZPresetManager : public ZPresetManagerInterface {
   ZDateTime fileTime_;
   int64_t fileSize_ = 0;
   std::unique_ptr<ZPluginEditorWindow> presetsWindow_;
+  // The unread set file: its reader's message, and where a save moved it.
+  ZString readProblem_;
+  ZString movedDamagedFile_;
+  void MoveDamagedFileAside();
   ZString title_;
   ZString probabilitySuffix_;
 };

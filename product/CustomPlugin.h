@@ -68,9 +68,32 @@
 #include <memory>
 
 #include "gui/ZEditorViews.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "presets/ZDataDocument.h"
 #include "product/ZKITPlugin.h"
 #include "product/ZProductGraph.h"
+
+class ZControl;
+
+// Makes the preset folder window, whose class is the editor's: the editor
+// library installs it (product does not link the editor).
+class ZPresetFolderWindowMaker {
+ public:
+  // A new window over the control for the preset ID; raises what building
+  // raises.
+  virtual std::unique_ptr<ZPluginEditorWindow> MakePresetFolderWindow(ZControl* control, CustomPlugin& plugin,
+                                                                      const ZString& id) = 0;
+
+  static ZPresetFolderWindowMaker* Current() { return current_; }
+  static void Install(ZPresetFolderWindowMaker* maker) { current_ = maker; }
+
+ protected:
+  ZPresetFolderWindowMaker() = default;
+  ~ZPresetFolderWindowMaker() = default;
+
+ private:
+  static inline ZPresetFolderWindowMaker* current_ = nullptr;
+};
 
 class CustomPlugin : public ZKIT1Plugin {
  public:
@@ -101,6 +124,15 @@ class CustomPlugin : public ZKIT1Plugin {
   static void FillColourNode(const ZDataNode& descriptor, ZDataNode& node);
 
   ZString& GetCurrentPresetName(const ZString& id);
+  // The active slot's current folder of a preset ID, writable; the same
+  // errors.
+  ZString& GetCurrentPresetFolder(const ZString& id);
+  // The preset folder window: a shown one (a positive size, visible with
+  // its parents) is closed and deleted; otherwise a stale one goes and a
+  // new one is made over the control and shown. A ZException on the way is
+  // shown in the error box over the control.
+  void TogglePresetFolderWindow(ZControl* control, const ZString& id);
+  ZPluginEditorWindow* PresetFolderWindow() const { return presetFolderWindow_.get(); }
   std::vector<int32_t> PresetMacros(int32_t idIndex) const;
   void ApplyOversampling(bool reportLatency);
   void RandomizePresetMacros(const ZString& id, bool small);
@@ -125,4 +157,5 @@ class CustomPlugin : public ZKIT1Plugin {
   std::unique_ptr<ZDataDocument> document_;
   // The descriptor's analyzer and tuner slots (EditorViews points here).
   std::unique_ptr<ZEditorViews> views_;
+  std::unique_ptr<ZPluginEditorWindow> presetFolderWindow_;
 };

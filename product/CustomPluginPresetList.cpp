@@ -3,16 +3,52 @@
 #include <algorithm>
 
 #include "core/ZException.h"
+#include "gui/ZMessageBox.h"
+#include "gui/controls/ZControl.h"
 #include "params/multi/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductState.h"
 
-ZString& CustomPlugin::GetCurrentPresetName(const ZString& id) {
-  ZDataDocument& document = *document_;
+namespace {
+
+// The active slot's entry of a preset ID in one of the slots' per-ID
+// arrays (names or folders); a missing entry is the preset system's fault.
+ZString& ActiveSlotEntry(ZDataDocument& document, const ZString& id, std::vector<ZString>& a,
+                         std::vector<ZString>& b) {
   const auto index = static_cast<size_t>(document.FindPresetID(id));
-  std::vector<ZString>& names = document.ActiveSlot == 0 ? document.NamesA : document.NamesB;
-  if (index >= names.size()) throw ZException(ZString("Internal preset system failure."));
-  return names[index];
+  std::vector<ZString>& entries = document.ActiveSlot == 0 ? a : b;
+  if (index >= entries.size()) throw ZException(ZString("Internal preset system failure."));
+  return entries[index];
+}
+
+}  // namespace
+
+ZString& CustomPlugin::GetCurrentPresetName(const ZString& id) {
+  return ActiveSlotEntry(*document_, id, document_->NamesA, document_->NamesB);
+}
+
+ZString& CustomPlugin::GetCurrentPresetFolder(const ZString& id) {
+  return ActiveSlotEntry(*document_, id, document_->FoldersA, document_->FoldersB);
+}
+
+void CustomPlugin::TogglePresetFolderWindow(ZControl* control, const ZString& id) {
+  try {
+    if (presetFolderWindow_) {
+      auto* open = dynamic_cast<ZControl*>(presetFolderWindow_.get());
+      const bool shown = open != nullptr && open->Width() > 0 && open->Height() > 0 && open->IsVisibleWithParents() &&
+                         open->IsPlatformWindowVisible();
+      presetFolderWindow_->OnCloseWindow();
+      presetFolderWindow_.reset();
+      if (shown) return;
+    }
+    ZPresetFolderWindowMaker* maker = ZPresetFolderWindowMaker::Current();
+    if (maker == nullptr) return;
+    std::unique_ptr<ZPluginEditorWindow> window = maker->MakePresetFolderWindow(control, *this, id);
+    if (auto* made = dynamic_cast<ZControl*>(window.get())) made->ShowWindow();
+    presetFolderWindow_ = std::move(window);
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(control, e.Message());
+  }
 }
 
 std::vector<int32_t> CustomPlugin::PresetMacros(int32_t idIndex) const {

@@ -103,15 +103,15 @@ void ZDataNodeList::SwapAdjacent(ZDataNode* a, ZDataNode* b) {
   a->next_ = after;
 }
 
-void ZDataNodeList::SortByAttribute(const ZString& attributeName) {
+template <typename Compare>
+void ZDataNodeList::ExchangeSort(Compare compare) {
   if (count_ < 2) return;
-  const ZHashedName key(attributeName);
   for (;;) {
     bool swapped = false;
     // Forward: each child against its predecessor.
     for (ZDataNode* node = first_->next_; node;) {
       ZDataNode* next = node->next_;
-      if (CompareTexts(key, *node->previous_, *node) > 0) {
+      if (compare(*node->previous_, *node) > 0) {
         SwapAdjacent(node->previous_, node);
         swapped = true;
       }
@@ -122,7 +122,7 @@ void ZDataNodeList::SortByAttribute(const ZString& attributeName) {
     // Backward: each child against its successor.
     for (ZDataNode* node = last_->previous_; node;) {
       ZDataNode* previous = node->previous_;
-      if (CompareTexts(key, *node, *node->next_) > 0) {
+      if (compare(*node, *node->next_) > 0) {
         SwapAdjacent(node, node->next_);
         swapped = true;
       }
@@ -130,4 +130,45 @@ void ZDataNodeList::SortByAttribute(const ZString& attributeName) {
     }
     if (!swapped) return;
   }
+}
+
+void ZDataNodeList::SortByAttribute(const ZString& attributeName) {
+  const ZHashedName key(attributeName);
+  ExchangeSort([&key](const ZDataNode& a, const ZDataNode& b) { return CompareTexts(key, a, b); });
+}
+
+void ZDataNodeList::SortByName() {
+  ExchangeSort([](const ZDataNode& a, const ZDataNode& b) { return ZCompareNamesNoCase(a.Name(), b.Name()); });
+}
+
+void ZDataNodeList::MoveItem(int32_t from, int32_t to) {
+  if (count_ < 2 || from == to) return;
+  ZDataNode* node = At(from);
+  if (node == nullptr) return;
+  // Out and in again by the links alone: the node keeps its parent.
+  if (node->previous_) {
+    node->previous_->next_ = node->next_;
+  } else {
+    first_ = node->next_;
+  }
+  if (node->next_) {
+    node->next_->previous_ = node->previous_;
+  } else {
+    last_ = node->previous_;
+  }
+  --count_;
+  ZDataNode* before = to < 0 ? first_ : (to < count_ ? At(to) : nullptr);
+  if (before == nullptr) {
+    node->previous_ = last_;
+    node->next_ = nullptr;
+    if (last_) last_->next_ = node; else first_ = node;
+    last_ = node;
+  } else {
+    node->next_ = before;
+    node->previous_ = before->previous_;
+    if (before->previous_) before->previous_->next_ = node; else first_ = node;
+    before->previous_ = node;
+  }
+  ++count_;
+  if (node->parent_) node->parent_->ForgetSubItem(node);
 }

@@ -255,6 +255,15 @@ class ZDataNodeList {
   void SortByAttribute(const ZString& attributeName);
   // The comparison the sort uses: negative, zero or positive.
   static int32_t CompareByAttribute(const ZString& attributeName, const ZDataNode& a, const ZDataNode& b);
+  // Stable ascending order of the node names, case- and accent-insensitive
+  // (the presets window brings a folder's "Directory" sub-items before its
+  // "preset" ones, each group in its order).
+  void SortByName();
+  // The node at position from moved: to the front when to < 0, before the
+  // node now at position to when to < count - 1, else to the end. Nothing
+  // with fewer than two nodes or from == to; a from outside the list moves
+  // nothing. The count stays.
+  void MoveItem(int32_t from, int32_t to);
 
   ZDataNode* First() const { return first_; }
   ZDataNode* Last() const { return last_; }
@@ -271,6 +280,9 @@ class ZDataNodeList {
   void Append(ZDataNode* node);
   // Exchanges two adjacent nodes, a directly before b.
   void SwapAdjacent(ZDataNode* a, ZDataNode* b);
+  // The cocktail-shaker exchange sort with a comparison of two nodes.
+  template <typename Compare>
+  void ExchangeSort(Compare compare);
 
   ZDataNode* first_ = nullptr;
   ZDataNode* last_ = nullptr;
@@ -462,6 +474,8 @@ class ZDataNode {
   int32_t CountMatchingSubItemsRecursive(const ZString& name, const ZString& firstAttribute,
                                          const ZString& secondAttribute, const ZSearchQuery& query) const;
   void SortSubItemsByAttribute(const ZString& attributeName) { subItems_.SortByAttribute(attributeName); }
+  void SortSubItemsByName() { subItems_.SortByName(); }
+  void MoveSubItem(int32_t from, int32_t to) { subItems_.MoveItem(from, to); }
 
   // --- the ZBX binary form
   // The tree to the stream, as one zlib stream (level 9) when compress; XML

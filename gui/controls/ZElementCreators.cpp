@@ -20,6 +20,7 @@
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
 #include "gui/standard/ZValueControlCreators.h"
+#include "gui/widgets/ZColorCreators.h"
 #include "gui/widgets/ZWidgetCreators.h"
 #include "settings/ZSettingsNode.h"
 
@@ -164,8 +165,8 @@ constexpr ControlEntry kControls[] = {
     {"switcher", &range_creators::Switcher},
     {"selector", &widget_creators::Selector},
     {"directorytree", &Pending},
-    {"coloreditor", &Pending},
-    {"colorselectbutton", &Pending},
+    {"coloreditor", &color_creators::ColorEditor},
+    {"colorselectbutton", &color_creators::ColorSelectButton},
     {"filelistbox", &CreateFileListBox},
     {"fileselector", &Pending},
     {"grapheditor", &graph_creators::GraphEditor},

@@ -2,6 +2,7 @@
 
 #include "core/ZException.h"
 #include "graphics/ZControlDrawer.h"
+#include "gui/editor/ZPresetFolderWindow.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductDescriptor.h"
 #include "settings/ZSettingsNode.h"
@@ -13,10 +14,27 @@ constexpr uint8_t kAlt = 0x20;
 // One line, centred both ways.
 constexpr uint8_t kCentredLine = 25;
 
+// The plug-in makes its preset folder window through the editor, which
+// installs this maker as its preset fields are made.
+class FolderWindowMaker final : public ZPresetFolderWindowMaker {
+ public:
+  std::unique_ptr<ZPluginEditorWindow> MakePresetFolderWindow(ZControl* control, CustomPlugin& plugin,
+                                                              const ZString& id) override {
+    return std::make_unique<ZPresetFolderWindow>(control, plugin, id);
+  }
+};
+
+FolderWindowMaker& FolderWindows() {
+  static FolderWindowMaker maker;
+  return maker;
+}
+
 }  // namespace preset_name_control
 
 ZPresetNameControl::ZPresetNameControl(ZControl* parent, const ZString& name, CustomPlugin& plugin)
-    : ZButtonTemplate(parent, name, nullptr), plugin_(&plugin) {}
+    : ZButtonTemplate(parent, name, nullptr), plugin_(&plugin) {
+  ZPresetFolderWindowMaker::Install(&preset_name_control::FolderWindows());
+}
 
 void ZPresetNameControl::ReadTemplate(ZDataNode& element, ZImageRegistry* registry) {
   ZButtonTemplate::ReadTemplate(element, registry);
@@ -55,7 +73,9 @@ void ZPresetNameControl::PaintContent(ZControlDrawer& drawer) {
 void ZPresetNameControl::OnClick(ZPoint point) {
   ZButtonTemplate::OnClick(point);
   const uint8_t modifiers = ZControl::GetKeyModifiers();
-  if (!PresetID.IsEmpty() && (modifiers & preset_name_control::kAlt) != 0)
+  if (!PresetID.IsEmpty() && (modifiers & preset_name_control::kAlt) != 0) {
     plugin_->RandomizePresetMacros(PresetID, (modifiers & preset_name_control::kCtrl) != 0);
-  // The plain click's preset folder window comes with the preset lists.
+    return;
+  }
+  plugin_->TogglePresetFolderWindow(this, PresetID);
 }

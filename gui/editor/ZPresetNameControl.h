@@ -6,8 +6,9 @@
 //                 the descriptor's "presetfoldersshow" and an empty ID),
 //                 in the template's font and colour, one line centred
 //   a click       Alt with a preset ID: that ID's macros randomized (Ctrl:
-//                 small steps). A plain click opens the preset folder
-//                 window once the plug-in has one; until then nothing
+//                 small steps). Any other click opens the plug-in's preset
+//                 folder window of the ID, or closes the one that is open
+//                 (CustomPlugin::TogglePresetFolderWindow)
 //
 // User-interface thread.
 #pragma once

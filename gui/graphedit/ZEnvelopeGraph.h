@@ -38,11 +38,25 @@
 #include "dsp/envelope/ZEnvelopeCurve.h"
 #include "gui/ZGraph.h"
 
+class ZControl;
+class ZControlContentRef;
+class ZDrawer;
 class ZGraphAxis;
 class ZGraphEditor;
 
 // How the envelope menu and the envelope presets reach a graph's envelope
-// without knowing the graph.
+// without knowing the graph (the envelope access of the preset helpers).
+//
+//   MakePresetPreview(node, content, control)
+//                 the entry's content gets a 48 x 48 picture (scaled by the
+//                 control's style) of the preset's curve: style colour 4 at
+//                 alpha 0, framed at alpha (A + 1) / 8, the curve drawn in
+//                 overlay mode over the current envelope's ranges unless the
+//                 preset has its own. Under a shared hold of the lock
+//   SavePreset(node)   the envelope's store, then "minx", "maxx", "miny" and
+//                 "maxy" always (an existing key keeps its letter case)
+//   LoadPreset(node)   the envelope's store under an exclusive hold, then
+//                 one NotifyEnvelopeChanged
 class ZEnvelopeProvider {
  public:
   virtual ZEnvelope* GetEnvelope() = 0;
@@ -53,10 +67,21 @@ class ZEnvelopeProvider {
   // Bit 0 is cleared by SetEnvelope and by AddPoint; the presets read it.
   uint8_t ProviderFlags = 0;
 
+  void MakePresetPreview(const ZDataNode& node, ZControlContentRef& content, const ZControl* control);
+  void SavePreset(ZDataNode& node);
+  void LoadPreset(ZDataNode& node);
+
  protected:
   ZEnvelopeProvider() = default;
   ~ZEnvelopeProvider() = default;
 };
+
+// The curve of an envelope across the drawer's whole bitmap: n = W - 2
+// values over MinX..MaxX, drawn from x 1 to W - 2 with MaxY at row 0 and
+// MinY at row H - 2, one pixel wide in the colour and mode. Nothing below
+// 3 x 3 pixels. Compiles a curve of its own (the envelope's lock, when it
+// has one, is taken by the compile).
+void PlotEnvelope(const ZEnvelope& envelope, ZDrawer& drawer, int32_t mode, ZColor color);
 
 class ZEnvelopeGraph : public ZGraph {
  public:
@@ -111,6 +136,22 @@ class ZEnvelopeGraph : public ZGraph {
   bool SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;
   bool NeedsPresetContentForCaption() const { return true; }
+  // The graph's help (only while flag 0x01 is set) and the menu's page of
+  // the manual.
+  void ExportHelpInfo(ZDataNode& help) override;
+  void WriteManual(ZGraphView& view, ZManualWriter& writer) override;
+  // The selected points, or all of them when none is.
+  void CollectAffectedPoints(std::vector<ZEnvelopePoint*>& points);
+
+  // --- presets (ZEnvelopeGraphPresets.cpp): the caption is the preset's
+  // name with a preview of its curve, made from its settings.
+  bool PresetCaptionNeedsSettings() const override { return true; }
+  bool GetPresetCaption(const ZDataNode& node, ZControlContentRef& content, ZPluginEditorWindow* window) override;
+  bool SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override;
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override;
+  // The control whose style the previews take (the graph's editor view).
+  const ZControl* PreviewControl = nullptr;
 
   // --- geometry
   void UpdateTransform(const ZGraphView& view);
@@ -146,6 +187,8 @@ class ZEnvelopeGraph : public ZGraph {
   void NotifyPointChanged(int32_t index);
   void NotifyEdit(PointerState& state);
   const PointerState& Pointer(int32_t n) const { return pointers_[n]; }
+  // No point hovered or dragged by the pointer, as when the mouse left.
+  void ResetPointer(int32_t n) { pointers_[n] = PointerState{}; }
 
   // Style metric n of the view's style; the hit radii and painting sizes.
   static int32_t Metric(ZGraphView& view, int32_t n);

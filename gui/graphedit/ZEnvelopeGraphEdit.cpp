@@ -8,7 +8,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
-#include "gui/graphedit/ZEnvelopeGraphMenu.h"
+#include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/graphedit/ZGraphEditor.h"
 
 namespace {
@@ -391,8 +391,15 @@ void ZEnvelopeGraph::ShowMenu(ZGraphView& view, ZPoint p, bool touch) {
       selectedOrAll();
     }
   }
-  // No lock is held while a menu runs.
-  ZEnvelopeGraphMenu menu(nullptr, *editor, *this, p, std::move(targets), !onPoint);
+  std::vector<ZEnvelopePoint*> points;
+  {
+    ZLockGuard hold(EnvelopeLock(), true, 0);
+    for (const int32_t i : targets)
+      if (i >= 0 && i < envelope_->Count()) points.push_back(&envelope_->Point(i));
+  }
+  // No lock is held while a menu runs; the menu is built only then, so
+  // that it reads the points of this moment.
+  ZEnvelopeGraphMenu menu(*editor, *this, p, points, !onPoint);
   menu.ExecuteMenu();
 }
 

@@ -68,6 +68,11 @@ class ZButton : public ZButtonBase {
     if (receiver != nullptr && listener != nullptr) ClickEvent.AddListener(receiver, listener);
   }
   ~ZButton() override;
+  // A button under the parent showing a bold title above a description,
+  // left-aligned ("<p><b>title</b><p>description" as formatted text; made
+  // in gui/envelope/ZEnvelopeGraphMenu.cpp).
+  static ZButton* CreateDescribed(ZControl* parent, const ZString& name, const ZString& title,
+                                  const ZString& description);
 
   // A standard dialog button by type: 0 "Ok" (modal value 1), 1 "Cancel"
   // (2), 2 "Close" (2), 3 "Yes" (3), 4 "No" (4), 5 "Process" with its icon

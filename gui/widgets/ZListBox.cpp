@@ -8,6 +8,8 @@
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZScrollBar.h"
 #include "gui/files/ZFileListBoxItem.h"
+// The presets window's rows (their caption readers found by argument lookup).
+#include "gui/presets/ZPresetListItem.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 
@@ -932,3 +934,4 @@ template class ZListBox<ZListItem>;
 template class ZListBox<ZTextListItem>;
 template class ZListBox<ZMenuItem>;
 template class ZListBox<ZFileListBoxItem>;
+template class ZListBox<ZPresetListItem>;

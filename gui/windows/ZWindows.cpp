@@ -7,10 +7,13 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlContentStml.h"
+#include "gui/presets/ZPresetsWindowMaker.h"
+#include "gui/styles/ZStyleSettingsPresets.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "platform/ZDenormals.h"
+#include "presets/ZStyleSchemeSource.h"
 #include "system/ZFrameworkGlobals.h"
 #include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
@@ -27,6 +30,10 @@ ZWindows::ZWindows() {
   ZSettingsClipboard::Install(&kSystemSettingsClipboard);
   // Contents made from now on parse their mark-up into documents.
   ZInstallContentStmlParser();
+  // Preset managers open their presets windows through the GUI.
+  ZPresetsWindowMaker::Install(&ZGuiPresetsWindowMaker::Instance());
+  // A style's "ColorScheme" reads the colour presets of its style.
+  ZStyleSettingsPresets::InstallSchemeReader();
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();
@@ -37,6 +44,8 @@ ZWindows::ZWindows() {
 
 ZWindows::~ZWindows() {
   ZSettingsClipboard::Install(nullptr);
+  if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
+  ZStyleSchemeSource::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;

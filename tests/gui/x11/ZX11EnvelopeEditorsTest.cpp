@@ -1,0 +1,260 @@
+// The envelope editor window and the envelope menu in real windows: what
+// a user sees of both, a preset's preview in the style's colours, and a
+// real right click on the graph that opens the menu at the mouse, where a
+// click on "Clear points" clears the free points.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <memory>
+
+#include "graphics/ZBitmap.h"
+#include "gui/controls/ZControl.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
+#include "gui/envelope/ZEnvelopeGraphMenu.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "gui/standard/ZButton.h"
+#include "gui/controls/ZSideLayout.h"
+#include "gui/widgets/ZListBox.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZX11WindowSystem.h"
+#include "settings/ZSettingsNode.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11TestInput.h"
+
+namespace x11_envelope_editors_test {
+
+void AttachCaptionPanels(ZTexturedStyle& style, ZControl& control) {
+  const std::vector<ZControl*> children = control.Children();
+  if (control.CaptionKind != 0) style.AttachCaptionPanel(&control);
+  for (ZControl* child : children) AttachCaptionPanels(style, *child);
+}
+
+class EnvelopeEditors : public testsupport::X11StyledGui {
+ protected:
+  void SetUp() override {
+    X11StyledGui::SetUp();
+    if (HasFatalFailure()) return;
+    ZGuiSettings::OpenGLMode = 0;
+    client_ = XOpenDisplay(nullptr);
+    ASSERT_NE(client_, nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(client_, &event, &error, &major, &minor));
+    testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+    const struct {
+      double x, y, c;
+      int32_t type;
+      uint8_t flags;
+    } rows[] = {{0.0, 0.1, 0.0, 1, ZEnvelopePoint::kFixedXY},
+                {0.3, 0.8, 0.4, 1, 0},
+                {0.55, 0.35, 0.0, 6, ZEnvelopePoint::kLocked},
+                {0.8, 0.6, -0.5, 1, ZEnvelopePoint::kFixedY},
+                {1.0, 0.2, 0.0, 1, ZEnvelopePoint::kFixedX}};
+    for (const auto& r : rows) {
+      ZEnvelopePoint p(r.x, r.y, r.c);
+      p.Type = r.type;
+      p.Flags |= r.flags;
+      envelope_.AddPoint(p);
+    }
+    envelope_.Changed();
+  }
+  void TearDown() override {
+    if (window_ && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
+    window_.reset();
+    ZGlobalPendingEvents().ExecuteAll();
+    if (client_ != nullptr) {
+      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
+      XSync(client_, False);
+      XCloseDisplay(client_);
+    }
+    X11StyledGui::TearDown();
+  }
+  void Drain() {
+    testsupport::DrainX11(client_, *system_);
+    ZGlobalPendingEvents().ExecuteAll();
+    testsupport::DrainX11(client_, *system_);
+  }
+  void Prepare(ZControl& w) {
+    w.SetStyle(&style_);
+    w.AutoSaveState = false;
+    w.CentreOnScreen = false;
+    AttachCaptionPanels(style_, w);
+  }
+  void Shot(ZControl& w, const char* golden) {
+    Drain();
+    ZBitmap shot;
+    system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
+    ASSERT_TRUE(system_->GetScreenshot(w, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden);
+  }
+  ZControl* Owner() { return scope_->Module().OwnerWindow(); }
+  // The editor window of the test's envelope, shown at (80, 60).
+  ZEnvelopeEditorWindow* OpenEditorWindow() {
+    auto* w = new ZEnvelopeEditorWindow(*Owner(), ZString("EnvelopeEditor"), ZString("Envelope"), envelope_);
+    window_.reset(w);
+    Prepare(*w);
+    w->MoveWindowTo(ZPoint{80, 60});
+    w->ShowNonModal();
+    Drain();
+    return w;
+  }
+
+  Display* client_ = nullptr;
+  ZEnvelope envelope_;
+  std::unique_ptr<ZControl> window_;
+};
+
+TEST_F(EnvelopeEditors, TheEditorWindowShowsItsGraphButtonsAndPresetsBar) {
+  ZEnvelopeEditorWindow* w = OpenEditorWindow();
+  EXPECT_GE(w->View()->Width(), 400);
+  Shot(*w, "editor-envelope-window.png");
+}
+
+TEST_F(EnvelopeEditors, TheMenuOfOnePointShowsItsOptionsAndPanels) {
+  auto* host = new ZEnvelopeEditorWindow(*Owner(), ZString("EnvelopeEditor"), ZString("Envelope"), envelope_);
+  window_.reset(host);
+  Prepare(*host);
+  std::vector<ZEnvelopePoint*> one{&envelope_.Point(1)};
+  ZEnvelopeGraphMenu menu(*host->View(), host->Graph(), ZPoint{0, 0}, one, true);
+  EXPECT_EQ(zplatform::ToUtf8(menu.Caption), "Point properties");
+  Prepare(menu);
+  menu.MoveWindowTo(ZPoint{40, 40});
+  menu.ShowNonModal();
+  Drain();
+  Shot(menu, "editor-envelope-menu.png");
+  system_->DestroyWindow(menu);
+}
+
+// A preset's entry in a list as the presets window lists it: its name and
+// the preview in the list's colours.
+TEST_F(EnvelopeEditors, APresetPreviewShowsInAListInTheStylesColours) {
+  auto* w = new ZControl(Owner(), ZString("PresetList"));
+  window_.reset(w);
+  Prepare(*w);
+  auto* list = new ZContentListBox(w, ZString("List"));
+  (new ZSideLayout(*w, ZSideLayout::kTop))->AddControl(*list);
+  ZEnvelopeGraph graph;
+  graph.SetEnvelope(&envelope_, false);
+  ZDataNode preset(ZString("preset"));
+  preset.SetAttribute(ZHashedName("name"), ZVariant(ZString("Two hills")));
+  graph.SavePreset(preset, 0, nullptr, true, ZString());
+  ZControlContentRef content;
+  ASSERT_TRUE(graph.GetPresetCaption(preset, content, nullptr));
+  graph.PreviewControl = list;
+  ASSERT_TRUE(graph.GetPresetCaption(preset, content, nullptr));
+  ASSERT_EQ(content->iconKind, 0);
+  const auto* preview = reinterpret_cast<const ZBitmap*>(content->icon);
+  EXPECT_EQ(preview->Width(), 48);
+  EXPECT_EQ(zplatform::ToUtf8(content.GetText()), "Two hills");
+  list->AddItem(std::make_unique<ZListItem>(content));
+  w->CreateWindow(nullptr, ZString("Presets"), 0, ZPoint{80, 60}, ZSize{220, 90}, false);
+  w->SetCaptionType(0);
+  w->ShowWindow();
+  Drain();
+  Shot(*w, "editor-envelope-preview.png");
+}
+
+// A real right click beside the curve opens the menu of all points at the
+// mouse; a real click on "Clear points" keeps the points fixed in X or Y.
+TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheFixedOnes) {
+  ZEnvelopeEditorWindow* w = OpenEditorWindow();
+  struct Count : ZEventReceiver {
+    void On(ZEnvelopeChangedPayload*) { ++n; }
+    int32_t n = 0;
+  } changes;
+  envelope_.ChangedEvent.AddListener(&changes, &Count::On);
+  ZGraphEditor& view = *w->View();
+  const ZRect at = system_->GetWindowRect(*w);
+  // Near the top at the middle: no point, handle or segment under it.
+  const ZPoint click{at.left + view.PositionInWindow.x + (view.plot.left + view.plot.right) / 2,
+                     at.top + view.PositionInWindow.y + view.plot.top + 8};
+  testsupport::MoveMouseX11(client_, *system_, click.x, click.y);
+  // Where the menu's "Clear points" will be: the same menu opened at the
+  // same place beforehand.
+  ZPoint clear{0, 0};
+  {
+    std::vector<ZEnvelopePoint*> all;
+    for (int32_t i = 0; i < envelope_.Count(); ++i) all.push_back(&envelope_.Point(i));
+    ZEnvelopeGraphMenu twin(view, w->Graph(), ZPoint{0, 0}, all, true);
+    twin.ApplyStyle();
+    twin.MoveWindowTo(click);
+    twin.ShowNonModal();
+    Drain();
+    const ZRect menuAt = system_->GetWindowRect(twin);
+    EXPECT_LE(std::abs(menuAt.left - click.x), 2) << "opened at the mouse";
+    EXPECT_LE(std::abs(menuAt.top - click.y), 2);
+    ZControl* button = nullptr;
+    for (ZControl* c : twin.Children())
+      if (auto* b = dynamic_cast<ZButton*>(c); b != nullptr && b->ModalValue == ZEnvelopeGraphMenu::kClearResult)
+        button = b;
+    ASSERT_NE(button, nullptr);
+    clear = ZPoint{menuAt.left + button->PositionInWindow.x + button->Width() / 2,
+                   menuAt.top + button->PositionInWindow.y + button->Height() / 2};
+    system_->DestroyWindow(twin);
+    Drain();
+  }
+  // The menu runs its own loop inside the click's handler: a second client
+  // waits for its window to be mapped, then clicks where the twin had the
+  // button (relative to the menu's window), with an Escape as the last
+  // resort.
+  Window before = 0;
+  {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(client_, DefaultRootWindow(client_), &root, &parent, &children, &n);
+    if (n > 0) before = children[n - 1];
+    if (children != nullptr) XFree(children);
+  }
+  const ZPoint offset{clear.x - click.x, clear.y - click.y};
+  std::thread clicker([before, offset] {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool clicked = false;
+    while (!clicked && std::chrono::steady_clock::now() < deadline) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned int n = 0;
+      XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
+      for (unsigned int i = n; i-- > 0 && !clicked;) {
+        if (children[i] == before) break;
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          XTestFakeMotionEvent(d, 0, a.x + offset.x, a.y + offset.y, CurrentTime);
+          XTestFakeButtonEvent(d, 1, True, 50);
+          XTestFakeButtonEvent(d, 1, False, 20);
+          XSync(d, False);
+          clicked = true;
+        }
+      }
+      if (children != nullptr) XFree(children);
+      if (!clicked) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+    XTestFakeKeyEvent(d, escape, True, CurrentTime);
+    XTestFakeKeyEvent(d, escape, False, 20);
+    XSync(d, False);
+    XCloseDisplay(d);
+  });
+  testsupport::MoveMouseX11(client_, *system_, click.x, click.y);
+  XTestFakeButtonEvent(client_, 3, True, CurrentTime);
+  XTestFakeButtonEvent(client_, 3, False, 20);
+  XFlush(client_);
+  Drain();
+  clicker.join();
+  testsupport::DrainX11(client_, *system_);
+  ASSERT_EQ(envelope_.Count(), 3);
+  EXPECT_TRUE(envelope_.Point(0).HasAny(ZEnvelopePoint::kFixedXY));
+  EXPECT_TRUE(envelope_.Point(1).HasAny(ZEnvelopePoint::kFixedY));
+  EXPECT_TRUE(envelope_.Point(2).HasAny(ZEnvelopePoint::kFixedX));
+  EXPECT_EQ(changes.n, 1);
+}
+
+}  // namespace x11_envelope_editors_test

@@ -1,0 +1,265 @@
+// The presets window as a user sees and drives it on a real X server: a
+// real set file with a three-level tree and eight presets, the current one
+// revealed with its information, the picture against its golden; typing
+// "pad" into the search field (real keys) and the picture again; a preset
+// dragged with the real mouse onto its own folder and onto the root, the
+// set file showing each move; files from another client are not taken.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "gui/presets/ZPresetFolderItem.h"
+#include "gui/presets/ZPresetFolderTree.h"
+#include "gui/presets/ZPresetListBox.h"
+#include "gui/presets/ZPresetsWindow.h"
+#include "gui/presets/ZPresetsWindowMaker.h"
+#include "gui/standard/ZEdit.h"
+#include "gui/windows/ZWindows.h"
+#include "presets/ZPresetManager.h"
+#include "presets/ZPresetOwner.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZFile.h"
+#include "system/ZPlatformText.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11TestInput.h"
+
+namespace x11_presets_window_test {
+
+namespace {
+
+constexpr int kParkX = 1270;
+constexpr int kParkY = 1010;
+
+std::string U(const ZString& text) { return zplatform::ToUtf8(text); }
+
+class Owner final : public ZPresetOwner {};
+
+const char* const kSet =
+    "<ZADSRpresets><preset name=\"Init\"/>"
+    "<Directory Name=\"Synth\">"
+    "<Directory Name=\"Pads\"><preset name=\"Warm pad\" info=\"A slow, warm pad for quiet intros.\"/>"
+    "<preset name=\"Glass pad\"/><preset name=\"Soft pad\" Favourite=\"1\"/></Directory>"
+    "<Directory Name=\"Leads\"><preset name=\"Saw lead\"/></Directory></Directory>"
+    "<Directory Name=\"Drums\"><preset name=\"Kick\"/><preset name=\"Snare\"/></Directory>"
+    "<Directory Name=\"Bass\"><preset name=\"Deep bass\"/></Directory>"
+    "</ZADSRpresets>";
+
+class PresetsWindowX11 : public testsupport::X11StyledGui {
+ protected:
+  void SetUp() override {
+    client_ = XOpenDisplay(nullptr);
+    ASSERT_NE(client_, nullptr);
+    X11StyledGui::SetUp();
+    manager_ = std::make_unique<ZPresetManager>();
+    manager_->SetType(&owner_, ZString("ZADSR"), nullptr, ZString());
+    ZFile::CreatePath(ZFile::ExtractFolder(manager_->GetSetFilePath()));
+    std::ofstream(U(manager_->GetSetFilePath()), std::ios::binary) << kSet;
+    manager_->ReloadSet();
+    manager_->CurrentPreset().Path = ZString("Synth~Pads~Warm pad");
+    window_ = std::make_unique<ZPresetsWindow>(*manager_, scope_->Module().OwnerWindow());
+    window_->SetStyle(&style_);
+    window_->AutoSaveState = false;
+    window_->CentreOnScreen = false;
+    window_->WindowPosition = ZPoint{40, 40};
+    // The information unfolded, as a user opens it to read it.
+    window_->InfoField()->SetCollapsed(false);
+    window_->SetSize(640, 520);
+    ZGuiPresetsWindowMaker::Instance().Show(*window_, scope_->Module().OwnerWindow());
+    Settle();
+  }
+  void TearDown() override {
+    if (client_ != nullptr) {
+      XTestFakeMotionEvent(client_, 0, kParkX, kParkY, CurrentTime);
+      XSync(client_, False);
+    }
+    window_.reset();
+    manager_.reset();
+    X11StyledGui::TearDown();
+    if (client_ != nullptr) XCloseDisplay(client_);
+  }
+  void Drain() { testsupport::DrainX11(client_, *system_); }
+  // The GUI's ticks, run here: the deferred selection and text events.
+  void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      Drain();
+      ZGlobalPendingEvents().ExecuteAll();
+    }
+    Drain();
+  }
+  void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
+  ZPoint ScreenOf(const ZControl& control, ZPoint inControl) {
+    const ZRect at = system_->GetWindowRect(*window_);
+    return ZPoint{at.left + control.PositionInWindow.x + inControl.x, at.top + control.PositionInWindow.y + inControl.y};
+  }
+  ZPoint ListRow(int32_t index) {
+    const ZRect r = window_->List()->GetItemRect(index);
+    return ScreenOf(*window_->List(), ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  }
+  ZPoint TreeRow(const ZTreeNode* node) {
+    ZRect r;
+    EXPECT_GE(window_->Tree()->GetNodeRow(node, &r), 0);
+    return ScreenOf(*window_->Tree(), ZPoint{r.left + 40, (r.top + r.bottom) / 2});
+  }
+  void Drag(ZPoint from, ZPoint to) {
+    MoveTo(from.x, from.y);
+    XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+    Drain();
+    // The drag begins with a move over the pressed row, as a hand's does.
+    MoveTo(from.x + 2, from.y);
+    EXPECT_EQ(ZWindows::Instance()->DragSource, window_->List()) << "the row is dragged out";
+    for (int step = 1; step <= 8; ++step)
+      MoveTo(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8);
+    XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+    Drain();
+    MoveTo(kParkX, kParkY);
+    Settle();
+  }
+  ZBitmap Shot() {
+    MoveTo(kParkX, kParkY);
+    Settle();
+    if (window_->SearchField()->CaretShown()) window_->SearchField()->OnBlinkTimer();
+    ZBitmap shot;
+    system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
+    EXPECT_TRUE(system_->GetScreenshot(*window_, shot));
+    return shot;
+  }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < window_->List()->Count(); ++i)
+      names.push_back(U(window_->List()->ItemAt(i)->Caption.GetText()));
+    return names;
+  }
+  // The presets' names of a folder of the set file on disk ("" the root).
+  std::vector<std::string> InFile(const char* folder) {
+    ZDataNode root;
+    root.LoadFromFile(manager_->GetSetFilePath());
+    const ZDataNode* node = &root;
+    if (*folder != '\0') {
+      ZDataNodeIterator walk;
+      walk.Start(root);
+      while (walk.Next())
+        if (walk.Current()->GetAttributeText(ZHashedName("Name"), ZString()) == zplatform::FromUtf8(folder))
+          node = walk.Current();
+    }
+    std::vector<std::string> names;
+    ZSubItemIterator presets;
+    presets.Start(*node, ZString("preset"));
+    while (presets.Next()) names.push_back(U(presets.Current()->GetAttributeText(ZHashedName("name"), ZString())));
+    return names;
+  }
+  ZTreeNode* Folder(const char* name) {
+    ZDataNodeIterator walk;
+    walk.Start(manager_->Document());
+    while (walk.Next())
+      if (walk.Current()->GetAttributeText(ZHashedName("Name"), ZString()) == zplatform::FromUtf8(name))
+        return ZPresetFolderItem::FindByElement(window_->Tree()->Root, walk.Current());
+    return nullptr;
+  }
+
+  Display* client_ = nullptr;
+  Owner owner_;
+  std::unique_ptr<ZPresetManager> manager_;
+  std::unique_ptr<ZPresetsWindow> window_;
+};
+
+TEST_F(PresetsWindowX11, TheCurrentPresetIsShownWithItsFolderAndInformation) {
+  EXPECT_EQ(window_->CurrentFolder(), Folder("Pads"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Warm pad", "Glass pad", "Soft pad"}));
+  EXPECT_EQ(window_->List()->Current, 0);
+  EXPECT_EQ(U(window_->InfoField()->Text()), "A slow, warm pad for quiet intros.");
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "presets-window.png", 2);
+}
+
+TEST_F(PresetsWindowX11, TypingASearchListsTheMatchesBelowTheFolderAndCountsThem) {
+  window_->Tree()->SetCurrentNode(window_->Tree()->Root, true);
+  Settle();
+  window_->SearchField()->SetFocus();
+  for (const KeySym key : {XK_p, XK_a, XK_d}) {
+    XTestFakeKeyEvent(client_, XKeysymToKeycode(client_, key), True, CurrentTime);
+    XTestFakeKeyEvent(client_, XKeysymToKeycode(client_, key), False, CurrentTime);
+    Drain();
+  }
+  Settle();
+  EXPECT_EQ(U(window_->SearchField()->Text()), "pad");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Warm pad", "Glass pad", "Soft pad"}));
+  const ZPresetFolderItem* root = ZPresetFolderItem::Of(window_->Tree()->Root);
+  EXPECT_NE(U(root->Content.GetText()).find("(3 of 8)"), std::string::npos) << U(root->Content.GetText());
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "presets-window-search.png", 2);
+}
+
+TEST_F(PresetsWindowX11, APresetDraggedOntoAFolderMovesThereAndTheFileShowsIt) {
+  // Onto its own folder: last.
+  Drag(ListRow(0), TreeRow(Folder("Pads")));
+  EXPECT_EQ(InFile("Pads"), (std::vector<std::string>{"Glass pad", "Soft pad", "Warm pad"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Glass pad", "Soft pad", "Warm pad"}));
+  EXPECT_EQ(window_->Tree()->CurrentNode, Folder("Pads")) << "the drag leaves the current folder selected";
+  // Onto the root: after every root entry.
+  Drag(ListRow(0), TreeRow(window_->Tree()->Root));
+  EXPECT_EQ(InFile("Pads"), (std::vector<std::string>{"Soft pad", "Warm pad"}));
+  EXPECT_EQ(InFile(""), (std::vector<std::string>{"Init", "Glass pad"}));
+  ZDataNode root;
+  root.LoadFromFile(manager_->GetSetFilePath());
+  EXPECT_EQ(U(root.SubItems().Last()->GetAttributeText(ZHashedName("name"), ZString())), "Glass pad");
+}
+
+TEST_F(PresetsWindowX11, TheTreesCaptionButtonsCloseOpenAndSwitchAutoOpen) {
+  const auto press = [&](const char* name) {
+    ZControl* button = style_.GetCaptionButtonControl(window_->FindCaptionButton(ZString(name)));
+    ASSERT_NE(button, nullptr) << name;
+    const ZPoint at = ScreenOf(*button, ZPoint{button->Width() / 2, button->Height() / 2});
+    MoveTo(at.x, at.y);
+    XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(client_, 1, False, 20);
+    Drain();
+    MoveTo(kParkX, kParkY);
+    Settle();
+  };
+  ZPresetFolderTree& tree = *window_->Tree();
+  EXPECT_EQ(tree.VisibleNodeCount, 6);
+  press("CloseAll");
+  EXPECT_EQ(tree.VisibleNodeCount, 4) << "the root and its three folders";
+  EXPECT_TRUE(tree.Root->IsOpen());
+  press("OpenAll");
+  EXPECT_EQ(tree.VisibleNodeCount, 6);
+  ASSERT_FALSE(window_->IsAutoOpen());
+  press("AutoOpen");
+  EXPECT_TRUE(window_->IsAutoOpen());
+  EXPECT_TRUE(tree.AutoOpen());
+  EXPECT_TRUE(window_->FindCaptionButton(ZString("AutoOpen"))->Pressed);
+}
+
+TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {
+  XSync(system_->Display(), False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  XGetWindowProperty(client_, static_cast<::Window>(system_->GetNativeWindow(*window_)),
+                     XInternAtom(client_, "XdndAware", False), 0, 1, False, XA_ATOM, &type, &format, &count, &after,
+                     &value);
+  EXPECT_EQ(count, 0u) << "the window does not announce itself as a drop target";
+  if (value != nullptr) XFree(value);
+  std::ifstream in(U(manager_->GetSetFilePath()), std::ios::binary);
+  std::stringstream before;
+  before << in.rdbuf();
+  EXPECT_FALSE(window_->DropFiles({manager_->GetSetFilePath()}));
+  std::ifstream again(U(manager_->GetSetFilePath()), std::ios::binary);
+  std::stringstream after_;
+  after_ << again.rdbuf();
+  EXPECT_EQ(after_.str(), before.str());
+}
+
+}  // namespace
+
+}  // namespace x11_presets_window_test
