@@ -7,9 +7,9 @@
 #include "graphics/ZClipGuard.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZScrollBar.h"
-#include "gui/files/ZFileListBoxItem.h"
 // The presets window's rows (their caption readers found by argument lookup).
 #include "gui/presets/ZPresetListItem.h"
+#include "gui/files/ZFileListBoxItem.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 
@@ -933,5 +933,5 @@ void ZListBox<Item>::ExportHelpInfo(ZDataNode& node) {
 template class ZListBox<ZListItem>;
 template class ZListBox<ZTextListItem>;
 template class ZListBox<ZMenuItem>;
-template class ZListBox<ZFileListBoxItem>;
 template class ZListBox<ZPresetListItem>;
+template class ZListBox<ZFileListBoxItem>;
