@@ -12,6 +12,7 @@ namespace preset_dialogs {
 constexpr uint8_t kCaptionFlags = 24;
 constexpr int32_t kYes = 3;
 constexpr int32_t kNo = 4;
+constexpr int32_t kChoiceBase = 100;
 
 class EnteredText final : public ZEventReceiver {
  public:
@@ -62,4 +63,29 @@ bool ZPresetDialogs::OwnQuestionDialog(ZControl* owner, const ZString& question,
   window.AddButton(ZControlContentRef::FromString(ZString("No"), preset_dialogs::kCaptionFlags), preset_dialogs::kNo,
                    false);
   return window.ShowModal() == preset_dialogs::kYes;
+}
+
+int32_t ZPresetDialogs::OwnChoiceDialog(ZControl* owner, const ZString& question, const char* const* buttons,
+                                        int32_t count) {
+  ZControl* root = ZMessageBox::RootOf(owner);
+  if (root == nullptr || owner == nullptr || !owner->Window()->HasPlatformWindow() || count <= 0) return count;
+  ZControl window(root, ZString("Question"));
+  window.CaptionKind = 2;
+  window.AutoSaveState = false;
+  window.CreateWindow(owner->Window(), ZString("Question"), 0, {0, 0}, {0, 0}, false);
+  if (owner->GetStyle() != nullptr) window.InheritStyle(owner);
+  auto* text = new ZStatic(&window, ZString("Message"), ZControlContentRef::FromString(question, preset_dialogs::kCaptionFlags));
+  (new ZSideLayout(window, ZSideLayout::kTop))->AddControl(*text);
+  new ZSideLayout(window, ZSideLayout::kBottom);
+  // Modal values clear of the 2 that closing the box gives: a closed box
+  // answers the last (the cancelling) button.
+  for (int32_t i = 0; i < count; ++i)
+    window.AddButton(ZControlContentRef::FromString(ZString(buttons[i]), preset_dialogs::kCaptionFlags),
+                     preset_dialogs::kChoiceBase + i, i == count - 1);
+  const int32_t result = window.ShowModal() - preset_dialogs::kChoiceBase;
+  return result >= 0 && result < count ? result + 1 : count;
+}
+
+void ZPresetDialogs::OwnInformDialog(ZControl* owner, const ZString& message) {
+  ZMessageBox::ShowError(owner, message, ZString("Information"));
 }
