@@ -287,6 +287,31 @@ class ZControlContentRef {
     return ref;
   }
 
+  // The builders the dialogs and the help box use, each a fresh content:
+  // a style bitmap of the standard numbers (0 "yes", 1 "no", 2 "notice",
+  // 3 "question", 4 "exclamation") or an icon object (borrowed), each
+  // placed by the fitting flags; a formatted-text document, which the
+  // content takes over.
+  static ZControlContentRef FromStdBitmap(int32_t number, uint8_t iconAlign) {
+    ZControlContentRef ref;
+    ZControlContent& c = ref.Edit();
+    c.SetStyleBitmap(number);
+    c.iconAlign = iconAlign;
+    return ref;
+  }
+  static ZControlContentRef FromIcon(const ZBitmap* icon, uint8_t iconAlign) {
+    ZControlContentRef ref;
+    ZControlContent& c = ref.Edit();
+    c.SetIcon(icon);
+    c.iconAlign = iconAlign;
+    return ref;
+  }
+  static ZControlContentRef FromStml(ZContentDocument* document) {
+    ZControlContentRef ref;
+    ref.Edit().SetStmlText(document);
+    return ref;
+  }
+
   // A new content showing a mask (borrowed: it outlives the content) in
   // the style colour colorIndex, placed by the fitting flags; with a text
   // the icon stands beside it.

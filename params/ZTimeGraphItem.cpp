@@ -70,6 +70,21 @@ double ZTimeGraphSource::ChannelReadoutValue(int32_t channel) const {
   return DisplaysMaximum() ? Meter()->ChannelMaximum(channel) : Meter()->ChannelReadout(channel);
 }
 
+ZTimeGraphSource::~ZTimeGraphSource() = default;
+
+void ZTimeGraphSource::UpdateTexts() {
+  if (companion_ != nullptr) companion_->UpdateTexts(*this);
+}
+
+void ZTimeGraphSource::UpdateLayout() {
+  if (companion_ != nullptr) companion_->UpdateLayout(*this);
+}
+
+void ZTimeGraphSource::SetCompanion(std::unique_ptr<ZTimeGraphSourceCompanion> companion) {
+  companion_ = std::move(companion);
+  UpdateLayout();
+}
+
 void ZTimeGraphSource::BuildChannels(int32_t count) {
   bars_.clear();
   peaks_.clear();

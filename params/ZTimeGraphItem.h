@@ -122,6 +122,20 @@ struct ZMeterBand {
   }
 };
 
+class ZTimeGraphSource;
+
+// What the GUI adds to a readout: its panel (name, "Content" button, one
+// level display per channel). Made by the GUI's meters, owned by the
+// readout; params only forwards to it.
+class ZTimeGraphSourceCompanion {
+ public:
+  virtual ~ZTimeGraphSourceCompanion() = default;
+  // The panel's texts and level bars from the meter, each block.
+  virtual void UpdateTexts(ZTimeGraphSource& source) = 0;
+  // After a change of availability or channel count.
+  virtual void UpdateLayout(ZTimeGraphSource& source) = 0;
+};
+
 // The level readout of a meter: its value is the held peak, or the maximum
 // while DisplayMaximum is on; the time graph labels it.
 //
@@ -140,6 +154,7 @@ class ZTimeGraphSource : public ZTimeGraphItem {
   static constexpr double kPeakMarkerWidth = 1e-5;
 
   explicit ZTimeGraphSource(const ZString& name) : ZTimeGraphItem(name) {}
+  ~ZTimeGraphSource() override;
 
   void BuildChannels(int32_t count);
   int32_t BuiltChannels() const { return static_cast<int32_t>(bars_.size()); }
@@ -150,8 +165,16 @@ class ZTimeGraphSource : public ZTimeGraphItem {
 
   void UpdateAppearance() override {}
   // The readout's texts refreshed from its meter, each block while the
-  // meters are displayed (the GUI's panel of the readout does it).
-  virtual void UpdateTexts() {}
+  // meters are displayed (the GUI's panel of the readout does it, and
+  // follows a changed channel count or availability there first).
+  virtual void UpdateTexts();
+  // The panel shown or hidden by availability and channel count. The
+  // user-interface thread's: a set-up on another thread only changes the
+  // count, which the next UpdateTexts shows.
+  virtual void UpdateLayout();
+
+  ZTimeGraphSourceCompanion* Companion() const { return companion_.get(); }
+  void SetCompanion(std::unique_ptr<ZTimeGraphSourceCompanion> companion);
 
   // The meter's readout level or maximum; 0 without a meter.
   double ReadoutValue() const;
@@ -159,6 +182,7 @@ class ZTimeGraphSource : public ZTimeGraphItem {
   double ChannelReadoutValue(int32_t channel) const;
 
  private:
+  std::unique_ptr<ZTimeGraphSourceCompanion> companion_;
   std::vector<std::unique_ptr<ZMeterBand>> bars_;
   std::vector<std::unique_ptr<ZMeterBand>> peaks_;
 };

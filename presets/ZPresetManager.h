@@ -127,7 +127,6 @@ class ZPresetManager : public ZPresetManagerInterface {
   ZCaptionButton* CaptionButton() const { return captionButton_; }
   void SetShowNameOnCaption(bool show) { showNameOnCaption_ = show; }
   bool ShowsNameOnCaption() const { return showNameOnCaption_; }
-  const ZString& Title() const { return title_; }
   // The open presets window, owned; closed after every step and random
   // preset and when the set changes.
   void AdoptPresetsWindow(std::unique_ptr<ZPluginEditorWindow> window);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/ZSideChainEqBase.h"
+#include "analysis/display/ZEqPointGraph.h"
 #include "core/ZLock.h"
 #include "core/ZValueText.h"
 #include "gui/graphedit/ZGraphEditor.h"
@@ -36,7 +37,13 @@ void ZEqListenGraph::ListenAt(const ZGraphView& view, ZPoint p, double& frequenc
 }
 
 void ZEqListenGraph::Paint(ZGraphView& view, ZDrawer& /*drawer*/) {
-  if (Model == nullptr || !Model->ListenBandPass) return;
+  if (Model == nullptr) return;
+  if (Points != nullptr) {
+    Points->PaintOptions = static_cast<uint8_t>(Model->AutoListenEnabled
+                                                    ? Points->PaintOptions & ~ZEqPointGraph::kRubberBandSelection
+                                                    : Points->PaintOptions | ZEqPointGraph::kRubberBandSelection);
+  }
+  if (!Model->ListenBandPass) return;
   ZGraphEditor* editor = dynamic_cast<ZGraphEditor*>(&view);
   if (editor == nullptr) return;
   ZString text = FormatFrequency(Model->ListenFrequency);

@@ -20,6 +20,7 @@
 #include "gui/ZGraph.h"
 #include "gui/graphedit/ZValueMarkers.h"
 
+class ZEqPointGraph;
 class ZSideChainEqBase;
 
 class ZEqListenGraph : public ZGraph {
@@ -33,6 +34,7 @@ class ZEqListenGraph : public ZGraph {
   static void ListenAt(const ZGraphView& view, ZPoint p, double& frequency, double& width);
 
   ZSideChainEqBase* Model;
+  ZEqPointGraph* Points = nullptr;  // the band handles of the same view, or null
 };
 
 class ZEqFrequencyMarker : public ZVerticalMarker {

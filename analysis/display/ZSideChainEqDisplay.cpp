@@ -7,6 +7,7 @@ ZSideChainEqDisplay::ZSideChainEqDisplay(ZSideChainEqBase& model, ZGraphAreaList
   Model.Listener = this;
   for (ZEqFrequencyMarker& marker : Markers) marker.flags |= ZGraph::kOnTop;
   Points.flags |= ZGraph::kOnTop;
+  Listen.Points = &Points;
 }
 
 // A view deleted first has taken itself out of the curves (their view

@@ -474,6 +474,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   bool FullWindowRepaint = false;
   bool HelpKey = true;
   bool UseParentHelp = false;
+  // The control's help text is listed in its parent's help.
+  bool ListInParentHelp = true;
   bool DescribedInManual = true;
   bool HelpRoot = false;
   bool ShowSubControlHelp = true;

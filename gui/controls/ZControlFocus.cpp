@@ -10,6 +10,13 @@
 
 namespace {
 
+// The window is one of the owner's windows, directly or through others.
+bool IsOwnedBy(const ZControl& window, const ZControl& owner) {
+  for (const ZControl* o = window.OwnerOfWindow; o != nullptr; o = o->OwnerOfWindow)
+    if (o == &owner) return true;
+  return false;
+}
+
 bool InSubtree(const ZControl* root, const ZControl* c) {
   for (; c != nullptr; c = c->Parent())
     if (c == root) return true;
@@ -104,12 +111,13 @@ void ZControl::ActivateWindow() {
   }
   EndHover();
   ZControl* modal = GetModalWindow();
-  if (modal != nullptr && modal != w) {
-    // A running dialog blocks its owners: it comes forward instead.
+  if (modal != nullptr && modal != w && !IsOwnedBy(*w, *modal)) {
+    // A running dialog blocks its owners: it comes forward instead. A
+    // window of its own (a box it opens) is not blocked.
     system->ActivateWindow(*modal);
     return;
   }
-  ZControl* target = modal != nullptr ? modal : w->FindInnermostRunningWindow();
+  ZControl* target = modal == w ? w : w->FindInnermostRunningWindow();
   if (target != nullptr && target != w) {
     system->ActivateWindow(*target);
     return;
@@ -128,9 +136,15 @@ void ZControl::ActivateWindow() {
 ZControl* ZControl::GetModalWindow() const {
   ZWindows* gui = ZWindows::Instance();
   if (gui == nullptr) return nullptr;
-  for (ZControl* w : gui->Windows)
-    if (w->Modal && w->Module() == module_) return w;
-  return nullptr;
+  // Modal runs nest (a box opened from a dialog): the innermost one takes
+  // the input, the one no other running modal window is owned by; among
+  // unrelated ones the later registered.
+  ZControl* innermost = nullptr;
+  for (ZControl* w : gui->Windows) {
+    if (!w->Modal || w->Module() != module_) continue;
+    if (innermost == nullptr || !IsOwnedBy(*innermost, *w)) innermost = w;
+  }
+  return innermost;
 }
 
 bool ZControl::IsInputAllowed() {

@@ -7,6 +7,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZFileNameSafety.h"
 #include "gui/controls/ZLayout.h"
+#include "gui/dialogs/ZMessageBox.h"
 #include "gui/windows/ZWindows.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
@@ -81,8 +82,7 @@ void ExportControlStructure(ZControl& window) {
     file.Close();  // a failing commit is an error the user sees
   } catch (const ZException& e) {
     if (gui != nullptr) gui->EndWaitCursor();
-    // Until the dialogs exist, core's message box shows the error.
-    ZShowErrorMessage(e.Message());
+    ZMessageBox::ShowError(&window, e.Message());
     return;
   }
   if (gui != nullptr) gui->EndWaitCursor();

@@ -33,6 +33,7 @@ void ZControl::Maximize() { ChangeMaximized(*this, true); }
 void ZControl::Restore() { ChangeMaximized(*this, false); }
 
 uint8_t ZControl::GetKeyModifiers() const {
+  // A control whose window is not on the screen has no keys held over it.
   ZWindowSystem* system = ZControlWindowSystem();
-  return system != nullptr ? static_cast<uint8_t>(system->GetMouseKeyState()) : 0;
+  return system != nullptr && window_->HasPlatformWindow() ? static_cast<uint8_t>(system->GetMouseKeyState()) : 0;
 }

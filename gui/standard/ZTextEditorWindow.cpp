@@ -132,6 +132,8 @@ ZTextEditorWindow::ZTextEditorWindow(ZControl& owner, const ZString& name, const
     buttons->AddControl(*cancel_);
   }
   edit_->SetFocus();
+  // A dialog for a control inside a window opens next to that control.
+  if (!owner.IsWindow() && HasPlatformWindow()) PlacePopup(&owner, true);
 }
 
 ZEdit* ZTextEditorWindow::AddEditor(bool multiLine, const ZString& text) {
@@ -158,7 +160,17 @@ ZString ZTextEditorWindow::Text() const {
   return text;
 }
 
-void ZTextEditorWindow::OnOk(ZControlNotice*) { Confirm(); }
+// In a running window Ok ends it with 1: a non-modal one delivers the text
+// as it hides (OnHide), a modal run's caller reads the edit itself. A
+// window that is not running confirms at once.
+void ZTextEditorWindow::OnOk(ZControlNotice*) {
+  if (!Running) Confirm();
+}
+
+void ZTextEditorWindow::OnHide() {
+  ZControl::OnHide();
+  if (ModalResult == 1 && !Modal) Confirm();
+}
 
 void ZTextEditorWindow::Confirm() {
   if (confirmed_) return;

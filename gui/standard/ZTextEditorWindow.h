@@ -1,9 +1,11 @@
 // The framework's window for entering or showing a text: one or two edits
 // named "Editor", Ok (modal result 1, the default button) and optionally
-// Cancel (2). Confirming (Ok, or Enter, which the default Ok button takes)
-// fires Entered once with the window and the first edit's text, then the
-// window ends; Cancel and Esc end it without a word. Every text change of
-// an editor is forwarded to the window's Changed event.
+// Cancel (2). A window shown with ShowNonModal and ended with Ok (or Enter,
+// which the default Ok button takes) fires Entered once with the window and
+// the first edit's text as it hides; Cancel and Esc end it without a word.
+// A modal run fires nothing: its caller reads the edit. A window whose
+// owner is a control inside a window opens next to that control. Every
+// text change of an editor is forwarded to the window's Changed event.
 //
 // The text editor (owner, name, caption, text, withCancel, filter, masked,
 // layout, large):
@@ -84,6 +86,9 @@ class ZTextEditorWindow : public ZControl, public ZValueControlOwner {
   // Fires Entered with the edit's text (once a showing) and hides.
   void Confirm();
   void OnOk(ZControlNotice* notice);
+  // Hidden with result 1 (Ok of a window shown with ShowNonModal): Entered
+  // with the first edit's text, before this returns.
+  void OnHide() override;
   void ShowNonModal() override;
 
   ZEvent<ZTextEntered> Entered;
@@ -102,16 +107,3 @@ class ZTextEditorWindow : public ZControl, public ZValueControlOwner {
   ZButton* cancel_ = nullptr;
   bool confirmed_ = false;
 };
-
-// The standard edit dialog, not modal: a value-entry window named
-// "EditDialog" over the owner, the listener on its Entered event, shown;
-// the caller owns it.
-template <typename R>
-ZTextEditorWindow* EditDialog(ZControl& owner, const ZString& prompt, const ZString& text, R* receiver,
-                              void (std::type_identity_t<R>::*listener)(ZTextEntered*), int32_t flag,
-                              const ZCharacterFilter* filter) {
-  auto* dialog = new ZTextEditorWindow(owner, ZString("EditDialog"), prompt, text, flag, filter);
-  if (receiver != nullptr) dialog->Entered.AddListener(receiver, listener);
-  dialog->ShowNonModal();
-  return dialog;
-}

@@ -4,7 +4,8 @@
 #include <memory>
 
 #include "gui/controls/ZValueControl.h"
-#include "gui/standard/ZCursorOverrideGuard.h"
+#include "gui/dialogs/ZEditDialogs.h"
+#include "gui/dialogs/ZModalCursorGuard.h"
 #include "gui/standard/ZTextEditorWindow.h"
 #include "params/ZBoundValue.h"
 #include "params/ZValuePart.h"
@@ -22,11 +23,12 @@ ZString ZValueControl::EntryPrompt(bool second) {
 void ZValueControl::EnterValueByText(bool second) {
   ZValuePart* value = Chosen(second);
   if (value == nullptr) return;
-  const ZCursorOverrideGuard cursor(*this);
+  const ZModalCursorGuard cursor(*this);
   const ZString prompt = EntryPrompt(second);
   if (second) {
-    std::unique_ptr<ZControl> dialog(EditDialog(*this, prompt, value->GetText(), this,
-                                                &ZValueControl::OnSecondValueEntered, 1, &value->GetInputFilter()));
+    std::unique_ptr<ZControl> dialog(EditDialogNonModal(*this, prompt, value->GetText(), this,
+                                                        &ZValueControl::OnSecondValueEntered, true,
+                                                        &value->GetInputFilter()));
     SetEditorWindow(std::move(dialog));
     return;
   }

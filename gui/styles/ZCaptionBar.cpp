@@ -95,8 +95,8 @@ void ZCaptionPanel::AdjustMinimumSize(ZSize& size) {
 }
 
 int32_t ZCaptionPanel::OnEvent(const ZControlEvent& event) {
-  constexpr uint8_t kAllKeys = ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey;
-  if (event.type == ZControlEvent::kRightDown && (event.modifiers & kAllKeys) == kAllKeys &&
+  constexpr uint8_t kToolKeys = ZControlEvent::kControlKey | ZControlEvent::kShiftKey;
+  if (event.type == ZControlEvent::kRightDown && (event.modifiers & kToolKeys) == kToolKeys &&
       Window()->HasPlatformWindow()) {
     ZCaptionPanelClick click{nullptr, this};
     ScreenshotKey.ExecuteImmediately(&click);
@@ -150,6 +150,8 @@ bool ZCaptionBar::PlaceButton(Place place, bool visible, const ZString& name, co
     if (descriptor != nullptr)
       button->ClickEvent.AddListener(&descriptor->ClickEvent, &ZEvent<ZControlNotice>::ForwardEventListener);
     if (handler != nullptr) button->ClickEvent.AddListener(this, handler);
+    // The standard buttons take the documenting tools' right click.
+    if (descriptor == nullptr) button->RightClicked.AddListener(this, &ZCaptionBar::OnRightClick);
     existing = button.release();
     place.button = existing;
     made = true;
@@ -270,4 +272,10 @@ void ZCaptionBar::OnMaximize(ZControlNotice*) {
 
 void ZCaptionBar::OnClose(ZControlNotice*) {
   if (ZControl* w = Owner()) w->CloseFromCaption();
+}
+
+void ZCaptionBar::OnRightClick(ZControlNotice*) {
+  if (panel_ == nullptr) return;
+  ZCaptionPanelClick click{nullptr, panel_};
+  panel_->ScreenshotKey.ExecuteImmediately(&click);
 }

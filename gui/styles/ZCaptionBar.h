@@ -38,8 +38,9 @@
 //                   gives it the content and adds it to the stack
 //   OnEvent         (the panel) a double click goes to DoubleClick at once,
 //                   which the style listens to; so does a right click with
-//                   Ctrl+Shift+Alt on a platform window's caption, to
-//                   ScreenshotKey
+//                   Ctrl+Shift on a platform window's caption, or any right
+//                   click on a standard button, to ScreenshotKey (whose
+//                   listener reads the keys held then)
 //
 // The panel is one of the window's children, which the window deletes; the
 // record forgets it and does not delete it, so a window going away with
@@ -163,6 +164,8 @@ class ZCaptionBar final : public ZPlatformData, public ZEventReceiver {
   void OnMinimize(ZControlNotice* notice);
   void OnMaximize(ZControlNotice* notice);
   void OnClose(ZControlNotice* notice);
+  // A standard button's right click goes to the panel's ScreenshotKey.
+  void OnRightClick(ZControlNotice* notice);
   ZControl* Owner() const;
 
   ZCaptionPanel* panel_;

@@ -2,7 +2,7 @@
 // window.
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
-#include "gui/controls/ZControlStructureExport.h"
+#include "gui/help/ZScreenshots.h"
 #include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 
@@ -28,5 +28,5 @@ void ZTexturedStyle::OnCaptionDoubleClick(ZCaptionPanelClick* click) {
 }
 
 void ZTexturedStyle::OnScreenshotKey(ZCaptionPanelClick* click) {
-  if (click != nullptr && click->panel != nullptr) ExportControlStructure(*click->panel->Window());
+  if (click != nullptr && click->panel != nullptr) ::OnScreenshotKey(*click->panel->Window());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/help/ZHelpWindow.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
@@ -54,4 +55,10 @@ bool ZPluginWindow::CreateHostedWindow(bool visible, bool embedded) {
   if (!ZControl::CreateHostedWindow(0, embedded)) return false;
   if (visible) ShowWindow();
   return true;
+}
+
+void ZPluginWindow::ShowInformation(const ZString& caption, const ZString& text) {
+  ZString markup = HelpTagSets();
+  markup.Append(text);
+  ShowHelpMarkup(this, markup, caption);
 }

@@ -11,7 +11,7 @@
 //   the editor window interface (gui/ZPluginEditorWindow.h) through the
 //                 control's own window operations: the hosted platform
 //                 window, shown when visible; focus, the focus ring, the
-//                 layout and the repaint
+//                 layout and the repaint; ShowInformation in the help box
 //   ForwardGUITick  registered on the GUI's tick while the window exists:
 //                 the plug-in's display update (ProcessUpdateIfEditor),
 //                 then the window's own OnGUITick
@@ -55,6 +55,9 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }
   void UpdateLayout() override { ZControl::UpdateLayout(); }
+  // The help mark-up after the help tag sets, in a modal information box
+  // over this window.
+  void ShowInformation(const ZString& caption, const ZString& text) override;
 
   // Whether a host of that name loses plug-in keyboard input.
   static bool HostTakesKeyboard(const ZString& hostName);

@@ -218,6 +218,12 @@ class ZWindowSystem {
   // One notice (ZControl::EndHover) when the mouse next leaves the
   // window.
   virtual void TrackMouseLeave(ZControl&, bool /*track*/) {}
+  // While a pop-up (the top menu of a chain) is shown, the pointer stays
+  // with the process: a press outside every window of the process reaches
+  // the pop-up as a focus loss to no window (a kFocus event with
+  // focusGained false and no other window). Null gives the grab back; a
+  // capture that ends takes the grab again for the pop-up still shown.
+  virtual void SetPopupGrab(ZControl* /*popup*/) {}
 
   // --- state read by the other parts
   ZWindows* Gui = nullptr;

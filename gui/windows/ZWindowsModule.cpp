@@ -6,6 +6,8 @@
 #include "core/ZLock.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
+#include "gui/dialogs/ZEditDialogs.h"
+#include "gui/help/ZHelpWindow.h"
 #include "gui/styles/ZStyleCreation.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/widgets/ZMenu.h"
@@ -46,6 +48,10 @@ void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem*
     // Every menu of the framework is a pop-up menu window from now on
     // (a maker installed before, a test's, stays).
     if (!ZPopupMenu::HasMaker()) ZMenu::InstallAsMaker();
+    // F1 and the controls' "Help" entries open the help box.
+    ZControl::InstallHelpHook(&ShowHelpFromHook);
+    // The preset manager asks for a new preset's name and information.
+    InstallEditDialogWithInfo();
     if (ownerWindow_ == nullptr) {
       auto owner = std::make_unique<ZControl>();
       owner->SetModule(this);

@@ -138,6 +138,13 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
       break;
     Dispatch(source, posted);
   }
+  // An end posted for this run and not taken (the result ended the loop
+  // first) must not end the next run of a window at the same address: two
+  // message boxes on one stack, one after the other.
+  std::lock_guard<std::mutex> guard(postedLock_);
+  std::erase_if(posted_, [&modal](const ZWindowMessage& m) {
+    return m.message == kUserMessage && m.lParam == reinterpret_cast<intptr_t>(&modal);
+  });
 }
 
 void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {

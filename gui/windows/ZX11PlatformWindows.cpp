@@ -242,6 +242,7 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
   if (data->Window != 0 && display_ != nullptr) {
     if (captured_ == &control) captured_ = nullptr;
     if (trackingLeave_ == &control) trackingLeave_ = nullptr;
+    if (popupGrab_ == &control) popupGrab_ = nullptr;
     // Unhooked first: events of the dying window no longer reach it.
     XDeleteContext(display_, static_cast<Window>(data->Window), windowContext_);
     // The context goes while its window still exists.
@@ -438,6 +439,11 @@ void ZX11WindowSystem::ShowWindow(ZControl& control) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   XMapRaised(display_, static_cast<Window>(data->Window));
   XFlush(display_);
+  if (popupGrab_ == &control) {
+    // Mapped once the server has the request: then it can take the grab.
+    XSync(display_, False);
+    GrabForPopup();
+  }
 }
 
 void ZX11WindowSystem::HideWindow(ZControl& control) {
@@ -449,6 +455,8 @@ void ZX11WindowSystem::HideWindow(ZControl& control) {
     XUnmapWindow(display_, static_cast<Window>(data->Window));
     XFlush(display_);
   }
+  // A hidden pop-up holds no grab (an unmapped window's grab ends anyway).
+  if (popupGrab_ == &control) SetPopupGrab(nullptr);
   if (Gui == nullptr) return;
   const int64_t now = NowMs();
   Gui->HideTimeMs = static_cast<uint64_t>(now);

@@ -162,6 +162,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   void SetCursor(ZControl& control, ZCursorImage* image, int32_t number) override;
   bool SetCursorPos(ZControl& control, ZPoint point) override;
   void SetMouseCapture(ZControl& control, bool capture) override;
+  void SetPopupGrab(ZControl* popup) override;
   void TrackMouseLeave(ZControl& control, bool track) override;
   // The control whose window holds the capture, or null.
   ZControl* CaptureControl() const { return captured_; }
@@ -252,10 +253,15 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   // The capture's end told to its control (ZControl::OnCaptureLost).
   void EndCapture();
+  // Grabs the pointer for popupGrab_ when its window is viewable.
+  void GrabForPopup();
+  // A press outside the pop-up's window while it holds the grab.
+  bool HandlePopupPress(ZControl& control, const _XEvent& event);
   // Leave and enter events: the tracked leave, a broken grab.
   void HandleCrossing(ZControl& control, _XEvent& event);
 
   ZControl* captured_ = nullptr;
+  ZControl* popupGrab_ = nullptr;
   ZControl* trackingLeave_ = nullptr;
   uint64_t standardCursors_[16] = {};
   // False once the connection closed (the image cursors look at it).

@@ -132,7 +132,7 @@ TEST(ControlStructureExport, AnUnnamedWindowWritesItsFileIntoTheTemporaryFolder)
   EXPECT_EQ(windows.Scope().Gui().CursorOverride, -1) << "the wait cursor is cleared";
 }
 
-TEST(ControlStructureExport, CtrlShiftAltRightClickOnTheCaptionDumpsTheWindow) {
+TEST(ControlStructureExport, TheCaptionTakesARightClickWithCtrlShiftAndTheKeysHeldThenDecide) {
   testsupport::RecordedWindowsScope windows;
   ZStyles* style = windows.Scope().Module().Style;
   ASSERT_NE(style, nullptr);
@@ -146,12 +146,14 @@ TEST(ControlStructureExport, CtrlShiftAltRightClickOnTheCaptionDumpsTheWindow) {
   ZControlEvent click;
   click.control = &window;
   click.type = ZControlEvent::kRightDown;
-  click.modifiers = ZControlEvent::kControlKey | ZControlEvent::kShiftKey;
-  EXPECT_EQ(ZControl::SendEvent(*panel, click, false), 0) << "Alt missing: not the key";
-  EXPECT_FALSE(ZFile::FileExists(path));
-  click.modifiers |= ZControlEvent::kAltKey;
+  click.modifiers = ZControlEvent::kControlKey | ZControlEvent::kAltKey;
+  EXPECT_EQ(ZControl::SendEvent(*panel, click, false), 0) << "Shift missing: not the tools' click";
+  click.modifiers = ZControlEvent::kControlKey | ZControlEvent::kShiftKey | ZControlEvent::kAltKey;
   EXPECT_EQ(ZControl::SendEvent(*panel, click, false), 1);
-  EXPECT_TRUE(ZFile::FileExists(path));
+  // The recorder holds no keys now: the tool reads the live keys, as it
+  // must a tick after the click (tests/gui/x11/ZX11HelpToolsTest.cpp holds
+  // them for real).
+  EXPECT_FALSE(ZFile::FileExists(path));
   style->DetachCaptionPanel(&window);
 }
 

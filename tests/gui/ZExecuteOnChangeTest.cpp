@@ -1,5 +1,6 @@
 // ExecuteOnChange: the changed event runs at once; a listener's ZException
-// ends the run quietly, any other failure ends it reported.
+// is skipped quietly, any other failure is reported, and the listeners
+// after either still run.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -32,7 +33,7 @@ struct Listeners : ZEventReceiver {
 
 }  // namespace
 
-TEST(ZExecuteOnChangeTest, RunsTheChangedEventAtOnceAndAFailingListenerEndsTheRun) {
+TEST(ZExecuteOnChangeTest, RunsEveryListenerAtOnceAndAFailingListenerStopsNoOther) {
   ZControl control;
   Listeners l;
   EXPECT_FALSE(ExecuteOnChange(control)) << "no listener ran";
@@ -41,7 +42,7 @@ TEST(ZExecuteOnChangeTest, RunsTheChangedEventAtOnceAndAFailingListenerEndsTheRu
   control.Changed.AddListener(&l, &Listeners::Counts);
   ZReportCapture reports;
   EXPECT_TRUE(ExecuteOnChange(control));
-  EXPECT_EQ(l.calls, 2) << "the refusal ended the run";
+  EXPECT_EQ(l.calls, 3) << "the refusal is skipped";
   EXPECT_EQ(l.sender, &control);
   EXPECT_TRUE(ZReportCapture::Reports().empty()) << "a ZException is the listener's own, not reported";
 
@@ -49,10 +50,15 @@ TEST(ZExecuteOnChangeTest, RunsTheChangedEventAtOnceAndAFailingListenerEndsTheRu
   Listeners m;
   other.Changed.AddListener(&m, &Listeners::Breaks);
   other.Changed.AddListener(&m, &Listeners::Counts);
-  EXPECT_FALSE(ExecuteOnChange(other));
-  EXPECT_EQ(m.calls, 1);
+  EXPECT_TRUE(ExecuteOnChange(other)) << "the second listener ran to its end";
+  EXPECT_EQ(m.calls, 2);
   ASSERT_EQ(ZReportCapture::Reports().size(), 1u);
-  EXPECT_EQ(ZReportCapture::Reports()[0], u"SYSTEM EXCEPTION! ExecuteOnChange");
+  EXPECT_EQ(ZReportCapture::Reports()[0], u"SYSTEM EXCEPTION! ZEvent::ExecuteImmediately");
+
+  ZControl alone;
+  Listeners n;
+  alone.Changed.AddListener(&n, &Listeners::Refuses);
+  EXPECT_FALSE(ExecuteOnChange(alone)) << "the only listener raised";
 }
 
 }  // namespace execute_on_change_test

@@ -15,8 +15,8 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/graphedit/ZGraphEditor.h"
+#include "ZEqDisplayTestSupport.h"
 #include "tests/support/ZRecordingDrawer.h"
-#include "tests/support/ZSignal.h"
 
 namespace eq_display_thread_test {
 namespace {
@@ -34,10 +34,8 @@ TEST(ZEqDisplayThreads, EditsListensAndPaintsBesideTenThousandBlocks) {
   filter.ConfigureState(state);
   for (int32_t i = 0; i < filter.equalizer.Bands.Count(); ++i) filter.equalizer.Bands[i].Enabled = true;
 
-  ZControl root;
-  auto* editor = new ZGraphEditor(&root, ZString("Equalizer"));
-  editor->ClientRect = ZRect{0, 0, 600, 300};
-  editor->UpdatePlotLayout();
+  eqdisplaytest::HeadlessEditor headless;
+  ZGraphEditor* editor = headless.editor;
   ZSideChainEqDisplay display(filter.equalizer);
   display.AddTo(*editor);
   for (ZGraph* g : std::initializer_list<ZGraph*>{&display.LeftCurve, &display.RightCurve, &display.Points,
@@ -59,12 +57,7 @@ TEST(ZEqDisplayThreads, EditsListensAndPaintsBesideTenThousandBlocks) {
   while (!started) std::this_thread::yield();
 
   const auto send = [&](ZGraph& graph, int32_t type, ZPoint p, uint8_t modifiers) {
-    Event e;
-    e.type = type;
-    e.x = p.x;
-    e.y = p.y;
-    e.modifiers = modifiers;
-    graph.OnEvent(*editor, e);
+    eqdisplaytest::Send(graph, *editor, type, p, modifiers);
   };
   const ZRect plot = editor->plot;
   ZRecordingDrawer drawer;
@@ -101,12 +94,6 @@ TEST(ZEqDisplayThreads, EditsListensAndPaintsBesideTenThousandBlocks) {
               kBlocks, static_cast<long long>(filter.equalizerSkips));
 }
 
-double Rms(const float* x, int32_t n) {
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) sum += static_cast<double>(x[i]) * x[i];
-  return std::sqrt(sum / n);
-}
-
 // A drag of band 0 from 1 kHz to the column of 2 kHz reaches the audio:
 // the processing thread's detector input for a 2 kHz sine changes by the
 // curve's response there.
@@ -126,21 +113,14 @@ TEST(ZEqDisplayThreads, ADraggedBandReachesTheDetectorInput) {
   filter.equalizer.SnapBands();
   filter.equalizer.NeedsUpdate.store(true);
 
-  ZControl root;
-  auto* editor = new ZGraphEditor(&root, ZString("Equalizer"));
-  editor->ClientRect = ZRect{0, 0, 600, 300};
-  editor->UpdatePlotLayout();
+  eqdisplaytest::HeadlessEditor headless;
+  ZGraphEditor* editor = headless.editor;
   ZSideChainEqDisplay display(filter.equalizer);
   display.AddTo(*editor);
   display.Points.UpdateMapping(*editor);
   display.LeftCurve.UpdateMapping(*editor);
   const auto send = [&](int32_t type, ZPoint p) {
-    Event e;
-    e.type = type;
-    e.x = p.x;
-    e.y = p.y;
-    e.modifiers = type == Event::kMove ? Event::kLeftButton : 0;
-    return display.Points.OnEvent(*editor, e);
+    return eqdisplaytest::Send(display.Points, *editor, type, p, type == Event::kMove ? Event::kLeftButton : 0);
   };
   const ZGraphMapping& m = display.Points.mapping;
   const ZPoint from{static_cast<int32_t>(m.MapX(band.X)), static_cast<int32_t>(m.MapY(band.Y))};
@@ -156,19 +136,9 @@ TEST(ZEqDisplayThreads, ADraggedBandReachesTheDetectorInput) {
   }
   filter.equalizer.NeedsUpdate.store(true);
 
-  const std::vector<float> sine = testsupport::Sine(48000, 2000.0, 48000.0, 0.5);
-  std::vector<float> out(sine.size());
-  std::thread audio([&] {
-    ZSideChainFilterState state;
-    filter.ConfigureState(state);
-    for (size_t at = 0; at < sine.size(); at += 480)
-      filter.Process(state, sine.data() + at, out.data() + at, 480, true);
-  });
-  audio.join();
+  const double measured = eqdisplaytest::DetectorChangeDb(filter, 2000.0);
   display.LeftCurve.Refresh();
-  const double expected = display.LeftCurve.ResponseDb(std::log10(2000.0));
-  const double measured = 20.0 * std::log10(Rms(out.data() + 24000, 24000) / Rms(sine.data() + 24000, 24000));
-  EXPECT_NEAR(measured, expected, 0.1);
+  EXPECT_NEAR(measured, display.LeftCurve.ResponseDb(std::log10(2000.0)), 0.1);
   EXPECT_GT(measured, 5.0) << "the peak is at 2 kHz now";
 }
 

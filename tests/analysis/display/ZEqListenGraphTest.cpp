@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../ZSideChainEqTestSupport.h"
+#include "ZEqDisplayTestSupport.h"
 #include "analysis/display/ZEqListenGraph.h"
 #include "analysis/display/ZSideChainEqDisplay.h"
 #include "core/ZValueText.h"
@@ -57,20 +58,13 @@ TEST(ZEqListenGraph, ShiftPressListensReleaseRedesigns) {
   t.SetBand(0, ZEqBandType::Peak, 1000.0, 6.0);
   t.Update();
   ASSERT_EQ(t.eq.SectionCount, 1);
-  ZControl root;
-  auto* editor = new ZGraphEditor(&root, ZString("Equalizer"));
-  editor->ClientRect = ZRect{0, 0, 340, 160};
-  editor->UpdatePlotLayout();
+  eqdisplaytest::HeadlessEditor headless(ZRect{0, 0, 340, 160});
+  ZGraphEditor* editor = headless.editor;
   ZSideChainEqDisplay display(t.eq);
   display.AddTo(*editor);
   const ZRect plot = editor->plot;
   const auto send = [&](int32_t type, int32_t x, int32_t y, uint8_t modifiers) {
-    Event e;
-    e.type = type;
-    e.x = x;
-    e.y = y;
-    e.modifiers = modifiers;
-    return display.Listen.OnEvent(*editor, e);
+    return eqdisplaytest::Send(display.Listen, *editor, type, ZPoint{x, y}, modifiers);
   };
   const int32_t middle = (plot.left + plot.right) / 2;
   // Without Shift (and AutoListenEnabled off) a press is not the probe's.
@@ -105,11 +99,17 @@ TEST(ZEqListenGraph, ShiftPressListensReleaseRedesigns) {
   EXPECT_EQ(t.eq.SectionCount, 1);
   EXPECT_NE(t.eq.Sections[0].Section.type, static_cast<int32_t>(ZFilterSectionType::BandPass));
   EXPECT_FALSE(send(Event::kLeftUp, 0, 0, 0));
-  // With AutoListenEnabled no modifier is needed; outside the view a press is ignored.
+  // With AutoListenEnabled no modifier is needed; outside the view a press
+  // is ignored; the band handles start no rubber band then.
   t.eq.AutoListenEnabled = true;
+  display.Listen.Paint(*editor, drawer);
+  EXPECT_EQ(display.Points.PaintOptions & ZEqPointGraph::kRubberBandSelection, 0);
   EXPECT_FALSE(send(Event::kLeftDown, 500, 10, 0));
   EXPECT_TRUE(send(Event::kLeftDown, middle, plot.top + 10, 0));
   send(Event::kLeftUp, 0, 0, 0);
+  t.eq.AutoListenEnabled = false;
+  display.Listen.Paint(*editor, drawer);
+  EXPECT_NE(display.Points.PaintOptions & ZEqPointGraph::kRubberBandSelection, 0);
 }
 
 TEST(ZEqFrequencyMarker, TheThreeDecadesOnTheAxis) {

@@ -3,13 +3,18 @@
 // list beyond the pending-change bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "../ZSideChainEqTestSupport.h"
+#include "ZEqDisplayTestSupport.h"
 #include "analysis/display/ZEqPointGraph.h"
+#include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "system/ZPlatformText.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 #include "tests/support/ZRecordingDrawer.h"
@@ -78,14 +83,7 @@ struct Fixture {
             static_cast<int32_t>(graph.mapping.MapY(t.Band(band).Y))};
   }
   bool Send(int32_t type, ZPoint p, uint8_t modifiers = 0, int32_t value = 0, int32_t touch = 0) {
-    Event e;
-    e.type = type;
-    e.x = p.x;
-    e.y = p.y;
-    e.modifiers = modifiers;
-    e.value = value;
-    e.touch = touch;
-    return graph.OnEvent(view, e);
+    return eqdisplaytest::Send(graph, view, type, p, modifiers, value, touch);
   }
   ZTestEqualizer t;
   View view;
@@ -289,6 +287,35 @@ TEST(ZEqPointGraph, DoubleClicksRubberBandAndFocus) {
   EXPECT_FALSE(f.Send(Event::kFocusLost, ZPoint{}));
   for (int32_t i = 0; i < ZEqPointGraph::kDragRecords; ++i) EXPECT_TRUE(f.graph.Record(i).IsIdle()) << i;
   EXPECT_FALSE(f.Send(Event::kLeftDown, f.At(0), 0, 0, 16)) << "pointer 16 has no record";
+}
+
+// The read-out of a held point: its coordinates, and the width for the
+// types that have one.
+TEST(ZEqPointGraph, TheReadOutOfAHeldPoint) {
+  ZTestEqualizer t(1, 48000.0, 1);
+  t.Band(0).X = std::log10(1000.0);
+  eqdisplaytest::HeadlessEditor headless;
+  ZGraphEditor* editor = headless.editor;
+  ZEqPointGraph graph(&t.eq);
+  editor->AddGraph(&graph, 1);
+  Drawer drawer;
+  std::vector<std::string> texts;
+  for (const ZEqBandType type : {ZEqBandType::HighPass, ZEqBandType::LowPass6}) {
+    t.Band(0).Type = static_cast<int32_t>(type);
+    graph.UpdateMapping(*editor);
+    const ZPoint p{static_cast<int32_t>(graph.mapping.MapX(t.Band(0).X)),
+                   static_cast<int32_t>(graph.mapping.MapY(t.Band(0).Y))};
+    ASSERT_TRUE(eqdisplaytest::Send(graph, *editor, Event::kLeftDown, p));
+    graph.Paint(*editor, drawer);
+    texts.push_back(zplatform::ToUtf8(editor->InfoText));
+    eqdisplaytest::Send(graph, *editor, Event::kLeftUp, p);
+  }
+  // The coordinates alone for LowPass6; a line "Q 0.71" more for HighPass.
+  ZString coordinates;
+  editor->FormatReadout(coordinates, t.Band(0).X, t.Band(0).Y);
+  EXPECT_EQ(texts[1], zplatform::ToUtf8(coordinates));
+  EXPECT_EQ(texts[0], zplatform::ToUtf8(coordinates) + "\nQ 0.71");
+  editor->RemoveGraph(&graph);
 }
 
 // 300 bands: the last one is painted and edited; from 256 on a deferred

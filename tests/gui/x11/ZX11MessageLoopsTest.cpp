@@ -151,7 +151,9 @@ TEST_F(X11MessageLoopsTest, AModalLoopEndsOnItsOwnResultOrCloseOnly) {
   ASSERT_EQ(system.posted.size(), 2u);
   EXPECT_EQ(system.posted[0].control, &other);
   EXPECT_GT(system.ModalStartMs, 0);
-  EXPECT_EQ(system.ProcessPendingMessages(), 2) << "the second EndModal, then the loop's own wake-up";
+  // The loop's own wake-up went with the loop: left behind, it would end
+  // the next run of a window at the same address.
+  EXPECT_EQ(system.ProcessPendingMessages(), 1) << "the second EndModal alone";
   EXPECT_EQ(modal.ModalResult, 7);
   EXPECT_EQ(system.MessageLoopCounter(), 0);
 

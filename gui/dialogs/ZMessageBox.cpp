@@ -1,0 +1,184 @@
+#include "gui/dialogs/ZMessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "graphics/ZControlDrawer.h"
+#include "gui/controls/ZSideLayout.h"
+#include "gui/controls/ZWindowPaintManager.h"
+#include "gui/dialogs/ZDialogCaption.h"
+#include "gui/dialogs/ZModalCursorGuard.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZStatic.h"
+#include "gui/windows/ZWindowsModule.h"
+
+namespace {
+
+constexpr int32_t kCloseIcon = 26;
+constexpr uint8_t kSingleLineText = 24;
+constexpr uint8_t kWrappedText = 8;
+constexpr uint8_t kCentred = 0;  // "center,center"
+
+// The owner's top-level window owns the box, unless the owner is the
+// module's hidden owner window itself.
+ZControl* OwnerWindowOf(ZControl* owner) {
+  if (owner == nullptr || owner->IsOwnerWindow()) return nullptr;
+  return owner->Window();
+}
+
+ZString Or(const ZString& caption, const char* fallback) { return caption.IsEmpty() ? ZString(fallback) : caption; }
+
+ZControlContentRef Text(const char* text) { return ZControlContentRef::FromString(ZString(text), kSingleLineText); }
+
+void ShowClosable(ZControl* owner, const ZControlContentRef& message, const ZString& caption, bool errorIcon) {
+  ZMessageBox box(owner, caption, message, 1, 0);
+  if (!box.HasPlatformWindow()) {
+    // No display: the message still reaches the user's log.
+    ZString text;
+    message.GetText(text);
+    ZShowErrorMessage(text);
+    return;
+  }
+  ZControlContentRef close = Text("Close");
+  if (errorIcon) close.Edit().SetStdIcon(kCloseIcon);
+  box.Button(0)->SetContent(close);
+  box.Run();
+}
+
+}  // namespace
+
+ZControl* ZMessageBox::RootOf(ZControl* control) {
+  if (control == nullptr) return nullptr;
+  if (control->IsOwnerWindow()) return control;
+  ZWindowsModule* module = control->Window()->Module();
+  return module != nullptr ? module->OwnerWindow() : nullptr;
+}
+
+ZMessageBox::ZMessageBox(ZControl* owner, const ZString& caption, ZControlContentRef message, int32_t buttonCount,
+                         int32_t defaultIndex)
+    : ZControl(RootOf(owner), ZString()) {
+  buttonCount_ = std::clamp(buttonCount, 1, kMaxButtons);
+  CaptionKind = 2;
+  // The box stands alone only once it has a module: without one (no GUI)
+  // it stays a control without a platform window, and runs as closed.
+  if (Module() != nullptr) CreateWindow(OwnerWindowOf(owner), caption, 0, {0, 0}, {0, 0}, false);
+  // The message's own width, up to 800 units: a short message stays on
+  // its line, a long one wraps at the cap.
+  int32_t messageWidth = kMinMessageWidth;
+  ZStyles* style = GetStyle();
+  if (style != nullptr && message) {
+    int32_t width = 0, height = 0;
+    std::unique_ptr<ZControlDrawer> drawer = ZWindowPaintManager().CreateControlDrawer(*this);
+    message->GetSize(message, *drawer, width, height);
+    width = std::min(width, style->ScaleX(kMaxMessageWidth));
+    SetBounds(Position().x, Position().y, width, Height());
+    const double scale = style->GetScale() > 0.0 ? style->GetScale() : 1.0;
+    messageWidth = std::clamp(static_cast<int32_t>(std::ceil(width / scale)), kMinMessageWidth, kMaxMessageWidth);
+  }
+  // Fixed: the layout decides the size once, the user does not.
+  AutodetectResizableDirections = false;
+  ResizableHorizontally = false;
+  ResizableVertically = false;
+  AutoSaveState = false;
+  ClosesOnFocusLoss = false;
+  CaptionButtonFlags = 0;
+
+  // The box's own copy: a message shared with the caller is never changed.
+  ZControlContentRef shown = std::move(message);
+  ZControlContent& content = shown.Edit();
+  content.alignment = kCentred;
+  // A single line may wrap here: long messages stay inside the width.
+  if (content.textFlags == kSingleLineText) content.textFlags = kWrappedText;
+  message_ = new ZStatic(this, ZString("Info"), shown);
+  message_->AdaptPlasticSize = true;
+  message_->LayoutRatioX = 100;
+  message_->LayoutRatioY = 100;
+  message_->LayoutBorder = ZSize{10, 10};
+  message_->MinimalClientSize.cx = messageWidth;
+  SetMainControl(message_);
+
+  row_ = new ZSideLayout(*this, ZSideLayout::kBottom);
+  for (int32_t i = 0; i < buttonCount_; ++i) {
+    auto* button = new ZButton(this, ZFormatter(ZString("Button{0}")).AddInteger(i).Result(), Text(""));
+    button->ModalValue = 1;
+    button->MinimalClientSize.cy = 24;
+    row_->AddControl(*button);
+    buttons_[static_cast<size_t>(i)] = button;
+  }
+  if (defaultIndex >= 0 && defaultIndex < buttonCount_) {
+    ZButton* chosen = buttons_[static_cast<size_t>(defaultIndex)];
+    chosen->MakeDefault();
+    chosen->SetFocus();
+  }
+  // The caption band shows the caption (and no buttons: all are off).
+  AttachDialogCaption(*this);
+}
+
+ZMessageBox::~ZMessageBox() = default;
+
+ZButton* ZMessageBox::Button(int32_t index) const {
+  return index >= 0 && index < buttonCount_ ? buttons_[static_cast<size_t>(index)] : nullptr;
+}
+
+int32_t ZMessageBox::Run() {
+  const ZModalCursorGuard cursor(*this);
+  return ShowModal();
+}
+
+void ZMessageBox::ShowError(ZControl* owner, const ZControlContentRef& message, const ZString& caption) {
+  if (shower_ != nullptr) {
+    ZString text;
+    message.GetText(text);
+    shower_(owner, text, Or(caption, "Error"));
+    return;
+  }
+  ShowClosable(owner, message, Or(caption, "Error"), true);
+}
+
+void ZMessageBox::ShowError(ZControl* owner, const ZString& message, const ZString& caption) {
+  ShowError(owner, ZControlContentRef::FromString(message, kSingleLineText), caption);
+}
+
+void ZMessageBox::ShowInformation(ZControl* owner, const ZControlContentRef& message, const ZString& caption) {
+  if (shower_ != nullptr) {
+    ZString text;
+    message.GetText(text);
+    shower_(owner, text, Or(caption, "Information"));
+    return;
+  }
+  ShowClosable(owner, message, Or(caption, "Information"), false);
+}
+
+void ZMessageBox::ShowInformation(ZControl* owner, const ZString& message, const ZString& caption) {
+  ShowInformation(owner, ZControlContentRef::FromString(message, kSingleLineText), caption);
+}
+
+bool ZMessageBox::AskQuestion(ZControl* owner, const ZControlContentRef& message, bool yesIsDefault,
+                              const ZString& caption) {
+  ZMessageBox box(owner, Or(caption, "Question"), message, 2, yesIsDefault ? 0 : 1);
+  box.Button(0)->SetContent(Text("Yes"));
+  box.Button(0)->ModalValue = 3;
+  box.Button(1)->SetContent(Text("No"));
+  box.Button(1)->ModalValue = 4;
+  box.CloseOnEscape = false;
+  return box.Run() == 3;
+}
+
+int32_t ZMessageBox::AskChoice(ZControl* owner, const ZControlContentRef& message, const ZControlContentRef& first,
+                               const ZControlContentRef& second, const ZControlContentRef& third,
+                               int32_t defaultIndex, const ZString& caption) {
+  ZMessageBox box(owner, Or(caption, "Question"), message, 3, defaultIndex);
+  // Unanswered (no window to ask in) is no choice: 2 would be the second
+  // button's.
+  if (!box.HasPlatformWindow()) return 0;
+  const ZControlContentRef* contents[] = {&first, &second, &third};
+  for (int32_t i = 0; i < 3; ++i) {
+    box.Button(i)->SetContent(*contents[i]);
+    box.Button(i)->ModalValue = i + 1;
+  }
+  box.CloseOnEscape = false;
+  return box.Run();
+}
