@@ -114,6 +114,7 @@ class ZPresetManager : public ZPresetManagerInterface {
   ZPresetOwner* Owner() const { return owner_; }
   // The caption shown without a current preset ("Presets").
   void SetTitle(const ZString& title) { title_ = title; }
+  const ZString& Title() const { return title_; }
   // The owner editor's "Presets" caption button (not owned), and the
   // caption buttons the manager owns (Random and the others).
   void SetCaptionButton(ZCaptionButton* button) { captionButton_ = button; }

@@ -1,16 +1,16 @@
 // The questions the preset windows ask the user: a name (one line), a text
-// (several lines) and a Yes/No question, each over an owner control. The
-// GUI's dialogs may be installed in place of the windows' own (a value-
-// entry window confirmed by Ok or Enter, and a box with "Yes", the default,
-// and "No"); tests install recorders. Null restores the own ones. Without
-// a platform window the own dialogs answer Cancel and No.
+// (several lines), a Yes/No question, a choice of three, a notice; each
+// over an owner control, through the framework's dialogs
+// (gui/dialogs/ZEditDialogs.h, gui/dialogs/ZMessageBox.h: "Yes" is the
+// default). Tests install recorders in their place; null restores the
+// framework's. Without a platform window they answer Cancel and No.
 //
 //   AskName, AskText  true with the text confirmed; the text stays as it
 //                     was otherwise
 //   AskQuestion       true for Yes
-//   AskChoice         the buttons' texts given, the first answers 1, the
-//                     second 2 and so on; the last is the default; 0 or
-//                     the last's number when the box is closed
+//   AskChoice         three buttons' texts given, the first answers 1, the
+//                     second 2, the third 3 (the default, and the answer
+//                     when the box is closed)
 //   Inform            a message with the caption "Information"
 //
 // User-interface thread.

@@ -11,7 +11,7 @@
 #include "gui/ZPopupMenu.h"
 #include "tests/gui/presets/ZPresetsWindowTestSupport.h"
 
-namespace presets_window_test {
+namespace presets_window_test::menu {
 
 namespace {
 
@@ -128,4 +128,4 @@ TEST_F(PresetsMenu, AddProposesTheFirstNameAndAVanishedPresetIsReported) {
 
 }  // namespace
 
-}  // namespace presets_window_test
+}  // namespace presets_window_test::menu

@@ -13,7 +13,7 @@
 #include "gui/presets/ZPresetDialogs.h"
 #include "tests/gui/presets/ZPresetsWindowTestSupport.h"
 
-namespace presets_window_test {
+namespace presets_window_test::files {
 
 namespace {
 
@@ -160,4 +160,4 @@ TEST_F(Files, AnExportedFolderImportsBesideOrInPlaceOfAnotherFoldersPresets) {
 
 }  // namespace
 
-}  // namespace presets_window_test
+}  // namespace presets_window_test::files
