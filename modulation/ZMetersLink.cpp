@@ -19,3 +19,18 @@ void StoreMetersLink(const ZStoreContext& context, ZMetersLink& link) {
   }
   link.Held.Store(context.Nested(&node));
 }
+
+void AttachMetersGraph(ZMetersLink& link, ZTimeGraph* graph) {
+  const auto attach = [&] {
+    link.Graph = graph;
+    if (graph == nullptr || !link.Held.held) return;
+    link.Held.held = false;
+    graph->Store(ZStoreContext{0, &link.Held.node});
+  };
+  if (link.GraphLock != nullptr) {
+    ZLockRefGuard guard(*link.GraphLock);
+    attach();
+  } else {
+    attach();
+  }
+}

@@ -24,3 +24,8 @@ struct ZMetersLink {
 // The "Meters2" sub-item of a page: stored by the graph when an editor
 // shows one (under its lock), else held or written back as loaded.
 void StoreMetersLink(const ZStoreContext& context, ZMetersLink& link);
+
+// The editor's graph for the page (null when the editor goes), under the
+// graph lock: a node held since a load is handed to the new graph, which
+// reads it as loaded, and is no longer held.
+void AttachMetersGraph(ZMetersLink& link, ZTimeGraph* graph);

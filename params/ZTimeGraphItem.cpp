@@ -69,3 +69,18 @@ double ZTimeGraphSource::ChannelReadoutValue(int32_t channel) const {
   if (Meter() == nullptr) return -1.0;
   return DisplaysMaximum() ? Meter()->ChannelMaximum(channel) : Meter()->ChannelReadout(channel);
 }
+
+ZTimeGraphSource::~ZTimeGraphSource() = default;
+
+void ZTimeGraphSource::UpdateTexts() {
+  if (companion_ != nullptr) companion_->UpdateTexts(*this);
+}
+
+void ZTimeGraphSource::UpdateLayout() {
+  if (companion_ != nullptr) companion_->UpdateLayout(*this);
+}
+
+void ZTimeGraphSource::SetCompanion(std::unique_ptr<ZTimeGraphSourceCompanion> companion) {
+  companion_ = std::move(companion);
+  UpdateLayout();
+}

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
@@ -96,19 +97,45 @@ class ZTimeGraphItem : public ZEventReceiver {
   ZString secondCaption_;
 };
 
+class ZTimeGraphSource;
+
+// What the GUI adds to a readout: its panel (name, "Content" button, one
+// level display per channel). Made by the GUI's meters, owned by the
+// readout; params only forwards to it.
+class ZTimeGraphSourceCompanion {
+ public:
+  virtual ~ZTimeGraphSourceCompanion() = default;
+  // The panel's texts and level bars from the meter, each block.
+  virtual void UpdateTexts(ZTimeGraphSource& source) = 0;
+  // After a change of availability or channel count.
+  virtual void UpdateLayout(ZTimeGraphSource& source) = 0;
+};
+
 // The level readout of a meter: its value is the held peak, or the maximum
 // while DisplayMaximum is on; the time graph labels it.
 class ZTimeGraphSource : public ZTimeGraphItem {
  public:
   explicit ZTimeGraphSource(const ZString& name) : ZTimeGraphItem(name) {}
+  ~ZTimeGraphSource() override;
 
   void UpdateAppearance() override {}
   // The readout's texts refreshed from its meter, each block while the
-  // meters are displayed (the GUI's panel of the readout does it).
-  virtual void UpdateTexts() {}
+  // meters are displayed (the GUI's panel of the readout does it, and
+  // follows a changed channel count or availability there first).
+  virtual void UpdateTexts();
+  // The panel shown or hidden by availability and channel count. The
+  // user-interface thread's: a set-up on another thread only changes the
+  // count, which the next UpdateTexts shows.
+  virtual void UpdateLayout();
+
+  ZTimeGraphSourceCompanion* Companion() const { return companion_.get(); }
+  void SetCompanion(std::unique_ptr<ZTimeGraphSourceCompanion> companion);
 
   // The meter's readout level or maximum; 0 without a meter.
   double ReadoutValue() const;
   // The same for one channel (-1 for meters without channels).
   double ChannelReadoutValue(int32_t channel) const;
+
+ private:
+  std::unique_ptr<ZTimeGraphSourceCompanion> companion_;
 };

@@ -8,6 +8,7 @@
 #include "graphics/opengl/ZDrawerOpenGL.h"
 #include "gui/controls/ZLayout.h"
 #include "gui/controls/ZWindowPaintManager.h"
+#include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
@@ -543,6 +544,20 @@ ZColor ZControl::GetStyleColor(int32_t colorNumber) const {
 }
 
 void ZControl::OnWindowResized(int32_t width, int32_t height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  // The platform changed the size (the user's border, a maximise): a
+  // window showing its caption panel has it follow the new width, its
+  // children their places.
+  if (!IsWindow() || CaptionKind == 0 || !window_->LayoutActive ||
+      PlatformData.FindObject(ZCaptionBar::kTag) == nullptr)
+    return;
+  if (ZStyles* style = GetStyle()) {
+    style->AttachCaptionPanel(this);
+    MarkLayoutDirty();
+    Invalidate();
+  }
 }

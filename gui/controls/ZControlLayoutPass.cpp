@@ -133,6 +133,9 @@ void ZControl::PerformLayout() {
       loadedNow = true;
     }
     ZStyles* style = GetStyle();
+    // A window's caption panel is made (or brought up to date) before
+    // measuring: its minimal size is the window's least.
+    if (IsWindow() && style != nullptr) style->AttachCaptionPanel(this);
     if (IsCollapsed() && style != nullptr) {
       ZSize collapsed;
       style->GetCaptionSize(collapsed, this);
@@ -165,6 +168,8 @@ void ZControl::PerformLayout() {
     }
     // A style that changed while measuring gives other sizes: start again.
     if (GetStyle() != style) continue;
+    // Then placed over the width the window ends with.
+    if (IsWindow() && style != nullptr) style->AttachCaptionPanel(this);
     MarkLayoutDirty();
     LayoutInProgress = false;
     Invalidate();

@@ -14,11 +14,13 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/files/ZFileListBox.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
 #include "gui/standard/ZValueControlCreators.h"
+#include "gui/widgets/ZColorCreators.h"
 #include "gui/widgets/ZWidgetCreators.h"
 #include "settings/ZSettingsNode.h"
 
@@ -163,9 +165,9 @@ constexpr ControlEntry kControls[] = {
     {"switcher", &range_creators::Switcher},
     {"selector", &widget_creators::Selector},
     {"directorytree", &Pending},
-    {"coloreditor", &Pending},
-    {"colorselectbutton", &Pending},
-    {"filelistbox", &Pending},
+    {"coloreditor", &color_creators::ColorEditor},
+    {"colorselectbutton", &color_creators::ColorSelectButton},
+    {"filelistbox", &CreateFileListBox},
     {"fileselector", &Pending},
     {"grapheditor", &graph_creators::GraphEditor},
     {"signalgeneratoreditor", &Pending},

@@ -143,6 +143,12 @@ void ZMessageBox::ShowError(ZControl* owner, const ZString& message, const ZStri
 }
 
 void ZMessageBox::ShowInformation(ZControl* owner, const ZControlContentRef& message, const ZString& caption) {
+  if (shower_ != nullptr) {
+    ZString text;
+    message.GetText(text);
+    shower_(owner, text, Or(caption, "Information"));
+    return;
+  }
   ShowClosable(owner, message, Or(caption, "Information"), false);
 }
 

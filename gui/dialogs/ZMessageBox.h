@@ -72,6 +72,8 @@ class ZMessageBox : public ZControl {
                            const ZControlContentRef& second, const ZControlContentRef& third, int32_t defaultIndex,
                            const ZString& caption = ZString());
 
+  // A shower in place of the window for errors and notices alike (tests
+  // record them); null restores the window.
   static void Install(Shower shower) { shower_ = shower; }
 
   // The owner window of the control's module: a control made on it is a

@@ -169,6 +169,10 @@ class ZBaseStyle : public ZStyles {
   // The five "MainColor" keys of a node (absent: 0xFF7F7F7F, and colour 4
   // colour 3 with alpha 0).
   static void ReadMainColors(ZDataNode& node, ZColor colors[kMainColorCount]);
+  // The user's colours and switches as a colour preset gives them: the
+  // colours both as set and in use, and the two flags. The sheet is not
+  // read again here (ApplySettings does that, from StoreSettings' node).
+  void SetUserColors(const ZColor colors[kMainColorCount], bool invert, bool upperCase);
   // Merges the node's colour scheme ("ColorScheme" with
   // "SetDefaultColors") into it; a scheme that cannot be read removes the
   // colour keys instead.

@@ -54,6 +54,12 @@ bool ZBaseStyle::HasSameSettings(ZDataNode& node) {
   return true;
 }
 
+void ZBaseStyle::SetUserColors(const ZColor colors[kMainColorCount], bool invert, bool upperCase) {
+  for (int32_t i = 0; i < kMainColorCount; ++i) mainColorsRead_[i] = mainColors_[i] = colors[i];
+  invertColors_ = invert ? 1 : 0;
+  enableUpperCase_ = upperCase ? 1 : 0;
+}
+
 void ZBaseStyle::ApplyColorScheme(ZDataNode& node) {
   if (ReadInt(node, "SetDefaultColors", 0) == 0 || !node.HasAttribute(ZHashedName("ColorScheme"))) return;
   const int32_t scheme = node.GetAttribute().GetInt32();

@@ -1,6 +1,7 @@
 // The textured style's life, its settings and its scaled copies, and the
 // queries it answers from the element-kind table.
 #include "gui/styles/ZTexturedStyle.h"
+#include "gui/styles/ZTexturedStyleConfiguration.h"
 
 #include <cmath>
 #include <memory>
@@ -164,6 +165,8 @@ void ZTexturedStyle::ApplySettings(ZDataNode& node) {
   libraryFromStyleFile_ = true;
   ZBaseStyle::ApplySettings(node);
 }
+
+ZControl* ZTexturedStyle::CreateSettingsPanel(ZControl* parent) { return new ZTexturedStyleConfiguration(parent, this); }
 
 void ZTexturedStyle::StoreSettings(ZDataNode& node) {
   ZBaseStyle::StoreSettings(node);

@@ -81,6 +81,9 @@ class ZTexturedStyle : public ZBaseStyle {
   bool HasSameSettings(ZDataNode& node) override;
   ZStyles* Clone() override;
   void Initialize(ZWindowsModule* owner) override;
+  // The style configuration window (ZTexturedStyleConfiguration.h); the
+  // caller runs it and deletes it.
+  ZControl* CreateSettingsPanel(ZControl* parent) override;
 
   bool IsContentInverted(const ZControl* control, uint8_t stateFlags) override;
   ZSize& GetElementBorders(ZSize& out, int32_t controlType, int32_t borderKind) override;

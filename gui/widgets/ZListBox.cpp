@@ -9,6 +9,7 @@
 #include "gui/controls/ZScrollBar.h"
 // The presets window's rows (their caption readers found by argument lookup).
 #include "gui/presets/ZPresetListItem.h"
+#include "gui/files/ZFileListBoxItem.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 
@@ -21,12 +22,15 @@ constexpr uint8_t kTextCaptionFlags = 24;
 ZString CaptionText(const ZListItem& item) { return item.Caption.GetText(); }
 ZString CaptionText(const ZTextListItem& item) { return item.Text; }
 ZString CaptionText(const ZMenuItem& item) { return item.Caption.GetText(); }
+// A file is known by its name, shown by its caption and picture.
+ZString CaptionText(const ZFileListBoxItem& item) { return item.Name; }
 
 ZControlContentRef CaptionOf(const ZListItem& item) { return item.Caption; }
 ZControlContentRef CaptionOf(const ZTextListItem& item) {
   return ZControlContentRef::FromString(item.Text, kTextCaptionFlags);
 }
 ZControlContentRef CaptionOf(const ZMenuItem& item) { return item.Caption; }
+ZControlContentRef CaptionOf(const ZFileListBoxItem& item) { return item.GetContent(); }
 
 // A list looks like an edit field: the style's inset box behind its rows,
 // in whose colours the captions of unselected rows read.
@@ -930,3 +934,4 @@ template class ZListBox<ZListItem>;
 template class ZListBox<ZTextListItem>;
 template class ZListBox<ZMenuItem>;
 template class ZListBox<ZPresetListItem>;
+template class ZListBox<ZFileListBoxItem>;

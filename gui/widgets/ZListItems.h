@@ -6,7 +6,8 @@
 //   Selected     selected in a multi-selection list
 //   Marked       0 in every item the framework makes
 //   HasCheckBox  the row shows a check box (in a list with "itemchecks")
-// The header opens ZListItem and ZTextListItem and follows ZMenuItem's
+// The header opens ZListItem and ZTextListItem (each with a user data
+// pair) and follows ZMenuItem's
 // leading field. Items live on the heap, one pointer each in the list's
 // array, so reordering moves pointers and a text item's check reference
 // may point into the item itself.
@@ -35,13 +36,51 @@ struct ZListItemHeader {
   bool HasCheckBox = false;
 };
 
-// An item of ZListBox: a shared caption content.
+// What an item may own (user data of kind kOwned): deleted with it.
+class ZListItemData {
+ public:
+  virtual ~ZListItemData() = default;
+};
+
+// The user data pair of a list item: a kind and an object; an object of
+// kind kOwned belongs to the item and goes with it (also when replaced
+// through Set). Any other kind is the caller's and never deleted.
+struct ZListItemUserData {
+  static constexpr int32_t kOwned = 2;
+
+  ZListItemUserData() = default;
+  ZListItemUserData(const ZListItemUserData&) = delete;
+  ZListItemUserData& operator=(const ZListItemUserData&) = delete;
+  ~ZListItemUserData() { Release(); }
+
+  void Set(int32_t kind, ZListItemData* data) {
+    if (data == Data && kind == Kind) return;
+    Release();
+    Kind = kind;
+    Data = data;
+  }
+
+  int32_t Kind = 0;
+  ZListItemData* Data = nullptr;
+
+ private:
+  void Release() {
+    if (Kind == kOwned) delete Data;
+    Data = nullptr;
+    Kind = 0;
+  }
+};
+
+// An item of ZListBox: a shared caption content and user data.
 struct ZListItem {
   ZListItem() = default;
   explicit ZListItem(ZControlContentRef caption) : Caption(std::move(caption)) {}
+  ZListItem(const ZListItem&) = delete;
+  ZListItem& operator=(const ZListItem&) = delete;
 
   ZListItemHeader Header;
   ZControlContentRef Caption;
+  ZListItemUserData UserData;
 };
 
 // An item of ZTextListBox: a plain text, and a boolean that mirrors the
@@ -58,6 +97,7 @@ struct ZTextListItem {
   bool* CheckValue = &OwnCheck;
   // 1 once the check was set through SetItemCheck.
   uint8_t CheckSet = 0;
+  ZListItemUserData UserData;
 };
 
 class ZMenu;

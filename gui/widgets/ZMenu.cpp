@@ -8,7 +8,10 @@
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/controls/ZMenuWindow.h"
+#include "gui/controls/ZOccupyBorderLayout.h"
+#include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZScrollBar.h"
+#include "gui/standard/ZButton.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "settings/ZSettingsNode.h"
@@ -41,9 +44,25 @@ ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(ZMenuWindow::P
   if (VScrollBar != nullptr) VScrollBar->Shown = false;
   MinVisibleRows = 0;
   MinimalClientSize = ZSize{100, 0};
+  // A "Close" button along the bottom (for a pointer that cannot reach
+  // outside the menu, a touch screen) and the rows 8 above it.
+  auto* bottom = new ZSideLayout(*this, ZSideLayout::kBottom);
+  CloseButton = ZButton::CreateStandard(this, ZString("Close"), 2);
+  CloseButton->SetButtonBackground(false);
+  CloseButton->TabStop = false;
+  CloseButton->ClickEvent.AddListener(this, &ZMenu::OnCloseClicked);
+  bottom->AddControl(*CloseButton);
+  new ZOccupyBorderLayout(*this, 0, 0, 0, 8);
+}
+
+void ZMenu::OnCloseClicked(ZControlNotice* notice) {
+  (void)notice;
+  // The whole chain ends, also from a sub-menu or a menu bar's menu.
+  Cancel();
 }
 
 ZMenu::~ZMenu() {
+  ReleaseGrab();
   // The chain must not point at a menu that is gone.
   if (ParentMenu != nullptr && ParentMenu->OpenSubMenu == this) ParentMenu->OpenSubMenu = nullptr;
   if (OpenSubMenu != nullptr && OpenSubMenu->ParentMenu == this) OpenSubMenu->ParentMenu = nullptr;
@@ -420,14 +439,30 @@ void ZMenu::Prepare() {
   ParentMenu = nullptr;
   OwnerControl = nullptr;
   ResultId = -1;
+  // The top of a chain keeps the pointer while shown: a press outside
+  // every window of the process cancels it (a focus loss to no window).
+  if (system != nullptr && HasPlatformWindow()) {
+    system->SetPopupGrab(this);
+    grabbing_ = true;
+  }
+}
+
+void ZMenu::ReleaseGrab() {
+  if (!grabbing_) return;
+  grabbing_ = false;
+  if (ZWindowSystem* system = ZControlWindowSystem()) system->SetPopupGrab(nullptr);
 }
 
 int32_t ZMenu::ShowModal() {
   Prepare();
   struct CloseChain {
     ZMenu* menu;
-    // Also when a listener throws: no sub-menu stays on the screen.
-    ~CloseChain() { menu->CloseSubMenus(); }
+    // Also when a listener throws: no sub-menu stays on the screen and
+    // the pointer is given back.
+    ~CloseChain() {
+      menu->CloseSubMenus();
+      menu->ReleaseGrab();
+    }
   } closeChain{this};
   ZMenuListBox::ShowModal();
   return ResultId != -1 ? 1 : 2;
@@ -439,6 +474,7 @@ void ZMenu::ShowNonModal() {
 }
 
 void ZMenu::OnHide() {
+  ReleaseGrab();
   ZMenuListBox::OnHide();
   ZMenuChoice choice{nullptr, this, ResultId};
   ZPopupMenu::Hidden.ExecuteDeferred(&ZGlobalPendingEvents(), &choice);

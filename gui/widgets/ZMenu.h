@@ -37,6 +37,8 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/widgets/ZListBox.h"
 
+class ZButton;
+
 class ZMenu : public ZMenuListBox, public ZPopupMenu {
  public:
   static constexpr int32_t kMenuType = 23;
@@ -101,6 +103,8 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   ZControl* OwnerControl = nullptr;
   int32_t ArrowWidth = kDefaultArrowWidth;
   uint8_t MenuFlags = 0;
+  // Ends the run with 2 (the chain cancelled); the menu's child.
+  ZButton* CloseButton = nullptr;
 
  protected:
   void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
@@ -110,10 +114,14 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   void Prepare();
   void Finish(int32_t result);
   void OnSelectionChanged(ZControlNotice* notice);
+  void OnCloseClicked(ZControlNotice* notice);
+  void ReleaseGrab();
   int32_t ArrowColumnWidth();
   bool InChain(const ZControl* control);
   // A separator is wanted below the last entry.
   bool separatorPending_ = false;
   // Right gave the open sub-menu the keyboard.
   bool subHasKeys_ = false;
+  // This menu holds the window system's pop-up grab.
+  bool grabbing_ = false;
 };

@@ -4,6 +4,8 @@
 
 #include "dsp/pitch/ZPitchTracker.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZLayout.h"
+#include "gui/widgets/ZTimeGraphSourcePanel.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZStoreArrays.h"
 #include "settings/ZStoreValues.h"
@@ -126,6 +128,7 @@ void ZMeters::Update() {
 void ZMeters::SetChannels(int32_t count, double rate) {
   SetWidth(count, rate);
   Update();
+  for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->UpdateLayout();
 }
 
 void ZMeters::ConfigurePitchTracker() {
@@ -144,6 +147,44 @@ void ZMeters::Reset() {
   const MeterLock lock(lockOwner_);
   for (int32_t i = 0; i < MeterCount(); ++i) MeterAt(i)->Reset();
   RepaintEditors();
+}
+
+ZControl* ZMeters::NormalView() const {
+  if (parent_ != nullptr && parent_->normalView_ != nullptr) return parent_->normalView_;
+  return normalView_;
+}
+
+void ZMeters::SetNormalView(ZControl* view) {
+  normalView_ = view;
+  for (int32_t i = 0; i < ReadoutCount(); ++i) CreatePanel(*ReadoutAt(i));
+}
+
+void ZMeters::AddReadout(ZTimeGraphSource* readout) {
+  ZTimeGraph::AddReadout(readout);
+  CreatePanel(*readout);
+}
+
+// The panel and, after it, an empty control of no size in the view's last
+// layout (the owner's view keeps its spacing that way).
+void ZMeters::CreatePanel(ZTimeGraphSource& readout) {
+  ZControl* view = NormalView();
+  if (view == nullptr) return;
+  auto* companion = dynamic_cast<ZTimeGraphSourcePanel*>(readout.Companion());
+  if (companion != nullptr && companion->Panel() != nullptr) return;
+  if (companion == nullptr) {
+    auto made = std::make_unique<ZTimeGraphSourcePanel>(*this, readout);
+    companion = made.get();
+    readout.SetCompanion(std::move(made));
+  }
+  ZControl* panel = companion->CreateControl(view);
+  if (view->Layouts().empty()) return;
+  ZLayout* last = view->Layouts().back();
+  last->AddControl(*panel);
+  auto* spacer = new ZControl(view, ZString("IDNotDefined"));
+  spacer->ControlType = 0;
+  spacer->LayoutRatioX = 0;
+  spacer->LayoutRatioY = 0;
+  last->AddControl(*spacer);
 }
 
 void ZMeters::RepaintEditors() {

@@ -46,6 +46,11 @@ class ZMeters : public ZTimeGraph {
   static constexpr uint8_t kTempoSyncOption = 0x02;
   // Store option: Mode is stored.
   static constexpr uint8_t kStoreModeOption = 0x08;
+  // Panel flags of the readouts' panels (ZTimeGraphSourcePanel.h).
+  static constexpr uint8_t kPanelHorizontal = 0x01;
+  static constexpr uint8_t kPanelContentButton = 0x02;
+  static constexpr uint8_t kPanelChannelButtons = 0x04;
+  static constexpr uint8_t kPanelAlternativeForm = 0x08;
 
   ZMeters();
   ~ZMeters() override;
@@ -60,6 +65,9 @@ class ZMeters : public ZTimeGraph {
   void Update() override;
   void UpdateDisplay() override;
   void Store(const ZStoreContext& context) override;
+
+  // A readout added while a normal view exists gets its panel there.
+  void AddReadout(ZTimeGraphSource* readout) override;
 
   void SetChannels(int32_t count, double rate);
   void Reset();
@@ -108,6 +116,23 @@ class ZMeters : public ZTimeGraph {
   void SetFirstChannel(int32_t channel) { firstChannel_ = channel; }
   double MetersSampleRate() const { return rate_; }
   ZPitchTracker* PitchTracker() const { return pitchTracker_.get(); }
+
+  // The readouts' panels: flags, the caption's style number, the style
+  // element, the button size and the label width (owner's settings).
+  uint8_t PanelFlags() const { return panelFlags_; }
+  void SetPanelFlags(uint8_t flags) { panelFlags_ = flags; }
+  int32_t CaptionStyle() const { return captionStyle_; }
+  int32_t Element() const { return element_; }
+  int32_t ButtonSize() const { return buttonSize_; }
+  void SetButtonSize(int32_t size) { buttonSize_ = size; }
+  int32_t LabelWidth() const { return labelWidth_; }
+  void SetLabelWidth(int32_t width) { labelWidth_ = width; }
+  // The view that receives the readouts' panels (not owned): these meters'
+  // own, or the parent meters' when they have one. Setting it gives every
+  // readout without a panel one.
+  ZControl* NormalView() const;
+  void SetNormalView(ZControl* view);
+  void SetParentMeters(ZMeters* parent) { parent_ = parent; }
   bool HoldsNode() const { return held_.held; }
 
  private:
@@ -115,12 +140,20 @@ class ZMeters : public ZTimeGraph {
   void ApplySamplesPerPixel();
   void ConfigurePitchTracker();
   void RepaintEditors();
+  void CreatePanel(ZTimeGraphSource& readout);
   // The owner's meter lock for a scope (nothing without an owner).
   class MeterLock;
 
   ZAudioPlugin* lockOwner_ = nullptr;
   ZControl* repaint_[2] = {nullptr, nullptr};
   ZControl* timeGraphEditor_ = nullptr;
+  ZControl* normalView_ = nullptr;
+  ZMeters* parent_ = nullptr;
+  uint8_t panelFlags_ = kPanelContentButton;
+  int32_t captionStyle_ = 1;
+  int32_t element_ = 0;
+  int32_t buttonSize_ = 40;
+  int32_t labelWidth_ = 80;
   double rate_ = 0.0;
   int32_t firstChannel_ = 0;
   std::unique_ptr<ZPitchTracker> pitchTracker_;

@@ -8,10 +8,12 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlContentStml.h"
 #include "gui/presets/ZPresetsWindowMaker.h"
+#include "gui/styles/ZStyleSettingsPresets.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "platform/ZDenormals.h"
+#include "presets/ZStyleSchemeSource.h"
 #include "system/ZFrameworkGlobals.h"
 #include "system/ZFrameworkTick.h"
 #include "system/ZTickService.h"
@@ -30,6 +32,8 @@ ZWindows::ZWindows() {
   ZInstallContentStmlParser();
   // Preset managers open their presets windows through the GUI.
   ZPresetsWindowMaker::Install(&ZGuiPresetsWindowMaker::Instance());
+  // A style's "ColorScheme" reads the colour presets of its style.
+  ZStyleSettingsPresets::InstallSchemeReader();
   ZGuiSettings::LoadFile();
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   timers_.Join();
@@ -41,6 +45,7 @@ ZWindows::ZWindows() {
 ZWindows::~ZWindows() {
   ZSettingsClipboard::Install(nullptr);
   if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
+  ZStyleSchemeSource::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;

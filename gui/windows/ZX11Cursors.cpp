@@ -11,6 +11,7 @@
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZX11Cursor.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -164,7 +165,65 @@ void ZX11WindowSystem::EndCapture() {
   captured_ = nullptr;
   if (lost == nullptr) return;
   lost->Window()->CaptureControl = nullptr;
+  // The capture's grab replaced the pop-up's; its end gives it back.
+  GrabForPopup();
   lost->OnCaptureLost();
+}
+
+void ZX11WindowSystem::SetPopupGrab(ZControl* popup) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "SetPopupGrab");
+  if (display_ == nullptr) return;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  if (popup == nullptr) {
+    if (popupGrab_ == nullptr) return;
+    popupGrab_ = nullptr;
+    // A running capture keeps its own grab.
+    if (captured_ == nullptr) {
+      XUngrabPointer(display_, CurrentTime);
+      XFlush(display_);
+    }
+    return;
+  }
+  popupGrab_ = popup;
+  GrabForPopup();
+}
+
+void ZX11WindowSystem::GrabForPopup() {
+  if (popupGrab_ == nullptr || captured_ != nullptr || display_ == nullptr) return;
+  const Window window = CursorWindowOf(*popupGrab_);
+  XWindowAttributes attributes{};
+  // Only a viewable window can take a grab; ShowWindow grabs once it is.
+  if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    return;
+  // Owner events: the process's own windows (sub-menus, the owner) get
+  // their presses as ever; only presses elsewhere come to the pop-up.
+  XGrabPointer(display_, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+               GrabModeAsync, None, None, CurrentTime);
+  XFlush(display_);
+}
+
+bool ZX11WindowSystem::HandlePopupPress(ZControl& control, const XEvent& event) {
+  if (popupGrab_ == nullptr || event.type != ButtonPress) return false;
+  ZControl* other = &control;
+  if (&control == popupGrab_) {
+    const XButtonEvent& b = event.xbutton;
+    if (b.x >= 0 && b.y >= 0 && b.x < control.Width() && b.y < control.Height()) return false;
+    // Outside every window of the process: the grab brought it here.
+    other = nullptr;
+  } else {
+    // The pop-up's own windows (its sub-menus, owned by it) take presses.
+    for (ZControl* o = control.OwnerOfWindow; o != nullptr; o = o->OwnerOfWindow)
+      if (o == popupGrab_) return false;
+  }
+  // Told as the activation of that window (or of none); the press itself
+  // only ends the pop-up.
+  ZControlEvent e;
+  e.control = popupGrab_;
+  e.type = ZControlEvent::kFocus;
+  e.focusGained = false;
+  e.other = other;
+  popupGrab_->DispatchEvent(e);
+  return true;
 }
 
 void ZX11WindowSystem::TrackMouseLeave(ZControl& control, bool track) {

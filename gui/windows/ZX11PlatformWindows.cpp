@@ -242,6 +242,7 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
   if (data->Window != 0 && display_ != nullptr) {
     if (captured_ == &control) captured_ = nullptr;
     if (trackingLeave_ == &control) trackingLeave_ = nullptr;
+    if (popupGrab_ == &control) popupGrab_ = nullptr;
     // Unhooked first: events of the dying window no longer reach it.
     XDeleteContext(display_, static_cast<Window>(data->Window), windowContext_);
     // The context goes while its window still exists.
@@ -276,10 +277,27 @@ void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
     const Window parent = host != 0 ? static_cast<Window>(host) : DefaultRootWindow(display_);
     // A host window that is gone answers BadWindow: counted, ignored.
     XReparentWindow(display_, static_cast<Window>(data->Window), parent, 0, 0);
+    if (host != 0) {
+      // Hosts that embed through an XEmbed socket read this: protocol
+      // version 0, the window mapped.
+      const Atom info = XInternAtom(display_, "_XEMBED_INFO", False);
+      const long words[2] = {0, 1};
+      XChangeProperty(display_, static_cast<Window>(data->Window), info, info, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(words), 2);
+    }
     XSync(display_, False);
   }
   data->Host = host;
   UpdateDpiScale(control);
+}
+
+bool ZX11WindowSystem::HostWindowExists(uint64_t host) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "HostWindowExists");
+  if (display_ == nullptr || host == 0 || host > 0xFFFFFFFFu) return false;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // A window that is gone answers BadWindow: counted by our handler.
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, static_cast<Window>(host), &attributes) != 0;
 }
 
 uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {
@@ -438,6 +456,11 @@ void ZX11WindowSystem::ShowWindow(ZControl& control) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   XMapRaised(display_, static_cast<Window>(data->Window));
   XFlush(display_);
+  if (popupGrab_ == &control) {
+    // Mapped once the server has the request: then it can take the grab.
+    XSync(display_, False);
+    GrabForPopup();
+  }
 }
 
 void ZX11WindowSystem::HideWindow(ZControl& control) {
@@ -449,6 +472,8 @@ void ZX11WindowSystem::HideWindow(ZControl& control) {
     XUnmapWindow(display_, static_cast<Window>(data->Window));
     XFlush(display_);
   }
+  // A hidden pop-up holds no grab (an unmapped window's grab ends anyway).
+  if (popupGrab_ == &control) SetPopupGrab(nullptr);
   if (Gui == nullptr) return;
   const int64_t now = NowMs();
   Gui->HideTimeMs = static_cast<uint64_t>(now);

@@ -145,7 +145,7 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
     switch (event.type) {
       case ButtonPress:
       case ButtonRelease:
-        HandleButton(control, event);
+        if (!HandlePopupPress(control, event)) HandleButton(control, event);
         break;
       case MotionNotify:
         DeliverMouse(control, ZControlEvent::kMove, 0, false, false, {event.xmotion.x, event.xmotion.y},

@@ -89,6 +89,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   void AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) override;
   void EmbedInHostWindow(ZControl& control, uint64_t host) override;
   uint64_t GetNativeWindow(ZControl& control) override;
+  bool HostWindowExists(uint64_t host) override;
   bool IsWindowVisible(ZControl& control) override;
   void SetWindowTitle(ZControl& control) override;
   void SetWindowPosition(ZControl& control, ZPoint position) override;
@@ -162,6 +163,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   void SetCursor(ZControl& control, ZCursorImage* image, int32_t number) override;
   bool SetCursorPos(ZControl& control, ZPoint point) override;
   void SetMouseCapture(ZControl& control, bool capture) override;
+  void SetPopupGrab(ZControl* popup) override;
   void TrackMouseLeave(ZControl& control, bool track) override;
   // The control whose window holds the capture, or null.
   ZControl* CaptureControl() const { return captured_; }
@@ -252,10 +254,15 @@ class ZX11WindowSystem : public ZWindowSystem {
 
   // The capture's end told to its control (ZControl::OnCaptureLost).
   void EndCapture();
+  // Grabs the pointer for popupGrab_ when its window is viewable.
+  void GrabForPopup();
+  // A press outside the pop-up's window while it holds the grab.
+  bool HandlePopupPress(ZControl& control, const _XEvent& event);
   // Leave and enter events: the tracked leave, a broken grab.
   void HandleCrossing(ZControl& control, _XEvent& event);
 
   ZControl* captured_ = nullptr;
+  ZControl* popupGrab_ = nullptr;
   ZControl* trackingLeave_ = nullptr;
   uint64_t standardCursors_[16] = {};
   // False once the connection closed (the image cursors look at it).
@@ -288,6 +295,13 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;
   std::unique_ptr<ZX11Clipboard> clipboard_;
+  // The host's view of the loop (gui/ZHostEventPump.h), installed from
+  // Init until this system goes (gui/windows/ZX11HostPump.cpp).
+  class HostPump;
+  friend class HostPump;
+  std::unique_ptr<HostPump> hostPump_;
+  void InstallHostPump();
+  void RemoveHostPump();
   bool sharedMemoryAllowed_ = true;
   bool sharedMemoryRefused_ = false;
   // The GDI stand-in's window surfaces, installed while Init has run.

@@ -396,6 +396,17 @@ void ZDynamicsPlugin::Store(const ZStoreContext& context) {
     StoreSubItem(context, "ZDynamicsMeters2", [&](const ZStoreContext& c) { StoreMeters(c); });
 }
 
+void ZDynamicsPlugin::AttachMeters(ZTimeGraph* graph) {
+  LockMeters();
+  Meters = graph;
+  const bool handOver = graph != nullptr && heldMeters_.held;
+  if (handOver) heldMeters_.held = false;
+  UnlockMeters();
+  // Read outside the lock the audio thread tries: the graph's own store
+  // takes the locks it needs.
+  if (handOver) graph->Store(ZStoreContext{0, &heldMeters_.node});
+}
+
 // Without the GUI's time graph the loaded node is held and written back as
 // it came, so that a save before the editor opens loses nothing.
 void ZDynamicsPlugin::StoreMeters(const ZStoreContext& context) {

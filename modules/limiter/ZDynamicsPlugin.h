@@ -147,6 +147,11 @@ class ZDynamicsPlugin : public ZAudioPlugin {
   ZTimeGraphCurve* GraphItem = nullptr;
   bool MetersShown = false;
 
+  // The editor's time graph (null when it goes), under the meter lock: a
+  // "ZDynamicsMeters2" node held since a load is handed to the new graph,
+  // which reads it as loaded.
+  void AttachMeters(ZTimeGraph* graph);
+
  private:
   void LatencyParameterChanged(ZParameterEventPayload*);
   void StoreMeters(const ZStoreContext& context);

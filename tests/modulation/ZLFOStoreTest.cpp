@@ -15,6 +15,7 @@
 
 #include "analysis/ZEqualizer.h"
 #include "core/ZException.h"
+#include "gui/ZTimeGraph.h"
 #include "modulation/ZLFO.h"
 #include "params/ZStoreParameter.h"
 #include "params/multi/ZLinkRangeParameter.h"
@@ -657,6 +658,56 @@ TEST(ZLFOStore, AMetersNodeLoadedBeforeTheEditorIsWrittenBackIdentical) {
       EXPECT_EQ(bytesA, bytesB) << c.page << " " << binary;
     }
   }
+}
+
+}  // namespace ZLFOStoreTest
+
+namespace ZLFOStoreTest {
+
+// A graph that reads what it is given: the seconds per pixel of a load.
+class ReadingGraph : public ZTimeGraph {
+ public:
+  bool NeedsFeed(const ZTimeGraphSource&) const override { return false; }
+  bool NeedsProcessing(const ZTimeGraphCurve&) const override { return false; }
+  bool IsEnabled() const override { return true; }
+  void Store(const ZStoreContext& context) override {
+    const ZHashedName key("SecondsPerPixel");
+    if (context.IsSaving()) {
+      context.node->SetAttribute(key, ZVariant(seconds));
+    } else {
+      ++loads;
+      seconds = context.node->HasAttribute(key) ? context.node->GetAttribute().GetDouble() : 0.005;
+    }
+  }
+  double seconds = 0.0;
+  int loads = 0;
+};
+
+// The editor's graph made after a load gets the held node; the page then
+// stores through the graph, and a graph made later gets nothing again.
+TEST(ZLFOStore, AHeldMetersNodeGoesToTheGraphTheEditorMakes) {
+  ZModulatorTestPlugin plugin;
+  ZLFO& lfo = plugin.Modulator(0);
+  lfo.Mode = kLFOFollower;
+  ZDataNode doc;
+  Save(lfo, doc);
+  SetText(*Child(*Child(doc, "Envelope"), "Meters2"), "SecondsPerPixel", "0.02");
+  Load(lfo, doc);
+  ReadingGraph graph;
+  AttachMetersGraph(lfo.Follower.Meters, &graph);
+  EXPECT_EQ(lfo.Follower.Meters.Graph, &graph);
+  EXPECT_EQ(graph.loads, 1);
+  EXPECT_DOUBLE_EQ(graph.seconds, 0.02);
+  EXPECT_FALSE(lfo.Follower.Meters.Held.held);
+  graph.seconds = 0.03;
+  ZDataNode again;
+  Save(lfo, again);
+  EXPECT_EQ(Text(*Child(*Child(again, "Envelope"), "Meters2"), "SecondsPerPixel"), Narrow(ZVariant(0.03).GetString()));
+  AttachMetersGraph(lfo.Follower.Meters, nullptr);
+  ReadingGraph later;
+  AttachMetersGraph(lfo.Follower.Meters, &later);
+  EXPECT_EQ(later.loads, 0);
+  AttachMetersGraph(lfo.Follower.Meters, nullptr);
 }
 
 }  // namespace ZLFOStoreTest

@@ -311,6 +311,32 @@ TEST(LimiterMeter, GainsBecomeReductionsOnADecadeAxis) {
   EXPECT_DOUBLE_EQ(fresh.HoldLevel(), 1.0);
 }
 
+// The editor's graph made after a load gets the held meter node once; the
+// module then stores through it.
+TEST(LimiterMeter, AHeldMeterNodeGoesToTheGraphTheEditorAttaches) {
+  auto module = moduletest::MakeWith<ZDynamicsPlugin>(kRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
+  constexpr uint8_t kSave = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+  ZDataNode state;
+  module->Store(ZStoreContext{kSave, &state});
+  state.ProvideSubItem(ZString("ZDynamicsMeters2"))->SetAttribute(ZHashedName("SecondsPerPixel"), ZVariant(0.02));
+  module->Store(ZStoreContext{ZStoreContext::kHashPrefix, &state});
+  struct Reading : GraphDouble {
+    void Store(const ZStoreContext& context) override {
+      if (!context.IsSaving()) ++loads, seconds = context.node->GetAttributeText(ZHashedName("SecondsPerPixel"), ZString());
+    }
+    int loads = 0;
+    ZString seconds;
+  } graph;
+  module->AttachMeters(&graph);
+  EXPECT_EQ(module->Meters, &graph);
+  EXPECT_EQ(graph.loads, 1);
+  EXPECT_EQ(graph.seconds, ZVariant(0.02).GetString());
+  module->AttachMeters(nullptr);
+  module->AttachMeters(&graph);
+  EXPECT_EQ(graph.loads, 1) << "handed over once";
+  module->AttachMeters(nullptr);
+}
+
 // The time graph is the editor's: a state loaded before one is attached
 // keeps its meter node and writes it back byte for byte.
 TEST(LimiterMeter, AMeterNodeLoadedBeforeTheEditorIsWrittenBackIdentical) {

@@ -5,10 +5,15 @@
 #include "core/ZEvent.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZColor.h"
+#include "graphics/ZControlDrawer.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/styles/ZTexturedStyle.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlNotice.h"
 #include "gui/widgets/ZColorField.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZStyleSheetPieces.h"
+#include "tests/support/ZTestBaseStyle.h"
 
 namespace {
 
@@ -127,4 +132,44 @@ TEST(ZColorFieldTest, TheHueBarIsTheFullCircleWhateverTheColour) {
       picture.SetPixel(ZColorField::kBarLeft + x, y, field.BarBitmap().Pixel(x, y));
   }
   testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "widgets-color-field-hue.png");
+}
+
+// The markers as painted: a circle of radius 4 round the picked point,
+// white over a dark field and black over a light one, and the two bar
+// marks in style colour 1 either side of the bar.
+class ZColorFieldPaint : public testsupport::RobotoStyleFixture {};
+
+TEST_F(ZColorFieldPaint, TheMarkersShowWhereThePickIs) {
+  ZTexturedStyle style;
+  testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
+  style.Initialize(nullptr);
+  ZControl window;
+  window.SetStyle(&style);
+  window.SetBounds(0, 0, ZColorField::kWidth, ZColorField::kSide);
+  ZBitmap picture(ZColorField::kWidth * 2 + 8, ZColorField::kSide);
+  picture.Fill(ZColor(0xFF202020u));
+  struct Pick {
+    int32_t mode, hue, saturation, value;
+  } const picks[] = {{0, 30, 200, 60}, {2, 200, 40, 230}};
+  for (int32_t p = 0; p < 2; ++p) {
+    ZColorField field(&window);
+    field.SetBounds(0, 0, ZColorField::kWidth, ZColorField::kSide);
+    field.UpdateVisibleRect();
+    field.mode = picks[p].mode;
+    field.hue = static_cast<uint8_t>(picks[p].hue);
+    field.saturation = static_cast<uint8_t>(picks[p].saturation);
+    field.value = static_cast<uint8_t>(picks[p].value);
+    field.BuildBar();
+    field.BuildField();
+    ZDrawerToZBitmap inner(&picture);
+    ZControlDrawer drawer(&inner, ZPoint{p * (ZColorField::kWidth + 8), 0});
+    drawer.control = &field;
+    drawer.style = &style;
+    drawer.stateFlags = 1;
+    field.PaintContent(drawer);
+  }
+  // A dark pick gets a white ring, a light one a black ring.
+  EXPECT_EQ(picture.Pixel(200 + 4, 255 - 60) & 0xFFFFFFu, 0xFFFFFFu);
+  EXPECT_EQ(picture.Pixel(ZColorField::kWidth + 8 + 200 + 4, 255 - 40) & 0xFFFFFFu, 0u);
+  testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "widgets-color-field-markers.png");
 }

@@ -14,6 +14,7 @@
 #include "gui/ZControlContent.h"
 #include "gui/controls/ZControl.h"
 #include "gui/widgets/ZListBox.h"
+#include "gui/widgets/ZListItems.h"
 
 namespace list_item_operations_test {
 
@@ -196,6 +197,41 @@ TEST(ZListItemOperations, FindsByCaptionAndMovesItems) {
   const std::vector<ZString> before = Captions(list);
   list.MoveItem(2, 2);
   EXPECT_EQ(Captions(list), before);
+}
+
+namespace {
+
+// Counts its deletions.
+class Counted : public ZListItemData {
+ public:
+  explicit Counted(int32_t& deleted) : deleted_(deleted) {}
+  ~Counted() override { ++deleted_; }
+
+ private:
+  int32_t& deleted_;
+};
+
+}  // namespace
+
+TEST(ZListItemOperations, OwnedUserDataGoesWithItsItemOnceAndOtherKindsStay) {
+  int32_t deleted = 0;
+  Counted outside(deleted);
+  {
+    ZControl window;
+    ZContentListBox content(&window, ZString("content"));
+    ZTextListBox texts(&window, ZString("texts"));
+    content.AddItem(std::make_unique<ZListItem>(ZControlContentRef::FromString(ZString("Owned"), 24)));
+    content.AddItem(std::make_unique<ZListItem>(ZControlContentRef::FromString(ZString("Lent"), 24)));
+    texts.AddItem(std::make_unique<ZTextListItem>(ZString("Owned")));
+    content.ItemAt(0)->UserData.Set(ZListItemUserData::kOwned, new Counted(deleted));
+    content.ItemAt(1)->UserData.Set(1, &outside);
+    texts.ItemAt(0)->UserData.Set(ZListItemUserData::kOwned, new Counted(deleted));
+    // Replacing owned data deletes the old object at once.
+    texts.ItemAt(0)->UserData.Set(ZListItemUserData::kOwned, new Counted(deleted));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(content.ItemAt(1)->UserData.Data, &outside);
+  }
+  EXPECT_EQ(deleted, 3) << "two owned objects with their lists, the lent one kept";
 }
 
 }  // namespace list_item_operations_test

@@ -18,6 +18,7 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/standard/ZButton.h"
 #include "gui/widgets/ZMenu.h"
 #include "tests/gui/standard/ZStandardFixture.h"
 #include "tests/support/ZGoldenImage.h"
@@ -204,6 +205,34 @@ TEST_F(ZMenuFixture, AMenuOfAnOwnerControlReportsInsteadOfEndingALoop) {
   EXPECT_EQ(owner_->results, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(owner_->keys, (std::vector<int32_t>{ZControlEvent::kLeftKey}));
   EXPECT_EQ(menu.ResultId, -1);
+}
+
+TEST_F(ZMenuFixture, TheCloseButtonCancelsTheChainWhereverItIsPressed) {
+  ZMenu& root = Menu({"File", "Edit"});
+  ZMenu& sub = Menu({"Recent"}, 10);
+  root.ItemAt(0)->SubMenu = &sub;
+  ASSERT_NE(root.CloseButton, nullptr);
+  EXPECT_EQ(testsupport::Narrow(root.CloseButton->GetContent(0, 0, nullptr).GetText()), "Close");
+  System().onModalLoop = [&](ZControl&) { root.CloseButton->Click(ZPoint{}); };
+  EXPECT_EQ(root.ShowModal(), 2);
+  // From an open sub-menu: the top run ends, the sub-menu goes.
+  System().onModalLoop = [&](ZControl&) {
+    root.OnEvent(Key(ZControlEvent::kRightKey));
+    ASSERT_TRUE(Visible(sub));
+    sub.CloseButton->Click(ZPoint{});
+  };
+  EXPECT_EQ(root.ShowModal(), 2);
+  EXPECT_EQ(root.ResultId, -1);
+  EXPECT_FALSE(Visible(sub));
+  // The rows stop 8 above the button's strip.
+  EXPECT_GE(root.CloseButton->PositionInWindow.y - root.ClientRect.bottom - 1, 8);
+  EXPECT_LE(root.CloseButton->PositionInWindow.y - root.ClientRect.bottom - 1, 9);
+  // A menu bar's menu reports the cancel to its bar.
+  System().onModalLoop = nullptr;
+  root.ShowNonModal();
+  root.OwnerControl = owner_.get();
+  root.CloseButton->Click(ZPoint{});
+  EXPECT_EQ(owner_->results, (std::vector<int32_t>{2}));
 }
 
 TEST_F(ZMenuFixture, SeparatorsFollowEntriesOnlyAndTheMakerIsInstalled) {

@@ -88,7 +88,7 @@ class CaptionBar : public testsupport::X11StyledGui {
     w.AddCaptionButton(&load_);
     w.AddCaptionButton(&save_);
     w.CreateWindow(nullptr, ZString("Captions"), 1, {60, 60}, {360, 200}, false);
-    style_.AttachCaptionPanel(&w);
+    // The framework attaches the caption panel as it lays the window out.
     w.ShowWindow();
     Tick();
     bar_ = dynamic_cast<ZCaptionBar*>(w.PlatformData.FindObject(ZCaptionBar::kTag));
@@ -148,13 +148,18 @@ TEST_F(CaptionBar, ShowsItsButtonsAsItsGoldensAndMaximizeFillsTheWorkAreaAndRest
   EXPECT_TRUE(w.IsMaximized());
   EXPECT_EQ(Screen().Width(), work.Width());
   EXPECT_EQ(Screen().Height(), work.Height());
-  style_.AttachCaptionPanel(&w);  // the caption follows the new width
-  w.PerformLayout();
+  // The caption followed the new width by itself: Close at the right edge.
+  const auto closeRight = [&] { return bar_->CloseButton()->PositionInWindow.x + bar_->CloseButton()->Width(); };
+  EXPECT_GT(closeRight(), Screen().Width() - 16);
+  EXPECT_GT(bar_->Panel()->PositionInWindow.x + bar_->Panel()->Width(), w.Width() - 16)
+      << "the panel spans the maximised window";
   testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
   Shot("captions-maximized.png");
   Click(*bar_->MaximizeButton());
   EXPECT_FALSE(w.IsMaximized());
   EXPECT_EQ(Screen(), before);
+  EXPECT_GT(closeRight(), before.Width() - 16);
+  EXPECT_LE(closeRight(), before.Width()) << "and back";
 }
 
 TEST_F(CaptionBar, CollapseUserButtonsMinimizeAndCloseAct) {

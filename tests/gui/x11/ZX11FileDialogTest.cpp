@@ -177,7 +177,6 @@ TEST_F(FileDialog, ShowsAsItsGolden) {
   dialog.SetStyle(&style_);
   dialog.AutoSaveState = false;
   dialog.CentreOnScreen = false;
-  style_.AttachCaptionPanel(&dialog);
   dialog.PerformLayout();
   dialog.ShowNonModal();
   testsupport::DrainX11(client_, *system_);

@@ -90,10 +90,9 @@ TEST_F(LayoutWindow, AGridOfPanelsShowsAndACollapsedPanelChangesOnlyTheGrid) {
   window.ShowWindow();
   Tick();
   // The caption panels take the captions' places of the laid-out window
-  // and panels (the framework's styling step does not attach them yet):
-  // laid over their captions, they do not widen the window as free
-  // children would.
-  style_.AttachCaptionPanel(&window);
+  // (the framework attaches the window's) and panels (attached here: the
+  // framework attaches windows' only): laid over their captions, they do
+  // not widen the window as free children would.
   for (auto* panel : panels) style_.AttachCaptionPanel(panel);
   window.PerformLayout();
   Tick();

@@ -1,8 +1,17 @@
 // Pop-up menus as real override-redirect windows on the X server, driven
-// by real keys (XTest) while their modal loop runs: Down and Enter choose
-// the second entry (the run ends with 1 and ResultId is the entry's);
-// Right twice and Escape in the third level end the top run with 2 and
-// hide the chain.
+// by real keys and pointer events (XTest) while their modal loop runs:
+// Down and Enter choose the second entry; Right twice and Escape in the
+// third level end the top run with 2 and hide the chain; hovering and
+// clicking choose; a disabled entry stays open and never maps its
+// sub-menu; a sub-menu opens beside its row and moves back inside the
+// screen; a press outside every window, a press into another window of
+// the process and the "Close" button cancel with 2 and give the pointer
+// back; the menu's picture.
+//
+// The golden helper before Xlib, whose None macro would rename the test
+// framework's type.
+#include "tests/support/ZX11PlacedWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -11,9 +20,12 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
+#include <unistd.h>
 
 #include "gui/controls/ZControl.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "gui/standard/ZButton.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -71,6 +83,60 @@ class X11Menu : public testsupport::X11StyledGui {
   }
   void Drain() { testsupport::DrainX11(client_, *system_); }
 
+  // Where the menu shows when the mouse is at `at`: shown once without a
+  // loop and hidden again (a run places it the same way).
+  struct Placed {
+    ZRect window;
+    ZRect client;
+    int32_t itemHeight = 0;
+    ZPoint Row(int32_t row) const {
+      return ZPoint{window.left + (client.left + client.right) / 2,
+                    window.top + client.top + row * itemHeight + itemHeight / 2};
+    }
+  };
+  Placed Place(ZMenu& menu, ZPoint at) {
+    testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+    menu.ShowNonModal();
+    Drain();
+    Placed placed{system_->GetWindowRect(menu), menu.ClientRect, menu.ItemHeight};
+    menu.OnCloseWindow();
+    Drain();
+    testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+    return placed;
+  }
+  // Pointer events the server holds back, so they arrive while a loop runs.
+  void MoveLater(ZPoint to, unsigned long delayMs) {
+    XTestFakeMotionEvent(client_, -1, to.x, to.y, delayMs);
+    XFlush(client_);
+  }
+  void ClickLater(ZPoint at, unsigned long delayMs) {
+    MoveLater(at, delayMs);
+    XTestFakeButtonEvent(client_, 1, True, 60);
+    XTestFakeButtonEvent(client_, 1, False, 20);
+    XFlush(client_);
+  }
+  // The server reports every map of the menu's window to this client.
+  void WatchMaps(ZMenu& menu) {
+    XSelectInput(client_, static_cast<Window>(system_->GetNativeWindow(menu)), StructureNotifyMask);
+    XSync(client_, False);
+  }
+  bool WasMapped(ZMenu& menu) {
+    XSync(client_, False);
+    XEvent event;
+    bool mapped = false;
+    while (XCheckTypedWindowEvent(client_, static_cast<Window>(system_->GetNativeWindow(menu)), MapNotify, &event))
+      mapped = true;
+    return mapped;
+  }
+  // No client holds a pointer grab: another client can take one.
+  bool PointerFree() {
+    const int status = XGrabPointer(client_, DefaultRootWindow(client_), False, ButtonPressMask, GrabModeAsync,
+                                    GrabModeAsync, None, None, CurrentTime);
+    XUngrabPointer(client_, CurrentTime);
+    XSync(client_, False);
+    return status == GrabSuccess;
+  }
+
   Display* client_ = nullptr;
   std::unique_ptr<ZControl> owner_;
   std::vector<std::unique_ptr<ZMenu>> menus_;
@@ -94,6 +160,136 @@ TEST_F(X11Menu, EnterChoosesAndEscapeInAThirdLevelEndsTheTopRunWithTwo) {
   EXPECT_EQ(root.ResultId, -1);
   EXPECT_FALSE(first.IsPlatformWindowVisible());
   EXPECT_FALSE(second.IsPlatformWindowVisible());
+  Drain();
+}
+
+TEST_F(X11Menu, ClickingChoosesTheEntryUnderThePointer) {
+  ZMenu& menu = Menu({"Cut", "Copy", "Paste"}, 20);
+  const Placed placed = Place(menu, ZPoint{300, 300});
+  EXPECT_EQ(placed.window.left, 300);
+  EXPECT_EQ(placed.window.top, 300);
+  // A press and its release on the third row.
+  ClickLater(placed.Row(2), 250);
+  EXPECT_EQ(menu.ShowModal(), 1);
+  EXPECT_EQ(menu.ResultId, 22);
+  EXPECT_EQ(menu.ChosenItem, menu.ItemAt(2));
+  Drain();
+  EXPECT_TRUE(PointerFree()) << "the menu gives the pointer back";
+}
+
+TEST_F(X11Menu, ADisabledEntryKeepsTheMenuOpenAndNeverMapsItsSubMenu) {
+  ZMenu& menu = Menu({"Locked", "Off"}, 1);
+  ZMenu& sub = Menu({"Inside"}, 10);
+  menu.ItemAt(0)->SubMenu = &sub;
+  menu.ItemAt(0)->Header.Enabled = false;
+  menu.ItemAt(1)->Header.Enabled = false;
+  const Placed placed = Place(menu, ZPoint{300, 300});
+  WatchMaps(sub);
+  // Hover, click, Right and Enter on the disabled entry, then Escape.
+  ClickLater(placed.Row(0), 250);
+  for (const KeySym key : {XK_Right, XK_Return, XK_Escape}) {
+    const KeyCode code = XKeysymToKeycode(client_, key);
+    XTestFakeKeyEvent(client_, code, True, 150);
+    XTestFakeKeyEvent(client_, code, False, 20);
+  }
+  XFlush(client_);
+  EXPECT_EQ(menu.ShowModal(), 2) << "only Escape ended it";
+  Drain();
+  EXPECT_FALSE(WasMapped(sub));
+}
+
+TEST_F(X11Menu, ASubMenuOpensBesideItsRowAndMovesBackInsideTheScreen) {
+  ZMenu& menu = Menu({"One", "Two", "Three", "Four"}, 1);
+  ZMenu& sub = Menu({"Deep", "Deeper"}, 10);
+  menu.ItemAt(2)->SubMenu = &sub;
+  for (const int32_t x : {300, 1250}) {
+    menu.Current = 0;
+    const Placed placed = Place(menu, ZPoint{x, 300});
+    // Shown without a loop: the pointer's hover makes the third row current
+    // and its sub-menu opens on the next tick.
+    menu.ShowNonModal();
+    Drain();
+    testsupport::MoveMouseX11(client_, *system_, placed.Row(2).x, placed.Row(2).y);
+    for (int32_t i = 0; i < 100 && !sub.IsPlatformWindowVisible(); ++i) {
+      usleep(5000);
+      Drain();
+    }
+    EXPECT_EQ(menu.Current, 2) << x;
+    ASSERT_TRUE(sub.IsPlatformWindowVisible()) << x;
+    const ZRect opened = system_->GetWindowRect(sub);
+    EXPECT_EQ(opened.top, placed.window.top + placed.client.top + 2 * placed.itemHeight) << x;
+    if (x == 300) {
+      EXPECT_EQ(opened.left, placed.window.right + 1);
+    } else {
+      EXPECT_EQ(placed.window.right, 1279) << "the menu itself moved inside";
+      EXPECT_EQ(opened.right, 1279) << "moved back inside the screen";
+    }
+    // Left in the sub-menu closes only it.
+    const KeyCode left = XKeysymToKeycode(client_, XK_Left);
+    sub.ActivateWindow();
+    Drain();
+    XTestFakeKeyEvent(client_, left, True, CurrentTime);
+    XTestFakeKeyEvent(client_, left, False, CurrentTime);
+    Drain();
+    EXPECT_FALSE(sub.IsPlatformWindowVisible());
+    EXPECT_TRUE(menu.IsPlatformWindowVisible());
+    menu.Cancel();
+    Drain();
+    EXPECT_FALSE(menu.IsPlatformWindowVisible());
+  }
+}
+
+TEST_F(X11Menu, APressOutsideAnotherWindowAndTheCloseButtonCancel) {
+  ZMenu& menu = Menu({"Cut", "Copy"}, 1);
+  const Placed placed = Place(menu, ZPoint{400, 400});
+  // Outside every window of the process: the grab brings it to the menu.
+  ClickLater(ZPoint{1100, 900}, 250);
+  EXPECT_EQ(menu.ShowModal(), 2);
+  EXPECT_EQ(menu.ResultId, -1);
+  Drain();
+  EXPECT_TRUE(PointerFree());
+
+  // Into the owner window, which the run blocks: it is activated instead.
+  const ZRect owner = system_->GetWindowRect(*owner_);
+  ClickLater(ZPoint{owner.left + 20, owner.top + 20}, 250);
+  EXPECT_EQ(menu.ShowModal(), 2);
+  Drain();
+  EXPECT_TRUE(PointerFree());
+
+  ASSERT_NE(menu.CloseButton, nullptr);
+  const ZControl& close = *menu.CloseButton;
+  ClickLater(ZPoint{placed.window.left + close.PositionInWindow.x + close.Width() / 2,
+                    placed.window.top + close.PositionInWindow.y + close.Height() / 2},
+             250);
+  EXPECT_EQ(menu.ShowModal(), 2);
+  EXPECT_FALSE(menu.IsPlatformWindowVisible());
+  Drain();
+  EXPECT_TRUE(PointerFree());
+}
+
+TEST_F(X11Menu, AMenuWithChecksASeparatorAnArrowAndADisabledEntry) {
+  ZMenu& menu = Menu({"Undo", "Redo"}, 1);
+  menu.AddSeparator();
+  menu.AddItem(ZString("Recent files"), ZString(), -1, 3);
+  menu.AddItem(ZString("Save"), ZString(), -1, 4);
+  ZMenu& sub = Menu({"Song"}, 10);
+  menu.ItemAt(2)->SubMenu = &sub;
+  menu.ItemAt(0)->Header.Check = 1;
+  menu.ItemAt(3)->Header.Enabled = false;
+  menu.SetItemChecks(true);
+  testsupport::MoveMouseX11(client_, *system_, 300, 300);
+  menu.ShowNonModal();
+  Drain();
+  // The pointer away from the menu; the second entry current.
+  testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+  menu.Current = 1;
+  menu.Invalidate();
+  Drain();
+  ZBitmap shot;
+  system_->InvalidateRect(menu, ZRect{0, 0, menu.Width() - 1, menu.Height() - 1});
+  ASSERT_TRUE(system_->GetScreenshot(menu, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "widgets-menu-x11.png", 2);
+  menu.OnCloseWindow();
   Drain();
 }
 

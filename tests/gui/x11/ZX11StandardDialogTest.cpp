@@ -130,11 +130,8 @@ class StandardDialog : public testsupport::X11StyledGui {
     origin_ = ZPoint{at.left, at.top};
   }
   // The style's caption panel over the window's caption band with its
-  // buttons (the framework's styling step does not attach it yet).
-  void AttachCaption(ZControl& w) {
-    style_.AttachCaptionPanel(&w);
-    w.PerformLayout();
-  }
+  // buttons: the framework attaches it as the window is laid out.
+  void AttachCaption(ZControl& w) { w.PerformLayout(); }
   void Drain() { testsupport::DrainX11(client_, *system_); }
   void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   // A point of a control on the screen.

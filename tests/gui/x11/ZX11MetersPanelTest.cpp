@@ -1,0 +1,167 @@
+// A dynamics module's meters as its editor shows them, in a real window of
+// the textured style: the gain-reduction trace of a real 1 kHz tone fed
+// through the module on the time graph, and the readout's panel with its
+// two channel displays and "Content" button below. Then a real Ctrl+click
+// on the button resets only this meter's peaks, a plain click every one.
+#include <gtest/gtest.h>
+
+// Before Xlib, whose Status macro would rename the values' Status().
+#include "modules/limiter/ZDynamicsPlugin.h"
+#include "tests/modules/ZModuleTestSupport.h"
+
+#include "tests/support/ZX11StyledWindowFixture.h"
+
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "gui/controls/ZControl.h"
+#include "gui/controls/ZStackLayout.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZPanel.h"
+#include "gui/widgets/ZMeters.h"
+#include "gui/widgets/ZTextWindow.h"
+#include "gui/widgets/ZTimeGraphSourcePanel.h"
+#include "modules/limiter/ZDynamicsGainSource.h"
+#include "params/ZChannelLevelMeter.h"
+#include "tests/support/ZGoldenImage.h"
+
+namespace x11_meters_panel_test {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 480;
+
+class MetersPanel : public testsupport::X11StyledWindow {
+ protected:
+  void SetUp() override {
+    X11StyledWindow::SetUp();
+    if (HasFatalFailure()) return;
+    module_ = moduletest::MakeWith<ZDynamicsPlugin>(kRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
+    ASSERT_TRUE(module_->MeterDisplay());
+  }
+  void TearDown() override {
+    if (module_ != nullptr) module_->Meters = nullptr;
+    meters_.reset();
+    X11StyledWindow::TearDown();
+  }
+
+  // The window: the time graph above, the meters' view below.
+  void Build() {
+    MakeWindow("Meters");
+    auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
+    editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
+    editor_->MinimalClientSize = ZSize{400, 160};
+    stack->AddControl(*editor_);
+    auto* view = new ZPanel(window_.get(), ZString("Normal"), false);
+    view->MinimalClientSize = ZSize{400, 90};
+    view->LayoutRatioY = 0;
+    new ZStackLayout(*view, ZStackLayout::kHorizontal);
+    stack->AddControl(*view);
+
+    meters_ = std::make_unique<ZMeters>();
+    meters_->SetNormalView(view);
+    meters_->SetTimeGraphEditor(editor_);
+    source_ = new ZDynamicsGainSource();
+    readout_ = new ZTimeGraphSource(ZString("Gain reduction"));
+    readout_->SetMeter(source_);
+    curve_ = new ZLevelCurve(ZString("Gain reduction"));
+    curve_->SetMeter(source_);
+    meters_->AddMeter(source_);
+    meters_->AddReadout(readout_);
+    meters_->AddCurve(curve_);
+    // A second meter the plain click resets as well.
+    other_ = new ZDecibelLevelMeter();
+    meters_->AddMeter(other_);
+    meters_->SetLockOwner(module_.get());
+    // Scrolling: the oldest value at the left.
+    meters_->SetStatic(false);
+    meters_->SetGuiBuilt(true);
+    meters_->SetChannels(2, kRate);
+    meters_->ApplySettings();
+    curve_->AttachToView(*editor_);
+
+    module_->Meters = meters_.get();
+    module_->GainSource = source_;
+    module_->HistorySource = readout_;
+    module_->GraphItem = curve_;
+    module_->MetersShown = true;
+    moduletest::Jump(module_->Threshold1, 0.3);
+    module_->Setup();
+    window_->PerformLayout();
+  }
+  // Two seconds: silence, a loud tone, then a quieter one, each block
+  // through the module (the history writes one value per 240 samples).
+  void FeedTone() {
+    curve_->Refresh(editor_->plot.right - editor_->plot.left + 1);
+    moduletest::Buffers in(*module_, 1, kBlock), out(*module_, 1, kBlock);
+    std::vector<float> block(kBlock);
+    const int32_t blocks = static_cast<int32_t>(2.0 * kRate) / kBlock;
+    for (int32_t b = 0; b < blocks; ++b) {
+      const double t = b * kBlock / kRate;
+      const double amplitude = t < 0.6 ? 0.0 : t < 1.4 ? 1.0 : 0.45;
+      for (int32_t i = 0; i < kBlock; ++i)
+        block[static_cast<size_t>(i)] =
+            static_cast<float>(amplitude * std::sin(2.0 * M_PI * 1000.0 * (b * kBlock + i) / kRate));
+      in.Set(0, block);
+      in.Set(1, block);
+      moduletest::Run(*module_, in, out);
+    }
+    curve_->Refresh(editor_->plot.right - editor_->plot.left + 1);
+    meters_->UpdateDisplay();
+  }
+  void Click(ZControl& control, bool ctrl) {
+    const ZPoint at = Middle(control);
+    testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+    const KeyCode control_l = XKeysymToKeycode(client_, XK_Control_L);
+    if (ctrl) XTestFakeKeyEvent(client_, control_l, True, CurrentTime);
+    Drain();
+    XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+    Drain();
+    if (ctrl) XTestFakeKeyEvent(client_, control_l, False, CurrentTime);
+    Drain();
+  }
+
+  std::unique_ptr<ZDynamicsPlugin> module_;
+  std::unique_ptr<ZMeters> meters_;
+  ZGraphEditor* editor_ = nullptr;
+  ZDynamicsGainSource* source_ = nullptr;
+  ZTimeGraphSource* readout_ = nullptr;
+  ZLevelCurve* curve_ = nullptr;
+  ZDecibelLevelMeter* other_ = nullptr;
+};
+
+TEST_F(MetersPanel, TheGainReductionOfAToneShowsAsTraceAndChannelBars) {
+  Build();
+  ShowWindow(ZPoint{100, 100});
+  FeedTone();
+  auto* panel = dynamic_cast<ZTimeGraphSourcePanel*>(readout_->Companion());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->ContentButton(), nullptr);
+  ASSERT_EQ(panel->ChannelDisplays().size(), 8u);
+  EXPECT_TRUE(panel->ChannelDisplays()[1]->Shown);
+  EXPECT_FALSE(panel->ChannelDisplays()[2]->Shown);
+  // The tone reduced the gain: the held peak of the reduction is below 1.
+  EXPECT_LT(source_->ChannelHold(0), 0.9);
+  Drain();
+  ZBitmap shot;
+  system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
+  ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "widgets-dynamics-meters.png");
+
+  // Ctrl+click: only this meter's peaks; a plain click: every meter's.
+  const float loud[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float* channels[2] = {loud, loud};
+  other_->Feed(channels, 4, 2);
+  const double otherPeak = other_->ChannelHold(0);
+  Click(*panel->ContentButton(), true);
+  EXPECT_EQ(source_->ChannelHold(0), ZDynamicsGainSource::kNoReduction);
+  EXPECT_EQ(other_->ChannelHold(0), otherPeak);
+  Click(*panel->ContentButton(), false);
+  EXPECT_LT(other_->ChannelHold(0), otherPeak);
+}
+
+}  // namespace x11_meters_panel_test
