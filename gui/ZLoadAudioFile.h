@@ -1,14 +1,7 @@
-// Asking for an audio file and loading it: the framework's file dialog
-// over the owner (open mode, the extensions ZSampleBuffer::LoadFile
-// reads), then the loader. A file that cannot be loaded shows
-// "Error loading file \"{0}\"." with the loader's reason in an error box.
-//
-//   LoadAudioFileWithDialog(owner, sample, title, dialogName, path,
-//                           defaultName)
-//                 true when a file was loaded into the sample (and its path
-//                 into path when given); false on Cancel or an error
-//   LoadAudioFile(owner, sample, path)
-//                 the loading half alone, with the same message
+// Loading an audio file the user named, as the file dialog's loader does
+// (gui/files/ZSystemFileDialog.h, LoadAudioFileWithDialog): a file that
+// cannot be loaded shows "Error loading file \"{0}\"." with the loader's
+// reason in an error box. True when it was loaded into the sample.
 //
 // User-interface thread.
 #pragma once
@@ -18,6 +11,4 @@
 class ZControl;
 class ZSampleBuffer;
 
-bool LoadAudioFileWithDialog(ZControl* owner, ZSampleBuffer& sample, const ZString& title, const ZString& dialogName,
-                             ZString* path, const ZString& defaultName);
 bool LoadAudioFile(ZControl* owner, ZSampleBuffer& sample, const ZString& path);

@@ -9,6 +9,7 @@
 #include "dsp/envelope/ZEnvelope.h"
 #include "gui/ZLoadAudioFile.h"
 #include "gui/ZMessageBox.h"
+#include "gui/files/ZSystemFileDialog.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"
