@@ -1,7 +1,9 @@
-// Loading an audio file the user named, as the file dialog's loader does
-// (gui/files/ZSystemFileDialog.h, LoadAudioFileWithDialog): a file that
+// Loading an audio file the user named (asking for it is
+// LoadAudioFileWithDialog, gui/files/ZSystemFileDialog.h). A file that
 // cannot be loaded shows "Error loading file \"{0}\"." with the loader's
-// reason in an error box. True when it was loaded into the sample.
+// reason in an error box.
+//
+//   LoadAudioFile(owner, sample, path)  true when the file was loaded
 //
 // User-interface thread.
 #pragma once

@@ -8,6 +8,7 @@
 #include "core/ZValueText.h"
 #include "dsp/envelope/ZEnvelope.h"
 #include "gui/ZLoadAudioFile.h"
+#include "gui/files/ZSystemFileDialog.h"
 #include "gui/ZMessageBox.h"
 #include "gui/files/ZSystemFileDialog.h"
 #include "gui/controls/ZSideLayout.h"
