@@ -209,6 +209,10 @@ class ZPluginEditor : public ZPluginWindow {
   uint16_t analyzerSources_ = 0;
   uint16_t tunerSources_ = 0;
   std::vector<ZControl*> hideOnBypass_;
+  // Each placed macro template as its macro control switches it, and the
+  // macro controls' lists of them (BindControls after each build).
+  std::vector<std::unique_ptr<class ZEditorStateControl>> stateControls_;
+  void BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built);
   ZSwitchTemplate* bypassButton_ = nullptr;
   bool bypassFollowed_ = false;
   // The macros of the open main menu's toggles, by entry.

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/ZMessageBox.h"
+#include "gui/editor/ZEditorStateControl.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
@@ -78,6 +79,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   registry_ = registry;
   hideOnBypass_.clear();
   bypassButton_ = nullptr;
+  std::vector<std::pair<ZMultiParameter*, ZControl*>> macroControls;
   analyzerSources_ = tunerSources_ = 0;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant the user chose last, kept across instances.
@@ -204,7 +206,12 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       throw ZException(f.Result());
     }
     if (ZTemplateReadBool(element, "static", false)) built.control->TakesMouseInput = false;
-    if (ZTemplateReadBool(element, "hideonbypass", false)) hideOnBypass_.push_back(built.control);
+    if (ZTemplateReadBool(element, "hideonbypass", false)) {
+      hideOnBypass_.push_back(built.control);
+      // The macro's own state updates keep its controls hidden too.
+      if (built.macro != nullptr) built.macro->HideOnBypass = true;
+    }
+    if (built.macro != nullptr) macroControls.emplace_back(built.macro, built.control);
     if (ZTemplateAttribute(element, "sortindex") != nullptr)
       built.control->SortKey = static_cast<int8_t>(ZTemplateReadInt(element, "sortindex", 0));
     int32_t w = built.control->Width();
@@ -217,6 +224,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
   }
   SortChildren();
+  BindMacroControls(macroControls);
   FollowBypass(true);
   // Tuners built: prepared for the current rate, and live from now on.
   if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
@@ -241,6 +249,24 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   }
 }
 
+void ZPluginEditor::BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built) {
+  // The lists replace what the macros held (a rebuild released them with
+  // the old panel).
+  std::vector<std::pair<ZMultiParameter*, std::vector<ZStateControl*>>> lists;
+  for (const auto& [macro, control] : built) {
+    stateControls_.push_back(std::make_unique<ZEditorStateControl>(*control));
+    auto it = std::find_if(lists.begin(), lists.end(), [m = macro](const auto& l) { return l.first == m; });
+    if (it == lists.end()) it = lists.insert(lists.end(), {macro, {}});
+    it->second.push_back(stateControls_.back().get());
+  }
+  // Enabled, shown (and hidden while bypassed when marked so) from the
+  // macro's state now, and again at each change of it.
+  for (auto& [macro, controls] : lists) {
+    macro->BindControls(std::move(controls), macro->TitleMultiParameter);
+    macro->UpdateControlStates();
+  }
+}
+
 void ZPluginEditor::SwitchToNextGUI() {
   const int32_t next = ++plugin_->Document().GuiVariant;
   // The configuration keeps the number before the layout reduces it.
@@ -255,6 +281,7 @@ void ZPluginEditor::SwitchToNextGUI() {
   hideOnBypass_.clear();
   bypassButton_ = nullptr;
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
+  stateControls_.clear();
   DestroyChildren(0);
   background_ = std::make_unique<ZImageList>();
   try {
