@@ -113,6 +113,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     ZoomX = ZoomY = 0.5 * dpi;
   }
 
+  LinkMultiParameterGroups();
   const int32_t macros = static_cast<int32_t>(plugin_->MultiParameterList.size());
   ZSubItemIterator elements;
   elements.Start(*root, ZString("control"));
@@ -262,9 +263,65 @@ void ZPluginEditor::BindMacroControls(const std::vector<std::pair<ZMultiParamete
   // Enabled, shown (and hidden while bypassed when marked so) from the
   // macro's state now, and again at each change of it.
   for (auto& [macro, controls] : lists) {
-    macro->BindControls(std::move(controls), macro->TitleMultiParameter);
+    macro->BindControls(std::move(controls), GroupLeaderOf(*macro));
     macro->UpdateControlStates();
   }
+}
+
+namespace editor_builder {
+
+// The group part of a macro control's name: after the first "#", or all.
+ZString GroupName(const ZString& name) {
+  for (int32_t i = 0; i < name.Length(); ++i)
+    if (name.At(i) == u'#') return name.Mid(i + 1, name.Length() - i - 1);
+  return name;
+}
+
+}  // namespace editor_builder
+
+void ZPluginEditor::LinkMultiParameterGroups() {
+  DisconnectGroupSwitches();
+  auto& list = plugin_->MultiParameterList;
+  const int32_t n = static_cast<int32_t>(list.size());
+  groupLeaders_.assign(static_cast<size_t>(n), nullptr);
+  const auto macroAt = [&](int32_t i) { return dynamic_cast<ZMultiParameter*>(list[static_cast<size_t>(i)].get()); };
+  for (int32_t l = 0; l < n; ++l) {
+    ZMultiParameter* leader = macroAt(l);
+    if (leader == nullptr || leader->EditorMode != kGroupSwitchKind) continue;
+    const ZString group = editor_builder::GroupName(leader->Name);
+    const auto sameGroup = [&](int32_t i) {
+      ZMultiParameter* m = macroAt(i);
+      if (m == nullptr) return false;
+      const ZString g = editor_builder::GroupName(m->Name);
+      return g.Length() == group.Length() && g.CompareNoCase(0, group, 0, group.Length()) == 0;
+    };
+    for (int32_t i = l - 1; i >= 0 && sameGroup(i); --i) groupLeaders_[static_cast<size_t>(i)] = leader;
+    for (int32_t i = l + 1; i < n && sameGroup(i); ++i) groupLeaders_[static_cast<size_t>(i)] = leader;
+    // Its switch enables and disables the group, at each change.
+    leader->Value.OnChange.AddListener(this, &ZPluginEditor::OnGroupSwitchChanged);
+  }
+}
+
+ZMultiParameter* ZPluginEditor::GroupLeaderOf(const ZMultiParameter& macro) const {
+  const auto& list = plugin_->MultiParameterList;
+  for (size_t i = 0; i < list.size() && i < groupLeaders_.size(); ++i)
+    if (list[i].get() == &macro) return groupLeaders_[i];
+  return nullptr;
+}
+
+void ZPluginEditor::OnGroupSwitchChanged(ZParameterEventPayload*) {
+  for (size_t i = 0; i < groupLeaders_.size(); ++i)
+    if (groupLeaders_[i] != nullptr)
+      if (auto* m = dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[i].get())) m->UpdateControlStates();
+}
+
+void ZPluginEditor::DisconnectGroupSwitches() {
+  for (ZMultiParameter* leader : groupLeaders_)
+    if (leader != nullptr) leader->Value.OnChange.DisconnectReceiver(this);
+  for (auto& macro : plugin_->MultiParameterList)
+    if (auto* m = dynamic_cast<ZMultiParameter*>(macro.get()); m != nullptr && m->EditorMode == kGroupSwitchKind)
+      m->Value.OnChange.DisconnectReceiver(this);
+  groupLeaders_.clear();
 }
 
 void ZPluginEditor::SwitchToNextGUI() {
