@@ -14,6 +14,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/files/ZFileListBox.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZRangeControlCreators.h"
@@ -166,7 +167,7 @@ constexpr ControlEntry kControls[] = {
     {"directorytree", &Pending},
     {"coloreditor", &color_creators::ColorEditor},
     {"colorselectbutton", &color_creators::ColorSelectButton},
-    {"filelistbox", &Pending},
+    {"filelistbox", &CreateFileListBox},
     {"fileselector", &Pending},
     {"grapheditor", &graph_creators::GraphEditor},
     {"signalgeneratoreditor", &Pending},

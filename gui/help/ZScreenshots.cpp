@@ -8,6 +8,7 @@
 #include "gui/controls/ZControlStructureExport.h"
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/dialogs/ZMessageBox.h"
+#include "gui/files/ZPlainFileName.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
@@ -56,7 +57,7 @@ ZString ScreenshotFolderName(const ZString& dataFolderName) {
   for (int32_t at = name.FindNoCase(removed, 0); at >= 0; at = name.FindNoCase(removed, at))
     name.Delete(at, removed.Length());
   // The name becomes a folder below SCREENSHOTS: it must stay one.
-  if (name.IsEmpty() || name == ZString(".") || name == ZString("..") || name.FindNoCase(ZString("/"), 0) >= 0)
+  if (!ZIsPlainFileName(name))
     throw ZException(ZFormatter(ZString("The screenshot folder name \"{0}\" is not a valid folder name."))
                          .AddString(name)
                          .Result());

@@ -84,6 +84,16 @@ class ModalScript : public ZTimerTarget {
     XTestFakeButtonEvent(client_, button, False, 10);
     XFlush(client_);
   }
+  // A last step: clicks the control the pick names in the modal window,
+  // again every few ticks while the window still runs (a click sent while
+  // a loaded server had not yet mapped the window lands below it).
+  Step ClickUntilEnded(std::function<ZControl*(ZControl&)> pick) {
+    return [this, pick, ticks = 0](ZControl& modal) mutable {
+      if (ticks++ % 12 == 0)
+        if (ZControl* target = pick(modal)) Click(*target);
+      return false;
+    };
+  }
   // The window manager's close, as a second client sends it.
   void SendClose(ZControl& window) {
     XEvent e{};
@@ -115,7 +125,7 @@ class ModalScript : public ZTimerTarget {
       seen_ = modal;
       settled_ = 0;
     }
-    if (++settled_ < 3) return;
+    if (++settled_ < 4) return;
     busy_ = true;
     const bool done = steps_[next_](*modal);
     busy_ = false;
