@@ -47,6 +47,9 @@
 //   HostParameterAt(x, y)  the parameter bound to the innermost control
 //                       under the point, or null [null]
 //   UpdateHostDpi       the window's scale read again [nothing]
+//   ResizeHostParent(w, h)  the host's window we are embedded in sized to
+//                       (w, h), for a host that refused to size it: false
+//                       when there is none [false]
 //
 // Preparation of a new editor window
 //   ApplyEditorWindowFlags  the editor's window flags: three cleared, the
@@ -121,6 +124,7 @@ class ZPluginEditorWindow {
   // Shift) [0].
   virtual uint8_t GetHostKeyModifiers() const { return 0; }
   virtual void UpdateHostDpi() {}
+  virtual bool ResizeHostParent(int32_t width, int32_t height) { return (void)width, (void)height, false; }
 
   // --- preparation
   virtual void ApplyEditorWindowFlags() {}

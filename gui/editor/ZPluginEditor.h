@@ -69,6 +69,8 @@ class CustomPlugin;
 class ZMultiParameter;
 class ZPopupMenu;
 class ZSwitchTemplate;
+class ZEditorStateControl;
+struct ZParameterEventPayload;
 class ZValueControl;
 
 class ZPluginEditor : public ZPluginWindow {
@@ -189,6 +191,17 @@ class ZPluginEditor : public ZPluginWindow {
   void OpenHelpPage();
   void OpenSupportMail();
 
+  // --- group switches (gui/editor/ZPluginEditorBuilder.cpp)
+  // Every macro control's group leader cleared, then for each group
+  // switch (editor kind 17) in index order: the directly preceding and
+  // following macro controls of its group name (the name after the first
+  // "#", or the whole name; any case) get it as their leader, the later
+  // leader winning. Run at every build; the leader's value then enables or
+  // disables its group (UpdateControlStates), at each change of it.
+  static constexpr int32_t kGroupSwitchKind = 17;
+  void LinkMultiParameterGroups();
+  ZMultiParameter* GroupLeaderOf(const ZMultiParameter& macro) const;
+
   // --- the bypass state (gui/editor/ZPluginEditorElements.cpp)
   // At every GUI tick and after each build: while the plug-in is
   // bypassed the "hideonbypass" controls are hidden and the bypass
@@ -217,6 +230,14 @@ class ZPluginEditor : public ZPluginWindow {
   std::vector<std::unique_ptr<ZEditorView>> ownedAnalyzers_;
   uint16_t tunerSources_ = 0;
   std::vector<ZControl*> hideOnBypass_;
+  // The group leader of each macro control by index (null: none).
+  std::vector<ZMultiParameter*> groupLeaders_;
+  void OnGroupSwitchChanged(ZParameterEventPayload*);
+  void DisconnectGroupSwitches();
+  // Each placed macro template as its macro control switches it, and the
+  // macro controls' lists of them (BindControls after each build).
+  std::vector<std::unique_ptr<ZEditorStateControl>> stateControls_;
+  void BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built);
   ZSwitchTemplate* bypassButton_ = nullptr;
   bool bypassFollowed_ = false;
   // The macros of the open main menu's toggles, by entry.

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "gui/ZMessageBox.h"
+#include "gui/editor/ZEditorStateControl.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/templates/ZImageTemplate.h"
@@ -78,6 +79,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   registry_ = registry;
   hideOnBypass_.clear();
   bypassButton_ = nullptr;
+  std::vector<std::pair<ZMultiParameter*, ZControl*>> macroControls;
   analyzerSources_ = tunerSources_ = 0;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant the user chose last, kept across instances.
@@ -111,6 +113,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     ZoomX = ZoomY = 0.5 * dpi;
   }
 
+  LinkMultiParameterGroups();
   const int32_t macros = static_cast<int32_t>(plugin_->MultiParameterList.size());
   ZSubItemIterator elements;
   elements.Start(*root, ZString("control"));
@@ -204,7 +207,12 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       throw ZException(f.Result());
     }
     if (ZTemplateReadBool(element, "static", false)) built.control->TakesMouseInput = false;
-    if (ZTemplateReadBool(element, "hideonbypass", false)) hideOnBypass_.push_back(built.control);
+    if (ZTemplateReadBool(element, "hideonbypass", false)) {
+      hideOnBypass_.push_back(built.control);
+      // The macro's own state updates keep its controls hidden too.
+      if (built.macro != nullptr) built.macro->HideOnBypass = true;
+    }
+    if (built.macro != nullptr) macroControls.emplace_back(built.macro, built.control);
     if (ZTemplateAttribute(element, "sortindex") != nullptr)
       built.control->SortKey = static_cast<int8_t>(ZTemplateReadInt(element, "sortindex", 0));
     int32_t w = built.control->Width();
@@ -217,6 +225,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
   }
   SortChildren();
+  BindMacroControls(macroControls);
   FollowBypass(true);
   // Tuners built: prepared for the current rate, and live from now on.
   if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
@@ -241,6 +250,80 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   }
 }
 
+void ZPluginEditor::BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built) {
+  // The lists replace what the macros held (a rebuild released them with
+  // the old panel).
+  std::vector<std::pair<ZMultiParameter*, std::vector<ZStateControl*>>> lists;
+  for (const auto& [macro, control] : built) {
+    stateControls_.push_back(std::make_unique<ZEditorStateControl>(*control));
+    auto it = std::find_if(lists.begin(), lists.end(), [m = macro](const auto& l) { return l.first == m; });
+    if (it == lists.end()) it = lists.insert(lists.end(), {macro, {}});
+    it->second.push_back(stateControls_.back().get());
+  }
+  // Enabled, shown (and hidden while bypassed when marked so) from the
+  // macro's state now, and again at each change of it.
+  for (auto& [macro, controls] : lists) {
+    macro->BindControls(std::move(controls), GroupLeaderOf(*macro));
+    macro->UpdateControlStates();
+  }
+}
+
+namespace editor_builder {
+
+// The group part of a macro control's name: after the first "#", or all.
+ZString GroupName(const ZString& name) {
+  for (int32_t i = 0; i < name.Length(); ++i)
+    if (name.At(i) == u'#') return name.Mid(i + 1, name.Length() - i - 1);
+  return name;
+}
+
+}  // namespace editor_builder
+
+void ZPluginEditor::LinkMultiParameterGroups() {
+  DisconnectGroupSwitches();
+  auto& list = plugin_->MultiParameterList;
+  const int32_t n = static_cast<int32_t>(list.size());
+  groupLeaders_.assign(static_cast<size_t>(n), nullptr);
+  const auto macroAt = [&](int32_t i) { return dynamic_cast<ZMultiParameter*>(list[static_cast<size_t>(i)].get()); };
+  for (int32_t l = 0; l < n; ++l) {
+    ZMultiParameter* leader = macroAt(l);
+    if (leader == nullptr || leader->EditorMode != kGroupSwitchKind) continue;
+    const ZString group = editor_builder::GroupName(leader->Name);
+    const auto sameGroup = [&](int32_t i) {
+      ZMultiParameter* m = macroAt(i);
+      if (m == nullptr) return false;
+      const ZString g = editor_builder::GroupName(m->Name);
+      return g.Length() == group.Length() && g.CompareNoCase(0, group, 0, group.Length()) == 0;
+    };
+    for (int32_t i = l - 1; i >= 0 && sameGroup(i); --i) groupLeaders_[static_cast<size_t>(i)] = leader;
+    for (int32_t i = l + 1; i < n && sameGroup(i); ++i) groupLeaders_[static_cast<size_t>(i)] = leader;
+    // Its switch enables and disables the group, at each change.
+    leader->Value.OnChange.AddListener(this, &ZPluginEditor::OnGroupSwitchChanged);
+  }
+}
+
+ZMultiParameter* ZPluginEditor::GroupLeaderOf(const ZMultiParameter& macro) const {
+  const auto& list = plugin_->MultiParameterList;
+  for (size_t i = 0; i < list.size() && i < groupLeaders_.size(); ++i)
+    if (list[i].get() == &macro) return groupLeaders_[i];
+  return nullptr;
+}
+
+void ZPluginEditor::OnGroupSwitchChanged(ZParameterEventPayload*) {
+  for (size_t i = 0; i < groupLeaders_.size(); ++i)
+    if (groupLeaders_[i] != nullptr)
+      if (auto* m = dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[i].get())) m->UpdateControlStates();
+}
+
+void ZPluginEditor::DisconnectGroupSwitches() {
+  for (ZMultiParameter* leader : groupLeaders_)
+    if (leader != nullptr) leader->Value.OnChange.DisconnectReceiver(this);
+  for (auto& macro : plugin_->MultiParameterList)
+    if (auto* m = dynamic_cast<ZMultiParameter*>(macro.get()); m != nullptr && m->EditorMode == kGroupSwitchKind)
+      m->Value.OnChange.DisconnectReceiver(this);
+  groupLeaders_.clear();
+}
+
 void ZPluginEditor::SwitchToNextGUI() {
   const int32_t next = ++plugin_->Document().GuiVariant;
   // The configuration keeps the number before the layout reduces it.
@@ -255,6 +338,7 @@ void ZPluginEditor::SwitchToNextGUI() {
   hideOnBypass_.clear();
   bypassButton_ = nullptr;
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
+  stateControls_.clear();
   DestroyChildren(0);
   background_ = std::make_unique<ZImageList>();
   try {

@@ -28,6 +28,7 @@ ZPluginEditor::~ZPluginEditor() {
   // The macro controls hold the panel's controls: they forget them before
   // the children go.
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
+  DisconnectGroupSwitches();
   placements_.clear();
 }
 

@@ -109,6 +109,11 @@ void ZPluginWindow::UpdateHostDpi() {
     system->UpdateDpiScale(*this);
 }
 
+bool ZPluginWindow::ResizeHostParent(int32_t width, int32_t height) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  return system != nullptr && HasPlatformWindow() && system->ResizeHostWindow(*this, width, height);
+}
+
 void ZPluginWindow::ShowInformation(const ZString& caption, const ZString& text) {
   ZString markup = HelpTagSets();
   markup.Append(text);

@@ -71,6 +71,7 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   ZParameterBase* HostParameterAt(int32_t x, int32_t y) override;
   uint8_t GetHostKeyModifiers() const override { return ZControl::GetKeyModifiers(); }
   void UpdateHostDpi() override;
+  bool ResizeHostParent(int32_t width, int32_t height) override;
   // The help mark-up after the help tag sets, in a modal information box
   // over this window.
   void ShowInformation(const ZString& caption, const ZString& text) override;

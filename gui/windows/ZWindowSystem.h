@@ -39,6 +39,8 @@
 //                    a refusal is ignored
 //   HostWindowExists  whether a host's window id names a window now (a
 //                    host's id is outside input; asking never fails)
+//   ResizeHostWindow  the host's window that the control is embedded in
+//                    sized (not moved); false when it is in none
 //   SetWindowRect    an embedded window takes only the size
 //   MaximizeWindow / RestoreWindow  the record's own state over the work
 //                    area; restoring gives the former rectangle back
@@ -169,6 +171,7 @@ class ZWindowSystem {
   virtual void EmbedInHostWindow(ZControl&, uint64_t /*host*/) {}
   virtual uint64_t GetNativeWindow(ZControl&) { return 0; }
   virtual bool HostWindowExists(uint64_t /*host*/) { return false; }
+  virtual bool ResizeHostWindow(ZControl&, int32_t /*width*/, int32_t /*height*/) { return false; }
   virtual bool IsWindowVisible(ZControl&) { return false; }
   virtual void SetWindowTitle(ZControl&) {}
   virtual void SetWindowPosition(ZControl&, ZPoint) {}

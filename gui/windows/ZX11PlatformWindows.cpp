@@ -300,6 +300,17 @@ bool ZX11WindowSystem::HostWindowExists(uint64_t host) {
   return XGetWindowAttributes(display_, static_cast<Window>(host), &attributes) != 0;
 }
 
+bool ZX11WindowSystem::ResizeHostWindow(ZControl& control, int32_t width, int32_t height) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "ResizeHostWindow");
+  ZX11WindowData* data = FindLiveWindow(control);
+  if (data == nullptr || data->Host == 0 || width < 1 || height < 1) return false;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // Only the window the host gave us: its other windows are the host's.
+  XResizeWindow(display_, static_cast<Window>(data->Host), static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+  return true;
+}
+
 uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {
   ZX11WindowData* data = FindWindowData(control);
   return data != nullptr ? data->Window : 0;

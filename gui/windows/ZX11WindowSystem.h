@@ -90,6 +90,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   void EmbedInHostWindow(ZControl& control, uint64_t host) override;
   uint64_t GetNativeWindow(ZControl& control) override;
   bool HostWindowExists(uint64_t host) override;
+  bool ResizeHostWindow(ZControl& control, int32_t width, int32_t height) override;
   bool IsWindowVisible(ZControl& control) override;
   void SetWindowTitle(ZControl& control) override;
   void SetWindowPosition(ZControl& control, ZPoint position) override;

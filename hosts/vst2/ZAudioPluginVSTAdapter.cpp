@@ -174,7 +174,8 @@ bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
     }
   } lower{EditorResizeDepth};
   // The host sizes its window; when it refuses, our window (which asked
-  // with its new size) already has it, and the host's other windows are
-  // not ours to touch.
-  return sizeWindow(width, height) || plugin->EditorWindow->HasPlatformWindow();
+  // with its new size) already has it and the window the host gave us is
+  // sized to match. The host's other windows are not ours to touch.
+  if (sizeWindow(width, height)) return true;
+  return plugin->EditorWindow->ResizeHostParent(width, height);
 }

@@ -127,6 +127,32 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
   EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
 }
 
+TEST_F(Builder, AGroupSwitchLeadsTheMacrosOfItsGroupBesideItAndEnablesThem) {
+  // Macros 7 to 9 one group "Dyn" led by 9 (a group switch), 10 another.
+  Macro(6).Name = ZString("A#Dyn");
+  Macro(7).Name = ZString("dyn");
+  Macro(8).Name = ZString("Switch#DYN");
+  Macro(8).EditorMode = ZPluginEditor::kGroupSwitchKind;
+  Macro(9).Name = ZString("Other");
+  ASSERT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="7" image="panel"/><control target="8" image="panel"/>)"
+                  R"(<control target="10" image="panel"/></layout>)"),
+            "");
+  EXPECT_EQ(editor->GroupLeaderOf(Macro(6)), &Macro(8));
+  EXPECT_EQ(editor->GroupLeaderOf(Macro(7)), &Macro(8));
+  EXPECT_EQ(editor->GroupLeaderOf(Macro(9)), nullptr) << "another group";
+  EXPECT_EQ(editor->GroupLeaderOf(Macro(5)), nullptr) << "the walk stops at the first of another group";
+  ZControl* member = editor->Placements()[0].control;
+  ZControl* outsider = editor->Placements()[2].control;
+  Macro(8).ValueParameter()->SetNormalized(0.0);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_FALSE(member->IsEnabled()) << "the group switch off disables its group";
+  EXPECT_TRUE(outsider->IsEnabled());
+  Macro(8).ValueParameter()->SetNormalized(1.0);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_TRUE(member->IsEnabled());
+}
+
 TEST_F(Builder, TheNextGUISwitchesBetweenTwoVariants) {
   // A product of a module, whose configuration file keeps the variant.
   // The host holds the module until it goes itself, after this test's

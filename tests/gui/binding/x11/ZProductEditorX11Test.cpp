@@ -268,6 +268,34 @@ TEST_F(ProductEditorX11, TheBypassButtonHidesTheMetersAndTellsTheHostAndTheHosts
   for (ZControl* meter : editor->HiddenOnBypass()) EXPECT_TRUE(meter->Shown);
 }
 
+TEST_F(ProductEditorX11, ADisabledMacroDrawsItsControlsAtTheDisabledAlphaAndAHiddenOneIsGone) {
+  ZMultiParameter& width = Macro(1);
+  ZControl* knob = PlacedAt(223, 785);
+  ASSERT_NE(knob, nullptr);
+  const ZBitmap enabled = Shot();
+  width.Enabled.SetNormalized(0.0);
+  Settle();
+  EXPECT_FALSE(knob->IsEnabled());
+  const ZBitmap disabled = Shot();
+  testsupport::ExpectMatchesGolden(disabled, SOLMERION_GOLDEN_DIR, "editor-product-width-disabled-600.png", 2);
+  int32_t changed = 0;
+  const ZRect r = knob->RectInWindow();
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x)
+      if (testsupport::ChannelDifference(enabled.Pixel(x, y), disabled.Pixel(x, y)) > 8) ++changed;
+  EXPECT_GT(changed, 500) << "the knob is dimmed";
+  width.Enabled.SetNormalized(1.0);
+  Settle();
+  EXPECT_TRUE(knob->IsEnabled());
+  width.Visible.SetNormalized(0.0);
+  Settle();
+  EXPECT_FALSE(knob->Shown);
+  width.Visible.SetNormalized(1.0);
+  Settle();
+  EXPECT_TRUE(knob->Shown);
+  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+}
+
 // The menu is modal: a second client watches the screen for it, takes
 // its picture and chooses "150%" with the keys, as a user would.
 TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEditor) {

@@ -12,7 +12,11 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "hosts/vst2/Vst2EditorTypes.h"
 #include "hosts/vst2/Vst2Opcodes.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "hosts/vst2/AudioEffect.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVst2Creation.h"
+#include "plugin/ZAudioPlugin.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductModule.h"
 #include "system/ZTickService.h"
@@ -110,6 +114,26 @@ TEST_F(Vst2EditorX11, TheEditorOpensInTheHostsWindowPaintsOnIdleAndADragIsOneGes
     }
   EXPECT_EQ(gesture, (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit}));
   EXPECT_GT(host.GetParameter(0), 0.7f);
+
+  // The editor's "150%" with a host that refuses audioMasterSizeWindow:
+  // the plug-in sizes the window the host gave it.
+  host.ClearCalls();
+  {
+    ZUserInterfaceGuard guard;
+    // The record's own instance word, as the kit fills it.
+    auto* adapter = dynamic_cast<ZAudioPluginVSTAdapter*>(static_cast<AudioEffect*>(effect->object));
+    ASSERT_NE(adapter, nullptr);
+    auto* editor = dynamic_cast<ZPluginEditor*>(adapter->Plugin()->EditorWindow.get());
+    ASSERT_NE(editor, nullptr);
+    editor->CarryOutMainMenu(3);
+  }
+  Idle();
+  ASSERT_EQ(host.CallsOf(audioMasterSizeWindow).size(), 1u);
+  EXPECT_EQ(host.CallsOf(audioMasterSizeWindow)[0].index, 900);
+  XWindowAttributes a{};
+  XGetWindowAttributes(client, hostWindow, &a);
+  EXPECT_EQ(a.width, 900);
+  EXPECT_EQ(a.height, 900);
 
   host.Dispatch(effEditClose);
   XSync(client, False);

@@ -1,0 +1,96 @@
+// The product's VST3 view on a screen set to 200 % (Xft.dpi 192 on a
+// 1600 x 1400 server of the test's own): the editor opens at twice its
+// size, 1200 x 1200, and paints the whole panel at that scale.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "graphics/ZBitmap.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "hosts/vst3/Vst3PlugView.h"
+#include "tests/gui/binding/ZProductBinding.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11Capture.h"
+// Xlib last: its Status macro would rename the value parts' Status().
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace vst3_editor_hidpi_test {
+namespace {
+
+using namespace vst3;
+
+// The host's frame and run loop: the view's handlers kept and called.
+class HostFrame final : public FObject, public IPlugFrame, public Linux::IRunLoop {
+ public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    tresult result = kNoInterface;
+    if (!BeginLookup(iid, obj, result)) return result;
+    if (AnswerInterface<IPlugFrame>(iid, this, obj)) return kResultOk;
+    if (AnswerInterface<Linux::IRunLoop>(iid, this, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  uint32 addRef() override { return FObject::addRef(); }
+  uint32 release() override { return FObject::release(); }
+  tresult resizeView(IPlugView* view, ViewRect* size) override { return view->onSize(size); }
+  tresult registerEventHandler(Linux::IEventHandler*, Linux::FileDescriptor) override { return kResultOk; }
+  tresult unregisterEventHandler(Linux::IEventHandler*) override { return kResultOk; }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval) override {
+    timer = handler;
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler*) override {
+    timer = nullptr;
+    return kResultOk;
+  }
+  Linux::ITimerHandler* timer = nullptr;
+};
+
+// A settings daemon's 200 %: Xft.dpi 192 in the root's resources, before
+// the GUI starts.
+void SetScreenDpi(Display* display, const char* resources) {
+  XChangeProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources), static_cast<int>(std::strlen(resources)));
+  XSync(display, False);
+}
+
+TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
+  Display* client = XOpenDisplay(nullptr);
+  ASSERT_NE(client, nullptr);
+  SetScreenDpi(client, "Xft.dpi:\t192\n");
+  ZGuiSettings::OpenGLMode = 0;
+  {
+    testsupport::ProductBinding host{nullptr};
+    ASSERT_TRUE(host.Made());
+    IPlugView* view = host.Adapter().createView("editor");
+    ASSERT_NE(view, nullptr);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.right, 1200);
+    EXPECT_EQ(size.bottom, 1200);
+    const ::Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 1200, 1200, 0, 0, 0);
+    XMapWindow(client, window);
+    XSync(client, False);
+    auto* frame = new HostFrame;
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID),
+              kResultTrue);
+    for (int i = 0; i < 6 && frame->timer != nullptr; ++i) {
+      XSync(client, False);
+      frame->timer->onTimer();
+    }
+    testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, window), SOLMERION_GOLDEN_DIR,
+                                     "editor-product-1200-hidpi.png", 2);
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    frame->release();
+    XDestroyWindow(client, window);
+  }
+  SetScreenDpi(client, "");
+  XCloseDisplay(client);
+}
+
+}  // namespace
+}  // namespace vst3_editor_hidpi_test
