@@ -23,6 +23,31 @@
 //   UnregisterWindow    out of the GUI module's list of open windows
 //                       [nothing]
 //
+// A host's view of the window (the format adapters reach the editor only
+// through these; sizes in window pixels)
+//   EmbedInHost(parent)  the platform window re-parented into the host's
+//                       window (an X window id) at (0, 0): false, nothing
+//                       changed, when that window does not exist or the
+//                       window has no platform window [false]
+//   ShowHosted          shows the platform window [nothing]
+//   GetHostSize         the displayed size: the width and height, or while
+//                       collapsed the larger of both widths and the
+//                       collapsed height [0, 0]
+//   GetHostMinimumSize  the smallest size the window takes [0, 0]
+//   ConstrainHostSize   a proposed size made one the window takes
+//                       [unchanged]
+//   SetHostSize         the window at that size [nothing]
+//   InvalidateHosted    the whole window repainted [nothing]
+//   HostKeyEvent(kind, key, character, modifiers)  a key the host passed
+//                       on (kinds 13 down, 14 up, 15 character; the
+//                       modifier byte of control events) to the focused
+//                       control, at the pointer's position: whether it was
+//                       used [false]
+//   GetHostKeyModifiers  the modifier byte of control events now [0]
+//   HostParameterAt(x, y)  the parameter bound to the innermost control
+//                       under the point, or null [null]
+//   UpdateHostDpi       the window's scale read again [nothing]
+//
 // Preparation of a new editor window
 //   ApplyEditorWindowFlags  the editor's window flags: three cleared, the
 //                       window property byte set to 8 [nothing]
@@ -64,6 +89,7 @@
 #include "gui/ZPopupMenu.h"
 
 class ZAudioPlugin;
+class ZParameterBase;
 
 class ZPluginEditorWindow {
  public:
@@ -78,6 +104,23 @@ class ZPluginEditorWindow {
   virtual void OnCloseWindow() {}
   virtual void ReleaseHostParent() {}
   virtual void UnregisterWindow() {}
+
+  // --- a host's view
+  virtual bool EmbedInHost(uint64_t parent) { return (void)parent, false; }
+  virtual void ShowHosted() {}
+  virtual void GetHostSize(int32_t& width, int32_t& height) const { width = height = 0; }
+  virtual void GetHostMinimumSize(int32_t& width, int32_t& height) const { width = height = 0; }
+  virtual void ConstrainHostSize(int32_t& width, int32_t& height) { (void)width, (void)height; }
+  virtual void SetHostSize(int32_t width, int32_t height) { (void)width, (void)height; }
+  virtual void InvalidateHosted() {}
+  virtual bool HostKeyEvent(int32_t kind, int32_t key, char16_t character, uint8_t modifiers) {
+    return (void)kind, (void)key, (void)character, (void)modifiers, false;
+  }
+  virtual ZParameterBase* HostParameterAt(int32_t x, int32_t y) { return (void)x, (void)y, nullptr; }
+  // The control events' modifier byte now (0x10 Ctrl, 0x20 Alt, 0x40
+  // Shift) [0].
+  virtual uint8_t GetHostKeyModifiers() const { return 0; }
+  virtual void UpdateHostDpi() {}
 
   // --- preparation
   virtual void ApplyEditorWindowFlags() {}

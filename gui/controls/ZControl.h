@@ -395,6 +395,14 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // screenshot cut to the control's rectangle); false without a window
   // system or a platform window.
   bool CaptureBitmap(ZBitmap& bitmap);
+  // The control laid out again, then its change handler run
+  // (ExecuteOnChange): a listener for value editors whose window must
+  // follow a changed value.
+  static void RelayoutAndNotify(ZControl& control);
+  // The work area (without task bars) of the monitor holding the control's
+  // platform window, inclusive; without one the primary monitor's; without
+  // a window system an empty rectangle.
+  static ZRect GetWorkArea(ZControl& control);
 
   bool HasPlatformWindow() const { return registered_; }
 

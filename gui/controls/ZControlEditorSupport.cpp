@@ -2,7 +2,10 @@
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlWindowSystem.h"
+#include "gui/controls/ZExecuteOnChange.h"
 #include "gui/standard/ZParameterBinding.h"
+#include "gui/windows/ZWindowSystem.h"
 
 ZParameterBase* ZControl::FindBoundParameter() const {
   const int32_t i = PlatformData.Find(zbinding::kParameterTag);
@@ -22,4 +25,15 @@ bool ZControl::CaptureBitmap(ZBitmap& bitmap) {
   for (int32_t y = 0; y < r.Height(); ++y)
     for (int32_t x = 0; x < r.Width(); ++x) bitmap.SetPixel(x, y, window.Pixel(r.left + x, r.top + y));
   return true;
+}
+
+void ZControl::RelayoutAndNotify(ZControl& control) {
+  control.UpdateLayout();
+  ExecuteOnChange(control);
+}
+
+ZRect ZControl::GetWorkArea(ZControl& control) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr) return ZRect{0, 0, -1, -1};
+  return control.HasPlatformWindow() ? system->GetWorkArea(control) : system->GetWorkAreaAt(nullptr);
 }

@@ -293,10 +293,21 @@ void ZListBox<Item>::ReadItemElements(ZDataNode& node) {
     children.Start(node, ZString("item"));
     bool any = false;
     while (children.Next()) {
+      ZDataNode& child = *children.Current();
       auto item = std::make_unique<ZListItem>(ZControlContentRef::FromString(ZString(), kTextCaptionFlags));
-      item->Caption.Edit().ReadDescription(*children.Current());
-      item->Header.Enabled = true;
-      item->Header.HasCheckBox = true;
+      item->Caption.Edit().ReadDescription(child);
+      ZListItemHeader& header = item->Header;
+      header.Enabled = true;
+      header.HasCheckBox = true;
+      if (child.HasAttribute(ZHashedName("check"))) {
+        // Outside input: a value the check field cannot show reads as
+        // unchecked, as from a state file.
+        const int32_t check = child.GetAttribute().GetInt32();
+        header.Check = static_cast<uint8_t>(check >= 0 && check <= 2 ? check : 0);
+      }
+      if (child.HasAttribute(ZHashedName("hascheckbox"))) header.HasCheckBox = child.GetAttribute().GetBool();
+      if (child.HasAttribute(ZHashedName("enabled"))) header.Enabled = child.GetAttribute().GetBool();
+      if (child.HasAttribute(ZHashedName("selected"))) header.Selected = child.GetAttribute().GetBool();
       AddItem(std::move(item));
       any = true;
     }
@@ -436,16 +447,21 @@ void ZListBox<Item>::RecalcLayout() {
 }
 
 template <typename Item>
-void ZListBox<Item>::OnScrollBarChanged(ZControlNotice* notice) {
-  (void)notice;
-  if (VScrollBar == nullptr) return;
+int32_t ZListBox<Item>::FirstVisibleAt(int32_t position) {
   const int32_t cols = std::max(1, ColumnCount);
-  int32_t first = cols * VScrollBar->Position;
+  int32_t first = cols * position;
   first -= first % cols;
   // The last row of items stays at or below the bottom of the view.
   const int32_t lastRowStart = Count() - 1 - (Count() - 1) % cols;
-  first = std::max(0, std::min(first, lastRowStart - std::max(0, FullyVisibleCount - cols)));
-  if (first == FirstVisible) return;
+  return std::max(0, std::min(first, lastRowStart - std::max(0, FullyVisibleCount - cols)));
+}
+
+template <typename Item>
+void ZListBox<Item>::OnScrollBarChanged(ZControlNotice* notice) {
+  (void)notice;
+  if (VScrollBar == nullptr) return;
+  const int32_t first = FirstVisibleAt(VScrollBar->Position);
+  if (first < 0 || first == FirstVisible) return;
   FirstVisible = first;
   Invalidate();
   RecalcLayout();
@@ -644,6 +660,17 @@ int32_t ZListBox<Item>::OnMouse(const ZControlEvent& event) {
 }
 
 template <typename Item>
+int32_t ZListBox<Item>::KeyTarget(int32_t target, int32_t stride) const {
+  const int32_t n = Count();
+  if (!HasListFlag(kEnabledOnly) || n == 0) return target;
+  // Disabled items cannot become current: the key goes on past them, and
+  // with none enabled that way the current item stays.
+  int32_t i = std::clamp(target, 0, n - 1);
+  while (i >= 0 && i < n && !(*Items)[i]->Header.Enabled) i += stride;
+  return i >= 0 && i < n ? i : Current;
+}
+
+template <typename Item>
 int32_t ZListBox<Item>::OnKeyDown(const ZControlEvent& event) {
   const bool multi = MultiSelect();
   const int32_t count = Count();
@@ -671,28 +698,28 @@ int32_t ZListBox<Item>::OnKeyDown(const ZControlEvent& event) {
       Invalidate();
       return 1;
     case ZControlEvent::kPageUpKey:
-      ClickItem(event, Current - VisibleCount);
+      ClickItem(event, KeyTarget(Current - VisibleCount, -1));
       return 1;
     case ZControlEvent::kPageDownKey:
-      ClickItem(event, Current + VisibleCount);
+      ClickItem(event, KeyTarget(Current + VisibleCount, 1));
       return 1;
     case ZControlEvent::kEndKey:
-      ClickItem(event, count - 1);
+      ClickItem(event, KeyTarget(count - 1, -1));
       return 1;
     case ZControlEvent::kHomeKey:
-      ClickItem(event, 0);
+      ClickItem(event, KeyTarget(0, 1));
       return 1;
     case ZControlEvent::kLeftKey:
-      if (ColumnCount > 1) ClickItem(event, Current - 1);
+      if (ColumnCount > 1) ClickItem(event, KeyTarget(Current - 1, -1));
       return 1;
     case ZControlEvent::kRightKey:
-      if (ColumnCount > 1) ClickItem(event, Current + 1);
+      if (ColumnCount > 1) ClickItem(event, KeyTarget(Current + 1, 1));
       return 1;
     case ZControlEvent::kUpKey:
-      ClickItem(event, Current - ColumnCount);
+      ClickItem(event, KeyTarget(Current - ColumnCount, -std::max(1, ColumnCount)));
       return 1;
     case ZControlEvent::kDownKey:
-      ClickItem(event, Current + ColumnCount);
+      ClickItem(event, KeyTarget(Current + ColumnCount, std::max(1, ColumnCount)));
       return 1;
     case ZControlEvent::kDeleteKey:
       if (DeleteSelected()) return 1;

@@ -184,6 +184,10 @@ class ZListBox : public ZItemList {
   int32_t ColumnWidth = 10;
 
  protected:
+  // The first visible item at a scroll bar position (whole rows of
+  // columns, the last row kept at or below the bottom of the view); -1
+  // leaves the view as it is.
+  virtual int32_t FirstVisibleAt(int32_t position);
   // A row's caption inside its rectangle, under the drawer flags the row
   // set: 2 pixels in from either side.
   virtual void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
@@ -208,6 +212,9 @@ class ZListBox : public ZItemList {
   void OnScrollBarChanged(ZControlNotice* notice);
   int32_t OnMouse(const ZControlEvent& event);
   int32_t OnKeyDown(const ZControlEvent& event);
+  // Where a key moves the current item: the target, with EnabledOnly the
+  // next enabled item from there in steps of stride.
+  int32_t KeyTarget(int32_t target, int32_t stride) const;
   // The key-up rule, also for the keys that fall through.
   int32_t OnKeyUp(const ZControlEvent& event);
   void ReorderStep(ZPoint point);

@@ -109,23 +109,41 @@ struct ZMenuItemNotice {
   ZMenuItem* item = nullptr;
 };
 
+// A property slot of a menu entry: an integer key (-1: empty), a kind and
+// an object that kind kOwned belongs to.
+struct ZMenuItemProperty {
+  static constexpr int32_t kOwned = 2;
+  int32_t Key = -1;
+  int32_t Kind = 0;
+  ZListItemData* Object = nullptr;
+};
+
 // An entry of a pop-up menu: its identifier, then the header and the
 // caption, the sub-menu it opens (not owned: a menu shows and hides its
 // sub-menus but never deletes them) and the event posted when it is
 // chosen. New entries are enabled, unchecked and show a check box.
 //   ZMenuItem(text, icon, id, bold)  the caption a formatted row of
 //                 BuildCaption, border 0 (icon -1: none)
+//   ZMenuItem(title, description, icon, id)  a described entry: the row of
+//                 MakeMenuItemMarkup (the bold, escaped title over the
+//                 dimmed description, which may carry mark-up), border 0
 //   BuildCaption  the mark-up of one menu row: an icon cell (empty for
 //                 icon -1) and the escaped text, after "<b>" when bold.
 //                 The bold tag stays open: the row ends the text anyway.
+// An entry deletes its Object only while OwnsObject is set, and the object
+// of every used property slot of kind kOwned; each once.
 struct ZMenuItem {
+  static constexpr int32_t kPropertySlots = 8;
+
   ZMenuItem() { Header.HasCheckBox = true; }
   ZMenuItem(ZControlContentRef caption, int64_t id) : Id(id), Caption(std::move(caption)) {
     Header.HasCheckBox = true;
   }
   ZMenuItem(const ZString& text, int32_t icon, int64_t id, bool bold);
+  ZMenuItem(const ZString& title, const ZString& description, int32_t icon, int64_t id);
   ZMenuItem(const ZMenuItem&) = delete;
   ZMenuItem& operator=(const ZMenuItem&) = delete;
+  ~ZMenuItem();
 
   static ZString BuildCaption(const ZString& text, int32_t icon, bool bold);
 
@@ -140,7 +158,12 @@ struct ZMenuItem {
   ZListItemHeader Header;
   ZControlContentRef Caption;
   ZMenu* SubMenu = nullptr;
-  // A separating line under the entry's row.
-  bool SeparatorAfter = false;
   ZEvent<ZMenuItemNotice> Activated;
+  ZListItemData* Object = nullptr;
+  bool OwnsObject = false;
+  ZMenuItemProperty Properties[kPropertySlots];
+  // A sub-menu the entry owns (read from a description): SubMenu points to
+  // it and it goes with the entry; a new one replaces and deletes it.
+  void SetOwnedSubMenu(ZMenu* menu);
+  ZMenu* OwnedSubMenu = nullptr;
 };

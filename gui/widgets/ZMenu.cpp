@@ -13,13 +13,18 @@
 #include "gui/controls/ZScrollBar.h"
 #include "gui/standard/ZButton.h"
 #include "gui/styles/ZBaseStyle.h"
+#include "core/ZException.h"
+#include "gui/ZStdIconTable.h"
 #include "gui/windows/ZWindowSystem.h"
+#include "params/ZMenuEntryMarkup.h"
 #include "settings/ZSettingsNode.h"
 
 namespace {
 
 // Entries read as a single line.
 constexpr uint8_t kEntryCaptionFlags = 24;
+// "left,center" of the content alignments.
+constexpr uint8_t kLeftCenterAlignment = 1;
 constexpr int32_t kArrowMask = 1;
 constexpr int32_t kArrowColor = 1;
 constexpr int32_t kHandCursor = 4;
@@ -76,13 +81,40 @@ void ZMenu::InstallAsMaker() { ZPopupMenu::InstallMaker(&ZMenu::MakeFor); }
 
 void ZMenu::ReadDescription(ZDataNode& node) {
   ZMenuListBox::ReadDescription(node);
+  ReadEntries(node, 1);
+}
+
+void ZMenu::ReadEntries(ZDataNode& node, int32_t depth) {
+  // A description is outside input: a nesting without end would take the
+  // stack with it.
+  if (depth > kMaxDescriptionDepth)
+    throw ZException(ZString("The menu element \"item\" is nested more than 64 levels deep."));
   ZSubItemIterator children;
   children.Start(node, ZString("item"));
   while (children.Next()) {
-    auto item = std::make_unique<ZMenuItem>(ZControlContentRef::FromString(ZString(), kEntryCaptionFlags), 0);
-    item->Caption.Edit().ReadDescription(*children.Current());
-    AddItem(std::move(item));
-    separatorPending_ = false;
+    ZDataNode& child = *children.Current();
+    const ZString text = child.HasAttribute(ZHashedName("text")) ? child.GetAttribute().GetString() : ZString();
+    int32_t icon = -1;
+    if (child.HasAttribute(ZHashedName("icon"))) {
+      const ZString name = child.GetAttribute().GetString();
+      icon = name.IsEmpty() ? 0 : std::max(0, ZStdIconTable::IndexOf(name));
+    }
+    const int64_t id = child.HasAttribute(ZHashedName("id")) ? child.GetAttribute().GetInt32() : 0;
+    auto item = std::make_unique<ZMenuItem>(text, icon, id, false);
+    ZSubItemIterator grandChildren;
+    grandChildren.Start(child, ZString("item"));
+    if (grandChildren.Next()) {
+      // The sub-menu takes this menu's settings, not its entries.
+      auto sub = std::make_unique<ZMenu>(*this, ZString("Menu"));
+      sub->SetStyle(GetStyle());
+      sub->ItemHeightSetting = ItemHeightSetting;
+      sub->ItemListFlags = ItemListFlags;
+      sub->SetColumnCount(ZMenuListBox::ColumnCount);
+      sub->Caption = Caption;
+      sub->ReadEntries(child, depth + 1);
+      item->SetOwnedSubMenu(sub.release());
+    }
+    AddEntry(std::move(item));
   }
 }
 
@@ -100,20 +132,34 @@ void ZMenu::AddContentItem(const ZControlContentRef& caption, const ZString& des
   (void)description;
   ZControlContentRef content = caption;
   if (icon >= 0) content.Edit().SetStdIcon(icon);
-  auto item = ZMenuItem::FromContent(content, id, enabled);
-  if (separatorPending_ && Count() > 0) ItemAt(Count() - 1)->SeparatorAfter = true;
-  separatorPending_ = false;
-  AddItem(std::move(item));
+  AddEntry(ZMenuItem::FromContent(content, id, enabled));
 }
 
+void ZMenu::AddEntry(std::unique_ptr<ZMenuItem> item) { AddItem(std::move(item)); }
+
 void ZMenu::AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) {
-  // The title is what the entry reads as; the description is its help.
-  AddItem(title, description, icon, id);
+  // The bold title over the dimmed description, the icon in its cell.
+  AddEntry(std::make_unique<ZMenuItem>(title, description, icon, id));
+}
+
+int32_t ZMenu::FirstVisibleAt(int32_t position) {
+  // Whole rows of columns; past the end the last page; none without
+  // entries (-1: the scroll bar is ignored).
+  return MenuFirstVisibleEntry(Count(), false, std::max(1, ZMenuListBox::ColumnCount), position, VisibleCount);
 }
 
 void ZMenu::AddSeparator() {
-  // Only below an entry; a second one in a row adds nothing.
-  if (Count() > 0) separatorPending_ = true;
+  // A disabled entry whose caption is a horizontal rule; none in an empty
+  // menu.
+  if (Count() == 0) return;
+  auto rule = std::make_unique<ZMenuItem>(ZControlContentRef(), 0);
+  ZControlContent& content = rule->Caption.Edit();
+  content.SetStml(ZString("<hline>"));
+  content.alignment = kLeftCenterAlignment;
+  rule->Header.Enabled = false;
+  // A rule has nothing to check.
+  rule->Header.HasCheckBox = false;
+  AddItem(std::move(rule));
 }
 
 void ZMenu::SetColumnCount(int32_t columns) {
@@ -222,12 +268,6 @@ void ZMenu::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& c
     }
   }
   ZMenuListBox::PaintItemContent(drawer, caption, text, index);
-  if (item != nullptr && item->SeparatorAfter && style != nullptr) {
-    ZColor color;
-    style->GetColor(color, kArrowColor, this, drawer.GetStateFlags());
-    color.SetAlpha(static_cast<uint8_t>(color.Alpha() / 2));
-    drawer.FillRectangle(ZRect{rect.left + 2, rect.bottom, rect.right - 2, rect.bottom}, color, kDrawAlphaBlend);
-  }
 }
 
 int32_t ZMenu::GetCursorAt(ZPoint point) {

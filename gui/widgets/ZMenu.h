@@ -51,7 +51,11 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   ZMenu(ZControl& owner, const ZString& name);
   ~ZMenu() override;
 
-  // "item" children: an entry each, its caption read from the child.
+  // "item" children: an entry each ("text", "icon" by name: none without
+  // the key, 0 for an empty or unknown name, "id"); an "item" holding
+  // "item" children gets a sub-menu of its own read from them (owned by
+  // the entry, with this menu's settings). More than 64 levels raise a
+  // ZException naming the element.
   void ReadDescription(ZDataNode& node) override;
   void GetContentSize(int32_t& width, int32_t& height) override;
   int32_t OnEvent(const ZControlEvent& event) override;
@@ -69,7 +73,8 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // --- the pop-up menu interface
   using ZMenuListBox::AddItem;
   void AddItem(const ZString& caption, const ZString& toolTip, int32_t icon, int64_t id) override;
-  // A line below the last entry (none at the top or twice in a row).
+  // A separator entry: disabled, its caption the rule "<hline>"; nothing
+  // in an empty menu.
   void AddSeparator() override;
   int64_t RunModal() override;
   void AddDescribedItem(const ZString& title, const ZString& description, int32_t icon, int64_t id) override;
@@ -107,19 +112,23 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   ZButton* CloseButton = nullptr;
 
  protected:
+  int32_t FirstVisibleAt(int32_t position) override;
   void PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& caption, const ZRect& rect,
                         int32_t index) override;
 
  private:
   void Prepare();
+  // The "item" children at a nesting depth (1: this menu's own).
+  void ReadEntries(ZDataNode& node, int32_t depth);
+  static constexpr int32_t kMaxDescriptionDepth = 64;
+  // An entry after the separator asked for, if any.
+  void AddEntry(std::unique_ptr<ZMenuItem> item);
   void Finish(int32_t result);
   void OnSelectionChanged(ZControlNotice* notice);
   void OnCloseClicked(ZControlNotice* notice);
   void ReleaseGrab();
   int32_t ArrowColumnWidth();
   bool InChain(const ZControl* control);
-  // A separator is wanted below the last entry.
-  bool separatorPending_ = false;
   // Right gave the open sub-menu the keyboard.
   bool subHasKeys_ = false;
   // This menu holds the window system's pop-up grab.

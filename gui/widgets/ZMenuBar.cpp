@@ -61,9 +61,15 @@ void ZMenuBar::ReadDescription(ZDataNode& node) {
     ZDataNode& child = *children.Current();
     auto item = std::make_unique<ZMenuBarItem>(ZControlContentRef::FromString(ZString(), kBarCaptionFlags));
     item->Caption.Edit().ReadDescription(child);
-    auto menu = std::make_unique<ZMenu>(*this, ZString("Menu"));
-    menu->ReadDescription(child);
-    item->SetMenu(menu.release(), true);
+    // A drop-down menu only for an item that lists entries; without, the
+    // item is a button of the bar.
+    ZSubItemIterator entries;
+    entries.Start(child, ZString("item"));
+    if (entries.Next()) {
+      auto menu = std::make_unique<ZMenu>(*this, ZString("Menu"));
+      menu->ReadDescription(child);
+      item->SetMenu(menu.release(), true);
+    }
     item->ItemFlags |= ZMenuBarItem::kEnabled;
     AddItem(std::move(item));
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZException.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZScrollBar.h"
@@ -508,7 +509,11 @@ void ZTreeControl::LoadState(ZDataNode& node) {
 
 // --- description
 
-void ZTreeControl::ReadNodes(ZTreeNode* parent, ZDataNode& element, ZTreeNode*& selected) {
+void ZTreeControl::ReadNodes(ZTreeNode* parent, ZDataNode& element, ZTreeNode*& selected, int32_t depth) {
+  // A description is outside input: a nesting without end would take the
+  // stack with it.
+  if (depth > kMaxDescriptionDepth)
+    throw ZException(ZString("The tree element \"item\" is nested more than 64 levels deep."));
   ZSubItemIterator items;
   items.Start(element, ZString("item"));
   while (items.Next()) {
@@ -520,7 +525,7 @@ void ZTreeControl::ReadNodes(ZTreeNode* parent, ZDataNode& element, ZTreeNode*& 
     if (item.HasAttribute(ZHashedName("enabled"))) node->SetFlag(ZTreeNode::kEnabled, item.GetAttribute().GetBool());
     if (item.HasAttribute(ZHashedName("open"))) node->SetFlag(ZTreeNode::kOpen, item.GetAttribute().GetBool());
     if (item.HasAttribute(ZHashedName("selected")) && item.GetAttribute().GetBool()) selected = node;
-    ReadNodes(node, item, selected);
+    ReadNodes(node, item, selected, depth + 1);
   }
 }
 
@@ -529,7 +534,14 @@ void ZTreeControl::ReadDescription(ZDataNode& node) {
   if (node.HasAttribute(ZHashedName("showroot"))) SetTreeFlag(kShowRoot, node.GetAttribute().GetBool());
   ZTreeNode* root = SetRoot();
   ZTreeNode* selected = nullptr;
-  ReadNodes(root, node, selected);
+  try {
+    ReadNodes(root, node, selected, 1);
+  } catch (...) {
+    // Refused: an empty tree, still usable.
+    SetRoot();
+    Refresh();
+    throw;
+  }
   Refresh();
   if (selected != nullptr) SetCurrentNode(selected, false);
   if (node.HasAttribute(ZHashedName("checkboxes"))) SetItemChecks(node.GetAttribute().GetBool());

@@ -184,7 +184,10 @@ class ZTreeControl : public ZItemList {
   void OpenAncestors(ZTreeNode* node);
   void CloseTopLevel();
   void SetAllOpen(ZTreeNode* node, bool open);
-  void ReadNodes(ZTreeNode* parent, ZDataNode& element, ZTreeNode*& selected);
+  // The "item" children at a nesting depth (1: the root's); more than
+  // kMaxDescriptionDepth levels raise a ZException naming the element.
+  void ReadNodes(ZTreeNode* parent, ZDataNode& element, ZTreeNode*& selected, int32_t depth);
+  static constexpr int32_t kMaxDescriptionDepth = 64;
   bool laidOut_ = false;
   int32_t rowsInUse_ = 0;
 };

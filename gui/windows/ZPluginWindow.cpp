@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlWindowSystem.h"
 #include "gui/help/ZHelpWindow.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
@@ -16,6 +19,10 @@ constexpr int32_t kWindowType = 2;
 ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin)
     : ZControl(parent, name), plugin_(&plugin) {
   ControlType = plugin_window::kWindowType;
+  // The plug-in's state is the host's (its project keeps it): a window
+  // state file would hand the values of the last editor closed in this
+  // process to the next one opened, over its instance's own.
+  AutoSaveState = false;
   if (ZAudioPluginInterface* host = plugin.HostInterface(); host != nullptr && HostTakesKeyboard(host->HostName))
     ZGuiSettings::PluginKeyboardInput.store(false, std::memory_order_relaxed);
   // The receiver's end disconnects it.
@@ -52,9 +59,54 @@ void ZPluginWindow::OnResized(ZSize oldSize, ZSize newSize) {
 }
 
 bool ZPluginWindow::CreateHostedWindow(bool visible, bool embedded) {
+  // A window in a host's window stays at the host's origin: showing it
+  // must not centre it on the screen.
+  if (embedded) CentreOnScreen = false;
   if (!ZControl::CreateHostedWindow(0, embedded)) return false;
   if (visible) ShowWindow();
   return true;
+}
+
+bool ZPluginWindow::EmbedInHost(uint64_t parent) {
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system == nullptr || !HasPlatformWindow() || !system->HostWindowExists(parent)) return false;
+  SetHostParent(parent);
+  return true;
+}
+
+void ZPluginWindow::GetHostSize(int32_t& width, int32_t& height) const {
+  width = ShownWidth();
+  height = ShownHeight();
+}
+
+void ZPluginWindow::GetHostMinimumSize(int32_t& width, int32_t& height) const {
+  width = MinimalClientSize.cx;
+  height = MinimalClientSize.cy;
+}
+
+bool ZPluginWindow::HostKeyEvent(int32_t kind, int32_t key, char16_t character, uint8_t modifiers) {
+  ZControlEvent event;
+  event.type = kind;
+  event.keyCode = key;
+  event.character = character;
+  event.modifiers = modifiers;
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && HasPlatformWindow()) {
+    const ZPoint at = system->GetCursorPos(*this);
+    event.x = at.x;
+    event.y = at.y;
+  }
+  event.control = FocusControl != nullptr ? FocusControl : this;
+  return DispatchEvent(event) != 0;
+}
+
+ZParameterBase* ZPluginWindow::HostParameterAt(int32_t x, int32_t y) {
+  ZControl* control = FindDeepestControlAt(ZPoint{x, y});
+  return control != nullptr ? control->FindBoundParameter() : nullptr;
+}
+
+void ZPluginWindow::UpdateHostDpi() {
+  if (ZWindowSystem* system = ZControlWindowSystem(); system != nullptr && HasPlatformWindow())
+    system->UpdateDpiScale(*this);
 }
 
 void ZPluginWindow::ShowInformation(const ZString& caption, const ZString& text) {

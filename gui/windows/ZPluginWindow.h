@@ -15,6 +15,11 @@
 //   ForwardGUITick  registered on the GUI's tick while the window exists:
 //                 the plug-in's display update (ProcessUpdateIfEditor),
 //                 then the window's own OnGUITick
+//   a host's view (gui/ZPluginEditorWindow.h) through the window system:
+//                 the host's window checked before the platform window is
+//                 re-parented into it; keys to the focused control (else
+//                 the window); the parameter under a point from the
+//                 deepest control taking input there
 //   ReportSize    a size that differs from the one reported last goes to
 //                 the host (ChangeEditorSize) when there is one; it is
 //                 recorded in every case. The layout calls it with the
@@ -55,6 +60,17 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }
   void UpdateLayout() override { ZControl::UpdateLayout(); }
+  bool EmbedInHost(uint64_t parent) override;
+  void ShowHosted() override { ZControl::ShowWindow(); }
+  void GetHostSize(int32_t& width, int32_t& height) const override;
+  void GetHostMinimumSize(int32_t& width, int32_t& height) const override;
+  void ConstrainHostSize(int32_t& width, int32_t& height) override { ConstrainSize(width, height); }
+  void SetHostSize(int32_t width, int32_t height) override { ZControl::SetSize(width, height); }
+  void InvalidateHosted() override { ZControl::Invalidate(); }
+  bool HostKeyEvent(int32_t kind, int32_t key, char16_t character, uint8_t modifiers) override;
+  ZParameterBase* HostParameterAt(int32_t x, int32_t y) override;
+  uint8_t GetHostKeyModifiers() const override { return ZControl::GetKeyModifiers(); }
+  void UpdateHostDpi() override;
   // The help mark-up after the help tag sets, in a modal information box
   // over this window.
   void ShowInformation(const ZString& caption, const ZString& text) override;

@@ -37,6 +37,8 @@
 //   AttachToParentWindow  (attach true) into the owner's window, or none
 //   EmbedInHostWindow  into the host's window at (0, 0) (null: the root);
 //                    a refusal is ignored
+//   HostWindowExists  whether a host's window id names a window now (a
+//                    host's id is outside input; asking never fails)
 //   SetWindowRect    an embedded window takes only the size
 //   MaximizeWindow / RestoreWindow  the record's own state over the work
 //                    area; restoring gives the former rectangle back
@@ -166,6 +168,7 @@ class ZWindowSystem {
   virtual void AttachToParentWindow(ZControl&, ZControl* /*owner*/, bool /*attach*/) {}
   virtual void EmbedInHostWindow(ZControl&, uint64_t /*host*/) {}
   virtual uint64_t GetNativeWindow(ZControl&) { return 0; }
+  virtual bool HostWindowExists(uint64_t /*host*/) { return false; }
   virtual bool IsWindowVisible(ZControl&) { return false; }
   virtual void SetWindowTitle(ZControl&) {}
   virtual void SetWindowPosition(ZControl&, ZPoint) {}

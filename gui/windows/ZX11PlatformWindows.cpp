@@ -277,10 +277,27 @@ void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
     const Window parent = host != 0 ? static_cast<Window>(host) : DefaultRootWindow(display_);
     // A host window that is gone answers BadWindow: counted, ignored.
     XReparentWindow(display_, static_cast<Window>(data->Window), parent, 0, 0);
+    if (host != 0) {
+      // Hosts that embed through an XEmbed socket read this: protocol
+      // version 0, the window mapped.
+      const Atom info = XInternAtom(display_, "_XEMBED_INFO", False);
+      const long words[2] = {0, 1};
+      XChangeProperty(display_, static_cast<Window>(data->Window), info, info, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(words), 2);
+    }
     XSync(display_, False);
   }
   data->Host = host;
   UpdateDpiScale(control);
+}
+
+bool ZX11WindowSystem::HostWindowExists(uint64_t host) {
+  ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "HostWindowExists");
+  if (display_ == nullptr || host == 0 || host > 0xFFFFFFFFu) return false;
+  ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // A window that is gone answers BadWindow: counted by our handler.
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, static_cast<Window>(host), &attributes) != 0;
 }
 
 uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {

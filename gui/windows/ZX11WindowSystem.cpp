@@ -1,4 +1,5 @@
 #include "gui/windows/ZX11WindowSystem.h"
+#include "gui/windows/ZX11HostPump.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -103,6 +104,7 @@ ZX11WindowSystem::ZX11WindowSystem() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONB
 
 ZX11WindowSystem::~ZX11WindowSystem() {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "~ZX11WindowSystem");
+  RemoveHostPump();
   close(wakeFd_);
   if (surface_ != nullptr && ZWindowSurfaceHook::Installed() == surface_.get()) ZWindowSurfaceHook::Installed() = nullptr;
   if (display_ == nullptr) return;
@@ -184,6 +186,7 @@ void ZX11WindowSystem::Init(ZWindows& gui) {
   ZWindowSurfaceHook::Installed() = surface_.get();
   Gui = &gui;
   timers_ = &gui.Timers();
+  InstallHostPump();
   GuiThread = static_cast<int64_t>(gettid());
   BuildClassName();
   StandardCursorsAvailable = true;

@@ -89,6 +89,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   void AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) override;
   void EmbedInHostWindow(ZControl& control, uint64_t host) override;
   uint64_t GetNativeWindow(ZControl& control) override;
+  bool HostWindowExists(uint64_t host) override;
   bool IsWindowVisible(ZControl& control) override;
   void SetWindowTitle(ZControl& control) override;
   void SetWindowPosition(ZControl& control, ZPoint position) override;
@@ -294,6 +295,13 @@ class ZX11WindowSystem : public ZWindowSystem {
   std::mutex postedLock_;
   std::deque<ZWindowMessage> posted_;
   std::unique_ptr<ZX11Clipboard> clipboard_;
+  // The host's view of the loop (gui/ZHostEventPump.h), installed from
+  // Init until this system goes (gui/windows/ZX11HostPump.cpp).
+  class HostPump;
+  friend class HostPump;
+  std::unique_ptr<HostPump> hostPump_;
+  void InstallHostPump();
+  void RemoveHostPump();
   bool sharedMemoryAllowed_ = true;
   bool sharedMemoryRefused_ = false;
   // The GDI stand-in's window surfaces, installed while Init has run.

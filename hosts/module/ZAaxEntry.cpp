@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "hosts/ZExport.h"
+#include "hosts/aax/ZAaxGUI.h"
 #include "hosts/ZPluginModule.h"
 #include "hosts/aax/AaxEntry.h"
 #include "hosts/aax/ZAaxCreation.h"
@@ -59,11 +60,12 @@ ZAudioPluginAAXAdapter* ZAAXDispatchCreateInstance(const char* name, const char*
   return ZAaxCreateInstance(name, text, &CreateCustomPlugin);
 }
 
-// The editor comes with the window system: the module is made ready, and no
-// editor object exists yet.
+// The module made ready, then the editor object the host owns from here
+// (hosts/aax/ZAaxGUI.h).
 aax::EffectGUI* ZAAXDispatchCreateGUI(const char* name) {
   try {
     ZModuleAcquire(ZAaxWiden(name, kEntryTextBytes));
+    return new ZAAXGUI;
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAAXGUI::Create");

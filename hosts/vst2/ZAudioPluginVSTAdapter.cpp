@@ -1,10 +1,12 @@
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "hosts/vst2/ZAudioPluginVSTEditor.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
 #include "core/ZException.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "hosts/vst2/Vst2Opcodes.h"
 #include "hosts/vst2/ZVst2Texts.h"
 #include "plugin/ZAudioPlugin.h"
@@ -55,6 +57,8 @@ void ZAudioPluginVSTAdapter::Construct(std::unique_ptr<ZAudioPlugin> owned, int3
   midiOutList_.resize(2 + kMIDIEventCapacity);
   AttachPlugin(owned.release(), ZString("VST"));
   if (plugin == nullptr) return;
+  // The host shows the editor through it (the effect then reports one).
+  setEditor(new ZAudioPluginVSTEditor(*this));
   setNumParams(plugin->GetHostParameterCount());
   hostVersion_ = getMasterVersion();
 
@@ -155,4 +159,22 @@ void ZAudioPluginVSTAdapter::NotifyPresetChanged() {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVSTAdapter::NotifyPresetChanged");
   }
+}
+
+bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
+  ZAudioPlugin* plugin = Plugin();
+  if (plugin == nullptr || plugin->EditorWindow == nullptr || plugin->SharedState == nullptr ||
+      !plugin->SharedState->editorOpen || EditorResizeDepth > 0)
+    return false;
+  ++EditorResizeDepth;
+  struct Lower {
+    int32_t& depth;
+    ~Lower() {
+      if (depth > 0) --depth;
+    }
+  } lower{EditorResizeDepth};
+  // The host sizes its window; when it refuses, our window (which asked
+  // with its new size) already has it, and the host's other windows are
+  // not ours to touch.
+  return sizeWindow(width, height) || plugin->EditorWindow->HasPlatformWindow();
 }

@@ -131,6 +131,8 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
+  // The editor's new size asked of the host (audioMasterSizeWindow).
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
 
   // The events each MIDI list holds for one block: as many as the
   // plug-in's MIDI queue takes.

@@ -42,4 +42,4 @@ bool ZAudioPluginVST3Adapter::IsTypeOf(const char* name, bool askBaseClass) cons
   return IsName(name, "ZAudioPluginVST3Adapter") || (askBaseClass && EditControllerEx1::IsTypeOf(name, true));
 }
 
-IPlugView* ZAudioPluginVST3Adapter::createView(FIDString /*name*/) { return nullptr; }
+

@@ -84,6 +84,9 @@
 #include "plugin/ZAudioPluginInterface.h"
 
 class ZAudioPlugin;
+namespace vst3 {
+class IPlugFrame;
+}
 
 class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
                                 public vst3::IComponent,
@@ -152,7 +155,8 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   vst3::tresult getParamValueByString(vst3::ParamID id, vst3::TChar* string,
                                       vst3::ParamValue& valueNormalized) override;
   vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
-  // The editor view comes with the window system: none yet.
+  // The editor view (hosts/vst3/ZAudioPluginVST3Editor.h) for "editor",
+  // else null.
   vst3::IPlugView* createView(vst3::FIDString name) override;
 
   // --- IEditController2
@@ -184,6 +188,23 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   int32_t GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  // The plug-in asks the host to resize the view (true: asked, or a
+  // resize of ours is under way).
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
+
+  // --- the editor view's state
+  class ZEditor;
+  // The view made by the last createView; cleared when that view goes.
+  ZEditor* EditorView = nullptr;
+  // The host's frame given to the view (not counted: the view holds it).
+  vst3::IPlugFrame* PlugFrame = nullptr;
+  // 1 while the adapter itself asks the host for a size.
+  uint8_t ViewResizing = 0;
+  // 0 while the view applies a size the host chose.
+  uint8_t HostResizeAllowed = 1;
+  double ContentScaleFactor = 1.0;
+  // Multiplies every size exchanged with the host (nothing changes it).
+  double EditorSizeFactor = 1.0;
 
   // One host parameter point (audio thread).
   void ApplyParameterChange(vst3::ParamID id, int32_t offset, double value, ZAudioPluginBase::HostValueBatch& batch);

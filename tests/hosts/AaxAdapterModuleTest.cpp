@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AaxTestHost.h"
+#include "hosts/aax/AaxEffectGUI.h"
 #include "hosts/aax/AaxConstants.h"
 #include "hosts/aax/AaxEntry.h"
 #include "hosts/aax/ZAaxDescription.h"
@@ -79,7 +80,10 @@ TEST_F(AaxAdapterModuleTest, InformationRecordComesFromATemporaryPlugin) {
   EXPECT_EQ(record.MaxChannels, 2);
   EXPECT_EQ(record.ReceivesMIDI, 1);
   EXPECT_EQ(record.SendsMIDI, 1);
-  EXPECT_EQ(Find<CreateGUIProc>("ZAAXDispatchCreateGUI")("SolmerionTestGain"), nullptr);
+  // The editor object, the host's to delete.
+  aax::EffectGUI* gui = Find<CreateGUIProc>("ZAAXDispatchCreateGUI")("SolmerionTestGain");
+  EXPECT_NE(gui, nullptr);
+  delete gui;
   EXPECT_EQ(Find<ACFCanUnloadNowProc>("ACFCanUnloadNow")(), kResultOk);
 }
 

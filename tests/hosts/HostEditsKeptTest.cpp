@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "hosts/vst2/Vst2Entry.h"
+#include "hosts/vst2/Vst2EditorTypes.h"
 #include "hosts/vst2/Vst2Opcodes.h"
+#include "hosts/vst3/Vst3PlugView.h"
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
@@ -320,6 +323,40 @@ TEST_F(HostEditsKept, Vst2ChunkHoldsAnEditNoBlockFollowed) {
   restored.Dispatch(vst2::effMainsChanged, 0, 0);
   edited.Close();
   restored.Close();
+}
+
+// With no display the built product still reports its editor, but a
+// host's requests to open it get "no editor" at once: no crash, no message
+// box, the instance goes on processing and saving.
+TEST_F(HostEditsKept, WithoutADisplayTheEditorRequestsAnswerNoEditor) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display != nullptr ? display : "";
+  unsetenv("DISPLAY");
+  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module_.Symbol("VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  vst2test::Vst2TestHost host;
+  host.Answer(vst2::audioMasterVersion, 2400);
+  ASSERT_NE(host.Load(entry), nullptr);
+  host.Dispatch(vst2::effOpen);
+  EXPECT_NE(host.Effect()->flags & vst2::effFlagsHasEditor, 0);
+  vst2::ERect* rect = nullptr;
+  EXPECT_EQ(host.Dispatch(vst2::effEditGetRect, 0, 0, &rect), 0);
+  EXPECT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x200001})), 0);
+  host.Dispatch(vst2::effEditIdle);
+  host.Dispatch(vst2::effEditClose);
+
+  auto session = Make();
+  ASSERT_NE(session, nullptr);
+  IPlugView* view = session->Controller()->createView("editor");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x200001}), kPlatformTypeX11EmbedWindowID),
+            kResultFalse);
+  view->release();
+  EXPECT_FALSE(Block(*session, kBlock).empty()) << "it still processes";
+  std::vector<uint8_t> state;
+  EXPECT_TRUE(session->SaveState(state));
+  session->Teardown();
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
 }
 
 }  // namespace

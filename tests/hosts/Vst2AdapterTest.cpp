@@ -130,9 +130,9 @@ TEST_F(Vst2AdapterTest, RecordAnnouncesTheBusesParametersAndIdentity) {
   EXPECT_GE(record->numParams, 3);
   EXPECT_EQ(record->numInputs, 2);
   EXPECT_EQ(record->numOutputs, 2);
-  // Replacing and chunks; no editor window exists yet, and with inputs it
+  // Replacing, chunks and the editor the adapter installs; with inputs it
   // is no synth.
-  EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+  EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsHasEditor);
   EXPECT_EQ(record->uniqueID, kUniqueId);
   EXPECT_EQ(record->version, 1);
   EXPECT_EQ(record->initialDelay, 0);

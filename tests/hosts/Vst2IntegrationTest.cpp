@@ -114,7 +114,7 @@ TEST_F(Vst2IntegrationTest, RecordFieldsAndFlags) {
   EXPECT_GE(record->numParams, 3);
   EXPECT_EQ(record->numInputs, 2);
   EXPECT_EQ(record->numOutputs, 2);
-  EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsProgramChunks);
+  EXPECT_EQ(record->flags, effFlagsCanReplacing | effFlagsProgramChunks | effFlagsHasEditor);
   EXPECT_EQ(record->version, 1);
   EXPECT_EQ(record->initialDelay, 0);
   char name[64] = {};

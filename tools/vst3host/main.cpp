@@ -4,11 +4,18 @@
 //   vst3host <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]
 //   vst3host <bundle.vst3 | module.so> --render <folder> [--input file.wav]
 //            [--block N] [--rate R]
+//   vst3host <bundle.vst3 | module.so> --editor [--screenshot out.png]
+//            [--ticks n] [--size w,h]
 //
 // Factory and class information, buses, parameters, set-up at the rate in
 // stereo, K blocks of a 1 kHz sine at -6 dBFS with the output level of
 // each block, latency and tail, a state save and reload, and the reference
 // counts at teardown. Exit status 0 when every step succeeded.
+//
+// Editor mode opens the plug-in's editor view in an X window of its own on
+// the current display, runs n GUI ticks (20) from the host's run loop,
+// optionally at the size w,h (through the view's size constraint), writes
+// the window's picture as PNG and prints its path.
 //
 // Render mode bounces a file through the effect with Width 0.8, Depth 0.6
 // and Height 0.5: the given WAV, or the generated 10 s demo piece at the
@@ -21,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/vst3host/ZVst3HostEditor.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostRender.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -107,12 +115,34 @@ int RunRender(ZVst3HostModule& module, const std::string& folder, const std::str
 
 }  // namespace
 
+int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
+  std::string error;
+  ZVst3HostSession session(module);
+  const std::vector<ZVst3ClassEntry> classes = session.Classes();
+  const ZVst3ClassEntry* effect = EffectClass(classes);
+  if (effect == nullptr || !session.Create(*effect, error)) {
+    std::fprintf(stderr, "editor: no instance: %s\n", error.c_str());
+    return 1;
+  }
+  bool ok = session.Setup(48000.0, 512, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
+  ZEditorReport report;
+  if (ok) ok = RunEditor(session, options, report, error);
+  if (!ok) std::fprintf(stderr, "editor: %s\n", error.c_str());
+  std::printf("editor: %d x %d, %d descriptors, %d timer (%d ms), %d ticks\n", report.width, report.height,
+              report.descriptors, report.timers, report.timerIntervalMs, report.ticksRun);
+  if (ok && !options.screenshot.empty()) std::printf("screenshot: %s\n", options.screenshot.c_str());
+  const ZVst3TeardownReport teardown = session.Teardown();
+  if (teardown.componentCount != 0) ok = false;
+  return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
-                 "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n",
-                 argv[0], argv[0]);
+                 "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n"
+                 "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   double rate = 48000.0;
@@ -121,7 +151,14 @@ int main(int argc, char** argv) {
   std::string renderFolder;
   std::string renderInput;
   bool render = false;
+  bool editor = false;
+  ZEditorOptions editorOptions;
   for (int i = 2; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--editor") == 0) {
+      editor = true;
+      --i;  // a flag without a value
+      continue;
+    }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "%s needs a value\n", argv[i]);
       return 2;
@@ -137,6 +174,16 @@ int main(int argc, char** argv) {
       renderFolder = argv[i + 1];
     } else if (std::strcmp(argv[i], "--input") == 0) {
       renderInput = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--screenshot") == 0) {
+      editorOptions.screenshot = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--ticks") == 0) {
+      editorOptions.ticks = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--size") == 0) {
+      if (std::sscanf(argv[i + 1], "%d,%d", &editorOptions.width, &editorOptions.height) != 2 ||
+          editorOptions.width <= 0 || editorOptions.height <= 0) {
+        std::fprintf(stderr, "--size needs w,h\n");
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;
@@ -155,6 +202,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("module: %s\n", module.LibraryPath().c_str());
+  if (editor) {
+    const int status = RunEditorMode(module, editorOptions);
+    module.Unload();
+    return status;
+  }
   if (render) {
     const int status = RunRender(module, renderFolder, renderInput, rate, blockSize);
     module.Unload();

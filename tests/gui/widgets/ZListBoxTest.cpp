@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZException.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/ZControlContent.h"
@@ -19,6 +20,7 @@
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZTypeRegistry.h"
 #include "gui/widgets/ZListBox.h"
+#include "gui/widgets/ZTreeControl.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZPlatformText.h"
 #include "tests/gui/standard/ZStandardFixture.h"
@@ -283,6 +285,57 @@ TEST_F(ZListBoxFixture, TheElementReadsItsItemsThenSelectedAndCheckboxes) {
   EXPECT_EQ(list->Current, 2);
   EXPECT_TRUE(list->ItemChecks());
   EXPECT_EQ(list->ColumnCount, 2);
+}
+
+TEST_F(ZListBoxFixture, ItemKeysAndASelectedOutsideTheItemsAreReadAsUsersExpect) {
+  struct Case {
+    const char* selected;
+    int32_t current;
+  };
+  for (const Case& c : {Case{"5", 0}, Case{"-1", 0}, Case{"1", 1}}) {
+    ZDataNode element;
+    element.SetAttribute(ZHashedName("selected"), ZVariant(ZString(c.selected)));
+    ZDataNode* a = element.AppendSubItem(ZString("item"));
+    a->SetAttribute(ZHashedName("text"), ZVariant(ZString("A")));
+    a->SetAttribute(ZHashedName("check"), ZVariant(int32_t{1}));
+    a->SetAttribute(ZHashedName("Enabled"), ZVariant(false));
+    ZDataNode* b = element.AppendSubItem(ZString("item"));
+    b->SetAttribute(ZHashedName("text"), ZVariant(ZString("B")));
+    b->SetAttribute(ZHashedName("check"), ZVariant(int32_t{9}));
+    b->SetAttribute(ZHashedName("hascheckbox"), ZVariant(false));
+    b->SetAttribute(ZHashedName("selected"), ZVariant(true));
+    element.AppendSubItem(ZString("item"))->SetAttribute(ZHashedName("text"), ZVariant(ZString("C")));
+    ZContentListBox list(&window, ZString("list"));
+    list.ReadDescription(element);
+    ASSERT_EQ(list.Count(), 3) << c.selected;
+    EXPECT_EQ(list.Current, c.current) << c.selected;
+    EXPECT_EQ(list.ItemAt(0)->Header.Check, 1);
+    EXPECT_FALSE(list.ItemAt(0)->Header.Enabled) << "keys in any case";
+    EXPECT_EQ(list.ItemAt(1)->Header.Check, 0) << "a check the field cannot show";
+    EXPECT_FALSE(list.ItemAt(1)->Header.HasCheckBox);
+    EXPECT_TRUE(list.ItemAt(1)->Header.Selected);
+    EXPECT_TRUE(list.ItemAt(2)->Header.Enabled && list.ItemAt(2)->Header.HasCheckBox) << "the defaults";
+  }
+}
+
+TEST_F(ZListBoxFixture, ATreeNestedTenThousandLevelsIsRefusedNamingTheElement) {
+  ZDataNode element;
+  ZDataNode* at = &element;
+  for (int32_t i = 0; i < 10000; ++i) at = at->AppendSubItem(ZString("item"));
+  ZTreeControl tree(&window, ZString("tree"));
+  try {
+    tree.ReadDescription(element);
+    ADD_FAILURE() << "no error";
+  } catch (const ZException& e) {
+    EXPECT_NE(testsupport::Narrow(e.Message()).find("\"item\""), std::string::npos);
+  }
+  // Sixty levels are a tree like any other.
+  ZDataNode fine;
+  at = &fine;
+  for (int32_t i = 0; i < 60; ++i) at = at->AppendSubItem(ZString("item"));
+  tree.ReadDescription(fine);
+  ASSERT_NE(tree.Root, nullptr);
+  EXPECT_EQ(tree.Root->Children.size(), 1u);
 }
 
 TEST_F(ZListBoxFixture, MouseWheelAndKeys) {

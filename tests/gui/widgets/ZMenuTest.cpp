@@ -14,10 +14,18 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "settings/ZSettingsNode.h"
 #include "gui/ZControlContent.h"
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZControlContentStml.h"
+#include "gui/controls/ZScrollBar.h"
+#include "gui/stml/ZStmlDocument.h"
+#include "gui/stml/ZStmlElements.h"
+#include "gui/stml/ZStmlParagraph.h"
+#include "gui/stml/ZStmlRow.h"
 #include "gui/standard/ZButton.h"
 #include "gui/widgets/ZMenu.h"
 #include "tests/gui/standard/ZStandardFixture.h"
@@ -235,16 +243,154 @@ TEST_F(ZMenuFixture, TheCloseButtonCancelsTheChainWhereverItIsPressed) {
   EXPECT_EQ(owner_->results, (std::vector<int32_t>{2}));
 }
 
-TEST_F(ZMenuFixture, SeparatorsFollowEntriesOnlyAndTheMakerIsInstalled) {
+namespace {
+
+class ScrollCount : public ZEventReceiver {
+ public:
+  void On(ZControlNotice*) { ++count; }
+  int32_t count = 0;
+};
+
+}  // namespace
+
+TEST_F(ZMenuFixture, AScrollBarPastTheEndShowsTheLastPageAlignedToTheColumns) {
+  ZMenu& menu = Menu({});
+  for (int32_t i = 0; i < 23; ++i) menu.AddItem(ZString::FromCString(("E" + std::to_string(i)).c_str()), ZString(), -1, i);
+  menu.SetColumnCount(2);
+  menu.ShowNonModal();
+  ASSERT_EQ(menu.ZMenuListBox::ColumnCount, 2);
+  // Five rows in view: ten entries.
+  menu.SetBounds(0, 0, menu.Width(), menu.ClientRect.top + 5 * menu.ItemHeight + (menu.Height() - menu.ClientRect.bottom - 1));
+  menu.UpdateVisibleRect();
+  ASSERT_EQ(menu.VisibleCount, 10);
+  ScrollCount scrolled;
+  menu.Scrolled.AddListener(&scrolled, &ScrollCount::On);
+  ASSERT_NE(menu.VScrollBar, nullptr);
+  // Asked for far past the end.
+  menu.VScrollBar->SetPosition(40, true);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(menu.FirstVisible, 14);
+  EXPECT_EQ(scrolled.count, 1);
+  // The same place again posts nothing.
+  menu.VScrollBar->SetPosition(menu.VScrollBar->Position, true);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(scrolled.count, 1);
+
+  ZMenu& empty = Menu({});
+  ScrollCount none;
+  empty.Scrolled.AddListener(&none, &ScrollCount::On);
+  empty.VScrollBar->SetPosition(3, true);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_EQ(empty.FirstVisible, 0);
+  EXPECT_EQ(none.count, 0) << "an empty menu ignores its scroll bar";
+  menu.Cancel();
+}
+
+TEST_F(ZMenuFixture, ADescribedItemIsTheBoldTitleOverTheDescription) {
+  ZMenu& menu = Menu({});
+  menu.AddDescribedItem(ZString("Reset"), ZString("Back to the default"), 93, 5);
+  ASSERT_EQ(menu.Count(), 1);
+  EXPECT_EQ(menu.ItemAt(0)->Id, 5);
+  EXPECT_TRUE(menu.ItemAt(0)->Caption->IsFormatted());
+}
+
+namespace {
+
+// The images in the icon cell of an entry's row.
+int32_t IconCellImages(const ZMenuItem& item) {
+  const ZStmlDocument* document = ZContentStml(*item.Caption);
+  if (document == nullptr || document->blocks.empty()) return -1;
+  const auto* row = dynamic_cast<const ZStmlRow*>(document->blocks.front().get());
+  if (row == nullptr || row->cells.empty()) return -1;
+  int32_t images = 0;
+  for (const auto& block : row->cells.front()->blocks)
+    if (const auto* paragraph = dynamic_cast<const ZStmlParagraph*>(block.get()))
+      for (const auto& run : paragraph->runs) images += dynamic_cast<const ZStmlImage*>(run->element.get()) != nullptr;
+  return images;
+}
+
+}  // namespace
+
+TEST_F(ZMenuFixture, AMenuElementReadsEntriesIconsIdsAndSubMenus) {
+  ZInstallContentStmlParser();
+  ZDataNode element;
+  const auto add = [](ZDataNode& parent, const char* text, std::initializer_list<std::pair<const char*, const char*>> keys) {
+    ZDataNode* item = parent.AppendSubItem(ZString("item"));
+    item->SetAttribute(ZHashedName("text"), ZVariant(ZString::FromCString(text)));
+    for (const auto& [key, value] : keys) item->SetAttribute(ZHashedName(key), ZVariant(ZString::FromCString(value)));
+    return item;
+  };
+  add(element, "Plain", {});
+  add(element, "Unknown icon", {{"icon", "no such icon"}, {"id", "7"}});
+  add(element, "Named icon", {{"ICON", "CheckBoxOn"}});
+  ZDataNode* recent = add(element, "Recent", {{"id", "x"}});
+  add(*recent, "Song", {{"id", "41"}});
+  add(*add(*recent, "Older", {}), "Mix", {{"id", "42"}});
+  ZMenu& menu = Menu({});
+  menu.ItemHeightSetting = 22;
+  menu.ReadDescription(element);
+  ASSERT_EQ(menu.Count(), 4);
+  EXPECT_EQ(menu.ItemAt(0)->Id, 0);
+  EXPECT_EQ(menu.ItemAt(1)->Id, 7);
+  EXPECT_EQ(menu.ItemAt(3)->Id, 0) << "an id that does not parse takes the default";
+  // No "icon": no image; a name the table does not hold: icon 0; a name
+  // in another case: that icon.
+  EXPECT_EQ(IconCellImages(*menu.ItemAt(0)), 0);
+  EXPECT_EQ(IconCellImages(*menu.ItemAt(1)), 1);
+  EXPECT_EQ(IconCellImages(*menu.ItemAt(2)), 1);
+  ZMenu* sub = menu.ItemAt(3)->SubMenu;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(menu.ItemAt(3)->OwnedSubMenu, sub);
+  EXPECT_EQ(sub->ItemHeightSetting, 22) << "the sub-menu takes the menu's settings";
+  ASSERT_EQ(sub->Count(), 2);
+  EXPECT_EQ(sub->ItemAt(0)->Id, 41);
+  ASSERT_NE(sub->ItemAt(1)->SubMenu, nullptr);
+  EXPECT_EQ(sub->ItemAt(1)->SubMenu->ItemAt(0)->Id, 42);
+  EXPECT_EQ(menu.ItemAt(0)->SubMenu, nullptr);
+}
+
+TEST_F(ZMenuFixture, ADescriptionNestedTenThousandLevelsIsRefusedNamingTheElement) {
+  ZDataNode element;
+  ZDataNode* at = &element;
+  for (int32_t i = 0; i < 10000; ++i) at = at->AppendSubItem(ZString("item"));
+  ZMenu& menu = Menu({"Kept"});
+  try {
+    menu.ReadDescription(element);
+    ADD_FAILURE() << "no error";
+  } catch (const ZException& e) {
+    EXPECT_NE(testsupport::Narrow(e.Message()).find("\"item\""), std::string::npos) << testsupport::Narrow(e.Message());
+  }
+  // Still a working menu.
+  System().onModalLoop = [&](ZControl&) { menu.OnEvent(Key(ZControlEvent::kEnterKey)); };
+  EXPECT_EQ(menu.ShowModal(), 1);
+  EXPECT_EQ(menu.ResultId, 1);
+}
+
+TEST_F(ZMenuFixture, SeparatorsAreDisabledRuleEntriesAndTheMakerIsInstalled) {
   ZMenu& menu = Menu({});
   menu.AddSeparator();
+  EXPECT_EQ(menu.Count(), 0) << "none in an empty menu";
   menu.AddItem(ZString("A"), ZString(), -1, 1);
   menu.AddSeparator();
   menu.AddSeparator();
   menu.AddItem(ZString("B"), ZString(), -1, 2);
-  ASSERT_EQ(menu.Count(), 2);
-  EXPECT_TRUE(menu.ItemAt(0)->SeparatorAfter);
-  EXPECT_FALSE(menu.ItemAt(1)->SeparatorAfter);
+  ASSERT_EQ(menu.Count(), 4) << "two calls, two separators";
+  for (const int32_t i : {1, 2}) {
+    const ZMenuItem& rule = *menu.ItemAt(i);
+    EXPECT_FALSE(rule.Header.Enabled);
+    EXPECT_EQ(rule.Id, 0);
+    EXPECT_EQ(rule.SubMenu, nullptr);
+    EXPECT_TRUE(rule.Caption->IsFormatted());
+    EXPECT_EQ(rule.Caption->alignment, 1) << "left,center";
+  }
+  // The keys pass over them; Up at the first entry stays.
+  menu.Current = 0;
+  menu.OnEvent(Key(ZControlEvent::kDownKey));
+  EXPECT_EQ(menu.Current, 3);
+  menu.OnEvent(Key(ZControlEvent::kUpKey));
+  EXPECT_EQ(menu.Current, 0);
+  menu.OnEvent(Key(ZControlEvent::kUpKey));
+  EXPECT_EQ(menu.Current, 0);
 
   ASSERT_TRUE(ZPopupMenu::HasMaker());
   std::unique_ptr<ZPopupMenu> made = ZPopupMenu::MakeForControl(*owner_);
@@ -265,9 +411,9 @@ TEST_F(ZMenuFixture, AMenuWithChecksASeparatorAndAnArrowColumn) {
   menu.AddItem(ZString("Recent files"), ZString(), -1, 3);
   menu.AddItem(ZString("Save"), ZString(), -1, 4);
   ZMenu& sub = Menu({"Song"});
-  menu.ItemAt(2)->SubMenu = &sub;
+  menu.ItemAt(3)->SubMenu = &sub;
   menu.ItemAt(0)->Header.Check = 1;
-  menu.ItemAt(3)->Header.Enabled = false;
+  menu.ItemAt(4)->Header.Enabled = false;
   menu.SetItemChecks(true);
   menu.Current = 1;
   menu.ShowNonModal();

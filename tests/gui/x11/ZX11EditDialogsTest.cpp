@@ -96,8 +96,12 @@ TEST_F(EditDialogs, WithoutCancelOnlyOkExistsAndTheMaskedFieldShowsHashesButAnsw
         return true;
       })
       .Then([&](ZControl& modal) {
-        if (U(Dialog(modal).Edit().Text()) != "secret") return false;
+        ZEdit& edit = Dialog(modal).Edit();
+        if (U(edit.Text()) != "secret") return false;
         XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
+        // The picture with the caret shown, whatever the blink's phase.
+        edit.BlinkTimer().Stop();
+        if (!edit.CaretShown()) edit.OnBlinkTimer();
         shot = Picture(modal);
         script.Key(XK_Return);
         return true;

@@ -6,7 +6,7 @@
 // sub-menu; a sub-menu opens beside its row and moves back inside the
 // screen; a press outside every window, a press into another window of
 // the process and the "Close" button cancel with 2 and give the pointer
-// back; the menu's picture.
+// back; the menu's picture, and one of described entries.
 //
 // The golden helper before Xlib, whose None macro would rename the test
 // framework's type.
@@ -273,9 +273,9 @@ TEST_F(X11Menu, AMenuWithChecksASeparatorAnArrowAndADisabledEntry) {
   menu.AddItem(ZString("Recent files"), ZString(), -1, 3);
   menu.AddItem(ZString("Save"), ZString(), -1, 4);
   ZMenu& sub = Menu({"Song"}, 10);
-  menu.ItemAt(2)->SubMenu = &sub;
+  menu.ItemAt(3)->SubMenu = &sub;
   menu.ItemAt(0)->Header.Check = 1;
-  menu.ItemAt(3)->Header.Enabled = false;
+  menu.ItemAt(4)->Header.Enabled = false;
   menu.SetItemChecks(true);
   testsupport::MoveMouseX11(client_, *system_, 300, 300);
   menu.ShowNonModal();
@@ -289,6 +289,26 @@ TEST_F(X11Menu, AMenuWithChecksASeparatorAnArrowAndADisabledEntry) {
   system_->InvalidateRect(menu, ZRect{0, 0, menu.Width() - 1, menu.Height() - 1});
   ASSERT_TRUE(system_->GetScreenshot(menu, shot));
   testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "widgets-menu-x11.png", 2);
+  menu.OnCloseWindow();
+  Drain();
+}
+
+TEST_F(X11Menu, AMenuOfDescribedEntriesShowsTitlesOverTheirDescriptions) {
+  ZMenu& menu = Menu({}, 1);
+  menu.AddDescribedItem(ZString("Reset"), ZString("Back to the default value"), 93, 1);
+  menu.AddDescribedItem(ZString("Learn"), ZString("Follow the next <b>MIDI</b> controller"), 92, 2);
+  menu.AddDescribedItem(ZString("A < B & C"), ZString("Shown as written"), -1, 3);
+  testsupport::MoveMouseX11(client_, *system_, 300, 300);
+  menu.ShowNonModal();
+  Drain();
+  testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+  menu.Current = 0;
+  menu.Invalidate();
+  Drain();
+  ZBitmap shot;
+  system_->InvalidateRect(menu, ZRect{0, 0, menu.Width() - 1, menu.Height() - 1});
+  ASSERT_TRUE(system_->GetScreenshot(menu, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "menu-described.png", 2);
   menu.OnCloseWindow();
   Drain();
 }

@@ -29,6 +29,7 @@
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -71,22 +72,6 @@ std::vector<::Window> MappedWindows(Display* display) {
   for (auto w = now.rbegin(); w != now.rend(); ++w)
     if (std::find(before.begin(), before.end(), *w) == before.end()) return *w;
   return 0;
-}
-
-// A window's picture as the server shows it, read over another
-// connection than the GUI's.
-ZBitmap Capture(Display* display, ::Window window) {
-  XWindowAttributes a;
-  XGetWindowAttributes(display, window, &a);
-  ZBitmap picture(a.width, a.height);
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return picture;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      picture.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFFu));
-  XDestroyImage(image);
-  return picture;
 }
 
 class ProductEditorX11 : public ::testing::Test {
@@ -178,6 +163,13 @@ TEST_F(ProductEditorX11, TheFinishedPanelAt600AndResizedTo900) {
   ASSERT_EQ(editor->Width(), 600);
   ASSERT_EQ(editor->Height(), 600);
   EXPECT_EQ(editor->Placements().size(), 25u);
+  // The monitor holding the window: the whole 1280 x 1024 screen of the
+  // test's server, inclusive.
+  const ZRect work = ZControl::GetWorkArea(*editor);
+  EXPECT_EQ(work.left, 0);
+  EXPECT_EQ(work.top, 0);
+  EXPECT_EQ(work.right, 1279);
+  EXPECT_EQ(work.bottom, 1023);
   MoveTo(kParkX, kParkY);
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 
@@ -297,7 +289,7 @@ TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEdi
       XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
       XSync(eye, False);
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      menuPicture = Capture(eye, popup);
+      menuPicture = testsupport::CaptureX11Window(eye, popup);
       // From the first entry down to the eleventh, "150%", and Enter.
       for (int i = 0; i < 10; ++i) {
         XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), True, 30);
@@ -383,14 +375,13 @@ TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) 
   editor->CarryOutMainMenu(300);
   EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
   EXPECT_NE(read().find("Enable=\"2\""), std::string::npos) << read();
-  // What a new process reads back.
-  ZGuiSettings::OpenGLMode = 0;
-  ZAudioPlugin::SleepOnSilenceEnabled = true;
-  ZGuiSettings::LoadFile();
-  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
-  EXPECT_FALSE(ZAudioPlugin::SleepOnSilenceEnabled.load());
-  ZGuiSettings::OpenGLMode = 0;
-  ZAudioPlugin::SleepOnSilenceEnabled = true;
+  // Software drawing and the sleep switch back in the file too: a GUI
+  // started later in this program reads it.
+  editor->CarryOutMainMenu(300);
+  editor->CarryOutMainMenu(301);
+  EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 0);
+  EXPECT_TRUE(ZAudioPlugin::SleepOnSilenceEnabled.load());
+  EXPECT_EQ(read().find("PluginDisableOnSilence"), std::string::npos) << "the default is not written";
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// The X11 window system's pump for a host's event loop (gui/ZHostEventPump.h;
+// gui/windows/ZX11HostPump.cpp). Declared apart so that the window system's
+// own source, which owns it, sees the whole class.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/ZHostEventPump.h"
+#include "gui/windows/ZX11WindowSystem.h"
+
+class ZX11WindowSystem::HostPump final : public ZHostEventPump {
+ public:
+  explicit HostPump(ZX11WindowSystem& system) : system_(system) {}
+
+  int32_t GetDescriptors(int* fds, int32_t capacity) override;
+  void Pump() override;
+  int32_t TickIntervalMs() const override;
+  bool WindowExists(uint64_t window) override;
+
+ private:
+  ZX11WindowSystem& system_;
+};

@@ -1,0 +1,66 @@
+#include "hosts/ZVSTKeys.h"
+
+#include "core/ZException.h"
+#include "gui/ZPluginEditorWindow.h"
+
+namespace vst_keys {
+
+constexpr uint8_t kShift = 0x40;
+constexpr int32_t kKeyDown = 13;
+constexpr int32_t kKeyUp = 14;
+constexpr int32_t kCharacter = 15;
+constexpr int32_t kSpaceKey = 7;
+constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+
+// The key codes (Windows virtual-key codes) of the virtual keys 0 to 23;
+// -1: not passed on; 0: the space key, handled as its character.
+constexpr int32_t kKeyCodes[24] = {-1, 8,  9,  -1, 13, -1, 27, 0,  34, 35, 36, 37,
+                                   38, 39, 40, 33, 34, -1, 42, 13, -1, 45, 46, 47};
+
+}  // namespace vst_keys
+
+ZVSTKeyEvents TranslateVSTKey(int32_t character, int32_t virtualKey, uint8_t modifiers, bool down) {
+  using namespace vst_keys;
+  ZVSTKeyEvents out;
+  if (character == 0) {
+    if (virtualKey < 0 || virtualKey >= 24 || kKeyCodes[virtualKey] < 0) return out;
+    if (virtualKey != kSpaceKey) {
+      out.events[out.count++] = {down ? kKeyDown : kKeyUp, kKeyCodes[virtualKey], 0};
+      return out;
+    }
+    character = ' ';
+  }
+  if (virtualKey == 32) character = ' ';
+  if ((modifiers & kShift) != 0) {
+    if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
+    else if (character >= '0' && character <= '9') character = kShiftedDigits[character - '0'];
+  } else if (character >= 'A' && character <= 'Z') {
+    character += 'a' - 'A';
+  }
+  // Its low 8 bits as a signed value, widened.
+  if (down)
+    out.events[out.count++] = {kCharacter, 0, static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(character)))};
+  int32_t code = 0;
+  if (character >= 'a' && character <= 'z') code = character - 'a' + 'A';
+  else if ((character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9')) code = character;
+  else return out;
+  out.events[out.count++] = {down ? kKeyDown : kKeyUp, code, 0};
+  return out;
+}
+
+bool ProcessVSTKeyDown(int32_t character, int32_t virtualKey, ZPluginEditorWindow& window, bool down) {
+  try {
+    const uint8_t modifiers = window.GetHostKeyModifiers();
+    const ZVSTKeyEvents keys = TranslateVSTKey(character, virtualKey, modifiers, down);
+    bool used = false;
+    for (int32_t i = 0; i < keys.count; ++i) {
+      const ZVSTKeyEvents::Event& e = keys.events[i];
+      used = window.HostKeyEvent(e.kind, e.keyCode, e.character, modifiers) || used;
+    }
+    return used;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ProcessVSTKeyDown");
+  }
+  return false;
+}

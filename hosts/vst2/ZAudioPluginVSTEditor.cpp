@@ -1,0 +1,108 @@
+#include "hosts/vst2/ZAudioPluginVSTEditor.h"
+
+#include <cstdint>
+
+#include "core/ZException.h"
+#include "gui/ZHostEventPump.h"
+#include "gui/ZPluginEditorWindow.h"
+#include "hosts/ZHostDisplay.h"
+#include "hosts/ZVSTKeys.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "plugin/ZAudioPlugin.h"
+#include "system/ZTickService.h"
+
+using namespace vst2;
+
+namespace vst2_editor {
+// One rectangle for every instance: requests come on the host's
+// user-interface thread and the host reads it right after the call.
+ERect gRect{0, 0, 0, 0};
+}  // namespace vst2_editor
+
+ZAudioPluginVSTEditor::ZAudioPluginVSTEditor(ZAudioPluginVSTAdapter& owner)
+    : AEffEditor(&owner), OwnerAdapter(owner) {}
+
+bool ZAudioPluginVSTEditor::getRect(ERect** rect) {
+  if (rect == nullptr) return false;
+  *rect = nullptr;
+  if (!ZHostHasDisplay()) return false;
+  ZUserInterfaceGuard ui;
+  try {
+    ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
+    if (!plugin.CreateEditor()) return false;
+    int32_t w = 0, h = 0;
+    plugin.EditorWindow->GetHostSize(w, h);
+    vst2_editor::gRect = ERect{0, 0, static_cast<VstInt16>(h < 5 ? 0 : h), static_cast<VstInt16>(w < 5 ? 0 : w)};
+    *rect = &vst2_editor::gRect;
+    return true;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::getRect");
+  }
+  return false;
+}
+
+bool ZAudioPluginVSTEditor::open(void* window) {
+  systemWindow = window;
+  if (!ZHostHasDisplay() || window == nullptr) return false;
+  ZUserInterfaceGuard ui;
+  ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
+  bool raised = false;
+  try {
+    if (!plugin.CreateEditor()) return false;
+    const uint64_t host = reinterpret_cast<uintptr_t>(window);
+    // The host's window id is outside input: one that is not there would
+    // give an asynchronous error once we embed into it.
+    ZHostEventPump* pump = ZHostEventPump::Current();
+    if (pump == nullptr || !pump->WindowExists(host)) return false;
+    if (OwnerAdapter.EditorResizeDepth <= 0) {
+      ++OwnerAdapter.EditorResizeDepth;
+      raised = true;
+    }
+    plugin.SetEditorVisible(false);
+    bool opened = plugin.EditorWindow->EmbedInHost(host);
+    if (opened) {
+      plugin.SetEditorOpen(true);
+      plugin.EditorWindow->ShowHosted();
+    }
+    if (raised && OwnerAdapter.EditorResizeDepth > 0) --OwnerAdapter.EditorResizeDepth;
+    return opened;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::open");
+  }
+  if (raised && OwnerAdapter.EditorResizeDepth > 0) --OwnerAdapter.EditorResizeDepth;
+  return false;
+}
+
+void ZAudioPluginVSTEditor::close() {
+  ZUserInterfaceGuard ui;
+  try {
+    ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
+    if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::close");
+  }
+}
+
+void ZAudioPluginVSTEditor::idle() {
+  try {
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
+    ZUserInterfaceGuard ui;
+    OwnerAdapter.Plugin()->ProcessUpdate();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::idle");
+  }
+}
+
+bool ZAudioPluginVSTEditor::Key(VstKeyCode& keyCode, bool down) {
+  ZUserInterfaceGuard ui;
+  ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
+  if (plugin.EditorWindow == nullptr) return false;
+  return ProcessVSTKeyDown(keyCode.character, keyCode.virt, *plugin.EditorWindow, down);
+}
+
+bool ZAudioPluginVSTEditor::onKeyDown(VstKeyCode& keyCode) { return Key(keyCode, true); }
+bool ZAudioPluginVSTEditor::onKeyUp(VstKeyCode& keyCode) { return Key(keyCode, false); }

@@ -1,0 +1,338 @@
+#include "hosts/vst3/ZAudioPluginVST3Editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ZException.h"
+#include "gui/ZHostEventPump.h"
+#include "gui/ZPluginEditorWindow.h"
+#include "hosts/ZHostDisplay.h"
+#include "hosts/ZVSTKeys.h"
+#include "plugin/ZAudioPlugin.h"
+#include "system/ZTickService.h"
+
+using namespace vst3;
+
+namespace vst3_editor {
+
+// Rounded to nearest, ties to even.
+int32 HostUnits(int32_t v, double factor) { return static_cast<int32>(std::nearbyint(v * factor)); }
+
+bool IsX11Type(FIDString type) {
+  return type != nullptr && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0;
+}
+
+}  // namespace vst3_editor
+
+// The view's handler for the host's run loop: readable descriptors and the
+// timer both pump (Xlib may hold read events while its descriptor stays
+// quiet). Counted; it forgets the view when the view goes.
+class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
+                                                       public Linux::IEventHandler,
+                                                       public Linux::ITimerHandler {
+ public:
+  tresult queryInterface(const TUID iid, void** obj) override {
+    tresult result = kNoInterface;
+    if (!BeginLookup(iid, obj, result)) return result;
+    if (AnswerInterface<Linux::IEventHandler>(iid, this, obj)) return kResultOk;
+    if (AnswerInterface<Linux::ITimerHandler>(iid, this, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  uint32 addRef() override { return FObject::addRef(); }
+  uint32 release() override { return FObject::release(); }
+  const char* ClassName() const override { return "ZEditorRunLoopHandler"; }
+
+  void onFDIsSet(Linux::FileDescriptor) override { Pump(); }
+  void onTimer() override { Pump(); }
+
+ private:
+  static void Pump() {
+    try {
+      if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::Handler");
+    }
+  }
+};
+
+ZAudioPluginVST3Adapter::ZEditor::ZEditor(ZAudioPluginVST3Adapter& controller) : controller_(controller) {}
+
+ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
+  ZUserInterfaceGuard ui;
+  Unregister();
+  // Only this view's own record: a later view stays the adapter's.
+  if (controller_.EditorView == this) controller_.EditorView = nullptr;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::queryInterface(const TUID iid, void** obj) {
+  tresult result = kNoInterface;
+  if (!BeginLookup(iid, obj, result)) return result;
+  if (AnswerInterface<IPlugView>(iid, this, obj)) return kResultOk;
+  if (AnswerInterface<IParameterFinder>(iid, this, obj)) return kResultOk;
+  if (AnswerInterface<IPlugViewContentScaleSupport>(iid, this, obj)) return kResultOk;
+  return CPluginView::queryInterface(iid, obj);
+}
+
+bool ZAudioPluginVST3Adapter::ZEditor::IsTypeOf(const char* name, bool askBaseClass) const {
+  return IsName(name, "ZEditor") || (askBaseClass && CPluginView::IsTypeOf(name, true));
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::isPlatformTypeSupported(FIDString type) {
+  return vst3_editor::IsX11Type(type) ? kResultTrue : kResultFalse;
+}
+
+bool ZAudioPluginVST3Adapter::ZEditor::Register(Linux::IRunLoop& loop, ZHostEventPump& pump) {
+  handler_ = new Handler;
+  runLoop_ = &loop;
+  int fds[ZHostEventPump::kMaxDescriptors];
+  const int32_t n = pump.GetDescriptors(fds, ZHostEventPump::kMaxDescriptors);
+  for (int32_t i = 0; i < n; ++i) {
+    if (loop.registerEventHandler(handler_, fds[i]) != kResultOk) return false;
+    ++registeredDescriptors_;
+  }
+  if (loop.registerTimer(handler_, static_cast<Linux::TimerInterval>(pump.TickIntervalMs())) != kResultOk)
+    return false;
+  timerRegistered_ = true;
+  return true;
+}
+
+void ZAudioPluginVST3Adapter::ZEditor::Unregister() {
+  if (runLoop_ != nullptr && handler_ != nullptr) {
+    if (registeredDescriptors_ > 0) runLoop_->unregisterEventHandler(handler_);
+    if (timerRegistered_) runLoop_->unregisterTimer(handler_);
+  }
+  registeredDescriptors_ = 0;
+  timerRegistered_ = false;
+  if (handler_ != nullptr) handler_->release();
+  handler_ = nullptr;
+  if (runLoop_ != nullptr) runLoop_->release();
+  runLoop_ = nullptr;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type) {
+  if (!vst3_editor::IsX11Type(type) || parent == nullptr) return kResultFalse;
+  // Without a display nothing opens (and no message tells a user who
+  // cannot see one).
+  if (!ZHostHasDisplay()) return kResultFalse;
+  Linux::IRunLoop* loop = QueryRunLoop();
+  if (loop == nullptr) return kResultFalse;
+  ZUserInterfaceGuard ui;
+  ZAudioPlugin& plugin = *controller_.Plugin();
+  bool raised = false;
+  try {
+    if (!plugin.CreateEditor()) {
+      loop->release();
+      return kResultFalse;
+    }
+    ZHostEventPump* pump = ZHostEventPump::Current();
+    const uint64_t host = reinterpret_cast<uintptr_t>(parent);
+    // The host's window id is outside input: a window that is not there
+    // would give an asynchronous error once we embed into it.
+    if (pump == nullptr || !pump->WindowExists(host)) {
+      loop->release();
+      return kResultFalse;
+    }
+    if (controller_.EditorResizeDepth == 0) {
+      ++controller_.EditorResizeDepth;
+      raised = true;
+    }
+    ZPluginEditorWindow& window = *plugin.EditorWindow;
+    plugin.SetEditorVisible(false);
+    if (!window.EmbedInHost(host)) throw ZException(ZString("The host's window is not available."));
+    plugin.SetEditorOpen(true);
+    plugin.ApplyEditorSize(true);
+    window.ShowHosted();
+    if (!Register(*loop, *pump)) {
+      Unregister();
+      plugin.SetEditorOpen(false);
+      if (raised) --controller_.EditorResizeDepth;
+      return kResultFalse;
+    }
+    if (raised) --controller_.EditorResizeDepth;
+    CPluginView::attached(parent, type);
+    return kResultTrue;
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::attached");
+  }
+  if (runLoop_ == nullptr) loop->release();
+  Unregister();
+  if (raised && controller_.EditorResizeDepth > 0) --controller_.EditorResizeDepth;
+  if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
+  return kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
+  ZUserInterfaceGuard ui;
+  try {
+    Unregister();
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::removed");
+  }
+  CPluginView::removed();
+  return kResultTrue;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::Key(char16 key, int16 keyCode, bool down) {
+  ZUserInterfaceGuard ui;
+  ZAudioPlugin& plugin = *controller_.Plugin();
+  if (plugin.EditorWindow == nullptr) return kResultFalse;
+  // The VST3 virtual keys are numbered as VST2's.
+  return ProcessVSTKeyDown(key, keyCode, *plugin.EditorWindow, down) ? kResultTrue : kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::onKeyDown(char16 key, int16 keyCode, int16) { return Key(key, keyCode, true); }
+tresult ZAudioPluginVST3Adapter::ZEditor::onKeyUp(char16 key, int16 keyCode, int16) { return Key(key, keyCode, false); }
+
+tresult ZAudioPluginVST3Adapter::ZEditor::getSize(ViewRect* size) {
+  if (size == nullptr) return kInvalidArgument;
+  ZUserInterfaceGuard ui;
+  try {
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    // No editor (no display): the rectangle stays as it is.
+    if (!ZHostHasDisplay() || !plugin.CreateEditor()) return kResultTrue;
+    int32_t w = 0, h = 0;
+    plugin.EditorWindow->GetHostSize(w, h);
+    const double f = controller_.EditorSizeFactor;
+    size->left = 0;
+    size->top = 0;
+    size->right = vst3_editor::HostUnits(w, f);
+    size->bottom = vst3_editor::HostUnits(h, f);
+    if (size->right <= 4) size->right = 0;
+    if (size->bottom <= 4) size->bottom = 0;
+    return kResultTrue;
+  } catch (...) {
+    return kResultFalse;
+  }
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::onSize(ViewRect* newSize) {
+  if (newSize == nullptr) return kInvalidArgument;
+  ZUserInterfaceGuard ui;
+  CPluginView::onSize(newSize);
+  try {
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    if (plugin.EditorWindow == nullptr || plugin.SharedState == nullptr || !plugin.SharedState->editorOpen)
+      return kResultTrue;
+    // Our own size report of the new size must not ask the host again.
+    controller_.HostResizeAllowed = 0;
+    plugin.EditorWindow->SetHostSize(std::max(newSize->right - newSize->left, 0),
+                                     std::max(newSize->bottom - newSize->top, 0));
+    controller_.HostResizeAllowed = 1;
+    plugin.EditorWindow->InvalidateHosted();
+  } catch (const ZException&) {
+    controller_.HostResizeAllowed = 1;
+  } catch (...) {
+    controller_.HostResizeAllowed = 1;
+    ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::onSize");
+  }
+  return kResultTrue;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::setFrame(IPlugFrame* frame) {
+  CPluginView::setFrame(frame);
+  controller_.PlugFrame = frame;
+  return kResultTrue;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::checkSizeConstraint(ViewRect* rect) {
+  if (rect == nullptr) return kInvalidArgument;
+  ZUserInterfaceGuard ui;
+  try {
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    if (plugin.EditorWindow == nullptr) return kResultFalse;
+    int32_t minW = 0, minH = 0;
+    plugin.EditorWindow->GetHostMinimumSize(minW, minH);
+    const double f = controller_.EditorSizeFactor;
+    // A reversed rectangle is no size: it counts as the minimum.
+    int32_t w = std::max(rect->right - rect->left, 0);
+    int32_t h = std::max(rect->bottom - rect->top, 0);
+    w = std::max(w, vst3_editor::HostUnits(minW, f));
+    h = std::max(h, vst3_editor::HostUnits(minH, f));
+    plugin.EditorWindow->ConstrainHostSize(w, h);
+    rect->right = rect->left + w;
+    rect->bottom = rect->top + h;
+    return kResultTrue;
+  } catch (...) {
+    return kResultFalse;
+  }
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
+  ZUserInterfaceGuard ui;
+  try {
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    if (plugin.EditorWindow == nullptr) return kResultFalse;
+    const ZParameterBase* parameter = plugin.EditorWindow->HostParameterAt(xPos, yPos);
+    if (parameter == nullptr) return kResultFalse;
+    const int32_t count = plugin.GetHostParameterCount();
+    for (int32_t row = 0; row < count; ++row)
+      if (plugin.HostParameterAt(row) == parameter) {
+        resultTag = static_cast<ParamID>(row);
+        return kResultTrue;
+      }
+  } catch (...) {
+  }
+  return kResultFalse;
+}
+
+tresult ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor(ScaleFactor factor) {
+  ZUserInterfaceGuard ui;
+  try {
+    ZAudioPlugin& plugin = *controller_.Plugin();
+    if (plugin.EditorWindow == nullptr || controller_.PlugFrame == nullptr) return kResultFalse;
+    controller_.ContentScaleFactor = factor;
+    // The window's own scale (Xft.dpi) decides; the factor takes no part.
+    plugin.EditorWindow->UpdateHostDpi();
+    int32_t w = 0, h = 0;
+    plugin.EditorWindow->GetHostSize(w, h);
+    ViewRect r{0, 0, vst3_editor::HostUnits(w, controller_.EditorSizeFactor),
+               vst3_editor::HostUnits(h, controller_.EditorSizeFactor)};
+    controller_.ViewResizing = 1;
+    controller_.PlugFrame->resizeView(this, &r);
+    controller_.ViewResizing = 0;
+    return kResultTrue;
+  } catch (...) {
+    controller_.ViewResizing = 0;
+    return kResultFalse;
+  }
+}
+
+// --- the adapter's side
+
+IPlugView* ZAudioPluginVST3Adapter::createView(FIDString name) {
+  if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+  auto* view = new ZEditor(*this);
+  EditorView = view;
+  return view;
+}
+
+bool ZAudioPluginVST3Adapter::ChangeEditorSize(int32_t width, int32_t height) {
+  if (ViewResizing != 0) return true;
+  ZAudioPlugin& plugin = *Plugin();
+  if (plugin.EditorWindow == nullptr || EditorResizeDepth > 0) return false;
+  ++EditorResizeDepth;
+  bool answer = false;
+  try {
+    if (PlugFrame != nullptr) {
+      ViewRect r{0, 0, vst3_editor::HostUnits(width, EditorSizeFactor), vst3_editor::HostUnits(height, EditorSizeFactor)};
+      ViewResizing = 1;
+      if (HostResizeAllowed != 0) PlugFrame->resizeView(EditorView != nullptr ? static_cast<IPlugView*>(EditorView) : nullptr, &r);
+      ViewResizing = 0;
+      answer = true;
+    }
+  } catch (const ZException&) {
+    ViewResizing = 0;
+  } catch (...) {
+    ViewResizing = 0;
+    ZReportSystemException("ZAudioPluginVST3Adapter::ChangeEditorSize");
+  }
+  if (EditorResizeDepth > 0) --EditorResizeDepth;
+  return answer;
+}

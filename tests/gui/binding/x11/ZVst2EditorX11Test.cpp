@@ -1,0 +1,125 @@
+// The product's VST2 editor as a Linux host drives it through the effect
+// record: the rectangle, the host's X window handed to effEditOpen, idle
+// calls that pump and paint, a real drag on Width that the host sees as
+// begin, automate and end, and the close that takes our window out of the
+// host's.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "hosts/vst2/Vst2EditorTypes.h"
+#include "hosts/vst2/Vst2Opcodes.h"
+#include "hosts/vst2/ZVst2Creation.h"
+#include "product/CustomPlugin.h"
+#include "product/ZProductModule.h"
+#include "system/ZTickService.h"
+#include "tests/hosts/Vst2TestHost.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11Capture.h"
+// Xlib last: its Status macro would rename the value parts' Status().
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace vst2_editor_x11_test {
+namespace {
+
+using namespace vst2;
+
+class Vst2EditorX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterProductModuleCreator();
+    ZGuiSettings::OpenGLMode = 0;
+    effect = host.Load([](audioMasterCallback callback) -> AEffect* {
+      ZAudioPluginVSTAdapter* adapter =
+          ZVst2CreateInstance("Solmerion", "", CCONST('Z', 'S', 'm', 'r'), callback, &CreateCustomPlugin, ZVst2Identity());
+      return adapter != nullptr ? adapter->getAeffect() : nullptr;
+    });
+    ASSERT_NE(effect, nullptr);
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    hostWindow = XCreateSimpleWindow(client, DefaultRootWindow(client), 40, 40, 600, 600, 0, 0, 0x101010);
+    XMapWindow(client, hostWindow);
+    XSync(client, False);
+  }
+  void TearDown() override {
+    if (effect != nullptr) host.Close();
+    if (client != nullptr) {
+      XDestroyWindow(client, hostWindow);
+      XCloseDisplay(client);
+    }
+  }
+  void Idle() {
+    for (int i = 0; i < 6; ++i) {
+      XSync(client, False);
+      host.Dispatch(effEditIdle);
+    }
+  }
+  size_t Children() { return testsupport::X11Children(client, hostWindow).size(); }
+  ZBitmap HostPicture() { return testsupport::CaptureX11Window(client, hostWindow); }
+
+  void* HostHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)); }
+
+  // The test is the host's user-interface thread, as in the other cases.
+  ZUserInterfaceGuard ui;
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders folders{folder};
+  vst2test::Vst2TestHost host;
+  AEffect* effect = nullptr;
+  Display* client = nullptr;
+  ::Window hostWindow = 0;
+};
+
+TEST_F(Vst2EditorX11, TheEditorOpensInTheHostsWindowPaintsOnIdleAndADragIsOneGesture) {
+  EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
+  ERect* rect = nullptr;
+  ASSERT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 600);
+  EXPECT_EQ(rect->right, 600);
+  ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, HostHandle()), 1);
+  Idle();
+  EXPECT_EQ(Children(), 1u);
+  testsupport::ExpectMatchesGolden(HostPicture(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+
+  host.ClearCalls();
+  const int x = 40 + 151, y = 40 + 431;
+  const auto move = [&](int px, int py) {
+    XTestFakeMotionEvent(client, 0, px, py, CurrentTime);
+    Idle();
+  };
+  move(x, y);
+  XTestFakeButtonEvent(client, 1, True, CurrentTime);
+  Idle();
+  for (int k = 0; k < 100; ++k) move(x, y - 1);
+  XTestFakeButtonEvent(client, 1, False, CurrentTime);
+  Idle();
+  move(1270, 1010);
+  std::vector<VstInt32> gesture;
+  for (const vst2test::HostCall& call : host.Calls())
+    if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit || call.opcode == audioMasterAutomate) {
+      EXPECT_EQ(call.index, 0) << "only Width's index";
+      if (gesture.empty() || gesture.back() != call.opcode) gesture.push_back(call.opcode);
+    }
+  EXPECT_EQ(gesture, (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit}));
+  EXPECT_GT(host.GetParameter(0), 0.7f);
+
+  host.Dispatch(effEditClose);
+  XSync(client, False);
+  EXPECT_EQ(Children(), 0u) << "our window out of the host's";
+}
+
+TEST_F(Vst2EditorX11, AHostWindowThatIsNotThereGetsNoEditor) {
+  EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t{0x3FFFFF0})), 0);
+  EXPECT_EQ(Children(), 0u);
+}
+
+}  // namespace
+}  // namespace vst2_editor_x11_test

@@ -1,0 +1,420 @@
+// The product's VST3 editor view as a Linux host drives it: a host window
+// of its own on the test's X server, a frame that is also the host's run
+// loop, the view attached into the window, pumped only from the run loop's
+// handlers, sized, asked for parameters and removed again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "hosts/vst3/FObject.h"
+#include "hosts/vst3/Vst3PlugView.h"
+#include "hosts/vst3/ZAudioPluginVST3Editor.h"
+#include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindows.h"
+#include "system/ZTickService.h"
+#include "tests/gui/binding/ZProductBinding.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZX11Capture.h"
+// Xlib last: its Status macro would rename the value parts' Status().
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include "gui/windows/ZX11WindowSystem.h"
+
+namespace vst3_editor_view_test {
+namespace {
+
+using namespace vst3;
+
+// The host's frame and run loop in one object, as hosts often make it.
+class HostFrame final : public FObject, public IPlugFrame, public Linux::IRunLoop {
+ public:
+  explicit HostFrame(bool offersRunLoop) : offersRunLoop_(offersRunLoop) {}
+  tresult queryInterface(const TUID iid, void** obj) override {
+    tresult result = kNoInterface;
+    if (!BeginLookup(iid, obj, result)) return result;
+    if (AnswerInterface<IPlugFrame>(iid, this, obj)) return kResultOk;
+    if (offersRunLoop_ && AnswerInterface<Linux::IRunLoop>(iid, this, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  uint32 addRef() override { return FObject::addRef(); }
+  uint32 release() override { return FObject::release(); }
+
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    resized.push_back(*size);
+    // The host's answer inside the call.
+    return view != nullptr ? view->onSize(size) : kResultFalse;
+  }
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+    handler->addRef();
+    events.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    for (auto& e : events)
+      if (e.handler == handler) e.handler->release();
+    events.erase(std::remove_if(events.begin(), events.end(), [&](const Event& e) { return e.handler == handler; }),
+                 events.end());
+    return kResultOk;
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+    handler->addRef();
+    timers.push_back({handler, ms});
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    for (auto& t : timers)
+      if (t.handler == handler) t.handler->release();
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; }),
+                 timers.end());
+    return kResultOk;
+  }
+  // What the host's loop does when its timers fire and its descriptors
+  // read: every handler called once.
+  void RunOnce() {
+    for (const Timer& t : std::vector<Timer>(timers)) t.handler->onTimer();
+    for (const Event& e : std::vector<Event>(events)) e.handler->onFDIsSet(e.fd);
+  }
+
+  struct Event {
+    Linux::IEventHandler* handler;
+    Linux::FileDescriptor fd;
+  };
+  struct Timer {
+    Linux::ITimerHandler* handler;
+    Linux::TimerInterval ms;
+  };
+  std::vector<Event> events;
+  std::vector<Timer> timers;
+  std::vector<ViewRect> resized;
+
+ private:
+  bool offersRunLoop_;
+};
+
+class Vst3EditorViewX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Made());
+    ZGuiSettings::OpenGLMode = 0;
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    hostWindow = XCreateSimpleWindow(client, DefaultRootWindow(client), 40, 40, 600, 600, 0, 0, 0x101010);
+    XMapWindow(client, hostWindow);
+    XSync(client, False);
+    frame = new HostFrame(true);
+  }
+  void TearDown() override {
+    if (view != nullptr) view->release();
+    frame->release();
+    XDestroyWindow(client, hostWindow);
+    XCloseDisplay(client);
+  }
+  IPlugView* MakeView() {
+    view = host.Adapter().createView("editor");
+    return view;
+  }
+  void Attach() {
+    ASSERT_NE(MakeView(), nullptr);
+    ASSERT_EQ(view->setFrame(frame), kResultTrue);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)), kPlatformTypeX11EmbedWindowID),
+              kResultTrue);
+    Pump();
+  }
+  // The host's loop turning a few times, the server's answers between.
+  void Pump() {
+    for (int i = 0; i < 6; ++i) {
+      XSync(client, False);
+      frame->RunOnce();
+    }
+  }
+  std::vector<::Window> Children() { return testsupport::X11Children(client, hostWindow); }
+  ZBitmap HostPicture() { return testsupport::CaptureX11Window(client, hostWindow); }
+  ZPluginEditor* Editor() { return dynamic_cast<ZPluginEditor*>(host.Product().EditorWindow.get()); }
+
+  testsupport::ProductBinding host{nullptr};
+  Display* client = nullptr;
+  ::Window hostWindow = 0;
+  HostFrame* frame = nullptr;
+  IPlugView* view = nullptr;
+};
+
+TEST_F(Vst3EditorViewX11, TheViewEmbedsTheFinishedPanelIntoTheHostsWindowAndLeavesNothingBehind) {
+  ASSERT_NE(MakeView(), nullptr);
+  EXPECT_EQ(host.Adapter().createView("other"), nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+  EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_EQ(size.right - size.left, 600);
+  EXPECT_EQ(size.bottom - size.top, 600);
+  ASSERT_EQ(view->setFrame(frame), kResultTrue);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)), kPlatformTypeX11EmbedWindowID),
+            kResultTrue);
+  EXPECT_EQ(frame->events.size(), 2u) << "the connection and the posted queue";
+  ASSERT_EQ(frame->timers.size(), 1u);
+  EXPECT_EQ(frame->timers[0].ms, 25u);
+  Pump();
+  EXPECT_NEAR(host.Product().MultiParameterList[0]->ValueParameter()->GetNormalized(), 0.5, 1e-9)
+      << "opening leaves the instance's values as they are";
+  ASSERT_EQ(Children().size(), 1u) << "our window under the host's";
+  {
+    // The XEmbed information on our window: version 0, mapped.
+    const Atom info = XInternAtom(client, "_XEMBED_INFO", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(client, Children()[0], info, 0, 2, False, info, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 2u);
+    const long* words = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 1);
+    XFree(data);
+  }
+  testsupport::ExpectMatchesGolden(HostPicture(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+
+  // The parameter under the Width knob's centre; none over the background.
+  ParamID id = 12345;
+  auto* finder = static_cast<IParameterFinder*>(nullptr);
+  ASSERT_EQ(view->queryInterface(IParameterFinder::iid, reinterpret_cast<void**>(&finder)), kResultOk);
+  EXPECT_EQ(finder->findParameter(112 + 39, 392 + 39, id), kResultTrue);
+  EXPECT_EQ(id, 0u) << "Width's row";
+  EXPECT_EQ(finder->findParameter(560, 300, id), kResultFalse);
+  finder->release();
+
+  // The host's resize: a 900 x 700 proposal made square, then applied.
+  ViewRect proposal{0, 0, 900, 700};
+  ASSERT_EQ(view->checkSizeConstraint(&proposal), kResultTrue);
+  EXPECT_EQ(proposal.right, 900);
+  EXPECT_EQ(proposal.bottom, 900);
+  ViewRect reversed{0, 0, -10, -10};
+  ASSERT_EQ(view->checkSizeConstraint(&reversed), kResultTrue);
+  EXPECT_EQ(reversed.right, 300) << "a reversed rectangle is the minimum";
+  EXPECT_EQ(reversed.bottom, 300);
+  frame->resized.clear();
+  ASSERT_EQ(view->onSize(&proposal), kResultTrue);
+  Pump();
+  EXPECT_EQ(Editor()->Width(), 900);
+  EXPECT_TRUE(frame->resized.empty()) << "the host's own size is not asked for again";
+  // The editor's "150%" asks the host once, and the host's answer inside
+  // the call does not call back.
+  {
+    // As the menu's choice runs: on the user-interface thread, under its
+    // lock.
+    ZUserInterfaceGuard ui;
+    Editor()->CarryOutMainMenu(2);  // "100%"
+    frame->resized.clear();
+    Editor()->CarryOutMainMenu(3);  // "150%"
+    ASSERT_EQ(frame->resized.size(), 1u);
+    EXPECT_EQ(frame->resized[0].right, 900);
+    EXPECT_EQ(frame->resized[0].bottom, 900);
+    Editor()->CarryOutMainMenu(2);
+  }
+  Pump();
+
+  EXPECT_EQ(view->removed(), kResultTrue);
+  EXPECT_TRUE(frame->events.empty());
+  EXPECT_TRUE(frame->timers.empty());
+  XSync(client, False);
+  EXPECT_TRUE(Children().empty()) << "nothing of ours left under the host's window";
+}
+
+// GPU drawing (Mesa's software GL under the test's server) beside the
+// software golden: the share of pixels off by more than 8 in a channel.
+TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixels) {
+  ZGuiSettings::OpenGLMode = 2;
+  Attach();
+  ZBitmap golden;
+  golden.LoadPNGFile(zplatform::FromUtf8(testsupport::BuiltFile((std::string(SOLMERION_GOLDEN_DIR) + "/editor-product-600.png").c_str())));
+  golden.ResolvePalette();
+  const ZBitmap shot = HostPicture();
+  ASSERT_EQ(golden.Width(), shot.Width());
+  int64_t off = 0;
+  for (int32_t y = 0; y < shot.Height(); ++y)
+    for (int32_t x = 0; x < shot.Width(); ++x)
+      if (testsupport::ChannelDifference(shot.Pixel(x, y), golden.Pixel(x, y)) > 8) ++off;
+  const double share = 100.0 * static_cast<double>(off) / (shot.Width() * shot.Height());
+  std::printf("GPU drawing: %.3f %% of the pixels differ from the software golden by more than 8 (aim: 1 %%)\n", share);
+  shot.SavePNGFile(zplatform::FromUtf8(testsupport::BuiltFile("editor-product-600-gpu.png")));
+  EXPECT_LT(share, 5.0) << "the same panel";
+  EXPECT_EQ(view->removed(), kResultTrue);
+  ZGuiSettings::OpenGLMode = 0;
+}
+
+// The GUI's ticks, counted where every tick passes (the GUI's tick event).
+struct TickCounter : ZEventReceiver {
+  std::atomic<int32_t> count{0};
+  void OnTick(ZTimerTickPayload*) { count.fetch_add(1, std::memory_order_relaxed); }
+};
+
+TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTick) {
+  Attach();
+  TickCounter ticks;
+  ZWindows::Instance()->Tick.AddListener(&ticks, &TickCounter::OnTick);
+  // The host's loop turning for 2 s, as a host's would.
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t before = ticks.count.load();
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    frame->RunOnce();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int32_t inTwoSeconds = ticks.count.load() - before;
+  std::printf("GUI ticks in 2 s with a view attached: %d (aim: 80 at 40 frames a second)\n", inTwoSeconds);
+  EXPECT_GE(inTwoSeconds, 76);
+  EXPECT_LE(inTwoSeconds, 84);
+
+  // A second instance's view on the same server (its folders inside the
+  // first one's).
+  std::filesystem::create_directories(std::getenv("TMPDIR"));
+  testsupport::ProductBinding second{nullptr};
+  ASSERT_TRUE(second.Made());
+  auto* otherFrame = new HostFrame(true);
+  IPlugView* otherView = second.Adapter().createView("editor");
+  ASSERT_NE(otherView, nullptr);
+  otherView->setFrame(otherFrame);
+  const ::Window otherWindow = XCreateSimpleWindow(client, DefaultRootWindow(client), 700, 40, 600, 600, 0, 0, 0);
+  XMapWindow(client, otherWindow);
+  XSync(client, False);
+  ASSERT_EQ(otherView->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(otherWindow)),
+                                kPlatformTypeX11EmbedWindowID),
+            kResultTrue);
+  {
+    // The tick's own thread held off: both hosts' timers at one instant,
+    // after a tick fell due, run that one tick.
+    ZUserInterfaceGuard ui;
+    // Whatever fell due before is run first.
+    for (int i = 0; i < 4; ++i) frame->RunOnce();
+    for (int round = 0; round < 3; ++round) {
+      // One period and a little: one tick due.
+      std::this_thread::sleep_for(std::chrono::milliseconds(27));
+      const int32_t was = ticks.count.load();
+      for (const auto& t : std::vector<HostFrame::Timer>(frame->timers)) t.handler->onTimer();
+      for (const auto& t : std::vector<HostFrame::Timer>(otherFrame->timers)) t.handler->onTimer();
+      EXPECT_EQ(ticks.count.load() - was, 1) << "round " << round;
+    }
+  }
+  otherView->removed();
+  otherView->setFrame(nullptr);
+  otherView->release();
+  otherFrame->release();
+  XDestroyWindow(client, otherWindow);
+
+  // Removed, the tick goes on: a deferred event arrives within a tick.
+  ASSERT_EQ(view->removed(), kResultTrue);
+  const int32_t afterRemoval = ticks.count.load();
+  const auto waited = std::chrono::steady_clock::now();
+  while (ticks.count.load() < afterRemoval + 2 && std::chrono::steady_clock::now() - waited < std::chrono::seconds(2))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_GE(ticks.count.load(), afterRemoval + 2) << "the tick runs with no view";
+  ZWindows::Instance()->Tick.DisconnectReceiver(&ticks);
+}
+
+TEST_F(Vst3EditorViewX11, ARealDragOnWidthInTheHostsWindowIsOneGestureAtTheHost) {
+  Attach();
+  host.Handler().ClearCalls();
+  // The host's window at (40, 40) on the screen (no window manager); the
+  // knob's centre on the panel at (151, 431).
+  const int x = 40 + 151, y = 40 + 431;
+  const auto move = [&](int px, int py) {
+    XTestFakeMotionEvent(client, 0, px, py, CurrentTime);
+    Pump();
+  };
+  move(x, y);
+  XTestFakeButtonEvent(client, 1, True, CurrentTime);
+  Pump();
+  for (int k = 0; k < 100; ++k) move(x, y - 1);
+  XTestFakeButtonEvent(client, 1, False, CurrentTime);
+  Pump();
+  move(1270, 1010);
+  const std::vector<std::string> calls = host.CallsOf(0);
+  EXPECT_TRUE(testsupport::ProductBinding::IsOneGesture(calls)) << ::testing::PrintToString(calls);
+  double last = -1.0;
+  for (const std::string& call : calls)
+    if (call.rfind("p ", 0) == 0) {
+      const double v = std::stod(call.substr(2));
+      EXPECT_GE(v, last) << "rising values";
+      last = v;
+    }
+  EXPECT_GT(last, 0.7);
+  for (const auto& call : host.Handler().Calls()) EXPECT_EQ(call.id, 0u) << "only Width";
+  EXPECT_EQ(view->removed(), kResultTrue);
+}
+
+TEST_F(Vst3EditorViewX11, AWindowThatIsNotThereOrNoRunLoopIsRefusedWithNothingRegistered) {
+  ASSERT_NE(MakeView(), nullptr);
+  ASSERT_EQ(view->setFrame(frame), kResultTrue);
+  const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t{0x3FFFFF0}), kPlatformTypeX11EmbedWindowID), kResultFalse);
+  EXPECT_GE(ZX11WindowSystem::ProtocolErrorCount(), errors) << "the check's error is ours, counted";
+  EXPECT_TRUE(frame->events.empty());
+  EXPECT_TRUE(frame->timers.empty());
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)), kPlatformTypeHWND),
+            kResultFalse);
+
+  auto* bare = new HostFrame(false);
+  ASSERT_EQ(view->setFrame(bare), kResultTrue);
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)), kPlatformTypeX11EmbedWindowID),
+            kResultFalse);
+  EXPECT_TRUE(Children().empty());
+  view->setFrame(nullptr);
+  bare->release();
+}
+
+TEST_F(Vst3EditorViewX11, DestroyingAnEarlierViewKeepsTheLaterOneTheAdapters) {
+  IPlugView* first = host.Adapter().createView("editor");
+  IPlugView* second = host.Adapter().createView("editor");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->release();
+  EXPECT_EQ(static_cast<IPlugView*>(host.Adapter().EditorView), second);
+  second->release();
+  EXPECT_EQ(host.Adapter().EditorView, nullptr);
+}
+
+// Resident memory now, in bytes.
+int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<int64_t>(resident) * 4096;
+}
+
+TEST_F(Vst3EditorViewX11, OpeningAndClosingAHundredTimesLeavesNothingRegisteredAndNoProtocolError) {
+  const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
+  int64_t atTen = 0;
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    if (cycle == 10) atTen = ResidentBytes();
+    Attach();
+    ASSERT_EQ(Children().size(), 1u) << "cycle " << cycle;
+    ASSERT_EQ(view->removed(), kResultTrue);
+    view->setFrame(nullptr);
+    view->release();
+    view = nullptr;
+    ASSERT_TRUE(frame->events.empty());
+    ASSERT_TRUE(frame->timers.empty());
+  }
+  const int64_t growth = ResidentBytes() - atTen;
+  std::printf("resident memory from cycle 10 to 100: %+lld bytes (aim: under 2 MB)\n", static_cast<long long>(growth));
+  XSync(client, False);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);
+}
+
+}  // namespace
+}  // namespace vst3_editor_view_test

@@ -1,0 +1,273 @@
+// The signal generator's advanced settings window over a real generator,
+// headless: the controls it builds from the generator's state, the values
+// it clamps, the custom sample it loads (a WAV sox writes, an empty one, a
+// FIFO), and what each kind of edit renders.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "gui/ZMessageBox.h"
+#include "gui/controls/ZCheckBox.h"
+#include "gui/controls/ZExecuteOnChange.h"
+#include "gui/graphedit/ZOscillatorAdvancedSettings.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
+#include "gui/standard/ZKnob.h"
+#include "modulation/generator/ZSignalGenerator.h"
+#include "params/ZNumericValue.h"
+#include "settings/ZSettingsNode.h"
+#include "settings/ZStoreContext.h"
+#include "system/ZPlatformText.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZAudioTools.h"
+#include "tests/support/ZRecordedWindowsScope.h"
+
+namespace advanced_settings_test {
+namespace {
+
+class Counter : public ZEventReceiver {
+ public:
+  void On(ZSignalGeneratorPayload* p) {
+    ++count;
+    last = p != nullptr ? p->Data : -1;
+  }
+  int count = 0;
+  intptr_t last = -1;
+};
+
+class AdvancedSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    generator.Event(ZSignalGenerator::kTableRenderedEvent).AddListener(&rendered, &Counter::On);
+    // The window's messages as the user would read them.
+    ZMessageBox::Install([](ZControl*, const ZString& text, const ZString&) {
+      Messages().push_back(zplatform::ToUtf8(text));
+    });
+    Messages().clear();
+  }
+  void TearDown() override { ZMessageBox::Install(nullptr); }
+  static std::vector<std::string>& Messages() {
+    static std::vector<std::string> messages;
+    return messages;
+  }
+  int Renders() {
+    ZGlobalPendingEvents().ExecuteAll();
+    ZGlobalPendingEvents().ExecuteAll();
+    const int n = rendered.count;
+    rendered.count = 0;
+    return n;
+  }
+  int CheckBoxes(ZOscillatorAdvancedSettings& w) {
+    int n = 0;
+    for (ZControl* c : w.Find("Settings")->Children()) n += dynamic_cast<ZCheckBox*>(c) != nullptr ? 1 : 0;
+    return n;
+  }
+  std::string Wav(const char* name, const std::vector<std::string>& effects) {
+    const std::string file = folder.Path(name);
+    std::vector<std::string> arguments{"sox", "-n", "-r", "48000", "-b", "16", file};
+    arguments.insert(arguments.end(), effects.begin(), effects.end());
+    EXPECT_EQ(testsupport::RunAudioTool(arguments, "sox"), "");
+    return file;
+  }
+
+  // Made before the windows' scope points the user's folders elsewhere.
+  testsupport::TempFolder folder;
+  testsupport::RecordedWindowsScope windows;
+  ZSignalGenerator generator;
+  Counter rendered;
+};
+
+TEST_F(AdvancedSettings, TheHighlightPositionDecidesTheFifthCheckBoxAndValuesAreClamped) {
+  generator.Settings.PostScale = 12.0;
+  {
+    ZOscillatorAdvancedSettings window(generator, windows.Root());
+    EXPECT_EQ(zplatform::ToUtf8(window.Name()), "SignalGenerator_AdvancedSettings");
+    EXPECT_EQ(CheckBoxes(window), 4) << "no highlight position: no Show position";
+    EXPECT_EQ(window.Find("Position"), nullptr);
+    EXPECT_EQ(generator.Settings.PostScale, 10.0) << "clamped into 0..10 and written back";
+    EXPECT_FALSE(window.SaveSubControlState);
+  }
+  generator.HighlightPosition = 0.0;
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  EXPECT_EQ(CheckBoxes(window), 5);
+  EXPECT_NE(window.Find("Position"), nullptr);
+}
+
+TEST_F(AdvancedSettings, TransformationsOpenCollapsedWhileBothSwitchesAreOff) {
+  const struct {
+    bool shape, amplitude, collapsed;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const auto& c : cases) {
+    generator.TransformEnable = c.shape;
+    generator.AmplitudeTransformEnable = c.amplitude;
+    ZOscillatorAdvancedSettings window(generator, windows.Root());
+    ZControl* panel = window.Find("Transformations");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->IsCollapsed(), c.collapsed) << c.shape << c.amplitude;
+    ASSERT_NE(window.TransformEditor(), nullptr);
+    EXPECT_EQ(window.TransformEditor()->Envelope(), &generator.Transform) << "edited in place, not owned";
+    EXPECT_EQ(window.AmplitudeTransformEditor()->Envelope(), &generator.AmplitudeTransform);
+  }
+}
+
+// The window's presets hold the generator's "Operations": saved from one
+// generator and loaded into a fresh one they give the same store.
+TEST_F(AdvancedSettings, APresetCarriesTheShapeOperationsToAnotherGenerator) {
+  generator.Settings.Skew = -0.375;
+  generator.Settings.PostScale = 2.5;
+  generator.Settings.Harmonic[2] = 0.25;
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  ZDataNode preset;
+  ASSERT_TRUE(window.SavePreset(preset, 0, nullptr, true, ZString("Bright")));
+  ZSignalGenerator fresh;
+  Counter freshRenders;
+  fresh.Event(ZSignalGenerator::kTableRenderedEvent).AddListener(&freshRenders, &Counter::On);
+  ZOscillatorAdvancedSettings other(fresh, windows.Root());
+  ASSERT_TRUE(other.LoadPreset(preset, nullptr));
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_GE(freshRenders.count, 1);
+  const auto stored = [](ZSignalGenerator& g) {
+    ZDataNode node;
+    ZStoreContext context{ZStoreContext::kSaving, &node};
+    g.StoreShapeTransform(context);
+    return zplatform::ToUtf8(node.SaveToText());
+  };
+  EXPECT_EQ(stored(fresh), stored(generator));
+  EXPECT_EQ(fresh.RenderSettings.Skew, -0.375) << "committed";
+  EXPECT_EQ(zplatform::ToUtf8(window.Presets().SetName()), "ZOscillator_AdvancedSettings");
+}
+
+TEST_F(AdvancedSettings, HarmonicRowsCarryTheirTagsAndRowOneHasNoPhase) {
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  EXPECT_EQ(window.Find("1phase"), nullptr);
+  ASSERT_NE(window.Find("1"), nullptr);
+  const auto tag = [](ZControl* c) {
+    const int32_t i = c->PlatformData.Find(0);
+    return i >= 0 ? c->PlatformData.At(i).value : -1;
+  };
+  ZControl* eighth = window.Find("8phase");
+  ASSERT_NE(eighth, nullptr);
+  EXPECT_EQ(tag(eighth), 13);
+  EXPECT_EQ(tag(window.Find("2")), 0);
+  EXPECT_EQ(tag(window.Find("3")), 2);
+  // Harmonic 3's level: its indexed event with index 1.
+  Counter amplitude;
+  generator.Event(ZSignalGenerator::kHarmonicAmplitudeEvent).AddListener(&amplitude, &Counter::On);
+  Counter phase;
+  generator.Event(ZSignalGenerator::kHarmonicPhaseEvent).AddListener(&phase, &Counter::On);
+  ZControlNotice notice{nullptr, window.Find("3"), 0};
+  window.OnHarmonicChanged(&notice);
+  EXPECT_EQ(amplitude.count, 1);
+  EXPECT_EQ(amplitude.last, 1);
+  notice.control = eighth;
+  window.OnHarmonicChanged(&notice);
+  EXPECT_EQ(phase.last, 6);
+}
+
+TEST_F(AdvancedSettings, DepthNeedsACustomSampleAndBadFilesChangeNothing) {
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  ZControl* depth = window.Find("Depth");
+  ASSERT_NE(depth, nullptr);
+  ASSERT_EQ(window.SampleControls().size(), 1u);
+  ASSERT_EQ(window.SampleControls()[0], depth);
+  EXPECT_FALSE(depth->IsEnabled()) << "no custom sample";
+  Renders();
+
+  // An empty WAV: refused with the reader's error (sox writes a data
+  // chunk of length 0, which the reader takes for a broken file before
+  // the generator could say "The specified sample is empty."), nothing
+  // rendered.
+  EXPECT_FALSE(window.LoadSample(zplatform::FromUtf8(Wav("empty.wav", {"trim", "0", "0"}))));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().back(), "Invalid file contents. Invalid data chunk length.");
+  EXPECT_EQ(Renders(), 0);
+  EXPECT_FALSE(depth->IsEnabled());
+
+  // A FIFO named as the sample is refused at once (nobody writes to it).
+  const std::string fifo = folder.Path("sample.wav.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(window.LoadSample(zplatform::FromUtf8(fifo)));
+  EXPECT_EQ(Messages().size(), 2u) << "its refusal shown";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "never blocked on the FIFO";
+  EXPECT_EQ(Renders(), 0);
+
+  // A real one: loaded, Depth enabled, one render.
+  EXPECT_TRUE(window.LoadSample(zplatform::FromUtf8(Wav("saw.wav", {"synth", "0.1", "sawtooth", "220"}))));
+  EXPECT_TRUE(generator.CustomSample);
+  EXPECT_TRUE(depth->IsEnabled());
+  EXPECT_EQ(Renders(), 1);
+}
+
+TEST_F(AdvancedSettings, ASkewEditRendersOnceAndShowPositionRendersNothing) {
+  generator.HighlightPosition = 0.25;
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  Renders();
+  Counter skewEvent;
+  generator.Event(ZSignalGenerator::kSkewEvent).AddListener(&skewEvent, &Counter::On);
+  auto* skew = dynamic_cast<ZKnob*>(window.Find("Skew"));
+  ASSERT_NE(skew, nullptr);
+  auto* value = dynamic_cast<ZNumericValue*>(skew->Value);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(value->GetText()), "0.00%");
+  value->SetValue(0.5);
+  ExecuteOnChange(*skew);
+  EXPECT_EQ(generator.Settings.Skew, 0.5) << "bound straight to the generator";
+  EXPECT_EQ(Renders(), 1);
+  EXPECT_EQ(skewEvent.count, 1) << "the setting's own event";
+  EXPECT_EQ(generator.RenderSettings.Skew, 0.5) << "committed";
+
+  auto* position = dynamic_cast<ZCheckBox*>(window.Find("Position"));
+  ASSERT_NE(position, nullptr);
+  const bool shown = ZSignalGenerator::ShowHighlightPosition.load();
+  position->Toggle();
+  EXPECT_NE(ZSignalGenerator::ShowHighlightPosition.load(), shown);
+  EXPECT_EQ(Renders(), 0);
+  position->Toggle();
+
+  // A switch renders at once.
+  auto* invert = dynamic_cast<ZCheckBox*>(window.Find("Invert"));
+  ASSERT_NE(invert, nullptr);
+  invert->Toggle();
+  EXPECT_TRUE(generator.Invert);
+  EXPECT_EQ(Renders(), 1);
+}
+
+TEST_F(AdvancedSettings, WithAnOwnerAnEditIsCommittedAndLeftToTheAudioSide) {
+  int owner = 0;
+  generator.Owner = &owner;
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  Renders();
+  generator.RenderRequested = false;
+  auto* halve = dynamic_cast<ZKnob*>(window.Find("Halve"));
+  ASSERT_NE(halve, nullptr);
+  dynamic_cast<ZNumericValue*>(halve->Value)->SetValue(-0.25);
+  ExecuteOnChange(*halve);
+  EXPECT_EQ(Renders(), 0) << "no render on this thread";
+  EXPECT_TRUE(generator.RenderRequested.load());
+  EXPECT_EQ(generator.RenderSettings.Halve, -0.25);
+  EXPECT_TRUE(generator.TryRenderTable());
+  generator.Owner = nullptr;
+}
+
+TEST_F(AdvancedSettings, FiftyOpeningsAndClosingsLeaveTheGeneratorAsItWas) {
+  generator.HighlightPosition = 0.5;
+  for (int32_t i = 0; i < 50; ++i) {
+    auto window = std::make_unique<ZOscillatorAdvancedSettings>(generator, windows.Root());
+    window->ShowWindow();
+    window->OnCloseWindow();
+  }
+  // No listener of a deleted window is left on the generator.
+  ZSignalGeneratorPayload payload{nullptr, &generator, 0};
+  generator.Event(ZSignalGenerator::kShapeTransformGroupEvent).ExecuteImmediately(&payload);
+  EXPECT_EQ(Renders(), 0);
+}
+
+}  // namespace
+}  // namespace advanced_settings_test

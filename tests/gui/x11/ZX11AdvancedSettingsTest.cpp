@@ -1,0 +1,94 @@
+// The signal generator's advanced settings window in a real window that
+// the textured style paints, against an X server of its own: the picture
+// the user sees of a generator with a highlight position, a skew and a
+// third harmonic.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "graphics/ZBitmap.h"
+#include "gui/controls/ZControl.h"
+#include "gui/graphedit/ZOscillatorAdvancedSettings.h"
+#include "gui/styles/ZTexturedStyle.h"
+#include "gui/windows/ZGuiSettings.h"
+#include "modulation/generator/ZSignalGenerator.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZX11StyledGuiFixture.h"
+// Xlib last.
+#include <X11/Xlib.h>
+
+#include "gui/windows/ZX11WindowSystem.h"
+
+namespace x11_advanced_settings_test {
+namespace {
+
+constexpr const char* kFramed[] = {"Settings", "CustomSample", "Shape", "Harmonics", "PostProcessing",
+                                   "Transformations", "Transform", "AmplitudeTransform"};
+
+class X11AdvancedSettings : public testsupport::X11StyledGui {
+ protected:
+  void SetUp() override {
+    X11StyledGui::SetUp();
+    ZGuiSettings::OpenGLMode = 0;
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      for (const char* panel : kFramed) style_.DetachCaptionPanel(window_->Find(panel));
+      style_.DetachCaptionPanel(window_.get());
+    }
+    window_.reset();
+    X11StyledGui::TearDown();
+  }
+  void Tick() {
+    scope_->Gui().OnTimer();
+    XSync(system_->Display(), False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      system_->ProcessPendingMessages();
+    } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
+    ZGlobalPendingEvents().ExecuteAll();
+  }
+
+  ZSignalGenerator generator_;
+  std::unique_ptr<ZOscillatorAdvancedSettings> window_;
+
+  // The window opened and shown; its screenshot against the golden.
+  void Shoot(const char* golden) {
+    window_ = std::make_unique<ZOscillatorAdvancedSettings>(generator_, scope_->Module().OwnerWindow());
+    ZControl& w = *window_;
+    w.SetStyle(&style_);
+    w.AutoSaveState = false;
+    w.CentreOnScreen = false;
+    style_.AttachCaptionPanel(&w);
+    // The framed panels' captions (the framework's styling step does not
+    // attach them yet) and a dial the user can read (the built-in sheet's
+    // knob shows texts only).
+    for (const char* panel : kFramed) style_.AttachCaptionPanel(window_->Find(panel));
+    testsupport::AddKnobStrip(style_, 40);
+    w.PerformLayout();
+    w.ShowWindow();
+    Tick();
+    ZBitmap shot;
+    system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
+    Tick();
+    ASSERT_TRUE(system_->GetScreenshot(w, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+  }
+};
+
+TEST_F(X11AdvancedSettings, TheWindowAsTheUserSeesIt) {
+  generator_.HighlightPosition = 0.0;
+  generator_.Settings.Skew = 0.25;
+  generator_.Settings.Harmonic[1] = 0.5;
+  Shoot("siggen-advanced-settings.png");
+}
+
+TEST_F(X11AdvancedSettings, ASwitchedOnTransformationOpensTheEnvelopeEditors) {
+  generator_.TransformEnable = true;
+  Shoot("siggen-advanced-settings-transformations.png");
+}
+
+}  // namespace
+}  // namespace x11_advanced_settings_test

@@ -1,0 +1,259 @@
+#include "tools/vst3host/ZVst3HostEditor.h"
+
+#include <poll.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "hosts/vst3/Vst3PlugView.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostSession.h"
+// Xlib last: its macros would rename the interfaces' names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace vst3;
+
+namespace zvst3host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The window's frame and the host's run loop in one object.
+class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
+ public:
+  EditorFrame(Display* display, ::Window window) : display_(display), window_(window) {}
+
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (obj == nullptr) return kInvalidArgument;
+    *obj = nullptr;
+    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
+      IPlugFrame* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
+      Linux::IRunLoop* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    return kNoInterface;
+  }
+  uint32 addRef() override { return AddRef(); }
+  uint32 release() override { return Release(); }
+
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    if (view == nullptr || size == nullptr) return kInvalidArgument;
+    XResizeWindow(display_, window_, static_cast<unsigned>(std::max(size->right - size->left, 1)),
+                  static_cast<unsigned>(std::max(size->bottom - size->top, 1)));
+    XSync(display_, False);
+    return view->onSize(size);
+  }
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+    if (handler == nullptr) return kInvalidArgument;
+    handler->addRef();
+    events_.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    for (auto it = events_.begin(); it != events_.end();) {
+      if (it->handler == handler) {
+        it->handler->release();
+        it = events_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return kResultOk;
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+    if (handler == nullptr || ms == 0) return kInvalidArgument;
+    handler->addRef();
+    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now() + std::chrono::milliseconds(ms)});
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    for (auto it = timers_.begin(); it != timers_.end();) {
+      if (it->handler == handler) {
+        it->handler->release();
+        it = timers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return kResultOk;
+  }
+
+  // One turn of the loop: wait for a descriptor or the next timer, then
+  // every readable descriptor and due timer. Whether a timer ran.
+  bool Turn() {
+    std::vector<pollfd> fds;
+    for (const Event& e : events_) fds.push_back({e.fd, POLLIN, 0});
+    int timeout = 100;
+    const Clock::time_point now = Clock::now();
+    for (const Timer& t : timers_)
+      timeout = std::min<int>(timeout, static_cast<int>(std::max<int64_t>(
+                                           0, std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now).count())));
+    if (poll(fds.data(), fds.size(), timeout) > 0) {
+      const std::vector<Event> events(events_);
+      for (size_t i = 0; i < fds.size() && i < events.size(); ++i)
+        if ((fds[i].revents & POLLIN) != 0) events[i].handler->onFDIsSet(events[i].fd);
+    }
+    bool ran = false;
+    for (size_t i = 0; i < timers_.size(); ++i) {
+      if (Clock::now() < timers_[i].due) continue;
+      timers_[i].due += timers_[i].interval;
+      Linux::ITimerHandler* handler = timers_[i].handler;
+      handler->onTimer();
+      ran = true;
+    }
+    return ran;
+  }
+  int32_t Descriptors() const { return static_cast<int32_t>(events_.size()); }
+  int32_t Timers() const { return static_cast<int32_t>(timers_.size()); }
+  int32_t FirstInterval() const {
+    return timers_.empty() ? 0 : static_cast<int32_t>(timers_.front().interval.count());
+  }
+
+ private:
+  struct Event {
+    Linux::IEventHandler* handler;
+    Linux::FileDescriptor fd;
+  };
+  struct Timer {
+    Linux::ITimerHandler* handler;
+    std::chrono::milliseconds interval;
+    Clock::time_point due;
+  };
+  Display* display_;
+  ::Window window_;
+  std::vector<Event> events_;
+  std::vector<Timer> timers_;
+};
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+  PutU32(out, static_cast<uint32_t>(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutU32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels) {
+  std::vector<uint8_t> raw;
+  raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+  for (int32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+      raw.push_back(static_cast<uint8_t>(p >> 16));
+      raw.push_back(static_cast<uint8_t>(p >> 8));
+      raw.push_back(static_cast<uint8_t>(p));
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return false;
+  packed.resize(packedSize);
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutU32(header, static_cast<uint32_t>(width));
+  PutU32(header, static_cast<uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  PutChunk(file, "IHDR", header);
+  PutChunk(file, "IDAT", packed);
+  PutChunk(file, "IEND", {});
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditorReport& report, std::string& error) {
+  IEditController* controller = session.Controller();
+  if (controller == nullptr) return error = "no edit controller", false;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return error = "no X display (DISPLAY)", false;
+  IPlugView* view = controller->createView("editor");
+  if (view == nullptr) {
+    XCloseDisplay(display);
+    return error = "the plug-in made no editor view", false;
+  }
+  bool ok = false;
+  if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
+    error = "the view does not support X11EmbedWindowID";
+  } else {
+    ViewRect size{0, 0, 0, 0};
+    view->getSize(&size);
+    if (options.width > 0 && options.height > 0) {
+      size = ViewRect{0, 0, options.width, options.height};
+      view->checkSizeConstraint(&size);
+    }
+    const int32_t w = std::max(size.right - size.left, 1), h = std::max(size.bottom - size.top, 1);
+    const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(w),
+                                                static_cast<unsigned>(h), 0, 0, 0);
+    XStoreName(display, window, "vst3host editor");
+    XMapWindow(display, window);
+    XSync(display, False);
+    auto* frame = new EditorFrame(display, window);
+    view->setFrame(frame);
+    if (view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID) !=
+        kResultTrue) {
+      error = "attached refused the window";
+    } else {
+      if (options.width > 0) view->onSize(&size);
+      report.descriptors = frame->Descriptors();
+      report.timers = frame->Timers();
+      report.timerIntervalMs = frame->FirstInterval();
+      const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+      while (report.ticksRun < options.ticks && Clock::now() < deadline) {
+        XSync(display, False);
+        if (frame->Turn()) ++report.ticksRun;
+      }
+      XWindowAttributes a{};
+      XGetWindowAttributes(display, window, &a);
+      report.width = a.width;
+      report.height = a.height;
+      ok = true;
+      if (!options.screenshot.empty()) {
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
+                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+          ok = false;
+          error = "the window's picture could not be read";
+        } else {
+          std::vector<uint32_t> pixels(static_cast<size_t>(a.width) * a.height);
+          for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+              pixels[static_cast<size_t>(y) * a.width + x] = static_cast<uint32_t>(XGetPixel(image, x, y));
+          XDestroyImage(image);
+          if (!WritePng(options.screenshot, a.width, a.height, pixels.data())) {
+            ok = false;
+            error = "could not write " + options.screenshot;
+          }
+        }
+      }
+      view->removed();
+    }
+    view->setFrame(nullptr);
+    frame->release();
+    XDestroyWindow(display, window);
+  }
+  view->release();
+  XCloseDisplay(display);
+  return ok;
+}
+
+}  // namespace zvst3host

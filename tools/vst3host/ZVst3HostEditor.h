@@ -1,0 +1,46 @@
+// The test host's editor mode: a top-level X window of its own, a frame
+// that is also the host's run loop, the plug-in's view attached into the
+// window and run for some GUI ticks, then its picture written as PNG.
+//
+//   RunEditor(session, options, error)  createView("editor"); the view's
+//           "X11EmbedWindowID" support, its size (or the given one through
+//           checkSizeConstraint and onSize), the window made at that size
+//           and mapped, setFrame and attached, n ticks of the run loop
+//           (poll on the registered descriptors, the timeout to the next
+//           timer; every due timer and readable descriptor handled), the
+//           screenshot, removed and the view released. The frame's
+//           resizeView resizes the window and calls onSize. False with the
+//           reason when a step fails.
+//
+// Needs a display (DISPLAY). Host user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zvst3host {
+
+class ZVst3HostSession;
+
+struct ZEditorOptions {
+  std::string screenshot;  // empty: none
+  int32_t ticks = 20;
+  int32_t width = 0;  // 0: the view's own size
+  int32_t height = 0;
+};
+
+struct ZEditorReport {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t descriptors = 0;
+  int32_t timers = 0;
+  int32_t timerIntervalMs = 0;
+  int32_t ticksRun = 0;
+};
+
+bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditorReport& report, std::string& error);
+
+// A picture of 0xAARRGGBB pixels as an 8-bit RGB PNG file.
+bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels);
+
+}  // namespace zvst3host
