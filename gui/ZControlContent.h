@@ -167,6 +167,9 @@ class ZControlContent {
   static void MakeTextWithOptions(ZControlContentRef& out, const char* text, int32_t iconNumber, int32_t option);
 
   static void InstallStmlParser(StmlParser parser) { stmlParser_.store(parser, std::memory_order_release); }
+  // The font slot of a "font" keyword of a description ("normal" 0 ...
+  // "blue" 12), ASCII case ignored; -1 for a text that names none.
+  static int32_t FontIndexOf(const ZString& keyword);
   static StmlParser CurrentStmlParser() { return stmlParser_.load(std::memory_order_acquire); }
 
   // --- measuring and painting (gui/controls/ZControlContentPaint.cpp)

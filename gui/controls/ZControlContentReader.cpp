@@ -29,6 +29,8 @@ int32_t NameOr0(int32_t index) { return index < 0 ? 0 : index; }
 
 }  // namespace
 
+int32_t ZControlContent::FontIndexOf(const ZString& keyword) { return ContentFontNames().Find(keyword); }
+
 void ZControlContent::ReadDescription(const ZDataNode& node) {
   if (node.HasAttribute(ZHashedName("stml"))) {
     SetStml(node.GetAttribute().GetString());

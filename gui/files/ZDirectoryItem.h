@@ -1,0 +1,85 @@
+// One folder of the directory tree: its name, caption, rank, state flags,
+// its place among its siblings and its children, listed lazily.
+//
+//   root item    ZDirectoryItem(path, decorations): name and RootPath the
+//                path ("" is the computer level), no caption text (the
+//                tree shows its root caption), never reads .dirsettings
+//   child item   made by the listing from a finder entry: the name (a full
+//                path for the place folders of the computer level, whose
+//                caption is the last component, rank 1); with decorations
+//                the folder's .dirsettings sets its font and rank
+//   EnsureChildren  lists the folder once: folders only, hidden entries
+//                (ZFile::IsHiddenEntry) skipped, sorted by rank (signed,
+//                ascending), then by name in natural order (digit runs by
+//                value, case and accents ignored), stable, and linked as
+//                siblings in that order. A listing that fails ends
+//                silently with what it had.
+//   IsLeaf       nothing to open: no children once listed, else a probe
+//                for one visible sub-folder, cached; a folder that cannot
+//                be read is no leaf (it shows a toggle box, opens empty)
+//   Path         the full path: the root path joined with the names down
+//                to the item (at the computer level "/" and a place's full
+//                path come out as they are)
+//   CloseChildren  the children deleted and marked unlisted (the next
+//                opening lists the folder again)
+//
+// Items are owned by their parent's children; the root by the tree.
+// User-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/ZString.h"
+
+struct ZFileFinderEntry;
+
+class ZDirectoryItem {
+ public:
+  // Item flags: bits 0-1 the check, then enabled, open, check box.
+  static constexpr uint32_t kCheckMask = 0x03;
+  static constexpr uint32_t kEnabled = 0x04;
+  static constexpr uint32_t kOpen = 0x10;
+  static constexpr uint32_t kHasCheckBox = 0x20;
+  static constexpr uint32_t kNewItemFlags = kEnabled | kHasCheckBox;
+  // Load state.
+  static constexpr uint8_t kChildrenLoaded = 0x01;
+  static constexpr uint8_t kLeafProbed = 0x02;
+  static constexpr uint8_t kLeaf = 0x04;
+
+  ZDirectoryItem(const ZString& rootPath, bool decorations);
+  ZDirectoryItem(ZDirectoryItem& parent, const ZFileFinderEntry& entry);
+  ~ZDirectoryItem();
+  ZDirectoryItem(const ZDirectoryItem&) = delete;
+  ZDirectoryItem& operator=(const ZDirectoryItem&) = delete;
+
+  bool IsRoot() const { return Parent == nullptr; }
+  ZString Path() const;
+  void EnsureChildren();
+  bool IsLeaf();
+  void CloseChildren();
+  // The first child whose name equals the text in natural order; null.
+  ZDirectoryItem* FindChild(const ZString& name);
+  int32_t ChildCount() const { return static_cast<int32_t>(Children.size()); }
+  ZDirectoryItem* Child(int32_t i) const { return Children[static_cast<size_t>(i)].get(); }
+
+  ZString Name;
+  ZString DisplayText;
+  bool IsFullPath = false;
+  int8_t Priority = 0;
+  uint32_t ItemFlags = kNewItemFlags;
+  ZDirectoryItem* Parent = nullptr;
+  ZDirectoryItem* NextSibling = nullptr;
+  ZDirectoryItem* PreviousSibling = nullptr;
+  int32_t Depth = 0;
+  uint8_t LoadState = 0;
+  std::vector<std::unique_ptr<ZDirectoryItem>> Children;
+  bool Decorations = false;
+  int32_t FontIndex = -1;
+  ZString RootPath;
+
+ private:
+  void LoadChildren();
+  void SortAndLink();
+};
