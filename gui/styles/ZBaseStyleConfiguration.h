@@ -15,8 +15,8 @@
 //
 //   OnStyleChosen     Apply(default colours, not kept)
 //   OnSettingChanged  Apply(own colours, not kept)
-//   OnColorPresetLoaded Apply(own colours, kept: the preset wrote them into
-//                     the style already)
+//   OnColorPresetLoaded  Apply(own colours, kept: the preset wrote them
+//                     into the style already)
 //   OnCancel          the saved settings applied again, result 2
 //
 // User-interface thread. What the style raises while it stores, applies
