@@ -278,6 +278,41 @@ TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
   testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "presets-menu.png", 2);
 }
 
+// Backup through the real file dialog: the path typed with real keys and
+// confirmed with Enter, the notice that follows closed with Enter.
+TEST_F(PresetsWindowX11, BackupWritesTheFileTypedIntoTheRealDialog) {
+  const std::string target = U(ZFile::JoinPath(ZFile::ExtractFolder(manager_->GetSetFilePath()), ZString("all.presetbackup")));
+  unsigned long delay = 400;
+  const auto key = [&](KeySym sym, bool shift) {
+    const KeyCode code = XKeysymToKeycode(client_, sym);
+    const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(client_, shiftCode, True, delay);
+    XTestFakeKeyEvent(client_, code, True, shift ? 5 : delay);
+    XTestFakeKeyEvent(client_, code, False, 5);
+    if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
+    delay = 5;
+  };
+  // The temporary folder's names: letters of both cases, digits, '/', '.',
+  // '-' and '_'.
+  for (const char c : target) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    const KeySym sym = c == '/'   ? XK_slash
+                       : c == '.' ? XK_period
+                       : c == '-' || c == '_' ? XK_minus
+                       : upper    ? static_cast<KeySym>(c - 'A' + 'a')
+                                  : static_cast<KeySym>(c);
+    key(sym, upper || c == '_');
+  }
+  key(XK_Return, false);
+  delay = 600;
+  key(XK_Return, false);
+  XFlush(client_);
+  window_->Backup(nullptr);
+  Settle();
+  ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(target))) << target;
+  EXPECT_GT(ZFile::GetFileSize(zplatform::FromUtf8(target)), 0);
+}
+
 TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {
   XSync(system_->Display(), False);
   Atom type = 0;
