@@ -9,7 +9,9 @@
 // colour (hasColor false) paints with colour 1 of its style.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "analysis/ZSpectrumAnalysisMethod.h"
 #include "core/ZColorText.h"
@@ -57,3 +59,33 @@ class ZAnalyzerDisplay {
   ZAnalyzerDisplay() = default;
   ~ZAnalyzerDisplay() = default;
 };
+
+class ZGraphView;
+class ZSpectrumAnalyzer;
+
+// The analyzer's graphs (its channel curves and comparison curve) as one
+// set that the display library builds: the analyzer owns it and reaches
+// it only through this side, so that analysis never links the GUI. Made on
+// the user-interface thread at the analyzer's first AttachGraphView by the
+// installed maker; without a maker (engine tests, a host's scan) there are
+// no graphs. The set detaches itself from the analyzer and leaves every
+// view before it goes. User-interface thread.
+class ZAnalyzerGraphSet : public ZAnalyzerDisplay {
+ public:
+  virtual ~ZAnalyzerGraphSet() = default;
+  // Adds the graphs to the view, configures it and shares the analyzer's
+  // zoom with it.
+  virtual void AttachView(ZGraphView& view) = 0;
+  // The largest value of a curve's last refresh: 2k and 2k + 1 are the
+  // channel curves of method k, kChannelCurves the comparison curve.
+  virtual float CurrentMaximum(int32_t curve) const = 0;
+  // The largest current maximum of the shown extra graphs whose maximum
+  // reference is `reference` (0 without such graphs).
+  virtual float ExtraGraphsMaximum(const float* reference) const = 0;
+  // How many views show the graphs.
+  virtual int32_t ViewCount() const = 0;
+};
+
+using ZAnalyzerGraphSetMaker = std::unique_ptr<ZAnalyzerGraphSet> (*)(ZSpectrumAnalyzer& analyzer);
+// The process-wide maker the display library installs (null: none).
+inline std::atomic<ZAnalyzerGraphSetMaker> gAnalyzerGraphSetMaker{nullptr};

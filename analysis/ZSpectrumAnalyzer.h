@@ -91,6 +91,7 @@
 #include "settings/ZGraphZoom.h"
 #include "settings/ZSettingsNode.h"
 
+struct ZControlNotice;
 struct ZStoreContext;
 
 class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
@@ -124,7 +125,8 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   enum ChannelMode : int32_t { kLeft = 0, kRight = 1, kMix = 2, kSeparate = 3 };
 
   ZSpectrumAnalyzer();
-  ~ZSpectrumAnalyzer() override = default;
+  // The graph set goes first: it detaches itself and leaves its views.
+  ~ZSpectrumAnalyzer() override;
 
   static int32_t FeedMode(uint8_t capabilities, int32_t source);
 
@@ -162,6 +164,28 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   bool IsShown() const override { return OpenViews.load(std::memory_order_relaxed) > 0; }
   bool HasAnalyses() const override { return false; }
   void UpdateAnalyses() override {}
+
+  // Shows the analyzer in a graph view: the graph set is made at the first
+  // call (by the installed maker; nothing without one) and attached to the
+  // view. User-interface thread.
+  void AttachGraphView(ZGraphView& view);
+  ZAnalyzerGraphSet* GraphSet() const { return graphSet_.get(); }
+  // The display maximum, under OwnerLock: the largest current maximum of
+  // the first curves of the methods in use, their second curves when both
+  // channels show (channel mode 3, or a source mode of 3 or more), the
+  // shown extra graphs that refer to DisplayMaximum, and the comparison
+  // curve when it is enabled; 0 without graphs. Run before every paint of
+  // a view (OnGraphPaint); the curves normalise with it together.
+  void UpdateDisplayMaximum();
+  void OnGraphPaint(ZControlNotice* notice);
+  // The source mode the second curves count by: Source itself with both
+  // source bits, through {0, 1, 3, 3, 3, 3, 0, 0} with the input bit only,
+  // through {1, 2, 5, 1, 1, 1} with the side-chain bit only; -1 with
+  // neither or a Source outside its table.
+  int32_t EffectiveSourceMode() const;
+  float DisplayMaximum = 0.0f;
+  // Whether the curves normalise together (by DisplayMaximum).
+  bool NormalizeTogether = true;
 
   void AttachDisplay(ZAnalyzerDisplay* display);
   void DetachDisplay(ZAnalyzerDisplay* display);
@@ -248,6 +272,7 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis, public ZSpectrumFeed {
   ZEnvelopeCurve prefilterCurve_;
   ZAnalyzerDisplayState displayState_;
   ZArray<ZAnalyzerDisplay*, 4> displays_;
+  std::unique_ptr<ZAnalyzerGraphSet> graphSet_;
   // ResolutiondB when the level axes were last built; none at first.
   int64_t lastResolutiondB_ = INT64_MIN;
 };

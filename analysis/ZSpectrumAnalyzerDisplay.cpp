@@ -93,3 +93,46 @@ void ZSpectrumAnalyzer::ApplyPrefilter(float* spectrum) const {
   if (!(SpectrumActive || SonogramActive) || !prefilterInUse_) return;
   for (int32_t i = 0; i < kDisplayPoints; ++i) spectrum[i] *= prefilterGains_[i];
 }
+
+ZSpectrumAnalyzer::~ZSpectrumAnalyzer() { graphSet_.reset(); }
+
+void ZSpectrumAnalyzer::AttachGraphView(ZGraphView& view) {
+  if (graphSet_ == nullptr) {
+    const ZAnalyzerGraphSetMaker maker = gAnalyzerGraphSetMaker.load(std::memory_order_acquire);
+    if (maker == nullptr) return;
+    graphSet_ = maker(*this);
+    if (graphSet_ == nullptr) return;
+  }
+  graphSet_->AttachView(view);
+}
+
+int32_t ZSpectrumAnalyzer::EffectiveSourceMode() const {
+  static constexpr int32_t kInputOnly[8] = {0, 1, 3, 3, 3, 3, 0, 0};
+  static constexpr int32_t kSideChainOnly[6] = {1, 2, 5, 1, 1, 1};
+  const int32_t source = Source.load(std::memory_order_relaxed);
+  const bool input = (Capabilities & kInputSources) != 0, sideChain = (Capabilities & kSideChainSources) != 0;
+  if (input && sideChain) return source;
+  if (input) return source >= 0 && source < 8 ? kInputOnly[source] : -1;
+  if (sideChain) return source >= 0 && source < 6 ? kSideChainOnly[source] : -1;
+  return -1;
+}
+
+void ZSpectrumAnalyzer::UpdateDisplayMaximum() {
+  ZLockGuard hold(OwnerLock);
+  float maximum = 0.0f;
+  if (graphSet_ != nullptr) {
+    const ZAnalyzerGraphSet& set = *graphSet_;
+    constexpr int32_t kMethods = ZSpectrumAnalysisMethod::kMethods;
+    for (int32_t i = 0; i < kMethods; ++i)
+      if (methodsInEffect_[i]) maximum = std::max(maximum, set.CurrentMaximum(2 * i));
+    if (channelModeInEffect_ == kSeparate || EffectiveSourceMode() >= 3) {
+      for (int32_t i = 0; i < kMethods; ++i)
+        if (methodsInEffect_[i]) maximum = std::max(maximum, set.CurrentMaximum(2 * i + 1));
+    }
+    maximum = std::max(maximum, set.ExtraGraphsMaximum(&DisplayMaximum));
+    if (ComparisonEnable) maximum = std::max(maximum, set.CurrentMaximum(ZAnalyzerDisplayState::kChannelCurves));
+  }
+  DisplayMaximum = maximum;
+}
+
+void ZSpectrumAnalyzer::OnGraphPaint(ZControlNotice* /*notice*/) { UpdateDisplayMaximum(); }

@@ -32,7 +32,9 @@ void ZSpectrumLinks::Apply(float* v) const {
       }
     }
   }
-  if (gain != nullptr) {
+  // A stored gain that is not a number (kept as loaded) shapes nothing,
+  // as the default 0 dB does, rather than painting NaN levels.
+  if (gain != nullptr && std::isfinite(*gain)) {
     const auto g = static_cast<float>(std::exp(*gain * kNepersPerDecibel));
     for (int32_t k = 0; k < kPoints; ++k) v[k] *= g;
   }

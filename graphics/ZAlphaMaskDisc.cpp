@@ -21,7 +21,8 @@ void ZAlphaMask::FillDisc(ZPoint centre, int32_t radius, uint8_t value) {
   const int64_t lastRow = std::min<int64_t>(r, clip.bottom - cy);
   for (int64_t dy = firstRow; dy <= lastRow; ++dy) {
     const float a = static_cast<float>(std::llabs(dy)) - 0.5f;
-    const auto w = static_cast<int64_t>(ZFastSqrt(static_cast<float>(r * r) - a * a) + 0.5f);
+    // Radius 0: the centre row's square would be -0.25; it spans its pixel.
+    const auto w = static_cast<int64_t>(ZFastSqrt(std::max(0.0f, static_cast<float>(r * r) - a * a)) + 0.5f);
     const int64_t first = std::max<int64_t>(-w, clip.left - cx);
     const int64_t last = std::min<int64_t>(w, clip.right - cx);
     if (first > last) continue;

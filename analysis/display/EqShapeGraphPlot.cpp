@@ -4,17 +4,12 @@
 #include <cmath>
 
 #include "analysis/ZSideChainEqBase.h"
+#include "analysis/display/ZFilledCurve.h"
 #include "graphics/ZClipGuard.h"
 
 namespace {
 
 constexpr double kDefaultRange = 24.0;
-constexpr float kSkippedOpacity = 1e-10f;
-
-uint8_t LayerAlpha(float opacity, uint8_t alpha) {
-  const double a = std::min(static_cast<double>(opacity) * alpha, 255.0);
-  return static_cast<uint8_t>(std::max(a, 0.0));
-}
 
 }  // namespace
 
@@ -65,18 +60,7 @@ void EqShapeGraphPlot::Paint(ZGraphView& view, ZDrawer& drawer) {
     const double v = std::max(std::min(ResponseDb(x), r), -r);
     Points[i] = ZPointF{static_cast<double>(c), (v + mapping.offsetY) * mapping.yPixelsPerUnit + mapping.originY};
   }
-  if (FillOpacity > kSkippedOpacity) {
-    ZColor fill = colour;
-    fill.SetAlpha(LayerAlpha(FillOpacity, colour.Alpha()));
-    const auto base =
-        static_cast<int32_t>(std::rint((Baseline + mapping.offsetY) * mapping.yPixelsPerUnit + mapping.originY));
-    drawer.PaintHorizontalGraph(Points, base, fill, fill, kDrawAlphaBlend, ZPoint{});
-  }
-  if (LineOpacity > kSkippedOpacity) {
-    ZPen pen;
-    pen.color = colour;
-    pen.color.SetAlpha(LayerAlpha(LineOpacity, colour.Alpha()));
-    pen.width = LineWidth >= 2 ? drawer.ScaleX(LineWidth) : LineWidth;
-    drawer.PaintHorizontalPolyLine(Points, pen, ZPoint{});
-  }
+  const auto base =
+      static_cast<int32_t>(std::rint((Baseline + mapping.offsetY) * mapping.yPixelsPerUnit + mapping.originY));
+  PaintFilledCurve(drawer, Points, base, colour, FillOpacity, LineOpacity, LineWidth);
 }

@@ -60,6 +60,7 @@ ZEnvelope& ZEnvelope::Assign(const ZEnvelope& other) {
   MinY = other.MinY;
   MaxY = other.MaxY;
   Tempo = other.Tempo;
+  DefaultStepValue = other.DefaultStepValue;
   OverrideUnitsX = other.OverrideUnitsX;
   OverrideUnitsY = other.OverrideUnitsY;
   DrawingMode = other.DrawingMode;

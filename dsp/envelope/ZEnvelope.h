@@ -149,6 +149,8 @@ class ZEnvelope {
   double MinY = 0.0;
   double MaxY = 1.0;
   double Tempo = 0.0;  // beats per minute for tempo-synced owners; only copied here
+  // The value a step sequence starts its steps at; copied, not stored.
+  double DefaultStepValue = 0.0;
   int32_t OverrideUnitsX = 0;
   int32_t OverrideUnitsY = 0;
   bool SnapToGridX = false;

@@ -57,6 +57,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/ZEditorViews.h"
+
 #include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "graphics/ZImageRegistry.h"
@@ -152,6 +154,10 @@ class ZPluginEditor : public ZPluginWindow {
   // A "tuner" element's view (gui/editor/ZTunerView.cpp), read and put
   // into the descriptor's tuner slot of its source under the slots' lock.
   ZControl* BuildTuner(ZDataNode& element, int32_t source);
+  // An "analyzer" element (gui/editor/ZPluginEditorAnalyzer.cpp): a
+  // spectrum analyzer put into the descriptor's analyzer slot and the
+  // plug-in's tap of its source, and the graph view that shows it.
+  ZControl* BuildAnalyzer(ZDataNode& element, int32_t source);
 
   // --- the main menu (gui/editor/ZPluginEditorMainMenu.cpp)
   //   ShowMainMenu   right click or the "menu" action: the menu built,
@@ -207,6 +213,8 @@ class ZPluginEditor : public ZPluginWindow {
   void OnNoteControlChanged(ZControlNotice* notice);
   // The analysis sources the current build's elements took.
   uint16_t analyzerSources_ = 0;
+  // Analyzers of elements built without a descriptor's slots.
+  std::vector<std::unique_ptr<ZEditorView>> ownedAnalyzers_;
   uint16_t tunerSources_ = 0;
   std::vector<ZControl*> hideOnBypass_;
   ZSwitchTemplate* bypassButton_ = nullptr;

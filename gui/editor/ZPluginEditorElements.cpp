@@ -67,8 +67,6 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     return result;
   }
   if (Is(type, "analyzer") || Is(type, "tuner")) {
-    // The analyzer's view is not part of this product: its source is
-    // checked as the element requires, the element itself is left out.
     result.handled = true;
     const bool analyzer = Is(type, "analyzer");
     const int32_t source = element.GetRequiredAttribute(ZHashedName("source")).GetInt32();
@@ -81,7 +79,7 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     if ((used & bit) != 0)
       throw ZException(ZString(analyzer ? "Analyzer has duplicate source." : "Tuner has duplicate source."));
     used = static_cast<uint16_t>(used | bit);
-    if (!analyzer) result.control = BuildTuner(element, source);
+    result.control = analyzer ? BuildAnalyzer(element, source) : BuildTuner(element, source);
     return result;
   }
   if (Is(type, "generatenote")) {

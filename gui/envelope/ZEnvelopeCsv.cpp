@@ -171,6 +171,12 @@ void ZEnvelopeGraphMenu::OnImportCSV(ZControlNotice* notice) {
   ImportCSV(dialog.GetPath(), replace != 0);
 }
 
+ZString ZEnvelopeGraphMenu::ImportedMessage(int32_t count) {
+  ZFormatter message(ZString("{0} points have been imported."));
+  message.AddInteger(count);
+  return message.Result();
+}
+
 int32_t ZEnvelopeGraphMenu::ImportCSV(const ZString& path, bool replace) {
   ZEnvelope* e = graph_->Envelope();
   if (e == nullptr) return -1;
@@ -192,9 +198,7 @@ int32_t ZEnvelopeGraphMenu::ImportCSV(const ZString& path, bool replace) {
       ZLockGuard hold(e->Lock, true, 1);
       imported = ImportEnvelopeCsv(*e, points, replace);
     }
-    ZFormatter message(ZString("{0} points have been imported."));
-    message.AddInteger(imported);
-    ZMessageBox::ShowInformation(this, message.Result(), ZString());
+    ZMessageBox::ShowInformation(this, ImportedMessage(imported), ZString());
     return imported;
   } catch (const ZException& error) {
     ZMessageBox::ShowError(this, error.Message(), ZString());

@@ -91,10 +91,19 @@ class ZEnvelopeGraphMenu : public ZMenuWindow {
   // import's count in the information box (the count, -1 after an error).
   void ExportCSV(const ZString& path);
   int32_t ImportCSV(const ZString& path, bool replace);
-  // The tools' openers come with the tools; until then they do nothing.
+  // The information box's text after an import of count points.
+  static ZString ImportedMessage(int32_t count);
+  // The tools' openers, each running its tool modally over the menu: the
+  // step sequencer (its Ok rebuilds the envelope and closes the menu), the
+  // expression tool (its every regeneration posted as the menu's change)
+  // and the sample level analyzer.
   void OnStepSequencer(ZControlNotice* notice);
   void OnExpressionEvaluator(ZControlNotice* notice);
   void OnAnalyseAudio(ZControlNotice* notice);
+  void OnToolChanged(ZControlNotice* notice);
+  // After the step sequencer's Ok: the envelope made of the graph's steps,
+  // n + 1 "Stairs" points, the ends fixed in X as the old ends were.
+  void RebuildFromSteps();
 
   // The grid pop-up's entries for an axis (0 X, else Y), "Disable" then
   // "3" to "16", the current one checked; and what a choice does (-1: none

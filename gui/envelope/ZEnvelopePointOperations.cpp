@@ -2,12 +2,17 @@
 // options, the per-point options and the point operations (distribute,
 // randomize, mirror).
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/controls/ZCheckBox.h"
+#include "gui/ZMessageBox.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
+#include "gui/envelope/ZGraphExpressionWindow.h"
+#include "gui/envelope/ZSampleLevelAnalyzer.h"
+#include "gui/envelope/ZStepSequence.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZSelector.h"
@@ -227,6 +232,76 @@ void ZEnvelopeGraphMenu::OnSnapGridButton(ZControlNotice* notice) {
 
 // --- the tools' openers
 
-void ZEnvelopeGraphMenu::OnStepSequencer(ZControlNotice* notice) { (void)notice; }
-void ZEnvelopeGraphMenu::OnExpressionEvaluator(ZControlNotice* notice) { (void)notice; }
-void ZEnvelopeGraphMenu::OnAnalyseAudio(ZControlNotice* notice) { (void)notice; }
+void ZEnvelopeGraphMenu::OnStepSequencer(ZControlNotice* notice) {
+  (void)notice;
+  ZEnvelope* e = graph_->Envelope();
+  if (e == nullptr) return;
+  try {
+    if (graph_->StepCount < 0) {
+      graph_->StepCount = 8;
+      std::fill(std::begin(graph_->StepValues), std::end(graph_->StepValues),
+                static_cast<double>(static_cast<float>(e->DefaultStepValue)));
+    }
+    ZStepSequence editor(*this, ZString("EnvelopeStepSequencerEditor"), ZString("Step sequencer"), &graph_->StepCount,
+                         graph_->StepValues, nullptr);
+    editor.Graph().Minimum = e->MinY;
+    editor.Graph().Maximum = e->MaxY;
+    editor.Graph().DefaultValue = e->DefaultStepValue;
+    if (editor.ShowModal() != 1) return;
+    RebuildFromSteps();
+    EndModal(1);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZEnvelopeGraphMenu::OnStepSequencer");
+  }
+}
+
+void ZEnvelopeGraphMenu::RebuildFromSteps() {
+  EditPoints("ZEnvelopeGraphMenu::OnStepSequencer", [this] {
+    ZEnvelope& e = *graph_->Envelope();
+    const int32_t count = e.Count();
+    const bool firstFixed = count > 0 && e.Point(0).HasAny(ZEnvelopePoint::kFixedX);
+    const bool lastFixed = count > 1 && e.Point(count - 1).HasAny(ZEnvelopePoint::kFixedX);
+    e.DeletePoints();
+    e.StepChangeCounter();
+    const int32_t n = std::clamp(graph_->StepCount, ZStepSequence::kMinSteps, ZStepSequence::kMaxSteps);
+    for (int32_t i = 0; i <= n; ++i) {
+      ZEnvelopePoint p(i * (e.MaxX - e.MinX) / n + e.MinX, graph_->StepValues[std::min(i, n - 1)], 0.0);
+      p.Type = kPointStairs;
+      e.AddPoint(p);
+    }
+    envelope_point_operations::SetFlag(e.Point(0), ZEnvelopePoint::kFixedX, firstFixed);
+    envelope_point_operations::SetFlag(e.Point(n), ZEnvelopePoint::kFixedX, lastFixed);
+  });
+}
+
+void ZEnvelopeGraphMenu::OnAnalyseAudio(ZControlNotice* notice) {
+  (void)notice;
+  try {
+    ZSampleLevelAnalyzer analyzer(*this, *graph_);
+    analyzer.ShowModal();
+  } catch (const ZException& error) {
+    ZMessageBox::ShowError(this, error.Message(), ZString());
+  } catch (...) {
+    ZReportSystemException("ZEnvelopeGraphMenu::OnAnalyseAudio");
+  }
+}
+
+void ZEnvelopeGraphMenu::OnExpressionEvaluator(ZControlNotice* notice) {
+  (void)notice;
+  try {
+    ZGraphExpressionWindow tool(*this, *graph_);
+    tool.Changed.AddListener(this, &ZEnvelopeGraphMenu::OnToolChanged);
+    tool.ShowModal();
+  } catch (const ZException& error) {
+    ZMessageBox::ShowError(this, error.Message(), ZString());
+  } catch (...) {
+    ZReportSystemException("ZEnvelopeGraphMenu::OnExpressionEvaluator");
+  }
+}
+
+void ZEnvelopeGraphMenu::OnToolChanged(ZControlNotice* notice) {
+  (void)notice;
+  ZControlNotice changed{nullptr, this};
+  Changed.ExecuteDeferred(&ZGlobalPendingEvents(), &changed);
+}

@@ -201,6 +201,10 @@ class ZEnvelopeGraph : public ZGraph {
   int32_t MinimumPoints = 0;
   int32_t MaximumPoints = 2147483647;
   PointTextFunction PointText = nullptr;
+  // The step sequence the envelope menu's step sequencer keeps between
+  // uses: no count (-1) until the first.
+  int32_t StepCount = -1;
+  double StepValues[32] = {};
   uint8_t OwnFlags = 0x3e;
 
  private:

@@ -2,6 +2,16 @@
 
 #include <algorithm>
 
+#include <cmath>
+#include <memory>
+
+#include "core/ZFormatter.h"
+#include "core/ZStringReplace.h"
+#include "graphics/ZDrawerToZBitmap.h"
+#include "gui/ZCaptionButton.h"
+#include "gui/controls/ZControl.h"
+#include "system/ZFile.h"
+
 namespace {
 
 // The framework's case-insensitive order (accents folded as well).
@@ -16,4 +26,212 @@ bool ZManualGenerator::AddWindowName(const ZString& name) {
   if (at != windowNames_.end() && !Before(name, *at)) return true;
   windowNames_.insert(at, name);
   return false;
+}
+
+namespace manual_markup {
+
+struct TagRow {
+  const char* tag;
+  const char* html;
+};
+
+// In this order: "<shortcut>" holds its ">", so "<shortcutnop>" is never
+// taken for it.
+constexpr TagRow kTags[] = {
+    {"<name>", "<span class=\"name\">"},
+    {"</name>", "</span>"},
+    {"<shortcut>", "<span class=\"shortcut\">"},
+    {"</shortcut>", "</span>"},
+    {"<shortcutnop>", "<span class=\"shortcutnop\">"},
+    {"</shortcutnop>", "</span>"},
+    {"<control>", "<span class=\"control\">"},
+    {"</control>", "</span>"},
+    {"<value>", "<span class=\"value\">"},
+    {"</value>", "</span>"},
+    {"<range>", "<span class=\"range\">"},
+    {"</range>", "</span>"},
+    {"<reference>", "<span class=\"reference\">"},
+    {"</reference>", "</span>"},
+    {"<symbol>", "<span class=\"symbol\">"},
+    {"</symbol>", "</span>"},
+    {"<example>", "<span class=\"example\">"},
+    {"</example>", "</span>"},
+    {"<cred>", "<span class=\"cred\">"},
+    {"</cred>", "</span>"},
+    {"<cblue>", "<span class=\"cblue\">"},
+    {"</cblue>", "</span>"},
+    {"<cgreen>", "<span class=\"cgreen\">"},
+    {"</cgreen>", "</span>"},
+    {"<p>", "<br />"},
+    {"</p>", ""},
+    {"<l1>", "<h3>"},
+    {"</l1>", "</h3>"},
+    {"<l2>", "<h2>"},
+    {"</l2>", "</h2>"},
+    {"<l3>", "<h2>"},
+    {"</l3>", "</h2>"},
+    {"<header1>", "<h3>"},
+    {"</header1>", "</h3>"},
+    {"<header2>", "<h2>"},
+    {"</header2>", "</h2>"},
+};
+
+}  // namespace manual_markup
+
+ZString ZManualGenerator::MarkupToHtml(ZString text) {
+  for (const manual_markup::TagRow& row : manual_markup::kTags) ZReplaceNoCase(text, ZString(row.tag), ZString(row.html));
+  return text;
+}
+
+void ZManualGenerator::ReplaceIconTags(ZString& text) {
+  const ZString icon("<img icon");
+  for (int32_t at = text.FindNoCase(icon, 0); at >= 0; at = text.FindNoCase(icon, 0)) {
+    int32_t end = at + icon.Length();
+    while (end < text.Length() && text.At(end) != u'>') ++end;
+    ZString rest = end < text.Length() ? text.Mid(end + 1, ZString::kWhole) : ZString();
+    int32_t k = 0;
+    while (k < rest.Length() && rest.At(k) <= 0x20) ++k;
+    const char16_t next = k < rest.Length() ? rest.At(k) : 0;
+    const bool keeps = (next >= u'A' && next <= u'Z') || (next >= u'0' && next <= u'9');
+    ZString joined = text.Mid(0, at);
+    if (!keeps) joined.Append(ZString("This"));
+    joined.Append(rest);
+    text = joined;
+  }
+}
+
+// --- pictures
+
+namespace manual_images {
+
+constexpr int32_t kMaxBaseLength = 250;
+constexpr int32_t kMaxDisplayWidth = 800;
+constexpr int32_t kLastNumber = 999;
+
+ZRect RectOf(const ZControl& c) {
+  return ZRect{c.PositionInWindow.x, c.PositionInWindow.y, c.PositionInWindow.x + c.ShownWidth() - 1,
+               c.PositionInWindow.y + c.ShownHeight() - 1};
+}
+
+bool Valid(const ZRect& r) { return r.right >= r.left && r.bottom >= r.top; }
+
+ZString RemoveSlashes(ZString text) {
+  ZReplaceNoCase(text, ZString("/"), ZString());
+  ZReplaceNoCase(text, ZString("\\"), ZString());
+  return text;
+}
+
+ZString Attribute(const ZString& file, int32_t width) {
+  ZString out(" src=\"images/");
+  out.Append(file);
+  out.Append(ZString("\" "));
+  if (width >= 0) {
+    out.Append(ZString("width=\""));
+    out.Append(FormatInteger(width, 10, 0, u' '));
+    out.Append(ZString("\" "));
+  }
+  return out;
+}
+
+}  // namespace manual_images
+
+ZString ZManualGenerator::PathName(const ZControl& control, int32_t maxPart) {
+  ZString result;
+  for (const ZControl* c = &control; c != nullptr; c = c->IsWindow() ? nullptr : c->Parent()) {
+    if (c->Name().IsEmpty()) continue;
+    ZString name = c->Name().Length() > maxPart ? c->Name().Mid(0, maxPart) : c->Name();
+    if (!result.IsEmpty()) {
+      name.Append(ZString("_"));
+      name.Append(result);
+    }
+    result = name;
+  }
+  return result;
+}
+
+ZString ZManualGenerator::SafeFileName(const ZString& name) {
+  std::u16string out;
+  for (int32_t i = 0; i < name.Length(); ++i) {
+    const char16_t c = name.At(i);
+    out.push_back(c < 0x20 || c == u'"' || c == u'<' || c == u'>' || c == u'&' ? u'_' : c);
+  }
+  return ZString(std::u16string_view(out));
+}
+
+ZString ZManualGenerator::FreeImageName(const ZString& base) const {
+  ZString name = base;
+  name.Append(ZString(".png"));
+  if (!ZFile::FileExists(ZFile::JoinPath(ImagesFolder, name))) return name;
+  for (int32_t n = 0; n <= manual_images::kLastNumber; ++n) {
+    name = base;
+    name.Append(FormatInteger(n, 10, 0, u' '));
+    name.Append(ZString(".png"));
+    if (n == manual_images::kLastNumber || !ZFile::FileExists(ZFile::JoinPath(ImagesFolder, name))) break;
+  }
+  return name;
+}
+
+ZString ZManualGenerator::WriteControlImage(const ZControl& control, const ZString& prefix) {
+  using namespace manual_images;
+  if (Capture.Width() <= 0 || Capture.Height() <= 0) return ZString();
+  ZRect rect = RectOf(control);
+  if (control.ControlType == 0 && !control.Children().empty()) {
+    ZRect around{0, 0, -1, -1};
+    for (const ZControl* child : control.Children()) {
+      const ZRect r = RectOf(*child);
+      if (!Valid(r)) continue;
+      around = Valid(around) ? ZRect{std::min(around.left, r.left), std::min(around.top, r.top),
+                                     std::max(around.right, r.right), std::max(around.bottom, r.bottom)}
+                             : r;
+    }
+    if (Valid(around)) rect = ZRect::Intersect(around, rect);
+  }
+  const int32_t w = std::max(0, rect.right - rect.left + 1), h = std::max(0, rect.bottom - rect.top + 1);
+  if (w == 0 || h == 0) return ZString();
+  ZBitmap picture(w, h);
+  picture.Fill(ZColor(0xFFFFFFFFu));
+  ZRect target{0, 0, w - 1, h - 1};
+  int32_t sx = rect.left, sy = rect.top;
+  picture.CopyRect(target, Capture, sx, sy);
+  ZString base = prefix;
+  base.Append(RemoveSlashes(PathName(control, 56)));
+  base = SafeFileName(base);
+  const int32_t room = std::max(0, kMaxBaseLength - ImagesFolder.Length());
+  if (base.Length() > room) base = base.Mid(0, room);
+  const ZString file = FreeImageName(base);
+  picture.SavePNGFile(ZFile::JoinPath(ImagesFolder, file));
+  const int32_t shown = std::min(kMaxDisplayWidth, static_cast<int32_t>(std::nearbyint(0.75 * w)));
+  return Attribute(file, shown);
+}
+
+ZString ZManualGenerator::WriteCaptionItemImage(const ZControl& control, ZCaptionButton& item, const ZString& prefix) {
+  using namespace manual_images;
+  if (Capture.Width() <= 0 || Capture.Height() <= 0) return ZString();
+  ZStyles* style = control.Window() != nullptr ? control.Window()->GetStyle() : control.GetStyle();
+  if (style != nullptr) {
+    if (ZControl* shown = style->GetCaptionButtonControl(&item)) return WriteControlImage(*shown, ZString());
+  }
+  ZBitmap measure(1, 1);
+  ZDrawerToZBitmap measurer(&measure);
+  measurer.style = style;
+  int32_t w = 0, h = 0;
+  if (item.Content) item.Content->GetSize(item.Content, measurer, w, h);
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  ZBitmap picture(w, h);
+  picture.Fill(ZColor(0xFFFFFFFFu));
+  {
+    ZDrawerToZBitmap drawer(&picture);
+    drawer.style = style;
+    if (item.Content) item.Content->Paint(item.Content, drawer, ZRect{0, 0, w - 1, h - 1}, nullptr, 255);
+  }
+  ZString base = prefix;
+  base.Append(RemoveSlashes(PathName(control, 56)));
+  base.Append(ZString("_"));
+  // The item's name goes into a file name too: no folder steps in it.
+  base.Append(RemoveSlashes(item.Name));
+  base = SafeFileName(base);
+  const ZString file = FreeImageName(base);
+  picture.SavePNGFile(ZFile::JoinPath(ImagesFolder, file));
+  return Attribute(file, -1);
 }

@@ -5,6 +5,27 @@
 //
 //   AddWindowName  true when the name is there already, else it is added
 //                  at its place and the answer is false
+//   MarkupToHtml   help mark-up as HTML: the semantic and colour tags as
+//                  spans of their classes, paragraphs as "<br />", levels
+//                  and headers as headings, tag names in any case; all else
+//                  unchanged; a converted text converts to itself
+//   PathName       the named controls from the outermost one down to the
+//                  control, "_" between, each name cut to maxPart
+//   WriteControlImage(control, prefix)
+//                  the control's picture cut out of Capture (a plain
+//                  container's: its children's), saved as a PNG in
+//                  ImagesFolder under prefix + path name ("/" and "\\"
+//                  removed; '"', '<', '>', '&' and control characters as '_'),
+//                  numbered 0..999 past names that exist; the attribute text
+//                  ' src="images/<file>" width="<0.75 x width, at most 800>" '
+//                  or "" without a capture
+//   WriteCaptionItemImage(control, item, prefix)
+//                  the item's own button cut out, else its content painted;
+//                  "<path>_<item name>" with the same cleaning
+//   ReplaceIconTags  every "<img icon ...>" removed; where the text then
+//                  goes on with neither a capital nor a digit (after
+//                  blanks), "This" takes its place. A tag without its ">"
+//                  is removed to the end of the text
 //
 // User-interface thread.
 #pragma once
@@ -12,10 +33,27 @@
 #include <vector>
 
 #include "core/ZString.h"
+#include "graphics/ZBitmap.h"
+
+class ZCaptionButton;
+class ZControl;
 
 class ZManualGenerator {
  public:
   bool AddWindowName(const ZString& name);
+  static ZString MarkupToHtml(ZString text);
+  static void ReplaceIconTags(ZString& text);
+
+  static ZString PathName(const ZControl& control, int32_t maxPart);
+  ZString WriteControlImage(const ZControl& control, const ZString& prefix);
+  ZString WriteCaptionItemImage(const ZControl& control, ZCaptionButton& item, const ZString& prefix);
+  // A free file name in ImagesFolder for the base.
+  ZString FreeImageName(const ZString& base) const;
+  // A name's characters that would leave the folder or break an attribute.
+  static ZString SafeFileName(const ZString& name);
+
+  ZBitmap Capture;
+  ZString ImagesFolder;
   const std::vector<ZString>& WindowNames() const { return windowNames_; }
 
  private:

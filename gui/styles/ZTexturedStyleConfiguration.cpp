@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/ZKeywordTable.h"
+#include "gui/ZEditorPresets.h"
 #include "gui/controls/ZGridLayout.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
@@ -14,7 +15,6 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZCaptionCommandButton.h"
 #include "gui/widgets/ZColorButton.h"
-#include "gui/widgets/ZPresetCaptionButtons.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ ZTexturedStyleConfiguration::ZTexturedStyleConfiguration(ZControl* owner, ZTextu
   colorPanel->MinimalClientSize.cx = kColorPanelWidth;
   colorPanel->LayoutRatioX = kColorPanelWidth;
   main->AddControl(*colorPanel);
-  AddPresetCaptionButtons(*colorPanel, Presets(), presetButtons_);
+  ZEditorPresets::AddCaptionButtons(Presets(), *colorPanel, 1, false, true, true);
   for (int32_t i = 0; i < ZBaseStyle::kMainColorCount; ++i) colors_[i] = style->MainColorAsRead(i);
   invertColors_ = style->InvertColors() ? 1 : 0;
   upperCaseFlag_ = style->EnableUpperCase() ? 1 : 0;
@@ -137,9 +137,7 @@ ZTexturedStyleConfiguration::ZTexturedStyleConfiguration(ZControl* owner, ZTextu
   FitToContent();
 }
 
-ZTexturedStyleConfiguration::~ZTexturedStyleConfiguration() {
-  if (colorPanel_ != nullptr) RemovePresetCaptionButtons(*colorPanel_, presetButtons_);
-}
+ZTexturedStyleConfiguration::~ZTexturedStyleConfiguration() = default;
 
 int32_t ZTexturedStyleConfiguration::SizeIndexOf(double resize) {
   const double p = std::nearbyint(resize * 100.0);

@@ -77,5 +77,4 @@ class ZTexturedStyleConfiguration : public ZBaseStyleConfiguration {
   ZColorSelectButton* colorButtons_[ZBaseStyle::kMainColorCount] = {};
   ZCaptionCommandButton* invert_ = nullptr;
   ZCaptionCommandButton* upperCase_ = nullptr;
-  std::vector<ZCaptionButton*> presetButtons_;
 };

@@ -2,9 +2,9 @@
 // clicks reach the listeners of ClickEvent and run its command, when it
 // has one. Bound to a flag byte it is a toggle: a click flips the flag
 // (and shows it on the bar's button) before the command runs, and
-// ShowFlag shows the flag again after it changed elsewhere. The widgets' own
-// commands (the colour editor's "Random" buttons, the preset commands of
-// its caption, the style window's switches) use it. User-interface thread.
+// ShowFlag shows the flag again after it changed elsewhere. The colour
+// editor's "Random" buttons and the style window's two switches use it.
+// User-interface thread.
 #pragma once
 
 #include <cstdint>

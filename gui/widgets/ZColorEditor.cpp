@@ -12,10 +12,10 @@
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/standard/ZTracker.h"
+#include "gui/ZEditorPresets.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/widgets/ZCaptionCommandButton.h"
 #include "gui/widgets/ZColorField.h"
-#include "gui/widgets/ZPresetCaptionButtons.h"
 #include "presets/ZPresetManager.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZSettingsTree.h"
@@ -76,8 +76,6 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& name, const ZColorRe
 }
 
 ZColorEditor::~ZColorEditor() {
-  // The manager owns its caption buttons: off the caption before it goes.
-  RemovePresetCaptionButtons(*this, presetButtons_);
   presets_.reset();
 }
 
@@ -95,7 +93,8 @@ void ZColorEditor::BuildCaption() {
 
   presets_->SetType(this, ZString("zcolor"), nullptr, ZString());
   presets_->SettingsChangedEvent.AddListener(this, &ZColorEditor::OnPresetsLoaded);
-  AddPresetCaptionButtons(*this, *presets_, presetButtons_);
+  ZEditorPresets::AddCaptionButtons(*presets_, *this, 1, false, true, true);
+  ZEditorPresets::AddClipboardButtons(*presets_, *this);
 }
 
 ZColorButton* ZColorEditor::MakeSwatch(ZControl& area, ZColor color) {

@@ -4,8 +4,8 @@
 //
 //   caption   "Random" (new red, green and blue, alpha kept) and
 //             "RandomizeWithAlpha" (all four), then the "zcolor" preset
-//             commands (previous, next, random preset, create, copy,
-//             paste)
+//             bar (ZEditorPresets: presets, previous, next, random preset,
+//             save and create where editing is on, copy, paste)
 //   swatches  nine greys (0, 31 ... 255) and 80 colours: four value rows
 //             (255, 191, 127, 63) of ten hues at saturation 255 and ten
 //             at 127
@@ -114,6 +114,4 @@ class ZColorEditor : public ZPanel {
   ZColorLabel* box_ = nullptr;
   ZColorLabel* previous_ = nullptr;
   std::unique_ptr<ZPresetManager> presets_;
-  // The preset commands on the caption, owned by the manager.
-  std::vector<ZCaptionButton*> presetButtons_;
 };

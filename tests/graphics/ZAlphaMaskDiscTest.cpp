@@ -46,6 +46,11 @@ TEST(ZAlphaMaskDisc, ARingIsTwoDiscsAndTheClipBoundsThem) {
   ring.FillDisc(ZPoint{100, 100}, 5, 255);
   ring.FillDisc(ZPoint{-40, 16}, 5, 255);
   EXPECT_EQ(ring.Value(0, 16), 255) << "the outer disc's own left end";
+  // Radius 0 is the centre pixel alone.
+  ring.Fill(0);
+  ring.FillDisc(ZPoint{5, 5}, 0, 255);
+  EXPECT_EQ(ring.Value(5, 5), 255);
+  EXPECT_EQ(ring.Value(6, 5), 0);
 }
 
 }  // namespace

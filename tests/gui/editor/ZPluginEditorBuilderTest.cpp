@@ -287,32 +287,30 @@ TEST_F(Builder, ActionTargetsMakeButtonsWhoseClickRunsTheAction) {
 // The analysis displays are left out, after their sources are checked:
 // one element per source, since a second one would delete the first
 // one's analyser under its view.
-TEST_F(Builder, AnalysisDisplaysCheckTheirSourceAndTheAnalyzerIsLeftOut) {
+TEST_F(Builder, AnalysisDisplaysCheckTheirSource) {
   struct Case {
     const char* elements;
     const char* message;
+    size_t placed;  // the views built before an error stay placed
   };
   const Case cases[] = {
-      {R"(<control type="analyzer" target="x" source="1"/><control type="tuner" target="t" source="1"/>)", ""},
+      {R"(<control type="analyzer" target="x" source="1"/><control type="tuner" target="t" source="1"/>)", "", 2},
       {R"(<control type="analyzer" target="x" source="17"/>)",
-       "Error loading control x of type analyzer.\n\nError: Analyzer has invalid source."},
+       "Error loading control x of type analyzer.\n\nError: Analyzer has invalid source.", 0},
       {R"(<control type="tuner" target="t" source="0"/>)",
-       "Error loading control t of type tuner.\n\nError: Tuner has invalid source."},
+       "Error loading control t of type tuner.\n\nError: Tuner has invalid source.", 0},
       {R"(<control type="tuner" target="t"/>)",
-       "Error loading control t of type tuner.\n\nError: Could not find required attribute (source)."},
+       "Error loading control t of type tuner.\n\nError: Could not find required attribute (source).", 0},
       {R"(<control type="analyzer" target="x" source="3"/><control type="analyzer" target="y" source="3"/>)",
-       "Error loading control y of type analyzer.\n\nError: Analyzer has duplicate source."},
+       "Error loading control y of type analyzer.\n\nError: Analyzer has duplicate source.", 1},
       {R"(<control type="tuner" target="x" source="16"/><control type="tuner" target="y" source="16"/>)",
-       "Error loading control y of type tuner.\n\nError: Tuner has duplicate source."},
+       "Error loading control y of type tuner.\n\nError: Tuner has duplicate source.", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.elements);
     editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);
     EXPECT_EQ(Build(std::string(R"(<layout Background="panel">)") + c.elements + "</layout>"), c.message);
-    // The analyzer is left out; a tuner built before an error stays placed.
-    const bool tunerBuilt = std::string(c.elements).find(R"(type="tuner" target="x")") != std::string::npos ||
-                            std::string(c.message).empty();
-    EXPECT_EQ(editor->Placements().size(), tunerBuilt ? 1u : 0u);
+    EXPECT_EQ(editor->Placements().size(), c.placed);
   }
   // Each build starts with every source free again.
   editor = std::make_unique<ZPluginEditor>(nullptr, ZString("Editor"), *plugin);

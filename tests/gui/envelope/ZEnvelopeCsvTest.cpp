@@ -87,8 +87,8 @@ TEST_F(EnvelopeCsv, TheSeparatorsDecimalCommasAndSkippedLinesAsOneTable) {
   WriteAll(files_.Path("table.csv"), file);
   auto menu = Menu();
   EXPECT_EQ(menu->ImportCSV(Path("table.csv"), true), expected);
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0].text, std::to_string(expected) + " points have been imported.");
+  EXPECT_TRUE(Messages().empty()) << "no error";
+  EXPECT_EQ(U(ZEnvelopeGraphMenu::ImportedMessage(expected)), std::to_string(expected) + " points have been imported.");
   // Sorted by X: compare as a sorted table of the expected points.
   std::vector<std::pair<double, double>> want;
   for (const Case& c : cases)
@@ -117,12 +117,11 @@ TEST_F(EnvelopeCsv, TwoImportsWithoutReplaceDoubleThePointsAndAnEmptyFileReports
   EXPECT_EQ(menu->ImportCSV(Path("three.csv"), false), 3);
   EXPECT_EQ(menu->ImportCSV(Path("three.csv"), false), 3);
   EXPECT_EQ(Points(), "(0.1,0.2)(0.1,0.2)(0.5,0.5)(0.5,0.5)(0.9,0.8)(0.9,0.8)");
-  ASSERT_EQ(Messages().size(), 2u);
-  EXPECT_EQ(Messages()[1].text, "3 points have been imported.");
   WriteAll(files_.Path("empty.csv"), "");
   EXPECT_EQ(menu->ImportCSV(Path("empty.csv"), true), 0);
   EXPECT_EQ(envelope_.Count(), 0);
-  EXPECT_EQ(Messages().back().text, "0 points have been imported.");
+  EXPECT_EQ(U(ZEnvelopeGraphMenu::ImportedMessage(0)), "0 points have been imported.");
+  EXPECT_TRUE(Messages().empty());
   // The import steps the counter and fires no event of its own.
   EXPECT_EQ(changes_.count, 0);
 }
@@ -143,6 +142,7 @@ TEST_F(EnvelopeCsv, AMissingFileShowsTheStreamsErrorAndChangesNothing) {
   EXPECT_EQ(envelope_.Count(), 2);
   menu->ExportCSV(Path("no/such/folder.csv"));
   EXPECT_EQ(Messages().size(), 3u);
+  EXPECT_EQ(Messages().back().caption, "Error");
 }
 
 TEST_F(EnvelopeCsv, AHugeSparseFileAndAnEndlessLineStayWithinTheCaps) {

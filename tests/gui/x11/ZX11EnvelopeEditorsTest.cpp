@@ -4,11 +4,16 @@
 // click on "Clear points" clears the free points.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+// Built in one unit with other X11 tests: Xlib's Status and None macros
+// must not reach our names while our headers are read.
+#pragma push_macro("Status")
+#pragma push_macro("None")
+#undef Status
+#undef None
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 #include <memory>
@@ -17,6 +22,11 @@
 #include "gui/controls/ZControl.h"
 #include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
+#include "gui/envelope/ZGraphExpressionWindow.h"
+#include "gui/envelope/ZSampleLevelAnalyzer.h"
+#include "gui/envelope/ZStepSequence.h"
+#include "modulation/generator/ZSignalGenerator.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/controls/ZSideLayout.h"
@@ -25,8 +35,16 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "settings/ZSettingsNode.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
+#pragma pop_macro("None")
+#pragma pop_macro("Status")
+
+// Xlib last: its macros (Status, None) clash with names of ours.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace x11_envelope_editors_test {
 
@@ -47,6 +65,9 @@ class EnvelopeEditors : public testsupport::X11StyledGui {
     int event = 0, error = 0, major = 0, minor = 0;
     ASSERT_TRUE(XTestQueryExtension(client_, &event, &error, &major, &minor));
     testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
+    // The built-in style has no dial of its own: the tools' knobs take the
+    // test's strip (as the standard controls' pictures do).
+    testsupport::AddKnobStrip(style_, 40, true);
     const struct {
       double x, y, c;
       int32_t type;
@@ -255,6 +276,139 @@ TEST_F(EnvelopeEditors, ARightClickOpensTheMenuAtTheMouseAndClearPointsKeepsTheF
   EXPECT_TRUE(envelope_.Point(1).HasAny(ZEnvelopePoint::kFixedY));
   EXPECT_TRUE(envelope_.Point(2).HasAny(ZEnvelopePoint::kFixedX));
   EXPECT_EQ(changes.n, 1);
+}
+
+// The expression tool typed into through XTest: the graph follows the
+// text; an incomplete formula leaves the points.
+TEST_F(EnvelopeEditors, TheExpressionToolFollowsTheTypedFormula) {
+  ZEnvelopeEditorWindow* host = OpenEditorWindow();
+  auto tool = std::make_unique<ZGraphExpressionWindow>(*host, host->Graph());
+  Prepare(*tool);
+  tool->MoveWindowTo(ZPoint{520, 60});
+  tool->ShowNonModal();
+  Drain();
+  tool->ActivateWindow();
+  Drain();
+  tool->Edit().SetFocus();
+  Drain();
+  // Keys reach the window the server gives the focus: under load that may
+  // take a while, so the text is waited for.
+  const auto awaitText = [&](const char* text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (zplatform::ToUtf8(tool->Text()) != text && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Drain();
+    }
+  };
+  const auto type = [&](const std::vector<KeySym>& keys) {
+    for (const KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(client_, key);
+      const bool shifted = key == XK_asterisk || key == XK_parenleft || key == XK_plus;
+      const KeyCode shift = XKeysymToKeycode(client_, XK_Shift_L);
+      if (shifted) XTestFakeKeyEvent(client_, shift, True, CurrentTime);
+      XTestFakeKeyEvent(client_, code, True, CurrentTime);
+      XTestFakeKeyEvent(client_, code, False, CurrentTime);
+      if (shifted) XTestFakeKeyEvent(client_, shift, False, CurrentTime);
+      Drain();
+    }
+  };
+  type({XK_x, XK_asterisk, XK_x});
+  awaitText("x*x");
+  EXPECT_EQ(zplatform::ToUtf8(tool->Text()), "x*x");
+  ASSERT_EQ(envelope_.Count(), 16);
+  for (int32_t i = 0; i < 16; ++i) EXPECT_NEAR(envelope_.Point(i).y, (i / 15.0) * (i / 15.0), 1e-12) << i;
+  type({XK_plus, XK_s, XK_i, XK_n, XK_parenleft});
+  awaitText("x*x+sin(");
+  EXPECT_EQ(zplatform::ToUtf8(tool->Text()), "x*x+sin(");
+  EXPECT_NEAR(envelope_.Point(15).y, 1.0, 1e-12) << "x*x+sin( does not parse: the points stay";
+  ASSERT_NE(tool->CountKnob(), nullptr);
+  EXPECT_GE(tool->CountKnob()->Height(), 40) << tool->CountKnob()->Width() << " x " << tool->CountKnob()->Height()
+                                             << " shown " << tool->CountKnob()->Shown;
+  Shot(*tool, "editor-expression-window.png");
+  system_->DestroyWindow(*tool);
+}
+
+// The analyzer with a sox-written file loaded, as the user sees it.
+TEST_F(EnvelopeEditors, TheSampleLevelAnalyzerShowsTheLoadedWaveformAndItsMarks) {
+  ZEnvelopeEditorWindow* host = OpenEditorWindow();
+  const std::string file = scope_->Temp().Path("analyzer.wav");
+  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + file + " synth 1.5 sine 50 vol 0.6 fade t 0.2 1.5 0.6 2>/dev/null").c_str()), 0);
+  auto analyzer = std::make_unique<ZSampleLevelAnalyzer>(*host, host->Graph());
+  Prepare(*analyzer);
+  ASSERT_TRUE(analyzer->LoadFile(zplatform::FromUtf8(file)));
+  EXPECT_EQ(envelope_.Count(), 100);
+  // The portion from 0.25 s to 1.25 s, its marks inside the picture.
+  analyzer->Start = 0.25;
+  analyzer->End = 1.25;
+  analyzer->Analyse();
+  EXPECT_EQ(envelope_.Count(), 100);
+  analyzer->MoveWindowTo(ZPoint{40, 40});
+  analyzer->ShowNonModal();
+  Drain();
+  // The waveform's picture is made at the first paint of the laid-out
+  // view; the shot is of a paint after it.
+  system_->InvalidateRect(*analyzer, ZRect{0, 0, analyzer->Width() - 1, analyzer->Height() - 1});
+  Drain();
+  ZBitmap shot;
+  ASSERT_TRUE(system_->GetScreenshot(*analyzer, shot));
+  // The waveform's rightmost plot column differs from run to run (in the
+  // sample graph's render, not the analyzer's): left out of the picture.
+  const ZGraphEditor& view = *analyzer->View();
+  const int32_t column = view.PositionInWindow.x + view.plot.right;
+  for (int32_t y = view.PositionInWindow.y + view.plot.top; y <= view.PositionInWindow.y + view.plot.bottom; ++y)
+    shot.SetPixel(column, y, 0xFF000000u);
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "editor-sample-level-analyzer.png");
+  system_->DestroyWindow(*analyzer);
+}
+
+// The text editor's one-line and two-editor layouts as a user sees them.
+TEST_F(EnvelopeEditors, TheTextEditorsLayoutsShowAsTheirGoldens) {
+  for (const int32_t layout : {ZTextEditorWindow::kSingleLine, ZTextEditorWindow::kLineAndText}) {
+    auto w = std::make_unique<ZTextEditorWindow>(*Owner(), ZString("EditDialog"), ZString("Name"),
+                                                 ZString("Soft pad"), true, nullptr, false, layout, false);
+    Prepare(*w);
+    w->MoveWindowTo(ZPoint{60, 60});
+    w->ShowNonModal();
+    Drain();
+    Shot(*w, layout == 0 ? "editor-text-editor-line.png" : "editor-text-editor-two.png");
+    system_->DestroyWindow(*w);
+  }
+}
+
+// The generator's step sequencer: a real drag on a bar changes the
+// generator's rendered table while the window is open; its picture.
+TEST_F(EnvelopeEditors, ADragInTheGeneratorsStepSequencerRendersItsTableAtOnce) {
+  ZEnvelopeEditorWindow* host = OpenEditorWindow();
+  ZSignalGenerator generator;
+  generator.StepItemCount = 8;
+  generator.Settings.StepDepth = 1.0;
+  for (int32_t i = 0; i < 8; ++i) generator.Settings.Steps[i] = i % 2 == 0 ? 0.5 : -0.5;
+  generator.SaveAsHostState();
+  generator.RenderTable();
+  std::vector<float> before(generator.Table(), generator.Table() + 2048);
+  auto editor = std::make_unique<ZStepSequence>(*host, ZString("SignalGenerator_StepSequencer"),
+                                                ZString("Step sequencer"), generator);
+  Prepare(*editor);
+  editor->MoveWindowTo(ZPoint{60, 40});
+  editor->ShowNonModal();
+  Drain();
+  ZGraphEditor& view = *editor->View();
+  const ZRect at = system_->GetWindowRect(*editor);
+  const ZPoint origin{at.left + view.PositionInWindow.x, at.top + view.PositionInWindow.y};
+  const int32_t x = origin.x + view.plot.left + (view.plot.right - view.plot.left) / 16;
+  testsupport::MoveMouseX11(client_, *system_, x, origin.y + view.plot.top + (view.plot.bottom - view.plot.top) / 2);
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  Drain();
+  testsupport::MoveMouseX11(client_, *system_, x, origin.y + view.plot.top + 3);
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Drain();
+  EXPECT_GT(generator.Settings.Steps[0], 0.9) << "bar 0 dragged to the top";
+  const float* after = generator.Table();
+  double moved = 0.0;
+  for (int32_t i = 0; i < 2048; ++i) moved = std::max(moved, std::fabs(double{after[i]} - before[i]));
+  EXPECT_GT(moved, 0.1) << "the table was rendered again before the window closed";
+  Shot(*editor, "editor-step-sequencer.png");
+  system_->DestroyWindow(*editor);
 }
 
 }  // namespace x11_envelope_editors_test

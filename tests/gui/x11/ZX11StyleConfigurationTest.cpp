@@ -23,6 +23,7 @@
 
 #include "core/ZException.h"
 #include "gui/controls/ZStackLayout.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZPanel.h"
 #include "gui/windows/ZWindows.h"
@@ -321,6 +322,18 @@ TEST_F(StyleConfiguration, ChangesApplyAtOnceAndCancelRestoresThemAll) {
 TEST_F(StyleConfiguration, OkEndsTheRunWithOneAndKeepsTheLastSettings) {
   WriteStyles({"Neon"});
   ZTexturedStyleConfiguration& config = Open();
+  config.ShowNonModal();
+  Drain();
+  // An open presets window keeps at least its size when the GUI shrinks.
+  config.Presets().ShowPresetsWindow(&config);
+  Drain();
+  auto* window = dynamic_cast<ZControl*>(config.Presets().PresetsWindow());
+  ASSERT_NE(window, nullptr) << "the presets window is open";
+  const int32_t width = window->Width(), height = window->Height();
+  config.SizeSelector()->PickItem(0);
+  Drain();
+  EXPECT_GE(window->Width(), width);
+  EXPECT_GE(window->Height(), height);
   config.SizeSelector()->PickItem(5);
   Drain();
   ZButton* ok = nullptr;
