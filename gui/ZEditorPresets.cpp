@@ -111,12 +111,10 @@ void ZPresetCommandButton::Run(uint8_t keyModifiers) {
   ZControlPresetWindow window(*window_, keyModifiers);
   switch (command_) {
     case kPresets:
-      // No presets menu is built yet: with menu-on-click the window opens
-      // as its "Presets" entry would open it.
       if (!MenuOnClick && (keyModifiers & kCtrlKey) != 0)
         manager.LoadRandomPreset(&window);
       else
-        ZEditorPresets::ShowPresetsWindow(manager, *window_);
+        ZEditorPresets::ShowPresetsWindow(manager, *window_, &window);
       break;
     case kPrevious:
       manager.StepPreset(&window, -1);
@@ -212,34 +210,11 @@ void ZEditorPresets::AddClipboardButtons(ZPresetManager& manager, ZControl& wind
   AddCommand(manager, window, ZPresetCommandButton::kPaste, kPasteRow)->GapAfter = true;
 }
 
-void ZEditorPresets::ShowPresetsWindow(ZPresetManager& manager, ZControl& window) {
-  if (!manager.IsActive()) return;
-  manager.LoadSet();
-  std::vector<ZDataNode*> presets;
-  ZPresetManager::CollectPresets(manager.Document(), presets, true);
-  ZControl* root = ZMessageBox::RootOf(&window);
-  if (root == nullptr || !window.Window()->HasPlatformWindow()) return;
-  ZControl list(root, ZString("Presets"));
-  list.CaptionKind = 2;
-  list.AutoSaveState = false;
-  list.CreateWindow(window.Window(), manager.Title(), 0, {0, 0}, {0, 0}, false);
-  auto* box = new ZContentListBox(&list, ZString("List"));
-  const int32_t current = ZPresetManager::FindPresetIndex(manager.Document(), presets, manager.CurrentPreset().Path);
-  for (ZDataNode* preset : presets) {
-    ZControlContentRef caption;
-    if (manager.Owner() == nullptr || !manager.Owner()->GetPresetCaption(*preset, caption, nullptr))
-      caption = ZControlContentRef::FromString(preset->GetAttributeText(ZHashedName("name"), ZString()),
-                                               kSingleLineCentred);
-    box->AddItem(std::make_unique<ZListItem>(caption));
+void ZEditorPresets::ShowPresetsWindow(ZPresetManager& manager, ZControl& window, ZPluginEditorWindow* editor) {
+  // The presets menu first; its "Presets" entry asks for the full window.
+  try {
+    if (manager.ShowPresetsMenu(window, editor) == 1) manager.ShowPresetsWindow(&window);
+  } catch (const ZException& error) {
+    ShowCommandError(window, error);
   }
-  if (current >= 0) box->SelectItem(current, false);
-  (new ZSideLayout(list, ZSideLayout::kTop))->AddControl(*box);
-  list.AddOkCancelButtons(false);
-  if (list.ShowModal() != 1 || box->Current < 0 || box->Current >= static_cast<int32_t>(presets.size())) return;
-  ZControlPresetWindow editor(window, 0);
-  ZDataNode& chosen = *presets[static_cast<size_t>(box->Current)];
-  if (!manager.ApplyPreset(chosen, &editor)) return;
-  manager.CurrentPreset().Path = ZPresetManager::GetPresetPath(chosen, presets);
-  manager.CurrentPreset().Name = chosen.GetAttributeText(ZHashedName("name"), ZString());
-  manager.UpdateCaption();
 }

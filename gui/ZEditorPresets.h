@@ -24,9 +24,11 @@
 //   SetPresetEditing / PresetEditing
 //                 the process-wide switch that shows Save and Create, off
 //                 by default; nothing user-facing sets it yet
-//   ShowPresetsWindow(manager, window)
-//                 the presets window of the Presets button: for now a
-//                 modal list of the set's presets, Ok loads the chosen one
+//   ShowPresetsWindow(manager, window, editor)
+//                 the Presets button's click: the manager's presets menu
+//                 over the window (a preset chosen is applied, "Add"
+//                 creates one), and the full presets window when its
+//                 "Presets" entry was chosen; errors shown over the window
 //
 // The manager keeps pointers to the buttons, which the window owns. The
 // order keys are the caption's bytes (156 is -100 as ZCaptionButton's
@@ -40,6 +42,7 @@
 class ZCaptionButton;
 class ZControl;
 class ZPresetManager;
+class ZPluginEditorWindow;
 class ZPresetOwner;
 class ZPresetsCaptionButton;
 
@@ -66,7 +69,7 @@ class ZEditorPresets {
   static void SetPresetEditing(bool on) { presetEditing_ = on; }
   static bool PresetEditing() { return presetEditing_; }
 
-  static void ShowPresetsWindow(ZPresetManager& manager, ZControl& window);
+  static void ShowPresetsWindow(ZPresetManager& manager, ZControl& window, ZPluginEditorWindow* editor);
 
   // The order key as the caption's signed byte.
   static int8_t OrderKey(int32_t key) { return static_cast<int8_t>(static_cast<uint8_t>(key)); }

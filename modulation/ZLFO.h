@@ -67,6 +67,9 @@ enum ZLFOMode : int32_t {
 
 class ZLFO : public ZParameterGroup, public ZMIDITrigger, public ZParameterProvider, public ZEventReceiver {
  public:
+  // The set of the modulators' own presets (each a link list).
+  static constexpr const char* kPresetSetName = "ZLFO";
+  const char* PresetSetName() const override { return kPresetSetName; }
   static constexpr int32_t kHiddenVersionBase = 90000;
   static constexpr int32_t kShapeVersionBase = 5;
 

@@ -84,3 +84,26 @@ void ZTimeGraphSource::SetCompanion(std::unique_ptr<ZTimeGraphSourceCompanion> c
   companion_ = std::move(companion);
   UpdateLayout();
 }
+
+void ZTimeGraphSource::BuildChannels(int32_t count) {
+  bars_.clear();
+  peaks_.clear();
+  for (int32_t i = 0; i < count; ++i) {
+    bars_.push_back(std::make_unique<ZMeterBand>());
+    peaks_.push_back(std::make_unique<ZMeterBand>());
+  }
+}
+
+void ZTimeGraphSource::SetChannelLevels(int32_t index, double level, double peak) {
+  // A caller with more channels than were built writes nothing: one compare
+  // keeps the audio thread inside the arrays.
+  if (index < 0 || index >= static_cast<int32_t>(bars_.size())) return;
+  ZMeterBand& bar = *bars_[static_cast<size_t>(index)];
+  ZMeterBand& marker = *peaks_[static_cast<size_t>(index)];
+  const double boundary = ColourBoundary.load(std::memory_order_relaxed);
+  bar.boundary.store(boundary, std::memory_order_relaxed);
+  marker.boundary.store(boundary, std::memory_order_relaxed);
+  ZMeterBand::Set(bar.end, bar.endChanged, level);
+  ZMeterBand::Set(marker.start, marker.startChanged, peak);
+  ZMeterBand::Set(marker.end, marker.endChanged, peak + kPeakMarkerWidth);
+}

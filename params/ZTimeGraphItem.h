@@ -13,8 +13,11 @@
 // User-interface thread.
 #pragma once
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZString.h"
@@ -97,6 +100,28 @@ class ZTimeGraphItem : public ZEventReceiver {
   ZString secondCaption_;
 };
 
+// One band of a channel meter on the display scale (1.0 full scale): its
+// start and end, each a double with a changed mark, and the boundary above
+// which the band takes its second colour. Written on the audio thread and
+// read by the painting on the user-interface thread, each value whole
+// (relaxed atomics, no lock).
+//   Set(value, end)  an ordered value that differs from the stored one
+//                    replaces it (a NaN never does); the mark is set in
+//                    every case
+struct ZMeterBand {
+  std::atomic<double> start{0.0};
+  std::atomic<double> end{0.0};
+  std::atomic<bool> startChanged{false};
+  std::atomic<bool> endChanged{false};
+  std::atomic<double> boundary{8.0 / 9.0};
+
+  static void Set(std::atomic<double>& stored, std::atomic<bool>& changed, double value) {
+    const double old = stored.load(std::memory_order_relaxed);
+    if (!std::isnan(value) && !std::isnan(old) && value != old) stored.store(value, std::memory_order_relaxed);
+    changed.store(true, std::memory_order_relaxed);
+  }
+};
+
 class ZTimeGraphSource;
 
 // What the GUI adds to a readout: its panel (name, "Content" button, one
@@ -113,10 +138,30 @@ class ZTimeGraphSourceCompanion {
 
 // The level readout of a meter: its value is the held peak, or the maximum
 // while DisplayMaximum is on; the time graph labels it.
+//
+// As a channel meter view it keeps, per built channel, a level bar from 0
+// up to the level and a peak marker [peak, peak + 1e-5], both split at the
+// colour boundary (8/9; the limiter's view sets 0.5), which is copied into
+// both bands on every call.
+//   BuildChannels(n)  (user-interface thread, allocates) n channels, each
+//                     band from 0 to 0
+//   SetChannelLevels(index, level, peak)  (audio thread: a few relaxed
+//                     stores, no lock, no allocation, no call out) an index
+//                     at or above the built count changes nothing
 class ZTimeGraphSource : public ZTimeGraphItem {
  public:
+  static constexpr double kDefaultColourBoundary = 8.0 / 9.0;
+  static constexpr double kPeakMarkerWidth = 1e-5;
+
   explicit ZTimeGraphSource(const ZString& name) : ZTimeGraphItem(name) {}
   ~ZTimeGraphSource() override;
+
+  void BuildChannels(int32_t count);
+  int32_t BuiltChannels() const { return static_cast<int32_t>(bars_.size()); }
+  virtual void SetChannelLevels(int32_t index, double level, double peak);
+  const ZMeterBand& Bar(int32_t index) const { return *bars_[static_cast<size_t>(index)]; }
+  const ZMeterBand& Peak(int32_t index) const { return *peaks_[static_cast<size_t>(index)]; }
+  std::atomic<double> ColourBoundary{kDefaultColourBoundary};
 
   void UpdateAppearance() override {}
   // The readout's texts refreshed from its meter, each block while the
@@ -138,4 +183,6 @@ class ZTimeGraphSource : public ZTimeGraphItem {
 
  private:
   std::unique_ptr<ZTimeGraphSourceCompanion> companion_;
+  std::vector<std::unique_ptr<ZMeterBand>> bars_;
+  std::vector<std::unique_ptr<ZMeterBand>> peaks_;
 };

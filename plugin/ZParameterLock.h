@@ -16,6 +16,11 @@
 //                  cleared
 //   SavePreset     the link list as a preset of its own: "Enabled" and the
 //                  links on the child "ParameterListPreset" of the node
+//   the preset owner (presets/ZPresetOwner.h): the dialog's SavePreset
+//                  asks for name and information, then writes the list;
+//                  its LoadPreset reads it and answers true. The lock's
+//                  preset bar names its set "ZParameterLock"
+//                  (kPresetSetName)
 //   LoadPreset     reads such a preset back under the plug-in's processing
 //                  and settings locks (the rows resolved again); a node
 //                  without the child leaves the list as it is. False when
@@ -32,12 +37,15 @@
 #include "core/ZLock.h"
 #include "core/ZString.h"
 #include "modulation/ZPluginSubObjects.h"
+#include "presets/ZPresetOwner.h"
 
 class ZAudioPluginBase;
 class ZDataNode;
 
-class ZParameterLock : public ZPluginSubObject {
+class ZParameterLock : public ZPluginSubObject, public ZPresetOwner {
  public:
+  static constexpr const char* kPresetSetName = "ZParameterLock";
+
   struct Link {
     ZString targetName;
     int32_t targetIndex = -1;
@@ -62,6 +70,17 @@ class ZParameterLock : public ZPluginSubObject {
   void InitParameters();
   void SavePreset(ZDataNode& preset);
   bool LoadPreset(ZDataNode& preset);
+  bool SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override {
+    if (!EditPresetInfo(node, presetCount, parent, silent, name)) return false;
+    SavePreset(node);
+    return true;
+  }
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override {
+    (void)parent;
+    LoadPreset(node);
+    return true;
+  }
 
   bool Enabled = false;
   bool Changed = false;

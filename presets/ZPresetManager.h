@@ -55,6 +55,7 @@ class ZPresetOwner;
 class ZPluginEditorWindow;
 class ZCaptionButton;
 class ZControl;
+class ZControlContentRef;
 
 // Makes and shows the presets window of a manager: the GUI installs it at
 // start (presets does not link the GUI); none installed, no window opens.
@@ -198,6 +199,19 @@ class ZPresetManager : public ZPresetManagerInterface {
   bool StepPreset(ZPluginEditorWindow* window, int32_t step);
   bool LoadRandomPreset(ZPluginEditorWindow* window);
   void CreatePresetWithDialog(ZPluginEditorWindow* window);
+  // The presets menu over the owner control (presets/ZPresetsMenu.cpp):
+  // the root's presets (at most 100, identifiers their positions), then
+  // "Add" (100000, icon 12) and "Presets" (100001, icon 111). A preset
+  // chosen is applied (the current preset stays; "Preset hasn't been
+  // found." when the set lost it meanwhile), "Add" creates one with the
+  // dialog; the answer is 1 when the presets window is to be shown, else
+  // 0. Without a menu maker (no GUI) nothing is shown: 0.
+  static constexpr int32_t kMenuPresets = 100;
+  static constexpr int64_t kMenuAdd = 100000;
+  static constexpr int64_t kMenuWindow = 100001;
+  int32_t ShowPresetsMenu(ZControl& owner, ZPluginEditorWindow* window);
+  // One caption per root preset through the owner, until limit.
+  void BuildMenuCaptions(ZPluginEditorWindow* window, std::vector<ZControlContentRef>& captions, int32_t limit);
   bool ClipboardCopy(ZPluginEditorWindow* window);
   bool ClipboardPaste(ZPluginEditorWindow* window);
   // The current preset replaced by the owner's settings now (its name and

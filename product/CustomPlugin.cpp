@@ -38,7 +38,13 @@ CustomPlugin::CustomPlugin(const ZPluginDescription& description) : ZKIT1Plugin(
   EditorViews = views_.get();
 }
 
-CustomPlugin::~CustomPlugin() = default;
+CustomPlugin::~CustomPlugin() {
+  // The editor's controls know the plug-in as a CustomPlugin (the preset
+  // fields close the preset folder window as they go): they go while it
+  // still is one, not with the base's members.
+  ClosePresetFolderWindow();
+  DestroyPluginWindow();
+}
 
 void CustomPlugin::DefineParameters() {
   ZKITHost::DefineParameters();

@@ -133,6 +133,9 @@ class CustomPlugin : public ZKIT1Plugin {
   // shown in the error box over the control.
   void TogglePresetFolderWindow(ZControl* control, const ZString& id);
   ZPluginEditorWindow* PresetFolderWindow() const { return presetFolderWindow_.get(); }
+  // The window closed and deleted (the editor's preset fields go): it never
+  // outlives the editor it was opened from.
+  void ClosePresetFolderWindow();
   std::vector<int32_t> PresetMacros(int32_t idIndex) const;
   void ApplyOversampling(bool reportLatency);
   void RandomizePresetMacros(const ZString& id, bool small);

@@ -31,6 +31,12 @@ ZString& CustomPlugin::GetCurrentPresetFolder(const ZString& id) {
   return ActiveSlotEntry(*document_, id, document_->FoldersA, document_->FoldersB);
 }
 
+void CustomPlugin::ClosePresetFolderWindow() {
+  if (!presetFolderWindow_) return;
+  presetFolderWindow_->OnCloseWindow();
+  presetFolderWindow_.reset();
+}
+
 void CustomPlugin::TogglePresetFolderWindow(ZControl* control, const ZString& id) {
   try {
     if (presetFolderWindow_) {

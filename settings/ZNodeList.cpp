@@ -28,15 +28,7 @@ void ZDataNodeList::Append(ZDataNode* node) {
   ++count_;
 }
 
-bool ZDataNodeList::Contains(const ZDataNode* node) const {
-  if (!node) return false;
-  const bool linkedBefore = node->previous_ ? node->previous_->next_ == node : first_ == node;
-  const bool linkedAfter = node->next_ ? node->next_->previous_ == node : last_ == node;
-  return linkedBefore && linkedAfter;
-}
-
-void ZDataNodeList::Unlink(ZDataNode* node, bool keep) {
-  if (!Contains(node)) throw ZException(ZString("The node is not in this sub-item list."));
+void ZDataNodeList::Detach(ZDataNode* node) {
   if (node->previous_) {
     node->previous_->next_ = node->next_;
   } else {
@@ -50,6 +42,18 @@ void ZDataNodeList::Unlink(ZDataNode* node, bool keep) {
   --count_;
   node->previous_ = nullptr;
   node->next_ = nullptr;
+}
+
+bool ZDataNodeList::Contains(const ZDataNode* node) const {
+  if (!node) return false;
+  const bool linkedBefore = node->previous_ ? node->previous_->next_ == node : first_ == node;
+  const bool linkedAfter = node->next_ ? node->next_->previous_ == node : last_ == node;
+  return linkedBefore && linkedAfter;
+}
+
+void ZDataNodeList::Unlink(ZDataNode* node, bool keep) {
+  if (!Contains(node)) throw ZException(ZString("The node is not in this sub-item list."));
+  Detach(node);
   if (node->parent_) node->parent_->ForgetSubItem(node);
   node->parent_ = nullptr;
   if (!keep) DestroyPooled(node);
@@ -146,29 +150,20 @@ void ZDataNodeList::MoveItem(int32_t from, int32_t to) {
   ZDataNode* node = At(from);
   if (node == nullptr) return;
   // Out and in again by the links alone: the node keeps its parent.
-  if (node->previous_) {
-    node->previous_->next_ = node->next_;
-  } else {
-    first_ = node->next_;
-  }
-  if (node->next_) {
-    node->next_->previous_ = node->previous_;
-  } else {
-    last_ = node->previous_;
-  }
-  --count_;
+  Detach(node);
   ZDataNode* before = to < 0 ? first_ : (to < count_ ? At(to) : nullptr);
   if (before == nullptr) {
-    node->previous_ = last_;
-    node->next_ = nullptr;
-    if (last_) last_->next_ = node; else first_ = node;
-    last_ = node;
+    Append(node);
   } else {
     node->next_ = before;
     node->previous_ = before->previous_;
-    if (before->previous_) before->previous_->next_ = node; else first_ = node;
+    if (before->previous_) {
+      before->previous_->next_ = node;
+    } else {
+      first_ = node;
+    }
     before->previous_ = node;
+    ++count_;
   }
-  ++count_;
   if (node->parent_) node->parent_->ForgetSubItem(node);
 }

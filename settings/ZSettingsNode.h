@@ -278,6 +278,8 @@ class ZDataNodeList {
 
   // Links a pooled node in as the last one (its parent set by the caller).
   void Append(ZDataNode* node);
+  // Takes a linked node out by its links alone (parent and caches stay).
+  void Detach(ZDataNode* node);
   // Exchanges two adjacent nodes, a directly before b.
   void SwapAdjacent(ZDataNode* a, ZDataNode* b);
   // The cocktail-shaker exchange sort with a comparison of two nodes.

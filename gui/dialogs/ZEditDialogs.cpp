@@ -6,7 +6,6 @@
 #include "gui/dialogs/ZDialogCaption.h"
 #include "gui/dialogs/ZModalCursorGuard.h"
 #include "gui/standard/ZEdit.h"
-#include "gui/windows/ZPluginWindow.h"
 
 namespace {
 
@@ -25,10 +24,11 @@ bool AskText(ZControl& owner, const char* name, int32_t layout, const ZString& c
 }
 
 // The preset manager asks for a new preset's name and information through
-// its editor window.
+// its editor window, a control as well (the plug-in window); an editor
+// window that is none has nothing to show the dialog over: Cancel.
 bool PresetInfoDialog(ZPluginEditorWindow* owner, const ZString& prompt, ZString& name, const ZString& infoCaption,
                       ZString& info) {
-  auto* window = dynamic_cast<ZPluginWindow*>(owner);
+  auto* window = dynamic_cast<ZControl*>(owner);
   return window != nullptr && EditDialogWithInfo(*window, prompt, name, infoCaption, info);
 }
 

@@ -36,6 +36,8 @@ ZPresetNameControl::ZPresetNameControl(ZControl* parent, const ZString& name, Cu
   ZPresetFolderWindowMaker::Install(&preset_name_control::FolderWindows());
 }
 
+ZPresetNameControl::~ZPresetNameControl() { plugin_->ClosePresetFolderWindow(); }
+
 void ZPresetNameControl::ReadTemplate(ZDataNode& element, ZImageRegistry* registry) {
   ZButtonTemplate::ReadTemplate(element, registry);
   PresetID = element.GetAttributeText(ZHashedName("presetid"), ZString());

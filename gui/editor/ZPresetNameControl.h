@@ -8,7 +8,8 @@
 //   a click       Alt with a preset ID: that ID's macros randomized (Ctrl:
 //                 small steps). Any other click opens the plug-in's preset
 //                 folder window of the ID, or closes the one that is open
-//                 (CustomPlugin::TogglePresetFolderWindow)
+//                 (CustomPlugin::TogglePresetFolderWindow); the window is
+//                 closed and deleted when the field goes with its editor
 //
 // User-interface thread.
 #pragma once
@@ -21,6 +22,8 @@ class CustomPlugin;
 class ZPresetNameControl final : public ZButtonTemplate {
  public:
   ZPresetNameControl(ZControl* parent, const ZString& name, CustomPlugin& plugin);
+  // The preset folder window goes with the editor's fields.
+  ~ZPresetNameControl() override;
 
   void ReadTemplate(ZDataNode& element, ZImageRegistry* registry) override;
   void PaintContent(ZControlDrawer& drawer) override;

@@ -10,6 +10,7 @@
 #include "gui/ZLoadAudioFile.h"
 #include "gui/files/ZSystemFileDialog.h"
 #include "gui/ZMessageBox.h"
+#include "gui/files/ZSystemFileDialog.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"

@@ -11,6 +11,7 @@
 #include "gui/controls/ZStackLayout.h"
 #include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/controls/ZCheckBox.h"
+#include "gui/controls/ZEnableCaptionButton.h"
 #include "gui/controls/ZGridLayout.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/standard/ZButton.h"
@@ -190,6 +191,8 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
                         "generator items.");
   Stack(*right, *post);
   new ZGridLayout(*post, 4);
+  AddSwitch(*post, "Wrap", &s.PostWrap, nullptr);
+  AddSwitch(*post, "Enable", &s.PostEnable, post);
   AddKnob(*post, "Offset", "Offset", Value(&s.PostAdd, -1.0, 1.0, 0.0, 0.5, 1), ZSignalGenerator::kPostAddEvent);
   AddKnob(*post, "Scale", "Scale", Value(&s.PostScale, 0.0, 10.0, 1.0, 0.0, 1), ZSignalGenerator::kPostScaleEvent);
 
@@ -216,16 +219,17 @@ void ZOscillatorAdvancedSettings::BuildTransformations() {
     ZEnvelope* envelope;
     const char* help;
     ZEnvelopeEditor** editor;
+    bool* enabled;
   } editors[] = {
       {"Transform", "Shape", &g.Transform,
        "<name>Shape transformation graph</name> lets you perform arbitrary modification of the graph shape. It "
        "changes the shape in time: Y is the position in the source for each position in the target. Best tried "
        "out.",
-       &transform_},
+       &transform_, &g.TransformEnable},
       {"AmplitudeTransform", "Amplitude", &g.AmplitudeTransform,
        "<name>Amplitude transformation graph</name> lets you perform arbitrary modification of the graph "
        "amplitude. It changes the level: X are the original values and Y the resulting values. Best tried out.",
-       &amplitudeTransform_},
+       &amplitudeTransform_, &g.AmplitudeTransformEnable},
   };
   for (const auto& e : editors) {
     auto* editor = new ZEnvelopeEditor(panel, ZString(e.name), e.envelope, kEditorSize, 0);
@@ -233,9 +237,20 @@ void ZOscillatorAdvancedSettings::BuildTransformations() {
     editor->HelpText = ZString(e.help);
     row->AddControl(*editor);
     editor->Changed.AddListener(&Changed, &ZEvent<ZControlNotice>::ForwardEventListener);
+    AddSwitch(*editor, "Enable", e.enabled, editor);
     *e.editor = editor;
   }
   if (!g.TransformEnable && !g.AmplitudeTransformEnable) panel->SetCollapsed(true);
+}
+
+void ZOscillatorAdvancedSettings::AddSwitch(ZControl& panel, const char* name, bool* field, ZControl* linked) {
+  // A toggle on the panel's caption; a linked control's contents follow it
+  // (it stays usable). The click toggles the field first, then renders.
+  auto button = std::make_unique<ZEnableCaptionButton>(field, linked, 1);
+  button->Name = ZString(name);
+  button->Content = ZControlContentRef::FromString(ZString(name), advanced_settings::kOneLine);
+  button->ClickEvent.AddListener(this, &ZOscillatorAdvancedSettings::OnSwitchChanged);
+  panel.AddCaptionButton(std::move(button));
 }
 
 bool ZOscillatorAdvancedSettings::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent,

@@ -10,11 +10,12 @@
 //            Skew, Full skew, Halve)
 //   Right    "Harmonics" (rows 1..8: level fields, and phase fields from
 //            row 2 on, tagged 2(n-2) and 2(n-2)+1), "Post-processing"
-//            (Offset, Scale)
+//            (Offset, Scale; Wrap and Enable on its caption)
 //   window   "Transformations", the main control: the "Shape" and
 //            "Amplitude" envelope editors of the generator's Transform and
-//            AmplitudeTransform, side by side; it starts collapsed while
-//            neither transformation is switched on
+//            AmplitudeTransform, side by side, each with its Enable on its
+//            caption; it starts collapsed while neither transformation is
+//            switched on
 //   bottom   Close
 //   caption  the presets ("ZOscillator_AdvancedSettings": the generator's
 //            "Operations" settings), Random, Copy and Paste
@@ -29,8 +30,8 @@
 // Outside changes of the shape transform (the generator's group event)
 // repaint the window.
 //
-// Not yet here: the caption switches (post-processing's Wrap and Enable,
-// the two editors' Enable).
+// The caption switches only render (the Part also forwards them to the
+// window's Changed, which here would render a second time).
 //
 // User-interface thread; rendering waits for the generator's Lock, which
 // the audio side only tries.
@@ -91,6 +92,7 @@ class ZOscillatorAdvancedSettings : public ZControl {
                     ZSignalGenerator::EventId event);
   void AddCheck(ZControl& panel, const char* name, const char* text, bool* field, bool renders, const char* help);
   void BuildHarmonics(ZControl& panel);
+  void AddSwitch(ZControl& panel, const char* name, bool* field, ZControl* linked);
   void OnGeneratorUpdate(ZSignalGeneratorPayload* payload);
   void OnShowPosition(ZControlNotice* notice);
   void OnOwnChange(ZControlNotice* notice);

@@ -1,65 +1,42 @@
 #include "gui/presets/ZPresetDialogs.h"
 
-#include "core/ZEvent.h"
-#include "gui/ZMessageBox.h"
-#include "gui/controls/ZSideLayout.h"
-#include "gui/standard/ZEdit.h"
-#include "gui/standard/ZStatic.h"
-#include "gui/standard/ZTextEditorWindow.h"
+#include "gui/controls/ZControl.h"
+#include "gui/dialogs/ZEditDialogs.h"
+#include "gui/dialogs/ZMessageBox.h"
 
 namespace preset_dialogs {
 
 constexpr uint8_t kCaptionFlags = 24;
-constexpr int32_t kYes = 3;
-constexpr int32_t kNo = 4;
 
-class EnteredText final : public ZEventReceiver {
- public:
-  void OnEntered(ZTextEntered* entered) {
-    confirmed = true;
-    if (entered != nullptr && entered->text != nullptr) text = *entered->text;
-  }
-  bool confirmed = false;
-  ZString text;
-};
+ZControlContentRef Plain(const char* text) { return ZControlContentRef::FromString(ZString(text), kCaptionFlags); }
 
 }  // namespace preset_dialogs
 
 bool ZPresetDialogs::OwnTextDialog(ZControl* owner, const ZString& caption, ZString& text, bool multiLine) {
-  if (owner == nullptr || !owner->Window()->HasPlatformWindow()) return false;
-  ZTextEditorWindow dialog(*owner->Window(), ZString("EditDialog"), caption, text, 0, nullptr);
-  if (multiLine) {
-    dialog.Edit().EditFlags = static_cast<uint8_t>(dialog.Edit().EditFlags | ZEdit::kMultiLine | ZEdit::kWrapLines);
-    dialog.Edit().MinimumLines = 5;
-  }
-  preset_dialogs::EnteredText entered;
-  dialog.Entered.AddListener(&entered, &preset_dialogs::EnteredText::OnEntered);
-  if (owner->GetStyle() != nullptr) dialog.InheritStyle(owner);
-  dialog.ShowModal();
-  if (!entered.confirmed) return false;
-  text = entered.text;
-  return true;
+  if (owner == nullptr) return false;
+  return multiLine ? EditDialogMultiLine(*owner, caption, text) : EditDialog(*owner, caption, text);
 }
 
 bool ZPresetDialogs::OwnQuestionDialog(ZControl* owner, const ZString& question, bool markup) {
-  ZControl* root = ZMessageBox::RootOf(owner);
-  if (root == nullptr || owner == nullptr || !owner->Window()->HasPlatformWindow()) return false;
-  ZControl window(root, ZString("Question"));
-  window.CaptionKind = 2;
-  window.AutoSaveState = false;
-  window.CreateWindow(owner->Window(), ZString("Question"), 0, {0, 0}, {0, 0}, false);
-  if (owner->GetStyle() != nullptr) window.InheritStyle(owner);
   ZControlContentRef content = ZControlContentRef::FromString(question, preset_dialogs::kCaptionFlags);
   if (markup) {
     content = ZControlContentRef();
     content.Edit().SetStml(question);
   }
-  auto* text = new ZStatic(&window, ZString("Message"), content);
-  (new ZSideLayout(window, ZSideLayout::kTop))->AddControl(*text);
-  new ZSideLayout(window, ZSideLayout::kBottom);
-  window.AddButton(ZControlContentRef::FromString(ZString("Yes"), preset_dialogs::kCaptionFlags), preset_dialogs::kYes,
-                   true);
-  window.AddButton(ZControlContentRef::FromString(ZString("No"), preset_dialogs::kCaptionFlags), preset_dialogs::kNo,
-                   false);
-  return window.ShowModal() == preset_dialogs::kYes;
+  return ZMessageBox::AskQuestion(owner, content, true);
+}
+
+int32_t ZPresetDialogs::OwnChoiceDialog(ZControl* owner, const ZString& question, const char* const* buttons,
+                                        int32_t count) {
+  // The framework's box has three buttons; the last is the default.
+  if (count != 3) return count;
+  const int32_t result =
+      ZMessageBox::AskChoice(owner, ZControlContentRef::FromString(question, preset_dialogs::kCaptionFlags),
+                             preset_dialogs::Plain(buttons[0]), preset_dialogs::Plain(buttons[1]),
+                             preset_dialogs::Plain(buttons[2]), 2);
+  return result >= 1 && result <= 3 ? result : count;
+}
+
+void ZPresetDialogs::OwnInformDialog(ZControl* owner, const ZString& message) {
+  ZMessageBox::ShowInformation(owner, message);
 }

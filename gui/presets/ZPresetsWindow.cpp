@@ -179,8 +179,10 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager& manager, ZControl* editorControl)
   SaveSubControlState = true;
   manager.LoadSet();
   HelpText = ZString(pw::kWindowHelp);
-  AddCaption(*this, "Backup", pw::TextContent("Backup"), pw::kBackupHelp);
-  AddCaption(*this, "Backup", pw::TextContent("Restore from backup"), pw::kRestoreHelp);
+  AddCaption(*this, "Backup", pw::TextContent("Backup"), pw::kBackupHelp)
+      .Clicked.AddListener(this, &ZPresetsWindow::Backup);
+  AddCaption(*this, "Backup", pw::TextContent("Restore from backup"), pw::kRestoreHelp)
+      .Clicked.AddListener(this, &ZPresetsWindow::RestoreFromBackup);
 
   // The folder items first: a set that cannot be shown leaves here before
   // any control refers to them.
@@ -214,8 +216,8 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager& manager, ZControl* editorControl)
   FolderAdd = AddRowButton(*tree_, *folderRow, "add", "Add", pw::kFolderAddHelp, &ZPresetsWindow::OnAddFolder);
   FolderRename = AddRowButton(*tree_, *folderRow, "rename", "Rename", pw::kFolderRenameHelp, &ZPresetsWindow::OnRenameFolder);
   FolderDelete = AddRowButton(*tree_, *folderRow, "delete", "Delete", pw::kFolderDeleteHelp, &ZPresetsWindow::OnDeleteFolder);
-  Export = AddRowButton(*tree_, *exportRow, "export", "Export", pw::kExportHelp, nullptr);
-  Import = AddRowButton(*tree_, *exportRow, "import", "Import", pw::kImportHelp, nullptr);
+  Export = AddRowButton(*tree_, *exportRow, "export", "Export", pw::kExportHelp, &ZPresetsWindow::OnExport);
+  Import = AddRowButton(*tree_, *exportRow, "import", "Import", pw::kImportHelp, &ZPresetsWindow::OnImport);
 
   list_ = new ZPresetListBox(splitter_, ZString("listbox"), *this);
   list_->SetCaption(ZString("Presets"), pw::kSmallCaption);

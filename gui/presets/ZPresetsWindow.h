@@ -54,8 +54,13 @@
 // information through ShowEditDialogWithInfo. Names go into questions as
 // text: escaped and passed as an argument.
 //
-// Backup, Restore from backup, Export and Import, and the online exchange
-// itself are not built here (no network code); their buttons do nothing.
+// Backup and Restore from backup (every set of the per-user data root,
+// presets/ZPresetBackup.h) and Export and Import of the selected folder
+// (presets/ZPresetExchange.h) ask for their files through the file
+// chooser (gui/ZFileChooser.h); Import then asks Add, Replace or Cancel and
+// a text for the imported presets' information (the least file dialog has
+// no custom area for it). The online exchange itself is not built (no
+// network code).
 //
 // User-interface thread.
 #pragma once
@@ -135,6 +140,10 @@ class ZPresetsWindow : public ZControl, public ZPluginEditorWindow {
   void OnPresetMoved(ZControlNotice* notice);
   void OnSubmitPreset(ZControlNotice* notice);
   void OnDownloadPresets(ZControlNotice* notice);
+  void Backup(ZControlNotice* notice);
+  void RestoreFromBackup(ZControlNotice* notice);
+  void OnExport(ZControlNotice* notice);
+  void OnImport(ZControlNotice* notice);
   void OnAddFolder(ZControlNotice* notice);
   void OnRenameFolder(ZControlNotice* notice);
   void OnDeleteFolder(ZControlNotice* notice);

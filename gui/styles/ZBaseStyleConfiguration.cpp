@@ -27,7 +27,7 @@ ZBaseStyleConfiguration::ZBaseStyleConfiguration(ZControl* owner, ZStyles* style
   SetStyle(style);
   style->StoreSettings(saved_);
   presets_.SetStyle(dynamic_cast<ZBaseStyle*>(style));
-  presets_.SettingsChangedEvent.AddListener(this, &ZBaseStyleConfiguration::OnPresetLoaded);
+  presets_.SettingsChangedEvent.AddListener(this, &ZBaseStyleConfiguration::OnColorPresetLoaded);
 }
 
 ZBaseStyleConfiguration::~ZBaseStyleConfiguration() = default;
@@ -56,7 +56,7 @@ void ZBaseStyleConfiguration::OnStyleChosen(ZControlNotice*) { Apply(true, false
 
 void ZBaseStyleConfiguration::OnSettingChanged(ZControlNotice*) { Apply(false, false); }
 
-void ZBaseStyleConfiguration::OnPresetLoaded(ZPresetManagerPayload*) { Apply(false, true); }
+void ZBaseStyleConfiguration::OnColorPresetLoaded(ZPresetManagerPayload*) { Apply(false, true); }
 
 void ZBaseStyleConfiguration::OnCancel(ZControlNotice*) {
   MakeStyleUnique()->ApplySettings(saved_);

@@ -15,8 +15,8 @@
 //
 //   OnStyleChosen     Apply(default colours, not kept)
 //   OnSettingChanged  Apply(own colours, not kept)
-//   OnPresetLoaded    Apply(own colours, kept: the preset wrote them into
-//                     the style already)
+//   OnColorPresetLoaded  Apply(own colours, kept: the preset wrote them
+//                     into the style already)
 //   OnCancel          the saved settings applied again, result 2
 //
 // User-interface thread. What the style raises while it stores, applies
@@ -38,7 +38,7 @@ class ZBaseStyleConfiguration : public ZControl {
 
   void OnStyleChosen(ZControlNotice* notice);
   void OnSettingChanged(ZControlNotice* notice);
-  void OnPresetLoaded(ZPresetManagerPayload* payload);
+  void OnColorPresetLoaded(ZPresetManagerPayload* payload);
   void OnCancel(ZControlNotice* notice);
   // Initialises the window's style again and re-styles every window that
   // uses it; an open presets window keeps at least its size and comes to

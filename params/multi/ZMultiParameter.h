@@ -111,6 +111,9 @@ class ZMultiParameter : public ZParameterGroup,
                         public ZLinkBankStore,
                         public ZEventReceiver {
  public:
+  // The set of the macro controls' own presets (each a link list).
+  static constexpr const char* kPresetSetName = "ZMultiParameter";
+  const char* PresetSetName() const override { return kPresetSetName; }
   enum Mode : int32_t { kNormal = 0, kSwitch = 1, kTrigger = 2, kBanks = 3, kMeter = 4 };
   static constexpr int32_t kMaxBanks = 128;
 

@@ -35,6 +35,19 @@ void ZParameterGroup::LoadLinkPreset(ZDataNode& preset) {
   plugin_.AddToParameterReplacementLog(true, nullptr);
 }
 
+bool ZParameterGroup::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                                 const ZString& name) {
+  if (!EditPresetInfo(node, presetCount, parent, silent, name)) return false;
+  SaveLinkPreset(node);
+  return true;
+}
+
+bool ZParameterGroup::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
+  (void)parent;
+  LoadLinkPreset(node);
+  return true;
+}
+
 void ZParameterGroup::ResetToDefaults() { links_.clear(); }
 
 void ZParameterGroup::ClearLinks() {

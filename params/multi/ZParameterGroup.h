@@ -13,6 +13,12 @@
 //                    plug-in's lock; a ZException is dropped, anything else
 //                    reported as "LoadPreset"; then the plug-in's
 //                    replacement log is offered
+//   the preset owner (presets/ZPresetOwner.h): SavePreset asks for the
+//                    name and information (EditPresetInfo) and, confirmed,
+//                    writes the link list (SaveLinkPreset); LoadPreset reads
+//                    it (LoadLinkPreset) and answers true. The editors that
+//                    show a group's preset bar name its set after the class
+//                    ("ZMultiParameter", "ZLFO": PresetSetName)
 //   ResetToDefaults  the group's reset: every link deleted, without the
 //                    lock (the plug-in's store holds its own locks then)
 //   ClearLinks       every link deleted under the group's lock
@@ -32,6 +38,7 @@
 
 #include "core/ZLock.h"
 #include "modulation/ZPluginSubObjects.h"
+#include "presets/ZPresetOwner.h"
 
 class ZAudioPlugin;
 class ZDataNode;
@@ -40,7 +47,7 @@ class ZParameterLink;
 
 using ZParameterLinkList = std::vector<std::unique_ptr<ZParameterLink>>;
 
-class ZParameterGroup : public ZPluginSubObject {
+class ZParameterGroup : public ZPluginSubObject, public ZPresetOwner {
  public:
   explicit ZParameterGroup(ZAudioPlugin& plugin);
   ~ZParameterGroup() override;
@@ -51,6 +58,13 @@ class ZParameterGroup : public ZPluginSubObject {
   virtual void StoreLinkList(const ZStoreContext& context) = 0;
   void SaveLinkPreset(ZDataNode& preset);
   void LoadLinkPreset(ZDataNode& preset);
+
+  // --- ZPresetOwner
+  bool SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEditorWindow* parent, bool silent,
+                  const ZString& name) override;
+  bool LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) override;
+  // The set name of the group's own presets ("" for a group without one).
+  virtual const char* PresetSetName() const { return ""; }
 
   // --- ZPluginSubObject
   void ResetToDefaults() override;

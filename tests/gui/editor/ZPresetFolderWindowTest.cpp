@@ -15,6 +15,7 @@
 
 #include "gui/ZMessageBox.h"
 #include "gui/editor/ZPresetFolderWindow.h"
+#include "gui/editor/ZPresetNameControl.h"
 #include "gui/presets/ZPresetDialogs.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZRecordedWindowsScope.h"
@@ -293,6 +294,14 @@ TEST_F(FolderWindow, ThePluginTogglesItsWindow) {
   EXPECT_NE(plugin->PresetFolderWindow(), nullptr);
   plugin->TogglePresetFolderWindow(&editor, ZString());
   ZPresetFolderWindowMaker::Install(before);
+
+  // A click on a preset field opens it; the field going with its editor
+  // takes the window along.
+  auto* field = new ZPresetNameControl(&editor, ZString("presets"), *plugin);
+  field->OnClick(ZPoint{1, 1});
+  ASSERT_NE(plugin->PresetFolderWindow(), nullptr);
+  delete field;
+  EXPECT_EQ(plugin->PresetFolderWindow(), nullptr);
 }
 
 }  // namespace

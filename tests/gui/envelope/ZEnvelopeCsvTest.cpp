@@ -87,8 +87,10 @@ TEST_F(EnvelopeCsv, TheSeparatorsDecimalCommasAndSkippedLinesAsOneTable) {
   WriteAll(files_.Path("table.csv"), file);
   auto menu = Menu();
   EXPECT_EQ(menu->ImportCSV(Path("table.csv"), true), expected);
-  EXPECT_TRUE(Messages().empty()) << "no error";
-  EXPECT_EQ(U(ZEnvelopeGraphMenu::ImportedMessage(expected)), std::to_string(expected) + " points have been imported.");
+  // One notice, no error.
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].text, std::to_string(expected) + " points have been imported.");
+  EXPECT_EQ(Messages()[0].caption, "Information");
   // Sorted by X: compare as a sorted table of the expected points.
   std::vector<std::pair<double, double>> want;
   for (const Case& c : cases)
@@ -120,8 +122,10 @@ TEST_F(EnvelopeCsv, TwoImportsWithoutReplaceDoubleThePointsAndAnEmptyFileReports
   WriteAll(files_.Path("empty.csv"), "");
   EXPECT_EQ(menu->ImportCSV(Path("empty.csv"), true), 0);
   EXPECT_EQ(envelope_.Count(), 0);
-  EXPECT_EQ(U(ZEnvelopeGraphMenu::ImportedMessage(0)), "0 points have been imported.");
-  EXPECT_TRUE(Messages().empty());
+  // A notice for each import, the empty file's too; no error.
+  ASSERT_EQ(Messages().size(), 3u);
+  EXPECT_EQ(Messages()[2].text, "0 points have been imported.");
+  for (const Message& m : Messages()) EXPECT_EQ(m.caption, "Information") << m.text;
   // The import steps the counter and fires no event of its own.
   EXPECT_EQ(changes_.count, 0);
 }

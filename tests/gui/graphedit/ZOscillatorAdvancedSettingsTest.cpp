@@ -13,6 +13,7 @@
 
 #include "core/ZEvent.h"
 #include "core/ZException.h"
+#include "gui/ZCaptionButton.h"
 #include "gui/ZMessageBox.h"
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZExecuteOnChange.h"
@@ -141,6 +142,36 @@ TEST_F(AdvancedSettings, APresetCarriesTheShapeOperationsToAnotherGenerator) {
   EXPECT_EQ(stored(fresh), stored(generator));
   EXPECT_EQ(fresh.RenderSettings.Skew, -0.375) << "committed";
   EXPECT_EQ(zplatform::ToUtf8(window.Presets().SetName()), "ZOscillator_AdvancedSettings");
+}
+
+// The caption switches: a click toggles the generator's switch, the linked
+// panel's contents follow, and the generator renders once.
+TEST_F(AdvancedSettings, CaptionSwitchesToggleTheirSwitchAndRender) {
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  Renders();
+  const auto button = [&](const char* panel, const char* name) -> ZCaptionButton* {
+    for (ZCaptionButton* b : window.Find(panel)->CaptionButtons)
+      if (zplatform::ToUtf8(b->Name) == name) return b;
+    return nullptr;
+  };
+  const struct {
+    const char* panel;
+    const char* name;
+    bool* field;
+  } cases[] = {{"PostProcessing", "Enable", &generator.Settings.PostEnable},
+               {"PostProcessing", "Wrap", &generator.Settings.PostWrap},
+               {"Transform", "Enable", &generator.TransformEnable},
+               {"AmplitudeTransform", "Enable", &generator.AmplitudeTransformEnable}};
+  for (const auto& c : cases) {
+    ZCaptionButton* b = button(c.panel, c.name);
+    ASSERT_NE(b, nullptr) << c.panel << " " << c.name;
+    const bool before = *c.field;
+    ZControlNotice notice{nullptr, nullptr, 0};
+    b->ClickEvent.ExecuteImmediately(&notice);
+    EXPECT_NE(*c.field, before) << c.panel << " " << c.name;
+    EXPECT_EQ(Renders(), 1) << c.panel << " " << c.name;
+  }
+  EXPECT_EQ(window.Find("PostProcessing")->SwitchByte & 1, 1) << "the panel's contents follow its Enable";
 }
 
 TEST_F(AdvancedSettings, HarmonicRowsCarryTheirTagsAndRowOneHasNoPhase) {

@@ -14,7 +14,7 @@
 #include "settings/ZSettingsTree.h"
 #include "tests/gui/presets/ZPresetsWindowTestSupport.h"
 
-namespace presets_window_test {
+namespace presets_window_test::commands {
 
 namespace {
 
@@ -360,4 +360,4 @@ TEST(SubItemList, SortByNameAndMoveItem) {
 
 }  // namespace
 
-}  // namespace presets_window_test
+}  // namespace presets_window_test::commands

@@ -12,7 +12,7 @@
 #include "gui/standard/ZEdit.h"
 #include "tests/gui/presets/ZPresetsWindowTestSupport.h"
 
-namespace presets_window_test {
+namespace presets_window_test::window {
 
 namespace {
 
@@ -439,4 +439,4 @@ TEST_F(DamagedSets, AMissingOrReadableSetIsHandledAsBefore) {
 
 }  // namespace
 
-}  // namespace presets_window_test
+}  // namespace presets_window_test::window

@@ -10,6 +10,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
+#include "gui/graphedit/ZOscillatorCustomShape.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -88,6 +89,26 @@ TEST_F(X11AdvancedSettings, TheWindowAsTheUserSeesIt) {
 TEST_F(X11AdvancedSettings, ASwitchedOnTransformationOpensTheEnvelopeEditors) {
   generator_.TransformEnable = true;
   Shoot("siggen-advanced-settings-transformations.png");
+}
+
+// The custom shape editor beside it: the generator's shape envelope over
+// four bars.
+TEST_F(X11AdvancedSettings, TheCustomShapeWindowShowsTheEnvelopeOverFourBars) {
+  auto window = std::make_unique<ZOscillatorCustomShape>(*scope_->Module().OwnerWindow(), generator_);
+  ZControl& w = *window;
+  w.SetStyle(&style_);
+  w.AutoSaveState = false;
+  w.CentreOnScreen = false;
+  style_.AttachCaptionPanel(&w);
+  w.PerformLayout();
+  w.ShowWindow();
+  Tick();
+  ZBitmap shot;
+  system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
+  Tick();
+  ASSERT_TRUE(system_->GetScreenshot(w, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-custom-shape.png", 2);
+  style_.DetachCaptionPanel(&w);
 }
 
 }  // namespace

@@ -15,12 +15,15 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "gui/ZEditDialogWithInfo.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "graphics/ZBitmap.h"
 #include "gui/dialogs/ZEditDialogs.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "system/ZPlatformText.h"
+#include "tests/presets/ZPresetTestSupport.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
 #include "tests/support/ZX11ModalScript.h"
@@ -137,6 +140,54 @@ TEST_F(EditDialogs, TheNameAndInformationDialogAnswersBothTextsOrNeither) {
     EXPECT_EQ(U(name), ok ? "new" : "old");
     EXPECT_EQ(U(info), ok ? "typed info" : "old info");
   }
+}
+
+namespace {
+
+// An editor window as the plug-in window is one: a control and the
+// editor-window interface the preset manager talks to.
+class EditorWindow : public ZControl, public ZPluginEditorWindow {
+ public:
+  using ZControl::ZControl;
+};
+
+}  // namespace
+
+TEST_F(EditDialogs, ARealPresetManagersCreateCommandAppendsThePresetTypedIntoTheDialog) {
+  ASSERT_NE(ZEditDialogWithInfo::Current(), nullptr) << "installed when the GUI module started";
+  preset_test_support::ZRecordingOwner presetOwner;
+  ZPresetManager manager;
+  manager.SetType(&presetOwner, ZString("ZADSR"), nullptr, ZString());
+  EditorWindow editor(scope_->Module().OwnerWindow(), ZString("Editor"));
+  editor.SetStyle(&style_);
+  editor.AutoSaveState = false;
+  editor.CreateWindow(nullptr, ZString("Editor"), 0, ZPoint{50, 50}, ZSize{200, 120}, false);
+  editor.ShowNonModal();
+  Drain();
+  ModalScript script(client_, *system_);
+  script.Then([&](ZControl& modal) {
+    ZTextEditorWindow& dialog = Dialog(modal);
+    EXPECT_EQ(U(dialog.Caption), "Enter the name of the new preset");
+    Type(script, "lead");
+    dialog.SecondEdit()->SetText(ZString("bright"));
+    script.Click(*dialog.OkButton());
+    return true;
+  });
+  script.Start();
+  manager.CreatePresetWithDialog(&editor);
+  EXPECT_FALSE(script.WatchdogFired());
+  std::vector<ZDataNode*> presets;
+  ZPresetManager::CollectPresets(manager.Document(), presets, true);
+  ASSERT_EQ(presets.size(), 1u);
+  EXPECT_EQ(U(presets[0]->GetAttributeText(ZHashedName("name"), ZString())), "lead");
+  EXPECT_EQ(U(presets[0]->GetAttributeText(ZHashedName("info"), ZString())), "bright");
+  // Written to the set file: a second manager reads it back.
+  ZPresetManager reader;
+  reader.SetType(&presetOwner, ZString("ZADSR"), nullptr, ZString());
+  reader.LoadSet();
+  std::vector<ZDataNode*> read;
+  ZPresetManager::CollectPresets(reader.Document(), read, true);
+  EXPECT_EQ(read.size(), 1u);
 }
 
 TEST_F(EditDialogs, TheTextWindowHasOnlyOkAndReopensAtTheSizeLastGiven) {

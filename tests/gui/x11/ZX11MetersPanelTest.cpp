@@ -49,7 +49,7 @@ class MetersPanel : public testsupport::X11StyledWindow {
   }
 
   // The window: the time graph above, the meters' view below.
-  void Build() {
+  void Build(uint8_t panelFlags = ZMeters::kPanelContentButton) {
     MakeWindow("Meters");
     auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
     editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
@@ -62,6 +62,7 @@ class MetersPanel : public testsupport::X11StyledWindow {
     stack->AddControl(*view);
 
     meters_ = std::make_unique<ZMeters>();
+    meters_->SetPanelFlags(panelFlags);
     meters_->SetNormalView(view);
     meters_->SetTimeGraphEditor(editor_);
     source_ = new ZDynamicsGainSource();
@@ -162,6 +163,29 @@ TEST_F(MetersPanel, TheGainReductionOfAToneShowsAsTraceAndChannelBars) {
   EXPECT_EQ(other_->ChannelHold(0), otherPeak);
   Click(*panel->ContentButton(), false);
   EXPECT_LT(other_->ChannelHold(0), otherPeak);
+}
+
+// With a button on each channel display, a real click on a display's
+// "text" button resets the peaks as the "Content" button does, and the
+// buttons show each channel's maximum.
+TEST_F(MetersPanel, AChannelDisplaysTextButtonPassesARealClickOn) {
+  Build(ZMeters::kPanelContentButton | ZMeters::kPanelChannelButtons);
+  ShowWindow(ZPoint{100, 100});
+  FeedTone();
+  auto* panel = dynamic_cast<ZTimeGraphSourcePanel*>(readout_->Companion());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->ContentButton(), nullptr) << "two channels with their own buttons";
+  ZButton* text = panel->ChannelDisplays()[0]->TextButton();
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->GetContent(0, 0, nullptr).GetText().IsEmpty()) << "the channel's maximum";
+  ASSERT_LT(source_->ChannelHold(0), 0.9);
+  const float loud[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const float* channels[2] = {loud, loud};
+  other_->Feed(channels, 4, 2);
+  const double otherPeak = other_->ChannelHold(0);
+  Click(*text, false);
+  EXPECT_EQ(source_->ChannelHold(0), ZDynamicsGainSource::kNoReduction);
+  EXPECT_LT(other_->ChannelHold(0), otherPeak) << "every meter's peaks";
 }
 
 }  // namespace x11_meters_panel_test

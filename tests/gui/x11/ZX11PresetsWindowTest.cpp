@@ -11,7 +11,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,6 +36,7 @@
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
+#include "tests/support/ZX11WindowPictures.h"
 
 namespace x11_presets_window_test {
 
@@ -237,6 +241,41 @@ TEST_F(PresetsWindowX11, TheTreesCaptionButtonsCloseOpenAndSwitchAutoOpen) {
   EXPECT_TRUE(window_->IsAutoOpen());
   EXPECT_TRUE(tree.AutoOpen());
   EXPECT_TRUE(window_->FindCaptionButton(ZString("AutoOpen"))->Pressed);
+}
+
+// The menu is modal: a second client watches the screen for it, takes its
+// picture and closes it with Escape, as a user would.
+TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
+  ZBitmap menuPicture;
+  std::atomic<bool> done{false};
+  const std::vector<::Window> before = testsupport::MappedWindows(client_);
+  std::thread watcher([&] {
+    Display* eye = XOpenDisplay(nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ::Window popup = 0;
+    while (popup == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      popup = testsupport::NewWindow(eye, before);
+    }
+    if (popup != 0) {
+      XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
+      XSync(eye, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      menuPicture = testsupport::CaptureWindow(eye, popup);
+      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Escape), True, 30);
+      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Escape), False, 10);
+      XSync(eye, False);
+    }
+    XCloseDisplay(eye);
+    done = true;
+  });
+  MoveTo(200, 200);
+  const int32_t result = manager_->ShowPresetsMenu(*window_, window_.get());
+  watcher.join();
+  Settle();
+  EXPECT_EQ(result, 0) << "closed without a choice";
+  ASSERT_GT(menuPicture.Width(), 0) << "the menu opened";
+  testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "presets-menu.png", 2);
 }
 
 TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {
