@@ -2,8 +2,9 @@
 # Builds the test programs of the events, the plug-in object, the modular
 # host, the adapters, the modulators, MIDI learn, the arpeggiator, the
 # product, the tuner's feed, the envelope graph, the background waveforms and
-# the equalizer's display under ThreadSanitizer (build-tsan, nothing else of
-# the tree) and runs their threaded tests only; any report fails the run.
+# the equalizer's and analyzer's displays under ThreadSanitizer (build-tsan,
+# nothing else of the tree) and runs their threaded tests only; any report
+# fails the run.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"

@@ -28,7 +28,7 @@
 
 class ZGraphEditor;
 
-class ZSideChainEqDisplay : public ZSideChainEqListener {
+class ZSideChainEqDisplay final : public ZSideChainEqListener {
  public:
   // areas: the model's area list (ZSideChainEqualizer::Areas), or null.
   explicit ZSideChainEqDisplay(ZSideChainEqBase& model, ZGraphAreaList* areas = nullptr);

@@ -80,6 +80,8 @@ void ZEnvelopeEditor::SetEnvelope(ZEnvelope* envelope) {
   // The old envelope keeps no listener of this panel or its view.
   if (forwarded_ != nullptr) forwarded_->ChangedEvent.DisconnectReceiver(this);
   forwarded_ = nullptr;
+  // Off the old envelope while it still lives: the graph may delete its own.
+  repaint_.Watch(nullptr, view_);
   if (envelope != nullptr) {
     graph_.SetEnvelope(envelope, false);
   } else {

@@ -411,4 +411,100 @@ TEST_F(EnvelopeEditors, ADragInTheGeneratorsStepSequencerRendersItsTableAtOnce) 
   system_->DestroyWindow(*editor);
 }
 
+// The menu's "Step sequencer" through real clicks: the menu opened by a
+// right click, its button clicked, the sequencer's Ok clicked as it opens:
+// the envelope becomes 9 "Stairs" points and the menu closes.
+TEST_F(EnvelopeEditors, TheMenusStepSequencerConfirmedAsOpenedGivesNineStairs) {
+  ZEnvelopeEditorWindow* w = OpenEditorWindow();
+  ZGraphEditor& view = *w->View();
+  const ZRect at = system_->GetWindowRect(*w);
+  const ZPoint click{at.left + view.PositionInWindow.x + (view.plot.left + view.plot.right) / 2,
+                     at.top + view.PositionInWindow.y + view.plot.top + 8};
+  // Where the buttons will be, from twins opened the same way.
+  ZPoint stepButton{0, 0}, okButton{0, 0};
+  {
+    std::vector<ZEnvelopePoint*> all;
+    for (int32_t i = 0; i < envelope_.Count(); ++i) all.push_back(&envelope_.Point(i));
+    ZEnvelopeGraphMenu twin(view, w->Graph(), ZPoint{0, 0}, all, true);
+    twin.ApplyStyle();
+    twin.MoveWindowTo(click);
+    twin.ShowNonModal();
+    Drain();
+    const ZRect menuAt = system_->GetWindowRect(twin);
+    for (ZControl* c : twin.Children())
+      if (c->Name() == ZString("StepSequencer"))
+        stepButton = ZPoint{c->PositionInWindow.x + c->Width() / 2, c->PositionInWindow.y + c->Height() / 2};
+    (void)menuAt;
+    int32_t count = 8;
+    double values[32] = {};
+    ZStepSequence sequencer(twin, ZString("EnvelopeStepSequencerEditor"), ZString("Step sequencer"), &count, values,
+                            nullptr);
+    sequencer.ApplyStyle();
+    sequencer.ShowNonModal();
+    Drain();
+    for (ZControl* c : sequencer.Children())
+      if (c->Name() == ZString("Ok"))
+        okButton = ZPoint{c->PositionInWindow.x + c->Width() / 2, c->PositionInWindow.y + c->Height() / 2};
+    system_->DestroyWindow(sequencer);
+    system_->DestroyWindow(twin);
+    Drain();
+  }
+  ASSERT_NE(stepButton.x, 0);
+  ASSERT_NE(okButton.x, 0);
+  const auto topWindow = [](Display* d) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n);
+    Window top = n > 0 ? children[n - 1] : 0;
+    if (children != nullptr) XFree(children);
+    return top;
+  };
+  const Window before = topWindow(client_);
+  std::thread clicker([before, stepButton, okButton, topWindow] {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) return;
+    Window seen = before;
+    for (const ZPoint target : {stepButton, okButton}) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline) {
+        const Window top = topWindow(d);
+        XWindowAttributes a{};
+        if (top != seen && top != 0 && XGetWindowAttributes(d, top, &a) && a.map_state == IsViewable) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          XTestFakeMotionEvent(d, 0, a.x + target.x, a.y + target.y, CurrentTime);
+          XTestFakeButtonEvent(d, 1, True, 50);
+          XTestFakeButtonEvent(d, 1, False, 20);
+          XSync(d, False);
+          seen = top;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const KeyCode escape = XKeysymToKeycode(d, XK_Escape);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeKeyEvent(d, escape, True, CurrentTime);
+      XTestFakeKeyEvent(d, escape, False, 20);
+    }
+    XSync(d, False);
+    XCloseDisplay(d);
+  });
+  testsupport::MoveMouseX11(client_, *system_, click.x, click.y);
+  XTestFakeButtonEvent(client_, 3, True, CurrentTime);
+  XTestFakeButtonEvent(client_, 3, False, 20);
+  XFlush(client_);
+  Drain();
+  clicker.join();
+  testsupport::DrainX11(client_, *system_);
+  ASSERT_EQ(envelope_.Count(), 9);
+  for (int32_t i = 0; i <= 8; ++i) {
+    EXPECT_DOUBLE_EQ(envelope_.Point(i).x, i * 0.125) << i;
+    EXPECT_EQ(envelope_.Point(i).Type, kPointStairs) << i;
+  }
+  EXPECT_TRUE(envelope_.Point(0).HasAny(ZEnvelopePoint::kFixedX)) << "the old first point was fixed in X";
+  EXPECT_TRUE(envelope_.Point(8).HasAny(ZEnvelopePoint::kFixedX)) << "the old last point was fixed in X";
+  EXPECT_EQ(envelope_.Point(4).Flags, 0x8C);
+}
+
 }  // namespace x11_envelope_editors_test

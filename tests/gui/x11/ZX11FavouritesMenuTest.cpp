@@ -30,7 +30,8 @@ class FavouritesMenu : public testsupport::X11DialogOwner {
         for (int32_t i = 0; i < menu->Count(); ++i) {
           ZString text;
           menu->ItemAt(i)->Caption.GetText(text);
-          *shown += zplatform::ToUtf8(text) + ";";
+          // A separating line is a row without text.
+          if (!text.IsEmpty()) *shown += zplatform::ToUtf8(text) + ";";
         }
       }
       for (const KeySym key : keys) script.Key(key);
@@ -60,7 +61,8 @@ TEST_F(FavouritesMenu, AnEntryAnswersItsFavouriteAndTheActionDeletesOnlyTheCurre
          "<Dir Path=\"Kick.wav\" Global=\"1\"/></FavoriteDirectories>";
   std::string shown;
   const auto first = Run({XK_Down, XK_Return}, "Kick.wav", &shown);
-  EXPECT_EQ(shown, "default;Kick.wav;Kick.wav;Delete this favorite;");
+  // The separator is an entry of its own, with an empty caption.
+  EXPECT_EQ(shown, "default;Kick.wav;Kick.wav;;Delete this favorite;");
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(zplatform::ToUtf8(first->path), "Kick.wav");
 
@@ -71,7 +73,7 @@ TEST_F(FavouritesMenu, AnEntryAnswersItsFavouriteAndTheActionDeletesOnlyTheCurre
 
   std::string offered;
   Run({XK_Escape}, "Snare.wav", &offered);
-  EXPECT_EQ(offered, "default;Kick.wav;Create new favorite;");
+  EXPECT_EQ(offered, "default;Kick.wav;;Create new favorite;");
   EXPECT_EQ(ZFavouriteDirectories(file_).Entries().size(), 2u) << "Escape changes nothing";
 }
 

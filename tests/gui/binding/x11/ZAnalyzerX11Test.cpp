@@ -5,6 +5,7 @@
 // Decay and Gain are not numbers paints the same picture as the default.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "gui/ZEditorViews.h"
 #include "gui/editor/ZAnalyzerSlotView.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
@@ -32,6 +35,8 @@
 namespace analyzer_x11_test {
 namespace {
 
+constexpr int32_t kInset = 4;
+
 class AnalyzerX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -40,6 +45,8 @@ class AnalyzerX11 : public ::testing::Test {
     ASSERT_NE(client, nullptr);
     system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
     ASSERT_NE(system, nullptr);
+    // The software drawer, whatever an earlier test of the program chose.
+    ZGuiSettings::OpenGLMode = 0;
     host.Product().Setup();
     ZBitmap panel(800, 400);
     panel.Fill(ZColor(0xFF262A30u));
@@ -103,7 +110,20 @@ class AnalyzerX11 : public ::testing::Test {
     system->InvalidateRect(*editor, ZRect{0, 0, editor->Width() - 1, editor->Height() - 1});
     Drain();
     EXPECT_TRUE(system->GetScreenshot(*editor, shot));
-    return shot;
+    // The view's own pixels: the window's corners follow the framework's
+    // caption settings, which earlier tests of the program change.
+    ZControl* view = nullptr;
+    for (ZControl* child : editor->Children())
+      if (dynamic_cast<ZGraphEditor*>(child) != nullptr) view = child;
+    EXPECT_NE(view, nullptr);
+    if (view == nullptr) return shot;
+    const ZRect r = view->RectInWindow();
+    const int32_t w = std::min(r.right, shot.Width() - 1) - r.left + 1 - 2 * kInset;
+    const int32_t h = std::min(r.bottom, shot.Height() - 1) - r.top + 1 - 2 * kInset;
+    ZBitmap inner(w, h);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) inner.SetPixel(x, y, shot.Pixel(r.left + kInset + x, r.top + kInset + y));
+    return inner;
   }
 
   ZUserInterfaceGuard ui;
