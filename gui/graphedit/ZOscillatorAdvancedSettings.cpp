@@ -9,6 +9,7 @@
 #include "gui/ZEditorPresets.h"
 #include "gui/ZMessageBox.h"
 #include "gui/controls/ZStackLayout.h"
+#include "gui/files/ZSystemFileDialog.h"
 #include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZEnableCaptionButton.h"
@@ -18,7 +19,6 @@
 #include "gui/standard/ZDragValueControl.h"
 #include "gui/standard/ZKnob.h"
 #include "gui/standard/ZPanel.h"
-#include "gui/widgets/ZFileDialog.h"
 #include "params/ZNumericValue.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -387,22 +387,35 @@ void ZOscillatorAdvancedSettings::OnHarmonicChanged(ZControlNotice* notice) {
 }
 
 void ZOscillatorAdvancedSettings::OnLoadSample(ZControlNotice*) {
-  ZFileDialog dialog(this, ZString("CustomSample"), false, ZString("Load sample"), nullptr, ZString());
-  if (dialog.ShowModal() != 1) return;  // cancelled: nothing changes
-  LoadSample(dialog.GetPath());
+  // The dialog reports its own errors; cancelled or failed, nothing changes.
+  ZSampleBuffer sample;
+  if (!LoadAudioFileWithDialog(this, sample, ZString("Load a custom sample"), ZString("AudioFileAnalysis"), nullptr,
+                               ZString()))
+    return;
+  UseSample(sample);
 }
 
 bool ZOscillatorAdvancedSettings::LoadSample(const ZString& path) {
+  ZSampleBuffer sample;
   try {
-    ZSampleBuffer sample;
     sample.LoadFile(path);
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(this, e.Message());
+    return false;
+  }
+  return UseSample(sample);
+}
+
+bool ZOscillatorAdvancedSettings::UseSample(ZSampleBuffer& sample) {
+  try {
     generator_->SetCustomSample(sample);
   } catch (const ZException& e) {
     ZMessageBox::ShowError(this, e.Message());
     return false;
   }
-  EnableControls(sampleControls_, generator_->CustomSample);
   Render();
+  EnableControls(sampleControls_, generator_->CustomSample);
+  UpdateLayout();
   return true;
 }
 

@@ -46,6 +46,8 @@
 #include "presets/ZPresetManager.h"
 #include "presets/ZPresetOwner.h"
 
+class ZSampleBuffer;
+
 class ZEnvelopeEditor;
 class ZNumericValue;
 
@@ -60,7 +62,8 @@ class ZOscillatorAdvancedSettings : public ZControl {
 
   // Commit and render (or, with an owner, commit and request the render).
   void OnSwitchChanged(ZControlNotice* notice);
-  // The file dialog; a chosen file goes to LoadSample.
+  // "Load a custom sample" (folder kept as "AudioFileAnalysis"); a loaded
+  // file goes to UseSample.
   void OnLoadSample(ZControlNotice* notice);
   // The sending field's tag: harmonic tag / 2, the low bit phase.
   void OnHarmonicChanged(ZControlNotice* notice);
@@ -68,6 +71,13 @@ class ZOscillatorAdvancedSettings : public ZControl {
   // set, "Depth" enabled; false after showing the error (a file that is
   // no sample, "The specified sample is empty."), nothing re-rendered.
   bool LoadSample(const ZString& path);
+  // The buffer becomes the generator's custom sample (8192 samples, peaks
+  // above 1 scaled down), then commit and render, "Depth" by the presence
+  // flag, layout. False after showing the generator's refusal ("The
+  // specified sample is empty."): the previous sample and controls stay.
+  // The window's Changed is not posted: its relay would render the same
+  // table a second time.
+  bool UseSample(ZSampleBuffer& sample);
 
   // --- presets: the preset's name and information, then the generator's
   // "Operations"; a load reads them, commits and renders, re-evaluates

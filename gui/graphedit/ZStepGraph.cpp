@@ -6,15 +6,13 @@
 #include "graphics/ZDrawer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/graphedit/ZDefaultValueMenu.h"
 #include "gui/graphedit/ZGraphEditor.h"
-#include "gui/widgets/ZMenu.h"
 #include "modulation/generator/ZSignalGenerator.h"
 
 namespace step_graph {
 
 constexpr uint8_t kCtrl = 0x10, kAlt = 0x20, kShift = 0x40;
-constexpr int32_t kDefaultValueIcon = 116;
-constexpr int32_t kHelpIcon = 30;
 
 ZGraphEditor* Editor(ZGraphView& view) { return dynamic_cast<ZGraphEditor*>(&view); }
 
@@ -134,15 +132,8 @@ void ZBarGraph::RightAction(ZGraphView& view, int32_t step, uint8_t modifiers) {
     ResetBar(view, step);
     return;
   }
-  ZGraphEditor* editor = step_graph::Editor(view);
-  if (editor == nullptr) return;
-  ZMenu menu(*editor, ZString());
-  menu.AddItem(ZString("Default value"), ZString("Resets the parameter to its default value."),
-               step_graph::kDefaultValueIcon, 1);
-  if (!editor->HelpText.IsEmpty())
-    menu.AddItem(ZString("Help"), ZString("Displays information about the parameter."), step_graph::kHelpIcon, 2);
-  const int64_t chosen = menu.RunModal();
-  if (chosen == 1) ResetBar(view, step);
+  if (ZGraphEditor* editor = step_graph::Editor(view); editor != nullptr && RunDefaultValueMenu(*editor) == 1)
+    ResetBar(view, step);
 }
 
 bool ZBarGraph::OnEvent(ZGraphView& view, const ZControlEvent& event) {

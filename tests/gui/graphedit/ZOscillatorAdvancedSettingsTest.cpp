@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "gui/ZMessageBox.h"
 #include "gui/controls/ZCheckBox.h"
 #include "gui/controls/ZExecuteOnChange.h"
+#include "audiofile/ZSampleBuffer.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/standard/ZKnob.h"
@@ -233,6 +236,40 @@ TEST_F(AdvancedSettings, DepthNeedsACustomSampleAndBadFilesChangeNothing) {
   EXPECT_TRUE(window.LoadSample(zplatform::FromUtf8(Wav("saw.wav", {"synth", "0.1", "sawtooth", "220"}))));
   EXPECT_TRUE(generator.CustomSample);
   EXPECT_TRUE(depth->IsEnabled());
+  EXPECT_EQ(Renders(), 1);
+}
+
+TEST_F(AdvancedSettings, AnEmptyBufferKeepsTheSampleAndLoudSamplesAreScaledToAPeakOfOne) {
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  ZControl* depth = window.Find("Depth");
+  ASSERT_NE(depth, nullptr);
+  const auto peak = [&] {
+    float p = 0.0f;
+    for (const float v : generator.CustomSampleTable) p = std::max(p, std::fabs(v));
+    return p;
+  };
+  // A real file at half scale keeps its peak.
+  ASSERT_TRUE(window.LoadSample(zplatform::FromUtf8(Wav("half.wav", {"synth", "0.1", "sine", "220", "vol", "0.5"}))));
+  EXPECT_NEAR(peak(), 0.5f, 0.01f);
+  EXPECT_TRUE(depth->IsEnabled());
+  Renders();
+  // A buffer without frames is refused with the generator's message; the
+  // half-scale sample and the enabled "Depth" stay.
+  ZSampleBuffer empty;
+  empty.SetFormat(1, 48000.0, 0, true);
+  EXPECT_FALSE(window.UseSample(empty));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages().back(), "The specified sample is empty.");
+  EXPECT_NEAR(peak(), 0.5f, 0.01f);
+  EXPECT_TRUE(generator.CustomSample);
+  EXPECT_TRUE(depth->IsEnabled());
+  EXPECT_EQ(Renders(), 0);
+  // A float buffer peaking at 2 (no 16-bit file holds that) is halved.
+  ZSampleBuffer loud;
+  loud.SetFormat(1, 48000.0, 4800, true);
+  for (int32_t i = 0; i < 4800; ++i) loud.Channel(0)[i] = 2.0f * static_cast<float>(std::sin(i * 0.05));
+  EXPECT_TRUE(window.UseSample(loud));
+  EXPECT_NEAR(peak(), 1.0f, 1e-4f);
   EXPECT_EQ(Renders(), 1);
 }
 
