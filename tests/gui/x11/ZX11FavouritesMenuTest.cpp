@@ -30,7 +30,8 @@ class FavouritesMenu : public testsupport::X11DialogOwner {
         for (int32_t i = 0; i < menu->Count(); ++i) {
           ZString text;
           menu->ItemAt(i)->Caption.GetText(text);
-          *shown += zplatform::ToUtf8(text) + ";";
+          // A separating line is a row without text.
+          if (!text.IsEmpty()) *shown += zplatform::ToUtf8(text) + ";";
         }
       }
       for (const KeySym key : keys) script.Key(key);
