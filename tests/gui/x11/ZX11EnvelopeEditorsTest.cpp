@@ -23,6 +23,7 @@
 #include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/envelope/ZGraphExpressionWindow.h"
+#include "gui/standard/ZEdit.h"
 #include "gui/envelope/ZSampleLevelAnalyzer.h"
 #include "gui/envelope/ZStepSequence.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -324,6 +325,9 @@ TEST_F(EnvelopeEditors, TheExpressionToolFollowsTheTypedFormula) {
   ASSERT_NE(tool->CountKnob(), nullptr);
   EXPECT_GE(tool->CountKnob()->Height(), 40) << tool->CountKnob()->Width() << " x " << tool->CountKnob()->Height()
                                              << " shown " << tool->CountKnob()->Shown;
+  // The picture with the caret shown, whatever the blink's phase.
+  tool->Edit().BlinkTimer().Stop();
+  if (!tool->Edit().CaretShown()) tool->Edit().OnBlinkTimer();
   Shot(*tool, "editor-expression-window.png");
   system_->DestroyWindow(*tool);
 }

@@ -147,6 +147,10 @@ TEST_F(KnobBindingX11, SixTypedAndEnteredIsSixDecibelsAtTheHost) {
   for (int32_t i = 0; i < 10; ++i) Tap(XK_BackSpace);
   Tap(XK_6);
   EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "6");
+  // The picture with the caret shown, whatever the blink's phase.
+  entry->Edit().BlinkTimer().Stop();
+  if (!entry->Edit().CaretShown()) entry->Edit().OnBlinkTimer();
+  Drain();
   testsupport::ExpectMatchesGolden(Shot(*entry), SOLMERION_GOLDEN_DIR, "standard-x11-entry-typed.png", 2);
   host.Handler().ClearCalls();
   Tap(XK_Return);
