@@ -3,6 +3,8 @@
 // records and the element errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +127,48 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
   EXPECT_EQ(bound(2), plugin->MultiParameterList[2]->ValueParameter());
   EXPECT_EQ(bound(3), nullptr) << "a text without a target";
   EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
+}
+
+TEST_F(Builder, AMenuOverASteppedMacroStepsItsStepsByBandsAndWheel) {
+  // W Mode's value part is continuous; the menu steps the macro's own steps.
+  ASSERT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="4" type="menu" size="100,20" arrowwidth="20"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  ZControl& menu = *editor->Placements()[0].control;
+  menu.SetBounds(0, 0, 100, 20);
+  const int32_t n = Macro(3).GetValueCount();
+  ASSERT_GE(n, 3);
+  ZParameter& value = *Macro(3).ValueParameter();
+  const auto step = [&] { return static_cast<int32_t>(std::lrint(value.GetNormalized() * (n - 1))); };
+  value.SetNormalized(0.0);
+  const auto wheel = [&](int32_t delta) {
+    ZControlEvent e;
+    e.type = ZControlEvent::kWheel;
+    e.x = e.y = 1;
+    e.value = delta;
+    return ZControl::SendEvent(menu, e, false);
+  };
+  const auto click = [&](int32_t x) {
+    ZControlEvent e;
+    e.type = ZControlEvent::kLeftDown;
+    e.x = x;
+    e.y = 10;
+    return ZControl::SendEvent(menu, e, false);
+  };
+  EXPECT_EQ(wheel(120), 1);
+  EXPECT_EQ(step(), 1) << "one notch, one step";
+  EXPECT_NEAR(value.GetNormalized(), 1.0 / (n - 1), 1e-9) << "on the step grid";
+  EXPECT_EQ(click(99), 1);
+  EXPECT_EQ(step(), std::min(2, n - 1)) << "the right band steps up";
+  EXPECT_EQ(click(0), 1);
+  EXPECT_EQ(step(), 1) << "the left band steps down";
+  wheel(-120 * 40);
+  EXPECT_EQ(step(), 0) << "a fast spin stops at the first step";
+  wheel(-120);
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(wheel(120 * 400), 1);
+  EXPECT_EQ(step(), n - 1) << "and at the last";
 }
 
 TEST_F(Builder, AGroupSwitchLeadsTheMacrosOfItsGroupBesideItAndEnablesThem) {
