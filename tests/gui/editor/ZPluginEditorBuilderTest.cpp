@@ -161,6 +161,7 @@ TEST_F(Builder, AMenuOverASteppedMacroStepsItsStepsByBandsAndWheel) {
   EXPECT_EQ(wheel(120), 1);
   EXPECT_EQ(step(), 1) << "one notch, one step";
   EXPECT_NEAR(value.GetNormalized(), 1.0 / (n - 1), 1e-9) << "on the step grid";
+  EXPECT_NEAR(MacroValue(3), 1.0 / (n - 1), 1e-9) << "the macro control follows its menu";
   EXPECT_EQ(click(99), 1);
   EXPECT_EQ(step(), std::min(2, n - 1)) << "the right band steps up";
   EXPECT_EQ(click(0), 1);
