@@ -126,9 +126,11 @@ bool ZListValue::StepBy(int32_t k) {
   return true;
 }
 
-bool ZListValue::WheelStep(int32_t k) {
-  if (k == 0) return false;
+int32_t ZListValue::WheelItems(int32_t k) {
+  if (k == 0) return 0;
   const int64_t magnitude = k < 0 ? -int64_t{k} : int64_t{k};
   const int64_t items = magnitude > 3 ? magnitude / 4 : 1;
-  return StepBy(static_cast<int32_t>(k < 0 ? -items : items));
+  return static_cast<int32_t>(k < 0 ? -items : items);
 }
+
+bool ZListValue::WheelStep(int32_t k) { return k != 0 && StepBy(WheelItems(k)); }

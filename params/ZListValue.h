@@ -55,6 +55,8 @@ class ZListValue : public ZValuePart {
 
   bool StepBy(int32_t k);
   bool WheelStep(int32_t k);
+  // The items a wheel's k notches move, signed: the rule of WheelStep.
+  static int32_t WheelItems(int32_t k);
 
   int32_t FindItem(const ZString& text) const;
   int32_t IndexFor(double n) const;

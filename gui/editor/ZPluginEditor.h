@@ -69,6 +69,9 @@ class CustomPlugin;
 class ZMultiParameter;
 class ZPopupMenu;
 class ZSwitchTemplate;
+class ZOrderTemplate;
+class ZParameter;
+class ZValuePart;
 class ZEditorStateControl;
 struct ZParameterEventPayload;
 class ZValueControl;
@@ -160,6 +163,21 @@ class ZPluginEditor : public ZPluginWindow {
   // spectrum analyzer put into the descriptor's analyzer slot and the
   // plug-in's tap of its source, and the graph view that shows it.
   ZControl* BuildAnalyzer(ZDataNode& element, int32_t source);
+  // The rows with a second binding (gui/editor/ZPluginEditorPadRows.cpp).
+  //   BuildXYPad   the pad over M's value part (X) and the "target2" macro
+  //                control's (Y, in value); with M in Banks mode, more
+  //                than 2 banks, XYPad4Banks on and M not the last macro
+  //                control, one point per bank captioned by its name or
+  //                its letter (A, B, ...)
+  //   BindOrderEnableParameters  "enableparams" (commas or semicolons),
+  //                one macro control per item, whose Value parameter is
+  //                the item's enable parameter and repaints the order
+  struct SecondTarget {
+    ZControl* control = nullptr;
+    ZParameter* value = nullptr;
+  };
+  SecondTarget BuildXYPad(ZDataNode& element, ZMultiParameter& macro, int32_t number, ZValuePart* xPart);
+  void BindOrderEnableParameters(ZDataNode& element, ZOrderTemplate& order);
 
   // --- the main menu (gui/editor/ZPluginEditorMainMenu.cpp)
   //   ShowMainMenu   right click or the "menu" action: the menu built,

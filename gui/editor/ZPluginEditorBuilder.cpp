@@ -11,6 +11,8 @@
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/editor/templates/ZMenuTemplate.h"
+#include "gui/editor/templates/ZOrderTemplate.h"
+#include "gui/editor/templates/ZXYPadTemplate.h"
 #include "gui/editor/templates/ZNeedleTemplate.h"
 #include "gui/editor/templates/ZSetValueTemplate.h"
 #include "gui/editor/templates/ZSliderTemplate.h"
@@ -160,6 +162,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
           }
         };
         bool attach = true;
+        SecondTarget second;
         // A stepped macro is not typed in; a meter's control takes no mouse.
         const auto valueControl = [&](ZValueControl& control) {
           if (built.macro->GetValueCount() > 0) control.ValueFlags &= static_cast<uint8_t>(~ZValueControl::kTextEntryFlag);
@@ -195,11 +198,23 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
         } else if (SameText(type, "set")) {
           place(new ZSetValueTemplate(this, target, value), true);
           attach = false;
+        } else if (SameText(type, "xypad")) {
+          second = BuildXYPad(element, *built.macro, number, part);
+          place(static_cast<ZXYPadTemplate*>(second.control), true);
+        } else if (SameText(type, "order")) {
+          auto* order = new ZOrderTemplate(this, target, part);
+          order->Plugin = plugin_;
+          // Reorders reach the change listeners as value changes do.
+          order->OnOrderChanged.AddListener(static_cast<ZEvent<ZControlNotice>*>(&order->Changed),
+                                            &ZEvent<ZControlNotice>::ForwardEventListener);
+          place(order, true);
+          BindOrderEnableParameters(element, *order);
         } else {
-          // The XY pad, order and meter rows come later.
+          // The meter row is not built: the product's meters are knobs.
           continue;
         }
         if (attach) zbinding::AttachControl(*value, *built.control);
+        if (second.value != nullptr) zbinding::AttachControl(*second.value, *built.control);
       }
     } catch (const ZException& e) {
       ZFormatter f(ZString("Error loading control {0} of type {1}.\n\nError: {2}"));

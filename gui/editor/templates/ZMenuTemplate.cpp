@@ -8,6 +8,7 @@
 #include "gui/controls/ZExecuteOnChange.h"
 #include "params/ZListValue.h"
 #include "params/ZNumericValue.h"
+#include "params/ZParameterBase.h"
 #include "settings/ZSettingsNode.h"
 
 namespace menu_template {
@@ -94,11 +95,29 @@ void ZMenuTemplate::StepWrapping(int32_t delta) {
 }
 
 void ZMenuTemplate::StepListed(int32_t k, bool wheel) {
-  auto* list = dynamic_cast<ZListValue*>(Value);
-  if (list == nullptr) return;
-  if (!(wheel ? list->WheelStep(k) : list->StepBy(k))) return;
+  if (Value == nullptr) return;
+  if (auto* list = dynamic_cast<ZListValue*>(Value)) {
+    if (!(wheel ? list->WheelStep(k) : list->StepBy(k))) return;
+  } else if (!StepSteps(wheel ? ZListValue::WheelItems(k) : k)) {
+    return;
+  }
   Refresh();
   ExecuteOnChange(*this);
+}
+
+bool ZMenuTemplate::StepSteps(int32_t k) {
+  // A stepped macro's value part is continuous; its steps are its bound
+  // parameter's, so the menu steps the same list its value menu shows.
+  int32_t n = Value->GetValueCount();
+  if (n == 0) {
+    if (const ZParameterBase* bound = FindBoundParameter()) n = bound->GetValueCount();
+  }
+  if (n < 2 || k == 0) return false;
+  const int32_t i = ZTemplateRound(Value->GetNormalized() * (n - 1));
+  const int32_t j = static_cast<int32_t>(std::clamp<int64_t>(int64_t{i} + k, 0, n - 1));
+  if (j == i) return false;
+  Value->SetNormalized(static_cast<double>(j) / (n - 1));
+  return true;
 }
 
 bool ZMenuTemplate::EnterOpensList() const {

@@ -9,6 +9,8 @@
 //                 the bands "arrowwidth" and "arrowheight" (vertical when
 //                 positive), the alphas, "showarrows" with its colours and
 //                 geometry, "clickswitch", "hidecategory" and "resize"
+//   stepped values  a value that is no list steps over its bound
+//                 parameter's steps (a stepped macro's) by the same rules
 //   clicks        with "clickswitch" a left click goes to the next item and
 //                 a right click to the previous, wrapping round; otherwise
 //                 the bands step by one and stop at the ends, a right click
@@ -74,6 +76,10 @@ class ZMenuTemplate : public ZValueControl {
   // StepBy (or the wheel's WheelStep) of a list value; repaints and tells
   // the owner only when the item moved.
   void StepListed(int32_t k, bool wheel);
+  // k steps of a stepped value that is no list (a stepped macro's), its
+  // count the bound parameter's when the value has none, stopping at the
+  // ends; whether it moved.
+  bool StepSteps(int32_t k);
   bool EnterOpensList() const;
   void PaintArrow(ZDrawer& drawer, ZPoint tip, int32_t length, int32_t half, uint8_t enabledAlpha);
 };

@@ -35,6 +35,7 @@ class ZAudioPlugin;
 class ZDataNode;
 class ZImageRegistry;
 class ZParameterBase;
+struct ZParameterEventPayload;
 
 class ZOrderTemplate : public ZOrderControl {
  public:
@@ -50,6 +51,8 @@ class ZOrderTemplate : public ZOrderControl {
   bool SetItemEnabled(int32_t position, bool on) override;
   void PaintItem(ZDrawer& drawer, int32_t position, int32_t item, const ZRect& cell, bool current) override;
   virtual void ReadTemplate(ZDataNode& element, ZImageRegistry* registry);
+  // An enable parameter changed: its item's look follows.
+  void OnEnableParameterChanged(ZParameterEventPayload*) { Invalidate(); }
 
   ZFontTemplate FontTemplate;
   ZImageSeries Image, ImageDisabled;

@@ -3,6 +3,8 @@
 // records and the element errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
+#include "gui/editor/templates/ZOrderTemplate.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
+#include "gui/editor/templates/ZXYPadTemplate.h"
 #include "plugin/ZPluginConfiguration.h"
 #include "system/ZModule.h"
 #include "settings/ZSettingsNode.h"
@@ -125,6 +129,140 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
   EXPECT_EQ(bound(2), plugin->MultiParameterList[2]->ValueParameter());
   EXPECT_EQ(bound(3), nullptr) << "a text without a target";
   EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
+}
+
+TEST_F(Builder, AMenuOverASteppedMacroStepsItsStepsByBandsAndWheel) {
+  // W Mode's value part is continuous; the menu steps the macro's own steps.
+  ASSERT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="4" type="menu" size="100,20" arrowwidth="20"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  ZControl& menu = *editor->Placements()[0].control;
+  menu.SetBounds(0, 0, 100, 20);
+  const int32_t n = Macro(3).GetValueCount();
+  ASSERT_GE(n, 3);
+  ZParameter& value = *Macro(3).ValueParameter();
+  const auto step = [&] { return static_cast<int32_t>(std::lrint(value.GetNormalized() * (n - 1))); };
+  value.SetNormalized(0.0);
+  const auto wheel = [&](int32_t delta) {
+    ZControlEvent e;
+    e.type = ZControlEvent::kWheel;
+    e.x = e.y = 1;
+    e.value = delta;
+    return ZControl::SendEvent(menu, e, false);
+  };
+  const auto click = [&](int32_t x) {
+    ZControlEvent e;
+    e.type = ZControlEvent::kLeftDown;
+    e.x = x;
+    e.y = 10;
+    return ZControl::SendEvent(menu, e, false);
+  };
+  EXPECT_EQ(wheel(120), 1);
+  EXPECT_EQ(step(), 1) << "one notch, one step";
+  EXPECT_NEAR(value.GetNormalized(), 1.0 / (n - 1), 1e-9) << "on the step grid";
+  EXPECT_NEAR(MacroValue(3), 1.0 / (n - 1), 1e-9) << "the macro control follows its menu";
+  EXPECT_EQ(click(99), 1);
+  EXPECT_EQ(step(), std::min(2, n - 1)) << "the right band steps up";
+  EXPECT_EQ(click(0), 1);
+  EXPECT_EQ(step(), 1) << "the left band steps down";
+  wheel(-120 * 40);
+  EXPECT_EQ(step(), 0) << "a fast spin stops at the first step";
+  wheel(-120);
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(wheel(120 * 400), 1);
+  EXPECT_EQ(step(), n - 1) << "and at the last";
+}
+
+TEST_F(Builder, AnXYPadTakesItsSecondAxisFromTarget2AndABanksMacrosPoints) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="1" target2="2" type="xypad" image="panel")"
+                  R"( size="100,100"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* pad = dynamic_cast<ZXYPadTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_NE(editor->Placements()[0].scaleX, nullptr);
+  EXPECT_EQ(pad->Value, Macro(0).ValueParameter()->GetValuePart());
+  EXPECT_EQ(pad->SecondValue, Macro(1).ValueParameter()->GetValuePart());
+  EXPECT_EQ(pad->FindBoundParameter(), Macro(1).ValueParameter()) << "the second binding is in the PARA entry";
+  EXPECT_FALSE(pad->ShowPointCaptions) << "not a Banks macro: the plain pad";
+
+  // Five banks, the fourth unnamed: five points, the fourth captioned D.
+  ZMultiParameter& banks = Macro(2);
+  banks.Mode = ZMultiParameter::kBanks;
+  banks.SetBankCount(5);
+  banks.XYPad4Banks = true;
+  banks.BankNames = {ZString("Soft"), ZString("Wide"), ZString("Deep"), ZString(), ZString("High")};
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="3" target2="4" type="xypad" image="panel")"
+                  R"( size="100,100"/></layout>)"),
+            "");
+  pad = dynamic_cast<ZXYPadTemplate*>(editor->Placements().back().control);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->FindBoundParameter(), Macro(3).ValueParameter());
+  ASSERT_EQ(pad->PointCount(), 5);
+  EXPECT_EQ(zplatform::ToUtf8(pad->PointCaptions[0].GetText()), "Soft");
+  EXPECT_EQ(zplatform::ToUtf8(pad->PointCaptions[3].GetText()), "D");
+  EXPECT_EQ(zplatform::ToUtf8(pad->PointCaptions[4].GetText()), "High");
+
+  const int32_t n = static_cast<int32_t>(plugin->MultiParameterList.size());
+  const std::string count = std::to_string(n);
+  struct Case {
+    const char* target2;
+    std::string message;
+  } const cases[] = {
+      {"0", "XY pad attached to multiparameter -1 by specifying '0' (mp count is " + count + ")."},
+      {"", "XY pad attached to multiparameter -1 by specifying '' (mp count is " + count + ")."},
+      {"99", "XY pad attached to multiparameter 98 by specifying '99' (mp count is " + count + ")."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Build(std::string(R"(<layout Background="panel"><control target="1" type="xypad" image="panel" )") +
+                    "target2=\"" + c.target2 + "\"/></layout>"),
+              "Error loading control 1 of type xypad.\n\nError: " + c.message)
+        << c.target2;
+  }
+}
+
+class OrderChanges : public ZEventReceiver {
+ public:
+  void OnChange(ZControlNotice*) { ++changes; }
+  int32_t changes = 0;
+};
+
+TEST_F(Builder, AnOrderBindsItsEnableParametersAndTellsReordersAsChanges) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="1" type="order" size="120,40")"
+                  R"( items="Width;Depth;Height" enableparams="1,2;3"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* order = dynamic_cast<ZOrderTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->Plugin, plugin);
+  ASSERT_EQ(order->EnableParameters.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(order->EnableParameters[i], Macro(static_cast<int32_t>(i)).ValueParameter()) << i;
+  EXPECT_EQ(order->FindBoundParameter(), Macro(0).ValueParameter());
+  OrderChanges changes;
+  order->Changed.AddListener(&changes, &OrderChanges::OnChange);
+  ZControlNotice notice;
+  notice.control = order;
+  order->OnOrderChanged.ExecuteImmediately(&notice);
+  EXPECT_EQ(changes.changes, 1) << "a reorder reaches the change listeners";
+
+  const std::string count = std::to_string(plugin->MultiParameterList.size());
+  struct Case {
+    const char* params;
+    std::string message;
+  } const cases[] = {
+      {"1,2;3;4", "Order has incorrect number of enableparams."},
+      {"1,2", "Order has incorrect number of enableparams."},
+      {"1,0,2", "Control attached to multiparameter -1 (mp count is " + count + ")."},
+      {"1,2,99", "Control attached to multiparameter 98 (mp count is " + count + ")."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Build(std::string(R"(<layout Background="panel"><control target="1" type="order" size="120,40" )") +
+                    R"(items="Width;Depth;Height" enableparams=")" + c.params + "\"/></layout>"),
+              "Error loading control 1 of type order.\n\nError: " + c.message)
+        << c.params;
+  }
 }
 
 TEST_F(Builder, AGroupSwitchLeadsTheMacrosOfItsGroupBesideItAndEnablesThem) {
