@@ -60,7 +60,8 @@ TEST_F(FavouritesMenu, AnEntryAnswersItsFavouriteAndTheActionDeletesOnlyTheCurre
          "<Dir Path=\"Kick.wav\" Global=\"1\"/></FavoriteDirectories>";
   std::string shown;
   const auto first = Run({XK_Down, XK_Return}, "Kick.wav", &shown);
-  EXPECT_EQ(shown, "default;Kick.wav;Kick.wav;Delete this favorite;");
+  // The separator is a row of its own (a disabled entry drawn as a rule).
+  EXPECT_EQ(shown, "default;Kick.wav;Kick.wav;;Delete this favorite;");
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(zplatform::ToUtf8(first->path), "Kick.wav");
 
@@ -71,7 +72,7 @@ TEST_F(FavouritesMenu, AnEntryAnswersItsFavouriteAndTheActionDeletesOnlyTheCurre
 
   std::string offered;
   Run({XK_Escape}, "Snare.wav", &offered);
-  EXPECT_EQ(offered, "default;Kick.wav;Create new favorite;");
+  EXPECT_EQ(offered, "default;Kick.wav;;Create new favorite;");
   EXPECT_EQ(ZFavouriteDirectories(file_).Entries().size(), 2u) << "Escape changes nothing";
 }
 
