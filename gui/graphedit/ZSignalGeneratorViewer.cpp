@@ -108,7 +108,8 @@ void ZSignalGeneratorViewer::PaintContent(ZControlDrawer& drawer) {
                          kDrawAlphaBlend);
   }
 
-  const double depth = generator_->Settings.CustomDepth;
+  // The depth the render used: none without a custom sample.
+  const double depth = generator_->CustomSample ? generator_->Settings.CustomDepth : 0.0;
   if (depth > 1e-8) {
     ZString text("Custom sample depth: ");
     text.Append(FormatPercent(depth));

@@ -170,7 +170,7 @@ class ZSignalGenerator : public ZEventReceiver {
   // TableRendered notice for PostPendingEvents.
   bool TryRenderTable();
   // Renders Settings (or EditedHarmonics) into dst[0 .. 8191]; no lock, no
-  // guards, no event.
+  // guards, no event. Settings are rendered from a copy and stay as they are.
   void RenderInto(float* dst);
   // dst[0 .. 8191] receives the shape render of s (written back: Shape
   // clamped, CustomDepth 0 without a custom sample). A preview, as

@@ -205,7 +205,11 @@ void ZSignalGenerator::RenderInto(float* dst) {
     }
     SynthesizeFromHarmonics(dst, EditedHarmonics);
   } else if (Mode == kModeNormal) {
-    RenderShape(dst, Settings);
+    // A copy: the render's write-backs (Shape clamped, CustomDepth 0
+    // without a sample) must not reach the user's settings, which a paint
+    // would otherwise change and a later save would store.
+    ZShapeSettings s = Settings;
+    RenderShape(dst, s);
   }
 }
 

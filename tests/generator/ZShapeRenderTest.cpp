@@ -300,10 +300,10 @@ TEST(ZShapeRender, RenderIntoUsesTheEditedSettingsAndLeavesTheTable) {
   ZSignalGenerator g;
   const std::vector<float> before = TableOf(g);
   g.Settings.Shape = 13;
-  g.Settings.CustomDepth = 0.7;  // without a custom sample: stored back as 0
+  g.Settings.CustomDepth = 0.7;  // without a custom sample: rendered as 0, kept
   std::vector<float> preview(kN);
   g.RenderInto(preview.data());
-  EXPECT_EQ(g.Settings.CustomDepth, 0.0);
+  EXPECT_EQ(g.Settings.CustomDepth, 0.7);
   EXPECT_EQ(std::memcmp(preview.data(), ZSignalGenerator::ShapeTable(13), sizeof(float) * kN), 0);
   EXPECT_EQ(TableOf(g), before);
   g.SaveAsHostState();

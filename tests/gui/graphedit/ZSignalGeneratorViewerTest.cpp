@@ -174,6 +174,18 @@ TEST_F(Viewer, ThePositionMarkerAndTheCustomDepthText) {
   EXPECT_TRUE(Paint().texts.empty());
 }
 
+// A paint changes nothing it paints: the user's depth without a sample and
+// a shape out of range stay for a later save, and no depth text shows.
+TEST_F(Viewer, APaintLeavesTheSettings) {
+  Make(209, 100);
+  generator.CustomSample = false;
+  generator.Settings.CustomDepth = 0.6;
+  generator.Settings.Shape = 21.0;
+  EXPECT_TRUE(Paint().texts.empty());
+  EXPECT_EQ(generator.Settings.CustomDepth, 0.6);
+  EXPECT_EQ(generator.Settings.Shape, 21.0);
+}
+
 TEST(RenderShapeSegment, ReadsTheTableAndReturnsTheNextPhase) {
   std::vector<float> guarded(kWavetableLength + 3);
   for (int32_t i = 0; i < kWavetableLength; ++i)

@@ -336,7 +336,10 @@ TEST_F(EnvelopeEditors, TheExpressionToolFollowsTheTypedFormula) {
 TEST_F(EnvelopeEditors, TheSampleLevelAnalyzerShowsTheLoadedWaveformAndItsMarks) {
   ZEnvelopeEditorWindow* host = OpenEditorWindow();
   const std::string file = scope_->Temp().Path("analyzer.wav");
-  ASSERT_EQ(std::system(("sox -n -r 48000 -c 1 -b 16 " + file + " synth 1.5 sine 50 vol 0.6 fade t 0.2 1.5 0.6 2>/dev/null").c_str()), 0);
+  // Without dither (-D): sox dithers a 16-bit file with a fresh seed in
+  // every run, and the fade's last column, at level 0 on a pixel's edge,
+  // then came out one pixel taller or shorter from run to run.
+  ASSERT_EQ(std::system(("sox -D -n -r 48000 -c 1 -b 16 " + file + " synth 1.5 sine 50 vol 0.6 fade t 0.2 1.5 0.6 2>/dev/null").c_str()), 0);
   auto analyzer = std::make_unique<ZSampleLevelAnalyzer>(*host, host->Graph());
   Prepare(*analyzer);
   ASSERT_TRUE(analyzer->LoadFile(zplatform::FromUtf8(file)));
@@ -355,12 +358,6 @@ TEST_F(EnvelopeEditors, TheSampleLevelAnalyzerShowsTheLoadedWaveformAndItsMarks)
   Drain();
   ZBitmap shot;
   ASSERT_TRUE(system_->GetScreenshot(*analyzer, shot));
-  // The waveform's rightmost plot column differs from run to run (in the
-  // sample graph's render, not the analyzer's): left out of the picture.
-  const ZGraphEditor& view = *analyzer->View();
-  const int32_t column = view.PositionInWindow.x + view.plot.right;
-  for (int32_t y = view.PositionInWindow.y + view.plot.top; y <= view.PositionInWindow.y + view.plot.bottom; ++y)
-    shot.SetPixel(column, y, 0xFF000000u);
   testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "editor-sample-level-analyzer.png");
   system_->DestroyWindow(*analyzer);
 }

@@ -18,10 +18,15 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "gui/controls/ZControl.h"
 #include "gui/styles/ZTexturedStyle.h"
@@ -128,6 +133,54 @@ class X11Menu : public testsupport::X11StyledGui {
       mapped = true;
     return mapped;
   }
+  // Waits on this client's connection (up to 5 s) for an event of `type`
+  // on `window`; false when none came.
+  bool AwaitEvent(Window window, int type) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(client_) > 0) {
+        XEvent event;
+        XNextEvent(client_, &event);
+        if (event.type == type && event.xany.window == window) return true;
+      }
+      pollfd fd{ConnectionNumber(client_), POLLIN, 0};
+      poll(&fd, 1, 20);
+    }
+    return false;
+  }
+  // A modal run of the menu driven from another thread, which has this
+  // client's connection to itself until the run ends: `drive` starts once
+  // the menu is mapped, grabbed and focused. XTest's delays count from the
+  // server's last noted time, which may be long past: a delayed motion can
+  // land before the run places its menu at the pointer, so that the menu
+  // maps under a pointer that no longer moves and never sees a motion.
+  int32_t RunDriven(ZMenu& menu, const std::function<void()>& drive) {
+    const auto window = static_cast<Window>(system_->GetNativeWindow(menu));
+    XSelectInput(client_, window, StructureNotifyMask | FocusChangeMask);
+    XSync(client_, False);
+    std::thread driver([&] {
+      if (AwaitEvent(window, FocusIn)) drive();
+      // Whatever happened, the run ends: a press outside every window.
+      XTestFakeMotionEvent(client_, 0, 1100, 900, CurrentTime);
+      XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+      XSync(client_, False);
+    });
+    const int32_t result = menu.ShowModal();
+    driver.join();
+    XSelectInput(client_, window, NoEventMask);
+    return result;
+  }
+  // A press and, a moment later, its release (the two in one server
+  // instant lost the press in a run).
+  void Press(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(client_, key);
+    XTestFakeKeyEvent(client_, code, True, CurrentTime);
+    XSync(client_, False);
+    usleep(20000);
+    XTestFakeKeyEvent(client_, code, False, CurrentTime);
+    XSync(client_, False);
+  }
   // No client holds a pointer grab: another client can take one.
   bool PointerFree() {
     const int status = XGrabPointer(client_, DefaultRootWindow(client_), False, ButtonPressMask, GrabModeAsync,
@@ -175,6 +228,40 @@ TEST_F(X11Menu, ClickingChoosesTheEntryUnderThePointer) {
   EXPECT_EQ(menu.ChosenItem, menu.ItemAt(2));
   Drain();
   EXPECT_TRUE(PointerFree()) << "the menu gives the pointer back";
+}
+
+TEST_F(X11Menu, HoverInAModalRunMakesTheEntryCurrentAndOpensItsSubMenu) {
+  ZMenu& menu = Menu({"Cut", "Copy", "Paste"}, 20);
+  const Placed placed = Place(menu, ZPoint{300, 300});
+  // The pointer onto the third row, then Enter: it chooses the hovered row.
+  EXPECT_EQ(RunDriven(menu,
+                      [&] {
+                        XTestFakeMotionEvent(client_, 0, placed.Row(2).x, placed.Row(2).y, CurrentTime);
+                        Press(XK_Return);
+                      }),
+            1);
+  EXPECT_EQ(menu.ResultId, 22);
+  Drain();
+
+  // Hovering a row with a sub-menu opens it while the run goes on.
+  ZMenu& sub = Menu({"Deep"}, 10);
+  menu.ItemAt(1)->SubMenu = &sub;
+  testsupport::MoveMouseX11(client_, *system_, 300, 300);
+  const auto subWindow = static_cast<Window>(system_->GetNativeWindow(sub));
+  ASSERT_NE(subWindow, 0u);
+  bool opened = false;
+  EXPECT_EQ(RunDriven(menu,
+                      [&] {
+                        XSelectInput(client_, subWindow, StructureNotifyMask);
+                        XTestFakeMotionEvent(client_, 0, placed.Row(1).x, placed.Row(1).y, CurrentTime);
+                        XSync(client_, False);
+                        opened = AwaitEvent(subWindow, MapNotify);
+                      }),
+            2);
+  EXPECT_TRUE(opened);
+  XSelectInput(client_, subWindow, NoEventMask);
+  Drain();
+  EXPECT_TRUE(PointerFree());
 }
 
 TEST_F(X11Menu, ADisabledEntryKeepsTheMenuOpenAndNeverMapsItsSubMenu) {

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZKnob.h"
 #include "gui/standard/ZTextEditorWindow.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "params/ZValuePart.h"
 #include "system/ZTickService.h"
@@ -99,6 +102,14 @@ class KnobBindingX11 : public ::testing::Test {
   }
   ZValuePart& Value() { return *dynamic_cast<ZValuePart*>(in->GetValuePart()); }
 
+  // The pictures show the start-up drawing (OpenGL where the server has
+  // it). The switch is process-wide and a fixture before may have turned
+  // it to software drawing, as a module made again in the process keeps
+  // it: set for these cases, given back after them.
+  struct StartUpDrawing {
+    int32_t before = ZGuiSettings::OpenGLMode.exchange(2);
+    ~StartUpDrawing() { ZGuiSettings::OpenGLMode = before; }
+  } drawing;
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui;
   testsupport::ProductBinding host{nullptr};
