@@ -275,7 +275,7 @@ void ZTreeControl::OnScrollBarChanged(ZControlNotice* notice) {
 // --- opening, closing, checks
 
 void ZTreeControl::ToggleOpen(ZTreeNode* node) {
-  if (node == nullptr || !node->HasChildren()) return;
+  if (node == nullptr || !CanOpen(node)) return;
   if (node->IsOpen()) {
     node->SetFlag(ZTreeNode::kOpen, false);
     if (CurrentNode != nullptr && CurrentNode->IsInside(node)) CurrentNode = node;
@@ -391,7 +391,7 @@ ZTreeNode* ZTreeControl::CheckBoxAt(ZPoint point) {
 ZTreeNode* ZTreeControl::OpenBoxAt(ZPoint point) {
   if (ItemHeight <= 0 || point.y < ClientRect.top) return nullptr;
   ZTreeNode* node = RowNode((point.y - ClientRect.top) / ItemHeight);
-  if (node == nullptr || !node->HasChildren()) return nullptr;
+  if (node == nullptr || !CanOpen(node)) return nullptr;
   const int32_t left = IndentationOf(node) - Indent;
   return point.x >= left && point.x <= left + Indent ? node : nullptr;
 }
@@ -600,7 +600,7 @@ void ZTreeControl::PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect client
     const int32_t lineX = indentation - Indent + LineOffset;
     style->PaintTreeLine(this, drawer, lineX, rowRect.top, lineX, node->Next != nullptr ? rowRect.bottom : middle);
     style->PaintTreeLine(this, drawer, lineX, middle, indentation - LineGap, middle);
-    if (node->HasChildren()) {
+    if (CanOpen(node)) {
       const int32_t half = OpenBoxSize / 2;
       const ZRect box{lineX - half, middle - half, lineX - half + OpenBoxSize - 1, middle - half + OpenBoxSize - 1};
       style->PaintTreeButton(this, drawer, box, lineX, middle, node->IsOpen());

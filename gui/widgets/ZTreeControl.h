@@ -48,7 +48,9 @@ struct ZTreeNode {
   static constexpr int32_t kOwnedUserData = 2;
 
   ZTreeNode();
-  ~ZTreeNode();
+  // Virtual: trees of derived nodes (the directory tree's folders) delete
+  // them through their parents.
+  virtual ~ZTreeNode();
   ZTreeNode(const ZTreeNode&) = delete;
   ZTreeNode& operator=(const ZTreeNode&) = delete;
 
@@ -137,7 +139,10 @@ class ZTreeControl : public ZItemList {
   ZTreeNode* FirstVisible();
   // The node itself when shown, else its outermost closed ancestor.
   ZTreeNode* ShownAncestor(ZTreeNode* node) const;
-  void ToggleOpen(ZTreeNode* node);
+  // Virtual with CanOpen: trees whose nodes list their children lazily
+  // open nodes that have none yet.
+  virtual void ToggleOpen(ZTreeNode* node);
+  virtual bool CanOpen(ZTreeNode* node) { return node->HasChildren(); }
   void SetOpenBelow(ZTreeNode* node, bool open, bool relayout);
   void SetChildrenOpen(ZTreeNode* node, bool open);
   void PageUp();
