@@ -1,0 +1,156 @@
+#include "gui/files/ZDirectoryTree.h"
+
+#include "core/ZEvent.h"
+#include "system/ZFile.h"
+
+namespace {
+
+constexpr uint8_t kRootCaptionFlags = 24;
+constexpr int32_t kItalicFont = 2;
+// Decorated rows carry a 16-pixel icon: at least 18 pixels high.
+constexpr int32_t kDecoratedRowHeight = 18;
+
+}  // namespace
+
+ZDirectoryTree::ZDirectoryTree(ZControl* parent, const ZString& name, const ZString& rootPath, bool decorations)
+    : ZTreeControl(parent, name) {
+  if (decorations && ItemHeightSetting <= kDecoratedRowHeight - 1) ItemHeightSetting = kDecoratedRowHeight;
+  SetRootCaption(ZString("Root"));
+  InstallRoot(new ZDirectoryItem(rootPath, decorations));
+}
+
+ZDirectoryTree::~ZDirectoryTree() = default;
+
+void ZDirectoryTree::SetRootCaption(const ZString& text) {
+  RootCaption = ZControlContentRef::FromString(text, kRootCaptionFlags);
+  RootCaption.Edit().fontIndex = kItalicFont;
+}
+
+void ZDirectoryTree::InstallRoot(ZDirectoryItem* root) {
+  if ((TreeFlags & kOwnsNodes) != 0) delete Root;
+  Root = root;
+  CurrentNode = nullptr;
+  FirstVisibleNode = nullptr;
+  // The root is always open; an open folder is a listed one.
+  root->EnsureChildren();
+  root->SetFlag(ZTreeNode::kOpen, true);
+  Refresh();
+}
+
+void ZDirectoryTree::SetRoot(const ZString& path, bool notify, bool showPath) {
+  const bool decorations = RootItem() != nullptr ? RootItem()->Decorations : true;
+  InstallRoot(new ZDirectoryItem(path, decorations));
+  SetRootCaption(showPath && !path.IsEmpty() ? path : ZString("Root"));
+  Refresh();
+  if (!notify) return;
+  ZControlNotice notice{nullptr, this, 0, nullptr, 0, 0};
+  Changed.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+  PostSelectionChanged();
+}
+
+ZControlContentRef ZDirectoryTree::GetNodeContent(ZTreeNode* node) {
+  return node == Root ? RootCaption : node->Caption;
+}
+
+bool ZDirectoryTree::CanOpen(ZTreeNode* node) { return !static_cast<ZDirectoryItem*>(node)->IsLeaf(); }
+
+void ZDirectoryTree::ToggleOpen(ZTreeNode* node) {
+  auto* item = static_cast<ZDirectoryItem*>(node);
+  if (item == nullptr || item->IsLeaf()) return;
+  if (item->IsOpen()) {
+    if (CurrentNode != nullptr && CurrentNode->IsInside(item)) CurrentNode = item;
+    if (FirstVisibleNode != nullptr && FirstVisibleNode->IsInside(item)) FirstVisibleNode = nullptr;
+    item->SetFlag(ZTreeNode::kOpen, false);
+    item->CloseChildren();
+  } else {
+    item->SetFlag(ZTreeNode::kOpen, true);
+    item->EnsureChildren();
+    if (item->HasChildren()) {
+      // The counts must know the opened rows before the view moves.
+      Layout();
+      EnsureVisible(item->Children.back());
+      EnsureVisible(item);
+    }
+  }
+  Refresh();
+  Notified = item;
+  Post(OpenChanged);
+  PostSelectionChanged();
+}
+
+ZString ZDirectoryTree::GetItemPath(const ZDirectoryItem* item) const {
+  return item != nullptr ? item->Path() : ZString();
+}
+
+ZString ZDirectoryTree::GetItemRelativePath(const ZDirectoryItem* item) const {
+  if (item == nullptr || item->IsRoot()) return ZString();
+  ZString path = item->Name;
+  for (const ZDirectoryItem* at = item->ParentItem(); !at->IsRoot(); at = at->ParentItem())
+    path = ZFile::JoinPath(at->Name, path);
+  return path;
+}
+
+ZString ZDirectoryTree::GetRelativePath(const ZDirectoryItem* item) const { return GetItemRelativePath(item); }
+
+ZString ZDirectoryTree::GetPath(const ZDirectoryItem* item) const {
+  return GetItemPath(item != nullptr ? item : RootItem());
+}
+
+ZDirectoryItem* ZDirectoryTree::FindItem(const ZString& relativePath) const {
+  ZDirectoryItem* at = RootItem();
+  if (at == nullptr) return nullptr;
+  at->EnsureChildren();
+  const int32_t length = relativePath.Length();
+  if (length == 0) return at;
+  for (int32_t start = 0; start <= length;) {
+    int32_t end = start;
+    while (end < length && relativePath.At(end) != u'/') ++end;
+    ZDirectoryItem* child = at->FindChild(relativePath.Mid(start, end - start));
+    if (child == nullptr) break;
+    at = child;
+    at->EnsureChildren();
+    start = end + 1;
+  }
+  return at;
+}
+
+void ZDirectoryTree::SelectPath(const ZString& path, bool notify) {
+  if (RootItem() == nullptr) return;
+  const ZString relative = ZFile::GetRelativePath(path, RootItem()->Path());
+  const bool outside = relative.Length() >= 2 && relative.At(0) == u'.' && relative.At(1) == u'.';
+  ZDirectoryItem* item = outside ? RootItem() : FindItem(relative);
+  for (ZTreeNode* p = item->Parent; p != nullptr; p = p->Parent) p->SetFlag(ZTreeNode::kOpen, true);
+  Refresh();
+  EnsureVisible(item);
+  SetCurrentNode(item, notify);
+}
+
+void ZDirectoryTree::RemoveItem(ZDirectoryItem* item, bool notify) {
+  if (item == nullptr) return;
+  if (item->IsRoot()) {
+    FirstVisibleNode = nullptr;
+    if (CurrentNode != nullptr) {
+      RepaintNode(CurrentNode);
+      CurrentNode = nullptr;
+      if (notify) PostSelectionChanged();
+    }
+    if ((TreeFlags & kOwnsNodes) != 0) delete Root;
+    Root = nullptr;
+    Refresh();
+    return;
+  }
+  if (CurrentNode == item || (CurrentNode != nullptr && CurrentNode->IsInside(item)))
+    SetCurrentNode(PreviousNode(item), notify);
+  if (FirstVisibleNode == item || (FirstVisibleNode != nullptr && FirstVisibleNode->IsInside(item)))
+    FirstVisibleNode = nullptr;
+  if (item->Previous != nullptr) item->Previous->Next = item->Next;
+  if (item->Next != nullptr) item->Next->Previous = item->Previous;
+  auto& siblings = item->Parent->Children;
+  std::erase(siblings, item);
+  delete item;
+  Refresh();
+}
+
+ZControl* CreateDirectoryTree(ZControl& parent) {
+  return new ZDirectoryTree(&parent, ZString(), ZString(), true);
+}

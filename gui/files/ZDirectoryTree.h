@@ -1,0 +1,59 @@
+// The directory tree: the tree control over the folders below a root path
+// (an empty path is the computer level: "/" and the user's home, desktop,
+// documents and downloads folders). Folders are listed when first needed
+// (ZDirectoryItem); opening lists a folder, closing deletes its children,
+// so the next opening lists it again and memory follows what is open.
+//
+//   root caption  the root row shows "Root" in italics, or the root path
+//                 after SetRoot with showPath
+//   paths         GetItemPath: the full path with '/' separators;
+//                 GetItemRelativePath: the names below the root ("" for
+//                 the root); FindItem follows a relative path as far as
+//                 its folders exist (names in natural order, case and
+//                 accents ignored), the root at least
+//   SelectPath    opens the folders down to the deepest existing one on
+//                 the path, selects it and scrolls it into view; a path
+//                 outside the root selects the root
+//   RemoveItem    after a folder was deleted: a selection inside it moves
+//                 to the row shown above it
+//
+// SelectionChanged is posted on every selection change with notification,
+// every opening and closing and every new root; OpenChanged on opening
+// and closing (Notified: the folder). A tree that lost its root (RemoveItem
+// of the root) answers empty paths and a null FindItem.
+// User-interface thread.
+#pragma once
+
+#include "gui/files/ZDirectoryItem.h"
+#include "gui/widgets/ZTreeControl.h"
+
+class ZDirectoryTree : public ZTreeControl {
+ public:
+  ZDirectoryTree(ZControl* parent, const ZString& name, const ZString& rootPath, bool decorations);
+  ~ZDirectoryTree() override;
+
+  void SetRoot(const ZString& path, bool notify, bool showPath);
+  ZDirectoryItem* RootItem() const { return static_cast<ZDirectoryItem*>(Root); }
+  ZDirectoryItem* SelectedItem() const { return static_cast<ZDirectoryItem*>(CurrentNode); }
+
+  ZString GetItemPath(const ZDirectoryItem* item) const;
+  ZString GetItemRelativePath(const ZDirectoryItem* item) const;
+  ZString GetRelativePath(const ZDirectoryItem* item) const;
+  ZString GetPath(const ZDirectoryItem* item) const;
+  ZDirectoryItem* FindItem(const ZString& relativePath) const;
+  void SelectPath(const ZString& path, bool notify);
+  void RemoveItem(ZDirectoryItem* item, bool notify);
+
+  void ToggleOpen(ZTreeNode* node) override;
+  bool CanOpen(ZTreeNode* node) override;
+  ZControlContentRef GetNodeContent(ZTreeNode* node) override;
+
+  ZControlContentRef RootCaption;
+
+ private:
+  void InstallRoot(ZDirectoryItem* root);
+  void SetRootCaption(const ZString& text);
+};
+
+// "directorytree": the computer level with decorations.
+ZControl* CreateDirectoryTree(ZControl& parent);

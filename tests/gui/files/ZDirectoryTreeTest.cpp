@@ -1,0 +1,156 @@
+// The directory tree over real folders in a temporary folder, without a
+// window: rows listed lazily as folders open, closing that takes the
+// selection to the closed folder and lists again on re-opening, paths,
+// finding and selecting a path, removing a folder's row, a new root.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "gui/controls/ZControl.h"
+#include "gui/files/ZDirectoryTree.h"
+#include "system/ZPlatformText.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZNodeKeys.h"
+
+namespace directory_tree_test {
+
+constexpr int32_t kRow = 10;
+
+class DirectoryTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"a", "a/x", "a/y", "a/y/deep", "b", "c", "c/z"}) Make(name);
+  }
+  void Make(const std::string& name) { mkdir(temp_.Path(name).c_str(), 0755); }
+  ZString Root() const { return zplatform::FromUtf8(temp_.Root()); }
+  ZString In(const std::string& name) const { return zplatform::FromUtf8(temp_.Path(name)); }
+  // A tree of `rows` 10-pixel rows over the temporary folder, root shown.
+  std::unique_ptr<ZDirectoryTree> Tree(int32_t rows, bool decorations = false) {
+    auto tree = std::make_unique<ZDirectoryTree>(&window_, ZString("tree"), Root(), decorations);
+    tree->ItemHeightSetting = kRow;
+    tree->SetUnscaledItemHeight(true);
+    tree->SetBounds(0, 0, 200, rows * kRow);
+    tree->UpdateVisibleRect();
+    return tree;
+  }
+  // The shown rows: the root caption, then the folders' captions.
+  static std::vector<std::string> Rows(ZDirectoryTree& tree) {
+    std::vector<std::string> out;
+    for (ZTreeNode* n = tree.FirstShownNode(); n != nullptr; n = tree.NextNode(n))
+      out.push_back(testsupport::Narrow(tree.GetNodeContent(n).GetText()));
+    return out;
+  }
+  static ZDirectoryItem* Item(ZDirectoryTree& tree, const char* relative) {
+    return tree.FindItem(ZString(relative));
+  }
+  ZControl window_;
+  testsupport::TempFolder temp_;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(DirectoryTree, FoldersAreListedWhenOpenedAndAgainAfterClosing) {
+  auto tree = Tree(20);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "b", "c"}));
+  EXPECT_EQ(tree->SelectedItem(), tree->RootItem()) << "a shown tree selects its first row";
+  ZDirectoryItem* a = Item(*tree, "a");
+  ZDirectoryItem* b = Item(*tree, "b");
+  EXPECT_TRUE(tree->CanOpen(a));
+  EXPECT_FALSE(tree->CanOpen(b)) << "a folder without sub-folders shows no toggle box";
+  tree->ToggleOpen(b);
+  EXPECT_FALSE(b->IsOpen());
+
+  tree->ToggleOpen(a);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "x", "y", "b", "c"}));
+  ZDirectoryItem* y = Item(*tree, "a/y");
+  tree->ToggleOpen(y);
+  tree->SetCurrentNode(Item(*tree, "a/y/deep"), false);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "x", "y", "deep", "b", "c"}));
+
+  // Closing takes the selection to the closed folder and forgets the
+  // children; a folder made meanwhile shows on re-opening.
+  Make("a/w");
+  tree->ToggleOpen(a);
+  EXPECT_EQ(tree->SelectedItem(), a);
+  EXPECT_EQ(a->ChildCount(), 0);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "b", "c"}));
+  tree->ToggleOpen(a);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "w", "x", "y", "b", "c"})) << "listed again, y closed";
+}
+
+TEST_F(DirectoryTree, PathsFindAndSelect) {
+  auto tree = Tree(3);
+  ZDirectoryItem* deep = Item(*tree, "a/y/deep");
+  ASSERT_NE(deep, nullptr);
+  EXPECT_EQ(testsupport::Narrow(tree->GetItemPath(deep)), temp_.Path("a/y/deep"));
+  EXPECT_EQ(testsupport::Narrow(tree->GetRelativePath(deep)), "a/y/deep");
+  EXPECT_EQ(testsupport::Narrow(tree->GetRelativePath(nullptr)), "");
+  EXPECT_EQ(testsupport::Narrow(tree->GetPath(nullptr)), temp_.Root());
+  EXPECT_EQ(testsupport::Narrow(tree->GetItemRelativePath(tree->RootItem())), "");
+  // Case does not count; the deepest existing folder is found.
+  EXPECT_EQ(Item(*tree, "A/Y"), Item(*tree, "a/y"));
+  EXPECT_EQ(Item(*tree, "a/missing/more"), Item(*tree, "a"));
+  EXPECT_EQ(Item(*tree, "nothing"), tree->RootItem());
+
+  tree->SelectPath(In("a/y/deep"), true);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "a/y/deep"));
+  EXPECT_TRUE(Item(*tree, "a")->IsOpen());
+  EXPECT_TRUE(Item(*tree, "a/y")->IsOpen());
+  EXPECT_GE(tree->GetNodeRow(tree->SelectedItem(), nullptr), 0) << "scrolled into a view of 3 rows";
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "x", "y", "deep", "b", "c"}));
+
+  tree->SelectPath(In("c/z/gone"), false);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "c/z"));
+  tree->SelectPath(zplatform::FromUtf8(temp_.Root() + "/../elsewhere"), false);
+  EXPECT_EQ(tree->SelectedItem(), tree->RootItem()) << "outside the root";
+}
+
+TEST_F(DirectoryTree, RemovingASelectedFolderSelectsTheRowAbove) {
+  auto tree = Tree(20);
+  tree->SelectPath(In("a/y/deep"), false);
+  tree->SetCurrentNode(Item(*tree, "b"), false);
+  // The row above b is a's deepest shown descendant.
+  tree->RemoveItem(Item(*tree, "b"), false);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "a/y/deep"));
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "x", "y", "deep", "c"}));
+  // Removing a folder with the selection inside: its previous sibling.
+  tree->RemoveItem(Item(*tree, "a/y"), false);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "a/x"));
+  tree->RemoveItem(Item(*tree, "a/x"), false);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "a")) << "without a previous sibling: the parent";
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "c"}));
+
+  tree->RemoveItem(tree->RootItem(), false);
+  EXPECT_EQ(tree->RootItem(), nullptr);
+  EXPECT_EQ(tree->SelectedItem(), nullptr);
+  EXPECT_EQ(tree->FindItem(ZString("a")), nullptr);
+  EXPECT_EQ(testsupport::Narrow(tree->GetPath(nullptr)), "");
+  // Only the rows went: a new root lists the folders on disk again.
+  tree->SetRoot(Root(), false, false);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "b", "c"}));
+}
+
+TEST_F(DirectoryTree, ANewRootShowsItsPathWhenAsked) {
+  auto tree = Tree(20, true);
+  tree->SetRoot(In("a"), false, true);
+  EXPECT_EQ(Rows(*tree), (Names{temp_.Path("a"), "x", "y"}));
+  EXPECT_TRUE(tree->RootItem()->Decorations) << "kept from the old root";
+  EXPECT_EQ(tree->RootCaption->fontIndex, 2);
+  tree->SetRoot(In("c"), false, false);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "z"}));
+  tree->SetRoot(ZString(), false, true);
+  EXPECT_EQ(Rows(*tree).front(), "Root") << "the computer level is captioned Root";
+  EXPECT_EQ(testsupport::Narrow(tree->GetItemPath(tree->RootItem()->Child(0))), "/");
+}
+
+TEST(DirectoryTreeRows, DecoratedRowsAreAtLeastEighteenPixelsHigh) {
+  ZControl window;
+  ZDirectoryTree plain(&window, ZString("p"), ZString("/"), false);
+  ZDirectoryTree decorated(&window, ZString("d"), ZString("/"), true);
+  EXPECT_EQ(plain.ItemHeightSetting, 0);
+  EXPECT_EQ(decorated.ItemHeightSetting, 18);
+}
+
+}  // namespace directory_tree_test
