@@ -1,6 +1,7 @@
 #include "gui/files/ZDirectoryTree.h"
 
 #include "core/ZEvent.h"
+#include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
 
 namespace {
@@ -46,6 +47,15 @@ void ZDirectoryTree::SetRoot(const ZString& path, bool notify, bool showPath) {
   ZControlNotice notice{nullptr, this, 0, nullptr, 0, 0};
   Changed.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
   PostSelectionChanged();
+}
+
+void ZDirectoryTree::ReadDescription(ZDataNode& node) {
+  ZItemList::ReadDescription(node);
+  if (node.HasAttribute(ZHashedName("showroot"))) SetTreeFlag(kShowRoot, node.GetAttribute().GetBool());
+  // A hidden root has no row to stay selected on.
+  if (!ShowRoot() && CurrentNode == Root) CurrentNode = nullptr;
+  FirstVisibleNode = nullptr;
+  Refresh();
 }
 
 ZControlContentRef ZDirectoryTree::GetNodeContent(ZTreeNode* node) {

@@ -32,6 +32,9 @@ class ZDirectoryTree : public ZTreeControl {
   ZDirectoryTree(ZControl* parent, const ZString& name, const ZString& rootPath, bool decorations);
   ~ZDirectoryTree() override;
 
+  // The item list's keys and "showroot": the folders come from the disk,
+  // never from "item" children.
+  void ReadDescription(ZDataNode& node) override;
   void SetRoot(const ZString& path, bool notify, bool showPath);
   ZDirectoryItem* RootItem() const { return static_cast<ZDirectoryItem*>(Root); }
   ZDirectoryItem* SelectedItem() const { return static_cast<ZDirectoryItem*>(CurrentNode); }

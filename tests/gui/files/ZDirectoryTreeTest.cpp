@@ -13,6 +13,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZNodeKeys.h"
+#include "tests/support/ZStyleSheetPieces.h"
 
 namespace directory_tree_test {
 
@@ -151,6 +152,23 @@ TEST(DirectoryTreeRows, DecoratedRowsAreAtLeastEighteenPixelsHigh) {
   ZDirectoryTree decorated(&window, ZString("d"), ZString("/"), true);
   EXPECT_EQ(plain.ItemHeightSetting, 0);
   EXPECT_EQ(decorated.ItemHeightSetting, 18);
+}
+
+TEST(DirectoryTreeElement, TheElementIsTheComputerLevelWithDecorationsAndNoDescribedItems) {
+  ZControl window;
+  window.ReadDescription(*testsupport::SheetNode(
+      "<window><directorytree showroot='0' itemchecks='1'><item text='ignored'/></directorytree></window>"));
+  ASSERT_EQ(window.Children().size(), 1u);
+  auto* tree = dynamic_cast<ZDirectoryTree*>(window.Children()[0]);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_FALSE(tree->ShowRoot());
+  EXPECT_TRUE(tree->ItemChecks());
+  ASSERT_NE(tree->RootItem(), nullptr);
+  EXPECT_TRUE(tree->RootItem()->Decorations);
+  EXPECT_EQ(testsupport::Narrow(tree->GetPath(nullptr)), "");
+  ASSERT_GT(tree->RootItem()->ChildCount(), 0);
+  EXPECT_EQ(testsupport::Narrow(tree->RootItem()->Child(0)->Name), "/") << "the folders come from the disk";
+  EXPECT_EQ(tree->FirstShownNode(), tree->RootItem()->Child(0));
 }
 
 }  // namespace directory_tree_test
