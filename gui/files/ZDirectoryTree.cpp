@@ -88,6 +88,32 @@ void ZDirectoryTree::ToggleOpen(ZTreeNode* node) {
   PostSelectionChanged();
 }
 
+void ZDirectoryTree::LoadState(ZDataNode& node) {
+  if (ZDirectoryItem* root = RootItem(); root != nullptr) {
+    root->SetCheckState(0);
+    root->SetFlag(ZTreeNode::kOpen, false);
+    root->CloseChildren();
+    root->EnsureChildren();
+  }
+  ZTreeControl::LoadState(node);
+}
+
+void ZDirectoryTree::LoadNode(ZTreeNode* node, ZDataNode& dataNode) {
+  auto* item = static_cast<ZDirectoryItem*>(node);
+  // An open folder is a listed one; a closed one forgets its children.
+  const bool open = dataNode.HasAttribute(ZHashedName("open")) && dataNode.GetAttribute().GetInt32() != 0;
+  if (open) {
+    item->EnsureChildren();
+  } else {
+    item->CloseChildren();
+  }
+  ZTreeControl::LoadNode(node, dataNode);
+}
+
+ZString ZDirectoryTree::NodeId(const ZTreeNode* node) const { return static_cast<const ZDirectoryItem*>(node)->Name; }
+
+void ZDirectoryTree::ListChildren(ZTreeNode* node) const { static_cast<ZDirectoryItem*>(node)->EnsureChildren(); }
+
 ZString ZDirectoryTree::GetItemPath(const ZDirectoryItem* item) const {
   return item != nullptr ? item->Path() : ZString();
 }

@@ -50,6 +50,13 @@ class ZDirectoryTree : public ZTreeControl {
   void ToggleOpen(ZTreeNode* node) override;
   bool CanOpen(ZTreeNode* node) override;
   ZControlContentRef GetNodeContent(ZTreeNode* node) override;
+  // The tree control's state, with folders named by their names, the
+  // root's folders listed afresh on loading, the folders on the saved open
+  // paths listed again and every other one closed and forgotten.
+  void LoadState(ZDataNode& node) override;
+  void LoadNode(ZTreeNode* node, ZDataNode& dataNode) override;
+  ZString NodeId(const ZTreeNode* node) const override;
+  void ListChildren(ZTreeNode* node) const override;
 
   ZControlContentRef RootCaption;
 

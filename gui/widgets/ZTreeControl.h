@@ -115,6 +115,11 @@ class ZTreeControl : public ZItemList {
   virtual void PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect clientRect, ZTreeNode* node);
   virtual ZControlContentRef GetNodeContent(ZTreeNode* node) { return node->Caption; }
   virtual bool SaveNode(ZTreeNode* node, ZDataNode& dataNode);
+  // What the saved state names a node by (its caption), and the listing of
+  // a node's children before the state looks for one of them (none: the
+  // nodes are all there); trees of folders name and list them their way.
+  virtual ZString NodeId(const ZTreeNode* node) const { return node->CaptionText(); }
+  virtual void ListChildren(ZTreeNode* node) const { (void)node; }
   virtual void LoadNode(ZTreeNode* node, ZDataNode& dataNode);
 
   // A new empty root installed (the old one deleted with OwnsNodes); no

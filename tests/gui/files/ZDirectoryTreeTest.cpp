@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZControlEvent.h"
+#include "settings/ZSettingsNode.h"
 #include "gui/files/ZDirectoryTree.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
@@ -144,6 +146,61 @@ TEST_F(DirectoryTree, ANewRootShowsItsPathWhenAsked) {
   tree->SetRoot(ZString(), false, true);
   EXPECT_EQ(Rows(*tree).front(), "Root") << "the computer level is captioned Root";
   EXPECT_EQ(testsupport::Narrow(tree->GetItemPath(tree->RootItem()->Child(0))), "/");
+}
+
+TEST_F(DirectoryTree, KeysAndClicksOpenFoldersThatAreListedOnlyThen) {
+  auto tree = Tree(20);
+  ZControlEvent key;
+  key.type = ZControlEvent::kKeyDown;
+  key.keyCode = 40;  // Down: a
+  tree->OnEvent(key);
+  ASSERT_EQ(tree->SelectedItem(), Item(*tree, "a"));
+  key.keyCode = 13;  // Enter opens it
+  tree->OnEvent(key);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "x", "y", "b", "c"}));
+  // A press in the toggle cell of c (row 5, level 2 below the shown root:
+  // x 16..30) opens it.
+  ZControlEvent press;
+  press.type = ZControlEvent::kLeftDown;
+  press.x = 20;
+  press.y = 5 * kRow + 4;
+  tree->OnEvent(press);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "x", "y", "b", "c", "z"}));
+  // A press in b's toggle cell (a folder without sub-folders) selects it.
+  press.y = 4 * kRow + 4;
+  tree->OnEvent(press);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "b"));
+  EXPECT_EQ(Item(*tree, "b")->ChildCount(), 0);
+}
+
+TEST_F(DirectoryTree, TheStateNamesFoldersAndListsTheSavedOpenPathsAgain) {
+  auto saved = Tree(20);
+  saved->SelectPath(In("a/y/deep"), false);
+  saved->ToggleOpen(Item(*saved, "c"));
+  ZDataNode state(ZString("state"));
+  EXPECT_TRUE(saved->SaveState(state));
+  saved->ToggleOpen(Item(*saved, "c"));
+  saved.reset();
+
+  // Meanwhile: a folder added, deep deleted, a renamed in case only.
+  Make("a/y/new");
+  rmdir(temp_.Path("a/y/deep").c_str());
+  rename(temp_.Path("a").c_str(), temp_.Path("A").c_str());
+  auto tree = Tree(20);
+  tree->ToggleOpen(Item(*tree, "b"));
+  tree->LoadState(state);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "A", "x", "y", "new", "b", "c", "z"}));
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "a/y")) << "the nearest existing folder on the chain";
+
+  // Nothing selected saves the root; a closed folder saves nothing below.
+  tree->ToggleOpen(Item(*tree, "a"));
+  tree->SetCurrentNode(nullptr, false);
+  ZDataNode plain(ZString("state"));
+  tree->SaveState(plain);
+  EXPECT_EQ(tree->SelectedItem(), tree->RootItem());
+  tree->LoadState(plain);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "A", "b", "c", "z"}));
+  EXPECT_EQ(tree->RootItem()->Child(0)->ChildCount(), 0) << "closed folders are not listed";
 }
 
 TEST(DirectoryTreeRows, DecoratedRowsAreAtLeastEighteenPixelsHigh) {
