@@ -1,6 +1,14 @@
 #include "gui/files/ZDirectoryTree.h"
 
+#include <utility>
+
 #include "core/ZEvent.h"
+#include "core/ZException.h"
+#include "core/ZFormatter.h"
+#include "gui/controls/ZSideLayout.h"
+#include "gui/dialogs/ZEditDialogs.h"
+#include "gui/dialogs/ZMessageBox.h"
+#include "gui/standard/ZButton.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
 
@@ -10,6 +18,23 @@ constexpr uint8_t kRootCaptionFlags = 24;
 constexpr int32_t kItalicFont = 2;
 // Decorated rows carry a 16-pixel icon: at least 18 pixels high.
 constexpr int32_t kDecoratedRowHeight = 18;
+
+// Blanks and control characters around a typed name do not count.
+ZString TrimmedName(ZString text) {
+  text.TrimLeft();
+  text.TrimRight();
+  return text;
+}
+
+struct Place {
+  const char* caption;
+  const char* name;
+  int32_t specialFolder;  // -1: the computer level
+};
+constexpr Place kPlaces[] = {
+    {"Root", "Root", -1},       {"Home", "Home", 2},           {"Desktop", "Desktop", 12},
+    {"Documents", "Documents", 4}, {"Downloads", "Downloads", 16},
+};
 
 }  // namespace
 
@@ -185,6 +210,132 @@ void ZDirectoryTree::RemoveItem(ZDirectoryItem* item, bool notify) {
   std::erase(siblings, item);
   delete item;
   Refresh();
+}
+
+// --- buttons
+
+void ZDirectoryTree::CreateButtons() {
+  auto* row = new ZSideLayout(*this, ZSideLayout::kBottom);
+  using Handler = void (ZDirectoryTree::*)(ZControlNotice*);
+  const std::pair<const char*, Handler> actions[] = {{"Create", &ZDirectoryTree::OnCreateDirectory},
+                                                      {"Rename", &ZDirectoryTree::OnRenameDirectory},
+                                                      {"Delete", &ZDirectoryTree::OnDeleteDirectory}};
+  for (const auto& [caption, handler] : actions) {
+    ZString name(caption);
+    name.MakeLower();
+    auto* button = new ZButton(this, name, ZControlContentRef::FromString(ZString(caption), kRootCaptionFlags), this,
+                               handler);
+    button->TabStop = false;
+    row->AddControl(*button);
+  }
+  if (!GetPath(nullptr).IsEmpty()) return;
+  PlacePaths.clear();
+  placeButtons_.clear();
+  auto* column = new ZSideLayout(*this, ZSideLayout::kLeft);
+  for (const Place& place : kPlaces) {
+    ZString path;
+    try {
+      if (place.specialFolder >= 0) path = ZFile::GetSpecialFolder(place.specialFolder);
+    } catch (const ZException&) {
+      // A place the system cannot give leads to the computer level.
+    }
+    PlacePaths.push_back(path);
+    auto* button = new ZButton(this, ZString(place.name),
+                               ZControlContentRef::FromString(ZString(place.caption), kRootCaptionFlags), this,
+                               &ZDirectoryTree::OnPlaceButton);
+    placeButtons_.push_back(button);
+    column->AddControl(*button);
+  }
+}
+
+ZDirectoryItem* ZDirectoryTree::ActedOn() {
+  if (CurrentNode == nullptr) CurrentNode = Root;
+  return SelectedItem();
+}
+
+void ZDirectoryTree::CreateFolder(const ZString& name, bool notify) {
+  ZDirectoryItem* parent = ActedOn();
+  if (parent == nullptr) return;
+  const ZString path = ZFile::JoinPath(parent->Path(), TrimmedName(name));
+  try {
+    ZFile::CreatePath(path);
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(this, e.Message());
+  }
+  // Listed again, so the new folder shows; the deepest existing folder on
+  // the path is selected when the creation failed.
+  if (FirstVisibleNode != nullptr && FirstVisibleNode->IsInside(parent)) FirstVisibleNode = nullptr;
+  parent->CloseChildren();
+  parent->LoadState &= static_cast<uint8_t>(~ZDirectoryItem::kLeafProbed);
+  SelectPath(path, notify);
+}
+
+void ZDirectoryTree::RenameFolder(ZDirectoryItem* item, const ZString& name) {
+  if (item == nullptr) return;
+  const ZString text = TrimmedName(name);
+  const ZString oldPath = item->Path();
+  try {
+    ZFile::Rename(oldPath, ZFile::JoinPath(ZFile::ExtractFolder(oldPath), text));
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(this, e.Message(), ZString("Error"));
+    return;
+  }
+  // The row keeps its place until its parent is listed again.
+  item->Name = text;
+  if (!item->IsRoot()) {
+    item->DisplayText = item->IsFullPath ? ZFile::ExtractFileName(text) : text;
+    item->Caption = ZControlContentRef::FromString(item->DisplayText, item->Caption->textFlags);
+    item->Caption.Edit().fontIndex = item->FontIndex;
+  }
+  RepaintNode(item);
+}
+
+void ZDirectoryTree::DeleteFolder(ZDirectoryItem* item) {
+  // The computer level is no folder to delete.
+  if (item == nullptr || item->Path().IsEmpty()) return;
+  try {
+    ZFile::DeleteTree(item->Path());
+    RemoveItem(item, false);
+    PostSelectionChanged();
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(this, e.Message(), ZString("Error"));
+  }
+}
+
+void ZDirectoryTree::OnCreateDirectory(ZControlNotice* notice) {
+  (void)notice;
+  ZString text;
+  if (!EditDialog(*this, ZString("Enter new directory name"), text)) return;
+  CreateFolder(text, true);
+}
+
+void ZDirectoryTree::OnRenameDirectory(ZControlNotice* notice) {
+  (void)notice;
+  ZDirectoryItem* item = ActedOn();
+  if (item == nullptr) return;
+  ZString text = item->Name;
+  ZFormatter caption(ZString("Rename directory \"{0}\" to"));
+  caption.AddString(item->Name);
+  if (!EditDialog(*this, caption.Result(), text)) return;
+  RenameFolder(item, text);
+}
+
+void ZDirectoryTree::OnDeleteDirectory(ZControlNotice* notice) {
+  (void)notice;
+  ZDirectoryItem* item = ActedOn();
+  if (item == nullptr || item->Path().IsEmpty()) return;
+  ZFormatter question(ZString(
+      "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all subdirectories?"));
+  question.AddString(item->Name);
+  ZControlContentRef message;
+  message.Edit().SetStml(question.Result());
+  if (!ZMessageBox::AskQuestion(this, message, false)) return;
+  DeleteFolder(item);
+}
+
+void ZDirectoryTree::OnPlaceButton(ZControlNotice* notice) {
+  for (size_t i = 0; i < placeButtons_.size(); ++i)
+    if (notice != nullptr && notice->control == placeButtons_[i]) SetRoot(PlacePaths[i], true, true);
 }
 
 ZControl* CreateDirectoryTree(ZControl& parent) {

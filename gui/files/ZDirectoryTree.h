@@ -17,12 +17,25 @@
 //   RemoveItem    after a folder was deleted: a selection inside it moves
 //                 to the row shown above it
 //
+// Buttons (CreateButtons, once after construction): "Create", "Rename"
+// and "Delete" in a bottom row act on the selected folder (the root when
+// none is selected): Create asks for a name (blanks around it dropped; "A/B"
+// makes both), lists the folder again and selects the new one; Rename asks
+// for the new name and renames the row in place; Delete asks first, then
+// removes the folder with everything in it and its row. File-system errors
+// are shown in an error box. A tree of the computer level also gets a
+// column of places ("Root", "Home", "Desktop", "Documents", "Downloads")
+// that make that folder the root. CreateFolder, RenameFolder and
+// DeleteFolder are the buttons' work once the user answered.
+//
 // SelectionChanged is posted on every selection change with notification,
 // every opening and closing and every new root; OpenChanged on opening
 // and closing (Notified: the folder). A tree that lost its root (RemoveItem
 // of the root) answers empty paths and a null FindItem.
 // User-interface thread.
 #pragma once
+
+#include <vector>
 
 #include "gui/files/ZDirectoryItem.h"
 #include "gui/widgets/ZTreeControl.h"
@@ -47,6 +60,13 @@ class ZDirectoryTree : public ZTreeControl {
   void SelectPath(const ZString& path, bool notify);
   void RemoveItem(ZDirectoryItem* item, bool notify);
 
+  void CreateButtons();
+  void CreateFolder(const ZString& name, bool notify);
+  void RenameFolder(ZDirectoryItem* item, const ZString& name);
+  void DeleteFolder(ZDirectoryItem* item);
+  // The selected item, else the root made the selected one (silently).
+  ZDirectoryItem* ActedOn();
+
   void ToggleOpen(ZTreeNode* node) override;
   bool CanOpen(ZTreeNode* node) override;
   ZControlContentRef GetNodeContent(ZTreeNode* node) override;
@@ -59,8 +79,14 @@ class ZDirectoryTree : public ZTreeControl {
   void ListChildren(ZTreeNode* node) const override;
 
   ZControlContentRef RootCaption;
+  std::vector<ZString> PlacePaths;
 
  private:
+  void OnCreateDirectory(ZControlNotice* notice);
+  void OnRenameDirectory(ZControlNotice* notice);
+  void OnDeleteDirectory(ZControlNotice* notice);
+  void OnPlaceButton(ZControlNotice* notice);
+  std::vector<ZControl*> placeButtons_;
   void InstallRoot(ZDirectoryItem* root);
   void SetRootCaption(const ZString& text);
 };

@@ -11,6 +11,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "settings/ZSettingsNode.h"
+#include "gui/dialogs/ZMessageBox.h"
 #include "gui/files/ZDirectoryTree.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
@@ -201,6 +202,58 @@ TEST_F(DirectoryTree, TheStateNamesFoldersAndListsTheSavedOpenPathsAgain) {
   tree->LoadState(plain);
   EXPECT_EQ(Rows(*tree), (Names{"Root", "A", "b", "c", "z"}));
   EXPECT_EQ(tree->RootItem()->Child(0)->ChildCount(), 0) << "closed folders are not listed";
+}
+
+std::vector<std::string> shownErrors;
+void RecordError(ZControl* owner, const ZString& message, const ZString& caption) {
+  (void)owner, (void)caption;
+  shownErrors.push_back(testsupport::Narrow(message));
+}
+
+TEST_F(DirectoryTree, CreateRenameAndDeleteActOnTheSelectedFolder) {
+  ZMessageBox::Install(&RecordError);
+  shownErrors.clear();
+  auto tree = Tree(20);
+  tree->SetCurrentNode(nullptr, false);
+  tree->CreateFolder(ZString("  fresh \t"), false);
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "fresh")) << "below the root, the name trimmed";
+  tree->SetCurrentNode(Item(*tree, "b"), false);
+  tree->CreateFolder(ZString("one/two"), false);
+  EXPECT_EQ(tree->GetRelativePath(tree->SelectedItem()), ZString("b/one/two"));
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "b", "one", "two", "c", "fresh"}));
+  tree->SetCurrentNode(Item(*tree, "b"), false);
+  tree->CreateFolder(ZString("one"), false);
+  EXPECT_TRUE(shownErrors.empty()) << "an existing folder is no error";
+  EXPECT_EQ(tree->SelectedItem(), Item(*tree, "b/one"));
+
+  // Renamed in place: the row shows the new name and keeps its place.
+  ZDirectoryItem* fresh = Item(*tree, "fresh");
+  tree->RenameFolder(fresh, ZString("aaa"));
+  EXPECT_EQ(Rows(*tree).back(), "aaa");
+  EXPECT_EQ(testsupport::Narrow(tree->GetItemPath(fresh)), temp_.Path("aaa"));
+  struct stat info {};
+  EXPECT_EQ(stat(temp_.Path("aaa").c_str(), &info), 0);
+  tree->RenameFolder(fresh, ZString("c"));
+  ASSERT_EQ(shownErrors.size(), 1u) << "renaming onto an existing folder";
+  EXPECT_EQ(testsupport::Narrow(fresh->Name), "aaa");
+
+  // Deleting removes the folder with its contents; the row above is selected.
+  tree->SetCurrentNode(Item(*tree, "c"), false);
+  tree->DeleteFolder(Item(*tree, "b"));
+  EXPECT_NE(stat(temp_.Path("b/one/two").c_str(), &info), 0);
+  EXPECT_EQ(Rows(*tree), (Names{"Root", "a", "c", "aaa"}));
+  ZMessageBox::Install(nullptr);
+}
+
+TEST_F(DirectoryTree, OnlyTheComputerLevelGetsThePlaceButtons) {
+  auto folder = Tree(20);
+  folder->CreateButtons();
+  EXPECT_EQ(folder->Children().size(), 4u) << "the scroll bar, Create, Rename and Delete";
+  auto computer = std::make_unique<ZDirectoryTree>(&window_, ZString("c"), ZString(), false);
+  computer->CreateButtons();
+  EXPECT_EQ(computer->Children().size(), 9u);
+  EXPECT_EQ(computer->PlacePaths.size(), 5u);
+  EXPECT_TRUE(computer->PlacePaths[0].IsEmpty());
 }
 
 TEST(DirectoryTreeRows, DecoratedRowsAreAtLeastEighteenPixelsHigh) {
