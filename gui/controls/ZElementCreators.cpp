@@ -14,6 +14,7 @@
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/controls/ZTypeRegistry.h"
+#include "gui/files/ZDirectoryTree.h"
 #include "gui/files/ZFileListBox.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
@@ -164,7 +165,7 @@ constexpr ControlEntry kControls[] = {
     {"splitter", &standard_creators::Splitter},
     {"switcher", &range_creators::Switcher},
     {"selector", &widget_creators::Selector},
-    {"directorytree", &Pending},
+    {"directorytree", &CreateDirectoryTree},
     {"coloreditor", &color_creators::ColorEditor},
     {"colorselectbutton", &color_creators::ColorSelectButton},
     {"filelistbox", &CreateFileListBox},

@@ -12,20 +12,28 @@
 #include "system/ZPlatformText.h"
 
 ZDirectoryItem::ZDirectoryItem(const ZString& rootPath, bool decorations)
-    : Name(rootPath), Decorations(decorations), RootPath(rootPath) {}
+    : Name(rootPath), Decorations(decorations), RootPath(rootPath) {
+  NodeFlags = kNewItemFlags;
+}
 
 ZDirectoryItem::ZDirectoryItem(ZDirectoryItem& parent, const ZFileFinderEntry& entry)
     : Name(entry.name),
       DisplayText(entry.nameIsPath ? ZFile::ExtractFileName(entry.name) : entry.name),
       IsFullPath(entry.nameIsPath),
       Priority(static_cast<int8_t>(entry.isSpecialFolder ? 1 : 0)),
-      Parent(&parent),
-      Depth(parent.Depth + 1),
       Decorations(parent.Decorations) {
+  NodeFlags = kNewItemFlags;
+  Parent = &parent;
+  Depth = parent.Depth + 1;
   // The root "/" of the computer level is its own caption.
   if (DisplayText.IsEmpty()) DisplayText = Name;
-  if (!Decorations) return;
-  ZDirectorySettings::Read(Path(), FontIndex, Priority);
+  if (Decorations) ZDirectorySettings::Read(Path(), FontIndex, Priority);
+  SetCaption();
+}
+
+void ZDirectoryItem::SetCaption() {
+  Caption = ZControlContentRef::FromString(DisplayText, Caption->textFlags);
+  Caption.Edit().fontIndex = FontIndex;
 }
 
 ZDirectoryItem::~ZDirectoryItem() = default;
@@ -33,8 +41,8 @@ ZDirectoryItem::~ZDirectoryItem() = default;
 ZString ZDirectoryItem::Path() const {
   if (IsRoot()) return RootPath;
   ZString path = Name;
-  const ZDirectoryItem* at = Parent;
-  for (; at->Parent != nullptr; at = at->Parent) path = ZFile::JoinPath(at->Name, path);
+  const ZDirectoryItem* at = ParentItem();
+  for (; !at->IsRoot(); at = at->ParentItem()) path = ZFile::JoinPath(at->Name, path);
   // The computer level: "/" and the places' full paths as they are.
   return at->RootPath.IsEmpty() ? path : ZFile::JoinPath(at->RootPath, path);
 }
@@ -53,7 +61,7 @@ void ZDirectoryItem::LoadChildren() {
     while (finder.Next(entry)) {
       if (!entry.isFolder) continue;
       if (!entry.nameIsPath && ZFile::IsHiddenEntry(path, entry.name)) continue;
-      Children.push_back(std::make_unique<ZDirectoryItem>(*this, entry));
+      Children.push_back(new ZDirectoryItem(*this, entry));
     }
   } catch (const ZException&) {
     // What was listed stays, in listing order, until the next listing.
@@ -66,16 +74,18 @@ void ZDirectoryItem::LoadChildren() {
 void ZDirectoryItem::SortAndLink() {
   // Rank first (signed), then natural order of the names; equal ones keep
   // their listing order.
-  std::stable_sort(Children.begin(), Children.end(), [](const auto& a, const auto& b) {
-    if (a->Priority != b->Priority) return a->Priority < b->Priority;
-    return CompareNatural(a->Name, b->Name) < 0;
+  std::stable_sort(Children.begin(), Children.end(), [](const ZTreeNode* a, const ZTreeNode* b) {
+    const auto* x = static_cast<const ZDirectoryItem*>(a);
+    const auto* y = static_cast<const ZDirectoryItem*>(b);
+    if (x->Priority != y->Priority) return x->Priority < y->Priority;
+    return CompareNatural(x->Name, y->Name) < 0;
   });
-  ZDirectoryItem* previous = nullptr;
-  for (const auto& child : Children) {
-    child->PreviousSibling = previous;
-    child->NextSibling = nullptr;
-    if (previous != nullptr) previous->NextSibling = child.get();
-    previous = child.get();
+  ZTreeNode* previous = nullptr;
+  for (ZTreeNode* child : Children) {
+    child->Previous = previous;
+    child->Next = nullptr;
+    if (previous != nullptr) previous->Next = child;
+    previous = child;
   }
 }
 
@@ -103,13 +113,13 @@ bool ZDirectoryItem::IsLeaf() {
 }
 
 void ZDirectoryItem::CloseChildren() {
-  Children.clear();
+  DeleteChildren();
   LoadState &= static_cast<uint8_t>(~kChildrenLoaded);
 }
 
 ZDirectoryItem* ZDirectoryItem::FindChild(const ZString& name) {
   EnsureChildren();
-  for (const auto& child : Children)
-    if (CompareNatural(child->Name, name) == 0) return child.get();
+  for (ZTreeNode* child : Children)
+    if (auto* item = static_cast<ZDirectoryItem*>(child); CompareNatural(item->Name, name) == 0) return item;
   return nullptr;
 }

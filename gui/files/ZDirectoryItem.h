@@ -23,7 +23,10 @@
 //   CloseChildren  the children deleted and marked unlisted (the next
 //                opening lists the folder again)
 //
-// Items are owned by their parent's children; the root by the tree.
+// An item is a node of the tree control (its parent, siblings, depth,
+// children and flags are the node's); the caption is the display text in
+// the item's font. Items are owned by their parent's children; the root by
+// the tree.
 // User-interface thread.
 #pragma once
 
@@ -32,17 +35,14 @@
 #include <vector>
 
 #include "core/ZString.h"
+#include "gui/widgets/ZTreeControl.h"
 
 struct ZFileFinderEntry;
 
-class ZDirectoryItem {
+class ZDirectoryItem : public ZTreeNode {
  public:
-  // Item flags: bits 0-1 the check, then enabled, open, check box.
-  static constexpr uint32_t kCheckMask = 0x03;
-  static constexpr uint32_t kEnabled = 0x04;
-  static constexpr uint32_t kOpen = 0x10;
-  static constexpr uint32_t kHasCheckBox = 0x20;
-  static constexpr uint32_t kNewItemFlags = kEnabled | kHasCheckBox;
+  // A new item is closed (the node flags without open).
+  static constexpr uint8_t kNewItemFlags = kEnabled | kHasCheckBox;
   // Load state.
   static constexpr uint8_t kChildrenLoaded = 0x01;
   static constexpr uint8_t kLeafProbed = 0x02;
@@ -50,7 +50,7 @@ class ZDirectoryItem {
 
   ZDirectoryItem(const ZString& rootPath, bool decorations);
   ZDirectoryItem(ZDirectoryItem& parent, const ZFileFinderEntry& entry);
-  ~ZDirectoryItem();
+  ~ZDirectoryItem() override;
   ZDirectoryItem(const ZDirectoryItem&) = delete;
   ZDirectoryItem& operator=(const ZDirectoryItem&) = delete;
 
@@ -61,20 +61,14 @@ class ZDirectoryItem {
   void CloseChildren();
   // The first child whose name equals the text in natural order; null.
   ZDirectoryItem* FindChild(const ZString& name);
-  int32_t ChildCount() const { return static_cast<int32_t>(Children.size()); }
-  ZDirectoryItem* Child(int32_t i) const { return Children[static_cast<size_t>(i)].get(); }
+  ZDirectoryItem* Child(int32_t i) const { return static_cast<ZDirectoryItem*>(Children[static_cast<size_t>(i)]); }
+  ZDirectoryItem* ParentItem() const { return static_cast<ZDirectoryItem*>(Parent); }
 
   ZString Name;
   ZString DisplayText;
   bool IsFullPath = false;
   int8_t Priority = 0;
-  uint32_t ItemFlags = kNewItemFlags;
-  ZDirectoryItem* Parent = nullptr;
-  ZDirectoryItem* NextSibling = nullptr;
-  ZDirectoryItem* PreviousSibling = nullptr;
-  int32_t Depth = 0;
   uint8_t LoadState = 0;
-  std::vector<std::unique_ptr<ZDirectoryItem>> Children;
   bool Decorations = false;
   int32_t FontIndex = -1;
   ZString RootPath;
@@ -82,4 +76,5 @@ class ZDirectoryItem {
  private:
   void LoadChildren();
   void SortAndLink();
+  void SetCaption();
 };

@@ -275,7 +275,7 @@ void ZTreeControl::OnScrollBarChanged(ZControlNotice* notice) {
 // --- opening, closing, checks
 
 void ZTreeControl::ToggleOpen(ZTreeNode* node) {
-  if (node == nullptr || !node->HasChildren()) return;
+  if (node == nullptr || !CanOpen(node)) return;
   if (node->IsOpen()) {
     node->SetFlag(ZTreeNode::kOpen, false);
     if (CurrentNode != nullptr && CurrentNode->IsInside(node)) CurrentNode = node;
@@ -391,7 +391,7 @@ ZTreeNode* ZTreeControl::CheckBoxAt(ZPoint point) {
 ZTreeNode* ZTreeControl::OpenBoxAt(ZPoint point) {
   if (ItemHeight <= 0 || point.y < ClientRect.top) return nullptr;
   ZTreeNode* node = RowNode((point.y - ClientRect.top) / ItemHeight);
-  if (node == nullptr || !node->HasChildren()) return nullptr;
+  if (node == nullptr || !CanOpen(node)) return nullptr;
   const int32_t left = IndentationOf(node) - Indent;
   return point.x >= left && point.x <= left + Indent ? node : nullptr;
 }
@@ -401,7 +401,7 @@ ZTreeNode* ZTreeControl::OpenBoxAt(ZPoint point) {
 int32_t ZTreeControl::FindChildByCaption(const ZTreeNode* node, const ZString& text) const {
   if (node == nullptr || text.IsEmpty()) return -1;
   for (int32_t i = 0; i < node->ChildCount(); ++i)
-    if (SameTreeCaption(node->Children[static_cast<size_t>(i)]->CaptionText(), text)) return i;
+    if (SameTreeCaption(NodeId(node->Children[static_cast<size_t>(i)]), text)) return i;
   return -1;
 }
 
@@ -409,7 +409,7 @@ bool ZTreeControl::SaveNodePath(ZTreeNode* node, ZDataNode& settings, const ZStr
   if (node == nullptr) return false;
   std::vector<ZString> captions;
   for (ZTreeNode* n = node; n != nullptr && n != Root; n = n->Parent) {
-    ZString caption = n->CaptionText();
+    ZString caption = NodeId(n);
     if (!caption.IsEmpty()) captions.push_back(caption);
   }
   ZDataNode* path = settings.ProvideSubItem(name);
@@ -427,6 +427,7 @@ ZTreeNode* ZTreeControl::LoadNodePath(ZDataNode& settings, const ZString& name) 
   ZSubItemIterator items;
   items.Start(*path, ZString("item"));
   while (items.Next()) {
+    ListChildren(node);
     const int32_t i = FindChildByCaption(node, items.Current()->GetAttributeText(ZHashedName("id"), ZString()));
     if (i < 0) break;
     node = node->Children[static_cast<size_t>(i)];
@@ -450,7 +451,7 @@ bool ZTreeControl::SaveNode(ZTreeNode* node, ZDataNode& dataNode) {
   // A closed subtree holds nothing worth saving unless checks are kept.
   if (!node->IsOpen() && !ItemChecks()) return wrote;
   for (ZTreeNode* child : node->Children) {
-    const ZString caption = child->CaptionText();
+    const ZString caption = NodeId(child);
     if (caption.IsEmpty()) continue;
     ZDataNode* item = dataNode.AppendSubItem(ZString("item"));
     item->SetAttribute(ZHashedName("id"), ZVariant(caption));
@@ -469,6 +470,7 @@ void ZTreeControl::LoadNode(ZTreeNode* node, ZDataNode& dataNode) {
   ZSubItemIterator items;
   items.Start(dataNode, ZString("item"));
   while (items.Next()) {
+    ListChildren(node);
     const int32_t i = FindChildByCaption(node, items.Current()->GetAttributeText(ZHashedName("id"), ZString()));
     if (i >= 0) LoadNode(node->Children[static_cast<size_t>(i)], *items.Current());
   }
@@ -600,7 +602,7 @@ void ZTreeControl::PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect client
     const int32_t lineX = indentation - Indent + LineOffset;
     style->PaintTreeLine(this, drawer, lineX, rowRect.top, lineX, node->Next != nullptr ? rowRect.bottom : middle);
     style->PaintTreeLine(this, drawer, lineX, middle, indentation - LineGap, middle);
-    if (node->HasChildren()) {
+    if (CanOpen(node)) {
       const int32_t half = OpenBoxSize / 2;
       const ZRect box{lineX - half, middle - half, lineX - half + OpenBoxSize - 1, middle - half + OpenBoxSize - 1};
       style->PaintTreeButton(this, drawer, box, lineX, middle, node->IsOpen());

@@ -48,7 +48,9 @@ struct ZTreeNode {
   static constexpr int32_t kOwnedUserData = 2;
 
   ZTreeNode();
-  ~ZTreeNode();
+  // Virtual: trees of derived nodes (the directory tree's folders) delete
+  // them through their parents.
+  virtual ~ZTreeNode();
   ZTreeNode(const ZTreeNode&) = delete;
   ZTreeNode& operator=(const ZTreeNode&) = delete;
 
@@ -113,6 +115,11 @@ class ZTreeControl : public ZItemList {
   virtual void PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect clientRect, ZTreeNode* node);
   virtual ZControlContentRef GetNodeContent(ZTreeNode* node) { return node->Caption; }
   virtual bool SaveNode(ZTreeNode* node, ZDataNode& dataNode);
+  // What the saved state names a node by (its caption), and the listing of
+  // a node's children before the state looks for one of them (none: the
+  // nodes are all there); trees of folders name and list them their way.
+  virtual ZString NodeId(const ZTreeNode* node) const { return node->CaptionText(); }
+  virtual void ListChildren(ZTreeNode* node) const { (void)node; }
   virtual void LoadNode(ZTreeNode* node, ZDataNode& dataNode);
 
   // A new empty root installed (the old one deleted with OwnsNodes); no
@@ -137,7 +144,10 @@ class ZTreeControl : public ZItemList {
   ZTreeNode* FirstVisible();
   // The node itself when shown, else its outermost closed ancestor.
   ZTreeNode* ShownAncestor(ZTreeNode* node) const;
-  void ToggleOpen(ZTreeNode* node);
+  // Virtual with CanOpen: trees whose nodes list their children lazily
+  // open nodes that have none yet.
+  virtual void ToggleOpen(ZTreeNode* node);
+  virtual bool CanOpen(ZTreeNode* node) { return node->HasChildren(); }
   void SetOpenBelow(ZTreeNode* node, bool open, bool relayout);
   void SetChildrenOpen(ZTreeNode* node, bool open);
   void PageUp();

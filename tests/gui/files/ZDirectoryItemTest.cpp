@@ -20,7 +20,7 @@ namespace directory_item_test {
 std::vector<std::string> Captions(ZDirectoryItem& item) {
   item.EnsureChildren();
   std::vector<std::string> out;
-  for (ZDirectoryItem* c = item.ChildCount() > 0 ? item.Child(0) : nullptr; c != nullptr; c = c->NextSibling)
+  for (ZDirectoryItem* c = item.ChildCount() > 0 ? item.Child(0) : nullptr; c != nullptr; c = static_cast<ZDirectoryItem*>(c->Next))
     out.push_back(testsupport::Narrow(c->DisplayText));
   return out;
 }
@@ -40,10 +40,10 @@ TEST_F(DirectoryItems, FoldersListInNaturalOrderByRankWithoutHiddenOnes) {
     // Number runs by value at the start of a name ("9" before "10"); inside
     // a word digits compare as characters ("A10" before "a2"); case aside.
     EXPECT_EQ(Captions(root), (std::vector<std::string>{"9", "10", "A10", "a2", "b"}));
-    EXPECT_EQ(root.Child(0)->ItemFlags, 0x24u) << "check box, enabled, closed";
+    EXPECT_EQ(root.Child(0)->NodeFlags, 0x24) << "check box, enabled, closed";
     EXPECT_EQ(root.Child(0)->Depth, 1);
-    EXPECT_EQ(root.Child(0)->PreviousSibling, nullptr);
-    EXPECT_EQ(root.Child(4)->NextSibling, nullptr);
+    EXPECT_EQ(root.Child(0)->Previous, nullptr);
+    EXPECT_EQ(root.Child(4)->Next, nullptr);
     EXPECT_TRUE(root.Child(0)->IsLeaf());
     EXPECT_FALSE(root.Child(4)->IsLeaf()) << "b holds a folder";
     ZDirectoryItem* inner = root.Child(4)->FindChild(ZString("INNER"));

@@ -187,7 +187,7 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
 }
 
 TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
-  for (const char* pending : {"directorytree", "fileselector",
+  for (const char* pending : {"fileselector",
                               "signalgeneratoreditor"}) {
     const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";
     auto window = Described(xml.c_str());
