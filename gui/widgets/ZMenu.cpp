@@ -328,7 +328,9 @@ int32_t ZMenu::OnEvent(const ZControlEvent& event) {
   } else if (event.type == ZControlEvent::kFocus && !event.focusGained) {
     // The platform focus went to another window of the process (or out
     // of it): the chain ends unless it went to one of its own menus.
-    if (ClosesOnFocusLoss) CancelIfForeign(event.other);
+    // A run already ended (a choice, then the focus leaving the hidden
+    // window) ends no second time.
+    if (ClosesOnFocusLoss && ModalResult == 0) CancelIfForeign(event.other);
     return 1;
   }
   return ZMenuListBox::OnEvent(event);
@@ -443,6 +445,9 @@ void ZMenu::Finish(int32_t result) {
     EndModal(result);
     return;
   }
+  // The result first: the window is hidden with it, and a later end
+  // request sees the run as over.
+  ModalResult = result;
   OnCloseWindow();
   if (result == 1) {
     // Deferred: a listener may delete the menu.
