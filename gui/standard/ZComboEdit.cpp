@@ -23,7 +23,7 @@ ZComboEdit::~ZComboEdit() = default;
 void ZComboEdit::AddMenuButton() {
   menuButton_ = new ZButton(this, ZString("Menu"), ZControlContentRef::FromStdIcon(kDownTriangleIcon, 0), this,
                             &ZComboEdit::OnMenuButton);
-  menu_.ZPopupMenu::Hidden.AddListener(this, &ZComboEdit::OnMenuHidden);
+  menu_.ZControl::Hidden.AddListener(this, &ZComboEdit::OnMenuHidden);
   menuButton_->UseParentHelp = true;
   (new ZSideLayout(*this, ZSideLayout::kRight))->AddControl(*menuButton_);
 }
@@ -70,7 +70,7 @@ void ZComboEdit::OnMenuButton(ZControlNotice* notice) {
   menu_.ShowPopup();
 }
 
-void ZComboEdit::OnMenuHidden(ZMenuChoice* choice) {
-  (void)choice;
+void ZComboEdit::OnMenuHidden(ZControlNotice* notice) {
+  (void)notice;
   if (menu_.ResultId >= 0 && menu_.ChosenItem != nullptr) SetText(menu_.ChosenText());
 }

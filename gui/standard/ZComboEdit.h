@@ -7,7 +7,7 @@
 //   ReadDescription  the edit's keys, then the "text" of every "item" of
 //                    the "items" element, in order (none without it)
 //   OnMenuButton     the menu shown as a pop-up at the mouse pointer
-//   OnMenuHidden     on the menu's hidden event: a chosen entry's text
+//   OnMenuHidden     on the menu window's hidden event: a chosen entry's text
 //                    goes into the edit (SetText: a text equal to the
 //                    current one with accents folded changes nothing);
 //                    closing without a choice leaves it. Never notifies
@@ -35,7 +35,7 @@ class ZComboEdit : public ZEdit {
   ZDropDownMenu& ItemMenu() { return menu_; }
   ZButton* MenuButton() const { return menuButton_; }
   void OnMenuButton(ZControlNotice* notice);
-  void OnMenuHidden(ZMenuChoice* choice);
+  void OnMenuHidden(ZControlNotice* notice);
 
  private:
   void AddMenuButton();

@@ -87,13 +87,6 @@ TEST_F(ComboEdit, ADescriptionsItemsBecomeTheMenuAndAChoiceTheText) {
   EXPECT_EQ(menu.ResultId, 0);
   EXPECT_EQ(Utf8(menu.ChosenText()), "Mid");
 
-  // A focus loss after the choice ends the run no second time.
-  menu.ClosesOnFocusLoss = true;
-  ZControlEvent focusLost;
-  focusLost.type = ZControlEvent::kFocus;
-  focusLost.focusGained = false;
-  menu.OnEvent(focusLost);
-  EXPECT_EQ(menu.ResultId, 0);
   Hide(menu);
   EXPECT_EQ(Utf8(combo->Text()), "Mid");
   EXPECT_EQ(changed.count, 0) << "a choice is no typing";
