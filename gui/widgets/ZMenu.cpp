@@ -328,7 +328,9 @@ int32_t ZMenu::OnEvent(const ZControlEvent& event) {
   } else if (event.type == ZControlEvent::kFocus && !event.focusGained) {
     // The platform focus went to another window of the process (or out
     // of it): the chain ends unless it went to one of its own menus.
-    if (ClosesOnFocusLoss) CancelIfForeign(event.other);
+    // A hidden menu's run is over: the focus leaving it after a choice
+    // must not cancel the result its hidden event is about to report.
+    if (ClosesOnFocusLoss && Shown) CancelIfForeign(event.other);
     return 1;
   }
   return ZMenuListBox::OnEvent(event);
@@ -443,7 +445,10 @@ void ZMenu::Finish(int32_t result) {
     EndModal(result);
     return;
   }
-  OnCloseWindow();
+  // Hidden with its result; the hidden event tells a pop-up's user (the
+  // combo edit reads the choice there).
+  ModalResult = result;
+  HideWindow();
   if (result == 1) {
     // Deferred: a listener may delete the menu.
     ZMenuChoice choice{nullptr, this, ResultId};

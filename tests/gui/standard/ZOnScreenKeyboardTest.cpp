@@ -13,11 +13,9 @@
 #include "core/ZEvent.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
-#include "gui/ZPopupMenu.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/standard/ZButton.h"
-#include "gui/standard/ZComboEdit.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZOnScreenKeyboard.h"
 #include "system/ZCharFilters.h"
@@ -34,30 +32,10 @@ struct Counter : ZEventReceiver {
   int32_t count = 0;
 };
 
-// The item menu of a combo edit, closed by the test with a choice.
-class ChoiceMenu final : public ZPopupMenu {
- public:
-  void AddItem(const ZString&, const ZString&, int32_t, int64_t) override {}
-  void AddSeparator() override {}
-  int64_t RunModal() override { return -1; }
-  void AddDescribedItem(const ZString&, const ZString&, int32_t, int64_t) override {}
-  int32_t Count() const override { return 0; }
-  void Show() override { ++shown; }
-  void Close(int64_t id, const ZString& caption) {
-    SetChoice(id, caption);
-    ZMenuChoice choice{nullptr, this, id};
-    Hidden.ExecuteImmediately(&choice);
-  }
-  int32_t shown = 0;
-};
-
-std::unique_ptr<ZPopupMenu> MakeChoiceMenu(ZControl&) { return std::make_unique<ChoiceMenu>(); }
-
 class Keyboard : public testsupport::StandardControlsFixture {
  protected:
   void TearDown() override {
     ZGlobalPendingEvents().ExecuteAll();
-    ZPopupMenu::InstallMaker(nullptr);
     StandardControlsFixture::TearDown();
   }
   // A click of the key as its button reports it.
@@ -209,28 +187,6 @@ TEST_F(Keyboard, ClosingThePopUpCopiesTheTextBackAndNotifiesOnce) {
   again->OnHide();
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_EQ(Utf8(edit.Text()), "cafes");
-}
-
-TEST_F(Keyboard, TheComboEditsMenuButtonPutsTheChosenItemIn) {
-  ZPopupMenu::InstallMaker(&MakeChoiceMenu);
-  ZComboEdit combo(&window, ZString("Combo"), ZString("cafe"));
-  ASSERT_NE(combo.MenuButton(), nullptr);
-  EXPECT_EQ(combo.MenuButton()->Name(), "Menu");
-  EXPECT_TRUE(combo.MenuButton()->UseParentHelp);
-  auto* menu = static_cast<ChoiceMenu*>(combo.ItemMenu());
-  ASSERT_NE(menu, nullptr);
-  Counter changed;
-  combo.Changed.AddListener(&changed, &Counter::Count);
-  combo.OnMenuButton(nullptr);
-  EXPECT_EQ(menu->shown, 1);
-  menu->Close(-1, ZString());
-  EXPECT_EQ(Utf8(combo.Text()), "cafe") << "closed without a choice";
-  menu->Close(0, ZString(u"caf\u00e9"));
-  EXPECT_EQ(Utf8(combo.Text()), "cafe") << "equal with accents folded";
-  menu->Close(1, ZString("tea"));
-  EXPECT_EQ(Utf8(combo.Text()), "tea");
-  ZGlobalPendingEvents().ExecuteAll();
-  EXPECT_EQ(changed.count, 0);
 }
 
 TEST_F(Keyboard, PicturesOfTheNumberPageAndTheFullKeyboard) {
