@@ -62,7 +62,6 @@ class ZManualGenerator final : public ZManualWriter {
   ZTextWriter* Output = nullptr;
   ZStringHashMap ControlTypes;
   std::vector<ZString> ControlTypeNames;
-  int32_t Depth = 0;
   bool InSubWindow = false;
 
   bool AddWindowName(const ZString& name);

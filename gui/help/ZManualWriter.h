@@ -4,6 +4,8 @@
 //
 //   ManualMode     0 while no manual is written (the hooks do nothing);
 //                  2 also skips the graph editors' sub-window sections
+//   Depth          the writes running: a hook that raises it has the
+//                  sub-windows it writes nested in its own section
 //   WriteSubWindowSection(window, name, mode)
 //                  the window's section: mode < 0 by depth (inside a walk
 //                  as a sub-window), 0 directly, > 0 as a sub-window
@@ -25,4 +27,5 @@ class ZManualWriter {
   virtual void WriteSubWindowSection(ZControl& window, const ZString& name, int32_t mode) = 0;
 
   int32_t HeadingLevel = 1;
+  int32_t Depth = 0;
 };

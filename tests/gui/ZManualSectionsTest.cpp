@@ -8,7 +8,9 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "gui/ZGraph.h"
 #include "gui/controls/ZControl.h"
+#include "gui/graphedit/ZGraphEditor.h"
 #include "gui/help/ZManualGenerator.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "settings/ZSettingsNode.h"
@@ -222,6 +224,31 @@ TEST_F(ManualSections, AClosedWindowRaisesAndPutsEverythingBack) {
   generator_.WriteSubWindowSection(window_, Z("gone"), 0);
   EXPECT_EQ(Html(), "");
   ZWindowSystem::ExclusiveWindow = nullptr;
+}
+
+// Mode 2 leaves the graphs' sub-windows out; otherwise they write nested in
+// the editor's section.
+class RecordingGraph final : public ZGraph {
+ public:
+  void WriteManual(ZGraphView&, ZManualWriter& writer) override { depths.push_back(writer.Depth); }
+  std::vector<int32_t> depths;
+};
+
+TEST_F(ManualSections, GraphEditorsWriteTheirGraphsExceptInMode2) {
+  RecordingGraph graph;
+  auto* editor = new ZGraphEditor(&window_, Z("Graph"));
+  editor->SetBounds(0, 0, 100, 60);
+  editor->ListInParentHelp = false;
+  editor->AddGraph(&graph, 0);
+  for (int32_t mode : {1, 2}) {
+    ZManualGenerator::ManualMode = mode;
+    generator_.WriteControl(window_, ZString());
+    ZManualGenerator::ManualMode = 0;
+  }
+  ASSERT_EQ(graph.depths.size(), 1u);
+  EXPECT_EQ(graph.depths[0], 2);  // the window's walk and the editor
+  EXPECT_EQ(generator_.Depth, 0);
+  editor->RemoveGraph(&graph);
 }
 
 }  // namespace
