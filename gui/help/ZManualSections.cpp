@@ -7,11 +7,11 @@
 #include "gui/ZCaptionButton.h"
 #include "gui/controls/ZControl.h"
 #include "gui/help/ZManualGenerator.h"
+#include "gui/windows/ZWindowSystem.h"
+#include "gui/windows/ZWindowsModule.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZModule.h"
 #include "system/ZTextWriter.h"
-#include "gui/windows/ZWindowSystem.h"
-#include "gui/windows/ZWindowsModule.h"
 
 namespace manual_sections {
 namespace {
