@@ -934,8 +934,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   static inline ZPoint MoveResizeGrabOffset{};
 
   // The window's section of the manual: shown (without closing on focus
-  // loss or saving its state), written, closed. The section writer comes
-  // with the manual generator's pages; until then nothing is written.
+  // loss or saving its state), written by the writer (argument "1": as a
+  // sub-window whatever the depth), closed also when the writing fails.
   void WriteSubWindowManual(ZManualWriter* writer, const ZString& title, const ZString& argument);
 
   // "Window_<name>.winstate" in the module's per-user data folder.

@@ -8,6 +8,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/controls/ZWindowPaintManager.h"
+#include "gui/help/ZManualWriter.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
@@ -424,9 +425,16 @@ void ZControl::ComputeMoveResizeRect(ZPoint point) {
 }
 
 void ZControl::WriteSubWindowManual(ZManualWriter* writer, const ZString& title, const ZString& argument) {
-  (void)writer, (void)title, (void)argument;
   ClosesOnFocusLoss = false;
   AutoSaveState = false;
   ShowWindow();
+  // The argument "1" writes a sub-window section whatever the depth.
+  const int32_t mode = argument == "1" ? 1 : -1;
+  try {
+    if (writer != nullptr) writer->WriteSubWindowSection(*this, title, mode);
+  } catch (...) {
+    CloseWindow();
+    throw;
+  }
   CloseWindow();
 }

@@ -8,6 +8,7 @@
 #include "graphics/ZOffsetDrawer.h"
 #include "gui/controls/ZCornerLayout.h"
 #include "gui/graphedit/ZGraphLayerControl.h"
+#include "gui/help/ZManualWriter.h"
 #include "gui/standard/ZZoomScrollBar.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -226,10 +227,13 @@ void ZGraphEditor::Unfold() {
 }
 
 void ZGraphEditor::AddToManual(ZManualWriter* writer) {
-  // The manual generator's picturing mode (2) does not run yet: every
-  // graph writes its own section.
-  if (writer != nullptr)
+  // Mode 2 documents the editors without their graphs' sub-windows; the
+  // raised depth nests what the graphs write inside the editor's section.
+  if (writer != nullptr && ZManualWriter::ManualMode != 2) {
+    ++writer->Depth;
     for (size_t i = 0; i < graphs_.size(); ++i) graphs_[i]->WriteManual(*this, *writer);
+    --writer->Depth;
+  }
   ZGraphEditorBase::AddToManual(writer);
 }
 

@@ -27,19 +27,43 @@
 //                  blanks), "This" takes its place. A tag without its ">"
 //                  is removed to the end of the text
 //
+//   WriteSubWindowSection(window, name, mode)
+//                  "#" every time, other names once (case ignored); the
+//                  window's screenshot into Capture, only that window
+//                  reacting meanwhile; "Window has been unexpectedly
+//                  closed." (code 0) when it is not displayed. Capture and
+//                  the exclusive window are put back on every way out
+//   WriteControl   one control's heading, picture and help text, its
+//                  caption items, its control type (main window only) and
+//                  its children
+//   ControlTypes   control-type name to its finished HTML section, and
+//                  the names in the order they were met, for the driver
+//
 // User-interface thread.
 #pragma once
 
 #include <vector>
 
 #include "core/ZString.h"
+#include "core/ZStringMap.h"
 #include "graphics/ZBitmap.h"
+#include "gui/help/ZManualWriter.h"
 
 class ZCaptionButton;
 class ZControl;
+class ZTextWriter;
 
-class ZManualGenerator {
+class ZManualGenerator final : public ZManualWriter {
  public:
+  void WriteSubWindowSection(ZControl& window, const ZString& name, int32_t mode) override;
+  void WriteControl(ZControl& control, const ZString& name);
+  static bool HasHelpInDescendants(const ZControl& control);
+
+  ZTextWriter* Output = nullptr;
+  ZStringHashMap ControlTypes;
+  std::vector<ZString> ControlTypeNames;
+  bool InSubWindow = false;
+
   bool AddWindowName(const ZString& name);
   static ZString MarkupToHtml(ZString text);
   static void ReplaceIconTags(ZString& text);
