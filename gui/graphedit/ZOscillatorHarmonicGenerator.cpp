@@ -6,6 +6,7 @@
 #include "core/ZException.h"
 #include "gui/ZEditorPresets.h"
 #include "gui/ZMessageBox.h"
+#include "gui/graphedit/ZGeneratorWindowParts.h"
 #include "gui/controls/ZGridLayout.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
@@ -24,53 +25,23 @@
 
 namespace harmonic_generator {
 
-constexpr int32_t kFramedCaption = 2;
 constexpr int32_t kViewCaption = 1;
 constexpr int32_t kPanelFrame = 3;  // the log field drawn with the panel frame
 constexpr int32_t kKnobWidth = 84;
 constexpr uint8_t kOneLine = 24;
 const char* const kDetectionModes[] = {"Quick", "Accurate by detection", "Accurate by pitch"};
 
-ZPanel* Framed(ZControl& parent, const char* name, const char* caption, const char* help) {
-  auto* panel = new ZPanel(&parent, ZString(name), true);
-  panel->SetCaption(ZString(caption), kFramedCaption);
-  panel->HelpText = ZString(help);
-  return panel;
-}
-
-// The root control of the panel's GUI context, which windows of the
-// context hang from.
-ZControl* ContextRoot(ZControl* panel) {
-  ZControl* root = panel;
-  while (root != nullptr && root->Parent() != nullptr) root = root->Parent();
-  return root;
-}
-
 }  // namespace harmonic_generator
 
-// A knob's change handed to the generator's event of its setting (the host
-// parameter bound to it republishes).
-class ZOscillatorHarmonicGenerator::SettingForward final : public ZEventReceiver {
- public:
-  SettingForward(ZSignalGenerator& generator, ZSignalGenerator::EventId event) : generator_(generator), event_(event) {}
-  void OnChanged(ZControlNotice*) {
-    ZSignalGeneratorPayload payload{nullptr, &generator_, 0};
-    generator_.Event(event_).ExecuteImmediately(&payload);
-  }
-
- private:
-  ZSignalGenerator& generator_;
-  ZSignalGenerator::EventId event_;
-};
-
 ZOscillatorHarmonicGenerator::ZOscillatorHarmonicGenerator(ZSignalGenerator& generator, ZControl* panel)
-    : ZControl(harmonic_generator::ContextRoot(panel), ZString("SignalGenerator_Harmonics_Generator")),
+    : ZControl(generator_window::ContextRoot(panel), ZString("SignalGenerator_Harmonics_Generator")),
       generator_(&generator),
       panel_(panel),
       sample_(&generator.SampleBuffer),
       period_(&generator.PeriodBuffer),
       percentAxis_(-100.0, 100.0, 50, ZString()) {
   using namespace harmonic_generator;
+  using generator_window::Framed;
   marker_.Position = &generator.SamplePosition;
   marker_.Bound = &generator.SamplePosition;
   marker_.Changed.AddListener(this, &ZOscillatorHarmonicGenerator::OnMarkerMoved);
@@ -252,8 +223,8 @@ ZControl* ZOscillatorHarmonicGenerator::AddKnob(ZControl& panel, const char* nam
     return knob;
   }
   knob->Changed.AddListener(this, &ZOscillatorHarmonicGenerator::OnGeneratorChanged);
-  auto forward = std::make_unique<SettingForward>(*generator_, event);
-  knob->Changed.AddListener(forward.get(), &SettingForward::OnChanged);
+  auto forward = std::make_unique<generator_window::SettingForward>(*generator_, event);
+  knob->Changed.AddListener(forward.get(), &generator_window::SettingForward::OnChanged);
   forwards_.push_back(std::move(forward));
   return knob;
 }
@@ -271,17 +242,7 @@ void ZOscillatorHarmonicGenerator::LoadStoredSample() {
 }
 
 ZControl* ZOscillatorHarmonicGenerator::Find(const char* name) const {
-  const ZString wanted(name);
-  std::vector<const ZControl*> open{this};
-  while (!open.empty()) {
-    const ZControl* c = open.back();
-    open.pop_back();
-    for (ZControl* child : c->Children()) {
-      if (child->Name() == wanted) return child;
-      open.push_back(child);
-    }
-  }
-  return nullptr;
+  return generator_window::FindDescendant(*this, name);
 }
 
 void ZOscillatorHarmonicGenerator::Regenerate(bool commit) {

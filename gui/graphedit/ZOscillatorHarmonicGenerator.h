@@ -94,7 +94,6 @@ class ZOscillatorHarmonicGenerator : public ZControl {
   ZControl* Find(const char* name) const;
 
  private:
-  class SettingForward;
   ZControl* AddKnob(ZControl& panel, const char* name, const char* text, double* field, double min, double max,
                     double def, bool percent, const char* help, ZSignalGenerator::EventId event);
   ZGraphEditor* AddView(ZControl& panel, const char* name, const char* caption, const char* help);
