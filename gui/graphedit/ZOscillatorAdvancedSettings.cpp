@@ -8,6 +8,7 @@
 #include "core/ZFormatter.h"
 #include "gui/ZEditorPresets.h"
 #include "gui/ZMessageBox.h"
+#include "gui/graphedit/ZGeneratorWindowParts.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/files/ZSystemFileDialog.h"
 #include "gui/envelope/ZEnvelopeEditor.h"
@@ -25,7 +26,6 @@
 
 namespace advanced_settings {
 
-constexpr int32_t kFramedCaption = 2;
 constexpr int32_t kValueType = 19;  // "value"
 constexpr int32_t kTagKey = 0;
 // One line, left-aligned and centred vertically: check boxes and labels.
@@ -36,13 +36,6 @@ constexpr int32_t kFieldWidth = 96;
 // The envelope editors: the least graph size, their caption kind.
 constexpr int32_t kEditorSize = 220;
 constexpr int32_t kEditorCaption = 1;
-
-ZPanel* Framed(ZControl& parent, const char* name, const char* caption, const char* help) {
-  auto* panel = new ZPanel(&parent, ZString(name), true);
-  panel->SetCaption(ZString(caption), kFramedCaption);
-  if (help != nullptr) panel->HelpText = ZString(help);
-  return panel;
-}
 
 // The panel in a top side layout of its parent, below the ones before it.
 void Stack(ZControl& parent, ZControl& child) {
@@ -63,37 +56,11 @@ class ZOscillatorAdvancedSettings::Relay final : public ZEventReceiver {
   ZOscillatorAdvancedSettings& window_;
 };
 
-// A control's change handed to the generator's event of its setting (the
-// host parameter bound to it republishes).
-class ZOscillatorAdvancedSettings::SettingForward final : public ZEventReceiver {
- public:
-  SettingForward(ZSignalGenerator& generator, ZSignalGenerator::EventId event) : generator_(generator), event_(event) {}
-  void OnChanged(ZControlNotice*) {
-    ZSignalGeneratorPayload payload{nullptr, &generator_, 0};
-    generator_.Event(event_).ExecuteImmediately(&payload);
-  }
-
- private:
-  ZSignalGenerator& generator_;
-  ZSignalGenerator::EventId event_;
-};
-
-namespace advanced_settings {
-
-// The root control of the panel's GUI context, which windows of the
-// context hang from.
-ZControl* ContextRoot(ZControl* panel) {
-  ZControl* root = panel;
-  while (root != nullptr && root->Parent() != nullptr) root = root->Parent();
-  return root;
-}
-
-}  // namespace advanced_settings
-
 ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& generator, ZControl* panel)
-    : ZControl(advanced_settings::ContextRoot(panel), ZString("SignalGenerator_AdvancedSettings")),
+    : ZControl(generator_window::ContextRoot(panel), ZString("SignalGenerator_AdvancedSettings")),
       generator_(&generator) {
   using namespace advanced_settings;
+  using generator_window::Framed;
   ZControl* owner = panel != nullptr && !panel->Root() ? panel->Window() : nullptr;
   CreateWindow(owner, ZString("Advanced settings"), 0, ZPoint{0, 0}, ZSize{0, 0}, false);
   MinimalClientSize = ZSize{300, 0};
@@ -126,8 +93,8 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
   AddCheck(*settings, "Invert", "Invert", &generator.Invert, true,
            "<name>Invert</name> switch simply inverts the output shape vertically.");
   if (auto* invert = Find("Invert")) {
-    auto forward = std::make_unique<SettingForward>(generator, ZSignalGenerator::kInvertEvent);
-    invert->Changed.AddListener(forward.get(), &SettingForward::OnChanged);
+    auto forward = std::make_unique<generator_window::SettingForward>(generator, ZSignalGenerator::kInvertEvent);
+    invert->Changed.AddListener(forward.get(), &generator_window::SettingForward::OnChanged);
     forwards_.push_back(std::move(forward));
   }
   AddCheck(*settings, "Crossfading", "Enable crossfading", &generator.InterpolateShapeChanges, true,
@@ -208,6 +175,7 @@ ZOscillatorAdvancedSettings::~ZOscillatorAdvancedSettings() = default;
 
 void ZOscillatorAdvancedSettings::BuildTransformations() {
   using namespace advanced_settings;
+  using generator_window::Framed;
   ZSignalGenerator& g = *generator_;
   ZPanel* panel = Framed(*this, "Transformations", "Transformations", nullptr);
   panel->Collapsable = true;
@@ -292,8 +260,8 @@ ZControl* ZOscillatorAdvancedSettings::AddKnob(ZControl& panel, const char* name
   if (panel.Layouts().empty()) new ZGridLayout(panel, 2);
   panel.Layouts().front()->AddControl(*knob);
   knob->Changed.AddListener(&Changed, &ZEvent<ZControlNotice>::ForwardEventListener);
-  auto forward = std::make_unique<SettingForward>(*generator_, event);
-  knob->Changed.AddListener(forward.get(), &SettingForward::OnChanged);
+  auto forward = std::make_unique<generator_window::SettingForward>(*generator_, event);
+  knob->Changed.AddListener(forward.get(), &generator_window::SettingForward::OnChanged);
   forwards_.push_back(std::move(forward));
   return knob;
 }
@@ -344,17 +312,7 @@ void ZOscillatorAdvancedSettings::BuildHarmonics(ZControl& panel) {
 }
 
 ZControl* ZOscillatorAdvancedSettings::Find(const char* name) const {
-  const ZString wanted(name);
-  std::vector<const ZControl*> open{this};
-  while (!open.empty()) {
-    const ZControl* c = open.back();
-    open.pop_back();
-    for (ZControl* child : c->Children()) {
-      if (child->Name() == wanted) return child;
-      open.push_back(child);
-    }
-  }
-  return nullptr;
+  return generator_window::FindDescendant(*this, name);
 }
 
 void ZOscillatorAdvancedSettings::Render() {

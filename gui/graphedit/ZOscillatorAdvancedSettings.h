@@ -96,7 +96,6 @@ class ZOscillatorAdvancedSettings : public ZControl {
 
  private:
   class Relay;
-  class SettingForward;
   ZNumericValue* Value(double* field, double min, double max, double def, double origin, int32_t kind);
   ZControl* AddKnob(ZControl& panel, const char* name, const char* text, ZNumericValue* value,
                     ZSignalGenerator::EventId event);
