@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t kVerticalCursor = 12;
+constexpr int32_t kPositionLineCursor = 12;
 
 }  // namespace
 
@@ -45,5 +45,5 @@ bool ZPositionMarkerGraph::OnEvent(ZGraphView& view, const ZControlEvent& event)
 int32_t ZPositionMarkerGraph::GetCursorAt(ZGraphView& view, ZPoint point) {
   const ZRect& p = view.plot;
   const bool inside = point.x >= p.left && point.x <= p.right && point.y >= p.top && point.y <= p.bottom;
-  return Position != nullptr && (inside || DragPointer >= 0) ? kVerticalCursor : -1;
+  return Position != nullptr && (inside || DragPointer >= 0) ? kPositionLineCursor : -1;
 }

@@ -4,8 +4,6 @@
 // gives the stated width by the 0.75 rule, and nothing lands outside.
 #include <gtest/gtest.h>
 // Before Xlib, whose macros (Status) would break the value headers.
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,8 @@
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
+// Xlib last: its Status macro would rename the value parts' Status().
+#include <X11/Xlib.h>
 
 namespace x11_manual_test {
 namespace fs = std::filesystem;
