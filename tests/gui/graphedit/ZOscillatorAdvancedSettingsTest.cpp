@@ -74,7 +74,7 @@ class AdvancedSettings : public ::testing::Test {
   }
   std::string Wav(const char* name, const std::vector<std::string>& effects) {
     const std::string file = folder.Path(name);
-    std::vector<std::string> arguments{"sox", "-n", "-r", "48000", "-b", "16", file};
+    std::vector<std::string> arguments{"sox", "-D", "-n", "-r", "48000", "-b", "16", file};
     arguments.insert(arguments.end(), effects.begin(), effects.end());
     EXPECT_EQ(testsupport::RunAudioTool(arguments, "sox"), "");
     return file;

@@ -58,7 +58,7 @@ class HarmonicGenerator : public ::testing::Test {
   }
   std::string Sine(const char* name) {
     const std::string file = folder.Path(name);
-    EXPECT_EQ(testsupport::RunAudioTool({"sox", "-n", "-r", "48000", "-b", "16", file, "synth", "0.5", "sine", "220"},
+    EXPECT_EQ(testsupport::RunAudioTool({"sox", "-D", "-n", "-r", "48000", "-b", "16", file, "synth", "0.5", "sine", "220"},
                                         "sox"),
               "");
     return file;

@@ -63,7 +63,7 @@ class X11HarmonicGenerator : public testsupport::X11StyledGui {
   // The window over a generator that analysed a 220 Hz sine, shown.
   void Open() {
     const std::string file = folder_.Path("sine.wav");
-    ASSERT_EQ(testsupport::RunAudioTool({"sox", "-n", "-r", "48000", "-b", "16", file, "synth", "0.5", "sine", "220"},
+    ASSERT_EQ(testsupport::RunAudioTool({"sox", "-D", "-n", "-r", "48000", "-b", "16", file, "synth", "0.5", "sine", "220"},
                                         "sox"),
               "");
     window_ = std::make_unique<ZOscillatorHarmonicGenerator>(generator_, scope_->Module().OwnerWindow());
