@@ -50,6 +50,8 @@ ZControl* ZPluginEditor::BuildAnalyzer(ZDataNode& element, int32_t source) {
   previous.reset();
 
   auto* view = new ZGraphEditor(this, ZString("Analyzer"));
+  // A display: the pointer passes through to the panel below.
+  view->TakesMouseInput = false;
   if (views != nullptr) {
     auto* shown = static_cast<ZAnalyzerSlotView*>(views->AnalyzerViews[source - 1].get());
     shown->Analyzer.AttachGraphView(*view);

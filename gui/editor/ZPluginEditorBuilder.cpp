@@ -271,8 +271,9 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   SortChildren();
   BindMacroControls(macroControls);
   FollowBypass(true);
-  // Tuners built: prepared for the current rate, and live from now on.
-  if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
+  // Analyzers or tuners built: prepared for the current rate, and live
+  // from now on.
+  if ((tunerSources_ | analyzerSources_) != 0 && plugin_->EditorViews != nullptr) {
     plugin_->UpdateEditorAnalyzers(true);
     plugin_->EditorViews->ViewsChanged = true;
   }

@@ -87,6 +87,8 @@ TEST_F(AnalyzerElement, PutsAnAnalyzerIntoTheTapOfItsSourceAndShowsIt) {
     if (auto* g = dynamic_cast<ZGraphEditor*>(child)) view = g;
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Graphs().size(), 12u);
+  EXPECT_FALSE(view->TakesMouseInput) << "a display";
+  EXPECT_TRUE(plugin->EditorViews->ViewsChanged) << "the editor's displays live";
   EXPECT_NE(dynamic_cast<ZSpectrumAnalyzerGraphs*>(slot->Analyzer.GraphSet()), nullptr);
 }
 

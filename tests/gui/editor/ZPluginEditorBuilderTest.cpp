@@ -547,10 +547,17 @@ TEST_F(Builder, TheOversamplingButtonStepsAndAppliesTheChoice) {
   auto* button = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->Value, &plugin->Document().Oversampling);
+  host.SetSampleRate(48000.0);
+  host.UpdateSetup(false);
+  const int32_t before = plugin->GetLatency();
+  host.Forget();
   plugin->Document().Oversampling.SetValue(1);
   ZControlNotice notice{nullptr, button};
   button->Changed.ExecuteImmediately(&notice);
   EXPECT_EQ(plugin->GetOversamplingFactor(), 2);
+  ASSERT_FALSE(host.latencies.empty()) << "the new latency is reported";
+  EXPECT_EQ(host.latencies.back(), plugin->GetLatency());
+  EXPECT_NE(host.latencies.back(), before);
 }
 
 TEST_F(Builder, ANoteGeneratorPlaysItsNoteWhileHeld) {
