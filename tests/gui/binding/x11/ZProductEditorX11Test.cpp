@@ -21,10 +21,13 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/standard/ZEntryPanels.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "params/ZValuePart.h"
 #include "params/multi/ZMultiParameter.h"
+#include "params/multi/ZParameterLink.h"
 #include "plugin/ZAudioPlugin.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
@@ -229,6 +232,62 @@ TEST_F(ProductEditorX11, ARealDragOnWidthIsOneGestureAtTheHostAndUndoBringsTheKn
   Settle();
   EXPECT_NEAR(width.GetValue(), before, 1e-9) << "undo brings the knob back";
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+}
+
+TEST_F(ProductEditorX11, AMacroReadingAFrequencyIsTypedInWithTheFrequencyPanel) {
+  // In (macro control 7) shows its first link's text: pointed at the
+  // band limit over the whole audio range, it reads in hertz.
+  ZMultiParameter& in = Macro(7);
+  auto* knob = dynamic_cast<ZKnobTemplate*>(PlacedAt(123, 641));
+  ASSERT_NE(knob, nullptr);
+  const auto typedEntry = [&]() -> ZTextEditorWindow* {
+    const ZRect r = knob->RectInWindow();
+    const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    MoveTo(middle.x, middle.y);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
+    Button(1, true);
+    Button(1, false);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
+    Settle();
+    return dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
+  };
+  const auto frequencyPanel = [](ZTextEditorWindow& entry) {
+    for (ZControl* child : entry.ClientArea().Children())
+      if (dynamic_cast<ZNoteToFrequencyControl*>(child) != nullptr) return true;
+    return false;
+  };
+
+  ZTextEditorWindow* entry = typedEntry();
+  ASSERT_NE(entry, nullptr) << "Shift and a click type the value in";
+  EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "0.00 dB");
+  EXPECT_FALSE(frequencyPanel(*entry)) << "a gain has no frequency panel";
+  entry->CloseWindow();
+  Settle();
+
+  ZParameterLink& link = in.Link(0);
+  link.ParameterName = Macro(6).Link(0).ParameterName;
+  ASSERT_TRUE(link.ResolveTarget());
+  link.Value.SetNormalized(0.0);
+  link.MaxValue.SetNormalized(1.0);
+  in.Value.SetNormalized(in.ParseNormalized(ZString("1.5 kHz")));
+  ASSERT_EQ(zplatform::ToUtf8(in.ValueParameter()->GetValueText()), "1500 Hz");
+  // Past the double-click time: the next click is a click of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(550));
+  entry = typedEntry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "1500 Hz");
+  EXPECT_TRUE(frequencyPanel(*entry)) << "a frequency from 20 Hz on is offered its panel";
+  MoveTo(kParkX, kParkY);
+  entry->Edit().BlinkTimer().Stop();
+  if (!entry->Edit().CaretShown()) entry->Edit().OnBlinkTimer();
+  Drain();
+  ZBitmap shot;
+  system->InvalidateRect(*entry, ZRect{0, 0, entry->Width() - 1, entry->Height() - 1});
+  Drain();
+  ASSERT_TRUE(system->GetScreenshot(*entry, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "editor-typed-frequency.png", 2);
+  entry->CloseWindow();
+  Settle();
 }
 
 TEST_F(ProductEditorX11, TheBypassButtonHidesTheMetersAndTellsTheHostAndTheHostsBypassIsFollowed) {
