@@ -45,7 +45,6 @@ ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(ZMenuWindow::P
   ResizableVertically = false;
   ControlType = kMenuType;
   SelectionChanged.AddListener(this, &ZMenu::OnSelectionChanged);
-  Items = std::make_unique<ZPointerArray<ZMenuItem>>();
   if (VScrollBar != nullptr) VScrollBar->Shown = false;
   MinVisibleRows = 0;
   MinimalClientSize = ZSize{100, 0};
@@ -99,7 +98,7 @@ void ZMenu::ReadEntries(ZDataNode& node, int32_t depth) {
       const ZString name = child.GetAttribute().GetString();
       icon = name.IsEmpty() ? 0 : std::max(0, ZStdIconTable::IndexOf(name));
     }
-    const int64_t id = child.HasAttribute(ZHashedName("id")) ? child.GetAttribute().GetInt32() : 0;
+    const int64_t id = child.HasAttribute(ZHashedName("id")) ? child.GetAttribute().GetInt64() : 0;
     auto item = std::make_unique<ZMenuItem>(text, icon, id, false);
     ZSubItemIterator grandChildren;
     grandChildren.Start(child, ZString("item"));
@@ -523,16 +522,4 @@ void ZMenu::OnHide() {
   ZMenuListBox::OnHide();
   ZMenuChoice choice{nullptr, this, ResultId};
   ZPopupMenu::Hidden.ExecuteDeferred(&ZGlobalPendingEvents(), &choice);
-}
-
-// --- state
-
-bool ZMenu::SaveState(ZDataNode& node) { return ZControl::SaveState(node); }
-
-void ZMenu::LoadState(ZDataNode& node) {
-  ZControl::LoadState(node);
-  for (ZMenuItem* item : *Items) {
-    item->Header.Check = 0;
-    item->Header.Selected = false;
-  }
 }

@@ -35,7 +35,7 @@
 #include <memory>
 
 #include "gui/ZPopupMenu.h"
-#include "gui/widgets/ZListBox.h"
+#include "gui/standard/ZMenuListBox.h"
 
 class ZButton;
 
@@ -64,10 +64,6 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // Placed at the mouse, then the modal loop: 1 chosen, 2 cancelled.
   int32_t ShowModal() override;
   void ShowNonModal() override;
-  // Only the control base's state; loading clears every check and
-  // selection.
-  bool SaveState(ZDataNode& node) override;
-  void LoadState(ZDataNode& node) override;
   void OnHide() override;
 
   // --- the pop-up menu interface
