@@ -7,6 +7,10 @@ ZMenuListBox::ZMenuListBox(ZControl* parent, const ZString& name) : ZListBox<ZMe
   Items = std::make_unique<ZPointerArray<ZMenuItem>>();
 }
 
+ZMenuListBox::ZMenuListBox(const ZMenuListBox& source) : ZListBox<ZMenuItem>(source) {
+  if (!Items) Items = std::make_unique<ZPointerArray<ZMenuItem>>();
+}
+
 bool ZMenuListBox::SaveState(ZDataNode& node) { return ZControl::SaveState(node); }
 
 void ZMenuListBox::LoadState(ZDataNode& node) {

@@ -23,6 +23,8 @@
 class ZMenuListBox : public ZListBox<ZMenuItem> {
  public:
   ZMenuListBox(ZControl* parent, const ZString& name);
+  // Another list's settings, an empty entry array of its own.
+  ZMenuListBox(const ZMenuListBox& source);
 
   bool SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;

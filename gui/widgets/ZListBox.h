@@ -89,6 +89,10 @@ class ZListBox : public ZItemList {
   static constexpr uint8_t kEnabledOnly = 0x80;
 
   ZListBox(ZControl* parent, const ZString& name);
+  // A list with another's settings and none of its items (an empty array
+  // where the source has one): the item list's, the selection, column and
+  // drag options; the current item and the view start at the top.
+  ZListBox(const ZListBox& source);
   // The items go with the list unless OwnsItems was cleared.
   ~ZListBox() override;
 

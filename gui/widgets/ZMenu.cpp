@@ -39,6 +39,20 @@ constexpr int32_t kColumnGap = 4;
 ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(ZMenuWindow::ParentFor(owner), name) {
   SetListFlag(kEnabledOnly, true);
   SetListFlag(kSelectOnMove, true);
+  Build(owner);
+}
+
+ZMenu::ZMenu(ZControl& owner, const ZMenu& settings) : ZMenuListBox(settings) {
+  SetColumnCount(settings.ZPopupMenu::ColumnCount());
+  ZMenuListBox::ColumnCount = settings.ZMenuListBox::ColumnCount;
+  ArrowWidth = settings.ArrowWidth;
+  MenuFlags = settings.MenuFlags;
+  Build(owner);
+  // Making the pop-up window names it anew.
+  Caption = settings.Caption;
+}
+
+void ZMenu::Build(ZControl& owner) {
   ControlType = kMenuType;
   if (ZMenuWindow::ParentFor(owner) != nullptr) ZMenuWindow::MakePopup(*this, owner);
   ResizableHorizontally = false;
@@ -104,12 +118,8 @@ void ZMenu::ReadEntries(ZDataNode& node, int32_t depth) {
     grandChildren.Start(child, ZString("item"));
     if (grandChildren.Next()) {
       // The sub-menu takes this menu's settings, not its entries.
-      auto sub = std::make_unique<ZMenu>(*this, ZString("Menu"));
+      auto sub = std::make_unique<ZMenu>(*this, *this);
       sub->SetStyle(GetStyle());
-      sub->ItemHeightSetting = ItemHeightSetting;
-      sub->ItemListFlags = ItemListFlags;
-      sub->SetColumnCount(ZMenuListBox::ColumnCount);
-      sub->Caption = Caption;
       sub->ReadEntries(child, depth + 1);
       item->SetOwnedSubMenu(sub.release());
     }

@@ -49,6 +49,10 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
 
   // A menu for the control's window.
   ZMenu(ZControl& owner, const ZString& name);
+  // A menu for the control's window with another menu's settings (the
+  // list's, the columns, the arrow margin and menu flags) and none of its
+  // entries or listeners: a sub-menu read from a description.
+  ZMenu(ZControl& owner, const ZMenu& settings);
   ~ZMenu() override;
 
   // "item" children: an entry each ("text", "icon" by name: none without
@@ -113,6 +117,9 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
                         int32_t index) override;
 
  private:
+  // What both constructors build: the pop-up window, the "Close" button
+  // and the layouts.
+  void Build(ZControl& owner);
   void Prepare();
   // The "item" children at a nesting depth (1: this menu's own).
   void ReadEntries(ZDataNode& node, int32_t depth);

@@ -15,6 +15,7 @@
 #include "core/ZEvent.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZScrollBar.h"
 #include "gui/standard/ZDropDownMenu.h"
 #include "gui/standard/ZMenuListBox.h"
 #include "settings/ZSettingsNode.h"
@@ -225,6 +226,44 @@ TEST_F(MenuListBox, ItsStateIsTheControlsAndLoadingClearsChecksAndSelection) {
   }
 }
 
+TEST_F(MenuListBox, ACopyTakesTheSettingsButNoEntriesChildrenOrListeners) {
+  ZContentListBox source(&window, ZString("source"));
+  source.ItemHeightSetting = 22;
+  source.MinVisibleRows = 5;
+  source.SetItemChecks(true);
+  source.ColumnCount = 3;
+  source.ListFlags = static_cast<uint8_t>(source.ListFlags | ZContentListBox::kMultiSelect);
+  source.Caption = ZString("Sources");
+  source.HelpText = ZString("Pick the sources");
+  source.MinimalClientSize = ZSize{120, 40};
+  source.AddItem(std::make_unique<ZListItem>(ZControlContentRef::FromString(ZString("One"), 24)));
+  Counter listener;
+  source.SelectionChanged.AddListener(&listener, &Counter::On);
+  source.CheckChanged.AddListener(&listener, &Counter::On);
+
+  ZContentListBox copy(source);
+  EXPECT_EQ(copy.Name(), source.Name());
+  EXPECT_EQ(copy.Parent(), &window) << "beside its source";
+  EXPECT_EQ(copy.ItemHeightSetting, 22);
+  EXPECT_EQ(copy.MinVisibleRows, 5);
+  EXPECT_TRUE(copy.ItemChecks());
+  EXPECT_EQ(copy.ColumnCount, 3);
+  EXPECT_TRUE(copy.MultiSelect());
+  EXPECT_EQ(copy.Caption, ZString("Sources"));
+  EXPECT_EQ(copy.HelpText, ZString("Pick the sources"));
+  EXPECT_EQ(copy.MinimalClientSize, source.MinimalClientSize);
+  EXPECT_EQ(copy.ControlType, source.ControlType);
+  ASSERT_NE(copy.Items, nullptr);
+  EXPECT_EQ(copy.Count(), 0) << "settings, not entries";
+  ASSERT_NE(copy.VScrollBar, nullptr);
+  EXPECT_NE(copy.VScrollBar, source.VScrollBar) << "a scroll bar of its own";
+  EXPECT_EQ(copy.VScrollBar->Parent(), &copy);
+  EXPECT_EQ(copy.Children().size(), source.Children().size());
+  EXPECT_FALSE(copy.PostSelectionChanged()) << "no listener copied";
+  EXPECT_TRUE(source.PostSelectionChanged());
+  Tick();
+}
+
 // The drop-down menu's run, the user acting inside the modal loop.
 class DropDownMenuRun : public testsupport::StandardControlsFixture {
  protected:
@@ -280,6 +319,34 @@ TEST_F(DropDownMenuRun, AChosenSixtyFourBitIdentifierSurvivesAndTheEntryFiresOnc
   read.ReadDescription(element);
   ASSERT_EQ(read.Count(), 1);
   EXPECT_EQ(read.ItemAt(0)->Id, kBig);
+}
+
+TEST_F(DropDownMenuRun, ASubMenuReadFromADescriptionIsACopyOfItsMenusSettings) {
+  ZDropDownMenu& menu = Menu({});
+  menu.ItemHeightSetting = 22;
+  menu.SetColumnCount(2);
+  menu.Caption = ZString("Tools");
+  menu.ArrowWidth = 16;
+  Counter listener;
+  menu.ItemActivated.AddListener(&listener, &Counter::On);
+  ZDataNode element;
+  ZDataNode* parent = element.AppendSubItem(ZString("item"));
+  parent->SetAttribute(ZHashedName("text"), ZVariant(ZString("More")));
+  parent->AppendSubItem(ZString("item"))->SetAttribute(ZHashedName("text"), ZVariant(ZString("Inner")));
+  menu.ReadDescription(element);
+  ASSERT_EQ(menu.Count(), 1);
+  ZMenu* sub = menu.ItemAt(0)->SubMenu;
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->ItemHeightSetting, 22);
+  EXPECT_EQ(sub->ZMenuListBox::ColumnCount, 2);
+  EXPECT_EQ(sub->ZPopupMenu::ColumnCount(), 2);
+  EXPECT_EQ(sub->Caption, ZString("Tools"));
+  EXPECT_EQ(sub->ArrowWidth, 16);
+  EXPECT_EQ(sub->ControlType, ZMenu::kMenuType);
+  ASSERT_EQ(sub->Count(), 1) << "its own entries only";
+  EXPECT_NE(sub->CloseButton, nullptr);
+  EXPECT_NE(sub->CloseButton, menu.CloseButton);
+  EXPECT_FALSE(sub->PostItemActivated()) << "no listener copied";
 }
 
 TEST_F(DropDownMenuRun, EscapeInASubMenuEndsTheChainAndADisabledEntryDoesNothing) {
