@@ -73,6 +73,7 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
   ZEditorPresets::AddClipboardButtons(presets_, *this);
   auto relay = std::make_unique<Relay>(*this);
   Changed.AddListener(relay.get(), &Relay::OnChanged);
+  relay_ = relay.get();
   forwards_.push_back(std::move(relay));
 
   auto* left = new ZPanel(this, ZString("Left"), false);
@@ -327,6 +328,8 @@ void ZOscillatorAdvancedSettings::Render() {
 }
 
 void ZOscillatorAdvancedSettings::OnSwitchChanged(ZControlNotice*) { Render(); }
+
+void ZOscillatorAdvancedSettings::LeaveRelayToEditor() { Changed.DisconnectReceiver(relay_); }
 
 void ZOscillatorAdvancedSettings::OnShowPosition(ZControlNotice*) {
   // A display option of every editor: nothing to render.

@@ -62,6 +62,9 @@ class ZOscillatorAdvancedSettings : public ZControl {
 
   // Commit and render (or, with an owner, commit and request the render).
   void OnSwitchChanged(ZControlNotice* notice);
+  // The window's Changed stops rendering by itself: the signal generator
+  // editor that opened it relays every change (once each).
+  void LeaveRelayToEditor();
   // "Load a custom sample" (folder kept as "AudioFileAnalysis"); a loaded
   // file goes to UseSample.
   void OnLoadSample(ZControlNotice* notice);
@@ -115,5 +118,6 @@ class ZOscillatorAdvancedSettings : public ZControl {
   std::vector<ZControl*> sampleControls_;
   ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
+  ZEventReceiver* relay_ = nullptr;
   int8_t showPosition_ = 0;
 };
