@@ -165,9 +165,8 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
 
   BuildTransformations();
 
-  // Outside changes of these settings repaint the window.
-  generator.Event(ZSignalGenerator::kShapeTransformGroupEvent)
-      .AddListener(this, &ZOscillatorAdvancedSettings::OnGeneratorUpdate);
+  // Outside changes of these settings lay the window out again.
+  recalcLayout_.Listen(generator.Event(ZSignalGenerator::kShapeTransformGroupEvent));
   EnableControls(sampleControls_, generator.CustomSample);
 }
 
@@ -377,4 +376,3 @@ bool ZOscillatorAdvancedSettings::UseSample(ZSampleBuffer& sample) {
   return true;
 }
 
-void ZOscillatorAdvancedSettings::OnGeneratorUpdate(ZSignalGeneratorPayload*) { Invalidate(); }
