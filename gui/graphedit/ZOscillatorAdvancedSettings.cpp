@@ -166,9 +166,8 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
 
   BuildTransformations();
 
-  // Outside changes of these settings repaint the window.
-  generator.Event(ZSignalGenerator::kShapeTransformGroupEvent)
-      .AddListener(this, &ZOscillatorAdvancedSettings::OnGeneratorUpdate);
+  // Outside changes of these settings lay the window out again.
+  recalcLayout_.Listen(generator.Event(ZSignalGenerator::kShapeTransformGroupEvent));
   EnableControls(sampleControls_, generator.CustomSample);
 }
 
@@ -380,4 +379,3 @@ bool ZOscillatorAdvancedSettings::UseSample(ZSampleBuffer& sample) {
   return true;
 }
 
-void ZOscillatorAdvancedSettings::OnGeneratorUpdate(ZSignalGeneratorPayload*) { Invalidate(); }

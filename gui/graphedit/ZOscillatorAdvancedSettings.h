@@ -42,6 +42,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/controls/ZControl.h"
+#include "gui/widgets/ZRecalcLayoutListener.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
 #include "presets/ZPresetOwner.h"
@@ -105,7 +106,6 @@ class ZOscillatorAdvancedSettings : public ZControl {
   void AddCheck(ZControl& panel, const char* name, const char* text, bool* field, bool renders, const char* help);
   void BuildHarmonics(ZControl& panel);
   void AddSwitch(ZControl& panel, const char* name, bool* field, ZControl* linked);
-  void OnGeneratorUpdate(ZSignalGeneratorPayload* payload);
   void OnShowPosition(ZControlNotice* notice);
   void OnOwnChange(ZControlNotice* notice);
   void Render();
@@ -119,5 +119,7 @@ class ZOscillatorAdvancedSettings : public ZControl {
   ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
   ZEventReceiver* relay_ = nullptr;
+  // Outside changes of the window's settings lay it out again.
+  ZRecalcLayoutListener recalcLayout_{*this};
   int8_t showPosition_ = 0;
 };

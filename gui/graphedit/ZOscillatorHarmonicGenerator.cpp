@@ -175,9 +175,8 @@ ZOscillatorHarmonicGenerator::ZOscillatorHarmonicGenerator(ZSignalGenerator& gen
   periodView_->AddGraph(&periodGraph_, 1);
   views->AddControl(*periodView_);
 
-  // Outside changes of these settings repaint the window.
-  generator.Event(ZSignalGenerator::kHarmonicsSettingsGroupEvent)
-      .AddListener(this, &ZOscillatorHarmonicGenerator::OnGeneratorUpdate);
+  // Outside changes of these settings lay the window out again.
+  recalcLayout_.Listen(generator.Event(ZSignalGenerator::kHarmonicsSettingsGroupEvent));
   UpdateSampleControls();
 }
 
@@ -355,4 +354,3 @@ bool ZOscillatorHarmonicGenerator::LoadPreset(ZDataNode& node, ZPluginEditorWind
   return true;
 }
 
-void ZOscillatorHarmonicGenerator::OnGeneratorUpdate(ZSignalGeneratorPayload*) { Invalidate(); }

@@ -22,7 +22,6 @@
 #include "gui/standard/ZParameterBinding.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/standard/ZValueButton.h"
-#include "gui/widgets/ZMenu.h"
 #include "modulation/ZShapeControl.h"
 #include "params/ZIntegerValue.h"
 #include "params/ZShapeValue.h"
@@ -95,10 +94,8 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
-  // The windows and the menu first: they point at the generator and at
-  // this editor. Then the children, whose graph views point at the
+  // The windows first: they point at the generator and at this editor. Then the children, whose graph views point at the
   // harmonics graphs and whose values at the generator's fields.
-  ShapeMenu.reset();
   customShape_.reset();
   stepSequencer_.reset();
   advanced_.reset();
@@ -121,6 +118,7 @@ void ZSignalGeneratorEditor::BuildPanel() {
   ZEditorPresets::AddCaptionButtons(presets_, *this, 1, false, true, true);
   ZEditorPresets::AddClipboardButtons(presets_, *this);
   presets_.SettingsChangedEvent.AddListener(this, &ZSignalGeneratorEditor::OnPresetsChanged);
+  shapeMenu_.Chosen.AddListener(this, &ZSignalGeneratorEditor::OnShapeMenuChoice);
 
   BuildModeRow();
   auto* overlay = new ZOverlayLayout(*this);
@@ -229,6 +227,7 @@ void ZSignalGeneratorEditor::BuildNormalPanel(ZControl& parent) {
                        "various shapes in between.",
                        ZSignalGenerator::kShapeEvent, owner != nullptr ? &owner->Shape : nullptr);
   shapeKnob_->LayoutPlacement = kCentreTop;
+  shapeKnob_->LeftDoubleClicked.AddListener(this, &ZSignalGeneratorEditor::ShowShapeMenu);
   shapeRow->SetMainControl(shapeKnob_);
   for (size_t i = 0; i < quickButtons_.size(); ++i) {
     auto* button = new ZButton(shapeRow, ZString(kQuickNames[i]), ZControlContentRef::FromMask(&quickMasks_[i], 0, 1),
@@ -304,6 +303,7 @@ void ZSignalGeneratorEditor::BuildNormalPanel(ZControl& parent) {
   preview_ = new ZSignalGeneratorViewer(normalPanel_, ZString("Viewer"), g);
   preview_->Phase = &s.Phase;
   preview_->Changed.AddListener(this, &ZSignalGeneratorEditor::OnValueEdited);
+  preview_->RightClicked.AddListener(this, &ZSignalGeneratorEditor::ShowShapeMenu);
   auto forward = std::make_unique<generator_window::SettingForward>(g, ZSignalGenerator::kPhaseEvent);
   preview_->Changed.AddListener(forward.get(), &generator_window::SettingForward::OnChanged);
   forwards_.push_back(std::move(forward));
@@ -354,11 +354,13 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel(ZControl& parent) {
   spacer->MinimalClientSize = ZSize{8, 8};
   spacer->LayoutRatioX = 0;
   spacer->LayoutRatioY = 0;
+  spacer->ControlType = kNoBackground;
   harmonicsPanel_->Layouts().back()->AddControl(*spacer);
   auto* generator = new ZButton(harmonicsPanel_, ZString("Generator"),
                                 ZControlContentRef::FromString(ZString("Generator"), kOneLine), this,
                                 &ZSignalGeneratorEditor::ToggleHarmonicGenerator);
   generator->MinimalClientSize = ZSize{32, generator->MinimalClientSize.cy};
+  generator->LayoutRatioY = 0;
   generator->HelpText = ZString(
       "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
       "various timbres and even analyze a sample and extract harmonics from it.");
@@ -367,6 +369,7 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel(ZControl& parent) {
   harmonicsPanel_->Layouts().back()->AddControl(*generator);
   auto* random = new ZButton(harmonicsPanel_, ZString("Random"), ZControlContentRef::FromStdIcon(kRandomizeIcon, 0),
                              this, &ZSignalGeneratorEditor::RandomizeHarmonics);
+  random->LayoutRatioY = 0;
   random->HelpText = ZString(
       "<name><img icon=randomize> Randomize</name> button selects random parameters for the harmonics generator, "
       "so you can use it to get a random sound character instantly. Hold <control>Ctrl</control> to slightly "

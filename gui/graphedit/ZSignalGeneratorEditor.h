@@ -28,8 +28,8 @@
 // The sub-windows: the advanced settings and harmonics generator windows
 // are made on first use and then shown and hidden; the step sequencer and
 // custom shape windows are made anew at each opening and deleted when
-// closed by their button. The editor owns them all, the shape menu of its
-// last opening and the menu's icons.
+// closed by their button. The editor owns them all and the shape menu
+// ("SignalTypeMenu", kept with its icons from its first opening on).
 //
 // User-interface thread: renders wait for the generator's Lock, which the
 // audio side only tries.
@@ -42,9 +42,9 @@
 
 #include "core/ZEvent.h"
 #include "graphics/ZAlphaMask.h"
-#include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZHarmonicsGraph.h"
+#include "gui/graphedit/ZSignalTypeMenu.h"
 #include "gui/standard/ZButtonBase.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
@@ -55,7 +55,6 @@ class ZParameterBase;
 class ZValuePart;
 struct ZEnvelopeDeferredPayload;
 class ZKnob;
-class ZMenu;
 class ZOscillatorAdvancedSettings;
 class ZOscillatorCustomShape;
 class ZOscillatorHarmonicGenerator;
@@ -67,7 +66,6 @@ class ZValueButton;
 class ZSignalGeneratorEditor : public ZControl {
  public:
   static constexpr int32_t kDisplayType = 5;
-  static constexpr int32_t kShapeIconCount = 16;
   static constexpr int32_t kMinHarmonics = 1;
   static constexpr int32_t kMaxHarmonics = 256;
 
@@ -104,9 +102,13 @@ class ZSignalGeneratorEditor : public ZControl {
   void DocumentAdvancedSettings(ZButtonManualNotice* notice);
   void DocumentHarmonicGenerator(ZButtonManualNotice* notice);
   void DocumentStepSequencer(ZButtonManualNotice* notice);
-  // The shape menu's result: 0..99 sets the main shape to it; any other
-  // (-1: no choice) does nothing.
+  // The shape menu, from a right click on the preview or a double click
+  // on the Shape knob.
+  void ShowShapeMenu(ZControlNotice* notice);
+  // A menu result: 0..15 sets the main shape to it, and the edit is
+  // rendered or handed over; any other (-1: no choice) does nothing.
   void OnShapeChosen(int64_t resultId);
+  void OnShapeMenuChoice(ZSignalTypeChoice* choice);
 
   // --- refresh
   // Mode buttons switched, mode panels shown and Convert enabled by mode.
@@ -163,10 +165,8 @@ class ZSignalGeneratorEditor : public ZControl {
   // A descendant by name, or null.
   ZControl* Find(const char* name) const;
 
-  // Kept for the shape menu (gui/graphedit/ZSignalTypeMenu.h): the menu of
-  // the last opening and the icons, drawn on first use.
-  std::array<std::unique_ptr<ZBitmap>, kShapeIconCount> ShapeIcons;
-  std::unique_ptr<ZMenu> ShapeMenu;
+  // The shape menu with its icons, kept from the first opening on.
+  ZSignalTypeMenu& ShapeMenu() { return shapeMenu_; }
 
  private:
   void BuildPanel();
@@ -189,6 +189,7 @@ class ZSignalGeneratorEditor : public ZControl {
   template <typename W>
   static bool IsOpen(const W& window);
   void Watch(ZControl& window);
+  void ShapeChosen();
 
   std::unique_ptr<ZSignalGenerator> ownedGenerator_;
   ZSignalGenerator* generator_;
@@ -214,4 +215,5 @@ class ZSignalGeneratorEditor : public ZControl {
   std::unique_ptr<ZOscillatorHarmonicGenerator> harmonicGenerator_;
   ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
+  ZSignalTypeMenu shapeMenu_{*this};
 };

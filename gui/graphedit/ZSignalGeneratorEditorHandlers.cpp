@@ -17,7 +17,6 @@
 #include "gui/standard/ZKnob.h"
 #include "gui/standard/ZPanel.h"
 #include "gui/standard/ZValueButton.h"
-#include "gui/widgets/ZMenu.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
 #include "system/ZFrameworkGlobals.h"
@@ -132,14 +131,18 @@ void ZSignalGeneratorEditor::OnHarmonicCount(ZControlNotice*) {
   Notify();
 }
 
+void ZSignalGeneratorEditor::ShowShapeMenu(ZControlNotice*) { shapeMenu_.Open(*generator_); }
+
 void ZSignalGeneratorEditor::OnShapeChosen(int64_t resultId) {
-  if (resultId < 0 || resultId > 99) return;
   // A whole shape, also from a blend (12.4 -> 13 for "Saw").
-  auto* value = dynamic_cast<ZNumericValue*>(shapeKnob_->Value);
-  if (value != nullptr) value->SetValue(static_cast<double>(resultId));
+  if (ZSignalTypeMenu::ApplyChoice(*generator_, resultId)) ShapeChosen();
+}
+
+void ZSignalGeneratorEditor::OnShapeMenuChoice(ZSignalTypeChoice*) { ShapeChosen(); }
+
+void ZSignalGeneratorEditor::ShapeChosen() {
+  // The menu set the shape and fired the generator's shape event.
   shapeKnob_->Invalidate();
-  ZSignalGeneratorPayload payload{nullptr, generator_, 0};
-  generator_->Event(ZSignalGenerator::kShapeEvent).ExecuteImmediately(&payload);
   HandOverOrRender();
   Notify();
 }
