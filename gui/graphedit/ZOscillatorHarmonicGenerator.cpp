@@ -247,9 +247,14 @@ ZControl* ZOscillatorHarmonicGenerator::Find(const char* name) const {
 void ZOscillatorHarmonicGenerator::Regenerate(bool commit) {
   ZSignalGenerator& g = *generator_;
   g.RenderHarmonics(g.EditedHarmonics);
-  g.HarmonicsChanged = true;
+  {
+    // The flag and the committed copy are the audio side's render's too,
+    // which holds the lock (it only tries it).
+    ZLockGuard guard(g.Lock, true, 1);
+    g.HarmonicsChanged = true;
+    if (commit) g.SaveAsHostState();
+  }
   if (commit) {
-    g.SaveAsHostState();
     if (g.Owner != nullptr) {
       // The owner's audio side renders at its next block (TryRenderTable).
       g.RenderRequested.store(true, std::memory_order_release);
