@@ -17,6 +17,7 @@
 #include "gui/files/ZDirectoryTree.h"
 #include "gui/files/ZFileListBox.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
+#include "gui/graphedit/ZSignalGeneratorEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
@@ -171,7 +172,7 @@ constexpr ControlEntry kControls[] = {
     {"filelistbox", &CreateFileListBox},
     {"fileselector", &Pending},
     {"grapheditor", &graph_creators::GraphEditor},
-    {"signalgeneratoreditor", &Pending},
+    {"signalgeneratoreditor", &signal_generator_creators::SignalGeneratorEditor},
     {"vector2deditor", &widget_creators::VectorEditor},
 };
 
