@@ -18,6 +18,7 @@
 #include "gui/standard/ZPanel.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "system/ZPlatformText.h"
+#include "tests/support/ZManualPageCheck.h"
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
@@ -26,34 +27,6 @@
 
 namespace x11_manual_test {
 namespace fs = std::filesystem;
-
-// Parses the page strictly, then checks every img against its file.
-constexpr const char* kCheck = R"(import html.parser, os, struct, sys
-root = sys.argv[1]
-class Page(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.images = []
-    def handle_starttag(self, tag, attrs):
-        if tag == 'img':
-            self.images.append(dict(attrs))
-page = Page()
-page.feed(open(os.path.join(root, 'index.html'), encoding='utf-8').read())
-page.close()
-shown = 0
-for img in page.images:
-    if 'src' not in img:
-        continue
-    path = os.path.join(root, img['src'])
-    with open(path, 'rb') as f:
-        head = f.read(24)
-    assert head[:8] == b'\x89PNG\r\n\x1a\n', path
-    width = struct.unpack('>I', head[16:20])[0]
-    assert int(img['width']) == min(800, round(0.75 * width)), (path, width, img['width'])
-    shown += 1
-assert shown >= 3, shown
-print('pictures', shown)
-)";
 
 class Manual : public testsupport::X11StyledGui {
  protected:
@@ -103,9 +76,7 @@ TEST_F(Manual, ThePageParsesAndEveryPictureIsThere) {
   const fs::path root = base / "out";
   WriteManualPage(*window_, zplatform::FromUtf8(root.string()), ZString("index.html"));
   EXPECT_EQ(ZManualGenerator::ManualMode, 0);
-  { std::ofstream(base / "check.py") << kCheck; }
-  const std::string command = "python3 " + (base / "check.py").string() + " " + root.string();
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testsupport::CheckManualPage(root, "index.html", 3, base / "check.py"), 0);
   std::ifstream in(root / "index.html");
   std::stringstream text;
   text << in.rdbuf();
