@@ -64,6 +64,22 @@ class XdndSource {
       }
     }
   }
+  // One whole drag onto the target: enter, a position (root coordinates),
+  // the drop, the selection served; drain takes what the server did to
+  // the window system's loop between the steps. The replies it got.
+  template <typename Drain>
+  std::vector<std::pair<std::string, long>> Drag(Window target, long x, long y, const std::string& uriList,
+                                                 Drain drain) {
+    Send(target, "XdndEnter", 5L << 24, static_cast<long>(Intern("text/uri-list")), 0, 0);
+    Send(target, "XdndPosition", 0, (x << 16) | y, CurrentTime, static_cast<long>(Intern("XdndActionCopy")));
+    drain();
+    Send(target, "XdndDrop", 0, CurrentTime, 0, 0);
+    drain();
+    Serve(uriList);
+    drain();
+    Serve(uriList);
+    return replies;
+  }
   std::vector<std::pair<std::string, long>> replies;
 
  private:

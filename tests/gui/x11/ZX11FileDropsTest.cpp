@@ -79,17 +79,7 @@ class FileDropsTest : public ::testing::Test {
   // One whole drag: enter, position, drop, the selection served.
   std::vector<std::pair<std::string, long>> Drag(DropWindow& window, const std::string& uriList) {
     testsupport::XdndSource source(client_);
-    const Window target = static_cast<Window>(system_->GetNativeWindow(window));
-    source.Send(target, "XdndEnter", 5L << 24, static_cast<long>(source.Intern("text/uri-list")), 0, 0);
-    source.Send(target, "XdndPosition", 0, (60L << 16) | 60L, CurrentTime,
-                static_cast<long>(source.Intern("XdndActionCopy")));
-    Drain();
-    source.Send(target, "XdndDrop", 0, CurrentTime, 0, 0);
-    Drain();
-    source.Serve(uriList);
-    Drain();
-    source.Serve(uriList);
-    return source.replies;
+    return source.Drag(static_cast<Window>(system_->GetNativeWindow(window)), 60, 60, uriList, [this] { Drain(); });
   }
 
   // The test is the host's user-interface thread: it holds the lock that

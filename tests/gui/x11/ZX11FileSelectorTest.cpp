@@ -71,16 +71,8 @@ class FileSelector : public testsupport::X11DialogOwner {
     std::string uris;
     for (const std::string& p : paths) uris += "file://" + p + "\r\n";
     testsupport::XdndSource source(client_);
-    const Window target = static_cast<Window>(system_->GetNativeWindow(*window_));
-    source.Send(target, "XdndEnter", 5L << 24, static_cast<long>(source.Intern("text/uri-list")), 0, 0);
-    source.Send(target, "XdndPosition", 0, ((at.left + 100L) << 16) | (at.top + 100L), CurrentTime,
-                static_cast<long>(source.Intern("XdndActionCopy")));
-    Drain();
-    source.Send(target, "XdndDrop", 0, CurrentTime, 0, 0);
-    Drain();
-    source.Serve(uris);
-    Drain();
-    source.Serve(uris);
+    source.Drag(static_cast<Window>(system_->GetNativeWindow(*window_)), at.left + 100L, at.top + 100L, uris,
+                [this] { Drain(); });
     Drain();
   }
   std::string Folder() const { return U(selector_->Tree()->GetItemRelativePath(selector_->Tree()->SelectedItem())); }
