@@ -436,7 +436,7 @@ TEST_F(FileDialog, OwnedByTheOwnersWindowOrByNoneForTheDefaultOwnerWindow) {
 
 TEST_F(FileDialog, TheSaveDialogShowsAsItsGolden) {
   for (const char* name : {"Bass.settings", "Bells.settings", "Choir.settings", "Drums 2.settings",
-                           "Drums 10.settings", "Keys.settings", "Lead.preset", "Pad.bank"})
+                           "Drums 10.settings", "Keys.settings", "Lead.settings", "Pad.settings"})
     Make(name);
   fs::create_directory(files_.Path("Factory"));
   fs::create_directory(files_.Path("User"));
