@@ -56,6 +56,24 @@ class X11AdvancedSettings : public testsupport::X11StyledGui {
   ZSignalGenerator generator_;
   std::unique_ptr<ZOscillatorAdvancedSettings> window_;
 
+  // Another window of the generator shown with its caption bar; its
+  // screenshot against the golden.
+  void ShootWindow(ZControl& w, const char* golden) {
+    w.SetStyle(&style_);
+    w.AutoSaveState = false;
+    w.CentreOnScreen = false;
+    style_.AttachCaptionPanel(&w);
+    w.PerformLayout();
+    w.ShowWindow();
+    Tick();
+    ZBitmap shot;
+    system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
+    Tick();
+    ASSERT_TRUE(system_->GetScreenshot(w, shot));
+    testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+    style_.DetachCaptionPanel(&w);
+  }
+
   // The window opened and shown; its screenshot against the golden.
   void Shoot(const char* golden) {
     window_ = std::make_unique<ZOscillatorAdvancedSettings>(generator_, scope_->Module().OwnerWindow());
@@ -96,20 +114,7 @@ TEST_F(X11AdvancedSettings, ASwitchedOnTransformationOpensTheEnvelopeEditors) {
 // four bars.
 TEST_F(X11AdvancedSettings, TheCustomShapeWindowShowsTheEnvelopeOverFourBars) {
   auto window = std::make_unique<ZOscillatorCustomShape>(*scope_->Module().OwnerWindow(), generator_);
-  ZControl& w = *window;
-  w.SetStyle(&style_);
-  w.AutoSaveState = false;
-  w.CentreOnScreen = false;
-  style_.AttachCaptionPanel(&w);
-  w.PerformLayout();
-  w.ShowWindow();
-  Tick();
-  ZBitmap shot;
-  system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
-  Tick();
-  ASSERT_TRUE(system_->GetScreenshot(w, shot));
-  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-custom-shape.png", 2);
-  style_.DetachCaptionPanel(&w);
+  ShootWindow(*window, "siggen-custom-shape.png");
 }
 
 // The step sequencer window as the generator editor opens it: eight steps
@@ -121,21 +126,9 @@ TEST_F(X11AdvancedSettings, TheStepSequencerWindowShowsTheGeneratorsSteps) {
     generator_.Types[i] = i * 4;
   }
   auto window = CreateStepSequencerWindow(generator_, *scope_->Module().OwnerWindow());
-  ZControl& w = *window;
-  w.SetStyle(&style_);
-  w.AutoSaveState = false;
-  w.CentreOnScreen = false;
-  style_.AttachCaptionPanel(&w);
+  // Dials the user can read (the built-in sheet's knob shows texts only).
   testsupport::AddKnobStrip(style_, 40);
-  w.PerformLayout();
-  w.ShowWindow();
-  Tick();
-  ZBitmap shot;
-  system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
-  Tick();
-  ASSERT_TRUE(system_->GetScreenshot(w, shot));
-  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-step-sequencer.png", 2);
-  style_.DetachCaptionPanel(&w);
+  ShootWindow(*window, "siggen-step-sequencer.png");
 }
 
 }  // namespace
