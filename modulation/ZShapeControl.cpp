@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
@@ -105,7 +106,12 @@ void ZShapeControl::OnEditNotified(int32_t) {
   // The edit becomes what the table renders; the audio side's next block
   // renders it (TryRenderTable), the editor never waits for that.
   generator_->SettingsChanged = false;
-  generator_->SaveAsHostState();
+  {
+    // The audio side renders from the committed copy under the lock, which
+    // it only tries: it skips a block's render rather than wait for this.
+    ZLockGuard guard(generator_->Lock, true, 1);
+    generator_->SaveAsHostState();
+  }
   generator_->RenderRequested.store(true, std::memory_order_release);
 }
 

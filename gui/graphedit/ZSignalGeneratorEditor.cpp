@@ -183,11 +183,19 @@ ZKnob* ZSignalGeneratorEditor::AddKnob(ZControl& panel, const char* name, const 
   return knob;
 }
 
-ZButton* ZSignalGeneratorEditor::AddEditButton(ZControl& panel, int32_t icon, const char* help) {
-  auto* button = new ZButton(&panel, ZString("edit"), signal_generator_editor::TextWithIcon("Edit", icon));
+ZButton* ZSignalGeneratorEditor::AddEditButton(ZControl& panel, int32_t icon, const char* help, Click click,
+                                               Manual manual) {
+  auto* button = new ZButton(&panel, ZString("edit"), signal_generator_editor::TextWithIcon("Edit", icon), this,
+                             click);
   button->HelpText = ZString(help);
+  HookManual(*button, manual);
   panel.Layouts().front()->AddControl(*button);
   return button;
+}
+
+void ZSignalGeneratorEditor::HookManual(ZButtonBase& button, Manual manual) {
+  // Mode 2 leaves the sub-windows out of the manual.
+  if (ZManualWriter::ManualMode != 2) button.ManualEvent.AddListener(this, manual);
 }
 
 namespace signal_generator_editor {
@@ -249,11 +257,8 @@ void ZSignalGeneratorEditor::BuildNormalPanel(ZControl& parent) {
                         "shape.",
                         ZSignalGenerator::kEnvelopeDepthEvent, owner != nullptr ? &owner->CustomMorph : nullptr);
   customRow->SetMainControl(customKnob_);
-  ZButton* custom = AddEditButton(*customRow, kGraphIcon,
-                                  "<name><img icon=graph> Edit</name> button shows the custom shape editor.");
-  custom->ClickEvent.AddListener(this, &ZSignalGeneratorEditor::ToggleCustomShapeEditor);
-  if (ZManualWriter::ManualMode != 2)
-    custom->ManualEvent.AddListener(this, &ZSignalGeneratorEditor::DocumentCustomShapeEditor);
+  AddEditButton(*customRow, kGraphIcon, "<name><img icon=graph> Edit</name> button shows the custom shape editor.",
+                &ZSignalGeneratorEditor::ToggleCustomShapeEditor, &ZSignalGeneratorEditor::DocumentCustomShapeEditor);
 
   ZPanel* stepRow = Row(*rest, "Step");
   rows->AddControl(*stepRow);
@@ -262,11 +267,8 @@ void ZSignalGeneratorEditor::BuildNormalPanel(ZControl& parent) {
                       "main shape (which has already been blended with the custom shape).",
                       ZSignalGenerator::kStepDepthEvent, owner != nullptr ? &owner->StepSequencer : nullptr);
   stepRow->SetMainControl(stepKnob_);
-  ZButton* steps = AddEditButton(*stepRow, kAnalyseIcon,
-                                 "<name><img icon=analyse> Edit</name> button shows the step sequencer editor.");
-  steps->ClickEvent.AddListener(this, &ZSignalGeneratorEditor::ToggleStepSequencer);
-  if (ZManualWriter::ManualMode != 2)
-    steps->ManualEvent.AddListener(this, &ZSignalGeneratorEditor::DocumentStepSequencer);
+  AddEditButton(*stepRow, kAnalyseIcon, "<name><img icon=analyse> Edit</name> button shows the step sequencer editor.",
+                &ZSignalGeneratorEditor::ToggleStepSequencer, &ZSignalGeneratorEditor::DocumentStepSequencer);
 
   smoothKnob_ = AddKnob(*rest, "Smooth", "Smooth", DepthValue(&s.Smoothness),
                         "<name>Smooth</name> controls the amount of smoothing. Rough, jagged shapes, especially those "
@@ -284,8 +286,7 @@ void ZSignalGeneratorEditor::BuildNormalPanel(ZControl& parent) {
   advanced->HelpText = ZString(
       "<name>Advanced</name> button displays an additional window with more advanced settings for post-processing "
       "the signal shape, such as harmonics or custom transformations.");
-  if (ZManualWriter::ManualMode != 2)
-    advanced->ManualEvent.AddListener(this, &ZSignalGeneratorEditor::DocumentAdvancedSettings);
+  HookManual(*advanced, &ZSignalGeneratorEditor::DocumentAdvancedSettings);
   advancedRow->SetMainControl(advanced);
   auto* presets = new ZButton(advancedRow, ZString("Presets"), ZControlContentRef::FromStdIcon(kPresetsIcon, 0), this,
                               &ZSignalGeneratorEditor::OnPresetsButton);
@@ -364,8 +365,7 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel(ZControl& parent) {
   generator->HelpText = ZString(
       "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
       "various timbres and even analyze a sample and extract harmonics from it.");
-  if (ZManualWriter::ManualMode != 2)
-    generator->ManualEvent.AddListener(this, &ZSignalGeneratorEditor::DocumentHarmonicGenerator);
+  HookManual(*generator, &ZSignalGeneratorEditor::DocumentHarmonicGenerator);
   harmonicsPanel_->Layouts().back()->AddControl(*generator);
   auto* random = new ZButton(harmonicsPanel_, ZString("Random"), ZControlContentRef::FromStdIcon(kRandomizeIcon, 0),
                              this, &ZSignalGeneratorEditor::RandomizeHarmonics);

@@ -177,7 +177,10 @@ class ZSignalGeneratorEditor : public ZControl {
                                  ZHarmonicsGraph& graph, float* values);
   ZKnob* AddKnob(ZControl& panel, const char* name, const char* caption, ZValuePart* value, const char* help,
                  ZSignalGenerator::EventId event, ZParameterBase* parameter);
-  ZButton* AddEditButton(ZControl& panel, int32_t icon, const char* help);
+  using Click = void (ZSignalGeneratorEditor::*)(ZControlNotice*);
+  using Manual = void (ZSignalGeneratorEditor::*)(ZButtonManualNotice*);
+  ZButton* AddEditButton(ZControl& panel, int32_t icon, const char* help, Click click, Manual manual);
+  void HookManual(ZButtonBase& button, Manual manual);
   void CommitAndRender();
   // Steps 1 and 2 of the relay: the owner takes the edit over, or it is
   // committed and rendered here.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "gui/ZEditorPresets.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/graphedit/ZGraphEditor.h"
@@ -40,7 +41,13 @@ namespace sgh = signal_generator_handlers;
 // --- edits
 
 void ZSignalGeneratorEditor::CommitAndRender() {
-  generator_->SaveAsHostState();
+  {
+    // Under the generator's lock: a block on the audio thread may be
+    // rendering from the committed copy (it only tries the lock, so it
+    // skips a render rather than wait).
+    ZLockGuard guard(generator_->Lock, true, 1);
+    generator_->SaveAsHostState();
+  }
   generator_->RenderTable();
 }
 
@@ -63,7 +70,11 @@ void ZSignalGeneratorEditor::HandOverOrRender() {
   ZSignalGenerator& g = *generator_;
   if (g.Owner != nullptr && g.DeferredUpdate) {
     g.SettingsChanged = true;
-    g.HarmonicsChanged = false;
+    {
+      // The flag is the render's too.
+      ZLockGuard guard(g.Lock, true, 1);
+      g.HarmonicsChanged = false;
+    }
     PostEditNotification();
     return;
   }
@@ -157,9 +168,12 @@ void ZSignalGeneratorEditor::RandomizeHarmonics(double amount) {
   ZSignalGenerator& g = *generator_;
   g.Randomize(amount);
   g.RenderHarmonics(g.EditedHarmonics);
-  g.SaveAsHostState();
+  {
+    ZLockGuard guard(g.Lock, true, 1);
+    g.SaveAsHostState();
+    g.HarmonicsChanged = true;
+  }
   g.SettingsChanged = true;
-  g.HarmonicsChanged = true;
   if (g.Owner != nullptr && g.DeferredUpdate) {
     PostEditNotification();
   } else {
@@ -309,6 +323,8 @@ void ZSignalGeneratorEditor::OnPresetsChanged(ZPresetManagerPayload*) {
 
 void ZSignalGeneratorEditor::UpdateVisibleRect() {
   UpdateModeDisplay();
+  // The Presets button shows the current preset's name, or the title.
+  presets_.UpdateCaption();
   ZControl::UpdateVisibleRect();
   RecalcLayout();
 }

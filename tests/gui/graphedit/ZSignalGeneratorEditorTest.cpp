@@ -440,6 +440,74 @@ TEST_F(SignalGeneratorEditor, AChosenShapeIsWholeAndNoChoiceChangesNothing) {
   EXPECT_EQ(Renders(), 1);
 }
 
+// With a modulator as owner a chosen shape is handed over: a second
+// choice before the tick queues nothing more, yet sets the shape and
+// keeps the edit marked.
+TEST_F(SignalGeneratorEditor, ShapeChoicesBeforeATickQueueOneHandOver) {
+  ZModulatorTestPlugin plugin;
+  ZLFO& lfo = plugin.Modulator(0);
+  ZSignalGenerator& g = lfo.Signal;
+  ZSignalGeneratorEditor& e = Make(&g);
+  Renders();
+  ZEvent<ZSignalGeneratorPayload>& notice = g.Event(ZSignalGenerator::kEditNotificationEvent);
+  e.OnShapeChosen(13);
+  e.OnShapeChosen(1);
+  EXPECT_EQ(notice.PendingCount(), 1);
+  EXPECT_EQ(g.Settings.Shape, 1.0);
+  EXPECT_TRUE(g.SettingsChanged);
+  EXPECT_EQ(Renders(), 0) << "the audio side renders";
+  EXPECT_EQ(g.RenderSettings.Shape, 1.0) << "the owner committed the last choice at the tick";
+  EXPECT_FALSE(g.SettingsChanged);
+  EXPECT_TRUE(g.RenderRequested.load());
+  e.OnShapeChosen(100);
+  EXPECT_EQ(g.Settings.Shape, 1.0) << "no such shape: nothing changes";
+  EXPECT_EQ(notice.PendingCount(), 0);
+}
+
+// The modulator's blocks run on their own thread while the editor hands
+// edits over tick after tick: every block returns without waiting, and
+// the last edit is the table the blocks end with.
+TEST_F(SignalGeneratorEditor, ThreadsEditsBesideRunningBlocksReachTheTable) {
+  ZModulatorTestPlugin plugin;
+  ZLFO& lfo = plugin.Modulator(0);
+  ZSignalGenerator& g = lfo.Signal;
+  ZSignalGeneratorEditor& e = Make(&g);
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> blocks{0};
+  std::atomic<int64_t> slow{0};
+  std::thread audio([&] {
+    const float silence[32] = {};
+    const float* channels[2] = {silence, silence};
+    while (!stop.load()) {
+      const auto start = std::chrono::steady_clock::now();
+      lfo.ProcessBlock(channels, 32, 2);
+      // A block that waited for the editor would take as long as a render
+      // on this thread and the editor's whole turn: count the long ones.
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(50)) ++slow;
+      ++blocks;
+    }
+  });
+  for (int32_t i = 1; i <= 40; ++i) {
+    g.Settings.Halve = i / 80.0;
+    e.OnSubWindowEdited(nullptr);
+    ZGlobalPendingEvents().ExecuteAll();  // the tick: the owner takes the edit
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (g.RenderRequested.load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  stop = true;
+  audio.join();
+  EXPECT_FALSE(g.RenderRequested.load());
+  EXPECT_EQ(g.RenderSettings.Halve, 0.5);
+  std::vector<float> expected(ZSignalGenerator::kTableSize);
+  g.RenderInto(expected.data());
+  ZSignalTableView shown(g);
+  for (int32_t i = 0; i < ZSignalGenerator::kTableSize; i += 256) EXPECT_NEAR(shown.Data()[i], expected[i], 1e-5f) << i;
+  std::printf("[ measure ] %lld blocks beside 40 handed-over edits, %lld over 50 ms\n",
+              static_cast<long long>(blocks.load()), static_cast<long long>(slow.load()));
+}
+
 // Editors made and deleted with their windows open leave the generator
 // without listeners of theirs.
 TEST_F(SignalGeneratorEditor, HundredCreateDestroyCyclesLeaveTheGeneratorClean) {

@@ -4,8 +4,10 @@
 // preview, the harmonics Random button and the magnitudes graph.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
@@ -14,6 +16,7 @@
 #include "gui/graphedit/ZSignalGeneratorEditor.h"
 #include "gui/graphedit/ZSignalGeneratorViewer.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "tests/support/ZGoldenImage.h"
@@ -45,7 +48,6 @@ class X11SignalGeneratorEditor : public testsupport::X11StyledGui {
     ASSERT_NE(client_, nullptr);
   }
   void TearDown() override {
-    if (window_ != nullptr && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
     window_.reset();
     if (client_ != nullptr) {
       XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
@@ -64,20 +66,20 @@ class X11SignalGeneratorEditor : public testsupport::X11StyledGui {
     generator_.Mode = mode;
     generator_.SaveAsHostState();
     generator_.RenderTable();
-    window_ = std::make_unique<ZControl>();
+    // A window of the module, as a plug-in's editor is: its pop-ups (the
+    // shape menu) are the module's.
+    window_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("SignalGenerator"));
     window_->ControlType = 2;
     window_->SetStyle(&style_);
+    window_->AutoSaveState = false;
+    window_->CentreOnScreen = false;
     editor_ = new ZSignalGeneratorEditor(window_.get(), ZString("Editor"), &generator_);
     editor_->MinimalClientSize = ZSize{620, 330};
     (new ZStackLayout(*window_, ZStackLayout::kVertical))->AddControl(*editor_);
     testsupport::AddKnobStrip(style_, 40);
     window_->PerformLayout();
-    system_->CreateWindow(*window_, ZString("Signal generator"), true, ZPoint{200, 150}, window_->Width(),
-                          window_->Height(), false);
-    window_->RegisterWindow();
-    window_->AutoSaveState = false;
-    system_->ShowWindow(*window_);
-    window_->PerformLayout();
+    window_->CreateWindow(nullptr, ZString("Signal generator"), 0, ZPoint{200, 150}, ZSize{0, 0}, false);
+    window_->ShowNonModal();
     Tick();
     window_->ActivateWindow();
     Tick();
@@ -205,6 +207,43 @@ TEST_F(X11SignalGeneratorEditor, DraggingAcrossTenBarsSetsTheirLevels) {
   EXPECT_NEAR(generator_.CurrentHarmonics.Magnitudes[9], 0.75, 0.03) << "committed";
   EXPECT_EQ(generator_.EditedHarmonics.Magnitudes[12], 0.0f) << "bars after the drag untouched";
   EXPECT_GE(rendered.count, 10) << "each bar's edit rendered";
+}
+
+// A right click on the preview opens the shape menu (16 entries in four
+// columns); a click on "Saw" makes the shape 13 from 12.4 and the editor
+// renders it.
+TEST_F(X11SignalGeneratorEditor, ARightClickOnThePreviewOpensTheShapeMenu) {
+  generator_.Settings.Shape = 12.4;
+  Open(0);
+  ZSignalGeneratorViewer& preview = *editor_->Preview();
+  const ZPoint at = At(preview, preview.Width() / 2, preview.Height() / 2);
+  testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+  XTestFakeButtonEvent(client_, 3, True, CurrentTime);
+  XTestFakeButtonEvent(client_, 3, False, CurrentTime);
+  Tick();  // the click is delivered at the tick: the menu opens
+  Tick();  // and is mapped
+  ZMenu* menu = editor_->ShapeMenu().Menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->IsPlatformWindowVisible());
+  EXPECT_EQ(menu->ZMenuListBox::ColumnCount, 4);
+  EXPECT_EQ(menu->Count(), 16);
+  EXPECT_EQ(generator_.Settings.Shape, 12.4) << "opening changes nothing";
+  // The window system swallows presses for 100 ms after a pop-up appears
+  // or hides; a user is never that quick.
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  const ZRect window = system_->GetWindowRect(*menu);
+  const ZRect saw = menu->GetItemRect(13);
+  testsupport::MoveMouseX11(client_, *system_, window.left + (saw.left + saw.right) / 2,
+                            window.top + (saw.top + saw.bottom) / 2);
+  XTestFakeButtonEvent(client_, 1, True, 60);
+  XTestFakeButtonEvent(client_, 1, False, 20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  do {
+    Tick();
+  } while (menu->IsPlatformWindowVisible() && std::chrono::steady_clock::now() < deadline);
+  Tick();
+  EXPECT_EQ(generator_.Settings.Shape, 13.0);
+  EXPECT_EQ(generator_.RenderSettings.Shape, 13.0) << "committed and rendered by the editor";
 }
 
 }  // namespace
