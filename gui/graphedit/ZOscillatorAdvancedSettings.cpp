@@ -317,7 +317,12 @@ ZControl* ZOscillatorAdvancedSettings::Find(const char* name) const {
 
 void ZOscillatorAdvancedSettings::Render() {
   ZSignalGenerator& g = *generator_;
-  g.SaveAsHostState();
+  {
+    // The audio side renders from the committed copy under the lock (it
+    // only tries it).
+    ZLockGuard guard(g.Lock, true, 1);
+    g.SaveAsHostState();
+  }
   if (g.Owner != nullptr) {
     // The owner's audio side renders at its next block (TryRenderTable).
     g.RenderRequested.store(true, std::memory_order_release);

@@ -247,14 +247,20 @@ ZControl* ZOscillatorHarmonicGenerator::Find(const char* name) const {
 void ZOscillatorHarmonicGenerator::Regenerate(bool commit) {
   ZSignalGenerator& g = *generator_;
   g.RenderHarmonics(g.EditedHarmonics);
-  // The two change markers: an edit the owner has to take over, and the
-  // harmonics its render rebuilds first.
-  g.SettingsChanged = true;
-  g.HarmonicsChanged = true;
+  const bool handOver = g.Owner != nullptr && g.DeferredUpdate;
+  {
+    // The markers and the committed copy are the audio side's render's
+    // too, which holds the lock (it only tries it). The two markers: an
+    // edit the owner has to take over, and the harmonics its render
+    // rebuilds first.
+    ZLockGuard guard(g.Lock, true, 1);
+    g.SettingsChanged = true;
+    g.HarmonicsChanged = true;
+    if (commit) g.SaveAsHostState();
+  }
   generator_window::PostEditNotice(g);
   if (commit) {
-    g.SaveAsHostState();
-    if (g.Owner != nullptr && g.DeferredUpdate) {
+    if (handOver) {
       // The owner's audio side renders at its next block (TryRenderTable).
       g.RenderRequested.store(true, std::memory_order_release);
     } else {

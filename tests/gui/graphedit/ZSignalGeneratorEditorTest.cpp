@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "gui/ZPresetsCaptionButton.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
@@ -136,6 +137,13 @@ TEST_F(SignalGeneratorEditor, ExactlyOneModePanelIsShownAfterTheFirstLayout) {
     EXPECT_EQ(e.ShapeModeButton()->IsOn(), mode == 0);
     EXPECT_EQ(e.HarmonicsModeButton()->IsOn(), mode == 1);
     EXPECT_EQ(e.ConvertButton()->IsEnabled(), mode == 0);
+    // The Presets button shows the manager's title while no preset is
+    // current.
+    auto* presets = dynamic_cast<ZPresetCommandButton*>(e.Presets().CaptionButton());
+    ASSERT_NE(presets, nullptr);
+    ZString caption;
+    presets->Content.GetText(caption);
+    EXPECT_EQ(zplatform::ToUtf8(caption), zplatform::ToUtf8(e.Presets().Title()));
     editor_.reset();
   }
 }
