@@ -39,6 +39,9 @@ else
   "$here/tools/ardour-editor.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
     "$here/tests/golden/editor-product-600.png" "$here/$dir/ardour-editor" || status=1
 fi
+# The library order on the sources: no library includes a later one's
+# header beyond the narrow ones its folder's README lists (a second or two).
+python3 "$here/tools/check-includes.py" "$here" || status=1
 # Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
 "$here/tools/check-isa.sh" "$here/$dir" || status=1
 exit "$status"
