@@ -67,6 +67,7 @@
 #include "gui/controls/ZShortcutEvent.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/windows/ZPlatformDataTable.h"
+#include "gui/windows/ZWindowClient.h"
 #include "presets/ZPresetOwner.h"
 
 class ZBitmap;
@@ -92,7 +93,7 @@ using ZRotator = ZKnob;
 void EnableControls(const std::vector<ZControl*>& controls, bool enabled);
 
 
-class ZControl : public ZEventReceiver, public ZPresetOwner {
+class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClient {
  public:
   // The first bit of the window flags: the module's hidden owner window
   // (the root control).
@@ -256,8 +257,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   const std::vector<ZLayout*>& Layouts() const { return layouts_; }
   ZLayout* OwningLayout = nullptr;
 
-  // Windows this one owns (not owned by the list: closed when it goes).
-  ZControl* OwnerOfWindow = nullptr;
+  // Windows this one owns (not owned by the list: closed when it goes);
+  // the owner is OwnerOfWindow (ZWindowClient).
   std::vector<ZControl*> OwnedWindows;
   std::vector<ZControl*> DefaultButtons;
   // The paths to the focused, hovered and capturing controls: on every
@@ -350,9 +351,8 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   int32_t PlasticWidthForHeight(int32_t outerHeight);
   int32_t PlasticHeightForWidth(int32_t outerWidth);
 
-  // Set while the window runs modal; the result EndModal gave.
-  bool Modal = false;
-  int32_t ModalResult = 0;
+  // Modal and ModalResult (ZWindowClient): set while the window runs
+  // modal; the result EndModal gave.
 
   // --- repaint (ZControlRepaint.cpp). Rectangles in the control's own
   // coordinates, inclusive, empty (0, 0, -1, -1) when nothing; guarded by
@@ -422,7 +422,6 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   // saw (DPI): the control framework re-reads its geometry and lays the
   // window out again.
   ZString Caption;
-  ZPoint WindowPosition;
   const ZString& GetCaption() const { return Caption; }
   // When set, what the style paints as the caption instead of its text.
   ZControlContentRef CaptionContent;
@@ -528,31 +527,15 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
 
   // --- input (the window system's events enter here)
 
-  // Window flags the window system reads.
+  // Window flags the window system reads (the others are ZWindowClient's).
   bool Shown = true;
-  bool Activated = false;               // the window was activated once
-  bool ClosesOnFocusLoss = false;       // a window that ends when it loses the focus
-  bool ActivatesOnEveryMouseMessage = false;
-  bool WorksWithoutActivation = false;  // a click on it needs no activation first
-  bool KeyboardFocus = false;
   // The control of this window that keys go to (null: the window).
   ZControl* FocusControl = nullptr;
-  // A window's size limits (0: none) and which ways it may be resized; a
-  // window that may not be resized one way keeps that way's minimum.
-  int32_t MinWindowWidth = 0;
-  int32_t MinWindowHeight = 0;
-  int32_t MaxWindowWidth = 0;
-  int32_t MaxWindowHeight = 0;
-  bool ResizableHorizontally = true;
-  bool ResizableVertically = true;
+  // A window's size limits and resize ways are ZWindowClient's.
   // A resizable top-level window shows its resize corner (the style's grip
   // in the lower right); every control starts with it.
   bool SizeGrip = true;
-  // The window takes dropped files (DropFiles offers them).
-  bool AcceptsFiles = false;
-  // The control that holds this window's mouse capture (set and cleared
-  // by the window system): it gets the mouse events wherever they are.
-  ZControl* CaptureControl = nullptr;
+  // AcceptsFiles and CaptureControl are ZWindowClient's.
 
   // --- event routing (gui/controls/ZControlEventRouting.cpp)
 
@@ -979,6 +962,42 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   virtual uint8_t GetKeyModifiers() const;
 
  private:
+  // The window system's face of the control (gui/windows/ZWindowClient.h;
+  // gui/controls/ZControlWindowClient.cpp): each forwards to the operation
+  // above of the same purpose.
+  ZPlatformDataTable<16>& ClientPlatformData() override { return PlatformData; }
+  int32_t ClientWidth() const override { return width_; }
+  int32_t ClientHeight() const override { return height_; }
+  int32_t ClientMinimalWidth() const override { return MinimalWidth; }
+  bool ClientCollapsed() const override { return IsCollapsed(); }
+  ZStyles* ClientStyle() const override { return GetStyle(); }
+  const ZString& ClientCaption() const override { return Caption; }
+  ZControl* ClientWindow() const override { return window_; }
+  int32_t DeliverEvent(const ZControlEvent& event) override { return DispatchEvent(event); }
+  int32_t SendClientEvent(const ZControlEvent& event, bool forward) override;
+  ZControl* ClientAt(ZPoint point) override { return FindDeepestControlAt(point); }
+  void SetClientMousePosition(ZPoint point) override { SetMousePosition(point); }
+  bool ClientInputAllowed() override { return IsInputAllowed(); }
+  bool DropClientFiles(const std::vector<ZString>& paths) override { return DropFiles(paths); }
+  void NoticeCaptureLost() override { OnCaptureLost(); }
+  void NoticeHoverEnded() override { EndHover(); }
+  void UpdateClientCursor() override { UpdateCursor(); }
+  void PaintClient(ZDrawer& drawer, const ZRect& area) override { PerformPaintDispatch(drawer, area); }
+  void FlushClientInvalidation() override { FlushInvalidation(); }
+  void InvalidateClient() override { Invalidate(); }
+  void EnsureClientPaintManager() override;
+  void AttachClientOpenGL(ZDrawerOpenGL& drawer, ZOpenGLWindowOwner& owner) override {
+    AttachOpenGLDrawer(drawer, owner);
+  }
+  void ActivateClientWindow() override { ActivateWindow(); }
+  void CloseClientWindow() override { CloseWindow(); }
+  void ClientWindowResized(int32_t width, int32_t height) override { OnWindowResized(width, height); }
+  void RescaleClient(double oldScale, double newScale) override { Rescale(oldScale, newScale); }
+  void ApplyClientStyle() override { ApplyStyle(); }
+  void RefreshClientStyle() override { RefreshStyle(); }
+  void PrepareClientStyleChange() override { PrepareStyleChange(); }
+  void UpdateClientLayout() override { UpdateLayout(); }
+
   // It keeps the controls' dirty rectangles.
   friend class ZWindowPaintManager;
 

@@ -62,7 +62,7 @@
 #include "core/ZString.h"
 #include "graphics/ZColor.h"
 #include "graphics/ZImageRegistry.h"
-#include "gui/windows/ZPluginWindow.h"
+#include "gui/controls/ZPluginWindow.h"
 #include "plugin/ZMIDINote.h"
 
 class CustomPlugin;

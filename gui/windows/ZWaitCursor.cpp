@@ -1,11 +1,11 @@
 // The wait cursor every framework window shows while the GUI is busy.
-#include "gui/controls/ZControl.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 
 namespace {
 
 void RefreshCursors(ZWindows& gui) {
-  for (ZControl* window : gui.Windows) window->UpdateCursor();
+  for (ZControl* window : gui.Windows) ZWindowClient::Of(*window).UpdateClientCursor();
 }
 
 }  // namespace

@@ -5,12 +5,11 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/ZSettingsClipboard.h"
-#include "gui/controls/ZControl.h"
-#include "gui/controls/ZControlContentStml.h"
 #include "gui/presets/ZPresetsWindowMaker.h"
 #include "gui/styles/ZStyleSettingsPresets.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "platform/ZDenormals.h"
 #include "presets/ZStyleSchemeSource.h"
@@ -29,7 +28,7 @@ const ZSettingsClipboard::Hooks kSystemSettingsClipboard{&CopySettingsToClipboar
 ZWindows::ZWindows() {
   ZSettingsClipboard::Install(&kSystemSettingsClipboard);
   // Contents made from now on parse their mark-up into documents.
-  ZInstallContentStmlParser();
+  ZStartControlFramework();
   // Preset managers open their presets windows through the GUI.
   ZPresetsWindowMaker::Install(&ZGuiPresetsWindowMaker::Instance());
   // A style's "ColorScheme" reads the colour presets of its style.
@@ -103,9 +102,9 @@ void ZWindows::OnTimer() {
     // A control destroyed by an earlier one's invalidation leaves this
     // list too (RemoveFromRepaintQueue), so every entry is alive.
     for (size_t i = 0; i < repainting_.size(); ++i)
-      if (ZControl* control = repainting_[i]) control->Invalidate();
+      if (ZControl* control = repainting_[i]) ZWindowClient::Of(*control).InvalidateClient();
     repainting_.clear();
-    for (size_t i = 0; i < Windows.size(); ++i) Windows[i]->FlushInvalidation();
+    for (size_t i = 0; i < Windows.size(); ++i) ZWindowClient::Of(*Windows[i]).FlushClientInvalidation();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZWindows::OnTimer");

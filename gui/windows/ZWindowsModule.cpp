@@ -5,12 +5,12 @@
 #include "core/ZException.h"
 #include "core/ZLock.h"
 #include "gui/ZPopupMenu.h"
-#include "gui/controls/ZControl.h"
 #include "gui/dialogs/ZEditDialogs.h"
 #include "gui/help/ZHelpWindow.h"
 #include "gui/styles/ZStyleCreation.h"
 #include "gui/styles/ZStyles.h"
 #include "gui/widgets/ZMenu.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "system/ZFrameworkGlobals.h"
 
@@ -37,7 +37,7 @@ ZWindowsModule::~ZWindowsModule() {
   } catch (...) {
     ZReportSystemException("ZWindowsModule::~ZWindowsModule");
   }
-  delete ownerWindow_;
+  ZWindowClient::DeleteOwnerWindow(ownerWindow_);
 }
 
 void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem* windowSystem) {
@@ -49,15 +49,10 @@ void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem*
     // (a maker installed before, a test's, stays).
     if (!ZPopupMenu::HasMaker()) ZMenu::InstallAsMaker();
     // F1 and the controls' "Help" entries open the help box.
-    ZControl::InstallHelpHook(&ShowHelpFromHook);
+    ZWindowClient::InstallControlHelpHook(&ShowHelpFromHook);
     // The preset manager asks for a new preset's name and information.
     InstallEditDialogWithInfo();
-    if (ownerWindow_ == nullptr) {
-      auto owner = std::make_unique<ZControl>();
-      owner->SetModule(this);
-      owner->MarkOwnerWindow();
-      ownerWindow_ = owner.release();
-    }
+    if (ownerWindow_ == nullptr) ownerWindow_ = ZWindowClient::MakeOwnerWindow(*this);
     if (Style == nullptr) {
       if (style != nullptr) {
         gui->AddStyle(style);
@@ -74,7 +69,7 @@ void ZWindowsModule::InitGUI(ZDataNode* settings, ZStyles* style, ZWindowSystem*
     ZShowErrorMessage(text);
     ZControl* owner = ownerWindow_;
     ownerWindow_ = nullptr;
-    delete owner;
+    ZWindowClient::DeleteOwnerWindow(owner);
     ReleaseModuleStyle();
     throw;
   }
@@ -92,7 +87,7 @@ void ZWindowsModule::CloseZWindows() noexcept {
   try {
     ZControl* owner = ownerWindow_;
     ownerWindow_ = nullptr;
-    delete owner;
+    ZWindowClient::DeleteOwnerWindow(owner);
     // A release that raises leaves the field set.
     ReleaseModuleStyle();
   } catch (const ZException&) {

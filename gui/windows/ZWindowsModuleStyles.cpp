@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/ZException.h"
-#include "gui/controls/ZControl.h"
 #include "gui/styles/ZStyleCreation.h"
 #include "gui/styles/ZStyleSheetKeys.h"
 #include "gui/styles/ZStyles.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
@@ -22,10 +22,11 @@ constexpr int32_t kStepsBelowLargeScale = 5;
 constexpr int32_t kStepsAtLargeScale = 3;
 constexpr double kLargeScale = 1.5;
 
-bool WindowFits(const ZControl& window, const ZRect& area, int32_t marginX, int32_t marginY) {
+bool WindowFits(const ZControl& control, const ZRect& area, int32_t marginX, int32_t marginY) {
+  const ZWindowClient& window = ZWindowClient::Of(control);
   const int64_t width = int64_t{area.right} - area.left + 1;
   const int64_t height = int64_t{area.bottom} - area.top + 1;
-  return width >= int64_t{window.Width()} + marginX && height >= int64_t{window.Height()} + marginY;
+  return width >= int64_t{window.ClientWidth()} + marginX && height >= int64_t{window.ClientHeight()} + marginY;
 }
 
 }  // namespace
@@ -38,7 +39,7 @@ bool ZWindowsModule::EnsureWindowFitsTheScreen(ZControl& window, bool save, int3
   if (ZWindows::DisableFitToScreen) return true;
   ZWindowSystem& system = *gui->WindowSystem();
   const ZRect area = system.GetWorkAreaAt(nullptr);
-  window.ApplyStyle();
+  ZWindowClient::Of(window).ApplyClientStyle();
   if (WindowFits(window, area, marginX, marginY)) return true;
 
   Style = gui->MakeStyleUnique(Style);
@@ -51,7 +52,7 @@ bool ZWindowsModule::EnsureWindowFitsTheScreen(ZControl& window, bool save, int3
     Style->ApplySettings(settings);
     Style->Initialize(this);
     gui->UpdateStyle(Style);
-    window.RefreshStyle();
+    ZWindowClient::Of(window).RefreshClientStyle();
   };
   for (;;) {
     if (steps <= floor) {

@@ -5,8 +5,8 @@
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
-#include "gui/controls/ZControl.h"
 #include "gui/styles/ZTexturedStyle.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "settings/ZSettingsNode.h"
@@ -63,8 +63,10 @@ ZStyles* ZWindows::FindOrCreateStyle(ZWindowsModule* module, ZDataNode& settings
 }
 
 ZStyles* ZWindows::MakeStyleUnique(ZStyles* style) {
-  for (ZControl* window : Windows)
-    if (window->GetStyle() == style) window->PrepareStyleChange();
+  for (ZControl* control : Windows) {
+    ZWindowClient& window = ZWindowClient::Of(*control);
+    if (window.ClientStyle() == style) window.PrepareClientStyleChange();
+  }
   ZLockRefGuard guard(StyleListLock());
   if (style->ReferenceCount() <= 1) return style;
   std::unique_ptr<ZStyles> made(style->Clone());
@@ -91,11 +93,11 @@ void ZWindows::UpdateStyle(ZStyles* style) {
   try {
     // By index: re-styling may open or close windows.
     for (size_t i = 0; i < Windows.size(); ++i) {
-      ZControl* window = Windows[i];
-      if (window->GetStyle() == style)
-        window->RefreshStyle();
+      ZWindowClient& window = ZWindowClient::Of(*Windows[i]);
+      if (window.ClientStyle() == style)
+        window.RefreshClientStyle();
       else
-        window->UpdateLayout();
+        window.UpdateClientLayout();
     }
   } catch (const ZException&) {
   } catch (...) {

@@ -10,8 +10,7 @@
 
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
-#include "gui/controls/ZControl.h"
-#include "gui/controls/ZControlEvent.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZX11Cursor.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -31,7 +30,8 @@ constexpr unsigned int kFontCursors[16] = {
 };
 
 Window CursorWindowOf(ZControl& control) {
-  auto* data = static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  auto* data = static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
   return data != nullptr ? static_cast<Window>(data->Window) : 0;
 }
 
@@ -157,17 +157,18 @@ void ZX11WindowSystem::SetMouseCapture(ZControl& control, bool capture) {
                    GrabModeAsync, None, None, CurrentTime);
   if (status != GrabSuccess) return;
   captured_ = &control;
-  control.Window()->CaptureControl = &control;
+  ZWindowClient::Of(*ZWindowClient::Of(control).ClientWindow()).CaptureControl = &control;
 }
 
 void ZX11WindowSystem::EndCapture() {
   ZControl* lost = captured_;
   captured_ = nullptr;
   if (lost == nullptr) return;
-  lost->Window()->CaptureControl = nullptr;
+  ZWindowClient& client = ZWindowClient::Of(*lost);
+  ZWindowClient::Of(*client.ClientWindow()).CaptureControl = nullptr;
   // The capture's grab replaced the pop-up's; its end gives it back.
   GrabForPopup();
-  lost->OnCaptureLost();
+  client.NoticeCaptureLost();
 }
 
 void ZX11WindowSystem::SetPopupGrab(ZControl* popup) {
@@ -207,12 +208,13 @@ bool ZX11WindowSystem::HandlePopupPress(ZControl& control, const XEvent& event) 
   ZControl* other = &control;
   if (&control == popupGrab_) {
     const XButtonEvent& b = event.xbutton;
-    if (b.x >= 0 && b.y >= 0 && b.x < control.Width() && b.y < control.Height()) return false;
+    const ZWindowClient& client = ZWindowClient::Of(control);
+    if (b.x >= 0 && b.y >= 0 && b.x < client.ClientWidth() && b.y < client.ClientHeight()) return false;
     // Outside every window of the process: the grab brought it here.
     other = nullptr;
   } else {
     // The pop-up's own windows (its sub-menus, owned by it) take presses.
-    for (ZControl* o = control.OwnerOfWindow; o != nullptr; o = o->OwnerOfWindow)
+    for (ZControl* o = ZWindowClient::Of(control).OwnerOfWindow; o != nullptr; o = ZWindowClient::Of(*o).OwnerOfWindow)
       if (o == popupGrab_) return false;
   }
   // Told as the activation of that window (or of none); the press itself
@@ -222,7 +224,7 @@ bool ZX11WindowSystem::HandlePopupPress(ZControl& control, const XEvent& event) 
   e.type = ZControlEvent::kFocus;
   e.focusGained = false;
   e.other = other;
-  popupGrab_->DispatchEvent(e);
+  ZWindowClient::Of(*popupGrab_).DeliverEvent(e);
   return true;
 }
 
@@ -238,5 +240,5 @@ void ZX11WindowSystem::HandleCrossing(ZControl& control, XEvent& event) {
   if (event.type != LeaveNotify || c.detail == NotifyInferior || c.mode != NotifyNormal) return;
   if (trackingLeave_ != &control) return;
   trackingLeave_ = nullptr;
-  if (MouseInputEnabled) control.EndHover();
+  if (MouseInputEnabled) ZWindowClient::Of(control).NoticeHoverEnded();
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/controls/ZControl.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
@@ -48,7 +48,8 @@ bool PercentDecode(const std::string& in, std::string& out) {
 }
 
 Window DropWindowOf(ZControl& control) {
-  auto* data = static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  auto* data = static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
   return data != nullptr ? static_cast<Window>(data->Window) : 0;
 }
 
@@ -123,13 +124,14 @@ bool ZX11WindowSystem::HandleDropMessage(ZControl& control, XEvent& event) {
   }
   if (type == XInternAtom(display_, "XdndPosition", False)) {
     dropSource_ = static_cast<uint64_t>(m.data.l[0]);
-    SendDropMessage(display_, static_cast<Window>(dropSource_), "XdndStatus", ours, control.AcceptsFiles ? 1 : 0,
-                    control.AcceptsFiles ? static_cast<long>(XInternAtom(display_, "XdndActionCopy", False)) : 0);
+    const bool accepts = ZWindowClient::Of(control).AcceptsFiles;
+    SendDropMessage(display_, static_cast<Window>(dropSource_), "XdndStatus", ours, accepts ? 1 : 0,
+                    accepts ? static_cast<long>(XInternAtom(display_, "XdndActionCopy", False)) : 0);
     return true;
   }
   if (type == XInternAtom(display_, "XdndDrop", False)) {
     dropSource_ = static_cast<uint64_t>(m.data.l[0]);
-    if (!control.AcceptsFiles) {
+    if (!ZWindowClient::Of(control).AcceptsFiles) {
       FinishDrop(control, false);
       return true;
     }
@@ -159,7 +161,7 @@ void ZX11WindowSystem::HandleDropData(ZControl& control, XEvent& event) {
       char host[HOST_NAME_MAX + 1] = {};
       gethostname(host, sizeof host - 1);
       const std::vector<ZString> paths = LocalPathsOfUriList(list, host);
-      accepted = !paths.empty() && control.DropFiles(paths);
+      accepted = !paths.empty() && ZWindowClient::Of(control).DropClientFiles(paths);
     }
     if (value != nullptr) XFree(value);
   }

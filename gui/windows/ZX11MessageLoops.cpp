@@ -13,8 +13,8 @@
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
-#include "gui/controls/ZControl.h"
 #include "gui/windows/ZTimerQueue.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
@@ -130,7 +130,7 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   // The result is looked at before each wait, so no message is taken and
   // then dropped because the result came meanwhile.
-  while (modal.ModalResult == 0) {
+  while (ZWindowClient::Of(modal).ModalResult == 0) {
     ZWindowMessage posted;
     const Source source = NextSource(true, posted);
     if (source == kPosted && posted.message == kQuitMessage) break;
@@ -148,8 +148,9 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
 }
 
 void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
-  if (modal.ModalResult != 0) return;
-  modal.ModalResult = result;
+  ZWindowClient& client = ZWindowClient::Of(modal);
+  if (client.ModalResult != 0) return;
+  client.ModalResult = result;
   PostMessage({kUserMessage, &modal, 0, reinterpret_cast<intptr_t>(&modal)});
 }
 

@@ -12,9 +12,8 @@
 
 #include "core/ZException.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
-#include "gui/controls/ZControl.h"
-#include "gui/controls/ZWindowPaintManager.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -23,9 +22,10 @@
 
 namespace {
 
-// What ZControl keeps of its window: the record, or null.
+// What the control keeps of its window: the record, or null.
 ZX11WindowData* FindWindowData(ZControl& control) {
-  return static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  return static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
 }
 
 // The record with a made window, or null.
@@ -85,7 +85,8 @@ int64_t MonotonicMs() {
 // windows), and the size limits as a dragged frame is held to them: from
 // the minimum + 1 to the maximum + 1, where the maximum of a way the window
 // may not be resized is its minimum.
-void SetNormalHints(Display* display, Window window, const ZControl& control, const ZPoint* position) {
+void SetNormalHints(Display* display, Window window, const ZControl& hinted, const ZPoint* position) {
+  const ZWindowClient& control = ZWindowClient::Of(hinted);
   XSizeHints hints{};
   if (position != nullptr) {
     hints.flags |= PPosition | USPosition;
@@ -134,7 +135,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   if (FindWindowData(control) != nullptr) return;  // one window per control
   auto owned = std::make_unique<ZX11WindowData>();
   ZX11WindowData* data = owned.get();
-  control.PlatformData.InsertObject(kWindowDataTag, data);
+  ZWindowClient::Of(control).ClientPlatformData().InsertObject(kWindowDataTag, data);
   owned.release();
   data->Embedded = embedded;
   data->Scale = PrimaryScale;
@@ -208,21 +209,21 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
     }
   }
   if (window == 0) {
-    control.PlatformData.Remove(kWindowDataTag);
+    ZWindowClient::Of(control).ClientPlatformData().Remove(kWindowDataTag);
     ZShowErrorMessage(ZString("Sorry, your system is out of resources.\n\nInformation: Could not create a window."));
     return;
   }
   data->Window = window;
-  control.WindowPosition = position;
+  ZWindowClient::Of(control).WindowPosition = position;
   // What the window's controls paint with outside the paint dispatch.
-  if (control.PaintManager() == nullptr) control.SetPaintManager(std::make_unique<ZWindowPaintManager>());
+  ZWindowClient::Of(control).EnsureClientPaintManager();
   if (ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) == 0) return;
   try {
     if (!glVisual) throw ZException(glVisualError);
     if (!data->OpenGL.CreateContext(display_, window)) throw ZException(data->OpenGL.ErrorText());
     // A fresh frame paints everything (the drawer sets the flag again).
     data->RepaintAll = true;
-    control.AttachOpenGLDrawer(data->OpenGL, *data);
+    ZWindowClient::Of(control).AttachClientOpenGL(data->OpenGL, *data);
   } catch (const ZException& e) {
     // Every later window paints in software, so the message shows once.
     ZGuiSettings::OpenGLMode.store(0, std::memory_order_relaxed);
@@ -251,7 +252,7 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
     XDestroyWindow(display_, static_cast<Window>(data->Window));
     XFlush(display_);
   }
-  control.PlatformData.Remove(kWindowDataTag);
+  ZWindowClient::Of(control).ClientPlatformData().Remove(kWindowDataTag);
 }
 
 void ZX11WindowSystem::AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) {
@@ -331,7 +332,7 @@ void ZX11WindowSystem::SetWindowTitle(ZControl& control) {
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
-  SetTitleText(display_, static_cast<Window>(data->Window), control.GetCaption());
+  SetTitleText(display_, static_cast<Window>(data->Window), ZWindowClient::Of(control).ClientCaption());
   XFlush(display_);
 }
 
@@ -344,7 +345,7 @@ void ZX11WindowSystem::SetWindowPosition(ZControl& control, ZPoint position) {
     XMoveWindow(display_, static_cast<Window>(data->Window), position.x, position.y);
     XFlush(display_);
   }
-  control.WindowPosition = position;
+  ZWindowClient::Of(control).WindowPosition = position;
   UpdateDpiScale(control);
 }
 

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "core/ZException.h"
-#include "gui/controls/ZControl.h"
-#include "gui/controls/ZControlEvent.h"
 #include "gui/styles/ZStyles.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11TouchEvents.h"
 #include "gui/windows/ZX11UiLockCheck.h"
@@ -26,7 +25,8 @@ constexpr int32_t kTapRadius = 16;
 constexpr int32_t kSecondFingerRadius = 150;
 
 ZX11WindowData* TouchRecordOf(ZControl& control) {
-  return static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  return static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
 }
 
 // Warping is forbidden from the first event on and allowed again however
@@ -160,12 +160,12 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
                          : (wParam & kPointerSecondButton) ? 1
                          : (wParam & kPointerThirdButton)  ? 2
                                                            : 0;
-    if (message == kPointerDownMessage && single) control.SetMousePosition(point);
+    if (message == kPointerDownMessage && single) ZWindowClient::Of(control).SetClientMousePosition(point);
     warping.Begin();
     if (message == kPointerUpdateMessage) {
       if (data->TouchTargets[slot] == nullptr) return 0;
       e.type = ZControlEvent::kMove;
-      return ZControl::SendEvent(*data->TouchTargets[slot], e, single);
+      return ZWindowClient::Of(*data->TouchTargets[slot]).SendClientEvent(e, single);
     }
     if (message == kPointerUpMessage) {
       ZControl* target = data->TouchTargets[slot];
@@ -173,15 +173,15 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
       data->TouchTargets[slot] = nullptr;
       if (target == nullptr) return 0;
       e.type = data->RightButtonEmulation ? ZControlEvent::kLeftUp + 1 : ZControlEvent::kLeftUp + kind;
-      return ZControl::SendEvent(*target, e, single);
+      return ZWindowClient::Of(*target).SendClientEvent(e, single);
     }
     if (message != kPointerDownMessage) return 0;
 
-    ZControl* target = control.FindDeepestControlAt(point);
+    ZControl* target = ZWindowClient::Of(control).ClientAt(point);
     data->TouchTargets[slot] = target;
     data->RightButtonEmulation = false;
     if (target == nullptr) return 0;
-    ZStyles* style = control.GetStyle();
+    ZStyles* style = ZWindowClient::Of(control).ClientStyle();
     const int32_t tapRadius = style != nullptr ? style->ScaleX(kTapRadius) : kTapRadius;
     const int32_t fingerRadius = style != nullptr ? style->ScaleX(kSecondFingerRadius) : kSecondFingerRadius;
     // Time 0 is no tap at all (a clock near its start must not find one).
@@ -197,7 +197,7 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
     if (lastTap && elapsed <= kDoubleTapMs && distance < tapRadius && !lastFingerDown) {
       e.type = ZControlEvent::kLeftDoubleClick + kind;
       data->LastTapTimeMs = 0;
-      const int32_t result = ZControl::SendEvent(*target, e, single);
+      const int32_t result = ZWindowClient::Of(*target).SendClientEvent(e, single);
       if (result != 0) return result;
     } else if (lastTap && elapsed <= kSecondFingerMs && distance < fingerRadius && lastFingerDown) {
       // A second finger beside the first: the first one's press becomes
@@ -205,11 +205,11 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
       e.x = data->LastTapPosition.x;
       e.y = data->LastTapPosition.y;
       e.type = ZControlEvent::kLeftUp;
-      ZControl::SendEvent(*target, e, false);
+      ZWindowClient::Of(*target).SendClientEvent(e, false);
       data->TouchTargets[slot] = nullptr;
       data->RightButtonEmulation = true;
       e.type = ZControlEvent::kLeftDown + 1;
-      ZControl::SendEvent(*target, e, false);
+      ZWindowClient::Of(*target).SendClientEvent(e, false);
       data->LastTapTimeMs = 0;
       return 1;
     } else {
@@ -218,7 +218,7 @@ int32_t ZX11WindowSystem::HandlePointerMessage(uint32_t message, uint64_t wParam
       data->LastTapTimeMs = now;
     }
     e.type = ZControlEvent::kLeftDown + kind;
-    return ZControl::SendEvent(*target, e, single);
+    return ZWindowClient::Of(*target).SendClientEvent(e, single);
   } catch (const ZException&) {
     return 0;
   } catch (...) {

@@ -12,7 +12,7 @@
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDeviceContext.h"
-#include "gui/controls/ZControl.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZX11PixelTransfer.h"
 #include "gui/windows/ZX11SharedImage.h"
 #include "gui/windows/ZX11UiLockCheck.h"
@@ -22,7 +22,8 @@
 namespace {
 
 ZX11WindowData* PaintRecordOf(ZControl& control) {
-  auto* data = static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  auto* data = static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
   return data != nullptr && data->Window != 0 ? data : nullptr;
 }
 
@@ -84,7 +85,8 @@ void ZX11WindowSystem::UpdateWindow(ZControl& control) {
     PaintWindow(control, area);
   } catch (const ZException&) {
     // Painted again later, whole.
-    InvalidateRect(control, ZRect{0, 0, control.Width() - 1, control.Height() - 1});
+    const ZWindowClient& client = ZWindowClient::Of(control);
+    InvalidateRect(control, ZRect{0, 0, client.ClientWidth() - 1, client.ClientHeight() - 1});
   }
 }
 
@@ -92,8 +94,10 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "PaintWindow");
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr || display_ == nullptr || IsAreaEmpty(paintArea)) return;
-  const int32_t width = control.IsCollapsed() ? std::max(control.Width(), control.MinimalWidth) : control.Width();
-  const int32_t height = control.Height();
+  ZWindowClient& client = ZWindowClient::Of(control);
+  const int32_t width = client.ClientCollapsed() ? std::max(client.ClientWidth(), client.ClientMinimalWidth())
+                                                 : client.ClientWidth();
+  const int32_t height = client.ClientHeight();
   if (width < 1 || height < 1) return;
   ZRect area = paintArea;
   if (data->OpenGL.HasContext()) {
@@ -117,7 +121,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   data->SoftwareDrawer.SetClipRect(blank);
   data->SoftwareDrawer.FillRectangle(blank, kFreshBufferColor, kDrawCopy);
   // The area's controls paint (inclusive rectangle).
-  control.PerformPaintDispatch(data->SoftwareDrawer, blank);
+  client.PaintClient(data->SoftwareDrawer, blank);
   const Window window = static_cast<Window>(data->Window);
   if (!zx11::WindowTakesArgbPixels(display_, window))
     throw ZException(ZString("The window's visual does not take 32-bit pixels."));
@@ -152,7 +156,7 @@ void ZX11WindowSystem::PaintWindow(ZControl& control, const ZRect& paintArea) {
   XFreeGC(display_, gc);
   XFlush(display_);
   data->LastCopy = ZRect{left, top, right, bottom};
-  SetAcceptsFiles(control, control.AcceptsFiles);
+  SetAcceptsFiles(control, ZWindowClient::Of(control).AcceptsFiles);
 }
 
 void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data, ZRect area, int32_t width,
@@ -169,10 +173,10 @@ void ZX11WindowSystem::PaintOpenGLFrame(ZControl& control, ZX11WindowData& data,
   // frame without one is cleared to, so the window's partly covered
   // corners come out as on the first paint. Cost: one quad.
   data.OpenGL.FillRectangle(painted, kClearedFrameColor, kDrawCopy);
-  control.PerformPaintDispatch(data.OpenGL, painted);
+  ZWindowClient::Of(control).PaintClient(data.OpenGL, painted);
   data.OpenGL.EndFrame();
   data.LastCopy = area;
-  SetAcceptsFiles(control, control.AcceptsFiles);
+  SetAcceptsFiles(control, ZWindowClient::Of(control).AcceptsFiles);
 }
 
 ZDrawer* ZX11WindowSystem::GetWindowDrawer(ZControl& control) {
@@ -190,7 +194,7 @@ bool ZX11WindowSystem::GetScreenshot(ZControl& control, ZBitmap& bitmap) {
   ZX11WindowData* data = PaintRecordOf(control);
   if (data == nullptr) return false;
   for (int pass = 0; pass < 2; ++pass) {
-    control.FlushInvalidation();
+    ZWindowClient::Of(control).FlushClientInvalidation();
     UpdateWindow(control);
   }
   if (data->OpenGL.HasContext()) {

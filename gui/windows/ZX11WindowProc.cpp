@@ -11,9 +11,8 @@
 
 #include "core/ZException.h"
 #include "gui/ZHostQuirks.h"
-#include "gui/controls/ZControl.h"
-#include "gui/controls/ZControlEvent.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -26,7 +25,8 @@ constexpr int32_t kDoubleClickDistance = 4;
 constexpr int64_t kModalFocusGraceMs = 100;
 
 ZX11WindowData* RecordOf(ZControl& control) {
-  return static_cast<ZX11WindowData*>(control.PlatformData.FindObject(ZWindowSystem::kWindowDataTag));
+  return static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
 }
 
 uint8_t ModifiersOfState(unsigned int state) {
@@ -139,6 +139,7 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
   ZControl* found = FindControl(event.xany.window);
   if (found == nullptr) return false;
   ZControl& control = *found;
+  ZWindowClient& client = ZWindowClient::Of(control);
   if (ExclusiveWindow != nullptr && ExclusiveWindow != &control) return true;
   try {
     ZMessageLoopScope check(*this, ZMessageLoopScope::kCheck);
@@ -173,9 +174,9 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
         int x = 0;
         int y = 0;
         XTranslateCoordinates(display_, event.xconfigure.window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-        control.WindowPosition = ZPoint{x, y};
-        if (event.xconfigure.width != control.Width() || event.xconfigure.height != control.Height())
-          control.OnWindowResized(event.xconfigure.width, event.xconfigure.height);
+        client.WindowPosition = ZPoint{x, y};
+        if (event.xconfigure.width != client.ClientWidth() || event.xconfigure.height != client.ClientHeight())
+          client.ClientWindowResized(event.xconfigure.width, event.xconfigure.height);
         UpdateDpiScale(control);
         break;
       }
@@ -191,10 +192,10 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
             static_cast<Atom>(event.xclient.data.l[0]) == XInternAtom(display_, "WM_DELETE_WINDOW", False)) {
           // The window manager's close: a modal window's loop ends (its
           // result stays 0), any other window closes.
-          if (control.Modal)
+          if (client.Modal)
             PostMessage({kUserMessage, &control, 0, static_cast<int64_t>(reinterpret_cast<intptr_t>(&control))});
           else
-            control.CloseWindow();
+            client.CloseClientWindow();
         }
         break;
       default:
@@ -245,25 +246,26 @@ void ZX11WindowSystem::HandleButton(ZControl& control, XEvent& event) {
 
 int32_t ZX11WindowSystem::DeliverMouse(ZControl& control, int32_t type, int32_t wheel, bool fromCursor,
                                        bool activating, ZPoint position, uint8_t modifiers) {
+  ZWindowClient& client = ZWindowClient::Of(control);
   try {
-    if (!MouseInputEnabled || !control.IsInputAllowed()) {
+    if (!MouseInputEnabled || !client.ClientInputAllowed()) {
       // A press into a window that its running dialog blocks brings the
       // dialog forward (no window manager does it for us); the press is
       // lost.
-      if (MouseInputEnabled && activating) control.ActivateWindow();
-      control.UpdateCursor();
+      if (MouseInputEnabled && activating) client.ActivateClientWindow();
+      client.UpdateClientCursor();
       return 0;
     }
     ZX11WindowData* data = RecordOf(control);
     const bool inHost = data != nullptr && (data->Embedded || data->Host != 0);
-    if (!control.Activated && !(inHost && !ZGuiSettings::PluginKeyboardInput.load(std::memory_order_relaxed))) {
-      ZControl* under = control.FindDeepestControlAt(position);
-      if (under == nullptr || !under->WorksWithoutActivation) {
-        if (!activating && !control.ActivatesOnEveryMouseMessage) {
-          control.UpdateCursor();
+    if (!client.Activated && !(inHost && !ZGuiSettings::PluginKeyboardInput.load(std::memory_order_relaxed))) {
+      ZControl* under = client.ClientAt(position);
+      if (under == nullptr || !ZWindowClient::Of(*under).WorksWithoutActivation) {
+        if (!activating && !client.ActivatesOnEveryMouseMessage) {
+          client.UpdateClientCursor();
           return 0;
         }
-        control.ActivateWindow();
+        client.ActivateClientWindow();
       }
     }
     if (fromCursor) {
@@ -282,7 +284,7 @@ int32_t ZX11WindowSystem::DeliverMouse(ZControl& control, int32_t type, int32_t 
     e.y = position.y;
     e.modifiers = modifiers;
     e.value = wheel;
-    return control.DispatchEvent(e);
+    return client.DeliverEvent(e);
   } catch (const ZException&) {
     return 0;
   } catch (...) {
@@ -292,6 +294,7 @@ int32_t ZX11WindowSystem::DeliverMouse(ZControl& control, int32_t type, int32_t 
 }
 
 void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
+  ZWindowClient& client = ZWindowClient::Of(control);
   if (!KeyboardInputEnabled) return;
   XKeyEvent& key = event.xkey;
   const bool down = event.type == KeyPress;
@@ -306,7 +309,7 @@ void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
     e.modifiers = GetMouseKeyState();
     e.type = down ? ZControlEvent::kKeyDown : ZControlEvent::kKeyUp;
     e.keyCode = VirtualKeyOf(XLookupKeysym(&key, 0));
-    result = e.keyCode != 0 ? control.DispatchEvent(e) : 0;
+    result = e.keyCode != 0 ? client.DeliverEvent(e) : 0;
     if (down) {
       name = "Char";
       KeySym sym = NoSymbol;
@@ -318,12 +321,12 @@ void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
       // One character event per UTF-16 unit.
       if (c >= 0x10000) {
         e.character = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-        result |= control.DispatchEvent(e);
+        result |= client.DeliverEvent(e);
         e.character = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        result |= control.DispatchEvent(e);
+        result |= client.DeliverEvent(e);
       } else if (c != 0) {
         e.character = static_cast<char16_t>(c);
-        result |= control.DispatchEvent(e);
+        result |= client.DeliverEvent(e);
       }
     }
   } catch (const ZException&) {
@@ -352,6 +355,7 @@ void ZX11WindowSystem::HandleKey(ZControl& control, XEvent& event) {
 }
 
 void ZX11WindowSystem::HandleFocus(ZControl& control, XEvent& event) {
+  ZWindowClient& client = ZWindowClient::Of(control);
   const XFocusChangeEvent& f = event.xfocus;
   // The pointer's own focus changes and those of keyboard grabs say
   // nothing of this window's.
@@ -361,14 +365,14 @@ void ZX11WindowSystem::HandleFocus(ZControl& control, XEvent& event) {
   e.type = ZControlEvent::kFocus;
   if (event.type == FocusIn) {
     // The platform gave it the focus already: marked, not asked again.
-    control.Activated = true;
-    control.KeyboardFocus = true;
-    if (!control.IsInputAllowed()) return;
+    client.Activated = true;
+    client.KeyboardFocus = true;
+    if (!client.ClientInputAllowed()) return;
     e.focusGained = true;
-    control.DispatchEvent(e);
+    client.DeliverEvent(e);
     return;
   }
-  if (control.Modal && control.ClosesOnFocusLoss && NowMs() - ModalStartMs < kModalFocusGraceMs) return;
+  if (client.Modal && client.ClosesOnFocusLoss && NowMs() - ModalStartMs < kModalFocusGraceMs) return;
   Window focus = 0;
   int revert = 0;
   XGetInputFocus(display_, &focus, &revert);
@@ -378,9 +382,9 @@ void ZX11WindowSystem::HandleFocus(ZControl& control, XEvent& event) {
     for (ZControl* w : Gui->Windows) listed = listed || w == other;
     if (!listed) other = nullptr;
   }
-  control.KeyboardFocus = false;
+  client.KeyboardFocus = false;
   e.other = other;
-  control.DispatchEvent(e);
+  client.DeliverEvent(e);
 }
 
 void ZX11WindowSystem::HandleStateChange(ZControl& control, XEvent& event) {

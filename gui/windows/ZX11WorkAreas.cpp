@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/controls/ZControl.h"
 #include "gui/windows/ZGuiSettings.h"
+#include "gui/windows/ZWindowClient.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11UiLockCheck.h"
 #include "gui/windows/ZX11WindowData.h"
@@ -135,7 +135,8 @@ ZRect ZX11WindowSystem::GetWorkArea(ZControl& control) {
 
 void ZX11WindowSystem::UpdateDpiScale(ZControl& control) {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "UpdateDpiScale");
-  ZX11WindowData* data = static_cast<ZX11WindowData*>(control.PlatformData.FindObject(kWindowDataTag));
+  ZX11WindowData* data = static_cast<ZX11WindowData*>(
+      ZWindowClient::Of(control).ClientPlatformData().FindObject(kWindowDataTag));
   if (data == nullptr || display_ == nullptr || !ZGuiSettings::HighDpi.load(std::memory_order_relaxed)) return;
   const double dpi = ReadCurrentResourceDpi(display_);
   if (dpi <= 0.0) return;  // none: the old scale stays
@@ -143,7 +144,7 @@ void ZX11WindowSystem::UpdateDpiScale(ZControl& control) {
   if (std::fabs(scale - data->Scale) < 1e-10) return;
   const double old = data->Scale;
   data->Scale = scale;
-  control.Rescale(old, scale);
+  ZWindowClient::Of(control).RescaleClient(old, scale);
 }
 
 void ZX11WindowSystem::PollEmbeddedDpi() {
@@ -158,7 +159,8 @@ void ZX11WindowSystem::PollEmbeddedDpi() {
   // A copy: a rescale may open or close windows.
   const std::vector<ZControl*> windows = Gui->Windows;
   for (ZControl* window : windows) {
-    auto* data = static_cast<ZX11WindowData*>(window->PlatformData.FindObject(kWindowDataTag));
+    auto* data = static_cast<ZX11WindowData*>(
+        ZWindowClient::Of(*window).ClientPlatformData().FindObject(kWindowDataTag));
     if (data != nullptr && data->Embedded) UpdateDpiScale(*window);
   }
 }

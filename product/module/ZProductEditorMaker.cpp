@@ -8,8 +8,8 @@
 
 #include "graphics/ZImageRegistry.h"
 #include "gui/ZPluginEditorWindow.h"
+#include "gui/controls/ZPluginWindow.h"
 #include "gui/editor/ZPluginEditor.h"
-#include "gui/windows/ZPluginWindow.h"
 #include "gui/windows/ZWindowsModule.h"
 #include "product/CustomPlugin.h"
 #include "product/images/ZProductImages.h"

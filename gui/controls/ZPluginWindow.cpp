@@ -1,4 +1,4 @@
-#include "gui/windows/ZPluginWindow.h"
+#include "gui/controls/ZPluginWindow.h"
 
 #include <algorithm>
 
