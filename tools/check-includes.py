@@ -13,7 +13,8 @@ under "## May include", as `path/to/Header.h` (or a folder `path/` for
 every header in it). Any other include of a later library's header is
 reported with its file and line.
 
-The list of libraries in the checkout's README.md (the table whose first
+Every library folder and every top-level folder has a README.md. The
+list of libraries in the checkout's README.md (the table whose first
 column names each library in backticks) must be CMake's list, in its order.
 """
 import os
@@ -129,6 +130,12 @@ def main():
     for index, folder in enumerate(folders):
         if not os.path.isfile(os.path.join(root, folder, "README.md")):
             errors.append(f"{folder}/: no README.md (library {names[index]})")
+    # Every top-level folder says what it holds too (build trees aside).
+    for name in sorted(os.listdir(root)):
+        if name.startswith((".", "build")) or not os.path.isdir(os.path.join(root, name)):
+            continue
+        if not os.path.isfile(os.path.join(root, name, "README.md")):
+            errors.append(f"{name}/: no README.md")
     sources = set()
     for folder in folders:
         for base, dirs, files in os.walk(os.path.join(root, folder)):
