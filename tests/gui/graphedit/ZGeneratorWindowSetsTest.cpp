@@ -12,6 +12,8 @@
 // to a listener and never a second while one waits.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,9 +56,17 @@ class Counter : public ZEventReceiver {
   int count = 0;
 };
 
+// By name, in any case: dialogs name their buttons "ok" and "cancel",
+// the name-entry dialog "Ok" and "Cancel".
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
 ZButton* FindButton(ZControl& root, const char* name) {
   for (ZControl* child : root.Children()) {
-    if (auto* button = dynamic_cast<ZButton*>(child); button != nullptr && button->Name() == ZString(name))
+    if (auto* button = dynamic_cast<ZButton*>(child);
+        button != nullptr && Lower(zplatform::ToUtf8(button->Name())) == Lower(name))
       return button;
     if (ZButton* found = FindButton(*child, name)) return found;
   }
