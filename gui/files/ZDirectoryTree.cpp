@@ -284,8 +284,8 @@ void ZDirectoryTree::RenameFolder(ZDirectoryItem* item, const ZString& name) {
   item->Name = text;
   if (!item->IsRoot()) {
     item->DisplayText = item->IsFullPath ? ZFile::ExtractFileName(text) : text;
-    item->Caption = ZControlContentRef::FromString(item->DisplayText, item->Caption->textFlags);
-    item->Caption.Edit().fontIndex = item->FontIndex;
+    // Font and icon stay: the folder is the same one.
+    item->SetCaption();
   }
   RepaintNode(item);
 }
