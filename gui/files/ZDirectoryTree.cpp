@@ -5,6 +5,7 @@
 #include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "gui/ZPopupMenu.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/dialogs/ZEditDialogs.h"
 #include "gui/dialogs/ZMessageBox.h"
@@ -163,7 +164,18 @@ ZDirectoryItem* ZDirectoryTree::FindItem(const ZString& relativePath) const {
   at->EnsureChildren();
   const int32_t length = relativePath.Length();
   if (length == 0) return at;
-  for (int32_t start = 0; start <= length;) {
+  int32_t start = 0;
+  // At the computer level a full path starts at the one drive, "/", whose
+  // name is no component of the path.
+  if (at->RootPath.IsEmpty() && relativePath.At(0) == u'/') {
+    ZDirectoryItem* drive = at->FindChild(ZString("/"));
+    if (drive == nullptr) return at;
+    at = drive;
+    at->EnsureChildren();
+    start = 1;
+    if (length == 1) return at;
+  }
+  while (start <= length) {
     int32_t end = start;
     while (end < length && relativePath.At(end) != u'/') ++end;
     ZDirectoryItem* child = at->FindChild(relativePath.Mid(start, end - start));
