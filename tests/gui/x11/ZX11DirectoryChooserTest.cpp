@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +19,10 @@
 #include "gui/files/ZDirectoryDialog.h"
 #include "gui/files/ZDirectoryTree.h"
 #include "gui/files/ZFavourites.h"
+#include "gui/dialogs/ZMessageBox.h"
 #include "gui/files/ZPathEdit.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZMenu.h"
 #include "tests/support/ZGoldenImage.h"
 #include "system/ZPlatformText.h"
@@ -160,6 +165,64 @@ TEST_F(DirectoryChooser, WithoutABaseThePathEditTakesTheFullPathFromTheComputerL
             1);
   EXPECT_EQ(opened, files_.Path("Samples/Other")) << "the computer level finds a full path";
   EXPECT_EQ(U(edit.GetText()), files_.Path("Samples/Drums"));
+}
+
+// The tree's favourites menu chosen with real keys while the chooser is
+// shown: a deleted favourite asks (a real click on No keeps it), an
+// existing one resets the tree to the computer level and selects it.
+TEST_F(DirectoryChooser, AChosenFavouriteIsShownAndADeletedOneIsKeptOnNo) {
+  std::ofstream(U(FavouritePathsFile()), std::ios::binary)
+      << "<FavouritePaths><Path>" << files_.Path("Samples/Drums") << "</Path><Path>/gone/Loops</Path></FavouritePaths>";
+  ZDirectoryDialog dialog(owner_.get(), ZString("Favourites"), ZString("Select path"), In("Samples"), true);
+  dialog.SetStyle(&style_);
+  dialog.AutoSaveState = false;
+  dialog.ShowNonModal();
+  Drain();
+  ZDirectoryTree& tree = *dialog.Tree();
+  // Down to the entry from the menu's first one, then Return.
+  const auto choose = [&](int32_t entry) {
+    tree.OnFavouritesButton(nullptr);
+    Drain();
+    auto* menu = dynamic_cast<ZMenu*>(tree.ButtonMenu.get());
+    ASSERT_NE(menu, nullptr);
+    ModalScript keysIn(client_, *system_);
+    for (int32_t at = std::max(menu->Current, 0); at < entry; ++at) keysIn.Key(XK_Down, 30);
+    keysIn.Key(XK_Return, 30);
+    for (int i = 0; i < 50 && system_->IsWindowVisible(*menu); ++i) {
+      Drain();
+      usleep(10000);
+    }
+  };
+  std::string question;
+  ModalScript script(client_, *system_);
+  script
+      .Then([&](ZControl& modal) {
+        auto* box = dynamic_cast<ZMessageBox*>(&modal);
+        if (box == nullptr) return false;
+        ZString text;
+        box->MessageControl()->GetContentRef()->GetText(text);
+        question = U(text);
+        return true;
+      })
+      .Then(script.ClickUntilEnded([](ZControl& modal) -> ZControl* {
+        auto* box = dynamic_cast<ZMessageBox*>(&modal);
+        return box != nullptr ? box->Button(1) : nullptr;
+      }));
+  script.Start();
+  // "/gone/Loops" sorts first.
+  choose(0);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_FALSE(script.WatchdogFired());
+  EXPECT_EQ(question, "Directory '/gone/Loops' doesn't exist. Do you want to remove it from the favourites?");
+  ZStringArray kept;
+  LoadFavouritePaths(kept);
+  EXPECT_EQ(kept.Count(), 2) << "No keeps it";
+  EXPECT_EQ(U(tree.GetPath(nullptr)), files_.Path("Samples")) << "nothing shown";
+
+  choose(1);
+  ZGlobalPendingEvents().ExecuteAll();
+  EXPECT_TRUE(U(tree.GetPath(nullptr)).empty()) << "the computer level";
+  EXPECT_EQ(U(dialog.Chosen()), files_.Path("Samples/Drums"));
 }
 
 // What the user sees: the chooser over a small folder tree with the
