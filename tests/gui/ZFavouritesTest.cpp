@@ -26,6 +26,7 @@
 #include "gui/files/ZFavourites.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZMessageCapture.h"
 
 namespace favourites_test {
 
@@ -33,11 +34,7 @@ namespace {
 
 std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
 
-std::vector<std::string>& Messages() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-void Capture(const ZString& text) { Messages().push_back(U(text)); }
+std::vector<std::string>& Messages() { return testsupport::MessageCapture::Texts(); }
 
 std::string Read(const ZString& path) {
   std::ifstream in(U(path), std::ios::binary);
@@ -110,14 +107,8 @@ std::vector<std::string> Entries(const std::string& folder) {
 
 class Favourites : public ::testing::Test {
  protected:
-  // Without a display the boxes' messages go to the message sink.
-  void SetUp() override {
-    Messages().clear();
-    ZSetMessageSink(&Capture);
-  }
-  void TearDown() override { ZSetMessageSink(nullptr); }
-
   testsupport::GuiModuleScope scope_;
+  testsupport::MessageCapture messages_;
 };
 
 TEST_F(Favourites, TreePathsAreListedSortedKeptInOrderOfAddingAndCaseDecidesRemovalOnly) {

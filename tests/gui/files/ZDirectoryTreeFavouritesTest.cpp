@@ -25,6 +25,7 @@
 #include "system/ZTickService.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZMessageCapture.h"
 
 namespace directory_tree_favourites_test {
 
@@ -32,11 +33,7 @@ namespace {
 
 std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
 
-std::vector<std::string>& Messages() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-void Capture(const ZString& text) { Messages().push_back(U(text)); }
+std::vector<std::string>& Messages() { return testsupport::MessageCapture::Texts(); }
 
 // The captions a menu was given, "-" for a line; shown once per press.
 struct RecordedMenu : ZPopupMenu {
@@ -61,15 +58,12 @@ using Rows = std::vector<std::string>;
 class TreeFavourites : public ::testing::Test {
  protected:
   void SetUp() override {
-    Messages().clear();
-    ZSetMessageSink(&Capture);
     ZPopupMenu::InstallMaker(&MakeRecorded);
     for (const char* name : {"a", "B", "gone"}) mkdir(temp_.Path(name).c_str(), 0755);
   }
   void TearDown() override {
     tree_.reset();
     ZPopupMenu::InstallMaker(nullptr);
-    ZSetMessageSink(nullptr);
   }
   ZString In(const std::string& name) const { return zplatform::FromUtf8(temp_.Path(name)); }
   ZDirectoryTree& Tree(const ZString& root) {
@@ -105,6 +99,7 @@ class TreeFavourites : public ::testing::Test {
   // Made before the scope, which points TMPDIR at a folder of its own.
   testsupport::TempFolder temp_;
   testsupport::GuiModuleScope scope_;
+  testsupport::MessageCapture messages_;
   ZControl window_;
   std::unique_ptr<ZDirectoryTree> tree_;
 };
