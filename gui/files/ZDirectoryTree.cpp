@@ -165,17 +165,16 @@ ZDirectoryItem* ZDirectoryTree::FindItem(const ZString& relativePath) const {
   const int32_t length = relativePath.Length();
   if (length == 0) return at;
   int32_t start = 0;
-  // At the computer level a full path starts at the one drive, "/", whose
-  // name is no component of the path.
-  if (at->RootPath.IsEmpty() && relativePath.At(0) == u'/') {
-    ZDirectoryItem* drive = at->FindChild(ZString("/"));
-    if (drive == nullptr) return at;
-    at = drive;
+  // The computer level's paths are absolute: they go down from its "/"
+  // row (a place row's folder is reached below "/" as well).
+  if (at->Path().IsEmpty() && relativePath.At(0) == u'/') {
+    ZDirectoryItem* top = at->FindChild(ZString("/"));
+    if (top == nullptr) return at;
+    at = top;
     at->EnsureChildren();
     start = 1;
-    if (length == 1) return at;
   }
-  while (start <= length) {
+  while (start < length) {
     int32_t end = start;
     while (end < length && relativePath.At(end) != u'/') ++end;
     ZDirectoryItem* child = at->FindChild(relativePath.Mid(start, end - start));
