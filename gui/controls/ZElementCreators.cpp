@@ -16,6 +16,7 @@
 #include "gui/controls/ZTypeRegistry.h"
 #include "gui/files/ZDirectoryTree.h"
 #include "gui/files/ZFileListBox.h"
+#include "gui/files/ZFileSelector.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZRangeControlCreators.h"
@@ -169,7 +170,7 @@ constexpr ControlEntry kControls[] = {
     {"coloreditor", &color_creators::ColorEditor},
     {"colorselectbutton", &color_creators::ColorSelectButton},
     {"filelistbox", &CreateFileListBox},
-    {"fileselector", &Pending},
+    {"fileselector", &CreateFileSelector},
     {"grapheditor", &graph_creators::GraphEditor},
     {"signalgeneratoreditor", &Pending},
     {"vector2deditor", &widget_creators::VectorEditor},

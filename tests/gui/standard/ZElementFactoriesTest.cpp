@@ -187,8 +187,7 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
 }
 
 TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
-  for (const char* pending : {"fileselector",
-                              "signalgeneratoreditor"}) {
+  for (const char* pending : {"signalgeneratoreditor"}) {
     const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";
     auto window = Described(xml.c_str());
     ASSERT_EQ(window->Children().size(), 1u) << pending;
