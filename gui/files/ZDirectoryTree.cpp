@@ -32,6 +32,10 @@ struct Place {
   const char* name;
   int32_t specialFolder;  // -1: the computer level
 };
+// Standard icon "heartfull", placed before the text (as "drive").
+constexpr int32_t kFavouritesIcon = 109;
+constexpr int32_t kIconBeforeText = 3;
+
 constexpr Place kPlaces[] = {
     {"Root", "Root", -1},       {"Home", "Home", 2},           {"Desktop", "Desktop", 12},
     {"Documents", "Documents", 4}, {"Downloads", "Downloads", 16},
@@ -255,6 +259,23 @@ void ZDirectoryTree::CreateButtons() {
                                ZControlContentRef::FromString(ZString(place.caption), kRootCaptionFlags), this,
                                &ZDirectoryTree::OnPlaceButton);
     placeButtons_.push_back(button);
+    column->AddControl(*button);
+  }
+  // The drives and the favourites below the places, each with its icon
+  // before the text and a colour of its own.
+  struct MenuButton {
+    const char* name;
+    int32_t icon;
+    uint32_t colour;
+    Handler handler;
+  };
+  const MenuButton menus[] = {{"Drives", kDriveIcon, 0xff007f1bu, &ZDirectoryTree::OnDrivesButton},
+                              {"Favourites", kFavouritesIcon, 0xff7f0000u, &ZDirectoryTree::OnFavouritesButton}};
+  for (const MenuButton& menu : menus) {
+    ZControlContentRef content;
+    ZControlContent::MakeTextWithOptions(content, menu.name, menu.icon, kIconBeforeText);
+    auto* button = new ZButton(this, ZString(menu.name), content, this, menu.handler);
+    button->Colorize = ZColor(menu.colour);
     column->AddControl(*button);
   }
 }

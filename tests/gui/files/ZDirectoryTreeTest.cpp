@@ -251,7 +251,7 @@ TEST_F(DirectoryTree, OnlyTheComputerLevelGetsThePlaceButtons) {
   EXPECT_EQ(folder->Children().size(), 4u) << "the scroll bar, Create, Rename and Delete";
   auto computer = std::make_unique<ZDirectoryTree>(&window_, ZString("c"), ZString(), false);
   computer->CreateButtons();
-  EXPECT_EQ(computer->Children().size(), 9u);
+  EXPECT_EQ(computer->Children().size(), 11u) << "and the five places, Drives and Favourites";
   EXPECT_EQ(computer->PlacePaths.size(), 5u);
   EXPECT_TRUE(computer->PlacePaths[0].IsEmpty());
 }
