@@ -27,6 +27,27 @@ ZString TrimmedName(ZString text) {
   return text;
 }
 
+const char kInvalidName[] = "Invalid directory name.";
+
+bool IsDotStep(const ZString& step) {
+  return step == ZString(".") || step == ZString("..");
+}
+
+// A typed name must stay inside the folder it is meant for (a file
+// selector's root confines its user): no absolute path, no "." or ".."
+// step; sub-folders ("A/B") only where asked for.
+bool IsConfinedName(const ZString& name, bool subFolders) {
+  if (name.IsEmpty() || name.At(0) == u'/') return false;
+  int32_t start = 0;
+  for (int32_t i = 0; i <= name.Length(); ++i) {
+    if (i < name.Length() && name.At(i) != u'/') continue;
+    if (i < name.Length() && !subFolders) return false;
+    if (IsDotStep(name.Mid(start, i - start))) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
 struct Place {
   const char* caption;
   const char* name;
@@ -288,7 +309,12 @@ ZDirectoryItem* ZDirectoryTree::ActedOn() {
 void ZDirectoryTree::CreateFolder(const ZString& name, bool notify) {
   ZDirectoryItem* parent = ActedOn();
   if (parent == nullptr) return;
-  const ZString path = ZFile::JoinPath(parent->Path(), TrimmedName(name));
+  const ZString text = TrimmedName(name);
+  if (!IsConfinedName(text, true)) {
+    ZMessageBox::ShowError(this, ZString(kInvalidName), ZString("Error"));
+    return;
+  }
+  const ZString path = ZFile::JoinPath(parent->Path(), text);
   try {
     ZFile::CreatePath(path);
   } catch (const ZException& e) {
@@ -304,7 +330,17 @@ void ZDirectoryTree::CreateFolder(const ZString& name, bool notify) {
 
 void ZDirectoryTree::RenameFolder(ZDirectoryItem* item, const ZString& name) {
   if (item == nullptr) return;
+  if (item->IsRoot()) {
+    // The root is the folder the owner gave the tree, not one of its rows.
+    ZMessageBox::ShowInformation(this, ZString("The root directory cannot be renamed."));
+    return;
+  }
   const ZString text = TrimmedName(name);
+  // A name with '/' would move the folder elsewhere instead.
+  if (!IsConfinedName(text, false)) {
+    ZMessageBox::ShowError(this, ZString(kInvalidName), ZString("Error"));
+    return;
+  }
   const ZString oldPath = item->Path();
   try {
     ZFile::Rename(oldPath, ZFile::JoinPath(ZFile::ExtractFolder(oldPath), text));
@@ -323,8 +359,13 @@ void ZDirectoryTree::RenameFolder(ZDirectoryItem* item, const ZString& name) {
 }
 
 void ZDirectoryTree::DeleteFolder(ZDirectoryItem* item) {
-  // The computer level is no folder to delete.
-  if (item == nullptr || item->Path().IsEmpty()) return;
+  if (item == nullptr) return;
+  // The root is the folder the tree was given (the computer level none at
+  // all), and "/" holds everything: neither is the tree's to delete.
+  if (item->IsRoot() || item->Path().IsEmpty() || item->Path() == ZString("/")) {
+    ZMessageBox::ShowInformation(this, ZString("The root directory cannot be deleted."));
+    return;
+  }
   try {
     ZFile::DeleteTree(item->Path());
     RemoveItem(item, false);
@@ -345,6 +386,10 @@ void ZDirectoryTree::OnRenameDirectory(ZControlNotice* notice) {
   (void)notice;
   ZDirectoryItem* item = ActedOn();
   if (item == nullptr) return;
+  if (item->IsRoot()) {
+    RenameFolder(item, ZString());  // says why not
+    return;
+  }
   ZString text = item->Name;
   ZFormatter caption(ZString("Rename directory \"{0}\" to"));
   caption.AddString(item->Name);
@@ -355,7 +400,11 @@ void ZDirectoryTree::OnRenameDirectory(ZControlNotice* notice) {
 void ZDirectoryTree::OnDeleteDirectory(ZControlNotice* notice) {
   (void)notice;
   ZDirectoryItem* item = ActedOn();
-  if (item == nullptr || item->Path().IsEmpty()) return;
+  if (item == nullptr) return;
+  if (item->IsRoot() || item->Path() == ZString("/")) {
+    DeleteFolder(item);  // says why not
+    return;
+  }
   ZFormatter question(ZString(
       "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all subdirectories?"));
   question.AddString(item->Name);
