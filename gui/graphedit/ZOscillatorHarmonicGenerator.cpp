@@ -175,9 +175,8 @@ ZOscillatorHarmonicGenerator::ZOscillatorHarmonicGenerator(ZSignalGenerator& gen
   periodView_->AddGraph(&periodGraph_, 1);
   views->AddControl(*periodView_);
 
-  // Outside changes of these settings repaint the window.
-  generator.Event(ZSignalGenerator::kHarmonicsSettingsGroupEvent)
-      .AddListener(this, &ZOscillatorHarmonicGenerator::OnGeneratorUpdate);
+  // Outside changes of these settings lay the window out again.
+  recalcLayout_.Listen(generator.Event(ZSignalGenerator::kHarmonicsSettingsGroupEvent));
   UpdateSampleControls();
 }
 
@@ -248,9 +247,14 @@ ZControl* ZOscillatorHarmonicGenerator::Find(const char* name) const {
 void ZOscillatorHarmonicGenerator::Regenerate(bool commit) {
   ZSignalGenerator& g = *generator_;
   g.RenderHarmonics(g.EditedHarmonics);
-  g.HarmonicsChanged = true;
+  {
+    // The flag and the committed copy are the audio side's render's too,
+    // which holds the lock (it only tries it).
+    ZLockGuard guard(g.Lock, true, 1);
+    g.HarmonicsChanged = true;
+    if (commit) g.SaveAsHostState();
+  }
   if (commit) {
-    g.SaveAsHostState();
     if (g.Owner != nullptr) {
       // The owner's audio side renders at its next block (TryRenderTable).
       g.RenderRequested.store(true, std::memory_order_release);
@@ -355,4 +359,3 @@ bool ZOscillatorHarmonicGenerator::LoadPreset(ZDataNode& node, ZPluginEditorWind
   return true;
 }
 
-void ZOscillatorHarmonicGenerator::OnGeneratorUpdate(ZSignalGeneratorPayload*) { Invalidate(); }

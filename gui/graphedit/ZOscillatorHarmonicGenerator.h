@@ -39,6 +39,7 @@
 #include "gui/graphedit/ZPositionMarkerGraph.h"
 #include "gui/graphedit/ZSampleGraph.h"
 #include "gui/widgets/ZGraphAxis.h"
+#include "gui/widgets/ZRecalcLayoutListener.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
 
@@ -99,7 +100,6 @@ class ZOscillatorHarmonicGenerator : public ZControl {
   ZGraphEditor* AddView(ZControl& panel, const char* name, const char* caption, const char* help);
   void LoadStoredSample();
   void OnMarkerMoved(ZPositionMarkerChange* change);
-  void OnGeneratorUpdate(ZSignalGeneratorPayload* payload);
 
   ZSignalGenerator* generator_;
   ZControl* panel_;
@@ -117,4 +117,6 @@ class ZOscillatorHarmonicGenerator : public ZControl {
   ZGraphAxis percentAxis_;
   ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
+  // Outside changes of the window's settings lay it out again.
+  ZRecalcLayoutListener recalcLayout_{*this};
 };

@@ -11,6 +11,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorCustomShape.h"
+#include "gui/graphedit/ZStepSequencerWindow.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -108,6 +109,32 @@ TEST_F(X11AdvancedSettings, TheCustomShapeWindowShowsTheEnvelopeOverFourBars) {
   Tick();
   ASSERT_TRUE(system_->GetScreenshot(w, shot));
   testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-custom-shape.png", 2);
+  style_.DetachCaptionPanel(&w);
+}
+
+// The step sequencer window as the generator editor opens it: eight steps
+// of rising values, each with another of the generator's step shapes.
+TEST_F(X11AdvancedSettings, TheStepSequencerWindowShowsTheGeneratorsSteps) {
+  generator_.StepItemCount = 8;
+  for (int32_t i = 0; i < 8; ++i) {
+    generator_.Settings.Steps[i] = -0.75 + 0.2 * i;
+    generator_.Types[i] = i * 4;
+  }
+  auto window = CreateStepSequencerWindow(generator_, *scope_->Module().OwnerWindow());
+  ZControl& w = *window;
+  w.SetStyle(&style_);
+  w.AutoSaveState = false;
+  w.CentreOnScreen = false;
+  style_.AttachCaptionPanel(&w);
+  testsupport::AddKnobStrip(style_, 40);
+  w.PerformLayout();
+  w.ShowWindow();
+  Tick();
+  ZBitmap shot;
+  system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
+  Tick();
+  ASSERT_TRUE(system_->GetScreenshot(w, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-step-sequencer.png", 2);
   style_.DetachCaptionPanel(&w);
 }
 
