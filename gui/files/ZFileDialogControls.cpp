@@ -61,7 +61,6 @@ bool ReadLeadingInteger(const ZString& text, int64_t& value) {
 
 }  // namespace
 
-// The path without the '.' and extension of its file name.
 ZString StripExtension(const ZString& path) {
   const ZString extension = ZFile::ExtractExtension(path);
   if (extension.IsEmpty()) return path;

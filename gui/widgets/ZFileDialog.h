@@ -49,7 +49,10 @@ class ZEdit;
 class ZFileSelector;
 class ZMenu;
 class ZPanel;
-struct ZMenuChoice;
+
+// The path without the '.' and extension of its file name; unchanged when
+// the name has none.
+ZString StripExtension(const ZString& path);
 
 class ZFileDialog : public ZControl {
  public:

@@ -341,6 +341,48 @@ TEST_F(FileDialog, ReopeningWithTheSameNameReturnsToTheLastFolderAndName) {
   EXPECT_EQ(name, "mine");
 }
 
+TEST_F(FileDialog, ARootTheUserChoseIsRememberedAndAGivenOneIsNot) {
+  fs::create_directory(files_.Path("sub"));
+  {
+    ZFileDialog dialog(owner_.get(), ZString("Places"), true, ZString("Save"), &settings_, ZString());
+    EXPECT_TRUE(dialog.Selector()->RootChosenByUser());
+    ModalScript script(client_, *system_);
+    script.Then(OnDialog([&](ZFileDialog& d) {
+      // As a place button makes a folder the root.
+      d.Selector()->Tree()->SetRoot(Root(), true, true);
+      d.GoToFolder(ZString("sub"), false);
+      d.FileNameField()->SetText(ZString("n"));
+      script.Key(XK_Return);
+    }));
+    EXPECT_EQ(Run(dialog, script), 1);
+    ZDataNode node;
+    dialog.SaveState(node);
+    EXPECT_EQ(U(node.GetAttributeText(ZHashedName("RootPath"), ZString())), files_.Root());
+    EXPECT_EQ(U(node.GetAttributeText(ZHashedName("Path"), ZString())), "sub");
+    EXPECT_EQ(U(node.GetAttributeText(ZHashedName("FileName"), ZString())), "n.settings");
+    EXPECT_FALSE(node.HasAttribute(ZHashedName("filterindex"))) << "one filter";
+  }
+  ZFileDialog again(owner_.get(), ZString("Places"), true, ZString("Save"), &settings_, ZString());
+  std::string root, folder;
+  ModalScript script(client_, *system_);
+  script.Then(OnDialog([&](ZFileDialog& d) {
+    root = U(d.Selector()->Tree()->GetItemPath(d.Selector()->Tree()->RootItem()));
+    folder = U(d.GetFolder());
+    script.Key(XK_Escape);
+  }));
+  EXPECT_EQ(Run(again, script), 2);
+  EXPECT_EQ(root, files_.Root());
+  EXPECT_EQ(folder, files_.Path("sub"));
+
+  ZFileDialog given(owner_.get(), ZString("Given"), true, ZString("Save"), &two_, Root());
+  ZDataNode node;
+  given.SaveState(node);
+  EXPECT_FALSE(node.HasAttribute(ZHashedName("RootPath")));
+  EXPECT_TRUE(node.HasAttribute(ZHashedName("filterindex")));
+  EXPECT_NE(node.FindSubItem(ZString("Selector")), nullptr);
+  EXPECT_NE(node.FindSubItem(ZString("Custom")), nullptr);
+}
+
 TEST_F(FileDialog, TheChooserRemembersTheFolderOfItsComputerLevelTree) {
   ZControl owner(owner_.get(), ZString("Editor"));
   owner.SetStyle(&style_);
@@ -394,7 +436,7 @@ TEST_F(FileDialog, OwnedByTheOwnersWindowOrByNoneForTheDefaultOwnerWindow) {
 
 TEST_F(FileDialog, TheSaveDialogShowsAsItsGolden) {
   for (const char* name : {"Bass.settings", "Bells.settings", "Choir.settings", "Drums 2.settings",
-                           "Drums 10.settings", "Keys.settings", "Lead.preset", "Pad.bank"})
+                           "Drums 10.settings", "Keys.settings", "Lead.settings", "Pad.settings"})
     Make(name);
   fs::create_directory(files_.Path("Factory"));
   fs::create_directory(files_.Path("User"));

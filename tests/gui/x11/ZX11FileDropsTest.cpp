@@ -19,7 +19,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
-#include "tests/support/ZX11DndSource.h"
+#include "tests/support/ZX11DropSource.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_file_drops_test {
@@ -78,9 +78,8 @@ class FileDropsTest : public ::testing::Test {
   }
   // One whole drag: enter, position, drop, the selection served.
   std::vector<std::pair<std::string, long>> Drag(DropWindow& window, const std::string& uriList) {
-    testsupport::DndSource source(client_);
-    const Window target = static_cast<Window>(system_->GetNativeWindow(window));
-    return source.Drag(target, uriList, 60, 60, [this] { Drain(); });
+    testsupport::XdndSource source(client_);
+    return source.Drag(static_cast<Window>(system_->GetNativeWindow(window)), 60, 60, uriList, [this] { Drain(); });
   }
 
   // The test is the host's user-interface thread: it holds the lock that

@@ -35,7 +35,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
-#include "tests/support/ZX11DndSource.h"
+#include "tests/support/ZX11DropSource.h"
 
 namespace x11_path_parameter_controls_test {
 
@@ -104,8 +104,8 @@ class PathParameterControls : public testsupport::X11DialogOwner {
     const long y = at.top + list.PositionInWindow.y + list.Height() / 2;
     testsupport::MoveMouseX11(client_, *system_, static_cast<int>(x), static_cast<int>(y));
     const int32_t before = changes_.count;
-    testsupport::DndSource source(client_);
-    source.Drag(static_cast<Window>(system_->GetNativeWindow(*window_)), "file://" + path + "\r\n", x, y,
+    testsupport::XdndSource source(client_);
+    source.Drag(static_cast<Window>(system_->GetNativeWindow(*window_)), x, y, "file://" + path + "\r\n",
                 [this] { Drain(); });
     Settle();
     return changes_.count - before;

@@ -1,27 +1,26 @@
-// An XDND source for tests of dropped files: another client with a window
-// of its own that owns the drag's selection and answers it with a
-// text/uri-list.
+// An XDND drag source for the X11 tests: another client with a window of
+// its own that owns the drag's selection and answers it with a
+// text/uri-list, as a file manager does.
 #pragma once
 
 #include <X11/Xlib.h>
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
 
-class DndSource {
+class XdndSource {
  public:
-  explicit DndSource(Display* display) : display_(display) {
+  explicit XdndSource(Display* display) : display_(display) {
     window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     XSetSelectionOwner(display, Intern("XdndSelection"), window_, CurrentTime);
     XSync(display, False);
   }
-  ~DndSource() { XDestroyWindow(display_, window_); }
-  DndSource(const DndSource&) = delete;
-  DndSource& operator=(const DndSource&) = delete;
+  ~XdndSource() { XDestroyWindow(display_, window_); }
+  XdndSource(const XdndSource&) = delete;
+  XdndSource& operator=(const XdndSource&) = delete;
 
   Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
   void Send(Window target, const char* type, long l1, long l2, long l3, long l4) {
@@ -65,11 +64,12 @@ class DndSource {
       }
     }
   }
-  // One whole drag onto the target at (x, y) of its window: enter,
-  // position, drop, the selection served; drain runs the receiver's event
-  // loop in between. The replies the source got.
-  std::vector<std::pair<std::string, long>> Drag(Window target, const std::string& uriList, long x, long y,
-                                                 const std::function<void()>& drain) {
+  // One whole drag onto the target: enter, a position (root coordinates),
+  // the drop, the selection served; drain takes what the server did to
+  // the window system's loop between the steps. The replies it got.
+  template <typename Drain>
+  std::vector<std::pair<std::string, long>> Drag(Window target, long x, long y, const std::string& uriList,
+                                                 Drain drain) {
     Send(target, "XdndEnter", 5L << 24, static_cast<long>(Intern("text/uri-list")), 0, 0);
     Send(target, "XdndPosition", 0, (x << 16) | y, CurrentTime, static_cast<long>(Intern("XdndActionCopy")));
     drain();
