@@ -6,6 +6,7 @@
 #include "core/ZException.h"
 #include "gui/files/ZPathParameterBox.h"
 #include "gui/files/ZPathParameterEdit.h"
+#include "gui/files/ZPathParameterSelector.h"
 #include "params/ZFileChoiceParameter.h"
 
 namespace {
@@ -24,7 +25,10 @@ class ZPathParameterListener final : public ZPlatformData, public ZEventReceiver
  private:
   void OnControlChanged(ZControlNotice* notice) {
     (void)notice;
-    if (auto* edit = dynamic_cast<ZPathParameterEdit*>(&control_)) {
+    if (auto* selector = dynamic_cast<ZPathParameterSelector*>(&control_)) {
+      if (selector->SelectionMoved())
+        parameter_.SetPathFromSelection(selector->SelectedFolder(), selector->SelectedFileName());
+    } else if (auto* edit = dynamic_cast<ZPathParameterEdit*>(&control_)) {
       parameter_.SetPathFromEdit(edit->Text());
     } else if (auto* box = dynamic_cast<ZPathParameterBox*>(&control_)) {
       parameter_.SetPathFromFolderEdit(box->BaseFolder(), box->GetText());
@@ -46,10 +50,15 @@ ZControl* CreatePathParameterControl(ZControl& parent, ZFileChoiceParameter& par
   const bool main = (parameter.TypeBits() & ZFileChoiceParameter::kMainEditBit) != 0;
   const ZString name = main ? parameter.GetName(false) : ZString(parameter.Id());
   ZControl* control = nullptr;
-  if ((parameter.TypeBits() & ZFileChoiceParameter::kFolderRelativeBit) != 0)
+  if (parameter.IsFileList()) {
+    auto* selector = new ZPathParameterSelector(&parent, name, parameter);
+    selector->SetMinimumVisibleRows(parameter.SelectorOption());
+    control = selector;
+  } else if ((parameter.TypeBits() & ZFileChoiceParameter::kFolderRelativeBit) != 0) {
     control = new ZPathParameterBox(&parent, name, parameter);
-  else
+  } else {
     control = new ZPathParameterEdit(&parent, name, parameter);
+  }
   if (main) parent.SetMainControl(control);
   auto binding = std::make_unique<ZPathParameterListener>(parameter, *control);
   try {

@@ -4,7 +4,9 @@
 //                (SetPathFromEdit)
 //   kFolderEdit  ZPathParameterBox on the base folder: the edited or
 //                chosen folder joined with the base (SetPathFromFolderEdit)
-//   kFileList    ZPathParameterSelector (see its header)
+//   kFileList    ZPathParameterSelector: the tree's folder relative to
+//                its root joined with the list's file
+//                (SetPathFromSelection); its rows the SelectorOption
 // Each change the control posts writes the parameter; each change of the
 // parameter (a preset, the host) lays the control out again, and its
 // layout shows the parameter's value. With the type bit kMainEditBit the
