@@ -27,6 +27,7 @@
 #include "gui/presets/ZPresetsWindow.h"
 #include "gui/presets/ZPresetsWindowMaker.h"
 #include "gui/standard/ZEdit.h"
+#include "gui/widgets/ZFileDialog.h"
 #include "gui/windows/ZWindows.h"
 #include "presets/ZPresetManager.h"
 #include "presets/ZPresetOwner.h"
@@ -35,6 +36,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ModalScript.h"
 #include "tests/support/ZX11TestInput.h"
 #include "tests/support/ZX11WindowPictures.h"
 
@@ -278,36 +280,57 @@ TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
   testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "presets-menu.png", 2);
 }
 
-// Backup through the real file dialog: the path typed with real keys and
+// Backup through the real file dialog: the folder typed with real keys
+// into the path row and entered, the name into the file name row and
 // confirmed with Enter, the notice that follows closed with Enter.
 TEST_F(PresetsWindowX11, BackupWritesTheFileTypedIntoTheRealDialog) {
-  const std::string target = U(ZFile::JoinPath(ZFile::ExtractFolder(manager_->GetSetFilePath()), ZString("all.presetbackup")));
-  unsigned long delay = 400;
-  const auto key = [&](KeySym sym, bool shift) {
-    const KeyCode code = XKeysymToKeycode(client_, sym);
+  const ZString folder = ZFile::ExtractFolder(manager_->GetSetFilePath());
+  const std::string target = U(ZFile::JoinPath(folder, ZString("all.presetbackup")));
+  const auto type = [&](const std::string& text) {
     const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
-    if (shift) XTestFakeKeyEvent(client_, shiftCode, True, delay);
-    XTestFakeKeyEvent(client_, code, True, shift ? 5 : delay);
-    XTestFakeKeyEvent(client_, code, False, 5);
-    if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
-    delay = 5;
+    // The temporary folder's names: letters of both cases, digits, '/',
+    // '.', '-' and '_'.
+    for (const char c : text) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      const bool shift = upper || c == '_';
+      const KeySym sym = c == '/'   ? XK_slash
+                         : c == '.' ? XK_period
+                         : c == '-' || c == '_' ? XK_minus
+                         : upper    ? static_cast<KeySym>(c - 'A' + 'a')
+                                    : static_cast<KeySym>(c);
+      const KeyCode code = XKeysymToKeycode(client_, sym);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, True, 5);
+      XTestFakeKeyEvent(client_, code, True, 5);
+      XTestFakeKeyEvent(client_, code, False, 5);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
+    }
+    XFlush(client_);
   };
-  // The temporary folder's names: letters of both cases, digits, '/', '.',
-  // '-' and '_'.
-  for (const char c : target) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    const KeySym sym = c == '/'   ? XK_slash
-                       : c == '.' ? XK_period
-                       : c == '-' || c == '_' ? XK_minus
-                       : upper    ? static_cast<KeySym>(c - 'A' + 'a')
-                                  : static_cast<KeySym>(c);
-    key(sym, upper || c == '_');
-  }
-  key(XK_Return, false);
-  delay = 600;
-  key(XK_Return, false);
-  XFlush(client_);
+  testsupport::ModalScript script(client_, *system_);
+  script.Then([&](ZControl& modal) {
+    auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+    if (dialog == nullptr) return false;
+    script.Click(*dialog->PathField());
+    type(U(folder));
+    script.Key(XK_Return);
+    return true;
+  });
+  script.Then([&](ZControl& modal) {
+    auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+    if (dialog == nullptr || dialog->GetFolder() != folder) return false;
+    script.Click(*dialog->FileNameField());
+    type("all");
+    script.Key(XK_Return);
+    return true;
+  });
+  script.Then([&](ZControl& modal) {
+    if (dynamic_cast<ZFileDialog*>(&modal) != nullptr) return false;
+    script.Key(XK_Return);
+    return true;
+  });
+  script.Start();
   window_->Backup(nullptr);
+  EXPECT_FALSE(script.WatchdogFired());
   Settle();
   ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(target))) << target;
   EXPECT_GT(ZFile::GetFileSize(zplatform::FromUtf8(target)), 0);
