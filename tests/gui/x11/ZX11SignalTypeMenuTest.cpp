@@ -15,17 +15,13 @@
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZSignalTypeMenu.h"
 #include "gui/widgets/ZMenu.h"
-#include "gui/windows/ZGuiSettings.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
-// Xlib last: its None macro would rename the generator's and the test
-// framework's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// Xlib (in the fixture) last: its None macro would rename the generator's
+// and the test framework's names.
+#include "tests/support/ZX11DialogOwnerFixture.h"
 
 #include "gui/windows/ZX11WindowSystem.h"
-#include "tests/support/ZX11TestInput.h"
 
 namespace x11_signal_type_menu_test {
 
@@ -41,23 +37,12 @@ class Renderer : public ZEventReceiver {
   std::vector<int32_t> chosen;
 };
 
-class X11SignalTypeMenu : public testsupport::X11StyledGui {
+class X11SignalTypeMenu : public testsupport::X11DialogOwner {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    editor_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Editor"));
-    editor_->SetStyle(&style_);
-    editor_->AutoSaveState = false;
-    editor_->CentreOnScreen = false;
-    editor_->MinimalClientSize = ZSize{200, 120};
-    editor_->PerformLayout();
-    editor_->CreateWindow(nullptr, ZString("Editor"), 0, ZPoint{100, 100}, ZSize{0, 0}, false);
-    editor_->ShowNonModal();
-    Drain();
-    menu_ = std::make_unique<ZSignalTypeMenu>(*editor_);
+    X11DialogOwner::SetUp();
+    // The owner window stands for the editor the menu opens for.
+    menu_ = std::make_unique<ZSignalTypeMenu>(*owner_);
     generator_.Settings.Shape = 12.4;
     generator_.SaveAsHostState();
     generator_.RenderTable();
@@ -66,15 +51,8 @@ class X11SignalTypeMenu : public testsupport::X11StyledGui {
   }
   void TearDown() override {
     menu_.reset();
-    editor_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
+    X11DialogOwner::TearDown();
   }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   // The menu opened at the pointer, mapped and painted.
   ZMenu& OpenAt(int x, int y) {
     // The window system swallows presses for 100 ms after a pop-up hides
@@ -108,8 +86,6 @@ class X11SignalTypeMenu : public testsupport::X11StyledGui {
     ZGlobalPendingEvents().ExecuteAll();
   }
 
-  Display* client_ = nullptr;
-  std::unique_ptr<ZControl> editor_;
   ZSignalGenerator generator_;
   Renderer renderer_;
   std::unique_ptr<ZSignalTypeMenu> menu_;
