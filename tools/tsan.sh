@@ -3,8 +3,8 @@
 # host, the adapters, the modulators, MIDI learn, the arpeggiator, the
 # product, the tuner's feed, the envelope graph, the background waveforms and
 # the equalizer's and analyzer's displays under ThreadSanitizer (build-tsan,
-# nothing else of the tree) and runs their threaded tests only; any report
-# fails the run.
+# nothing else of the tree) and runs their threaded tests (the headless GUI
+# programs whole); any report fails the run.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +12,7 @@ dir="${1:-build-tsan}"
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.
-SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests editor_tests analysis_display_tests" "$here/tools/build.sh" "$dir" \
+SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
 # The runtime itself now and then fails to map its shadow memory at a
@@ -41,9 +41,12 @@ run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDu
 run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
 run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched'
 run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
-run "$here/$dir/tests/gui_tests" --gtest_filter='ZEnvelopeGraphThreads.*:ZSampleGraphBackground.*'
+# The headless GUI programs whole: their tests make and delete windows as a
+# host's user-interface thread does, beside the tick service's thread.
+run "$here/$dir/tests/gui_tests"
+run "$here/$dir/tests/gui_binding_tests"
 run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*:ZSonogram.FramesFromAnotherThread*:ZSonogram.TenSeconds*'
 run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
 run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
 run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
-run "$here/$dir/tests/editor_tests" --gtest_filter='TunerElement.AMinuteOfTheChordBesidePaintsClicksAndSwitches:TunerElement.AHeldLockSkipsTheBlockAndIsCountedRatherThanWaitedFor'
+run "$here/$dir/tests/editor_tests"

@@ -15,6 +15,7 @@
 #include "system/ZModuleRegistry.h"
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZHostThreadLock.h"
 #include "tests/support/ZProcessThreads.h"
 
 namespace timer_queue_test {
@@ -173,6 +174,8 @@ class ZTimerQueueTakeOver : public ::testing::Test {
     service.Start();
   }
   void TearDown() override { service.Stop(); }
+  // The service's own thread ticks here: the test thread holds no lock.
+  testsupport::LetTicksRun ticks;
   ZTickService& service = ZTickService::Instance();
 };
 

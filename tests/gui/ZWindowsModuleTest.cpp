@@ -22,6 +22,7 @@
 #include "system/ZModuleRegistry.h"
 #include "system/ZTickService.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZHostThreadLock.h"
 #include "tests/support/ZProcessThreads.h"
 
 namespace windows_module_test {
@@ -66,6 +67,9 @@ class ZWindowsModuleTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_EQ(ZModuleRegistry::Count(), 0); }
 
+  // These tests wait for the service's ticks: the test thread acts as a
+  // host between its calls, holding the lock only where a case takes it.
+  testsupport::LetTicksRun ticks_;
   testsupport::TempFolder temp_;
   testsupport::ScopedUserFolders folders_;
 };

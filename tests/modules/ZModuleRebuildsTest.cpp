@@ -21,6 +21,7 @@
 #include "plugin/modular/ZModuleType.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
+#include "system/ZFrameworkTick.h"
 #include "tests/modules/ZModuleTestSupport.h"
 #include "tests/support/ZPacedNoise.h"
 #include "tests/support/ZSignal.h"
@@ -169,7 +170,11 @@ TEST_F(ModuleRebuildsTest, EveryListenerDrivenRebuildTakesEffectWithinATick) {
       EXPECT_NEAR(static_cast<double>(before.delay), static_cast<double>(was.delay), 1.0);
       EXPECT_NEAR(before.loudDb, was.loudDb, 0.05);
     }
+    // 100 ms of blocks hold four ticks of the service; on a loaded machine
+    // its thread may run late, so the blocks go on until four have run.
+    const int64_t ticks = ZFrameworkTick::Instance().Count();
     Play(0.1);
+    Play(2.0, {}, true, [&] { return ZFrameworkTick::Instance().Count() >= ticks + 4; });
     EXPECT_EQ(mb->CurrentCrossoverType, c.crossoverType);
     const int32_t latency = c.delayed ? mb->GetLatency() : 0;
     EXPECT_EQ(c.delayed, latency > 0);

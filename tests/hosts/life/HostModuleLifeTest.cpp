@@ -578,9 +578,10 @@ TEST_F(HostModuleLife, LoadUnloadCyclesKeepNoMoreThanAMinimalModule) {
   // loaded machine's page reclaim, an arena trimmed further): that excuses
   // nothing the product keeps, so the product is compared with zero then.
   // Memory outside the heap is kept page by page, so a loss there is at
-  // least 4 KiB a cycle, 400 KiB over the cycles; a quarter of that leaves
-  // room for the noise of a machine running other suites meanwhile.
-  EXPECT_LT(productKept->resident - std::max<int64_t>(minimalKept->resident, 0), 100 * 1024) << figures;
+  // least 4 KiB a cycle, 400 KiB over the cycles; half of that leaves room
+  // for the noise of a machine running other suites meanwhile (seen at
+  // 132 KiB once, with other suites building beside it).
+  EXPECT_LT(productKept->resident - std::max<int64_t>(minimalKept->resident, 0), 200 * 1024) << figures;
   // Pages given back elsewhere (a thread stack's, a trimmed arena's) can
   // hide a loss from the resident size, never from the heap in use.
   EXPECT_LT(productKept->heap - minimalKept->heap, 16 * 1024) << figures;
