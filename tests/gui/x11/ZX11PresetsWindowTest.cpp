@@ -3,7 +3,9 @@
 // revealed with its information, the picture against its golden; typing
 // "pad" into the search field (real keys) and the picture again; a preset
 // dragged with the real mouse onto its own folder and onto the root, the
-// set file showing each move; files from another client are not taken.
+// set file showing each move; backup, restore, export and import through
+// the real dialogs answered with real keys; files from another client are
+// not taken.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <initializer_list>
 #include <thread>
 #include <memory>
 #include <sstream>
@@ -28,6 +31,7 @@
 #include "gui/presets/ZPresetsWindowMaker.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/windows/ZWindows.h"
+#include "presets/ZPresetBackup.h"
 #include "presets/ZPresetManager.h"
 #include "presets/ZPresetOwner.h"
 #include "settings/ZSettingsNode.h"
@@ -171,6 +175,56 @@ class PresetsWindowX11 : public testsupport::X11StyledGui {
     return nullptr;
   }
 
+  // Real keys queued in the server ahead of the modal dialogs that take
+  // them (the server holds each key its delay after the one before):
+  // the path typed into the file dialog that opens first and confirmed
+  // with Enter, then each further key one dialog later.
+  void Answer(const std::string& path, std::initializer_list<KeySym> next) {
+    unsigned long delay = 400;
+    const auto key = [&](KeySym sym, bool shift) {
+      const KeyCode code = XKeysymToKeycode(client_, sym);
+      const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, True, delay);
+      XTestFakeKeyEvent(client_, code, True, shift ? 5 : delay);
+      XTestFakeKeyEvent(client_, code, False, 5);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
+      delay = 5;
+    };
+    // The temporary folder's names: letters of both cases, digits, '/',
+    // '.', '-' and '_'.
+    for (const char c : path) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      const KeySym sym = c == '/'   ? XK_slash
+                         : c == '.' ? XK_period
+                         : c == '-' || c == '_' ? XK_minus
+                         : upper    ? static_cast<KeySym>(c - 'A' + 'a')
+                                    : static_cast<KeySym>(c);
+      key(sym, upper || c == '_');
+    }
+    key(XK_Return, false);
+    for (const KeySym sym : next) {
+      // A focus move stays in the dialog the key before reached.
+      delay = sym == XK_Left ? 60 : 600;
+      key(sym, false);
+    }
+    XFlush(client_);
+  }
+  std::string InSetFolder(const char* name) {
+    return U(ZFile::JoinPath(ZFile::ExtractFolder(manager_->GetSetFilePath()), ZString(name)));
+  }
+  std::string SetFileText() {
+    std::ifstream in(U(manager_->GetSetFilePath()), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The folder the commands work on, chosen as the tree's selection.
+  void SelectFolder(const char* name) {
+    window_->Tree()->SetCurrentNode(Folder(name), true);
+    Settle();
+    ASSERT_EQ(window_->SelectedFolder(), Folder(name)) << name;
+  }
+
   Display* client_ = nullptr;
   Owner owner_;
   std::unique_ptr<ZPresetManager> manager_;
@@ -281,36 +335,53 @@ TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
 // Backup through the real file dialog: the path typed with real keys and
 // confirmed with Enter, the notice that follows closed with Enter.
 TEST_F(PresetsWindowX11, BackupWritesTheFileTypedIntoTheRealDialog) {
-  const std::string target = U(ZFile::JoinPath(ZFile::ExtractFolder(manager_->GetSetFilePath()), ZString("all.presetbackup")));
-  unsigned long delay = 400;
-  const auto key = [&](KeySym sym, bool shift) {
-    const KeyCode code = XKeysymToKeycode(client_, sym);
-    const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
-    if (shift) XTestFakeKeyEvent(client_, shiftCode, True, delay);
-    XTestFakeKeyEvent(client_, code, True, shift ? 5 : delay);
-    XTestFakeKeyEvent(client_, code, False, 5);
-    if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
-    delay = 5;
-  };
-  // The temporary folder's names: letters of both cases, digits, '/', '.',
-  // '-' and '_'.
-  for (const char c : target) {
-    const bool upper = c >= 'A' && c <= 'Z';
-    const KeySym sym = c == '/'   ? XK_slash
-                       : c == '.' ? XK_period
-                       : c == '-' || c == '_' ? XK_minus
-                       : upper    ? static_cast<KeySym>(c - 'A' + 'a')
-                                  : static_cast<KeySym>(c);
-    key(sym, upper || c == '_');
-  }
-  key(XK_Return, false);
-  delay = 600;
-  key(XK_Return, false);
-  XFlush(client_);
+  const std::string target = InSetFolder("all.presetbackup");
+  Answer(target, {XK_Return});
   window_->Backup(nullptr);
   Settle();
   ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(target))) << target;
   EXPECT_GT(ZFile::GetFileSize(zplatform::FromUtf8(target)), 0);
+}
+
+// Restore through the real dialogs: the backup's path typed, Yes to the
+// question, the notice closed; the set file is the backed-up one again
+// and the tree shows it.
+TEST_F(PresetsWindowX11, RestoreBringsTheBackedUpSetBackThroughTheRealDialogs) {
+  const std::string backup = InSetFolder("all.presetbackup");
+  ASSERT_EQ(BackupPresetSets(zplatform::FromUtf8(backup)), 1);
+  const std::string before = SetFileText();
+  std::ofstream(U(manager_->GetSetFilePath()), std::ios::binary) << "<ZADSRpresets><preset name=\"Only\"/></ZADSRpresets>";
+  manager_->ReloadSet();
+  window_->RebuildTree();
+  Settle();
+  ASSERT_EQ(Folder("Drums"), nullptr);
+  Answer(backup, {XK_Return, XK_Return});
+  window_->RestoreFromBackup(nullptr);
+  Settle();
+  EXPECT_EQ(SetFileText(), before) << "the backed-up set file, byte for byte";
+  EXPECT_NE(Folder("Drums"), nullptr) << "the tree rebuilt from it";
+}
+
+// A folder exported and imported into another through the real dialogs:
+// the export's path typed; the import's path typed, "Add" chosen (two
+// focus moves left from the default Cancel), the information text
+// dismissed, the notice closed.
+TEST_F(PresetsWindowX11, AFolderExportedAndImportedBesideAnothersPresetsThroughTheRealDialogs) {
+  const std::string exported = InSetFolder("drums.zpresets");
+  SelectFolder("Drums");
+  Answer(exported, {});
+  window_->OnExport(nullptr);
+  Settle();
+  ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(exported))) << exported;
+
+  SelectFolder("Bass");
+  Answer(exported, {XK_Left, XK_Left, XK_Return, XK_Escape, XK_Return});
+  window_->OnImport(nullptr);
+  Settle();
+  EXPECT_EQ(InFile("Bass"), (std::vector<std::string>{"Deep bass", "Kick", "Snare"}));
+  EXPECT_EQ(InFile("Drums"), (std::vector<std::string>{"Kick", "Snare"}));
+  SelectFolder("Bass");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Deep bass", "Kick", "Snare"})) << "the rebuilt tree's folder";
 }
 
 TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {
