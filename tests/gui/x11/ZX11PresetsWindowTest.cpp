@@ -29,6 +29,7 @@
 #include "gui/presets/ZPresetListBox.h"
 #include "gui/presets/ZPresetsWindow.h"
 #include "gui/presets/ZPresetsWindowMaker.h"
+#include "gui/ZTimer.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/windows/ZWindows.h"
 #include "presets/ZPresetBackup.h"
@@ -382,6 +383,58 @@ TEST_F(PresetsWindowX11, AFolderExportedAndImportedBesideAnothersPresetsThroughT
   EXPECT_EQ(InFile("Drums"), (std::vector<std::string>{"Kick", "Snare"}));
   SelectFolder("Bass");
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Deep bass", "Kick", "Snare"})) << "the rebuilt tree's folder";
+}
+
+// Opened from inside a dialog's run, the presets window is shown as a
+// dialog beside it without a loop of its own (the call returns while the
+// dialog still runs); opened beside a plain window, as a plain window.
+TEST_F(PresetsWindowX11, BesideADialogTheWindowIsShownAsOneWithoutALoopOfItsOwn) {
+  window_.reset();
+  ZControl dialog(scope_->Module().OwnerWindow(), ZString("Dialog"));
+  dialog.SetStyle(&style_);
+  dialog.CreateWindow(nullptr, ZString("Dialog"), 0, ZPoint{760, 60}, ZSize{240, 120}, false);
+  auto* owner = new ZControl(&dialog, ZString("Owner"));
+  struct Opener final : ZTimerTarget {
+    void OnTimer() override {
+      timer->Stop();
+      manager->ShowPresetsWindow(owner);
+      auto* shown = dynamic_cast<ZControl*>(manager->PresetsWindow());
+      opened = shown != nullptr && shown->IsPlatformWindowVisible();
+      asDialog = shown != nullptr && shown->ShownNonModally && shown->Running && shown->ModalResult == 0;
+      dialogStillRuns = dialog->Modal;
+      dialog->EndModal(7);
+    }
+    ZTimer* timer = nullptr;
+    ZPresetManager* manager = nullptr;
+    ZControl* owner = nullptr;
+    ZControl* dialog = nullptr;
+    bool opened = false, asDialog = false, dialogStillRuns = false;
+  } opener;
+  ZTimer timer(opener);
+  opener.timer = &timer;
+  opener.manager = manager_.get();
+  opener.owner = owner;
+  opener.dialog = &dialog;
+  timer.Start(30);
+  EXPECT_EQ(dialog.ShowModal(), 7);
+  EXPECT_TRUE(opener.opened);
+  EXPECT_TRUE(opener.asDialog) << "dialog flags set, modal result cleared";
+  EXPECT_TRUE(opener.dialogStillRuns) << "no loop of its own: the call came back inside the dialog's run";
+
+  // Beside a window that is no dialog it opens as a plain window (one
+  // still shown is closed by the same command first).
+  dialog.ShowWindow();
+  Settle();
+  if (auto* shown = dynamic_cast<ZControl*>(manager_->PresetsWindow()); shown != nullptr && shown->IsPlatformWindowVisible()) {
+    manager_->ShowPresetsWindow(owner);
+    EXPECT_EQ(manager_->PresetsWindow(), nullptr) << "the command toggles the window";
+  }
+  manager_->ShowPresetsWindow(owner);
+  auto* plain = dynamic_cast<ZControl*>(manager_->PresetsWindow());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->ShownNonModally);
+  EXPECT_TRUE(plain->IsPlatformWindowVisible());
+  manager_->ShowPresetsWindow(owner);
 }
 
 TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {
