@@ -61,6 +61,7 @@ void ZBaseStyleConfiguration::OnColorPresetLoaded(ZPresetManagerPayload*) { Appl
 void ZBaseStyleConfiguration::OnCancel(ZControlNotice*) {
   MakeStyleUnique()->ApplySettings(saved_);
   RestyleWindows(true);
+  CopyFromStyle();
   EndModal(2);
 }
 

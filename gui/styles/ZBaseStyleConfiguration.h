@@ -35,6 +35,9 @@ class ZBaseStyleConfiguration : public ZControl {
   ~ZBaseStyleConfiguration() override;
 
   virtual void Apply(bool defaultColors, bool keepSettings) = 0;
+  // The window's controls made to show the style's settings again (after
+  // a cancel put them back, so a window shown again shows them as they are).
+  virtual void CopyFromStyle() {}
 
   void OnStyleChosen(ZControlNotice* notice);
   void OnSettingChanged(ZControlNotice* notice);

@@ -63,7 +63,7 @@ class ZTexturedStyleConfiguration : public ZBaseStyleConfiguration {
 
  private:
   ZString SelectedName() const;
-  void CopyFromStyle();
+  void CopyFromStyle() override;
 
   ZStringArray names_;
   ZEnumValue sizeValue_;

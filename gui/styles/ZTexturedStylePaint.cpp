@@ -74,9 +74,13 @@ void ZTexturedStyle::UpdateContentInversion(ZControl* control) {
   if (control == nullptr || control->ParentLook) return;
   const int32_t type = control->ControlType;
   const ZTexturedElement* element = nullptr;
-  if (type == 13 || type == 14)
-    element = &KnobElementOf(control).valueButton;
-  else if (type >= 0 && type < kStyleTypeCount)
+  if (type == 13 || type == 14) {
+    // Without a value button the knob's label and value stand on the
+    // parent's ground, so they read in the parent's look (white texts on a
+    // light panel otherwise).
+    const ZKnobElement& knobLook = KnobElementOf(control);
+    if (knobLook.enableValueButton != 0) element = &knobLook.valueButton;
+  } else if (type >= 0 && type < kStyleTypeCount)
     element = kinds_[type].element;
   if (element == nullptr) {
     const ZControl* parent = control->Parent();

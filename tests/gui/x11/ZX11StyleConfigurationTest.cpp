@@ -364,16 +364,14 @@ TEST_F(StyleConfiguration, TheWindowAsOpenedAndAfterARealClickOnInvert) {
   testsupport::ExpectMatchesGolden(opened, SOLMERION_GOLDEN_DIR, "styles-configuration.png");
   ZControl* invert = Current()->GetCaptionButtonControl(config.InvertButton());
   ASSERT_NE(invert, nullptr) << "the colour panel's caption bar shows the switch";
-  // The first press on a caption bar's button of this window is taken
-  // without a click (see the closing note): a second click at most.
+  // One click turns it: the bar's button forwards its click to the switch
+  // a tick later.
   const ZPoint at = Middle(*invert);
   testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
-  for (int i = 0; i < 2 && !config.InvertColors(); ++i) {
-    XTestFakeButtonEvent(client_, 1, True, CurrentTime);
-    Drain();
-    XTestFakeButtonEvent(client_, 1, False, CurrentTime);
-    Drain();
-  }
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  Drain();
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Drain();
   EXPECT_TRUE(config.InvertColors());
   EXPECT_TRUE(Current()->InvertColors());
   testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
@@ -382,16 +380,14 @@ TEST_F(StyleConfiguration, TheWindowAsOpenedAndAfterARealClickOnInvert) {
   EXPECT_FALSE(Current()->InvertColors());
   config.ShowNonModal();
   testsupport::MoveMouseX11(client_, *system_, 1270, 1010);
-  // The first picture back, but for the switch's own button, whose look
-  // before its first click is not the one it shows after (noted).
+  // The first picture back, the switch's own button too.
   const ZBitmap cancelled = Shot(config);
   ASSERT_EQ(cancelled.Width(), opened.Width());
   ASSERT_EQ(cancelled.Height(), opened.Height());
-  const ZRect skip = invert->RectInWindow();
   int32_t differing = 0;
   for (int32_t y = 0; y < opened.Height(); ++y)
     for (int32_t x = 0; x < opened.Width(); ++x)
-      if (!skip.Contains(x, y) && testsupport::ChannelDifference(opened.Pixel(x, y), cancelled.Pixel(x, y)) > 2)
+      if (testsupport::ChannelDifference(opened.Pixel(x, y), cancelled.Pixel(x, y)) > 2)
         ++differing;
   EXPECT_EQ(differing, 0);
 }

@@ -6,6 +6,8 @@
 // comparison is skipped with a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // Before Xlib, whose Status macro would rename the values' Status().
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZStyledEditor.h"
@@ -47,8 +49,8 @@ void FindKnobs(const ZControl& control, std::vector<const ZControl*>& knobs) {
   for (const ZControl* child : control.Children()) FindKnobs(*child, knobs);
 }
 
-// The label's white pixels above a knob's dial: the rows of its place
-// over the dial's top.
+// The label's pixels above a knob's dial (the rows of its place over the
+// dial's top): white on a dark ground, black on a light one.
 int32_t LabelPixels(const ZBitmap& shot, const ZControl& knob) {
   const ZRect r = knob.RectInWindow();
   const int32_t dialTop = r.top + (knob.Height() - kDialSide) / 2;
@@ -56,7 +58,9 @@ int32_t LabelPixels(const ZBitmap& shot, const ZControl& knob) {
   for (int32_t y = r.top; y < dialTop; ++y)
     for (int32_t x = r.left; x <= r.right; ++x) {
       const uint32_t p = shot.Pixel(x, y);
-      n += (p & 0xFF) >= 0xF0 && (p >> 8 & 0xFF) >= 0xF0 && (p >> 16 & 0xFF) >= 0xF0 ? 1 : 0;
+      const uint32_t lo = std::min({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF});
+      const uint32_t hi = std::max({p & 0xFF, p >> 8 & 0xFF, p >> 16 & 0xFF});
+      n += lo >= 0xF0 || hi <= 0x30 ? 1 : 0;
     }
   return n;
 }
