@@ -200,6 +200,9 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
           auto* knob = new ZSwitchTemplate(this, target, part);
           if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
           place(knob, true);
+          // A randomizing trigger draws new link values at each click.
+          if (built.macro->Mode == ZMultiParameter::kTrigger && built.macro->Randomizer)
+            knob->LeftClicked.AddListener(this, &ZPluginEditor::OnTriggerClicked);
         } else if (SameText(type, "slider")) {
           auto* slider = new ZSliderTemplate(this, target, part);
           valueControl(*slider);
@@ -352,6 +355,12 @@ ZMultiParameter* ZPluginEditor::GroupLeaderOf(const ZMultiParameter& macro) cons
   for (size_t i = 0; i < list.size() && i < groupLeaders_.size(); ++i)
     if (list[i].get() == &macro) return groupLeaders_[i];
   return nullptr;
+}
+
+void ZPluginEditor::OnTriggerClicked(ZControlNotice* notice) {
+  ZParameterBase* value =
+      notice != nullptr && notice->control != nullptr ? notice->control->FindBoundParameter() : nullptr;
+  if (ZMultiParameter* macro = value != nullptr ? value->GetMultiParameter() : nullptr) macro->OnTrigger();
 }
 
 void ZPluginEditor::OnGroupSwitchChanged(ZParameterEventPayload*) {
