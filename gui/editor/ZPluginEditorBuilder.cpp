@@ -286,10 +286,29 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     const ZSize minimum = MinimumEditorSize();
     int32_t width = w0.cx, height = w0.cy;
     if (plugin_->StoredEditorSize.width > 0) {
-      // A stored size below the minimum is raised to it first.
+      // A stored size below the minimum is raised to it first; one beyond
+      // the monitor's work area (another screen's, say) is cut to it.
       width = std::max(plugin_->StoredEditorSize.width, minimum.cx);
       height = std::max(plugin_->StoredEditorSize.height, minimum.cy);
+      const ZRect work = GetWorkArea(*this);
+      if (!work.IsEmpty()) {
+        width = std::min(width, work.Width());
+        height = std::min(height, work.Height());
+      }
       ConstrainSize(width, height);
+      // The picture's aspect may take the other side beyond the area: then
+      // that side decides.
+      const ZSize picture = ReferenceSize();
+      if (!work.IsEmpty() && picture.cx > 0 && picture.cy > 0) {
+        if (height > work.Height()) {
+          height = work.Height();
+          width = static_cast<int32_t>(int64_t{height} * picture.cx / picture.cy);
+        }
+        if (width > work.Width()) {
+          width = work.Width();
+          height = static_cast<int32_t>(int64_t{width} * picture.cy / picture.cx);
+        }
+      }
       plugin_->StoredEditorSize.width = width;
       plugin_->StoredEditorSize.height = height;
     }
