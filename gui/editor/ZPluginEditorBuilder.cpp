@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "gui/editor/templates/ZTemplateReading.h"
 #include "gui/standard/ZParameterBinding.h"
 #include "gui/controls/ZControlWindowSystem.h"
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "params/ZParameter.h"
 #include "plugin/ZPluginConfiguration.h"
@@ -290,8 +292,15 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       // the monitor's work area (another screen's, say) is cut to it.
       width = std::max(plugin_->StoredEditorSize.width, minimum.cx);
       height = std::max(plugin_->StoredEditorSize.height, minimum.cy);
-      const ZRect work = GetWorkArea(*this);
+      // The stored size is in the style's unscaled units (the layout
+      // stores it divided by the style's display scale f): the window
+      // shows it times f, so the area is cut in the stored size's units.
+      double f = 1.0;
+      if (ZStyles* style = GetStyle()) f = style->GetScale();
+      if (!(f > 0.0)) f = 1.0;
+      ZRect work = GetWorkArea(*this);
       if (!work.IsEmpty()) {
+        work = ZRect{0, 0, static_cast<int32_t>(work.Width() / f) - 1, static_cast<int32_t>(work.Height() / f) - 1};
         width = std::min(width, work.Width());
         height = std::min(height, work.Height());
       }
@@ -311,6 +320,8 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       }
       plugin_->StoredEditorSize.width = width;
       plugin_->StoredEditorSize.height = height;
+      width = static_cast<int32_t>(std::nearbyint(width * f));
+      height = static_cast<int32_t>(std::nearbyint(height * f));
     }
     SetFixedSize(width, height);
     MinimalClientSize = minimum;

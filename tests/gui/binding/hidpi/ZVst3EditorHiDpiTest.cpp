@@ -1,6 +1,7 @@
 // The product's VST3 view on a screen set to 200 % (Xft.dpi 192 on a
 // 1600 x 1400 server of the test's own): the editor opens at twice its
-// size, 1200 x 1200, and paints the whole panel at that scale.
+// size, 1200 x 1200, and paints the whole panel at that scale; a stored
+// size reopens as it was left and stays while shown.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,6 +83,37 @@ TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
     }
     testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, window), SOLMERION_GOLDEN_DIR,
                                      "editor-product-1200-hidpi.png", 2);
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    frame->release();
+    XDestroyWindow(client, window);
+  }
+  {
+    // A stored editor size (the state's "EditorSize2", in the style's
+    // units, whose scale stays 1 here at any DPI) opens as it was left and
+    // is kept while shown: no growth from session to session.
+    testsupport::ProductBinding host{nullptr};
+    ASSERT_TRUE(host.Made());
+    host.Product().StoredEditorSize = {650, 650};
+    IPlugView* view = host.Adapter().createView("editor");
+    ASSERT_NE(view, nullptr);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.right, 650);
+    EXPECT_EQ(size.bottom, 650);
+    const ::Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 650, 650, 0, 0, 0);
+    XMapWindow(client, window);
+    XSync(client, False);
+    auto* frame = new HostFrame;
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID),
+              kResultTrue);
+    for (int i = 0; i < 6 && frame->timer != nullptr; ++i) {
+      XSync(client, False);
+      frame->timer->onTimer();
+    }
+    EXPECT_EQ(host.Product().StoredEditorSize.width, 650) << "shown, it keeps the stored size";
     view->removed();
     view->setFrame(nullptr);
     view->release();
