@@ -163,7 +163,17 @@ ZDirectoryItem* ZDirectoryTree::FindItem(const ZString& relativePath) const {
   at->EnsureChildren();
   const int32_t length = relativePath.Length();
   if (length == 0) return at;
-  for (int32_t start = 0; start <= length;) {
+  int32_t start = 0;
+  // The computer level's paths are absolute: they go down from its "/"
+  // row (a place row's folder is reached below "/" as well).
+  if (at->Path().IsEmpty() && relativePath.At(0) == u'/') {
+    ZDirectoryItem* top = at->FindChild(ZString("/"));
+    if (top == nullptr) return at;
+    at = top;
+    at->EnsureChildren();
+    start = 1;
+  }
+  while (start < length) {
     int32_t end = start;
     while (end < length && relativePath.At(end) != u'/') ++end;
     ZDirectoryItem* child = at->FindChild(relativePath.Mid(start, end - start));

@@ -328,6 +328,23 @@ Shape SineWave() {
   };
 }
 
+// A heart, filled or as its outline.
+Shape HeartShape(double inset) {
+  const double r = 0.17 - inset;
+  return Union({Disc(0.34, 0.38, r), Disc(0.66, 0.38, r), Triangle(0.19 + inset * 1.4, 0.46, 0.81 - inset * 1.4, 0.46, 0.5, 0.82 - inset * 1.6),
+                Box(0.34, 0.3 + inset, 0.66, 0.48)});
+}
+Shape Heart(bool full) {
+  const Shape outer = HeartShape(0.0);
+  if (full) return outer;
+  const Shape inner = HeartShape(0.07);
+  return [=](double x, double y) { return outer(x, y) && !inner(x, y); };
+}
+// A pencil lying from the lower left to the upper right.
+Shape Pencil() {
+  return Union({Segment(0.3, 0.7, 0.72, 0.28, 0.09), Triangle(0.16, 0.84, 0.22, 0.62, 0.38, 0.78)});
+}
+
 // The glyph of icon `index`; names as in gui/ZStdIconTable.h.
 Shape IconShape(int32_t index) {
   switch (index) {
@@ -361,7 +378,7 @@ Shape IconShape(int32_t index) {
     case 84: return Magnifier(0);             // zoomdefault
     case 95: return Globe();                  // www
     case 96: return Letter();                 // mail
-    case 135: return SineWave();              // signal
+    case 134: return SineWave();              // signal
     case 31: return Union({Turned(ChevronRight(), 3), Box(0.22, 0.74, 0.78, 0.82)});  // collapse
     case 33: return Corners();                // fullscreen
     case 14: return Sheets();                 // duplicate
@@ -377,10 +394,14 @@ Shape IconShape(int32_t index) {
     case 62: return Padlock(true);            // unlock
     case 63: return Sheets();                 // clipboardcopy
     case 64: return Clipboard();              // clipboardpaste
-    case 109: return BulletList();            // presets
-    case 110: return DieFive();               // randomize
-    case 111: return Cog();                   // process
-    case 112: return Sliders();               // settings
+    case 48: return Pencil();                 // pencil
+    case 109: return Heart(true);             // heartfull
+    case 110: return Heart(false);            // heartempty
+    case 111: return BulletList();            // presets
+    case 112: return DieFive();               // randomize
+    case 113: return Cog();                   // process
+    case 114: return Sliders();               // settings
+    case 121: return Magnifier(0);            // search
     case 45: return Check();                  // ok
     case 46: return Union({Ring(0.5, 0.5, 0.32, 0.42), Cross(0.35)});  // cancel
     case 65: return Triangle(0.3, 0.2, 0.8, 0.5, 0.3, 0.8);  // play

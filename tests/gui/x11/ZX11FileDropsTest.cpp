@@ -19,6 +19,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZX11DropSource.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_file_drops_test {
@@ -38,68 +39,6 @@ class DropWindow : public ZControl {
     return true;
   }
   std::vector<std::vector<std::string>> dropped;
-};
-
-// An XDND source: another client with a window of its own that owns the
-// drag's selection and answers it with a text/uri-list.
-class Source {
- public:
-  explicit Source(Display* display) : display_(display) {
-    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    XSetSelectionOwner(display, Intern("XdndSelection"), window_, CurrentTime);
-    XSync(display, False);
-  }
-  ~Source() { XDestroyWindow(display_, window_); }
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
-
-  Atom Intern(const char* name) { return XInternAtom(display_, name, False); }
-  void Send(Window target, const char* type, long l1, long l2, long l3, long l4) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = target;
-    e.xclient.message_type = Intern(type);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(window_);
-    e.xclient.data.l[1] = l1;
-    e.xclient.data.l[2] = l2;
-    e.xclient.data.l[3] = l3;
-    e.xclient.data.l[4] = l4;
-    XSendEvent(display_, target, False, NoEventMask, &e);
-    XSync(display_, False);
-  }
-  // Answers a waiting request for the selection; the messages it got
-  // meanwhile are kept (type name, first data word after the window).
-  void Serve(const std::string& uriList) {
-    XSync(display_, False);
-    while (XPending(display_) > 0) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type == SelectionRequest) {
-        const XSelectionRequestEvent& r = e.xselectionrequest;
-        XChangeProperty(display_, r.requestor, r.property, r.target, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(uriList.data()), static_cast<int>(uriList.size()));
-        XEvent n{};
-        n.xselection.type = SelectionNotify;
-        n.xselection.requestor = r.requestor;
-        n.xselection.selection = r.selection;
-        n.xselection.target = r.target;
-        n.xselection.property = r.property;
-        n.xselection.time = r.time;
-        XSendEvent(display_, r.requestor, False, NoEventMask, &n);
-        XSync(display_, False);
-      } else if (e.type == ClientMessage) {
-        char* name = XGetAtomName(display_, e.xclient.message_type);
-        replies.push_back({name, e.xclient.data.l[1]});
-        XFree(name);
-      }
-    }
-  }
-  std::vector<std::pair<std::string, long>> replies;
-
- private:
-  Display* display_;
-  Window window_ = 0;
 };
 
 class FileDropsTest : public ::testing::Test {
@@ -139,18 +78,8 @@ class FileDropsTest : public ::testing::Test {
   }
   // One whole drag: enter, position, drop, the selection served.
   std::vector<std::pair<std::string, long>> Drag(DropWindow& window, const std::string& uriList) {
-    Source source(client_);
-    const Window target = static_cast<Window>(system_->GetNativeWindow(window));
-    source.Send(target, "XdndEnter", 5L << 24, static_cast<long>(source.Intern("text/uri-list")), 0, 0);
-    source.Send(target, "XdndPosition", 0, (60L << 16) | 60L, CurrentTime,
-                static_cast<long>(source.Intern("XdndActionCopy")));
-    Drain();
-    source.Send(target, "XdndDrop", 0, CurrentTime, 0, 0);
-    Drain();
-    source.Serve(uriList);
-    Drain();
-    source.Serve(uriList);
-    return source.replies;
+    testsupport::XdndSource source(client_);
+    return source.Drag(static_cast<Window>(system_->GetNativeWindow(window)), 60, 60, uriList, [this] { Drain(); });
   }
 
   // The test is the host's user-interface thread: it holds the lock that

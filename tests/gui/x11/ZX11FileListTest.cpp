@@ -49,8 +49,16 @@ class FileList : public testsupport::X11DialogOwner {
     call();
     EXPECT_FALSE(script.WatchdogFired());
   }
-  static void Type(ModalScript& script, const std::string& text) {
-    for (const char c : text) script.Key(c == ' ' ? XK_space : c == '/' ? XK_slash : static_cast<KeySym>(c));
+  // Upper-case letters typed with Shift held.
+  void Type(ModalScript& script, const std::string& text) {
+    const KeyCode shift = XKeysymToKeycode(client_, XK_Shift_L);
+    for (const char c : text) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      if (upper) XTestFakeKeyEvent(client_, shift, True, 0);
+      script.Key(c == ' ' ? XK_space : c == '/' ? XK_slash : upper ? static_cast<KeySym>(c - 'A' + 'a') : static_cast<KeySym>(c));
+      if (upper) XTestFakeKeyEvent(client_, shift, False, 0);
+    }
+    XFlush(client_);
   }
 
   testsupport::TempFolder files_;
@@ -65,15 +73,15 @@ TEST_F(FileList, RenameTrimsAddsTheExtensionKeepsTheSelectionAndRefusesASlash) {
         auto& dialog = dynamic_cast<ZTextEditorWindow&>(modal);
         EXPECT_EQ(zplatform::ToUtf8(dialog.Text()), "Kick 01");
         EXPECT_EQ(zplatform::ToUtf8(dialog.Caption), "Rename file \"Kick 01\" to");
-        Type(script, " snare ");
+        Type(script, " Snare ");
         script.Key(XK_Return);
       },
       [&] { list_->OnRenameButton(); });
-  EXPECT_TRUE(fs::exists(files_.Path("snare.wav")));
+  EXPECT_TRUE(fs::exists(files_.Path("Snare.wav")));
   EXPECT_FALSE(fs::exists(files_.Path("Kick 01.wav")));
-  EXPECT_EQ(Selected(), "snare.wav");
-  EXPECT_EQ(zplatform::ToUtf8(list_->GetSelectedItem()->Caption), "snare");
-  EXPECT_EQ(list_->Current, 1) << "Hat, snare, Zap";
+  EXPECT_EQ(Selected(), "Snare.wav");
+  EXPECT_EQ(zplatform::ToUtf8(list_->GetSelectedItem()->Caption), "Snare");
+  EXPECT_EQ(list_->Current, 1) << "Hat, Snare, Zap";
 
   std::string error;
   ModalScript script(client_, *system_);
@@ -99,7 +107,7 @@ TEST_F(FileList, RenameTrimsAddsTheExtensionKeepsTheSelectionAndRefusesASlash) {
   list_->OnRenameButton();
   EXPECT_FALSE(script.WatchdogFired());
   EXPECT_EQ(error, "Invalid file name.");
-  EXPECT_TRUE(fs::exists(files_.Path("snare.wav"))) << "the file stays";
+  EXPECT_TRUE(fs::exists(files_.Path("Snare.wav"))) << "the file stays";
   EXPECT_FALSE(fs::exists(files_.Path("x")));
 }
 

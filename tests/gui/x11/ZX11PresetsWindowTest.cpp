@@ -16,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <initializer_list>
 #include <thread>
 #include <memory>
 #include <sstream>
@@ -31,6 +30,10 @@
 #include "gui/presets/ZPresetsWindowMaker.h"
 #include "gui/ZTimer.h"
 #include "gui/standard/ZEdit.h"
+#include "gui/files/ZFileListBox.h"
+#include "gui/files/ZFileSelector.h"
+#include "gui/standard/ZButton.h"
+#include "gui/widgets/ZFileDialog.h"
 #include "gui/windows/ZWindows.h"
 #include "presets/ZPresetBackup.h"
 #include "presets/ZPresetManager.h"
@@ -40,6 +43,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ModalScript.h"
 #include "tests/support/ZX11TestInput.h"
 #include "tests/support/ZX11WindowPictures.h"
 
@@ -176,43 +180,65 @@ class PresetsWindowX11 : public testsupport::X11StyledGui {
     return nullptr;
   }
 
-  // Real keys queued in the server ahead of the modal dialogs that take
-  // them (the server holds each key its delay after the one before):
-  // the path typed into the file dialog that opens first and confirmed
-  // with Enter, then each further key one dialog later.
-  void Answer(const std::string& path, std::initializer_list<KeySym> next) {
-    unsigned long delay = 400;
-    const auto key = [&](KeySym sym, bool shift) {
-      const KeyCode code = XKeysymToKeycode(client_, sym);
-      const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
-      if (shift) XTestFakeKeyEvent(client_, shiftCode, True, delay);
-      XTestFakeKeyEvent(client_, code, True, shift ? 5 : delay);
-      XTestFakeKeyEvent(client_, code, False, 5);
-      if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
-      delay = 5;
-    };
-    // The temporary folder's names: letters of both cases, digits, '/',
-    // '.', '-' and '_'.
-    for (const char c : path) {
+  // Text typed with real keys (the temporary folder's names: letters of
+  // both cases, digits, '/', '.', '-' and '_').
+  void TypeText(const std::string& text) {
+    const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
+    for (const char c : text) {
       const bool upper = c >= 'A' && c <= 'Z';
+      const bool shift = upper || c == '_';
       const KeySym sym = c == '/'   ? XK_slash
                          : c == '.' ? XK_period
                          : c == '-' || c == '_' ? XK_minus
                          : upper    ? static_cast<KeySym>(c - 'A' + 'a')
                                     : static_cast<KeySym>(c);
-      key(sym, upper || c == '_');
-    }
-    key(XK_Return, false);
-    for (const KeySym sym : next) {
-      // A focus move stays in the dialog the key before reached.
-      delay = sym == XK_Left ? 60 : 600;
-      key(sym, false);
+      const KeyCode code = XKeysymToKeycode(client_, sym);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, True, 5);
+      XTestFakeKeyEvent(client_, code, True, 5);
+      XTestFakeKeyEvent(client_, code, False, 5);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
     }
     XFlush(client_);
   }
-  std::string InSetFolder(const char* name) {
-    return U(ZFile::JoinPath(ZFile::ExtractFolder(manager_->GetSetFilePath()), ZString(name)));
+  // The two steps of a file in the real file dialog: its folder typed
+  // into the path row and entered, then (save) its name typed into the
+  // file name row and confirmed with Enter, or (open) the file selected in
+  // the folder's list and Ok clicked.
+  void ChooseFile(testsupport::ModalScript& script, const ZString& folder, const std::string& name) {
+    script.Then([this, &script, folder](ZControl& modal) {
+      auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+      if (dialog == nullptr) return false;
+      script.Click(*dialog->PathField());
+      TypeText(U(folder));
+      script.Key(XK_Return);
+      return true;
+    });
+    script.Then([this, &script, folder, name](ZControl& modal) {
+      auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+      if (dialog == nullptr || dialog->GetFolder() != folder) return false;
+      if (!dialog->IsSaveMode()) {
+        ZFileListBox& list = *dialog->Selector()->List();
+        list.SelectItem(list.FindByName(zplatform::FromUtf8(name)), false);
+        script.Click(*dialog->OkButton());
+        return true;
+      }
+      script.Click(*dialog->FileNameField());
+      TypeText(name);
+      script.Key(XK_Return);
+      return true;
+    });
   }
+  // A step for the box with this caption: its keys.
+  static testsupport::ModalScript::Step Box(testsupport::ModalScript& script, const char* caption,
+                                            std::vector<KeySym> keys) {
+    return [&script, caption, keys](ZControl& modal) {
+      if (dynamic_cast<ZFileDialog*>(&modal) != nullptr || modal.GetCaption() != ZString(caption)) return false;
+      for (const KeySym key : keys) script.Key(key, 20);
+      return true;
+    };
+  }
+  ZString SetFolder() const { return ZFile::ExtractFolder(manager_->GetSetFilePath()); }
+  std::string InSetFolder(const char* name) { return U(ZFile::JoinPath(SetFolder(), ZString(name))); }
   std::string SetFileText() {
     std::ifstream in(U(manager_->GetSetFilePath()), std::ios::binary);
     std::stringstream text;
@@ -333,20 +359,30 @@ TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
   testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "presets-menu.png", 2);
 }
 
-// Backup through the real file dialog: the path typed with real keys and
+// Backup through the real file dialog: the folder typed with real keys
+// into the path row and entered, the name into the file name row and
 // confirmed with Enter, the notice that follows closed with Enter.
 TEST_F(PresetsWindowX11, BackupWritesTheFileTypedIntoTheRealDialog) {
-  const std::string target = InSetFolder("all.presetbackup");
-  Answer(target, {XK_Return});
+  const ZString folder = SetFolder();
+  const std::string target = U(ZFile::JoinPath(folder, ZString("all.presetbackup")));
+  testsupport::ModalScript script(client_, *system_);
+  ChooseFile(script, folder, "all");
+  script.Then([&](ZControl& modal) {
+    if (dynamic_cast<ZFileDialog*>(&modal) != nullptr) return false;
+    script.Key(XK_Return);
+    return true;
+  });
+  script.Start();
   window_->Backup(nullptr);
+  EXPECT_FALSE(script.WatchdogFired());
   Settle();
   ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(target))) << target;
   EXPECT_GT(ZFile::GetFileSize(zplatform::FromUtf8(target)), 0);
 }
 
-// Restore through the real dialogs: the backup's path typed, Yes to the
-// question, the notice closed; the set file is the backed-up one again
-// and the tree shows it.
+// Restore through the real dialogs: the backup's folder typed, the file
+// picked in its list and Ok clicked, Yes to the question, the notice
+// closed; the set file is the backed-up one again and the tree shows it.
 TEST_F(PresetsWindowX11, RestoreBringsTheBackedUpSetBackThroughTheRealDialogs) {
   const std::string backup = InSetFolder("all.presetbackup");
   ASSERT_EQ(BackupPresetSets(zplatform::FromUtf8(backup)), 1);
@@ -356,28 +392,48 @@ TEST_F(PresetsWindowX11, RestoreBringsTheBackedUpSetBackThroughTheRealDialogs) {
   window_->RebuildTree();
   Settle();
   ASSERT_EQ(Folder("Drums"), nullptr);
-  Answer(backup, {XK_Return, XK_Return});
+  testsupport::ModalScript script(client_, *system_);
+  ChooseFile(script, SetFolder(), "all.presetbackup");
+  script.Then(Box(script, "Question", {XK_Return}));
+  script.Then(Box(script, "Information", {XK_Return}));
+  script.Start();
   window_->RestoreFromBackup(nullptr);
+  EXPECT_FALSE(script.WatchdogFired());
+  EXPECT_TRUE(script.Finished());
   Settle();
   EXPECT_EQ(SetFileText(), before) << "the backed-up set file, byte for byte";
   EXPECT_NE(Folder("Drums"), nullptr) << "the tree rebuilt from it";
 }
 
 // A folder exported and imported into another through the real dialogs:
-// the export's path typed; the import's path typed, "Add" chosen (two
-// focus moves left from the default Cancel), the information text
-// dismissed, the notice closed.
+// the export's folder and name typed; the import's file picked, "Add"
+// chosen (two focus moves left from the default Cancel), the information
+// text dismissed, the notice closed.
 TEST_F(PresetsWindowX11, AFolderExportedAndImportedBesideAnothersPresetsThroughTheRealDialogs) {
   const std::string exported = InSetFolder("drums.zpresets");
   SelectFolder("Drums");
-  Answer(exported, {});
-  window_->OnExport(nullptr);
+  {
+    testsupport::ModalScript script(client_, *system_);
+    ChooseFile(script, SetFolder(), "drums");  // the filter's extension added
+    script.Start();
+    window_->OnExport(nullptr);
+    EXPECT_FALSE(script.WatchdogFired());
+  }
   Settle();
   ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(exported))) << exported;
 
   SelectFolder("Bass");
-  Answer(exported, {XK_Left, XK_Left, XK_Return, XK_Escape, XK_Return});
-  window_->OnImport(nullptr);
+  {
+    testsupport::ModalScript script(client_, *system_);
+    ChooseFile(script, SetFolder(), "drums.zpresets");
+    script.Then(Box(script, "Question", {XK_Left, XK_Left, XK_Return}));
+    script.Then(Box(script, "Add text to information", {XK_Escape}));
+    script.Then(Box(script, "Information", {XK_Return}));
+    script.Start();
+    window_->OnImport(nullptr);
+    EXPECT_FALSE(script.WatchdogFired());
+    EXPECT_TRUE(script.Finished());
+  }
   Settle();
   EXPECT_EQ(InFile("Bass"), (std::vector<std::string>{"Deep bass", "Kick", "Snare"}));
   EXPECT_EQ(InFile("Drums"), (std::vector<std::string>{"Kick", "Snare"}));

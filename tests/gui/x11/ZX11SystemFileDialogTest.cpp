@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <cstdint>
@@ -18,13 +19,17 @@
 
 #include "audiofile/ZSampleBuffer.h"
 #include "gui/dialogs/ZMessageBox.h"
+#include "gui/files/ZFileListBox.h"
+#include "gui/files/ZFileSelector.h"
 #include "gui/files/ZSystemFileDialog.h"
+#include "gui/standard/ZButton.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZFileDialog.h"
 #include "system/ZFileFilter.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
 
 namespace x11_system_file_dialog_test {
@@ -76,9 +81,25 @@ class SystemFileDialog : public testsupport::X11DialogOwner {
     return [this, &script, name](ZControl& modal) {
       auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
       if (dialog == nullptr) return false;
+      // The computer level's tree: the folder typed into the path row.
       dialog->PathField()->SetText(zplatform::FromUtf8(files_.Root()));
+      dialog->OnPathEntered();
       Type(script, name);
       script.Key(XK_Return);
+      return true;
+    };
+  }
+  // A step that goes to the folder (open dialogs: also selects the file)
+  // and presses Ok.
+  ModalScript::Step Pick(ModalScript& script, const std::string& name, const std::string& folder = "") {
+    return [this, &script, name, folder](ZControl& modal) {
+      auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+      if (dialog == nullptr) return false;
+      dialog->PathField()->SetText(zplatform::FromUtf8(folder.empty() ? files_.Root() : files_.Path(folder)));
+      dialog->OnPathEntered();
+      ZFileListBox& list = *dialog->Selector()->List();
+      if (!name.empty()) list.SelectItem(list.FindByName(zplatform::FromUtf8(name)), false);
+      script.Click(*dialog->OkButton());
       return true;
     };
   }
@@ -113,14 +134,14 @@ class SystemFileDialog : public testsupport::X11DialogOwner {
 TEST_F(SystemFileDialog, SaveAnswersTheTypedPathAsksBeforeOverwritingAndRefusesANameOutsideTheFolder) {
   {
     ModalScript script(client_, *system_);
-    script.Then(TypeIn(script, "shot.png"));
+    script.Then(TypeIn(script, "shot"));
     EXPECT_EQ(U(Ask(script, true)), files_.Path("shot.png"));
   }
   std::ofstream(files_.Path("shot.png")) << "x";
   {
     std::string question, second;
     ModalScript script(client_, *system_);
-    script.Then(TypeIn(script, "shot.png")).Then(Answer(script, question, 1));
+    script.Then(TypeIn(script, "shot")).Then(Answer(script, question, 1));
     // No: the dialog is there again; Yes the second time.
     script.Then([&](ZControl& modal) {
       if (dynamic_cast<ZFileDialog*>(&modal) == nullptr) return false;
@@ -134,7 +155,7 @@ TEST_F(SystemFileDialog, SaveAnswersTheTypedPathAsksBeforeOverwritingAndRefusesA
   {
     std::string error;
     ModalScript script(client_, *system_);
-    script.Then(TypeIn(script, "../../x.png")).Then(Answer(script, error, 0)).Then([&](ZControl& modal) {
+    script.Then(TypeIn(script, "../../x")).Then(Answer(script, error, 0)).Then([&](ZControl& modal) {
       if (dynamic_cast<ZFileDialog*>(&modal) == nullptr) return false;
       script.Key(XK_Escape);
       return true;
@@ -149,14 +170,9 @@ TEST_F(SystemFileDialog, OpenNeedsAnExistingFile) {
   std::ofstream(files_.Path("there.png")) << "x";
   std::string info;
   ModalScript script(client_, *system_);
-  script.Then(TypeIn(script, "missing.png")).Then(Answer(script, info, 0));
-  script.Then([&](ZControl& modal) {
-    auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
-    if (dialog == nullptr) return false;
-    dialog->FileNameField()->SetText(ZString("there.png"));
-    script.Key(XK_Return);
-    return true;
-  });
+  // A folder without a file of the filter: nothing to open.
+  fs::create_directory(files_.Path("empty"));
+  script.Then(Pick(script, "", "empty")).Then(Answer(script, info, 0)).Then(Pick(script, "there.png"));
   EXPECT_EQ(U(Ask(script, false)), files_.Path("there.png"));
   EXPECT_EQ(info, "Information|You have to select a file.");
 }
@@ -173,8 +189,10 @@ TEST_F(SystemFileDialog, LoadAudioLoadsARealWaveAndNamesACorruptFileInTheErrorBo
       if (dialog == nullptr) return false;
       EXPECT_EQ(U(dialog->Name()), "File_LoadAudio");
       EXPECT_EQ(U(dialog->Caption), "Load audio file");
-      dialog->FileNameField()->SetText(zplatform::FromUtf8(name));
-      script.Key(XK_Return);
+      EXPECT_EQ(dialog->Selector()->SelectorFlags(), 62);
+      ZFileListBox& list = *dialog->Selector()->List();
+      list.SelectItem(list.FindByName(zplatform::FromUtf8(name)), false);
+      script.Click(*dialog->OkButton());
       return true;
     });
     if (corrupt) script.Then(Answer(script, error, 0));
@@ -194,6 +212,25 @@ TEST_F(SystemFileDialog, LoadAudioLoadsARealWaveAndNamesACorruptFileInTheErrorBo
       EXPECT_EQ(U(buffer.Name()), files_.Path(name));
     }
   }
+}
+
+TEST_F(SystemFileDialog, TheLoadAudioDialogShowsAsItsGolden) {
+  for (const char* name : {"Kick 01.wav", "Kick 02.wav", "Snare.wav"}) WriteWav(files_.Path(name), 48);
+  ZBitmap shot;
+  ModalScript script(client_, *system_);
+  script.Then([&](ZControl& modal) {
+    if (dynamic_cast<ZFileDialog*>(&modal) == nullptr) return false;
+    XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
+    shot = Picture(modal);
+    script.Key(XK_Escape);
+    return true;
+  });
+  script.Start();
+  ZSampleBuffer buffer;
+  EXPECT_FALSE(LoadAudioFileWithDialog(owner_.get(), buffer, ZString(), ZString(), nullptr,
+                                       zplatform::FromUtf8(files_.Root())));
+  EXPECT_FALSE(script.WatchdogFired());
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "file-dialog-load-audio.png", 2);
 }
 
 }  // namespace x11_system_file_dialog_test
