@@ -237,6 +237,14 @@ class PresetsWindowX11 : public testsupport::X11StyledGui {
       return true;
     };
   }
+  // A window command run with the script answering its dialogs to the end.
+  void RunScripted(testsupport::ModalScript& script, void (ZPresetsWindow::*command)(ZControlNotice*)) {
+    script.Start();
+    (window_.get()->*command)(nullptr);
+    EXPECT_FALSE(script.WatchdogFired());
+    EXPECT_TRUE(script.Finished());
+    Settle();
+  }
   ZString SetFolder() const { return ZFile::ExtractFolder(manager_->GetSetFilePath()); }
   std::string InSetFolder(const char* name) { return U(ZFile::JoinPath(SetFolder(), ZString(name))); }
   std::string SetFileText() {
@@ -396,11 +404,7 @@ TEST_F(PresetsWindowX11, RestoreBringsTheBackedUpSetBackThroughTheRealDialogs) {
   ChooseFile(script, SetFolder(), "all.presetbackup");
   script.Then(Box(script, "Question", {XK_Return}));
   script.Then(Box(script, "Information", {XK_Return}));
-  script.Start();
-  window_->RestoreFromBackup(nullptr);
-  EXPECT_FALSE(script.WatchdogFired());
-  EXPECT_TRUE(script.Finished());
-  Settle();
+  RunScripted(script, &ZPresetsWindow::RestoreFromBackup);
   EXPECT_EQ(SetFileText(), before) << "the backed-up set file, byte for byte";
   EXPECT_NE(Folder("Drums"), nullptr) << "the tree rebuilt from it";
 }
@@ -415,11 +419,8 @@ TEST_F(PresetsWindowX11, AFolderExportedAndImportedBesideAnothersPresetsThroughT
   {
     testsupport::ModalScript script(client_, *system_);
     ChooseFile(script, SetFolder(), "drums");  // the filter's extension added
-    script.Start();
-    window_->OnExport(nullptr);
-    EXPECT_FALSE(script.WatchdogFired());
+    RunScripted(script, &ZPresetsWindow::OnExport);
   }
-  Settle();
   ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(exported))) << exported;
 
   SelectFolder("Bass");
@@ -429,12 +430,8 @@ TEST_F(PresetsWindowX11, AFolderExportedAndImportedBesideAnothersPresetsThroughT
     script.Then(Box(script, "Question", {XK_Left, XK_Left, XK_Return}));
     script.Then(Box(script, "Add text to information", {XK_Escape}));
     script.Then(Box(script, "Information", {XK_Return}));
-    script.Start();
-    window_->OnImport(nullptr);
-    EXPECT_FALSE(script.WatchdogFired());
-    EXPECT_TRUE(script.Finished());
+    RunScripted(script, &ZPresetsWindow::OnImport);
   }
-  Settle();
   EXPECT_EQ(InFile("Bass"), (std::vector<std::string>{"Deep bass", "Kick", "Snare"}));
   EXPECT_EQ(InFile("Drums"), (std::vector<std::string>{"Kick", "Snare"}));
   SelectFolder("Bass");

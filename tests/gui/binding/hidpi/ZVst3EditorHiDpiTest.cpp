@@ -56,6 +56,44 @@ void SetScreenDpi(Display* display, const char* resources) {
   XSync(display, False);
 }
 
+// The view attached to a host window of its size and run for a few of the
+// host's timer ticks; detached and released as it goes.
+class ShownView {
+ public:
+  ShownView(Display* client, IPlugView* view, int32_t side) : client_(client), view_(view) {
+    window_ = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, static_cast<unsigned>(side),
+                                  static_cast<unsigned>(side), 0, 0, 0);
+    XMapWindow(client, window_);
+    XSync(client, False);
+    frame_ = new HostFrame;
+    view->setFrame(frame_);
+    attached_ = view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window_)),
+                               kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    for (int i = 0; i < 6 && frame_->timer != nullptr; ++i) {
+      XSync(client, False);
+      frame_->timer->onTimer();
+    }
+  }
+  ~ShownView() {
+    view_->removed();
+    view_->setFrame(nullptr);
+    view_->release();
+    frame_->release();
+    XDestroyWindow(client_, window_);
+  }
+  ShownView(const ShownView&) = delete;
+  ShownView& operator=(const ShownView&) = delete;
+  bool Attached() const { return attached_; }
+  ::Window Window() const { return window_; }
+
+ private:
+  Display* client_;
+  IPlugView* view_;
+  ::Window window_ = 0;
+  HostFrame* frame_ = nullptr;
+  bool attached_ = false;
+};
+
 TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
   Display* client = XOpenDisplay(nullptr);
   ASSERT_NE(client, nullptr);
@@ -70,24 +108,10 @@ TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
     ASSERT_EQ(view->getSize(&size), kResultTrue);
     EXPECT_EQ(size.right, 1200);
     EXPECT_EQ(size.bottom, 1200);
-    const ::Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 1200, 1200, 0, 0, 0);
-    XMapWindow(client, window);
-    XSync(client, False);
-    auto* frame = new HostFrame;
-    view->setFrame(frame);
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID),
-              kResultTrue);
-    for (int i = 0; i < 6 && frame->timer != nullptr; ++i) {
-      XSync(client, False);
-      frame->timer->onTimer();
-    }
-    testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, window), SOLMERION_GOLDEN_DIR,
+    const ShownView shown(client, view, 1200);
+    ASSERT_TRUE(shown.Attached());
+    testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, shown.Window()), SOLMERION_GOLDEN_DIR,
                                      "editor-product-1200-hidpi.png", 2);
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
-    frame->release();
-    XDestroyWindow(client, window);
   }
   {
     // A stored editor size (the state's "EditorSize2", in the style's
@@ -102,23 +126,9 @@ TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
     ASSERT_EQ(view->getSize(&size), kResultTrue);
     EXPECT_EQ(size.right, 650);
     EXPECT_EQ(size.bottom, 650);
-    const ::Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 650, 650, 0, 0, 0);
-    XMapWindow(client, window);
-    XSync(client, False);
-    auto* frame = new HostFrame;
-    view->setFrame(frame);
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID),
-              kResultTrue);
-    for (int i = 0; i < 6 && frame->timer != nullptr; ++i) {
-      XSync(client, False);
-      frame->timer->onTimer();
-    }
+    const ShownView shown(client, view, 650);
+    ASSERT_TRUE(shown.Attached());
     EXPECT_EQ(host.Product().StoredEditorSize.width, 650) << "shown, it keeps the stored size";
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
-    frame->release();
-    XDestroyWindow(client, window);
   }
   SetScreenDpi(client, "");
   XCloseDisplay(client);
