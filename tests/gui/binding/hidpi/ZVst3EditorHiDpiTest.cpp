@@ -94,6 +94,17 @@ class ShownView {
   bool attached_ = false;
 };
 
+// The host's view of the editor; its size checked against a square side.
+IPlugView* OpenView(testsupport::ProductBinding& host, int32_t side) {
+  IPlugView* view = host.Adapter().createView("editor");
+  if (view == nullptr) return nullptr;
+  ViewRect size{};
+  EXPECT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_EQ(size.right, side);
+  EXPECT_EQ(size.bottom, side);
+  return view;
+}
+
 TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
   Display* client = XOpenDisplay(nullptr);
   ASSERT_NE(client, nullptr);
@@ -102,12 +113,8 @@ TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
   {
     testsupport::ProductBinding host{nullptr};
     ASSERT_TRUE(host.Made());
-    IPlugView* view = host.Adapter().createView("editor");
+    IPlugView* view = OpenView(host, 1200);
     ASSERT_NE(view, nullptr);
-    ViewRect size{};
-    ASSERT_EQ(view->getSize(&size), kResultTrue);
-    EXPECT_EQ(size.right, 1200);
-    EXPECT_EQ(size.bottom, 1200);
     const ShownView shown(client, view, 1200);
     ASSERT_TRUE(shown.Attached());
     testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, shown.Window()), SOLMERION_GOLDEN_DIR,
@@ -120,12 +127,8 @@ TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
     testsupport::ProductBinding host{nullptr};
     ASSERT_TRUE(host.Made());
     host.Product().StoredEditorSize = {650, 650};
-    IPlugView* view = host.Adapter().createView("editor");
+    IPlugView* view = OpenView(host, 650);
     ASSERT_NE(view, nullptr);
-    ViewRect size{};
-    ASSERT_EQ(view->getSize(&size), kResultTrue);
-    EXPECT_EQ(size.right, 650);
-    EXPECT_EQ(size.bottom, 650);
     const ShownView shown(client, view, 650);
     ASSERT_TRUE(shown.Attached());
     EXPECT_EQ(host.Product().StoredEditorSize.width, 650) << "shown, it keeps the stored size";
