@@ -111,13 +111,17 @@ run_format() {
   local mx my mw mh
   read -r mx my mw mh <<<"$(x place "$main")"
   # The mixer (its button at the toolbar's right end), then the plug-in's
-  # entry at the top of the first strip's processor box.
-  x click $((mx + mw - 22)) $((my + 73))
-  sleep 2
+  # entry at the top of the first strip's processor box. A window that is
+  # still settling on a loaded machine may miss the clicks: three tries.
   local entry_x=$((mx + 335)) entry_y=$((my + 207))
-  x click "$entry_x" "$entry_y" 2
-  local ours
-  ours="$(x find 'ZWindow*' 20)" || { x shot "$main" "$work/$kind-mixer.png"; fail "$kind: no editor window of ours"; return; }
+  local ours="" try
+  for try in 1 2 3; do
+    x click $((mx + mw - 22)) $((my + 73))
+    sleep 2
+    x click "$entry_x" "$entry_y" 2
+    ours="$(x find 'ZWindow*' 15)" && break
+  done
+  [ -n "$ours" ] || { x shot "$main" "$work/$kind-mixer.png"; fail "$kind: no editor window of ours"; return; }
   sleep 1
   x shot "$ours" "$work/$kind-editor.png"
   # The input and output meters show the live level (Ardour processes
