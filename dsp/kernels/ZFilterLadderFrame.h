@@ -12,6 +12,7 @@
 //   LoadLadderInput(const float*) two input floats as a LadderInput
 //   LadderHoldsInfinity(x, count) whether the floats hold an infinity
 //   LadderUnit                    Load(low, high, lowState, highState),
+//                                 which sets every field,
 //                                 Store(lowState, highState),
 //                                 Step<kFirstOrder>(LadderInput),
 //                                 StoreLow(float*), StoreHigh(float*): the
@@ -103,9 +104,11 @@ void RunLadderWave(LadderUnit* source, const float* const* in, float* const* con
 template <int32_t C, int32_t S>
 void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
                const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
-  // Value-initialised: the wavefront copies whole units, fields its first
-  // step writes before it reads them included (a few stores a call).
-  LadderUnit lanes[C * S] = {};
+  // Load sets every field, the outputs its first step writes before they
+  // are read included, since the wavefront copies whole units: two stores a
+  // unit, where zeroing the array took a string store of its 2.8 KB (about
+  // 30 ns a 32-sample block in the product).
+  LadderUnit lanes[C * S];
   bool firstOrder = true;
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < S; ++j) {
