@@ -74,11 +74,14 @@ inline bool LadderFirstOrderExact(const ZFilterSection& s, const ZFilterSectionS
 // S successive splits of C channels as one wavefront over units two-sample
 // steps: at step t split j works on unit t - j, from the pair split j - 1
 // left on the step before (so the splits run from the last to the first
-// within a step). Split j of channel c is lane c * S + j.
+// within a step). Split j of channel c is lane c * S + j. The units are
+// the caller's, worked on in place: a copy in and out cost two passes over
+// their 2.7 KB (at 32-sample blocks most of a call's cache misses), and the
+// caller's array, local and never escaping, is as free of aliasing as a
+// copy would be.
 template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
-void RunLadderWave(LadderUnit* source, const float* const* in, float* const* const* bands, int32_t units,
+void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* const* bands, int32_t units,
                    std::integer_sequence<int32_t, K...>) {
-  LadderUnit lanes[C * S] = {source[K]...};
   auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
     constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
     const int32_t u = t - j;
@@ -108,7 +111,6 @@ void RunLadderWave(LadderUnit* source, const float* const* in, float* const* con
     for (; t < units; ++t) step(t, false);
     for (; t < total; ++t) step(t, true);
   }
-  ((source[K] = lanes[K]), ...);
 }
 
 // Splits first .. first + S - 1 of C channels over count samples: the
@@ -117,10 +119,10 @@ void RunLadderWave(LadderUnit* source, const float* const* in, float* const* con
 template <int32_t C, int32_t S>
 void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
                const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
-  // Load sets every field, the outputs its first step writes before they
-  // are read included, since the wavefront copies whole units: two stores a
-  // unit, where zeroing the array took a string store of its 2.8 KB (about
-  // 30 ns a 32-sample block in the product).
+  // Load sets every field, the outputs too (the first step writes them
+  // before they are read): two stores a unit, where value-initialising the
+  // array took a string store of its 2.7 KB (about 30 ns a 32-sample block
+  // in the product).
   LadderUnit lanes[C * S];
   bool firstOrder = true;
   for (int32_t c = 0; c < C; ++c) {
