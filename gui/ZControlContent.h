@@ -309,6 +309,16 @@ class ZControlContentRef {
     c.iconAlign = iconAlign;
     return ref;
   }
+  // A text with a bitmap as its icon (borrowed: it outlives the content)
+  // at the icon placement (1 left of the text, 3 above).
+  static ZControlContentRef FromTextAndBitmap(const ZString& text, const ZBitmap* bitmap, int32_t iconPlacement) {
+    ZControlContentRef ref;
+    ZControlContent& c = ref.Edit();
+    c.SetText(text);
+    c.SetIcon(bitmap);
+    c.iconPlacement = iconPlacement;
+    return ref;
+  }
   static ZControlContentRef FromStml(ZContentDocument* document) {
     ZControlContentRef ref;
     ref.Edit().SetStmlText(document);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ZFormatter.h"
+#include "core/ZLock.h"
 #include "params/ZParameterRegistration.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
@@ -52,6 +53,7 @@ ZShapeControl::~ZShapeControl() {
   blockLinks_.clear();
   block_.reset();
   choiceLinks_.clear();
+  if (generator_ != nullptr && generator_->Owner == this) generator_->Owner = nullptr;
 }
 
 void ZShapeControl::Attach(ZParameterHost* owner, ZSignalGenerator* generator, const ZString& name,
@@ -86,13 +88,31 @@ void ZShapeControl::Attach(ZParameterHost* owner, ZSignalGenerator* generator, c
       {ZSignalGenerator::kStepValueEvent, &ZShapeControl::OnStepValueChanged},
       {ZSignalGenerator::kStepTypeEvent, &ZShapeControl::OnStepShapeChanged},
       {ZSignalGenerator::kTableLevelEvent, &ZShapeControl::OnHarmonicLevelChanged},
-      {ZSignalGenerator::kTablePhaseEvent, &ZShapeControl::OnHarmonicPhaseChanged}};
+      {ZSignalGenerator::kTablePhaseEvent, &ZShapeControl::OnHarmonicPhaseChanged},
+      {ZSignalGenerator::kEditNotificationEvent, &ZShapeControl::OnEditNotified}};
   for (const auto& [event, receiver] : indexed) {
     auto link = std::make_unique<ZShapeIndexLink>(*this, receiver);
     generator->Event(event).AddListener(link.get(), &ZShapeIndexLink::OnIndexed);
     indexLinks_.push_back(std::move(link));
   }
+  // The control owns the generator from here on: editors hand their edits
+  // to it instead of rendering on the user-interface thread.
+  generator->Owner = this;
   UpdateShapeParameters();
+}
+
+void ZShapeControl::OnEditNotified(int32_t) {
+  if (generator_ == nullptr || !generator_->SettingsChanged) return;
+  // The edit becomes what the table renders; the audio side's next block
+  // renders it (TryRenderTable), the editor never waits for that.
+  generator_->SettingsChanged = false;
+  {
+    // The audio side renders from the committed copy under the lock, which
+    // it only tries: it skips a block's render rather than wait for this.
+    ZLockGuard guard(generator_->Lock, true, 1);
+    generator_->SaveAsHostState();
+  }
+  generator_->RenderRequested.store(true, std::memory_order_release);
 }
 
 void ZShapeIndexLink::OnIndexed(ZSignalGeneratorPayload* payload) {

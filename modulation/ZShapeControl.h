@@ -18,6 +18,9 @@
 //   IsAnyParameterUsed     whether the plug-in uses any block member; when
 //                          none is used, the generator stops being
 //                          Assignable (the next update deletes the block)
+//   OnEditNotified         Attach makes the control the generator's Owner:
+//                          an editor's edit notification is committed and
+//                          its render left to the audio side
 //   On...Changed(k)        the generator's indexed changes: republish
 //                          member k; an index outside the family is ignored
 //   Bind...Parameter       the binding of one parameter to a generator
@@ -111,6 +114,9 @@ class ZShapeControl {
   void OnShapeHarmonicPhaseChanged(int32_t k);
   void OnHarmonicLevelChanged(int32_t k);
   void OnHarmonicPhaseChanged(int32_t k);
+  // An editor's edit handed over (the generator's edit notification): the
+  // edit committed and the render requested from the audio side.
+  void OnEditNotified(int32_t unused);
 
   // source: the number's own change event, or kNoEvent.
   void BindContinuousVariantParameter(ZGeneratorShapeMorphParameter& p, const char* name, double* value,

@@ -43,6 +43,9 @@ packages=(
   libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxtst-dev
   # Touches through XInput2.
   libxi-dev
+  # A real host for the editor: tools/ardour-editor.sh runs Ardour 7 with
+  # its dummy backend on a private Xvfb.
+  ardour
 )
 
 missing=()

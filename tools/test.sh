@@ -28,6 +28,17 @@ if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" 
   ctest --test-dir "$here/$dir" --output-on-failure --rerun-failed || status=$?
 fi
 python3 "$here/tools/count-tests.py" "$here/$dir/test-results" || status=1
+# The editor in a real host: Ardour 7 on a private Xvfb (about a minute).
+# Not in sanitizer builds: Ardour cannot load a module built against a
+# sanitizer runtime it does not carry.
+if grep -q -E '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$here/$dir/CMakeCache.txt"; then
+  echo "ardour-editor: skipped (a sanitizer build)"
+elif ! command -v ardour >/dev/null 2>&1 || ! command -v ardour7-lua >/dev/null 2>&1; then
+  echo "ardour-editor: skipped (Ardour 7 is not installed)"
+else
+  "$here/tools/ardour-editor.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
+    "$here/tests/golden/editor-product-600.png" "$here/$dir/ardour-editor" || status=1
+fi
 # Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
 "$here/tools/check-isa.sh" "$here/$dir" || status=1
 exit "$status"

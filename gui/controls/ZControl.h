@@ -109,8 +109,19 @@ class ZControl : public ZEventReceiver, public ZPresetOwner {
   static constexpr int32_t kSortStackEntries = 25599;
 
   explicit ZControl(ZControl* parent = nullptr, const ZString& name = ZString("IDNotDefined"));
-  ZControl(const ZControl&) = delete;
   ZControl& operator=(const ZControl&) = delete;
+
+ protected:
+  // A control with another's settings, for the lists that copy themselves
+  // (gui/controls/ZControlCopy.cpp): made under the source's parent (a
+  // free window of the source's module when the source is one), with its
+  // geometry, sizes, layout placement, flags, name, texts, look and style.
+  // Nothing the source holds or is linked to is shared: children,
+  // layouts, caption buttons, owned windows, events, timers and the paint
+  // state start empty, as in a new control.
+  ZControl(const ZControl& source);
+
+ public:
 
   // --- slots, in order
   ~ZControl() override;

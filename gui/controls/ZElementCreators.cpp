@@ -18,6 +18,7 @@
 #include "gui/files/ZFileListBox.h"
 #include "gui/files/ZFileSelector.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
+#include "gui/graphedit/ZSignalGeneratorEditorCreator.h"
 #include "gui/standard/ZEditElements.h"
 #include "gui/standard/ZRangeControlCreators.h"
 #include "gui/standard/ZStandardCreators.h"
@@ -79,12 +80,6 @@ ZControl* PlainControl(ZControl& parent) {
   auto* control = new ZControl(&parent);
   control->ControlType = Type;
   return control;
-}
-
-// The names whose classes come with later widgets.
-ZControl* Pending(ZControl& parent) {
-  (void)parent;
-  return nullptr;
 }
 
 // A frameless box that leaves cursor and help to what surrounds it.
@@ -172,7 +167,7 @@ constexpr ControlEntry kControls[] = {
     {"filelistbox", &CreateFileListBox},
     {"fileselector", &CreateFileSelector},
     {"grapheditor", &graph_creators::GraphEditor},
-    {"signalgeneratoreditor", &Pending},
+    {"signalgeneratoreditor", &signal_generator_creators::SignalGeneratorEditor},
     {"vector2deditor", &widget_creators::VectorEditor},
 };
 

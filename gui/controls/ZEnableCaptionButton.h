@@ -58,3 +58,6 @@ class ZEnableCaptionButton final : public ZCaptionButton, public ZEventReceiver 
   uint8_t mode_;
   uint32_t stateFlags_ = 0;
 };
+
+// The name the generator windows' descriptions give the switch.
+using ZEnableSwitch = ZEnableCaptionButton;

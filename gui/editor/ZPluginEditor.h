@@ -217,6 +217,10 @@ class ZPluginEditor : public ZPluginWindow {
   // leader winning. Run at every build; the leader's value then enables or
   // disables its group (UpdateControlStates), at each change of it.
   static constexpr int32_t kGroupSwitchKind = 17;
+  // The two editor kinds whose knobs fill from the other end (the
+  // reduction meters' kinds).
+  static constexpr int32_t kInvertedFillerKindA = 25;
+  static constexpr int32_t kInvertedFillerKindB = 27;
   void LinkMultiParameterGroups();
   ZMultiParameter* GroupLeaderOf(const ZMultiParameter& macro) const;
 

@@ -15,7 +15,10 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "product/CustomPlugin.h"
+#include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
+#include "system/ZBase64.h"
+#include "system/ZBlockStream.h"
 
 ZControl* ZPluginEditor::BuildAnalyzer(ZDataNode& element, int32_t source) {
   InstallAnalyzerGraphs();
@@ -23,7 +26,20 @@ ZControl* ZPluginEditor::BuildAnalyzer(ZDataNode& element, int32_t source) {
   ZSpectrumAnalyzer& analyzer = slot->Analyzer;
   analyzer.Alpha = analyzer.AlphaDefault = 0.75f;
   analyzer.Capabilities = static_cast<uint8_t>((analyzer.Capabilities & 0xC9) | 0x24);
-  analyzer.Store(ZStoreContext{0, &element});
+  // The element's text is the analyzer's stored settings (base64, "$"
+  // first or not); a layout without it gives them as the element's own
+  // keys.
+  const ZString stored = element.Value().GetString();
+  if (!stored.IsEmpty()) {
+    ZBlockStream bytes;
+    Base64Decode(bytes, stored, stored.At(0) == u'$');
+    bytes.Seek(0, kSeekStart);
+    ZDataNode settings;
+    settings.LoadFromStream(bytes);
+    analyzer.Store(ZStoreContext{0, &settings});
+  } else {
+    analyzer.Store(ZStoreContext{0, &element});
+  }
   // The element's "source" names the tap; the store would read it as the
   // analyzer's own input choice, which starts at 2.
   analyzer.Source = 2;
@@ -50,6 +66,8 @@ ZControl* ZPluginEditor::BuildAnalyzer(ZDataNode& element, int32_t source) {
   previous.reset();
 
   auto* view = new ZGraphEditor(this, ZString("Analyzer"));
+  // A display: the pointer passes through to the panel below.
+  view->TakesMouseInput = false;
   if (views != nullptr) {
     auto* shown = static_cast<ZAnalyzerSlotView*>(views->AnalyzerViews[source - 1].get());
     shown->Analyzer.AttachGraphView(*view);

@@ -116,6 +116,9 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   }
 
   LinkMultiParameterGroups();
+  // The knob or slider built by the element just before (null after any
+  // other element): what a "followprevctrl" knob follows.
+  ZDragValueControl* recentKnob = nullptr;
   const int32_t macros = static_cast<int32_t>(plugin_->MultiParameterList.size());
   ZSubItemIterator elements;
   elements.Start(*root, ZString("control"));
@@ -125,6 +128,9 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     const ZString target = Text(element, "target");
     const ZPoint pos = ZTemplateReadIntPair(element, "pos", ZPoint{0, 0});
     Built built;
+    ZDragValueControl* knobBuilt = nullptr;
+    // The macro's help and manual flag go to the control.
+    bool takesHelp = false;
     try {
       if (target.IsEmpty() && !SameText(type, "text")) {
         ZFormatter f(ZString("Control at position {0},{1} has no target."));
@@ -168,11 +174,28 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
           if (built.macro->GetValueCount() > 0) control.ValueFlags &= static_cast<uint8_t>(~ZValueControl::kTextEntryFlag);
           if (built.macro->Mode == ZMultiParameter::kMeter) control.TakesMouseInput = false;
         };
+        // Every row but image, text and set shows the macro's help.
+        takesHelp = !SameText(type, "image") && !text && !SameText(type, "set");
         if (type.IsEmpty()) {
           auto* knob = new ZKnobTemplate(this, target, part);
           valueControl(*knob);
           if (ZTemplateReadBool(element, "static", false)) knob->TakesMouseInput = false;
+          // Its text is the macro's own (units and value names), not the
+          // bare value part's number.
+          knob->ValueTextSource = value;
+          if (built.macro->EditorMode == kInvertedFillerKindA || built.macro->EditorMode == kInvertedFillerKindB)
+            knob->FillerInverted = true;
           place(knob, true);
+          if (ZTemplateReadBool(element, "followprevctrl", false)) {
+            // A follower repaints with its leader and shows its units
+            // while the leader is dragged; the help stays the leader's.
+            takesHelp = false;
+            if (recentKnob != nullptr) {
+              knob->Leader = recentKnob;
+              if (auto* leader = dynamic_cast<ZKnobTemplate*>(recentKnob)) leader->Follower = knob;
+            }
+          }
+          knobBuilt = knob;
         } else if (SameText(type, "switch")) {
           auto* knob = new ZSwitchTemplate(this, target, part);
           if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
@@ -181,6 +204,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
           auto* slider = new ZSliderTemplate(this, target, part);
           valueControl(*slider);
           place(slider, true);
+          knobBuilt = slider;
         } else if (SameText(type, "needle")) {
           auto* needle = new ZNeedleTemplate(this, target, part);
           place(needle, true);
@@ -221,6 +245,11 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       f.AddString(target).AddString(type).AddString(e.Message());
       throw ZException(f.Result());
     }
+    recentKnob = knobBuilt;
+    if (takesHelp) {
+      built.control->HelpText = built.macro->GetHelp();
+      built.control->DescribedInManual = built.macro->GenerateDoc;
+    }
     if (ZTemplateReadBool(element, "static", false)) built.control->TakesMouseInput = false;
     if (ZTemplateReadBool(element, "hideonbypass", false)) {
       hideOnBypass_.push_back(built.control);
@@ -242,8 +271,9 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   SortChildren();
   BindMacroControls(macroControls);
   FollowBypass(true);
-  // Tuners built: prepared for the current rate, and live from now on.
-  if (tunerSources_ != 0 && plugin_->EditorViews != nullptr) {
+  // Analyzers or tuners built: prepared for the current rate, and live
+  // from now on.
+  if ((tunerSources_ | analyzerSources_) != 0 && plugin_->EditorViews != nullptr) {
     plugin_->UpdateEditorAnalyzers(true);
     plugin_->EditorViews->ViewsChanged = true;
   }

@@ -101,6 +101,14 @@ class ZDirectoryTree : public ZTreeControl {
   // The menu a button of the tree showed last (a new one replaces it).
   std::unique_ptr<ZPopupMenu> ButtonMenu;
   ZStringArray MenuPaths;
+  // The "Drives" button (ZDirectoryTreeDrives.cpp): ZFile::GetDrives in
+  // ButtonMenu, one entry a drive with its index as identifier, shown
+  // without waiting (none without drives); a chosen drive becomes the
+  // root, shown by its path.
+  void OnDrivesButton(ZControlNotice* notice);
+  void OnDriveChosen(ZMenuChoice* choice);
+  // The standard icon "drive" of the button and the entries.
+  static constexpr int32_t kDriveIcon = 44;
 
  private:
   void OnCreateDirectory(ZControlNotice* notice);

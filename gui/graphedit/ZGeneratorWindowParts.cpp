@@ -34,4 +34,12 @@ ZControl* FindDescendant(const ZControl& root, const char* name) {
   return nullptr;
 }
 
+void PostEditNotice(ZSignalGenerator& generator) {
+  ZEvent<ZSignalGeneratorPayload>& event = generator.Event(ZSignalGenerator::kEditNotificationEvent);
+  ZGlobalLock lock;
+  if (event.ListenerCount() == 0 || event.PendingCount() > 0) return;
+  ZSignalGeneratorPayload payload{nullptr, &generator, 0};
+  event.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+}
+
 }  // namespace generator_window

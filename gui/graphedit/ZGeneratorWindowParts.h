@@ -22,6 +22,12 @@ ZControl* ContextRoot(ZControl* panel);
 // A descendant by name, or null.
 ZControl* FindDescendant(const ZControl& root, const char* name);
 
+// The edit notification for the generator's owner (kEditNotificationEvent,
+// deferred, payload the generator), unless nobody listens or one already
+// waits: edits before the next tick are handed over together. Under the
+// global lock, so the check and the post are one step.
+void PostEditNotice(ZSignalGenerator& generator);
+
 class SettingForward final : public ZEventReceiver {
  public:
   SettingForward(ZSignalGenerator& generator, ZSignalGenerator::EventId event) : generator_(generator), event_(event) {}

@@ -73,6 +73,7 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
   ZEditorPresets::AddClipboardButtons(presets_, *this);
   auto relay = std::make_unique<Relay>(*this);
   Changed.AddListener(relay.get(), &Relay::OnChanged);
+  relay_ = relay.get();
   forwards_.push_back(std::move(relay));
 
   auto* left = new ZPanel(this, ZString("Left"), false);
@@ -165,9 +166,8 @@ ZOscillatorAdvancedSettings::ZOscillatorAdvancedSettings(ZSignalGenerator& gener
 
   BuildTransformations();
 
-  // Outside changes of these settings repaint the window.
-  generator.Event(ZSignalGenerator::kShapeTransformGroupEvent)
-      .AddListener(this, &ZOscillatorAdvancedSettings::OnGeneratorUpdate);
+  // Outside changes of these settings lay the window out again.
+  recalcLayout_.Listen(generator.Event(ZSignalGenerator::kShapeTransformGroupEvent));
   EnableControls(sampleControls_, generator.CustomSample);
 }
 
@@ -317,7 +317,12 @@ ZControl* ZOscillatorAdvancedSettings::Find(const char* name) const {
 
 void ZOscillatorAdvancedSettings::Render() {
   ZSignalGenerator& g = *generator_;
-  g.SaveAsHostState();
+  {
+    // The audio side renders from the committed copy under the lock (it
+    // only tries it).
+    ZLockGuard guard(g.Lock, true, 1);
+    g.SaveAsHostState();
+  }
   if (g.Owner != nullptr) {
     // The owner's audio side renders at its next block (TryRenderTable).
     g.RenderRequested.store(true, std::memory_order_release);
@@ -327,6 +332,8 @@ void ZOscillatorAdvancedSettings::Render() {
 }
 
 void ZOscillatorAdvancedSettings::OnSwitchChanged(ZControlNotice*) { Render(); }
+
+void ZOscillatorAdvancedSettings::LeaveRelayToEditor() { Changed.DisconnectReceiver(relay_); }
 
 void ZOscillatorAdvancedSettings::OnShowPosition(ZControlNotice*) {
   // A display option of every editor: nothing to render.
@@ -377,4 +384,3 @@ bool ZOscillatorAdvancedSettings::UseSample(ZSampleBuffer& sample) {
   return true;
 }
 
-void ZOscillatorAdvancedSettings::OnGeneratorUpdate(ZSignalGeneratorPayload*) { Invalidate(); }

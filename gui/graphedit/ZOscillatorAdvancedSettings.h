@@ -42,6 +42,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/controls/ZControl.h"
+#include "gui/widgets/ZRecalcLayoutListener.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
 #include "presets/ZPresetOwner.h"
@@ -62,6 +63,9 @@ class ZOscillatorAdvancedSettings : public ZControl {
 
   // Commit and render (or, with an owner, commit and request the render).
   void OnSwitchChanged(ZControlNotice* notice);
+  // The window's Changed stops rendering by itself: the signal generator
+  // editor that opened it relays every change (once each).
+  void LeaveRelayToEditor();
   // "Load a custom sample" (folder kept as "AudioFileAnalysis"); a loaded
   // file goes to UseSample.
   void OnLoadSample(ZControlNotice* notice);
@@ -102,7 +106,6 @@ class ZOscillatorAdvancedSettings : public ZControl {
   void AddCheck(ZControl& panel, const char* name, const char* text, bool* field, bool renders, const char* help);
   void BuildHarmonics(ZControl& panel);
   void AddSwitch(ZControl& panel, const char* name, bool* field, ZControl* linked);
-  void OnGeneratorUpdate(ZSignalGeneratorPayload* payload);
   void OnShowPosition(ZControlNotice* notice);
   void OnOwnChange(ZControlNotice* notice);
   void Render();
@@ -115,5 +118,8 @@ class ZOscillatorAdvancedSettings : public ZControl {
   std::vector<ZControl*> sampleControls_;
   ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
+  ZEventReceiver* relay_ = nullptr;
+  // Outside changes of the window's settings lay it out again.
+  ZRecalcLayoutListener recalcLayout_{*this};
   int8_t showPosition_ = 0;
 };

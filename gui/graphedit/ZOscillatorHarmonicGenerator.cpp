@@ -10,13 +10,13 @@
 #include "gui/controls/ZGridLayout.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/controls/ZStackLayout.h"
+#include "gui/files/ZSystemFileDialog.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZKnob.h"
 #include "gui/standard/ZPanel.h"
 #include "gui/standard/ZSwitcher.h"
-#include "gui/widgets/ZFileDialog.h"
 #include "params/ZListValue.h"
 #include "params/ZNumericValue.h"
 #include "settings/ZSettingsNode.h"
@@ -175,9 +175,8 @@ ZOscillatorHarmonicGenerator::ZOscillatorHarmonicGenerator(ZSignalGenerator& gen
   periodView_->AddGraph(&periodGraph_, 1);
   views->AddControl(*periodView_);
 
-  // Outside changes of these settings repaint the window.
-  generator.Event(ZSignalGenerator::kHarmonicsSettingsGroupEvent)
-      .AddListener(this, &ZOscillatorHarmonicGenerator::OnGeneratorUpdate);
+  // Outside changes of these settings lay the window out again.
+  recalcLayout_.Listen(generator.Event(ZSignalGenerator::kHarmonicsSettingsGroupEvent));
   UpdateSampleControls();
 }
 
@@ -248,13 +247,25 @@ ZControl* ZOscillatorHarmonicGenerator::Find(const char* name) const {
 void ZOscillatorHarmonicGenerator::Regenerate(bool commit) {
   ZSignalGenerator& g = *generator_;
   g.RenderHarmonics(g.EditedHarmonics);
-  g.HarmonicsChanged = true;
+  const bool handOver = g.Owner != nullptr && g.DeferredUpdate;
+  {
+    // The markers and the committed copy are the audio side's render's
+    // too, which holds the lock (it only tries it). The two markers: an
+    // edit the owner has to take over, and the harmonics its render
+    // rebuilds first.
+    ZLockGuard guard(g.Lock, true, 1);
+    g.SettingsChanged = true;
+    g.HarmonicsChanged = true;
+    if (commit) g.SaveAsHostState();
+  }
+  generator_window::PostEditNotice(g);
   if (commit) {
-    g.SaveAsHostState();
-    if (g.Owner != nullptr) {
+    if (handOver) {
       // The owner's audio side renders at its next block (TryRenderTable).
       g.RenderRequested.store(true, std::memory_order_release);
     } else {
+      // Nobody else renders it: at once, here.
+      g.SettingsChanged = false;
       g.RenderTable();
     }
   }
@@ -284,15 +295,31 @@ void ZOscillatorHarmonicGenerator::OnAnalysisChanged(ZControlNotice*) {
 void ZOscillatorHarmonicGenerator::OnMarkerMoved(ZPositionMarkerChange*) { OnAnalysisChanged(nullptr); }
 
 void ZOscillatorHarmonicGenerator::OnLoadFile(ZControlNotice*) {
-  ZFileDialog dialog(this, ZString("AudioFileAnalysis"), false, ZString("Analyse audio file"), nullptr, ZString());
-  if (dialog.ShowModal() != 1) return;  // cancelled: nothing changes
-  LoadFile(dialog.GetPath());
+  ZString chosen;
+  if (!LoadAudioFileWithDialog(this, *sample_, ZString("Analyse audio file"), ZString("AudioFileAnalysis"), &chosen,
+                               ZString())) {
+    // Cancelled: nothing changes. A file that failed was named in an error
+    // box; the analyzer follows what the reader left of the buffer.
+    if (!chosen.IsEmpty()) UpdateSampleControls();
+    return;
+  }
+  UseLoadedSample(chosen);
 }
 
 bool ZOscillatorHarmonicGenerator::LoadFile(const ZString& path) {
-  bool loaded = true;
   try {
     sample_->LoadFile(path);
+  } catch (const ZException& e) {
+    ZMessageBox::ShowError(this, e.Message());
+    UpdateSampleControls();
+    return false;
+  }
+  UseLoadedSample(path);
+  return true;
+}
+
+void ZOscillatorHarmonicGenerator::UseLoadedSample(const ZString& path) {
+  try {
     generator_->SampleFilePath = path;
     sampleGraph_.SetSource(sample_);
     sampleView_->Invalidate();
@@ -301,10 +328,8 @@ bool ZOscillatorHarmonicGenerator::LoadFile(const ZString& path) {
     Regenerate(true);
   } catch (const ZException& e) {
     ZMessageBox::ShowError(this, e.Message());
-    loaded = false;
   }
   UpdateSampleControls();
-  return loaded;
 }
 
 void ZOscillatorHarmonicGenerator::UpdateSampleControls() {
@@ -355,4 +380,3 @@ bool ZOscillatorHarmonicGenerator::LoadPreset(ZDataNode& node, ZPluginEditorWind
   return true;
 }
 
-void ZOscillatorHarmonicGenerator::OnGeneratorUpdate(ZSignalGeneratorPayload*) { Invalidate(); }

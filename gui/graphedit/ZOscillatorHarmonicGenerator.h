@@ -14,9 +14,10 @@
 //            harmonics-generator settings), Random, Copy and Paste
 //
 // Every change regenerates the harmonics (Regenerate): the edited record
-// is rebuilt, committed and the table rendered (with an owner: committed,
-// the render requested from the audio side); the editor panel repaints and
-// posts its change. A knob is also forwarded to the generator's event of
+// is rebuilt, the generator's owner notified (at most one notification
+// waits), the record committed and the table rendered (with an owner that
+// defers updates: the render requested from the audio side); the editor
+// panel repaints and posts its change. A knob is also forwarded to the generator's event of
 // its setting, so that a host parameter bound to it republishes.
 //
 // The analysis sample is never stored: it is read again from
@@ -39,6 +40,7 @@
 #include "gui/graphedit/ZPositionMarkerGraph.h"
 #include "gui/graphedit/ZSampleGraph.h"
 #include "gui/widgets/ZGraphAxis.h"
+#include "gui/widgets/ZRecalcLayoutListener.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "presets/ZPresetManager.h"
 
@@ -61,7 +63,9 @@ class ZOscillatorHarmonicGenerator : public ZControl {
   void OnNewSeed(ZControlNotice* notice);
   // Averaging, detection mode or the analysis position: analyse again.
   void OnAnalysisChanged(ZControlNotice* notice);
-  // The file dialog; a chosen file goes to LoadFile.
+  // "Analyse audio file" over the audio files (folder kept as
+  // "AudioFileAnalysis"), read into the analysis sample; then as LoadFile
+  // after the read. Cancelled, nothing changes.
   void OnLoadFile(ZControlNotice* notice);
   // Reads the file as the analysis sample, analyses it and regenerates;
   // false after showing the reader's error in a message.
@@ -99,7 +103,8 @@ class ZOscillatorHarmonicGenerator : public ZControl {
   ZGraphEditor* AddView(ZControl& panel, const char* name, const char* caption, const char* help);
   void LoadStoredSample();
   void OnMarkerMoved(ZPositionMarkerChange* change);
-  void OnGeneratorUpdate(ZSignalGeneratorPayload* payload);
+  // The read sample: its path kept, shown, analysed, regenerated.
+  void UseLoadedSample(const ZString& path);
 
   ZSignalGenerator* generator_;
   ZControl* panel_;
@@ -117,4 +122,6 @@ class ZOscillatorHarmonicGenerator : public ZControl {
   ZGraphAxis percentAxis_;
   ZPresetManager presets_;
   std::vector<std::unique_ptr<ZEventReceiver>> forwards_;
+  // Outside changes of the window's settings lay it out again.
+  ZRecalcLayoutListener recalcLayout_{*this};
 };

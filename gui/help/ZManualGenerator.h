@@ -58,6 +58,9 @@ class ZManualGenerator final : public ZManualWriter {
   void WriteSubWindowSection(ZControl& window, const ZString& name, int32_t mode) override;
   void WriteControl(ZControl& control, const ZString& name);
   static bool HasHelpInDescendants(const ZControl& control);
+  // Whether WriteControl writes a text block for the control itself (help
+  // of its own, or a section kind with help below it).
+  static bool WritesOwnBlock(ZControl& control);
 
   ZTextWriter* Output = nullptr;
   ZStringHashMap ControlTypes;

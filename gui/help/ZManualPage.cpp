@@ -50,6 +50,25 @@ ZString Escaped(const ZString &text) {
   return out;
 }
 
+// The page's own heading and the window's picture, in the section form
+// (container, heading, centred main picture), the window laid out in full
+// first as a section's window is.
+ZString FramePicture(ZManualGenerator &generator, ZControl &window) {
+  ZControl *top = window.Window() != nullptr ? window.Window() : &window;
+  window.SetCollapsed(false);
+  top->RefreshStyle();
+  top->RepaintNow();
+  if (!window.IsDisplayed()) throw ZException(ZString("Window has been unexpectedly closed."), 0);
+  if (!top->GetScreenShot(generator.Capture)) generator.Capture = ZBitmap();
+  ZString block("\n\n\n<div class=\"container1\">\n<h1>");
+  block.Append(Escaped(window.Module() != nullptr ? window.Module()->DataFolderName() : window.Name()));
+  block.Append(ZString("</h1>\n<div align=\"center\"><img class=\"mainscreenshot\" "));
+  block.Append(generator.WriteControlImage(window, ZString()));
+  block.Append(ZString("/></div>\n"));
+  generator.Capture = ZBitmap();
+  return block;
+}
+
 struct ModeScope {
   ModeScope() { ZManualWriter::ManualMode = 1; }
   ~ModeScope() { ZManualWriter::ManualMode = 0; }
@@ -77,7 +96,18 @@ void WriteManualPage(ZControl &editor, const ZString &folder, const ZString &fil
     writer.Write(head);
     {
       ModeScope mode;
+      // A window that gets no block of its own (a plug-in's editor with no
+      // help text of its own, painted without background) would leave
+      // the page without its picture: the page then opens with the
+      // window's title and its whole picture, around the sections.
+      // Its sections then start a level lower.
+      const bool framed = !ZManualGenerator::WritesOwnBlock(editor);
+      if (framed) {
+        writer.Write(FramePicture(generator, editor));
+        generator.HeadingLevel = 2;
+      }
       generator.WriteSubWindowSection(editor, ZString("#"), 0);
+      if (framed) writer.Write(ZString("</div>\n"));
     }
     for (const ZString &type : generator.ControlTypeNames) {
       writer.WriteLine(ZString("\n\n"));

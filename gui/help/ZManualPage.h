@@ -9,7 +9,11 @@
 //                  word is 1 while the page is written and 0 again on
 //                  every way out; an images folder that cannot be made
 //                  raises the file service's message before the page is
-//                  opened. The file name must be a plain name
+//                  opened. The file name must be a plain name. A window
+//                  that gets no block of its own from the generator (no
+//                  help text, not a section kind) opens the page with its
+//                  title and picture in a container of its own, and its
+//                  sections start at level 2
 //
 // User-interface thread.
 #pragma once

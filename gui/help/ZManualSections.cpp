@@ -112,6 +112,13 @@ bool ZManualGenerator::HasHelpInDescendants(const ZControl& control) {
   return false;
 }
 
+bool ZManualGenerator::WritesOwnBlock(ZControl& control) {
+  ZDataNode node;
+  control.ExportHelpInfo(node);
+  if (!node.GetAttributeText(ZHashedName("info"), ZString()).IsEmpty()) return true;
+  return manual_sections::IsSectionKind(control.ControlType) && HasHelpInDescendants(control);
+}
+
 void ZManualGenerator::WriteSubWindowSection(ZControl& window, const ZString& name, int32_t mode) {
   using namespace manual_sections;
   ZString title = name;

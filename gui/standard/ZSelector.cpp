@@ -25,6 +25,16 @@ ZColor GradientPartner(ZColor c, int32_t g) {
   return ZColor::FromRGBA(scaled(c.Red()), scaled(c.Green()), scaled(c.Blue()), c.Alpha());
 }
 
+// Whether a caption over the selection's fill must read the other way
+// round: a light fill under light text, or a dark one under dark text (the
+// style's automatic inversion rule, on the fill's brightest channel).
+bool CaptionNeedsInversion(ZStyles& style, ZColor fill, ZColor text) {
+  const int32_t limit = style.GetMetric(kMetricAutoColorInvertLimit);
+  const bool lightFill = std::max({fill.Red(), fill.Green(), fill.Blue()}) >= (limit > 0 ? limit : 128);
+  const bool lightText = std::max({text.Red(), text.Green(), text.Blue()}) >= 129;
+  return fill.Alpha() >= 128 && lightFill == lightText;
+}
+
 ZColor WithAlpha(ZColor c, int32_t alpha) {
   return ZColor::FromRGBA(c.Red(), c.Green(), c.Blue(), static_cast<uint8_t>(std::clamp(alpha, 0, 255)));
 }
@@ -241,7 +251,12 @@ void ZSelector::PaintContent(ZControlDrawer& drawer) {
     } else if (i == HoverIndex) {
       drawer.FillRectangle(box, WithAlpha(selection, (selection.Alpha() * 30 + 30) / 256), kDrawAlphaBlend);
     }
+    // The selected caption stands on the selection's fill, not on the
+    // control's ground.
+    const bool look = IsLookInverted();
+    if (i == *selected_ && CaptionNeedsInversion(*style, selection, drawer.GetColor(1))) SetLookInverted(!look);
     if (item.caption) item.caption->Paint(item.caption, drawer, box, nullptr, 255);
+    SetLookInverted(look);
     drawer.stateFlags = savedFlags;
   }
 }

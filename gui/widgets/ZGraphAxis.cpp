@@ -74,6 +74,18 @@ bool ZGraphAxis::Append(double value, const ZString& caption, int32_t level) {
   return true;
 }
 
+bool ZGraphAxis::AddLabel(double value, const ZControlContentRef& caption) {
+  ZLockGuard guard(&lock);
+  if (labels.size() >= kMaxMarks) return false;
+  labels.push_back(std::make_unique<ZAxisLabel>(value, caption, int8_t{0}));
+  return true;
+}
+
+void ZGraphAxis::ClearLabels() {
+  ZLockGuard guard(&lock);
+  labels.clear();
+}
+
 bool ZGraphAxis::LayoutLabels(ZDrawer& measurer, const ZRect& plot, int32_t orientation, ZAxisLayout& out,
                               const ZAxisLayoutOptions& options, double visibleStart, double visibleEnd,
                               int32_t fontNumber) {

@@ -108,6 +108,12 @@ class ZGraphAxis {
   // Seconds; labelEnd kNoLabelEnd for none.
   void SetTimeRange(double start, double end, double step, double labelEnd = kNoLabelEnd);
 
+  // One mark of level 0 at value (0 the axis start, 1 its end), under the
+  // axis lock; false once the cap is reached.
+  bool AddLabel(double value, const ZControlContentRef& caption);
+  // Every mark removed, under the axis lock.
+  void ClearLabels();
+
   std::vector<std::unique_ptr<ZAxisLabel>> labels;  // in build order
   ZCriticalSection lock;
 

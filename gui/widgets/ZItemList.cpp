@@ -8,7 +8,20 @@
 #include "gui/styles/ZBaseStyle.h"
 #include "settings/ZSettingsNode.h"
 
-ZItemList::ZItemList(ZControl* parent, const ZString& name) : ZControl(parent, name) {
+ZItemList::ZItemList(ZControl* parent, const ZString& name) : ZControl(parent, name) { AddScrollBar(); }
+
+ZItemList::ZItemList(const ZItemList& source) : ZControl(source) {
+  AddScrollBar();
+  ItemHeightSetting = source.ItemHeightSetting;
+  FontItemHeight = source.FontItemHeight;
+  ItemHeight = source.ItemHeight;
+  ItemListFlags = source.ItemListFlags;
+  CheckBoxSize = source.CheckBoxSize;
+  CheckBoxMargin = source.CheckBoxMargin;
+  MinVisibleRows = source.MinVisibleRows;
+}
+
+void ZItemList::AddScrollBar() {
   // Children and layouts belong to the control base: a failure from here on
   // unwinds through it and takes the scroll bar along.
   auto* bar = new ZScrollBar(this, ZString("VScrollBar"), ZScrollBar::kVertical, 0, 100, 0, 10, 1);

@@ -46,6 +46,10 @@ class ZItemList : public ZControl {
   static constexpr int32_t kDefaultMinVisibleRows = 2;
 
   ZItemList(ZControl* parent, const ZString& name);
+  // The control's settings and the row settings (row height and its
+  // derivation, check boxes, rows asked for) of another list; a scroll bar
+  // and layout of its own, events without listeners.
+  ZItemList(const ZItemList& source);
   ~ZItemList() override;
 
   // The control's keys, then "itemchecks", "itemheight", "minvisiblerows".
@@ -97,6 +101,8 @@ class ZItemList : public ZControl {
   bool Post(ZEvent<ZControlNotice>& event);
 
  private:
+  // The vertical scroll bar along the right edge.
+  void AddScrollBar();
   void SetFlag(uint8_t flag, bool on) {
     ItemListFlags = static_cast<uint8_t>(on ? ItemListFlags | flag : ItemListFlags & ~flag);
   }

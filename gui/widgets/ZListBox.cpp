@@ -48,6 +48,17 @@ ZListBox<Item>::ZListBox(ZControl* parent, const ZString& name) : ZItemList(pare
 }
 
 template <typename Item>
+ZListBox<Item>::ZListBox(const ZListBox& source)
+    : ZItemList(source),
+      ListFlags(source.ListFlags),
+      DragType(source.DragType),
+      ColumnCount(source.ColumnCount),
+      ColumnWidth(source.ColumnWidth) {
+  if (source.Items) Items = std::make_unique<ZPointerArray<Item>>();
+  if (VScrollBar != nullptr) VScrollBar->Changed.AddListener(this, &ZListBox::OnScrollBarChanged);
+}
+
+template <typename Item>
 ZListBox<Item>::~ZListBox() {
   if (Items && !HasListFlag(kOwnsItems)) Items->DeleteAll(true, true);
 }

@@ -1,7 +1,8 @@
 // The list box template over its item record, and the item operations its
-// three instances share: ZListBox over caption contents (ZListItem),
-// ZTextListBox over plain texts (ZTextListItem) and ZMenuListBox over menu
-// entries (ZMenuItem, the pop-up menus' base).
+// instances share: ZListBox over caption contents (ZListItem),
+// ZTextListBox over plain texts (ZTextListItem), and the base of
+// ZMenuListBox over menu entries (ZMenuItem, gui/standard/ZMenuListBox.h,
+// the pop-up menus' base).
 //
 // A list without an item array makes every operation return at once
 // (FindItemByCaption -1, AreAllSelected true); so does an index outside
@@ -89,6 +90,10 @@ class ZListBox : public ZItemList {
   static constexpr uint8_t kEnabledOnly = 0x80;
 
   ZListBox(ZControl* parent, const ZString& name);
+  // A list with another's settings and none of its items (an empty array
+  // where the source has one): the item list's, the selection, column and
+  // drag options; the current item and the view start at the top.
+  ZListBox(const ZListBox& source);
   // The items go with the list unless OwnsItems was cleared.
   ~ZListBox() override;
 
@@ -228,7 +233,6 @@ class ZListBox : public ZItemList {
 
 using ZContentListBox = ZListBox<ZListItem>;
 using ZTextListBox = ZListBox<ZTextListItem>;
-using ZMenuListBox = ZListBox<ZMenuItem>;
 
 extern template class ZListBox<ZListItem>;
 extern template class ZListBox<ZTextListItem>;

@@ -39,13 +39,26 @@ constexpr int32_t kColumnGap = 4;
 ZMenu::ZMenu(ZControl& owner, const ZString& name) : ZMenuListBox(ZMenuWindow::ParentFor(owner), name) {
   SetListFlag(kEnabledOnly, true);
   SetListFlag(kSelectOnMove, true);
+  Build(owner);
+}
+
+ZMenu::ZMenu(ZControl& owner, const ZMenu& settings) : ZMenuListBox(settings) {
+  SetColumnCount(settings.ZPopupMenu::ColumnCount());
+  ZMenuListBox::ColumnCount = settings.ZMenuListBox::ColumnCount;
+  ArrowWidth = settings.ArrowWidth;
+  MenuFlags = settings.MenuFlags;
+  Build(owner);
+  // Making the pop-up window names it anew.
+  Caption = settings.Caption;
+}
+
+void ZMenu::Build(ZControl& owner) {
   ControlType = kMenuType;
   if (ZMenuWindow::ParentFor(owner) != nullptr) ZMenuWindow::MakePopup(*this, owner);
   ResizableHorizontally = false;
   ResizableVertically = false;
   ControlType = kMenuType;
   SelectionChanged.AddListener(this, &ZMenu::OnSelectionChanged);
-  Items = std::make_unique<ZPointerArray<ZMenuItem>>();
   if (VScrollBar != nullptr) VScrollBar->Shown = false;
   MinVisibleRows = 0;
   MinimalClientSize = ZSize{100, 0};
@@ -99,18 +112,14 @@ void ZMenu::ReadEntries(ZDataNode& node, int32_t depth) {
       const ZString name = child.GetAttribute().GetString();
       icon = name.IsEmpty() ? 0 : std::max(0, ZStdIconTable::IndexOf(name));
     }
-    const int64_t id = child.HasAttribute(ZHashedName("id")) ? child.GetAttribute().GetInt32() : 0;
+    const int64_t id = child.HasAttribute(ZHashedName("id")) ? child.GetAttribute().GetInt64() : 0;
     auto item = std::make_unique<ZMenuItem>(text, icon, id, false);
     ZSubItemIterator grandChildren;
     grandChildren.Start(child, ZString("item"));
     if (grandChildren.Next()) {
       // The sub-menu takes this menu's settings, not its entries.
-      auto sub = std::make_unique<ZMenu>(*this, ZString("Menu"));
+      auto sub = std::make_unique<ZMenu>(*this, *this);
       sub->SetStyle(GetStyle());
-      sub->ItemHeightSetting = ItemHeightSetting;
-      sub->ItemListFlags = ItemListFlags;
-      sub->SetColumnCount(ZMenuListBox::ColumnCount);
-      sub->Caption = Caption;
       sub->ReadEntries(child, depth + 1);
       item->SetOwnedSubMenu(sub.release());
     }
@@ -523,16 +532,4 @@ void ZMenu::OnHide() {
   ZMenuListBox::OnHide();
   ZMenuChoice choice{nullptr, this, ResultId};
   ZPopupMenu::Hidden.ExecuteDeferred(&ZGlobalPendingEvents(), &choice);
-}
-
-// --- state
-
-bool ZMenu::SaveState(ZDataNode& node) { return ZControl::SaveState(node); }
-
-void ZMenu::LoadState(ZDataNode& node) {
-  ZControl::LoadState(node);
-  for (ZMenuItem* item : *Items) {
-    item->Header.Check = 0;
-    item->Header.Selected = false;
-  }
 }

@@ -35,7 +35,7 @@
 #include <memory>
 
 #include "gui/ZPopupMenu.h"
-#include "gui/widgets/ZListBox.h"
+#include "gui/standard/ZMenuListBox.h"
 
 class ZButton;
 
@@ -49,6 +49,10 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
 
   // A menu for the control's window.
   ZMenu(ZControl& owner, const ZString& name);
+  // A menu for the control's window with another menu's settings (the
+  // list's, the columns, the arrow margin and menu flags) and none of its
+  // entries or listeners: a sub-menu read from a description.
+  ZMenu(ZControl& owner, const ZMenu& settings);
   ~ZMenu() override;
 
   // "item" children: an entry each ("text", "icon" by name: none without
@@ -64,10 +68,6 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // Placed at the mouse, then the modal loop: 1 chosen, 2 cancelled.
   int32_t ShowModal() override;
   void ShowNonModal() override;
-  // Only the control base's state; loading clears every check and
-  // selection.
-  bool SaveState(ZDataNode& node) override;
-  void LoadState(ZDataNode& node) override;
   void OnHide() override;
 
   // --- the pop-up menu interface
@@ -117,6 +117,9 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
                         int32_t index) override;
 
  private:
+  // What both constructors build: the pop-up window, the "Close" button
+  // and the layouts.
+  void Build(ZControl& owner);
   void Prepare();
   // The "item" children at a nesting depth (1: this menu's own).
   void ReadEntries(ZDataNode& node, int32_t depth);

@@ -82,6 +82,9 @@ bool ZTreeNode::IsInside(const ZTreeNode* ancestor) const {
 
 ZTreeControl::ZTreeControl(ZControl* parent, const ZString& name) : ZItemList(parent, name) {
   ControlType = kTreeControlLook;
+  // The style's row height until the first layout measures it: a tree
+  // asked for its rows before that gets a usable height.
+  if (ZStyles* style = GetStyle(); style != nullptr) ItemHeight = style->GetMetric(kMetricDefaultTreeItemHeight);
   if (VScrollBar != nullptr) VScrollBar->Changed.AddListener(this, &ZTreeControl::OnScrollBarChanged);
 }
 

@@ -81,8 +81,19 @@ class ZSignalGenerator : public ZEventReceiver {
     // (0..255).
     kHarmonicAmplitudeEvent, kHarmonicPhaseEvent, kStepValueEvent, kStepTypeEvent, kTableLevelEvent,
     kTablePhaseEvent,
+    // An editor's edit handed to the owner (posted deferred, payload the
+    // generator): the owner commits it and lets its audio side render.
+    kEditNotificationEvent,
     kEventCount
   };
+  // The block of eight notification events: 0 to 4 the outside changes of
+  // the setting groups (bound host parameters), 5 the playing position
+  // (previews repaint), 6 a preset applied (a render requested), 7 the
+  // table rendered.
+  static constexpr int32_t kNotificationEventCount = 8;
+  static constexpr EventId NotificationEvent(int32_t index) {
+    return static_cast<EventId>(kShapeChoiceGroupEvent + index);
+  }
 
   // Builds the tables when needed, resets every setting and renders.
   // Takes its FFT work slot and sizes the smoothing FFT here, so that the
@@ -286,12 +297,22 @@ class ZSignalGenerator : public ZEventReceiver {
   ZHarmonicsRecord EditedHarmonics;
   int32_t Mode = kModeNormal;
   bool InterpolateShapeChanges = true;
+  // The parameter block that owns the generator (a modulator's
+  // ZShapeControl), null when no plug-in object does: editors then commit
+  // and render at once.
   void* Owner = nullptr;
   double HighlightPosition = -1.0;
   bool Interpolate10 = true;
   bool Assignable = true;
   std::atomic<bool> RenderRequested{false};
+  // The regenerate-harmonics flag: the next render rebuilds the committed
+  // harmonics table first.
   bool HarmonicsChanged = false;
+  // With an owner: editor edits go to the owner (kEditNotificationEvent)
+  // instead of rendering at once. On at construction.
+  bool DeferredUpdate = true;
+  // An edit the owner has not taken over yet.
+  bool SettingsChanged = false;
 
  private:
   // The compiled curves of one kind of render: the table's (under Lock,
@@ -351,6 +372,11 @@ class ZSignalGenerator : public ZEventReceiver {
   std::atomic<uint64_t> changeNotices_{0};  // bit id: NoteChanged(id) waits
   static_assert(kEventCount <= 64);
 };
+
+static_assert(ZSignalGenerator::NotificationEvent(5) == ZSignalGenerator::kPositionChangedEvent &&
+                  ZSignalGenerator::NotificationEvent(6) == ZSignalGenerator::kPresetLoadedEvent &&
+                  ZSignalGenerator::NotificationEvent(7) == ZSignalGenerator::kTableRenderedEvent,
+              "the notification block is eight events in a row");
 
 // The generator's shown table, pinned for the view's lifetime: one whole
 // cycle, however many renders happen meanwhile. Keep it for a block, not

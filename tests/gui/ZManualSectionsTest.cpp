@@ -292,6 +292,33 @@ TEST_F(ManualSections, ThePageHoldsTheSectionsAndTheControlTypesAfterThem) {
   EXPECT_EQ(outside, 0);
 }
 
+// A window that gives no block of its own (no help text, painted without
+// background, as the product's editor) still opens the page with its title
+// and picture, around its controls' sections.
+TEST_F(ManualSections, AWindowWithoutABlockOfItsOwnStillHeadsThePage) {
+  window_.HelpText = ZString();
+  window_.ControlType = 1;
+  auto *dial = new Typed(&window_, "Dial", nullptr, 0);
+  dial->SetBounds(0, 0, 10, 10);
+  dial->HelpText = Z("<name>Dial</name>Turns.");
+  ASSERT_FALSE(ZManualGenerator::WritesOwnBlock(window_));
+  ASSERT_TRUE(ZManualGenerator::WritesOwnBlock(*dial));
+  const std::string root = folder_.Path("frame");
+  WriteManualPage(window_, zplatform::FromUtf8(root), Z("index.html"));
+  std::ifstream in(root + "/index.html");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string html = text.str();
+  const size_t frame = html.find("<body>\n\n\n\n<div class=\"container1\">\n<h1>Editor</h1>\n<div align=\"center\">"
+                                 "<img class=\"mainscreenshot\" ");
+  const size_t dialAt = html.find("<div class=\"container2\">\n<h2>Dial</h2>");
+  const size_t closing = html.find("</p></div></div>\n\n</body>");
+  EXPECT_NE(frame, std::string::npos) << html;
+  EXPECT_LT(frame, dialAt) << html;
+  EXPECT_LT(dialAt, closing) << html;
+  EXPECT_EQ(ZManualGenerator::ManualMode, 0);
+}
+
 TEST_F(ManualSections, APageWhoseImagesFolderCannotBeMadeWritesNothing) {
   const std::string root = folder_.Path("blocked");
   fs::create_directories(root);

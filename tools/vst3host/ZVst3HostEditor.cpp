@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "hosts/vst3/Vst3PlugView.h"
@@ -149,6 +150,67 @@ void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uin
   PutU32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
+// The host's own X error handler: the plug-in's handler passes on the
+// errors of connections that are not its own.
+int hostXErrors = 0;
+int CountHostError(Display*, XErrorEvent*) {
+  ++hostXErrors;
+  return 0;
+}
+
+int64_t ResidentBytes() {
+  long pages = 0;
+  long resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<int64_t>(resident) * 4096;
+}
+
+int32_t ChildCount(Display* display, ::Window window) {
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return 0;
+  if (children != nullptr) XFree(children);
+  return static_cast<int32_t>(count);
+}
+
+// Opens and closes the editor `cycles` times in the host's window, as the
+// editor's user does; false with the reason when a view is refused.
+bool RunCycles(IEditController* controller, Display* display, ::Window window, EditorFrame* frame, int32_t cycles,
+               ZEditorReport& report, std::string& error) {
+  int64_t atTen = ResidentBytes();
+  for (int32_t cycle = 0; cycle < cycles; ++cycle) {
+    if (cycle == 10) atTen = ResidentBytes();
+    IPlugView* view = controller->createView("editor");
+    if (view == nullptr) return error = "cycle " + std::to_string(cycle) + ": no view", false;
+    view->setFrame(frame);
+    const bool attached = view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)),
+                                         kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    if (attached) {
+      // Until one GUI tick has run (at most 1 s).
+      const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
+      while (Clock::now() < deadline) {
+        XSync(display, False);
+        if (frame->Turn()) break;
+      }
+      view->removed();
+    }
+    view->setFrame(nullptr);
+    view->release();
+    if (!attached) return error = "cycle " + std::to_string(cycle) + ": attached refused the window", false;
+    report.leftRegistered += frame->Descriptors() + frame->Timers();
+    ++report.cyclesRun;
+  }
+  XSync(display, False);
+  report.windowsLeft = ChildCount(display, window);
+  report.residentGrowth = ResidentBytes() - atTen;
+  return true;
+}
+
 }  // namespace
 
 bool WritePng(const std::string& path, int32_t width, int32_t height, const uint32_t* pixels) {
@@ -186,6 +248,8 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
   if (controller == nullptr) return error = "no edit controller", false;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return error = "no X display (DISPLAY)", false;
+  hostXErrors = 0;
+  const XErrorHandler previousHandler = XSetErrorHandler(CountHostError);
   IPlugView* view = controller->createView("editor");
   if (view == nullptr) {
     XCloseDisplay(display);
@@ -248,10 +312,14 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       view->removed();
     }
     view->setFrame(nullptr);
+    if (ok && options.cycles > 0) ok = RunCycles(controller, display, window, frame, options.cycles, report, error);
     frame->release();
     XDestroyWindow(display, window);
   }
   view->release();
+  XSync(display, False);
+  report.hostXErrors = hostXErrors;
+  XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
   return ok;
 }

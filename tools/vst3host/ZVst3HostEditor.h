@@ -11,6 +11,12 @@
 //           screenshot, removed and the view released. The frame's
 //           resizeView resizes the window and calls onSize. False with the
 //           reason when a step fails.
+//           With `cycles`, the view is then made, attached, ticked,
+//           removed and released that many times more in the same window
+//           (what a user opening and closing the editor does): the report
+//           counts what each cycle left registered, the windows left under
+//           the host's, the X errors that reached the host's own handler
+//           and the resident memory's growth from cycle 10 to the last.
 //
 // Needs a display (DISPLAY). Host user-interface thread.
 #pragma once
@@ -27,6 +33,7 @@ struct ZEditorOptions {
   int32_t ticks = 20;
   int32_t width = 0;  // 0: the view's own size
   int32_t height = 0;
+  int32_t cycles = 0;
 };
 
 struct ZEditorReport {
@@ -36,6 +43,11 @@ struct ZEditorReport {
   int32_t timers = 0;
   int32_t timerIntervalMs = 0;
   int32_t ticksRun = 0;
+  int32_t cyclesRun = 0;
+  int32_t leftRegistered = 0;  // handlers and timers still registered after a cycle's removed
+  int32_t windowsLeft = 0;     // under the host's window after the last cycle
+  int32_t hostXErrors = 0;
+  int64_t residentGrowth = 0;  // bytes, cycle 10 to the last
 };
 
 bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditorReport& report, std::string& error);

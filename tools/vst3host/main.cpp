@@ -5,7 +5,7 @@
 //   vst3host <bundle.vst3 | module.so> --render <folder> [--input file.wav]
 //            [--block N] [--rate R]
 //   vst3host <bundle.vst3 | module.so> --editor [--screenshot out.png]
-//            [--ticks n] [--size w,h]
+//            [--ticks n] [--size w,h] [--cycles c]
 //
 // Factory and class information, buses, parameters, set-up at the rate in
 // stereo, K blocks of a 1 kHz sine at -6 dBFS with the output level of
@@ -15,7 +15,9 @@
 // Editor mode opens the plug-in's editor view in an X window of its own on
 // the current display, runs n GUI ticks (20) from the host's run loop,
 // optionally at the size w,h (through the view's size constraint), writes
-// the window's picture as PNG and prints its path.
+// the window's picture as PNG and prints its path; with --cycles it then
+// opens and closes the editor c times more in that window and prints what
+// the cycles left behind.
 //
 // Render mode bounces a file through the effect with Width 0.8, Depth 0.6
 // and Height 0.5: the given WAV, or the generated 10 s demo piece at the
@@ -131,6 +133,14 @@ int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
   std::printf("editor: %d x %d, %d descriptors, %d timer (%d ms), %d ticks\n", report.width, report.height,
               report.descriptors, report.timers, report.timerIntervalMs, report.ticksRun);
   if (ok && !options.screenshot.empty()) std::printf("screenshot: %s\n", options.screenshot.c_str());
+  if (options.cycles > 0) {
+    std::printf("cycles: %d opened and closed, %d handlers left registered, %d windows left, %d X errors at the host, "
+                "resident memory from cycle 10: %+lld bytes\n",
+                report.cyclesRun, report.leftRegistered, report.windowsLeft, report.hostXErrors,
+                static_cast<long long>(report.residentGrowth));
+    if (report.cyclesRun != options.cycles || report.leftRegistered != 0 || report.windowsLeft != 0) ok = false;
+  }
+  if (report.hostXErrors != 0) ok = false;
   const ZVst3TeardownReport teardown = session.Teardown();
   if (teardown.componentCount != 0) ok = false;
   return ok ? 0 : 1;
@@ -141,7 +151,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
                  "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n"
-                 "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]\n",
+                 "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]"
+                 " [--cycles c]\n",
                  argv[0], argv[0], argv[0]);
     return 2;
   }
@@ -178,6 +189,8 @@ int main(int argc, char** argv) {
       editorOptions.screenshot = argv[i + 1];
     } else if (std::strcmp(argv[i], "--ticks") == 0) {
       editorOptions.ticks = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--cycles") == 0) {
+      editorOptions.cycles = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--size") == 0) {
       if (std::sscanf(argv[i + 1], "%d,%d", &editorOptions.width, &editorOptions.height) != 2 ||
           editorOptions.width <= 0 || editorOptions.height <= 0) {

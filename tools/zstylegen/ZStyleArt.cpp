@@ -225,6 +225,126 @@ Shape ChevronRight() { return Union({Segment(0.38, 0.22, 0.66, 0.5, kStroke * 0.
 Shape TriangleRight() { return Triangle(0.3, 0.2, 0.8, 0.5, 0.3, 0.8); }
 Shape Neutral() { return Union({Outline(0.25, 0.25, 0.75, 0.75, 0.08), Disc(0.5, 0.5, 0.08)}); }
 
+Shape Folder() {
+  return Union({Outline(0.15, 0.32, 0.85, 0.78, 0.07), Box(0.15, 0.24, 0.45, 0.32), Segment(0.45, 0.28, 0.52, 0.32, 0.04)});
+}
+// Four corner brackets (full screen).
+Shape Corners() {
+  const double a = 0.2, b = 0.8, l = 0.2;
+  return Union({Segment(a, a, a + l, a, kStroke * 0.8), Segment(a, a, a, a + l, kStroke * 0.8),
+                Segment(b, a, b - l, a, kStroke * 0.8), Segment(b, a, b, a + l, kStroke * 0.8),
+                Segment(a, b, a + l, b, kStroke * 0.8), Segment(a, b, a, b - l, kStroke * 0.8),
+                Segment(b, b, b - l, b, kStroke * 0.8), Segment(b, b, b, b - l, kStroke * 0.8)});
+}
+// Two grid lines and a point drawn onto the right one (snapping along x).
+Shape SnapHorizontal() {
+  return Union({Segment(0.25, 0.2, 0.25, 0.8, kStroke * 0.5), Segment(0.75, 0.2, 0.75, 0.8, kStroke * 0.5),
+                Segment(0.32, 0.5, 0.55, 0.5, kStroke * 0.7), Triangle(0.5, 0.38, 0.66, 0.5, 0.5, 0.62),
+                Disc(0.75, 0.5, 0.1)});
+}
+// Three lines, each with a bullet (a list of presets).
+Shape BulletList() {
+  std::vector<Shape> rows;
+  for (double y : {0.28, 0.5, 0.72}) {
+    rows.push_back(Disc(0.24, y, 0.07));
+    rows.push_back(Segment(0.4, y, 0.8, y, kStroke * 0.7));
+  }
+  return Union(std::move(rows));
+}
+// A cog: a ring and eight teeth.
+Shape Cog() {
+  std::vector<Shape> parts{Ring(0.5, 0.5, 0.12, 0.27)};
+  for (int32_t i = 0; i < 8; ++i) {
+    const double a = i * kPi / 4;
+    parts.push_back(Segment(0.5 + 0.24 * std::sin(a), 0.5 - 0.24 * std::cos(a), 0.5 + 0.36 * std::sin(a),
+                            0.5 - 0.36 * std::cos(a), 0.065));
+  }
+  return Union(std::move(parts));
+}
+// Three sliders at different places (settings).
+Shape Sliders() {
+  return Union({Segment(0.2, 0.28, 0.8, 0.28, kStroke * 0.45), Disc(0.62, 0.28, 0.085),
+                Segment(0.2, 0.5, 0.8, 0.5, kStroke * 0.45), Disc(0.35, 0.5, 0.085),
+                Segment(0.2, 0.72, 0.8, 0.72, kStroke * 0.45), Disc(0.55, 0.72, 0.085)});
+}
+// Two overlapping sheets (copy, duplicate).
+Shape Sheets() {
+  return Union({Outline(0.18, 0.18, 0.62, 0.66, 0.07), Outline(0.38, 0.36, 0.82, 0.84, 0.07)});
+}
+// A board with its clip (paste).
+Shape Clipboard() {
+  return Union({Outline(0.2, 0.22, 0.8, 0.86, 0.07), Box(0.36, 0.14, 0.64, 0.3), Segment(0.34, 0.5, 0.66, 0.5, 0.04),
+                Segment(0.34, 0.66, 0.66, 0.66, 0.04)});
+}
+// A curved arrow turning back (undo, redo mirrored).
+Shape TurnBack(bool mirrored) {
+  const Shape s = Union({Arc(0.5, 0.55, 0.2, 0.3, 0.0, 1.5 * kPi), Triangle(0.1, 0.55, 0.34, 0.36, 0.34, 0.74)});
+  if (!mirrored) return s;
+  return [=](double x, double y) { return s(1 - x, y); };
+}
+// A padlock, shut or open.
+Shape Padlock(bool open) {
+  const Shape shackle = open ? Arc(0.62, 0.4, 0.1, 0.17, 1.5 * kPi, 2 * kPi) : Arc(0.5, 0.4, 0.1, 0.17, 1.5 * kPi, 2 * kPi);
+  const Shape shackleRight = open ? Arc(0.62, 0.4, 0.1, 0.17, 0.0, 0.5 * kPi) : Arc(0.5, 0.4, 0.1, 0.17, 0.0, 0.5 * kPi);
+  return Union({Box(0.26, 0.46, 0.74, 0.82), shackle, shackleRight, Box(open ? 0.69 : 0.33, 0.38, open ? 0.79 : 0.4, 0.46),
+                Box(0.6, 0.38, 0.67, 0.46)});
+}
+// A die's five spots (random).
+Shape DieFive() {
+  return Union({Outline(0.16, 0.16, 0.84, 0.84, 0.06), Disc(0.33, 0.33, 0.07), Disc(0.67, 0.33, 0.07),
+                Disc(0.5, 0.5, 0.07), Disc(0.33, 0.67, 0.07), Disc(0.67, 0.67, 0.07)});
+}
+
+// A magnifier with a sign in its glass: 0 none, 1 plus, 2 minus.
+Shape Magnifier(int32_t sign) {
+  std::vector<Shape> parts{Ring(0.42, 0.42, 0.19, 0.27), Segment(0.62, 0.62, 0.82, 0.82, kStroke * 1.1)};
+  if (sign != 0) parts.push_back(Segment(0.32, 0.42, 0.52, 0.42, kStroke * 0.6));
+  if (sign == 1) parts.push_back(Segment(0.42, 0.32, 0.42, 0.52, kStroke * 0.6));
+  return Union(std::move(parts));
+}
+// A disk with its shutter and label (save).
+Shape Disk() {
+  return Union({Outline(0.18, 0.18, 0.82, 0.82, 0.07), Box(0.34, 0.18, 0.64, 0.38), Outline(0.3, 0.56, 0.7, 0.82, 0.06)});
+}
+// A globe: a ring, its equator and a meridian.
+Shape Globe() {
+  return Union({Ring(0.5, 0.5, 0.27, 0.34), Segment(0.18, 0.5, 0.82, 0.5, 0.035),
+                [](double x, double y) {
+                  const double dx = (x - 0.5) / 0.14, dy = (y - 0.5) / 0.32;
+                  const double d = dx * dx + dy * dy;
+                  return d <= 1.0 && d >= 0.62;
+                }});
+}
+// An envelope (mail).
+Shape Letter() {
+  return Union({Outline(0.16, 0.28, 0.84, 0.74, 0.06), Segment(0.19, 0.31, 0.5, 0.54, 0.04), Segment(0.5, 0.54, 0.81, 0.31, 0.04)});
+}
+// One period of a sine.
+Shape SineWave() {
+  return [](double x, double y) {
+    if (x < 0.14 || x > 0.86) return false;
+    const double c = 0.5 - 0.24 * std::sin((x - 0.14) / 0.72 * 2 * kPi);
+    return std::fabs(y - c) <= kStroke * 0.9;
+  };
+}
+
+// A heart, filled or as its outline.
+Shape HeartShape(double inset) {
+  const double r = 0.17 - inset;
+  return Union({Disc(0.34, 0.38, r), Disc(0.66, 0.38, r), Triangle(0.19 + inset * 1.4, 0.46, 0.81 - inset * 1.4, 0.46, 0.5, 0.82 - inset * 1.6),
+                Box(0.34, 0.3 + inset, 0.66, 0.48)});
+}
+Shape Heart(bool full) {
+  const Shape outer = HeartShape(0.0);
+  if (full) return outer;
+  const Shape inner = HeartShape(0.07);
+  return [=](double x, double y) { return outer(x, y) && !inner(x, y); };
+}
+// A pencil lying from the lower left to the upper right.
+Shape Pencil() {
+  return Union({Segment(0.3, 0.7, 0.72, 0.28, 0.09), Triangle(0.16, 0.84, 0.22, 0.62, 0.38, 0.78)});
+}
+
 // The glyph of icon `index`; names as in gui/ZStdIconTable.h.
 Shape IconShape(int32_t index) {
   switch (index) {
@@ -250,6 +370,38 @@ Shape IconShape(int32_t index) {
     case 28: return Union({Outline(0.2, 0.35, 0.65, 0.8, 0.08), Outline(0.35, 0.2, 0.8, 0.65, 0.08)});
     case 29: return Box(0.2, 0.68, 0.8, 0.8);  // minimize
     case 30: return Question();               // help
+    case 35: return Union({Folder(), Segment(0.5, 0.42, 0.5, 0.7, kStroke * 0.6), Triangle(0.36, 0.58, 0.5, 0.72, 0.64, 0.58)});  // load
+    case 36: return Disk();                   // save
+    case 37: return Union({Disk(), Segment(0.56, 0.62, 0.86, 0.32, 0.05)});  // saveas
+    case 82: return Magnifier(1);             // zoomin
+    case 83: return Magnifier(2);             // zoomout
+    case 84: return Magnifier(0);             // zoomdefault
+    case 95: return Globe();                  // www
+    case 96: return Letter();                 // mail
+    case 134: return SineWave();              // signal
+    case 31: return Union({Turned(ChevronRight(), 3), Box(0.22, 0.74, 0.78, 0.82)});  // collapse
+    case 33: return Corners();                // fullscreen
+    case 14: return Sheets();                 // duplicate
+    case 16: return BulletList();             // list
+    case 42: return Folder();                 // directory
+    case 43: return Union({Folder(), Segment(0.5, 0.44, 0.5, 0.68, kStroke * 0.6), Triangle(0.36, 0.52, 0.5, 0.38, 0.64, 0.52)});
+    case 44: return Union({Outline(0.14, 0.36, 0.86, 0.68, 0.07), Disc(0.72, 0.52, 0.05)});  // drive
+    case 54: return TurnBack(false);          // undo
+    case 55: return TurnBack(true);           // redo
+    case 56: return SnapHorizontal();         // snaphorizontal
+    case 57: return Turned(SnapHorizontal(), 1);  // snapvertical
+    case 61: return Padlock(false);           // lock
+    case 62: return Padlock(true);            // unlock
+    case 63: return Sheets();                 // clipboardcopy
+    case 64: return Clipboard();              // clipboardpaste
+    case 48: return Pencil();                 // pencil
+    case 109: return Heart(true);             // heartfull
+    case 110: return Heart(false);            // heartempty
+    case 111: return BulletList();            // presets
+    case 112: return DieFive();               // randomize
+    case 113: return Cog();                   // process
+    case 114: return Sliders();               // settings
+    case 121: return Magnifier(0);            // search
     case 45: return Check();                  // ok
     case 46: return Union({Ring(0.5, 0.5, 0.32, 0.42), Cross(0.35)});  // cancel
     case 65: return Triangle(0.3, 0.2, 0.8, 0.5, 0.3, 0.8);  // play

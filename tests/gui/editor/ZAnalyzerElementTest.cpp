@@ -20,6 +20,7 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZBase64.h"
 #include "system/ZBlockStream.h"
 #include "system/ZPlatformText.h"
 #include "tests/product/ZProductPresetFixture.h"
@@ -87,7 +88,29 @@ TEST_F(AnalyzerElement, PutsAnAnalyzerIntoTheTapOfItsSourceAndShowsIt) {
     if (auto* g = dynamic_cast<ZGraphEditor*>(child)) view = g;
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->Graphs().size(), 12u);
+  EXPECT_FALSE(view->TakesMouseInput) << "a display";
+  EXPECT_TRUE(plugin->EditorViews->ViewsChanged) << "the editor's displays live";
   EXPECT_NE(dynamic_cast<ZSpectrumAnalyzerGraphs*>(slot->Analyzer.GraphSet()), nullptr);
+}
+
+TEST_F(AnalyzerElement, TheElementsTextIsTheAnalyzersStoredSettings) {
+  ZDataNode settings(ZString("Analyzer"));
+  settings.SetAttribute(ZHashedName("Decay"), ZVariant(0.25));
+  ZBlockStream bytes;
+  settings.SaveZbx(bytes, false);
+  for (const bool dollar : {true, false}) {
+    ZString text;
+    Base64EncodeStream(bytes, text, true, dollar);
+    ASSERT_EQ(text.At(0) == u'$', dollar);
+    ASSERT_EQ(Open(R"(<control type="analyzer" target="a" source="2" size="300,120" Decay="0.5">)" +
+                   zplatform::ToUtf8(text) + "</control>"),
+              "");
+    ASSERT_NE(Slot(2), nullptr);
+    EXPECT_DOUBLE_EQ(Slot(2)->Analyzer.Decay, 0.25) << "the embedded settings, not the element's keys; $ " << dollar;
+    editor.reset();
+  }
+  const std::string error = Open(R"(<control type="analyzer" target="a" source="2">$AAAA</control>)");
+  EXPECT_EQ(error.rfind("Error loading control a of type analyzer.", 0), 0u) << error;
 }
 
 TEST_F(AnalyzerElement, SourcesOutsideOneToSixteenAreRefused) {

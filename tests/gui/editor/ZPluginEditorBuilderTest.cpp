@@ -18,6 +18,7 @@
 #include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
+#include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/editor/templates/ZOrderTemplate.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
 #include "gui/editor/templates/ZXYPadTemplate.h"
@@ -129,6 +130,45 @@ TEST_F(Builder, EachTemplateRowBindsItsMacroControl) {
   EXPECT_EQ(bound(2), plugin->MultiParameterList[2]->ValueParameter());
   EXPECT_EQ(bound(3), nullptr) << "a text without a target";
   EXPECT_EQ(bound(4), nullptr) << "a text whose target is out of range has no macro";
+}
+
+TEST_F(Builder, ControlsTakeTheirMacrosHelpAndAFollowerFollowsTheKnobOrSliderJustBefore) {
+  Macro(0).Info = ZString("Spreads the image.\nWider.");
+  Macro(1).Info = ZString("Moves it back.");
+  Macro(1).GenerateDoc = false;
+  ASSERT_EQ(Build(R"(<layout Background="panel">)"
+                  R"(<control target="1" image="panel"/>)"                       // 0 knob
+                  R"(<control target="2" image="panel" followprevctrl="1"/>)"    // 1 follows 0
+                  R"(<control target="1" type="image" image="panel"/>)"          // 2
+                  R"(<control target="2" image="panel" followprevctrl="1"/>)"    // 3 follows nothing
+                  R"(<control target="1" type="nosuchtype"/>)"                   // skipped
+                  R"(<control target="2" image="panel" followprevctrl="1"/>)"    // 4 follows 3
+                  R"(<control target="2" type="slider" size="20,80"/>)"          // 5 slider
+                  R"(<control target="1" image="panel" followprevctrl="1"/>)"    // 6 follows 5
+                  R"(<control target="undo" image="panel"/>)"                    // 7 action
+                  R"(<control target="1" image="panel" followprevctrl="1"/>)"    // 8 follows nothing
+                  R"(<control target="2" type="set" value="0.5" size="20,20" image="panel"/></layout>)"),  // 9
+            "");
+  const auto& placed = editor->Placements();
+  ASSERT_EQ(placed.size(), 10u);
+  const auto knob = [&](size_t i) { return dynamic_cast<ZKnobTemplate*>(placed[i].control); };
+  for (const size_t i : {0u, 1u, 3u, 4u, 6u, 8u}) ASSERT_NE(knob(i), nullptr) << i;
+  EXPECT_EQ(knob(1)->Leader, knob(0));
+  EXPECT_EQ(knob(0)->Follower, knob(1));
+  EXPECT_EQ(knob(3)->Leader, nullptr) << "right after an image";
+  EXPECT_EQ(knob(4)->Leader, knob(3)) << "an element skipped for its type changes nothing";
+  EXPECT_EQ(knob(3)->Follower, knob(4));
+  EXPECT_EQ(knob(6)->Leader, placed[5].control) << "a slider leads too";
+  EXPECT_EQ(knob(8)->Leader, nullptr) << "right after an action button";
+  EXPECT_EQ(knob(0)->ValueTextSource, Macro(0).ValueParameter()) << "the macro's own value text";
+
+  EXPECT_EQ(zplatform::ToUtf8(placed[0].control->HelpText), "Spreads the image.<p>Wider.");
+  EXPECT_TRUE(placed[0].control->DescribedInManual);
+  EXPECT_TRUE(placed[1].control->HelpText.IsEmpty()) << "a follower keeps the help its leader shows";
+  EXPECT_TRUE(placed[2].control->HelpText.IsEmpty()) << "an image takes no help";
+  EXPECT_EQ(zplatform::ToUtf8(placed[5].control->HelpText), "Moves it back.");
+  EXPECT_FALSE(placed[5].control->DescribedInManual) << "the macro's GenerateDoc off";
+  EXPECT_TRUE(placed[9].control->HelpText.IsEmpty()) << "a set-value button takes no help";
 }
 
 TEST_F(Builder, AMenuOverASteppedMacroStepsItsStepsByBandsAndWheel) {
@@ -507,10 +547,17 @@ TEST_F(Builder, TheOversamplingButtonStepsAndAppliesTheChoice) {
   auto* button = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->Value, &plugin->Document().Oversampling);
+  host.SetSampleRate(48000.0);
+  host.UpdateSetup(false);
+  const int32_t before = plugin->GetLatency();
+  host.Forget();
   plugin->Document().Oversampling.SetValue(1);
   ZControlNotice notice{nullptr, button};
   button->Changed.ExecuteImmediately(&notice);
   EXPECT_EQ(plugin->GetOversamplingFactor(), 2);
+  ASSERT_FALSE(host.latencies.empty()) << "the new latency is reported";
+  EXPECT_EQ(host.latencies.back(), plugin->GetLatency());
+  EXPECT_NE(host.latencies.back(), before);
 }
 
 TEST_F(Builder, ANoteGeneratorPlaysItsNoteWhileHeld) {

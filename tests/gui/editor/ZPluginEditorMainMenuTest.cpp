@@ -187,6 +187,21 @@ TEST_F(MainMenu, ChoosingEntriesCarriesThemOut) {
   EXPECT_EQ(ZGuiSettings::OpenGLMode.load(), 2);
 }
 
+TEST_F(MainMenu, TheMenuAndPanicActionsRunAsTheirButtonsCallThem) {
+  const std::vector<std::string> menu = Show();
+  entries.clear();
+  pick = 3;
+  EXPECT_TRUE(editor->RunAction(ZString("Menu"), nullptr, 0));
+  EXPECT_EQ(entries, menu) << "the \"menu\" button opens the main menu";
+  EXPECT_EQ(editor->Width(), 900) << "and carries out its choice";
+
+  (void)plugin->TakeProcessingReset();
+  EXPECT_TRUE(editor->RunAction(ZString("panic"), nullptr, 0));
+  EXPECT_TRUE(plugin->TakeProcessingReset()) << "the audio thread resets at its next block";
+  EXPECT_FALSE(plugin->TakeProcessingReset());
+
+}
+
 TEST_F(MainMenu, SettingsGoThroughTheClipboardAndABadPasteChangesNothing) {
   Macro(0).Value.SetQuietly(0.25);
   Show(220);

@@ -186,14 +186,5 @@ TEST(ZElementFactories, TheNewControlsStartInTheirInitialStates) {
   EXPECT_NE(switcher->RightButton, nullptr);
 }
 
-TEST(ZElementFactories, EachPendingNameBuildsNothingAndTheNextElementIsBuilt) {
-  for (const char* pending : {"signalgeneratoreditor"}) {
-    const std::string xml = std::string("<window><vertical><") + pending + " name='x'/><button/></vertical></window>";
-    auto window = Described(xml.c_str());
-    ASSERT_EQ(window->Children().size(), 1u) << pending;
-    EXPECT_NE(dynamic_cast<ZButton*>(window->Children()[0]), nullptr) << pending;
-  }
-}
-
 }  // namespace
 }  // namespace element_factories_test

@@ -9,6 +9,7 @@
 #include "core/ZFormatter.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZControlEvent.h"
+#include "gui/controls/ZScrollBar.h"
 #include "gui/widgets/ZTreeControl.h"
 #include "settings/ZSettingsNode.h"
 
@@ -264,6 +265,57 @@ TEST(ZTreeControl, StateSavesPathsAndNodeStatesAndLoadsThemBack) {
   EXPECT_EQ(a->Children[1]->CheckState(), 1);
   EXPECT_EQ(t.tree.CurrentNode, a->Children[1]);
   ZGlobalPendingEvents().ExecuteAll();
+}
+
+}  // namespace tree_control_test
+
+namespace tree_control_test {
+
+// What a new tree is, and its scroll bar walking the shown order.
+TEST(ZTreeConstruction, ANewTreeHasNoRootAndItsScrollBarPicksTheNthShownNode) {
+  // The scroll bar's own move clamps to its range: the position is set
+  // as a drag past the end could leave it, then announced.
+  ZControlNotice moved;
+  ZControl window;
+  ZTreeControl fresh(&window, ZString("tree"));
+  EXPECT_EQ(fresh.Root, nullptr);
+  EXPECT_EQ(fresh.CurrentNode, nullptr);
+  EXPECT_EQ(fresh.FirstVisibleNode, nullptr);
+  EXPECT_TRUE(fresh.ShowRoot());
+  EXPECT_EQ(fresh.TreeFlags & ZTreeControl::kOwnsNodes, ZTreeControl::kOwnsNodes);
+  EXPECT_EQ(fresh.FirstShownNode(), nullptr);
+  ASSERT_NE(fresh.VScrollBar, nullptr);
+  fresh.VScrollBar->SetPosition(2, true);  // nothing to walk
+  EXPECT_EQ(fresh.FirstVisibleNode, nullptr);
+
+  Tree t(3);
+  t.Lay();
+  t.tree.VScrollBar->Position = 1;
+  t.tree.VScrollBar->Changed.ExecuteImmediately(&moved);
+  EXPECT_EQ(t.tree.FirstVisibleNode, nullptr) << "a root without children scrolls nowhere";
+  ZTreeNode* a = t.Branch("A", 3);
+  t.Branch("B", 0);
+  t.Branch("C", 0);
+  t.Branch("D", 2);
+  a->SetFlag(ZTreeNode::kOpen, true);
+  t.Lay();
+  EXPECT_EQ(t.tree.FirstShownNode(), a) << "the hidden root's first child is the first row";
+  // Shown: A, A.0, A.1, A.2, B, C, D.
+  for (int32_t n : {4, 2, 0}) {
+    SCOPED_TRACE(n);
+    t.tree.VScrollBar->Position = n;
+    t.tree.VScrollBar->Changed.ExecuteImmediately(&moved);
+    ZTreeNode* expected = t.tree.FirstShownNode();
+    for (int32_t i = 0; i < n; ++i) expected = t.tree.NextNode(expected);
+    EXPECT_EQ(t.tree.FirstVisibleNode, expected);
+    EXPECT_EQ(t.tree.FirstVisibleIndex, n);
+  }
+  t.tree.VScrollBar->Position = 3;
+  t.tree.VScrollBar->Changed.ExecuteImmediately(&moved);
+  ZTreeNode* top = t.tree.FirstVisibleNode;
+  t.tree.VScrollBar->Position = 7;  // one past the last shown node
+  t.tree.VScrollBar->Changed.ExecuteImmediately(&moved);
+  EXPECT_EQ(t.tree.FirstVisibleNode, top) << "past the end the top stays";
 }
 
 }  // namespace tree_control_test

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorCustomShape.h"
+#include "gui/graphedit/ZStepSequencerWindow.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -55,19 +57,14 @@ class X11AdvancedSettings : public testsupport::X11StyledGui {
   ZSignalGenerator generator_;
   std::unique_ptr<ZOscillatorAdvancedSettings> window_;
 
-  // The window opened and shown; its screenshot against the golden.
-  void Shoot(const char* golden) {
-    window_ = std::make_unique<ZOscillatorAdvancedSettings>(generator_, scope_->Module().OwnerWindow());
-    ZControl& w = *window_;
+  // A window of the generator shown with its caption bar (and what
+  // `prepare` adds before the layout); its screenshot against the golden.
+  void ShootWindow(ZControl& w, const char* golden, const std::function<void()>& prepare = {}) {
     w.SetStyle(&style_);
     w.AutoSaveState = false;
     w.CentreOnScreen = false;
     style_.AttachCaptionPanel(&w);
-    // The framed panels' captions (the framework's styling step does not
-    // attach them yet) and a dial the user can read (the built-in sheet's
-    // knob shows texts only).
-    for (const char* panel : kFramed) style_.AttachCaptionPanel(window_->Find(panel));
-    testsupport::AddKnobStrip(style_, 40);
+    if (prepare) prepare();
     w.PerformLayout();
     w.ShowWindow();
     Tick();
@@ -76,6 +73,19 @@ class X11AdvancedSettings : public testsupport::X11StyledGui {
     Tick();
     ASSERT_TRUE(system_->GetScreenshot(w, shot));
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
+  }
+
+  // The advanced settings window opened and shown (its caption panels
+  // are detached with it at the end of the test).
+  void Shoot(const char* golden) {
+    window_ = std::make_unique<ZOscillatorAdvancedSettings>(generator_, scope_->Module().OwnerWindow());
+    ShootWindow(*window_, golden, [this] {
+      // The framed panels' captions (the framework's styling step does not
+      // attach them yet) and a dial the user can read (the built-in
+      // sheet's knob shows texts only).
+      for (const char* panel : kFramed) style_.AttachCaptionPanel(window_->Find(panel));
+      testsupport::AddKnobStrip(style_, 40);
+    });
   }
 };
 
@@ -95,20 +105,22 @@ TEST_F(X11AdvancedSettings, ASwitchedOnTransformationOpensTheEnvelopeEditors) {
 // four bars.
 TEST_F(X11AdvancedSettings, TheCustomShapeWindowShowsTheEnvelopeOverFourBars) {
   auto window = std::make_unique<ZOscillatorCustomShape>(*scope_->Module().OwnerWindow(), generator_);
-  ZControl& w = *window;
-  w.SetStyle(&style_);
-  w.AutoSaveState = false;
-  w.CentreOnScreen = false;
-  style_.AttachCaptionPanel(&w);
-  w.PerformLayout();
-  w.ShowWindow();
-  Tick();
-  ZBitmap shot;
-  system_->InvalidateRect(w, ZRect{0, 0, w.Width() - 1, w.Height() - 1});
-  Tick();
-  ASSERT_TRUE(system_->GetScreenshot(w, shot));
-  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "siggen-custom-shape.png", 2);
-  style_.DetachCaptionPanel(&w);
+  ShootWindow(*window, "siggen-custom-shape.png");
+  style_.DetachCaptionPanel(window.get());
+}
+
+// The step sequencer window as the generator editor opens it: eight steps
+// of rising values, each with another of the generator's step shapes.
+TEST_F(X11AdvancedSettings, TheStepSequencerWindowShowsTheGeneratorsSteps) {
+  generator_.StepItemCount = 8;
+  for (int32_t i = 0; i < 8; ++i) {
+    generator_.Settings.Steps[i] = -0.75 + 0.2 * i;
+    generator_.Types[i] = i * 4;
+  }
+  auto window = CreateStepSequencerWindow(generator_, *scope_->Module().OwnerWindow());
+  // Dials the user can read (the built-in sheet's knob shows texts only).
+  ShootWindow(*window, "siggen-step-sequencer.png", [this] { testsupport::AddKnobStrip(style_, 40); });
+  style_.DetachCaptionPanel(window.get());
 }
 
 }  // namespace

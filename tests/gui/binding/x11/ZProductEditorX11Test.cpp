@@ -2,7 +2,9 @@
 // window (its own X server, software drawing), as a host opens it: what
 // the user sees at 600 x 600 and at 900 x 900, a real drag on Width that
 // the host sees as one gesture, the main menu opened by a real right
-// click, and the global switches written to the temporary home.
+// click, a value typed in with its frequency panel, real drags on an XY
+// pad and an order row of a second panel, and the global switches
+// written to the temporary home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,11 +23,18 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZClipboard.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
+#include "gui/editor/templates/ZOrderTemplate.h"
+#include "gui/editor/templates/ZXYPadTemplate.h"
+#include "gui/standard/ZEntryPanels.h"
+#include "gui/standard/ZTextEditorWindow.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "params/ZValuePart.h"
 #include "params/multi/ZMultiParameter.h"
+#include "params/multi/ZParameterLink.h"
 #include "plugin/ZAudioPlugin.h"
+#include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZGoldenImage.h"
@@ -150,6 +159,35 @@ class ProductEditorX11 : public ::testing::Test {
   ZMultiParameter& Macro(size_t number) {
     return dynamic_cast<ZMultiParameter&>(*host.Product().MultiParameterList[number - 1]);
   }
+  // The product's panel replaced by a second GUI variant of the
+  // descriptor holding these elements over the product's picture, as the
+  // "gui" button switches to it.
+  void SwitchToPanel(const std::string& controls) {
+    ZDataDocument& descriptor = host.Product().Document();
+    const std::string xml = "<GUI1 Background=\"plugin\">" + controls + "</GUI1>";
+    ZDataNode panel;
+    ZBlockStream stream;
+    stream.Attach(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<int64_t>(xml.size()));
+    panel.LoadFromStream(stream);
+    descriptor.SetAttribute(ZHashedName("GUICount"), ZVariant(int32_t{2}));
+    ZDataNode* variant = descriptor.ProvideSubItem(ZString("GUI1"));
+    variant->ClearSubItems();
+    variant->SetAttribute(ZHashedName("Background"), ZVariant(ZString("plugin")));
+    variant->CopySubItems(panel, variant);
+    editor->SwitchToNextGUI();
+    Settle();
+  }
+  // A real drag with the left button from a point of the editor by steps.
+  void Drag(ZPoint from, int32_t dx, int32_t dy, int32_t steps) {
+    const ZPoint start = OnScreen(from);
+    MoveTo(start.x, start.y);
+    Button(1, true);
+    for (int32_t k = 1; k <= steps; ++k) MoveTo(start.x + dx * k / steps, start.y + dy * k / steps);
+    Button(1, false);
+    MoveTo(kParkX, kParkY);
+    Settle();
+  }
+  static ZPoint Middle(const ZRect& r) { return ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui;
@@ -229,6 +267,123 @@ TEST_F(ProductEditorX11, ARealDragOnWidthIsOneGestureAtTheHostAndUndoBringsTheKn
   Settle();
   EXPECT_NEAR(width.GetValue(), before, 1e-9) << "undo brings the knob back";
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+}
+
+TEST_F(ProductEditorX11, AMacroReadingAFrequencyIsTypedInWithTheFrequencyPanel) {
+  // In (macro control 7) shows its first link's text: pointed at the
+  // band limit over the whole audio range, it reads in hertz.
+  ZMultiParameter& in = Macro(7);
+  auto* knob = dynamic_cast<ZKnobTemplate*>(PlacedAt(123, 641));
+  ASSERT_NE(knob, nullptr);
+  const auto typedEntry = [&]() -> ZTextEditorWindow* {
+    const ZRect r = knob->RectInWindow();
+    const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    MoveTo(middle.x, middle.y);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
+    Button(1, true);
+    Button(1, false);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
+    Settle();
+    return dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
+  };
+  const auto frequencyPanel = [](ZTextEditorWindow& entry) {
+    for (ZControl* child : entry.ClientArea().Children())
+      if (dynamic_cast<ZNoteToFrequencyControl*>(child) != nullptr) return true;
+    return false;
+  };
+
+  ZTextEditorWindow* entry = typedEntry();
+  ASSERT_NE(entry, nullptr) << "Shift and a click type the value in";
+  EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "0.00 dB");
+  EXPECT_FALSE(frequencyPanel(*entry)) << "a gain has no frequency panel";
+  entry->CloseWindow();
+  Settle();
+
+  ZParameterLink& link = in.Link(0);
+  link.ParameterName = Macro(6).Link(0).ParameterName;
+  ASSERT_TRUE(link.ResolveTarget());
+  link.Value.SetNormalized(0.0);
+  link.MaxValue.SetNormalized(1.0);
+  in.Value.SetNormalized(in.ParseNormalized(ZString("1.5 kHz")));
+  ASSERT_EQ(zplatform::ToUtf8(in.ValueParameter()->GetValueText()), "1500 Hz");
+  // Past the double-click time: the next click is a click of its own.
+  std::this_thread::sleep_for(std::chrono::milliseconds(550));
+  entry = typedEntry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "1500 Hz");
+  EXPECT_TRUE(frequencyPanel(*entry)) << "a frequency from 20 Hz on is offered its panel";
+  MoveTo(kParkX, kParkY);
+  entry->Edit().BlinkTimer().Stop();
+  if (!entry->Edit().CaretShown()) entry->Edit().OnBlinkTimer();
+  Drain();
+  ZBitmap shot;
+  system->InvalidateRect(*entry, ZRect{0, 0, entry->Width() - 1, entry->Height() - 1});
+  Drain();
+  ASSERT_TRUE(system->GetScreenshot(*entry, shot));
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "editor-typed-frequency.png", 2);
+  entry->CloseWindow();
+  Settle();
+}
+
+TEST_F(ProductEditorX11, ARealDragOnAnXYPadMovesBothMacroControlsAtTheHost) {
+  SwitchToPanel(R"(<control target="1" target2="2" type="xypad" pos="200,200" size="600,600" image="A")"
+                R"( colorbg="FF202830"/>)");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* pad = dynamic_cast<ZXYPadTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(pad, nullptr);
+  ZMultiParameter& width = Macro(1);
+  ZMultiParameter& depth = Macro(2);
+  const double x0 = width.GetValue(), y0 = depth.GetValue();
+  host.Handler().ClearCalls();
+  Drag(Middle(pad->RectInWindow()), 60, -40, 20);
+  EXPECT_GT(width.GetValue(), x0 + 0.05) << "right moves X, Width";
+  EXPECT_NE(depth.GetValue(), y0) << "up moves Y, Depth";
+  for (const int32_t row : {kWidthRow, kWidthRow + 1}) {
+    const std::vector<std::string> calls = host.CallsOf(row);
+    EXPECT_TRUE(testsupport::ProductBinding::IsOneGesture(calls)) << row << ": " << ::testing::PrintToString(calls);
+  }
+  EXPECT_NEAR(host.LastPerformed(kWidthRow), width.ValueParameter()->GetNormalized(), 1e-6);
+  EXPECT_NEAR(host.LastPerformed(kWidthRow + 1), depth.ValueParameter()->GetNormalized(), 1e-6);
+}
+
+TEST_F(ProductEditorX11, ARealDragReordersAnOrderRowAndADoubleClickSwitchesAnItemsMacroControl) {
+  // Link, Auto and Limiter (macro controls 9 to 11) as the row's items;
+  // the order itself is kept by Width's macro control for this test.
+  SwitchToPanel(R"(<control target="1" type="order" pos="200,500" size="600,80" items="Link;Auto;Limiter")"
+                R"( enableparams="9;10;11" color="FFFFFFFF" font="Boxed" fontheight="24"/>)");
+  ASSERT_EQ(editor->Placements().size(), 1u);
+  auto* order = dynamic_cast<ZOrderTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(order, nullptr);
+  const ZRect r = order->RectInWindow();
+  const int32_t cell = (r.right - r.left + 1) / 3;
+  // The first cell dragged over the third.
+  host.Handler().ClearCalls();
+  Drag(ZPoint{r.left + cell / 2, (r.top + r.bottom) / 2}, 2 * cell, 0, 24);
+  const ZOrderModel& model = *order->Model();
+  EXPECT_EQ(model.order[0], 1);
+  EXPECT_EQ(model.order[1], 2);
+  EXPECT_EQ(model.order[2], 0) << "Link is last now";
+  EXPECT_NEAR(Macro(1).ValueParameter()->GetNormalized(), model.code / ZOrderModel::kCodeScale, 1e-6)
+      << "the macro control keeps the order";
+  EXPECT_NEAR(host.LastPerformed(kWidthRow), Macro(1).ValueParameter()->GetNormalized(), 1e-6) << "and the host";
+  EXPECT_NE(model.code, 0);
+  host.Handler().ClearCalls();
+
+  // Past the double-click time, then a double click on the first cell,
+  // Auto now: its macro control switches on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(550));
+  const double before = Macro(10).GetValue();
+  const ZPoint first = OnScreen(ZPoint{r.left + cell / 2, (r.top + r.bottom) / 2});
+  MoveTo(first.x, first.y);
+  for (int32_t i = 0; i < 2; ++i) {
+    Button(1, true);
+    Button(1, false);
+  }
+  MoveTo(kParkX, kParkY);
+  Settle();
+  EXPECT_NE(Macro(10).GetValue(), before) << "Auto switched";
+  EXPECT_EQ(Macro(9).GetValue(), 0.0) << "Link untouched";
+  EXPECT_EQ(model.order[2], 0) << "a double click leaves the order as it is: " << ::testing::PrintToString(host.CallsOf(kWidthRow));
 }
 
 TEST_F(ProductEditorX11, TheBypassButtonHidesTheMetersAndTellsTheHostAndTheHostsBypassIsFollowed) {

@@ -2,7 +2,7 @@
 // (a program of its own on the test's X server, software drawing set in
 // the temporary home's "GPU.xml"): the editor's picture it writes is the
 // finished panel of the product's golden; a 900 x 700 size comes out
-// square.
+// square; a hundred open and close cycles leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,6 +62,22 @@ TEST_F(Vst3HostEditorMode, TheScreenshotIsTheFinishedPanelAndASizeIsMadeSquare) 
   const std::string resized = Run("--size 900,700 --ticks 5", status);
   ASSERT_EQ(status, 0) << resized;
   EXPECT_NE(resized.find("editor: 900 x 900"), std::string::npos) << resized;
+}
+
+// The dlopened bundle's editor opened and closed 100 times in the host's
+// window (createView, setFrame, attached, a tick, removed, release).
+TEST_F(Vst3HostEditorMode, AHundredOpenAndCloseCyclesLeaveNothingBehind) {
+  int status = 0;
+  const std::string out = Run("--ticks 5 --cycles 100", status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("cycles: 100 opened and closed, 0 handlers left registered, 0 windows left, 0 X errors at the host"),
+            std::string::npos)
+      << out;
+  long long growth = 0;
+  const size_t at = out.find("resident memory from cycle 10: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + at, "resident memory from cycle 10: %lld", &growth), 1) << out;
+  std::printf("resident memory from cycle 10 to 100 through the bundle: %+lld bytes (aim: under 2 MB)\n", growth);
 }
 
 #endif

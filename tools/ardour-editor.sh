@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The product's editor in a real host: Ardour 7 (Debian's `ardour`) on a
+# private Xvfb with its "None (Dummy)" backend, once with the VST3 bundle and
+# once with the VST2 (LXVST) module, in a temporary home (Ardour's settings,
+# plug-in caches and our own files; nothing of the user's is read or written):
+#   tools/ardour-editor.sh <bundle.vst3> <xwinshot> <golden.png> [<keep-folder>]
+# For each format: ardour7-lua makes a session with the plug-in on a track
+# (tools/ardour-session.lua); Ardour opens it, the script shows the mixer and
+# double-clicks the plug-in in the strip (XTest, as a user does), finds our
+# window under Ardour's by its class, captures it and compares it with the
+# editor's golden (software drawing, within 2 per channel), drags Width 100
+# pixels up, closes and reopens the editor 10 times, saves the session and
+# finds Width's new value in it. Ardour must keep running with no X error.
+# The pictures and Ardour's logs stay in <keep-folder> when given.
+# The positions clicked are those of Ardour 7.3's default layout on a
+# 1600 x 1200 screen.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+if [ $# -lt 3 ]; then
+  echo "usage: $0 <bundle.vst3> <xwinshot> <golden.png> [<keep-folder>]" >&2
+  exit 2
+fi
+for tool in ardour ardour7-lua Xvfb; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "ardour-editor: $tool is not installed" >&2; exit 2; }
+done
+# Never the user's screen: a server of our own, large enough for Ardour's
+# window and the editor beside it.
+if [ -z "${SOLMERION_ARDOUR_DISPLAY:-}" ]; then
+  exec "$here/xvfb-test.sh" -screen 0 1600x1200x24 -- env SOLMERION_ARDOUR_DISPLAY=1 "$0" "$@"
+fi
+
+bundle="$(cd "$1" && pwd)"; shot_tool="$2"; golden="$3"; keep="${4:-}"
+name="$(basename "$bundle" .vst3)"
+so="$bundle/Contents/$(uname -m)-linux/$name.so"
+[ -f "$so" ] || { echo "ardour-editor: no module at $so" >&2; exit 1; }
+work="$(mktemp -d "${TMPDIR:-/tmp}/ardour-editor-XXXXXX")"
+ardour_pid=""
+finish() {
+  if [ -n "$ardour_pid" ]; then kill "$ardour_pid" 2>/dev/null; wait "$ardour_pid" 2>/dev/null; fi
+  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/*.png "$work"/*.log "$work"/*/*.ardour "$keep"/ 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+trap 'exit 143' TERM INT HUP
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+export XDG_DATA_HOME="$work/home/data" SOLMERION_SYSTEM_DATA="$work/system"
+mkdir -p "$HOME/.vst3" "$HOME/.vst" "$XDG_CONFIG_HOME/ardour7" "$XDG_DATA_HOME/Dravenko" "$SOLMERION_SYSTEM_DATA"
+cp -R "$bundle" "$HOME/.vst3/"
+cp "$(dirname "$so")"/* "$HOME/.vst/"
+# Ardour takes a plug-in cache only when it is newer than the module by a
+# whole second: the copies are dated a minute back, as an installed module
+# is older than its scan.
+find "$HOME/.vst3" "$HOME/.vst" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
+# Software drawing: the golden's pixels.
+echo '<GPU Enable="0"/>' >"$XDG_DATA_HOME/Dravenko/GPU.xml"
+# Ardour as a returning user (no first-run wizard) whose last engine was the
+# dummy backend (started without the engine dialog), with our VST2 folder and
+# VST2 modules shown beside their VST3 twin.
+touch "$XDG_CONFIG_HOME/ardour7/.a7"
+cat >"$XDG_CONFIG_HOME/ardour7/config" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config>
+    <Option name="hide-dummy-backend" value="0"/>
+    <Option name="try-autostart-engine" value="1"/>
+    <Option name="conceal-vst2-if-vst3-exists" value="0"/>
+    <Option name="plugin-path-lxvst" value="$HOME/.vst"/>
+  </Config>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device="" sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+EOF
+# Ardour's own scanners index the modules (its plug-in caches). Ardour takes
+# a cache only for a module it has listed as found before: one run of
+# the Lua tool lists them first.
+printf 'AudioEngine:set_backend ("None (Dummy)", "", "")\nAudioEngine:start (false)\nARDOUR.LuaAPI.list_plugins ()\n' >"$work/list.lua"
+ardour7-lua "$work/list.lua" >"$work/list-lua.log" 2>&1
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/$name.vst3" || exit 1
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst-scanner -q "$HOME/.vst/$name.so" || exit 1
+
+x() { "$shot_tool" "$@"; }
+failures=0
+fail() { echo "ardour-editor: FAILED: $*"; failures=$((failures + 1)); }
+
+# The plug-in's first parameter (Width) as a saved session holds it: the
+# value of the controllable Ardour keeps for it in the plug-in's processor.
+width_in_session() {
+  sed -n '/type="'"$1"'"/,/<\/Processor>/p' "$2" | grep -o '<Controllable [^>]*parameter="0"' | head -1 |
+    sed 's/.* value="\([^"]*\)".*/\1/'
+}
+
+run_format() {
+  local kind="$1" xmltype="$2"
+  local session="$work/$kind"
+  echo "== $kind"
+  ardour7-lua "$here/ardour-session.lua" "$session" "$kind" "$kind" "$name" >"$work/$kind-lua.log" 2>&1
+  grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return; }
+  ardour -n -a "$session/$kind.ardour" >"$work/$kind-ardour.log" 2>&1 &
+  ardour_pid=$!
+  local main
+  main="$(x find ardour_ardour 90)" || { fail "$kind: Ardour showed no main window"; return; }
+  sleep 3
+  local mx my mw mh
+  read -r mx my mw mh <<<"$(x place "$main")"
+  # The mixer (its button at the toolbar's right end), then the plug-in's
+  # entry at the top of the first strip's processor box.
+  x click $((mx + mw - 22)) $((my + 73))
+  sleep 2
+  local entry_x=$((mx + 335)) entry_y=$((my + 207))
+  x click "$entry_x" "$entry_y" 2
+  local ours
+  ours="$(x find 'ZWindow*' 20)" || { x shot "$main" "$work/$kind-mixer.png"; fail "$kind: no editor window of ours"; return; }
+  sleep 1
+  x shot "$ours" "$work/$kind-editor.png"
+  # The input and output meters show the live level (Ardour processes
+  # silence; the golden's host processed nothing), so they are left out.
+  local compared
+  compared="$(x compare "$work/$kind-editor.png" "$golden" 2 "$work/$kind-editor-marks.png" 66,84,18,210 516,84,18,210)" ||
+    fail "$kind: the editor differs from the golden"
+  echo "editor against the golden: $compared"
+  # Width's knob: centre (150, 431) of the 600 x 600 panel.
+  local ox oy ow oh top
+  read -r ox oy ow oh <<<"$(x place "$ours")"
+  top="$(x top "$ours")"
+  echo "our window: ${ow} x ${oh} at ($ox, $oy), in Ardour's $top"
+  case "$top" in *" ardour"*) ;; *) fail "$kind: our window is not inside Ardour's" ;; esac
+  [ "$ow" = 600 ] && [ "$oh" = 600 ] || fail "$kind: the editor is not 600 x 600"
+  x drag $((ox + 150)) $((oy + 431)) 0 -100 20
+  sleep 1
+  x shot "$ours" "$work/$kind-editor-dragged.png"
+  # Close (as the title bar's button does) and reopen from the strip.
+  local cycle opened=0
+  for cycle in $(seq 1 10); do
+    x close "$(x find 'ZWindow*')"
+    x gone 'ZWindow*' 10 || { fail "$kind: cycle $cycle: the editor did not close"; break; }
+    kill -0 "$ardour_pid" 2>/dev/null || break
+    # Ardour's main window takes the focus back first; a double-click
+    # landing in that moment is not one, so it is given twice at most.
+    sleep 0.5
+    x click "$entry_x" "$entry_y" 2
+    if ! x find 'ZWindow*' 5 >/dev/null; then
+      x click "$entry_x" "$entry_y" 2
+      x find 'ZWindow*' 10 >/dev/null || { fail "$kind: cycle $cycle: the editor did not open"; break; }
+    fi
+    opened=$cycle
+    sleep 0.3
+  done
+  echo "closed and reopened: $opened times"
+  x shot "$(x find 'ZWindow*')" "$work/$kind-editor-reopened.png"
+  # Save from the mixer's empty space (its keys go to Ardour's main window).
+  x click $((mx + 800)) $((my + 600))
+  x key s Control_L
+  sleep 3
+  kill -0 "$ardour_pid" 2>/dev/null || fail "$kind: Ardour ended (see $kind-ardour.log)"
+  if grep -i -E 'X Window System error|BadWindow|BadDrawable|BadMatch|BadAccess' "$work/$kind-ardour.log"; then
+    fail "$kind: X errors in Ardour's log"
+  fi
+  local width
+  width="$(width_in_session "$xmltype" "$session/$kind.ardour")"
+  echo "Width in the saved session: ${width:-none} (0.5 before the drag)"
+  awk -v w="${width:-0}" 'BEGIN { exit !(w > 0.55) }' || fail "$kind: the drag left no higher Width in the session"
+  x key q Control_L
+  for _ in $(seq 1 100); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$ardour_pid" 2>/dev/null
+  wait "$ardour_pid" 2>/dev/null
+  ardour_pid=""
+}
+
+run_format VST3 vst3
+run_format LXVST lxvst
+if [ "$failures" -ne 0 ]; then
+  echo "ardour-editor: $failures failures"
+  exit 1
+fi
+echo "ardour-editor: passed"
