@@ -6,8 +6,8 @@
 // keeps the folder, Yes deletes it (a link inside to an outside folder
 // leaves that folder) and posts one change event; the Drives menu lists
 // "/" once and makes it the root, the Root place brings the computer
-// level back. And the picture of a decorated three-level tree with check
-// boxes.
+// level back. And the pictures of a decorated three-level tree with check
+// boxes and of the computer level with its places and buttons.
 //
 // The golden helper before Xlib, whose None macro would rename the test
 // framework's type.
@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZMenu.h"
+#include "system/ZFile.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
@@ -278,6 +280,25 @@ TEST_F(X11DirectoryTree, ADecoratedThreeLevelTreeWithCheckBoxes) {
   testsupport::MoveMouseX11(client_, *system_, 1200, 1000);
   Drain();
   testsupport::ExpectMatchesGolden(Picture(*window_), SOLMERION_GOLDEN_DIR, "directory-tree-checks.png", 2);
+  ZFileIcons::ClearCache();
+}
+
+TEST_F(X11DirectoryTree, TheComputerLevelWithItsPlacesAndButtons) {
+  // The places below the module's temporary home ("home"), made so they
+  // list; the special folders read again.
+  const std::string home = std::getenv("HOME");
+  for (const char* place : {"Desktop", "Documents", "Downloads"}) mkdir((home + "/" + place).c_str(), 0755);
+  ZFile::ResetSpecialFolders();
+  ZFileIcons::ClearCache();
+  ZDirectoryTree& tree = Show(ZString(), true);
+  tree.SelectPath(ZString(), false);
+  testsupport::MoveMouseX11(client_, *system_, 1200, 1000);
+  Drain();
+  std::string rows;
+  for (ZTreeNode* n = tree.FirstShownNode(); n != nullptr; n = tree.NextNode(n))
+    rows += U(tree.GetNodeContent(n).GetText()) + "|";
+  EXPECT_EQ(rows, "Root|/|home|Desktop|Documents|Downloads|") << "/, then the places by their full paths";
+  testsupport::ExpectMatchesGolden(Picture(*window_), SOLMERION_GOLDEN_DIR, "directory-tree-places.png", 2);
   ZFileIcons::ClearCache();
 }
 
