@@ -24,6 +24,7 @@
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZMenu.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
@@ -266,11 +267,10 @@ TEST_F(DirectoryChooser, TheTreesFavouritesButtonOpensTheMenuAndAddStoresTheComp
   LoadFavouritePaths(stored);
   ASSERT_EQ(stored.Count(), 1);
   EXPECT_TRUE(stored[0].IsEmpty());
-  // The button's listener again (the first real press after a pop-up menu
-  // closed does not reach the button; see the closing note).
-  tree.OnFavouritesButton(nullptr);
-  Drain();
-  menu = dynamic_cast<ZMenu*>(tree.ButtonMenu.get());
+  // Pressed again past the clicks a closing pop-up suppresses.
+  usleep(static_cast<useconds_t>(ZWindowSystem::kClickSuppressionMs) * 1500);
+  tree.ButtonMenu.reset();
+  menu = press();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->Count(), 4) << "the empty favourite, a line, the two actions";
   menu->Cancel();
