@@ -464,6 +464,11 @@ Shape Steps() {
   return Union({Box(0.14, 0.6, 0.3, 0.84), Box(0.34, 0.3, 0.5, 0.84), Box(0.54, 0.48, 0.7, 0.84), Box(0.74, 0.2, 0.86, 0.84)});
 }
 
+// A thumb raised from a fist (thumbs up; flipped for down).
+Shape Thumb() {
+  return Union({RoundBox(0.36, 0.44, 0.8, 0.84, 0.08), Box(0.16, 0.46, 0.3, 0.84), Segment(0.44, 0.46, 0.56, 0.18, 0.07)});
+}
+
 // The glyph of icon `index`; names as in gui/ZStdIconTable.h.
 Shape IconShape(int32_t index) {
   switch (index) {
@@ -532,6 +537,13 @@ Shape IconShape(int32_t index) {
     case 99: return Union({Box(0.12, 0.3, 0.62, 0.7), Triangle(0.62, 0.5, 0.88, 0.3, 0.88, 0.7)});  // video
     case 100: return Note();                  // audio
     case 101: return Din();                   // midi
+    case 102: return Union({Segment(0.56, 0.3, 0.56, 0.84, 0.07), Arc(0.7, 0.3, 0.07, 0.21, 1.5 * kPi, 2 * kPi),
+                            Segment(0.36, 0.48, 0.74, 0.48, 0.06)});  // facebook: a lower-case f
+    case 103: return Union({Disc(0.46, 0.56, 0.22), Disc(0.66, 0.36, 0.12), Triangle(0.74, 0.3, 0.9, 0.32, 0.76, 0.42),
+                            Triangle(0.12, 0.3, 0.46, 0.5, 0.3, 0.7)});  // twitter: a small bird
+    case 104: return Without(RoundBox(0.12, 0.24, 0.88, 0.76, 0.14), Triangle(0.42, 0.36, 0.64, 0.5, 0.42, 0.64));  // youtube
+    case 105: return Thumb();                 // thumbup
+    case 106: return Flipped(Thumb());        // thumbdown
     case 107: return StarShape(0.38);         // starfull
     case 108: return Without(StarShape(0.38), StarShape(0.24));  // starempty
     case 115: return Union({Box(0.18, 0.24, 0.82, 0.32), Box(0.18, 0.46, 0.82, 0.54), Box(0.18, 0.68, 0.82, 0.76)});  // menu
