@@ -16,6 +16,7 @@
 #include "gui/graphedit/ZOscillatorCustomShape.h"
 #include "gui/graphedit/ZSignalGeneratorEditor.h"
 #include "gui/graphedit/ZSignalGeneratorViewer.h"
+#include "gui/standard/ZPanel.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -301,6 +302,25 @@ TEST_F(X11SignalGeneratorEditor, APointDrawnInTheCustomShapeWindowRendersOncePer
   Tick();
   EXPECT_EQ(editor_->CustomShapeWindow(), nullptr);
   EXPECT_EQ(generator_.Envelope.Count(), points + 1);
+}
+
+// The editor in harmonics mode (both bar graphs painted) opened in a window
+// of its own on the server and deleted a hundred times: no protocol error,
+// no listener left on the generator (the sanitizer build checks memory and
+// leaks).
+TEST_F(X11SignalGeneratorEditor, AHundredHarmonicsEditorsOnTheServerLeaveNothingBehind) {
+  const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
+  for (int32_t i = 0; i < 100; ++i) {
+    Open(1);
+    ASSERT_TRUE(editor_->HarmonicsPanel()->Shown) << i;
+    window_.reset();
+    editor_ = nullptr;
+  }
+  Tick();
+  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);
+  for (int32_t i = 0; i < ZSignalGenerator::kEventCount; ++i)
+    EXPECT_EQ(generator_.Event(static_cast<ZSignalGenerator::EventId>(i)).ListenerCount(), 0) << i;
+  EXPECT_EQ(generator_.Envelope.DeferredEvent.ListenerCount(), 0);
 }
 
 }  // namespace
