@@ -294,6 +294,21 @@ TEST_F(X11SignalGeneratorEditor, APointDrawnInTheCustomShapeWindowRendersOncePer
   EXPECT_GE(edits.count, 1);
   EXPECT_EQ(rendered.count, edits.count) << "one render per change";
   EXPECT_NE(generator_.TableSequence(), sequence);
+  // Dragging the drawn point down makes further changes, each rendered once.
+  const int32_t drawnEdits = edits.count;
+  const uint32_t drawn = generator_.TableSequence();
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  for (int32_t dy : {8, 16, 24}) {
+    testsupport::MoveMouseX11(client_, *system_, at.x, at.y + dy);
+    Tick();
+  }
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Tick();
+  Tick();
+  EXPECT_EQ(generator_.Envelope.Count(), points + 1) << "moved, not another point";
+  EXPECT_GT(edits.count, drawnEdits);
+  EXPECT_EQ(rendered.count, edits.count) << "one render per change";
+  EXPECT_NE(generator_.TableSequence(), drawn);
   // Its button closes and deletes it; the envelope keeps the point.
   at = At(*edit, edit->Width() / 2, edit->Height() / 2);
   testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
