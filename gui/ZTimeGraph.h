@@ -30,7 +30,8 @@
 //                    here)
 //
 // The graph deletes everything added to it when it is destroyed: curves
-// and readouts first, then the meters they show.
+// and readouts first, then the meters they show (DeleteItems; a derived
+// graph calls it itself to release its own members after them).
 //
 // Threads: the graph sources call NeedsFeed, NeedsProcessing,
 // MaximumChannels and (through the meters) BlockLength on the audio thread
@@ -56,11 +57,7 @@ class ZTimeGraph {
   ZTimeGraph() = default;
   ZTimeGraph(const ZTimeGraph&) = delete;
   ZTimeGraph& operator=(const ZTimeGraph&) = delete;
-  virtual ~ZTimeGraph() {
-    curves_.DeleteAll(false, true);
-    readouts_.DeleteAll(false, true);
-    meters_.DeleteAll(false, true);
-  }
+  virtual ~ZTimeGraph() { DeleteItems(); }
 
   int32_t BlockLength() const { return LoadShared(blockLength_); }
   void SetBlockLength(int32_t samples) { StoreShared(blockLength_, samples > 1 ? samples : 1); }
@@ -127,6 +124,16 @@ class ZTimeGraph {
   ZTimeGraphSource* ReadoutAt(int32_t i) const { return readouts_[i]; }
   int32_t CurveCount() const { return curves_.Count(); }
   ZTimeGraphCurve* CurveAt(int32_t i) const { return curves_[i]; }
+
+ protected:
+  // Curves, then readouts, then the meters they show: each deleted once,
+  // its slot cleared before it goes, the lists' storage freed. A second
+  // call finds them empty.
+  void DeleteItems() {
+    curves_.DeleteAll(false, true);
+    readouts_.DeleteAll(false, true);
+    meters_.DeleteAll(false, true);
+  }
 
  private:
   int32_t blockLength_ = 1;

@@ -7,23 +7,7 @@ int32, coverage bytes; little-endian).
 
   tools/make-keyboard-icons.py > gui/standard/ZKeyboardIcons.cpp
 """
-import struct
-import zlib
-
-S = 4  # samples per pixel and axis
-
-
-def rasterise(width, height, inside):
-    out = bytearray()
-    for y in range(height):
-        for x in range(width):
-            hits = 0
-            for sy in range(S):
-                for sx in range(S):
-                    if inside(x + (sx + 0.5) / S, y + (sy + 0.5) / S):
-                        hits += 1
-            out.append(min(255, hits * 255 // (S * S)))
-    return out
+from maskstream import array, seg, stream
 
 
 def box(px, py, l, t, r, b):
@@ -67,19 +51,6 @@ def backspace(px, py):
         px >= 2.9 and px < 6.7 and abs(py - 7.0) <= (px - 2.9) * 1.11 - 0.2)
     cross = seg(px, py, 8.3, 4.8, 13.0, 9.2, 0.7) or seg(px, py, 13.0, 4.8, 8.3, 9.2, 0.7)
     return (body and not inner) or cross
-
-
-def stream(width, height, inside):
-    data = b"MASK" + struct.pack("<iiii", width, height, 0, 0) + bytes(rasterise(width, height, inside))
-    return zlib.compress(data, 9)
-
-
-def array(name, blob):
-    lines = [f"const uint8_t {name}[{len(blob)}] = {{"]
-    for i in range(0, len(blob), 16):
-        lines.append("    " + ", ".join(f"0x{b:02x}" for b in blob[i:i + 16]) + ",")
-    lines.append("};")
-    return "\n".join(lines)
 
 
 print("""// The icons of the edit field's "Key" button and of the on-screen

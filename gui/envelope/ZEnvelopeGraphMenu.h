@@ -61,6 +61,9 @@ class ZEnvelopeGraphMenu : public ZMenuWindow {
 
   ZEnvelopeGraphMenu(ZGraphEditor& view, ZEnvelopeGraph& graph, ZPoint click, std::vector<ZEnvelopePoint*>& points,
                      bool offerInsert);
+  // The preset manager goes first (its settings and events; the caption
+  // buttons hear of it through its DestroyedEvent and drop it), then the
+  // curvature masks, then the window with its controls.
   ~ZEnvelopeGraphMenu() override;
 
   // The pop-up at the mouse, then its result carried out.

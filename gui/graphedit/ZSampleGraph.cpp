@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZFormatter.h"
@@ -30,7 +31,11 @@ double ZoomOr(const double* value, double fallback) { return value != nullptr ? 
 
 ZSampleGraph::ZSampleGraph() { alphaFactor = 0.75f; }
 
-ZSampleGraph::~ZSampleGraph() { CancelRenders(); }
+ZSampleGraph::~ZSampleGraph() {
+  CancelRenders();
+  renderTasks_.DeleteAll(false, true);
+  bitmap_.Free();
+}
 
 ZString ZSampleGraph::LengthText(int64_t samples, double rate) {
   const double ms = rate > 0.0 ? std::round(static_cast<double>(samples) * 1000.0 / rate) : 0.0;
@@ -119,16 +124,18 @@ void ZSampleGraph::Render(ZGraphView& view, ZDrawer& drawer) {
 void ZSampleGraph::StartBackgroundRender(ZWaveformRenderJob& job) {
   // Whatever is under way draws an outdated picture now.
   ZWaveformRenderTask* idle = nullptr;
-  for (const auto& task : renderTasks_) {
+  for (int32_t i = 0; i < renderTasks_.Count(); ++i) {
+    ZWaveformRenderTask* const task = renderTasks_[i];
     if (task->State() == ZWorkerTask::kIdle) {
-      if (idle == nullptr) idle = task.get();
+      if (idle == nullptr) idle = task;
     } else {
       task->Cancel();
     }
   }
   if (idle == nullptr) {
-    renderTasks_.push_back(std::make_unique<ZWaveformRenderTask>());
-    idle = renderTasks_.back().get();
+    auto task = std::make_unique<ZWaveformRenderTask>();
+    renderTasks_.Add(task.get());
+    idle = task.release();
     idle->Finished.AddListener(this, &ZSampleGraph::OnRenderFinished);
   }
   job.sequence = ++renderSequence_;
@@ -149,8 +156,8 @@ void ZSampleGraph::OnRenderFinished(ZWaveformRenderDone* done) {
 }
 
 void ZSampleGraph::CancelRenders() {
-  for (const auto& task : renderTasks_) task->Cancel();
-  for (const auto& task : renderTasks_) task->Wait(false);
+  for (int32_t i = 0; i < renderTasks_.Count(); ++i) renderTasks_[i]->Cancel();
+  for (int32_t i = 0; i < renderTasks_.Count(); ++i) renderTasks_[i]->Wait(false);
   // Pictures still on their way are outdated.
   ++renderSequence_;
   pendingWidth_ = pendingHeight_ = 0;
@@ -158,7 +165,7 @@ void ZSampleGraph::CancelRenders() {
 
 int32_t ZSampleGraph::RendersUnderWay() const {
   int32_t n = 0;
-  for (const auto& task : renderTasks_) n += task->State() != ZWorkerTask::kIdle ? 1 : 0;
+  for (int32_t i = 0; i < renderTasks_.Count(); ++i) n += renderTasks_[i]->State() != ZWorkerTask::kIdle ? 1 : 0;
   return n;
 }
 

@@ -24,9 +24,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
+#include "core/ZArray.h"
 #include "graphics/ZBitmap.h"
 #include "gui/ZGraph.h"
 
@@ -44,7 +42,9 @@ class ZSampleGraph : public ZGraph {
   static constexpr uint8_t kShowLength = 0x08;
 
   ZSampleGraph();
-  // Cancels the background renders and waits for the running ones.
+  // Cancels the background renders and waits for the running ones, then
+  // releases the render tasks (each slot cleared before its task goes, so
+  // nothing can reach a deleted one), their list, the picture, the base.
   ~ZSampleGraph() override;
 
   void Paint(ZGraphView& view, ZDrawer& drawer) override;
@@ -80,7 +80,7 @@ class ZSampleGraph : public ZGraph {
   void OnRenderFinished(ZWaveformRenderDone* done);
 
   ZBitmap bitmap_;
-  std::vector<std::unique_ptr<ZWaveformRenderTask>> renderTasks_;
+  ZPointerArray<ZWaveformRenderTask> renderTasks_;
   uint64_t renderSequence_ = 0;
   // The size of the picture the latest background request draws (0: none
   // is outstanding), so that paints meanwhile do not ask again.

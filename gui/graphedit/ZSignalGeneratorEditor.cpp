@@ -14,6 +14,7 @@
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorCustomShape.h"
 #include "gui/graphedit/ZOscillatorHarmonicGenerator.h"
+#include "gui/graphedit/ZQuickShapeIcons.h"
 #include "gui/graphedit/ZSignalGeneratorViewer.h"
 #include "gui/help/ZManualWriter.h"
 #include "gui/standard/ZButton.h"
@@ -39,28 +40,6 @@ constexpr int32_t kRandomizeIcon = 112;
 constexpr int32_t kNoBackground = 1;
 constexpr uint8_t kCentreTop = 4;
 constexpr const char* kQuickNames[] = {"sin", "tri", "rect", "saw"};
-// The quick shape icons: one period of the shape's own table, drawn at
-// twice the size they are shown at.
-constexpr int32_t kMaskWidth = 28;
-constexpr int32_t kMaskHeight = 20;
-
-void DrawShapeMask(ZAlphaMask& mask, int32_t shape) {
-  mask.SetSize(kMaskWidth, kMaskHeight);
-  mask.Fill(0);
-  const float* t = ZSignalGenerator::ShapeTable(shape);
-  const double centre = kMaskHeight / 2.0 - 0.5;
-  const double amplitude = kMaskHeight / 2.0 - 2.5;
-  const int32_t span = kMaskWidth - 3;
-  ZPointF previous{};
-  for (int32_t x = 0; x <= span; ++x) {
-    const int32_t index = std::min(ZSignalGenerator::kTableSize - 1, x * ZSignalGenerator::kTableSize / span);
-    const ZPointF point{1.0 + x, centre - amplitude * t[index]};
-    if (x > 0) mask.DrawLine(previous, point, 255);
-    previous = point;
-  }
-  mask.SetHighResolution(true, 2);
-}
-
 ZControlContentRef TextWithIcon(const char* text, int32_t icon) {
   ZControlContentRef content = ZControlContentRef::FromStdIcon(icon, 0);
   content.SetText(ZString(text));
@@ -107,8 +86,7 @@ void ZSignalGeneratorEditor::BuildPanel() {
   ZSignalGenerator& g = *generator_;
   TabStop = false;
   DescribedInManual = true;
-  for (size_t i = 0; i < quickMasks_.size(); ++i)
-    DrawShapeMask(quickMasks_[i], static_cast<int32_t>(ZSignalGeneratorEditor::kQuickShapes[i]));
+  for (size_t i = 0; i < quickMasks_.size(); ++i) LoadQuickShapeIcon(quickMasks_[i], static_cast<int32_t>(i));
 
   // The caption's preset bar: the whole generator.
   ZEditorPresets::SetType(presets_, this, "ZSignalGenerator", this, "");

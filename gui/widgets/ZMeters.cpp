@@ -65,7 +65,15 @@ class ZMeters::MeterLock {
 
 ZMeters::ZMeters() { SetStatic(true); }
 
-ZMeters::~ZMeters() = default;
+ZMeters::~ZMeters() {
+  // The held settings node goes first; then the curves, readouts and
+  // meters, while the pitch tracker they may have been fed beside still
+  // stands; the tracker last of what these meters own.
+  held_.node.Clear();
+  held_.held = false;
+  DeleteItems();
+  pitchTracker_.reset();
+}
 
 bool ZMeters::IsLive() const {
   return LoadShared(guiBuilt_) && !LoadShared(paused_) && LoadShared(enabled_) &&

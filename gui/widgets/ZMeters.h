@@ -53,6 +53,8 @@ class ZMeters : public ZTimeGraph {
   static constexpr uint8_t kPanelAlternativeForm = 0x08;
 
   ZMeters();
+  // Releases the held settings node, then the curves, readouts and meters
+  // (in that order, each once), then the pitch tracker.
   ~ZMeters() override;
 
   // --- audio thread (plain reads)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "core/ZArray.h"
 #include "core/ZException.h"
 
@@ -158,6 +161,29 @@ TEST(ZPointerArray, DeleteAllAndTruncateOwnOrForgetTheObjects) {
   EXPECT_EQ(live, 3);  // the destructor deleted what it still owned
   for (Counted* c : kept) delete c;
   EXPECT_EQ(live, 0);
+}
+
+// An owner's list of objects released by DeleteAll (a graph's render tasks,
+// a time graph's items): while the third of five goes, the list already
+// shows its slot and the earlier ones empty and the later ones intact, so
+// whatever that destructor reaches finds no deleted object in the list.
+TEST(ZPointerArray, WhileAnObjectIsDeletedItsSlotAndTheEarlierOnesAreAlreadyEmpty) {
+  struct Probe {
+    ZPointerArray<Probe>* list = nullptr;
+    int index = 0;
+    std::vector<int>* seen = nullptr;
+    ~Probe() {
+      if (index != 2) return;
+      for (int32_t i = 0; i < list->Count(); ++i) seen->push_back((*list)[i] == nullptr ? -1 : (*list)[i]->index);
+    }
+  };
+  std::vector<int> seen;
+  auto list = std::make_unique<ZPointerArray<Probe>>();
+  for (int i = 0; i < 5; ++i) list->Add(new Probe{list.get(), i, &seen});
+  list->DeleteAll(false, true);
+  EXPECT_EQ(seen, (std::vector<int>{-1, -1, -1, 3, 4}));
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->Data(), nullptr);
 }
 
 TEST(StretchFloatArray, InterpolatesLinearlyBothWays) {

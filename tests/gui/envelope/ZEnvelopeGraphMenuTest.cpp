@@ -266,5 +266,25 @@ TEST_F(EnvelopeMenu, AGlobalChangeWritesTheOptionsAndRebuildsTheList) {
   EXPECT_EQ(list[0], &envelope_.Point(1));
 }
 
+// A hundred menus over one point and over all five (every panel built, the
+// presets' caption buttons with them) made and destroyed: the envelope and
+// the view keep the listeners and children they had, and nothing the menu
+// made outlives it (Address- and LeakSanitizer in the sanitizer build).
+TEST_F(EnvelopeMenu, AHundredMenusMadeAndDestroyedLeaveNoListenerOrChildBehind) {
+  Five();
+  const int32_t listeners = envelope_.ChangedEvent.ListenerCount();
+  const size_t children = view_->Children().size(), windowChildren = window_->Children().size();
+  for (int round = 0; round < 100; ++round) {
+    std::vector<ZEnvelopePoint*> list = All();
+    if (round % 2 == 1) list.resize(1);
+    auto menu = Menu(list);
+    ASSERT_NE(menu->CurvatureSelector, nullptr) << round;
+    menu.reset();
+    ASSERT_EQ(envelope_.ChangedEvent.ListenerCount(), listeners) << round;
+    ASSERT_EQ(view_->Children().size(), children) << round;
+    ASSERT_EQ(window_->Children().size(), windowChildren) << round;
+  }
+}
+
 }  // namespace
 }  // namespace envelope_menu_test

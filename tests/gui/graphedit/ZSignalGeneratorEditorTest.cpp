@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "graphics/ZAlphaMask.h"
 #include "gui/ZPresetsCaptionButton.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/controls/ZLayout.h"
@@ -125,6 +126,35 @@ TEST_F(SignalGeneratorEditor, TheHarmonicCountIsClampedAndTheShapeKnobShowsShape
   for (const auto& t : texts) {
     ValueOf(e.ShapeKnob()).SetValue(t.shape);
     EXPECT_EQ(zplatform::ToUtf8(ValueOf(e.ShapeKnob()).GetText()), t.text) << t.shape;
+  }
+}
+
+// The quick shape buttons show built-in masks of twice their shown size
+// (pixel ratio 2): each traces one period of its own shape's table, the
+// column's heaviest row within a pixel of the table's value.
+TEST_F(SignalGeneratorEditor, TheQuickShapeButtonsShowTheirShapesAsHalfSizeMasks) {
+  ZSignalGeneratorEditor& e = Make();
+  const char* names[4] = {"sin", "tri", "rect", "saw"};
+  for (int32_t i = 0; i < 4; ++i) {
+    auto* button = dynamic_cast<ZButton*>(e.Find(names[i]));
+    ASSERT_NE(button, nullptr) << names[i];
+    const ZControlContent& content = **button->GetContentRef();
+    ASSERT_EQ(content.iconKind, 1) << names[i];
+    const auto* mask = reinterpret_cast<const ZAlphaMask*>(content.icon);
+    ASSERT_EQ(mask->Width(), 28) << names[i];
+    ASSERT_EQ(mask->Height(), 20) << names[i];
+    EXPECT_TRUE(mask->IsHighResolution());
+    EXPECT_EQ(mask->ScaleFactor(), 2);
+    const float* table = ZSignalGenerator::ShapeTable(static_cast<int32_t>(ZSignalGeneratorEditor::kQuickShapes[i]));
+    // Sample x of the 26 lies on column x + 1; the rectangle's edges (at
+    // samples 0, 12 and 13) are left out.
+    for (int32_t x : {3, 6, 9, 16, 19, 22}) {
+      int32_t heaviest = 0;
+      for (int32_t y = 1; y < 20; ++y)
+        if (mask->Value(x + 1, y) > mask->Value(x + 1, heaviest)) heaviest = y;
+      const double expected = 10.0 - 7.5 * table[x * ZSignalGenerator::kTableSize / 25];
+      EXPECT_NEAR(heaviest + 0.5, expected, 1.0) << names[i] << " sample " << x;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "dsp/pitch/ZPitchTracker.h"
@@ -194,4 +195,80 @@ TEST(ZMetersTest, ModeWithAnEditorFeedsNoSourceAndRefreshesOnlyValueDisplays) {
   EXPECT_FALSE(meters.NeedsFeed(*readout));
   EXPECT_FALSE(meters.NeedsProcessing(*curve));
   meters.SetTimeGraphEditor(nullptr);
+}
+
+namespace {
+
+// Items and meters that write their destruction into a shared log, with
+// what the meters still held at that moment.
+struct TeardownLog {
+  std::string order;
+  int nodeHeld = 0, trackerAlive = 0;
+  void Note(const ZMeters& meters, char kind) {
+    order += kind;
+    nodeHeld += meters.HoldsNode() ? 1 : 0;
+    trackerAlive += meters.PitchTracker() != nullptr ? 1 : 0;
+  }
+};
+
+class LoggedReadout : public ZTimeGraphSource {
+ public:
+  LoggedReadout(TeardownLog& log, const ZMeters& meters) : ZTimeGraphSource(ZString("Gain")), log_(log), meters_(meters) {}
+  ~LoggedReadout() override { log_.Note(meters_, 'r'); }
+
+ private:
+  TeardownLog& log_;
+  const ZMeters& meters_;
+};
+
+class LoggedCurve : public ZTimeGraphCurve {
+ public:
+  LoggedCurve(TeardownLog& log, const ZMeters& meters) : ZTimeGraphCurve(ZString("Level")), log_(log), meters_(meters) {}
+  ~LoggedCurve() override { log_.Note(meters_, 'c'); }
+  void UpdateAppearance() override {}
+  void AttachToView(ZGraphView&) override {}
+  void UpdateDisplay() override {}
+
+ private:
+  TeardownLog& log_;
+  const ZMeters& meters_;
+};
+
+class LoggedMeter : public ZLevelMeter {
+ public:
+  LoggedMeter(TeardownLog& log, const ZMeters& meters) : log_(log), meters_(meters) {}
+  ~LoggedMeter() override { log_.Note(meters_, 'm'); }
+
+ private:
+  TeardownLog& log_;
+  const ZMeters& meters_;
+};
+
+}  // namespace
+
+// The held settings node goes first, then the curves, readouts and meters
+// (each once, in that order) while the pitch tracker still stands; a
+// hundred rounds leave nothing behind (LeakSanitizer in the sanitizer build).
+TEST(ZMetersTest, TeardownReleasesTheNodeThenCurvesReadoutsAndMetersThenTheTracker) {
+  ZDataNode loaded(ZString("Meters"));
+  loaded.SetAttribute(ZHashedName("SecondsPerPixel"), ZVariant(0.02));
+  for (int round = 0; round < 100; ++round) {
+    TeardownLog log;
+    {
+      auto meters = std::make_unique<ZMeters>();
+      Load(*meters, loaded);
+      meters->SetTimeOptions(ZMeters::kDetectTimeOption);
+      meters->SetChannels(2, 48000.0);
+      ASSERT_TRUE(meters->HoldsNode());
+      ASSERT_NE(meters->PitchTracker(), nullptr);
+      for (int i = 0; i < 2; ++i) {
+        meters->AddMeter(new LoggedMeter(log, *meters));
+        meters->AddReadout(new LoggedReadout(log, *meters));
+        meters->AddCurve(new LoggedCurve(log, *meters));
+      }
+    }
+    ASSERT_EQ(log.order, "ccrrmm") << round;
+    EXPECT_EQ(log.nodeHeld, 0);
+    EXPECT_EQ(log.trackerAlive, 6);
+  }
 }

@@ -16,6 +16,7 @@
 #include "gui/graphedit/ZOscillatorCustomShape.h"
 #include "gui/graphedit/ZSignalGeneratorEditor.h"
 #include "gui/graphedit/ZSignalGeneratorViewer.h"
+#include "gui/standard/ZPanel.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -293,6 +294,21 @@ TEST_F(X11SignalGeneratorEditor, APointDrawnInTheCustomShapeWindowRendersOncePer
   EXPECT_GE(edits.count, 1);
   EXPECT_EQ(rendered.count, edits.count) << "one render per change";
   EXPECT_NE(generator_.TableSequence(), sequence);
+  // Dragging the drawn point down makes further changes, each rendered once.
+  const int32_t drawnEdits = edits.count;
+  const uint32_t drawn = generator_.TableSequence();
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  for (int32_t dy : {8, 16, 24}) {
+    testsupport::MoveMouseX11(client_, *system_, at.x, at.y + dy);
+    Tick();
+  }
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Tick();
+  Tick();
+  EXPECT_EQ(generator_.Envelope.Count(), points + 1) << "moved, not another point";
+  EXPECT_GT(edits.count, drawnEdits);
+  EXPECT_EQ(rendered.count, edits.count) << "one render per change";
+  EXPECT_NE(generator_.TableSequence(), drawn);
   // Its button closes and deletes it; the envelope keeps the point.
   at = At(*edit, edit->Width() / 2, edit->Height() / 2);
   testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
@@ -301,6 +317,25 @@ TEST_F(X11SignalGeneratorEditor, APointDrawnInTheCustomShapeWindowRendersOncePer
   Tick();
   EXPECT_EQ(editor_->CustomShapeWindow(), nullptr);
   EXPECT_EQ(generator_.Envelope.Count(), points + 1);
+}
+
+// The editor in harmonics mode (both bar graphs painted) opened in a window
+// of its own on the server and deleted a hundred times: no protocol error,
+// no listener left on the generator (the sanitizer build checks memory and
+// leaks).
+TEST_F(X11SignalGeneratorEditor, AHundredHarmonicsEditorsOnTheServerLeaveNothingBehind) {
+  const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
+  for (int32_t i = 0; i < 100; ++i) {
+    Open(1);
+    ASSERT_TRUE(editor_->HarmonicsPanel()->Shown) << i;
+    window_.reset();
+    editor_ = nullptr;
+  }
+  Tick();
+  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);
+  for (int32_t i = 0; i < ZSignalGenerator::kEventCount; ++i)
+    EXPECT_EQ(generator_.Event(static_cast<ZSignalGenerator::EventId>(i)).ListenerCount(), 0) << i;
+  EXPECT_EQ(generator_.Envelope.DeferredEvent.ListenerCount(), 0);
 }
 
 }  // namespace
