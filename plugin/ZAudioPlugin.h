@@ -707,6 +707,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
                                 const BlockLayout* laid, bool lockSettings);
   void EndLatencyRecheck(const HeldBlockEnd& end);
   void SilenceAsLaidOut(float** outputs, int32_t samples, const BlockLayout& laid);
+  // A hosted module's block that the bypass copy would leave as it is,
+  // the bypass copy taken without the held block's road (ZAudioPluginHostBlock.cpp).
+  bool PassesChildBlock(float* const* inputs, float* const* outputs) const;
+  void PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples, const ZTransportInfo* transport);
   BlockLayout TakenLayout();
   void PublishBlockLayout();
   // --- what every block reads: the road's state, kept together between

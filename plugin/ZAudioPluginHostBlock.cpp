@@ -13,6 +13,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZChannelCopy.h"
 #include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorCopy.h"
 
@@ -113,6 +114,22 @@ void ClampOutput(float* x, int32_t n) {
   for (; i < n; ++i) x[i] = ClampOutputSample(x[i]);
 }
 
+// Every written output channel clamped where a sample needs it: one OR
+// over them all clears nearly every block at once (no channel's magnitudes
+// exceed the OR of all); otherwise each channel takes its own test and
+// clamp.
+void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written, int32_t stride) {
+  __m128i bits = _mm_setzero_si128();
+  uint32_t tail = 0;
+  for (int32_t b = 0; b < outBuses; ++b)
+    for (int32_t c = 0; c < written; ++c)
+      if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
+  if (OrMayExceedLimit(bits, tail)) [[unlikely]]
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = 0; c < written; ++c)
+        if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+}
+
 // Releases a lock taken by a successful try. On the plug-in's own (final)
 // lock type the unlock is the lock's inline fast path.
 class ZHeldLock {
@@ -204,7 +221,67 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     return;
   }
   if (samples < 0) samples = 0;
+  if (PassesChildBlock(inputs, outputs)) {
+    PassChildBlock(inputs, outputs, samples, transport);
+    return;
+  }
   EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
+}
+
+// A bypassed module whose bypass has settled, with no dry or unprocessed
+// delay line, no sleep, no tuner to feed, no latency re-check counting and
+// no output bus beyond its inputs: the held block's road would only copy
+// each written channel's input to its output (silence for a missing
+// input). What that road leaves behind besides is the published layout,
+// the transport copy, the block length, the bypass fade a plain bypass
+// holds at 1 and the clamp of the outputs; PassChildBlock does exactly
+// that and no more (the module's processing, ramps, modulators and MIDI
+// queue are untouched on the bypass copy's road too). Cost of the test:
+// about 15 loads, most on lines the road reads anyway.
+bool ZAudioPlugin::PassesChildBlock(float* const* inputs, float* const* outputs) const {
+  if (inputs == nullptr || outputs == nullptr || !BypassState || Asleep.load(std::memory_order_relaxed) ||
+      EditorViews != nullptr || LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 ||
+      !PassesNextBlockUnchanged())
+    return false;
+  const int32_t outBuses = OutputBuses();
+  return InputBuses() >= outBuses && std::max(BusChannelStride, 1) * outBuses <= zplugin::kMaxSlots;
+}
+
+// The held block's road for a block PassesChildBlock admits, as that road
+// leaves it. Cost: three relaxed stores, the transport copy, a copy per
+// written channel and the clamp's OR over the outputs (about 150
+// instructions for a stereo 32-sample block), without the whole road's
+// code and state fetched again.
+void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, int32_t samples,
+                                  const ZTransportInfo* transport) {
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  const int32_t written = std::min(std::max(HostChannelCount, handled), stride);
+  const int32_t outBuses = OutputBuses();
+  Loop.PublishedStride.store(stride, std::memory_order_relaxed);
+  Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
+  Loop.PublishedWritten.store(written, std::memory_order_relaxed);
+  TunerInputLength = 0;
+  if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
+  PreviousBlockLength = samples;
+  if (Settings.SmartBypass == 0) BypassFade = 1.0f;
+  // The chain's order: the unprocessed channels first, then the bypass
+  // copy of the processed ones (it matters where buffers alias).
+  auto pass = [&](int32_t from, int32_t to) {
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = from; c < to; ++c) {
+        const float* in = inputs[b * stride + c];
+        float* out = outputs[b * stride + c];
+        if (out == nullptr) continue;
+        if (in == nullptr)
+          zvec::Set(0.0f, out, samples);
+        else
+          zplugin::CopyIfDistinct(in, out, samples);
+      }
+  };
+  pass(handled, written);
+  pass(0, handled);
+  ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
 }
 
 // A set-up changed the stride after the adapter read it: the pointers sit
@@ -298,18 +375,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
     }
     FeedTuners(outputs, samples);
-    // One OR over every written channel clears nearly every block at
-    // once (no channel's magnitudes exceed the OR of all); otherwise each
-    // channel takes its own test and clamp.
-    __m128i bits = _mm_setzero_si128();
-    uint32_t tail = 0;
-    for (int32_t b = 0; b < outBuses; ++b)
-      for (int32_t c = 0; c < written; ++c)
-        if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
-    if (OrMayExceedLimit(bits, tail)) [[unlikely]]
-      for (int32_t b = 0; b < outBuses; ++b)
-        for (int32_t c = 0; c < written; ++c)
-          if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+    if (outputs != nullptr) ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
     // Nearly every block that is not asleep is loud in its first output
     // channel, the one CheckSilence scans first: such a block is marked
     // loud here after that one scan (stopping at the first loud sample),
