@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/ZFormatter.h"
@@ -30,7 +31,32 @@ void RegisterPoints(ZParameterHost& plugin, ZShapeEnvelopePointParameters& point
   points.RegisterParameters(plugin);
 }
 
+// A generator's change republished on its parameter (user-interface
+// thread): the processing value, a field of the committed copy the blocks
+// render from, is written as the host's values are, under the plug-in's
+// processing and settings locks (waiting for at most one block); then the
+// edit reaches the host and the change is posted, with no lock held, since
+// the host may call back.
+void RepublishParameter(ZParameterBase& p, ZParameterHost* owner) {
+  {
+    auto* plugin = dynamic_cast<ZAudioPluginBase*>(owner);
+    std::optional<ZLockRefGuard> processing, settings;
+    if (plugin != nullptr) {
+      processing.emplace(plugin->ProcessingLock());
+      settings.emplace(plugin->SettingsLock());
+    }
+    p.NotifyChanged(false, true, false);
+  }
+  ZParameterEventPayload edited{nullptr, &p, nullptr};
+  p.OnEdited.ExecuteImmediately(&edited);
+  p.NotifyValueChanged();
+}
+
 }  // namespace
+
+void ZShapeBindingLink::OnSourceChanged(ZSignalGeneratorPayload*) { RepublishParameter(parameter_, owner_); }
+
+void ZShapeControl::Republish(ZParameterBase& p) { RepublishParameter(p, owner_); }
 
 void ZShapeBindingLink::OnParameterChanged(ZParameterEventPayload* payload) {
   ZSignalGeneratorPayload out{nullptr, &generator_, 0};
@@ -131,7 +157,7 @@ void ZShapeControl::FinishBinding(ZParameterBase& p, ZGeneratorBinding& binding,
   // would post it again at every tick.
   binding.BindGenerator(generator_, target);
   p.ChangeHostFlag(ZParameterBase::kHostVisible, hostVisible);
-  auto link = std::make_unique<ZShapeBindingLink>(p, *generator_, target);
+  auto link = std::make_unique<ZShapeBindingLink>(p, *generator_, target, owner_);
   if (source >= 0) generator_->Event(static_cast<Ev>(source)).AddListener(link.get(), &ZShapeBindingLink::OnSourceChanged);
   p.OnChange.AddListener(link.get(), &ZShapeBindingLink::OnParameterChanged);
   links_->push_back(std::move(link));
@@ -412,7 +438,11 @@ void ZShapeControl::OnHarmonicLevelChanged(int32_t k) {
     Republish(block_->TableLevels[k]);
     return;
   }
-  generator_->CurrentHarmonics.Magnitudes[k] = generator_->EditedHarmonics.Magnitudes[k];
+  {
+    // The blocks render the committed table under the generator's lock.
+    ZLockGuard guard(generator_->Lock, true, 1);
+    generator_->CurrentHarmonics.Magnitudes[k] = generator_->EditedHarmonics.Magnitudes[k];
+  }
   generator_->RenderRequested.store(true, std::memory_order_release);
   generator_->NoteChanged(ZSignalGenerator::kHarmonicParametersGroupEvent);
   generator_->PostPendingEvents();
@@ -424,7 +454,11 @@ void ZShapeControl::OnHarmonicPhaseChanged(int32_t k) {
     Republish(block_->TablePhases[k]);
     return;
   }
-  generator_->CurrentHarmonics.Phases[k] = generator_->EditedHarmonics.Phases[k];
+  {
+    // The blocks render the committed table under the generator's lock.
+    ZLockGuard guard(generator_->Lock, true, 1);
+    generator_->CurrentHarmonics.Phases[k] = generator_->EditedHarmonics.Phases[k];
+  }
   generator_->RenderRequested.store(true, std::memory_order_release);
   generator_->NoteChanged(ZSignalGenerator::kHarmonicParametersGroupEvent);
   generator_->PostPendingEvents();

@@ -67,15 +67,17 @@ class ZShapeIndexLink : public ZEventReceiver {
 // the generator's group event, deferred when it came deferred.
 class ZShapeBindingLink : public ZEventReceiver {
  public:
-  ZShapeBindingLink(ZParameterBase& parameter, ZSignalGenerator& generator, ZSignalGenerator::EventId target)
-      : parameter_(parameter), generator_(generator), target_(target) {}
-  void OnSourceChanged(ZSignalGeneratorPayload*) { parameter_.NotifyChanged(true, true, true); }
+  ZShapeBindingLink(ZParameterBase& parameter, ZSignalGenerator& generator, ZSignalGenerator::EventId target,
+                    ZParameterHost* owner)
+      : parameter_(parameter), generator_(generator), target_(target), owner_(owner) {}
+  void OnSourceChanged(ZSignalGeneratorPayload*);
   void OnParameterChanged(ZParameterEventPayload* payload);
 
  private:
   ZParameterBase& parameter_;
   ZSignalGenerator& generator_;
   ZSignalGenerator::EventId target_;
+  ZParameterHost* owner_;
 };
 
 class ZShapeControl {
@@ -152,7 +154,7 @@ class ZShapeControl {
   void FinishBinding(ZParameterBase& p, ZGeneratorBinding& binding, int32_t source,
                      ZSignalGenerator::EventId target, bool hostVisible);
   void FillBlock(ZShapeParameters& block);
-  void Republish(ZParameterBase& p) { p.NotifyChanged(true, true, true); }
+  void Republish(ZParameterBase& p);
 
   ZParameterHost* owner_ = nullptr;
   ZSignalGenerator* generator_ = nullptr;

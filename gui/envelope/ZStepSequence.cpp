@@ -221,7 +221,12 @@ void ZStepSequence::OnRandomValues(ZControlNotice* notice) {
 void ZStepSequence::OnRandomShapes(ZControlNotice* notice) {
   (void)notice;
   if (generator_ == nullptr || types_ == nullptr) return;
-  for (int32_t i = 0; i < *count_; ++i) types_[i] = static_cast<int32_t>(ZRandomState::Draw() % kStepShapeCount);
+  {
+    // The types are the generator's one copy, which a block may be
+    // rendering from (it only tries the lock).
+    ZLockGuard guard(generator_->Lock, true, 1);
+    for (int32_t i = 0; i < *count_; ++i) types_[i] = static_cast<int32_t>(ZRandomState::Draw() % kStepShapeCount);
+  }
   ApplyChanges();
 }
 
@@ -295,9 +300,13 @@ void ZStepSequence::OnStepsChanged(ZControlNotice* notice) {
 
 void ZStepSequence::OnCancel(ZControlNotice* notice) {
   (void)notice;
-  std::copy(valueCopy_, valueCopy_ + kMaxSteps, values_);
-  *count_ = countCopy_;
-  if (types_ != nullptr) std::copy(typeCopy_, typeCopy_ + kMaxSteps, types_);
+  {
+    // A generator's count and types are what its blocks render from.
+    ZLockGuard guard(generator_ != nullptr ? generator_->Lock : nullptr, true, 1);
+    std::copy(valueCopy_, valueCopy_ + kMaxSteps, values_);
+    *count_ = countCopy_;
+    if (types_ != nullptr) std::copy(typeCopy_, typeCopy_ + kMaxSteps, types_);
+  }
   ApplyChanges();
 }
 
@@ -314,18 +323,22 @@ bool ZStepSequence::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEdit
 
 bool ZStepSequence::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
   (void)parent;
-  // A preset is outside input: its count and types index fixed arrays.
-  if (node.HasAttribute(ZHashedName("Count")))
-    *count_ = std::clamp(node.GetAttribute().GetInt32(), kMinSteps, kMaxSteps);
-  Quantization() = node.HasAttribute(ZHashedName("Quantization"))
-                      ? std::clamp(node.GetAttribute().GetInt32(), 1, step_sequence::kMaxQuantization)
-                      : 1;
-  const ZStoreContext loading{0, &node};
-  StoreDoubleArray32(loading, values_, "Item", 0);
-  if (types_ != nullptr) {
-    StoreIntArray(loading, types_, *count_, "Types", 0, 0);
-    for (int32_t i = 0; i < *count_; ++i)
-      if (types_[i] < 0 || types_[i] >= kStepShapeCount) types_[i] = 0;
+  {
+    // A generator's count and types are what its blocks render from.
+    ZLockGuard guard(generator_ != nullptr ? generator_->Lock : nullptr, true, 1);
+    // A preset is outside input: its count and types index fixed arrays.
+    if (node.HasAttribute(ZHashedName("Count")))
+      *count_ = std::clamp(node.GetAttribute().GetInt32(), kMinSteps, kMaxSteps);
+    Quantization() = node.HasAttribute(ZHashedName("Quantization"))
+                        ? std::clamp(node.GetAttribute().GetInt32(), 1, step_sequence::kMaxQuantization)
+                        : 1;
+    const ZStoreContext loading{0, &node};
+    StoreDoubleArray32(loading, values_, "Item", 0);
+    if (types_ != nullptr) {
+      StoreIntArray(loading, types_, *count_, "Types", 0, 0);
+      for (int32_t i = 0; i < *count_; ++i)
+        if (types_[i] < 0 || types_[i] >= kStepShapeCount) types_[i] = 0;
+    }
   }
   ApplyChanges();
   UpdateAxes();

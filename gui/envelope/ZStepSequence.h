@@ -21,7 +21,9 @@
 // selected one stamped into every step set), the "Quantization" knob
 // ("Off" at 1), the "Base on 0%" switch and the two random buttons; every
 // change commits the generator's settings, renders its table on this
-// thread and fires its step-value and step-type events per step. Random
+// thread and fires its step-value and step-type events per step. The
+// commit, and this window's writes of the count and types (one copy,
+// which the owner's blocks render from), hold the generator's lock. Random
 // values and shapes draw from ZRandomState, written back once.
 //
 // User-interface thread.

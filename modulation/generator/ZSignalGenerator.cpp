@@ -1,6 +1,7 @@
 #include "modulation/generator/ZSignalGenerator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "presets/ZPresetManagerInterface.h"
@@ -84,9 +85,55 @@ void ZSignalGenerator::Reset() {
   RenderTable();
 }
 
+namespace {
+
+template <typename T>
+void CopyField(T& to, const T& from) {
+  std::atomic_ref<T>(to).store(std::atomic_ref<T>(const_cast<T&>(from)).load(std::memory_order_relaxed),
+                               std::memory_order_relaxed);
+}
+
+template <typename T, size_t N>
+void CopyFields(T (&to)[N], const T (&from)[N]) {
+  for (size_t i = 0; i < N; ++i) CopyField(to[i], from[i]);
+}
+
+// Every field is named below.
+static_assert(sizeof(ZShapeSettings) == 58 * sizeof(double));
+static_assert(sizeof(ZHarmonicsRecord) == 2 * ZHarmonicsRecord::kCount * sizeof(float) + 10 * sizeof(double));
+
+}  // namespace
+
+void ZSignalGenerator::CopyShared(ZShapeSettings& to, const ZShapeSettings& from) {
+  for (double ZShapeSettings::*field : {&ZShapeSettings::Shape, &ZShapeSettings::EnvelopeDepth,
+                                        &ZShapeSettings::StepDepth, &ZShapeSettings::Smoothness,
+                                        &ZShapeSettings::CustomDepth, &ZShapeSettings::Phase, &ZShapeSettings::Skew,
+                                        &ZShapeSettings::FullSkew, &ZShapeSettings::Halve,
+                                        &ZShapeSettings::PostScale, &ZShapeSettings::PostAdd})
+    CopyField(to.*field, from.*field);
+  CopyFields(to.Harmonic, from.Harmonic);
+  CopyFields(to.HarmonicPhase, from.HarmonicPhase);
+  CopyFields(to.Steps, from.Steps);
+  CopyField(to.PostEnable, from.PostEnable);
+  CopyField(to.PostWrap, from.PostWrap);
+}
+
+void ZSignalGenerator::CopyShared(ZHarmonicsRecord& to, const ZHarmonicsRecord& from) {
+  CopyFields(to.Magnitudes, from.Magnitudes);
+  CopyFields(to.Phases, from.Phases);
+  for (double ZHarmonicsRecord::*field :
+       {&ZHarmonicsRecord::Harmonicity, &ZHarmonicsRecord::Slope, &ZHarmonicsRecord::Fullness,
+        &ZHarmonicsRecord::FundamentalMinimum, &ZHarmonicsRecord::SampleRatio, &ZHarmonicsRecord::Sharpen,
+        &ZHarmonicsRecord::Noise, &ZHarmonicsRecord::Clean, &ZHarmonicsRecord::Compress,
+        &ZHarmonicsRecord::Harmonize})
+    CopyField(to.*field, from.*field);
+}
+
 void ZSignalGenerator::SaveAsHostState() {
-  RenderSettings = Settings;
-  CurrentHarmonics = EditedHarmonics;
+  // Null only while the constructor's Reset runs, before anyone renders.
+  ZLockGuard guard(Lock, true, 1);
+  CopyShared(RenderSettings, Settings);
+  CopyShared(CurrentHarmonics, EditedHarmonics);
 }
 
 void ZSignalGenerator::PostOnce(EventId id) {

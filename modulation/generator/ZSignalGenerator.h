@@ -140,8 +140,18 @@ class ZSignalGenerator : public ZEventReceiver {
   void ResetShapeEnvelope();
   // Copies Settings into RenderSettings and EditedHarmonics into
   // CurrentHarmonics: the edit becomes what the table renders (the
-  // commit of the edited settings).
+  // commit of the edited settings). Holds Lock (re-entrant: a holder
+  // commits inside its hold), so a render never reads a half-made commit;
+  // user-interface or host thread, never the audio thread (it waits).
   void SaveAsHostState();
+  // Copy a record field by field, each field one relaxed atomic load and
+  // store: the bound host parameters write single fields of the committed
+  // copy (their processing values) under the plug-in's locks, not Lock,
+  // and their values are the edited copy's fields, so every copy between
+  // the two, and the render's snapshot, goes field by field as they do.
+  // About 60 (settings) or 520 (harmonics) loads and stores; no lock.
+  static void CopyShared(ZShapeSettings& to, const ZShapeSettings& from);
+  static void CopyShared(ZHarmonicsRecord& to, const ZHarmonicsRecord& from);
 
   // --- storage (ZSignalGeneratorStore.cpp and the two stores beside it)
   // Saves (context flag bit 0) or loads the whole generator on the

@@ -9,6 +9,7 @@
 // their envelopes' point counts: the smoothing buffers and FFT plan are
 // sized at construction.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -128,6 +129,15 @@ int32_t ZSignalGenerator::FreeTable() const {
   return -1;
 }
 
+namespace {
+
+void WriteBack(double& field, double rendered, double written) {
+  if (std::memcmp(&rendered, &written, sizeof(double)) == 0) return;
+  std::atomic_ref<double>(field).compare_exchange_strong(rendered, written, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 bool ZSignalGenerator::RenderLocked(bool tryRender) {
   if (Mode != kModeNormal && Mode != kModeHarmonics) return true;  // the table stays as it was
   // A table that is neither shown nor pinned by a reader. With one reader
@@ -150,7 +160,17 @@ bool ZSignalGenerator::RenderLocked(bool tryRender) {
     SynthesizeFromHarmonics(back, CurrentHarmonics);
   } else {
     HarmonicsChanged = false;
-    RenderShapeWith(back, RenderSettings, tableCurves_);
+    // A snapshot: the bound parameters' processing side may write the
+    // committed copy's fields under the plug-in's locks meanwhile. The
+    // render's write-backs (Shape clamped, CustomDepth 0 without a custom
+    // sample) reach the copy after it, unless a newer value came
+    // meanwhile: one compare-exchange each, no wait.
+    ZShapeSettings s;
+    CopyShared(s, RenderSettings);
+    const double shape = s.Shape, customDepth = s.CustomDepth;
+    RenderShapeWith(back, s, tableCurves_);
+    WriteBack(RenderSettings.Shape, shape, s.Shape);
+    WriteBack(RenderSettings.CustomDepth, customDepth, s.CustomDepth);
   }
   WriteGuards(back);
   published_.store(k, std::memory_order_seq_cst);
@@ -185,7 +205,9 @@ bool ZSignalGenerator::TryRenderTable() {
   if (lock != nullptr && !lock->Lock(false, 1, false)) return false;
   // The smoother is shared with RenderInto, which holds its lock without
   // the generator's: taken here for the whole render, or no render.
-  const bool smooths = Mode == kModeNormal && RenderSettings.Smoothness > 1e-10;
+  const bool smooths =
+      Mode == kModeNormal &&
+      std::atomic_ref<double>(RenderSettings.Smoothness).load(std::memory_order_relaxed) > 1e-10;
   if (smooths && !smootherLock_.Lock(false, 1, false)) {
     if (lock != nullptr) lock->Unlock(1);
     return false;

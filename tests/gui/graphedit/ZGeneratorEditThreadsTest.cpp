@@ -1,0 +1,124 @@
+// A modulator's signal generator edited from every side at once, on real
+// threads: the plug-in's blocks render the generator's table (audio
+// thread), a host automates the bound shape parameters (its own thread),
+// and on the user-interface thread the generator editor commits knob edits
+// and its step sequencer window edits and commits the steps. Run under
+// ThreadSanitizer (tools/tsan.sh runs this program whole): every write of
+// the committed copy the blocks render from must be ordered with the
+// blocks' renders by the generator's lock or the plug-in's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "core/ZEvent.h"
+#include "gui/controls/ZExecuteOnChange.h"
+#include "gui/envelope/ZStepSequence.h"
+#include "gui/graphedit/ZSignalGeneratorEditor.h"
+#include "gui/standard/ZKnob.h"
+#include "modulation/generator/ZSignalGenerator.h"
+#include "params/ZNumericValue.h"
+#include "system/ZTickService.h"
+#include "tests/modulation/ZModulatorTestPlugin.h"
+#include "tests/support/ZRecordedWindowsScope.h"
+
+namespace generator_edit_threads_test {
+namespace {
+
+constexpr int32_t kBlock = 32;
+
+bool Finite(const float* t) {
+  for (int32_t i = 0; i < ZSignalGenerator::kTableSize; ++i)
+    if (!std::isfinite(t[i])) return false;
+  return true;
+}
+
+TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCommits) {
+  ZUserInterfaceGuard ui;
+  testsupport::RecordedWindowsScope windows;
+  ZModulatorTestPlugin plugin;
+  plugin.HostSampleRate = 48000.0;
+  plugin.Setup();
+  ZLFO& lfo = plugin.Modulator(0);
+  lfo.Enabled.SetNormalized(1.0);
+  lfo.Mode = kLFOShape;
+  // A linked modulator is a running one: its blocks render.
+  plugin.Link(lfo, plugin.mix);
+  plugin.UpdateModulatorsActive();
+  ZSignalGenerator& g = lfo.Signal;
+  ASSERT_EQ(g.Owner, &lfo.Shape) << "the modulator owns the generator: editors hand their edits over";
+  const int32_t rows[] = {plugin.FindRowOfParameter(&lfo.Shape.Shape),
+                          plugin.FindRowOfParameter(&lfo.Shape.Smoothness),
+                          plugin.FindRowOfParameter(&lfo.Shape.StepSequencer)};
+  for (const int32_t row : rows) ASSERT_GE(row, 0);
+
+  auto host = std::make_unique<ZControl>(windows.Root(), ZString("Host"));
+  host->CreateWindow(nullptr, ZString("Host"), 0, ZPoint{0, 0}, ZSize{600, 400}, false);
+  host->AutoSaveState = false;
+  host->ShowWindow();
+  auto editor = std::make_unique<ZSignalGeneratorEditor>(host.get(), ZString("Editor"), &g);
+  editor->ToggleStepSequencer(nullptr);
+  ZStepSequence* steps = editor->StepSequencerWindow();
+  ASSERT_NE(steps, nullptr);
+  auto& shapeValue = *dynamic_cast<ZNumericValue*>(editor->ShapeKnob()->Value);
+  const uint32_t before = g.TableSequence();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> blocks{0}, automated{0};
+  bool finite = true;
+  std::thread audio([&] {
+    // Sound, so that the plug-in never sleeps on silence.
+    float in[2][kBlock];
+    float out[2][kBlock];
+    std::fill(&in[0][0], &in[0][0] + 2 * kBlock, 0.5f);
+    float* ins[2] = {in[0], in[1]};
+    float* outs[2] = {out[0], out[1]};
+    ZTransportInfo transport;
+    transport.Tempo = 120.0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      plugin.ProcessHostBlock(ins, outs, kBlock, &transport);
+      const ZSignalTableView view(g);
+      finite = finite && Finite(view.Data());
+      blocks.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  std::thread automation([&] {
+    for (int64_t k = 0; !stop.load(std::memory_order_relaxed); ++k) {
+      plugin.SetParameterFromHost(0, rows[k % 3], static_cast<double>(k % 97) / 96.0);
+      automated.fetch_add(1, std::memory_order_relaxed);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  // The user-interface thread: a knob edit handed to the owner, a step
+  // drawn in the graph, the sequence's commit, and the ticks' deliveries.
+  for (int32_t k = 0; k < 300; ++k) {
+    shapeValue.SetValue(static_cast<double>(k % 16));
+    ExecuteOnChange(*editor->ShapeKnob());
+    g.Settings.Steps[k % 8] = static_cast<double>(k % 5) / 4.0 - 0.5;
+    ZStepGraphChange drawn{nullptr, &steps->Graph(), k % 8};
+    steps->Graph().Changed.ExecuteImmediately(&drawn);
+    if (k % 10 == 0) steps->OnStepsChanged(nullptr);
+    if (k % 10 == 5) steps->OnRandomShapes(nullptr);
+    g.PostPendingEvents();
+    ZGlobalPendingEvents().ExecuteAll();
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  while (blocks.load() < 100 || automated.load() < 100) std::this_thread::yield();
+  stop.store(true);
+  audio.join();
+  automation.join();
+  ZGlobalPendingEvents().ExecuteAll();
+
+  EXPECT_TRUE(finite);
+  EXPECT_NE(g.TableSequence(), before) << "the blocks rendered the edits";
+  std::printf("[ measure ] %lld blocks, %lld host values, %u renders\n", static_cast<long long>(blocks.load()),
+              static_cast<long long>(automated.load()), g.TableSequence() - before);
+  editor.reset();
+  host.reset();
+}
+
+}  // namespace
+}  // namespace generator_edit_threads_test
