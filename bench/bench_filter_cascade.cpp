@@ -4,7 +4,9 @@
 // against a plain scalar biquad loop (double state, no limiting) over the
 // same sections; and 32 all-pass sections spread from 100 Hz to 16 kHz,
 // the shape of the product's spectral spreader, the same three ways and
-// through the all-pass chain's own wavefront; and a
+// through the all-pass chain's own wavefront (that also over 32-sample
+// blocks, and with 20 sections, the spreader's default; run it with
+// SOLMERION_KERNEL_LEVEL=8 for the AVX2 build); and a
 // stereo pair channel after channel against both channels in one call.
 // The ByBuild families run the same kernels on the SSE, AVX2 and AVX-512
 // builds in one run (argument level 7, 8, 9; a level above the processor's
@@ -107,16 +109,17 @@ void AllPassPaired(benchmark::State& state) { Cascade(state, AllPassSpread, true
 // The same all-pass sections through the all-pass chain's own wavefront.
 void AllPassChain(benchmark::State& state) {
   const auto n = static_cast<int32_t>(state.range(0));
+  const auto block = static_cast<int32_t>(state.range(1));
   const std::vector<ZFilterSection> sections = AllPassSpread(n, false);
   std::vector<ZFilterSectionState> states(n);
-  const std::vector<float> in = zbench::Noise(kBlock);
-  std::vector<float> out(kBlock);
+  const std::vector<float> in = zbench::Noise(block);
+  std::vector<float> out(block);
   for (auto _ : state) {
-    zfilter::ProcessAllPassChain(sections.data(), states.data(), n, in.data(), out.data(), kBlock);
+    zfilter::ProcessAllPassChain(sections.data(), states.data(), n, in.data(), out.data(), block);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kBlock * n);
+  state.SetItemsProcessed(state.iterations() * block * n);
 }
 
 // The loop one would write without the kernel table: section after section
@@ -183,7 +186,7 @@ BENCHMARK(ScalarBiquadLoop)->Arg(1)->Arg(2)->Arg(4)->Arg(10);
 BENCHMARK(AllPassSeparate)->Arg(32);
 BENCHMARK(AllPassPaired)->Arg(32);
 BENCHMARK(ScalarAllPassLoop)->Arg(32);
-BENCHMARK(AllPassChain)->Arg(32);
+BENCHMARK(AllPassChain)->ArgNames({"sections", "block"})->Args({32, 512})->Args({32, 32})->Args({20, 512})->Args({20, 32});
 BENCHMARK(StereoChannelAfterChannel)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoTwoChannels)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoPairedChannelAfterChannel)->Arg(2)->Arg(4);

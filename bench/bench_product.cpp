@@ -15,6 +15,10 @@
 //                                  not installed
 //   BM_ProductAgainstPeer/block:B  both in paired rounds (see there): the
 //                                  comparison the aims are judged by
+//   BM_ProductAgainstBaseline/block:B  the product against another build
+//                                  of it (SOLMERION_BENCH_BASELINE) in
+//                                  paired rounds, their outputs compared
+//                                  bit for bit first
 //   BM_ProductOversamplingRounds   default macros, 512-sample blocks, at
 //                                  1x, 2x, 4x and 8x in paired rounds: the
 //                                  oversampled costs against 1x that the
@@ -370,6 +374,64 @@ void BM_ProductAgainstPeer(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductAgainstPeer)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[1])->Arg(kBlocks[2])
     ->Arg(kBlocks[3])->Iterations(150)->Unit(benchmark::kMillisecond);
+
+// The built product against another build of it (SOLMERION_BENCH_BASELINE
+// names that build's Solmerion.vst3 bundle, say a copy of the main
+// branch's), for a change that must keep the sound: first 4000 blocks'
+// worth of 512 samples through both, each block's outputs compared bit for
+// bit ("differing" counts the channel blocks that differ), then paired
+// rounds as against the crossover, the order within a round alternating so
+// that neither side always runs on the other's cache. Skipped without the
+// variable.
+void BM_ProductAgainstBaseline(benchmark::State& state) {
+  const int32_t block = static_cast<int32_t>(state.range(0));
+  const char* base = std::getenv("SOLMERION_BENCH_BASELINE");
+  if (base == nullptr || *base == '\0') {
+    state.SkipWithError("SOLMERION_BENCH_BASELINE names no bundle to compare with");
+    return;
+  }
+  ProductRun product, baseline;
+  if (!product.Start(block, std::string())) {
+    state.SkipWithError(product.error.c_str());
+    return;
+  }
+  if (!baseline.Start(block, std::string(), base)) {
+    state.SkipWithError(baseline.error.c_str());
+    return;
+  }
+  int64_t differing = 0;
+  for (int i = 0; i < 4000 * kBlock / block; ++i) {
+    product.Process(), baseline.Process();
+    for (size_t c = 0; c < 2; ++c)
+      differing += std::memcmp(product.buffers.out[c].data(), baseline.buffers.out[c].data(),
+                               sizeof(float) * static_cast<size_t>(block)) != 0;
+  }
+  const int32_t blocks = std::max(1, kRoundFrames / block);
+  const double frames = static_cast<double>(blocks) * block;
+  const auto timed = [&](ProductRun& run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t b = 0; b < blocks; ++b) run.Process();
+    benchmark::DoNotOptimize(run.buffers.out[0].data());
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
+  };
+  std::vector<double> productNs, baselineNs, ratios;
+  bool productFirst = true;
+  for (auto _ : state) {
+    const double a = productFirst ? timed(product) : 0.0;
+    const double c = timed(baseline);
+    const double d = productFirst ? a : timed(product);
+    productNs.push_back(d);
+    baselineNs.push_back(c);
+    ratios.push_back(d / c);
+    productFirst = !productFirst;
+  }
+  state.counters["product ns/frame"] = Median(productNs);
+  state.counters["baseline ns/frame"] = Median(baselineNs);
+  state.counters["ratio"] = Median(ratios);
+  state.counters["differing"] = static_cast<double>(differing);
+}
+BENCHMARK(BM_ProductAgainstBaseline)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[2])->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // Several instances in rounds, 512-sample blocks: each iteration
 // kRoundFrames frames through each instance in turn, each timed; per

@@ -1,9 +1,9 @@
 // A long chain of second-order all-pass sections over one channel (the
 // stereo spreader's cascade), run as a wavefront: section j works on
 // sample t - j while section j + 1 works on sample t - j - 1, up to twelve
-// sections in one loop at two to a vector (SSE2) or sixteen at four (AVX2),
-// so that the sections' recursions overlap instead of waiting for each
-// other.
+// sections in one loop at two to a vector (SSE2), twenty-four at four
+// (AVX2) or forty at eight (AVX-512), so that the sections' recursions
+// overlap instead of waiting for each other.
 //
 // An all-pass section (ZFilterSectionType::AllPass) is designed with
 // b2 = 1, p1 = -b1 and p2 = -b0 exactly, so its difference equation is
@@ -18,9 +18,11 @@
 // between the two roads between blocks.
 //
 // Cost, 32 sections over a 512-sample block here: about 14-19 us in the SSE2
-// build (three quarters of the general cascade's time), about 11 us in the
-// AVX2 build; a 256-sample chunk is converted to double once and back once.
-// The SSE2 build fills and drains each wave in scalar steps, the AVX2 build
+// build (three quarters of the general cascade's time), about 7.5-9.5 us in
+// the AVX2 build and 6.1-6.6 us in the AVX-512 build (over a 32-sample
+// block 1.0-1.1 and 0.8-0.9 us); a 256-sample chunk is converted to double
+// once and back once.
+// The SSE2 build fills and drains each wave in scalar steps, the wide builds
 // in vectors (which keeps 32-sample blocks cheap).
 #pragma once
 
@@ -37,13 +39,13 @@ bool IsAllPassChain(const ZFilterSection* sections, int32_t count);
 
 // The count sections in order over in[0..n) into out[0..n) (in may be
 // out), state k of section k. Only for a chain IsAllPassChain accepts. The
-// AVX2 build runs where the processor's kernel level has it (one cached
-// read per call); every build gives the same bits.
+// widest build the processor's kernel level has runs (one cached read per
+// call); every build gives the same bits.
 void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
                          float* out, int32_t n);
 
-// The same through the build of a tier (AVX2 for the AVX-512 tier too),
-// for tests and benchmarks; the caller makes sure the processor has it.
+// The same through the build of a tier, for tests and benchmarks; the
+// caller makes sure the processor has it.
 void ProcessAllPassChainBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states,
                               int32_t count, const float* in, float* out, int32_t n);
 

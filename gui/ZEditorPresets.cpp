@@ -25,6 +25,8 @@ class ZControlPresetWindow final : public ZPluginEditorWindow {
   ZControlPresetWindow(ZControl& control, uint8_t keys) : control_(control), keys_(keys) {}
   uint32_t GetKeyModifiers() const override { return keys_; }
   void UpdateLayout() override { control_.Invalidate(); }
+  // The new preset's name dialog opens over the control.
+  ZControl* DialogOwner() override { return &control_; }
 
  private:
   ZControl& control_;
@@ -212,6 +214,10 @@ void ZEditorPresets::AddClipboardButtons(ZPresetManager& manager, ZControl& wind
 
 void ZEditorPresets::ShowPresetsWindow(ZPresetManager& manager, ZControl& window, ZPluginEditorWindow* editor) {
   // The presets menu first; its "Presets" entry asks for the full window.
+  // Without an editor window the control stands for one, so "Add" has a
+  // window for its name dialog.
+  ZControlPresetWindow standIn(window, 0);
+  if (editor == nullptr) editor = &standIn;
   try {
     if (manager.ShowPresetsMenu(window, editor) == 1) manager.ShowPresetsWindow(&window);
   } catch (const ZException& error) {

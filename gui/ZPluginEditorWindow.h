@@ -92,6 +92,7 @@
 #include "gui/ZPopupMenu.h"
 
 class ZAudioPlugin;
+class ZControl;
 class ZParameterBase;
 
 class ZPluginEditorWindow {
@@ -140,6 +141,9 @@ class ZPluginEditorWindow {
 
   // The keys held with the pointer (bit 0x20: Alt); none here.
   virtual uint32_t GetKeyModifiers() const { return 0; }
+  // The control that dialogs asked for this window open over, for a
+  // window that is no control itself (a control's commands); null: none.
+  virtual ZControl* DialogOwner() { return nullptr; }
 
   // --- menus and help
   virtual std::unique_ptr<ZPopupMenu> CreatePopupMenu(void* control) { return (void)control, nullptr; }

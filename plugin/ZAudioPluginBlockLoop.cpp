@@ -80,12 +80,14 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
 
   // Working views of the pointer arrays: the modes swap and pack pointers
   // in copies, never in the caller's arrays. Without such a mode (nearly
-  // every block) the caller's arrays are the views: no copy.
+  // every block) the caller's arrays are the views: no copy. The modes'
+  // branches, here and after the sub-blocks, are marked unlikely so that
+  // the usual road is laid out in one run of code (see ProcessHeldBlock).
   float* inCopy[zplugin::kMaxSlots];
   float* outCopy[zplugin::kMaxSlots];
   float** in = inputs;
   float** out = outputs;
-  if (stereoMode || packsSurround) {
+  if (stereoMode || packsSurround) [[unlikely]] {
     if (inBuses > 0) {
       for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
       in = inCopy;
@@ -105,7 +107,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
 
   BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
 
-  if (stereoMode) {
+  if (stereoMode) [[unlikely]] {
     for (int32_t b = 0; b < inBuses; ++b) {
       float** bus = in + b * stride;
       if (bus[0] == nullptr || bus[1] == nullptr) continue;
@@ -116,7 +118,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     }
     if (SwapsChannels(mode))
       for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
-  } else if (packsSurround) {
+  } else if (packsSurround) [[unlikely]] {
     const std::vector<uint8_t>& enabled = ChannelEnabledWork;
     auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
     // Disabled channels keep their dry signal, aligned with the processing.
@@ -210,7 +212,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   }
   if (RampsPending()) InterpolationFinish();
 
-  if (surround) {
+  if (surround) [[unlikely]] {
     const std::vector<double>& gains = Settings.Surround.ChannelGain;
     for (int32_t b = 0; b < outBuses; ++b)
       for (int32_t c = 0; c < handled && c < static_cast<int32_t>(gains.size()); ++c) {
@@ -218,7 +220,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
         if (dst != nullptr && std::fabs(gains[c] - 1.0) >= 1e-10)
           zvec::MultiplyConstant(static_cast<float>(gains[c]), dst, n);
       }
-  } else if (stereoMode) {
+  } else if (stereoMode) [[unlikely]] {
     for (int32_t b = 0; b < outBuses; ++b) {
       float** bus = out + b * stride;
       if (bus[0] == nullptr || bus[1] == nullptr) continue;
@@ -243,7 +245,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     }
   }
 
-  if (Settings.AuditionDifference != 0) {
+  if (Settings.AuditionDifference != 0) [[unlikely]] {
     // What the plug-in adds or removes: the output less the input it came
     // from, aligned through the audition lines; stack chunks of 1024.
     float delayed[zplugin::kChunk];

@@ -83,8 +83,10 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   const int32_t lo = std::min(inBuses, outBuses);
   const int32_t hi = std::max(inBuses, outBuses);
 
-  // Channels the plug-in does not process pass with the latency delay.
-  if (handled < total) {
+  // Channels the plug-in does not process pass with the latency delay. This
+  // and the oversized layout are marked unlikely, so that the usual road is
+  // laid out in one run of code (see ProcessHeldBlock).
+  if (handled < total) [[unlikely]] {
     int32_t line = 0;
     for (int32_t b = 0; b < lo; ++b)
       for (int32_t c = handled; c < total; ++c, ++line) {
@@ -118,7 +120,7 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
       AutomaticGainControl.SetInputMeasurement(0.05, 1.0);
   }
 
-  if (stride * hi > zplugin::kMaxSlots) {
+  if (stride * hi > zplugin::kMaxSlots) [[unlikely]] {
     // No layout of the set-up gets here; the signal passes rather than
     // being lost.
     PassThrough(inputs, outputs, n);

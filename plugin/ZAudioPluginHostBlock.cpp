@@ -231,7 +231,12 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
   const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
   const int32_t outBuses = outputs != nullptr ? OutputBuses() : 0;
 
-  if (laid != nullptr && laid->stride != stride) {
+  // The rare roads (a stale layout, sleep and waking, the clamp, the
+  // latency re-check) are marked unlikely so that the usual one is laid out
+  // in one run of code: every hosted module fetches it again each host
+  // block, the code between having pushed it out of the instruction cache
+  // (a simulated count: about a third fewer misses in this function).
+  if (laid != nullptr && laid->stride != stride) [[unlikely]] {
     if (outputs != nullptr) SilenceAsLaidOut(outputs, samples, *laid);
     return end;
   }
@@ -239,7 +244,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
   const bool eligible = SleepOnSilenceEnabled.load(std::memory_order_relaxed) && Settings.DisableOnSilence != 0 &&
                         SleepArmed && (MaySleepAsChild || ParentPlugin == nullptr);
   bool processBlock = true;
-  if (eligible && Asleep) {
+  if (eligible && Asleep) [[unlikely]] {
     bool wake = MIDIQueue().count > 0;
     for (int32_t b = 0; b < inBuses && !wake; ++b)
       for (int32_t c = 0; c < handled && !wake; ++c) {
@@ -274,7 +279,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
   }
 
   if (processBlock) {
-    if (Asleep) {
+    if (Asleep) [[unlikely]] {
       Asleep = false;
       SleepChanged.store(true, std::memory_order_relaxed);
       SilenceCountdown = SilenceRestart();
@@ -301,7 +306,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     for (int32_t b = 0; b < outBuses; ++b)
       for (int32_t c = 0; c < written; ++c)
         if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
-    if (OrMayExceedLimit(bits, tail))
+    if (OrMayExceedLimit(bits, tail)) [[unlikely]]
       for (int32_t b = 0; b < outBuses; ++b)
         for (int32_t c = 0; c < written; ++c)
           if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
@@ -319,7 +324,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
   }
 
   const int32_t countdown = LatencyRecheckCountdown.load(std::memory_order_relaxed);
-  if (countdown >= 0) {
+  if (countdown >= 0) [[unlikely]] {
     LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
     end.recheckDue = countdown - samples < 0;
     // Whether the delay lines still fit is known here, under the lock

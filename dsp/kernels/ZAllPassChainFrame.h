@@ -1,9 +1,10 @@
 // The all-pass chain's frame, one text for every build: its constants, the
 // wave of sections as arrays, the scalar steps, the filling and draining of
 // a wave in scalar steps around a steady loop (RunWave, which the SSE2
-// build takes; the AVX2 build fills and drains in vectors of its own), and
+// build takes; the wide builds fill and drain in vectors of their own), and
 // the chunked run of the chain. Included inside an anonymous namespace of
-// each build's namespace (sse/ZAllPassChainSse.cpp, avx2/ZAllPassChainAvx2.cpp),
+// each build's namespace (sse/ZAllPassChainSse.cpp, avx2/ZAllPassChainAvx2.cpp,
+// avx512/ZAllPassChainAvx512.cpp),
 // so each object compiles its own copy for its own instructions. No include
 // guard: each build file includes it once.
 //
@@ -15,8 +16,9 @@
 constexpr double kChainLimit = 100000.0;
 // A chunk of the block in double, on the stack.
 constexpr int32_t kChainChunk = 256;
-// The most sections a build runs in one wave.
-constexpr int32_t kMaxWave = 16;
+// The most sections a build runs in one wave (the AVX-512 build's five
+// vectors of eight).
+constexpr int32_t kMaxWave = 40;
 
 // The vector form's max/min on one value: NaN passes (maxsd and minsd give
 // their second operand when one is NaN), and no branch.

@@ -12,6 +12,7 @@
 //   LoadLadderInput(const float*) two input floats as a LadderInput
 //   LadderHoldsInfinity(x, count) whether the floats hold an infinity
 //   LadderUnit                    Load(low, high, lowState, highState),
+//                                 which sets every field,
 //                                 Store(lowState, highState),
 //                                 Step<kFirstOrder>(LadderInput),
 //                                 StoreLow(float*), StoreHigh(float*): the
@@ -32,6 +33,12 @@ constexpr double kLadderLimit = 100000.0;
 // measured faster than one or two, whose carried signal makes a trip
 // through memory between the loops.
 constexpr int32_t kLadderWave = 4;
+// Blocks shorter than this many two-sample steps run every step through the
+// guarded code (RunLadderWave): the guards cost a few compares a step, the
+// steady loop's code, fetched again for every block, more (a simulated
+// count at 32-sample blocks: 136 instruction-cache misses a four-split
+// stereo call before, 86 after).
+constexpr int32_t kLadderShortUnits = 24;
 
 // Written so that NaN passes (a comparison with NaN is false), as the
 // vector limit lets it pass.
@@ -67,11 +74,14 @@ inline bool LadderFirstOrderExact(const ZFilterSection& s, const ZFilterSectionS
 // S successive splits of C channels as one wavefront over units two-sample
 // steps: at step t split j works on unit t - j, from the pair split j - 1
 // left on the step before (so the splits run from the last to the first
-// within a step). Split j of channel c is lane c * S + j.
+// within a step). Split j of channel c is lane c * S + j. The units are
+// the caller's, worked on in place: a copy in and out cost two passes over
+// their 2.7 KB (at 32-sample blocks most of a call's cache misses), and the
+// caller's array, local and never escaping, is as free of aliasing as a
+// copy would be.
 template <int32_t C, int32_t S, bool kFirstOrder, int32_t... K>
-void RunLadderWave(LadderUnit* source, const float* const* in, float* const* const* bands, int32_t units,
+void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* const* bands, int32_t units,
                    std::integer_sequence<int32_t, K...>) {
-  LadderUnit lanes[C * S] = {source[K]...};
   auto stage = [&]<int32_t k>(int32_t t, bool guarded) __attribute__((always_inline)) {
     constexpr int32_t j = S - 1 - k / C, c = k % C, lane = c * S + j;
     const int32_t u = t - j;
@@ -91,10 +101,16 @@ void RunLadderWave(LadderUnit* source, const float* const* in, float* const* con
   };
   const int32_t total = units + S - 1;
   int32_t t = 0;
-  for (; t < (S - 1 < units ? S - 1 : units); ++t) step(t, true);
-  for (; t < units; ++t) step(t, false);
-  for (; t < total; ++t) step(t, true);
-  ((source[K] = lanes[K]), ...);
+  if (units < kLadderShortUnits) {
+    // A short block runs little more than the filling and draining steps:
+    // every step through the guarded code, so that the steady loop's code
+    // is not fetched for a handful of steps.
+    for (; t < total; ++t) step(t, true);
+  } else {
+    for (; t < (S - 1 < units ? S - 1 : units); ++t) step(t, true);
+    for (; t < units; ++t) step(t, false);
+    for (; t < total; ++t) step(t, true);
+  }
 }
 
 // Splits first .. first + S - 1 of C channels over count samples: the
@@ -103,9 +119,11 @@ void RunLadderWave(LadderUnit* source, const float* const* in, float* const* con
 template <int32_t C, int32_t S>
 void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
                const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
-  // Value-initialised: the wavefront copies whole units, fields its first
-  // step writes before it reads them included (a few stores a call).
-  LadderUnit lanes[C * S] = {};
+  // Load sets every field, the outputs too (the first step writes them
+  // before they are read): two stores a unit, where value-initialising the
+  // array took a string store of its 2.7 KB (about 30 ns a 32-sample block
+  // in the product).
+  LadderUnit lanes[C * S];
   bool firstOrder = true;
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < S; ++j) {

@@ -24,11 +24,13 @@ bool AskText(ZControl& owner, const char* name, int32_t layout, const ZString& c
 }
 
 // The preset manager asks for a new preset's name and information through
-// its editor window, a control as well (the plug-in window); an editor
-// window that is none has nothing to show the dialog over: Cancel.
+// its editor window: a control as well (the plug-in window), or one that
+// names the control it stands for (a control's preset commands); one with
+// neither has nothing to show the dialog over: Cancel.
 bool PresetInfoDialog(ZPluginEditorWindow* owner, const ZString& prompt, ZString& name, const ZString& infoCaption,
                       ZString& info) {
-  auto* window = dynamic_cast<ZControl*>(owner);
+  ZControl* window = dynamic_cast<ZControl*>(owner);
+  if (window == nullptr && owner != nullptr) window = owner->DialogOwner();
   return window != nullptr && EditDialogWithInfo(*window, prompt, name, infoCaption, info);
 }
 

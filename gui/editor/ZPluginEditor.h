@@ -255,6 +255,9 @@ class ZPluginEditor : public ZPluginWindow {
   // The group leader of each macro control by index (null: none).
   std::vector<ZMultiParameter*> groupLeaders_;
   void OnGroupSwitchChanged(ZParameterEventPayload*);
+  // A trigger switch's click: its macro control (the switch's bound
+  // parameter) randomizes its links.
+  void OnTriggerClicked(ZControlNotice* notice);
   void DisconnectGroupSwitches();
   // Each placed macro template as its macro control switches it, and the
   // macro controls' lists of them (BindControls after each build).

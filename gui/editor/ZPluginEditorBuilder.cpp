@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +23,7 @@
 #include "gui/editor/templates/ZTemplateReading.h"
 #include "gui/standard/ZParameterBinding.h"
 #include "gui/controls/ZControlWindowSystem.h"
+#include "gui/styles/ZStyles.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "params/ZParameter.h"
 #include "plugin/ZPluginConfiguration.h"
@@ -200,6 +202,9 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
           auto* knob = new ZSwitchTemplate(this, target, part);
           if (built.macro->Mode == ZMultiParameter::kTrigger) knob->PressedLook = true;
           place(knob, true);
+          // A randomizing trigger draws new link values at each click.
+          if (built.macro->Mode == ZMultiParameter::kTrigger && built.macro->Randomizer)
+            knob->LeftClicked.AddListener(this, &ZPluginEditor::OnTriggerClicked);
         } else if (SameText(type, "slider")) {
           auto* slider = new ZSliderTemplate(this, target, part);
           valueControl(*slider);
@@ -283,12 +288,40 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     const ZSize minimum = MinimumEditorSize();
     int32_t width = w0.cx, height = w0.cy;
     if (plugin_->StoredEditorSize.width > 0) {
-      // A stored size below the minimum is raised to it first.
+      // A stored size below the minimum is raised to it first; one beyond
+      // the monitor's work area (another screen's, say) is cut to it.
       width = std::max(plugin_->StoredEditorSize.width, minimum.cx);
       height = std::max(plugin_->StoredEditorSize.height, minimum.cy);
+      // The stored size is in the style's unscaled units (the layout
+      // stores it divided by the style's display scale f): the window
+      // shows it times f, so the area is cut in the stored size's units.
+      double f = 1.0;
+      if (ZStyles* style = GetStyle()) f = style->GetScale();
+      if (!(f > 0.0)) f = 1.0;
+      ZRect work = GetWorkArea(*this);
+      if (!work.IsEmpty()) {
+        work = ZRect{0, 0, static_cast<int32_t>(work.Width() / f) - 1, static_cast<int32_t>(work.Height() / f) - 1};
+        width = std::min(width, work.Width());
+        height = std::min(height, work.Height());
+      }
       ConstrainSize(width, height);
+      // The picture's aspect may take the other side beyond the area: then
+      // that side decides.
+      const ZSize picture = ReferenceSize();
+      if (!work.IsEmpty() && picture.cx > 0 && picture.cy > 0) {
+        if (height > work.Height()) {
+          height = work.Height();
+          width = static_cast<int32_t>(int64_t{height} * picture.cx / picture.cy);
+        }
+        if (width > work.Width()) {
+          width = work.Width();
+          height = static_cast<int32_t>(int64_t{width} * picture.cy / picture.cx);
+        }
+      }
       plugin_->StoredEditorSize.width = width;
       plugin_->StoredEditorSize.height = height;
+      width = static_cast<int32_t>(std::nearbyint(width * f));
+      height = static_cast<int32_t>(std::nearbyint(height * f));
     }
     SetFixedSize(width, height);
     MinimalClientSize = minimum;
@@ -352,6 +385,12 @@ ZMultiParameter* ZPluginEditor::GroupLeaderOf(const ZMultiParameter& macro) cons
   for (size_t i = 0; i < list.size() && i < groupLeaders_.size(); ++i)
     if (list[i].get() == &macro) return groupLeaders_[i];
   return nullptr;
+}
+
+void ZPluginEditor::OnTriggerClicked(ZControlNotice* notice) {
+  ZParameterBase* value =
+      notice != nullptr && notice->control != nullptr ? notice->control->FindBoundParameter() : nullptr;
+  if (ZMultiParameter* macro = value != nullptr ? value->GetMultiParameter() : nullptr) macro->OnTrigger();
 }
 
 void ZPluginEditor::OnGroupSwitchChanged(ZParameterEventPayload*) {

@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "gui/files/ZDirectorySettings.h"
+#include "gui/files/ZFileIcons.h"
 #include "system/ZFile.h"
 #include "system/ZFileFinder.h"
 #include "system/ZNaturalOrder.h"
@@ -27,13 +28,19 @@ ZDirectoryItem::ZDirectoryItem(ZDirectoryItem& parent, const ZFileFinderEntry& e
   Depth = parent.Depth + 1;
   // The root "/" of the computer level is its own caption.
   if (DisplayText.IsEmpty()) DisplayText = Name;
-  if (Decorations) ZDirectorySettings::Read(Path(), FontIndex, Priority);
+  if (Decorations) {
+    const ZString path = Path();
+    Icon = ZFileIcons::GetFileIcon(path);
+    ZDirectorySettings::Read(path, FontIndex, Priority);
+  }
   SetCaption();
 }
 
 void ZDirectoryItem::SetCaption() {
   Caption = ZControlContentRef::FromString(DisplayText, Caption->textFlags);
-  Caption.Edit().fontIndex = FontIndex;
+  ZControlContent& content = Caption.Edit();
+  content.fontIndex = FontIndex;
+  if (Icon != nullptr) content.SetIcon(Icon);
 }
 
 ZDirectoryItem::~ZDirectoryItem() = default;

@@ -7,7 +7,8 @@
 //   child item   made by the listing from a finder entry: the name (a full
 //                path for the place folders of the computer level, whose
 //                caption is the last component, rank 1); with decorations
-//                the folder's .dirsettings sets its font and rank
+//                it shows the folder's icon (ZFileIcons) and the folder's
+//                .dirsettings sets its font and rank
 //   EnsureChildren  lists the folder once: folders only, hidden entries
 //                (ZFile::IsHiddenEntry) skipped, sorted by rank (signed,
 //                ascending), then by name in natural order (digit runs by
@@ -37,6 +38,7 @@
 #include "core/ZString.h"
 #include "gui/widgets/ZTreeControl.h"
 
+class ZBitmap;
 struct ZFileFinderEntry;
 
 class ZDirectoryItem : public ZTreeNode {
@@ -63,6 +65,8 @@ class ZDirectoryItem : public ZTreeNode {
   ZDirectoryItem* FindChild(const ZString& name);
   ZDirectoryItem* Child(int32_t i) const { return static_cast<ZDirectoryItem*>(Children[static_cast<size_t>(i)]); }
   ZDirectoryItem* ParentItem() const { return static_cast<ZDirectoryItem*>(Parent); }
+  // The caption made again from the display text, font and icon.
+  void SetCaption();
 
   ZString Name;
   ZString DisplayText;
@@ -72,9 +76,11 @@ class ZDirectoryItem : public ZTreeNode {
   bool Decorations = false;
   int32_t FontIndex = -1;
   ZString RootPath;
+  // With decorations, the folder's picture (ZFileIcons, shared, owned by
+  // its cache); null for none.
+  const ZBitmap* Icon = nullptr;
 
  private:
   void LoadChildren();
   void SortAndLink();
-  void SetCaption();
 };

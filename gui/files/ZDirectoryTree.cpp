@@ -5,6 +5,7 @@
 #include "core/ZEvent.h"
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "gui/ZPopupMenu.h"
 #include "gui/controls/ZSideLayout.h"
 #include "gui/dialogs/ZEditDialogs.h"
 #include "gui/dialogs/ZMessageBox.h"
@@ -26,11 +27,36 @@ ZString TrimmedName(ZString text) {
   return text;
 }
 
+const char kInvalidName[] = "Invalid directory name.";
+
+bool IsDotStep(const ZString& step) {
+  return step == ZString(".") || step == ZString("..");
+}
+
+// A typed name must stay inside the folder it is meant for (a file
+// selector's root confines its user): no absolute path, no "." or ".."
+// step; sub-folders ("A/B") only where asked for.
+bool IsConfinedName(const ZString& name, bool subFolders) {
+  if (name.IsEmpty() || name.At(0) == u'/') return false;
+  int32_t start = 0;
+  for (int32_t i = 0; i <= name.Length(); ++i) {
+    if (i < name.Length() && name.At(i) != u'/') continue;
+    if (i < name.Length() && !subFolders) return false;
+    if (IsDotStep(name.Mid(start, i - start))) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
 struct Place {
   const char* caption;
   const char* name;
   int32_t specialFolder;  // -1: the computer level
 };
+// Standard icon "heartfull", placed before the text (as "drive").
+constexpr int32_t kFavouritesIcon = 109;
+constexpr int32_t kIconBeforeText = 3;
+
 constexpr Place kPlaces[] = {
     {"Root", "Root", -1},       {"Home", "Home", 2},           {"Desktop", "Desktop", 12},
     {"Documents", "Documents", 4}, {"Downloads", "Downloads", 16},
@@ -256,6 +282,23 @@ void ZDirectoryTree::CreateButtons() {
     placeButtons_.push_back(button);
     column->AddControl(*button);
   }
+  // The drives and the favourites below the places, each with its icon
+  // before the text and a colour of its own.
+  struct MenuButton {
+    const char* name;
+    int32_t icon;
+    uint32_t colour;
+    Handler handler;
+  };
+  const MenuButton menus[] = {{"Drives", kDriveIcon, 0xff007f1bu, &ZDirectoryTree::OnDrivesButton},
+                              {"Favourites", kFavouritesIcon, 0xff7f0000u, &ZDirectoryTree::OnFavouritesButton}};
+  for (const MenuButton& menu : menus) {
+    ZControlContentRef content;
+    ZControlContent::MakeTextWithOptions(content, menu.name, menu.icon, kIconBeforeText);
+    auto* button = new ZButton(this, ZString(menu.name), content, this, menu.handler);
+    button->Colorize = ZColor(menu.colour);
+    column->AddControl(*button);
+  }
 }
 
 ZDirectoryItem* ZDirectoryTree::ActedOn() {
@@ -266,7 +309,12 @@ ZDirectoryItem* ZDirectoryTree::ActedOn() {
 void ZDirectoryTree::CreateFolder(const ZString& name, bool notify) {
   ZDirectoryItem* parent = ActedOn();
   if (parent == nullptr) return;
-  const ZString path = ZFile::JoinPath(parent->Path(), TrimmedName(name));
+  const ZString text = TrimmedName(name);
+  if (!IsConfinedName(text, true)) {
+    ZMessageBox::ShowError(this, ZString(kInvalidName), ZString("Error"));
+    return;
+  }
+  const ZString path = ZFile::JoinPath(parent->Path(), text);
   try {
     ZFile::CreatePath(path);
   } catch (const ZException& e) {
@@ -282,7 +330,17 @@ void ZDirectoryTree::CreateFolder(const ZString& name, bool notify) {
 
 void ZDirectoryTree::RenameFolder(ZDirectoryItem* item, const ZString& name) {
   if (item == nullptr) return;
+  if (item->IsRoot()) {
+    // The root is the folder the owner gave the tree, not one of its rows.
+    ZMessageBox::ShowInformation(this, ZString("The root directory cannot be renamed."));
+    return;
+  }
   const ZString text = TrimmedName(name);
+  // A name with '/' would move the folder elsewhere instead.
+  if (!IsConfinedName(text, false)) {
+    ZMessageBox::ShowError(this, ZString(kInvalidName), ZString("Error"));
+    return;
+  }
   const ZString oldPath = item->Path();
   try {
     ZFile::Rename(oldPath, ZFile::JoinPath(ZFile::ExtractFolder(oldPath), text));
@@ -294,15 +352,20 @@ void ZDirectoryTree::RenameFolder(ZDirectoryItem* item, const ZString& name) {
   item->Name = text;
   if (!item->IsRoot()) {
     item->DisplayText = item->IsFullPath ? ZFile::ExtractFileName(text) : text;
-    item->Caption = ZControlContentRef::FromString(item->DisplayText, item->Caption->textFlags);
-    item->Caption.Edit().fontIndex = item->FontIndex;
+    // Font and icon stay: the folder is the same one.
+    item->SetCaption();
   }
   RepaintNode(item);
 }
 
 void ZDirectoryTree::DeleteFolder(ZDirectoryItem* item) {
-  // The computer level is no folder to delete.
-  if (item == nullptr || item->Path().IsEmpty()) return;
+  if (item == nullptr) return;
+  // The root is the folder the tree was given (the computer level none at
+  // all), and "/" holds everything: neither is the tree's to delete.
+  if (item->IsRoot() || item->Path().IsEmpty() || item->Path() == ZString("/")) {
+    ZMessageBox::ShowInformation(this, ZString("The root directory cannot be deleted."));
+    return;
+  }
   try {
     ZFile::DeleteTree(item->Path());
     RemoveItem(item, false);
@@ -323,6 +386,10 @@ void ZDirectoryTree::OnRenameDirectory(ZControlNotice* notice) {
   (void)notice;
   ZDirectoryItem* item = ActedOn();
   if (item == nullptr) return;
+  if (item->IsRoot()) {
+    RenameFolder(item, ZString());  // says why not
+    return;
+  }
   ZString text = item->Name;
   ZFormatter caption(ZString("Rename directory \"{0}\" to"));
   caption.AddString(item->Name);
@@ -333,7 +400,11 @@ void ZDirectoryTree::OnRenameDirectory(ZControlNotice* notice) {
 void ZDirectoryTree::OnDeleteDirectory(ZControlNotice* notice) {
   (void)notice;
   ZDirectoryItem* item = ActedOn();
-  if (item == nullptr || item->Path().IsEmpty()) return;
+  if (item == nullptr) return;
+  if (item->IsRoot() || item->Path() == ZString("/")) {
+    DeleteFolder(item);  // says why not
+    return;
+  }
   ZFormatter question(ZString(
       "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all subdirectories?"));
   question.AddString(item->Name);

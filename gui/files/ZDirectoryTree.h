@@ -28,6 +28,14 @@
 // that make that folder the root. CreateFolder, RenameFolder and
 // DeleteFolder are the buttons' work once the user answered.
 //
+// Favourites (ZDirectoryTreeFavourites.cpp): OnFavouritesButton, the
+// "Favourites" button's click listener, lists "FavouritePaths.xml" in
+// ButtonMenu (gui/files/ZFavourites.h; MenuPaths keeps the shown order
+// until the next menu) and shows it without waiting; when it closes,
+// OnFavouritesMenuClosed adds or removes the selected folder (the root when
+// none is selected), or shows a chosen favourite: the computer level again,
+// with the favourite selected.
+//
 // SelectionChanged is posted on every selection change with notification,
 // every opening and closing and every new root; OpenChanged on opening
 // and closing (Notified: the folder). A tree that lost its root (RemoveItem
@@ -35,10 +43,16 @@
 // User-interface thread.
 #pragma once
 
+#include <memory>
 #include <vector>
+
+#include "core/ZStringArray.h"
 
 #include "gui/files/ZDirectoryItem.h"
 #include "gui/widgets/ZTreeControl.h"
+
+class ZPopupMenu;
+struct ZMenuChoice;
 
 class ZDirectoryTree : public ZTreeControl {
  public:
@@ -80,6 +94,21 @@ class ZDirectoryTree : public ZTreeControl {
 
   ZControlContentRef RootCaption;
   std::vector<ZString> PlacePaths;
+
+  // --- the buttons' pop-up menu and the favourites
+  void OnFavouritesButton(ZControlNotice* notice);
+  void OnFavouritesMenuClosed(ZMenuChoice* choice);
+  // The menu a button of the tree showed last (a new one replaces it).
+  std::unique_ptr<ZPopupMenu> ButtonMenu;
+  ZStringArray MenuPaths;
+  // The "Drives" button (ZDirectoryTreeDrives.cpp): ZFile::GetDrives in
+  // ButtonMenu, one entry a drive with its index as identifier, shown
+  // without waiting (none without drives); a chosen drive becomes the
+  // root, shown by its path.
+  void OnDrivesButton(ZControlNotice* notice);
+  void OnDriveChosen(ZMenuChoice* choice);
+  // The standard icon "drive" of the button and the entries.
+  static constexpr int32_t kDriveIcon = 44;
 
  private:
   void OnCreateDirectory(ZControlNotice* notice);

@@ -38,9 +38,7 @@ constexpr int32_t kPresetsIcon = 111;
 constexpr int32_t kRandomizeIcon = 112;
 constexpr int32_t kNoBackground = 1;
 constexpr uint8_t kCentreTop = 4;
-// The quick shapes: Sine, Triangle, Rectangle, Saw.
 constexpr const char* kQuickNames[] = {"sin", "tri", "rect", "saw"};
-constexpr double kQuickShapes[] = {5.0, 1.0, 11.0, 13.0};
 // The quick shape icons: one period of the shape's own table, drawn at
 // twice the size they are shown at.
 constexpr int32_t kMaskWidth = 28;
@@ -110,7 +108,7 @@ void ZSignalGeneratorEditor::BuildPanel() {
   TabStop = false;
   DescribedInManual = true;
   for (size_t i = 0; i < quickMasks_.size(); ++i)
-    DrawShapeMask(quickMasks_[i], static_cast<int32_t>(kQuickShapes[i]));
+    DrawShapeMask(quickMasks_[i], static_cast<int32_t>(ZSignalGeneratorEditor::kQuickShapes[i]));
 
   // The caption's preset bar: the whole generator.
   ZEditorPresets::SetType(presets_, this, "ZSignalGenerator", this, "");
@@ -121,12 +119,12 @@ void ZSignalGeneratorEditor::BuildPanel() {
   shapeMenu_.Chosen.AddListener(this, &ZSignalGeneratorEditor::OnShapeMenuChoice);
 
   BuildModeRow();
+  // Both mode panels on one area; only the mode's is shown.
   auto* overlay = new ZOverlayLayout(*this);
-  (void)overlay;
   BuildNormalPanel(*this);
   BuildHarmonicsPanel(*this);
-  Layouts().back()->AddControl(*normalPanel_);
-  Layouts().back()->AddControl(*harmonicsPanel_);
+  overlay->AddControl(*normalPanel_);
+  overlay->AddControl(*harmonicsPanel_);
   BuildHarmonicMarks();
 
   // Outside changes of the settings (bound host parameters) and of the
@@ -334,8 +332,8 @@ void ZSignalGeneratorEditor::BuildHarmonicsPanel(ZControl& parent) {
   ZSignalGenerator& g = *generator_;
   harmonicsPanel_ = new ZPanel(&parent, ZString("ModeHarmonics"), false);
   harmonicsPanel_->HelpText = ZFrameworkGlobals::Instance().GetNamedText(ZString("F_SignalGenerator_Harmonics"));
-  auto* column = new ZSideLayout(*harmonicsPanel_, ZSideLayout::kLeft);
-  (void)column;
+  // The count's row, then the generator's buttons, down the left side.
+  new ZSideLayout(*harmonicsPanel_, ZSideLayout::kLeft);
 
   // The count, brought into 1..256 before it is bound.
   g.Count = std::clamp(g.Count, kMinHarmonics, kMaxHarmonics);

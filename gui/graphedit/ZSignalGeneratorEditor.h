@@ -68,6 +68,8 @@ class ZSignalGeneratorEditor : public ZControl {
   static constexpr int32_t kDisplayType = 5;
   static constexpr int32_t kMinHarmonics = 1;
   static constexpr int32_t kMaxHarmonics = 256;
+  // The quick shapes sin, tri, rect and saw: Sine, Triangle, Rectangle, Saw.
+  static constexpr double kQuickShapes[4] = {5.0, 1.0, 11.0, 13.0};
 
   // Over a generator of its own (null: the element's form) or a given one,
   // which must outlive the editor.

@@ -125,9 +125,8 @@ void ZSignalGeneratorEditor::OnValueEdited(ZControlNotice*) {
 
 void ZSignalGeneratorEditor::OnQuickShape(ZControlNotice* notice) {
   const ZControl* sender = sgh::Sender(notice);
-  static constexpr double kShapes[] = {5.0, 1.0, 11.0, 13.0};
   for (size_t i = 0; i < quickButtons_.size(); ++i) {
-    if (quickButtons_[i] == sender) generator_->Settings.Shape = kShapes[i];
+    if (quickButtons_[i] == sender) generator_->Settings.Shape = kQuickShapes[i];
   }
   if (generator_->Owner == nullptr) CommitAndRender();
   Invalidate();

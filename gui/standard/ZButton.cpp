@@ -243,6 +243,7 @@ int32_t ZButton::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kKeyDown:
       if (event.keyCode != ZControlEvent::kEnterKey) break;
       StateFlags |= kPressedByKey;
+      enterPressed_ = true;
       UpdateLook();
       OnKeyPress(position);
       return 1;
@@ -252,6 +253,8 @@ int32_t ZButton::OnEvent(const ZControlEvent& event) {
         StateFlags &= static_cast<uint8_t>(~kPressedByKey);
         UpdateLook();
       }
+      if (!enterPressed_) return 1;
+      enterPressed_ = false;
       OnKeyRelease(position);
       return 1;
     default:
@@ -265,12 +268,15 @@ int32_t ZButton::OnWindowMouseDown(ZControlEvent& event) {
   if (event.keyCode == ZControlEvent::kEnterKey && event.type == ZControlEvent::kKeyDown) {
     OnKeyPress(position);
     StateFlags |= kPressedByKey;
+    enterPressed_ = true;
     UpdateLook();
     return 1;
   }
   if (event.keyCode == ZControlEvent::kEnterKey && event.type == ZControlEvent::kKeyUp) {
     StateFlags &= static_cast<uint8_t>(~kPressedByKey);
     UpdateLook();
+    if (!enterPressed_) return 1;
+    enterPressed_ = false;
     OnKeyRelease(position);
     return 1;
   }

@@ -161,4 +161,8 @@ class ZButton : public ZButtonBase {
   ZControlContentRef switchedContent_;
   ZControlContentRef activeContent_;
   ZControlContentRef altContent_;
+  // Enter went down on this button (a layout clears the pressed look, not
+  // this): only the release of such a press clicks it, so the release of
+  // an Enter that closed a menu or dialog above the button does not.
+  bool enterPressed_ = false;
 };

@@ -23,21 +23,24 @@ bool RescalesImages(double scale) { return scale < 0.9999999999 || scale + 1e-10
 
 }  // namespace
 
+void ZDecodeBuiltInIcon(const ZBuiltInIcon& entry, int32_t width, int32_t height, ZAlphaMask& out) {
+  ZBlockStream stored;
+  stored.Attach(entry.data, entry.size);
+  ZZlibStream inflater;
+  inflater.Open(&stored, false, 0);
+  ZAlphaMask decoded;
+  decoded.Read(inflater);
+  decoded.SetFlags(static_cast<uint8_t>(decoded.Flags() & ~0x04));
+  out.ResampleFrom(decoded, width > 0 ? width : decoded.Width(), height > 0 ? height : decoded.Height(), 2);
+  out.SetFlags(static_cast<uint8_t>(out.Flags() & ~0x04));
+}
+
 ZAlphaMask* ZBaseStyle::GetStandardMask(int32_t index) {
   if (index < 0 || index >= kIconCount) return nullptr;
   ZAlphaMask& mask = masks_[index];
   if ((mask.Width() == 0 || mask.Height() == 0) && iconSet_ != nullptr) {
     try {
-      const ZBuiltInIcon& entry = iconSet_[index];
-      ZBlockStream stored;
-      stored.Attach(entry.data, entry.size);
-      ZZlibStream inflater;
-      inflater.Open(&stored, false, 0);
-      ZAlphaMask decoded;
-      decoded.Read(inflater);
-      decoded.SetFlags(static_cast<uint8_t>(decoded.Flags() & ~0x04));
-      mask.ResampleFrom(decoded, iconWidth_, iconHeight_, 2);
-      mask.SetFlags(static_cast<uint8_t>(mask.Flags() & ~0x04));
+      ZDecodeBuiltInIcon(iconSet_[index], iconWidth_, iconHeight_, mask);
     } catch (const ZException&) {
       mask.Free();
     }

@@ -39,6 +39,10 @@ struct ZBuiltInCursor {
 };
 
 ZBuiltInBlock ZBuiltInResourceLibrary();
+class ZAlphaMask;
+// A standard icon's mask resampled to width x height (the stored size when
+// either is 0); raises the stream's error for a damaged entry.
+void ZDecodeBuiltInIcon(const ZBuiltInIcon& entry, int32_t width, int32_t height, ZAlphaMask& out);
 const ZBuiltInIcon* ZBuiltInLargeIcons();
 const ZBuiltInIcon* ZBuiltInSmallIcons();
 const ZBuiltInCursor* ZBuiltInCursors();

@@ -3,7 +3,10 @@
 // (ZTwoZoneLevelBar) or two (ZThreeZoneLevelBar).
 //
 //   Update   low and high copied from their sources (each the item's own
-//            storage unless the owner points it elsewhere)
+//            storage unless the owner points it elsewhere), or from the
+//            channel band the item shows (a meter view's, written on the
+//            audio thread: read whole, relaxed; a two-zone bar takes the
+//            band's boundary as its threshold too)
 //   Paint    the zones through ZTextWindow::PaintBar: zone 1 from low to
 //            min(t1, high), each further zone from max(low, limit) while
 //            high exceeds the limit
@@ -23,6 +26,7 @@
 
 class ZDrawer;
 class ZTextWindow;
+struct ZMeterBand;
 
 class ZLevelBar {
  public:
@@ -35,10 +39,7 @@ class ZLevelBar {
   virtual ~ZLevelBar() = default;
 
   virtual void Paint(ZTextWindow& window, ZDrawer& drawer) = 0;
-  virtual void Update() {
-    low = *lowSource;
-    high = *highSource;
-  }
+  virtual void Update();
 
   // The zone colour of a colour number and modifier for the window.
   static ZColor ZoneColor(ZTextWindow& window, ZDrawer& drawer, int32_t number, uint32_t modifier);
@@ -50,11 +51,14 @@ class ZLevelBar {
   double* lowSource = &lowStorage;
   double highStorage = 0.0;
   double* highSource = &highStorage;
+  // When set, what Update reads instead of the sources (not owned).
+  const ZMeterBand* band = nullptr;
 };
 
 class ZTwoZoneLevelBar : public ZLevelBar {
  public:
   void Paint(ZTextWindow& window, ZDrawer& drawer) override;
+  void Update() override;
 
   int32_t colorNumbers[2] = {1, 2};
   uint32_t modifiers[2] = {kNoModifier, kNoModifier};

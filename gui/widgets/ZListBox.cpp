@@ -419,8 +419,10 @@ void ZListBox<Item>::RecalcLayout() {
     if (VScrollBar != nullptr) VScrollBar->SetRange(0, 0, 0, 1, false);
   } else {
     const int32_t count = Items->Count();
-    Current = count == 0 ? 0 : std::clamp(Current, 0, count - 1);
-    if (HasListFlag(kEnabledOnly) && count > 0) {
+    // -1 is no current item (a file selector showing a folder without a
+    // file) and stays so.
+    if (Current != -1 || count == 0) Current = count == 0 ? 0 : std::clamp(Current, 0, count - 1);
+    if (HasListFlag(kEnabledOnly) && count > 0 && Current >= 0) {
       int32_t next = Current;
       while (next < count && !(*Items)[next]->Header.Enabled) ++next;
       Current = next < count ? next : count - 1;

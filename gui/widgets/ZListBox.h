@@ -37,7 +37,8 @@
 //       only the request is recorded (ScrollPending) and the next layout
 //       scrolls to Current
 //
-// Layout (RecalcLayout): Current clamped into the items (with EnabledOnly
+// Layout (RecalcLayout): Current clamped into the items, -1 (no current
+// item) kept while there are items (with EnabledOnly
 // moved forward to an enabled one, else to the last item); the row height
 // measured; with ComputeColumnCount and two items or more, ColumnCount =
 // client width / (widest caption + 20), at most the item count; columns of

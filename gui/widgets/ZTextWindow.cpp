@@ -8,6 +8,7 @@
 #include "gui/standard/ZButton.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "gui/styles/ZStyles.h"
+#include "params/ZTimeGraphItem.h"
 
 namespace {
 
@@ -40,7 +41,23 @@ ZLevelBar& ZLevelBar::operator=(const ZLevelBar& other) {
   highStorage = other.highStorage;
   lowSource = other.lowSource == &other.lowStorage ? &lowStorage : other.lowSource;
   highSource = other.highSource == &other.highStorage ? &highStorage : other.highSource;
+  band = other.band;
   return *this;
+}
+
+void ZLevelBar::Update() {
+  if (band != nullptr) {
+    low = band->start.load(std::memory_order_relaxed);
+    high = band->end.load(std::memory_order_relaxed);
+    return;
+  }
+  low = *lowSource;
+  high = *highSource;
+}
+
+void ZTwoZoneLevelBar::Update() {
+  ZLevelBar::Update();
+  if (band != nullptr) threshold = band->boundary.load(std::memory_order_relaxed);
 }
 
 ZColor ZLevelBar::ZoneColor(ZTextWindow& window, ZDrawer& drawer, int32_t number, uint32_t modifier) {

@@ -103,6 +103,9 @@ void ZTimeGraphSourcePanel::BuildPanel() {
   displays_.reserve(count);
   if (twoZoneBars) Prepare(valueBars_, count), Prepare(peakBars_, count);
   if (threeZoneBars) Prepare(valueBars3_, count), Prepare(peakBars3_, count);
+  // The readout's channel bands are what the displays paint: its level
+  // setter fills them, the bars read them at each paint.
+  source_.BuildChannels(static_cast<int32_t>(count));
   const bool channelButtons = count > 1 && (flags & ZMeters::kPanelChannelButtons) != 0;
   for (size_t u = 0; u < count; ++u) {
     ZString name("Channel");
@@ -114,11 +117,16 @@ void ZTimeGraphSourcePanel::BuildPanel() {
     display->Changed.AddListener(this, &ZTimeGraphSourcePanel::OnControlChanged);
     stack->AddControl(*display);
     display->SetVisible(static_cast<int32_t>(u) < source_.ChannelCount());
+    const auto index = static_cast<int32_t>(u);
     if (twoZoneBars) {
+      valueBars_[u]->band = &source_.Bar(index);
+      peakBars_[u]->band = &source_.Peak(index);
       display->AddItem(valueBars_[u].get());
       display->AddItem(peakBars_[u].get());
     }
     if (threeZoneBars) {
+      valueBars3_[u]->band = &source_.Bar(index);
+      peakBars3_[u]->band = &source_.Peak(index);
       display->AddItem(valueBars3_[u].get());
       display->AddItem(peakBars3_[u].get());
     }
@@ -167,20 +175,15 @@ void ZTimeGraphSourcePanel::UpdateLayout(ZTimeGraphSource& source) {
 void ZTimeGraphSourcePanel::SetChannelValues(int32_t channel, double value, double peak) {
   if (channel < 0) return;
   const auto at = static_cast<size_t>(channel);
-  if (twoZoneBars && at < valueBars_.size()) {
-    for (ZTwoZoneLevelBar* bar : {valueBars_[at].get(), peakBars_[at].get()}) bar->threshold = zoneLimits[1];
-    valueBars_[at]->highStorage = value;
-    peakBars_[at]->lowStorage = peak;
-    peakBars_[at]->highStorage = peak + kPeakWidth;
-  }
+  // The level bar 0..value and the marker peak..peak + 1e-5 in the
+  // readout's bands, split at its colour boundary (the two-zone bars take
+  // it from the bands as they paint).
+  source_.SetChannelLevels(channel, value, peak);
   if (threeZoneBars && at < valueBars3_.size()) {
     for (ZThreeZoneLevelBar* bar : {valueBars3_[at].get(), peakBars3_[at].get()}) {
       bar->thresholds[0] = zoneLimits[0];
       bar->thresholds[1] = zoneLimits[1];
     }
-    valueBars3_[at]->highStorage = value;
-    peakBars3_[at]->lowStorage = peak;
-    peakBars3_[at]->highStorage = peak + kPeakWidth;
   }
   if (at < displays_.size()) displays_[at]->Invalidate();
 }

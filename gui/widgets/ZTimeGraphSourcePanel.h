@@ -20,8 +20,12 @@
 //                     a new layout when the channel count or the
 //                     availability changed
 //   SetChannelValues  a channel's value bar 0..value and its peak marker
-//                     peak..peak + 1e-5, both with the zone limit 8/9
-//                     (two-zone) or 0.5 and 8/9 (three-zone)
+//                     peak..peak + 1e-5: the readout's channel levels
+//                     (ZTimeGraphSource::SetChannelLevels), whose bands
+//                     the displays' bars paint, split at the readout's
+//                     colour boundary (two-zone) or at 0.5 and 8/9
+//                     (three-zone). The panel builds the readout's
+//                     channels (one per display) when it builds itself
 //
 // Owned by its readout; the panel control belongs to the view it was made
 // in (a panel destroyed with the view is forgotten here; one still there

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dsp/kernels/ZFilterKernels.h"
+#include "dsp/kernels/avx512/ZAllPassChainAvx512.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZSignal.h"
 
@@ -47,6 +48,17 @@ void Sequential(const std::vector<ZFilterSection>& sections, std::vector<ZFilter
   for (size_t i = 0; i < x.size(); ++i) x[i] = static_cast<float>(d[i]);
 }
 
+// A tier's build. The AVX-512 one is called by name: in the emulated
+// program the name is the emulated build's, which the entry point (for the
+// processor's own builds) would not take.
+void RunBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states, int32_t count,
+              const float* in, float* out, int32_t n) {
+  if (tier == ZCpuTier::AVX512)
+    zkernel::avx512::ProcessAllPassChain(sections, states, count, in, out, n);
+  else
+    zfilter::ProcessAllPassChainBuild(tier, sections, states, count, in, out, n);
+}
+
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0);
 }
@@ -62,7 +74,7 @@ bool SameStates(const std::vector<ZFilterSectionState>& a, const std::vector<ZFi
 // every wave size and across the chunk edge) gives bit for bit the plain
 // evaluation, outputs and states, from non-zero states, in place.
 TEST(AllPassChain, EveryBuildEqualsTheSectionAfterSectionEvaluationBitForBit) {
-  const int32_t counts[] = {1, 2, 3, 5, 8, 11, 12, 13, 16, 17, 20, 32};
+  const int32_t counts[] = {1, 2, 3, 5, 8, 9, 11, 12, 13, 16, 17, 20, 23, 24, 29, 32, 33, 40, 41, 100};
   const int32_t lengths[] = {0, 1, 7, 11, 12, 13, 16, 17, 255, 256, 257, 600};
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
     for (int32_t count : counts) {
@@ -72,7 +84,7 @@ TEST(AllPassChain, EveryBuildEqualsTheSectionAfterSectionEvaluationBitForBit) {
         for (int32_t k = 0; k < count; ++k) states[size_t(k)] = {0.01 * k, -0.02, 0.03, 0.005 * k};
         expectedStates = states;
         std::vector<float> x = testsupport::Noise(n, 7 + n, 0.8), expected = x;
-        zfilter::ProcessAllPassChainBuild(tier, sections.data(), states.data(), count, x.data(), x.data(), n);
+        RunBuild(tier, sections.data(), states.data(), count, x.data(), x.data(), n);
         Sequential(sections, expectedStates, expected);
         EXPECT_TRUE(SameBits(x, expected)) << build << ", " << count << " sections, " << n << " samples";
         EXPECT_TRUE(SameStates(states, expectedStates)) << build << ", " << count << " sections, " << n << " samples";
@@ -95,12 +107,11 @@ TEST(AllPassChain, OutputDoesNotDependOnBlockLengthAndLimitsLikeThePlainForm) {
   kerneltest::ForEachTier([&](ZCpuTier tier, const char* build) {
     std::vector<ZFilterSectionState> whole(32), pieces(32);
     std::vector<float> a(input.size()), b(input.size());
-    zfilter::ProcessAllPassChainBuild(tier, sections.data(), whole.data(), 32, input.data(), a.data(), 3000);
+    RunBuild(tier, sections.data(), whole.data(), 32, input.data(), a.data(), 3000);
     const int32_t lengths[] = {1, 5, 32, 11, 300, 7, 513, 64};
     for (int32_t done = 0, i = 0; done < 3000; ++i) {
       const int32_t n = std::min(lengths[i % 8], 3000 - done);
-      zfilter::ProcessAllPassChainBuild(tier, sections.data(), pieces.data(), 32, input.data() + done, b.data() + done,
-                                        n);
+      RunBuild(tier, sections.data(), pieces.data(), 32, input.data() + done, b.data() + done, n);
       done += n;
     }
     EXPECT_TRUE(SameBits(a, b)) << build;

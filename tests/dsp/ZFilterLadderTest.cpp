@@ -77,12 +77,13 @@ using LadderBuild = decltype(zkernel::ProcessFilterLadder)::Function;
 
 // Every band and state of every channel is bit for bit the section-by-
 // section road, over successive blocks that carry the states (even, odd,
-// shorter than a step, empty), for 0..9 splits (more than one wavefront
+// shorter than a step, empty, either side of the short blocks' all-guarded
+// road), for 0..9 splits (more than one wavefront
 // from 5 on), one channel or a stereo pair, with band 0 or the last band
 // written over the input; nothing outside the blocks is written. A
 // channel's input is never the other channel's block.
 void CheckEveryBandAndState(LadderBuild ladder, const char* name) {
-  const int32_t blocks[] = {1, 0, 2, 7, 8, 9, 3, 64, 255, 258};
+  const int32_t blocks[] = {1, 0, 2, 7, 8, 9, 3, 64, 255, 258, 46, 47, 48, 49};
   enum InPlace { kNone, kFirstBand, kLastBand };
   for (int32_t splits = 0; splits <= 9; ++splits) {
     for (const int32_t channelCount : {1, 2}) {

@@ -144,6 +144,9 @@ TEST_F(ZEditorPresetsBar, EitherSideMayGoFirst) {
   }
   EXPECT_EQ(manager.CaptionButton(), nullptr);
   EXPECT_TRUE(manager.KeptCaptionButtons().empty());
+  // What reaches the caption button reaches none now (a stale pointer
+  // would be a use after free in the sanitizer build).
+  manager.UpdateCaption();
   ZPresetCommandButton* next = nullptr;
   {
     auto early = std::make_unique<ZPresetManager>();

@@ -7,6 +7,13 @@
 // large or broken listed as empty and left byte-identical by a change.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +26,7 @@
 #include "gui/files/ZFavourites.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZMessageCapture.h"
 
 namespace favourites_test {
 
@@ -26,11 +34,7 @@ namespace {
 
 std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
 
-std::vector<std::string>& Messages() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-void Capture(const ZString& text) { Messages().push_back(U(text)); }
+std::vector<std::string>& Messages() { return testsupport::MessageCapture::Texts(); }
 
 std::string Read(const ZString& path) {
   std::ifstream in(U(path), std::ios::binary);
@@ -60,18 +64,51 @@ struct RecordedMenu : ZPopupMenu {
   std::vector<std::string> rows;
 };
 
+// A folder no one may write into while it lives: read-only for a user,
+// immutable for root (whom permissions do not stop). Ready() is false where
+// the file system cannot do either.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+    if (geteuid() != 0) {
+      ready_ = chmod(folder_.c_str(), 0555) == 0;
+      return;
+    }
+    fd_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd_ < 0 || ioctl(fd_, FS_IOC_GETFLAGS, &flags_) != 0) return;
+    int on = flags_ | FS_IMMUTABLE_FL;
+    ready_ = ioctl(fd_, FS_IOC_SETFLAGS, &on) == 0;
+  }
+  ~ReadOnlyFolder() {
+    if (geteuid() != 0) chmod(folder_.c_str(), 0755);
+    if (fd_ < 0) return;
+    if (ready_) ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    close(fd_);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool Ready() const { return ready_; }
+
+ private:
+  std::string folder_;
+  int fd_ = -1;
+  int flags_ = 0;
+  bool ready_ = false;
+};
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
 class Favourites : public ::testing::Test {
  protected:
-  // Without a display the boxes' messages go to the message sink.
-  void SetUp() override {
-    Messages().clear();
-    ZSetMessageSink(&Capture);
-  }
-  void TearDown() override { ZSetMessageSink(nullptr); }
-
   testsupport::GuiModuleScope scope_;
+  testsupport::MessageCapture messages_;
 };
 
 TEST_F(Favourites, TreePathsAreListedSortedKeptInOrderOfAddingAndCaseDecidesRemovalOnly) {
@@ -180,6 +217,36 @@ TEST_F(Favourites, TheTreeMenuListsPathsThenTheActionsAndAChosenFavouriteIsShown
   LoadFavouritePaths(paths);
   EXPECT_EQ(paths.Count(), 2) << "No keeps it in the file";
   EXPECT_FALSE(ChooseFavouritePath(nullptr, 7, paths, ZString()).has_value()) << "beyond the list: nothing";
+}
+
+TEST_F(Favourites, AReadOnlyFolderShowsTheErrorAndLeavesTheOldFileWithoutAStagingFile) {
+  const ZString paths = FavouritePathsFile();
+  const ZString dirs = ZFavouriteDirectories::FileOf(scope_.Module());
+  ZStringArray shown;
+  ASSERT_TRUE(AddFavouritePath(nullptr, ZString("/old"), shown));
+  ZFavouriteDirectories(dirs).Create(ZString("Old.wav"), false);
+  const std::string pathsBefore = Read(paths);
+  const std::string dirsBefore = Read(dirs);
+  for (const ZString& file : {paths, dirs}) {
+    const std::string folder = std::filesystem::path(U(file)).parent_path();
+    const std::vector<std::string> before = Entries(folder);
+    Messages().clear();
+    {
+      ReadOnlyFolder readOnly(folder);
+      if (!readOnly.Ready()) GTEST_SKIP() << "the file system cannot make " << folder << " read-only";
+      if (file == paths) {
+        LoadFavouritePaths(shown);
+        EXPECT_FALSE(AddFavouritePath(nullptr, ZString("/new"), shown));
+        EXPECT_EQ(Messages().size(), 1u) << "the error box";
+      } else {
+        ZFavouriteDirectories favourites(dirs);
+        EXPECT_THROW(favourites.Create(ZString("New.wav"), true), ZException);
+      }
+    }
+    EXPECT_EQ(Entries(folder), before) << "no staging file left in " << folder;
+  }
+  EXPECT_EQ(Read(paths), pathsBefore);
+  EXPECT_EQ(Read(dirs), dirsBefore);
 }
 
 }  // namespace favourites_test

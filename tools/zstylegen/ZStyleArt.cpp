@@ -345,6 +345,125 @@ Shape Pencil() {
   return Union({Segment(0.3, 0.7, 0.72, 0.28, 0.09), Triangle(0.16, 0.84, 0.22, 0.62, 0.38, 0.78)});
 }
 
+// Points inside a but not inside b.
+Shape Without(const Shape& a, const Shape& b) {
+  return [=](double x, double y) { return a(x, y) && !b(x, y); };
+}
+Shape Mirrored(const Shape& s) {
+  return [=](double x, double y) { return s(1 - x, y); };
+}
+Shape Flipped(const Shape& s) {
+  return [=](double x, double y) { return s(x, 1 - y); };
+}
+// A sheet with three lines of text (report).
+Shape Sheet() {
+  return Union({Outline(0.22, 0.14, 0.78, 0.86, 0.06), Segment(0.34, 0.36, 0.66, 0.36, 0.035),
+                Segment(0.34, 0.5, 0.66, 0.5, 0.035), Segment(0.34, 0.64, 0.58, 0.64, 0.035)});
+}
+// An eye: the lens of two discs, its outline and the pupil.
+Shape Eye() {
+  const auto lens = [](double inset) {
+    return Shape([=](double x, double y) {
+      return Disc(0.5, 0.95, 0.62 - inset)(x, y) && Disc(0.5, 0.05, 0.62 - inset)(x, y);
+    });
+  };
+  return Union({Without(lens(0.0), lens(0.07)), Disc(0.5, 0.5, 0.11)});
+}
+// A circular arrow turning anticlockwise, its head at the top.
+Shape TurnLeft() {
+  return Union({Arc(0.5, 0.52, 0.22, 0.3, 0.3 * kPi, 2 * kPi), Triangle(0.32, 0.12, 0.6, 0.26, 0.34, 0.42)});
+}
+// Horizontal bars of the given right ends (sort, levels).
+Shape Bars(std::vector<double> ends) {
+  std::vector<Shape> bars;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const double y = 0.28 + 0.22 * static_cast<double>(i);
+    bars.push_back(Box(0.2, y - 0.05, ends[i], y + 0.05));
+  }
+  return Union(std::move(bars));
+}
+// An arrow down onto a bar (download); flipped for upload.
+Shape ArrowOntoBar() {
+  return Union({Segment(0.5, 0.16, 0.5, 0.52, kStroke * 0.8), Triangle(0.3, 0.46, 0.7, 0.46, 0.5, 0.7),
+                Box(0.2, 0.76, 0.8, 0.84)});
+}
+// A box open on its right with an arrow out of it (export).
+Shape ArrowOutOfBox() {
+  return Union({Segment(0.2, 0.2, 0.55, 0.2, 0.05), Segment(0.2, 0.2, 0.2, 0.8, 0.05), Segment(0.2, 0.8, 0.55, 0.8, 0.05),
+                Segment(0.38, 0.5, 0.72, 0.5, kStroke * 0.8), Triangle(0.66, 0.32, 0.9, 0.5, 0.66, 0.68)});
+}
+Shape ArrowIntoBox() {
+  return Union({Segment(0.45, 0.2, 0.8, 0.2, 0.05), Segment(0.8, 0.2, 0.8, 0.8, 0.05), Segment(0.45, 0.8, 0.8, 0.8, 0.05),
+                Segment(0.1, 0.5, 0.44, 0.5, kStroke * 0.8), Triangle(0.4, 0.32, 0.64, 0.5, 0.4, 0.68)});
+}
+// The power sign (enable).
+Shape Power() {
+  return Union({Arc(0.5, 0.54, 0.22, 0.3, 0.2 * kPi, 1.8 * kPi), Segment(0.5, 0.14, 0.5, 0.5, kStroke * 0.8)});
+}
+Shape DashedBox() {
+  const Shape frame = Outline(0.18, 0.18, 0.82, 0.82, 0.06);
+  return [=](double x, double y) { return frame(x, y) && (static_cast<int>((x + y) * 8.0) % 2 == 0); };
+}
+Shape Eraser() {
+  return Union({Segment(0.3, 0.66, 0.66, 0.3, 0.14), Segment(0.2, 0.84, 0.8, 0.84, 0.03)});
+}
+Shape Hand() {
+  return Union({RoundBox(0.28, 0.46, 0.72, 0.84, 0.12), Segment(0.34, 0.5, 0.34, 0.24, 0.05), Segment(0.46, 0.5, 0.46, 0.16, 0.05),
+                Segment(0.58, 0.5, 0.58, 0.2, 0.05), Segment(0.69, 0.56, 0.69, 0.3, 0.045), Segment(0.3, 0.66, 0.16, 0.5, 0.05)});
+}
+Shape Aim() {
+  return Union({Ring(0.5, 0.5, 0.2, 0.27), Segment(0.5, 0.1, 0.5, 0.36, 0.04), Segment(0.5, 0.64, 0.5, 0.9, 0.04),
+                Segment(0.1, 0.5, 0.36, 0.5, 0.04), Segment(0.64, 0.5, 0.9, 0.5, 0.04)});
+}
+Shape Pointer() {
+  return Union({Triangle(0.3, 0.12, 0.3, 0.76, 0.74, 0.56), Segment(0.48, 0.6, 0.62, 0.88, 0.06)});
+}
+Shape Grid() {
+  return Union({Outline(0.16, 0.16, 0.84, 0.84, 0.05), Segment(0.39, 0.16, 0.39, 0.84, 0.025), Segment(0.61, 0.16, 0.61, 0.84, 0.025),
+                Segment(0.16, 0.39, 0.84, 0.39, 0.025), Segment(0.16, 0.61, 0.84, 0.61, 0.025)});
+}
+Shape Speaker() {
+  return Union({Box(0.14, 0.4, 0.3, 0.6), Triangle(0.3, 0.4, 0.5, 0.2, 0.5, 0.8), Triangle(0.3, 0.4, 0.5, 0.8, 0.3, 0.6)});
+}
+Shape StarShape(double r) {
+  std::vector<Shape> parts;
+  const double inner = r * 0.42;
+  for (int32_t i = 0; i < 5; ++i) {
+    const double a = i * 2 * kPi / 5, b = a + kPi / 5, c = a - kPi / 5;
+    parts.push_back(Triangle(0.5 + r * std::sin(a), 0.53 - r * std::cos(a), 0.5 + inner * std::sin(b), 0.53 - inner * std::cos(b),
+                             0.5 + inner * std::sin(c), 0.53 - inner * std::cos(c)));
+    parts.push_back(Triangle(0.5, 0.53, 0.5 + inner * std::sin(b), 0.53 - inner * std::cos(b), 0.5 + inner * std::sin(a + 2 * kPi / 5 - kPi / 5),
+                             0.53 - inner * std::cos(a + 2 * kPi / 5 - kPi / 5)));
+    parts.push_back(Triangle(0.5, 0.53, 0.5 + inner * std::sin(c), 0.53 - inner * std::cos(c), 0.5 + inner * std::sin(b),
+                             0.53 - inner * std::cos(b)));
+  }
+  return Union(std::move(parts));
+}
+Shape Note() {
+  return Union({Disc(0.38, 0.72, 0.12), Segment(0.49, 0.72, 0.49, 0.18, 0.04), Segment(0.49, 0.18, 0.72, 0.34, 0.05)});
+}
+Shape Din() {
+  return Union({Ring(0.5, 0.5, 0.3, 0.37), Disc(0.3, 0.5, 0.05), Disc(0.7, 0.5, 0.05), Disc(0.36, 0.34, 0.05), Disc(0.64, 0.34, 0.05),
+                Disc(0.5, 0.28, 0.05), Box(0.45, 0.72, 0.55, 0.8)});
+}
+Shape Clock() {
+  return Union({Ring(0.5, 0.5, 0.28, 0.35), Segment(0.5, 0.5, 0.5, 0.28, 0.04), Segment(0.5, 0.5, 0.66, 0.58, 0.04)});
+}
+Shape User() {
+  return Union({Disc(0.5, 0.34, 0.15), Without(Disc(0.5, 0.92, 0.32), Box(0.0, 0.86, 1.0, 1.0))});
+}
+Shape Bell() {
+  return Union({Arc(0.5, 0.48, 0.0, 0.24, 1.5 * kPi, 2 * kPi), Arc(0.5, 0.48, 0.0, 0.24, 0.0, 0.5 * kPi), Box(0.26, 0.48, 0.74, 0.68),
+                Box(0.18, 0.66, 0.82, 0.72), Disc(0.5, 0.78, 0.07), Disc(0.5, 0.22, 0.05)});
+}
+Shape Links() {
+  return Union({Without(RoundBox(0.12, 0.34, 0.56, 0.66, 0.16), RoundBox(0.19, 0.41, 0.49, 0.59, 0.09)),
+                Without(RoundBox(0.44, 0.34, 0.88, 0.66, 0.16), RoundBox(0.51, 0.41, 0.81, 0.59, 0.09))});
+}
+Shape Steps() {
+  return Union({Box(0.14, 0.6, 0.3, 0.84), Box(0.34, 0.3, 0.5, 0.84), Box(0.54, 0.48, 0.7, 0.84), Box(0.74, 0.2, 0.86, 0.84)});
+}
+
 // The glyph of icon `index`; names as in gui/ZStdIconTable.h.
 Shape IconShape(int32_t index) {
   switch (index) {
@@ -370,6 +489,79 @@ Shape IconShape(int32_t index) {
     case 28: return Union({Outline(0.2, 0.35, 0.65, 0.8, 0.08), Outline(0.35, 0.2, 0.8, 0.65, 0.08)});
     case 29: return Box(0.2, 0.68, 0.8, 0.8);  // minimize
     case 30: return Question();               // help
+    case 15: return Sheet();                  // report
+    case 17: return Eye();                    // eye
+    case 18: return TurnLeft();               // rotate-left
+    case 19: return Mirrored(TurnLeft());     // rotate-right
+    case 20: return Union({Segment(0.34, 0.24, 0.34, 0.8, 0.05), Triangle(0.2, 0.36, 0.34, 0.14, 0.48, 0.36),
+                           Segment(0.66, 0.2, 0.66, 0.76, 0.05), Triangle(0.52, 0.64, 0.66, 0.86, 0.8, 0.64)});  // reorder
+    case 21: return Bars({0.8, 0.62, 0.44});  // sort
+    case 22: return Bars({0.44, 0.62, 0.8});  // sortdown
+    case 32: return Union({Turned(ChevronRight(), 2), Box(0.74, 0.22, 0.82, 0.78)});  // collapseh
+    case 34: return Union({Outline(0.16, 0.22, 0.84, 0.78, 0.06), Triangle(0.34, 0.42, 0.66, 0.42, 0.5, 0.62)});  // showpopup
+    case 38: return ArrowOntoBar();           // download
+    case 39: return Flipped(ArrowOntoBar());  // upload
+    case 40: return ArrowOutOfBox();          // export
+    case 41: return ArrowIntoBox();           // import
+    case 47: return Power();                  // enable
+    case 49: return DashedBox();              // selector
+    case 50: return Eraser();                 // eraser
+    case 51: return Hand();                   // hand
+    case 52: return Aim();                    // aim
+    case 53: return Pointer();                // arrow
+    case 58: return Grid();                   // grid
+    case 59: return Triangle(0.14, 0.24, 0.86, 0.76, 0.14, 0.76);  // fadeout
+    case 60: return Triangle(0.86, 0.24, 0.86, 0.76, 0.14, 0.76);  // fadein
+    case 66: return Union({Speaker(), Segment(0.6, 0.38, 0.84, 0.62, 0.04), Segment(0.84, 0.38, 0.6, 0.62, 0.04)});  // mute
+    case 76: return Union({Segment(0.12, 0.5, 0.56, 0.5, kStroke * 0.8), Triangle(0.5, 0.32, 0.74, 0.5, 0.5, 0.68), Box(0.78, 0.2, 0.86, 0.8)});  // input
+    case 77: return Union({Segment(0.5, 0.12, 0.5, 0.5, kStroke * 0.8), Triangle(0.32, 0.46, 0.68, 0.46, 0.5, 0.66), Box(0.14, 0.72, 0.86, 0.8)});  // sidechain
+    case 78: return Union({Box(0.14, 0.2, 0.22, 0.8), Segment(0.28, 0.5, 0.7, 0.5, kStroke * 0.8), Triangle(0.64, 0.32, 0.88, 0.5, 0.64, 0.68)});  // output
+    case 79: return Union({Ring(0.5, 0.5, 0.2, 0.28), Segment(0.26, 0.8, 0.74, 0.2, 0.045)});  // invertphase
+    case 80: return Union({Without(Triangle(0.5, 0.12, 0.9, 0.84, 0.1, 0.84), Triangle(0.5, 0.26, 0.78, 0.76, 0.22, 0.76)),
+                           Segment(0.5, 0.4, 0.5, 0.58, 0.045), Disc(0.5, 0.67, 0.05)});  // panic
+    case 81: return Union({Speaker(), Arc(0.5, 0.5, 0.14, 0.2, 0.2 * kPi, 0.8 * kPi), Arc(0.5, 0.5, 0.28, 0.34, 0.22 * kPi, 0.78 * kPi)});  // sound
+    case 85: return Union({Segment(0.14, 0.34, 0.86, 0.34, 0.04), Segment(0.14, 0.66, 0.86, 0.66, 0.04), Box(0.36, 0.26, 0.64, 0.42),
+                           Box(0.36, 0.58, 0.64, 0.74)});  // parallel
+    case 86: return Union({Segment(0.1, 0.5, 0.9, 0.5, 0.04), Box(0.18, 0.4, 0.38, 0.6), Box(0.62, 0.4, 0.82, 0.6)});  // serial
+    case 87: return Union({Segment(0.2, 0.36, 0.7, 0.36, 0.045), Triangle(0.64, 0.22, 0.86, 0.36, 0.64, 0.5),
+                           Segment(0.3, 0.66, 0.8, 0.66, 0.045), Triangle(0.36, 0.52, 0.14, 0.66, 0.36, 0.8)});  // swap
+    case 88: return Union({Arc(0.5, 0.5, 0.22, 0.3, 0.0, 1.55 * kPi), Triangle(0.16, 0.36, 0.4, 0.36, 0.28, 0.56)});  // feedback
+    case 97: return Union({Without(RoundBox(0.14, 0.2, 0.86, 0.66, 0.1), RoundBox(0.2, 0.26, 0.8, 0.6, 0.06)),
+                           Triangle(0.3, 0.64, 0.46, 0.64, 0.28, 0.84)});  // message
+    case 98: return Union({Arc(0.52, 0.48, 0.26, 0.36, 1.1 * kPi, 1.95 * kPi), Disc(0.3, 0.72, 0.1), Disc(0.72, 0.3, 0.1)});  // phone
+    case 99: return Union({Box(0.12, 0.3, 0.62, 0.7), Triangle(0.62, 0.5, 0.88, 0.3, 0.88, 0.7)});  // video
+    case 100: return Note();                  // audio
+    case 101: return Din();                   // midi
+    case 107: return StarShape(0.38);         // starfull
+    case 108: return Without(StarShape(0.38), StarShape(0.24));  // starempty
+    case 115: return Union({Box(0.18, 0.24, 0.82, 0.32), Box(0.18, 0.46, 0.82, 0.54), Box(0.18, 0.68, 0.82, 0.76)});  // menu
+    case 116: return Union({TurnLeft(), Disc(0.5, 0.52, 0.06)});  // reset
+    case 117: return Union({Box(0.18, 0.5, 0.32, 0.84), Box(0.43, 0.22, 0.57, 0.84), Box(0.68, 0.38, 0.82, 0.84)});  // meters
+    case 118: return Union({Arc(0.5, 0.72, 0.36, 0.42, 1.6 * kPi, 2 * kPi), Arc(0.5, 0.72, 0.36, 0.42, 0.0, 0.4 * kPi),
+                            Segment(0.5, 0.72, 0.66, 0.38, 0.04), Disc(0.5, 0.72, 0.06)});  // metervu
+    case 119: return Union({Box(0.16, 0.3, 0.26, 0.84), Box(0.32, 0.44, 0.42, 0.84), Box(0.48, 0.38, 0.58, 0.84), Box(0.64, 0.58, 0.74, 0.84),
+                            Box(0.8, 0.7, 0.88, 0.84)});  // analyse
+    case 120: return Union({Segment(0.5, 0.3, 0.5, 0.84, kStroke * 0.8), Triangle(0.32, 0.4, 0.5, 0.2, 0.68, 0.4), Box(0.16, 0.12, 0.84, 0.18)});  // normalize
+    case 122: return Union({DashedBox(), Pointer()});  // dragndrop
+    case 123: return Union({Outline(0.1, 0.28, 0.9, 0.72, 0.05), Box(0.2, 0.38, 0.3, 0.46), Box(0.36, 0.38, 0.46, 0.46), Box(0.52, 0.38, 0.62, 0.46),
+                            Box(0.68, 0.38, 0.78, 0.46), Box(0.28, 0.54, 0.72, 0.62)});  // keyboard
+    case 124: return Union({Disc(0.5, 0.5, 0.12), Ring(0.5, 0.5, 0.24, 0.3)});  // tap
+    case 125: return Union({Segment(0.28, 0.16, 0.28, 0.84, 0.025), Disc(0.28, 0.62, 0.08), Segment(0.5, 0.16, 0.5, 0.84, 0.025),
+                            Disc(0.5, 0.34, 0.08), Segment(0.72, 0.16, 0.72, 0.84, 0.025), Disc(0.72, 0.54, 0.08)});  // eq
+    case 126: return Union({Segment(0.16, 0.14, 0.16, 0.84, 0.035), Segment(0.16, 0.84, 0.88, 0.84, 0.035), Segment(0.22, 0.7, 0.44, 0.4, 0.04),
+                            Segment(0.44, 0.4, 0.62, 0.58, 0.04), Segment(0.62, 0.58, 0.84, 0.24, 0.04)});  // graph
+    case 127: return Clock();                 // clock
+    case 128: return Union({Outline(0.14, 0.18, 0.86, 0.82, 0.05), Segment(0.14, 0.4, 0.86, 0.4, 0.03), Segment(0.42, 0.4, 0.42, 0.82, 0.03)});  // layout
+    case 129: return Union({Ring(0.36, 0.5, 0.16, 0.22), Outline(0.5, 0.32, 0.86, 0.68, 0.06)});  // morphing
+    case 130: return Union({Disc(0.5, 0.22, 0.1), Disc(0.22, 0.76, 0.1), Disc(0.78, 0.76, 0.1), Segment(0.5, 0.22, 0.22, 0.76, 0.035),
+                            Segment(0.5, 0.22, 0.78, 0.76, 0.035), Segment(0.22, 0.76, 0.78, 0.76, 0.035)});  // network
+    case 131: return Links();                 // link
+    case 132: return Union({Segment(0.1, 0.64, 0.3, 0.64, 0.04), Segment(0.3, 0.64, 0.3, 0.3, 0.04), Segment(0.3, 0.3, 0.7, 0.3, 0.04),
+                            Segment(0.7, 0.3, 0.7, 0.64, 0.04), Segment(0.7, 0.64, 0.9, 0.64, 0.04), Box(0.4, 0.56, 0.6, 0.72)});  // bypass
+    case 133: return User();                  // user
+    case 135: return Union({Without(Disc(0.5, 0.38, 0.24), Disc(0.5, 0.38, 0.09)), Triangle(0.3, 0.5, 0.7, 0.5, 0.5, 0.88)});  // pin
+    case 136: return Bell();                  // bell
+    case 137: return Steps();                 // stepsequencer
     case 35: return Union({Folder(), Segment(0.5, 0.42, 0.5, 0.7, kStroke * 0.6), Triangle(0.36, 0.58, 0.5, 0.72, 0.64, 0.58)});  // load
     case 36: return Disk();                   // save
     case 37: return Union({Disk(), Segment(0.56, 0.62, 0.86, 0.32, 0.05)});  // saveas

@@ -91,10 +91,24 @@ void RunVectorWave(Wave& w, double* data, int32_t m) {
   RunWaveOf<G / 4>(w, data, m, std::make_integer_sequence<int32_t, G / 4>{});
 }
 
-int32_t WaveSize(int32_t left) { return left >= 16 ? 16 : left >= 12 ? 12 : left >= 8 ? 8 : left >= 4 ? 4 : left; }
+// A step's recursion (the rotate, subtract, multiply, two adds, the limit)
+// waits about twenty cycles for the step before, so a wave of one or two
+// vectors leaves the units idle: the spreader's default twenty sections ran
+// as 16 + 4 at about 6.5 us a 512-sample block, as one wave of 20 at about
+// 5.2 us (0.59 against 0.52 us at 32 samples), although its histories no
+// longer all fit the sixteen registers. Past 24 the spills cost more than
+// the overlap gains: 32 runs as two waves of 16 (7.4 us against 8.1 as
+// 24 + 8).
+int32_t WaveSize(int32_t left) {
+  if (left >= 32) return 16;
+  if (left >= 20) return left >= 24 ? 24 : 20;
+  return left >= 16 ? 16 : left >= 12 ? 12 : left >= 8 ? 8 : left >= 4 ? 4 : left;
+}
 
 void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   switch (g) {
+    case 24: RunVectorWave<24>(w, data, m); break;
+    case 20: RunVectorWave<20>(w, data, m); break;
     case 16: RunVectorWave<16>(w, data, m); break;
     case 12: RunVectorWave<12>(w, data, m); break;
     case 8: RunVectorWave<8>(w, data, m); break;

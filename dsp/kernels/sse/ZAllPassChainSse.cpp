@@ -1,6 +1,6 @@
 // The all-pass chain's SSE2 build (see dsp/ZAllPassChain.h), two sections
 // to a vector in waves of up to twelve, and the entry points, which take
-// the AVX2 build where the processor's level has it.
+// the AVX2 or AVX-512 build where the processor's level has it.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "dsp/ZAllPassChain.h"
 #include "dsp/kernels/ZCpuFeatureLevel.h"
 #include "dsp/kernels/avx2/ZAllPassChainAvx2.h"
+#include "dsp/kernels/avx512/ZAllPassChainAvx512.h"
 
 namespace zfilter {
 
@@ -88,7 +89,9 @@ bool IsAllPassChain(const ZFilterSection* sections, int32_t count) {
 
 void ProcessAllPassChainBuild(ZCpuTier tier, const ZFilterSection* sections, ZFilterSectionState* states,
                               int32_t count, const float* in, float* out, int32_t n) {
-  if (tier >= ZCpuTier::AVX2)
+  if (tier >= ZCpuTier::AVX512)
+    zkernel::avx512::ProcessAllPassChain(sections, states, count, in, out, n);
+  else if (tier >= ZCpuTier::AVX2)
     zkernel::avx2::ProcessAllPassChain(sections, states, count, in, out, n);
   else
     RunChain(sections, states, count, in, out, n);

@@ -675,6 +675,7 @@ struct LadderUnit {
             const ZFilterSectionState& hs) {
     low.Load(l, ls);
     high.Load(h, hs);
+    lowOut = next = _mm_setzero_pd();
   }
   void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {
     low.Store(ls);

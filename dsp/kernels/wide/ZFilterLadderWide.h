@@ -79,6 +79,8 @@ struct LadderUnit {
     x1 = _mm256_set_pd(hs.x1, hs.x1, ls.x1, ls.x1);
     x2 = _mm256_set_pd(hs.x2, hs.x2, ls.x2, ls.x2);
     y = _mm256_set_pd(hs.y1, hs.y2, ls.y1, ls.y2);
+    rounded = _mm_setzero_ps();
+    next = _mm256_setzero_pd();
   }
 
   void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {

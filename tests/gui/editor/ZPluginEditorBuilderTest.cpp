@@ -171,6 +171,25 @@ TEST_F(Builder, ControlsTakeTheirMacrosHelpAndAFollowerFollowsTheKnobOrSliderJus
   EXPECT_TRUE(placed[9].control->HelpText.IsEmpty()) << "a set-value button takes no help";
 }
 
+TEST_F(Builder, ARandomizingTriggersSwitchRandomizesItsLinksAtEachClick) {
+  for (const int32_t i : {0, 1}) Macro(i).Mode = ZMultiParameter::kTrigger;
+  Macro(0).Randomizer = true;  // Width randomizes, Depth only triggers
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="1" type="switch" image="panel"/>)"
+                  R"(<control target="2" type="switch" image="panel"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 2u);
+  plugin->SetUndoRecording(true);
+  const auto click = [&](size_t i) {
+    ZControlNotice notice{nullptr, editor->Placements()[i].control};
+    editor->Placements()[i].control->LeftClicked.ExecuteImmediately(&notice);
+  };
+  const int32_t before = plugin->UndoHistory().Count();
+  click(1);
+  EXPECT_EQ(plugin->UndoHistory().Count(), before) << "a trigger without the randomizer draws nothing";
+  click(0);
+  EXPECT_EQ(plugin->UndoHistory().Count(), before + 1) << "one undo step, then new link values";
+}
+
 TEST_F(Builder, AMenuOverASteppedMacroStepsItsStepsByBandsAndWheel) {
   // W Mode's value part is continuous; the menu steps the macro's own steps.
   ASSERT_EQ(Build(R"(<layout Background="panel">)"

@@ -251,7 +251,7 @@ TEST_F(DirectoryTree, OnlyTheComputerLevelGetsThePlaceButtons) {
   EXPECT_EQ(folder->Children().size(), 4u) << "the scroll bar, Create, Rename and Delete";
   auto computer = std::make_unique<ZDirectoryTree>(&window_, ZString("c"), ZString(), false);
   computer->CreateButtons();
-  EXPECT_EQ(computer->Children().size(), 9u);
+  EXPECT_EQ(computer->Children().size(), 11u) << "and the five places, Drives and Favourites";
   EXPECT_EQ(computer->PlacePaths.size(), 5u);
   EXPECT_TRUE(computer->PlacePaths[0].IsEmpty());
 }
@@ -279,6 +279,53 @@ TEST(DirectoryTreeElement, TheElementIsTheComputerLevelWithDecorationsAndNoDescr
   ASSERT_GT(tree->RootItem()->ChildCount(), 0);
   EXPECT_EQ(testsupport::Narrow(tree->RootItem()->Child(0)->Name), "/") << "the folders come from the disk";
   EXPECT_EQ(tree->FirstShownNode(), tree->RootItem()->Child(0));
+}
+
+}  // namespace directory_tree_test
+
+namespace directory_tree_test {
+
+TEST_F(DirectoryTree, TypedNamesStayInsideTheRootAndTheRootItselfStays) {
+  ZMessageBox::Install(&RecordError);
+  auto tree = Tree(20);
+  struct stat info {};
+  // Create: nothing absolute and no "." or ".." step; sub-folders are fine.
+  for (const char* name : {"../zdt-escape", "/zdt-escape", "a/../../zdt-escape", ".", "b/..", "   "}) {
+    SCOPED_TRACE(name);
+    shownErrors.clear();
+    tree->SetCurrentNode(Item(*tree, "a"), false);
+    tree->CreateFolder(ZString(name), false);
+    EXPECT_EQ(shownErrors, (std::vector<std::string>{"Invalid directory name."}));
+    EXPECT_EQ(tree->SelectedItem(), Item(*tree, "a")) << "nothing changed";
+  }
+  EXPECT_NE(stat((temp_.Root() + "/../zdt-escape").c_str(), &info), 0) << "nothing made outside the root";
+  EXPECT_NE(stat("/zdt-escape", &info), 0);
+  shownErrors.clear();
+  tree->SetCurrentNode(nullptr, false);
+  tree->CreateFolder(ZString("n.1/..more"), false);
+  EXPECT_TRUE(shownErrors.empty()) << "dots inside a name are no steps";
+  EXPECT_EQ(stat(temp_.Path("n.1/..more").c_str(), &info), 0);
+
+  // Rename: no '/' (a move elsewhere), no empty name, no dot step.
+  ZDirectoryItem* b = Item(*tree, "b");
+  for (const char* name : {"c/b", "../b", "", " \t", ".."}) {
+    SCOPED_TRACE(name);
+    shownErrors.clear();
+    tree->RenameFolder(b, ZString(name));
+    EXPECT_EQ(shownErrors, (std::vector<std::string>{"Invalid directory name."}));
+    EXPECT_EQ(testsupport::Narrow(b->Name), "b");
+  }
+  EXPECT_EQ(stat(temp_.Path("b").c_str(), &info), 0);
+
+  // The root is neither renamed nor deleted; the box says why.
+  shownErrors.clear();
+  tree->RenameFolder(tree->RootItem(), ZString("other"));
+  tree->DeleteFolder(tree->RootItem());
+  EXPECT_EQ(shownErrors, (std::vector<std::string>{"The root directory cannot be renamed.",
+                                                    "The root directory cannot be deleted."}));
+  EXPECT_EQ(stat(temp_.Root().c_str(), &info), 0);
+  ASSERT_NE(tree->RootItem(), nullptr);
+  ZMessageBox::Install(nullptr);
 }
 
 }  // namespace directory_tree_test

@@ -30,9 +30,13 @@
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorHarmonicGenerator.h"
 #include "gui/graphedit/ZStepSequencerWindow.h"
+#include "gui/ZPresetsCaptionButton.h"
+#include "gui/ZEditorPresets.h"
 #include "gui/ZMessageBox.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZEdit.h"
+#include "gui/widgets/ZListItems.h"
+#include "gui/widgets/ZMenu.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreContext.h"
@@ -318,6 +322,46 @@ TEST_F(GeneratorWindowSets, RegeneratingPostsOneEditNotificationOnlyToAListener)
   EXPECT_EQ(edits.PendingCount(), 1) << "a new one after the first was taken";
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_EQ(owner.count, 2);
+}
+
+// "Add" in a window's own presets menu (its caption's Presets button):
+// the name dialog over the window, then a preset in the set file. (The
+// dialog had no window to open over and answered Cancel before.)
+TEST_F(GeneratorWindowSets, AddInAWindowsPresetsMenuMakesAPreset) {
+  windows.System().onModalLoop = [this](ZControl& modal) {
+    ++modalRuns;
+    if (auto* menu = dynamic_cast<ZMenu*>(&modal)) {
+      for (int32_t i = 0; i < menu->Count(); ++i) {
+        if (menu->ItemAt(i)->Id != ZPresetManager::kMenuAdd) continue;
+        menu->Current = i;
+        menu->ChooseCurrentItem();
+        return;
+      }
+      menu->Cancel();
+      return;
+    }
+    ZButton* ok = FindButton(modal, "Ok");
+    ASSERT_NE(ok, nullptr);
+    ok->Click(ZPoint{});
+  };
+  generator.Settings.Skew = 0.5;
+  ZOscillatorAdvancedSettings window(generator, windows.Root());
+  auto* presets = dynamic_cast<ZPresetCommandButton*>(window.Presets().CaptionButton());
+  ASSERT_NE(presets, nullptr);
+  presets->Run(0);
+  EXPECT_EQ(modalRuns, 2) << "the menu, then the name dialog";
+  window.Presets().LoadSet();
+  ZDataNode* preset = window.Presets().GetTopLevelPreset(0);
+  ASSERT_NE(preset, nullptr) << "written to " << zplatform::ToUtf8(window.Presets().GetSetFilePath());
+  EXPECT_EQ(zplatform::ToUtf8(preset->GetAttributeText(ZHashedName("name"), ZString())), "Preset 1");
+
+  // A caller without an editor window (the signal generator editor's own
+  // Presets button): the control stands for one.
+  ZOscillatorHarmonicGenerator harmonics(generator, windows.Root());
+  ZEditorPresets::ShowPresetsWindow(harmonics.Presets(), harmonics, nullptr);
+  EXPECT_EQ(modalRuns, 4);
+  harmonics.Presets().LoadSet();
+  EXPECT_NE(harmonics.Presets().GetTopLevelPreset(0), nullptr);
 }
 
 }  // namespace

@@ -175,6 +175,23 @@ TEST_F(ZButtonTest, CtrlAltDoesNotPressShiftMakesItPressAndAReleaseOutsideDoesNo
   EXPECT_EQ(button->GetStyleState() & 0x08, 0);
 }
 
+// Enter pressed in a menu or dialog above the button closes it; the
+// release then reaches the focused button, which it must not click.
+TEST_F(ZButtonTest, OnlyTheReleaseOfAnEnterItTookClicksTheFocusedButton) {
+  auto* button = new ZButton(&window, ZString("b"), ZControlContentRef::FromString(ZString("Go"), 24));
+  button->SetBounds(20, 20, 60, 20);
+  Listener l;
+  button->ClickEvent.AddListener(&l, &Listener::OnClick);
+  Arrange();
+  button->SetFocus();
+  window.DispatchEvent(Event(ZControlEvent::kKeyUp, 0, 0, 0, ZControlEvent::kEnterKey));
+  RunPosted();
+  EXPECT_EQ(l.clicks, 0) << "a release without its press";
+  Enter();
+  RunPosted();
+  EXPECT_EQ(l.clicks, 1) << "press and release";
+}
+
 TEST_F(ZButtonTest, AStandardCancelFiresItsClickAndThenEndsTheModalRunWithTwo) {
   struct Case {
     int32_t type;

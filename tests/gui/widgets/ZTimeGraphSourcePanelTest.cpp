@@ -130,10 +130,10 @@ TEST(ZTimeGraphSourcePanel, ChannelValuesSetTheBarsAndThePeakMarker) {
   ZTimeGraphSourcePanel& panel = Rig::Panel(gain);
   panel.threeZoneBars = false;
   panel.SetChannelValues(1, 0.25, 0.75);
-  EXPECT_DOUBLE_EQ(panel.ValueBar(1).threshold, 8.0 / 9.0);
-  EXPECT_DOUBLE_EQ(panel.PeakBar(1).threshold, 8.0 / 9.0);
   panel.ValueBar(1).Update();
   panel.PeakBar(1).Update();
+  EXPECT_DOUBLE_EQ(panel.ValueBar(1).threshold, 8.0 / 9.0);
+  EXPECT_DOUBLE_EQ(panel.PeakBar(1).threshold, 8.0 / 9.0);
   EXPECT_EQ(panel.ValueBar(1).low, 0.0);
   EXPECT_EQ(panel.ValueBar(1).high, 0.25);
   EXPECT_EQ(panel.PeakBar(1).low, 0.75);
@@ -154,6 +154,33 @@ TEST(ZTimeGraphSourcePanel, ChannelValuesSetTheBarsAndThePeakMarker) {
   meter.ValueText(text, gain.ReadoutValue(), true);
   EXPECT_EQ(panel.ContentButton()->GetContent(0, 0, nullptr).GetText(), text);
   EXPECT_EQ(text, ZString("-6.02 dB"));
+}
+
+TEST(ZTimeGraphSourcePanel, TheDisplaysPaintTheReadoutsChannelBands) {
+  Rig rig;
+  rig.meters.SetChannels(2, kRate);
+  ZTimeGraphSource& gain = *rig.Add("Gain", 2);
+  ZTimeGraphSourcePanel& panel = Rig::Panel(gain);
+  EXPECT_EQ(gain.BuiltChannels(), static_cast<int32_t>(panel.ChannelDisplays().size())) << "one band pair a display";
+  // The level setter's values (the audio thread's call) are what paints.
+  gain.SetChannelLevels(1, 0.3, 0.4);
+  panel.ValueBar(1).Update();
+  panel.PeakBar(1).Update();
+  EXPECT_EQ(panel.ValueBar(1).high, 0.3);
+  EXPECT_EQ(panel.PeakBar(1).low, 0.4);
+  EXPECT_DOUBLE_EQ(panel.PeakBar(1).high, 0.4 + 1e-5);
+  // A boundary changed later (the limiter's 0.5) holds from the next call.
+  gain.ColourBoundary = 0.5;
+  panel.SetChannelValues(0, 0.7, 0.9);
+  const double nan = std::nan("");
+  panel.SetChannelValues(0, nan, nan);
+  panel.ValueBar(0).Update();
+  panel.PeakBar(0).Update();
+  EXPECT_EQ(panel.ValueBar(0).threshold, 0.5);
+  EXPECT_EQ(panel.PeakBar(0).threshold, 0.5);
+  EXPECT_EQ(panel.ValueBar(0).high, 0.7) << "a NaN keeps the bar";
+  EXPECT_EQ(panel.PeakBar(0).low, 0.9) << "and the marker";
+  panel.SetChannelValues(99, 1.0, 1.0);  // beyond the built channels: nothing
 }
 
 TEST(ZTimeGraphSourcePanel, AViewDestroyedFirstLeavesTheReadoutWithoutAPanel) {

@@ -12,6 +12,7 @@
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorCustomShape.h"
+#include "gui/graphedit/ZOscillatorHarmonicGenerator.h"
 #include "gui/graphedit/ZStepSequencerWindow.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -121,6 +122,32 @@ TEST_F(X11AdvancedSettings, TheStepSequencerWindowShowsTheGeneratorsSteps) {
   // Dials the user can read (the built-in sheet's knob shows texts only).
   ShootWindow(*window, "siggen-step-sequencer.png", [this] { testsupport::AddKnobStrip(style_, 40); });
   style_.DetachCaptionPanel(window.get());
+}
+
+// Each of the generator's three windows opened on the server, shown and
+// closed 50 times: no protocol error (the AddressSanitizer build checks the
+// memory and leaks).
+TEST_F(X11AdvancedSettings, FiftyOpeningsOfEachWindowRaiseNoProtocolError) {
+  const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
+  ZControl* root = scope_->Module().OwnerWindow();
+  const auto cycle = [&](ZControl& w) {
+    w.SetStyle(&style_);
+    w.AutoSaveState = false;
+    w.PerformLayout();
+    w.ShowWindow();
+    Tick();
+    w.OnCloseWindow();
+  };
+  for (int32_t i = 0; i < 50; ++i) {
+    ZOscillatorAdvancedSettings advanced(generator_, root);
+    cycle(advanced);
+    ZOscillatorHarmonicGenerator harmonics(generator_, root);
+    cycle(harmonics);
+    auto steps = CreateStepSequencerWindow(generator_, *root);
+    cycle(*steps);
+  }
+  Tick();
+  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/controls/ZControl.h"
@@ -49,14 +50,14 @@ class MetersPanel : public testsupport::X11StyledWindow {
   }
 
   // The window: the time graph above, the meters' view below.
-  void Build(uint8_t panelFlags = ZMeters::kPanelContentButton) {
+  void Build(uint8_t panelFlags = ZMeters::kPanelContentButton, int32_t viewHeight = 90) {
     MakeWindow("Meters");
     auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
     editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
     editor_->MinimalClientSize = ZSize{400, 160};
     stack->AddControl(*editor_);
     auto* view = new ZPanel(window_.get(), ZString("Normal"), false);
-    view->MinimalClientSize = ZSize{400, 90};
+    view->MinimalClientSize = ZSize{400, viewHeight};
     view->LayoutRatioY = 0;
     new ZStackLayout(*view, ZStackLayout::kHorizontal);
     stack->AddControl(*view);
@@ -186,6 +187,53 @@ TEST_F(MetersPanel, AChannelDisplaysTextButtonPassesARealClickOn) {
   Click(*text, false);
   EXPECT_EQ(source_->ChannelHold(0), ZDynamicsGainSource::kNoReduction);
   EXPECT_LT(other_->ChannelHold(0), otherPeak) << "every meter's peaks";
+}
+
+// The readout's channel bands as its display paints them: the level bar
+// and the peak marker above the colour boundary in the second colour,
+// below it in the first. Compared with the same display painted with the
+// boundary above everything (all first colour) and at 0 (all second).
+TEST_F(MetersPanel, ABarAndAPeakAboveTheBoundaryDrawInTheSecondColour) {
+  Build(ZMeters::kPanelContentButton, 300);
+  ShowWindow(ZPoint{100, 100});
+  auto* panel = dynamic_cast<ZTimeGraphSourcePanel*>(readout_->Companion());
+  ASSERT_NE(panel, nullptr);
+  ZTextWindow& display = *panel->ChannelDisplays()[0];
+  ASSERT_FALSE(display.IsHorizontal());
+  const auto shotWith = [&](double boundary) {
+    readout_->ColourBoundary = boundary;
+    panel->SetChannelValues(0, 0.95, 0.97);
+    ZBitmap shot;
+    system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
+    Drain();
+    EXPECT_TRUE(system_->GetScreenshot(*window_, shot));
+    return shot;
+  };
+  const ZBitmap split = shotWith(8.0 / 9.0);
+  const ZBitmap first = shotWith(1.5);
+  const ZBitmap second = shotWith(0.0);
+  const ZRect r = display.RectInWindow();
+  const ZRect c = display.ClientRect;
+  const int32_t bottom = r.top + c.bottom, height = c.bottom - c.top;
+  ASSERT_GT(height, 150);
+  // The pixels of the rows between two positions of the scale that equal
+  // the other picture's, and all of them.
+  const auto same = [&](const ZBitmap& other, double from, double to) {
+    int32_t equal = 0, all = 0;
+    for (int32_t y = bottom - static_cast<int32_t>(to * height); y <= bottom - static_cast<int32_t>(from * height); ++y)
+      for (int32_t x = r.left + c.left; x <= r.left + c.right; ++x, ++all)
+        equal += testsupport::ChannelDifference(split.Pixel(x, y), other.Pixel(x, y)) <= 2 ? 1 : 0;
+    return std::pair{equal, all};
+  };
+  const auto [belowFirst, below] = same(first, 0.05, 0.85);
+  EXPECT_EQ(belowFirst, below) << "below the boundary: the first colour";
+  EXPECT_LT(same(second, 0.05, 0.85).first, below / 2) << "the colours differ";
+  const auto [aboveSecond, above] = same(second, 0.9, 0.94);
+  EXPECT_EQ(aboveSecond, above) << "the bar above the boundary: the second colour";
+  EXPECT_LT(same(first, 0.9, 0.94).first, above);
+  const auto [markerSecond, marker] = same(second, 0.955, 0.99);
+  EXPECT_EQ(markerSecond, marker) << "the peak marker: the second colour";
+  EXPECT_LT(same(first, 0.955, 0.99).first, marker) << "a marker is drawn there";
 }
 
 }  // namespace x11_meters_panel_test

@@ -3,7 +3,9 @@
 // revealed with its information, the picture against its golden; typing
 // "pad" into the search field (real keys) and the picture again; a preset
 // dragged with the real mouse onto its own folder and onto the root, the
-// set file showing each move; files from another client are not taken.
+// set file showing each move; backup, restore, export and import through
+// the real dialogs answered with real keys; files from another client are
+// not taken.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -26,9 +28,14 @@
 #include "gui/presets/ZPresetListBox.h"
 #include "gui/presets/ZPresetsWindow.h"
 #include "gui/presets/ZPresetsWindowMaker.h"
+#include "gui/ZTimer.h"
 #include "gui/standard/ZEdit.h"
+#include "gui/files/ZFileListBox.h"
+#include "gui/files/ZFileSelector.h"
+#include "gui/standard/ZButton.h"
 #include "gui/widgets/ZFileDialog.h"
 #include "gui/windows/ZWindows.h"
+#include "presets/ZPresetBackup.h"
 #include "presets/ZPresetManager.h"
 #include "presets/ZPresetOwner.h"
 #include "settings/ZSettingsNode.h"
@@ -173,6 +180,86 @@ class PresetsWindowX11 : public testsupport::X11StyledGui {
     return nullptr;
   }
 
+  // Text typed with real keys (the temporary folder's names: letters of
+  // both cases, digits, '/', '.', '-' and '_').
+  void TypeText(const std::string& text) {
+    const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
+    for (const char c : text) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      const bool shift = upper || c == '_';
+      const KeySym sym = c == '/'   ? XK_slash
+                         : c == '.' ? XK_period
+                         : c == '-' || c == '_' ? XK_minus
+                         : upper    ? static_cast<KeySym>(c - 'A' + 'a')
+                                    : static_cast<KeySym>(c);
+      const KeyCode code = XKeysymToKeycode(client_, sym);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, True, 5);
+      XTestFakeKeyEvent(client_, code, True, 5);
+      XTestFakeKeyEvent(client_, code, False, 5);
+      if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
+    }
+    XFlush(client_);
+  }
+  // The two steps of a file in the real file dialog: its folder typed
+  // into the path row and entered, then (save) its name typed into the
+  // file name row and confirmed with Enter, or (open) the file selected in
+  // the folder's list and Ok clicked.
+  void ChooseFile(testsupport::ModalScript& script, const ZString& folder, const std::string& name) {
+    script.Then([this, &script, folder](ZControl& modal) {
+      auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+      if (dialog == nullptr) return false;
+      script.Click(*dialog->PathField());
+      TypeText(U(folder));
+      script.Key(XK_Return);
+      return true;
+    });
+    script.Then([this, &script, folder, name](ZControl& modal) {
+      auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
+      if (dialog == nullptr || dialog->GetFolder() != folder) return false;
+      if (!dialog->IsSaveMode()) {
+        ZFileListBox& list = *dialog->Selector()->List();
+        list.SelectItem(list.FindByName(zplatform::FromUtf8(name)), false);
+        script.Click(*dialog->OkButton());
+        return true;
+      }
+      script.Click(*dialog->FileNameField());
+      TypeText(name);
+      script.Key(XK_Return);
+      return true;
+    });
+  }
+  // A step for the box with this caption: its keys.
+  static testsupport::ModalScript::Step Box(testsupport::ModalScript& script, const char* caption,
+                                            std::vector<KeySym> keys) {
+    return [&script, caption, keys](ZControl& modal) {
+      if (dynamic_cast<ZFileDialog*>(&modal) != nullptr || modal.GetCaption() != ZString(caption)) return false;
+      for (const KeySym key : keys) script.Key(key, 20);
+      return true;
+    };
+  }
+  // A window command run with the script answering its dialogs to the end.
+  void RunScripted(testsupport::ModalScript& script, void (ZPresetsWindow::*command)(ZControlNotice*)) {
+    script.Start();
+    (window_.get()->*command)(nullptr);
+    EXPECT_FALSE(script.WatchdogFired());
+    EXPECT_TRUE(script.Finished());
+    Settle();
+  }
+  ZString SetFolder() const { return ZFile::ExtractFolder(manager_->GetSetFilePath()); }
+  std::string InSetFolder(const char* name) { return U(ZFile::JoinPath(SetFolder(), ZString(name))); }
+  std::string SetFileText() {
+    std::ifstream in(U(manager_->GetSetFilePath()), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The folder the commands work on, chosen as the tree's selection.
+  void SelectFolder(const char* name) {
+    window_->Tree()->SetCurrentNode(Folder(name), true);
+    Settle();
+    ASSERT_EQ(window_->SelectedFolder(), Folder(name)) << name;
+  }
+
   Display* client_ = nullptr;
   Owner owner_;
   std::unique_ptr<ZPresetManager> manager_;
@@ -284,45 +371,10 @@ TEST_F(PresetsWindowX11, ThePresetsMenuShowsTheRootPresetsThenAddAndPresets) {
 // into the path row and entered, the name into the file name row and
 // confirmed with Enter, the notice that follows closed with Enter.
 TEST_F(PresetsWindowX11, BackupWritesTheFileTypedIntoTheRealDialog) {
-  const ZString folder = ZFile::ExtractFolder(manager_->GetSetFilePath());
+  const ZString folder = SetFolder();
   const std::string target = U(ZFile::JoinPath(folder, ZString("all.presetbackup")));
-  const auto type = [&](const std::string& text) {
-    const KeyCode shiftCode = XKeysymToKeycode(client_, XK_Shift_L);
-    // The temporary folder's names: letters of both cases, digits, '/',
-    // '.', '-' and '_'.
-    for (const char c : text) {
-      const bool upper = c >= 'A' && c <= 'Z';
-      const bool shift = upper || c == '_';
-      const KeySym sym = c == '/'   ? XK_slash
-                         : c == '.' ? XK_period
-                         : c == '-' || c == '_' ? XK_minus
-                         : upper    ? static_cast<KeySym>(c - 'A' + 'a')
-                                    : static_cast<KeySym>(c);
-      const KeyCode code = XKeysymToKeycode(client_, sym);
-      if (shift) XTestFakeKeyEvent(client_, shiftCode, True, 5);
-      XTestFakeKeyEvent(client_, code, True, 5);
-      XTestFakeKeyEvent(client_, code, False, 5);
-      if (shift) XTestFakeKeyEvent(client_, shiftCode, False, 5);
-    }
-    XFlush(client_);
-  };
   testsupport::ModalScript script(client_, *system_);
-  script.Then([&](ZControl& modal) {
-    auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
-    if (dialog == nullptr) return false;
-    script.Click(*dialog->PathField());
-    type(U(folder));
-    script.Key(XK_Return);
-    return true;
-  });
-  script.Then([&](ZControl& modal) {
-    auto* dialog = dynamic_cast<ZFileDialog*>(&modal);
-    if (dialog == nullptr || dialog->GetFolder() != folder) return false;
-    script.Click(*dialog->FileNameField());
-    type("all");
-    script.Key(XK_Return);
-    return true;
-  });
+  ChooseFile(script, folder, "all");
   script.Then([&](ZControl& modal) {
     if (dynamic_cast<ZFileDialog*>(&modal) != nullptr) return false;
     script.Key(XK_Return);
@@ -334,6 +386,108 @@ TEST_F(PresetsWindowX11, BackupWritesTheFileTypedIntoTheRealDialog) {
   Settle();
   ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(target))) << target;
   EXPECT_GT(ZFile::GetFileSize(zplatform::FromUtf8(target)), 0);
+}
+
+// Restore through the real dialogs: the backup's folder typed, the file
+// picked in its list and Ok clicked, Yes to the question, the notice
+// closed; the set file is the backed-up one again and the tree shows it.
+TEST_F(PresetsWindowX11, RestoreBringsTheBackedUpSetBackThroughTheRealDialogs) {
+  const std::string backup = InSetFolder("all.presetbackup");
+  ASSERT_EQ(BackupPresetSets(zplatform::FromUtf8(backup)), 1);
+  const std::string before = SetFileText();
+  std::ofstream(U(manager_->GetSetFilePath()), std::ios::binary) << "<ZADSRpresets><preset name=\"Only\"/></ZADSRpresets>";
+  manager_->ReloadSet();
+  window_->RebuildTree();
+  Settle();
+  ASSERT_EQ(Folder("Drums"), nullptr);
+  testsupport::ModalScript script(client_, *system_);
+  ChooseFile(script, SetFolder(), "all.presetbackup");
+  script.Then(Box(script, "Question", {XK_Return}));
+  script.Then(Box(script, "Information", {XK_Return}));
+  RunScripted(script, &ZPresetsWindow::RestoreFromBackup);
+  EXPECT_EQ(SetFileText(), before) << "the backed-up set file, byte for byte";
+  EXPECT_NE(Folder("Drums"), nullptr) << "the tree rebuilt from it";
+}
+
+// A folder exported and imported into another through the real dialogs:
+// the export's folder and name typed; the import's file picked, "Add"
+// chosen (two focus moves left from the default Cancel), the information
+// text dismissed, the notice closed.
+TEST_F(PresetsWindowX11, AFolderExportedAndImportedBesideAnothersPresetsThroughTheRealDialogs) {
+  const std::string exported = InSetFolder("drums.zpresets");
+  SelectFolder("Drums");
+  {
+    testsupport::ModalScript script(client_, *system_);
+    ChooseFile(script, SetFolder(), "drums");  // the filter's extension added
+    RunScripted(script, &ZPresetsWindow::OnExport);
+  }
+  ASSERT_TRUE(ZFile::FileExists(zplatform::FromUtf8(exported))) << exported;
+
+  SelectFolder("Bass");
+  {
+    testsupport::ModalScript script(client_, *system_);
+    ChooseFile(script, SetFolder(), "drums.zpresets");
+    script.Then(Box(script, "Question", {XK_Left, XK_Left, XK_Return}));
+    script.Then(Box(script, "Add text to information", {XK_Escape}));
+    script.Then(Box(script, "Information", {XK_Return}));
+    RunScripted(script, &ZPresetsWindow::OnImport);
+  }
+  EXPECT_EQ(InFile("Bass"), (std::vector<std::string>{"Deep bass", "Kick", "Snare"}));
+  EXPECT_EQ(InFile("Drums"), (std::vector<std::string>{"Kick", "Snare"}));
+  SelectFolder("Bass");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Deep bass", "Kick", "Snare"})) << "the rebuilt tree's folder";
+}
+
+// Opened from inside a dialog's run, the presets window is shown as a
+// dialog beside it without a loop of its own (the call returns while the
+// dialog still runs); opened beside a plain window, as a plain window.
+TEST_F(PresetsWindowX11, BesideADialogTheWindowIsShownAsOneWithoutALoopOfItsOwn) {
+  window_.reset();
+  ZControl dialog(scope_->Module().OwnerWindow(), ZString("Dialog"));
+  dialog.SetStyle(&style_);
+  dialog.CreateWindow(nullptr, ZString("Dialog"), 0, ZPoint{760, 60}, ZSize{240, 120}, false);
+  auto* owner = new ZControl(&dialog, ZString("Owner"));
+  struct Opener final : ZTimerTarget {
+    void OnTimer() override {
+      timer->Stop();
+      manager->ShowPresetsWindow(owner);
+      auto* shown = dynamic_cast<ZControl*>(manager->PresetsWindow());
+      opened = shown != nullptr && shown->IsPlatformWindowVisible();
+      asDialog = shown != nullptr && shown->ShownNonModally && shown->Running && shown->ModalResult == 0;
+      dialogStillRuns = dialog->Modal;
+      dialog->EndModal(7);
+    }
+    ZTimer* timer = nullptr;
+    ZPresetManager* manager = nullptr;
+    ZControl* owner = nullptr;
+    ZControl* dialog = nullptr;
+    bool opened = false, asDialog = false, dialogStillRuns = false;
+  } opener;
+  ZTimer timer(opener);
+  opener.timer = &timer;
+  opener.manager = manager_.get();
+  opener.owner = owner;
+  opener.dialog = &dialog;
+  timer.Start(30);
+  EXPECT_EQ(dialog.ShowModal(), 7);
+  EXPECT_TRUE(opener.opened);
+  EXPECT_TRUE(opener.asDialog) << "dialog flags set, modal result cleared";
+  EXPECT_TRUE(opener.dialogStillRuns) << "no loop of its own: the call came back inside the dialog's run";
+
+  // Beside a window that is no dialog it opens as a plain window (one
+  // still shown is closed by the same command first).
+  dialog.ShowWindow();
+  Settle();
+  if (auto* shown = dynamic_cast<ZControl*>(manager_->PresetsWindow()); shown != nullptr && shown->IsPlatformWindowVisible()) {
+    manager_->ShowPresetsWindow(owner);
+    EXPECT_EQ(manager_->PresetsWindow(), nullptr) << "the command toggles the window";
+  }
+  manager_->ShowPresetsWindow(owner);
+  auto* plain = dynamic_cast<ZControl*>(manager_->PresetsWindow());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->ShownNonModally);
+  EXPECT_TRUE(plain->IsPlatformWindowVisible());
+  manager_->ShowPresetsWindow(owner);
 }
 
 TEST_F(PresetsWindowX11, FilesFromAnotherClientAreNotTaken) {

@@ -13,12 +13,14 @@
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/graphedit/ZGraphEditor.h"
+#include "gui/graphedit/ZOscillatorCustomShape.h"
 #include "gui/graphedit/ZSignalGeneratorEditor.h"
 #include "gui/graphedit/ZSignalGeneratorViewer.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "modulation/generator/ZSignalGenerator.h"
+#include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
@@ -244,6 +246,61 @@ TEST_F(X11SignalGeneratorEditor, ARightClickOnThePreviewOpensTheShapeMenu) {
   Tick();
   EXPECT_EQ(generator_.Settings.Shape, 13.0);
   EXPECT_EQ(generator_.RenderSettings.Shape, 13.0) << "committed and rendered by the editor";
+}
+
+// The Custom row's Edit button opens the custom shape window; a point
+// drawn there by a real double click renders the table once per change.
+TEST_F(X11SignalGeneratorEditor, APointDrawnInTheCustomShapeWindowRendersOncePerChange) {
+  generator_.Settings.EnvelopeDepth = 1.0;
+  Open(0);
+  ZControl* edit = editor_->Find("Custom")->Children().back();
+  ASSERT_EQ(zplatform::ToUtf8(edit->Name()), "edit");
+  ZPoint at = At(*edit, edit->Width() / 2, edit->Height() / 2);
+  testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Tick();
+  Tick();
+  ZOscillatorCustomShape* window = editor_->CustomShapeWindow();
+  ASSERT_NE(window, nullptr);
+  window->SetStyle(&style_);
+  window->PerformLayout();
+  Tick();
+  Counter rendered;
+  generator_.Event(ZSignalGenerator::kTableRenderedEvent).AddListener(&rendered, &Counter::On);
+  struct Edits : ZEventReceiver {
+    void On(ZControlNotice*) { ++count; }
+    int count = 0;
+  } edits;
+  window->Changed.AddListener(&edits, &Edits::On);
+  const int32_t points = generator_.Envelope.Count();
+  const uint32_t sequence = generator_.TableSequence();
+  ZGraphEditor& view = *window->View();
+  const ZRect windowAt = system_->GetWindowRect(*window);
+  const ZRect area = view.RectInWindow();
+  const ZRect& plot = view.plot;
+  ASSERT_GT(plot.right - plot.left, 50);
+  at = ZPoint{windowAt.left + area.left + plot.left + (plot.right - plot.left) * 5 / 8,
+              windowAt.top + area.top + plot.top + (plot.bottom - plot.top) / 5};
+  testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  }
+  Tick();
+  Tick();
+  EXPECT_EQ(generator_.Envelope.Count(), points + 1) << "a point drawn";
+  EXPECT_GE(edits.count, 1);
+  EXPECT_EQ(rendered.count, edits.count) << "one render per change";
+  EXPECT_NE(generator_.TableSequence(), sequence);
+  // Its button closes and deletes it; the envelope keeps the point.
+  at = At(*edit, edit->Width() / 2, edit->Height() / 2);
+  testsupport::MoveMouseX11(client_, *system_, at.x, at.y);
+  XTestFakeButtonEvent(client_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(client_, 1, False, CurrentTime);
+  Tick();
+  EXPECT_EQ(editor_->CustomShapeWindow(), nullptr);
+  EXPECT_EQ(generator_.Envelope.Count(), points + 1);
 }
 
 }  // namespace

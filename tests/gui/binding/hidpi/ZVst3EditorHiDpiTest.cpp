@@ -1,6 +1,7 @@
 // The product's VST3 view on a screen set to 200 % (Xft.dpi 192 on a
 // 1600 x 1400 server of the test's own): the editor opens at twice its
-// size, 1200 x 1200, and paints the whole panel at that scale.
+// size, 1200 x 1200, and paints the whole panel at that scale; a stored
+// size reopens as it was left and stays while shown.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -55,6 +56,55 @@ void SetScreenDpi(Display* display, const char* resources) {
   XSync(display, False);
 }
 
+// The view attached to a host window of its size and run for a few of the
+// host's timer ticks; detached and released as it goes.
+class ShownView {
+ public:
+  ShownView(Display* client, IPlugView* view, int32_t side) : client_(client), view_(view) {
+    window_ = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, static_cast<unsigned>(side),
+                                  static_cast<unsigned>(side), 0, 0, 0);
+    XMapWindow(client, window_);
+    XSync(client, False);
+    frame_ = new HostFrame;
+    view->setFrame(frame_);
+    attached_ = view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window_)),
+                               kPlatformTypeX11EmbedWindowID) == kResultTrue;
+    for (int i = 0; i < 6 && frame_->timer != nullptr; ++i) {
+      XSync(client, False);
+      frame_->timer->onTimer();
+    }
+  }
+  ~ShownView() {
+    view_->removed();
+    view_->setFrame(nullptr);
+    view_->release();
+    frame_->release();
+    XDestroyWindow(client_, window_);
+  }
+  ShownView(const ShownView&) = delete;
+  ShownView& operator=(const ShownView&) = delete;
+  bool Attached() const { return attached_; }
+  ::Window Window() const { return window_; }
+
+ private:
+  Display* client_;
+  IPlugView* view_;
+  ::Window window_ = 0;
+  HostFrame* frame_ = nullptr;
+  bool attached_ = false;
+};
+
+// The host's view of the editor; its size checked against a square side.
+IPlugView* OpenView(testsupport::ProductBinding& host, int32_t side) {
+  IPlugView* view = host.Adapter().createView("editor");
+  if (view == nullptr) return nullptr;
+  ViewRect size{};
+  EXPECT_EQ(view->getSize(&size), kResultTrue);
+  EXPECT_EQ(size.right, side);
+  EXPECT_EQ(size.bottom, side);
+  return view;
+}
+
 TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
   Display* client = XOpenDisplay(nullptr);
   ASSERT_NE(client, nullptr);
@@ -63,30 +113,25 @@ TEST(Vst3EditorHiDpi, AtTwoHundredPercentTheEditorOpensAtTwiceItsSize) {
   {
     testsupport::ProductBinding host{nullptr};
     ASSERT_TRUE(host.Made());
-    IPlugView* view = host.Adapter().createView("editor");
+    IPlugView* view = OpenView(host, 1200);
     ASSERT_NE(view, nullptr);
-    ViewRect size{};
-    ASSERT_EQ(view->getSize(&size), kResultTrue);
-    EXPECT_EQ(size.right, 1200);
-    EXPECT_EQ(size.bottom, 1200);
-    const ::Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 0, 0, 1200, 1200, 0, 0, 0);
-    XMapWindow(client, window);
-    XSync(client, False);
-    auto* frame = new HostFrame;
-    view->setFrame(frame);
-    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID),
-              kResultTrue);
-    for (int i = 0; i < 6 && frame->timer != nullptr; ++i) {
-      XSync(client, False);
-      frame->timer->onTimer();
-    }
-    testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, window), SOLMERION_GOLDEN_DIR,
+    const ShownView shown(client, view, 1200);
+    ASSERT_TRUE(shown.Attached());
+    testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, shown.Window()), SOLMERION_GOLDEN_DIR,
                                      "editor-product-1200-hidpi.png", 2);
-    view->removed();
-    view->setFrame(nullptr);
-    view->release();
-    frame->release();
-    XDestroyWindow(client, window);
+  }
+  {
+    // A stored editor size (the state's "EditorSize2", in the style's
+    // units, whose scale stays 1 here at any DPI) opens as it was left and
+    // is kept while shown: no growth from session to session.
+    testsupport::ProductBinding host{nullptr};
+    ASSERT_TRUE(host.Made());
+    host.Product().StoredEditorSize = {650, 650};
+    IPlugView* view = OpenView(host, 650);
+    ASSERT_NE(view, nullptr);
+    const ShownView shown(client, view, 650);
+    ASSERT_TRUE(shown.Attached());
+    EXPECT_EQ(host.Product().StoredEditorSize.width, 650) << "shown, it keeps the stored size";
   }
   SetScreenDpi(client, "");
   XCloseDisplay(client);

@@ -269,6 +269,25 @@ TEST_F(ProductEditorX11, ARealDragOnWidthIsOneGestureAtTheHostAndUndoBringsTheKn
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 }
 
+TEST_F(ProductEditorX11, AStoredSizeBeyondTheWorkAreaOpensCutToItAndSquare) {
+  host.Product().SetEditorOpen(false);
+  host.Product().DestroyPluginWindow();
+  editor = nullptr;
+  // Left at that size on a larger screen.
+  host.Product().StoredEditorSize = {5000, 4000};
+  ASSERT_TRUE(host.Product().CreateEditor());
+  editor = dynamic_cast<ZPluginEditor*>(host.Product().EditorWindow.get());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(host.Product().SetEditorVisible(true));
+  Settle();
+  const ZRect work = ZControl::GetWorkArea(*editor);
+  ASSERT_FALSE(work.IsEmpty());
+  EXPECT_LE(editor->Width(), work.Width());
+  EXPECT_LE(editor->Height(), work.Height());
+  EXPECT_EQ(editor->Width(), editor->Height()) << "kept square";
+  EXPECT_EQ(editor->Width(), std::min(work.Width(), work.Height()));
+}
+
 TEST_F(ProductEditorX11, AMacroReadingAFrequencyIsTypedInWithTheFrequencyPanel) {
   // In (macro control 7) shows its first link's text: pointed at the
   // band limit over the whole audio range, it reads in hertz.

@@ -1,0 +1,15 @@
+// The AVX-512 build of the all-pass chain (dsp/ZAllPassChain.h), bit for
+// bit the SSE2 and AVX2 builds'. Declaration only: the file that includes
+// this has no ISA flags.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/ZFilterSection.h"
+
+namespace zkernel::avx512 {
+
+void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
+                         float* out, int32_t n);
+
+}  // namespace zkernel::avx512
