@@ -27,6 +27,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZMessageCapture.h"
+#include "tests/support/ZRecordedPopupMenu.h"
 
 namespace favourites_test {
 
@@ -51,18 +52,7 @@ std::vector<std::string> Listed() {
   return out;
 }
 
-// The entries a menu was given: caption, icon and identifier; "-" a line.
-struct RecordedMenu : ZPopupMenu {
-  void AddItem(const ZString& caption, const ZString&, int32_t icon, int64_t id) override {
-    rows.push_back(U(caption) + "|" + std::to_string(icon) + "|" + std::to_string(id));
-  }
-  void AddSeparator() override { rows.push_back("-"); }
-  int64_t RunModal() override { return -1; }
-  void AddDescribedItem(const ZString&, const ZString&, int32_t, int64_t) override {}
-  int32_t Count() const override { return static_cast<int32_t>(rows.size()); }
-  void Show() override {}
-  std::vector<std::string> rows;
-};
+using RecordedMenu = testsupport::RecordedPopupMenu;
 
 // A folder no one may write into while it lives: read-only for a user,
 // immutable for root (whom permissions do not stop). Ready() is false where

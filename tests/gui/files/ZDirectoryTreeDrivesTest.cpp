@@ -15,6 +15,7 @@
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
+#include "tests/support/ZRecordedPopupMenu.h"
 
 namespace directory_tree_drives_test {
 
@@ -22,27 +23,14 @@ namespace {
 
 std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
 
-struct RecordedMenu : ZPopupMenu {
-  void AddItem(const ZString& caption, const ZString&, int32_t icon, int64_t id) override {
-    rows.push_back(U(caption) + "|" + std::to_string(icon) + "|" + std::to_string(id));
-  }
-  void AddSeparator() override { rows.push_back("-"); }
-  int64_t RunModal() override { return -1; }
-  void AddDescribedItem(const ZString&, const ZString&, int32_t, int64_t) override {}
-  int32_t Count() const override { return static_cast<int32_t>(rows.size()); }
-  void Show() override { ++shown; }
-  std::vector<std::string> rows;
-  int32_t shown = 0;
-};
-
-std::unique_ptr<ZPopupMenu> MakeRecorded(ZControl&) { return std::make_unique<RecordedMenu>(); }
+using RecordedMenu = testsupport::RecordedPopupMenu;
 
 }  // namespace
 
 class TreeDrives : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZPopupMenu::InstallMaker(&MakeRecorded);
+    ZPopupMenu::InstallMaker(&RecordedMenu::MakeRecorded);
     tree_ = std::make_unique<ZDirectoryTree>(&window_, ZString("tree"), ZString(), false);
     tree_->CreateButtons();
   }

@@ -18,6 +18,7 @@
 
 #include "core/ZException.h"
 #include "gui/ZPopupMenu.h"
+#include "gui/ZStdIconTable.h"
 #include "gui/controls/ZControl.h"
 #include "gui/files/ZDirectoryTree.h"
 #include "gui/files/ZFavourites.h"
@@ -26,6 +27,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZGuiModuleScope.h"
 #include "tests/support/ZMessageCapture.h"
+#include "tests/support/ZRecordedPopupMenu.h"
 
 namespace directory_tree_favourites_test {
 
@@ -35,21 +37,12 @@ std::string U(const ZString& s) { return zplatform::ToUtf8(s); }
 
 std::vector<std::string>& Messages() { return testsupport::MessageCapture::Texts(); }
 
-// The captions a menu was given, "-" for a line; shown once per press.
-struct RecordedMenu : ZPopupMenu {
-  void AddItem(const ZString& caption, const ZString&, int32_t, int64_t id) override {
-    rows.push_back(U(caption) + "|" + std::to_string(id));
-  }
-  void AddSeparator() override { rows.push_back("-"); }
-  int64_t RunModal() override { return -1; }
-  void AddDescribedItem(const ZString&, const ZString&, int32_t, int64_t) override {}
-  int32_t Count() const override { return static_cast<int32_t>(rows.size()); }
-  void Show() override { ++shown; }
-  std::vector<std::string> rows;
-  int32_t shown = 0;
-};
+using RecordedMenu = testsupport::RecordedPopupMenu;
 
-std::unique_ptr<ZPopupMenu> MakeRecorded(ZControl&) { return std::make_unique<RecordedMenu>(); }
+// The row of an entry: caption, icon, identifier.
+std::string Row(const std::string& caption, const char* icon, int64_t id) {
+  return caption + "|" + std::to_string(ZStdIconTable::IndexOf(ZString(icon))) + "|" + std::to_string(id);
+}
 
 }  // namespace
 
@@ -58,7 +51,7 @@ using Rows = std::vector<std::string>;
 class TreeFavourites : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZPopupMenu::InstallMaker(&MakeRecorded);
+    ZPopupMenu::InstallMaker(&RecordedMenu::MakeRecorded);
     for (const char* name : {"a", "B", "gone"}) mkdir(temp_.Path(name).c_str(), 0755);
   }
   void TearDown() override {
@@ -106,15 +99,15 @@ class TreeFavourites : public ::testing::Test {
 
 TEST_F(TreeFavourites, AddedFoldersAreListedSortedAndTheFileKeepsTheOrderOfAdding) {
   Tree(zplatform::FromUtf8(temp_.Root()));
-  const std::string add = "Add selected directory to favourites|10000";
-  const std::string remove = "Remove selected directory from favourites|10001";
+  const std::string add = Row("Add selected directory to favourites", "add", 10000);
+  const std::string remove = Row("Remove selected directory from favourites", "delete", 10001);
   EXPECT_EQ(Press(), (Rows{add, remove})) << "no file: the two actions, no line";
   Close(-1);
   EXPECT_FALSE(std::filesystem::exists(U(FavouritePathsFile())));
 
   Choose("B", kAddFavourite);
   Choose("a", kAddFavourite);
-  EXPECT_EQ(Press(), (Rows{temp_.Path("a") + "|0", temp_.Path("B") + "|1", "-", add, remove}));
+  EXPECT_EQ(Press(), (Rows{Row(temp_.Path("a"), "directory", 0), Row(temp_.Path("B"), "directory", 1), "-", add, remove}));
   const std::string file = File();
   EXPECT_LT(file.find(temp_.Path("B")), file.find(temp_.Path("a"))) << "the file keeps the order of adding";
   EXPECT_TRUE(Messages().empty());
@@ -158,7 +151,7 @@ TEST_F(TreeFavourites, TheComputerLevelIsStoredAsAnEmptyPathAndChosenAgain) {
   ASSERT_EQ(stored.Count(), 1) << File();
   EXPECT_TRUE(stored[0].IsEmpty()) << "nothing selected: the root's path, empty at the computer level";
   tree_->SetRoot(zplatform::FromUtf8(temp_.Root()), false, true);
-  EXPECT_EQ(Press().front(), "|0");
+  EXPECT_EQ(Press().front(), Row("", "directory", 0));
   Close(0);
   EXPECT_TRUE(U(tree_->GetPath(nullptr)).empty());
   EXPECT_EQ(tree_->SelectedItem(), tree_->RootItem()) << "the computer level itself";

@@ -15,6 +15,7 @@
 #include "core/ZEvent.h"
 #include "gui/ZPresetsCaptionButton.h"
 #include "gui/controls/ZExecuteOnChange.h"
+#include "gui/controls/ZLayout.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorCustomShape.h"
@@ -38,6 +39,7 @@
 #include "tests/modulation/ZModulatorTestPlugin.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZRecordedWindowsScope.h"
+#include "tests/support/ZStyleSheetPieces.h"
 
 namespace signal_generator_editor_test {
 namespace {
@@ -124,6 +126,20 @@ TEST_F(SignalGeneratorEditor, TheHarmonicCountIsClampedAndTheShapeKnobShowsShape
     ValueOf(e.ShapeKnob()).SetValue(t.shape);
     EXPECT_EQ(zplatform::ToUtf8(ValueOf(e.ShapeKnob()).GetText()), t.text) << t.shape;
   }
+}
+
+// The description's element builds an editor over a generator of its own,
+// placed in the layout, and the element after it is built too.
+TEST_F(SignalGeneratorEditor, TheElementBuildsAnEditorOfItsOwnGenerator) {
+  ZControl window(host_.get(), ZString("Described"));
+  window.ReadDescription(*testsupport::SheetNode(
+      "<window><vertical><signalgeneratoreditor id='Oscillator'/><button/></vertical></window>"));
+  ASSERT_EQ(window.Children().size(), 2u);
+  auto* editor = dynamic_cast<ZSignalGeneratorEditor*>(window.Children()[0]);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(zplatform::ToUtf8(editor->Name()), "Oscillator");
+  EXPECT_EQ(editor->Generator().Settings.Shape, 5.0);
+  EXPECT_EQ(window.Layouts()[0]->Children().size(), 2u);
 }
 
 TEST_F(SignalGeneratorEditor, ExactlyOneModePanelIsShownAfterTheFirstLayout) {

@@ -24,6 +24,7 @@
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZMenu.h"
+#include "gui/windows/ZWindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
@@ -223,6 +224,57 @@ TEST_F(DirectoryChooser, AChosenFavouriteIsShownAndADeletedOneIsKeptOnNo) {
   ZGlobalPendingEvents().ExecuteAll();
   EXPECT_TRUE(U(tree.GetPath(nullptr)).empty()) << "the computer level";
   EXPECT_EQ(U(dialog.Chosen()), files_.Path("Samples/Drums"));
+}
+
+// At the computer level the tree's own "Favourites" button, clicked for
+// real, opens the menu; "Add" chosen with the keys stores the root's empty
+// path (nothing selected), shown first in the next menu.
+TEST_F(DirectoryChooser, TheTreesFavouritesButtonOpensTheMenuAndAddStoresTheComputerLevel) {
+  ZDirectoryDialog dialog(owner_.get(), ZString("Computer"), ZString("Select path"), ZString(), true);
+  dialog.SetStyle(&style_);
+  dialog.AutoSaveState = false;
+  dialog.ShowNonModal();
+  Drain();
+  ZDirectoryTree& tree = *dialog.Tree();
+  ZControl* button = Button(tree, "Favourites");
+  ASSERT_NE(button, nullptr);
+  const auto press = [&] {
+    const ZRect at = system_->GetWindowRect(dialog);
+    testsupport::MoveMouseX11(client_, *system_, at.left + button->PositionInWindow.x + button->Width() / 2,
+                              at.top + button->PositionInWindow.y + button->Height() / 2);
+    XTestFakeButtonEvent(client_, 1, True, 20);
+    XTestFakeButtonEvent(client_, 1, False, 20);
+    for (int i = 0; i < 20 && tree.ButtonMenu == nullptr; ++i) {
+      Drain();
+      ZGlobalPendingEvents().ExecuteAll();
+      usleep(10000);
+    }
+    Drain();
+    return dynamic_cast<ZMenu*>(tree.ButtonMenu.get());
+  };
+  ZMenu* menu = press();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(system_->IsWindowVisible(*menu));
+  ASSERT_EQ(menu->Count(), 2) << "no file: the two actions";
+  ModalScript keys(client_, *system_);
+  keys.Key(XK_Return, 30);  // the first entry: Add
+  for (int i = 0; i < 50 && system_->IsWindowVisible(*menu); ++i) {
+    Drain();
+    usleep(10000);
+  }
+  ZGlobalPendingEvents().ExecuteAll();
+  ZStringArray stored;
+  LoadFavouritePaths(stored);
+  ASSERT_EQ(stored.Count(), 1);
+  EXPECT_TRUE(stored[0].IsEmpty());
+  // Pressed again past the clicks a closing pop-up suppresses.
+  usleep(static_cast<useconds_t>(ZWindowSystem::kClickSuppressionMs) * 1500);
+  tree.ButtonMenu.reset();
+  menu = press();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->Count(), 4) << "the empty favourite, a line, the two actions";
+  menu->Cancel();
+  Drain();
 }
 
 // What the user sees: the chooser over a small folder tree with the

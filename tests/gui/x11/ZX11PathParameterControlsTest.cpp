@@ -206,6 +206,29 @@ TEST_F(PathParameterControls, AFavouriteChosenFromTheSelectorsMenuSetsTheValueAn
   EXPECT_EQ(U(selector_->List()->GetSelectedFileName()), "x.wav");
 }
 
+// "Custom path" clicked keeps the chosen file: on, the value becomes its
+// absolute path at the computer level; off again, relative to the root.
+TEST_F(PathParameterControls, TheCustomPathBoxSwitchesBetweenTheRelativeAndTheAbsoluteValue) {
+  const auto click = [this](ZControl& control) {
+    const ZRect at = system_->GetWindowRect(*window_);
+    testsupport::MoveMouseX11(client_, *system_, at.left + control.PositionInWindow.x + 10,
+                              at.top + control.PositionInWindow.y + control.Height() / 2);
+    XTestFakeButtonEvent(client_, 1, True, 20);
+    XTestFakeButtonEvent(client_, 1, False, 20);
+    Settle();
+  };
+  click(*selector_->CustomPathBox());
+  EXPECT_TRUE(sample_.IsCustomPath());
+  EXPECT_EQ(U(sample_.Path()), files_.Path("Samples/Drums/Kick.wav"));
+  EXPECT_TRUE(U(selector_->Tree()->GetPath(nullptr)).empty());
+  EXPECT_EQ(U(selector_->List()->GetSelectedFileName()), "Kick.wav");
+  click(*selector_->CustomPathBox());
+  EXPECT_FALSE(sample_.IsCustomPath());
+  EXPECT_EQ(U(sample_.Path()), "Drums/Kick.wav");
+  EXPECT_EQ(U(selector_->Tree()->GetPath(nullptr)), files_.Path("Samples"));
+  EXPECT_EQ(U(selector_->List()->GetSelectedFileName()), "Kick.wav");
+}
+
 // What the user sees: the selector with "Custom path" and "Favourites", the
 // folder box with its select button and the plain edit, over fixed names.
 TEST_F(PathParameterControls, ShowAsTheirGolden) {
