@@ -4,7 +4,9 @@
 # product, the tuner's feed, the envelope graph, the background waveforms and
 # the equalizer's and analyzer's displays under ThreadSanitizer (build-tsan,
 # nothing else of the tree) and runs their threaded tests (the headless GUI
-# programs whole); any report fails the run.
+# programs whole); any report fails the run. The programs run in two lanes
+# side by side (the headless GUI programs wait for ticks much of their run),
+# each lane's output printed whole when it ends.
 #   tools/tsan.sh [build-dir]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -36,17 +38,39 @@ run() {
   rm -f "$log"
   return 1
 }
-run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
-run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
-run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
-run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched'
-run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
+# Two lanes of about equal length (gui_tests alone is about as long as the
+# rest but editor_tests): the threaded cases of the lower programs, which
+# count waits and allocations rather than time them, beside the GUI
+# programs, which wait for ticks much of their run.
+lane_threads() {
+  run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
+  run "$here/$dir/tests/hosts_tests" --gtest_filter='HostExpectations.AutomationDuringSavesReachesEveryBlock:HostExpectations.QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate:HostEditsKept.SavesBesideRunningBlocksHoldTheEditMadeBeforeThem:Vst3AdapterTest.OutputEventsFromAnotherThreadReachTheHostBesideTheBlocks'
+  run "$here/$dir/tests/modular_tests" --gtest_filter='ZModularThreads.*'
+  run "$here/$dir/tests/core_tests" --gtest_filter='EventTest.PayloadsFromManyThreadsArriveOnceAndInOrder:EventTest.EventsDestroyedWhileAnotherThreadRunsTheListAreNeverTouched'
+  run "$here/$dir/tests/modulation_tests" --gtest_filter='ZADSR.ShortOfRoom*:ZADSR.EditsOnOneThread*:ZEnvelopePointParameters.ProcessingSideNeverWaitsForAnEdit:ZLFORealTimeTest.*:ZLFORestoreTest.*:ZModulationStore.TheEntryLock*:ZParameterModulation.EditorsNeverMakeTheAudioThreadWait'
+  run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*:ZSonogram.FramesFromAnotherThread*:ZSonogram.TenSeconds*'
+  run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
+  run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
+  run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
+  run "$here/$dir/tests/editor_tests"
+}
 # The headless GUI programs whole: their tests make and delete windows as a
 # host's user-interface thread does, beside the tick service's thread.
-run "$here/$dir/tests/gui_tests"
-run "$here/$dir/tests/gui_binding_tests"
-run "$here/$dir/tests/analysis_display_tests" --gtest_filter='ZEqDisplayThreads.*:ZSonogram.FramesFromAnotherThread*:ZSonogram.TenSeconds*'
-run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
-run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
-run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
-run "$here/$dir/tests/editor_tests"
+lane_gui() {
+  run "$here/$dir/tests/gui_tests"
+  run "$here/$dir/tests/gui_binding_tests"
+}
+lanes="$(mktemp -d)"
+trap 'rm -rf "$lanes"' EXIT
+for lane in lane_threads lane_gui; do
+  # A lane stops at its first failing program (set -e), its status kept.
+  ( trap 'echo $? >"$lanes/'"$lane"'.status"' EXIT; "$lane" >"$lanes/$lane.log" 2>&1 ) &
+done
+wait
+status=0
+for lane in lane_threads lane_gui; do
+  echo "== tsan.sh: $lane"
+  cat "$lanes/$lane.log"
+  [ "$(cat "$lanes/$lane.status" 2>/dev/null || echo 1)" -eq 0 ] || { echo "tsan.sh: $lane failed"; status=1; }
+done
+exit "$status"
