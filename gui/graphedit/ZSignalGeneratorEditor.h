@@ -187,7 +187,6 @@ class ZSignalGeneratorEditor : public ZControl {
   // Steps 1 and 2 of the relay: the owner takes the edit over, or it is
   // committed and rendered here.
   void HandOverOrRender();
-  void PostEditNotification();
   void Notify();
   template <typename W>
   void ToggleKept(std::unique_ptr<W>& window);

@@ -6,6 +6,7 @@
 #include "core/ZLock.h"
 #include "gui/ZEditorPresets.h"
 #include "gui/controls/ZExecuteOnChange.h"
+#include "gui/graphedit/ZGeneratorWindowParts.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZOscillatorCustomShape.h"
@@ -56,16 +57,6 @@ void ZSignalGeneratorEditor::Notify() {
   ExecuteOnChange(*this);
 }
 
-void ZSignalGeneratorEditor::PostEditNotification() {
-  ZEvent<ZSignalGeneratorPayload>& event = generator_->Event(ZSignalGenerator::kEditNotificationEvent);
-  // One notification until the owner took it: edits before the next tick
-  // are handed over together.
-  ZGlobalLock lock;
-  if (event.ListenerCount() == 0 || event.PendingCount() > 0) return;
-  ZSignalGeneratorPayload payload{nullptr, generator_, 0};
-  event.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
-}
-
 void ZSignalGeneratorEditor::HandOverOrRender() {
   ZSignalGenerator& g = *generator_;
   if (g.Owner != nullptr && g.DeferredUpdate) {
@@ -75,7 +66,7 @@ void ZSignalGeneratorEditor::HandOverOrRender() {
       ZLockGuard guard(g.Lock, true, 1);
       g.HarmonicsChanged = false;
     }
-    PostEditNotification();
+    generator_window::PostEditNotice(*generator_);
     return;
   }
   CommitAndRender();
@@ -174,7 +165,7 @@ void ZSignalGeneratorEditor::RandomizeHarmonics(double amount) {
   }
   g.SettingsChanged = true;
   if (g.Owner != nullptr && g.DeferredUpdate) {
-    PostEditNotification();
+    generator_window::PostEditNotice(*generator_);
   } else {
     // Without an owner nobody takes the notification: the new harmonics
     // are rendered here, as every other edit is.
