@@ -62,16 +62,7 @@ class X11StyledWindow : public X11StyledGui {
     window_->ActivateWindow();
     Drain();
   }
-  // The server's events, then the deferred events they posted and those
-  // that these post in turn (a forwarded click is posted again: a tick of
-  // the framework later), as the ticks of a few frames would run them.
-  void Drain() {
-    DrainX11(client_, *system_);
-    for (int round = 0; round < 8 && ZGlobalPendingEvents().Count() > 0; ++round) {
-      ZGlobalPendingEvents().ExecuteAll();
-      DrainX11(client_, *system_);
-    }
-  }
+  void Drain() { DrainX11AndEvents(client_, *system_); }
   // The middle of a control on the screen.
   static ZPoint Middle(const ZControl& control) {
     const ZRect at = control.RectInWindow();

@@ -97,11 +97,9 @@ class EnvelopeEditors : public testsupport::X11StyledGui {
     }
     X11StyledGui::TearDown();
   }
-  void Drain() {
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
-    testsupport::DrainX11(client_, *system_);
-  }
+  // Forwarded notices (the edit's change reaching its window's) run a
+  // round later: every round is run.
+  void Drain() { testsupport::DrainX11AndEvents(client_, *system_); }
   void Prepare(ZControl& w) {
     w.SetStyle(&style_);
     w.AutoSaveState = false;
