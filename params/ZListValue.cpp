@@ -17,7 +17,7 @@ void ZListValue::SetItems(const char* const* items, int32_t count) {
   const bool first = count_ == 0;
   items_ = items;
   count_ = count < 0 ? 0 : count;
-  if (first) *current_ = default_;
+  if (first) StoreRaw(default_);
   Clamp();
 }
 
@@ -49,9 +49,9 @@ double ZListValue::PositionOf(int32_t index) const {
 }
 
 bool ZListValue::WriteIndex(int32_t index) {
-  const int32_t old = *current_;
-  *current_ = index;
-  return *current_ != old;
+  const int32_t old = Index();
+  StoreRaw(index);
+  return index != old;
 }
 
 void ZListValue::SetFromText(const ZString& text) {
@@ -74,22 +74,23 @@ bool ZListValue::SetFromTextChecked(const ZString& text) {
 }
 
 void ZListValue::Clamp() {
-  int32_t index = *current_;
+  const int32_t old = Index();
+  int32_t index = old;
   if (count_ == 0 || index < 0)
     index = 0;
   else if (index >= count_)
     index = count_ - 1;
-  if (index != *current_) {
-    *current_ = index;
+  if (index != old) {
+    StoreRaw(index);
     changed_ = true;
   }
 }
 
 bool ZListValue::StepCoarse(int32_t count, int32_t) {
-  const int32_t old = *current_;
-  if (count != 0) *current_ = static_cast<int32_t>(std::clamp<int64_t>(int64_t{old} + count, INT32_MIN, INT32_MAX));
+  const int32_t old = Index();
+  if (count != 0) StoreRaw(static_cast<int32_t>(std::clamp<int64_t>(int64_t{old} + count, INT32_MIN, INT32_MAX)));
   Clamp();
-  return *current_ != old;
+  return Index() != old;
 }
 
 bool ZListValue::StepFine(int32_t count) {
@@ -121,7 +122,7 @@ bool ZListValue::SelectItem(int32_t i) {
 // must not look like an edit.
 bool ZListValue::StepBy(int32_t k) {
   if (count_ < 1) return false;
-  if (!WriteIndex(static_cast<int32_t>(std::clamp<int64_t>(int64_t{*current_} + k, 0, count_ - 1)))) return false;
+  if (!WriteIndex(static_cast<int32_t>(std::clamp<int64_t>(int64_t{Index()} + k, 0, count_ - 1)))) return false;
   changed_ = true;
   return true;
 }

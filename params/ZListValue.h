@@ -4,7 +4,9 @@
 // every text the list hands out refers to them, so the table must live as
 // long as the value part. Every writer except SelectItem and StoreRaw keeps
 // 0 <= index <= count - 1 (0 for an empty list); readers of the names guard
-// against an index outside the table.
+// against an index outside the table. The index may live in a field that
+// a render on the audio thread reads (a signal generator's step types):
+// each access is one relaxed atomic load or store.
 //
 //   FindItem   the first item whose name equals the whole text, ASCII case
 //              and accents ignored; -1 when none does
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 
+#include "params/ZSharedValue.h"
 #include "params/ZValuePart.h"
 
 class ZListValue : public ZValuePart {
@@ -33,17 +36,17 @@ class ZListValue : public ZValuePart {
   ZString GetFullText() const override { return GetText(); }
   void SetFromText(const ZString& text) override;
   bool ResetToDefault() override;
-  bool IsDefault() const override { return *current_ == default_; }
+  bool IsDefault() const override { return Index() == default_; }
 
   void LoadDefinition(const ZDataNode& node) override { LoadId(node); }
   const void* GetTypeInfo() const override;
-  ZString GetText() const override { return ItemName(*current_); }
+  ZString GetText() const override { return ItemName(Index()); }
   bool SetFromTextChecked(const ZString& text) override;
   void Clamp() override;
   bool StepCoarse(int32_t count, int32_t shift) override;
   bool StepFine(int32_t count) override;
   double ToNormalized(double) const override { return 0.0; }
-  double GetNormalized() const override { return PositionOf(*current_); }
+  double GetNormalized() const override { return PositionOf(Index()); }
   bool SetNormalized(double n) override;
   ZString GetNormalizedText(double n) const override { return ItemName(IndexFor(n)); }
   double ParseNormalized(const ZString& text) const override;
@@ -66,9 +69,9 @@ class ZListValue : public ZValuePart {
   ZString ItemName(int32_t i) const;
 
   // --- fields
-  int32_t Index() const { return *current_; }
+  int32_t Index() const { return LoadShared(*current_); }
   // Writes the index as it is (no clamp, no flag).
-  void StoreRaw(int32_t index) { *current_ = index; }
+  void StoreRaw(int32_t index) { StoreShared(*current_, index); }
   // Uses an outside index from here on (it must outlive the value part).
   void BindIndex(int32_t* external) { current_ = external; }
   int32_t Count() const { return count_; }

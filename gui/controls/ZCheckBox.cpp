@@ -10,9 +10,9 @@ void ZCheckBoxGroup::Add(ZCheckBox& box) {
   members_.push_back(&box);
   box.Group = this;
   if (Current != nullptr) {
-    *box.value_ = ZCheckBox::kOff;
+    box.StoreCheckState(ZCheckBox::kOff);
     box.valueSet_ = true;
-  } else if (*box.value_ != ZCheckBox::kOff) {
+  } else if (box.CheckState() != ZCheckBox::kOff) {
     Current = &box;
   }
 }
@@ -24,9 +24,9 @@ ZCheckBox::ZCheckBox(ZControl* parent, const ZString& name, const ZControlConten
   } else {
     own_ = value.set ? value.own : kOff;
   }
-  *value_ = Normalized(*value_);
+  StoreCheckState(Normalized(CheckState()));
   valueSet_ = true;
-  DefaultValue = *value_;
+  DefaultValue = CheckState();
   ControlType = 10;
   LayoutRatioY = 0;
   ContentOpacity = 180;
@@ -57,8 +57,8 @@ void ZCheckBox::GroupStep() {
   if (Group == nullptr) return;
   for (ZCheckBox* member : Group->Members()) {
     const int8_t wanted = member == this ? kOn : kOff;
-    if (*member->value_ == wanted) continue;
-    *member->value_ = wanted;
+    if (member->CheckState() == wanted) continue;
+    member->StoreCheckState(wanted);
     member->valueSet_ = true;
     member->Invalidate();
   }
@@ -66,15 +66,16 @@ void ZCheckBox::GroupStep() {
 }
 
 void ZCheckBox::WriteChanged(int8_t value) {
-  *value_ = value;
+  StoreCheckState(value);
   Invalidate();
   GroupStep();
 }
 
 void ZCheckBox::Toggle() {
-  const int8_t next = ThreeState ? static_cast<int8_t>((*value_ + 1) % 3) : (*value_ == kOff ? kOn : kOff);
+  const int32_t now = CheckState();
+  const int8_t next = ThreeState ? static_cast<int8_t>((now + 1) % 3) : (now == kOff ? kOn : kOff);
   valueSet_ = true;
-  if (next != *value_) WriteChanged(next);
+  if (next != now) WriteChanged(next);
   ExecuteOnChange(*this);
 }
 
@@ -83,7 +84,7 @@ bool ZCheckBox::ResetToDefault(const ZControlEvent* event) {
       (event->modifiers & (ZControlEvent::kControlKey | ZControlEvent::kAltKey | ZControlEvent::kShiftKey)) !=
           ZControlEvent::kControlKey)
     return ShowParameterMenu();
-  if (DefaultValue == *value_) return false;
+  if (DefaultValue == CheckState()) return false;
   valueSet_ = true;
   WriteChanged(static_cast<int8_t>(DefaultValue));
   ExecuteOnChange(*this);
@@ -140,27 +141,28 @@ void ZCheckBox::ReadDescription(ZDataNode& node) {
   if (has("check")) {
     const int8_t value = Normalized(node.GetAttribute().GetInt32());
     valueSet_ = true;
-    if (value != *value_) WriteChanged(value);
+    if (value != CheckState()) WriteChanged(value);
   }
   if (has("radiobutton")) Radio = (node.GetAttribute().GetInt32() & 1) != 0;
 }
 
 bool ZCheckBox::SaveState(ZDataNode& node) {
   ZContentControl::SaveState(node);
-  node.SetAttribute(ZHashedName("check"), ZVariant(static_cast<int32_t>(*value_)));
+  node.SetAttribute(ZHashedName("check"), ZVariant(CheckState()));
   return true;
 }
 
 void ZCheckBox::LoadState(ZDataNode& node) {
   ZContentControl::LoadState(node);
   // A state file is outside input: its value is brought into range.
-  *value_ = node.HasAttribute(ZHashedName("check")) ? Normalized(static_cast<int8_t>(node.GetAttribute().GetInt32()))
-                                                     : static_cast<int8_t>(DefaultValue);
+  StoreCheckState(node.HasAttribute(ZHashedName("check"))
+                      ? Normalized(static_cast<int8_t>(node.GetAttribute().GetInt32()))
+                      : static_cast<int8_t>(DefaultValue));
   valueSet_ = true;
 }
 
 void ZCheckBox::ResetState() {
   ZContentControl::ResetState();
-  *value_ = static_cast<int8_t>(DefaultValue);
+  StoreCheckState(static_cast<int8_t>(DefaultValue));
   valueSet_ = true;
 }

@@ -37,6 +37,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZContentControl.h"
+#include "params/ZSharedValue.h"
 
 class ZCheckBox;
 
@@ -87,9 +88,12 @@ class ZCheckBox : public ZContentControl {
   void LoadState(ZDataNode& node) override;
   void ResetState() override;
 
-  int32_t CheckState() const { return *value_; }
+  // The byte may be bound to a field that another thread reads or writes
+  // (a signal generator's Invert, which its render reads and a host
+  // parameter writes): each access is one relaxed atomic load or store.
+  int32_t CheckState() const { return LoadShared(*value_); }
   // Written as given, without repaint or notification.
-  void StoreCheckState(int8_t value) { *value_ = value; }
+  void StoreCheckState(int8_t value) { StoreShared(*value_, value); }
   bool IsValueSet() const { return valueSet_; }
   void Toggle();
   // With an event: Ctrl alone resets, anything else opens the parameter

@@ -8,7 +8,7 @@ ZEnableCaptionButton::ZEnableCaptionButton(bool* value, ZControl* target, uint8_
   Name = ZString("Enable");
   Content = ZControlContentRef::FromString(Name, 24);
   Toggle = true;
-  Pressed = *value_;
+  Pressed = Ticked();
   FlagsA = static_cast<uint8_t>((FlagsA | 0x20) & ~0x10);
   FlagsB = static_cast<uint8_t>(FlagsB | 0x40);
   StyleByte = 10;
@@ -19,29 +19,31 @@ ZEnableCaptionButton::ZEnableCaptionButton(bool* value, ZControl* target, uint8_
 void ZEnableCaptionButton::Apply() {
   if (target_ == nullptr) return;
   if (mode_ != 0) {
-    target_->SwitchByte = static_cast<uint8_t>((target_->SwitchByte & ~1u) | (*value_ ? 1u : 0u));
+    target_->SwitchByte = static_cast<uint8_t>((target_->SwitchByte & ~1u) | (Ticked() ? 1u : 0u));
   } else {
-    target_->SetEnabled(*value_);
+    target_->SetEnabled(Ticked());
   }
 }
 
 void ZEnableCaptionButton::OnClick(ZControlNotice* notice) {
   (void)notice;
   // The realised button toggles itself on the click; the boolean follows.
-  *value_ = !*value_;
-  Pressed = *value_;
+  const bool ticked = !Ticked();
+  StoreShared(*value_, ticked);
+  Pressed = ticked;
   if (target_ == nullptr) return;
   Apply();
   target_->UpdateLayout();
 }
 
 void ZEnableCaptionButton::SaveState(ZDataNode& node) {
-  node.SetAttribute(ZHashedName(Name), ZVariant(int32_t{*value_ ? 1 : 0}));
+  node.SetAttribute(ZHashedName(Name), ZVariant(int32_t{Ticked() ? 1 : 0}));
 }
 
 void ZEnableCaptionButton::LoadState(ZDataNode& node) {
   if (!node.HasAttribute(ZHashedName(Name))) return;
-  *value_ = node.GetAttribute().GetInt32() != 0;
-  Pressed = *value_;
+  const bool ticked = node.GetAttribute().GetInt32() != 0;
+  StoreShared(*value_, ticked);
+  Pressed = ticked;
   Apply();
 }

@@ -22,6 +22,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/ZCaptionButton.h"
+#include "params/ZSharedValue.h"
 
 class ZControl;
 
@@ -30,7 +31,9 @@ class ZEnableCaptionButton final : public ZCaptionButton, public ZEventReceiver 
   ZEnableCaptionButton(bool* value, ZControl* target, uint8_t mode);
 
   void Apply();
-  bool Ticked() const { return *value_; }
+  // The bool may be a field that a render on another thread reads (a
+  // signal generator's step base): one relaxed atomic load or store each.
+  bool Ticked() const { return LoadShared(*value_); }
   void SetTarget(ZControl* target) { target_ = target; }
   ZControl* Target() const { return target_; }
   uint8_t Mode() const { return mode_; }

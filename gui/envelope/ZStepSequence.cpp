@@ -16,6 +16,7 @@
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZKnob.h"
+#include "params/ZSharedValue.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreArrays.h"
 #include "settings/ZStoreContext.h"
@@ -213,7 +214,7 @@ void ZStepSequence::OnRandomValues(ZControlNotice* notice) {
       const float k = std::nearbyint(static_cast<float>(u) * static_cast<float>(q - 1) / 4294967295.0f);
       value = -1.0f + 2.0f * k / static_cast<float>(q - 1);
     }
-    values_[i] = value;
+    StoreShared(values_[i], static_cast<double>(value));
   }
   ApplyChanges();
 }
@@ -223,9 +224,11 @@ void ZStepSequence::OnRandomShapes(ZControlNotice* notice) {
   if (generator_ == nullptr || types_ == nullptr) return;
   {
     // The types are the generator's one copy, which a block may be
-    // rendering from (it only tries the lock).
+    // rendering from (it only tries the lock) and the host's step-type
+    // parameters write (one relaxed atomic store each).
     ZLockGuard guard(generator_->Lock, true, 1);
-    for (int32_t i = 0; i < *count_; ++i) types_[i] = static_cast<int32_t>(ZRandomState::Draw() % kStepShapeCount);
+    for (int32_t i = 0; i < *count_; ++i)
+      StoreShared(types_[i], static_cast<int32_t>(ZRandomState::Draw() % kStepShapeCount));
   }
   ApplyChanges();
 }
@@ -303,9 +306,11 @@ void ZStepSequence::OnCancel(ZControlNotice* notice) {
   {
     // A generator's count and types are what its blocks render from.
     ZLockGuard guard(generator_ != nullptr ? generator_->Lock : nullptr, true, 1);
-    std::copy(valueCopy_, valueCopy_ + kMaxSteps, values_);
-    *count_ = countCopy_;
-    if (types_ != nullptr) std::copy(typeCopy_, typeCopy_ + kMaxSteps, types_);
+    // Value by value, as the host's parameters write them.
+    for (int32_t i = 0; i < kMaxSteps; ++i) StoreShared(values_[i], valueCopy_[i]);
+    StoreShared(*count_, countCopy_);
+    if (types_ != nullptr)
+      for (int32_t i = 0; i < kMaxSteps; ++i) StoreShared(types_[i], typeCopy_[i]);
   }
   ApplyChanges();
 }
@@ -328,16 +333,24 @@ bool ZStepSequence::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
     ZLockGuard guard(generator_ != nullptr ? generator_->Lock : nullptr, true, 1);
     // A preset is outside input: its count and types index fixed arrays.
     if (node.HasAttribute(ZHashedName("Count")))
-      *count_ = std::clamp(node.GetAttribute().GetInt32(), kMinSteps, kMaxSteps);
+      StoreShared(*count_, std::clamp(node.GetAttribute().GetInt32(), kMinSteps, kMaxSteps));
     Quantization() = node.HasAttribute(ZHashedName("Quantization"))
                         ? std::clamp(node.GetAttribute().GetInt32(), 1, step_sequence::kMaxQuantization)
                         : 1;
+    // Loaded into copies, then stored value by value, as the host's
+    // parameters write them.
     const ZStoreContext loading{0, &node};
-    StoreDoubleArray32(loading, values_, "Item", 0);
+    double values[kMaxSteps];
+    for (int32_t i = 0; i < kMaxSteps; ++i) values[i] = LoadShared(values_[i]);
+    StoreDoubleArray32(loading, values, "Item", 0);
+    for (int32_t i = 0; i < kMaxSteps; ++i) StoreShared(values_[i], values[i]);
     if (types_ != nullptr) {
-      StoreIntArray(loading, types_, *count_, "Types", 0, 0);
-      for (int32_t i = 0; i < *count_; ++i)
-        if (types_[i] < 0 || types_[i] >= kStepShapeCount) types_[i] = 0;
+      int32_t types[kMaxSteps];
+      for (int32_t i = 0; i < kMaxSteps; ++i) types[i] = LoadShared(types_[i]);
+      const int32_t count = *count_;
+      StoreIntArray(loading, types, count, "Types", 0, 0);
+      for (int32_t i = 0; i < count; ++i)
+        StoreShared(types_[i], types[i] < 0 || types[i] >= kStepShapeCount ? 0 : types[i]);
     }
   }
   ApplyChanges();

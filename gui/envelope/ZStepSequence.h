@@ -23,7 +23,9 @@
 // change commits the generator's settings, renders its table on this
 // thread and fires its step-value and step-type events per step. The
 // commit, and this window's writes of the count and types (one copy,
-// which the owner's blocks render from), hold the generator's lock. Random
+// which the owner's blocks render from), hold the generator's lock; the
+// step values and types are written one relaxed atomic store each, as
+// the host's step parameters write them beside this window. Random
 // values and shapes draw from ZRandomState, written back once.
 //
 // User-interface thread.

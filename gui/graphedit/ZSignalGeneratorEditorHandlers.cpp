@@ -90,8 +90,10 @@ void ZSignalGeneratorEditor::OnGraphEdited(ZHarmonicsGraphChange* change) {
 }
 
 void ZSignalGeneratorEditor::OnModeButton(ZControlNotice* notice) {
-  generator_->Mode = sgh::Sender(notice) == harmonicsMode_ ? ZSignalGenerator::kModeHarmonics
-                                                      : ZSignalGenerator::kModeNormal;
+  // The mode is the generator's one copy, which a block's render reads.
+  ZSignalGenerator::WriteShared(generator_->Mode, sgh::Sender(notice) == harmonicsMode_
+                                                      ? ZSignalGenerator::kModeHarmonics
+                                                      : ZSignalGenerator::kModeNormal);
   CommitAndRender();
   UpdateModeDisplay();
   UpdateLayout();
@@ -344,12 +346,12 @@ void ZSignalGeneratorEditor::AddToManual(ZManualWriter* writer) {
   try {
     if (writer != nullptr) writer->WriteSubWindowSection(*harmonicsPanel_, ZString("#"), 1);
   } catch (...) {
-    g.Mode = ZSignalGenerator::kModeNormal;
+    ZSignalGenerator::WriteShared(g.Mode, ZSignalGenerator::kModeNormal);
     RecalcLayout();
     throw;
   }
   // Back to the normal mode, uncommitted: the manual shows both panels.
-  g.Mode = ZSignalGenerator::kModeNormal;
+  ZSignalGenerator::WriteShared(g.Mode, ZSignalGenerator::kModeNormal);
   RecalcLayout();
 }
 

@@ -9,6 +9,7 @@
 #include "gui/graphedit/ZDefaultValueMenu.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "modulation/generator/ZSignalGenerator.h"
+#include "params/ZSharedValue.h"
 
 namespace step_graph {
 
@@ -77,7 +78,7 @@ void ZBarGraph::Paint(ZGraphView& view, ZDrawer& drawer) {
       ++left;
       --right;
     }
-    const int32_t top = static_cast<int32_t>(PixelY(view, unitOf(Values[i])));
+    const int32_t top = static_cast<int32_t>(PixelY(view, unitOf(LoadShared(Values[i]))));
     ZRect bar{left, std::min(top, base), right, std::max(top, base)};
     bar = ZRect::Intersect(bar, area);
     if (bar.left > bar.right || bar.top > bar.bottom) continue;
@@ -87,8 +88,11 @@ void ZBarGraph::Paint(ZGraphView& view, ZDrawer& drawer) {
 }
 
 void ZBarGraph::SetStep(ZGraphView& view, int32_t step, double value) {
-  if (Types != nullptr && SelectedType >= 0) Types[step] = SelectedType;
-  Values[step] = static_cast<float>(value);
+  // A generator's step values and types are what its host parameters
+  // write beside this and (the types, its one copy) what a render on the
+  // audio thread reads: one relaxed atomic store each.
+  if (Types != nullptr && SelectedType >= 0) StoreShared(Types[step], SelectedType);
+  StoreShared(Values[step], static_cast<double>(static_cast<float>(value)));
   ZStepGraphChange change{nullptr, this, step};
   Changed.ExecuteImmediately(&change);
   if (ZGraphEditor* editor = step_graph::Editor(view)) editor->Invalidate();
@@ -108,7 +112,7 @@ bool ZBarGraph::Drag(ZGraphView& view, PointerState& state, ZPoint p, uint8_t mo
     if (state.lockedStep < 0) return false;
     const int32_t d = reference_.y - p.y;
     if (d == 0) return true;
-    const double value = std::clamp(Values[state.lockedStep] + d * 0.001 * range, Minimum, Maximum);
+    const double value = std::clamp(LoadShared(Values[state.lockedStep]) + d * 0.001 * range, Minimum, Maximum);
     if (p.x != reference_.x || p.y != reference_.y) {
       if (ZGraphEditor* editor = step_graph::Editor(view)) {
         reference_ = editor->SetMousePosition(reference_);

@@ -64,24 +64,30 @@ void ZSignalGenerator::ResetModulationSources() {
 }
 
 void ZSignalGenerator::Reset() {
-  Mode = kModeNormal;
-  ResetModulationSources();
-  RenderSettings = ZShapeSettings();
-  Settings = ZShapeSettings();
-  Count = 32;
-  const uint32_t draw = ZRandomState::Draw();
-  Seed = draw == 0xFFFFFFFFu ? 0 : draw;
-  SamplePosition = 0.2;
-  SampleAveraging = 1.0;
-  DetectionMode = 2;
-  SampleAvailable = false;
-  SampleBuffer.Clear();
-  PeriodBuffer.Clear();
-  std::fill(std::begin(SampleMagnitudes), std::end(SampleMagnitudes), 0.0f);
-  std::fill(std::begin(SamplePhases), std::end(SamplePhases), 0.0f);
-  CurrentHarmonics = ZHarmonicsRecord();
-  EditedHarmonics = ZHarmonicsRecord();
-  SaveAsHostState();
+  {
+    // What a block renders from; null only in the constructor.
+    ZLockGuard guard(Lock, true, 1);
+    Mode = kModeNormal;
+    ResetModulationSources();
+    // Field by field, as the bound parameters write them.
+    const ZShapeSettings defaults;
+    CopyShared(RenderSettings, defaults);
+    CopyShared(Settings, defaults);
+    Count = 32;
+    const uint32_t draw = ZRandomState::Draw();
+    Seed = draw == 0xFFFFFFFFu ? 0 : draw;
+    SamplePosition = 0.2;
+    SampleAveraging = 1.0;
+    DetectionMode = 2;
+    SampleAvailable = false;
+    SampleBuffer.Clear();
+    PeriodBuffer.Clear();
+    std::fill(std::begin(SampleMagnitudes), std::end(SampleMagnitudes), 0.0f);
+    std::fill(std::begin(SamplePhases), std::end(SamplePhases), 0.0f);
+    CurrentHarmonics = ZHarmonicsRecord();
+    EditedHarmonics = ZHarmonicsRecord();
+    SaveAsHostState();
+  }
   RenderTable();
 }
 

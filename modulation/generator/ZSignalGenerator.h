@@ -273,6 +273,24 @@ class ZSignalGenerator : public ZEventReceiver {
   double ShapeBlend() const { return shapeBlend_.load(std::memory_order_relaxed); }
 
   // --- fields
+  // The single-copy fields (one copy for editing and rendering: Normalize,
+  // Invert, CustomSample, StepItemCount, Types, StepBaseLowest,
+  // Fundamental, the two transform switches, Count, Mode, Interpolate10)
+  // are read by a render that may run on the audio thread beside their
+  // writers: the host's step-type and Invert parameters write them under
+  // the plug-in's parameter lock only, the editors' controls on the
+  // user-interface thread. Each access there is one relaxed atomic load or
+  // store (ReadShared, WriteShared, as the bound values do), so a render
+  // sees an older or a newer value, never a torn one; the render that reads
+  // them mid-edit is followed by the one the edit requests.
+  template <typename T>
+  static T ReadShared(const T& field) {
+    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
+  }
+  template <typename T>
+  static void WriteShared(T& field, T value) {
+    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
+  }
   bool Normalize = true;
   bool Invert = false;
   ZLock* Lock = nullptr;  // OwnLock unless the owner points it elsewhere

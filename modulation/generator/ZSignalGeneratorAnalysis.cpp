@@ -117,9 +117,13 @@ void ZSignalGenerator::AnalyzeTable(const float* table, float* magnitudes, float
     }
     phases[k] = phase;
   }
-  Mode = kModeHarmonics;
-  Count = kAnalysisHarmonics;
-  SaveAsHostState();
+  {
+    // The mode and count are what a block's render reads.
+    ZLockGuard guard(Lock, true, 1);
+    Mode = kModeHarmonics;
+    Count = kAnalysisHarmonics;
+    SaveAsHostState();
+  }
   RenderTable();
 }
 
@@ -133,6 +137,8 @@ void ZSignalGenerator::ConvertShapeToHarmonics() {
 void ZSignalGenerator::SetCustomSample(ZSampleBuffer& sample) {
   if (sample.IsEmpty()) throw ZException(ZString("The specified sample is empty."), 0);
   sample.ResampleToLength(kTableSize, true, false);
+  // The table and switch are what a block's render reads.
+  ZLockGuard guard(Lock, true, 1);
   std::copy_n(sample.Channel(0), kTableSize, CustomSampleTable);
   const float peak = zvec::MaxAbs(CustomSampleTable, kTableSize);
   if (peak > 1.0f)

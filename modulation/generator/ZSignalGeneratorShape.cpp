@@ -111,7 +111,7 @@ void PowerWarpPositions(float* __restrict positions, double e, bool fromTheEnd) 
 // ---- the render road
 
 void ZSignalGenerator::WriteGuards(float* t) const {
-  if (Interpolate10) {
+  if (ReadShared(Interpolate10)) {
     t[-1] = t[kN - 1];
     t[kN] = t[0];
     t[kN + 1] = t[1];
@@ -139,7 +139,8 @@ void WriteBack(double& field, double rendered, double written) {
 }  // namespace
 
 bool ZSignalGenerator::RenderLocked(bool tryRender) {
-  if (Mode != kModeNormal && Mode != kModeHarmonics) return true;  // the table stays as it was
+  const int32_t mode = ReadShared(Mode);
+  if (mode != kModeNormal && mode != kModeHarmonics) return true;  // the table stays as it was
   // A table that is neither shown nor pinned by a reader. With one reader
   // there is always one; several readers that each keep an older table
   // pinned make a waiting render wait for the first to let go, and a
@@ -152,7 +153,7 @@ bool ZSignalGenerator::RenderLocked(bool tryRender) {
   }
   tableCurves_.tryCompile = tryRender;
   float* back = waveTables_[k] + 1;
-  if (Mode == kModeHarmonics) {
+  if (mode == kModeHarmonics) {
     if (HarmonicsChanged) {
       HarmonicsChanged = false;
       RenderHarmonics(CurrentHarmonics);
@@ -206,7 +207,7 @@ bool ZSignalGenerator::TryRenderTable() {
   // The smoother is shared with RenderInto, which holds its lock without
   // the generator's: taken here for the whole render, or no render.
   const bool smooths =
-      Mode == kModeNormal &&
+      ReadShared(Mode) == kModeNormal &&
       std::atomic_ref<double>(RenderSettings.Smoothness).load(std::memory_order_relaxed) > 1e-10;
   if (smooths && !smootherLock_.Lock(false, 1, false)) {
     if (lock != nullptr) lock->Unlock(1);
@@ -220,13 +221,14 @@ bool ZSignalGenerator::TryRenderTable() {
 }
 
 void ZSignalGenerator::RenderInto(float* dst) {
-  if (Mode == kModeHarmonics) {
+  const int32_t mode = ReadShared(Mode);
+  if (mode == kModeHarmonics) {
     if (HarmonicsChanged) {
       HarmonicsChanged = false;
       RenderHarmonics(EditedHarmonics);
     }
     SynthesizeFromHarmonics(dst, EditedHarmonics);
-  } else if (Mode == kModeNormal) {
+  } else if (mode == kModeNormal) {
     // A copy: the render's write-backs (Shape clamped, CustomDepth 0
     // without a sample) must not reach the user's settings, which a paint
     // would otherwise change and a later save would store.
@@ -253,7 +255,7 @@ void ZSignalGenerator::RenderShape(float* dst, ZShapeSettings& s) { RenderShapeW
 
 void ZSignalGenerator::RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurves& curves) {
   s.Shape = std::clamp(FiniteOr(s.Shape, ZShapeSettings::kDefaultShape), 0.0, 15.0);
-  if (!CustomSample) s.CustomDepth = 0.0;
+  if (!ReadShared(CustomSample)) s.CustomDepth = 0.0;
   ZScopedScratchBuffer scratch(3 * kN * static_cast<int32_t>(sizeof(float)));
   float* s0 = scratch.Data();
   float* s1 = s0 + kN;
@@ -261,7 +263,7 @@ void ZSignalGenerator::RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurv
   MixSources(s0, s1, s2, s, curves);
   ApplyWarps(s0, s1, s2, s);
   AddHarmonics(s0, s1, s2, s);
-  if (TransformEnable) ApplyPhaseTransform(s0, s1, s2, curves);
+  if (ReadShared(TransformEnable)) ApplyPhaseTransform(s0, s1, s2, curves);
   if (s.Smoothness > 1e-10) Smooth(s0, s.Smoothness);
   Finish(dst, s0, s, curves);
 }
@@ -278,8 +280,9 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
   const double ed = s.EnvelopeDepth, sd = s.StepDepth, cd = s.CustomDepth;
   const bool edOn = ed >= kOn, edFull = ed >= kFull;
   const bool sdOn = sd >= kOn, sdFull = sd >= kFull;
-  const bool customOn = CustomSample && cd >= kOn;
-  if (CustomSample && cd >= kFull) {
+  const bool custom = ReadShared(CustomSample);
+  const bool customOn = custom && cd >= kOn;
+  if (custom && cd >= kFull) {
     std::memcpy(s0, CustomSampleTable, sizeof CustomSampleTable);
     return;
   }
@@ -330,13 +333,14 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
 void ZSignalGenerator::RenderSteps(const ZShapeSettings& s, float* out, double depth) const {
   // Clamped so that every entry is written: a count outside 1..32 would
   // leave scratch from an earlier borrower in the table.
-  const int32_t n = std::clamp(StepItemCount, 1, ZShapeSettings::kMaxSteps);
+  const int32_t n = std::clamp(ReadShared(StepItemCount), 1, ZShapeSettings::kMaxSteps);
+  const bool baseLowest = ReadShared(StepBaseLowest);
   int32_t start = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t end = static_cast<int32_t>((int64_t{i} + 1) * kN / n);
     const int32_t len = end - start;
     const double level = s.Steps[i] * depth;
-    const int32_t t = Types[i];
+    const int32_t t = ReadShared(Types[i]);
     if (t <= 0 || t >= kSegmentShapeCount) {  // flat, also for a type outside the tables
       std::fill(out + start, out + end, static_cast<float>(level));
     } else {
@@ -347,7 +351,7 @@ void ZSignalGenerator::RenderSteps(const ZShapeSettings& s, float* out, double d
       int32_t quotient = 0, remainder = 0;
       for (int32_t k = 0; k < len; ++k) {
         const double c = curve[quotient];
-        out[start + k] = StepBaseLowest ? static_cast<float>((level + 1.0) * c) - 1.0f : static_cast<float>(level * c);
+        out[start + k] = baseLowest ? static_cast<float>((level + 1.0) * c) - 1.0f : static_cast<float>(level * c);
         remainder += kSegmentSize;
         while (remainder >= len) {
           remainder -= len;
@@ -420,8 +424,9 @@ void ZSignalGenerator::AddHarmonics(float* s0, float* s1, float* s2, const ZShap
   for (double level : s.Harmonic) any = any || std::abs(level) >= kAmount;
   if (!any) return;
   std::memcpy(s1, s0, sizeof(float) * kN);
-  if (std::abs(Fundamental - 1.0) >= kAmount) {
-    const auto fundamental = static_cast<float>(Fundamental);
+  const double fundamentalLevel = ReadShared(Fundamental);
+  if (std::abs(fundamentalLevel - 1.0) >= kAmount) {
+    const auto fundamental = static_cast<float>(fundamentalLevel);
     for (int32_t j = 0; j < kN; ++j) s0[j] *= fundamental;
   }
   for (int32_t h = 2; h <= 8; ++h) {
@@ -461,13 +466,13 @@ void ZSignalGenerator::Smooth(float* s0, double smoothness) {
 // Steps 11 to 14: normalisation, the amplitude transform, post scale and
 // offset with clamp or wrap, inversion.
 void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves) {
-  if (Normalize) {
+  if (ReadShared(Normalize)) {
     // The peak skips entries that are not numbers.
     ScaleCycle(dst, s0, 1.0f / Larger(zvec::MaxAbs(s0, kN), 0.1f));
   } else {
     std::memcpy(dst, s0, sizeof(float) * kN);
   }
-  if (AmplitudeTransformEnable) {
+  if (ReadShared(AmplitudeTransformEnable)) {
     CompileCurve(curves.amplitude, AmplitudeTransform, curves.tryCompile);
     curves.amplitude.EvaluateArray(dst, dst, kN);
   }
@@ -479,5 +484,5 @@ void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings&
     else
       zkernel::ClampRange(dst, dst, kN, -1.0f, 1.0f);
   }
-  if (Invert) zkernel::NegateInPlace(dst, kN);
+  if (ReadShared(Invert)) zkernel::NegateInPlace(dst, kN);
 }

@@ -1,22 +1,29 @@
 // A modulator's signal generator edited from every side at once, on real
 // threads: the plug-in's blocks render the generator's table (audio
-// thread), a host automates the bound shape parameters (its own thread),
-// and on the user-interface thread the generator editor commits knob edits
-// and its step sequencer window edits and commits the steps. Run under
-// ThreadSanitizer (tools/tsan.sh runs this program whole): every write of
-// the committed copy the blocks render from must be ordered with the
-// blocks' renders by the generator's lock or the plug-in's.
+// thread), a host automates the bound shape parameters, the step types and
+// Invert (its own thread), and on the user-interface thread the generator
+// editor commits knob edits, switches the mode and Invert, and its step
+// sequencer window stamps step types, sets the count and commits the
+// steps. Run under ThreadSanitizer (tools/tsan.sh runs this program whole):
+// every write of the committed copy the blocks render from must be ordered
+// with the blocks' renders by the generator's lock or the plug-in's, and
+// every write of a single-copy field (step types, count, Invert, mode) is
+// one relaxed atomic store that the render reads as one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <thread>
 
 #include "core/ZEvent.h"
 #include "gui/controls/ZExecuteOnChange.h"
+#include "gui/controls/ZCheckBox.h"
 #include "gui/envelope/ZStepSequence.h"
+#include "gui/graphedit/ZGraphEditor.h"
+#include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZSignalGeneratorEditor.h"
 #include "gui/standard/ZKnob.h"
 #include "modulation/generator/ZSignalGenerator.h"
@@ -50,10 +57,21 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
   plugin.UpdateModulatorsActive();
   ZSignalGenerator& g = lfo.Signal;
   ASSERT_EQ(g.Owner, &lfo.Shape) << "the modulator owns the generator: editors hand their edits over";
+  // An assignable generator's inner settings are host parameters too: the
+  // step types and Invert write the generator's one copy.
+  g.Assignable = true;
+  lfo.Shape.Features.StepSequencer = true;
+  plugin.RebuildParameters(false);
+  ZShapeParameters* block = lfo.Shape.Block();
+  ASSERT_NE(block, nullptr);
   const int32_t rows[] = {plugin.FindRowOfParameter(&lfo.Shape.Shape),
                           plugin.FindRowOfParameter(&lfo.Shape.Smoothness),
-                          plugin.FindRowOfParameter(&lfo.Shape.StepSequencer)};
+                          plugin.FindRowOfParameter(&lfo.Shape.StepSequencer),
+                          plugin.FindRowOfParameter(&block->StepTypes[1]),
+                          plugin.FindRowOfParameter(&block->StepTypes[2]),
+                          plugin.FindRowOfParameter(&block->Invert)};
   for (const int32_t row : rows) ASSERT_GE(row, 0);
+  constexpr int32_t kRows = static_cast<int32_t>(std::size(rows));
 
   auto host = std::make_unique<ZControl>(windows.Root(), ZString("Host"));
   host->CreateWindow(nullptr, ZString("Host"), 0, ZPoint{0, 0}, ZSize{600, 400}, false);
@@ -63,6 +81,12 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
   editor->ToggleStepSequencer(nullptr);
   ZStepSequence* steps = editor->StepSequencerWindow();
   ASSERT_NE(steps, nullptr);
+  editor->ToggleAdvancedSettings(nullptr);
+  ASSERT_NE(editor->AdvancedWindow(), nullptr);
+  auto* invert = dynamic_cast<ZCheckBox*>(editor->AdvancedWindow()->Find("Invert"));
+  ASSERT_NE(invert, nullptr);
+  ZControl* modes[] = {editor->Find("ModeHarmonics"), editor->Find("ModeShape")};
+  for (ZControl* mode : modes) ASSERT_NE(mode, nullptr);
   auto& shapeValue = *dynamic_cast<ZNumericValue*>(editor->ShapeKnob()->Value);
   const uint32_t before = g.TableSequence();
 
@@ -87,21 +111,33 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
   });
   std::thread automation([&] {
     for (int64_t k = 0; !stop.load(std::memory_order_relaxed); ++k) {
-      plugin.SetParameterFromHost(0, rows[k % 3], static_cast<double>(k % 97) / 96.0);
+      plugin.SetParameterFromHost(0, rows[k % kRows], static_cast<double>(k % 97) / 96.0);
       automated.fetch_add(1, std::memory_order_relaxed);
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
   // The user-interface thread: a knob edit handed to the owner, a step
-  // drawn in the graph, the sequence's commit, and the ticks' deliveries.
+  // drawn in the graph, a type stamped into a step, the count knob, the
+  // sequence's commit, Invert and the mode switched, and the ticks'
+  // deliveries.
   for (int32_t k = 0; k < 300; ++k) {
     shapeValue.SetValue(static_cast<double>(k % 16));
     ExecuteOnChange(*editor->ShapeKnob());
     g.Settings.Steps[k % 8] = static_cast<double>(k % 5) / 4.0 - 0.5;
     ZStepGraphChange drawn{nullptr, &steps->Graph(), k % 8};
     steps->Graph().Changed.ExecuteImmediately(&drawn);
-    if (k % 10 == 0) steps->OnStepsChanged(nullptr);
+    steps->Graph().SelectedType = k % ZStepSequence::kStepShapeCount;
+    steps->Graph().ResetBar(*steps->View(), (k + 3) % 8);
+    if (k % 10 == 0) {
+      steps->CountValue().SetValue(ZStepSequence::kMinSteps + k % 7);
+      steps->OnStepsChanged(nullptr);
+    }
     if (k % 10 == 5) steps->OnRandomShapes(nullptr);
+    if (k % 7 == 0) invert->Toggle();
+    if (k % 50 == 20 || k % 50 == 30) {
+      ZControlNotice pressed{nullptr, modes[k % 50 == 20 ? 0 : 1]};
+      editor->OnModeButton(&pressed);
+    }
     g.PostPendingEvents();
     ZGlobalPendingEvents().ExecuteAll();
     std::this_thread::sleep_for(std::chrono::microseconds(100));
