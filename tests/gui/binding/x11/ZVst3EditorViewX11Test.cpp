@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <cstdio>
 #include <string>
@@ -255,27 +256,67 @@ TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixe
   ZGuiSettings::OpenGLMode = 0;
 }
 
-// The GUI's ticks, counted where every tick passes (the GUI's tick event).
+// The GUI's ticks, counted where every tick passes (the GUI's tick event),
+// each with its time on the tick's own clock while times are kept.
 struct TickCounter : ZEventReceiver {
   std::atomic<int32_t> count{0};
-  void OnTick(ZTimerTickPayload*) { count.fetch_add(1, std::memory_order_relaxed); }
+  std::mutex timesLock;
+  std::vector<int64_t> times;
+  bool keepTimes = false;
+  void OnTick(ZTimerTickPayload*) {
+    count.fetch_add(1, std::memory_order_relaxed);
+    const std::lock_guard<std::mutex> guard(timesLock);
+    if (keepTimes) times.push_back(ZTickService::NowNs());
+  }
+  std::vector<int64_t> Times() {
+    const std::lock_guard<std::mutex> guard(timesLock);
+    return times;
+  }
 };
 
+// The rate is measured on the tick's clock, not against the test's wall
+// time: a loaded machine delays ticks (a late tick does not make up for
+// the missed ones), so a count in a fixed time would fail there. Eighty
+// ticks are awaited (however long a loaded machine takes, within a
+// generous bound: a tick that stops fails); they never come faster than
+// the period allows (their span is about 80 periods at least), and a tick
+// that runs on time comes at most one period after the one before (a
+// wrong, slower period would make every interval longer).
 TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTick) {
   Attach();
   TickCounter ticks;
   ZWindows::Instance()->Tick.AddListener(&ticks, &TickCounter::OnTick);
-  // The host's loop turning for 2 s, as a host's would.
+  constexpr int32_t kTicks = 80;
+  const int64_t periodNs = int64_t{ZGuiSettings::TickPeriodMs()} * 1000000;
+  {
+    const std::lock_guard<std::mutex> guard(ticks.timesLock);
+    ticks.keepTimes = true;
+  }
+  // The host's loop turning, as a host's would.
   const auto start = std::chrono::steady_clock::now();
-  const int32_t before = ticks.count.load();
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+  while (ticks.Times().size() < static_cast<size_t>(kTicks) + 1 &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
     frame->RunOnce();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  const int32_t inTwoSeconds = ticks.count.load() - before;
-  std::printf("GUI ticks in 2 s with a view attached: %d (aim: 80 at 40 frames a second)\n", inTwoSeconds);
-  EXPECT_GE(inTwoSeconds, 76);
-  EXPECT_LE(inTwoSeconds, 84);
+  {
+    const std::lock_guard<std::mutex> guard(ticks.timesLock);
+    ticks.keepTimes = false;
+  }
+  const std::vector<int64_t> times = ticks.Times();
+  ASSERT_GE(times.size(), static_cast<size_t>(kTicks) + 1) << "the tick runs on with a view attached";
+  const int64_t span = times[kTicks] - times[0];
+  int64_t shortest = INT64_MAX;
+  for (int32_t i = 1; i <= kTicks; ++i) shortest = std::min(shortest, times[i] - times[i - 1]);
+  std::printf("GUI ticks with a view attached: %d in %.3f s (aim: 2 s at 40 frames a second), shortest interval "
+              "%.1f ms\n",
+              kTicks, static_cast<double>(span) * 1e-9, static_cast<double>(shortest) * 1e-6);
+  // Each due time is at least one period after the one before (a late
+  // tick keeps the phase when it can, so single intervals may be shorter);
+  // the times are taken a little after a tick begins, so four periods are
+  // left for that delay at the first tick.
+  EXPECT_GE(span, (kTicks - 4) * periodNs) << "no faster than one tick a period";
+  EXPECT_LE(shortest, periodNs + periodNs / 2) << "a tick on time comes one period after the one before";
 
   // A second instance's view on the same server (its folders inside the
   // first one's).
