@@ -43,4 +43,31 @@ FUnknown* ZVst3CreateInstance(const char* name, const char* extra, ZPluginCreato
   return nullptr;
 }
 
+ZVst3HeldInstance::ZVst3HeldInstance(const char* name, ZPluginCreator create) {
+  FUnknown* unknown = ZVst3CreateInstance(name, "", create);
+  if (unknown != nullptr) adapter_ = static_cast<ZAudioPluginVST3Adapter*>(static_cast<IAudioProcessor*>(unknown));
+}
+
+void ZVst3HeldInstance::Start(FUnknown* context, IComponentHandler* handler, const ProcessSetup& setup) {
+  if (adapter_ == nullptr || started_) return;
+  started_ = true;
+  adapter_->initialize(context);
+  adapter_->setComponentHandler(handler);
+  ProcessSetup wanted = setup;
+  adapter_->setupProcessing(wanted);
+  adapter_->setActive(1);
+  adapter_->setProcessing(1);
+}
+
+ZVst3HeldInstance::~ZVst3HeldInstance() {
+  if (adapter_ == nullptr) return;
+  if (started_) {
+    adapter_->setProcessing(0);
+    adapter_->setActive(0);
+    adapter_->setComponentHandler(nullptr);
+    adapter_->terminate();
+  }
+  static_cast<IAudioProcessor*>(adapter_)->release();
+}
+
 }  // namespace vst3

@@ -118,29 +118,18 @@ class ZHostFace {
 // the latency inside restartComponent, as hosts that restart at once do.
 class ZVst3Face : public ZHostFace {
  public:
-  ZVst3Face() {
-    vst3::FUnknown* unknown = vst3::ZVst3CreateInstance("Solmerion", "", &CreateCustomPlugin);
-    if (unknown == nullptr) return;
-    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(static_cast<vst3::IAudioProcessor*>(unknown));
-    application_ = new zvst3host::ZHostApplication(u"Latency Host");
-    adapter_->initialize(static_cast<vst3::IHostApplication*>(application_));
-    handler_ = new Handler(*this);
-    adapter_->setComponentHandler(handler_);
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, kBlock, kRate};
-    adapter_->setupProcessing(setup);
-    adapter_->setActive(1);
-    adapter_->setProcessing(1);
+  ZVst3Face() : application_(new zvst3host::ZHostApplication(u"Latency Host")), handler_(new Handler(*this)) {
+    instance_ = std::make_unique<vst3::ZVst3HeldInstance>("Solmerion", &CreateCustomPlugin);
+    if (!instance_->Made()) return;
+    // Known before the set-up: the handler reads the latency inside it.
+    adapter_ = &instance_->Adapter();
+    instance_->Start(static_cast<vst3::IHostApplication*>(application_), handler_,
+                     vst3::ProcessSetup{vst3::kRealtime, vst3::kSample32, kBlock, kRate});
   }
   ~ZVst3Face() override {
-    if (adapter_ != nullptr) {
-      adapter_->setProcessing(0);
-      adapter_->setActive(0);
-      adapter_->setComponentHandler(nullptr);
-      adapter_->terminate();
-      static_cast<vst3::IAudioProcessor*>(adapter_)->release();
-    }
-    if (handler_ != nullptr) handler_->Release();
-    if (application_ != nullptr) application_->Release();
+    instance_.reset();
+    handler_->Release();
+    application_->Release();
   }
   ZVst3Face(const ZVst3Face&) = delete;
   ZVst3Face& operator=(const ZVst3Face&) = delete;
@@ -188,9 +177,10 @@ class ZVst3Face : public ZHostFace {
     ZVst3Face& face_;
   };
 
+  zvst3host::ZHostApplication* application_;
+  Handler* handler_;
+  std::unique_ptr<vst3::ZVst3HeldInstance> instance_;
   ZAudioPluginVST3Adapter* adapter_ = nullptr;
-  zvst3host::ZHostApplication* application_ = nullptr;
-  Handler* handler_ = nullptr;
 };
 
 // The VST2 face: the instance made as the module's entry makes it, opened,

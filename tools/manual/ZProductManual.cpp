@@ -2,22 +2,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "core/ZException.h"
 #include "gui/controls/ZControl.h"
+#include "gui/ZPluginEditorWindow.h"
 #include "gui/help/ZManualPage.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZWindowsModule.h"
-#include "hosts/ZPluginModule.h"
-#include "hosts/vst3/ZAudioPluginVST3Adapter.h"
-#include "hosts/vst3/ZVst3Instance.h"
 #include "plugin/ZAudioPlugin.h"
-#include "product/CustomPlugin.h"
-#include "product/ZProductModule.h"
-#include "system/ZModuleRegistry.h"
+#include "product/ZHostedProduct.h"
 #include "system/ZPlatformText.h"
 #include "system/ZTickService.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
@@ -25,51 +22,31 @@
 namespace zmanual {
 namespace {
 
-// The instance as a VST3 host holds it, ended on every way out.
+// The instance as a VST3 host holds it, ended on every way out, its
+// editor's window first.
 class HostedProduct {
  public:
-  HostedProduct() {
-    RegisterProductModuleCreator();
-    vst3::FUnknown* unknown = vst3::ZVst3CreateInstance("Solmerion", "", &CreateCustomPlugin);
-    if (unknown == nullptr) return;
-    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(static_cast<vst3::IAudioProcessor*>(unknown));
-    application_ = new zvst3host::ZHostApplication(u"Manual");
-    adapter_->initialize(static_cast<vst3::IHostApplication*>(application_));
-    handler_ = new zvst3host::ZHostComponentHandler;
-    adapter_->setComponentHandler(handler_);
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000.0};
-    adapter_->setupProcessing(setup);
-    adapter_->setActive(1);
-    adapter_->setProcessing(1);
-    module_ = dynamic_cast<ZWindowsModule*>(ZModuleAcquireReference(ZString("Solmerion")));
-    if (module_ != nullptr) module_->InitGUI(nullptr);
-  }
+  HostedProduct()
+      : application_(new zvst3host::ZHostApplication(u"Manual")),
+        handler_(new zvst3host::ZHostComponentHandler),
+        product_(std::make_unique<ZHostedProduct>(static_cast<vst3::IHostApplication*>(application_), handler_,
+                                                  nullptr)) {}
   ~HostedProduct() {
-    if (adapter_ != nullptr) {
-      adapter_->Plugin()->DestroyPluginWindow();
-    }
-    if (module_ != nullptr) ZModuleDecRef(module_);
-    if (adapter_ != nullptr) {
-      adapter_->setProcessing(0);
-      adapter_->setActive(0);
-      adapter_->setComponentHandler(nullptr);
-      adapter_->terminate();
-      static_cast<vst3::IAudioProcessor*>(adapter_)->release();
-    }
-    if (handler_ != nullptr) handler_->Release();
-    if (application_ != nullptr) application_->Release();
+    if (ZAudioPlugin* plugin = product_->Plugin()) plugin->DestroyPluginWindow();
+    product_.reset();
+    handler_->Release();
+    application_->Release();
   }
   HostedProduct(const HostedProduct&) = delete;
   HostedProduct& operator=(const HostedProduct&) = delete;
 
-  bool Made() const { return adapter_ != nullptr && module_ != nullptr; }
-  ZAudioPlugin& Plugin() { return *adapter_->Plugin(); }
+  bool Made() const { return product_->Made(); }
+  ZAudioPlugin& Plugin() { return *product_->Plugin(); }
 
  private:
-  ZAudioPluginVST3Adapter* adapter_ = nullptr;
-  zvst3host::ZHostApplication* application_ = nullptr;
-  zvst3host::ZHostComponentHandler* handler_ = nullptr;
-  ZWindowsModule* module_ = nullptr;
+  zvst3host::ZHostApplication* application_;
+  zvst3host::ZHostComponentHandler* handler_;
+  std::unique_ptr<ZHostedProduct> product_;
 };
 
 // A few GUI ticks with the window system's messages between: the editor's

@@ -7,19 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "gui/windows/ZWindowSystem.h"
 #include "gui/windows/ZWindowsModule.h"
-#include "hosts/ZPluginModule.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
-#include "hosts/vst3/ZVst3Instance.h"
 #include "params/ZParameter.h"
 #include "params/ZValuePart.h"
 #include "product/CustomPlugin.h"
-#include "product/ZProductModule.h"
-#include "system/ZModuleRegistry.h"
+#include "product/ZHostedProduct.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
@@ -32,44 +30,27 @@ inline constexpr int32_t kInRow = 6;
 class ProductBinding {
  public:
   // The window system becomes the module's (null: the X display's).
-  explicit ProductBinding(ZWindowSystem* windowSystem) : folders_(folder_) {
-    RegisterProductModuleCreator();
-    vst3::FUnknown* unknown = vst3::ZVst3CreateInstance("Solmerion", "", &CreateCustomPlugin);
-    if (unknown == nullptr) return;
-    adapter_ = static_cast<ZAudioPluginVST3Adapter*>(static_cast<vst3::IAudioProcessor*>(unknown));
-    application_ = new zvst3host::ZHostApplication(u"Binding Host");
-    adapter_->initialize(static_cast<vst3::IHostApplication*>(application_));
-    handler_ = new zvst3host::ZHostComponentHandler;
-    adapter_->setComponentHandler(handler_);
-    vst3::ProcessSetup setup{vst3::kRealtime, vst3::kSample32, 256, 48000.0};
-    adapter_->setupProcessing(setup);
-    adapter_->setActive(1);
-    adapter_->setProcessing(1);
-    module_ = dynamic_cast<ZWindowsModule*>(ZModuleAcquireReference(ZString("Solmerion")));
-    if (module_ != nullptr) module_->InitGUI(windowSystem);
-  }
+  explicit ProductBinding(ZWindowSystem* windowSystem)
+      : folders_(folder_),
+        application_(new zvst3host::ZHostApplication(u"Binding Host")),
+        handler_(new zvst3host::ZHostComponentHandler),
+        product_(std::make_unique<ZHostedProduct>(static_cast<vst3::IHostApplication*>(application_), handler_,
+                                                  windowSystem)) {}
   ~ProductBinding() {
-    if (module_ != nullptr) ZModuleDecRef(module_);
-    if (adapter_ != nullptr) {
-      adapter_->setProcessing(0);
-      adapter_->setActive(0);
-      adapter_->setComponentHandler(nullptr);
-      adapter_->terminate();
-      static_cast<vst3::IAudioProcessor*>(adapter_)->release();
-    }
-    if (handler_ != nullptr) handler_->Release();
-    if (application_ != nullptr) application_->Release();
+    product_.reset();
+    handler_->Release();
+    application_->Release();
   }
   ProductBinding(const ProductBinding&) = delete;
   ProductBinding& operator=(const ProductBinding&) = delete;
 
-  bool Made() const { return adapter_ != nullptr && module_ != nullptr; }
-  CustomPlugin& Product() { return dynamic_cast<CustomPlugin&>(*adapter_->Plugin()); }
+  bool Made() const { return product_->Made(); }
+  CustomPlugin& Product() { return dynamic_cast<CustomPlugin&>(*product_->Adapter().Plugin()); }
   ZParameter* In() { return dynamic_cast<ZParameter*>(Product().HostParameterAt(kInRow)); }
   std::string NameOf(int32_t row) { return zplatform::ToUtf8(Product().GetParameterName(row, false)); }
-  ZAudioPluginVST3Adapter& Adapter() { return *adapter_; }
+  ZAudioPluginVST3Adapter& Adapter() { return product_->Adapter(); }
   zvst3host::ZHostComponentHandler& Handler() { return *handler_; }
-  ZWindowsModule& Module() { return *module_; }
+  ZWindowsModule& Module() { return product_->Module(); }
 
   // The handler's calls for a row as "b", "p 0.625", "e", in order.
   std::vector<std::string> CallsOf(int32_t row) const {
@@ -115,10 +96,9 @@ class ProductBinding {
  private:
   TempFolder folder_;
   ScopedUserFolders folders_;
-  ZAudioPluginVST3Adapter* adapter_ = nullptr;
-  zvst3host::ZHostApplication* application_ = nullptr;
-  zvst3host::ZHostComponentHandler* handler_ = nullptr;
-  ZWindowsModule* module_ = nullptr;
+  zvst3host::ZHostApplication* application_;
+  zvst3host::ZHostComponentHandler* handler_;
+  std::unique_ptr<ZHostedProduct> product_;
 };
 
 }  // namespace testsupport
