@@ -22,7 +22,7 @@
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_caption_bar_test {
@@ -42,23 +42,12 @@ class Descriptor final : public ZCaptionButton, public ZEventReceiver {
 };
 
 
-class CaptionBar : public testsupport::X11StyledGui {
+class CaptionBar : public testsupport::X11ClientGui {
  protected:
-  void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-  }
   void TearDown() override {
     if (window_ != nullptr) style_.DetachCaptionPanel(window_.get());
     window_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
+    X11ClientGui::TearDown();
   }
   void Tick() {
     scope_->Gui().OnTimer();
@@ -115,7 +104,6 @@ class CaptionBar : public testsupport::X11StyledGui {
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
   }
 
-  Display* client_ = nullptr;
   // Declared before the window: descriptors outlive the window listing them.
   Descriptor load_{"Load"};
   Descriptor save_{"Save"};

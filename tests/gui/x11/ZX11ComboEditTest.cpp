@@ -20,39 +20,26 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_combo_edit_test {
 
-class X11ComboEdit : public testsupport::X11StyledGui {
+class X11ComboEdit : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    owner_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Owner"));
-    owner_->SetStyle(&style_);
-    owner_->AutoSaveState = false;
-    owner_->CentreOnScreen = false;
-    owner_->MinimalClientSize = ZSize{240, 60};
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
+    owner_ = MakeOwner(ZSize{240, 60});
     combo_ = new ZComboEdit(owner_.get(), ZString("Combo"), ZString("pick"));
     combo_->SetItems({ZString("Low"), ZString("Mid"), ZString("High")});
-    owner_->PerformLayout();
-    owner_->CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{100, 100}, ZSize{0, 0}, false);
-    owner_->ShowNonModal();
-    Drain();
-    owner_->ActivateWindow();
-    Drain();
+    ShowOwner(*owner_, ZPoint{100, 100}, true);
     testsupport::MoveMouseX11(client_, *system_, 300, 300);
   }
   void TearDown() override {
     owner_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) XCloseDisplay(client_);
+    X11ClientGui::TearDown();
   }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   void Keys(std::initializer_list<KeySym> keys) {
     for (const KeySym key : keys) {
       const KeyCode code = XKeysymToKeycode(client_, key);
@@ -73,7 +60,6 @@ class X11ComboEdit : public testsupport::X11StyledGui {
   }
   std::string Text() const { return zplatform::ToUtf8(combo_->Text()); }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZControl> owner_;
   ZComboEdit* combo_ = nullptr;
 };

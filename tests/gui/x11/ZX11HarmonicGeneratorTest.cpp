@@ -19,7 +19,7 @@
 #include "tests/support/ZAudioTools.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 // Xlib last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -38,27 +38,21 @@ class Counter : public ZEventReceiver {
   int count = 0;
 };
 
-class X11HarmonicGenerator : public testsupport::X11StyledGui {
+class X11HarmonicGenerator : public testsupport::X11ClientGui {
  protected:
-  void SetUp() override {
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-  }
   void TearDown() override {
     if (window_ != nullptr) {
       for (const char* panel : kFramed) style_.DetachCaptionPanel(window_->Find(panel));
       style_.DetachCaptionPanel(window_.get());
     }
     window_.reset();
-    if (client_ != nullptr) XCloseDisplay(client_);
-    X11StyledGui::TearDown();
+    X11ClientGui::TearDown();
   }
+  // A frame's tick, the server's events and every round of deferred events
+  // (a control's change reaches the generator's listeners forwarded).
   void Tick() {
     scope_->Gui().OnTimer();
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
+    DrainWithEvents();
   }
   // The window over a generator that analysed a 220 Hz sine, shown.
   void Open() {
@@ -82,7 +76,6 @@ class X11HarmonicGenerator : public testsupport::X11StyledGui {
   }
 
   testsupport::TempFolder folder_;
-  Display* client_ = nullptr;
   ZSignalGenerator generator_;
   std::unique_ptr<ZOscillatorHarmonicGenerator> window_;
 };

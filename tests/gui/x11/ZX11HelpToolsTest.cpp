@@ -42,7 +42,7 @@
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZX11ModalScript.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_help_tools_test {
@@ -50,13 +50,11 @@ namespace x11_help_tools_test {
 namespace fs = std::filesystem;
 using testsupport::ModalScript;
 
-class HelpTools : public testsupport::X11StyledGui {
+class HelpTools : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
     window_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Tools"));
     ZControl& w = *window_;
     w.SetStyle(&style_);
@@ -97,15 +95,9 @@ class HelpTools : public testsupport::X11StyledGui {
   void TearDown() override {
     for (const KeySym key : {XK_Control_L, XK_Shift_L, XK_Alt_L}) XTestFakeKeyEvent(client_, Code(key), False, 0);
     window_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
+    X11ClientGui::TearDown();
   }
   KeyCode Code(KeySym key) { return XKeysymToKeycode(client_, key); }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   ZPoint Centre(const ZControl& c) const {
     const ZRect at = system_->GetWindowRect(*c.Window());
     return ZPoint{at.left + c.PositionInWindow.x + c.Width() / 2, at.top + c.PositionInWindow.y + c.Height() / 2};
@@ -142,7 +134,6 @@ class HelpTools : public testsupport::X11StyledGui {
   ZBitmap Picture(ZControl& window) { return testsupport::ServerPicture(client_, *system_, window); }
   static ZString ScreenshotFolderNameFor(const char* name) { return ScreenshotFolderName(ZString(name)); }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZControl> window_;
   testsupport::ShownValue value_{0.5, 0.0, "100 %"};
   ZKnob* knob_ = nullptr;

@@ -32,7 +32,7 @@
 #include "tests/support/ZManualPageCheck.h"
 #include "tests/support/ZShownValue.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
@@ -40,13 +40,11 @@
 namespace x11_manual_test {
 namespace fs = std::filesystem;
 
-class Manual : public testsupport::X11StyledGui {
+class Manual : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
     window_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Tools"));
     ZControl& w = *window_;
     w.SetStyle(&style_);
@@ -73,10 +71,8 @@ class Manual : public testsupport::X11StyledGui {
   }
   void TearDown() override {
     window_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) XCloseDisplay(client_);
+    X11ClientGui::TearDown();
   }
-  Display* client_ = nullptr;
   testsupport::ShownValue value_;
   std::unique_ptr<ZControl> window_;
   ZKnob* knob_ = nullptr;
@@ -119,13 +115,11 @@ struct SubWindowOpener final : public ZEventReceiver {
   ZControl* window = nullptr;
 };
 
-class SectionManual : public testsupport::X11StyledGui {
+class SectionManual : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
     // Dials a reader can see (the built-in sheet's knob shows texts only).
     testsupport::AddKnobStrip(style_, 40);
     extra_ = MakeWindow("Extra", "<name>Extra</name>The extra settings.");
@@ -166,8 +160,7 @@ class SectionManual : public testsupport::X11StyledGui {
     if (window_ != nullptr) style_.DetachCaptionPanel(window_.get());
     window_.reset();
     extra_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) XCloseDisplay(client_);
+    X11ClientGui::TearDown();
   }
   std::unique_ptr<ZControl> MakeWindow(const char* name, const char* help) {
     auto w = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString(name));
@@ -178,7 +171,6 @@ class SectionManual : public testsupport::X11StyledGui {
     w->CentreOnScreen = false;
     return w;
   }
-  Display* client_ = nullptr;
   testsupport::ShownValue gain_{0.5, 0.0, "0 dB"};
   testsupport::ShownValue pan_{0.25, 0.5, "L 50"};
   testsupport::ShownValue drive_{0.7, 0.0, "70%"};

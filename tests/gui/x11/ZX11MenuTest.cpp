@@ -34,40 +34,24 @@
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_menu_test {
 
-class X11Menu : public testsupport::X11StyledGui {
+class X11Menu : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    owner_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Owner"));
-    owner_->SetStyle(&style_);
-    owner_->AutoSaveState = false;
-    owner_->CentreOnScreen = false;
-    owner_->MinimalClientSize = ZSize{200, 120};
-    owner_->PerformLayout();
-    owner_->CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{100, 100}, ZSize{0, 0}, false);
-    owner_->ShowNonModal();
-    Drain();
-    owner_->ActivateWindow();
-    Drain();
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
+    owner_ = MakeOwner(ZSize{200, 120});
+    ShowOwner(*owner_, ZPoint{100, 100}, true);
     testsupport::MoveMouseX11(client_, *system_, 300, 300);
   }
   void TearDown() override {
     menus_.clear();
     owner_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
+    X11ClientGui::TearDown();
   }
   ZMenu& Menu(std::initializer_list<const char*> captions, int64_t firstId) {
     menus_.push_back(std::make_unique<ZMenu>(*owner_, ZString("menu")));
@@ -86,7 +70,6 @@ class X11Menu : public testsupport::X11StyledGui {
     }
     XFlush(client_);
   }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
 
   // Where the menu shows when the mouse is at `at`: shown once without a
   // loop and hidden again (a run places it the same way).
@@ -190,7 +173,6 @@ class X11Menu : public testsupport::X11StyledGui {
     return status == GrabSuccess;
   }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZControl> owner_;
   std::vector<std::unique_ptr<ZMenu>> menus_;
 };

@@ -24,7 +24,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStyledEditor.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 // Xlib last.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -42,27 +42,17 @@ class Counter : public ZEventReceiver {
   int count = 0;
 };
 
-class X11SignalGeneratorEditor : public testsupport::X11StyledGui {
+class X11SignalGeneratorEditor : public testsupport::X11ClientGui {
  protected:
-  void SetUp() override {
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-  }
   void TearDown() override {
     window_.reset();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
-    X11StyledGui::TearDown();
+    X11ClientGui::TearDown();
   }
+  // A frame's tick, the server's events and every round of deferred events
+  // (a control's change reaches the generator's listeners forwarded).
   void Tick() {
     scope_->Gui().OnTimer();
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
+    DrainWithEvents();
   }
   // The editor filling a window at (200, 150), shown.
   void Open(int32_t mode) {
@@ -103,7 +93,6 @@ class X11SignalGeneratorEditor : public testsupport::X11StyledGui {
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
   }
 
-  Display* client_ = nullptr;
   ZSignalGenerator generator_;
   std::unique_ptr<ZControl> window_;
   ZSignalGeneratorEditor* editor_ = nullptr;

@@ -29,7 +29,7 @@
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "tests/support/ZGoldenImage.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_standard_dialog_test {
@@ -72,22 +72,11 @@ class Watchdog {
 
 }  // namespace
 
-class StandardDialog : public testsupport::X11StyledGui {
+class StandardDialog : public testsupport::X11ClientGui {
  protected:
-  void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-  }
   void TearDown() override {
     window_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) {
-      XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
-      XSync(client_, False);
-      XCloseDisplay(client_);
-    }
+    X11ClientGui::TearDown();
   }
 
   // The dialog, shown. Its controls take no keyboard focus, so an Enter
@@ -132,7 +121,6 @@ class StandardDialog : public testsupport::X11StyledGui {
   // The style's caption panel over the window's caption band with its
   // buttons: the framework attaches it as the window is laid out.
   void AttachCaption(ZControl& w) { w.PerformLayout(); }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   void MoveTo(int x, int y) { testsupport::MoveMouseX11(client_, *system_, x, y); }
   // A point of a control on the screen.
   ZPoint At(const ZControl& c, int32_t dx, int32_t dy) const {
@@ -152,7 +140,6 @@ class StandardDialog : public testsupport::X11StyledGui {
     testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, golden, 2);
   }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZControl> window_;
   ZCheckBox* box_ = nullptr;
   ZButton* ok_ = nullptr;

@@ -29,7 +29,7 @@
 #include "gui/standard/ZDropDownMenu.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZX11WindowSystem.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_drop_down_columns_test {
@@ -37,30 +37,18 @@ namespace x11_drop_down_columns_test {
 // Outside the menus' windows: one flat colour, whatever the root shows.
 constexpr uint32_t kOutside = 0xFF000000u;
 
-class SmallScreenDropDown : public testsupport::X11StyledGui {
+class SmallScreenDropDown : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    owner_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Owner"));
-    owner_->SetStyle(&style_);
-    owner_->AutoSaveState = false;
-    owner_->CentreOnScreen = false;
-    owner_->MinimalClientSize = ZSize{200, 120};
-    owner_->PerformLayout();
-    owner_->CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{560, 340}, ZSize{0, 0}, false);
-    owner_->ShowNonModal();
-    Drain();
-    owner_->ActivateWindow();
-    Drain();
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
+    owner_ = MakeOwner(ZSize{200, 120});
+    ShowOwner(*owner_, ZPoint{560, 340}, true);
   }
   void TearDown() override {
     menus_.clear();
     owner_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) XCloseDisplay(client_);
+    X11ClientGui::TearDown();
   }
   ZDropDownMenu& Menu(int32_t entries, const std::string& caption, int64_t firstId) {
     menus_.push_back(std::make_unique<ZDropDownMenu>(*owner_, ZString("menu")));
@@ -70,7 +58,6 @@ class SmallScreenDropDown : public testsupport::X11StyledGui {
       menu.AddItem(ZString::FromCString((caption + std::to_string(i + 1)).c_str()), ZString(), -1, firstId + i);
     return menu;
   }
-  void Drain() { testsupport::DrainX11(client_, *system_); }
   // The loop runs, with the deferred notices, until done or 3 s passed.
   bool RunUntil(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -124,7 +111,6 @@ class SmallScreenDropDown : public testsupport::X11StyledGui {
     return picture;
   }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZControl> owner_;
   std::vector<std::unique_ptr<ZDropDownMenu>> menus_;
 };

@@ -12,33 +12,25 @@
 #include "gui/controls/ZControl.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/windows/ZGuiSettings.h"
-#include "tests/support/ZX11StyledGuiFixture.h"
+#include "tests/support/ZX11ClientGuiFixture.h"
 #include "tests/support/ZX11TestInput.h"
 
 namespace x11_menu_columns_test {
 
-class SmallScreenMenu : public testsupport::X11StyledGui {
+class SmallScreenMenu : public testsupport::X11ClientGui {
  protected:
   void SetUp() override {
-    client_ = XOpenDisplay(nullptr);
-    ASSERT_NE(client_, nullptr);
-    X11StyledGui::SetUp();
-    ZGuiSettings::OpenGLMode = 0;
-    owner_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Owner"));
-    owner_->SetStyle(&style_);
-    owner_->AutoSaveState = false;
-    owner_->CentreOnScreen = false;
-    owner_->MinimalClientSize = ZSize{200, 120};
+    X11ClientGui::SetUp();
+    if (HasFatalFailure()) return;
+    owner_ = MakeOwner(ZSize{200, 120});
+    // Laid out, shown and not activated.
     owner_->PerformLayout();
-    owner_->CreateWindow(nullptr, ZString("Owner"), 0, ZPoint{50, 50}, ZSize{0, 0}, false);
-    owner_->ShowNonModal();
-    testsupport::DrainX11(client_, *system_);
+    ShowOwner(*owner_, ZPoint{50, 50}, false);
   }
   void TearDown() override {
     menus_.clear();
     owner_.reset();
-    X11StyledGui::TearDown();
-    if (client_ != nullptr) XCloseDisplay(client_);
+    X11ClientGui::TearDown();
   }
   ZMenu& Menu(int32_t entries, const std::string& caption) {
     menus_.push_back(std::make_unique<ZMenu>(*owner_, ZString("menu")));
@@ -49,7 +41,6 @@ class SmallScreenMenu : public testsupport::X11StyledGui {
     return menu;
   }
 
-  Display* client_ = nullptr;
   std::unique_ptr<ZControl> owner_;
   std::vector<std::unique_ptr<ZMenu>> menus_;
 };
