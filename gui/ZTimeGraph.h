@@ -44,7 +44,7 @@
 #include "core/ZArray.h"
 #include "params/ZHistoryGraph.h"
 #include "params/ZLevelMeter.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "params/ZTimeGraphCurve.h"
 #include "params/ZTimeGraphItem.h"
 #include "settings/ZStoreContext.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "gui/ZTimeGraph.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "platform/vector/ZVectorStats.h"
 
 ZChannelLevelMeter::~ZChannelLevelMeter() = default;

@@ -35,7 +35,7 @@
 #include <memory>
 
 #include "params/ZRealValue.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "params/ZValueParameter.h"
 
 template <typename T>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "platform/vector/ZVectorStats.h"
 
 ZDualLevelMeter::ZDualLevelMeter() { AddRing(second_.history); }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "platform/vector/ZVectorCopy.h"
 
 void ZHistoryRing::Write(float v) {

@@ -5,7 +5,7 @@
 
 #include "core/ZValueText.h"
 #include "gui/ZTimeGraph.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "platform/vector/ZVectorCopy.h"
 
 ZLevelMeter::ZLevelMeter() { AddRing(total_.history); }

@@ -22,7 +22,7 @@
 
 #include <cstdint>
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "params/ZValuePart.h"
 
 class ZListValue : public ZValuePart {

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "params/ZValuePart.h"
 
 template <typename T>

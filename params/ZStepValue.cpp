@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "settings/ZSettingsNode.h"
 
 void ZStepValue::SetStep(double step) {

@@ -26,7 +26,7 @@
 // deleted with the switch.
 #pragma once
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 
 #include <cstdint>
 #include <memory>

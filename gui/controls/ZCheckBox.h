@@ -37,7 +37,7 @@
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZContentControl.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 
 class ZCheckBox;
 

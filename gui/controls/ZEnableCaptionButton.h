@@ -22,7 +22,7 @@
 
 #include "core/ZEvent.h"
 #include "gui/ZCaptionButton.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 
 class ZControl;
 

@@ -16,7 +16,7 @@
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZKnob.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "settings/ZSettingsNode.h"
 #include "settings/ZStoreArrays.h"
 #include "settings/ZStoreContext.h"

@@ -91,9 +91,8 @@ void ZSignalGeneratorEditor::OnGraphEdited(ZHarmonicsGraphChange* change) {
 
 void ZSignalGeneratorEditor::OnModeButton(ZControlNotice* notice) {
   // The mode is the generator's one copy, which a block's render reads.
-  ZSignalGenerator::WriteShared(generator_->Mode, sgh::Sender(notice) == harmonicsMode_
-                                                      ? ZSignalGenerator::kModeHarmonics
-                                                      : ZSignalGenerator::kModeNormal);
+  StoreShared(generator_->Mode,
+              sgh::Sender(notice) == harmonicsMode_ ? ZSignalGenerator::kModeHarmonics : ZSignalGenerator::kModeNormal);
   CommitAndRender();
   UpdateModeDisplay();
   UpdateLayout();
@@ -346,12 +345,12 @@ void ZSignalGeneratorEditor::AddToManual(ZManualWriter* writer) {
   try {
     if (writer != nullptr) writer->WriteSubWindowSection(*harmonicsPanel_, ZString("#"), 1);
   } catch (...) {
-    ZSignalGenerator::WriteShared(g.Mode, ZSignalGenerator::kModeNormal);
+    StoreShared(g.Mode, ZSignalGenerator::kModeNormal);
     RecalcLayout();
     throw;
   }
   // Back to the normal mode, uncommitted: the manual shows both panels.
-  ZSignalGenerator::WriteShared(g.Mode, ZSignalGenerator::kModeNormal);
+  StoreShared(g.Mode, ZSignalGenerator::kModeNormal);
   RecalcLayout();
 }
 

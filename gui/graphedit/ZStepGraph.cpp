@@ -9,7 +9,7 @@
 #include "gui/graphedit/ZDefaultValueMenu.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "modulation/generator/ZSignalGenerator.h"
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 
 namespace step_graph {
 

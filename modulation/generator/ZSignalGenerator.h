@@ -29,6 +29,7 @@
 #include "audiofile/ZSampleBuffer.h"
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
+#include "core/ZSharedValue.h"
 #include "core/ZString.h"
 #include "dsp/ZSmoother.h"
 #include "dsp/envelope/ZEnvelope.h"
@@ -280,17 +281,10 @@ class ZSignalGenerator : public ZEventReceiver {
   // writers: the host's step-type and Invert parameters write them under
   // the plug-in's parameter lock only, the editors' controls on the
   // user-interface thread. Each access there is one relaxed atomic load or
-  // store (ReadShared, WriteShared, as the bound values do), so a render
-  // sees an older or a newer value, never a torn one; the render that reads
-  // them mid-edit is followed by the one the edit requests.
-  template <typename T>
-  static T ReadShared(const T& field) {
-    return std::atomic_ref<T>(const_cast<T&>(field)).load(std::memory_order_relaxed);
-  }
-  template <typename T>
-  static void WriteShared(T& field, T value) {
-    std::atomic_ref<T>(field).store(value, std::memory_order_relaxed);
-  }
+  // store (LoadShared, StoreShared of core/ZSharedValue.h, as the bound
+  // values do), so a render sees an older or a newer value, never a torn
+  // one; the render that reads them mid-edit is followed by the one the
+  // edit requests.
   bool Normalize = true;
   bool Invert = false;
   ZLock* Lock = nullptr;  // OwnLock unless the owner points it elsewhere

@@ -153,7 +153,7 @@ void ZSignalGenerator::RenderHarmonics(ZHarmonicsRecord& record) {
 void ZSignalGenerator::SynthesizeFromHarmonics(float* table, const ZHarmonicsRecord& record) {
   std::fill_n(table, kTableSize, 0.0f);
   // A stored count beyond the 256 harmonics that exist is held to them.
-  const int32_t count = std::clamp(ReadShared(Count), 0, ZHarmonicsRecord::kCount);
+  const int32_t count = std::clamp(LoadShared(Count), 0, ZHarmonicsRecord::kCount);
   for (int32_t k = 0; k < count; ++k) {
     const float theta = record.Phases[k] * 6.2831855f;
     const float m2 = record.Magnitudes[k] * record.Magnitudes[k];
@@ -163,13 +163,13 @@ void ZSignalGenerator::SynthesizeFromHarmonics(float* table, const ZHarmonicsRec
   SharedFFT().Inverse(table, table, ZFFTLayout::Perm, *fftSlot_);
   const float peak = zvec::MaxAbs(table, kTableSize);
   float gain = 1.0f;
-  if (ReadShared(Normalize))
+  if (LoadShared(Normalize))
     gain = peak > 1e-10f ? 1.0f / peak : 1.0f;
   else
     gain = peak * 4096.0f > 1.0f ? 1.0f / peak : 4096.0f;
   if (gain != 1.0f)
     for (int32_t j = 0; j < kTableSize; ++j) table[j] *= gain;
-  if (ReadShared(Invert)) zkernel::NegateInPlace(table, kTableSize);
+  if (LoadShared(Invert)) zkernel::NegateInPlace(table, kTableSize);
 }
 
 void ZSignalGenerator::Randomize(double amount) {

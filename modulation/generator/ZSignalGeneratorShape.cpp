@@ -111,7 +111,7 @@ void PowerWarpPositions(float* __restrict positions, double e, bool fromTheEnd) 
 // ---- the render road
 
 void ZSignalGenerator::WriteGuards(float* t) const {
-  if (ReadShared(Interpolate10)) {
+  if (LoadShared(Interpolate10)) {
     t[-1] = t[kN - 1];
     t[kN] = t[0];
     t[kN + 1] = t[1];
@@ -139,7 +139,7 @@ void WriteBack(double& field, double rendered, double written) {
 }  // namespace
 
 bool ZSignalGenerator::RenderLocked(bool tryRender) {
-  const int32_t mode = ReadShared(Mode);
+  const int32_t mode = LoadShared(Mode);
   if (mode != kModeNormal && mode != kModeHarmonics) return true;  // the table stays as it was
   // A table that is neither shown nor pinned by a reader. With one reader
   // there is always one; several readers that each keep an older table
@@ -207,7 +207,7 @@ bool ZSignalGenerator::TryRenderTable() {
   // The smoother is shared with RenderInto, which holds its lock without
   // the generator's: taken here for the whole render, or no render.
   const bool smooths =
-      ReadShared(Mode) == kModeNormal &&
+      LoadShared(Mode) == kModeNormal &&
       std::atomic_ref<double>(RenderSettings.Smoothness).load(std::memory_order_relaxed) > 1e-10;
   if (smooths && !smootherLock_.Lock(false, 1, false)) {
     if (lock != nullptr) lock->Unlock(1);
@@ -221,7 +221,7 @@ bool ZSignalGenerator::TryRenderTable() {
 }
 
 void ZSignalGenerator::RenderInto(float* dst) {
-  const int32_t mode = ReadShared(Mode);
+  const int32_t mode = LoadShared(Mode);
   if (mode == kModeHarmonics) {
     if (HarmonicsChanged) {
       HarmonicsChanged = false;
@@ -255,7 +255,7 @@ void ZSignalGenerator::RenderShape(float* dst, ZShapeSettings& s) { RenderShapeW
 
 void ZSignalGenerator::RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurves& curves) {
   s.Shape = std::clamp(FiniteOr(s.Shape, ZShapeSettings::kDefaultShape), 0.0, 15.0);
-  if (!ReadShared(CustomSample)) s.CustomDepth = 0.0;
+  if (!LoadShared(CustomSample)) s.CustomDepth = 0.0;
   ZScopedScratchBuffer scratch(3 * kN * static_cast<int32_t>(sizeof(float)));
   float* s0 = scratch.Data();
   float* s1 = s0 + kN;
@@ -263,7 +263,7 @@ void ZSignalGenerator::RenderShapeWith(float* dst, ZShapeSettings& s, RenderCurv
   MixSources(s0, s1, s2, s, curves);
   ApplyWarps(s0, s1, s2, s);
   AddHarmonics(s0, s1, s2, s);
-  if (ReadShared(TransformEnable)) ApplyPhaseTransform(s0, s1, s2, curves);
+  if (LoadShared(TransformEnable)) ApplyPhaseTransform(s0, s1, s2, curves);
   if (s.Smoothness > 1e-10) Smooth(s0, s.Smoothness);
   Finish(dst, s0, s, curves);
 }
@@ -280,7 +280,7 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
   const double ed = s.EnvelopeDepth, sd = s.StepDepth, cd = s.CustomDepth;
   const bool edOn = ed >= kOn, edFull = ed >= kFull;
   const bool sdOn = sd >= kOn, sdFull = sd >= kFull;
-  const bool custom = ReadShared(CustomSample);
+  const bool custom = LoadShared(CustomSample);
   const bool customOn = custom && cd >= kOn;
   if (custom && cd >= kFull) {
     std::memcpy(s0, CustomSampleTable, sizeof CustomSampleTable);
@@ -333,14 +333,14 @@ void ZSignalGenerator::MixSources(float* s0, float* s1, float* s2, ZShapeSetting
 void ZSignalGenerator::RenderSteps(const ZShapeSettings& s, float* out, double depth) const {
   // Clamped so that every entry is written: a count outside 1..32 would
   // leave scratch from an earlier borrower in the table.
-  const int32_t n = std::clamp(ReadShared(StepItemCount), 1, ZShapeSettings::kMaxSteps);
-  const bool baseLowest = ReadShared(StepBaseLowest);
+  const int32_t n = std::clamp(LoadShared(StepItemCount), 1, ZShapeSettings::kMaxSteps);
+  const bool baseLowest = LoadShared(StepBaseLowest);
   int32_t start = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t end = static_cast<int32_t>((int64_t{i} + 1) * kN / n);
     const int32_t len = end - start;
     const double level = s.Steps[i] * depth;
-    const int32_t t = ReadShared(Types[i]);
+    const int32_t t = LoadShared(Types[i]);
     if (t <= 0 || t >= kSegmentShapeCount) {  // flat, also for a type outside the tables
       std::fill(out + start, out + end, static_cast<float>(level));
     } else {
@@ -424,7 +424,7 @@ void ZSignalGenerator::AddHarmonics(float* s0, float* s1, float* s2, const ZShap
   for (double level : s.Harmonic) any = any || std::abs(level) >= kAmount;
   if (!any) return;
   std::memcpy(s1, s0, sizeof(float) * kN);
-  const double fundamentalLevel = ReadShared(Fundamental);
+  const double fundamentalLevel = LoadShared(Fundamental);
   if (std::abs(fundamentalLevel - 1.0) >= kAmount) {
     const auto fundamental = static_cast<float>(fundamentalLevel);
     for (int32_t j = 0; j < kN; ++j) s0[j] *= fundamental;
@@ -466,13 +466,13 @@ void ZSignalGenerator::Smooth(float* s0, double smoothness) {
 // Steps 11 to 14: normalisation, the amplitude transform, post scale and
 // offset with clamp or wrap, inversion.
 void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings& s, RenderCurves& curves) {
-  if (ReadShared(Normalize)) {
+  if (LoadShared(Normalize)) {
     // The peak skips entries that are not numbers.
     ScaleCycle(dst, s0, 1.0f / Larger(zvec::MaxAbs(s0, kN), 0.1f));
   } else {
     std::memcpy(dst, s0, sizeof(float) * kN);
   }
-  if (ReadShared(AmplitudeTransformEnable)) {
+  if (LoadShared(AmplitudeTransformEnable)) {
     CompileCurve(curves.amplitude, AmplitudeTransform, curves.tryCompile);
     curves.amplitude.EvaluateArray(dst, dst, kN);
   }
@@ -484,5 +484,5 @@ void ZSignalGenerator::Finish(float* dst, const float* s0, const ZShapeSettings&
     else
       zkernel::ClampRange(dst, dst, kN, -1.0f, 1.0f);
   }
-  if (ReadShared(Invert)) zkernel::NegateInPlace(dst, kN);
+  if (LoadShared(Invert)) zkernel::NegateInPlace(dst, kN);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "params/ZSharedValue.h"
+#include "core/ZSharedValue.h"
 #include "platform/vector/ZVectorStats.h"
 
 namespace {

@@ -56,11 +56,9 @@ class CaptionBar : public testsupport::X11ClientGui {
     do {
       system_->ProcessPendingMessages();
     } while (XPending(system_->Display()) > 0 && std::chrono::steady_clock::now() < deadline);
-    testsupport::DrainX11(client_, *system_);
     // The buttons' clicks are posted; a descriptor's own event is posted
-    // on from there.
-    ZGlobalPendingEvents().ExecuteAll();
-    ZGlobalPendingEvents().ExecuteAll();
+    // on from there: every round.
+    DrainWithEvents();
     XSync(system_->Display(), False);
     system_->ProcessPendingMessages();
   }

@@ -79,11 +79,9 @@ class EditInput : public testsupport::X11StyledGui {
     edit_->SetFocus();
     Drain();
   }
-  void Drain() {
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
-    testsupport::DrainX11(client_, *system_);
-  }
+  // The server's events and every round of deferred events: a control's
+  // change may reach its listeners forwarded, a round later.
+  void Drain() { testsupport::DrainX11AndEvents(client_, *system_); }
   void Key(KeySym sym, bool down) {
     XTestFakeKeyEvent(client_, XKeysymToKeycode(client_, sym), down ? True : False, CurrentTime);
     Drain();

@@ -57,11 +57,9 @@ class GraphEditorInput : public testsupport::X11StyledGui {
     }
     X11StyledGui::TearDown();
   }
-  void Drain() {
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
-    testsupport::DrainX11(client_, *system_);
-  }
+  // The server's events and every round of deferred events: a control's
+  // change may reach its listeners forwarded, a round later.
+  void Drain() { testsupport::DrainX11AndEvents(client_, *system_); }
   // The screen point of a pair of fractions under the current zoom.
   ZPoint OnScreen(double fx, double fy) {
     const ZRect p = editor_->plot;

@@ -116,11 +116,9 @@ class StandardControls4 : public testsupport::X11StyledGui {
     if (window_ && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
     window_.reset();
   }
-  void Drain() {
-    testsupport::DrainX11(client_, *system_);
-    ZGlobalPendingEvents().ExecuteAll();
-    testsupport::DrainX11(client_, *system_);
-  }
+  // The server's events and every round of deferred events: a control's
+  // change may reach its listeners forwarded, a round later.
+  void Drain() { testsupport::DrainX11AndEvents(client_, *system_); }
   ZPoint OnScreen(const ZControl& control, int32_t x, int32_t y) {
     const ZPoint origin = control.Window()->WindowPosition;
     return ZPoint{origin.x + control.PositionInWindow.x + x, origin.y + control.PositionInWindow.y + y};
