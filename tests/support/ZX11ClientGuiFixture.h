@@ -7,6 +7,8 @@
 // test's own TearDown destroys its windows first, then calls this one.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "core/ZEvent.h"
@@ -41,6 +43,16 @@ class X11ClientGui : public X11StyledGui {
   // With the deferred events and those they post in turn: for a test that
   // reads a change a control forwards a round later.
   void DrainWithEvents() { DrainX11AndEvents(client_, *system_); }
+  // The loop runs, with the deferred notices, until done or 3 s passed.
+  bool RunUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < deadline) {
+      Drain();
+      ZGlobalPendingEvents().ExecuteAll();
+      if (done()) return true;
+    }
+    return false;
+  }
 
   // A window of the style under the module's owner window, of at least the
   // minimal client size, not yet shown (children may be added first).

@@ -48,16 +48,6 @@ class X11ComboEdit : public testsupport::X11ClientGui {
     }
     XFlush(client_);
   }
-  // The loop runs, with the deferred notices, until done or 3 s passed.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Drain();
-      ZGlobalPendingEvents().ExecuteAll();
-      if (done()) return true;
-    }
-    return false;
-  }
   std::string Text() const { return zplatform::ToUtf8(combo_->Text()); }
 
   std::unique_ptr<ZControl> owner_;

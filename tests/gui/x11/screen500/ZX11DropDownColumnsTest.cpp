@@ -58,16 +58,6 @@ class SmallScreenDropDown : public testsupport::X11ClientGui {
       menu.AddItem(ZString::FromCString((caption + std::to_string(i + 1)).c_str()), ZString(), -1, firstId + i);
     return menu;
   }
-  // The loop runs, with the deferred notices, until done or 3 s passed.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < deadline) {
-      Drain();
-      ZGlobalPendingEvents().ExecuteAll();
-      if (done()) return true;
-    }
-    return false;
-  }
   // The press and whatever it causes delivered (a quarter second).
   void Settle() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
