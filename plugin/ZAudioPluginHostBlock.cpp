@@ -261,7 +261,6 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   Loop.PublishedStride.store(stride, std::memory_order_relaxed);
   Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
   Loop.PublishedWritten.store(written, std::memory_order_relaxed);
-  TunerInputLength = 0;
   if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
   PreviousBlockLength = samples;
   if (Settings.SmartBypass == 0) BypassFade = 1.0f;
@@ -362,7 +361,11 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
       SilenceCountdown = SilenceRestart();
       SleepTail = false;
     }
-    CaptureTunerInput(inputs, samples);
+    // Tuners live in editor views, which only a root plug-in with an editor
+    // has: every hosted module skips both calls (and the captured length's
+    // line) on a load of the views pointer the bypass test read already.
+    if (EditorViews != nullptr) [[unlikely]]
+      CaptureTunerInput(inputs, samples);
     try {
       if (lockSettings) {
         ZWrittenLock settings(SettingsLock());
@@ -374,7 +377,8 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     } catch (...) {
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
     }
-    FeedTuners(outputs, samples);
+    if (EditorViews != nullptr) [[unlikely]]
+      FeedTuners(outputs, samples);
     if (outputs != nullptr) ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
     // Nearly every block that is not asleep is loud in its first output
     // channel, the one CheckSilence scans first: such a block is marked
