@@ -153,60 +153,71 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
     pack(out, outBuses);
   }
 
-  // Without automation the interpolation and MIDI steps are skipped by a
-  // test each (what they would do then is done inline).
-  int32_t rampMaximum = MaxSubBlockLength;
-  int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
-                                                 : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
-
-  // Stable insertion sort by offset: hosts may deliver out of order.
-  const ZMIDIQueueView queue = MIDIQueue();
-  for (int32_t i = 1; i < queue.count; ++i) {
-    const ZQueuedMIDIEvent e = queue.events[i];
-    int32_t j = i;
-    while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
-      queue.events[j] = queue.events[j - 1];
-      --j;
-    }
-    queue.events[j] = e;
-  }
-  int32_t firstEvent = kNoEvent;
-  for (int32_t i = 0; i < queue.count; ++i)
-    if (queue.events[i].SampleOffset > 0) {
-      firstEvent = queue.events[i].SampleOffset;
-      break;
-    }
-  next = std::min(next, firstEvent);
-
-  Loop.SubBlockPosition = 0;
-  if (next >= n) {
-    if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
-    if (RampsPending()) InterpolationProcess(n, n);
+  // Without automation and MIDI, a block no longer than the sub-block
+  // limit is one sub-block: the idle ramp step, no events to sort or
+  // dispatch, no cut, which is what the general steps below do then,
+  // without their queue views and loops (every hosted module's usual
+  // block).
+  if (InterpolationIdle() && MIDIQueue().count == 0 && n <= std::max(1, MaxSubBlockLength)) {
+    InterpolationPrepareIdle(n, MaxSubBlockLength);
+    Loop.SubBlockPosition = 0;
     ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
   } else {
-    float* subIn[zplugin::kMaxSlots];
-    float* subOut[zplugin::kMaxSlots];
-    if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
-    std::copy(out, out + stride * outBuses, subOut);
-    const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
-    int32_t k = next;
-    int32_t remaining = n;
-    while (remaining > 0) {
-      int32_t length = std::max(1, std::min(k, remaining));
-      if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
-      k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
-      ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
-      remaining -= length;
-      if (remaining > 0) {
-        Transport.SamplePosition += length;
-        Loop.SubBlockPosition += length;
-        Transport.PPQPosition += length * beatsPerSample;
-        for (int32_t b = 0; b < inBuses; ++b)
-          for (int32_t c = 0; c < handled; ++c)
-            if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
-        for (int32_t b = 0; b < outBuses; ++b)
-          for (int32_t c = 0; c < handled; ++c)
-            if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
+    // Without automation the interpolation and MIDI steps are skipped by a
+    // test each (what they would do then is done inline).
+    int32_t rampMaximum = MaxSubBlockLength;
+    int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
+                                                   : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
+
+    // Stable insertion sort by offset: hosts may deliver out of order.
+    const ZMIDIQueueView queue = MIDIQueue();
+    for (int32_t i = 1; i < queue.count; ++i) {
+      const ZQueuedMIDIEvent e = queue.events[i];
+      int32_t j = i;
+      while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
+        queue.events[j] = queue.events[j - 1];
+        --j;
+      }
+      queue.events[j] = e;
+    }
+    int32_t firstEvent = kNoEvent;
+    for (int32_t i = 0; i < queue.count; ++i)
+      if (queue.events[i].SampleOffset > 0) {
+        firstEvent = queue.events[i].SampleOffset;
+        break;
+      }
+    next = std::min(next, firstEvent);
+
+    Loop.SubBlockPosition = 0;
+    if (next >= n) {
+      if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
+      if (RampsPending()) InterpolationProcess(n, n);
+      ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
+    } else {
+      float* subIn[zplugin::kMaxSlots];
+      float* subOut[zplugin::kMaxSlots];
+      if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
+      std::copy(out, out + stride * outBuses, subOut);
+      const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
+      int32_t k = next;
+      int32_t remaining = n;
+      while (remaining > 0) {
+        int32_t length = std::max(1, std::min(k, remaining));
+        if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
+        k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
+        ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
+        remaining -= length;
+        if (remaining > 0) {
+          Transport.SamplePosition += length;
+          Loop.SubBlockPosition += length;
+          Transport.PPQPosition += length * beatsPerSample;
+          for (int32_t b = 0; b < inBuses; ++b)
+            for (int32_t c = 0; c < handled; ++c)
+              if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
+          for (int32_t b = 0; b < outBuses; ++b)
+            for (int32_t c = 0; c < handled; ++c)
+              if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
+        }
       }
     }
   }

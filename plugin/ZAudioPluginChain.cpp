@@ -16,6 +16,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZChannelCopy.h"
+#include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
 #include "plugin/ZSafetyLimiter.h"
 #include "platform/vector/ZVectorArith.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr double kFadeComplete = 0.9999999999;
+using zplugin::kFadeComplete;
 
 // Advances a delay line over a block without a use for what leaves it: the
 // ring ends where a read-and-write pass would leave it. Stack chunks of at
@@ -34,6 +35,40 @@ void FeedDelayLine(ZDelayLine& line, const float* in, int32_t n) {
   for (int32_t done = 0; done < n; done += zplugin::kChunk) {
     const int32_t m = std::min(zplugin::kChunk, n - done);
     line.ProcessToOutput(in + done, discard, m);
+  }
+}
+
+// The chain's steps after the block loop, on the layout the chain read
+// before it: automatic gain's match, the safety limiter, and the bypass
+// fade or the dry lines kept warm. Shared by the whole chain and the plain
+// one, so that a set-up inside the loop that switches one of them on is
+// met the same way on both.
+struct ChainLayout {
+  int32_t stride;
+  int32_t handled;
+  int32_t lo;
+  int32_t outBuses;
+};
+
+void FinishChain(ZAudioPlugin& m, float** ins, float** outputs, int32_t n, const ChainLayout& layout) {
+  if (m.AGCActive && layout.outBuses >= 1) m.AutomaticGainControl.MatchOutput(outputs, n, layout.handled);
+
+  if (m.LimiterActive && layout.outBuses >= 1) {
+    const int32_t limited = std::min(layout.handled, m.LimiterState.channels.Count());
+    for (int32_t c = 0; c < limited; ++c)
+      if (float* out = outputs[c]) ProcessSafetyLimiter(out, n, m.LimiterState, m.LimiterState.channels[c]);
+  }
+
+  if (m.BypassState || m.BypassFade < kFadeComplete) {
+    m.ProcessBypassMix(ins, outputs, n, true);
+  } else if (m.BypassLinesHeld) {
+    // The dry lines stay filled, so that a bypass starts from a warm delay.
+    for (int32_t b = 0; b < layout.lo; ++b)
+      for (int32_t c = 0; c < layout.handled; ++c) {
+        const int32_t line = b * layout.handled + c;
+        const float* in = ins[b * layout.stride + c];
+        if (in != nullptr && line < m.BypassDelays.Count()) FeedDelayLine(m.BypassDelays[line], in, n);
+      }
   }
 }
 
@@ -185,25 +220,23 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
     }
   }
 
-  if (AGCActive && outBuses >= 1) AutomaticGainControl.MatchOutput(outputs, n, handled);
+  FinishChain(*this, ins, outputs, n, ChainLayout{stride, handled, lo, outBuses});
+}
 
-  if (LimiterActive && outBuses >= 1) {
-    const int32_t limited = std::min(handled, LimiterState.channels.Count());
-    for (int32_t c = 0; c < limited; ++c)
-      if (float* out = outputs[c]) ProcessSafetyLimiter(out, n, LimiterState, LimiterState.channels[c]);
-  }
-
-  if (BypassState || BypassFade < kFadeComplete) {
-    ProcessBypassMix(ins, outputs, n, true);
-  } else if (BypassLinesHeld) {
-    // The dry lines stay filled, so that a bypass starts from a warm delay.
-    for (int32_t b = 0; b < lo; ++b)
-      for (int32_t c = 0; c < handled; ++c) {
-        const int32_t line = b * handled + c;
-        const float* in = ins[b * stride + c];
-        if (in != nullptr && line < BypassDelays.Count()) FeedDelayLine(BypassDelays[line], in, n);
-      }
-  }
+// ProcessChain on such a block: the steps its tests leave, the block loop
+// on the caller's pointers and the steps after the loop.
+void zplugin::RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
+                            const ZTransportInfo* transport) {
+  if (transport != nullptr) m.UpdateTransportInfo(*transport, m.HostSampleRate);
+  m.PreviousBlockLength = n;
+  if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
+  const int32_t stride = std::max(m.BusChannelStride, 1);
+  const int32_t handled = std::min(m.ChannelsHandled, stride);
+  const int32_t outBuses = m.OutputBuses();
+  const int32_t lo = std::min(m.InputBuses(), outBuses);
+  m.PrepareBlock(n);
+  m.ProcessBlockLoop(inputs, outputs, n);
+  FinishChain(m, inputs, outputs, n, ChainLayout{stride, handled, lo, outBuses});
 }
 
 // Cost: a copy (or a delay line) per channel; while a fade runs, one

@@ -14,6 +14,7 @@
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
 #include "plugin/ZChannelCopy.h"
+#include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorCopy.h"
 
@@ -203,6 +204,89 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t sam
   EndLatencyRecheck(end);
 }
 
+namespace {
+
+// The block's step of a latency re-check that is counting down, under the
+// held lock.
+ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples) {
+  using HeldBlockEnd = ZAudioPlugin::HeldBlockEnd;
+  HeldBlockEnd end;
+  const int32_t countdown = m.LatencyRecheckCountdown.load(std::memory_order_relaxed);
+  if (countdown >= 0) [[unlikely]] {
+    m.LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
+    end.recheckDue = countdown - samples < 0;
+    // Whether the delay lines still fit is known here, under the lock
+    // the block holds: the timer then takes the processing lock only to
+    // resize them, never to find that nothing moved (a block meeting it
+    // busy would pass its input through). Cost: the latency's virtual
+    // calls, once per re-check.
+    if (end.recheckDue) {
+      const bool unsized = m.OversamplingFactor >= 2 && !m.Oversampler;
+      if (unsized || m.GetLatency() != m.CompensatedLatency || m.GetPluginLatency() != m.ProcessingLatency)
+        m.LatencyLinesMoved.store(true, std::memory_order_relaxed);
+      end.recheckAllowed = m.LatencyCheckAllowed();
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+// Each test stands for a step of the whole road that it lets go: both
+// pointer arrays (the chain's early return, the input buses counted), no
+// sleep possible and none in force (the held block's sleep, wake and
+// silence check), no editor views (the tuners), no latency re-check
+// counting, bypass off and not in force (no bypass change, no fade start,
+// no bypass copy), the fade complete once the plain bypass holds it at 1
+// (no fade-in mix), every written channel processed (no unprocessed
+// lines), no automatic gain before the loop, a layout within the stack's
+// slots, no in-place input and no channel mode (no input copy) and no
+// oversampling. Cost: about 20 loads, nearly all on the lines the chain
+// reads anyway.
+bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
+  if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) || m.MaySleepNextBlock() ||
+      m.EditorViews != nullptr || m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 ||
+      m.Bypass.IsOn() || m.BypassState || (m.Settings.SmartBypass != 0 && m.BypassFade < zplugin::kFadeComplete) ||
+      m.AGCActive || m.OversamplingFactor >= 2 || m.EffectiveChannelMode != 0)
+    return false;
+  const int32_t stride = std::max(m.BusChannelStride, 1);
+  const int32_t handled = std::min(m.ChannelsHandled, stride);
+  const int32_t total = std::min(std::max(m.HostChannelCount, handled), stride);
+  const int32_t inBuses = m.InputBuses();
+  const int32_t outBuses = m.OutputBuses();
+  if (handled < total || stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return false;
+  return inBuses < 1 || inputs[0] != outputs[0];
+}
+
+namespace {
+
+// The held block's road for a block ChainIsPlain admits, as that road
+// leaves it: the published layout, the chain in its exception frame, the
+// clamp and the latency re-check's count (a set-up inside the loop may
+// start one). No sleep, wake, tuner or silence step: ChainIsPlain found
+// none possible. Cost saved per module and block: the held block's and
+// the whole chain's other tests and their frames.
+void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
+                            const ZTransportInfo* transport) {
+  const int32_t stride = std::max(m.BusChannelStride, 1);
+  const int32_t handled = std::min(m.ChannelsHandled, stride);
+  const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
+  m.Loop.PublishedStride.store(stride, std::memory_order_relaxed);
+  m.Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
+  m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);
+  const int32_t outBuses = m.OutputBuses();
+  try {
+    zplugin::RunPlainChain(m, inputs, outputs, samples, transport);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
+  }
+  ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
+  m.EndLatencyRecheck(CountLatencyRecheck(m, samples));
+}
+
+}  // namespace
+
 // A hosted module's block inside its host's: a module that shares its
 // host's locks finds both held by this thread (the host's block took them),
 // and its own adapter never lays out its pointers, so the try, the settings
@@ -223,6 +307,10 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
   if (samples < 0) samples = 0;
   if (PassesChildBlock(inputs, outputs)) {
     PassChildBlock(inputs, outputs, samples, transport);
+    return;
+  }
+  if (zplugin::ChainIsPlain(*this, inputs, outputs)) {
+    ProcessPlainChildBlock(*this, inputs, outputs, samples, transport);
     return;
   }
   EndLatencyRecheck(ProcessHeldBlock(inputs, outputs, samples, transport, nullptr, false));
@@ -261,7 +349,6 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   Loop.PublishedStride.store(stride, std::memory_order_relaxed);
   Loop.PublishedHandled.store(handled, std::memory_order_relaxed);
   Loop.PublishedWritten.store(written, std::memory_order_relaxed);
-  TunerInputLength = 0;
   if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
   PreviousBlockLength = samples;
   if (Settings.SmartBypass == 0) BypassFade = 1.0f;
@@ -362,7 +449,11 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
       SilenceCountdown = SilenceRestart();
       SleepTail = false;
     }
-    CaptureTunerInput(inputs, samples);
+    // Tuners live in editor views, which only a root plug-in with an editor
+    // has: every hosted module skips both calls (and the captured length's
+    // line) on a load of the views pointer the bypass test read already.
+    if (EditorViews != nullptr) [[unlikely]]
+      CaptureTunerInput(inputs, samples);
     try {
       if (lockSettings) {
         ZWrittenLock settings(SettingsLock());
@@ -374,7 +465,8 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     } catch (...) {
       ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
     }
-    FeedTuners(outputs, samples);
+    if (EditorViews != nullptr) [[unlikely]]
+      FeedTuners(outputs, samples);
     if (outputs != nullptr) ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
     // Nearly every block that is not asleep is loud in its first output
     // channel, the one CheckSilence scans first: such a block is marked
@@ -389,23 +481,7 @@ ZAudioPlugin::HeldBlockEnd ZAudioPlugin::ProcessHeldBlock(float** inputs, float*
     }
   }
 
-  const int32_t countdown = LatencyRecheckCountdown.load(std::memory_order_relaxed);
-  if (countdown >= 0) [[unlikely]] {
-    LatencyRecheckCountdown.store(countdown - samples, std::memory_order_relaxed);
-    end.recheckDue = countdown - samples < 0;
-    // Whether the delay lines still fit is known here, under the lock
-    // the block holds: the timer then takes the processing lock only to
-    // resize them, never to find that nothing moved (a block meeting it
-    // busy would pass its input through). Cost: the latency's virtual
-    // calls, once per re-check.
-    if (end.recheckDue) {
-      const bool unsized = OversamplingFactor >= 2 && !Oversampler;
-      if (unsized || GetLatency() != CompensatedLatency || GetPluginLatency() != ProcessingLatency)
-        LatencyLinesMoved.store(true, std::memory_order_relaxed);
-      end.recheckAllowed = LatencyCheckAllowed();
-    }
-  }
-  return end;
+  return CountLatencyRecheck(*this, samples);
 }
 
 // After the locks. The re-check only marks the interface's check: its

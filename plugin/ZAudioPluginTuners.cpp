@@ -50,10 +50,16 @@ void ZAudioPlugin::UpdateEditorAnalyzers(bool force) {
     if (ZTunerSource* tuner = TunerAt(*views, slot)) SetupTuner(*tuner, rate);
 }
 
+// The captured length is read only by FeedTuners, which runs in the same
+// block after this and only while there are views; the views are set
+// between blocks (by the owner's construction, or a test). So without views
+// the length needs no reset: the next block with views resets it here
+// before FeedTuners can read it.
 void ZAudioPlugin::CaptureTunerInput(float* const* inputs, int32_t n) {
-  TunerInputLength = 0;
   ZEditorViews* views = EditorViews;
-  if (views == nullptr || inputs == nullptr || InputBuses() < 1 || inputs[0] == nullptr) return;
+  if (views == nullptr) return;
+  TunerInputLength = 0;
+  if (inputs == nullptr || InputBuses() < 1 || inputs[0] == nullptr) return;
   ZTryLockGuard lock(views->Lock);
   if (!lock.Held()) return;  // FeedTuners meets it too and counts the skip
   ZTunerSource* tuner = TunerAt(*views, 0);

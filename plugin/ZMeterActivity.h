@@ -27,6 +27,10 @@ class ZMeterActivity {
   // Any thread.
   void MarkRead() { read_.store(true, std::memory_order_relaxed); }
 
+  // Audio thread: whether Advance would answer kIdle and change nothing
+  // (paused, no mark seen), so that a caller can skip reading the rate.
+  bool StaysIdle() const { return paused_ && !read_.load(std::memory_order_relaxed); }
+
   // Audio thread, once a block of samples at the given rate. The mark is
   // taken with an exchange only when the load saw it, so a mark that lands
   // meanwhile is never lost.

@@ -9,6 +9,7 @@
 //   zplugin::kWakeThreshold   the magnitude from which a sample ends the
 //                             sleep on silence
 //   zplugin::kAsleepMarker    the silence countdown of a plug-in asleep
+//   zplugin::kFadeComplete    the bypass fade from which it counts as done
 #pragma once
 
 #include <cstdint>
@@ -19,5 +20,6 @@ constexpr int32_t kMaxSlots = 256;
 constexpr int32_t kChunk = 1024;
 constexpr float kWakeThreshold = 1e-8f;
 constexpr int32_t kAsleepMarker = -100000000;
+constexpr double kFadeComplete = 0.9999999999;
 
 }  // namespace zplugin

@@ -110,6 +110,13 @@ void FXSlot::UpdateOutputMeters(const float* const* channels, int32_t samples, i
 void FXSlot::AdvanceMeters(int32_t samples) {
   if ((Host.FXOptions & kMetersOn) == 0) return;
   if (Host.SharedState != nullptr && Host.SharedState->editorOpen) MeterReads.MarkRead();
+  // Most slots' meters are paused and unread: Advance would change
+  // nothing, and the module's rate (a line of the module's state) is not
+  // fetched.
+  if (MeterReads.StaysIdle()) {
+    metersFilling_ = false;
+    return;
+  }
   const ZMeterActivity::Step step = MeterReads.Advance(samples, Module->ProcessingRate());
   metersFilling_ = step == ZMeterActivity::kFill;
   if (step == ZMeterActivity::kPause) SilenceMeters();

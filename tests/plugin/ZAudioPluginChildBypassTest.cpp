@@ -1,5 +1,7 @@
 // A bypassed hosted module whose bypass has settled takes the bypass copy
-// without the held block's road. Two hosts run the same script of blocks:
+// without the held block's road, and a processed one whose block needs
+// none of the chain's other steps takes the plain chain. Two hosts run the
+// same script of blocks:
 // one whose child shares its locks (the short road where it applies), one
 // whose child has its own (always the whole road). Every block's output and
 // the child's state after it must be the same bit for bit, in place and
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "ZAudioPluginRoadTestPlugin.h"
+#include "plugin/ZPlainChain.h"
 
 namespace audio_plugin_child_bypass_test {
 
@@ -47,12 +50,14 @@ class ZBypassHost : public ZRoadPlugin {
 };
 
 struct Pair {
-  Pair(bool ownLocks, bool inPlace, bool smart) {
+  Pair(bool ownLocks, bool inPlace, bool smart, int32_t latency = 0, bool limiter = false) {
     host.ChildrenOwnLocks = ownLocks;
     host.AttachChild(child, false);
     host.child = &child;
     host.inPlace = inPlace;
     child.Settings.SmartBypass = smart ? 1 : 0;
+    child.Settings.Limiter = limiter ? 1 : 0;
+    child.latency = latency;
     host.Prepare(kRate, 2);
     child.Prepare(kRate, 2);
     child.gain = 0.5f;
@@ -61,20 +66,22 @@ struct Pair {
 
   // One host block of the script's signal (a tone, with a sample above the
   // output clamp's limit and a NaN in some blocks); the output's channels.
-  std::vector<float> Block(int32_t index, bool bypass, const ZTransportInfo& transport) {
+  std::vector<float> Block(int32_t index, bool bypass, const ZTransportInfo& transport, int32_t length = kBlock) {
     if (child.Bypass.IsOn() != bypass) child.SetBypass(bypass);
-    ZRoadBuffers in(host, 1, kBlock), out(host, 1, kBlock);
+    ZRoadBuffers in(host, 1, length), out(host, 1, length);
     for (int32_t c = 0; c < 2; ++c)
-      for (int32_t i = 0; i < kBlock; ++i)
+      for (int32_t i = 0; i < length; ++i)
         in.At(0, c, i) = 0.8f * std::sin(0.05f * static_cast<float>(index * kBlock + i) + static_cast<float>(c));
-    if (index % 7 == 3) {
+    if (index % 7 == 3 && length > 9) {
       in.At(0, 0, 5) = 3.0e5f;
       in.At(0, 1, 9) = std::numeric_limits<float>::quiet_NaN();
     }
     // The child's predicate, read just before the block as its host reads
     // it (the host's block does not move the child's state before the call).
     host.childPassed = child.PassesChildBlock(in.Pointers(), out.Pointers());
-    host.ProcessHostBlock(in.Pointers(), out.Pointers(), kBlock, &transport);
+    float** childIn = host.inPlace ? out.Pointers() : in.Pointers();
+    plain = !host.childPassed && zplugin::ChainIsPlain(child, childIn, out.Pointers());
+    host.ProcessHostBlock(in.Pointers(), out.Pointers(), length, &transport);
     std::vector<float> result = out.Channel(0, 0);
     result.insert(result.end(), out.Channel(0, 1).begin(), out.Channel(0, 1).end());
     return result;
@@ -82,6 +89,7 @@ struct Pair {
 
   ZBypassHost host;
   ZRoadPlugin child;
+  bool plain = false;
 };
 
 bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
@@ -146,6 +154,83 @@ TEST_P(ZChildBypassTest, TheShortRoadLeavesEveryBlockAndTheChildsStateAsTheWhole
   // 2400 samples (75 blocks) do in rounding only after a 76th.
   EXPECT_EQ(shortBlocks, k.smart ? (90 - 76) + (95 - 76) : 89 + 94);
 }
+
+struct PlainCase {
+  const char* name;
+  bool inPlace;
+  bool smart;
+  int32_t latency;
+  bool limiter;
+};
+
+class ZChildPlainChainTest : public ::testing::TestWithParam<PlainCase> {};
+
+// Blocks of 32 samples, of 1 and of 1500 (beyond the sub-block limit),
+// notes queued inside blocks, a bypass stretch and its release (with the
+// smart fade: 75 blocks of fade-in that the plain chain must leave to the
+// whole one), a latency re-check counting down, a block whose processing
+// throws, and a tone with a sample beyond the clamp (and the limiter).
+TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsTheWholeRoadDoes) {
+  const PlainCase& k = GetParam();
+  Pair plainRoad(false, k.inPlace, k.smart, k.latency, k.limiter);
+  Pair wholeRoad(true, k.inPlace, k.smart, k.latency, k.limiter);
+  ZTransportInfo transport;
+  transport.Tempo = 120.0;
+  transport.TransportFlags = ZTransportInfo::kPlaying;
+  int32_t plainBlocks = 0;
+  int64_t position = 0;
+  for (int32_t b = 0; b < 240; ++b) {
+    const bool bypass = b >= 30 && b < 40;
+    const int32_t length = b % 13 == 5 ? 1500 : b % 11 == 4 ? 1 : kBlock;
+    transport.SamplePosition = position;
+    transport.PPQPosition = static_cast<double>(position) * 2.0 / kRate;
+    position += length;
+    for (Pair* pair : {&plainRoad, &wholeRoad}) {
+      if (b % 9 == 2) QueueNote(pair->child, std::min(7, length - 1), static_cast<uint8_t>(40 + b % 40));
+      if (b % 40 == 20) pair->child.LatencyRecheckCountdown.store(50);
+      pair->child.throwInProcessing = b == 17;
+    }
+    const std::vector<float> a = plainRoad.Block(b, bypass, transport, length);
+    const std::vector<float> w = wholeRoad.Block(b, bypass, transport, length);
+    ASSERT_TRUE(SameBits(a, w)) << "block " << b;
+    ASSERT_TRUE(SameBits(plainRoad.host.childOut, wholeRoad.host.childOut)) << "block " << b;
+    const ZRoadPlugin& p = plainRoad.child;
+    const ZRoadPlugin& q = wholeRoad.child;
+    ASSERT_EQ(p.processCalls, q.processCalls) << "block " << b;
+    ASSERT_EQ(p.subBlocks, q.subBlocks) << "block " << b;
+    ASSERT_EQ(p.notes.size(), q.notes.size()) << "block " << b;
+    for (size_t i = 0; i < p.notes.size(); ++i) {
+      ASSERT_EQ(p.notes[i].position, q.notes[i].position) << "block " << b;
+      ASSERT_EQ(p.notes[i].number, q.notes[i].number) << "block " << b;
+    }
+    ASSERT_EQ(p.BypassFade, q.BypassFade) << "block " << b;
+    ASSERT_EQ(p.BypassState, q.BypassState) << "block " << b;
+    ASSERT_EQ(p.PreviousBlockLength, q.PreviousBlockLength) << "block " << b;
+    ASSERT_EQ(p.Transport.SamplePosition, q.Transport.SamplePosition) << "block " << b;
+    ASSERT_EQ(p.Transport.TransportFlags, q.Transport.TransportFlags) << "block " << b;
+    ASSERT_EQ(p.LatencyRecheckCountdown.load(), q.LatencyRecheckCountdown.load()) << "block " << b;
+    ASSERT_EQ(p.LatencyLinesMoved.load(), q.LatencyLinesMoved.load()) << "block " << b;
+    ASSERT_EQ(p.Loop.PublishedWritten.load(), q.Loop.PublishedWritten.load()) << "block " << b;
+    if (plainRoad.plain) {
+      EXPECT_FALSE(bypass) << "block " << b;
+      EXPECT_FALSE(k.inPlace) << "block " << b;
+      ++plainBlocks;
+    }
+  }
+  // Out of place, every processed block but those of the re-check's count
+  // and, with the smart bypass, of the fade-in after the release.
+  if (k.inPlace)
+    EXPECT_EQ(plainBlocks, 0);
+  else
+    EXPECT_GT(plainBlocks, k.smart ? 100 : 180);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ZChildPlainChainTest,
+                         ::testing::Values(PlainCase{"Separate", false, false, 0, false},
+                                           PlainCase{"SeparateSmartWithLatency", false, true, 24, false},
+                                           PlainCase{"SeparateLimited", false, false, 0, true},
+                                           PlainCase{"InPlace", true, false, 0, false}),
+                         [](const ::testing::TestParamInfo<PlainCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Roads, ZChildBypassTest,
                          ::testing::Values(BypassCase{"InPlacePlain", true, false}, BypassCase{"InPlaceSmart", true, true},
