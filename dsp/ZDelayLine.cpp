@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "dsp/kernels/ZStereoKernels.h"
 #include "platform/vector/ZVectorCopy.h"
 
 namespace {
 
 // Below this length or block size a per-sample swap beats the copies.
 constexpr int32_t kShortRun = 16;
-// The stack block that an in-place delay passes its input through.
-constexpr int32_t kScratch = 128;
 
 }  // namespace
 
@@ -83,13 +82,20 @@ void ZDelayLine::Process(float* samples, int32_t count) {
     position_ = p;
     return;
   }
-  // A chunk never exceeds L, so each chunk reads the ring before writing it.
-  float scratch[kScratch];
-  const int32_t chunk = std::min(length_, kScratch);
+  // In place the block and the ring swap their samples: a chunk never
+  // exceeds L, so each ring slot it reads holds the sample L back (from
+  // before the call or from the chunk before) and takes the block's. One
+  // pass over the chunk where a copy through a stack block and the
+  // exchange's two copies took three (at a 32-sample block, two library
+  // calls fewer as well).
+  float* ring = buffer_.Data();
   for (int32_t done = 0; done < count;) {
-    const int32_t n = std::min(chunk, count - done);
-    zvec::Copy(samples + done, scratch, n);
-    Exchange(scratch, samples + done, n);
+    const int32_t n = std::min(length_, count - done);
+    const int32_t first = std::min(n, length_ - position_);
+    zkernel::SwapArrays(samples + done, ring + position_, first);
+    if (n > first) zkernel::SwapArrays(samples + done + first, ring, n - first);
+    position_ += n;
+    if (position_ >= length_) position_ -= length_;
     done += n;
   }
 }

@@ -45,9 +45,9 @@ class ZDelayLine {
   void Release();
 
   // Delays a block in place: out[i] = in[i - L], the history giving the
-  // first L samples. Pass-through while the delay is 0 or less. Cost: vector
-  // copies of contiguous runs (per sample for short lengths or blocks),
-  // no allocation.
+  // first L samples. Pass-through while the delay is 0 or less. Cost: a
+  // vector swap of the block with the ring's contiguous runs (per sample
+  // for short lengths or blocks), no allocation.
   void Process(float* samples, int32_t count);
   // The same from in into out, which is Process when they are the same
   // block; they must not overlap otherwise. Pass-through copies.

@@ -59,6 +59,35 @@ bool TakeMovement(ZContinuousParameter<double>& p, int32_t n, double& start, dou
   return false;
 }
 
+// A float gain ramp that stands still at 1: the ramp neither moves nor
+// scales.
+inline bool Unity(float start, float step) {
+  return std::fabs(step) < zdsp::kTiny && std::fabs(start - 1.0f) < zdsp::kTiny;
+}
+
+// One channel through a gain ramp (start, then step a sample), into its
+// output or added to it; a ramp that does not move is a constant, a
+// constant 1 a copy (none in place), a constant 0 added nothing. Inlined
+// into the gain operations: about fifty of them a host block in the
+// product, most at unity in place, where the call and its tests were the
+// whole cost.
+inline void RampChannel(const float* input, float* output, int32_t n, float start, float step, bool accumulate) {
+  if (n <= 0) return;
+  if (accumulate) {
+    if (std::fabs(step) >= zdsp::kTiny)
+      zkernel::AddScaledByRamp(output, input, n, start, step);
+    else if (std::fabs(start) >= zdsp::kTiny)
+      zkernel::AddScaled(output, input, n, start);
+    return;
+  }
+  if (std::fabs(step) >= zdsp::kTiny)
+    zkernel::MultiplyByRamp(output, input, n, start, step);
+  else if (std::fabs(start - 1.0f) >= zdsp::kTiny)
+    zvec::MultiplyConstant(input, start, output, n);
+  else
+    zplugin::CopyIfDistinct(input, output, n);
+}
+
 void FinishMeter(ZContinuousParameter<double>& meter, double v) {
   v = std::max(std::min(v, meter.Part().Max()), meter.Part().Min());
   ZProcessingAccess::Write(meter, v);
@@ -79,20 +108,7 @@ void ZAudioPlugin::ClearChannels(float* const* channels, int32_t n) {
 
 void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int32_t n, float start, float step,
                                           bool accumulate) {
-  if (n <= 0) return;
-  if (accumulate) {
-    if (std::fabs(step) >= zdsp::kTiny)
-      zkernel::AddScaledByRamp(output, input, n, start, step);
-    else if (std::fabs(start) >= zdsp::kTiny)
-      zkernel::AddScaled(output, input, n, start);
-    return;
-  }
-  if (std::fabs(step) >= zdsp::kTiny)
-    zkernel::MultiplyByRamp(output, input, n, start, step);
-  else if (std::fabs(start - 1.0f) >= zdsp::kTiny)
-    zvec::MultiplyConstant(input, start, output, n);
-  else
-    zplugin::CopyIfDistinct(input, output, n);
+  RampChannel(input, output, n, start, step, accumulate);
 }
 
 void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n,
@@ -101,7 +117,15 @@ void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, 
   gain.GetBlockRamp(n, &start, &step, scale);
   const float s = static_cast<float>(start);
   const float d = static_cast<float>(step);
-  for (int32_t c = 0; c < ChannelCount; ++c) ApplyGainRampToChannel(inputs[c], outputs[c], n, s, d, accumulate);
+  const int32_t channels = ChannelCount;
+  // A gain at rest at unity, the usual case, only copies where the buffers
+  // differ: RampChannel's own choice, taken once for every channel.
+  if (!accumulate && Unity(s, d)) {
+    if (n > 0)
+      for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
+    return;
+  }
+  for (int32_t c = 0; c < channels; ++c) RampChannel(inputs[c], outputs[c], n, s, d, accumulate);
 }
 
 void ZAudioPlugin::ApplyGainInPlace(ZValueParameter& gain, float* const* channels, int32_t n, double scale) {
@@ -112,7 +136,7 @@ void ZAudioPlugin::ApplyGainMono(ZValueParameter& gain, const float* input, floa
                                  bool accumulate) {
   double start = 0.0, step = 0.0;
   gain.GetBlockRamp(n, &start, &step, scale);
-  ApplyGainRampToChannel(input, output, n, static_cast<float>(start), static_cast<float>(step), accumulate);
+  RampChannel(input, output, n, static_cast<float>(start), static_cast<float>(step), accumulate);
 }
 
 void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan,

@@ -29,10 +29,14 @@ bool DesignHighPass(ZFilterSection& section, double sampleRate, double minFreque
   return true;
 }
 
-// s = the mean of the channels.
+// s = the mean of the channels, summed in channel order (the first two
+// straight into s: the same sum as a copy and an add, one pass fewer).
 void Mid(float* const* channels, int32_t channelCount, float* s, int32_t n) {
-  zvec::Copy(channels[0], s, n);
-  for (int32_t c = 1; c < channelCount; ++c) zvec::Add(channels[c], s, n);
+  if (channelCount > 1)
+    zvec::Add(channels[0], channels[1], s, n);
+  else
+    zvec::Copy(channels[0], s, n);
+  for (int32_t c = 2; c < channelCount; ++c) zvec::Add(channels[c], s, n);
   if (channelCount > 1) zvec::MultiplyConstant(static_cast<float>(1.0 / channelCount), s, n);
 }
 

@@ -180,7 +180,6 @@ class ZTrimTool : public ZAudioPlugin {
   void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
   void DelayValueChanged(ZParameterEventPayload*);
 
-  void DelaySwapped(float* const* channels, int32_t n);
   void RunDCBlocker(float* const* channels, int32_t n);
   void RunRMS(float* const* channels, int32_t n);
   void RunEnvelope(float* const* channels, int32_t n);

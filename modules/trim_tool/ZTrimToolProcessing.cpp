@@ -8,7 +8,6 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
-#include "plugin/ZBlockScratch.h"
 
 namespace {
 
@@ -65,30 +64,16 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
   if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
   const bool swap = nc >= 2 && On(kSwapLeftRight);
   if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
-  if (delaying && swap && lines >= 2) {
-    DelaySwapped(outputs, n);
-    for (int32_t c = 2; c < lines; ++c) delays_[c].Process(outputs[c], n);
-  } else {
-    if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
-    if (delaying)
-      for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
-  }
+  // The swap, then each line's delay in place (a swap of the block with
+  // the ring): three swap passes for a delayed swapped pair.
+  if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
+  if (delaying)
+    for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
   if (On(kRMSEnabled)) RunRMS(outputs, n);
   if (On(kEnvelopeEnabled)) RunEnvelope(outputs, n);
   if (On(kMathEnabled)) RunMath(outputs, n);
   if (On(kExpressionEnabled) && expression_ != nullptr) RunExpression(outputs, n);
   if (nc == 2 && On(kCoder)) RunCoder(outputs, n);
-}
-
-// The swap and the delay of the first two channels in one: left becomes
-// the left line's delay of the right input and the other way round. Cost:
-// the two lines' copies and one block copy, against a swap pass and two
-// in-place delays.
-void ZTrimTool::DelaySwapped(float* const* channels, int32_t n) {
-  ZBlockScratch<1> scratch(n);
-  delays_[0].ProcessToOutput(channels[1], scratch[0], n);
-  delays_[1].ProcessToOutput(channels[0], channels[1], n);
-  zvec::Copy(scratch[0], channels[0], n);
 }
 
 // y = K y1 + (x - x1) per stage, the stages in cascade over the whole

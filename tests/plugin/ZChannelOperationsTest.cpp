@@ -65,6 +65,33 @@ TEST(ZChannelOperations, AMovedGainRampsOnceThenHolds) {
   EXPECT_EQ(sum, (std::vector<float>{2.0f, 2.0f, 2.0f, 2.0f}));
 }
 
+// A gain at rest at unity takes its road for every channel at once: a copy
+// apart, nothing in place, but still an add when accumulating; the block it
+// moves in ramps.
+TEST(ZChannelOperations, AGainAtUnityCopiesApartLeavesInPlaceAndStillAdds) {
+  ZChannelPlugin plugin(2);
+  ZGain gain(0.0, 2.0, 1.0);
+  std::vector<float> ones(4, 1.0f), twos(4, 2.0f);
+  const float* ins[2] = {ones.data(), twos.data()};
+  std::vector<float> left(4, 9.0f), right(4, 9.0f);
+  float* outs[2] = {left.data(), right.data()};
+  plugin.ApplyGain(gain.parameter, ins, outs, 4, 1.0, false);
+  EXPECT_EQ(left, ones);
+  EXPECT_EQ(right, twos);
+  plugin.ApplyGain(gain.parameter, ins, outs, 4, 1.0, true);
+  EXPECT_EQ(left, (std::vector<float>(4, 2.0f)));
+  EXPECT_EQ(right, (std::vector<float>(4, 4.0f)));
+  std::vector<float> a = ones, b = twos;
+  float* io[2] = {a.data(), b.data()};
+  plugin.ApplyGainInPlace(gain.parameter, io, 4, 1.0);
+  EXPECT_EQ(a, ones);
+  EXPECT_EQ(b, twos);
+  gain.MoveTo(0.5);
+  plugin.ApplyGainInPlace(gain.parameter, io, 4, 1.0);
+  EXPECT_EQ(a, (std::vector<float>{1.0f, 0.875f, 0.75f, 0.625f}));
+  EXPECT_EQ(b, (std::vector<float>{2.0f, 1.75f, 1.5f, 1.25f}));
+}
+
 TEST(ZChannelOperations, GainRampRulesForOneChannel) {
   struct Case {
     float start, step;

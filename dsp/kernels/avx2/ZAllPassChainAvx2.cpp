@@ -49,6 +49,11 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
   const double* b1 = w.b1;
   auto step = [&]<int32_t k, bool kGuarded>(int32_t t, __m256d upper, __m256d lower) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
+    // A vector none of whose sections keeps this step (the top ones while
+    // the wave fills, the bottom ones while it drains) is left out: the
+    // blends would drop all its results, and its neighbour reads its
+    // histories, which stay as they were either way.
+    if (kGuarded && (t < 4 * r || t - m + 1 > 4 * r + 3)) return;
     __m256d x;
     if constexpr (r == 0) {
       x = ShiftedIn(kGuarded && t >= m ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + t), y1[0]);

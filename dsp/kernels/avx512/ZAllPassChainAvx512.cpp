@@ -54,6 +54,13 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
   const double* b1 = w.b1;
   auto step = [&]<int32_t k, bool kGuarded>(int32_t t, uint64_t kept) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
+    // A vector none of whose sections keeps this step (the top ones while
+    // the wave fills, the bottom ones while it drains) is left out: its
+    // results would all be dropped by the masked moves, and its neighbour
+    // reads its histories, which stay as they were either way. At 32-sample
+    // blocks this leaves out 96 of the four vectors' 248 vector steps.
+    const __mmask8 on = static_cast<__mmask8>(kept >> (8 * r));
+    if (kGuarded && on == 0) return;
     __m512d x;
     if constexpr (r == 0) {
       x = ShiftedIn(kGuarded && t >= m ? _mm512_setzero_pd() : _mm512_set1_pd(data[t]), y1[0]);
@@ -64,7 +71,6 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
         _mm512_add_pd(_mm512_add_pd(x2[r], _mm512_mul_pd(_mm512_loadu_pd(b1 + 8 * r), _mm512_sub_pd(x1[r], y1[r]))),
                       _mm512_mul_pd(_mm512_loadu_pd(b0 + 8 * r), _mm512_sub_pd(x, y2[r]))));
     if constexpr (kGuarded) {
-      const __mmask8 on = static_cast<__mmask8>(kept >> (8 * r));
       x2[r] = _mm512_mask_mov_pd(x2[r], on, x1[r]);
       x1[r] = _mm512_mask_mov_pd(x1[r], on, x);
       y2[r] = _mm512_mask_mov_pd(y2[r], on, y1[r]);
