@@ -1,9 +1,9 @@
 # solmerion_unity_batches(<out-var> <name> <batch> [BY_FOLDER] SOURCES <sources...>)
 #
 # Groups source files into batch files of up to <batch> files each, one
-# translation unit a batch: most of a file's compile time is parsing the
-# standard library's and our own headers, which the files of one batch
-# parse once. Sets <out-var> to the batch files followed by the files that
+# translation unit a batch: much of a file's compile time is parsing the
+# standard library's and our own headers and generating the inline code
+# they instantiate, which the files of one batch do once. Sets <out-var> to the batch files followed by the files that
 # compile alone.
 #
 # A batch holds files with the same per-file compile options (the batch file
@@ -39,17 +39,27 @@ function(solmerion_unity_batches out name batch)
     string(MAKE_C_IDENTIFIER "${folder}|${options}" key)
     if(NOT key IN_LIST groups)
       list(APPEND groups ${key})
-      set(count_${key} 0)
+      set(files_${key})
       set(options_${key} "${options}")
     endif()
-    math(EXPR index "${count_${key}} / ${batch}")
-    string(APPEND content_${key}_${index} "#include \"${relative}\"\n")
-    math(EXPR count_${key} "${count_${key}} + 1")
+    list(APPEND files_${key} ${relative})
   endforeach()
   set(batches)
   set(number 0)
   foreach(key IN LISTS groups)
-    math(EXPR last "(${count_${key}} - 1) / ${batch}")
+    # As few batches as <batch> allows, the files shared out evenly among
+    # them (49 files in batches of up to 48 make two of 25 and 24, not 48
+    # and 1: a batch's own cost is nearly that of a full one).
+    list(LENGTH files_${key} count)
+    math(EXPR parts "(${count} + ${batch} - 1) / ${batch}")
+    math(EXPR each "(${count} + ${parts} - 1) / ${parts}")
+    set(position 0)
+    foreach(relative IN LISTS files_${key})
+      math(EXPR index "${position} / ${each}")
+      string(APPEND content_${key}_${index} "#include \"${relative}\"\n")
+      math(EXPR position "${position} + 1")
+    endforeach()
+    math(EXPR last "${parts} - 1")
     foreach(index RANGE ${last})
       set(file ${CMAKE_CURRENT_BINARY_DIR}/${name}_batches/batch_${number}.cpp)
       file(CONFIGURE OUTPUT ${file} CONTENT "${content_${key}_${index}}" @ONLY)

@@ -7,15 +7,23 @@
 # programs whole); any report fails the run. The programs run in two lanes
 # side by side (the headless GUI programs wait for ticks much of their run),
 # each lane's output printed whole when it ends.
-#   tools/tsan.sh [build-dir]
+#   tools/tsan.sh [--build-only] [build-dir]
+# With --build-only it builds the programs and stops (CI builds them beside
+# the sanitizer suite's run, then runs them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+build_only=""
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=1
+  shift
+fi
 dir="${1:-build-tsan}"
 # Tests that time a change against real-time blocks stay out: the
 # sanitizer slows the blocks, not the clock.
 # One build of the programs, so their files compile side by side.
 SOLMERION_BUILD_TARGET="core_tests plugin_tests hosts_tests modular_tests modulation_tests midi_tests arp_tests product_tests gui_tests gui_binding_tests editor_tests analysis_display_tests" "$here/tools/build.sh" "$dir" \
   -DSOLMERION_TSAN=ON -DSOLMERION_BENCH=OFF
+[ -z "$build_only" ] || exit 0
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1 suppressions=$here/tools/tsan.supp ${TSAN_OPTIONS:-}"
 # The runtime itself now and then fails to map its shadow memory at a
 # program's start or while it grows ("ThreadSanitizer failed to allocate",

@@ -169,6 +169,8 @@ class ZBaseStyle : public ZStyles {
   // The five "MainColor" keys of a node (absent: 0xFF7F7F7F, and colour 4
   // colour 3 with alpha 0).
   static void ReadMainColors(ZDataNode& node, ZColor colors[kMainColorCount]);
+  // The settings key of main colour `index` ("MainColor0" to "MainColor4").
+  static const char* MainColorKey(int32_t index);
   // The user's colours and switches as a colour preset gives them: the
   // colours both as set and in use, and the two flags. The sheet is not
   // read again here (ApplySettings does that, from StoreSettings' node).

@@ -18,6 +18,8 @@ constexpr const char* kSettingsColorKeys[ZBaseStyle::kMainColorCount] = {"MainCo
 
 }  // namespace
 
+const char* ZBaseStyle::MainColorKey(int32_t index) { return kSettingsColorKeys[index]; }
+
 void ZBaseStyle::ApplySettings(ZDataNode& node) {
   ZDataNode& root = GetResources();
   root.SetAttribute(ZHashedName("Resize"),

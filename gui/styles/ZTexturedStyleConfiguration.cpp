@@ -26,8 +26,6 @@ const ZKeywordTable& SizeTable() {
 
 const char* const kColorLabels[ZBaseStyle::kMainColorCount] = {"Background", "Title & border", "Text & shapes",
                                                               "Highlights", "Inactive window overlay"};
-const char* const kSettingsColorKeys[ZBaseStyle::kMainColorCount] = {"MainColor0", "MainColor1", "MainColor2",
-                                                                     "MainColor3", "MainColor4"};
 
 constexpr const char* kColorPanelHelp =
     "<name>Color settings panel</name> contains additional visual settings for the selected style, mainly colors. "
@@ -173,7 +171,7 @@ void ZTexturedStyleConfiguration::Apply(bool defaultColors, bool keepSettings) {
     settings.SetAttribute(ZHashedName("Style"), ZVariant(SelectedName()));
     if (!defaultColors)
       for (int32_t i = 0; i < ZBaseStyle::kMainColorCount; ++i)
-        settings.SetAttribute(ZHashedName(kSettingsColorKeys[i]), ZVariant(ZColor::ToText(colors_[i])));
+        settings.SetAttribute(ZHashedName(ZBaseStyle::MainColorKey(i)), ZVariant(ZColor::ToText(colors_[i])));
     settings.SetAttribute(ZHashedName("Resize"), ZVariant(kSizePercents[sizeValue_.Index()] * 0.01));
     settings.SetAttribute(ZHashedName("InvertColors"), ZVariant(static_cast<int8_t>(invertColors_)));
     settings.SetAttribute(ZHashedName("EnableUpperCase"), ZVariant(static_cast<int8_t>(upperCaseFlag_)));
