@@ -72,12 +72,13 @@ lanes="$(mktemp -d)"
 trap 'rm -rf "$lanes"' EXIT
 for lane in lane_threads lane_gui; do
   # A lane stops at its first failing program (set -e), its status kept.
-  ( trap 'echo $? >"$lanes/'"$lane"'.status"' EXIT; "$lane" >"$lanes/$lane.log" 2>&1 ) &
+  ( trap 'echo $? >"$lanes/'"$lane"'.status"; echo "$SECONDS" >"$lanes/'"$lane"'.seconds"' EXIT
+    SECONDS=0; "$lane" >"$lanes/$lane.log" 2>&1 ) &
 done
 wait
 status=0
 for lane in lane_threads lane_gui; do
-  echo "== tsan.sh: $lane"
+  echo "== tsan.sh: $lane ($(cat "$lanes/$lane.seconds" 2>/dev/null || echo '?') s)"
   cat "$lanes/$lane.log"
   [ "$(cat "$lanes/$lane.status" 2>/dev/null || echo 1)" -eq 0 ] || { echo "tsan.sh: $lane failed"; status=1; }
 done
