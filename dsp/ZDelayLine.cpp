@@ -54,6 +54,12 @@ void ZDelayLine::Release() {
   position_ = 0;
 }
 
+void ZDelayLine::Restart() {
+  length_ = 0;
+  delay_ = 0;
+  position_ = 0;
+}
+
 void ZDelayLine::Exchange(const float* in, float* out, int32_t n) {
   float* ring = buffer_.Data();
   const int32_t first = std::min(n, length_ - position_);

@@ -43,6 +43,11 @@ class ZDelayLine {
   void Clear();
   // Frees the storage: length, delay and position 0 (pass-through).
   void Release();
+  // Forgets the line as Release does but keeps the storage, so that a
+  // set-up that comes back to the same room neither frees nor allocates
+  // (a state load sets every module up again). The next SetLength zeroes
+  // what it uses.
+  void Restart();
 
   // Delays a block in place: out[i] = in[i - L], the history giving the
   // first L samples. Pass-through while the delay is 0 or less. Cost: a

@@ -211,10 +211,15 @@ void ZDynamicsPlugin::ResetForSetup() {
   // The look-ahead lines grown to the longest look-ahead the parameters
   // allow, so that a reset on the audio thread only shortens them or grows
   // them within their storage (which the engine keeps at a look-ahead of 0).
+  // The engine's reset above has silenced them, so they start again at that
+  // length rather than stretch their silence to it.
   const int32_t longest = static_cast<int32_t>(
       std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
-  for (ZDynamicsEngineState* state : OwnState.pointers)
-    if (longest > 0) state->lookAhead.SetLength(longest);
+  for (ZDynamicsEngineState* state : OwnState.pointers) {
+    if (longest <= 0) continue;
+    state->lookAhead.Restart();
+    state->lookAhead.SetLength(longest);
+  }
   // The engine's scratch and meter buffers sized for the longest block a
   // container hands down, so no block grows them.
   const int32_t block = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));

@@ -121,10 +121,12 @@ void ZStereoScopePlugin::ResetForSetup() {
   ZAudioPlugin::ResetForSetup();
   SpectralState = ZSpectralGeneratorState{};
   const int32_t longest = LongestDelay(ProcessingRate());
+  // Started again, not resized: the history goes anyway, so there is none
+  // to stretch to the new length, and SetLength zeroes the room it takes.
+  CombState.Delay1.Restart();
+  CombState.Delay2.Restart();
   CombState.Delay1.SetLength(longest);
   CombState.Delay2.SetLength(2 * longest);
-  CombState.Delay1.Clear();
-  CombState.Delay2.Clear();
   CombState.HighPass = ZFilterSectionState{};
   CombState.Shaper = WaveshaperChannelState{};
 }

@@ -292,8 +292,18 @@ int32_t ZTrimTool::TargetDelay() const {
 void ZTrimTool::ResetForSetup() {
   ZAudioPlugin::ResetForSetup();
   const size_t m = static_cast<size_t>(std::max(ChannelCount, 1));
-  delays_.Free();
-  delays_.SetCount(static_cast<int32_t>(m));
+  // Lines of the same count keep storage of the room this set-up reserves
+  // (a load sets the module up again at the same rate); a larger one, from
+  // a higher rate, is handed back.
+  if (delays_.Count() != static_cast<int32_t>(m)) {
+    delays_.Free();
+    delays_.SetCount(static_cast<int32_t>(m));
+  }
+  const int32_t room = zarray::TargetCapacity(std::max(LongestDelay(), 1), 0);
+  for (int32_t c = 0; c < delays_.Count(); ++c) {
+    if (delays_[c].Capacity() > room) delays_[c].Release();
+    delays_[c].Restart();
+  }
   ReserveDelayLines();
   GrowDelayLines();
   dcBlockers_.assign(m, ZDCBlockerState{});

@@ -174,6 +174,34 @@ TEST(DelayLineTest, ClearSilencesTheHistory) {
   EXPECT_EQ(RunBlocks(line, Ramp(6), {3}, true), (std::vector<float>{0, 0, 0, 0, 1, 2}));
 }
 
+// A restarted line keeps its storage and, given a length, delays as a new
+// line of that length does: silence first, none of the old history.
+TEST(DelayLineTest, ARestartedLineKeepsItsStorageAndDelaysAsANewOne) {
+  ZDelayLine line;
+  line.Reserve(1000);
+  line.SetLength(700);
+  RunBlocks(line, Ramp(900), {64}, false);
+  const float* storage = line.Data();
+  line.Restart();
+  EXPECT_EQ(line.Length(), 0);
+  EXPECT_EQ(line.Delay(), 0);
+  EXPECT_EQ(line.Position(), 0);
+  EXPECT_EQ(line.Capacity(), 1024);
+  const std::vector<float> in = Ramp(40);
+  EXPECT_EQ(RunBlocks(line, in, {7}, false), in) << "passes through until a length is set";
+  for (const int32_t length : {5, 300}) {
+    SCOPED_TRACE(length);
+    line.Restart();
+    EXPECT_TRUE(line.SetLength(length));
+    EXPECT_EQ(line.Data(), storage);
+    EXPECT_EQ(History(line), std::vector<float>(size_t(length), 0.0f));
+    ZDelayLine fresh;
+    fresh.SetLength(length);
+    const std::vector<float> signal = Ramp(600, 3.0f);
+    EXPECT_EQ(RunBlocks(line, signal, {13, 64}, true), RunBlocks(fresh, signal, {13, 64}, true));
+  }
+}
+
 TEST(DelayLineTest, CountsOfZeroOrLessDoNothing) {
   ZDelayLine line;
   line.SetLength(3);

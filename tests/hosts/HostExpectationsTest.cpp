@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -296,8 +297,14 @@ TEST_F(HostExpectations, Vst2TextsArriveWholeWithinTwentyFiveBytes) {
 
 // For each format: an audio thread that automates the gain, a thread that
 // saves and loads states in a loop, and a query thread that reads the
-// trim, held at 0.5 (0 dB) all along.
+// trim, held at 0.5 (0 dB) all along. The three run on until each has done
+// its share, so every load meets running blocks and queries: 1000 loads,
+// 5000 blocks and rounds of queries (a fast core's half second, with some
+// 3000 loads and 10000 rounds of queries; the fixed 20 seconds this ran
+// before did some 50 times that, and under ThreadSanitizer about 30000
+// rounds of queries).
 TEST_F(HostExpectations, QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate) {
+  constexpr int64_t kLoads = 1000, kBlocks = 5000, kQueries = 5000;
   Vst3Instance vst3(module_);
   Vst2Instance vst2(library_);
   ASSERT_TRUE(vst3.Ok());
@@ -339,9 +346,15 @@ TEST_F(HostExpectations, QueriesNeitherWaitNorLieWhileOthersSaveLoadAndAutomate)
       queries.fetch_add(1);
     }
   });
-  std::this_thread::sleep_for(std::chrono::seconds(20));
+  // Only against a hang: a sanitizer build on two cores needs a few seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while ((loads.load() < kLoads || blocks.load() < kBlocks || queries.load() < kQueries) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   stop.store(true);
   for (std::thread& t : threads) t.join();
+  std::printf("[ queries ] %lld loads, %lld blocks, %lld rounds of queries\n", static_cast<long long>(loads.load()),
+              static_cast<long long>(blocks.load()), static_cast<long long>(queries.load()));
   EXPECT_GT(loads.load(), 10);
   EXPECT_GT(blocks.load(), 10);
   EXPECT_GT(queries.load(), 100);

@@ -1,7 +1,8 @@
-// The plug-in object driven as a busy host drives it, on real threads for
-// ten seconds: an audio thread processing blocks with host automation, a
-// second thread setting parameters as a host's user-interface thread does,
-// a third saving and loading the state. The lock layer counts every wait of
+// The plug-in object driven as a busy host drives it, on real threads until
+// each has done its share (300 loads, 20000 blocks and sets; ten seconds at
+// most on a fast core gave about 800 loads): an audio thread processing
+// blocks with host automation, a second thread setting parameters as a
+// host's user-interface thread does, a third saving and loading the state. The lock layer counts every wait of
 // the audio thread: it never waits for the global lock, the processing lock
 // or the parameter lock; the settings lock, which the block takes waiting,
 // is reported; no wait lasts longer than 1 ms.
@@ -33,6 +34,14 @@ constexpr int32_t kValues = 8;
 constexpr int32_t kBlock = 64;
 constexpr double kRate = 48000.0;
 constexpr int64_t kMillisecond = 1000000;
+// Each thread's share: the threads all run on until every one has done its
+// own, so the loads always meet running blocks and sets.
+constexpr int64_t kLoads = 300;
+constexpr int64_t kBlocks = 20000;
+constexpr int64_t kSets = 20000;
+// Only against a hang: a slow sanitizer build on two cores needs a few
+// seconds.
+constexpr auto kMostTime = std::chrono::seconds(120);
 
 // Passes its input through, scaled by the processing value of its first
 // parameter; eight stored parameters.
@@ -154,7 +163,10 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
     });
-    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const auto deadline = std::chrono::steady_clock::now() + kMostTime;
+    while ((loads.load() < kLoads || blocks.load() < kBlocks || sets.load() < kSets) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     stop.store(true);
     audio.join();
     setter.join();

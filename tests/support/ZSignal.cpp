@@ -10,13 +10,31 @@ namespace testsupport {
 namespace {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
-// The response of h at one frequency (a single-bin DFT).
+// The response of h at one frequency (a single-bin DFT). The unit phasor
+// turns by one rotation per sample and is set exactly again every kAnchor
+// samples, which keeps it within about 1e-13 of the exact one while the
+// sine and cosine are taken once per kAnchor samples, not per sample: the
+// response tests sweep hundreds of frequencies over long responses.
 template <typename T>
 std::complex<double> ResponseAt(const T* h, int64_t count, double frequencyHz, double rateHz) {
+  constexpr int64_t kAnchor = 256;
   const double w = kTwoPi * frequencyHz / rateHz;
-  std::complex<double> sum = 0.0;
-  for (int64_t k = 0; k < count; ++k) sum += static_cast<double>(h[k]) * std::polar(1.0, -w * static_cast<double>(k));
-  return sum;
+  const double stepRe = std::cos(w), stepIm = -std::sin(w);
+  double sumRe = 0.0, sumIm = 0.0;
+  for (int64_t start = 0; start < count; start += kAnchor) {
+    double re = std::cos(w * static_cast<double>(start));
+    double im = -std::sin(w * static_cast<double>(start));
+    const int64_t end = std::min(count, start + kAnchor);
+    for (int64_t k = start; k < end; ++k) {
+      const double x = static_cast<double>(h[k]);
+      sumRe += x * re;
+      sumIm += x * im;
+      const double turned = re * stepRe - im * stepIm;
+      im = re * stepIm + im * stepRe;
+      re = turned;
+    }
+  }
+  return {sumRe, sumIm};
 }
 
 template <typename T>
@@ -34,6 +52,17 @@ std::vector<float> Sine(int64_t count, double frequencyHz, double rateHz, double
   const double w = kTwoPi * frequencyHz / rateHz;
   for (int64_t i = 0; i < count; ++i) out[static_cast<size_t>(i)] = static_cast<float>(amplitude * std::sin(w * static_cast<double>(i) + phase));
   return out;
+}
+
+void AddPhasorSine(float* x, int64_t count, double w, double amplitude) {
+  const double c = std::cos(w), s = std::sin(w);
+  double re = 1.0, im = 0.0;
+  for (int64_t i = 0; i < count; ++i) {
+    x[i] += static_cast<float>(amplitude * im);
+    const double next = re * c - im * s;
+    im = re * s + im * c;
+    re = next;
+  }
 }
 
 std::vector<float> Sawtooth(int64_t count, double frequencyHz, double rateHz, double amplitude) {

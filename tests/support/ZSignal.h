@@ -31,6 +31,11 @@ std::vector<float> GatedSine(int64_t count, int64_t at, double frequencyHz, doub
 // of amplitude (2 / pi) amplitude / k, all in sine phase.
 std::vector<float> Sawtooth(int64_t count, double frequencyHz, double rateHz, double amplitude = 1.0);
 
+// Adds amplitude * sin(w i) to x[i] by a phasor turned w radians a sample
+// from phase 0 (not a sine per sample: the plucked-string stand-ins sum
+// hundreds of partials over seconds of samples).
+void AddPhasorSine(float* x, int64_t count, double w, double amplitude);
+
 // Levels.
 double Rms(const float* x, int64_t count);
 double PeakAbs(const float* x, int64_t count);

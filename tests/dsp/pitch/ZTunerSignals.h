@@ -1,10 +1,12 @@
 // Test tones for the tuner analysers: sines and plucked-string stand-ins
-// (a sum of partials), at a rate of the test's choosing. Header only.
+// (a sum of partials), at a rate of the test's choosing.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "tests/support/ZSignal.h"
 
 namespace tunersignals {
 
@@ -18,20 +20,10 @@ inline double NoteHz(int32_t note, double cents = 0.0) {
 // Adds `partials` harmonics of f with amplitudes peak / k (a sawtooth's,
 // cut below the Nyquist frequency) to x.
 inline void AddString(std::vector<float>& x, double rate, double f, double peak, int32_t partials) {
-  for (int32_t k = 1; k <= partials && k * f < 0.5 * rate; ++k) {
-    // A rotating phasor in place of a sine per sample: the test programs
-    // are built without optimisation.
-    const double w = 2.0 * kPi * k * f / rate;
-    const double c = std::cos(w), s = std::sin(w);
-    double re = 1.0, im = 0.0;
-    const double a = peak / k;
-    for (size_t i = 0; i < x.size(); ++i) {
-      x[i] += static_cast<float>(a * im);
-      const double next = re * c - im * s;
-      im = re * s + im * c;
-      re = next;
-    }
-  }
+  // Each partial by the support library's phasor, which is optimised: the
+  // test programs are built without.
+  for (int32_t k = 1; k <= partials && k * f < 0.5 * rate; ++k)
+    testsupport::AddPhasorSine(x.data(), static_cast<int64_t>(x.size()), 2.0 * kPi * k * f / rate, peak / k);
 }
 
 inline std::vector<float> Sine(double rate, double f, double seconds, double peak) {
