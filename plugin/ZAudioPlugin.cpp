@@ -134,6 +134,7 @@ void ZAudioPlugin::CreateSubObjects() {
     std::unique_ptr<ZPluginSubObject> arp(Make(ZPluginSubObjectFactory::kArpeggiator, 0, 0));
     if (arp) {
       OwnArpeggiator = std::move(arp);
+      ArpeggiatorStep = OwnArpeggiator.get();
       HasArpeggiator = true;
     }
   }
@@ -168,6 +169,7 @@ void ZAudioPlugin::CreateModulators(int32_t count) {
     if (ZMIDIProcessorBase* midi = object->MIDIPart()) AddReceiver(midi);
     if (ZParameterProvider* provider = object->ParameterProvider()) FirstProviders().push_back(provider);
     ModulatorList.push_back(std::move(object));
+    ModulatorsMade = true;
   }
   SubObjectsCreated = true;
   ModulatorsEnabled = true;

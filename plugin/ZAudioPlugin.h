@@ -381,10 +381,9 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool IsTableIndex(int32_t index) const { return index >= 0 && index < TableSize(); }
 
   // A window (not owned) that shows this plug-in inside another plug-in's
-  // editor; the product's analyzer views and tuners (not owned: the
-  // product's descriptor holds them), null without.
+  // editor; the product's analyzer views and tuners (EditorViews, with the
+  // block state below) have their own.
   ZPluginEditorWindow* EmbeddedEditor = nullptr;
-  ZEditorViews* EditorViews = nullptr;
 
   // --- the analysis sources of the tuner views (ZAudioPluginTuners.cpp)
   // Sixteen sources, numbered as a layout's "source": 1 is the main
@@ -617,9 +616,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   bool ChildrenOwnLocks = false;
   bool InheritedKind = false;
   bool ChildDefinitionMarker = false;
-  // What follows entries of the shared feedback table (modulators); the
-  // end of each block hands them their entries and resets those.
-  ZFeedbackConsumers FeedbackConsumers;
 
   int32_t MultiParameterCount = 4;
   // Macro controls that allow it move without their steps (off at start).
@@ -725,6 +721,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZArray<ZDelayLine> BypassDelays;
   ZArray<ZDelayLine> DryDelays;
   ZArray<ZDelayLine> AuditionDelays;
+  // What follows entries of the shared feedback table (modulators); the
+  // end of each block hands them their entries and resets those. Its
+  // count, the one field of it a block reads, is its last: next to the
+  // fields that follow (on their line or the one before).
+  ZFeedbackConsumers FeedbackConsumers;
   int32_t EffectiveChannelMode = 0;
   int32_t ChannelsHandled = 2;   // host channels the chain touches
   int32_t ModeChannelCount = 2;  // channels the mode processes
@@ -791,6 +792,15 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   ZAudioPlugin* ParentPlugin = nullptr;
   ZPluginSharedState* SharedState = nullptr;
   ZAnalyzerHub* AnalyzerHub = nullptr;
+  // The product's analyzer views and tuners (not owned: the product's
+  // descriptor holds them), null without; every block asks.
+  ZEditorViews* EditorViews = nullptr;
+  // Copies for the block of what the sub-object lists below hold, which
+  // sit on lines of their own: the arpeggiator (OwnArpeggiator's object,
+  // null without) and whether any modulator was made. Both are set where
+  // those lists are filled, before any block, and never change after.
+  ZPluginSubObject* ArpeggiatorStep = nullptr;
+  bool ModulatorsMade = false;
   ZBlockLoopState Loop;
   ZPluginSettings Settings;
   std::vector<uint8_t> ChannelEnabledWork;

@@ -296,12 +296,19 @@ void ZAudioPlugin::UpdateModulatorsActive() {
 }
 
 // Cost: a few compares and one virtual call per macro control and modulator.
+// A plug-in that made no modulator (most hosted modules) stores what the
+// steps over its empty list would leave without reading the list, whose
+// line nothing else of its block reads.
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
-  for (const auto& modulator : ModulatorList) modulator->ProcessPending();
-  UpdateModulatorsActive();
+  if (ModulatorsMade) {
+    for (const auto& modulator : ModulatorList) modulator->ProcessPending();
+    UpdateModulatorsActive();
+  } else {
+    ModulatorsActive.store(0, std::memory_order_relaxed);
+  }
   Loop.ModulationActive = false;
-  if (ModulatorsEnabled && ModulationCapable)
+  if (ModulatorsMade && ModulatorsEnabled && ModulationCapable)
     for (const auto& modulator : ModulatorList)
       if (modulator->IsRunning()) {
         Loop.ModulationActive = true;

@@ -93,7 +93,7 @@ void ZAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {
       for (auto& macro : MultiParameterList) macro->FollowSource(n);
     if (Loop.MacroMotion)
       for (auto& macro : MultiParameterList) macro->AdvanceMotion(n);
-    if (OwnArpeggiator) OwnArpeggiator->ProcessArpeggiator(n);
+    if (ArpeggiatorStep != nullptr) ArpeggiatorStep->ProcessArpeggiator(n);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::ProcessAudio_Prepare");
