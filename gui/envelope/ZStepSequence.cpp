@@ -61,14 +61,19 @@ ZStepSequence::ZStepSequence(ZControl& owner, const ZString& name, const ZString
   quantizationValue_->SetDefault(1);
   CaptionKind = 2;
   CreateWindow(&owner, caption, 0, {0, 0}, {0, 0}, false);
+  // The count, values and types are a generator's single copy, which the
+  // host's parameters write and a block's render reads meanwhile: read
+  // and written value by value, as they do.
+  const int32_t initialCount = LoadShared(*count);
   countValue_.SetRange(kMinSteps, kMaxSteps);
-  countValue_.SetDefault(*count);
-  *count = std::clamp(*count, kMinSteps, kMaxSteps);
+  countValue_.SetDefault(initialCount);
+  countCopy_ = std::clamp(initialCount, kMinSteps, kMaxSteps);
+  if (countCopy_ != initialCount) StoreShared(*count, countCopy_);
   percentAxis_.SetIntegerRange(0, 100, 20);
   CaptionButtonFlags = kHelpButton;
-  std::copy(values, values + kMaxSteps, valueCopy_);
-  if (types != nullptr) std::copy(types, types + kMaxSteps, typeCopy_);
-  countCopy_ = *count;
+  for (int32_t i = 0; i < kMaxSteps; ++i) valueCopy_[i] = LoadShared(values[i]);
+  if (types != nullptr)
+    for (int32_t i = 0; i < kMaxSteps; ++i) typeCopy_[i] = LoadShared(types[i]);
   graph_.Values = values;
   graph_.Count = count;
   graph_.Types = types;
@@ -319,10 +324,19 @@ bool ZStepSequence::SavePreset(ZDataNode& node, int32_t presetCount, ZPluginEdit
                                const ZString& name) {
   if (!ZPresetOwner::EditPresetInfo(node, presetCount, parent, silent, name)) return false;
   const ZStoreContext saving{ZStoreContext::kSaving, &node};
-  node.SetAttribute(ZHashedName("Count"), ZVariant(*count_));
+  // Saved from copies read value by value (the host's parameters may write
+  // the generator's values meanwhile).
+  const int32_t count = LoadShared(*count_);
+  node.SetAttribute(ZHashedName("Count"), ZVariant(count));
   if (Quantization() != 1) node.SetAttribute(ZHashedName("Quantization"), ZVariant(Quantization()));
-  StoreDoubleArray32(saving, values_, "Item", 0);
-  if (types_ != nullptr) StoreIntArray(saving, types_, *count_, "Types", 0, 0);
+  double values[kMaxSteps];
+  for (int32_t i = 0; i < kMaxSteps; ++i) values[i] = LoadShared(values_[i]);
+  StoreDoubleArray32(saving, values, "Item", 0);
+  if (types_ != nullptr) {
+    int32_t types[kMaxSteps];
+    for (int32_t i = 0; i < kMaxSteps; ++i) types[i] = LoadShared(types_[i]);
+    StoreIntArray(saving, types, count, "Types", 0, 0);
+  }
   return true;
 }
 
@@ -347,7 +361,7 @@ bool ZStepSequence::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
     if (types_ != nullptr) {
       int32_t types[kMaxSteps];
       for (int32_t i = 0; i < kMaxSteps; ++i) types[i] = LoadShared(types_[i]);
-      const int32_t count = *count_;
+      const int32_t count = LoadShared(*count_);
       StoreIntArray(loading, types, count, "Types", 0, 0);
       for (int32_t i = 0; i < count; ++i)
         StoreShared(types_[i], types[i] < 0 || types[i] >= kStepShapeCount ? 0 : types[i]);

@@ -18,6 +18,9 @@ ZSignalGenerator::ZSignalGenerator() : smoother_(1.0) {
   smoother_.SetWidth(256.0, 0.0);
   smoother_.PrepareSize(kTableSize, true);
   smoother_.SetWidth(1.0, 0.0);
+  Envelope.Lock = &EnvelopeLock;
+  Transform.Lock = &EnvelopeLock;
+  AmplitudeTransform.Lock = &EnvelopeLock;
   Reset();
   Lock = &OwnLock;
 }
@@ -29,6 +32,7 @@ ZSignalGenerator::~ZSignalGenerator() {
 
 void ZSignalGenerator::ResetShapeEnvelope() {
   // A line with fixed ends, then the crest and trough of one cycle.
+  const ZLockGuard hold(Envelope.Lock, true, 1);
   Envelope.DeletePoints();
   Envelope.StepChangeCounter();
   Envelope.ResetToLine(0.0, 0.0);
@@ -53,9 +57,13 @@ void ZSignalGenerator::ResetModulationSources() {
   Fundamental = 1.0;
   TransformEnable = false;
   AmplitudeTransformEnable = false;
-  Transform.DeletePoints();
-  Transform.StepChangeCounter();
-  Transform.ResetToLine(0.0, 1.0);
+  {
+    const ZLockGuard hold(Transform.Lock, true, 1);
+    Transform.DeletePoints();
+    Transform.StepChangeCounter();
+    Transform.ResetToLine(0.0, 1.0);
+  }
+  const ZLockGuard hold(AmplitudeTransform.Lock, true, 1);
   AmplitudeTransform.DeletePoints();
   AmplitudeTransform.StepChangeCounter();
   AmplitudeTransform.MinX = -1.0;

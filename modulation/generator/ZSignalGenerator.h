@@ -191,8 +191,9 @@ class ZSignalGenerator : public ZEventReceiver {
   // one (the owner keeps RenderRequested). Never posts; raises the
   // TableRendered notice for PostPendingEvents.
   bool TryRenderTable();
-  // Renders Settings (or EditedHarmonics) into dst[0 .. 8191]; no lock, no
-  // guards, no event. Settings are rendered from a copy and stay as they are.
+  // Renders Settings (or EditedHarmonics) into dst[0 .. 8191]; no guards, no
+  // event. Waits for Lock (user-interface thread: the editor's preview).
+  // Settings are rendered from a copy and stay as they are.
   void RenderInto(float* dst);
   // dst[0 .. 8191] receives the shape render of s (written back: Shape
   // clamped, CustomDepth 0 without a custom sample). A preview, as
@@ -289,6 +290,14 @@ class ZSignalGenerator : public ZEventReceiver {
   bool Invert = false;
   ZLock* Lock = nullptr;  // OwnLock unless the owner points it elsewhere
   ZReadWriteLock OwnLock;
+  // The three envelopes' lock (their `Lock`), a leaf: editors and point
+  // parameters change points under it exclusively, and they may already
+  // hold the parameter lock, so it cannot be Lock or the plug-in's
+  // settings lock (whose holders wait for parameters). Renders compile
+  // under a shared hold; a block's render only tries it and keeps the
+  // curve it compiled last while an edit holds it (ZEnvelopeCurve::
+  // TryCompile). Its holders take no other lock but the global one.
+  ZReadWriteLock EnvelopeLock;
   ZEnvelope Envelope;
   bool CustomSample = false;
   float CustomSampleTable[kTableSize] = {};
@@ -328,8 +337,10 @@ class ZSignalGenerator : public ZEventReceiver {
   bool Assignable = true;
   std::atomic<bool> RenderRequested{false};
   // The regenerate-harmonics flag: the next render rebuilds the committed
-  // harmonics table first.
-  bool HarmonicsChanged = false;
+  // harmonics table first. Atomic: host values set it on the audio thread
+  // under the plug-in's locks, editors under Lock, and the previews
+  // (RenderInto, no lock) take it on the user-interface thread.
+  std::atomic<bool> HarmonicsChanged{false};
   // With an owner: editor edits go to the owner (kEditNotificationEvent)
   // instead of rendering at once. On at construction.
   bool DeferredUpdate = true;
@@ -337,9 +348,9 @@ class ZSignalGenerator : public ZEventReceiver {
   bool SettingsChanged = false;
 
  private:
-  // The compiled curves of one kind of render: the table's (under Lock,
-  // perhaps on the audio thread) and the previews' (RenderInto, without
-  // Lock) each have their own, so neither rebuilds the other's.
+  // The compiled curves of one kind of render: the table's (perhaps on the
+  // audio thread) and the previews' (RenderInto, RenderShape) each have
+  // their own, so neither rebuilds the other's.
   struct RenderCurves {
     ZEnvelopeCurve envelope;
     ZEnvelopeCurve transform;

@@ -154,13 +154,10 @@ bool ZSignalGenerator::RenderLocked(bool tryRender) {
   tableCurves_.tryCompile = tryRender;
   float* back = waveTables_[k] + 1;
   if (mode == kModeHarmonics) {
-    if (HarmonicsChanged) {
-      HarmonicsChanged = false;
-      RenderHarmonics(CurrentHarmonics);
-    }
+    if (HarmonicsChanged.exchange(false, std::memory_order_relaxed)) RenderHarmonics(CurrentHarmonics);
     SynthesizeFromHarmonics(back, CurrentHarmonics);
   } else {
-    HarmonicsChanged = false;
+    HarmonicsChanged.store(false, std::memory_order_relaxed);
     // A snapshot: the bound parameters' processing side may write the
     // committed copy's fields under the plug-in's locks meanwhile. The
     // render's write-backs (Shape clamped, CustomDepth 0 without a custom
@@ -221,18 +218,21 @@ bool ZSignalGenerator::TryRenderTable() {
 }
 
 void ZSignalGenerator::RenderInto(float* dst) {
+  // The harmonics synthesis shares the FFT work buffer with the table's
+  // render, and the shape render its smoother and scratch: a block's render
+  // tries Lock and leaves its table for the next block while this holds it.
+  const ZLockGuard guard(Lock, true, 1);
   const int32_t mode = LoadShared(Mode);
   if (mode == kModeHarmonics) {
-    if (HarmonicsChanged) {
-      HarmonicsChanged = false;
-      RenderHarmonics(EditedHarmonics);
-    }
+    if (HarmonicsChanged.exchange(false, std::memory_order_relaxed)) RenderHarmonics(EditedHarmonics);
     SynthesizeFromHarmonics(dst, EditedHarmonics);
   } else if (mode == kModeNormal) {
     // A copy: the render's write-backs (Shape clamped, CustomDepth 0
     // without a sample) must not reach the user's settings, which a paint
     // would otherwise change and a later save would store.
-    ZShapeSettings s = Settings;
+    // Field by field: host values write Settings meanwhile.
+    ZShapeSettings s;
+    CopyShared(s, Settings);
     RenderShape(dst, s);
   }
 }

@@ -57,6 +57,7 @@ bool StepsHoldDefaultPattern(const double* steps) {
 bool EnvelopeHasDefaultPoints(const ZEnvelope& e) {
   static constexpr double kX[4] = {0.0, 0.25, 0.75, 1.0};
   static constexpr double kY[4] = {0.0, 1.0, -1.0, 0.0};
+  const ZLockGuard hold(e.Lock, true, 0);
   if (e.Count() != 4) return false;
   for (int32_t i = 0; i < 4; ++i)
     if (std::fabs(e.Point(i).x - kX[i]) >= 1e-10 || std::fabs(e.Point(i).y - kY[i]) >= 1e-10) return false;
@@ -73,9 +74,11 @@ class EnvelopeKeeper {
  public:
   explicit EnvelopeKeeper(ZEnvelope& e)
       : envelope_(e), counter_(e.ChangeCounter), flags_(e.EnvelopeFlags), assignable_(e.Assignable) {
+    const ZLockGuard hold(e.Lock, true, 0);
     copy_.Assign(e);
   }
   void Restore() {
+    const ZLockGuard hold(envelope_.Lock, true, 1);
     envelope_.Assign(copy_);
     envelope_.ChangeCounter = counter_;
     envelope_.EnvelopeFlags = flags_;

@@ -2,13 +2,15 @@
 // threads: the plug-in's blocks render the generator's table (audio
 // thread), a host automates the bound shape parameters, the step types and
 // Invert (its own thread), and on the user-interface thread the generator
-// editor commits knob edits, switches the mode and Invert, and its step
+// editor commits knob edits, switches the mode and Invert, its step
 // sequencer window stamps step types, sets the count and commits the
-// steps. Run under ThreadSanitizer (tools/tsan.sh runs this program whole):
+// steps and saves a preset of them, the viewer renders its preview, and
+// the advanced window's two transform graphs add and delete points. Run under ThreadSanitizer (tools/tsan.sh runs this program whole):
 // every write of the committed copy the blocks render from must be ordered
-// with the blocks' renders by the generator's lock or the plug-in's, and
-// every write of a single-copy field (step types, count, Invert, mode) is
-// one relaxed atomic store that the render reads as one.
+// with the blocks' renders by the generator's lock or the plug-in's, every
+// write of a single-copy field (step types, count, Invert, mode) is one
+// relaxed atomic store that the render reads as one, and every point edit
+// is ordered with the blocks' curve compiles by the envelopes' own lock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +19,13 @@
 #include <iterator>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/controls/ZCheckBox.h"
+#include "gui/controls/ZControlEvent.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/envelope/ZStepSequence.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
@@ -28,6 +33,7 @@
 #include "gui/standard/ZKnob.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "params/ZNumericValue.h"
+#include "settings/ZSettingsNode.h"
 #include "system/ZTickService.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"
 #include "tests/support/ZRecordedWindowsScope.h"
@@ -41,6 +47,20 @@ bool Finite(const float* t) {
   for (int32_t i = 0; i < ZSignalGenerator::kTableSize; ++i)
     if (!std::isfinite(t[i])) return false;
   return true;
+}
+
+// A double click of the user on an envelope graph at the value (x, y): on
+// a free spot of the line it adds a point, on a point it deletes it (the
+// line's middle is its curvature handle, which a double click resets). Events carry
+// window coordinates, the graph's pixels are its view's own.
+void DoubleClick(ZEnvelopeEditor& editor, double x, double y) {
+  ZEnvelopeGraph& graph = editor.Graph();
+  ZControlEvent e;
+  const ZPoint origin = editor.View()->EventPoint(e);
+  e.type = ZControlEvent::kLeftDoubleClick;
+  e.x = static_cast<int32_t>(std::lround(graph.XToPixel(x))) - origin.x;
+  e.y = static_cast<int32_t>(std::lround(graph.YToPixel(y))) - origin.y;
+  graph.OnEvent(*editor.View(), e);
 }
 
 TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCommits) {
@@ -81,10 +101,25 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
   editor->ToggleStepSequencer(nullptr);
   ZStepSequence* steps = editor->StepSequencerWindow();
   ASSERT_NE(steps, nullptr);
+  // Both transforms on (their panel opens expanded), so that every
+  // normal-mode block compiles their curves while the graphs edit them.
+  g.TransformEnable = true;
+  g.AmplitudeTransformEnable = true;
   editor->ToggleAdvancedSettings(nullptr);
   ASSERT_NE(editor->AdvancedWindow(), nullptr);
   auto* invert = dynamic_cast<ZCheckBox*>(editor->AdvancedWindow()->Find("Invert"));
   ASSERT_NE(invert, nullptr);
+  ZEnvelopeEditor* transforms[] = {editor->AdvancedWindow()->TransformEditor(),
+                                   editor->AdvancedWindow()->AmplitudeTransformEditor()};
+  for (ZEnvelopeEditor* t : transforms) {
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->View(), nullptr);
+    t->Graph().UpdateTransform(*t->View());
+  }
+  const int32_t transformPoints = g.Transform.Count();
+  int32_t pointEdits = 0, savedPresets = 0;
+  bool previewFinite = true;
+  std::vector<float> preview(ZSignalGenerator::kTableSize);
   ZControl* modes[] = {editor->Find("ModeHarmonics"), editor->Find("ModeShape")};
   for (ZControl* mode : modes) ASSERT_NE(mode, nullptr);
   auto& shapeValue = *dynamic_cast<ZNumericValue*>(editor->ShapeKnob()->Value);
@@ -133,10 +168,27 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
       steps->OnStepsChanged(nullptr);
     }
     if (k % 10 == 5) steps->OnRandomShapes(nullptr);
+    if (k % 10 == 7) {
+      ZDataNode preset(ZString("preset"));
+      savedPresets += steps->SavePreset(preset, 0, nullptr, true, ZString());
+    }
+    if (k % 10 == 3) {
+      g.RenderInto(preview.data());
+      previewFinite = previewFinite && Finite(preview.data());
+    }
     if (k % 7 == 0) invert->Toggle();
     if (k % 50 == 20 || k % 50 == 30) {
       ZControlNotice pressed{nullptr, modes[k % 50 == 20 ? 0 : 1]};
       editor->OnModeButton(&pressed);
+    }
+    // A point added into each transform's line and taken out again.
+    for (ZEnvelopeEditor* t : transforms) {
+      const double at = t->Envelope()->MinX + (t->Envelope()->MaxX - t->Envelope()->MinX) * (0.2 + (k % 4) * 0.05);
+      const int32_t counted = t->Envelope()->Count();
+      DoubleClick(*t, at, at);
+      pointEdits += t->Envelope()->Count() == counted + 1;
+      DoubleClick(*t, at, at);
+      pointEdits += t->Envelope()->Count() == counted;
     }
     g.PostPendingEvents();
     ZGlobalPendingEvents().ExecuteAll();
@@ -149,9 +201,14 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
   ZGlobalPendingEvents().ExecuteAll();
 
   EXPECT_TRUE(finite);
+  EXPECT_TRUE(previewFinite);
+  EXPECT_EQ(savedPresets, 30);
   EXPECT_NE(g.TableSequence(), before) << "the blocks rendered the edits";
-  std::printf("[ measure ] %lld blocks, %lld host values, %u renders\n", static_cast<long long>(blocks.load()),
-              static_cast<long long>(automated.load()), g.TableSequence() - before);
+  EXPECT_EQ(pointEdits, 4 * 300) << "each double click added or deleted a point";
+  EXPECT_EQ(g.Transform.Count(), transformPoints);
+  std::printf("[ measure ] %lld blocks, %lld host values, %u renders, %d point edits\n",
+              static_cast<long long>(blocks.load()), static_cast<long long>(automated.load()),
+              g.TableSequence() - before, pointEdits);
   editor.reset();
   host.reset();
 }
