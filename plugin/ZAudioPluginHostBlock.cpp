@@ -60,6 +60,22 @@ inline __m128i OrSampleBits(const float* x, int32_t n, __m128i bits, uint32_t& t
   return bits;
 }
 
+// OrSampleBits of two channels in one loop: a stereo bus's test takes one
+// loop's set-up and exit where a loop a channel took two (per 8 frames four
+// loads and four ORs).
+inline __m128i OrPairBits(const float* x, const float* y, int32_t n, __m128i bits, uint32_t& tail) {
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4)));
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 4)));
+    bits = _mm_or_si128(bits, _mm_or_si128(a, b));
+  }
+  for (; i < n; ++i) tail |= std::bit_cast<uint32_t>(x[i]) | std::bit_cast<uint32_t>(y[i]);
+  return bits;
+}
+
 // Whether an OR of samples' bits may hide a magnitude above the limit (or
 // NaN, infinity): only then is the exact test worth running.
 inline bool OrMayExceedLimit(__m128i bits, uint32_t tail) {
@@ -118,13 +134,20 @@ void ClampOutput(float* x, int32_t n) {
 // Every written output channel clamped where a sample needs it: one OR
 // over them all clears nearly every block at once (no channel's magnitudes
 // exceed the OR of all); otherwise each channel takes its own test and
-// clamp.
+// clamp. A bus of two written channels (nearly every module's) ORs both in
+// one loop. Cost at 32 stereo frames: about 60 instructions, no store.
 void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written, int32_t stride) {
   __m128i bits = _mm_setzero_si128();
   uint32_t tail = 0;
-  for (int32_t b = 0; b < outBuses; ++b)
+  for (int32_t b = 0; b < outBuses; ++b) {
+    float* const* bus = outputs + b * stride;
+    if (written == 2 && bus[0] != nullptr && bus[1] != nullptr) [[likely]] {
+      bits = OrPairBits(bus[0], bus[1], samples, bits, tail);
+      continue;
+    }
     for (int32_t c = 0; c < written; ++c)
-      if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
+      if (const float* out = bus[c]) bits = OrSampleBits(out, samples, bits, tail);
+  }
   if (OrMayExceedLimit(bits, tail)) [[unlikely]]
     for (int32_t b = 0; b < outBuses; ++b)
       for (int32_t c = 0; c < written; ++c)
