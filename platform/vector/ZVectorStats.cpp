@@ -190,22 +190,23 @@ T MaxAbsOf(const T* src, int32_t n) {
 // -0), a NaN never replaces the running value, and of equal values (also
 // denormals read as zero, which never replace the running +0 or above) the
 // running one stays, so any order gives the larger of the two MaxAbsOf bit
-// for bit. One running value per array and one in-register reduction: a
-// short block's fixed cost is about that of one MaxAbsOf.
+// for bit. Two running values per array (four independent chains) and one
+// in-register reduction: a short block's fixed cost is about that of one
+// MaxAbsOf.
 float MaxAbsPairOf(const float* a, const float* b, int32_t n) {
   using P = Packed<float>;
   constexpr int32_t kStep = 2 * P::kWidth;
   const AbsV abs;
   const LargerV larger;
-  P::V ra = P::Fill(0.0f), rb = ra;
+  P::V a0 = P::Fill(0.0f), a1 = a0, b0 = a0, b1 = a0;
   int32_t i = 0;
   for (; i + kStep <= n; i += kStep) {
-    ra = larger(abs(P::Load(a + i)), ra);
-    rb = larger(abs(P::Load(b + i)), rb);
-    ra = larger(abs(P::Load(a + i + P::kWidth)), ra);
-    rb = larger(abs(P::Load(b + i + P::kWidth)), rb);
+    a0 = larger(abs(P::Load(a + i)), a0);
+    b0 = larger(abs(P::Load(b + i)), b0);
+    a1 = larger(abs(P::Load(a + i + P::kWidth)), a1);
+    b1 = larger(abs(P::Load(b + i + P::kWidth)), b1);
   }
-  P::V r = larger(ra, rb);
+  P::V r = larger(larger(a0, a1), larger(b0, b1));
   r = larger(_mm_movehl_ps(r, r), r);
   r = larger(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)), r);
   float m = _mm_cvtss_f32(r);
