@@ -232,6 +232,14 @@ class ZPatternPlugin : public ZAudioPlugin {
   ZPatternPlugin() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Pattern"), ZString()}) {
     SetBusCounts(0, 1);
   }
+  // Set up at the test rate in stereo, never asleep.
+  void PrepareStereo() {
+    Initialize();
+    HostSampleRate = kRate;
+    HostChannelCount = 2;
+    MaySleep = false;
+    Setup();
+  }
   void ProcessBasicPlugin(float* const*, float* const* outputs, int32_t n) override {
     for (int32_t c = 0; c < ChannelCount; ++c) {
       const std::vector<float>& p = c == 1 && !rightPattern.empty() ? rightPattern : pattern;
@@ -291,11 +299,7 @@ TEST(ZAudioPluginRealTime, TheOutputClampIsBitIdenticalToTheScalarForm) {
                                 -1.5f,
                                 12345.678f};
   ZPatternPlugin plugin;
-  plugin.Initialize();
-  plugin.HostSampleRate = kRate;
-  plugin.HostChannelCount = 2;
-  plugin.MaySleep = false;
-  plugin.Setup();
+  plugin.PrepareStereo();
   plugin.pattern = special;
   // Every length from 1 to past two vector steps, and one with a long
   // vector part: each value lands in the vector part and in the remainder.
@@ -335,11 +339,7 @@ TEST(ZAudioPluginRealTime, TheOutputClampLooksPastTheBitsOfInRangeBlocks) {
       {65536.0f, -above, 1024.0f, 65536.0f},
   };
   ZPatternPlugin plugin;
-  plugin.Initialize();
-  plugin.HostSampleRate = kRate;
-  plugin.HostChannelCount = 2;
-  plugin.MaySleep = false;
-  plugin.Setup();
+  plugin.PrepareStereo();
   for (const std::vector<float>& block : blocks)
     for (int32_t n : {4, 8, 11, 32}) {
       plugin.pattern = block;
@@ -360,11 +360,7 @@ TEST(ZAudioPluginRealTime, TheOutputClampLooksPastTheBitsOfInRangeBlocks) {
 // clamped there and the other channel left as written.
 TEST(ZAudioPluginRealTime, TheOutputClampFindsASampleOutOfRangeInOneChannelAlone) {
   ZPatternPlugin plugin;
-  plugin.Initialize();
-  plugin.HostSampleRate = kRate;
-  plugin.HostChannelCount = 2;
-  plugin.MaySleep = false;
-  plugin.Setup();
+  plugin.PrepareStereo();
   const float above = std::nextafter(100000.0f, std::numeric_limits<float>::infinity());
   for (const float odd : {above, -above, std::numeric_limits<float>::quiet_NaN()})
     for (int32_t n : {8, 11, 32})
