@@ -60,6 +60,22 @@ inline __m128i OrSampleBits(const float* x, int32_t n, __m128i bits, uint32_t& t
   return bits;
 }
 
+// OrSampleBits of two channels in one loop: a stereo bus's test takes one
+// loop's set-up and exit where a loop a channel took two (per 8 frames four
+// loads and four ORs).
+inline __m128i OrPairBits(const float* x, const float* y, int32_t n, __m128i bits, uint32_t& tail) {
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4)));
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 4)));
+    bits = _mm_or_si128(bits, _mm_or_si128(a, b));
+  }
+  for (; i < n; ++i) tail |= std::bit_cast<uint32_t>(x[i]) | std::bit_cast<uint32_t>(y[i]);
+  return bits;
+}
+
 // Whether an OR of samples' bits may hide a magnitude above the limit (or
 // NaN, infinity): only then is the exact test worth running.
 inline bool OrMayExceedLimit(__m128i bits, uint32_t tail) {
@@ -115,20 +131,49 @@ void ClampOutput(float* x, int32_t n) {
   for (; i < n; ++i) x[i] = ClampOutputSample(x[i]);
 }
 
+// Each written channel tested and clamped alone.
+[[gnu::noinline]] void ClampEachWritten(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
+                                        int32_t stride) {
+  for (int32_t b = 0; b < outBuses; ++b)
+    for (int32_t c = 0; c < written; ++c)
+      if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+}
+
+// Any other layout than one stereo bus: one OR over every written channel,
+// a bus of two written channels in one loop.
+[[gnu::noinline]] void ClampWrittenLayout(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written,
+                                          int32_t stride) {
+  __m128i bits = _mm_setzero_si128();
+  uint32_t tail = 0;
+  for (int32_t b = 0; b < outBuses; ++b) {
+    float* const* bus = outputs + b * stride;
+    if (written == 2 && bus[0] != nullptr && bus[1] != nullptr) {
+      bits = OrPairBits(bus[0], bus[1], samples, bits, tail);
+      continue;
+    }
+    for (int32_t c = 0; c < written; ++c)
+      if (const float* out = bus[c]) bits = OrSampleBits(out, samples, bits, tail);
+  }
+  if (OrMayExceedLimit(bits, tail)) [[unlikely]]
+    ClampEachWritten(outputs, samples, outBuses, written, stride);
+}
+
 // Every written output channel clamped where a sample needs it: one OR
 // over them all clears nearly every block at once (no channel's magnitudes
 // exceed the OR of all); otherwise each channel takes its own test and
-// clamp.
+// clamp. A single stereo bus, nearly every module's, is tested here in one
+// loop with no other set-up (the rest are calls in tail position, so that
+// nothing is saved on the way): at 32 frames about 70 instructions, no
+// store.
 void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written, int32_t stride) {
-  __m128i bits = _mm_setzero_si128();
+  if (outBuses != 1 || written != 2 || outputs[0] == nullptr || outputs[1] == nullptr) [[unlikely]] {
+    ClampWrittenLayout(outputs, samples, outBuses, written, stride);
+    return;
+  }
   uint32_t tail = 0;
-  for (int32_t b = 0; b < outBuses; ++b)
-    for (int32_t c = 0; c < written; ++c)
-      if (const float* out = outputs[b * stride + c]) bits = OrSampleBits(out, samples, bits, tail);
+  const __m128i bits = OrPairBits(outputs[0], outputs[1], samples, _mm_setzero_si128(), tail);
   if (OrMayExceedLimit(bits, tail)) [[unlikely]]
-    for (int32_t b = 0; b < outBuses; ++b)
-      for (int32_t c = 0; c < written; ++c)
-        if (float* out = outputs[b * stride + c]) ClampOutput(out, samples);
+    ClampEachWritten(outputs, samples, outBuses, written, stride);
 }
 
 // Releases a lock taken by a successful try. On the plug-in's own (final)

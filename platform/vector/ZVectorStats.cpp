@@ -185,6 +185,35 @@ T MaxAbsOf(const T* src, int32_t n) {
   return Fold(src, n, T(0), LargerV{}, LargerOf{}, AbsV{}, AbsOf{});
 }
 
+// The largest magnitude of two arrays of one length in one loop. The
+// order of folding is free here: every value folded is a magnitude (no
+// -0), a NaN never replaces the running value, and of equal values (also
+// denormals read as zero, which never replace the running +0 or above) the
+// running one stays, so any order gives the larger of the two MaxAbsOf bit
+// for bit. Two running values per array (four independent chains) and one
+// in-register reduction: a short block's fixed cost is about that of one
+// MaxAbsOf.
+float MaxAbsPairOf(const float* a, const float* b, int32_t n) {
+  using P = Packed<float>;
+  constexpr int32_t kStep = 2 * P::kWidth;
+  const AbsV abs;
+  const LargerV larger;
+  P::V a0 = P::Fill(0.0f), a1 = a0, b0 = a0, b1 = a0;
+  int32_t i = 0;
+  for (; i + kStep <= n; i += kStep) {
+    a0 = larger(abs(P::Load(a + i)), a0);
+    b0 = larger(abs(P::Load(b + i)), b0);
+    a1 = larger(abs(P::Load(a + i + P::kWidth)), a1);
+    b1 = larger(abs(P::Load(b + i + P::kWidth)), b1);
+  }
+  P::V r = larger(larger(a0, a1), larger(b0, b1));
+  r = larger(_mm_movehl_ps(r, r), r);
+  r = larger(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 1, 1)), r);
+  float m = _mm_cvtss_f32(r);
+  for (; i < n; ++i) m = Larger(AbsOf{}(b[i]), Larger(AbsOf{}(a[i]), m));
+  return m;
+}
+
 // One pass for both: two sets of packed running values.
 template <class T>
 void MinMaxOf(const T* src, int32_t n, T* lo, T* hi) {
@@ -288,6 +317,7 @@ double Max(const double* src, int32_t n, int32_t* firstIndex) {
 
 float MaxAbs(const float* src, int32_t n) { return n > 0 ? MaxAbsOf(src, n) : 0.0f; }
 double MaxAbs(const double* src, int32_t n) { return n > 0 ? MaxAbsOf(src, n) : 0.0; }
+float MaxAbs(const float* a, const float* b, int32_t n) { return n > 0 ? MaxAbsPairOf(a, b, n) : 0.0f; }
 
 void MinMax(const float* src, int32_t n, float* min, float* max) { MinMaxArray(src, n, min, max); }
 void MinMax(const double* src, int32_t n, double* min, double* max) {

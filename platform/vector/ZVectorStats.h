@@ -48,6 +48,9 @@ double Max(const double* src, int32_t n, int32_t* firstIndex);
 // The largest absolute value (a peak level).
 float MaxAbs(const float* src, int32_t n);
 double MaxAbs(const double* src, int32_t n);
+// The largest absolute value of two arrays of one length in one pass (a
+// stereo peak): the larger of their MaxAbs, bit for bit.
+float MaxAbs(const float* a, const float* b, int32_t n);
 
 // Min and Max in one pass.
 void MinMax(const float* src, int32_t n, float* min, float* max);

@@ -133,14 +133,18 @@ void FXSlot::SilenceMeters() {
   if (Module->ReportsLevelDetector) ZAudioPlugin::SetMeterParameter(MeterLevelDetector, 0.0);
 }
 
-// Audio thread: one peak reduction a channel, two meter updates.
+// Audio thread: one peak reduction (a stereo pair's in one pass), two
+// meter updates.
 void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                              int32_t samples, int32_t channelCount) {
   if ((Host.FXOptions & kMetersOn) == 0 || !metersFilling_ || channels == nullptr || channels[0] == nullptr) return;
   float peak = 0.0f;
-  if (samples > 0)
+  if (samples > 0 && channelCount == 2 && channels[1] != nullptr) {
+    peak = zvec::MaxAbs(channels[0], channels[1], samples);
+  } else if (samples > 0) {
     for (int32_t c = 0; c < channelCount; ++c)
       if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
+  }
   float root = std::sqrt(peak);
   if (root < FLT_MIN) root = 0.0f;
   Module->UpdateMeterParameter(linear, root, samples);

@@ -1,9 +1,13 @@
 // Reductions against naive loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
+#include "platform/ZDenormals.h"
 #include "platform/vector/ZVectorStats.h"
 #include "tests/platform/ZVectorTestSupport.h"
 
@@ -150,6 +154,37 @@ TYPED_TEST(ZVectorStatsTest, NaNElementsAreSkipped) {
     EXPECT_EQ(at, 2);
     EXPECT_EQ(zvec::Min(withInf.data(), n), -inf);
   }
+}
+
+// The stereo peak in one pass is the larger of the two arrays' MaxAbs bit
+// for bit, with denormals read as zero or not, with NaNs, infinities and
+// signed zeros, at every length around the vector steps, a special value
+// in one array, in the other or in both.
+TEST(ZVectorStatsPair, TheStereoPeakEqualsEachArraysMaxAbs) {
+  const float denorm = std::numeric_limits<float>::denorm_min();
+  const float special[] = {std::numeric_limits<float>::quiet_NaN(), -0.0f, 3 * denorm, -denorm, 7 * denorm,
+                           std::numeric_limits<float>::infinity(), -2.5f, 1e-3f};
+  const uint32_t saved = ZDenormals::SaveModes();
+  for (const bool zeroDenormals : {false, true}) {
+    ZDenormals::SetDenormalsAreZero(zeroDenormals);
+    for (int32_t n = 0; n <= 40; ++n) {
+      for (int32_t k = 0; k < 12; ++k) {
+        // Small values (denormals among them) with one special value or
+        // none at a shifting place in each array.
+        std::vector<float> a(static_cast<size_t>(n)), b(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+          a[static_cast<size_t>(i)] = static_cast<float>((i * 7 + k) % 5) * denorm * ((i & 1) ? -1.0f : 1.0f);
+          b[static_cast<size_t>(i)] = static_cast<float>((i * 3 + k) % 11) * 1e-4f * ((i & 2) ? -1.0f : 1.0f);
+        }
+        if (n > 0 && k < 8) a[static_cast<size_t>((k * 5) % n)] = special[k];
+        if (n > 0 && k >= 4) b[static_cast<size_t>((k * 3 + 1) % n)] = special[k - 4];
+        const float peak = zvec::MaxAbs(a.data(), b.data(), n);
+        const float want = std::max(std::max(0.0f, zvec::MaxAbs(a.data(), n)), zvec::MaxAbs(b.data(), n));
+        ASSERT_EQ(std::memcmp(&peak, &want, sizeof want), 0) << n << " " << k << " " << zeroDenormals;
+      }
+    }
+  }
+  ZDenormals::RestoreModes(saved);
 }
 
 }  // namespace

@@ -232,11 +232,23 @@ class ZPatternPlugin : public ZAudioPlugin {
   ZPatternPlugin() : ZAudioPlugin(ZPluginCreationRecord{nullptr, ZString("Pattern"), ZString()}) {
     SetBusCounts(0, 1);
   }
+  // Set up at the test rate in stereo, never asleep.
+  void PrepareStereo() {
+    Initialize();
+    HostSampleRate = kRate;
+    HostChannelCount = 2;
+    MaySleep = false;
+    Setup();
+  }
   void ProcessBasicPlugin(float* const*, float* const* outputs, int32_t n) override {
-    for (int32_t c = 0; c < ChannelCount; ++c)
-      for (int32_t i = 0; i < n; ++i) outputs[c][i] = pattern[static_cast<size_t>(i) % pattern.size()];
+    for (int32_t c = 0; c < ChannelCount; ++c) {
+      const std::vector<float>& p = c == 1 && !rightPattern.empty() ? rightPattern : pattern;
+      for (int32_t i = 0; i < n; ++i) outputs[c][i] = p[static_cast<size_t>(i) % p.size()];
+    }
   }
   std::vector<float> pattern;
+  // The second channel's, when not empty.
+  std::vector<float> rightPattern;
 };
 
 // Both denormal modes off for a scope, the previous modes back at its end.
@@ -287,11 +299,7 @@ TEST(ZAudioPluginRealTime, TheOutputClampIsBitIdenticalToTheScalarForm) {
                                 -1.5f,
                                 12345.678f};
   ZPatternPlugin plugin;
-  plugin.Initialize();
-  plugin.HostSampleRate = kRate;
-  plugin.HostChannelCount = 2;
-  plugin.MaySleep = false;
-  plugin.Setup();
+  plugin.PrepareStereo();
   plugin.pattern = special;
   // Every length from 1 to past two vector steps, and one with a long
   // vector part: each value lands in the vector part and in the remainder.
@@ -331,11 +339,7 @@ TEST(ZAudioPluginRealTime, TheOutputClampLooksPastTheBitsOfInRangeBlocks) {
       {65536.0f, -above, 1024.0f, 65536.0f},
   };
   ZPatternPlugin plugin;
-  plugin.Initialize();
-  plugin.HostSampleRate = kRate;
-  plugin.HostChannelCount = 2;
-  plugin.MaySleep = false;
-  plugin.Setup();
+  plugin.PrepareStereo();
   for (const std::vector<float>& block : blocks)
     for (int32_t n : {4, 8, 11, 32}) {
       plugin.pattern = block;
@@ -349,6 +353,37 @@ TEST(ZAudioPluginRealTime, TheOutputClampLooksPastTheBitsOfInRangeBlocks) {
         ASSERT_EQ(std::memcmp(&right[static_cast<size_t>(i)], &want, sizeof want), 0);
       }
     }
+}
+
+// A stereo bus is tested in one pass over both channels: a sample out of
+// range in one channel alone, in the vector part or in the remainder, is
+// clamped there and the other channel left as written.
+TEST(ZAudioPluginRealTime, TheOutputClampFindsASampleOutOfRangeInOneChannelAlone) {
+  ZPatternPlugin plugin;
+  plugin.PrepareStereo();
+  const float above = std::nextafter(100000.0f, std::numeric_limits<float>::infinity());
+  for (const float odd : {above, -above, std::numeric_limits<float>::quiet_NaN()})
+    for (int32_t n : {8, 11, 32})
+      for (int32_t at : {0, 7, n - 1})
+        for (int32_t channel : {0, 1}) {
+          std::vector<float> plain(static_cast<size_t>(n)), withOdd(static_cast<size_t>(n));
+          for (int32_t i = 0; i < n; ++i) plain[static_cast<size_t>(i)] = 0.25f * static_cast<float>(i % 3) - 0.5f;
+          withOdd = plain;
+          withOdd[static_cast<size_t>(at)] = odd;
+          plugin.pattern = channel == 0 ? withOdd : plain;
+          plugin.rightPattern = channel == 0 ? plain : withOdd;
+          std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+          float* outputs[2] = {left.data(), right.data()};
+          plugin.ProcessHostBlock(nullptr, outputs, n, nullptr);
+          const std::vector<float>& clamped = channel == 0 ? left : right;
+          const std::vector<float>& other = channel == 0 ? right : left;
+          for (int32_t i = 0; i < n; ++i) {
+            const float want = ReferenceClamp(withOdd[static_cast<size_t>(i)]);
+            ASSERT_EQ(std::memcmp(&clamped[static_cast<size_t>(i)], &want, sizeof want), 0)
+                << "length " << n << ", at " << at << ", channel " << channel << ", sample " << i;
+            ASSERT_EQ(other[static_cast<size_t>(i)], plain[static_cast<size_t>(i)]);
+          }
+        }
 }
 
 }  // namespace
