@@ -10,6 +10,7 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
 #include "core/ZException.h"
@@ -23,6 +24,20 @@ namespace {
 
 // libpng's own default side limit; the pixel count is capped separately.
 constexpr png_uint_32 kPngSideLimit = 1000000;
+// The most libpng may keep of one ancillary chunk (text, profiles, unknown
+// chunks) or its decompressed contents, and the most it may claim at once.
+// libpng claims a chunk's declared length before it reads the chunk (even
+// one past its own chunk limit, which it only warns about): a 90-byte file
+// whose text chunk declared 2 GB took 2 GB. Its other claims are rows and
+// their interlace buffers, at most a few MB at the side limit.
+constexpr png_alloc_size_t kPngChunkLimit = png_alloc_size_t{8} << 20;
+constexpr png_alloc_size_t kPngClaimLimit = png_alloc_size_t{64} << 20;
+
+// A refused claim makes libpng report the chunk or the file as damaged.
+png_voidp PNGAllocate(png_structp, png_alloc_size_t size) {
+  return size <= kPngClaimLimit ? std::malloc(size) : nullptr;
+}
+void PNGRelease(png_structp, png_voidp block) { std::free(block); }
 // The most that deflate unfolds: a 258-byte match in two bits (a one-bit
 // length code and a one-bit distance code).
 constexpr int64_t kDeflateMostUnfolding = 1032;
@@ -98,6 +113,7 @@ bool PngReadHeader(PngReadState* state, ZStream* source, PngLayout* layout) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, source, PNGReadData);
   png_set_user_limits(png, kPngSideLimit, kPngSideLimit);
+  png_set_chunk_malloc_max(png, kPngChunkLimit);
   png_read_info(png, info);
   int interlace = 0;
   png_get_IHDR(png, info, &layout->width, &layout->height, &layout->bitDepth, &layout->colourType, &interlace,
@@ -218,7 +234,8 @@ bool PngEncodeRows(PngWriteState* state, PngWriteTarget* target, const ZBitmap* 
 void ZBitmap::LoadPNG(ZStream& source) {
   Free();
   PngReadState state;
-  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning);
+  state.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning, nullptr, PNGAllocate,
+                                       PNGRelease);
   if (!state.png) RaisePngError("Could not initialize libpng.");
   state.info = png_create_info_struct(state.png);
   if (!state.info) RaisePngError("Could not initialize libpng info structure.");

@@ -117,6 +117,15 @@ TEST(ZImageBoundsTest, PicturesDeclaringMoreThanTheirFilesHoldAreRefusedBeforeTh
   zimgCut.insert(zimgCut.end(), many.begin(), many.begin() + 12);
 
   const Bytes png = PngOverShortData(8192, 8192, 100);
+  // Found by fuzzing: a 4 x 3 palette header, then a text chunk whose
+  // length field declares 0x7F000026 bytes (libpng claimed them at once).
+  Bytes pngText = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  PutPngChunk(pngText, "IHDR", {0, 0, 0, 4, 0, 0, 0, 3, 2, 3, 0, 0, 0});
+  PutBE32(pngText, 0x7F000026u);
+  for (const char c : std::string("tEXtdate:create")) pngText.push_back(static_cast<uint8_t>(c));
+  pngText.push_back(0);
+  for (const char c : std::string("2026-12-19T23:19:28+00:00")) pngText.push_back(static_cast<uint8_t>(c));
+  PutPngChunk(pngText, "IEND", {});
   // 44 bytes found by fuzzing: 19458 x 3207 of a depth the reader does
   // not decode, over 26 bytes.
   const Bytes tga44 = WithTail(TgaHeader(19458, 3207, 2, 0), 26);
@@ -133,6 +142,7 @@ TEST(ZImageBoundsTest, PicturesDeclaringMoreThanTheirFilesHoldAreRefusedBeforeTh
       {"ZIMG 53 bytes", &ZBitmap::LoadZIMG, zimg, readError},
       {"ZIMG cut stream", &ZBitmap::LoadZIMG, zimgCut, readError},
       {"PNG 8192 x 8192 over 100 bytes", &ZBitmap::LoadPNG, png, "Error loading a PNG file."},
+      {"PNG text chunk declaring 2 GB", &ZBitmap::LoadPNG, pngText, "Error loading a PNG file."},
       {"TGA 32-bit raw over 10 bytes", &ZBitmap::LoadTGA, WithTail(TgaHeader(8192, 8192, 2, 32), 10),
        "TGA image file is corrupt."},
       {"TGA 24-bit raw over 10 bytes", &ZBitmap::LoadTGA, WithTail(TgaHeader(8192, 8192, 2, 24), 10), readError},
