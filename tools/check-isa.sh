@@ -37,8 +37,19 @@ for f in "$so" "$lib"; do
 done
 
 status=0
-for f in "$so" "$lib"; do
-  objdump -d -w "$f" | python3 -c '
+# The disassembly passes through awk first, keeping each function's name, its
+# first instruction (the sanitizer's jump over data, below) and the lines that
+# could hold a wide instruction: the sanitizer build's module is over seven
+# million lines, which took Python about 20 s and mawk under two.
+candidates() {
+  awk -F '\t' '
+/^[0-9a-f]+ </ { print; first = 1; next }
+first { print; first = 0; next }
+$3 ~ /^[vk]/ || $3 ~ /%[yz]mm|%k[0-7]/ || $2 ~ /^((26|2e|36|3e|64|65|66|67|f2|f3) )*62 / ||
+$3 ~ /^(andn|bextr|blsi|blsmsk|blsr|bzhi|mulx|pdep|pext|rorx|sarx|shlx|shrx|lzcnt|movbe)([ .]|$)/ { print }'
+}
+scan() {
+  objdump -d -w "$1" | candidates | python3 -c '
 import re, subprocess, sys
 name = sys.argv[1]
 wide = re.compile(r"^_ZZ?N[rVKO]*7zkernel(4avx2|6avx512)")
@@ -103,8 +114,16 @@ for function, mnemonic in sorted(evexUsers.items()):
 kept = sum(1 for f in vexUsers if wide.match(f))
 print(f"check-isa: {name}: {len(vexUsers)} functions with wide instructions, {kept} of them wide kernels, {bad} misplaced")
 sys.exit(1 if bad else 0)
-' "$(basename "$f")" || status=1
-done
+' "$(basename "$1")"
+}
+# Both files at once, each report shown in turn.
+scans="$(mktemp -d)"
+scan "$so" > "$scans/so" 2>&1 & so_scan=$!
+scan "$lib" > "$scans/lib" 2>&1 & lib_scan=$!
+wait "$so_scan" || status=1
+wait "$lib_scan" || status=1
+cat "$scans/so" "$scans/lib"
+rm -rf "$scans"
 [ "$status" -eq 0 ] || { echo "check-isa: FAILED" >&2; exit 1; }
 
 if grep -Eq '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$dir/CMakeCache.txt" 2>/dev/null; then
@@ -120,7 +139,8 @@ host="$dir/tools/vst3host/vst3host"
 bundle="$dir/product/Solmerion.vst3"
 [ -x "$host" ] || { echo "check-isa: $host not built" >&2; exit 1; }
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+sse_only_pid=""
+trap '[ -z "$sse_only_pid" ] || kill "$sse_only_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # refuses <cpu> <instruction> <what>: the emulated processor stops the
 # instruction with SIGILL, or what runs on it below would prove nothing.
@@ -174,9 +194,15 @@ render() {
   fi
 }
 
-render native native 6
-render emulated Nehalem
-compare "emulated SSE-only render matches the native level-6 render" "$work/native" "$work/emulated" 1e-6
+# The SSE-only render runs beside the AVX2 processor's checks below (each
+# about half of this script's time, on a core of its own where there are
+# two); its report is shown after theirs.
+sse_only() {
+  render native native 6
+  render emulated Nehalem
+  compare "emulated SSE-only render matches the native level-6 render" "$work/native" "$work/emulated" 1e-6
+}
+sse_only > "$work/sse-only.log" 2>&1 & sse_only_pid=$!
 
 # The kernel tests on a processor with AVX2 but no AVX-512.
 tests="$dir/tests/dsp_tests"
@@ -196,3 +222,8 @@ render level8 native 8
 render level7 native 7
 compare "render under qemu -cpu Haswell is the native level-8 (AVX2) render" "$work/level8" "$work/haswell" 0
 compare "render under qemu -cpu Haswell matches the SSE (level-7) render" "$work/level7" "$work/haswell" 1e-6
+sse_only_status=0
+wait "$sse_only_pid" || sse_only_status=$?
+sse_only_pid=""
+cat "$work/sse-only.log"
+exit "$sse_only_status"

@@ -30,18 +30,30 @@ fi
 python3 "$here/tools/count-tests.py" "$here/$dir/test-results" || status=1
 # The editor in a real host: Ardour 7 on a private Xvfb (about a minute).
 # Not in sanitizer builds: Ardour cannot load a module built against a
-# sanitizer runtime it does not carry.
+# sanitizer runtime it does not carry. It runs beside the checks below: it
+# waits for Ardour for most of its minute (about a third of a core busy),
+# while they keep the cores busy for about half a minute; they run at a
+# lower priority, so that Ardour keeps its pace. Its report follows theirs.
+ardour_pid=""
+ardour_log="$here/$dir/ardour-editor.log"
+lower=()
 if grep -q -E '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$here/$dir/CMakeCache.txt"; then
   echo "ardour-editor: skipped (a sanitizer build)"
 elif ! command -v ardour >/dev/null 2>&1 || ! command -v ardour7-lua >/dev/null 2>&1; then
   echo "ardour-editor: skipped (Ardour 7 is not installed)"
 else
   "$here/tools/ardour-editor.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
-    "$here/tests/golden/editor-product-600.png" "$here/$dir/ardour-editor" || status=1
+    "$here/tests/golden/editor-product-600.png" "$here/$dir/ardour-editor" > "$ardour_log" 2>&1 &
+  ardour_pid=$!
+  lower=(nice -n 10)
 fi
 # The library order on the sources: no library includes a later one's
 # header beyond the narrow ones its folder's README lists (a second or two).
 python3 "$here/tools/check-includes.py" "$here" || status=1
 # Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
-"$here/tools/check-isa.sh" "$here/$dir" || status=1
+"${lower[@]}" "$here/tools/check-isa.sh" "$here/$dir" || status=1
+if [ -n "$ardour_pid" ]; then
+  wait "$ardour_pid" || status=1
+  cat "$ardour_log"
+fi
 exit "$status"
