@@ -4,7 +4,7 @@
 # product, the tuner's feed, the envelope graph, the background waveforms and
 # the equalizer's and analyzer's displays under ThreadSanitizer (build-tsan,
 # nothing else of the tree) and runs their threaded tests (the headless GUI
-# programs whole); any report fails the run. The programs run in two lanes
+# programs whole); any report fails the run. The programs run in three lanes
 # side by side (the headless GUI programs wait for ticks much of their run),
 # each lane's output printed whole when it ends.
 #   tools/tsan.sh [--build-only] [build-dir]
@@ -46,9 +46,8 @@ run() {
   rm -f "$log"
   return 1
 }
-# Two lanes of about equal length (gui_tests alone is about as long as the
-# rest but editor_tests): the threaded cases of the lower programs, which
-# count waits and allocations rather than time them, beside the GUI
+# Lanes of about equal length: the threaded cases of the lower programs,
+# which count waits and allocations rather than time them, beside the GUI
 # programs, which wait for ticks much of their run.
 lane_threads() {
   run "$here/$dir/tests/plugin_tests" --gtest_filter='ZAudioPluginBusyHost.*:ZAudioPluginRoadThreads.*'
@@ -64,20 +63,26 @@ lane_threads() {
 }
 # The headless GUI programs whole: their tests make and delete windows as a
 # host's user-interface thread does, beside the tick service's thread.
+# gui_tests alone took about as long as the whole other lane, so its cases
+# are shared out between two lanes (Google Test's shards: every case runs
+# once, in one of them), and a lane no longer runs on alone at the end.
 lane_gui() {
-  run "$here/$dir/tests/gui_tests"
+  GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 run "$here/$dir/tests/gui_tests"
   run "$here/$dir/tests/gui_binding_tests"
+}
+lane_gui_second() {
+  GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
 }
 lanes="$(mktemp -d)"
 trap 'rm -rf "$lanes"' EXIT
-for lane in lane_threads lane_gui; do
+for lane in lane_threads lane_gui lane_gui_second; do
   # A lane stops at its first failing program (set -e), its status kept.
   ( trap 'echo $? >"$lanes/'"$lane"'.status"; echo "$SECONDS" >"$lanes/'"$lane"'.seconds"' EXIT
     SECONDS=0; "$lane" >"$lanes/$lane.log" 2>&1 ) &
 done
 wait
 status=0
-for lane in lane_threads lane_gui; do
+for lane in lane_threads lane_gui lane_gui_second; do
   echo "== tsan.sh: $lane ($(cat "$lanes/$lane.seconds" 2>/dev/null || echo '?') s)"
   cat "$lanes/$lane.log"
   [ "$(cat "$lanes/$lane.status" 2>/dev/null || echo 1)" -eq 0 ] || { echo "tsan.sh: $lane failed"; status=1; }
