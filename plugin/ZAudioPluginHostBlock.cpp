@@ -350,7 +350,9 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     return;
   }
   if (samples < 0) samples = 0;
-  if (PassesChildBlock(inputs, outputs)) {
+  // PassesChildBlock's own first tests, inline: a module not bypassed (the
+  // usual one) does not make the call.
+  if (BypassState && PassesChildBlock(inputs, outputs)) {
     PassChildBlock(inputs, outputs, samples, transport);
     return;
   }
