@@ -46,6 +46,19 @@ bool Encodes(int32_t mode) { return mode >= kMono && mode != kLeftRightNeg && mo
 
 void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
 
+// The block set-up's last step: the sub-block limits from the shared LFO
+// block size (offline its own), the largest block in force and whether
+// the block modulates.
+[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p) {
+  int32_t lfo = p.SharedState != nullptr ? p.SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
+  if (p.Offline && p.SharedState != nullptr)
+    lfo = std::min(lfo, p.SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
+  const int32_t limit = std::max(p.EffectiveMaxBlockSize, 1);
+  const int32_t fine = std::max(std::min(lfo, limit), 1);
+  p.FineSubBlockLength = fine;
+  p.MaxSubBlockLength = p.Loop.ModulationActive ? fine : limit;
+}
+
 void EncodeMidSide(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
 void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
 
@@ -327,37 +340,46 @@ void ZAudioPlugin::UpdateModulatorsActive() {
 // line nothing else of its block reads.
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
-  if (ModulatorsMade) {
-    for (const auto& modulator : ModulatorList) modulator->ProcessPending();
-    UpdateModulatorsActive();
-  } else {
+  // No modulator made and no macro control with block steps (every hosted
+  // module's usual block): what the steps below leave then, in the same
+  // order, without the loops' registers and frame.
+  if (!ModulatorsMade && !(MultiParametersCreated && MultiParameterActivity)) {
     ModulatorsActive.store(0, std::memory_order_relaxed);
+    Loop.ModulationActive = false;
+    Loop.MacroMotion = false;
+    Loop.MacroFollow = false;
+    SetSubBlockLimits(*this);
+    return;
   }
-  Loop.ModulationActive = false;
-  if (ModulatorsMade && ModulatorsEnabled && ModulationCapable)
-    for (const auto& modulator : ModulatorList)
-      if (modulator->IsRunning()) {
-        Loop.ModulationActive = true;
-        break;
-      }
-  Loop.MacroMotion = false;
-  Loop.MacroFollow = false;
-  if (MultiParametersCreated && MultiParameterActivity)
-    for (const auto& macro : MultiParameterList) {
-      if (macro->IsMoving()) {
-        Loop.MacroMotion = true;
-        Loop.MacroFollow = true;
-        Loop.ModulationActive = true;
-      }
-      if (macro->FollowsParameter()) Loop.MacroFollow = true;
+  // The modulators' and macro controls' steps, out of line so that the
+  // usual block above needs no frame.
+  [this]() __attribute__((noinline)) {
+    if (ModulatorsMade) {
+      for (const auto& modulator : ModulatorList) modulator->ProcessPending();
+      UpdateModulatorsActive();
+    } else {
+      ModulatorsActive.store(0, std::memory_order_relaxed);
     }
-  int32_t lfo = SharedState != nullptr ? SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
-  if (Offline && SharedState != nullptr)
-    lfo = std::min(lfo, SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
-  const int32_t limit = std::max(EffectiveMaxBlockSize, 1);
-  const int32_t fine = std::max(std::min(lfo, limit), 1);
-  FineSubBlockLength = fine;
-  MaxSubBlockLength = Loop.ModulationActive ? fine : limit;
+    Loop.ModulationActive = false;
+    if (ModulatorsMade && ModulatorsEnabled && ModulationCapable)
+      for (const auto& modulator : ModulatorList)
+        if (modulator->IsRunning()) {
+          Loop.ModulationActive = true;
+          break;
+        }
+    Loop.MacroMotion = false;
+    Loop.MacroFollow = false;
+    if (MultiParametersCreated && MultiParameterActivity)
+      for (const auto& macro : MultiParameterList) {
+        if (macro->IsMoving()) {
+          Loop.MacroMotion = true;
+          Loop.MacroFollow = true;
+          Loop.ModulationActive = true;
+        }
+        if (macro->FollowsParameter()) Loop.MacroFollow = true;
+      }
+  }();
+  SetSubBlockLimits(*this);
 }
 
 // Cost: one call per due event, one compare for the rest; the dispatched
