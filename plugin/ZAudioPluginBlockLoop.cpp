@@ -46,6 +46,19 @@ bool Encodes(int32_t mode) { return mode >= kMono && mode != kLeftRightNeg && mo
 
 void Swap01(float** pointers) { std::swap(pointers[0], pointers[1]); }
 
+// The block set-up's last step: the sub-block limits from the shared LFO
+// block size (offline its own), the largest block in force and whether
+// the block modulates.
+[[gnu::always_inline]] inline void SetSubBlockLimits(ZAudioPlugin& p) {
+  int32_t lfo = p.SharedState != nullptr ? p.SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
+  if (p.Offline && p.SharedState != nullptr)
+    lfo = std::min(lfo, p.SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
+  const int32_t limit = std::max(p.EffectiveMaxBlockSize, 1);
+  const int32_t fine = std::max(std::min(lfo, limit), 1);
+  p.FineSubBlockLength = fine;
+  p.MaxSubBlockLength = p.Loop.ModulationActive ? fine : limit;
+}
+
 void EncodeMidSide(float* left, float* right, int32_t n) { zkernel::SumDifferenceHalf(left, right, left, right, n); }
 void DecodeMidSide(float* mid, float* side, int32_t n) { zkernel::SumDifference(mid, side, mid, side, n); }
 
@@ -66,217 +79,243 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   SetUpDone = false;
   if (outputs == nullptr) return;
 
-  const int32_t stride = std::max(BusChannelStride, 1);
-  const int32_t handled = std::min(ChannelsHandled, stride);
-  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
-  const int32_t outBuses = OutputBuses();
-  const int32_t lo = std::min(inBuses, outBuses);
-  if (stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return;
-  const int32_t mode = EffectiveChannelMode;
-  const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
-  const bool surround = mode >= ZPluginSettings::kSurroundMode;
-
-  const bool packsSurround = surround && EnabledChannelCount < handled;
-
-  // Working views of the pointer arrays: the modes swap and pack pointers
-  // in copies, never in the caller's arrays. Without such a mode (nearly
-  // every block) the caller's arrays are the views: no copy. The modes'
-  // branches, here and after the sub-blocks, are marked unlikely so that
-  // the usual road is laid out in one run of code (see ProcessHeldBlock).
-  float* inCopy[zplugin::kMaxSlots];
-  float* outCopy[zplugin::kMaxSlots];
-  float** in = inputs;
-  float** out = outputs;
-  if (stereoMode || packsSurround) [[unlikely]] {
-    if (inBuses > 0) {
-      for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
-      in = inCopy;
+  // Every hosted module's usual block: no channel mode, no difference
+  // audition, and without automation and MIDI no longer than the sub-block
+  // limit, so one sub-block on the caller's arrays (the idle ramp step, no
+  // events to sort or dispatch, no cut), which is what the whole road
+  // below does then. Any other block takes that road, in a function of
+  // its own (not inlined) so that this one is a short run of code with a
+  // small frame; a block that got as far as the hook here does not run it
+  // again there.
+  const int32_t inCount = inputs != nullptr ? InputBuses() : 0;
+  bool hooked = false;
+  if (EffectiveChannelMode == 0 && Settings.AuditionDifference == 0 &&
+      std::max(BusChannelStride, 1) * std::max(inCount, OutputBuses()) <= zplugin::kMaxSlots) {
+    float** in = inCount > 0 ? inputs : nullptr;
+    BlockStartHook(in, outputs, n);
+    if (InterpolationIdle() && MIDIQueue().count == 0 && n <= std::max(1, MaxSubBlockLength)) {
+      InterpolationPrepareIdle(n, MaxSubBlockLength);
+      Loop.SubBlockPosition = 0;
+      ProcessAudio(in, outputs, n);
+      if (RampsPending()) InterpolationFinish();
+      return;
     }
-    for (int32_t i = 0; i < stride * outBuses; ++i) outCopy[i] = outputs[i];
-    out = outCopy;
+    hooked = true;
   }
+  const auto wholeRoad = [this, inputs, outputs, n, hooked]() __attribute__((noinline)) {
+    const int32_t stride = std::max(BusChannelStride, 1);
+    const int32_t handled = std::min(ChannelsHandled, stride);
+    const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+    const int32_t outBuses = OutputBuses();
+    const int32_t lo = std::min(inBuses, outBuses);
+    if (stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return;
+    const int32_t mode = EffectiveChannelMode;
+    const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
+    const bool surround = mode >= ZPluginSettings::kSurroundMode;
 
-  ZScopedScratchBuffer modeCopy;
-  if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
-    float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
-    zvec::Copy(in[0], scratch, n);
-    zvec::Copy(in[1], scratch + n, n);
-    in[0] = scratch;
-    in[1] = scratch + n;
-  }
+    const bool packsSurround = surround && EnabledChannelCount < handled;
 
-  BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
-
-  if (stereoMode) [[unlikely]] {
-    for (int32_t b = 0; b < inBuses; ++b) {
-      float** bus = in + b * stride;
-      if (bus[0] == nullptr || bus[1] == nullptr) continue;
-      if (Encodes(mode)) EncodeMidSide(bus[0], bus[1], n);
-      if (SwapsChannels(mode)) Swap01(bus);
-      if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
-      if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
+    // Working views of the pointer arrays: the modes swap and pack pointers
+    // in copies, never in the caller's arrays. Without such a mode (nearly
+    // every block) the caller's arrays are the views: no copy. The modes'
+    // branches, here and after the sub-blocks, are marked unlikely so that
+    // the usual road is laid out in one run of code (see ProcessHeldBlock).
+    float* inCopy[zplugin::kMaxSlots];
+    float* outCopy[zplugin::kMaxSlots];
+    float** in = inputs;
+    float** out = outputs;
+    if (stereoMode || packsSurround) [[unlikely]] {
+      if (inBuses > 0) {
+        for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
+        in = inCopy;
+      }
+      for (int32_t i = 0; i < stride * outBuses; ++i) outCopy[i] = outputs[i];
+      out = outCopy;
     }
-    if (SwapsChannels(mode))
-      for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
-  } else if (packsSurround) [[unlikely]] {
-    const std::vector<uint8_t>& enabled = ChannelEnabledWork;
-    auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
-    // Disabled channels keep their dry signal, aligned with the processing.
-    for (int32_t b = 0; b < lo; ++b)
-      for (int32_t c = 0; c < handled; ++c) {
-        if (isOn(c)) continue;
-        const float* src = in[b * stride + c];
-        float* dst = out[b * stride + c];
-        if (dst == nullptr) continue;
-        const int32_t line = b * handled + c;
-        if (src == nullptr)
-          zvec::Set(0.0f, dst, n);
-        else if (line < DryDelays.Count())
-          DryDelays[line].ProcessToOutput(src, dst, n);
-        else if (src != dst)
-          zvec::Copy(src, dst, n);
-      }
-    // Enabled channels first in each bus's slots, the others after them.
-    auto pack = [&](float** view, int32_t buses) {
-      for (int32_t b = 0; b < buses; ++b) {
-        float* original[zplugin::kMaxSlots];
-        float** bus = view + b * stride;
-        std::copy(bus, bus + handled, original);
-        int32_t k = 0;
-        for (int32_t c = 0; c < handled; ++c)
-          if (isOn(c)) bus[k++] = original[c];
-        for (int32_t c = 0; c < handled; ++c)
-          if (!isOn(c)) bus[k++] = original[c];
-      }
-    };
-    pack(in, inBuses);
-    pack(out, outBuses);
-  }
 
-  // Without automation and MIDI, a block no longer than the sub-block
-  // limit is one sub-block: the idle ramp step, no events to sort or
-  // dispatch, no cut, which is what the general steps below do then,
-  // without their queue views and loops (every hosted module's usual
-  // block).
-  if (InterpolationIdle() && MIDIQueue().count == 0 && n <= std::max(1, MaxSubBlockLength)) {
-    InterpolationPrepareIdle(n, MaxSubBlockLength);
-    Loop.SubBlockPosition = 0;
-    ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
-  } else {
-    // Without automation the interpolation and MIDI steps are skipped by a
-    // test each (what they would do then is done inline).
-    int32_t rampMaximum = MaxSubBlockLength;
-    int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
-                                                   : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
-
-    // Stable insertion sort by offset: hosts may deliver out of order.
-    const ZMIDIQueueView queue = MIDIQueue();
-    for (int32_t i = 1; i < queue.count; ++i) {
-      const ZQueuedMIDIEvent e = queue.events[i];
-      int32_t j = i;
-      while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
-        queue.events[j] = queue.events[j - 1];
-        --j;
-      }
-      queue.events[j] = e;
+    ZScopedScratchBuffer modeCopy;
+    if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
+      float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
+      zvec::Copy(in[0], scratch, n);
+      zvec::Copy(in[1], scratch + n, n);
+      in[0] = scratch;
+      in[1] = scratch + n;
     }
-    int32_t firstEvent = kNoEvent;
-    for (int32_t i = 0; i < queue.count; ++i)
-      if (queue.events[i].SampleOffset > 0) {
-        firstEvent = queue.events[i].SampleOffset;
-        break;
-      }
-    next = std::min(next, firstEvent);
 
-    Loop.SubBlockPosition = 0;
-    if (next >= n) {
-      if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
-      if (RampsPending()) InterpolationProcess(n, n);
+    if (!hooked) BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
+
+    if (stereoMode) [[unlikely]] {
+      for (int32_t b = 0; b < inBuses; ++b) {
+        float** bus = in + b * stride;
+        if (bus[0] == nullptr || bus[1] == nullptr) continue;
+        if (Encodes(mode)) EncodeMidSide(bus[0], bus[1], n);
+        if (SwapsChannels(mode)) Swap01(bus);
+        if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
+        if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
+      }
+      if (SwapsChannels(mode))
+        for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
+    } else if (packsSurround) [[unlikely]] {
+      const std::vector<uint8_t>& enabled = ChannelEnabledWork;
+      auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
+      // Disabled channels keep their dry signal, aligned with the processing.
+      for (int32_t b = 0; b < lo; ++b)
+        for (int32_t c = 0; c < handled; ++c) {
+          if (isOn(c)) continue;
+          const float* src = in[b * stride + c];
+          float* dst = out[b * stride + c];
+          if (dst == nullptr) continue;
+          const int32_t line = b * handled + c;
+          if (src == nullptr)
+            zvec::Set(0.0f, dst, n);
+          else if (line < DryDelays.Count())
+            DryDelays[line].ProcessToOutput(src, dst, n);
+          else if (src != dst)
+            zvec::Copy(src, dst, n);
+        }
+      // Enabled channels first in each bus's slots, the others after them.
+      auto pack = [&](float** view, int32_t buses) {
+        for (int32_t b = 0; b < buses; ++b) {
+          float* original[zplugin::kMaxSlots];
+          float** bus = view + b * stride;
+          std::copy(bus, bus + handled, original);
+          int32_t k = 0;
+          for (int32_t c = 0; c < handled; ++c)
+            if (isOn(c)) bus[k++] = original[c];
+          for (int32_t c = 0; c < handled; ++c)
+            if (!isOn(c)) bus[k++] = original[c];
+        }
+      };
+      pack(in, inBuses);
+      pack(out, outBuses);
+    }
+
+    // Without automation and MIDI, a block no longer than the sub-block
+    // limit is one sub-block: the idle ramp step, no events to sort or
+    // dispatch, no cut, which is what the general steps below do then,
+    // without their queue views and loops (every hosted module's usual
+    // block).
+    if (InterpolationIdle() && MIDIQueue().count == 0 && n <= std::max(1, MaxSubBlockLength)) {
+      InterpolationPrepareIdle(n, MaxSubBlockLength);
+      Loop.SubBlockPosition = 0;
       ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
     } else {
-      float* subIn[zplugin::kMaxSlots];
-      float* subOut[zplugin::kMaxSlots];
-      if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
-      std::copy(out, out + stride * outBuses, subOut);
-      const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
-      int32_t k = next;
-      int32_t remaining = n;
-      while (remaining > 0) {
-        int32_t length = std::max(1, std::min(k, remaining));
-        if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
-        k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
-        ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
-        remaining -= length;
-        if (remaining > 0) {
-          Transport.SamplePosition += length;
-          Loop.SubBlockPosition += length;
-          Transport.PPQPosition += length * beatsPerSample;
-          for (int32_t b = 0; b < inBuses; ++b)
-            for (int32_t c = 0; c < handled; ++c)
-              if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
-          for (int32_t b = 0; b < outBuses; ++b)
-            for (int32_t c = 0; c < handled; ++c)
-              if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
+      // Without automation the interpolation and MIDI steps are skipped by a
+      // test each (what they would do then is done inline).
+      int32_t rampMaximum = MaxSubBlockLength;
+      int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
+                                                     : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
+
+      // Stable insertion sort by offset: hosts may deliver out of order.
+      const ZMIDIQueueView queue = MIDIQueue();
+      for (int32_t i = 1; i < queue.count; ++i) {
+        const ZQueuedMIDIEvent e = queue.events[i];
+        int32_t j = i;
+        while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
+          queue.events[j] = queue.events[j - 1];
+          --j;
+        }
+        queue.events[j] = e;
+      }
+      int32_t firstEvent = kNoEvent;
+      for (int32_t i = 0; i < queue.count; ++i)
+        if (queue.events[i].SampleOffset > 0) {
+          firstEvent = queue.events[i].SampleOffset;
+          break;
+        }
+      next = std::min(next, firstEvent);
+
+      Loop.SubBlockPosition = 0;
+      if (next >= n) {
+        if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
+        if (RampsPending()) InterpolationProcess(n, n);
+        ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
+      } else {
+        float* subIn[zplugin::kMaxSlots];
+        float* subOut[zplugin::kMaxSlots];
+        if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
+        std::copy(out, out + stride * outBuses, subOut);
+        const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
+        int32_t k = next;
+        int32_t remaining = n;
+        while (remaining > 0) {
+          int32_t length = std::max(1, std::min(k, remaining));
+          if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
+          k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
+          ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
+          remaining -= length;
+          if (remaining > 0) {
+            Transport.SamplePosition += length;
+            Loop.SubBlockPosition += length;
+            Transport.PPQPosition += length * beatsPerSample;
+            for (int32_t b = 0; b < inBuses; ++b)
+              for (int32_t c = 0; c < handled; ++c)
+                if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
+            for (int32_t b = 0; b < outBuses; ++b)
+              for (int32_t c = 0; c < handled; ++c)
+                if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
+          }
         }
       }
     }
-  }
-  if (RampsPending()) InterpolationFinish();
+    if (RampsPending()) InterpolationFinish();
 
-  if (surround) [[unlikely]] {
-    const std::vector<double>& gains = Settings.Surround.ChannelGain;
-    for (int32_t b = 0; b < outBuses; ++b)
-      for (int32_t c = 0; c < handled && c < static_cast<int32_t>(gains.size()); ++c) {
-        float* dst = outputs[b * stride + c];
-        if (dst != nullptr && std::fabs(gains[c] - 1.0) >= 1e-10)
-          zvec::MultiplyConstant(static_cast<float>(gains[c]), dst, n);
-      }
-  } else if (stereoMode) [[unlikely]] {
-    for (int32_t b = 0; b < outBuses; ++b) {
-      float** bus = out + b * stride;
-      if (bus[0] == nullptr || bus[1] == nullptr) continue;
-      if (mode != kMonoStereo && mode != kLeftRightNeg) {
-        if (mode == kMonoZeroStereo || mode == kStereoZeroMono) {
-          zvec::Set(0.0f, bus[1], n);
-        } else if (b < inBuses && in[b * stride + 1] != nullptr) {
-          // The channel the plug-in left alone, aligned with its latency.
-          // Each bus has its own line where the set-up made one per bus.
-          const float* dry = in[b * stride + 1];
-          if (b < DryDelays.Count())
-            DryDelays[b].ProcessToOutput(dry, bus[1], n);
-          else if (dry != bus[1])
-            zvec::Copy(dry, bus[1], n);
-        } else {
-          zvec::Set(0.0f, bus[1], n);
+    if (surround) [[unlikely]] {
+      const std::vector<double>& gains = Settings.Surround.ChannelGain;
+      for (int32_t b = 0; b < outBuses; ++b)
+        for (int32_t c = 0; c < handled && c < static_cast<int32_t>(gains.size()); ++c) {
+          float* dst = outputs[b * stride + c];
+          if (dst != nullptr && std::fabs(gains[c] - 1.0) >= 1e-10)
+            zvec::MultiplyConstant(static_cast<float>(gains[c]), dst, n);
         }
-        ProcessBypassed(bus[1], n, true);
+    } else if (stereoMode) [[unlikely]] {
+      for (int32_t b = 0; b < outBuses; ++b) {
+        float** bus = out + b * stride;
+        if (bus[0] == nullptr || bus[1] == nullptr) continue;
+        if (mode != kMonoStereo && mode != kLeftRightNeg) {
+          if (mode == kMonoZeroStereo || mode == kStereoZeroMono) {
+            zvec::Set(0.0f, bus[1], n);
+          } else if (b < inBuses && in[b * stride + 1] != nullptr) {
+            // The channel the plug-in left alone, aligned with its latency.
+            // Each bus has its own line where the set-up made one per bus.
+            const float* dry = in[b * stride + 1];
+            if (b < DryDelays.Count())
+              DryDelays[b].ProcessToOutput(dry, bus[1], n);
+            else if (dry != bus[1])
+              zvec::Copy(dry, bus[1], n);
+          } else {
+            zvec::Set(0.0f, bus[1], n);
+          }
+          ProcessBypassed(bus[1], n, true);
+        }
+        if (SwapsChannels(mode)) Swap01(bus);
+        if (Encodes(mode)) DecodeMidSide(bus[0], bus[1], n);
       }
-      if (SwapsChannels(mode)) Swap01(bus);
-      if (Encodes(mode)) DecodeMidSide(bus[0], bus[1], n);
     }
-  }
 
-  if (Settings.AuditionDifference != 0) [[unlikely]] {
-    // What the plug-in adds or removes: the output less the input it came
-    // from, aligned through the audition lines; stack chunks of 1024.
-    float delayed[zplugin::kChunk];
-    for (int32_t b = 0; b < lo; ++b)
-      for (int32_t c = 0; c < handled; ++c) {
-        const float* src = inputs[b * stride + c];
-        float* dst = outputs[b * stride + c];
-        if (src == nullptr || dst == nullptr) continue;
-        const int32_t line = b * handled + c;
-        if (line >= AuditionDelays.Count()) {
-          zvec::Subtract(src, dst, n);
-          continue;
+    if (Settings.AuditionDifference != 0) [[unlikely]] {
+      // What the plug-in adds or removes: the output less the input it came
+      // from, aligned through the audition lines; stack chunks of 1024.
+      float delayed[zplugin::kChunk];
+      for (int32_t b = 0; b < lo; ++b)
+        for (int32_t c = 0; c < handled; ++c) {
+          const float* src = inputs[b * stride + c];
+          float* dst = outputs[b * stride + c];
+          if (src == nullptr || dst == nullptr) continue;
+          const int32_t line = b * handled + c;
+          if (line >= AuditionDelays.Count()) {
+            zvec::Subtract(src, dst, n);
+            continue;
+          }
+          for (int32_t done = 0; done < n; done += zplugin::kChunk) {
+            const int32_t m = std::min(zplugin::kChunk, n - done);
+            AuditionDelays[line].ProcessToOutput(src + done, delayed, m);
+            zvec::Subtract(delayed, dst + done, m);
+          }
         }
-        for (int32_t done = 0; done < n; done += zplugin::kChunk) {
-          const int32_t m = std::min(zplugin::kChunk, n - done);
-          AuditionDelays[line].ProcessToOutput(src + done, delayed, m);
-          zvec::Subtract(delayed, dst + done, m);
-        }
-      }
-  }
+    }
+  };
+  wholeRoad();
 }
 
 void ZAudioPlugin::UpdateMultiParameterActivity() {
@@ -301,37 +340,46 @@ void ZAudioPlugin::UpdateModulatorsActive() {
 // line nothing else of its block reads.
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
-  if (ModulatorsMade) {
-    for (const auto& modulator : ModulatorList) modulator->ProcessPending();
-    UpdateModulatorsActive();
-  } else {
+  // No modulator made and no macro control with block steps (every hosted
+  // module's usual block): what the steps below leave then, in the same
+  // order, without the loops' registers and frame.
+  if (!ModulatorsMade && !(MultiParametersCreated && MultiParameterActivity)) {
     ModulatorsActive.store(0, std::memory_order_relaxed);
+    Loop.ModulationActive = false;
+    Loop.MacroMotion = false;
+    Loop.MacroFollow = false;
+    SetSubBlockLimits(*this);
+    return;
   }
-  Loop.ModulationActive = false;
-  if (ModulatorsMade && ModulatorsEnabled && ModulationCapable)
-    for (const auto& modulator : ModulatorList)
-      if (modulator->IsRunning()) {
-        Loop.ModulationActive = true;
-        break;
-      }
-  Loop.MacroMotion = false;
-  Loop.MacroFollow = false;
-  if (MultiParametersCreated && MultiParameterActivity)
-    for (const auto& macro : MultiParameterList) {
-      if (macro->IsMoving()) {
-        Loop.MacroMotion = true;
-        Loop.MacroFollow = true;
-        Loop.ModulationActive = true;
-      }
-      if (macro->FollowsParameter()) Loop.MacroFollow = true;
+  // The modulators' and macro controls' steps, out of line so that the
+  // usual block above needs no frame.
+  [this]() __attribute__((noinline)) {
+    if (ModulatorsMade) {
+      for (const auto& modulator : ModulatorList) modulator->ProcessPending();
+      UpdateModulatorsActive();
+    } else {
+      ModulatorsActive.store(0, std::memory_order_relaxed);
     }
-  int32_t lfo = SharedState != nullptr ? SharedState->maxLFOBlockSize.load(std::memory_order_relaxed) : 32;
-  if (Offline && SharedState != nullptr)
-    lfo = std::min(lfo, SharedState->maxLFOBlockSizeOffline.load(std::memory_order_relaxed));
-  const int32_t limit = std::max(EffectiveMaxBlockSize, 1);
-  const int32_t fine = std::max(std::min(lfo, limit), 1);
-  FineSubBlockLength = fine;
-  MaxSubBlockLength = Loop.ModulationActive ? fine : limit;
+    Loop.ModulationActive = false;
+    if (ModulatorsMade && ModulatorsEnabled && ModulationCapable)
+      for (const auto& modulator : ModulatorList)
+        if (modulator->IsRunning()) {
+          Loop.ModulationActive = true;
+          break;
+        }
+    Loop.MacroMotion = false;
+    Loop.MacroFollow = false;
+    if (MultiParametersCreated && MultiParameterActivity)
+      for (const auto& macro : MultiParameterList) {
+        if (macro->IsMoving()) {
+          Loop.MacroMotion = true;
+          Loop.MacroFollow = true;
+          Loop.ModulationActive = true;
+        }
+        if (macro->FollowsParameter()) Loop.MacroFollow = true;
+      }
+  }();
+  SetSubBlockLimits(*this);
 }
 
 // Cost: one call per due event, one compare for the rest; the dispatched

@@ -236,7 +236,11 @@ void zplugin::RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, in
   const int32_t lo = std::min(m.InputBuses(), outBuses);
   m.PrepareBlock(n);
   m.ProcessBlockLoop(inputs, outputs, n);
-  FinishChain(m, inputs, outputs, n, ChainLayout{stride, handled, lo, outBuses});
+  // FinishChain's own tests, read after the loop as it reads them: with no
+  // automatic gain, limiter, bypass fade or warm dry lines (the usual
+  // hosted block) it would do nothing.
+  if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeComplete || m.BypassLinesHeld)
+    FinishChain(m, inputs, outputs, n, ChainLayout{stride, handled, lo, outBuses});
 }
 
 // Cost: a copy (or a delay line) per channel; while a fade runs, one

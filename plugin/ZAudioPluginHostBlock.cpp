@@ -275,8 +275,6 @@ ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples)
   return end;
 }
 
-}  // namespace
-
 // Each test stands for a step of the whole road that it lets go: both
 // pointer arrays (the chain's early return, the input buses counted), no
 // sleep possible and none in force (the held block's sleep, wake and
@@ -287,8 +285,9 @@ ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples)
 // lines), no automatic gain before the loop, a layout within the stack's
 // slots, no in-place input and no channel mode (no input copy) and no
 // oversampling. Cost: about 20 loads, nearly all on the lines the chain
-// reads anyway.
-bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
+// reads anyway. Inlined into the hosted block, which asks on every block
+// (a call and its frame less per module).
+[[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
   if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) || m.MaySleepNextBlock() ||
       m.EditorViews != nullptr || m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 ||
       m.Bypass.IsOn() || m.BypassState || (m.Settings.SmartBypass != 0 && m.BypassFade < zplugin::kFadeComplete) ||
@@ -301,6 +300,12 @@ bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* c
   const int32_t outBuses = m.OutputBuses();
   if (handled < total || stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return false;
   return inBuses < 1 || inputs[0] != outputs[0];
+}
+
+}  // namespace
+
+bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
+  return IsPlainChain(m, inputs, outputs);
 }
 
 namespace {
@@ -327,7 +332,10 @@ void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, in
     ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
   }
   ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
-  m.EndLatencyRecheck(CountLatencyRecheck(m, samples));
+  // The count's own test, inline: with no re-check counting (the usual
+  // block) neither step has anything to do.
+  if (m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0)
+    m.EndLatencyRecheck(CountLatencyRecheck(m, samples));
 }
 
 }  // namespace
@@ -350,11 +358,13 @@ void ZAudioPlugin::ProcessChildBlock(float** inputs, float** outputs, int32_t sa
     return;
   }
   if (samples < 0) samples = 0;
-  if (PassesChildBlock(inputs, outputs)) {
+  // PassesChildBlock's own first tests, inline: a module not bypassed (the
+  // usual one) does not make the call.
+  if (BypassState && PassesChildBlock(inputs, outputs)) {
     PassChildBlock(inputs, outputs, samples, transport);
     return;
   }
-  if (zplugin::ChainIsPlain(*this, inputs, outputs)) {
+  if (IsPlainChain(*this, inputs, outputs)) {
     ProcessPlainChildBlock(*this, inputs, outputs, samples, transport);
     return;
   }

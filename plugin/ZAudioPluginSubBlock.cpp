@@ -26,6 +26,16 @@ void RollOver(ZActivitySlot (&slots)[4]) {
   }
 }
 
+// The sub-block preparation's steps have work only with trace buffers,
+// written activity slots, running modulation, macro controls that follow a
+// source or move, or an arpeggiator (the tests ProcessAudio_Prepare makes
+// itself): a hosted module's usual sub-block has none, and the call with
+// its exception frame is left out. A few loads on the block-state lines.
+bool PreparesSubBlock(const ZAudioPlugin& p) {
+  return p.DisplayBits[0] || p.DisplayBits[1] || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
+         p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion || p.ArpeggiatorStep != nullptr;
+}
+
 }  // namespace
 
 // --- trace buffers
@@ -67,7 +77,7 @@ void ZChannelTraceBuffers::Prepare(int32_t channels, int32_t samples) {
 // run; two exception frames. A failing step ends only this sub-block.
 void ZAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
   try {
-    ProcessAudio_Prepare(inputs, n);
+    if (PreparesSubBlock(*this)) ProcessAudio_Prepare(inputs, n);
     // A set-up or a parameter that resets its owner: one reset first.
     const bool resetRequested = TakeProcessingReset();
     if (SetupPending || resetRequested) {

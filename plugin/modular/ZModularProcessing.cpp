@@ -100,7 +100,8 @@ void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bo
   if (Slot->Mute != 0)
     for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
   if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
-  if (Outputs > 0) WriteFeedback(context);
+  // WriteFeedback's own first test, inline: most slots feed no entry.
+  if (Outputs > 0 && Slot->FeedbackChannel >= 0) WriteFeedback(context);
   if (Latency) Latency->Process(context);
 }
 
