@@ -264,12 +264,18 @@ void ZBitmap::GetPixelBicubic(ZColor& out, float x, float y) const {
     columns[k] = std::clamp(ix - 1 + k, 0, Width() - 1);
     rows[k] = std::clamp(iy - 1 + k, 0, Height() - 1);
   }
+  // The 4 x 4 neighbours read once for the four channels.
+  uint32_t taps[4][4];
+  for (int32_t r = 0; r < 4; ++r) {
+    const uint32_t* row = pixels_ + static_cast<int64_t>(rows[r]) * Width();
+    for (int32_t c = 0; c < 4; ++c) taps[r][c] = row[columns[c]];
+  }
   uint32_t result = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     float across[4];
     for (int32_t r = 0; r < 4; ++r) {
       float p[4];
-      for (int32_t c = 0; c < 4; ++c) p[c] = static_cast<float>((Pixel(columns[c], rows[r]) >> shift) & 0xFF);
+      for (int32_t c = 0; c < 4; ++c) p[c] = static_cast<float>((taps[r][c] >> shift) & 0xFF);
       across[r] = static_cast<float>(ClampTruncate255(CatmullRom(p[0], p[1], p[2], p[3], fx)));
     }
     const int32_t value = ClampTruncate255(CatmullRom(across[0], across[1], across[2], across[3], fy));

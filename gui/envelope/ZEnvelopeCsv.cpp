@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int64_t kReadBlock = 65536;
+constexpr int64_t kZeroRun = 4096;
 
 double Written(double v) { return std::fabs(v) < 1e-6 ? 0.0 : v; }
 
@@ -84,8 +85,11 @@ void ReadEnvelopeCsv(ZStream& stream, int64_t limit, std::vector<ZPointF>& point
     int64_t at = 0;
     while (at < got && !full()) {
       // Between lines, a run of zero bytes (a sparse or padded file) ends
-      // only empty lines: skipped eight at a time.
+      // only empty lines: skipped a page at a time (one library compare
+      // each), then eight at a time.
       if (line.empty() && !tooLong) {
+        static constexpr char kZeroPage[kZeroRun] = {};
+        while (at + kZeroRun <= got && std::memcmp(p + at, kZeroPage, kZeroRun) == 0) at += kZeroRun;
         uint64_t word = 0;
         while (at + 8 <= got && (std::memcpy(&word, p + at, 8), word == 0)) at += 8;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -32,22 +33,26 @@ inline std::unique_ptr<ZDataNode> SheetNode(const char* xml) {
   return node;
 }
 
-// The bitmap as a TGA file: type 2, 32 bits, rows from the top.
+// The bitmap (32-bit mode) as a TGA file: type 2, 32 bits, rows from the
+// top. One copy into storage sized once: many fixtures build strips of a
+// few hundred kilobytes in their set-up, at -O0 and under the sanitizers.
 inline std::vector<uint8_t> TgaFileBytes(const ZBitmap& bitmap) {
   const auto w = static_cast<uint16_t>(bitmap.Width());
   const auto h = static_cast<uint16_t>(bitmap.Height());
-  std::vector<uint8_t> out = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  for (uint16_t v : {w, h}) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  out.push_back(32);
-  out.push_back(0x28);  // origin top left, 8 alpha bits
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t p = bitmap.Pixel(x, y);
-      for (int32_t i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(p >> (8 * i)));
-    }
+  constexpr size_t kHeader = 18;
+  std::vector<uint8_t> out(kHeader + 4 * static_cast<size_t>(w) * h);
+  uint8_t* o = out.data();
+  o[2] = 2;
+  o[12] = static_cast<uint8_t>(w);
+  o[13] = static_cast<uint8_t>(w >> 8);
+  o[14] = static_cast<uint8_t>(h);
+  o[15] = static_cast<uint8_t>(h >> 8);
+  o[16] = 32;
+  o[17] = 0x28;  // origin top left, 8 alpha bits
+  // The file's bytes per pixel (blue, green, red, alpha) are the pixel's
+  // own little-endian bytes, rows from the top as the bitmap holds them.
+  static_assert(std::endian::native == std::endian::little);
+  if (w > 0 && h > 0) std::memcpy(o + kHeader, bitmap.Pixels(), 4 * static_cast<size_t>(w) * h);
   return out;
 }
 

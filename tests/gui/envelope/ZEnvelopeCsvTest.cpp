@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -150,14 +151,17 @@ TEST_F(EnvelopeCsv, AMissingFileShowsTheStreamsErrorAndChangesNothing) {
 }
 
 TEST_F(EnvelopeCsv, AHugeSparseFileAndAnEndlessLineStayWithinTheCaps) {
-  // 2 GB of zero bytes: every NUL ends an empty line, nothing is kept.
-  const std::string sparse = files_.Path("sparse.csv");
-  {
-    const int fd = ::open(sparse.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, int64_t{2} << 30), 0);
-    ::close(fd);
-  }
+  // 2 GB of zero bytes: every NUL ends an empty line, nothing is kept. The
+  // file lives in memory (a memory file's holes are read from the zero
+  // page, where a disk file system fills and drops 2 GB of cache pages:
+  // several seconds of the kernel's time), opened by its descriptor's path.
+  struct MemoryFile {
+    ~MemoryFile() { ::close(fd); }
+    const int fd = ::memfd_create("sparse.csv", MFD_CLOEXEC);
+  } file;
+  ASSERT_GE(file.fd, 0);
+  ASSERT_EQ(::ftruncate(file.fd, int64_t{2} << 30), 0);
+  const std::string sparse = "/proc/self/fd/" + std::to_string(file.fd);
   // 10 MB without a line feed, then one good line; and a file of more
   // points than the graph takes.
   std::string endless(10u << 20, '7');
