@@ -3,8 +3,9 @@
 #   tools/xvfb-test.sh [server arguments...] -- program [arguments...]
 # Starts Xvfb on a free display (-displayfd), 1280x1024x24, no TCP, no
 # reset when its last client goes (a reset refuses the connections that
-# race it), plus the server arguments given; exports DISPLAY (and LP_NUM_THREADS=1, so Mesa's
-# software renderer starts no thread pool); runs the program; ends that
+# race it), plus the server arguments given; exports DISPLAY, the server's
+# pid (SOLMERION_XVFB_SERVER) and LP_NUM_THREADS=1 (so Mesa's software
+# renderer starts no thread pool); runs the program; ends that
 # server by its pid and returns the program's status. A server that does
 # not start fails the run, with the reason. The server also goes when this
 # script is ended (a test's timeout), never outliving its program.
@@ -50,6 +51,7 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")"
 export LP_NUM_THREADS=1
+export SOLMERION_XVFB_SERVER="$server"
 "$@"
 status=$?
 stop_server

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -33,11 +34,12 @@ RunResult RunShell(const std::string& command) {
   return result;
 }
 
-bool DisplayAnswers(const std::string& name) {
-  Display* display = XOpenDisplay(name.c_str());
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+// The value of "key=" on its own line of the output, or "".
+std::string Field(const std::string& output, const std::string& key) {
+  const size_t at = output.find(key + "=");
+  if (at == std::string::npos) return "";
+  const std::string rest = output.substr(at + key.size() + 1);
+  return rest.substr(0, rest.find('\n'));
 }
 
 }  // namespace
@@ -58,17 +60,20 @@ TEST(XServerTest, TheProgramRunsAgainstAServerOfItsOwnWithTheRunnersScreen) {
 }
 
 // A nested run: a server of its own (another display), the program's status
-// passed on, and nobody serving that display once the runner is back.
+// passed on, and that server ended once the runner is back. (Whether the
+// display still answers proves nothing here: other test programs run beside
+// this one, and the first of them to start a server takes the display just
+// freed.)
 TEST(XServerTest, TheRunnerEndsItsServerAndPassesTheProgramsStatusOn) {
-  const RunResult run = RunShell(std::string(SOLMERION_XVFB_TEST) + " -- sh -c 'echo \"display=$DISPLAY\"; exit 3'");
+  const RunResult run = RunShell(std::string(SOLMERION_XVFB_TEST) +
+                                 " -- sh -c 'echo \"display=$DISPLAY\"; echo \"server=$SOLMERION_XVFB_SERVER\"; exit 3'");
   ASSERT_EQ(run.status, 3) << run.output;
-  const size_t at = run.output.find("display=");
-  ASSERT_NE(at, std::string::npos) << run.output;
-  std::string nested = run.output.substr(at + 8);
-  nested = nested.substr(0, nested.find('\n'));
-  ASSERT_EQ(nested.rfind(':', 0), 0u) << nested;
+  const std::string nested = Field(run.output, "display");
+  ASSERT_EQ(nested.rfind(':', 0), 0u) << run.output;
   EXPECT_NE(nested, std::string(std::getenv("DISPLAY")));
-  EXPECT_FALSE(DisplayAnswers(nested)) << nested << " still served";
+  const long server = std::strtol(Field(run.output, "server").c_str(), nullptr, 10);
+  ASSERT_GT(server, 0) << run.output;
+  EXPECT_NE(::kill(static_cast<pid_t>(server), 0), 0) << "the server " << server << " of " << nested << " still runs";
 }
 
 TEST(XServerTest, AServerThatCannotStartFailsTheRunWithTheReason) {
