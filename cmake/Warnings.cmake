@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TsanCases.cmake)
 
 # Warning flags for the project's own targets (not for third-party code).
 function(solmerion_warnings target)
@@ -50,6 +51,9 @@ endfunction()
 # cmake/UnityBatches.cmake).
 function(solmerion_test name)
   cmake_parse_arguments(ARG "GUI" "BATCH_PRELUDE" "SOURCES;LINKS;XVFB_ARGS" ${ARGN})
+  # The ThreadSanitizer build: the files of the cases tools/tsan.sh runs
+  # (cmake/TsanCases.cmake).
+  solmerion_tsan_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   # Test files compiled in batches (cmake/UnityBatches.cmake): most of a
   # test file's cost is the instantiation and code of the test framework's
   # and our headers' inline code, which the files of one batch share. Each
