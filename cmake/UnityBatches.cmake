@@ -1,4 +1,5 @@
-# solmerion_unity_batches(<out-var> <name> <batch> [BY_FOLDER] SOURCES <sources...>)
+# solmerion_unity_batches(<out-var> <name> <batch> [BY_FOLDER] [PRELUDE <header>]
+#                         SOURCES <sources...>)
 #
 # Groups source files into batch files of up to <batch> files each, one
 # translation unit a batch: much of a file's compile time is parsing the
@@ -9,14 +10,17 @@
 # A batch holds files with the same per-file compile options (the batch file
 # takes them), and with BY_FOLDER files of one folder only. A file marked
 # SKIP_UNITY_BUILD_INCLUSION, or one outside the checkout or in the build
-# tree (generated sources), compiles alone.
+# tree (generated sources), compiles alone. A PRELUDE header (named
+# relative to the checkout) opens every batch: headers that must be parsed
+# before any file of the batch defines the macros of a system header (Xlib's
+# Status, None...).
 #
 # The batch files name their files relative to the checkout (found through
 # its include path), so that the compiler cache finds them again in a clone
 # at another path; CMake's own unity files (before 3.32) name absolute
 # paths.
 function(solmerion_unity_batches out name batch)
-  cmake_parse_arguments(ARG "BY_FOLDER" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "BY_FOLDER" "PRELUDE" "SOURCES" ${ARGN})
   set(alone)
   set(groups)
   foreach(source IN LISTS ARG_SOURCES)
@@ -54,6 +58,11 @@ function(solmerion_unity_batches out name batch)
     math(EXPR parts "(${count} + ${batch} - 1) / ${batch}")
     math(EXPR each "(${count} + ${parts} - 1) / ${parts}")
     set(position 0)
+    if(ARG_PRELUDE)
+      foreach(index RANGE ${parts})
+        set(content_${key}_${index} "#include \"${ARG_PRELUDE}\"\n")
+      endforeach()
+    endif()
     foreach(relative IN LISTS files_${key})
       math(EXPR index "${position} / ${each}")
       string(APPEND content_${key}_${index} "#include \"${relative}\"\n")

@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TsanCases.cmake)
 
 # Warning flags for the project's own targets (not for third-party code).
 function(solmerion_warnings target)
@@ -39,22 +40,31 @@ function(solmerion_library name)
   solmerion_warnings(${name})
 endfunction()
 
-# solmerion_test(name [GUI] [XVFB_ARGS args...] SOURCES... LINKS libs...)
+# solmerion_test(name [GUI] [XVFB_ARGS args...] [BATCH_PRELUDE header] SOURCES... LINKS libs...)
 # A GUI program runs under an X server of its own (tools/xvfb-test.sh, with
 # the server arguments XVFB_ARGS adds); every other one with no display.
 # One CTest test per program: the program runs all its cases in one process
 # (a process per case costs more than most cases under the sanitizers). Each
 # run writes its case counts to test-results/<name>.json, which
 # tools/test.sh adds up; a failing case is named in the program's output.
+# BATCH_PRELUDE opens each batch of the program's files (see
+# cmake/UnityBatches.cmake).
 function(solmerion_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LINKS;XVFB_ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "BATCH_PRELUDE" "SOURCES;LINKS;XVFB_ARGS" ${ARGN})
+  # The ThreadSanitizer build: the files of the cases tools/tsan.sh runs
+  # (cmake/TsanCases.cmake).
+  solmerion_tsan_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   # Test files compiled in batches (cmake/UnityBatches.cmake): most of a
   # test file's cost is the instantiation and code of the test framework's
   # and our headers' inline code, which the files of one batch share. Each
   # test file keeps its own names in a namespace named after it, so a batch
   # sees no clash.
   if(SOLMERION_TEST_UNITY)
-    solmerion_unity_batches(sources ${name} ${SOLMERION_TEST_BATCH} SOURCES ${ARG_SOURCES})
+    set(prelude)
+    if(ARG_BATCH_PRELUDE)
+      set(prelude PRELUDE ${ARG_BATCH_PRELUDE})
+    endif()
+    solmerion_unity_batches(sources ${name} ${SOLMERION_TEST_BATCH} ${prelude} SOURCES ${ARG_SOURCES})
     add_executable(${name} ${sources})
   else()
     add_executable(${name} ${ARG_SOURCES})
