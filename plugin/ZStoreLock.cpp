@@ -156,7 +156,7 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
         if (reading) {
           snapshot = std::make_unique<ZDataNode>(SettingsTag());
           ZStoreContext writing;
-          writing.flags = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+          writing.flags = ZStoreContext::kSaving | ZStoreContext::kHashPrefix | ZStoreContext::kInMemory;
           writing.node = snapshot.get();
           Store(writing);
         }
