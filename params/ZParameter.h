@@ -50,6 +50,7 @@ class ZParameter : public ZParameterBase {
   ~ZParameter() override;
 
   ZString GetName(bool preferShort) const override;
+  ZParameter* AsParameter() override { return this; }
 
   virtual ZParameterControl* CreateEditorControl(ZParameterControl* parent, ZParameterControl** control,
                                                  uint32_t* layoutFlags);

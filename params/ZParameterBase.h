@@ -45,6 +45,7 @@
 #include "params/ZStoreContext.h"
 
 class ZMultiParameter;
+class ZParameter;
 class ZParameterBase;
 class ZParameterHost;
 class ZParameterModulation;
@@ -118,6 +119,10 @@ class ZParameterBase : public ZEventReceiver {
 
   virtual int32_t GetKind() const { return 1; }
   virtual ZValueBase* GetValuePart() { return nullptr; }
+  // This one as the kind that may own a control, null for the rest: every
+  // set-up's GUI pass asks each parameter of a plug-in, and the virtual call
+  // costs a fraction of a dynamic_cast.
+  virtual ZParameter* AsParameter() { return nullptr; }
   virtual ZString GetHelp() const { return ZString(help_); }
   virtual void SetProcessingNormalized(double n);
   virtual bool SetNormalized(double n);

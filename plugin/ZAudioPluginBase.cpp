@@ -104,7 +104,7 @@ void ZAudioPluginBase::Setup_Locked() {
 
 void ZAudioPluginBase::SetupGUI() {
   for (ZParameterBase* base : OwnParameters())
-    if (auto* parameter = dynamic_cast<ZParameter*>(base)) parameter->RefreshControl();
+    if (ZParameter* parameter = base->AsParameter()) parameter->RefreshControl();
   SetupGUIHook();
   UpdateUndoControls();
   CheckParameterNames(false);

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZLock.h"
@@ -122,9 +124,16 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
     // A read rebuilds the rows, and the rebuilt rows take the loaded values
     // as sent: the values the host last heard of go back to them, so that
     // the after-load tells the host what the load changed.
-    std::unordered_map<const ZParameter*, double> sentBefore;
-    if (reading)
-      for (int32_t i = 0; i < TableSize(); ++i) sentBefore.emplace(Row(i).parameter, Row(i).lastSent);
+    // One sorted array rather than a hash map: a load builds it once and
+    // looks every row up once, and a node per row cost more than the search.
+    std::vector<std::pair<const ZParameter*, double>> sentBefore;
+    if (reading) {
+      sentBefore.reserve(static_cast<size_t>(TableSize()));
+      for (int32_t i = 0; i < TableSize(); ++i) sentBefore.emplace_back(Row(i).parameter, Row(i).lastSent);
+      // Stable, so that a parameter in two rows keeps its first row's value.
+      std::stable_sort(sentBefore.begin(), sentBefore.end(),
+                       [](const auto& a, const auto& b) { return std::less<const ZParameter*>()(a.first, b.first); });
+    }
 
     const bool wasSuspended = UpdatesSuspended();
     if (reading) SetUpdatesSuspended(true);
@@ -147,7 +156,7 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
         if (reading) {
           snapshot = std::make_unique<ZDataNode>(SettingsTag());
           ZStoreContext writing;
-          writing.flags = ZStoreContext::kSaving | ZStoreContext::kHashPrefix;
+          writing.flags = ZStoreContext::kSaving | ZStoreContext::kHashPrefix | ZStoreContext::kInMemory;
           writing.node = snapshot.get();
           Store(writing);
         }
@@ -187,8 +196,11 @@ void ZAudioPlugin::StoreLock(const ZStoreContext& context, bool resetUndo, bool 
         }
       }
       for (int32_t i = 0; i < TableSize(); ++i) {
-        const auto found = sentBefore.find(Row(i).parameter);
-        if (found != sentBefore.end()) Row(i).lastSent = found->second;
+        const ZParameter* parameter = Row(i).parameter;
+        const auto found = std::lower_bound(
+            sentBefore.begin(), sentBefore.end(), parameter,
+            [](const auto& entry, const ZParameter* p) { return std::less<const ZParameter*>()(entry.first, p); });
+        if (found != sentBefore.end() && found->first == parameter) Row(i).lastSent = found->second;
       }
     }
   }

@@ -130,7 +130,9 @@ void StoreABSlotValues(const ZStoreContext& context, const ZString& name, std::v
                        const ZAudioPlugin& plugin) {
   ZDataNode* item = context.node->ProvideSubItem(name);
   if (context.IsSaving()) {
-    item->SetBinaryValue(slot.data(), static_cast<int64_t>(slot.size() * sizeof(double)), true);
+    // A load's own snapshot skips the deflate (at best quality, the larger
+    // part of taking it); what a save hands on is compressed as ever.
+    item->SetBinaryValue(slot.data(), static_cast<int64_t>(slot.size() * sizeof(double)), !context.IsInMemory());
     return;
   }
   // A value that does not decode raises and refuses the load; a short one

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZArray.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZFilterKernels.h"
 #include "dsp/ZDspConstants.h"
@@ -32,6 +33,10 @@ void RunChain(ZAllPassPairBank& bank, ZAllPassPairState& state, const int32_t (&
 ZSignalMerger::ZSignalMerger() { ZAllPassPairBank::Design(hilbert_, 0); }
 
 void ZSignalMerger::Reserve(int32_t channels, double rate, int32_t delaySamples, bool sinc) {
+  // The same channel count keeps its rings and lines (a state load sets
+  // every module up again at the same rate): each is zeroed and sized as a
+  // new one would be, without freeing and allocating their storage.
+  const bool sameChannels = rings_ != nullptr && std::max(channels, 0) == channels_;
   channels_ = std::max(channels, 0);
   rate_ = rate;
   delay_ = std::max(delaySamples, 0);
@@ -39,7 +44,7 @@ void ZSignalMerger::Reserve(int32_t channels, double rate, int32_t delaySamples,
   const size_t k = static_cast<size_t>(channels_);
 
   const int32_t taps = sinc_ ? kSincTaps : kCubicTaps;
-  rings_ = std::make_unique<ZFractionalDelayRing[]>(k);
+  if (!sameChannels) rings_ = std::make_unique<ZFractionalDelayRing[]>(k);
   for (int32_t c = 0; c < channels_; ++c) {
     // The power of two above max(2d, 1) + taps - 1.
     rings_[c].Resize(std::max(2 * delay_, 1) + taps);
@@ -50,10 +55,21 @@ void ZSignalMerger::Reserve(int32_t channels, double rate, int32_t delaySamples,
   modulatorStates_.assign(k, ZAllPassPairState{});
 
   convolutionCapacity_ = static_cast<int32_t>(std::trunc(kWindowPerHertz * rate_)) + 1;
-  envelopeRings_ = std::make_unique<ZDelayLine[]>(k);
-  carrierRings_ = std::make_unique<ZDelayLine[]>(k);
+  if (!sameChannels) {
+    envelopeRings_ = std::make_unique<ZDelayLine[]>(k);
+    carrierRings_ = std::make_unique<ZDelayLine[]>(k);
+  }
+  const int32_t room = zarray::TargetCapacity(std::max(convolutionCapacity_, 1), 0);
   for (int32_t c = 0; c < channels_; ++c) {
     for (ZDelayLine* line : {&envelopeRings_[c], &carrierRings_[c]}) {
+      if (line->Capacity() == room) {
+        // Storage of this very room: one zeroed sample, as below, and the
+        // rest is zeroed by whatever length the window grows to.
+        line->Restart();
+        line->SetLength(1);
+        continue;
+      }
+      line->Release();
       line->SetLength(convolutionCapacity_);  // the storage, kept from now on
       line->Clear();
       line->SetLength(1);

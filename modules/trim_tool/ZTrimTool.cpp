@@ -1,5 +1,6 @@
 #include "modules/trim_tool/ZTrimTool.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -309,16 +310,27 @@ void ZTrimTool::ResetForSetup() {
   dcBlockers_.assign(m, ZDCBlockerState{});
   rmsStates_.assign(m, 0.0);
   envelopeStates_.assign(m, 0.0);
-  varSets_.clear();
-  varSets_.resize(m);
-  for (VariableSet& c : varSets_) {
-    c.set = std::make_unique<ZExpressionVariables>();
-    // Room for every variable first, so that the slots kept stay where the
-    // adds put them.
-    c.set->ReserveValues(kVariableCount);
-    for (int32_t i = 0; i < kVariableCount; ++i) c.slot[i] = c.set->Add(ZString(kVariableNames[i]), 0.0);
-    *c.slot[kSR] = ProcessingRate();
+  // Sets of the same count that hold just the named variables keep their
+  // names and storage (a load sets the module up again); their values start
+  // at 0 as a new set's do.
+  const bool keepSets = varSets_.size() == m && std::all_of(varSets_.begin(), varSets_.end(), [](const VariableSet& c) {
+                          return c.set != nullptr && c.set->NameCount() == kVariableCount &&
+                                 c.set->ValueCount() == kVariableCount;
+                        });
+  if (keepSets) {
+    for (VariableSet& c : varSets_) std::fill(c.set->Values(), c.set->Values() + kVariableCount, 0.0);
+  } else {
+    varSets_.clear();
+    varSets_.resize(m);
+    for (VariableSet& c : varSets_) {
+      c.set = std::make_unique<ZExpressionVariables>();
+      // Room for every variable first, so that the slots kept stay where the
+      // adds put them.
+      c.set->ReserveValues(kVariableCount);
+      for (int32_t i = 0; i < kVariableCount; ++i) c.slot[i] = c.set->Add(ZString(kVariableNames[i]), 0.0);
+    }
   }
+  for (VariableSet& c : varSets_) *c.slot[kSR] = ProcessingRate();
   CompileExpression(true);  // the set-up holds the processing lock
 }
 
