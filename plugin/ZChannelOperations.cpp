@@ -90,8 +90,9 @@ inline void RampChannel(const float* input, float* output, int32_t n, float star
     zplugin::CopyIfDistinct(input, output, n);
 }
 
+// The write clamps to the meter's range (the maximum first, then the
+// minimum, a value not a number passing), so no clamp is needed before it.
 void FinishMeter(ZContinuousParameter<double>& meter, double v) {
-  v = std::max(std::min(v, meter.Part().Max()), meter.Part().Min());
   ZProcessingAccess::Write(meter, v);
   meter.NotifyValueChanged();
 }
