@@ -349,6 +349,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void ApplyStereoWidth(ZContinuousParameter<double>& width, float* const* channels, int32_t n, bool normalise);
   void UpdateMeterParameter(ZContinuousParameter<double>& meter, double input, int32_t samples);
   void UpdateMeterParameterFall(ZContinuousParameter<double>& meter, double input, int32_t samples);
+  // UpdateMeterParameterFall with the decibels of a linear peak (at least
+  // 1e-10) as input; the logarithm only where the peak can reach the fallen
+  // value.
+  void UpdateMeterParameterFallFromPeak(ZContinuousParameter<double>& meter, double peak, int32_t samples);
   void UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples);
   // A meter put at v (clamped to its range) as the updates above write it.
   static void SetMeterParameter(ZContinuousParameter<double>& meter, double v);

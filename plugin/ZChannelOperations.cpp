@@ -10,7 +10,9 @@
 // pair; the meters a few compares (a power of the decay only when the
 // block length changes).
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "dsp/ZDspConstants.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
@@ -88,8 +90,9 @@ inline void RampChannel(const float* input, float* output, int32_t n, float star
     zplugin::CopyIfDistinct(input, output, n);
 }
 
+// The write clamps to the meter's range (the maximum first, then the
+// minimum, a value not a number passing), so no clamp is needed before it.
 void FinishMeter(ZContinuousParameter<double>& meter, double v) {
-  v = std::max(std::min(v, meter.Part().Max()), meter.Part().Min());
   ZProcessingAccess::Write(meter, v);
   meter.NotifyValueChanged();
 }
@@ -313,6 +316,30 @@ void ZAudioPlugin::UpdateMeterParameter(ZContinuousParameter<double>& meter, dou
 void ZAudioPlugin::UpdateMeterParameterFall(ZContinuousParameter<double>& meter, double input, int32_t samples) {
   const double fallen = meter.Part().Value() - samples * MeterFallPerSample();
   FinishMeter(meter, std::max(fallen, input));
+}
+
+// A peak p = m 2^e (m in [1, 2), read from its bits) has
+// ln p = e ln 2 + ln m <= e ln 2 + m - 1, so below that bound less a margin
+// far above the rounding of either side (1e-6 dB against about 1e-13) its
+// decibels cannot pass the fallen value, which the meter then takes as it
+// would from the logarithm. A peak not a number or infinite takes the
+// logarithm. Cost: a few operations in place of a logarithm on most blocks
+// of a falling meter.
+void ZAudioPlugin::UpdateMeterParameterFallFromPeak(ZContinuousParameter<double>& meter, double peak,
+                                                    int32_t samples) {
+  constexpr double kLn2 = 0.6931471805599453;
+  const double p = std::max(peak, 1e-10);
+  const double fallen = meter.Part().Value() - samples * MeterFallPerSample();
+  if (p < HUGE_VAL) {
+    const uint64_t bits = std::bit_cast<uint64_t>(p);
+    const double e = static_cast<double>(static_cast<int32_t>(bits >> 52) - 1023);
+    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (kNeperToDecibel * (e * kLn2 + (m - 1.0)) + 1e-6 < fallen) {
+      FinishMeter(meter, fallen);
+      return;
+    }
+  }
+  FinishMeter(meter, std::max(fallen, kNeperToDecibel * std::log(p)));
 }
 
 void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {

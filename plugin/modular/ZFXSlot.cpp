@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kDecibelsPerNeper = 8.685889638065037;
-
 void DefineVolumeMeter(ZGainParameter& meter, const char* name) {
   meter.Value().SetRange(0.0, 1.0);
   meter.Value().SetDefault(1.0);
@@ -148,5 +146,5 @@ void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels
   float root = std::sqrt(peak);
   if (root < FLT_MIN) root = 0.0f;
   Module->UpdateMeterParameter(linear, root, samples);
-  Module->UpdateMeterParameterFall(decibels, kDecibelsPerNeper * std::log(std::max<double>(peak, 1e-10)), samples);
+  Module->UpdateMeterParameterFallFromPeak(decibels, peak, samples);
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -350,6 +352,36 @@ TEST_F(ZMeterFixture, FallingMeterLosesFortyUnitsPerSecond) {
   plugin.UpdateMeterParameterFall(meter.parameter, -100.0, 96000);  // held at the minimum
   EXPECT_DOUBLE_EQ(meter.processing, -60.0);
   ZGlobalPendingEvents().ExecuteAll();
+}
+
+// The peak form leaves out the logarithm where the peak cannot pass the
+// fallen value: every peak, near that edge and far from it, silent, not a
+// number or infinite, gives the decibel form's bits and its notice.
+TEST_F(ZMeterFixture, FallingMeterFromAPeakMatchesTheDecibelForm) {
+  const double held = -12.0;
+  std::vector<double> peaks = {0.0, 1e-12, 1e-10, 1e-5, 0.5, 1.0, 4.0, 1e300, std::nan(""), HUGE_VAL};
+  for (double dB = -20.0; dB <= -10.0; dB += 0.002) peaks.push_back(std::exp(dB / 8.685889638065037));
+  const double edge = std::exp((held - 10 * 40.0 / 48000.0) / 8.685889638065037);
+  for (int32_t i = -64; i <= 64; ++i) peaks.push_back(edge * (1.0 + i * 1e-14));
+  for (const int32_t samples : {1, 10, 4800}) {
+    for (const double peak : peaks) {
+      ZMovable<> byPeak(-60.0, 6.0, held);
+      ZMovable<> byDecibels(-60.0, 6.0, held);
+      ZChangeCounter peakEditor, decibelEditor;
+      byPeak.parameter.OnChange.AddListener(&peakEditor, &ZChangeCounter::Handle);
+      byDecibels.parameter.OnChange.AddListener(&decibelEditor, &ZChangeCounter::Handle);
+      plugin.UpdateMeterParameterFallFromPeak(byPeak.parameter, peak, samples);
+      plugin.UpdateMeterParameterFall(byDecibels.parameter, 8.685889638065037 * std::log(std::max(peak, 1e-10)),
+                                      samples);
+      ASSERT_EQ(std::bit_cast<uint64_t>(byPeak.processing), std::bit_cast<uint64_t>(byDecibels.processing))
+          << peak << " " << samples;
+      EXPECT_EQ(byPeak.parameter.OnChange.PendingCount(), byDecibels.parameter.OnChange.PendingCount());
+      EXPECT_EQ(byPeak.parameter.TakeProcessingChanged(), byDecibels.parameter.TakeProcessingChanged());
+      ZGlobalPendingEvents().ExecuteAll();
+      EXPECT_EQ(peakEditor.count, 1);
+      EXPECT_EQ(decibelEditor.count, 1);
+    }
+  }
 }
 
 TEST_F(ZMeterFixture, GainReductionMeterHoldsTheDepthAndRecovers) {
