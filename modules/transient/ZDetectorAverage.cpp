@@ -12,7 +12,8 @@ void ZDetectorAverage::Reserve(int32_t samples) {
 void ZDetectorAverage::Reset() {
   Index = 0;
   Sum = 0.0;
-  std::fill(storage_.begin(), storage_.end(), 0.0f);
+  const int32_t window = Length < storage_.Count() ? Length : storage_.Count();
+  std::fill(storage_.begin(), storage_.begin() + window, 0.0f);
 }
 
 void ZDetectorAverage::SetLengthKeep(double samples) {

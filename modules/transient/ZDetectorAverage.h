@@ -25,7 +25,10 @@ class ZDetectorAverage {
   // Room for windows of up to max(samples, 1) values (never shrinks).
   // Allocates when the room grows; the content is kept.
   void Reserve(int32_t samples);
-  // Index 0, Sum 0, the ring zeroed; the length stays. One pass.
+  // Index 0, Sum 0, the window's Length values zeroed; the length stays.
+  // The room beyond the window is never read (a longer window zeroes what
+  // it takes), so a set-up pays for the window, not for the longest one.
+  // One pass over the window.
   void Reset();
   // The window becomes trunc(samples) values (at least 1, at most the
   // reserved room; NaN gives 1), keeping the newest values in order: a
