@@ -62,6 +62,7 @@
 #include "gui/ZCaptionButton.h"
 #include "gui/ZControlContent.h"
 #include "gui/controls/ZChangedEvent.h"
+#include "gui/controls/ZChildList.h"
 #include "gui/controls/ZControlEvent.h"
 #include "gui/controls/ZControlNotice.h"
 #include "gui/controls/ZShortcutEvent.h"
@@ -227,7 +228,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // The top-level control this one belongs to (itself for a window).
   ZControl* Window() const { return window_; }
   bool IsWindow() const { return window_ == this; }
-  const std::vector<ZControl*>& Children() const { return children_; }
+  const ZChildList& Children() const { return children_; }
   const ZString& Name() const { return name_; }
   void SetName(const ZString& name) { name_ = name; }
 
@@ -1024,7 +1025,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
 
   ZControl* parent_ = nullptr;
   ZControl* window_ = this;
-  std::vector<ZControl*> children_;
+  ZChildList children_;
   std::vector<ZLayout*> layouts_;
   std::vector<std::unique_ptr<ZCaptionButton>> ownedCaptionButtons_;
   ZControl* mainControl_ = nullptr;

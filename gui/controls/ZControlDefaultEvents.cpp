@@ -61,7 +61,7 @@ int32_t ZControl::OnEvent(const ZControlEvent& event) {
     case ZControlEvent::kFocus:
       if (!event.focusGained && IsWindow() && Running && ClosesOnFocusLoss && FindRunningOwnedWindow() == nullptr)
         EndModal(2);
-      for (ZControl* child : std::vector<ZControl*>(children_)) child->OnEvent(event);
+      for (ZControl* child : children_.ToVector()) child->OnEvent(event);
       return 0;
     default:
       return 0;

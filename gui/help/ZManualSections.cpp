@@ -259,7 +259,7 @@ void ZManualGenerator::WriteControl(ZControl& control, const ZString& name) {
 
   if (control.DescribedInManual) {
     // A hook may add or remove children: walk a copy.
-    const std::vector<ZControl*> children = control.Children();
+    const std::vector<ZControl*> children = control.Children().ToVector();
     for (ZControl* child : children) {
       if (child->Name() == S("CaptionPanel") || !child->IsDisplayed()) continue;
       if (child->ListInParentHelp)

@@ -4,6 +4,7 @@
 // SetParent's window pointers, the focus ring and the stable sort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <string>
@@ -173,6 +174,56 @@ TEST(ZControlTree, TheDestructorTearsDownInItsOrder) {
   EXPECT_EQ(log, (Log{"destroyed, children 3", "close owned", "~layout one", "~layout two", "~button handed over",
                       "~first", "~second", "~second.1", "~third", "~record", "end of scope", "~owned"}));
   EXPECT_TRUE(plainValueAlive);
+}
+
+// Notes, as each child of one window goes, what its Destroyed listener sees
+// of the window: the child list (the child itself and the later siblings,
+// in order) and the window's hover and focus path routing, cleared before
+// any child went.
+class SiblingsWatch : public ZEventReceiver {
+ public:
+  SiblingsWatch(const std::vector<ZControl*>& made, Log& log) : made_(made), log_(log) {}
+  void OnDestroyed(ZControlNotice* notice) {
+    const ZControl* parent = notice->control->Parent();
+    const auto at = static_cast<size_t>(std::find(made_.begin(), made_.end(), notice->control) - made_.begin());
+    const std::vector<ZControl*> rest(made_.begin() + static_cast<std::ptrdiff_t>(at), made_.end());
+    const bool whole = parent != nullptr && parent->Children() == rest && parent->Children().front() == rest.front() &&
+                       parent->Children().size() == rest.size();
+    const bool cleared = parent != nullptr && parent->HoverChild == nullptr && parent->FocusPathChild == nullptr;
+    log_.push_back(std::to_string(at) + (whole ? " sees the rest" : " sees another list") +
+                   (cleared ? "" : ", routing kept"));
+  }
+
+ private:
+  const std::vector<ZControl*>& made_;
+  Log& log_;
+};
+
+TEST(ZControlTree, EachChildGoesFirstChildFirstSeeingItselfAndTheLaterSiblings) {
+  // Enough children that the list gives back its skipped front slots
+  // several times along the way.
+  for (const size_t n : {size_t{1}, size_t{2}, size_t{37}}) {
+    SCOPED_TRACE(n);
+    Log log;
+    Log expected;
+    std::vector<ZControl*> made;
+    SiblingsWatch watch(made, log);
+    auto* window = new ZControl();
+    for (size_t i = 0; i < n; ++i) {
+      auto* child = new Logged(window, std::to_string(i).c_str(), log);
+      child->Destroyed.AddListener(&watch, &SiblingsWatch::OnDestroyed);
+      made.push_back(child);
+      expected.push_back("~" + std::to_string(i));
+      expected.push_back(std::to_string(i) + " sees the rest");
+    }
+    // A grandchild goes inside its parent's teardown, after its Destroyed.
+    new Logged(made.front(), "0.1", log);
+    expected.insert(expected.begin() + 2, "~0.1");
+    window->HoverChild = made.back();
+    window->FocusPathChild = made.back();
+    delete window;
+    EXPECT_EQ(log, expected);
+  }
 }
 
 TEST(ZControlTree, SetParentMovesTheSubtreeAndTheFocusRingRunsInPreOrder) {

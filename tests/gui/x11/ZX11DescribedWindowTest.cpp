@@ -57,7 +57,7 @@ const ZControl* Named(const ZControl& control, const char* name) {
 // The caption panels the style gives captioned controls (which the
 // framework's styling step does not attach yet), parents first.
 void AttachCaptionPanels(ZTexturedStyle& style, ZControl& control) {
-  const std::vector<ZControl*> children = control.Children();
+  const std::vector<ZControl*> children = control.Children().ToVector();
   if (control.CaptionKind != 0) style.AttachCaptionPanel(&control);
   for (ZControl* child : children) AttachCaptionPanels(style, *child);
 }

@@ -50,7 +50,7 @@
 namespace x11_envelope_editors_test {
 
 void AttachCaptionPanels(ZTexturedStyle& style, ZControl& control) {
-  const std::vector<ZControl*> children = control.Children();
+  const std::vector<ZControl*> children = control.Children().ToVector();
   if (control.CaptionKind != 0) style.AttachCaptionPanel(&control);
   for (ZControl* child : children) AttachCaptionPanels(style, *child);
 }

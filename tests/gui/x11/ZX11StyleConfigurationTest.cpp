@@ -47,7 +47,7 @@ const char* const kColorKeys[5] = {"MainColor0", "MainColor1", "MainColor2", "Ma
 // not attach them yet).
 void AttachCaptionPanels(ZTexturedStyle& style, ZControl& control) {
   if (control.CaptionKind != 0 || !control.CaptionButtons.empty()) style.AttachCaptionPanel(&control);
-  const std::vector<ZControl*> children = control.Children();
+  const std::vector<ZControl*> children = control.Children().ToVector();
   for (ZControl* child : children) AttachCaptionPanels(style, *child);
 }
 
