@@ -87,22 +87,31 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   // its own (not inlined) so that this one is a short run of code with a
   // small frame; a block that got as far as the hook here does not run it
   // again there.
+  //
+  // Without automation and MIDI, a block no longer than the sub-block
+  // limit is one sub-block: the idle ramp step, no events to sort or
+  // dispatch, no cut, which is what the general steps do then, without
+  // their queue views and loops. Both roads ask it.
+  const auto oneSubBlock = [this](float** in, float** out, int32_t length) __attribute__((always_inline)) {
+    if (!InterpolationIdle() || MIDIQueue().count != 0 || length > std::max(1, MaxSubBlockLength)) return false;
+    InterpolationPrepareIdle(length, MaxSubBlockLength);
+    Loop.SubBlockPosition = 0;
+    ProcessAudio(in, out, length);
+    return true;
+  };
   const int32_t inCount = inputs != nullptr ? InputBuses() : 0;
   bool hooked = false;
   if (EffectiveChannelMode == 0 && Settings.AuditionDifference == 0 &&
       std::max(BusChannelStride, 1) * std::max(inCount, OutputBuses()) <= zplugin::kMaxSlots) {
     float** in = inCount > 0 ? inputs : nullptr;
     BlockStartHook(in, outputs, n);
-    if (InterpolationIdle() && MIDIQueue().count == 0 && n <= std::max(1, MaxSubBlockLength)) {
-      InterpolationPrepareIdle(n, MaxSubBlockLength);
-      Loop.SubBlockPosition = 0;
-      ProcessAudio(in, outputs, n);
+    if (oneSubBlock(in, outputs, n)) {
       if (RampsPending()) InterpolationFinish();
       return;
     }
     hooked = true;
   }
-  const auto wholeRoad = [this, inputs, outputs, n, hooked]() __attribute__((noinline)) {
+  const auto wholeRoad = [this, &oneSubBlock, inputs, outputs, n, hooked]() __attribute__((noinline)) {
     const int32_t stride = std::max(BusChannelStride, 1);
     const int32_t handled = std::min(ChannelsHandled, stride);
     const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
@@ -190,16 +199,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
       pack(out, outBuses);
     }
 
-    // Without automation and MIDI, a block no longer than the sub-block
-    // limit is one sub-block: the idle ramp step, no events to sort or
-    // dispatch, no cut, which is what the general steps below do then,
-    // without their queue views and loops (every hosted module's usual
-    // block).
-    if (InterpolationIdle() && MIDIQueue().count == 0 && n <= std::max(1, MaxSubBlockLength)) {
-      InterpolationPrepareIdle(n, MaxSubBlockLength);
-      Loop.SubBlockPosition = 0;
-      ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
-    } else {
+    if (!oneSubBlock(inBuses > 0 ? in : nullptr, out, n)) {
       // Without automation the interpolation and MIDI steps are skipped by a
       // test each (what they would do then is done inline).
       int32_t rampMaximum = MaxSubBlockLength;
