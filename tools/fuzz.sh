@@ -37,8 +37,10 @@ done
 parallel="$(nproc)"
 if [ -n "$budget" ]; then
   # Rounds of `parallel` targets side by side, the budget split over them.
+  # libFuzzer looks at its clock once a second and ends a second after its
+  # -max_total_time (12 asked, 13 run), so each round is asked one less.
   rounds=$(( (${#targets[@]} + parallel - 1) / parallel ))
-  seconds=$(( budget / rounds ))
+  seconds=$(( budget / rounds - 1 ))
   [ "$seconds" -ge "$kMinimum" ] || seconds=$kMinimum
 fi
 

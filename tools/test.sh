@@ -14,6 +14,15 @@ test_jobs="${SOLMERION_TEST_JOBS:-$jobs}"
 rm -rf "$here/$dir/test-results"
 status=0
 log="$here/$dir/ctest-output.log"
+# Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
+# The check reads the built module and kernel library and renders under an
+# emulated processor (about half a minute of both cores): it runs beside the
+# suite at a lower priority, taking the time the programs leave idle while
+# they wait for ticks and X servers, so the programs keep their pace. Its
+# report follows the suite's.
+isa_log="$here/$dir/check-isa.log"
+nice -n 10 "$here/tools/check-isa.sh" "$here/$dir" >"$isa_log" 2>&1 &
+isa_pid=$!
 # The GUI programs among them run against an X server each of their own
 # (declared GUI in cmake/Warnings.cmake: tools/xvfb-test.sh), the others
 # with no display.
@@ -28,30 +37,26 @@ if [ "$status" -ne 0 ] && grep -q "LeakSanitizer has encountered a fatal error" 
   ctest --test-dir "$here/$dir" --output-on-failure --rerun-failed || status=$?
 fi
 python3 "$here/tools/count-tests.py" "$here/$dir/test-results" || status=1
-# The editor in a real host: Ardour 7 on a private Xvfb (about a minute).
-# Not in sanitizer builds: Ardour cannot load a module built against a
-# sanitizer runtime it does not carry. It runs beside the checks below: it
-# waits for Ardour for most of its minute (about a third of a core busy),
-# while they keep the cores busy for about half a minute; they run at a
-# lower priority, so that Ardour keeps its pace. Its report follows theirs.
+# The editor in a real host: Ardour 7 on a private Xvfb (about a minute,
+# most of it waiting for Ardour: about a third of a core busy). Not in
+# sanitizer builds: Ardour cannot load a module built against a sanitizer
+# runtime it does not carry. SOLMERION_ARDOUR_LATER=1 leaves it to the caller
+# (tools/ardour-check.sh), which runs it beside other work.
 ardour_pid=""
 ardour_log="$here/$dir/ardour-editor.log"
-lower=()
-if grep -q -E '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$here/$dir/CMakeCache.txt"; then
+if [ "${SOLMERION_ARDOUR_LATER:-0}" = 1 ]; then
+  :
+elif grep -q -E '^SOLMERION_(SANITIZE|TSAN):BOOL=ON' "$here/$dir/CMakeCache.txt"; then
   echo "ardour-editor: skipped (a sanitizer build)"
-elif ! command -v ardour >/dev/null 2>&1 || ! command -v ardour7-lua >/dev/null 2>&1; then
-  echo "ardour-editor: skipped (Ardour 7 is not installed)"
 else
-  "$here/tools/ardour-editor.sh" "$here/$dir/product/Solmerion.vst3" "$here/$dir/tools/xwinshot/xwinshot" \
-    "$here/tests/golden/editor-product-600.png" "$here/$dir/ardour-editor" > "$ardour_log" 2>&1 &
+  "$here/tools/ardour-check.sh" "$dir" >"$ardour_log" 2>&1 &
   ardour_pid=$!
-  lower=(nice -n 10)
 fi
 # The library order on the sources: no library includes a later one's
 # header beyond the narrow ones its folder's README lists (a second or two).
 python3 "$here/tools/check-includes.py" "$here" || status=1
-# Only the wide kernel builds may hold AVX code; the module runs on SSE alone.
-"${lower[@]}" "$here/tools/check-isa.sh" "$here/$dir" || status=1
+wait "$isa_pid" || status=1
+cat "$isa_log"
 if [ -n "$ardour_pid" ]; then
   wait "$ardour_pid" || status=1
   cat "$ardour_log"

@@ -59,19 +59,24 @@ lane_threads() {
   run "$here/$dir/tests/midi_tests" --gtest_filter='ZMIDIRealTime.*'
   run "$here/$dir/tests/arp_tests" --gtest_filter='*SixtySecondsAtTopSpeed*'
   run "$here/$dir/tests/product_tests" --gtest_filter='ProductRealTimeTest.*:Faces/ProductLatencyReportTest.*:ProductModuleThreads.*:ProductRebuildsTest.NoticesInsideTheNestedHostReachTheirListeners:ProductBusyBlocksTest.*:MetersThreads.*'
-  run "$here/$dir/tests/editor_tests"
+  # editor_tests runs whole: its longest case here, the rest in the second
+  # GUI lane (the filters given through the environment: the build reads only
+  # the command lines' filters, and this program is built whole).
+  GTEST_FILTER='TunerElement.AMinuteOfTheChord*' run "$here/$dir/tests/editor_tests"
 }
 # The headless GUI programs whole: their tests make and delete windows as a
 # host's user-interface thread does, beside the tick service's thread.
 # gui_tests alone took about as long as the whole other lane, so its cases
 # are shared out between two lanes (Google Test's shards: every case runs
-# once, in one of them), and a lane no longer runs on alone at the end.
+# once, in one of them), and editor_tests' between the lanes (its one long
+# case above), so that no lane runs on alone at the end.
 lane_gui() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 run "$here/$dir/tests/gui_tests"
   run "$here/$dir/tests/gui_binding_tests"
 }
 lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
+  GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' run "$here/$dir/tests/editor_tests"
 }
 lanes="$(mktemp -d)"
 trap 'rm -rf "$lanes"' EXIT
