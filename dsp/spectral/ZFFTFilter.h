@@ -195,6 +195,9 @@ class ZFFTFilter {
   void DecimateBlock(ZFFTFilterState& state, const float* input);
   void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);
   void DecimatePair(ZFFTFilterState& state, const float* first, const float* second);
+  void PrepareSplitPhases();
+  void InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second);
+  void DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second);
   void TransformConjugated(float* phase);
   void AddTransformedProduct(const float* phase, const float* response, bool first, float* sum, float* spectrum,
                              float* product);
@@ -217,6 +220,12 @@ class ZFFTFilter {
   ZAlignedArray<float> upRealPhases_;
   ZAlignedArray<float> downRealPhases_;
   ZAlignedArray<float> polyphaseWork_;
+  // At R = 2 with M = 512, two blocks at once run the split kernels
+  // (dsp/kernels/ZSplitFftKernels.h) in place of the library's transforms:
+  // both phases' spectra each way in the kernel's order and form.
+  bool splitRoad_ = false;
+  ZAlignedArray<float> upSplitPhases_;
+  ZAlignedArray<float> downSplitPhases_;
 
   // The design: L taps, E, and the window over the E central taps (its
   // storage only grows, so that a shorter E keeps it).

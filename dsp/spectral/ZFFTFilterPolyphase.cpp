@@ -20,8 +20,10 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <vector>
 
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZSplitFftKernels.h"
 #include "dsp/kernels/ZStridedKernels.h"
 #include "dsp/spectral/ZFFTFilter.h"
 #include "platform/vector/ZVectorArith.h"
@@ -124,6 +126,32 @@ void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float
   }
 }
 
+// TransposeOverlapAdd on the split kernel's results: the two phases'
+// inverse transforms with the first block's samples in their real parts
+// (evenRe, oddRe) and the second's in their imaginary parts, M values each;
+// per = M / 2 = h / 2.
+void InterleaveOverlapAdd(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
+                          float* tail, float* out, int32_t per) {
+  const int32_t h = 2 * per;
+  for (int32_t j = 0; j < per; j += 4) {
+    const __m128 e1 = _mm_loadu_ps(evenRe + j);
+    const __m128 o1 = _mm_loadu_ps(oddRe + j);
+    const __m128 e2 = _mm_loadu_ps(evenIm + j);
+    const __m128 o2 = _mm_loadu_ps(oddIm + j);
+    const __m128 e3 = _mm_loadu_ps(evenRe + per + j);
+    const __m128 o3 = _mm_loadu_ps(oddRe + per + j);
+    const __m128 e4 = _mm_loadu_ps(evenIm + per + j);
+    const __m128 o4 = _mm_loadu_ps(oddIm + per + j);
+    float* at = out + 2 * j;
+    _mm_storeu_ps(at, _mm_add_ps(_mm_unpacklo_ps(e1, o1), _mm_loadu_ps(tail + 2 * j)));
+    _mm_storeu_ps(at + 4, _mm_add_ps(_mm_unpackhi_ps(e1, o1), _mm_loadu_ps(tail + 2 * j + 4)));
+    _mm_storeu_ps(at + h, _mm_add_ps(_mm_unpacklo_ps(e2, o2), _mm_unpacklo_ps(e3, o3)));
+    _mm_storeu_ps(at + h + 4, _mm_add_ps(_mm_unpackhi_ps(e2, o2), _mm_unpackhi_ps(e3, o3)));
+    _mm_storeu_ps(tail + 2 * j, _mm_unpacklo_ps(e4, o4));
+    _mm_storeu_ps(tail + 2 * j + 4, _mm_unpackhi_ps(e4, o4));
+  }
+}
+
 // The work arrays: two inputs of M complex values whose second halves
 // stay zero (the padding that makes the circular convolution a linear
 // one, written once when the phases are prepared), four scratch arrays of
@@ -169,6 +197,7 @@ void ZFFTFilter::TransformConjugated(float* phase) {
 
 bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   polyphaseFactor_ = 0;
+  splitRoad_ = false;
   const int32_t n = fftSize_;
   const int32_t length = Length();
   if (factor < 2 || (factor & (factor - 1)) != 0 || n < 4 * factor || length > n / 2 + 1) return false;
@@ -212,8 +241,33 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
     TransformConjugated(up);
     TransformConjugated(down);
   }
+  splitRoad_ = factor == 2 && m == zkernel::kSplitFftSize;
+  if (splitRoad_) PrepareSplitPhases();
   polyphaseFactor_ = factor;
   return true;
+}
+
+// The real phases of R = 2 as the split kernel transforms them, with the
+// same scaling as the library's spectra (its transforms scale neither way
+// either).
+void ZFFTFilter::PrepareSplitPhases() {
+  const int32_t m = zkernel::kSplitFftSize;
+  FitCount(upSplitPhases_, 2 * 2 * m);
+  FitCount(downSplitPhases_, 2 * 2 * m);
+  const double scale = 1.0 / static_cast<double>(m);
+  const int32_t length = Length();
+  const float* kernel = kernel_.Data();
+  const auto tap = [&](int32_t t) { return t >= 0 && t < length ? static_cast<double>(kernel[t]) : 0.0; };
+  std::vector<float> up(static_cast<size_t>(m)), down(static_cast<size_t>(m)), zeros(static_cast<size_t>(m), 0.0f);
+  for (int32_t r = 0; r < 2; ++r) {
+    for (int32_t i = 0; i < m; ++i) {
+      up[static_cast<size_t>(i)] = static_cast<float>(tap(2 * i + r) * scale * 2.0);
+      down[static_cast<size_t>(i)] = static_cast<float>(tap(2 * i - r) * scale);
+    }
+    zkernel::SplitFftForward(upSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, up.data(), zeros.data(), 1, 0, m);
+    zkernel::SplitFftForward(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, down.data(), zeros.data(), 1,
+                             0, m);
+  }
 }
 
 void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
@@ -366,6 +420,10 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  if (splitRoad_) {
+    InterpolateSplitPair(state, first, second);
+    return;
+  }
   AsComplexPair(first, second, work.padded[0], per);
   polyphaseFft_.Forward(work.padded[0], work.spectrum);
   float* out = state.output_.Append(2 * h);
@@ -408,6 +466,10 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
+  if (splitRoad_) {
+    DecimateSplitPair(state, first, second);
+    return;
+  }
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   float* firstResult = work.rows;
   float* secondResult = firstResult + m;
@@ -430,6 +492,42 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   polyphaseFft_.Inverse(work.sum, work.spectrum);
   zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
 
+  float* out = state.output_.Append(2 * per);
+  float* tail = state.tail_.Data();
+  zvec::Add(firstResult, tail, out, per);
+  zvec::Add(secondResult, firstResult + per, out + per, per);
+  zvec::Copy(secondResult + per, tail, per);
+}
+
+// InterpolatePair at R = 2 on the split kernels: the two blocks are the
+// real and imaginary parts of the forward's input as they lie, each phase's
+// product runs inside its inverse, and the results are interleaved and
+// overlap-added in one pass.
+void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t m = zkernel::kSplitFftSize;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  const float* phases = upSplitPhases_.Data();
+  zkernel::SplitFftForward(work.spectrum, first, second, 1, 0, m / 2);
+  zkernel::SplitFftInverseOfProducts(work.even, work.even + m, work.spectrum, phases, nullptr, nullptr);
+  zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, work.spectrum, phases + 2 * m, nullptr, nullptr);
+  float* out = state.output_.Append(2 * m);
+  InterleaveOverlapAdd(work.even, work.even + m, work.odd, work.odd + m, state.tail_.Data(), out, m / 2);
+}
+
+// DecimatePair at R = 2 on the split kernels: each phase's forward reads
+// the even or the odd samples of both blocks, the two products and their
+// sum run inside the one inverse, whose real parts are the first block's
+// result and imaginary parts the second's.
+void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t m = zkernel::kSplitFftSize;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  const float* phases = downSplitPhases_.Data();
+  zkernel::SplitFftForward(work.spectrum, first, second, 2, 0, per);
+  zkernel::SplitFftForward(work.product, first, second, 2, 1, per);
+  float* firstResult = work.even;
+  float* secondResult = work.even + m;
+  zkernel::SplitFftInverseOfProducts(firstResult, secondResult, work.spectrum, phases, work.product, phases + 2 * m);
   float* out = state.output_.Append(2 * per);
   float* tail = state.tail_.Data();
   zvec::Add(firstResult, tail, out, per);
