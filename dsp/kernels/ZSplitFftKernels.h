@@ -1,8 +1,9 @@
 // The 512-point complex FFT in split form (real parts and imaginary parts
 // in two arrays) with which the oversampler's polyphase filter at factor 2
 // runs its convolutions. Slots of the vector kernel table (see
-// ZKernelSlot.h); a spectrum is 1024 floats, 32-byte aligned: 512 real
-// parts, then 512 imaginary parts.
+// ZKernelSlot.h); a spectrum is a ZSplitSpectrum: 512 real parts, then 512
+// imaginary parts, 32-byte aligned (an aligned array of 1024 floats may be
+// taken for one).
 //
 // The spectrum is in the kernel's own order, not in the order of the
 // frequencies: its only use is a product with another spectrum of the same
@@ -28,6 +29,11 @@ namespace zkernel {
 
 inline constexpr int32_t kSplitFftSize = 512;
 
+struct alignas(32) ZSplitSpectrum {
+  float re[kSplitFftSize];
+  float im[kSplitFftSize];
+};
+
 // Slot 158. SplitFftForward(spectrum, re, im, phases, phase, count): the
 // forward transform (e^-i) of the 512 complex values x[j] =
 // re[j phases + phase] + i im[j phases + phase] for j < count and 0 from
@@ -36,7 +42,7 @@ inline constexpr int32_t kSplitFftSize = 512;
 // 256 (the upper half zero, as the blocks of an overlap-add) or 512; only
 // re and im [0, count phases) are read. re and im need no alignment; they
 // may not overlap the spectrum.
-extern ZKernelSlot<void(float* spectrum, const float* re, const float* im, int32_t phases, int32_t phase,
+extern ZKernelSlot<void(ZSplitSpectrum* spectrum, const float* re, const float* im, int32_t phases, int32_t phase,
                         int32_t count)>
     SplitFftForward;
 
@@ -46,8 +52,8 @@ extern ZKernelSlot<void(float* spectrum, const float* re, const float* im, int32
 // products; with b null, of a h alone. The spectra are SplitFftForward's;
 // outRe and outIm (512 floats each, 32-byte aligned) receive the values in
 // order and may not overlap the spectra.
-extern ZKernelSlot<void(float* outRe, float* outIm, const float* a, const float* h, const float* b,
-                        const float* g)>
+extern ZKernelSlot<void(float* outRe, float* outIm, const ZSplitSpectrum* a, const ZSplitSpectrum* h,
+                        const ZSplitSpectrum* b, const ZSplitSpectrum* g)>
     SplitFftInverseOfProducts;
 
 // The twiddle factors every build reads: W64^(jq) for the first step, and

@@ -127,6 +127,11 @@ class ZFFTFilter {
   // transforms together in place of R + 2. Against Process's two real FFTs
   // of N: about two thirds of the arithmetic at R = 2 and under half at
   // R = 8; with FFTW's transforms here, a quarter to a third of the time.
+  // At R = 2 with M = 512 (the oversampler's 2x at 44.1 and 48 kHz) two
+  // blocks at once go through the split kernels instead where they have a
+  // wide build: about half the transforms' time again, the products inside
+  // the inverse and the blocks read as they lie; the same samples to within
+  // float rounding.
   // A state runs one of Process, Interpolate and Decimate from a Clear on.
   // Allocation, locks and callers as Process; nothing without a prepared
   // factor.
@@ -220,7 +225,8 @@ class ZFFTFilter {
   ZAlignedArray<float> upRealPhases_;
   ZAlignedArray<float> downRealPhases_;
   ZAlignedArray<float> polyphaseWork_;
-  // At R = 2 with M = 512, two blocks at once run the split kernels
+  // At R = 2 with M = 512, on a processor with the kernels' AVX2 or
+  // AVX-512 build, two blocks at once run the split kernels
   // (dsp/kernels/ZSplitFftKernels.h) in place of the library's transforms:
   // both phases' spectra each way in the kernel's order and form.
   bool splitRoad_ = false;

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "dsp/kernels/ZCpuFeatureLevel.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZSplitFftKernels.h"
 #include "dsp/kernels/ZStridedKernels.h"
@@ -181,6 +182,11 @@ PolyphaseWork Work(float* base, int32_t m) {
   return w;
 }
 
+// 1024 floats of an aligned array (the work arrays' and the phases' 2M at
+// M = 512) as a spectrum of the split kernels.
+zkernel::ZSplitSpectrum* Split(float* p) { return reinterpret_cast<zkernel::ZSplitSpectrum*>(p); }
+const zkernel::ZSplitSpectrum* Split(const float* p) { return reinterpret_cast<const zkernel::ZSplitSpectrum*>(p); }
+
 // One complex value (two floats) at a time, for the pairs' strided places.
 __m128 LoadPair(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
 void StorePair(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
@@ -241,7 +247,13 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
     TransformConjugated(up);
     TransformConjugated(down);
   }
-  splitRoad_ = factor == 2 && m == zkernel::kSplitFftSize;
+  // Only where the split kernels outrun the library's transforms: their
+  // wide builds take about half the time, the SSE build (its 8 lanes in two
+  // registers, whose steps do not fit 16 registers) about one and a half
+  // times as long. A processor's level is fixed, so every instance on it
+  // takes the same road.
+  splitRoad_ = factor == 2 && m == zkernel::kSplitFftSize &&
+               KernelTierForLevel(GetCpuFeatureLevel()) != ZCpuTier::SSE;
   if (splitRoad_) PrepareSplitPhases();
   polyphaseFactor_ = factor;
   return true;
@@ -264,9 +276,10 @@ void ZFFTFilter::PrepareSplitPhases() {
       up[static_cast<size_t>(i)] = static_cast<float>(tap(2 * i + r) * scale * 2.0);
       down[static_cast<size_t>(i)] = static_cast<float>(tap(2 * i - r) * scale);
     }
-    zkernel::SplitFftForward(upSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, up.data(), zeros.data(), 1, 0, m);
-    zkernel::SplitFftForward(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m, down.data(), zeros.data(), 1,
+    zkernel::SplitFftForward(Split(upSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), up.data(), zeros.data(), 1,
                              0, m);
+    zkernel::SplitFftForward(Split(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), down.data(),
+                             zeros.data(), 1, 0, m);
   }
 }
 
@@ -507,9 +520,10 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
   const int32_t m = zkernel::kSplitFftSize;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   const float* phases = upSplitPhases_.Data();
-  zkernel::SplitFftForward(work.spectrum, first, second, 1, 0, m / 2);
-  zkernel::SplitFftInverseOfProducts(work.even, work.even + m, work.spectrum, phases, nullptr, nullptr);
-  zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, work.spectrum, phases + 2 * m, nullptr, nullptr);
+  zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, m / 2);
+  zkernel::SplitFftInverseOfProducts(work.even, work.even + m, Split(work.spectrum), Split(phases), nullptr, nullptr);
+  zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, Split(work.spectrum), Split(phases + 2 * m), nullptr,
+                                     nullptr);
   float* out = state.output_.Append(2 * m);
   InterleaveOverlapAdd(work.even, work.even + m, work.odd, work.odd + m, state.tail_.Data(), out, m / 2);
 }
@@ -523,11 +537,12 @@ void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, c
   const int32_t per = m / 2;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   const float* phases = downSplitPhases_.Data();
-  zkernel::SplitFftForward(work.spectrum, first, second, 2, 0, per);
-  zkernel::SplitFftForward(work.product, first, second, 2, 1, per);
+  zkernel::SplitFftForward(Split(work.spectrum), first, second, 2, 0, per);
+  zkernel::SplitFftForward(Split(work.product), first, second, 2, 1, per);
   float* firstResult = work.even;
   float* secondResult = work.even + m;
-  zkernel::SplitFftInverseOfProducts(firstResult, secondResult, work.spectrum, phases, work.product, phases + 2 * m);
+  zkernel::SplitFftInverseOfProducts(firstResult, secondResult, Split(work.spectrum), Split(phases), Split(work.product),
+                                     Split(phases + 2 * m));
   float* out = state.output_.Append(2 * per);
   float* tail = state.tail_.Data();
   zvec::Add(firstResult, tail, out, per);

@@ -41,10 +41,12 @@ class Fenced {
 using Forward = decltype(zkernel::SplitFftForward)::Function;
 using Inverse = decltype(zkernel::SplitFftInverseOfProducts)::Function;
 
+zkernel::ZSplitSpectrum* AsSpectrum(float* p) { return reinterpret_cast<zkernel::ZSplitSpectrum*>(p); }
+
 std::vector<float> Spectrum(Forward forward, const std::vector<float>& re, const std::vector<float>& im,
                             int32_t phases, int32_t phase, int32_t count) {
   Fenced out(2 * kN);
-  forward(out.data(), re.data(), im.data(), phases, phase, count);
+  forward(AsSpectrum(out.data()), re.data(), im.data(), phases, phase, count);
   EXPECT_TRUE(out.Intact());
   return std::vector<float>(out.data(), out.data() + 2 * kN);
 }
@@ -59,8 +61,8 @@ std::vector<float> Back(Inverse inverse, const std::vector<float>& a, const std:
     std::memcpy(sb.data(), b->data(), sizeof(float) * 2 * kN);
     std::memcpy(sg.data(), g->data(), sizeof(float) * 2 * kN);
   }
-  inverse(re.data(), im.data(), sa.data(), sh.data(), b != nullptr ? sb.data() : nullptr,
-          b != nullptr ? sg.data() : nullptr);
+  inverse(re.data(), im.data(), AsSpectrum(sa.data()), AsSpectrum(sh.data()),
+          b != nullptr ? AsSpectrum(sb.data()) : nullptr, b != nullptr ? AsSpectrum(sg.data()) : nullptr);
   EXPECT_TRUE(re.Intact() && im.Intact());
   std::vector<float> out(re.data(), re.data() + kN);
   out.insert(out.end(), im.data(), im.data() + kN);

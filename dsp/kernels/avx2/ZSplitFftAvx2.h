@@ -4,10 +4,13 @@
 
 #include <cstdint>
 
+#include "dsp/kernels/ZSplitFftKernels.h"
+
 namespace zkernel::avx2 {
 
-void SplitFftForward(float* spectrum, const float* re, const float* im, int32_t phases, int32_t phase, int32_t count);
-void SplitFftInverseOfProducts(float* outRe, float* outIm, const float* a, const float* h, const float* b,
-                               const float* g);
+void SplitFftForward(ZSplitSpectrum* spectrum, const float* re, const float* im, int32_t phases, int32_t phase,
+                     int32_t count);
+void SplitFftInverseOfProducts(float* outRe, float* outIm, const ZSplitSpectrum* a, const ZSplitSpectrum* h,
+                               const ZSplitSpectrum* b, const ZSplitSpectrum* g);
 
 }  // namespace zkernel::avx2
