@@ -252,34 +252,34 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   // registers, whose steps do not fit 16 registers) about one and a half
   // times as long. A processor's level is fixed, so every instance on it
   // takes the same road.
-  splitRoad_ = factor == 2 && m == zkernel::kSplitFftSize &&
-               KernelTierForLevel(GetCpuFeatureLevel()) != ZCpuTier::SSE;
-  if (splitRoad_) PrepareSplitPhases();
+  splitRoad_ = m == zkernel::kSplitFftSize && KernelTierForLevel(GetCpuFeatureLevel()) != ZCpuTier::SSE;
+  if (splitRoad_) PrepareSplitPhases(factor);
   polyphaseFactor_ = factor;
   return true;
 }
 
-// The real phases of R = 2 as the split kernel transforms them, with the
-// same scaling as the library's spectra (its transforms scale neither way
-// either).
-void ZFFTFilter::PrepareSplitPhases() {
+// The real phases as the split kernel transforms them (the decimation's
+// at R = 2 only), with the same scaling as the library's spectra (its
+// transforms scale neither way either).
+void ZFFTFilter::PrepareSplitPhases(int32_t factor) {
   const int32_t m = zkernel::kSplitFftSize;
-  FitCount(upSplitPhases_, 2 * 2 * m);
-  FitCount(downSplitPhases_, 2 * 2 * m);
+  FitCount(upSplitPhases_, factor * 2 * m);
+  FitCount(downSplitPhases_, factor == 2 ? 2 * 2 * m : 0);
   const double scale = 1.0 / static_cast<double>(m);
   const int32_t length = Length();
   const float* kernel = kernel_.Data();
   const auto tap = [&](int32_t t) { return t >= 0 && t < length ? static_cast<double>(kernel[t]) : 0.0; };
   std::vector<float> up(static_cast<size_t>(m)), down(static_cast<size_t>(m)), zeros(static_cast<size_t>(m), 0.0f);
-  for (int32_t r = 0; r < 2; ++r) {
+  for (int32_t r = 0; r < factor; ++r) {
     for (int32_t i = 0; i < m; ++i) {
-      up[static_cast<size_t>(i)] = static_cast<float>(tap(2 * i + r) * scale * 2.0);
-      down[static_cast<size_t>(i)] = static_cast<float>(tap(2 * i - r) * scale);
+      up[static_cast<size_t>(i)] = static_cast<float>(tap(i * factor + r) * scale * factor);
+      down[static_cast<size_t>(i)] = static_cast<float>(tap(i * factor - r) * scale);
     }
     zkernel::SplitFftForward(Split(upSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), up.data(), zeros.data(), 1,
                              0, m);
-    zkernel::SplitFftForward(Split(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), down.data(),
-                             zeros.data(), 1, 0, m);
+    if (factor == 2)
+      zkernel::SplitFftForward(Split(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), down.data(),
+                               zeros.data(), 1, 0, m);
   }
 }
 
@@ -433,15 +433,29 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
-  if (splitRoad_) {
+  if (splitRoad_ && factor == 2) {
     InterpolateSplitPair(state, first, second);
+    return;
+  }
+  float* firstRows = work.rows;  // each block's samples by phase
+  float* secondRows = firstRows + fftSize_;
+  if (splitRoad_) {
+    // Each phase's inverse holds the first block's samples in its real
+    // parts and the second's in its imaginary parts: the rows as they are.
+    const float* phases = upSplitPhases_.Data();
+    zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, per);
+    for (int32_t r = 0; r < factor; ++r)
+      zkernel::SplitFftInverseOfProducts(firstRows + static_cast<ptrdiff_t>(r) * m,
+                                         secondRows + static_cast<ptrdiff_t>(r) * m, Split(work.spectrum),
+                                         Split(phases + static_cast<ptrdiff_t>(r) * 2 * m), nullptr, nullptr);
+    InterleaveRowPair(firstRows, secondRows, state, m, factor);
     return;
   }
   AsComplexPair(first, second, work.padded[0], per);
   polyphaseFft_.Forward(work.padded[0], work.spectrum);
-  float* out = state.output_.Append(2 * h);
-  float* tail = state.tail_.Data();
   if (factor == 2) {
+    float* out = state.output_.Append(2 * h);
+    float* tail = state.tail_.Data();
     // Phase 0 into even, phase 1 into odd; their transposition is both
     // blocks' samples in order, overlap-added as it goes.
     zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data(), m);
@@ -451,8 +465,6 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
     TransposeOverlapAdd(work.even, work.odd, tail, out, h);
     return;
   }
-  float* firstRows = work.rows;  // each block's samples by phase
-  float* secondRows = firstRows + fftSize_;
   for (int32_t r = 0; r < factor; ++r) {
     zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m,
                                m);
@@ -460,12 +472,22 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
     zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
                                 work.even, 2 * m);
   }
-  float* firstResult = secondRows + fftSize_;  // each block's samples in order
+  InterleaveRowPair(firstRows, secondRows, state, m, factor);
+}
+
+// Both blocks' phase rows (R rows of M samples each, after the work's rows
+// of phases) into their samples in order, overlap-added into the output
+// queue: the first block's second half is the overlap of the second
+// block's first half.
+void ZFFTFilter::InterleaveRowPair(const float* firstRows, const float* secondRows, ZFFTFilterState& state,
+                                   int32_t m, int32_t factor) {
+  const int32_t h = fftSize_ / 2;
+  float* firstResult = polyphaseWork_.Data() + WorkLength(m, fftSize_) - 2 * fftSize_;
   float* secondResult = firstResult + fftSize_;
   InterleaveRows(firstRows, firstResult, m, factor);
   InterleaveRows(secondRows, secondResult, m, factor);
-  // Overlap-add: the first block's second half is the overlap of the
-  // second block's first half.
+  float* out = state.output_.Append(2 * h);
+  float* tail = state.tail_.Data();
   zvec::Add(firstResult, tail, out, h);
   zvec::Add(secondResult, firstResult + h, out + h, h);
   zvec::Copy(secondResult + h, tail, h);
@@ -479,7 +501,7 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
-  if (splitRoad_) {
+  if (splitRoad_ && factor == 2) {
     DecimateSplitPair(state, first, second);
     return;
   }
