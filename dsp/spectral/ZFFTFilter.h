@@ -129,10 +129,10 @@ class ZFFTFilter {
   // R = 8; with FFTW's transforms here, a quarter to a third of the time.
   // With M = 512 (the oversampler's 2x, 4x and 8x at 44.1 and 48 kHz) two
   // blocks at once go through the split kernels instead where they have a
-  // wide build (the interpolation at every R, the decimation at R = 2):
-  // about half the transforms' time again, the products inside the inverse
-  // and the blocks read as they lie; the same samples to within float
-  // rounding.
+  // wide build: about half the transforms' time again, the products inside
+  // the inverse and the blocks read as they lie (the decimation above R = 2
+  // runs R / 2 inverses of two products each, summed, in place of one); the
+  // same samples to within float rounding.
   // A state runs one of Process, Interpolate and Decimate from a Clear on.
   // Allocation, locks and callers as Process; nothing without a prepared
   // factor.
@@ -230,9 +230,8 @@ class ZFFTFilter {
   ZAlignedArray<float> polyphaseWork_;
   // With M = 512, on a processor with the kernels' AVX2 or AVX-512 build,
   // two blocks at once run the split kernels (dsp/kernels/ZSplitFftKernels.h)
-  // in place of the library's transforms: the interpolation at every R, the
-  // decimation at R = 2; the real phases' spectra in the kernel's order and
-  // form (upward R of them, downward 2 at R = 2).
+  // in place of the library's transforms: the real phases' spectra each way
+  // in the kernel's order and form.
   bool splitRoad_ = false;
   ZAlignedArray<float> upSplitPhases_;
   ZAlignedArray<float> downSplitPhases_;

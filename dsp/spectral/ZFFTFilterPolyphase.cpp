@@ -258,13 +258,12 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   return true;
 }
 
-// The real phases as the split kernel transforms them (the decimation's
-// at R = 2 only), with the same scaling as the library's spectra (its
+// The real phases as the split kernel transforms them, with the same scaling as the library's spectra (its
 // transforms scale neither way either).
 void ZFFTFilter::PrepareSplitPhases(int32_t factor) {
   const int32_t m = zkernel::kSplitFftSize;
   FitCount(upSplitPhases_, factor * 2 * m);
-  FitCount(downSplitPhases_, factor == 2 ? 2 * 2 * m : 0);
+  FitCount(downSplitPhases_, factor * 2 * m);
   const double scale = 1.0 / static_cast<double>(m);
   const int32_t length = Length();
   const float* kernel = kernel_.Data();
@@ -277,9 +276,8 @@ void ZFFTFilter::PrepareSplitPhases(int32_t factor) {
     }
     zkernel::SplitFftForward(Split(upSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), up.data(), zeros.data(), 1,
                              0, m);
-    if (factor == 2)
-      zkernel::SplitFftForward(Split(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), down.data(),
-                               zeros.data(), 1, 0, m);
+    zkernel::SplitFftForward(Split(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), down.data(),
+                             zeros.data(), 1, 0, m);
   }
 }
 
@@ -501,7 +499,7 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
-  if (splitRoad_ && factor == 2) {
+  if (splitRoad_) {
     DecimateSplitPair(state, first, second);
     return;
   }
@@ -550,21 +548,40 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
   InterleaveOverlapAdd(work.even, work.even + m, work.odd, work.odd + m, state.tail_.Data(), out, m / 2);
 }
 
-// DecimatePair at R = 2 on the split kernels: each phase's forward reads
-// the even or the odd samples of both blocks, the two products and their
-// sum run inside the one inverse, whose real parts are the first block's
-// result and imaginary parts the second's.
+// DecimatePair on the split kernels: each phase's forward reads that
+// phase's samples of both blocks (at R = 2 the even or the odd ones
+// straight from the blocks), two phases' products and their sum run inside
+// an inverse, whose real parts are the first block's result and imaginary
+// parts the second's.
 void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t factor = polyphaseFactor_;
   const int32_t m = zkernel::kSplitFftSize;
   const int32_t per = m / 2;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   const float* phases = downSplitPhases_.Data();
-  zkernel::SplitFftForward(Split(work.spectrum), first, second, 2, 0, per);
-  zkernel::SplitFftForward(Split(work.product), first, second, 2, 1, per);
   float* firstResult = work.even;
   float* secondResult = work.even + m;
-  zkernel::SplitFftInverseOfProducts(firstResult, secondResult, Split(work.spectrum), Split(phases), Split(work.product),
-                                     Split(phases + 2 * m));
+  // Above R = 2 the phases' samples are gathered first, and the inverse
+  // takes them two at a time: R / 2 inverses, their results summed.
+  float* firstPhase = work.rows;
+  float* secondPhase = work.rows + m;
+  for (int32_t p = 0; p < factor; p += 2) {
+    if (factor == 2) {
+      zkernel::SplitFftForward(Split(work.spectrum), first, second, 2, 0, per);
+      zkernel::SplitFftForward(Split(work.product), first, second, 2, 1, per);
+    } else {
+      for (int32_t q = 0; q < 2; ++q) {
+        zkernel::ExtractStrided(firstPhase, first + p + q, per, factor);
+        zkernel::ExtractStrided(secondPhase, second + p + q, per, factor);
+        zkernel::SplitFftForward(Split(q == 0 ? work.spectrum : work.product), firstPhase, secondPhase, 1, 0, per);
+      }
+    }
+    float* into = p == 0 ? work.even : work.odd;
+    zkernel::SplitFftInverseOfProducts(into, into + m, Split(work.spectrum),
+                                       Split(phases + static_cast<ptrdiff_t>(p) * 2 * m), Split(work.product),
+                                       Split(phases + static_cast<ptrdiff_t>(p + 1) * 2 * m));
+    if (p > 0) zvec::Add(work.odd, work.even, 2 * m);
+  }
   float* out = state.output_.Append(2 * per);
   float* tail = state.tail_.Data();
   zvec::Add(firstResult, tail, out, per);
