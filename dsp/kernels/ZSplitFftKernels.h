@@ -1,6 +1,7 @@
 // The 512-point complex FFT in split form (real parts and imaginary parts
-// in two arrays) with which the oversampler's polyphase filter at factor 2
-// runs its convolutions. Slots of the vector kernel table (see
+// in two arrays) with which the oversampler's polyphase filter runs its
+// convolutions where its transforms are 512 points (2x, 4x and 8x at 44.1
+// and 48 kHz). Slots of the vector kernel table (see
 // ZKernelSlot.h); a spectrum is a ZSplitSpectrum: 512 real parts, then 512
 // imaginary parts, 32-byte aligned (an aligned array of 1024 floats may be
 // taken for one).

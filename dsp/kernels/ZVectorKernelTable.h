@@ -39,7 +39,7 @@
 //   156      ProcessFilterLadder (the crossovers' ladder) ZFilterKernels.h
 //   157      LogOfSum (the level detector's logarithms)  ZLogarithmKernel.h
 //   158-159  SplitFftForward, SplitFftInverseOfProducts  ZSplitFftKernels.h
-// (the oversampler's transforms at factor 2; 159 ZKernelSlots in all).
+// (the oversampler's transforms; 159 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
