@@ -14,6 +14,10 @@
 
 #include "bench/ZBenchSupport.h"
 #include "dsp/ZOversampler.h"
+#include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZSplitFftKernels.h"
+#include "platform/ZCpuFeatures.h"
+#include "platform/vector/ZComplexFFT.h"
 
 namespace {
 
@@ -100,8 +104,62 @@ void IirPlainBiquads(benchmark::State& state) {
   zbench::ReportSamples(state, kBlock * kChannels);
 }
 
+
+// One block's convolution at factor 2, the unit the polyphase road repeats:
+// a forward transform of 512 complex values, the product with a stored
+// spectrum and the inverse. The library's estimate plans (ZComplexFFT,
+// with the product kernel between) against the split kernels at the level
+// given (7 SSE, 8 AVX2, 9 AVX-512; skipped above the processor's), which
+// take the upper half as zero and run the product inside the inverse.
+// Items are transforms.
+void LibraryConvolution(benchmark::State& state) {
+  constexpr int32_t m = zkernel::kSplitFftSize;
+  ZComplexFFT fft;
+  fft.Setup(m);
+  ZAlignedArray<float> input, spectrum, response, product, output;
+  for (ZAlignedArray<float>* a : {&input, &spectrum, &response, &product, &output}) a->SetCount(2 * m);
+  const std::vector<float> noise = zbench::Noise(2 * m);
+  std::copy(noise.begin(), noise.begin() + m, input.Data());
+  std::copy(noise.begin(), noise.end(), response.Data());
+  for (auto _ : state) {
+    fft.Forward(input.Data(), spectrum.Data());
+    zkernel::MultiplyConjugate(product.Data(), spectrum.Data(), response.Data(), m);
+    fft.Inverse(product.Data(), output.Data());
+    benchmark::DoNotOptimize(output.Data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+
+void SplitConvolution(benchmark::State& state) {
+  constexpr int32_t m = zkernel::kSplitFftSize;
+  const auto level = static_cast<int32_t>(state.range(0));
+  if (level > ZCpuFeatures::Current().Level()) {
+    state.SkipWithError("the processor lacks this level");
+    return;
+  }
+  const ZCpuTier tier = KernelTierForLevel(level);
+  const auto forward = zkernel::SplitFftForward.Build(tier);
+  const auto inverse = zkernel::SplitFftInverseOfProducts.Build(tier);
+  zkernel::ZSplitSpectrum spectrum, response;
+  ZAlignedArray<float> output;
+  output.SetCount(2 * m);
+  const std::vector<float> noise = zbench::Noise(2 * m);
+  std::copy(noise.begin(), noise.begin() + m, response.re);
+  std::copy(noise.begin() + m, noise.end(), response.im);
+  for (auto _ : state) {
+    forward(&spectrum, noise.data(), noise.data() + m, 1, 0, m / 2);
+    inverse(output.Data(), output.Data() + m, &spectrum, &response, nullptr, nullptr);
+    benchmark::DoNotOptimize(output.Data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+
 }  // namespace
 
+BENCHMARK(LibraryConvolution);
+BENCHMARK(SplitConvolution)->ArgName("level")->Arg(7)->Arg(8)->Arg(9);
 BENCHMARK(OversamplerFir)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(FirTransformsOnly)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK(OversamplerIir)->Arg(2)->Arg(4)->Arg(8);

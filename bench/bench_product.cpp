@@ -433,6 +433,52 @@ void BM_ProductAgainstBaseline(benchmark::State& state) {
 BENCHMARK(BM_ProductAgainstBaseline)->ArgName("block")->Arg(kBlocks[0])->Arg(kBlocks[2])->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
+// The product oversampled (the "Oversampling" choice 1 to 3: 2x to 8x;
+// default macros, 512-sample blocks) against the baseline bundle
+// (SOLMERION_BENCH_BASELINE), for a change of the oversampler that may move
+// its output within float rounding: 10 s of the feed's noise and tones
+// through both, the RMS of the difference relative to the baseline's output
+// in dB and the peak difference printed. Skipped without the variable.
+void BM_ProductOversampledAgainstBaseline(benchmark::State& state) {
+  const char* base = std::getenv("SOLMERION_BENCH_BASELINE");
+  if (base == nullptr || *base == '\0') {
+    state.SkipWithError("SOLMERION_BENCH_BASELINE names no bundle to compare with");
+    return;
+  }
+  const auto choice = static_cast<int>(state.range(0));
+  ProductRun product, baseline;
+  if (!product.Start(kBlock, StateText(choice, {}))) {
+    state.SkipWithError(product.error.c_str());
+    return;
+  }
+  if (!baseline.Start(kBlock, StateText(choice, {}), base)) {
+    state.SkipWithError(baseline.error.c_str());
+    return;
+  }
+  const int32_t blocks = (10 * static_cast<int32_t>(kRate) + kBlock - 1) / kBlock;
+  double difference = 0.0, reference = 0.0, peak = 0.0;
+  for (auto _ : state) {
+    for (int32_t b = 0; b < blocks; ++b) {
+      product.Process(), baseline.Process();
+      for (size_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < kBlock; ++i) {
+          const double y = baseline.buffers.out[c][static_cast<size_t>(i)];
+          const double d = product.buffers.out[c][static_cast<size_t>(i)] - y;
+          difference += d * d;
+          reference += y * y;
+          peak = std::max(peak, std::fabs(d));
+        }
+    }
+  }
+  const double db = difference > 0.0 ? 10.0 * std::log10(difference / reference) : -400.0;
+  state.counters["residual dB"] = db;
+  state.counters["peak difference"] = peak;
+  std::printf("\nOversampled %dx against the baseline, 10 s: RMS residual %.1f dB relative to the output, peak "
+              "difference %.3g\n", 1 << choice, db, peak);
+}
+BENCHMARK(BM_ProductOversampledAgainstBaseline)->ArgName("oversampling")->Arg(1)->Arg(2)->Arg(3)->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Several instances in rounds, 512-sample blocks: each iteration
 // kRoundFrames frames through each instance in turn, each timed; per
 // instance the median over the rounds of its ns per frame and of its cost

@@ -38,7 +38,8 @@
 // (the OpenGL drawer's polyline normals), and
 //   156      ProcessFilterLadder (the crossovers' ladder) ZFilterKernels.h
 //   157      LogOfSum (the level detector's logarithms)  ZLogarithmKernel.h
-// (157 ZKernelSlots in all).
+//   158-159  SplitFftForward, SplitFftInverseOfProducts  ZSplitFftKernels.h
+// (the oversampler's transforms; 159 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -53,6 +54,7 @@
 #include "dsp/kernels/ZRampKernels.h"
 #include "dsp/kernels/ZShapeKernels.h"
 #include "dsp/kernels/ZSpectrumSlopeKernel.h"
+#include "dsp/kernels/ZSplitFftKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
 #include "dsp/kernels/ZStridedKernels.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
@@ -224,6 +226,8 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::RotateVectors2D);
   f(zkernel::ProcessFilterLadder);
   f(zkernel::LogOfSum);
+  f(zkernel::SplitFftForward);
+  f(zkernel::SplitFftInverseOfProducts);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

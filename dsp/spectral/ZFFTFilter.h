@@ -127,6 +127,12 @@ class ZFFTFilter {
   // transforms together in place of R + 2. Against Process's two real FFTs
   // of N: about two thirds of the arithmetic at R = 2 and under half at
   // R = 8; with FFTW's transforms here, a quarter to a third of the time.
+  // With M = 512 (the oversampler's 2x, 4x and 8x at 44.1 and 48 kHz) two
+  // blocks at once go through the split kernels instead where they have a
+  // wide build: about half the transforms' time again, the products inside
+  // the inverse and the blocks read as they lie (the decimation above R = 2
+  // runs R / 2 inverses of two products each, summed, in place of one); the
+  // same samples to within float rounding.
   // A state runs one of Process, Interpolate and Decimate from a Clear on.
   // Allocation, locks and callers as Process; nothing without a prepared
   // factor.
@@ -195,6 +201,11 @@ class ZFFTFilter {
   void DecimateBlock(ZFFTFilterState& state, const float* input);
   void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);
   void DecimatePair(ZFFTFilterState& state, const float* first, const float* second);
+  void InterleaveRowPair(const float* firstRows, const float* secondRows, ZFFTFilterState& state, int32_t m,
+                         int32_t factor);
+  void PrepareSplitPhases(int32_t factor);
+  void InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second);
+  void DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second);
   void TransformConjugated(float* phase);
   void AddTransformedProduct(const float* phase, const float* response, bool first, float* sum, float* spectrum,
                              float* product);
@@ -217,6 +228,13 @@ class ZFFTFilter {
   ZAlignedArray<float> upRealPhases_;
   ZAlignedArray<float> downRealPhases_;
   ZAlignedArray<float> polyphaseWork_;
+  // With M = 512, on a processor with the kernels' AVX2 or AVX-512 build,
+  // two blocks at once run the split kernels (dsp/kernels/ZSplitFftKernels.h)
+  // in place of the library's transforms: the real phases' spectra each way
+  // in the kernel's order and form.
+  bool splitRoad_ = false;
+  ZAlignedArray<float> upSplitPhases_;
+  ZAlignedArray<float> downSplitPhases_;
 
   // The design: L taps, E, and the window over the E central taps (its
   // storage only grows, so that a shorter E keeps it).

@@ -20,8 +20,11 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <vector>
 
+#include "dsp/kernels/ZCpuFeatureLevel.h"
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZSplitFftKernels.h"
 #include "dsp/kernels/ZStridedKernels.h"
 #include "dsp/spectral/ZFFTFilter.h"
 #include "platform/vector/ZVectorArith.h"
@@ -124,6 +127,32 @@ void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float
   }
 }
 
+// TransposeOverlapAdd on the split kernel's results: the two phases'
+// inverse transforms with the first block's samples in their real parts
+// (evenRe, oddRe) and the second's in their imaginary parts, M values each;
+// per = M / 2 = h / 2.
+void InterleaveOverlapAdd(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
+                          float* tail, float* out, int32_t per) {
+  const int32_t h = 2 * per;
+  for (int32_t j = 0; j < per; j += 4) {
+    const __m128 e1 = _mm_loadu_ps(evenRe + j);
+    const __m128 o1 = _mm_loadu_ps(oddRe + j);
+    const __m128 e2 = _mm_loadu_ps(evenIm + j);
+    const __m128 o2 = _mm_loadu_ps(oddIm + j);
+    const __m128 e3 = _mm_loadu_ps(evenRe + per + j);
+    const __m128 o3 = _mm_loadu_ps(oddRe + per + j);
+    const __m128 e4 = _mm_loadu_ps(evenIm + per + j);
+    const __m128 o4 = _mm_loadu_ps(oddIm + per + j);
+    float* at = out + 2 * j;
+    _mm_storeu_ps(at, _mm_add_ps(_mm_unpacklo_ps(e1, o1), _mm_loadu_ps(tail + 2 * j)));
+    _mm_storeu_ps(at + 4, _mm_add_ps(_mm_unpackhi_ps(e1, o1), _mm_loadu_ps(tail + 2 * j + 4)));
+    _mm_storeu_ps(at + h, _mm_add_ps(_mm_unpacklo_ps(e2, o2), _mm_unpacklo_ps(e3, o3)));
+    _mm_storeu_ps(at + h + 4, _mm_add_ps(_mm_unpackhi_ps(e2, o2), _mm_unpackhi_ps(e3, o3)));
+    _mm_storeu_ps(tail + 2 * j, _mm_unpacklo_ps(e4, o4));
+    _mm_storeu_ps(tail + 2 * j + 4, _mm_unpackhi_ps(e4, o4));
+  }
+}
+
 // The work arrays: two inputs of M complex values whose second halves
 // stay zero (the padding that makes the circular convolution a linear
 // one, written once when the phases are prepared), four scratch arrays of
@@ -153,6 +182,11 @@ PolyphaseWork Work(float* base, int32_t m) {
   return w;
 }
 
+// 1024 floats of an aligned array (the work arrays' and the phases' 2M at
+// M = 512) as a spectrum of the split kernels.
+zkernel::ZSplitSpectrum* Split(float* p) { return reinterpret_cast<zkernel::ZSplitSpectrum*>(p); }
+const zkernel::ZSplitSpectrum* Split(const float* p) { return reinterpret_cast<const zkernel::ZSplitSpectrum*>(p); }
+
 // One complex value (two floats) at a time, for the pairs' strided places.
 __m128 LoadPair(const float* p) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)); }
 void StorePair(float* p, __m128 v) { _mm_storel_pi(reinterpret_cast<__m64*>(p), v); }
@@ -169,6 +203,7 @@ void ZFFTFilter::TransformConjugated(float* phase) {
 
 bool ZFFTFilter::PreparePolyphase(int32_t factor) {
   polyphaseFactor_ = 0;
+  splitRoad_ = false;
   const int32_t n = fftSize_;
   const int32_t length = Length();
   if (factor < 2 || (factor & (factor - 1)) != 0 || n < 4 * factor || length > n / 2 + 1) return false;
@@ -212,8 +247,38 @@ bool ZFFTFilter::PreparePolyphase(int32_t factor) {
     TransformConjugated(up);
     TransformConjugated(down);
   }
+  // Only where the split kernels outrun the library's transforms: their
+  // wide builds take about half the time, the SSE build (its 8 lanes in two
+  // registers, whose steps do not fit 16 registers) about one and a half
+  // times as long. A processor's level is fixed, so every instance on it
+  // takes the same road.
+  splitRoad_ = m == zkernel::kSplitFftSize && KernelTierForLevel(GetCpuFeatureLevel()) != ZCpuTier::SSE;
+  if (splitRoad_) PrepareSplitPhases(factor);
   polyphaseFactor_ = factor;
   return true;
+}
+
+// The real phases as the split kernel transforms them, with the same scaling as the library's spectra (its
+// transforms scale neither way either).
+void ZFFTFilter::PrepareSplitPhases(int32_t factor) {
+  const int32_t m = zkernel::kSplitFftSize;
+  FitCount(upSplitPhases_, factor * 2 * m);
+  FitCount(downSplitPhases_, factor * 2 * m);
+  const double scale = 1.0 / static_cast<double>(m);
+  const int32_t length = Length();
+  const float* kernel = kernel_.Data();
+  const auto tap = [&](int32_t t) { return t >= 0 && t < length ? static_cast<double>(kernel[t]) : 0.0; };
+  std::vector<float> up(static_cast<size_t>(m)), down(static_cast<size_t>(m)), zeros(static_cast<size_t>(m), 0.0f);
+  for (int32_t r = 0; r < factor; ++r) {
+    for (int32_t i = 0; i < m; ++i) {
+      up[static_cast<size_t>(i)] = static_cast<float>(tap(i * factor + r) * scale * factor);
+      down[static_cast<size_t>(i)] = static_cast<float>(tap(i * factor - r) * scale);
+    }
+    zkernel::SplitFftForward(Split(upSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), up.data(), zeros.data(), 1,
+                             0, m);
+    zkernel::SplitFftForward(Split(downSplitPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m), down.data(),
+                             zeros.data(), 1, 0, m);
+  }
 }
 
 void ZFFTFilter::Interpolate(ZFFTFilterState& state, const float* input, float* output, int32_t count) {
@@ -366,11 +431,29 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  if (splitRoad_ && factor == 2) {
+    InterpolateSplitPair(state, first, second);
+    return;
+  }
+  float* firstRows = work.rows;  // each block's samples by phase
+  float* secondRows = firstRows + fftSize_;
+  if (splitRoad_) {
+    // Each phase's inverse holds the first block's samples in its real
+    // parts and the second's in its imaginary parts: the rows as they are.
+    const float* phases = upSplitPhases_.Data();
+    zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, per);
+    for (int32_t r = 0; r < factor; ++r)
+      zkernel::SplitFftInverseOfProducts(firstRows + static_cast<ptrdiff_t>(r) * m,
+                                         secondRows + static_cast<ptrdiff_t>(r) * m, Split(work.spectrum),
+                                         Split(phases + static_cast<ptrdiff_t>(r) * 2 * m), nullptr, nullptr);
+    InterleaveRowPair(firstRows, secondRows, state, m, factor);
+    return;
+  }
   AsComplexPair(first, second, work.padded[0], per);
   polyphaseFft_.Forward(work.padded[0], work.spectrum);
-  float* out = state.output_.Append(2 * h);
-  float* tail = state.tail_.Data();
   if (factor == 2) {
+    float* out = state.output_.Append(2 * h);
+    float* tail = state.tail_.Data();
     // Phase 0 into even, phase 1 into odd; their transposition is both
     // blocks' samples in order, overlap-added as it goes.
     zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data(), m);
@@ -380,8 +463,6 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
     TransposeOverlapAdd(work.even, work.odd, tail, out, h);
     return;
   }
-  float* firstRows = work.rows;  // each block's samples by phase
-  float* secondRows = firstRows + fftSize_;
   for (int32_t r = 0; r < factor; ++r) {
     zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + static_cast<ptrdiff_t>(r) * 2 * m,
                                m);
@@ -389,12 +470,22 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
     zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
                                 work.even, 2 * m);
   }
-  float* firstResult = secondRows + fftSize_;  // each block's samples in order
+  InterleaveRowPair(firstRows, secondRows, state, m, factor);
+}
+
+// Both blocks' phase rows (R rows of M samples each, after the work's rows
+// of phases) into their samples in order, overlap-added into the output
+// queue: the first block's second half is the overlap of the second
+// block's first half.
+void ZFFTFilter::InterleaveRowPair(const float* firstRows, const float* secondRows, ZFFTFilterState& state,
+                                   int32_t m, int32_t factor) {
+  const int32_t h = fftSize_ / 2;
+  float* firstResult = polyphaseWork_.Data() + WorkLength(m, fftSize_) - 2 * fftSize_;
   float* secondResult = firstResult + fftSize_;
   InterleaveRows(firstRows, firstResult, m, factor);
   InterleaveRows(secondRows, secondResult, m, factor);
-  // Overlap-add: the first block's second half is the overlap of the
-  // second block's first half.
+  float* out = state.output_.Append(2 * h);
+  float* tail = state.tail_.Data();
   zvec::Add(firstResult, tail, out, h);
   zvec::Add(secondResult, firstResult + h, out + h, h);
   zvec::Copy(secondResult + h, tail, h);
@@ -408,6 +499,10 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
+  if (splitRoad_) {
+    DecimateSplitPair(state, first, second);
+    return;
+  }
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   float* firstResult = work.rows;
   float* secondResult = firstResult + m;
@@ -430,6 +525,63 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   polyphaseFft_.Inverse(work.sum, work.spectrum);
   zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
 
+  float* out = state.output_.Append(2 * per);
+  float* tail = state.tail_.Data();
+  zvec::Add(firstResult, tail, out, per);
+  zvec::Add(secondResult, firstResult + per, out + per, per);
+  zvec::Copy(secondResult + per, tail, per);
+}
+
+// InterpolatePair at R = 2 on the split kernels: the two blocks are the
+// real and imaginary parts of the forward's input as they lie, each phase's
+// product runs inside its inverse, and the results are interleaved and
+// overlap-added in one pass.
+void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t m = zkernel::kSplitFftSize;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  const float* phases = upSplitPhases_.Data();
+  zkernel::SplitFftForward(Split(work.spectrum), first, second, 1, 0, m / 2);
+  zkernel::SplitFftInverseOfProducts(work.even, work.even + m, Split(work.spectrum), Split(phases), nullptr, nullptr);
+  zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, Split(work.spectrum), Split(phases + 2 * m), nullptr,
+                                     nullptr);
+  float* out = state.output_.Append(2 * m);
+  InterleaveOverlapAdd(work.even, work.even + m, work.odd, work.odd + m, state.tail_.Data(), out, m / 2);
+}
+
+// DecimatePair on the split kernels: each phase's forward reads that
+// phase's samples of both blocks (at R = 2 the even or the odd ones
+// straight from the blocks), two phases' products and their sum run inside
+// an inverse, whose real parts are the first block's result and imaginary
+// parts the second's.
+void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+  const int32_t factor = polyphaseFactor_;
+  const int32_t m = zkernel::kSplitFftSize;
+  const int32_t per = m / 2;
+  const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
+  const float* phases = downSplitPhases_.Data();
+  float* firstResult = work.even;
+  float* secondResult = work.even + m;
+  // Above R = 2 the phases' samples are gathered first, and the inverse
+  // takes them two at a time: R / 2 inverses, their results summed.
+  float* firstPhase = work.rows;
+  float* secondPhase = work.rows + m;
+  for (int32_t p = 0; p < factor; p += 2) {
+    if (factor == 2) {
+      zkernel::SplitFftForward(Split(work.spectrum), first, second, 2, 0, per);
+      zkernel::SplitFftForward(Split(work.product), first, second, 2, 1, per);
+    } else {
+      for (int32_t q = 0; q < 2; ++q) {
+        zkernel::ExtractStrided(firstPhase, first + p + q, per, factor);
+        zkernel::ExtractStrided(secondPhase, second + p + q, per, factor);
+        zkernel::SplitFftForward(Split(q == 0 ? work.spectrum : work.product), firstPhase, secondPhase, 1, 0, per);
+      }
+    }
+    float* into = p == 0 ? work.even : work.odd;
+    zkernel::SplitFftInverseOfProducts(into, into + m, Split(work.spectrum),
+                                       Split(phases + static_cast<ptrdiff_t>(p) * 2 * m), Split(work.product),
+                                       Split(phases + static_cast<ptrdiff_t>(p + 1) * 2 * m));
+    if (p > 0) zvec::Add(work.odd, work.even, 2 * m);
+  }
   float* out = state.output_.Append(2 * per);
   float* tail = state.tail_.Data();
   zvec::Add(firstResult, tail, out, per);

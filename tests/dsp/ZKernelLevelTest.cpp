@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 158 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 157 are kernel slots.
-  EXPECT_EQ(slots.size(), 157u);
-  EXPECT_EQ(atDispatcher, 157);
+  // 160 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 159 are kernel slots.
+  EXPECT_EQ(slots.size(), 159u);
+  EXPECT_EQ(atDispatcher, 159);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

@@ -60,6 +60,7 @@ const ShapeKernelSlot* EmulatedShapeKernelForType(int32_t shapeType);
 #include "dsp/kernels/ZRampKernels.cpp"
 #include "dsp/kernels/ZShapeKernels.cpp"
 #include "dsp/kernels/ZSpectrumSlopeKernel.cpp"
+#include "dsp/kernels/ZSplitFftKernels.cpp"
 #include "dsp/kernels/ZStereoKernels.cpp"
 #include "dsp/kernels/ZStridedKernels.cpp"
 #include "dsp/kernels/ZWaveshaperKernels.cpp"

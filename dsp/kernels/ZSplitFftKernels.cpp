@@ -1,0 +1,13 @@
+#include "dsp/kernels/ZSplitFftKernels.h"
+
+#include "dsp/kernels/avx2/ZSplitFftAvx2.h"
+#include "dsp/kernels/avx512/ZSplitFftAvx512.h"
+#include "dsp/kernels/sse/ZSplitFftSse.h"
+
+namespace zkernel {
+
+ZKERNEL_SLOT(SplitFftForward, sse::SplitFftForward, avx2::SplitFftForward, avx512::SplitFftForward);
+ZKERNEL_SLOT(SplitFftInverseOfProducts, sse::SplitFftInverseOfProducts, avx2::SplitFftInverseOfProducts,
+             avx512::SplitFftInverseOfProducts);
+
+}  // namespace zkernel

@@ -1,0 +1,156 @@
+#include "dsp/kernels/ZSplitFftKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "tests/dsp/ZKernelTestSupport.h"
+
+namespace split_fft_kernels_test {
+
+namespace {
+
+constexpr int32_t kN = zkernel::kSplitFftSize;
+constexpr float kMarker = -12345.0f;
+
+// n floats, 32-byte aligned, between guard cells.
+class Fenced {
+ public:
+  explicit Fenced(int32_t n) : n_(n), cells_(static_cast<size_t>(n + 2 * kGuard + 8), kMarker) {}
+  float* data() {
+    auto at = reinterpret_cast<uintptr_t>(cells_.data() + kGuard);
+    return reinterpret_cast<float*>((at + 31) & ~uintptr_t{31});
+  }
+  bool Intact() {
+    const float* d = data();
+    for (int32_t i = 1; i <= kGuard / 2; ++i)
+      if (d[-i] != kMarker || d[n_ - 1 + i] != kMarker) return false;
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kGuard = 32;
+  int32_t n_;
+  std::vector<float> cells_;
+};
+
+using Forward = decltype(zkernel::SplitFftForward)::Function;
+using Inverse = decltype(zkernel::SplitFftInverseOfProducts)::Function;
+
+zkernel::ZSplitSpectrum* AsSpectrum(float* p) { return reinterpret_cast<zkernel::ZSplitSpectrum*>(p); }
+
+std::vector<float> Spectrum(Forward forward, const std::vector<float>& re, const std::vector<float>& im,
+                            int32_t phases, int32_t phase, int32_t count) {
+  Fenced out(2 * kN);
+  forward(AsSpectrum(out.data()), re.data(), im.data(), phases, phase, count);
+  EXPECT_TRUE(out.Intact());
+  return std::vector<float>(out.data(), out.data() + 2 * kN);
+}
+
+// Real parts then imaginary parts of the inverse of a h (+ b g).
+std::vector<float> Back(Inverse inverse, const std::vector<float>& a, const std::vector<float>& h,
+                        const std::vector<float>* b, const std::vector<float>* g) {
+  Fenced sa(2 * kN), sh(2 * kN), sb(2 * kN), sg(2 * kN), re(kN), im(kN);
+  std::memcpy(sa.data(), a.data(), sizeof(float) * 2 * kN);
+  std::memcpy(sh.data(), h.data(), sizeof(float) * 2 * kN);
+  if (b != nullptr) {
+    std::memcpy(sb.data(), b->data(), sizeof(float) * 2 * kN);
+    std::memcpy(sg.data(), g->data(), sizeof(float) * 2 * kN);
+  }
+  inverse(re.data(), im.data(), AsSpectrum(sa.data()), AsSpectrum(sh.data()),
+          b != nullptr ? AsSpectrum(sb.data()) : nullptr, b != nullptr ? AsSpectrum(sg.data()) : nullptr);
+  EXPECT_TRUE(re.Intact() && im.Intact());
+  std::vector<float> out(re.data(), re.data() + kN);
+  out.insert(out.end(), im.data(), im.data() + kN);
+  return out;
+}
+
+// The RMS of the difference relative to the RMS of the reference.
+double RelativeRms(const std::vector<float>& got, const std::vector<std::complex<double>>& want) {
+  double e = 0.0, s = 0.0;
+  for (int32_t j = 0; j < kN; ++j) {
+    const std::complex<double> g(got[size_t(j)], got[size_t(kN + j)]);
+    e += std::norm(g - want[size_t(j)]);
+    s += std::norm(want[size_t(j)]);
+  }
+  return std::sqrt(e / s);
+}
+
+}  // namespace
+
+// A block of 256 samples (the upper half zero) and a kernel of 257 taps:
+// the inverse of their spectra's product is their linear convolution times
+// 512, against one computed in double, in every build; read whole, as the
+// even or odd floats of twice as many, and as the sum of two products.
+TEST(SplitFftKernels, ConvolutionsMatchDoubleInEveryBuild) {
+  const std::vector<float> xr = kerneltest::Random<float>(2 * kN, 3), xi = kerneltest::Random<float>(2 * kN, 4);
+  std::vector<float> kr = kerneltest::Random<float>(kN, 5), ki = kerneltest::Random<float>(kN, 6);
+  for (int32_t j = 257; j < kN; ++j) kr[size_t(j)] = ki[size_t(j)] = 0.0f;
+  const auto convolve = [&](int32_t phases, int32_t phase) {
+    std::vector<std::complex<double>> y(kN);
+    for (int32_t j = 0; j < 256; ++j)
+      for (int32_t t = 0; t < 257; ++t)
+        y[size_t(j + t)] += std::complex<double>(xr[size_t(j * phases + phase)], xi[size_t(j * phases + phase)]) *
+                            std::complex<double>(kr[size_t(t)], ki[size_t(t)]) * double(kN);
+    return y;
+  };
+  const std::vector<std::complex<double>> even = convolve(2, 0), odd = convolve(2, 1), whole = convolve(1, 0);
+  std::vector<std::complex<double>> both(kN);
+  for (int32_t j = 0; j < kN; ++j) both[size_t(j)] = even[size_t(j)] + odd[size_t(j)];
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
+    const Forward forward = kerneltest::Build(zkernel::SplitFftForward, tier);
+    const Inverse inverse = kerneltest::Build(zkernel::SplitFftInverseOfProducts, tier);
+    const std::vector<float> k = Spectrum(forward, kr, ki, 1, 0, kN);
+    const std::vector<float> e = Spectrum(forward, xr, xi, 2, 0, 256);
+    const std::vector<float> o = Spectrum(forward, xr, xi, 2, 1, 256);
+    const std::vector<float> w = Spectrum(forward, xr, xi, 1, 0, 256);
+    EXPECT_LT(RelativeRms(Back(inverse, e, k, nullptr, nullptr), even), 1e-6) << name;
+    EXPECT_LT(RelativeRms(Back(inverse, o, k, nullptr, nullptr), odd), 1e-6) << name;
+    EXPECT_LT(RelativeRms(Back(inverse, w, k, nullptr, nullptr), whole), 1e-6) << name;
+    EXPECT_LT(RelativeRms(Back(inverse, e, k, &o, &k), both), 1e-6) << name;
+  });
+}
+
+// A spectrum of ones: the inverse gives the input back times 512.
+TEST(SplitFftKernels, InverseOfTheForwardGivesTheInputTimesTheSize) {
+  const std::vector<float> xr = kerneltest::Random<float>(kN, 7), xi = kerneltest::Random<float>(kN, 8);
+  std::vector<float> ones(2 * kN, 0.0f);
+  for (int32_t j = 0; j < kN; ++j) ones[size_t(j)] = 1.0f;
+  std::vector<std::complex<double>> want(kN);
+  for (int32_t j = 0; j < kN; ++j) want[size_t(j)] = std::complex<double>(xr[size_t(j)], xi[size_t(j)]) * double(kN);
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
+    const std::vector<float> x = Spectrum(kerneltest::Build(zkernel::SplitFftForward, tier), xr, xi, 1, 0, kN);
+    const std::vector<float> back =
+        Back(kerneltest::Build(zkernel::SplitFftInverseOfProducts, tier), x, ones, nullptr, nullptr);
+    EXPECT_LT(RelativeRms(back, want), 1e-6) << name;
+  });
+}
+
+// Every build gives the SSE build's bits, in every form of either entry.
+TEST(SplitFftKernels, EveryBuildGivesTheReferenceBits) {
+  const std::vector<float> xr = kerneltest::Random<float>(2 * kN, 9), xi = kerneltest::Random<float>(2 * kN, 10);
+  const std::vector<float> hr = kerneltest::Random<float>(2 * kN, 11), gr = kerneltest::Random<float>(2 * kN, 12);
+  const auto run = [&](ZCpuTier tier) {
+    const Forward forward = kerneltest::Build(zkernel::SplitFftForward, tier);
+    const Inverse inverse = kerneltest::Build(zkernel::SplitFftInverseOfProducts, tier);
+    std::vector<std::vector<float>> results;
+    for (const auto& [phases, phase, count] : {std::tuple{1, 0, 256}, {1, 0, kN}, {2, 0, 256}, {2, 1, 256}, {2, 1, kN}})
+      results.push_back(Spectrum(forward, xr, xi, phases, phase, count));
+    results.push_back(Back(inverse, results[0], hr, nullptr, nullptr));
+    results.push_back(Back(inverse, results[2], hr, &results[3], &gr));
+    return results;
+  };
+  const std::vector<std::vector<float>> reference = run(ZCpuTier::SSE);
+  kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
+    const std::vector<std::vector<float>> got = run(tier);
+    for (size_t k = 0; k < got.size(); ++k)
+      for (size_t j = 0; j < got[k].size(); ++j)
+        ASSERT_EQ(std::memcmp(&got[k][j], &reference[k][j], sizeof(float)), 0) << name << " form " << k << " at " << j;
+  });
+}
+
+}  // namespace split_fft_kernels_test
