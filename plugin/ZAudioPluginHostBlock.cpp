@@ -61,26 +61,10 @@ inline __m128i OrSampleBits(const float* x, int32_t n, __m128i bits, uint32_t& t
 }
 
 // OrSampleBits of two channels in one loop: a stereo bus's test takes one
-// loop's set-up and exit where a loop a channel took two. 16 frames a step
-// (eight loads, eight ORs into two chains), then 8 (four loads, four ORs):
-// a 32-frame block in two steps where it took four, the loop's count and
-// branch halved.
+// loop's set-up and exit where a loop a channel took two (per 8 frames four
+// loads and four ORs).
 inline __m128i OrPairBits(const float* x, const float* y, int32_t n, __m128i bits, uint32_t& tail) {
   int32_t i = 0;
-  __m128i other = _mm_setzero_si128();
-  for (; i <= n - 16; i += 16) {
-    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4)));
-    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 4)));
-    const __m128i c = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 8)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 12)));
-    const __m128i d = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 8)),
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 12)));
-    bits = _mm_or_si128(bits, _mm_or_si128(a, b));
-    other = _mm_or_si128(other, _mm_or_si128(c, d));
-  }
-  bits = _mm_or_si128(bits, other);
   for (; i <= n - 8; i += 8) {
     const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)),
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4)));

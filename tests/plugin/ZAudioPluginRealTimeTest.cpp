@@ -356,18 +356,16 @@ TEST(ZAudioPluginRealTime, TheOutputClampLooksPastTheBitsOfInRangeBlocks) {
 }
 
 // A stereo bus is tested in one pass over both channels: a sample out of
-// range in one channel alone, in either half of a 16-frame step, in an
-// 8-frame step or in the remainder, is clamped there and the other channel
-// left as written.
+// range in one channel alone, in the vector part or in the remainder, is
+// clamped there and the other channel left as written.
 TEST(ZAudioPluginRealTime, TheOutputClampFindsASampleOutOfRangeInOneChannelAlone) {
   ZPatternPlugin plugin;
   plugin.PrepareStereo();
   const float above = std::nextafter(100000.0f, std::numeric_limits<float>::infinity());
   for (const float odd : {above, -above, std::numeric_limits<float>::quiet_NaN()})
-    for (int32_t n : {8, 11, 24, 27, 32})
-      for (int32_t at : {0, 7, 12, 19, n - 1})
+    for (int32_t n : {8, 11, 32})
+      for (int32_t at : {0, 7, n - 1})
         for (int32_t channel : {0, 1}) {
-          if (at >= n) continue;
           std::vector<float> plain(static_cast<size_t>(n)), withOdd(static_cast<size_t>(n));
           for (int32_t i = 0; i < n; ++i) plain[static_cast<size_t>(i)] = 0.25f * static_cast<float>(i % 3) - 0.5f;
           withOdd = plain;
