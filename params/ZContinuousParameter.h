@@ -66,7 +66,10 @@ class ZContinuousParameter : public ZValueParameter {
   T Processing() const { return LoadShared(*processing_); }
   // The processing value lives in *external from now on (it must outlive
   // the parameter).
-  void BindProcessingValue(T* external) { processing_ = external; }
+  void BindProcessingValue(T* external) {
+    processing_ = external;
+    DropRestingGain();
+  }
   bool ProcessingChanged() const { return processingChanged_; }
   bool TakeProcessingChanged() {
     const bool was = processingChanged_;

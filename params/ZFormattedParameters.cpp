@@ -36,7 +36,9 @@ bool ZDecibelParameter::GetBlockRamp(int32_t count, double* start, double* step,
     mirror_ = c;
     return true;
   }
-  *start = AmplitudeOf(c) * scale;
+  const double gain = AmplitudeOf(c);
+  KeepRestingGain(processing_, &mirror_, c, gain);
+  *start = gain * scale;
   *step = 0.0;
   return false;
 }

@@ -33,6 +33,7 @@ bool ZRampedAmplitudeParameter::GetBlockRamp(int32_t count, double* start, doubl
     mirror_ = c;
     return true;
   }
+  KeepRestingGain(processing_, &mirror_, c, c);
   *start = c * scale;
   *step = 0.0;
   return false;
@@ -88,7 +89,9 @@ bool ZRampedGainParameter::GetBlockRamp(int32_t count, double* start, double* st
     mirror_ = c;
     return true;
   }
-  *start = c * c * scale;
+  const double gain = c * c;
+  KeepRestingGain(processing_, &mirror_, c, gain);
+  *start = gain * scale;
   *step = 0.0;
   return false;
 }

@@ -9,6 +9,9 @@
 //   GetBlockRamp      no ramp here: start and step 0, false; kinds that ramp
 //                     return the mirror and the per-sample step towards the
 //                     processing value
+//   RestingBlockGain  GetBlockRamp's answer for a block at rest without the
+//                     virtual call, where the kind kept it (below); false:
+//                     ask GetBlockRamp
 //   ToStoredForm, FromStoredForm
 //                     the value as kept in documents and back (identity)
 //   InitContinuous    the init core, then continuous (host flag 0x02 clear),
@@ -42,6 +45,20 @@ class ZValueParameter : public ZParameter {
   double GetLimit() const override { return limit_; }
   // Cost: a few stores (audio thread).
   virtual bool GetBlockRamp(int32_t count, double* start, double* step, double scale);
+  // A kind that ramps keeps the gain it gave at rest (at scale 1) with the
+  // processing value it was for; while the processing value and the mirror
+  // both still equal that value, the block rests at it and GetBlockRamp
+  // would give that gain times scale, step 0 and false, changing nothing.
+  // Here that answer is read inline: about eight loads and compares where
+  // the virtual call took 16-32 instructions and a stack frame for its
+  // results (some fifty gains a host block in the product, most at rest).
+  bool RestingBlockGain(double scale, double* start) const {
+    if (restProcessing_ == nullptr) return false;
+    const double v = restValue_;
+    if (!(*restProcessing_ == v && *restMirror_ == v)) return false;
+    *start = restGain_ * scale;
+    return true;
+  }
   virtual double ToStoredForm(double v) const { return v; }
   virtual double FromStoredForm(double s) const { return s; }
 
@@ -73,6 +90,16 @@ class ZValueParameter : public ZParameter {
  protected:
   // The processing value and the mirror brought to the value part's default.
   virtual void ResetProcessingToDefault() = 0;
+  // Called by a kind's GetBlockRamp at rest: gain(value) times scale was its
+  // answer, with processing and mirror where the kind keeps them.
+  void KeepRestingGain(const double* processing, const double* mirror, double value, double gain) {
+    restProcessing_ = processing;
+    restMirror_ = mirror;
+    restValue_ = value;
+    restGain_ = gain;
+  }
+  // A processing value moved to other storage: the kept answer is dropped.
+  void DropRestingGain() { restProcessing_ = nullptr; }
 
   uint8_t rampFlag_ = 0;
   uint8_t modulationActive_ = 0;
@@ -82,4 +109,8 @@ class ZValueParameter : public ZParameter {
   double limit_ = kNoLimit;
   std::unique_ptr<ZParameterModulation> modulation_;
   uint8_t options_ = 0;
+  const double* restProcessing_ = nullptr;
+  const double* restMirror_ = nullptr;
+  double restValue_ = 0.0;
+  double restGain_ = 0.0;
 };

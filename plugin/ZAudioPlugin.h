@@ -159,6 +159,7 @@
 
 #include "core/ZArray.h"
 #include "dsp/ZDelayLine.h"
+#include "dsp/ZDspConstants.h"
 #include "dsp/ZLevelMatcher.h"
 #include "params/ZContinuousParameter.h"
 #include "params/ZListParameter.h"
@@ -331,13 +332,30 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // --- channel, gain, pan and meter operations (audio thread, no lock)
   int32_t CopyChannels(const float* const* inputs, float* const* outputs, int32_t n);
   void ClearChannels(float* const* channels, int32_t n);
-  void ApplyGainInPlace(ZValueParameter& gain, float* const* channels, int32_t n, double scale);
+  // A gain in place at rest at unity (most of the product's gains on most
+  // blocks) leaves its channels as they are: decided inline from the
+  // gain's kept rest answer, with no call. Any other gain takes the pass.
+  void ApplyGainInPlace(ZValueParameter& gain, float* const* channels, int32_t n, double scale) {
+    if (!RestsAtUnity(gain, scale)) ApplyGain(gain, channels, channels, n, scale, false);
+  }
   void ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n, double scale,
                  bool accumulate);
   void ApplyGainMono(ZValueParameter& gain, const float* input, float* output, int32_t n, double scale,
-                     bool accumulate);
+                     bool accumulate) {
+    if (input != output || accumulate || !RestsAtUnity(gain, scale))
+      ApplyGainMonoPass(gain, input, output, n, scale, accumulate);
+  }
+  // Whether the gain rests at a unity the float pass would see as 1 (the
+  // pass's own test on the same value), from the kept answer alone.
+  static bool RestsAtUnity(const ZValueParameter& gain, double scale) {
+    double start = 0.0;
+    return gain.RestingBlockGain(scale, &start) && std::fabs(static_cast<float>(start) - 1.0f) < zdsp::kTiny;
+  }
   static void ApplyGainRampToChannel(const float* input, float* output, int32_t n, float start, float step,
                                      bool accumulate);
+  // ApplyGainMono's pass: the gain's block ramp over one channel.
+  void ApplyGainMonoPass(ZValueParameter& gain, const float* input, float* output, int32_t n, double scale,
+                         bool accumulate);
   void ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan, const float* const* inputs,
                        float* const* outputs, int32_t n, double scale, double panOffset, bool accumulate);
   void ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn, float* leftOut,

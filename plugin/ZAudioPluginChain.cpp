@@ -223,24 +223,11 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   FinishChain(*this, ins, outputs, n, ChainLayout{stride, handled, lo, outBuses});
 }
 
-// ProcessChain on such a block: the steps its tests leave, the block loop
-// on the caller's pointers and the steps after the loop.
-void zplugin::RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
-                            const ZTransportInfo* transport) {
-  if (transport != nullptr) m.UpdateTransportInfo(*transport, m.HostSampleRate);
-  m.PreviousBlockLength = n;
-  if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
-  const int32_t stride = std::max(m.BusChannelStride, 1);
-  const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t outBuses = m.OutputBuses();
-  const int32_t lo = std::min(m.InputBuses(), outBuses);
-  m.PrepareBlock(n);
-  m.ProcessBlockLoop(inputs, outputs, n);
-  // FinishChain's own tests, read after the loop as it reads them: with no
-  // automatic gain, limiter, bypass fade or warm dry lines (the usual
-  // hosted block) it would do nothing.
-  if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeComplete || m.BypassLinesHeld)
-    FinishChain(m, inputs, outputs, n, ChainLayout{stride, handled, lo, outBuses});
+// The plain chain's steps after the loop (RunPlainChain, ZPlainChain.h),
+// out of line: the usual hosted block has none.
+void zplugin::FinishPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n, int32_t stride,
+                               int32_t handled, int32_t lo, int32_t outBuses) {
+  FinishChain(m, inputs, outputs, n, ChainLayout{stride, handled, lo, outBuses});
 }
 
 // Cost: a copy (or a delay line) per channel; while a fade runs, one

@@ -115,8 +115,12 @@ void ZAudioPlugin::ProcessAudio_Finish(float* const* outputs, int32_t n) {
   try {
     if (ActivityTracking && SharedState != nullptr && SharedState->activityWritten) RollOver(SharedState->activity);
     if (IsChild) {
-      // A reader waiting for the child's inner lock gets its turn here.
-      if (InnerLock().Lock(false, 1, false)) InnerLock().Unlock(1);
+      // A reader waiting for the child's inner lock gets its turn here. A
+      // lock found free is left as it is: taking it and giving it back at
+      // once would leave the same free word, at the cost of a locked
+      // compare-and-swap per child and sub-block.
+      ZPluginLock& inner = InnerLock();
+      if (!inner.IsFree() && inner.Lock(false, 1, false)) inner.Unlock(1);
     }
     if (SharedState != nullptr) FeedbackConsumers.Finish(SharedState->feedback);
     if (AnalyzerHub != nullptr) FeedAnalyzers();

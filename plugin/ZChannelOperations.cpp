@@ -117,7 +117,7 @@ void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int
 void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n,
                              double scale, bool accumulate) {
   double start = 0.0, step = 0.0;
-  gain.GetBlockRamp(n, &start, &step, scale);
+  if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
   const float s = static_cast<float>(start);
   const float d = static_cast<float>(step);
   const int32_t channels = ChannelCount;
@@ -131,14 +131,10 @@ void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, 
   for (int32_t c = 0; c < channels; ++c) RampChannel(inputs[c], outputs[c], n, s, d, accumulate);
 }
 
-void ZAudioPlugin::ApplyGainInPlace(ZValueParameter& gain, float* const* channels, int32_t n, double scale) {
-  ApplyGain(gain, channels, channels, n, scale, false);
-}
-
-void ZAudioPlugin::ApplyGainMono(ZValueParameter& gain, const float* input, float* output, int32_t n, double scale,
-                                 bool accumulate) {
+void ZAudioPlugin::ApplyGainMonoPass(ZValueParameter& gain, const float* input, float* output, int32_t n,
+                                     double scale, bool accumulate) {
   double start = 0.0, step = 0.0;
-  gain.GetBlockRamp(n, &start, &step, scale);
+  if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
   RampChannel(input, output, n, static_cast<float>(start), static_cast<float>(step), accumulate);
 }
 
@@ -157,7 +153,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
   if (std::fabs(diff) >= zdsp::kTiny) {
     const double m = mirror;
     mirror = e;
-    gain.GetBlockRamp(n, &start, &step, scale);
+    if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
     const double p0 = Limit(m + panOffset, -1.0, 1.0);
     zkernel::PanStereoRamped(outputs[0], outputs[1], inputs[0], inputs[1], n, static_cast<float>(start),
                              static_cast<float>(step), static_cast<float>(p0),
@@ -169,7 +165,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
     ApplyGain(gain, inputs, outputs, n, scale, accumulate);
     return;
   }
-  if (!gain.GetBlockRamp(n, &start, &step, scale))
+  if (gain.RestingBlockGain(scale, &start) || !gain.GetBlockRamp(n, &start, &step, scale))
     zkernel::PanStereo(outputs[0], outputs[1], inputs[0], inputs[1], n, static_cast<float>(start),
                        static_cast<float>(p), accumulate, nullptr);
   else

@@ -94,6 +94,10 @@ class ZReadWriteLock : public ZLock {
   // assertions).
   int32_t ReadCountOfCaller() const;
   bool IsWrittenByCaller() const;
+  // Nobody reads or writes at this moment: a try would take the lock and
+  // its release would leave this same free word. One acquiring load, as
+  // the try's compare-and-swap acquires.
+  bool IsFree() const { return state_.load(std::memory_order_acquire) == 0; }
   // Writers waiting for the lock at this moment.
   int32_t WaitingWriterCount() const { return waitingWriters_.load(std::memory_order_acquire); }
   // The watched thread's waits for this lock (ZLockWaits).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 
 #include "params/ZFormattedParameters.h"
@@ -308,6 +310,80 @@ TEST(ZLinearKindsTest, GainRampsStartFromTheValueProcessedLast) {
   EXPECT_TRUE(volume.GetBlockRamp(64, &start, &step, 1.0));
   EXPECT_NEAR(start, 0.25, 1e-12);
   EXPECT_NEAR(start + 64 * step, 1.0, 1e-12);
+}
+
+// The inline answer for a block at rest is the block ramp's own: a twin
+// asked only through GetBlockRamp gives the same bits, flag and mirror on
+// every block, through moves, moves below the ramp's threshold, a value not
+// a number, a mirror synced away from the processing value and a
+// processing value bound to other storage (which drops the kept answer).
+TEST(ZLinearKindsTest, TheRestingGainIsTheBlockRampsOwnAnswer) {
+  struct Pair {
+    ZContinuousParameter<double>& fast;
+    ZContinuousParameter<double>& plain;
+  };
+  ZDecibelParameter db(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  ZDecibelParameter db2(ConstructDecibelValue(ZValueReference(0.0), -24.0, 24.0));
+  Define(db, -24.0, 24.0, 0.0);
+  Define(db2, -24.0, 24.0, 0.0);
+  ZRampedAmplitudeParameter amp, amp2;
+  Define(amp, 0.0, 2.0, 0.5);
+  Define(amp2, 0.0, 2.0, 0.5);
+  ZRampedGainParameter gain, gain2;
+  Define(gain, 0.0, 2.0, 0.5);
+  Define(gain2, 0.0, 2.0, 0.5);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Each step writes both processing values (kKeep: no write), then syncs
+  // the mirrors to the value parts or binds new storage, then runs blocks.
+  constexpr double kKeep = -1e300;
+  enum Then { kNothing, kSync, kBind };
+  struct Step {
+    double value;
+    Then then;
+    int blocks;
+  };
+  const Step steps[] = {{kKeep, kNothing, 3}, {1.5, kNothing, 4}, {1.5 + 4e-11, kNothing, 3},
+                        {0.25, kNothing, 1},  {0.25, kNothing, 2}, {kKeep, kSync, 3},
+                        {nan, kNothing, 3},   {0.75, kNothing, 2}, {kKeep, kBind, 3},
+                        {1.25, kNothing, 3}};
+  for (Pair pair : {Pair{db, db2}, Pair{amp, amp2}, Pair{gain, gain2}}) {
+    double first[2] = {pair.fast.Processing(), pair.plain.Processing()};
+    double second[2] = {0.5, 0.5};
+    double* storage = first;
+    pair.fast.BindProcessingValue(&first[0]);
+    pair.plain.BindProcessingValue(&first[1]);
+    int answered = 0;
+    for (const Step& step : steps) {
+      if (step.value != kKeep) storage[0] = storage[1] = step.value;
+      if (step.then == kSync) {
+        pair.fast.SyncMirror();
+        pair.plain.SyncMirror();
+      } else if (step.then == kBind) {
+        // The new storage holds another value while the old one still
+        // holds the value the kept answer was for.
+        storage = second;
+        pair.fast.BindProcessingValue(&second[0]);
+        pair.plain.BindProcessingValue(&second[1]);
+      }
+      for (int b = 0; b < step.blocks; ++b)
+        for (double scale : {1.0, 0.7}) {
+          double fastStart = 0, fastStep = 0, plainStart = 0, plainStep = 0;
+          bool fastMoved = false;
+          if (pair.fast.RestingBlockGain(scale, &fastStart))
+            ++answered;
+          else
+            fastMoved = pair.fast.GetBlockRamp(32, &fastStart, &fastStep, scale);
+          const bool plainMoved = pair.plain.GetBlockRamp(32, &plainStart, &plainStep, scale);
+          ASSERT_EQ(fastMoved, plainMoved) << &step - steps;
+          ASSERT_EQ(std::memcmp(&fastStart, &plainStart, sizeof fastStart), 0) << fastStart << " " << plainStart;
+          ASSERT_EQ(fastStep, plainStep);
+          const double fm = pair.fast.Mirror(), pm = pair.plain.Mirror();
+          ASSERT_EQ(std::memcmp(&fm, &pm, sizeof fm), 0);
+        }
+    }
+    // Most blocks at rest are answered inline.
+    EXPECT_GE(answered, 20);
+  }
 }
 
 TEST(ZLinearKindsTest, AGroupPrefixJoinsTheDisplayNameAndKeepsTheShortOne) {
