@@ -26,6 +26,9 @@ void ZRunningAverage::SetLengthKeep(double samples, bool allowNegative) {
   const int32_t length = LengthFor(samples);
   const int32_t old = length_;
   if (length == old) return;
+  // Rotated and stretched zeros stay zeros; otherwise the pass reaches
+  // both lengths.
+  if (touched_ > 0) Touch(std::max(old, length));
   if (index_ > 0) std::rotate(window_.begin(), window_.begin() + index_, window_.begin() + old);
   if (length > old) {
     Resize(length);
@@ -66,7 +69,9 @@ void ZRunningAverage::Resize(int32_t length) {
 void ZRunningAverage::Reset() {
   index_ = 0;
   sum_ = 0.0;
-  zvec::Zero(window_.Data(), length_);
+  zvec::Zero(window_.Data(), std::min(length_, touched_));
+  // Samples past the window, left from a longer one, may still be set.
+  touched_ = touched_ > length_ ? touched_ : 0;
 }
 
 void ZRunningAverage::Free() {
@@ -74,12 +79,14 @@ void ZRunningAverage::Free() {
   sum_ = 0.0;
   length_ = 0;
   reserved_ = 0;
+  touched_ = 0;
   window_.Free();
 }
 
 void ZRunningAverage::Push(const float* in, int32_t count) {
   const int32_t length = length_;
   if (count <= 0 || length == 0) return;
+  Touch(length);
   if (count >= length) {
     zvec::Copy(in + (count - length), window_.Data(), length);
     sum_ = static_cast<double>(zvec::Sum(window_.Data(), length));
@@ -95,6 +102,7 @@ void ZRunningAverage::Process(const float* in, float* out, int32_t count) {
     zvec::Zero(out, count);
     return;
   }
+  Touch(length_);
   for (int32_t i = 0; i < count; ++i) {
     UpdateSample(in[i]);
     out[i] = static_cast<float>(sum_);

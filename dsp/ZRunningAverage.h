@@ -38,7 +38,8 @@ class ZRunningAverage {
   // invLength 1/L. The same length changes nothing. Cost: one pass over the
   // window; allocates when it outgrows its storage.
   void SetLengthKeep(double samples, bool allowNegative);
-  // Window zeroed, sum 0, index 0; the length stays. Cost: one pass.
+  // Window zeroed, sum 0, index 0; the length stays. Cost: one pass, none
+  // when nothing was fed since the window was last zeroed.
   void Reset();
   // Releases the heap storage: length 0, sum 0, index 0, no reservation.
   // Push then does nothing and Process writes zeros, until a length is set
@@ -78,6 +79,11 @@ class ZRunningAverage {
   // The window's length, the storage's count grown to it (without a
   // reservation the count follows it, with the array's allocation rules).
   void Resize(int32_t length);
+  // The first samples of the storage that may hold other than 0: every
+  // sample from here on is 0 (the storage grows zero-filled), so a reset
+  // of a window nothing was fed since zeroes nothing (a state load sets
+  // its modules up twice, each set-up resetting windows of seconds).
+  void Touch(int32_t extent) { touched_ = extent > touched_ ? extent : touched_; }
   void UpdateSample(float x) {
     const float old = window_[index_];
     window_[index_] = x;
@@ -91,6 +97,7 @@ class ZRunningAverage {
   int32_t length_ = 1;
   // The reserved length: the storage has room for this many samples.
   int32_t reserved_ = 0;
+  int32_t touched_ = 0;
   // The storage: Count() is at least length_ (the window is its first
   // length_ samples).
   ZAlignedArray<float, 8> window_;

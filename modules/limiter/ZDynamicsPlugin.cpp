@@ -208,17 +208,20 @@ void ZDynamicsPlugin::ResetForSetup() {
   Engine.keepGain = true;
   Engine.updateLock = nullptr;
   OwnState.SetChannelCount(Engine, ChannelCount);
-  // The look-ahead lines grown to the longest look-ahead the parameters
-  // allow, so that a reset on the audio thread only shortens them or grows
-  // them within their storage (which the engine keeps at a look-ahead of 0).
-  // The engine's reset above has silenced them, so they start again at that
-  // length rather than stretch their silence to it.
+  // The look-ahead lines' storage grown to the longest look-ahead the
+  // parameters allow, so that a reset on the audio thread only shortens
+  // them or grows them within their storage (which the engine keeps at a
+  // look-ahead of 0). The lines start again from nothing: the processing
+  // reset that follows every set-up sets them to this look-ahead, and
+  // SetLength zeroes the samples it takes, so the line holds the same
+  // silence as before without a pass over the longest room (seconds of
+  // samples, every load set-up).
   const int32_t longest = static_cast<int32_t>(
       std::ceil(Attack.Part().Max() * LookAheadRatio.Part().Max() * ProcessingRate()));
   for (ZDynamicsEngineState* state : OwnState.pointers) {
     if (longest <= 0) continue;
     state->lookAhead.Restart();
-    state->lookAhead.SetLength(longest);
+    state->lookAhead.Reserve(longest);
   }
   // The engine's scratch and meter buffers sized for the longest block a
   // container hands down, so no block grows them.

@@ -254,6 +254,32 @@ TEST(RunningAverageTest, AReservedWindowMatchesAnUnreservedOneWithoutAllocating)
   EXPECT_EQ(alone.Count(), 0);
 }
 
+// A reset zeroes only what was fed since the last one, so a set-up that
+// resets twice zeroes once: what a longer window left in the reserved room
+// still comes back zeroed, through a reset, a new length or a kept one.
+TEST(RunningAverageTest, ResetsWithNothingFedBetweenLeaveNoOldSampleBehind) {
+  const std::vector<float> x = Noise(512, 11, 0.5f, 1.0f);
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    ZRunningAverage avg;
+    avg.Reserve(512.0);
+    avg.SetLength(512);
+    avg.Push(x.data(), 512);
+    avg.SetLength(16);  // resets the 16 samples, the rest stays behind
+    avg.Reset();
+    avg.Reset();
+    EXPECT_EQ(WindowInTimeOrder(avg), std::vector<float>(16, 0.0f));
+    if (keep)
+      avg.SetLengthKeep(512, false);
+    else
+      avg.SetLength(512);
+    EXPECT_EQ(WindowInTimeOrder(avg), std::vector<float>(512, 0.0f));
+    avg.Reset();
+    EXPECT_EQ(WindowInTimeOrder(avg), std::vector<float>(512, 0.0f));
+    EXPECT_EQ(avg.Sum(), 0.0);
+  }
+}
+
 TEST(RunningAverageTest, MeasurementCanBeSetDirectly) {
   ZRunningAverage avg;
   avg.SetLength(100);

@@ -74,6 +74,7 @@ TEST(ZLFOAnalysingRealTimeTest, AMinuteOfEveryModeAllocatesNothing) {
   const std::vector<float> side = testsupport::GatedSine(static_cast<int64_t>(1.5 * kRate), 12000, 220.0, 0.5, kRate, 0.3);
   std::atomic<bool> stop{false};
   std::atomic<int64_t> saves{0};
+  std::atomic<int64_t> rendered{0};  // blocks
   int64_t allocations = -1;
   bool finite = true;
   std::thread audio([&] {
@@ -103,17 +104,24 @@ TEST(ZLFOAnalysingRealTimeTest, AMinuteOfEveryModeAllocatesNothing) {
         plugin.ProcessHostBlock(ins, outs, kBlock, nullptr);
         for (ZPercentParameter* p : {&plugin.mix, &plugin.depth, &plugin.tone})
           if (!std::isfinite(p->Processing())) finite = false;
+        rendered.store(b + 1, std::memory_order_relaxed);
       }
       allocations = scope.Count();
     }
     ZLockWaits::WatchNobody();
     stop.store(true);
   });
+  // A save each kBlocksPerSave blocks of the audio's clock (about the pace a
+  // millisecond's pause between saves gives the plain build): a slower build
+  // (a sanitizer's) saves as often per block rather than more often, when its
+  // saves spent most of their time spinning for the lock the blocks hold.
+  constexpr int64_t kBlocksPerSave = 32;
   std::thread saver([&] {
-    while (!stop.load(std::memory_order_relaxed)) {
+    for (int64_t next = kBlocksPerSave; !stop.load(std::memory_order_relaxed); next += kBlocksPerSave) {
       ZBlockStream stream;
       if (plugin.SaveChunk(stream)) saves.fetch_add(1, std::memory_order_relaxed);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      do std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (!stop.load(std::memory_order_relaxed) && rendered.load(std::memory_order_relaxed) < next);
     }
   });
   audio.join();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -283,13 +284,19 @@ class ProductBusyBlocksTest : public ProbedProductTest {
     std::atomic<bool> done{false};
     std::atomic<int64_t> succeeded{0};
     std::atomic<int64_t> failed{0};
+    // The other thread sleeps on the count of rendered samples until it
+    // reaches the count it wants for its next act, and only a block that
+    // reaches that count wakes it (a spin beside the blocks took a core of
+    // its own, most of the case's time under a sanitizer). The end wakes it
+    // with a count past any act. Both sides store before they load (sequential
+    // order), so a wanted count is never missed.
+    std::atomic<int64_t> wanted{every};
     std::thread other([&] {
       int64_t next = every;
-      while (!done.load(std::memory_order_acquire)) {
-        if (rendered.load(std::memory_order_acquire) < next) {
-          std::this_thread::yield();
-          continue;
-        }
+      for (;;) {
+        wanted.store(next);
+        for (int64_t now = rendered.load(); now < next; now = rendered.load()) rendered.wait(now);
+        if (done.load(std::memory_order_acquire)) break;
         (beside.act(instance) ? succeeded : failed).fetch_add(1, std::memory_order_relaxed);
         next += every;
       }
@@ -299,11 +306,14 @@ class ProductBusyBlocksTest : public ProbedProductTest {
     const auto start = std::chrono::steady_clock::now();
     for (int64_t b = 0; b < kBlocks; ++b) {
       instance.Process(noise.data(), noise.data(), out.data(), out.data(), {});
-      rendered.store((b + 1) * kBlock, std::memory_order_release);
+      rendered.store((b + 1) * kBlock);
+      if ((b + 1) * kBlock >= wanted.load()) rendered.notify_one();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int64_t busy = busyBlocks() - before;
     done.store(true, std::memory_order_release);
+    rendered.store(std::numeric_limits<int64_t>::max());
+    rendered.notify_one();
     other.join();
     std::printf("%lld s of audio in %lld blocks of %d rendered in %.2f s with %lld %s beside them: "
                 "%lld blocks passed through dry\n",

@@ -539,8 +539,11 @@ std::optional<CyclesKept> KeptByCycles(const std::string& path) {
     if (!LoadUseUnload(path)) return std::nullopt;
   // The least of three runs: a loss shows in every run, a busy machine's
   // page noise (measured once at 116 KiB while other suites ran) not in all.
+  // Under a sanitizer the sizes are not compared, so one run gives its leak
+  // check the cycles.
+  constexpr int kRuns = testsupport::kResidentMemoryShowsReleases ? 3 : 1;
   std::optional<CyclesKept> least;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < kRuns; ++run) {
     const std::optional<CyclesKept> kept = KeptByOneRun(path);
     if (!kept) return std::nullopt;
     if (!least) least = kept;
