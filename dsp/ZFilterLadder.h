@@ -7,9 +7,10 @@
 // recursion of a step is independent) instead of one latency-bound loop per
 // section and band. Every band and every state comes out bit for bit what
 // zkernel::ProcessFilterSectionFloat gives, called section by section
-// through float blocks (low_0, high_0, low_1, ...); a NaN stays a NaN at
-// the same samples, though which NaN the compiler's operand order decides
-// on either road. The ladder is a kernel slot (zkernel::ProcessFilterLadder,
+// through float blocks (low_0, high_0, low_1, ...) on the sections each
+// ZFilterLadderSplit was designed from; a NaN stays a NaN at the same
+// samples, though which NaN the compiler's operand order decides on either
+// road. The ladder is a kernel slot (zkernel::ProcessFilterLadder,
 // dsp/kernels/ZFilterKernels.h); its wide builds compute every lane with
 // the SSE build's operations in its order, unfused, so all builds give
 // these bits.
@@ -18,6 +19,30 @@
 #include <cstdint>
 
 #include "dsp/ZFilterSection.h"
+
+// What the ladder reads of one split's two sections, derived once when the
+// split is designed (ZFilterLadderSplit::Design, off the audio thread or
+// where the sections change) and shared by every channel and block: the
+// coefficients of the two-sample step (y[n] and y[n+1] from x[n+1], x[n],
+// x[n-1], x[n-2], y[n-1], y[n-2]) and whether both sections have the
+// first-order form's shape. Until then each block derived them again per
+// lane and channel, about 200 instructions a split of a stereo pair.
+struct ZFilterLadderSplit {
+  // The step's terms, in this order.
+  enum Term : int32_t { kHead, kXn, kX1, kX2, kY1, kY2, kTerms };
+  // k[term]: the low section's y[n] and y[n+1] coefficients, then the high
+  // section's, as one 256-bit or two 128-bit registers load them. y[n]'s
+  // are the section's own (k[kXn][0] = b0, ..., k[kY2][0] = p2); y[n+1]'s
+  // are those with y[n] substituted, each a product and a sum rounded
+  // apart, as every build computed them.
+  double k[kTerms][4];
+  // b2 and p2 of both sections exactly +0, p1 positive with p1^2 still
+  // positive, b0 and b1 finite: the sections' half of the first-order test
+  // (the states' half is made per block).
+  bool firstOrder;
+
+  void Design(const ZFilterSection& low, const ZFilterSection& high);
+};
 
 // One channel of a ladder: its input, splits + 1 band blocks and the states
 // of split j's low and high section.

@@ -180,11 +180,14 @@ float* ZAnalogCrossoverState::WorkBuffer(int32_t length) {
 void ZAnalogCrossover::Resize(int32_t bandCount) {
   const size_t splits = size_t(std::max(bandCount - 1, 0));
   const size_t bands = size_t(std::max(bandCount, 0));
+  const auto fit = [](auto& list, size_t length) {
+    if (length > list.capacity()) list.reserve(length < 3 ? length : std::bit_ceil(length));
+    list.resize(length);
+  };
   for (std::vector<ZAnalogSectionSet>* sets : {&highPass_, &lowPass_, &allPass_}) {
-    const size_t length = sets == &allPass_ ? bands : splits;
-    if (length > sets->capacity()) sets->reserve(length < 3 ? length : std::bit_ceil(length));
-    sets->resize(length);
+    fit(*sets, sets == &allPass_ ? bands : splits);
   }
+  fit(ladder_, splits);
 }
 
 void ZAnalogCrossover::Design(int32_t bandCount, const double* frequencies, double sampleRate, int32_t slope) {
@@ -203,11 +206,13 @@ void ZAnalogCrossover::Design(int32_t bandCount, const double* frequencies, doub
         DesignSet(hp, ZFilterSectionType::BilinearHighPass, 1, kHalf, f, sampleRate, false);
         DesignSet(lp, ZFilterSectionType::BilinearLowPass, 1, kHalf, f, sampleRate, false);
         ap.count = 0;
+        ladder_[size_t(j)].Design(lp.sections[0], hp.sections[0]);
         break;
       case 1:
         DesignSet(hp, ZFilterSectionType::PoleZeroHighPass, 1, kHalf, f, sampleRate, false);
         DesignSet(lp, ZFilterSectionType::PoleZeroLowPass, 1, kHalf, f, sampleRate, false);
         ap.count = 0;
+        ladder_[size_t(j)].Design(lp.sections[0], hp.sections[0]);
         break;
       case 2:
         DesignSet(hp, ZFilterSectionType::HighPass, 1, kHalf, f, sampleRate, true);
@@ -382,15 +387,9 @@ void ZAnalogCrossover::ProcessBandsChainedOf(const ZAnalogChannels& ch, const fl
     return;
   }
   const int32_t splits = n - 1;
-  const ZFilterSection* low[kMaxSplits];
-  const ZFilterSection* high[kMaxSplits];
   ZFilterSectionState* lowStates[2][kMaxSplits];
   ZFilterSectionState* highStates[2][kMaxSplits];
   ZFilterLadderChannel channels[2];
-  for (int32_t j = 0; j < splits; ++j) {
-    low[j] = &lowPass_[size_t(j)].sections[0];
-    high[j] = &highPass_[size_t(j)].sections[0];
-  }
   for (int32_t c = 0; c < ch.count; ++c) {
     ch.state[c]->SetBandCount(n);
     for (int32_t j = 0; j < splits; ++j) {
@@ -399,7 +398,7 @@ void ZAnalogCrossover::ProcessBandsChainedOf(const ZAnalogChannels& ch, const fl
     }
     channels[c] = ZFilterLadderChannel{in[c], out[c], lowStates[c], highStates[c]};
   }
-  zkernel::ProcessFilterLadder(low, high, splits, channels, ch.count, length);
+  zkernel::ProcessFilterLadder(ladder_.data(), splits, channels, ch.count, length);
 }
 
 void ZAnalogCrossover::ProcessBypassedChannel(ZAnalogCrossoverState& state, int32_t channel, const float* in,

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/ZFilterLadder.h"
 #include "dsp/ZFilterSection.h"
 
 // Up to five sections with their count; a new set is zero-filled with count 5.
@@ -93,7 +94,9 @@ class ZAnalogCrossover {
   // Sizes the three set arrays for bandCount bands, then designs every
   // split from frequencies[0 .. bandCount-2] (Hz, kept below half the rate
   // by the caller) at the given slope index 0..7. With fewer than two bands
-  // only the sizes change. Configuration threads only.
+  // only the sizes change. Configuration threads only. At slopes 0 and 1
+  // it also derives each split's ladder form (about 20 multiplies and adds
+  // a split), which the blocks read.
   void Design(int32_t bandCount, const double* frequencies, double sampleRate, int32_t slope);
 
   // Band a of one channel's block in one call, all-pass compensation
@@ -165,4 +168,8 @@ class ZAnalogCrossover {
   std::vector<ZAnalogSectionSet> highPass_;
   std::vector<ZAnalogSectionSet> lowPass_;
   std::vector<ZAnalogSectionSet> allPass_;
+  // The ladder's form of each split at slopes 0 and 1 (ProcessBandsChained),
+  // derived by Design from the split's low- and high-pass, so that a block
+  // only reads it; sized with the sets.
+  std::vector<ZFilterLadderSplit> ladder_;
 };

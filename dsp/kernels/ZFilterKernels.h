@@ -101,10 +101,11 @@ extern ZKernelSlot<void(ZFilterSection* const*, ZFilterSectionState* const*, int
     ProcessFilterCascadeIndirect;
 
 // Slot 156. The ladder of splits of dsp/ZFilterLadder.h: splits splits over
-// count samples of channelCount (1 or 2) channels, the sections shared by
-// the channels. A band block may be its channel's input; no other two
-// blocks may overlap. splits 0 copies the input to the only band. Every
-// build gives the same bits (none fuses). Audio thread, no allocation.
+// count samples of channelCount (1 or 2) channels, the splits' designs
+// shared by the channels. A band block may be its channel's input; no
+// other two blocks may overlap. splits 0 copies the input to the only band.
+// Every build gives the same bits (none fuses). Audio thread, no
+// allocation.
 // Cost per sample and channel, SSE build: about 13 vector operations per
 // split in the first-order form, 18 in the full one, bound by the vector
 // units (the recursions overlap); plus, at the first-order form, one scan
@@ -114,8 +115,7 @@ extern ZKernelSlot<void(ZFilterSection* const*, ZFilterSectionState* const*, int
 // AVX-512 builds hold a split's two sections in one 256-bit register
 // (about 8 operations per split and sample): about 0.75 and 0.6 times the
 // SSE build's time for those bands (bench_crossover's all-bands form).
-extern ZKernelSlot<void(const ZFilterSection* const*, const ZFilterSection* const*, int32_t,
-                        const ZFilterLadderChannel*, int32_t, int32_t)>
+extern ZKernelSlot<void(const ZFilterLadderSplit*, int32_t, const ZFilterLadderChannel*, int32_t, int32_t)>
     ProcessFilterLadder;
 
 }  // namespace zkernel

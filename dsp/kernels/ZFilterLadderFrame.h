@@ -1,6 +1,6 @@
 // The filter ladder's frame (dsp/ZFilterLadder.h), one text for every
-// build: the first-order test, the wavefront of splits, the odd last sample
-// and the cutting of the ladder into wavefronts. Included inside an
+// build: the states' first-order test, the wavefront of splits, the odd
+// last sample and the cutting of the ladder into wavefronts. Included inside an
 // anonymous namespace of each build's namespace (sse/ZFilterSse.cpp,
 // avx2/ZFilterLadderAvx2.cpp, avx512/ZFilterLadderAvx512.cpp), so each
 // object compiles its own copy for its own instructions. No include guard:
@@ -11,7 +11,7 @@
 //   LadderInput                   what a split reads: an input pair
 //   LoadLadderInput(const float*) two input floats as a LadderInput
 //   LadderHoldsInfinity(x, count) whether the floats hold an infinity
-//   LadderUnit                    Load(low, high, lowState, highState),
+//   LadderUnit                    Load(split, lowState, highState),
 //                                 which sets every field,
 //                                 Store(lowState, highState),
 //                                 Step<kFirstOrder>(LadderInput),
@@ -48,9 +48,13 @@ inline double LadderLimit(double y) {
 }
 
 // The full scalar step, for an odd last sample, on the state record: the
-// vector step's lane 0.
-inline double LadderStepAlone(const ZFilterSection& s, ZFilterSectionState& state, double in) {
-  const double out = LadderLimit(s.b0 * in + s.b1 * state.x1 + s.b2 * state.x2 + s.p1 * state.y1 + s.p2 * state.y2);
+// vector step's lane 0, with the section's own coefficients (lane 0 of the
+// split's low half, 0, or high half, 2).
+inline double LadderStepAlone(const ZFilterLadderSplit& s, int32_t half, ZFilterSectionState& state, double in) {
+  using T = ZFilterLadderSplit;
+  const double out = LadderLimit(s.k[T::kXn][half] * in + s.k[T::kX1][half] * state.x1 +
+                                 s.k[T::kX2][half] * state.x2 + s.k[T::kY1][half] * state.y1 +
+                                 s.k[T::kY2][half] * state.y2);
   state.x2 = state.x1;
   state.x1 = in;
   state.y2 = state.y1;
@@ -58,17 +62,12 @@ inline double LadderStepAlone(const ZFilterSection& s, ZFilterSectionState& stat
   return out;
 }
 
-inline bool LadderPositiveZero(double v) { return v == 0.0 && !__builtin_signbit(v); }
-
-// The section and state conditions of the first-order form (see the SSE
-// build's BroadcastLane for why it is exact): b2 and a2 exactly +0, a1
-// positive with a1^2 still positive, finite coefficients and history, and
-// y1 not -0.
-inline bool LadderFirstOrderExact(const ZFilterSection& s, const ZFilterSectionState& state) {
-  return LadderPositiveZero(s.b2) && LadderPositiveZero(s.p2) && s.p1 > 1e-150 && s.p1 < 1e150 &&
-         __builtin_isfinite(s.b0) && __builtin_isfinite(s.b1) && __builtin_isfinite(state.x1) &&
-         __builtin_isfinite(state.x2) && __builtin_isfinite(state.y1) && __builtin_isfinite(state.y2) &&
-         !(state.y1 == 0.0 && __builtin_signbit(state.y1));
+// The states' half of the first-order test (the sections' half is
+// ZFilterLadderSplit::firstOrder; see the SSE build's BroadcastLane for why
+// the form is exact): finite history and y1 not -0.
+inline bool LadderStateFirstOrder(const ZFilterSectionState& state) {
+  return __builtin_isfinite(state.x1) && __builtin_isfinite(state.x2) && __builtin_isfinite(state.y1) &&
+         __builtin_isfinite(state.y2) && !(state.y1 == 0.0 && __builtin_signbit(state.y1));
 }
 
 // S successive splits of C channels as one wavefront over units two-sample
@@ -117,22 +116,22 @@ void RunLadderWave(LadderUnit* lanes, const float* const* in, float* const* cons
 // wavefront (in the first-order form where every section, state and input
 // allows it), then the odd last sample split after split on the records.
 template <int32_t C, int32_t S>
-void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t first,
-               const ZFilterLadderChannel* channels, const float* const* in, float* const* out, int32_t count) {
+void RunLadder(const ZFilterLadderSplit* splits, int32_t first, const ZFilterLadderChannel* channels,
+               const float* const* in, float* const* out, int32_t count) {
+  const ZFilterLadderSplit* split = splits + first;
   // Load sets every field, the outputs too (the first step writes them
   // before they are read): two stores a unit, where value-initialising the
   // array took a string store of its 2.7 KB (about 30 ns a 32-sample block
   // in the product).
   LadderUnit lanes[C * S];
   bool firstOrder = true;
+  for (int32_t j = 0; j < S; ++j) firstOrder = firstOrder && split[j].firstOrder;
   for (int32_t c = 0; c < C; ++c) {
     for (int32_t j = 0; j < S; ++j) {
-      const ZFilterSection& l = *low[first + j];
-      const ZFilterSection& h = *high[first + j];
       const ZFilterSectionState& ls = *channels[c].low[first + j];
       const ZFilterSectionState& hs = *channels[c].high[first + j];
-      lanes[c * S + j].Load(l, h, ls, hs);
-      firstOrder = firstOrder && LadderFirstOrderExact(l, ls) && LadderFirstOrderExact(h, hs);
+      lanes[c * S + j].Load(split[j], ls, hs);
+      firstOrder = firstOrder && LadderStateFirstOrder(ls) && LadderStateFirstOrder(hs);
     }
     // Later splits read limited values, which are finite or NaN.
     firstOrder = firstOrder && !LadderHoldsInfinity(in[c], count);
@@ -159,8 +158,8 @@ void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* hi
     for (int32_t c = 0; c < C; ++c) {
       double x = double(in[c][i]);
       for (int32_t j = 0; j < S; ++j) {
-        groupBands[c][j][i] = float(LadderStepAlone(*low[first + j], *channels[c].low[first + j], x));
-        const float carried = float(LadderStepAlone(*high[first + j], *channels[c].high[first + j], x));
+        groupBands[c][j][i] = float(LadderStepAlone(split[j], 0, *channels[c].low[first + j], x));
+        const float carried = float(LadderStepAlone(split[j], 2, *channels[c].high[first + j], x));
         if (j == S - 1) groupBands[c][S][i] = carried;
         x = double(carried);
       }
@@ -172,8 +171,8 @@ void RunLadder(const ZFilterSection* const* low, const ZFilterSection* const* hi
 // as 3, 3, 3, not 4, 4, 1); each carries its signal to the next through the
 // last band's block, which the next reads and overwrites in place.
 template <int32_t C>
-void RunLadderGroups(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                     const ZFilterLadderChannel* channels, int32_t count) {
+void RunLadderGroups(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+                     int32_t count) {
   if (count <= 0) return;
   const float* in[C];
   float* last[C];
@@ -192,7 +191,7 @@ void RunLadderGroups(const ZFilterSection* const* low, const ZFilterSection* con
   for (int32_t w = 0; w < waves; ++w) {
     const int32_t size = splits / waves + (w < splits % waves ? 1 : 0);
     [&]<int32_t... I>(std::integer_sequence<int32_t, I...>) {
-      ((size == I + 1 ? RunLadder<C, I + 1>(low, high, first, channels, in, last, count) : void()), ...);
+      ((size == I + 1 ? RunLadder<C, I + 1>(design, first, channels, in, last, count) : void()), ...);
     }(std::make_integer_sequence<int32_t, kLadderWave>{});
     for (int32_t c = 0; c < C; ++c) in[c] = last[c];
     first += size;
@@ -200,11 +199,11 @@ void RunLadderGroups(const ZFilterSection* const* low, const ZFilterSection* con
 }
 
 // The slot's entry: one channel or a stereo pair.
-inline void RunLadderChannels(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                              const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
+inline void RunLadderChannels(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+                              int32_t channelCount, int32_t count) {
   if (channelCount >= 2) {
-    RunLadderGroups<2>(low, high, splits, channels, count);
+    RunLadderGroups<2>(design, splits, channels, count);
   } else if (channelCount == 1) {
-    RunLadderGroups<1>(low, high, splits, channels, count);
+    RunLadderGroups<1>(design, splits, channels, count);
   }
 }

@@ -75,6 +75,14 @@ std::vector<T*> Pointers(std::vector<T>& v) {
 
 using LadderBuild = decltype(zkernel::ProcessFilterLadder)::Function;
 
+// The ladder's form of each split, as a crossover's design derives it.
+std::vector<ZFilterLadderSplit> LadderSplits(const std::vector<ZFilterSection>& low,
+                                             const std::vector<ZFilterSection>& high) {
+  std::vector<ZFilterLadderSplit> splits(low.size());
+  for (size_t j = 0; j < low.size(); ++j) splits[j].Design(low[j], high[j]);
+  return splits;
+}
+
 // Every band and state of every channel is bit for bit the section-by-
 // section road, over successive blocks that carry the states (even, odd,
 // shorter than a step, empty, either side of the short blocks' all-guarded
@@ -98,9 +106,7 @@ void CheckEveryBandAndState(LadderBuild ladder, const char* name) {
           highStates[c] = RandomStates(splits, 20 + c);
           reference[c] = Reference{lowStates[c], highStates[c]};
         }
-        std::vector<const ZFilterSection*> lows, highs;
-        for (auto& s : low) lows.push_back(&s);
-        for (auto& s : high) highs.push_back(&s);
+        const std::vector<ZFilterLadderSplit> ladderSplits = LadderSplits(low, high);
         for (const int32_t n : blocks) {
           const auto where = [&] {
             return testing::Message() << name << " splits=" << splits << " channels=" << channelCount
@@ -126,7 +132,7 @@ void CheckEveryBandAndState(LadderBuild ladder, const char* name) {
             channels[c] = {inputs[size_t(c)].data(), bandPointers[c].data(), lowPointers[c].data(),
                            highPointers[c].data()};
           }
-          ladder(lows.data(), highs.data(), splits, channels, channelCount, n);
+          ladder(ladderSplits.data(), splits, channels, channelCount, n);
           for (int32_t c = 0; c < channelCount; ++c) {
             const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
             for (int32_t j = 0; j <= splits; ++j) {
@@ -215,9 +221,7 @@ void CheckSpecialValues(LadderBuild ladder, const char* name) {
         else
           DesignFirstOrder(splits, design == kFirstOrderLow ? 90.0 : 13000.0, low, high);
         std::vector<ZFilterSection> refLow = low, refHigh = high;
-        std::vector<const ZFilterSection*> lows, highs;
-        for (auto& s : low) lows.push_back(&s);
-        for (auto& s : high) highs.push_back(&s);
+        const std::vector<ZFilterLadderSplit> ladderSplits = LadderSplits(low, high);
         // The special values shifted over every position of a two-sample
         // step, one rotation per channel; or random signed zeros.
         const size_t rounds = signal == kSpecial ? special.size() : 8;
@@ -258,7 +262,7 @@ void CheckSpecialValues(LadderBuild ladder, const char* name) {
             highPointers[c] = Pointers(highStates[c]);
             channels[c] = {signals[c].data(), bandPointers[c].data(), lowPointers[c].data(), highPointers[c].data()};
           }
-          ladder(lows.data(), highs.data(), splits, channels, 2, n);
+          ladder(ladderSplits.data(), splits, channels, 2, n);
           for (int32_t c = 0; c < 2; ++c) {
             const std::vector<std::vector<float>> expected = reference[c].Run(refLow, refHigh, signals[c]);
             const auto where = [&] {

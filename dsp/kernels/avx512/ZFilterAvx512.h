@@ -24,7 +24,7 @@ void ProcessFilterCascade(ZFilterSection* sections, ZFilterSectionState* states,
 void ProcessFilterCascadeIndirect(ZFilterSection* const* sections, ZFilterSectionState* const* states, int32_t n,
                                   const float* in, float* out, int32_t count, bool combine);
 
-void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count);
+void ProcessFilterLadder(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+                         int32_t channelCount, int32_t count);
 
 }  // namespace zkernel::avx512

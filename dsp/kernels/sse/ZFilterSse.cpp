@@ -591,8 +591,9 @@ void RunCascade(const Access* at, int32_t n, const float* const* in, float* cons
 //
 // The first-order form leaves out the two terms whose coefficients are
 // zero (b2 and a2 and their products in kX2 and kY2) and is bit for bit
-// the full step where LadderFirstOrderExact allows it. Why: those terms are
-// +0 * x[n-2] and +0 * y[n-2] (a1 > 0), each +0 or -0 while both values
+// the full step where ZFilterLadderSplit::firstOrder and
+// LadderStateFirstOrder allow it. Why: those terms are +0 * x[n-2] and
+// +0 * y[n-2] (a1 > 0), each +0 or -0 while both values
 // are finite. Adding a zero leaves every nonzero sum as it is, so they
 // can only change the sign of a zero result. In lane 0 the sum starts
 // from 0 * 0 = +0 and so is never -0. In lane 1 a -0 sum needs the term
@@ -607,14 +608,15 @@ struct BroadcastLane {
   __m128d kXn1, kXn, kX1, kX2, kY1, kY2;
   __m128d x1, x2, y;
 
-  void Load(const ZFilterSection& s, const ZFilterSectionState& state) {
-    const double b0 = s.b0, b1 = s.b1, b2 = s.b2, a1 = s.p1, a2 = s.p2;
-    kXn1 = _mm_set_pd(b0, 0.0);
-    kXn = _mm_set_pd(b1 + a1 * b0, b0);
-    kX1 = _mm_set_pd(b2 + a1 * b1, b1);
-    kX2 = _mm_set_pd(a1 * b2, b2);
-    kY1 = _mm_set_pd(a1 * a1 + a2, a1);
-    kY2 = _mm_set_pd(a1 * a2, a2);
+  // The split's coefficients of one section: half 0 the low, 2 the high.
+  void Load(const ZFilterLadderSplit& s, int32_t half, const ZFilterSectionState& state) {
+    using T = ZFilterLadderSplit;
+    kXn1 = _mm_loadu_pd(&s.k[T::kHead][half]);
+    kXn = _mm_loadu_pd(&s.k[T::kXn][half]);
+    kX1 = _mm_loadu_pd(&s.k[T::kX1][half]);
+    kX2 = _mm_loadu_pd(&s.k[T::kX2][half]);
+    kY1 = _mm_loadu_pd(&s.k[T::kY1][half]);
+    kY2 = _mm_loadu_pd(&s.k[T::kY2][half]);
     x1 = _mm_set1_pd(state.x1);
     x2 = _mm_set1_pd(state.x2);
     y = _mm_set_pd(state.y1, state.y2);
@@ -671,10 +673,9 @@ struct LadderUnit {
   BroadcastLane low, high;
   __m128d lowOut, next;
 
-  void Load(const ZFilterSection& l, const ZFilterSection& h, const ZFilterSectionState& ls,
-            const ZFilterSectionState& hs) {
-    low.Load(l, ls);
-    high.Load(h, hs);
+  void Load(const ZFilterLadderSplit& s, const ZFilterSectionState& ls, const ZFilterSectionState& hs) {
+    low.Load(s, 0, ls);
+    high.Load(s, 2, hs);
     lowOut = next = _mm_setzero_pd();
   }
   void Store(ZFilterSectionState& ls, ZFilterSectionState& hs) const {
@@ -825,9 +826,9 @@ void ProcessFilterCascadeIndirectSamples(ZFilterSection* const* sections, ZFilte
   RunCascadeSamples(IndirectAccess{sections, states}, n, in, out, count, combine);
 }
 
-void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
-  RunLadderChannels(low, high, splits, channels, channelCount, count);
+void ProcessFilterLadder(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+                         int32_t channelCount, int32_t count) {
+  RunLadderChannels(design, splits, channels, channelCount, count);
 }
 
 }  // namespace zkernel::sse

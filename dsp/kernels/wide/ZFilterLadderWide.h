@@ -61,21 +61,16 @@ struct LadderUnit {
   // The high pair widened again, in both halves: the next split's input.
   __m256d next;
 
-  void Load(const ZFilterSection& l, const ZFilterSection& h, const ZFilterSectionState& ls,
-            const ZFilterSectionState& hs) {
-    // The SSE build's lane constants, lane 0 (y[n]) below lane 1 (y[n+1]).
-    const auto pair = [&l, &h](auto lane0, auto lane1) {
-      return _mm256_set_pd(lane1(h), lane0(h), lane1(l), lane0(l));
-    };
-    kXn1 = pair([](const ZFilterSection&) { return 0.0; }, [](const ZFilterSection& s) { return s.b0; });
-    kXn = pair([](const ZFilterSection& s) { return s.b0; },
-               [](const ZFilterSection& s) { return s.b1 + s.p1 * s.b0; });
-    kX1 = pair([](const ZFilterSection& s) { return s.b1; },
-               [](const ZFilterSection& s) { return s.b2 + s.p1 * s.b1; });
-    kX2 = pair([](const ZFilterSection& s) { return s.b2; }, [](const ZFilterSection& s) { return s.p1 * s.b2; });
-    kY1 = pair([](const ZFilterSection& s) { return s.p1; },
-               [](const ZFilterSection& s) { return s.p1 * s.p1 + s.p2; });
-    kY2 = pair([](const ZFilterSection& s) { return s.p2; }, [](const ZFilterSection& s) { return s.p1 * s.p2; });
+  // The split's coefficients as they lie: the SSE build's lane constants,
+  // lane 0 (y[n]) below lane 1 (y[n+1]), the low section below the high.
+  void Load(const ZFilterLadderSplit& s, const ZFilterSectionState& ls, const ZFilterSectionState& hs) {
+    using T = ZFilterLadderSplit;
+    kXn1 = _mm256_loadu_pd(s.k[T::kHead]);
+    kXn = _mm256_loadu_pd(s.k[T::kXn]);
+    kX1 = _mm256_loadu_pd(s.k[T::kX1]);
+    kX2 = _mm256_loadu_pd(s.k[T::kX2]);
+    kY1 = _mm256_loadu_pd(s.k[T::kY1]);
+    kY2 = _mm256_loadu_pd(s.k[T::kY2]);
     x1 = _mm256_set_pd(hs.x1, hs.x1, ls.x1, ls.x1);
     x2 = _mm256_set_pd(hs.x2, hs.x2, ls.x2, ls.x2);
     y = _mm256_set_pd(hs.y1, hs.y2, ls.y1, ls.y2);
@@ -123,7 +118,7 @@ struct LadderUnit {
 
 }  // namespace
 
-void ProcessFilterLadder(const ZFilterSection* const* low, const ZFilterSection* const* high, int32_t splits,
-                         const ZFilterLadderChannel* channels, int32_t channelCount, int32_t count) {
-  RunLadderChannels(low, high, splits, channels, channelCount, count);
+void ProcessFilterLadder(const ZFilterLadderSplit* design, int32_t splits, const ZFilterLadderChannel* channels,
+                         int32_t channelCount, int32_t count) {
+  RunLadderChannels(design, splits, channels, channelCount, count);
 }
