@@ -41,15 +41,14 @@ case "$output" in
 esac
 rm -f "$output" "$output.sum"
 "${launcher[@]}" "$@"
-checkout="$(cd "$(dirname "$0")/.." && pwd)"
+checkout="$(cd "$(dirname "$0")/.." && pwd -P)"
 {
   printf '%s\n' "$@"
   if [ -n "$depfile" ]; then
-    # The make rule's prerequisites, one a line (no path here holds a space).
-    sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed '/^$/d' | sort -u |
-      while read -r file; do
-        printf '%s ' "$file"
-        if [ -f "$file" ]; then sha256sum < "$file"; else echo; fi
-      done
+    # The make rule's prerequisites (no path here holds a space), each made
+    # absolute: the cache writes them relative to the build folder, the
+    # compiler as it was given them.
+    mapfile -t files < <(sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed '/^$/d')
+    realpath -m -- "${files[@]}" | sort -u | xargs -r -d '\n' sha256sum -- 2>/dev/null || true
   fi
 } | sed "s|$checkout|.|g" | sha256sum > "$output.sum"
