@@ -46,9 +46,10 @@ checkout="$(cd "$(dirname "$0")/.." && pwd -P)"
   printf '%s\n' "$@"
   if [ -n "$depfile" ]; then
     # The make rule's prerequisites (no path here holds a space), each made
-    # absolute: the cache writes them relative to the build folder, the
-    # compiler as it was given them.
+    # absolute (the cache writes them relative to the build folder, the
+    # compiler as it was given them), then relative to the checkout and
+    # sorted.
     mapfile -t files < <(sed -e 's/^[^:]*://' -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed '/^$/d')
-    realpath -m -- "${files[@]}" | sort -u | xargs -r -d '\n' sha256sum -- 2>/dev/null || true
+    realpath -m -- "${files[@]}" | xargs -r -d '\n' sha256sum -- 2>/dev/null | sed "s|$checkout|.|g" | sort -u || true
   fi
 } | sed "s|$checkout|.|g" | sha256sum > "$output.sum"
