@@ -37,6 +37,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZTickService.h"
+#include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGuiModuleScope.h"
 
 namespace {
@@ -213,11 +214,12 @@ void RunUnderOwnServerWithoutDisplay(char** argv) {
   if (n <= 0) return;
   self[n] = '\0';
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  std::vector<char*> args = {const_cast<char*>(SOLMERION_XVFB_TEST), const_cast<char*>("-screen"),
+  const std::string runner = testsupport::BuiltFile(SOLMERION_XVFB_TEST);
+  std::vector<char*> args = {const_cast<char*>(runner.c_str()), const_cast<char*>("-screen"),
                              const_cast<char*>("0"), const_cast<char*>("1920x1200x24"), const_cast<char*>("--"), self};
   for (char** a = argv + 1; *a != nullptr; ++a) args.push_back(*a);
   args.push_back(nullptr);
-  execv(SOLMERION_XVFB_TEST, args.data());
+  execv(runner.c_str(), args.data());
   std::perror("bench_window_paint: could not start tools/xvfb-test.sh");
   std::exit(1);
 }

@@ -1,5 +1,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TsanCases.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeader.cmake)
 
 # Warning flags for the project's own targets (not for third-party code).
 function(solmerion_warnings target)
@@ -71,11 +72,8 @@ function(solmerion_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gtest_main)
   # The test framework's headers, compiled once for every test program
-  # (g++ only: clang's precompiled header holds the checkout's path, so every
-  # object that reads it would miss the compiler cache in another clone).
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${name} REUSE_FROM test_support)
-  endif()
+  # (cmake/PrecompiledHeader.cmake).
+  target_precompile_headers(${name} REUSE_FROM test_support)
   target_compile_options(${name} PRIVATE ${SOLMERION_TEST_COMPILE_OPTIONS})
   solmerion_warnings(${name})
   # g++ 12 takes std::string's own copies for out-of-bounds writes when the

@@ -16,6 +16,9 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_NOHASHDIR=1
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+  # The test programs' precompiled header is hashed through the checksum
+  # of its inputs written beside it (cmake/PrecompiledHeader.sh).
+  export CCACHE_PCH_EXTSUM=1
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$here" -B "$here/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ZBuiltFile.h"
+
 namespace x_server_test {
 
 namespace {
@@ -65,7 +67,7 @@ TEST(XServerTest, TheProgramRunsAgainstAServerOfItsOwnWithTheRunnersScreen) {
 // this one, and the first of them to start a server takes the display just
 // freed.)
 TEST(XServerTest, TheRunnerEndsItsServerAndPassesTheProgramsStatusOn) {
-  const RunResult run = RunShell(std::string(SOLMERION_XVFB_TEST) +
+  const RunResult run = RunShell(testsupport::BuiltFile(SOLMERION_XVFB_TEST) +
                                  " -- sh -c 'echo \"display=$DISPLAY\"; echo \"server=$SOLMERION_XVFB_SERVER\"; exit 3'");
   ASSERT_EQ(run.status, 3) << run.output;
   const std::string nested = Field(run.output, "display");
@@ -77,7 +79,7 @@ TEST(XServerTest, TheRunnerEndsItsServerAndPassesTheProgramsStatusOn) {
 }
 
 TEST(XServerTest, AServerThatCannotStartFailsTheRunWithTheReason) {
-  const RunResult run = RunShell(std::string(SOLMERION_XVFB_TEST) + " -no-such-server-option -- true");
+  const RunResult run = RunShell(testsupport::BuiltFile(SOLMERION_XVFB_TEST) + " -no-such-server-option -- true");
   EXPECT_NE(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("the X server did not start"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("no-such-server-option"), std::string::npos) << run.output;

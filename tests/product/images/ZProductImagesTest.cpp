@@ -15,6 +15,7 @@
 #include "product/images/ZProductImages.h"
 #include "system/ZBlockStream.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZBuiltFile.h"
 
 namespace product_images_test {
 namespace {
@@ -104,7 +105,7 @@ TEST(ProductImages, RegisterOncePerProcessUnderTheLayoutsNames) {
 
 TEST(ProductImages, TheBuildStepDrawsTheSameBytesAgain) {
   testsupport::TempFolder folder;
-  const std::string command = std::string(SOLMERION_PRODUCT_IMAGES_GEN) + " " + folder.Path("") + " " +
+  const std::string command = testsupport::BuiltFile(SOLMERION_PRODUCT_IMAGES_GEN) + " " + folder.Path("") + " " +
                               folder.Path("images.S") + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (int32_t i = 0; i < ProductImageCount(); ++i) {
