@@ -369,9 +369,9 @@ namespace {
 // list: every value inside the range. (A user thread preempted while it
 // holds the envelope can make every try of a short run fail, and on a busy
 // core the user can finish before the audio thread has had a turn with
-// the envelope free: the user pauses between drags, as a hand does, and
-// drags whole rounds, at least 200, until a compile has come through
-// beside them.)
+// the envelope free: until a compile has come through beside the drags,
+// the user pauses between them, as a hand does, and drags whole rounds,
+// at least 200, until it has.)
 TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
   Fixture f;
   for (int32_t i = 0; i <= 8; ++i) f.Add(i / 8.0, 0.5);
@@ -396,7 +396,7 @@ TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
     f.Send(Event::kLeftUp, f.At(0.5, 0.5));
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
-    std::this_thread::yield();
+    if (compiled.load() == 0) std::this_thread::yield();
   }
   userDone.store(true);
   audio.join();
