@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZRotationGeometry.h"
@@ -42,6 +43,18 @@ float CatmullRom(float p0, float p1, float p2, float p3, float t) {
 }
 
 int32_t ClampTruncate255(float v) { return static_cast<int32_t>(std::clamp(v, 0.0f, 255.0f)); }
+
+// One bicubic step over four pixels, channel by channel: each channel's
+// curve at t, clamped to 0..255 and truncated.
+uint32_t CatmullRomWords(uint32_t w0, uint32_t w1, uint32_t w2, uint32_t w3, float t) {
+  uint32_t word = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const auto channel = [shift](uint32_t w) { return static_cast<float>((w >> shift) & 0xFF); };
+    word |= static_cast<uint32_t>(ClampTruncate255(CatmullRom(channel(w0), channel(w1), channel(w2), channel(w3), t)))
+            << shift;
+  }
+  return word;
+}
 
 // One axis of the bilinear read: the first of the two pixels and the 8-bit
 // weight of the second.
@@ -149,13 +162,15 @@ uint32_t HalveBlock(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
     const uint32_t green = (p0 & 0x0000FF00u) + (p1 & 0x0000FF00u) + (p2 & 0x0000FF00u) + (p3 & 0x0000FF00u);
     return 0xFF000000u | ((redBlue >> 2) & 0x00FF00FFu) | ((green >> 2) & 0x0000FF00u);
   }
-  const uint32_t p[4] = {p0, p1, p2, p3};
-  const uint32_t sumAlpha = (p0 >> 24) + (p1 >> 24) + (p2 >> 24) + (p3 >> 24);
+  // Named values, no array: a local array costs the sanitizer build a
+  // guarded stack frame per pixel.
+  const uint32_t a0 = p0 >> 24, a1 = p1 >> 24, a2 = p2 >> 24, a3 = p3 >> 24;
+  const uint32_t sumAlpha = a0 + a1 + a2 + a3;
   if (sumAlpha == 0) return p0 & 0x00FFFFFFu;
   uint32_t word = (sumAlpha >> 2) << 24;
   for (int shift = 0; shift < 24; shift += 8) {
-    uint32_t weighted = 0;
-    for (const uint32_t q : p) weighted += ((q >> shift) & 0xFF) * (q >> 24);
+    const uint32_t weighted = ((p0 >> shift) & 0xFF) * a0 + ((p1 >> shift) & 0xFF) * a1 +
+                              ((p2 >> shift) & 0xFF) * a2 + ((p3 >> shift) & 0xFF) * a3;
     word |= (weighted / sumAlpha) << shift;
   }
   return word;
@@ -264,24 +279,14 @@ void ZBitmap::GetPixelBicubic(ZColor& out, float x, float y) const {
     columns[k] = std::clamp(ix - 1 + k, 0, Width() - 1);
     rows[k] = std::clamp(iy - 1 + k, 0, Height() - 1);
   }
-  // The 4 x 4 neighbours read once for the four channels.
-  uint32_t taps[4][4];
+  // Each of the four rows across at fx (an integer per channel), then
+  // those four down at fy; the stretch keeps the first step per row.
+  uint32_t across[4];
   for (int32_t r = 0; r < 4; ++r) {
     const uint32_t* row = pixels_ + static_cast<int64_t>(rows[r]) * Width();
-    for (int32_t c = 0; c < 4; ++c) taps[r][c] = row[columns[c]];
+    across[r] = CatmullRomWords(row[columns[0]], row[columns[1]], row[columns[2]], row[columns[3]], fx);
   }
-  uint32_t result = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    float across[4];
-    for (int32_t r = 0; r < 4; ++r) {
-      float p[4];
-      for (int32_t c = 0; c < 4; ++c) p[c] = static_cast<float>((taps[r][c] >> shift) & 0xFF);
-      across[r] = static_cast<float>(ClampTruncate255(CatmullRom(p[0], p[1], p[2], p[3], fx)));
-    }
-    const int32_t value = ClampTruncate255(CatmullRom(across[0], across[1], across[2], across[3], fy));
-    result |= static_cast<uint32_t>(value) << shift;
-  }
-  out = ZColor(result);
+  out = ZColor(CatmullRomWords(across[0], across[1], across[2], across[3], fy));
 }
 
 void ZBitmap::StretchBltCopy(ZRect& destination, const ZBitmap& source, float left, float top, float right,
@@ -442,13 +447,59 @@ void ZStretchSampler::SampleRow(float v, uint32_t* out) {
 
 void ZBitmap::StretchBicubic(const ZRect& d, const ZBitmap& source, float left, float top, float dx, float dy,
                              uint32_t colourAlpha) {
+  // GetPixelBicubic's result at every destination pixel, in two passes:
+  // its first step depends only on the source row and the destination
+  // column, and is an integer per channel, so each source row is filtered
+  // across once (kept in one of four rows) and every destination row mixes
+  // four of them down. The positions, taps and arithmetic are the per-pixel
+  // read's, so the pixels are its pixels; a source row serves every
+  // destination row that reads it (all of them when enlarging, two of the
+  // four when halving) instead of being filtered again for each.
+  const int32_t count = d.right - d.left + 1;
+  const int32_t sourceWidth = source.Width();
+  std::vector<int32_t> columns(static_cast<size_t>(count) * 4);
+  std::vector<float> fractions(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const float sx = left + static_cast<float>(i) * dx;
+    const auto ix = static_cast<int32_t>(sx);
+    fractions[static_cast<size_t>(i)] = std::clamp(sx - static_cast<float>(ix), 0.0f, 1.0f);
+    for (int32_t k = 0; k < 4; ++k) columns[static_cast<size_t>(i) * 4 + k] = std::clamp(ix - 1 + k, 0, sourceWidth - 1);
+  }
+  constexpr int32_t kKept = 4;
+  std::vector<uint32_t> kept(static_cast<size_t>(count) * kKept);
+  int32_t keptRow[kKept] = {-1, -1, -1, -1};
+  const auto filterAcross = [&](int32_t sourceRow, uint32_t* into) {
+    const uint32_t* from = source.pixels_ + static_cast<int64_t>(sourceRow) * sourceWidth;
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t* c = &columns[static_cast<size_t>(i) * 4];
+      into[i] = CatmullRomWords(from[c[0]], from[c[1]], from[c[2]], from[c[3]], fractions[static_cast<size_t>(i)]);
+    }
+  };
   for (int32_t y = d.top; y <= d.bottom; ++y) {
     const float sy = top + static_cast<float>(y - d.top) * dy;
-    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width();
-    for (int32_t x = d.left; x <= d.right; ++x) {
-      ZColor c;
-      source.GetPixelBicubic(c, left + static_cast<float>(x - d.left) * dx, sy);
-      row[x] = ScaleAlpha(c.Word(), colourAlpha);
+    const auto iy = static_cast<int32_t>(sy);
+    const float fy = std::clamp(sy - static_cast<float>(iy), 0.0f, 1.0f);
+    int32_t rows[4];
+    for (int32_t k = 0; k < 4; ++k) rows[k] = std::clamp(iy - 1 + k, 0, source.Height() - 1);
+    const uint32_t* across[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      int32_t slot = 0;
+      while (slot < kKept && keptRow[slot] != rows[k]) ++slot;
+      if (slot == kKept) {
+        // A slot whose row this destination row does not read: at most
+        // three of the four it reads are kept, so there is one.
+        slot = 0;
+        while (rows[0] == keptRow[slot] || rows[1] == keptRow[slot] || rows[2] == keptRow[slot] ||
+               rows[3] == keptRow[slot])
+          ++slot;
+        keptRow[slot] = rows[k];
+        filterAcross(rows[k], &kept[static_cast<size_t>(slot) * count]);
+      }
+      across[k] = &kept[static_cast<size_t>(slot) * count];
+    }
+    uint32_t* row = pixels_ + static_cast<int64_t>(y) * Width() + d.left;
+    for (int32_t i = 0; i < count; ++i) {
+      row[i] = ScaleAlpha(CatmullRomWords(across[0][i], across[1][i], across[2][i], across[3][i], fy), colourAlpha);
     }
   }
 }

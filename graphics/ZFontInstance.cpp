@@ -10,6 +10,7 @@
 #include "core/ZException.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZFontEngine.h"
+#include "system/ZBlockStream.h"
 #include "system/ZFileStream.h"
 
 namespace {
@@ -77,14 +78,20 @@ void ZFontInstance::OpenFile(const ZString& filePath) {
 }
 
 void ZFontInstance::OpenStream(ZStream& stream) {
-  try {
-    fileBytes_.Clear();
-    stream.CopyTo(fileBytes_, std::numeric_limits<int64_t>::max());
-    OpenMemory(fileBytes_.Data(), fileBytes_.GetSize());
-  } catch (const ZException&) {
-    fileBytes_.Clear();
-    throw;
-  }
+  fileBytes_.reset();
+  ZBlockStream read;
+  stream.CopyTo(read, std::numeric_limits<int64_t>::max());
+  auto bytes = std::make_shared<ZBuffer>();
+  read.TakeBuffer(*bytes);
+  OpenMemory(bytes->Data(), bytes->Size());
+  fileBytes_ = std::move(bytes);
+}
+
+void ZFontInstance::OpenFileBytesOf(const ZFontInstance& sibling) {
+  fileBytes_.reset();
+  OpenMemory(sibling.fileBytes_->Data(), sibling.fileBytes_->Size());
+  fileBytes_ = sibling.fileBytes_;
+  path = sibling.path;
 }
 
 void ZFontInstance::OpenMemory(const void* data, int64_t size) {

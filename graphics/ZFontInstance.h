@@ -17,12 +17,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/ZArray.h"
 #include "core/ZLock.h"
 #include "graphics/ZFontFace.h"
 #include "graphics/ZGlyph.h"
-#include "system/ZBlockStream.h"
+#include "core/ZBuffer.h"
+#include "system/ZStream.h"
 
 struct FT_FaceRec_;
 
@@ -46,6 +48,12 @@ class ZFontInstance : public ZFontFace {
   void OpenMemory(const void* data, int64_t size);
   // Loads the whole stream into fileBytes and opens it.
   void OpenStream(ZStream& stream);
+  // OpenFile without reading the file again: the file bytes another
+  // instance read from it (its path) are shared, read-only, for as long as
+  // either instance lives. The list's sizes of one face take this road.
+  void OpenFileBytesOf(const ZFontInstance& sibling);
+  // Whether the instance holds the bytes of its path's file (OpenFile).
+  bool HoldsFileBytes() const { return fileBytes_ != nullptr && !path.IsEmpty(); }
   // Marks and transforms what the face lacks of the wanted styles.
   void Synthesize(bool wantBold, bool wantItalic);
   // A negative width (or height) asks for pixel sizes, else character sizes
@@ -109,7 +117,9 @@ class ZFontInstance : public ZFontFace {
   FT_FaceRec_* face_ = nullptr;
   int64_t faceEpoch_ = 0;
   ZCriticalSection lock_;
-  ZBlockStream fileBytes_;
+  // The font file's bytes that the face reads; shared between the
+  // instances of one file (a face at several sizes), never written.
+  std::shared_ptr<const ZBuffer> fileBytes_;
   double height_ = 0.0;
   double width_ = 0.0;
   int32_t ascent_ = 0;

@@ -31,9 +31,21 @@ ZFontInstance* ZFontFace::GetInstance(double height, double width) const {
       return instance;
     }
   }
+  // Another size of the same file shares the bytes read for it: a style's
+  // fonts are a few files at many sizes.
+  const ZFontInstance* sibling = nullptr;
+  for (const ZFontInstance* listed : gFontInstances)
+    if (listed->HoldsFileBytes() && listed->path == path) {
+      sibling = listed;
+      break;
+    }
   auto* instance = new ZFontInstance();
   try {
-    instance->OpenFile(path);
+    if (sibling != nullptr) {
+      instance->OpenFileBytesOf(*sibling);
+    } else {
+      instance->OpenFile(path);
+    }
     // The file's own styles, then what this face asks for beyond them.
     instance->Synthesize(bold, italic);
     instance->SetSize(height, width);

@@ -143,10 +143,11 @@ TEST(ZBitmapSamplingTest, TheBilinearStretchIsTheBilinearReadAtEachPosition) {
 }
 
 // The stretch mixes each source row along x once and keeps it for the
-// rows that follow, four samples a step and the band's columns at a time:
-// across shrinks, enlargements, whole-row and fractional offsets, widths
-// that end inside a step and bands past the first, every pixel drawn must
-// still be the read at its own position (nearest: the nearest pixel), and
+// rows that follow, four samples a step and the band's columns at a time
+// (bicubic: each source row filtered across once, four kept): across
+// shrinks, enlargements, whole-row and fractional offsets, widths that end
+// inside a step and bands past the first, every pixel drawn must still be
+// the read at its own position (nearest: the nearest pixel), and
 // the pixels past the source's last position stay.
 TEST(ZBitmapSamplingTest, TheStretchIsThePerPixelReadOverATableOfSizesAndOffsets) {
   struct Case {
@@ -167,7 +168,7 @@ TEST(ZBitmapSamplingTest, TheStretchIsThePerPixelReadOverATableOfSizesAndOffsets
   for (const Case& c : cases) {
     ZBitmap source(c.sourceWidth, c.sourceHeight);
     testsupport::FillPatterned(source, static_cast<uint32_t>(c.width + c.sourceWidth), false);
-    for (const int32_t mode : {ZBitmap::kNearest, ZBitmap::kBilinear}) {
+    for (const int32_t mode : {ZBitmap::kNearest, ZBitmap::kBilinear, ZBitmap::kBicubic}) {
       ZBitmap target(c.width, c.height);
       target.Fill(ZColor(0x5A5A5A5Au));
       ZRect all{0, 0, c.width - 1, c.height - 1};
@@ -182,6 +183,8 @@ TEST(ZBitmapSamplingTest, TheStretchIsThePerPixelReadOverATableOfSizesAndOffsets
           if (x > all.right || y > all.bottom) {
           } else if (mode == ZBitmap::kBilinear) {
             source.GetPixelBilinear(expected, sx, sy);
+          } else if (mode == ZBitmap::kBicubic) {
+            source.GetPixelBicubic(expected, sx, sy);
           } else {
             const auto column = std::min(static_cast<int32_t>(std::nearbyint(sx)), c.sourceWidth - 1);
             const auto row = std::min(static_cast<int32_t>(std::nearbyint(sy)), c.sourceHeight - 1);

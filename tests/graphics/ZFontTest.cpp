@@ -201,6 +201,36 @@ TEST_F(ZFontTest, FontsOfOneDescriptionShareOneInstance) {
   EXPECT_EQ(ZFontInstance::InstanceCount(), 2);
 }
 
+// Another size of a file already open reads the bytes the first size read:
+// with the file gone in between it still opens, and measures as a size
+// read from the file does; once no instance holds them, the file is read
+// again.
+TEST_F(ZFontTest, SizesOfOneFileShareTheBytesReadFromIt) {
+  StartWith({"Roboto-Regular.ttf"});
+  const std::string installed = machine_.FontsFolder() + "/Roboto-Regular.ttf";
+  const std::string aside = installed + ".aside";
+  ZFont twelve;
+  twelve.Select(Describe("Roboto", 12));
+  std::filesystem::rename(installed, aside);
+  ZFont shared;
+  shared.Select(Describe("Roboto", 20));
+  ASSERT_NE(shared.Instance(), nullptr);
+  EXPECT_NE(shared.Instance(), twelve.Instance());
+  EXPECT_EQ(ZFontInstance::InstanceCount(), 2);
+  const int32_t sharedWidth = shared.GetTextWidth(ZString("Widths of 20 px"));
+  EXPECT_GT(sharedWidth, twelve.GetTextWidth(ZString("Widths of 20 px")));
+  twelve.Clear();
+  shared.Clear();
+  EXPECT_EQ(ZFontInstance::InstanceCount(), 0);
+  ZFont missing;
+  EXPECT_NE(RaisedBy([&] { missing.Select(Describe("Roboto", 20)); }).code, -1) << "nothing holds the bytes now";
+  EXPECT_EQ(ZFontInstance::InstanceCount(), 0);
+  std::filesystem::rename(aside, installed);
+  ZFont read;
+  read.Select(Describe("Roboto", 20));
+  EXPECT_EQ(read.GetTextWidth(ZString("Widths of 20 px")), sharedWidth);
+}
+
 TEST_F(ZFontTest, ChangingOnlyAnyStyleLooksTheFontUpAgain) {
   StartWith({"Roboto-Regular.ttf"});
   ZFont font;

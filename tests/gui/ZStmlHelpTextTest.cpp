@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,13 +8,12 @@
 #include "gui/stml/ZStmlDocument.h"
 #include "gui/stml/ZStmlParagraph.h"
 #include "system/ZPlatformText.h"
-#include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZStmlFixture.h"
 #include "tests/support/ZStmlHelpText.h"
 
 namespace stml_help_text_test {
 
-using testsupport::BuiltFile;
 using testsupport::StmlFixture;
 
 class ZStmlHelpText : public StmlFixture {
@@ -40,30 +38,10 @@ class ZStmlHelpText : public StmlFixture {
     return out;
   }
 
-  // The picture against its checked-in golden, every channel within 2. The
-  // picture is written beside the test program for a reviewer; a missing
-  // golden fails and names that file.
+  // The picture against its checked-in golden, every channel within 2
+  // (a differing or missing one is written beside the test program).
   void ExpectGolden(const std::string& name) {
-    const std::string written = BuiltFile(("stml-" + name).c_str());
-    bitmap->SavePNGFile(zplatform::FromUtf8(written));
-    const std::string golden = BuiltFile((std::string(SOLMERION_GOLDEN_DIR) + "/stml-" + name).c_str());
-    if (!std::filesystem::exists(golden)) {
-      ADD_FAILURE() << "no golden " << golden << "; the picture is at " << written;
-      return;
-    }
-    ZBitmap expected;
-    expected.LoadPNGFile(zplatform::FromUtf8(golden));
-    ASSERT_EQ(expected.Width(), bitmap->Width()) << written;
-    ASSERT_EQ(expected.Height(), bitmap->Height()) << written;
-    int32_t worst = 0;
-    for (int32_t y = 0; y < bitmap->Height(); ++y)
-      for (int32_t x = 0; x < bitmap->Width(); ++x)
-        for (int32_t shift = 0; shift < 32; shift += 8) {
-          const int32_t d = std::abs(static_cast<int32_t>(Pixel(x, y) >> shift & 0xFF) -
-                                     static_cast<int32_t>(expected.Pixel(x, y) >> shift & 0xFF));
-          worst = std::max(worst, d);
-        }
-    EXPECT_LE(worst, 2) << "differs from " << golden << "; the picture is at " << written;
+    testsupport::ExpectMatchesGolden(*bitmap, SOLMERION_GOLDEN_DIR, "stml-" + name);
   }
 };
 

@@ -1,8 +1,11 @@
-// Pictures against their checked-in goldens (tests/golden/): the picture
-// is written beside the test program for a reviewer, then compared pixel
-// by pixel, every channel within a tolerance. The first differing pixel
-// and the largest difference are reported; a missing golden fails and
-// names the written picture, which can be reviewed and checked in.
+// Pictures against their checked-in goldens (tests/golden/), compared
+// pixel by pixel, every channel within a tolerance. The first differing
+// pixel and the largest difference are reported. A picture that differs,
+// or has no golden, is written beside the test program for a reviewer,
+// who can check it in; a matching one is its golden within the tolerance
+// and is not written (saving a PNG at the product's best compression cost
+// several times the comparison), and an earlier run's written copy of it
+// goes, so that what lies beside the program is what failed last.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "graphics/ZBitmap.h"
@@ -32,15 +36,17 @@ inline int32_t ChannelDifference(uint32_t a, uint32_t b) {
 inline void ExpectMatchesGolden(const ZBitmap& picture, const char* goldenDir, const std::string& name,
                                 int32_t tolerance = 2) {
   const std::string written = BuiltFile(name.c_str());
-  picture.SavePNGFile(zplatform::FromUtf8(written));
+  const auto writeForReview = [&] { picture.SavePNGFile(zplatform::FromUtf8(written)); };
   const std::string golden = BuiltFile((std::string(goldenDir) + "/" + name).c_str());
   if (!std::filesystem::exists(golden)) {
+    writeForReview();
     ADD_FAILURE() << "no golden " << golden << "; the picture is at " << written;
     return;
   }
   ZBitmap expected;
   expected.LoadPNGFile(zplatform::FromUtf8(golden));
   expected.ResolvePalette();
+  if (expected.Width() != picture.Width() || expected.Height() != picture.Height()) writeForReview();
   ASSERT_EQ(expected.Width(), picture.Width()) << name << "; the picture is at " << written;
   ASSERT_EQ(expected.Height(), picture.Height()) << name << "; the picture is at " << written;
   int32_t worst = 0, firstX = -1, firstY = -1;
@@ -53,6 +59,12 @@ inline void ExpectMatchesGolden(const ZBitmap& picture, const char* goldenDir, c
       }
       worst = d > worst ? d : worst;
     }
+  if (worst > tolerance) {
+    writeForReview();
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(written, ignored);
+  }
   EXPECT_LE(worst, tolerance) << name << " differs from its golden by up to " << worst << ", first at (" << firstX
                               << ", " << firstY << "): " << std::hex << picture.Pixel(firstX, firstY) << " for "
                               << expected.Pixel(firstX, firstY) << std::dec << "; the picture is at " << written;

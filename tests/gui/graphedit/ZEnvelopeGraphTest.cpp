@@ -366,11 +366,12 @@ namespace {
 // The audio thread's use beside a user dragging: it compiles with
 // TryCompile (never waiting) at least 100 000 times, and on until the user
 // is done, and evaluates what it got, which must always be a whole point
-// list: every value inside the range. The user drags on until the audio
-// thread has compiled at least once beside the drags: on a loaded machine
-// the audio thread may get no turn in the first rounds, or find the
-// envelope held at each of its tries (a user thread preempted while it holds
-// it), and a run with no compile beside the drags would show nothing.
+// list: every value inside the range. (A user thread preempted while it
+// holds the envelope can make every try of a short run fail, and on a busy
+// core the user can finish before the audio thread has had a turn with
+// the envelope free: until a compile has come through beside the drags,
+// the user pauses between them, as a hand does, and drags whole rounds,
+// at least 200, until it has.)
 TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
   Fixture f;
   for (int32_t i = 0; i <= 8; ++i) f.Add(i / 8.0, 0.5);
@@ -386,7 +387,8 @@ TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
       if (!(v >= -1e-9 && v <= 1.0 + 1e-9)) torn.store(true);
     }
   });
-  for (int32_t round = 0; round < 200 || (compiled.load() == 0 && round < 1000000); ++round) {
+  constexpr int32_t kMostRounds = 20000;
+  for (int32_t round = 0; round < 200 || (compiled.load() == 0 && round < kMostRounds); ++round) {
     const double y = (round % 10) / 10.0;
     f.Send(Event::kLeftDown, f.At(0.5, 0.5));
     f.Send(Event::kMove, f.At(0.5, y), Event::kLeftButton);
@@ -394,6 +396,7 @@ TEST(ZEnvelopeGraphThreads, AudioCompilesNeverSeeATornListWhileTheUserDrags) {
     f.Send(Event::kLeftUp, f.At(0.5, 0.5));
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
     f.Send(Event::kLeftDoubleClick, f.At(0.55, 0.9));
+    if (compiled.load() == 0) std::this_thread::yield();
   }
   userDone.store(true);
   audio.join();

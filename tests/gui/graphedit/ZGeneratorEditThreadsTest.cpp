@@ -142,6 +142,11 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
       const ZSignalTableView view(g);
       finite = finite && Finite(view.Data());
       blocks.fetch_add(1, std::memory_order_relaxed);
+      // A device's thread waits between periods; this one gives its core
+      // up between blocks, so that on a core it shares the user-interface
+      // thread, back from each pause, takes its turn at once rather than
+      // after the blocks' whole time slice.
+      std::this_thread::yield();
     }
   });
   std::thread automation([&] {
