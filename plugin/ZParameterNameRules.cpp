@@ -54,11 +54,20 @@ const char* ParameterOneForm(const ZString& tail) {
 
 }  // namespace
 
+// Every build of a host parameter table copies each row's name several
+// times: names widen on the stack (the pool's bytes widen as a literal's
+// do), a long one in a heap buffer.
 ZString ZCopyOfPooledName(const char* name) {
-  const ZString borrowed(name);
-  std::u16string units(static_cast<size_t>(borrowed.Length()), u'\0');
-  for (int32_t i = 0; i < borrowed.Length(); ++i) units[static_cast<size_t>(i)] = borrowed.At(i);
-  return ZString(units.data(), static_cast<int32_t>(units.size()));
+  const size_t n = std::strlen(name);
+  char16_t small[128];
+  std::u16string large;
+  char16_t* units = small;
+  if (n > sizeof small / sizeof small[0]) {
+    large.resize(n);
+    units = large.data();
+  }
+  for (size_t i = 0; i < n; ++i) units[i] = ztext::WidenByte(name[i]);
+  return ZString(units, static_cast<int32_t>(n));
 }
 
 ZString ZRewriteOlderName(const ZString& name) {

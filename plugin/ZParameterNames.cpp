@@ -1,5 +1,6 @@
 // Parameter names as hosts see them, and stored names back to rows.
 #include <cstring>
+#include <string>
 
 #include "core/ZBuffer.h"
 #include "core/ZException.h"
@@ -32,6 +33,32 @@ void ReplaceAllSeparatorsByBlank(ZString& text) {
     ZReplaceText(text, at, kSeparator.Length(), ZString(" "));
 }
 
+// "Group - Sub - Name" shows as "Name (Group - Sub)": the part after the
+// last separator, then the rest in parentheses; a name without one as it
+// is. Built in one pass from the pooled bytes (the separator is ASCII, so a
+// match on bytes is a match on the widened text): every table build
+// publishes each row's display name.
+ZString DisplayForm(const char* full) {
+  const int32_t n = static_cast<int32_t>(std::strlen(full));
+  int32_t k = n - 3;
+  while (k >= 0 && !(full[k] == ' ' && full[k + 1] == '-' && full[k + 2] == ' ')) --k;
+  if (k < 0) return ZCopyOfPooledName(full);
+  char16_t small[128];
+  std::u16string large;
+  char16_t* out = small;
+  if (n > static_cast<int32_t>(sizeof small / sizeof small[0])) {
+    large.resize(static_cast<size_t>(n));
+    out = large.data();
+  }
+  int32_t w = 0;
+  for (int32_t i = k + 3; i < n; ++i) out[w++] = ztext::WidenByte(full[i]);
+  out[w++] = u' ';
+  out[w++] = u'(';
+  for (int32_t i = 0; i < k; ++i) out[w++] = ztext::WidenByte(full[i]);
+  out[w++] = u')';
+  return ZString(out, w);
+}
+
 void ParenthesesToBlanks(ZString& text) {
   text.ReplaceChar(u'(', u' ');
   text.ReplaceChar(u')', u' ');
@@ -42,10 +69,10 @@ void ParenthesesToBlanks(ZString& text) {
 ZString ZAudioPluginBase::GetParameterName(int32_t row, bool fullForm) const {
   if (row < 0 || row >= TableSize()) return ZString();
   const Parameter& entry = Row(row);
-  const ZString f = ZCopyOfPooledName(entry.fullName);
   if (entry.parameter->HasCustomName()) {
     const ZString custom = entry.parameter->GetCustomName(fullForm);
     if (!entry.forwarded || fullForm) return custom;
+    const ZString f = ZCopyOfPooledName(entry.fullName);
     const int32_t k = ZFindLastText(f, kSeparator, ZString::kWhole);
     if (k < 0) return f;
     ZString result = f.Mid(0, k + 3);
@@ -53,14 +80,8 @@ ZString ZAudioPluginBase::GetParameterName(int32_t row, bool fullForm) const {
     ReplaceAllSeparatorsByBlank(result);
     return result;
   }
-  if (fullForm) return f;
-  const int32_t k = ZFindLastText(f, kSeparator, ZString::kWhole);
-  if (k < 0) return f;
-  ZString result = f.Mid(k + 3, ZString::kWhole);
-  result.Append(ZString(" ("));
-  result.Append(f.Mid(0, k));
-  result.Append(ZString(")"));
-  return result;
+  if (fullForm) return ZCopyOfPooledName(entry.fullName);
+  return DisplayForm(entry.fullName);
 }
 
 ZString ZAudioPluginBase::GetParameterFullName(int32_t row) const {
