@@ -159,19 +159,26 @@ TEST(ZParameterNames, DisplayFormsOfFullNames) {
       RegisterParameter(*this, a, ZString("Alpha - Beta"));
       RegisterParameter(*this, b, ZString());
       RegisterParameter(*this, c, ZString("Modulators - Mod 1"));
+      RegisterParameter(*this, d, ZString(longGroup.c_str()));
     }
     ZTestParameter a{nullptr, "Gamma"};
     ZTestParameter b{nullptr, "Solo"};
     ZTestParameter c{nullptr, "Rate"};
+    ZTestParameter d{nullptr, "Depth"};
+    // Longer than the names' stack buffer: the forms are made on the heap.
+    std::string longGroup = "Chain - " + std::string(150, 'x');
   } plugin;
   plugin.ReindexParameters(true);
+  const std::u16string x150(150, u'x');
+  EXPECT_EQ(plugin.GetParameterName(3, false).ToU16(), u"Depth (Chain - " + x150 + u")");
+  EXPECT_EQ(plugin.GetParameterName(3, true).ToU16(), u"Chain - " + x150 + u" - Depth");
   struct Case {
     int32_t row;
     bool full;
     const char16_t* text;
   };
   const Case cases[] = {
-      {-1, false, u""},     {3, false, u""},          {0, false, u"Gamma (Alpha - Beta)"},
+      {-1, false, u""},     {4, false, u""},          {0, false, u"Gamma (Alpha - Beta)"},
       {0, true, u"Alpha - Beta - Gamma"}, {1, false, u"Solo"}, {1, true, u"Solo"},
       {2, false, u"Rate (Modulators - Mod 1)"},
   };
