@@ -37,13 +37,35 @@ void ZStringTunerAnalyser::Setup(double sampleRate) {
   ClearDetected();
 }
 
+void ZStringTunerAnalyser::Restart() {
+  for (int32_t k = 0; k < kSlots; ++k) {
+    Slot& slot = slots_[k];
+    slot.note = kDefaultNotes[k];
+    slot.target = -1.0;
+    slot.detected.store(0, std::memory_order_relaxed);
+    slot.shown.store(0.0, std::memory_order_relaxed);
+    slot.lastRaw = 0.0;
+  }
+  ReferencePitch = 440.0;
+  // A constructed analyser has no rate; FeedBlock feeds only once one is
+  // set, so the kept frame size takes nothing before the next Setup.
+  sampleRate_ = 0.0;
+  recordCount_ = 0;
+  fed_.store(0, std::memory_order_relaxed);
+  frames_.store(0, std::memory_order_relaxed);
+  // As a constructed analyser's first Setup leaves them.
+  std::fill(peaks_.Data(), peaks_.Data() + peaks_.Count(), 0);
+  std::fill(bounds_.Data(), bounds_.Data() + bounds_.Count(), 0);
+  Reset();
+}
+
 void ZStringTunerAnalyser::UpdateNoteFrequencies() {
   for (Slot& slot : slots_)
     slot.target = slot.note >= 0 ? ReferencePitch * std::exp2((slot.note - 69) / 12.0) : -1.0;
 }
 
 void ZStringTunerAnalyser::FeedBlock(const float* samples, int32_t count) {
-  Feed(samples, count);
+  if (sampleRate_ > 0.0) Feed(samples, count);
   fed_.fetch_add(count, std::memory_order_relaxed);
 }
 

@@ -52,6 +52,15 @@ class ZStringTunerAnalyser : public ZSpectralProcessor {
   // for it and the work arrays sized. Below 1 Hz ignored. Allocates.
   void Setup(double sampleRate);
   using ZSpectralProcessor::Setup;
+  // Back to what the constructor leaves (the default notes, a reference
+  // of 440 Hz, nothing fed or detected, not set up: fed samples are
+  // counted and dropped until the next Setup), keeping the frame size, its
+  // window and transforms and the work arrays: a following Setup at the
+  // same rate allocates nothing and plans no transform. For an owner that
+  // hands a used analyser to a new view (the editor's rebuild), with no
+  // feed running (its lock held). Zeroes the work arrays (about 0.2 MB at
+  // 48 kHz).
+  void Restart();
   // target = ReferencePitch 2^((note - 69) / 12) for every slot in use.
   void UpdateNoteFrequencies();
 

@@ -159,6 +159,9 @@ class ZPluginEditor : public ZPluginWindow {
   // A "tuner" element's view (gui/editor/ZTunerView.cpp), read and put
   // into the descriptor's tuner slot of its source under the slots' lock.
   ZControl* BuildTuner(ZDataNode& element, int32_t source);
+  // Before a switch takes the panel down: each tuner view's string
+  // analyser into spareStrings_ (under the slots' lock).
+  void KeepStringAnalysers();
   // An "analyzer" element (gui/editor/ZPluginEditorAnalyzer.cpp): a
   // spectrum analyzer put into the descriptor's analyzer slot and the
   // plug-in's tap of its source, and the graph view that shows it.
@@ -251,6 +254,11 @@ class ZPluginEditor : public ZPluginWindow {
   // Analyzers of elements built without a descriptor's slots.
   std::vector<std::unique_ptr<ZEditorView>> ownedAnalyzers_;
   uint16_t tunerSources_ = 0;
+  // The string analysers of the tuners a GUI switch took down, by source,
+  // for the tuners it builds: a fresh analyser's set-up (its arrays'
+  // first touch, the window, the transforms' plans) is most of a switch.
+  // Empty outside SwitchToNextGUI.
+  std::unique_ptr<ZStringTunerAnalyser> spareStrings_[kAnalysisSources];
   std::vector<ZControl*> hideOnBypass_;
   // The group leader of each macro control by index (null: none).
   std::vector<ZMultiParameter*> groupLeaders_;

@@ -423,6 +423,7 @@ void ZPluginEditor::SwitchToNextGUI() {
   bypassButton_ = nullptr;
   for (auto& macro : plugin_->MultiParameterList) macro->ReleaseControls();
   stateControls_.clear();
+  KeepStringAnalysers();
   DestroyChildren(0);
   background_ = std::make_unique<ZImageList>();
   try {
@@ -431,5 +432,6 @@ void ZPluginEditor::SwitchToNextGUI() {
     // Not silently an editor without a panel: the user learns why.
     ZMessageBox::ShowError(this, e.Message());
   }
+  for (auto& spare : spareStrings_) spare.reset();
   UpdateLayout();
 }

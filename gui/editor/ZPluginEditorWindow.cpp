@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "dsp/pitch/ZStringTunerAnalyser.h"
 #include "graphics/ZColorFilter.h"
 #include "graphics/ZControlDrawer.h"
 #include "gui/editor/ZPluginEditor.h"

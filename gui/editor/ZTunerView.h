@@ -61,6 +61,11 @@ class ZTunerView final : public ZControl, public ZEditorView, public ZTunerSourc
   ZStringTunerAnalyser* StringAnalyser() override { return strings_.get(); }
   void RepaintTuner() override { Invalidate(); }
 
+  // The string analyser out of this view, which from then on has none (the
+  // editor's rebuild hands it to the view that follows). The caller holds
+  // the views' lock, which the feed holds while it reaches the analysers.
+  std::unique_ptr<ZStringTunerAnalyser> TakeStringAnalyser() { return std::move(strings_); }
+
   uint8_t Flags() const { return flags_.load(std::memory_order_acquire); }
   void SetFlags(uint8_t flags) { flags_.store(flags, std::memory_order_release); }
   // The slot of the views that holds this view (the builder puts it there).

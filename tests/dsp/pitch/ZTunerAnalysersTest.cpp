@@ -105,6 +105,59 @@ TEST(TunerAnalysers, TheSixStringChordIsDetectedWithItsOneSharpString) {
   }
 }
 
+// A used analyser restarted (as the editor's rebuild hands it on) is a
+// fresh one again, block by block, to the last bit of what it shows, with
+// its set-up at the same rate allocating nothing; at another rate it sets
+// up anew. It last heard the same chord, so a result it kept would show.
+TEST(TunerAnalysers, ARestartedAnalyserShowsWhatAFreshOneShows) {
+  const std::vector<float> chord = tunersignals::Chord(48000.0, 2.0);
+  for (const double usedRate : {48000.0, 96000.0}) {
+    ZStringTunerAnalyser used;
+    used.Setup(usedRate);
+    used.SlotAt(0).note = 30;
+    used.SlotAt(3).note = -1;
+    used.ReferencePitch = 415.0;
+    used.UpdateNoteFrequencies();
+    FeedInBlocks(used, tunersignals::Chord(usedRate, 2.0));
+    ASSERT_GT(used.SlotsDetected(), 0) << usedRate;
+    used.Restart();
+    ZStringTunerAnalyser fresh;
+    EXPECT_EQ(used.SampleRate(), fresh.SampleRate());
+    // Counted, not analysed, as before a first set-up.
+    FeedInBlocks(used, chord);
+    FeedInBlocks(fresh, chord);
+    EXPECT_EQ(used.FramesProcessed(), 0);
+    {
+      ZAllocationScope scope;
+      used.Setup(48000.0);
+      if (usedRate == 48000.0) {
+        EXPECT_EQ(scope.Count(), 0) << "the arrays and plans kept";
+      }
+    }
+    fresh.Setup(48000.0);
+    used.UpdateNoteFrequencies();
+    fresh.UpdateNoteFrequencies();
+    EXPECT_EQ(used.ReferencePitch, 440.0);
+    for (size_t at = 0; at < chord.size(); at += 512) {
+      const auto count = static_cast<int32_t>(std::min<size_t>(512, chord.size() - at));
+      used.FeedBlock(chord.data() + at, count);
+      fresh.FeedBlock(chord.data() + at, count);
+      ASSERT_EQ(used.FramesProcessed(), fresh.FramesProcessed()) << at;
+      for (int32_t k = 0; k < ZStringTunerAnalyser::kSlots; ++k) {
+        ASSERT_EQ(used.SlotAt(k).note, fresh.SlotAt(k).note) << k;
+        ASSERT_EQ(used.SlotAt(k).target, fresh.SlotAt(k).target) << k;
+        ASSERT_EQ(used.SlotAt(k).detected.load(), fresh.SlotAt(k).detected.load()) << k << " at " << at;
+        ASSERT_EQ(used.SlotAt(k).shown.load(), fresh.SlotAt(k).shown.load()) << k << " at " << at;
+      }
+    }
+    EXPECT_EQ(fresh.SlotsDetected(), 6);
+    EXPECT_EQ(used.SamplesFed(), fresh.SamplesFed()) << usedRate;
+    const int32_t h = used.Tracker().Size() / 2;
+    ASSERT_EQ(h, fresh.Tracker().Size() / 2);
+    for (int32_t i = 0; i < h; ++i) ASSERT_EQ(used.Smoothed()[i], fresh.Smoothed()[i]) << i;
+  }
+}
+
 TEST(TunerAnalysers, ThreeStringsOfFewPartialsDetectThreeSlots) {
   constexpr double kRate = 48000.0;
   std::vector<float> x(static_cast<size_t>(3 * kRate));
