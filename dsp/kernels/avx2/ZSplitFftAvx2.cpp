@@ -17,15 +17,6 @@ namespace {
 
 namespace zkernel::avx2 {
 
-void SplitFftForward(ZSplitSpectrum* spectrum, const float* re, const float* im, int32_t phases, int32_t phase,
-                     int32_t count) {
-  split_fft::SplitFftForwardFrame(spectrum->re, re, im, phases, phase, count);
-}
-
-void SplitFftInverseOfProducts(float* outRe, float* outIm, const ZSplitSpectrum* a, const ZSplitSpectrum* h,
-                               const ZSplitSpectrum* b, const ZSplitSpectrum* g) {
-  split_fft::SplitFftInverseOfProductsFrame(outRe, outIm, a->re, h->re, b != nullptr ? b->re : nullptr,
-                                            g != nullptr ? g->re : nullptr);
-}
+#include "dsp/kernels/ZSplitFftEntries.h"
 
 }  // namespace zkernel::avx2

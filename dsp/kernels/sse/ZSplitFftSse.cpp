@@ -63,15 +63,6 @@ inline __attribute__((always_inline)) void Transpose(V* r) {
 
 namespace zkernel::sse {
 
-void SplitFftForward(ZSplitSpectrum* spectrum, const float* re, const float* im, int32_t phases, int32_t phase,
-                     int32_t count) {
-  split_fft::SplitFftForwardFrame(spectrum->re, re, im, phases, phase, count);
-}
-
-void SplitFftInverseOfProducts(float* outRe, float* outIm, const ZSplitSpectrum* a, const ZSplitSpectrum* h,
-                               const ZSplitSpectrum* b, const ZSplitSpectrum* g) {
-  split_fft::SplitFftInverseOfProductsFrame(outRe, outIm, a->re, h->re, b != nullptr ? b->re : nullptr,
-                                            g != nullptr ? g->re : nullptr);
-}
+#include "dsp/kernels/ZSplitFftEntries.h"
 
 }  // namespace zkernel::sse
