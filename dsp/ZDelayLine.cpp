@@ -20,7 +20,7 @@ void ZDelayLine::Unroll() {
   position_ = 0;
 }
 
-bool ZDelayLine::SetLength(int32_t delay) {
+bool ZDelayLine::ChangeLength(int32_t delay) {
   delay_ = delay;
   const int32_t length = delay > 1 ? delay : 1;
   if (length == length_) return false;

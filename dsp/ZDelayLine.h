@@ -33,8 +33,13 @@ class ZDelayLine {
   // The storage grows to the next power of two and is kept on shortening,
   // unless the new length is kReleaseLength or more. Cost: one pass over
   // the history; allocates when the storage grows. Not for the audio
-  // thread while it grows.
-  bool SetLength(int32_t delay);
+  // thread while it grows. The same length again (a module sets it every
+  // block) is decided inline.
+  bool SetLength(int32_t delay) {
+    if ((delay > 1 ? delay : 1) != length_) return ChangeLength(delay);
+    delay_ = delay;
+    return false;
+  }
   // Grows the storage (to the next power of two) so that SetLength up to
   // `delay` does not allocate; length, delay, position and history stay.
   // Allocates: not for the audio thread.
@@ -67,6 +72,8 @@ class ZDelayLine {
   int32_t Capacity() const { return buffer_.Capacity(); }
 
  private:
+  // SetLength to a ring length other than the current one.
+  bool ChangeLength(int32_t delay);
   // Moves the ring into time order, oldest first, with position 0.
   void Unroll();
   // Reads the n <= L oldest samples into out and writes n input samples in

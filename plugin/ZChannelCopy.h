@@ -8,13 +8,15 @@
 #pragma once
 
 #include <cstdint>
-
-#include "platform/vector/ZVectorCopy.h"
+#include <cstring>
 
 namespace zplugin {
 
+// zvec::Copy's own work, inline: the library copy called straight from the
+// block operations (some thirty copies of a short block a host block in the
+// product, where the wrapper's call was a third of each copy's cost).
 inline void CopyIfDistinct(const float* in, float* out, int32_t n) {
-  if (in != out) zvec::Copy(in, out, n);
+  if (in != out && n > 0) std::memcpy(out, in, static_cast<size_t>(n) * sizeof(float));
 }
 
 }  // namespace zplugin

@@ -61,12 +61,6 @@ bool TakeMovement(ZContinuousParameter<double>& p, int32_t n, double& start, dou
   return false;
 }
 
-// A float gain ramp that stands still at 1: the ramp neither moves nor
-// scales.
-inline bool Unity(float start, float step) {
-  return std::fabs(step) < zdsp::kTiny && std::fabs(start - 1.0f) < zdsp::kTiny;
-}
-
 // One channel through a gain ramp (start, then step a sample), into its
 // output or added to it; a ramp that does not move is a constant, a
 // constant 1 a copy (none in place), a constant 0 added nothing. Inlined
@@ -88,6 +82,37 @@ inline void RampChannel(const float* input, float* output, int32_t n, float star
     zvec::MultiplyConstant(input, start, output, n);
   else
     zplugin::CopyIfDistinct(input, output, n);
+}
+
+// A gain's block ramp: the kept answer at rest, else the kind's own.
+inline void TakeGainRamp(ZValueParameter& gain, int32_t n, double scale, double& start, double& step) {
+  if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
+}
+
+// A gain ramp over every channel: RampChannel's choice, taken once for all
+// of them (it depends on the ramp alone). About thirty gain passes a host
+// block in the product, where the tests repeated per channel were half of
+// each pass's own cost.
+inline void GainPass(const float* const* inputs, float* const* outputs, int32_t n, int32_t channels, double start,
+                     double step, bool accumulate) {
+  if (n <= 0 || channels <= 0) return;
+  const float s = static_cast<float>(start);
+  const float d = static_cast<float>(step);
+  const bool moving = std::fabs(d) >= zdsp::kTiny;
+  int32_t c = 0;
+  if (accumulate) {
+    if (moving)
+      for (; c < channels; ++c) zkernel::AddScaledByRamp(outputs[c], inputs[c], n, s, d);
+    else if (std::fabs(s) >= zdsp::kTiny)
+      for (; c < channels; ++c) zkernel::AddScaled(outputs[c], inputs[c], n, s);
+    return;
+  }
+  if (moving)
+    for (; c < channels; ++c) zkernel::MultiplyByRamp(outputs[c], inputs[c], n, s, d);
+  else if (std::fabs(s - 1.0f) >= zdsp::kTiny)
+    for (; c < channels; ++c) zvec::MultiplyConstant(inputs[c], s, outputs[c], n);
+  else
+    for (; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
 }
 
 // The write clamps to the meter's range (the maximum first, then the
@@ -117,18 +142,8 @@ void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int
 void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n,
                              double scale, bool accumulate) {
   double start = 0.0, step = 0.0;
-  if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
-  const float s = static_cast<float>(start);
-  const float d = static_cast<float>(step);
-  const int32_t channels = ChannelCount;
-  // A gain at rest at unity, the usual case, only copies where the buffers
-  // differ: RampChannel's own choice, taken once for every channel.
-  if (!accumulate && Unity(s, d)) {
-    if (n > 0)
-      for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
-    return;
-  }
-  for (int32_t c = 0; c < channels; ++c) RampChannel(inputs[c], outputs[c], n, s, d, accumulate);
+  TakeGainRamp(gain, n, scale, start, step);
+  GainPass(inputs, outputs, n, ChannelCount, start, step, accumulate);
 }
 
 void ZAudioPlugin::ApplyGainMonoPass(ZValueParameter& gain, const float* input, float* output, int32_t n,
@@ -162,7 +177,9 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
   }
   const double p = Limit(e + panOffset, -1.0, 1.0);
   if (std::fabs(p) < zdsp::kTiny) {
-    ApplyGain(gain, inputs, outputs, n, scale, accumulate);
+    // ApplyGain's work for the pair, here: a centred pan is most of them.
+    TakeGainRamp(gain, n, scale, start, step);
+    GainPass(inputs, outputs, n, 2, start, step, accumulate);
     return;
   }
   if (gain.RestingBlockGain(scale, &start) || !gain.GetBlockRamp(n, &start, &step, scale))
@@ -198,6 +215,18 @@ void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* left
 void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuousParameter<double>& lawDB,
                                    const float* leftIn, const float* rightIn, float* leftOut, float* rightOut,
                                    int32_t n) {
+  if (n <= 0) return;
+  // A pan at rest at the centre copies whatever the law (every road below
+  // ends in the same copies then, the mirror untouched): decided before the
+  // law's exponential.
+  const double c = pan.Processing();
+  double& mirror = ZProcessingAccess::Mirror(pan);
+  const double diff = c - mirror;
+  if (std::fabs(diff) < zdsp::kTiny && std::fabs(Limit(c, -1.0, 1.0)) < zdsp::kTiny) {
+    zplugin::CopyIfDistinct(leftIn, leftOut, n);
+    zplugin::CopyIfDistinct(rightIn, rightOut, n);
+    return;
+  }
   // The 6 dB law (the default) is the plain pan. Its exponent is within
   // 0.99e-5 of 0, where e^x is within 1e-5 of 1 whatever its rounding: the
   // same choice as the exponential's test, without the exponential.
@@ -211,11 +240,7 @@ void ZAudioPlugin::ApplyPanWithLaw(ZContinuousParameter<double>& pan, ZContinuou
     ApplyPan(pan, leftIn, rightIn, leftOut, rightOut, n);
     return;
   }
-  if (n <= 0) return;
   const float law = static_cast<float>(k);
-  const double c = pan.Processing();
-  double& mirror = ZProcessingAccess::Mirror(pan);
-  const double diff = c - mirror;
   if (std::fabs(diff) >= zdsp::kTiny) {
     const double p0 = Limit(mirror, -1.0, 1.0);
     mirror = c;

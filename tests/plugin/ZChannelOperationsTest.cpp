@@ -207,7 +207,7 @@ TEST(ZChannelOperations, PanLawScalesTheSides) {
     double pan, law, gain;  // the gain at that pan
   };
   for (const Case c : {Case{1.0, 0.0, 0.5011872}, Case{-1.0, 0.0, 0.5011872}, Case{0.5, 0.0, 0.7505936},
-                       Case{1.0, 6.0, 1.0}, Case{0.5, 12.0, 1.5}}) {
+                       Case{1.0, 6.0, 1.0}, Case{0.5, 12.0, 1.5}, Case{0.0, 12.0, 1.0}}) {
     SCOPED_TRACE(::testing::Message() << "pan " << c.pan << " law " << c.law);
     ZChannelPlugin plugin(2);
     ZMovable<> pan(-1.0, 1.0, c.pan);
@@ -216,7 +216,8 @@ TEST(ZChannelOperations, PanLawScalesTheSides) {
     ZStereoBlock out(40, 0.0f);
     plugin.ApplyPanWithLaw(pan.parameter, law.parameter, in.left.data(), in.right.data(), out.left.data(),
                            out.right.data(), 40);
-    const double expected = c.law == 12.0 ? 1.0 + 0.5 * (std::pow(10.0, 0.3) - 1.0) : c.gain;
+    // At the centre every law passes the pair unchanged.
+    const double expected = c.law == 12.0 && c.pan != 0.0 ? 1.0 + 0.5 * (std::pow(10.0, 0.3) - 1.0) : c.gain;
     for (int32_t i = 0; i < 40; ++i) ExpectBalance(in, out, i, expected, c.pan, 3e-6);
   }
 }
