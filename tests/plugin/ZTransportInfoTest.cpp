@@ -186,11 +186,30 @@ TEST(ZTransportInfoTest, PlayStateAndHostFlags) {
       {0, F::kPositionJumped, F::kPositionJumped},
       {F::kPlaying, F::kPlaying | F::kPlayStateChanged, F::kPlaying | F::kPlayStateChanged},
   };
-  for (const Case& k : cases) {
-    Copy c;
-    c.Block(AtBeat(1.0, k.previousHostFlags), 512);
-    EXPECT_EQ(c.Block(AtBeat(1.0, k.hostFlags), 512).TransportFlags & F::kTransportBits, k.expected)
-        << int(k.previousHostFlags) << " -> " << int(k.hostFlags);
+  // The same with every field given, as a hosting module hands its copy on
+  // (the copy then takes the record whole) and a move beyond two beats.
+  const auto record = [](double ppq, uint8_t flags, bool complete) {
+    ZTransportInfo h = AtBeat(ppq, flags);
+    if (complete) h.Tempo = 90.0, h.SamplePosition = 4800, h.BarStartPPQ = 0.0;
+    return h;
+  };
+  for (const bool complete : {false, true}) {
+    for (const Case& k : cases) {
+      Copy c;
+      c.Block(record(1.0, k.previousHostFlags, complete), 512);
+      const ZTransportInfo& t = c.Block(record(1.0, k.hostFlags, complete), 512);
+      EXPECT_EQ(t.TransportFlags & F::kTransportBits, k.expected)
+          << int(k.previousHostFlags) << " -> " << int(k.hostFlags) << (complete ? " complete" : "");
+      if (complete) {
+        EXPECT_EQ(t.Tempo, 90.0);
+        EXPECT_EQ(t.SamplePosition, 4800);
+        EXPECT_EQ(t.BarStartPPQ, 0.0);
+      }
+    }
+    Copy moved;
+    moved.Block(record(1.0, F::kPlaying, complete), 512);
+    EXPECT_EQ(moved.Block(record(3.5, F::kPlaying, complete), 512).TransportFlags & F::kTransportBits,
+              F::kPlaying | F::kPositionJumped);
   }
   // The first block after a set-up with the host playing reports a change.
   Copy first;
