@@ -10,6 +10,37 @@ namespace {
 // Below this length or block size a per-sample swap beats the copies.
 constexpr int32_t kShortRun = 16;
 
+// Delays a block in place through a ring of `length` samples from
+// `position` (advanced): sample by sample for short lengths or blocks, else
+// the block and the ring swap their samples. A chunk never exceeds the
+// length, so each ring slot it reads holds the sample `length` back (from
+// before the call or from the chunk before) and takes the block's. One pass
+// over the chunk where a copy through a stack block and the exchange's two
+// copies took three (at a 32-sample block, two library calls fewer as
+// well).
+[[gnu::noinline]] void SwapWithRing(float* samples, int32_t count, float* ring, int32_t length, int32_t& position) {
+  if (length < kShortRun || count < kShortRun) {
+    int32_t p = position;
+    for (int32_t i = 0; i < count; ++i) {
+      const float x = samples[i];
+      samples[i] = ring[p];
+      ring[p] = x;
+      if (++p == length) p = 0;
+    }
+    position = p;
+    return;
+  }
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(length, count - done);
+    const int32_t first = std::min(n, length - position);
+    zkernel::SwapArrays(samples + done, ring + position, first);
+    if (n > first) zkernel::SwapArrays(samples + done + first, ring, n - first);
+    position += n;
+    if (position >= length) position -= length;
+    done += n;
+  }
+}
+
 }  // namespace
 
 void ZDelayLine::Unroll() {
@@ -76,34 +107,17 @@ void ZDelayLine::Exchange(const float* in, float* out, int32_t n) {
 
 void ZDelayLine::Process(float* samples, int32_t count) {
   if (delay_ <= 0 || count <= 0) return;
-  if (length_ < kShortRun || count < kShortRun) {
-    float* ring = buffer_.Data();
-    int32_t p = position_;
-    for (int32_t i = 0; i < count; ++i) {
-      const float x = samples[i];
-      samples[i] = ring[p];
-      ring[p] = x;
-      if (++p == length_) p = 0;
-    }
-    position_ = p;
+  // The usual block fits in the ring's run from the position: one swap,
+  // reached with no frame of this function's own (about eight a host block
+  // in the product).
+  const int32_t room = length_ - position_;
+  if (count >= kShortRun && count <= room) {
+    float* at = buffer_.Data() + position_;
+    position_ = count == room ? 0 : position_ + count;
+    zkernel::SwapArrays(samples, at, count);
     return;
   }
-  // In place the block and the ring swap their samples: a chunk never
-  // exceeds L, so each ring slot it reads holds the sample L back (from
-  // before the call or from the chunk before) and takes the block's. One
-  // pass over the chunk where a copy through a stack block and the
-  // exchange's two copies took three (at a 32-sample block, two library
-  // calls fewer as well).
-  float* ring = buffer_.Data();
-  for (int32_t done = 0; done < count;) {
-    const int32_t n = std::min(length_, count - done);
-    const int32_t first = std::min(n, length_ - position_);
-    zkernel::SwapArrays(samples + done, ring + position_, first);
-    if (n > first) zkernel::SwapArrays(samples + done + first, ring, n - first);
-    position_ += n;
-    if (position_ >= length_) position_ -= length_;
-    done += n;
-  }
+  SwapWithRing(samples, count, buffer_.Data(), length_, position_);
 }
 
 void ZDelayLine::ProcessToOutput(const float* in, float* out, int32_t count) {

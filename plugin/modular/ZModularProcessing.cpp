@@ -43,6 +43,28 @@ void ZModularLatencyStage::Process(const ZModularBlockContext& context) {
   }
 }
 
+// Inlined into Process, which calls it for every module of the run list
+// (some twenty a host block in the product): one frame and call fewer each.
+[[gnu::always_inline]] inline void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context,
+                                                                      bool bypassed) {
+  ZAudioPlugin& module = *Slot->Module;
+  const int32_t n = context.Samples;
+  const int32_t ch = context.Channels;
+  Slot->AdvanceMeters(n);
+  // A band split whose bands are summed back unchanged: decided before the
+  // splitter's block, a few loads per module of the region.
+  if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
+  const bool metering = !bypassed && Slot->MetersFilling();
+  if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
+  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
+  if (Slot->Mute != 0)
+    for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
+  if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
+  // WriteFeedback's own first test, inline: most slots feed no entry.
+  if (Outputs > 0 && Slot->FeedbackChannel >= 0) WriteFeedback(context);
+  if (Latency) Latency->Process(context);
+}
+
 void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) {
   try {
     ZAudioPlugin& module = *Slot->Module;
@@ -84,25 +106,6 @@ void ZAudioPluginModular::Processor::RunMono(const ZModularBlockContext& context
     if (OutputIndex[first] >= 0 && Slot->Module->MinChannels >= 2) OutputPointers[first + 1] = discard[0];
   }
   Run(context, bypassed);
-}
-
-void ZAudioPluginModular::Processor::Run(const ZModularBlockContext& context, bool bypassed) {
-  ZAudioPlugin& module = *Slot->Module;
-  const int32_t n = context.Samples;
-  const int32_t ch = context.Channels;
-  Slot->AdvanceMeters(n);
-  // A band split whose bands are summed back unchanged: decided before the
-  // splitter's block, a few loads per module of the region.
-  if (PassRegion != nullptr) module.PassBandsThrough = PassRegion->Holds();
-  const bool metering = !bypassed && Slot->MetersFilling();
-  if (metering && Inputs > 0) Slot->UpdateInputMeters(InputPointers.data(), n, ch);
-  module.ProcessChildBlock(Inputs > 0 ? InputPointers.data() : nullptr, OutputPointers.data(), n, &Host->Transport);
-  if (Slot->Mute != 0)
-    for (int32_t j = 0; j < Outputs; ++j) ClearBus(OutputPointers.data() + j * context.Stride, ch, n);
-  if (metering && Outputs > 0) Slot->UpdateOutputMeters(OutputPointers.data(), n, ch);
-  // WriteFeedback's own first test, inline: most slots feed no entry.
-  if (Outputs > 0 && Slot->FeedbackChannel >= 0) WriteFeedback(context);
-  if (Latency) Latency->Process(context);
 }
 
 // The first output times the slot's gain into its feedback entry: it adds
