@@ -554,6 +554,10 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual int32_t GetSleepTail() { return 0; }
   virtual bool CanSleep() { return true; }
   void ProcessBlockLoop(float** inputs, float** outputs, int32_t samples);
+  // The block loop's whole road (channel modes, audition, cuts at ramp
+  // points and events), for every block its short road does not take;
+  // hooked: the block-start hook already ran for this block.
+  void ProcessBlockRoad(float** inputs, float** outputs, int32_t samples, bool hooked);
   virtual void PrepareBlock(int32_t samples);
   // The activity flag from the macro controls' NeedsBlockSteps; the block
   // preparation asks them only while it is on. Also a parameter listener.

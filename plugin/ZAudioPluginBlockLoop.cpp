@@ -14,6 +14,7 @@
 #include "modulation/ZPluginSubObjects.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZAudioPluginInterface.h"
+#include "plugin/ZPlainChain.h"
 #include "plugin/ZRoadConstants.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -83,239 +84,239 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   // audition, and without automation and MIDI no longer than the sub-block
   // limit, so one sub-block on the caller's arrays (the idle ramp step, no
   // events to sort or dispatch, no cut), which is what the whole road
-  // below does then. Any other block takes that road, in a function of
-  // its own (not inlined) so that this one is a short run of code with a
-  // small frame; a block that got as far as the hook here does not run it
-  // again there.
-  //
-  // Without automation and MIDI, a block no longer than the sub-block
-  // limit is one sub-block: the idle ramp step, no events to sort or
-  // dispatch, no cut, which is what the general steps do then, without
-  // their queue views and loops. Both roads ask it.
-  const auto oneSubBlock = [this](float** in, float** out, int32_t length) __attribute__((always_inline)) {
-    if (!InterpolationIdle() || MIDIQueue().count != 0 || length > std::max(1, MaxSubBlockLength)) return false;
+  // does then. Any other block takes that road, a function of its own so
+  // that this one is a short run of code with a small frame; a block that
+  // got as far as the hook here does not run it again there. (A hosted
+  // module's plain chain runs these steps fused into its own road,
+  // zplugin::RunPlainChain.)
+  const int32_t inCount = inputs != nullptr ? InputBuses() : 0;
+  if (EffectiveChannelMode == 0 && Settings.AuditionDifference == 0 &&
+      std::max(BusChannelStride, 1) * std::max(inCount, OutputBuses()) <= zplugin::kMaxSlots) {
+    float** in = inCount > 0 ? inputs : nullptr;
+    BlockStartHook(in, outputs, n);
+    if (zplugin::OneSubBlockFits(*this, n)) {
+      InterpolationPrepareIdle(n, MaxSubBlockLength);
+      Loop.SubBlockPosition = 0;
+      ProcessAudio(in, outputs, n);
+      if (RampsPending()) InterpolationFinish();
+      return;
+    }
+    ProcessBlockRoad(inputs, outputs, n, true);
+    return;
+  }
+  ProcessBlockRoad(inputs, outputs, n, false);
+}
+
+void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, bool hooked) {
+  const auto oneSubBlock = [this](float** in, float** out, int32_t length) {
+    if (!zplugin::OneSubBlockFits(*this, length)) return false;
     InterpolationPrepareIdle(length, MaxSubBlockLength);
     Loop.SubBlockPosition = 0;
     ProcessAudio(in, out, length);
     return true;
   };
-  const int32_t inCount = inputs != nullptr ? InputBuses() : 0;
-  bool hooked = false;
-  if (EffectiveChannelMode == 0 && Settings.AuditionDifference == 0 &&
-      std::max(BusChannelStride, 1) * std::max(inCount, OutputBuses()) <= zplugin::kMaxSlots) {
-    float** in = inCount > 0 ? inputs : nullptr;
-    BlockStartHook(in, outputs, n);
-    if (oneSubBlock(in, outputs, n)) {
-      if (RampsPending()) InterpolationFinish();
-      return;
+  const int32_t stride = std::max(BusChannelStride, 1);
+  const int32_t handled = std::min(ChannelsHandled, stride);
+  const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
+  const int32_t outBuses = OutputBuses();
+  const int32_t lo = std::min(inBuses, outBuses);
+  if (stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return;
+  const int32_t mode = EffectiveChannelMode;
+  const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
+  const bool surround = mode >= ZPluginSettings::kSurroundMode;
+
+  const bool packsSurround = surround && EnabledChannelCount < handled;
+
+  // Working views of the pointer arrays: the modes swap and pack pointers
+  // in copies, never in the caller's arrays. Without such a mode (nearly
+  // every block) the caller's arrays are the views: no copy. The modes'
+  // branches, here and after the sub-blocks, are marked unlikely so that
+  // the usual road is laid out in one run of code (see ProcessHeldBlock).
+  float* inCopy[zplugin::kMaxSlots];
+  float* outCopy[zplugin::kMaxSlots];
+  float** in = inputs;
+  float** out = outputs;
+  if (stereoMode || packsSurround) [[unlikely]] {
+    if (inBuses > 0) {
+      for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
+      in = inCopy;
     }
-    hooked = true;
+    for (int32_t i = 0; i < stride * outBuses; ++i) outCopy[i] = outputs[i];
+    out = outCopy;
   }
-  const auto wholeRoad = [this, &oneSubBlock, inputs, outputs, n, hooked]() __attribute__((noinline)) {
-    const int32_t stride = std::max(BusChannelStride, 1);
-    const int32_t handled = std::min(ChannelsHandled, stride);
-    const int32_t inBuses = inputs != nullptr ? InputBuses() : 0;
-    const int32_t outBuses = OutputBuses();
-    const int32_t lo = std::min(inBuses, outBuses);
-    if (stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return;
-    const int32_t mode = EffectiveChannelMode;
-    const bool stereoMode = mode >= kLeft && mode <= kStereoZeroMono && handled == 2;
-    const bool surround = mode >= ZPluginSettings::kSurroundMode;
 
-    const bool packsSurround = surround && EnabledChannelCount < handled;
+  ZScopedScratchBuffer modeCopy;
+  if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
+    float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
+    zvec::Copy(in[0], scratch, n);
+    zvec::Copy(in[1], scratch + n, n);
+    in[0] = scratch;
+    in[1] = scratch + n;
+  }
 
-    // Working views of the pointer arrays: the modes swap and pack pointers
-    // in copies, never in the caller's arrays. Without such a mode (nearly
-    // every block) the caller's arrays are the views: no copy. The modes'
-    // branches, here and after the sub-blocks, are marked unlikely so that
-    // the usual road is laid out in one run of code (see ProcessHeldBlock).
-    float* inCopy[zplugin::kMaxSlots];
-    float* outCopy[zplugin::kMaxSlots];
-    float** in = inputs;
-    float** out = outputs;
-    if (stereoMode || packsSurround) [[unlikely]] {
-      if (inBuses > 0) {
-        for (int32_t i = 0; i < stride * inBuses; ++i) inCopy[i] = inputs[i];
-        in = inCopy;
-      }
-      for (int32_t i = 0; i < stride * outBuses; ++i) outCopy[i] = outputs[i];
-      out = outCopy;
+  if (!hooked) BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
+
+  if (stereoMode) [[unlikely]] {
+    for (int32_t b = 0; b < inBuses; ++b) {
+      float** bus = in + b * stride;
+      if (bus[0] == nullptr || bus[1] == nullptr) continue;
+      if (Encodes(mode)) EncodeMidSide(bus[0], bus[1], n);
+      if (SwapsChannels(mode)) Swap01(bus);
+      if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
+      if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
     }
-
-    ZScopedScratchBuffer modeCopy;
-    if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
-      float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
-      zvec::Copy(in[0], scratch, n);
-      zvec::Copy(in[1], scratch + n, n);
-      in[0] = scratch;
-      in[1] = scratch + n;
-    }
-
-    if (!hooked) BlockStartHook(inBuses > 0 ? in : nullptr, out, n);
-
-    if (stereoMode) [[unlikely]] {
-      for (int32_t b = 0; b < inBuses; ++b) {
-        float** bus = in + b * stride;
-        if (bus[0] == nullptr || bus[1] == nullptr) continue;
-        if (Encodes(mode)) EncodeMidSide(bus[0], bus[1], n);
-        if (SwapsChannels(mode)) Swap01(bus);
-        if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
-        if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);
+    if (SwapsChannels(mode))
+      for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
+  } else if (packsSurround) [[unlikely]] {
+    const std::vector<uint8_t>& enabled = ChannelEnabledWork;
+    auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
+    // Disabled channels keep their dry signal, aligned with the processing.
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        if (isOn(c)) continue;
+        const float* src = in[b * stride + c];
+        float* dst = out[b * stride + c];
+        if (dst == nullptr) continue;
+        const int32_t line = b * handled + c;
+        if (src == nullptr)
+          zvec::Set(0.0f, dst, n);
+        else if (line < DryDelays.Count())
+          DryDelays[line].ProcessToOutput(src, dst, n);
+        else if (src != dst)
+          zvec::Copy(src, dst, n);
       }
-      if (SwapsChannels(mode))
-        for (int32_t b = 0; b < outBuses; ++b) Swap01(out + b * stride);
-    } else if (packsSurround) [[unlikely]] {
-      const std::vector<uint8_t>& enabled = ChannelEnabledWork;
-      auto isOn = [&](int32_t c) { return c < static_cast<int32_t>(enabled.size()) && enabled[c] != 0; };
-      // Disabled channels keep their dry signal, aligned with the processing.
-      for (int32_t b = 0; b < lo; ++b)
-        for (int32_t c = 0; c < handled; ++c) {
-          if (isOn(c)) continue;
-          const float* src = in[b * stride + c];
-          float* dst = out[b * stride + c];
-          if (dst == nullptr) continue;
-          const int32_t line = b * handled + c;
-          if (src == nullptr)
-            zvec::Set(0.0f, dst, n);
-          else if (line < DryDelays.Count())
-            DryDelays[line].ProcessToOutput(src, dst, n);
-          else if (src != dst)
-            zvec::Copy(src, dst, n);
-        }
-      // Enabled channels first in each bus's slots, the others after them.
-      auto pack = [&](float** view, int32_t buses) {
-        for (int32_t b = 0; b < buses; ++b) {
-          float* original[zplugin::kMaxSlots];
-          float** bus = view + b * stride;
-          std::copy(bus, bus + handled, original);
-          int32_t k = 0;
-          for (int32_t c = 0; c < handled; ++c)
-            if (isOn(c)) bus[k++] = original[c];
-          for (int32_t c = 0; c < handled; ++c)
-            if (!isOn(c)) bus[k++] = original[c];
-        }
-      };
-      pack(in, inBuses);
-      pack(out, outBuses);
-    }
-
-    if (!oneSubBlock(inBuses > 0 ? in : nullptr, out, n)) {
-      // Without automation the interpolation and MIDI steps are skipped by a
-      // test each (what they would do then is done inline).
-      int32_t rampMaximum = MaxSubBlockLength;
-      int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
-                                                     : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
-
-      // Stable insertion sort by offset: hosts may deliver out of order.
-      const ZMIDIQueueView queue = MIDIQueue();
-      for (int32_t i = 1; i < queue.count; ++i) {
-        const ZQueuedMIDIEvent e = queue.events[i];
-        int32_t j = i;
-        while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
-          queue.events[j] = queue.events[j - 1];
-          --j;
-        }
-        queue.events[j] = e;
+    // Enabled channels first in each bus's slots, the others after them.
+    auto pack = [&](float** view, int32_t buses) {
+      for (int32_t b = 0; b < buses; ++b) {
+        float* original[zplugin::kMaxSlots];
+        float** bus = view + b * stride;
+        std::copy(bus, bus + handled, original);
+        int32_t k = 0;
+        for (int32_t c = 0; c < handled; ++c)
+          if (isOn(c)) bus[k++] = original[c];
+        for (int32_t c = 0; c < handled; ++c)
+          if (!isOn(c)) bus[k++] = original[c];
       }
-      int32_t firstEvent = kNoEvent;
-      for (int32_t i = 0; i < queue.count; ++i)
-        if (queue.events[i].SampleOffset > 0) {
-          firstEvent = queue.events[i].SampleOffset;
-          break;
-        }
-      next = std::min(next, firstEvent);
+    };
+    pack(in, inBuses);
+    pack(out, outBuses);
+  }
 
-      Loop.SubBlockPosition = 0;
-      if (next >= n) {
-        if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
-        if (RampsPending()) InterpolationProcess(n, n);
-        ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
-      } else {
-        float* subIn[zplugin::kMaxSlots];
-        float* subOut[zplugin::kMaxSlots];
-        if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
-        std::copy(out, out + stride * outBuses, subOut);
-        const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
-        int32_t k = next;
-        int32_t remaining = n;
-        while (remaining > 0) {
-          int32_t length = std::max(1, std::min(k, remaining));
-          if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
-          k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
-          ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
-          remaining -= length;
-          if (remaining > 0) {
-            Transport.SamplePosition += length;
-            Loop.SubBlockPosition += length;
-            Transport.PPQPosition += length * beatsPerSample;
-            for (int32_t b = 0; b < inBuses; ++b)
-              for (int32_t c = 0; c < handled; ++c)
-                if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
-            for (int32_t b = 0; b < outBuses; ++b)
-              for (int32_t c = 0; c < handled; ++c)
-                if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
-          }
+  if (!oneSubBlock(inBuses > 0 ? in : nullptr, out, n)) {
+    // Without automation the interpolation and MIDI steps are skipped by a
+    // test each (what they would do then is done inline).
+    int32_t rampMaximum = MaxSubBlockLength;
+    int32_t next = std::max(1, InterpolationIdle() ? InterpolationPrepareIdle(n, rampMaximum)
+                                                   : InterpolationPrepare(n, rampMaximum, FineSubBlockLength));
+
+    // Stable insertion sort by offset: hosts may deliver out of order.
+    const ZMIDIQueueView queue = MIDIQueue();
+    for (int32_t i = 1; i < queue.count; ++i) {
+      const ZQueuedMIDIEvent e = queue.events[i];
+      int32_t j = i;
+      while (j > 0 && queue.events[j - 1].SampleOffset > e.SampleOffset) {
+        queue.events[j] = queue.events[j - 1];
+        --j;
+      }
+      queue.events[j] = e;
+    }
+    int32_t firstEvent = kNoEvent;
+    for (int32_t i = 0; i < queue.count; ++i)
+      if (queue.events[i].SampleOffset > 0) {
+        firstEvent = queue.events[i].SampleOffset;
+        break;
+      }
+    next = std::min(next, firstEvent);
+
+    Loop.SubBlockPosition = 0;
+    if (next >= n) {
+      if (MIDIQueue().count != 0) DispatchMIDIEvents(n, false);
+      if (RampsPending()) InterpolationProcess(n, n);
+      ProcessAudio(inBuses > 0 ? in : nullptr, out, n);
+    } else {
+      float* subIn[zplugin::kMaxSlots];
+      float* subOut[zplugin::kMaxSlots];
+      if (inBuses > 0) std::copy(in, in + stride * inBuses, subIn);
+      std::copy(out, out + stride * outBuses, subOut);
+      const double beatsPerSample = Transport.Tempo * (1.0 / 60.0) * (1.0 / (SampleRate > 0.0 ? SampleRate : 1.0));
+      int32_t k = next;
+      int32_t remaining = n;
+      while (remaining > 0) {
+        int32_t length = std::max(1, std::min(k, remaining));
+        if (MIDIQueue().count != 0) length = DispatchMIDIEvents(length, true);
+        k = RampsPending() ? InterpolationProcess(length, rampMaximum) : rampMaximum;
+        ProcessAudio(inBuses > 0 ? subIn : nullptr, subOut, length);
+        remaining -= length;
+        if (remaining > 0) {
+          Transport.SamplePosition += length;
+          Loop.SubBlockPosition += length;
+          Transport.PPQPosition += length * beatsPerSample;
+          for (int32_t b = 0; b < inBuses; ++b)
+            for (int32_t c = 0; c < handled; ++c)
+              if (subIn[b * stride + c] != nullptr) subIn[b * stride + c] += length;
+          for (int32_t b = 0; b < outBuses; ++b)
+            for (int32_t c = 0; c < handled; ++c)
+              if (subOut[b * stride + c] != nullptr) subOut[b * stride + c] += length;
         }
       }
     }
-    if (RampsPending()) InterpolationFinish();
+  }
+  if (RampsPending()) InterpolationFinish();
 
-    if (surround) [[unlikely]] {
-      const std::vector<double>& gains = Settings.Surround.ChannelGain;
-      for (int32_t b = 0; b < outBuses; ++b)
-        for (int32_t c = 0; c < handled && c < static_cast<int32_t>(gains.size()); ++c) {
-          float* dst = outputs[b * stride + c];
-          if (dst != nullptr && std::fabs(gains[c] - 1.0) >= 1e-10)
-            zvec::MultiplyConstant(static_cast<float>(gains[c]), dst, n);
-        }
-    } else if (stereoMode) [[unlikely]] {
-      for (int32_t b = 0; b < outBuses; ++b) {
-        float** bus = out + b * stride;
-        if (bus[0] == nullptr || bus[1] == nullptr) continue;
-        if (mode != kMonoStereo && mode != kLeftRightNeg) {
-          if (mode == kMonoZeroStereo || mode == kStereoZeroMono) {
-            zvec::Set(0.0f, bus[1], n);
-          } else if (b < inBuses && in[b * stride + 1] != nullptr) {
-            // The channel the plug-in left alone, aligned with its latency.
-            // Each bus has its own line where the set-up made one per bus.
-            const float* dry = in[b * stride + 1];
-            if (b < DryDelays.Count())
-              DryDelays[b].ProcessToOutput(dry, bus[1], n);
-            else if (dry != bus[1])
-              zvec::Copy(dry, bus[1], n);
-          } else {
-            zvec::Set(0.0f, bus[1], n);
-          }
-          ProcessBypassed(bus[1], n, true);
-        }
-        if (SwapsChannels(mode)) Swap01(bus);
-        if (Encodes(mode)) DecodeMidSide(bus[0], bus[1], n);
+  if (surround) [[unlikely]] {
+    const std::vector<double>& gains = Settings.Surround.ChannelGain;
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = 0; c < handled && c < static_cast<int32_t>(gains.size()); ++c) {
+        float* dst = outputs[b * stride + c];
+        if (dst != nullptr && std::fabs(gains[c] - 1.0) >= 1e-10)
+          zvec::MultiplyConstant(static_cast<float>(gains[c]), dst, n);
       }
-    }
-
-    if (Settings.AuditionDifference != 0) [[unlikely]] {
-      // What the plug-in adds or removes: the output less the input it came
-      // from, aligned through the audition lines; stack chunks of 1024.
-      float delayed[zplugin::kChunk];
-      for (int32_t b = 0; b < lo; ++b)
-        for (int32_t c = 0; c < handled; ++c) {
-          const float* src = inputs[b * stride + c];
-          float* dst = outputs[b * stride + c];
-          if (src == nullptr || dst == nullptr) continue;
-          const int32_t line = b * handled + c;
-          if (line >= AuditionDelays.Count()) {
-            zvec::Subtract(src, dst, n);
-            continue;
-          }
-          for (int32_t done = 0; done < n; done += zplugin::kChunk) {
-            const int32_t m = std::min(zplugin::kChunk, n - done);
-            AuditionDelays[line].ProcessToOutput(src + done, delayed, m);
-            zvec::Subtract(delayed, dst + done, m);
-          }
+  } else if (stereoMode) [[unlikely]] {
+    for (int32_t b = 0; b < outBuses; ++b) {
+      float** bus = out + b * stride;
+      if (bus[0] == nullptr || bus[1] == nullptr) continue;
+      if (mode != kMonoStereo && mode != kLeftRightNeg) {
+        if (mode == kMonoZeroStereo || mode == kStereoZeroMono) {
+          zvec::Set(0.0f, bus[1], n);
+        } else if (b < inBuses && in[b * stride + 1] != nullptr) {
+          // The channel the plug-in left alone, aligned with its latency.
+          // Each bus has its own line where the set-up made one per bus.
+          const float* dry = in[b * stride + 1];
+          if (b < DryDelays.Count())
+            DryDelays[b].ProcessToOutput(dry, bus[1], n);
+          else if (dry != bus[1])
+            zvec::Copy(dry, bus[1], n);
+        } else {
+          zvec::Set(0.0f, bus[1], n);
         }
+        ProcessBypassed(bus[1], n, true);
+      }
+      if (SwapsChannels(mode)) Swap01(bus);
+      if (Encodes(mode)) DecodeMidSide(bus[0], bus[1], n);
     }
-  };
-  wholeRoad();
+  }
+
+  if (Settings.AuditionDifference != 0) [[unlikely]] {
+    // What the plug-in adds or removes: the output less the input it came
+    // from, aligned through the audition lines; stack chunks of 1024.
+    float delayed[zplugin::kChunk];
+    for (int32_t b = 0; b < lo; ++b)
+      for (int32_t c = 0; c < handled; ++c) {
+        const float* src = inputs[b * stride + c];
+        float* dst = outputs[b * stride + c];
+        if (src == nullptr || dst == nullptr) continue;
+        const int32_t line = b * handled + c;
+        if (line >= AuditionDelays.Count()) {
+          zvec::Subtract(src, dst, n);
+          continue;
+        }
+        for (int32_t done = 0; done < n; done += zplugin::kChunk) {
+          const int32_t m = std::min(zplugin::kChunk, n - done);
+          AuditionDelays[line].ProcessToOutput(src + done, delayed, m);
+          zvec::Subtract(delayed, dst + done, m);
+        }
+      }
+  }
 }
 
 void ZAudioPlugin::UpdateMultiParameterActivity() {

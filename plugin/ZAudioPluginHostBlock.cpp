@@ -162,10 +162,10 @@ void ClampOutput(float* x, int32_t n) {
 // over them all clears nearly every block at once (no channel's magnitudes
 // exceed the OR of all); otherwise each channel takes its own test and
 // clamp. A single stereo bus, nearly every module's, is tested here in one
-// loop with no other set-up (the rest are calls in tail position, so that
-// nothing is saved on the way): at 32 frames about 70 instructions, no
-// store.
-void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written, int32_t stride) {
+// loop with no other set-up (the rest are calls, so that nothing is saved
+// on the way): at 32 frames about 60 instructions, no store. Inline in
+// each road, on the layout values it holds in registers already.
+[[gnu::always_inline]] inline void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses, int32_t written, int32_t stride) {
   if (outBuses != 1 || written != 2 || outputs[0] == nullptr || outputs[1] == nullptr) [[unlikely]] {
     ClampWrittenLayout(outputs, samples, outBuses, written, stride);
     return;
@@ -285,12 +285,15 @@ ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples)
 // lines), no automatic gain before the loop, a layout within the stack's
 // slots, no in-place input and no channel mode (no input copy) and no
 // oversampling. Cost: about 20 loads, nearly all on the lines the chain
-// reads anyway. Inlined into the hosted block, which asks on every block
+// reads anyway; a hosted module that may not sleep (the usual one) is
+// cleared of the sleep by its own flag, the last of MaySleepNextBlock's
+// terms, first. Inlined into the hosted block, which asks on every block
 // (a call and its frame less per module).
 [[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
-  if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) || m.MaySleepNextBlock() ||
-      m.EditorViews != nullptr || m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 ||
-      m.Bypass.IsOn() || m.BypassState || (m.Settings.SmartBypass != 0 && m.BypassFade < zplugin::kFadeComplete) ||
+  if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
+      ((m.MaySleepAsChild || m.ParentPlugin == nullptr) && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
+      m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() || m.BypassState ||
+      (m.Settings.SmartBypass != 0 && m.BypassFade < zplugin::kFadeCompleteFloat) ||
       m.AGCActive || m.OversamplingFactor >= 2 || m.EffectiveChannelMode != 0)
     return false;
   const int32_t stride = std::max(m.BusChannelStride, 1);
@@ -311,13 +314,17 @@ bool zplugin::ChainIsPlain(const ZAudioPlugin& m, float* const* inputs, float* c
 namespace {
 
 // The held block's road for a block ChainIsPlain admits, as that road
-// leaves it: the published layout, the chain in its exception frame, the
-// clamp and the latency re-check's count (a set-up inside the loop may
-// start one). No sleep, wake, tuner or silence step: ChainIsPlain found
-// none possible. Cost saved per module and block: the held block's and
-// the whole chain's other tests and their frames.
-void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, int32_t samples,
-                            const ZTransportInfo* transport) {
+// leaves it: the published layout, the chain in its exception frame (with
+// the block loop's usual road fused in, zplugin::RunPlainChain), the clamp
+// and the latency re-check's count (a set-up inside the loop may start
+// one). No sleep, wake, tuner or silence step: ChainIsPlain found none
+// possible. The layout is read once and held in registers for the chain's
+// steps after the loop and the clamp, as the separate steps read it
+// before the chain. Inlined into ProcessChildBlock: per module and block
+// one road of code with one frame, where five functions each set up their
+// own and read the same fields again.
+[[gnu::always_inline]] inline void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs,
+                                                          int32_t samples, const ZTransportInfo* transport) {
   const int32_t stride = std::max(m.BusChannelStride, 1);
   const int32_t handled = std::min(m.ChannelsHandled, stride);
   const int32_t written = std::min(std::max(m.HostChannelCount, handled), stride);
@@ -326,7 +333,7 @@ void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, in
   m.Loop.PublishedWritten.store(written, std::memory_order_relaxed);
   const int32_t outBuses = m.OutputBuses();
   try {
-    zplugin::RunPlainChain(m, inputs, outputs, samples, transport);
+    zplugin::RunPlainChain(m, inputs, outputs, samples, transport, stride, handled, outBuses);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPlugin::ProcessHostBlock");
@@ -334,7 +341,7 @@ void ProcessPlainChildBlock(ZAudioPlugin& m, float** inputs, float** outputs, in
   ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
   // The count's own test, inline: with no re-check counting (the usual
   // block) neither step has anything to do.
-  if (m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0)
+  if (m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0) [[unlikely]]
     m.EndLatencyRecheck(CountLatencyRecheck(m, samples));
 }
 

@@ -15,6 +15,7 @@
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZBufferCapacity.h"
+#include "plugin/ZPlainChain.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ void RollOver(ZActivitySlot (&slots)[4]) {
     slot.value = slot.pendingValue;
     slot.count = 0;
   }
-}
-
-// The sub-block preparation's steps have work only with trace buffers,
-// written activity slots, running modulation, macro controls that follow a
-// source or move, or an arpeggiator (the tests ProcessAudio_Prepare makes
-// itself): a hosted module's usual sub-block has none, and the call with
-// its exception frame is left out. A few loads on the block-state lines.
-bool PreparesSubBlock(const ZAudioPlugin& p) {
-  return p.DisplayBits[0] || p.DisplayBits[1] || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
-         p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion || p.ArpeggiatorStep != nullptr;
 }
 
 }  // namespace
@@ -74,22 +65,9 @@ void ZChannelTraceBuffers::Prepare(int32_t channels, int32_t samples) {
 // --- one sub-block
 
 // Cost: the plug-in's processing plus the steps of its sub-objects that
-// run; two exception frames. A failing step ends only this sub-block.
+// run (zplugin::RunSubBlock). A failing step ends only this sub-block.
 void ZAudioPlugin::ProcessAudio(float* const* inputs, float* const* outputs, int32_t n) {
-  try {
-    if (PreparesSubBlock(*this)) ProcessAudio_Prepare(inputs, n);
-    // A set-up or a parameter that resets its owner: one reset first.
-    const bool resetRequested = TakeProcessingReset();
-    if (SetupPending || resetRequested) {
-      SetupPending = false;
-      ResetProcessing();
-    }
-    ProcessBasicPlugin(inputs, outputs, n);
-    ProcessAudio_Finish(outputs, n);
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException("ZAudioPlugin::ProcessAudio");
-  }
+  zplugin::RunSubBlock(*this, inputs, outputs, n);
 }
 
 void ZAudioPlugin::ProcessAudio_Prepare(float* const* inputs, int32_t n) {

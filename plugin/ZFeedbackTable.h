@@ -45,8 +45,10 @@ class ZFeedbackConsumers {
   // registrations (inline), else two pointer loads per entry plus the
   // consumers.
   void Finish(ZFeedbackTable& table) const {
-    if (count_.load(std::memory_order_acquire) != 0) FinishRegistered(table);
+    if (Registered()) FinishRegistered(table);
   }
+  // Whether Finish has anything to do: one load.
+  bool Registered() const { return count_.load(std::memory_order_acquire) != 0; }
 
  private:
   void FinishRegistered(ZFeedbackTable& table) const;

@@ -1,12 +1,15 @@
 // A hosted module's chain on a block where everything around the block
 // loop would be a no-op, taken without the tests of the whole chain
-// (ZAudioPluginChain.cpp). ZAudioPlugin::ProcessChildBlock asks ChainIsPlain
+// (ZAudioPluginChain.cpp), and the steps of one sub-block that it shares
+// with the block loop. ZAudioPlugin::ProcessChildBlock asks ChainIsPlain
 // and then runs RunPlainChain inside its own exception frame.
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
+#include "core/ZException.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZRoadConstants.h"
 
@@ -29,25 +32,111 @@ bool ChainIsPlain(const ZAudioPlugin& module, float* const* inputs, float* const
 void FinishPlainChain(ZAudioPlugin& module, float** inputs, float** outputs, int32_t samples, int32_t stride,
                       int32_t handled, int32_t lo, int32_t outBuses);
 
-// ProcessChain's steps on a block ChainIsPlain admitted, in its order.
-// May throw what the block loop throws, as ProcessChain does. Inline in
-// the hosted block's road: one call, its frame and its argument moves
-// less per module and block.
-inline void RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
-                          const ZTransportInfo* transport) {
+// A float fade is below kFadeComplete exactly when it is below 1: the
+// largest float under 1 is below kFadeComplete, and 1 is above it. The
+// road's tests compare in float (no conversion to double).
+constexpr float kFadeCompleteFloat = 1.0f;
+static_assert(0x1.fffffep-1 < kFadeComplete && kFadeComplete < 1.0);
+
+// The sub-block preparation's steps have work only with trace buffers,
+// written activity slots, running modulation, macro controls that follow a
+// source or move, or an arpeggiator (the tests ProcessAudio_Prepare makes
+// itself): a hosted module's usual sub-block has none, and the call with
+// its exception frame is left out. A few loads on the block-state lines.
+inline bool PreparesSubBlock(const ZAudioPlugin& p) {
+  return p.DisplayBits[0] || p.DisplayBits[1] || (p.SharedState != nullptr && p.SharedState->activityWritten) ||
+         p.Loop.ModulationActive || p.Loop.MacroFollow || p.Loop.MacroMotion || p.ArpeggiatorStep != nullptr;
+}
+
+// ProcessAudio_Finish's own tests, in its order: activity slots to roll
+// over, a child's inner lock that someone holds or waits for, feedback
+// consumers, an analyzer hub. Without any (a hosted module's usual
+// sub-block) the call does nothing and is left out; with any it runs
+// whole. Six loads, one of them the inner lock's acquiring load.
+inline bool FinishesSubBlock(ZAudioPlugin& p) {
+  return (p.ActivityTracking && p.SharedState != nullptr && p.SharedState->activityWritten) ||
+         (p.IsChild && !p.InnerLock().IsFree()) || (p.SharedState != nullptr && p.FeedbackConsumers.Registered()) ||
+         p.AnalyzerHub != nullptr;
+}
+
+// One sub-block, as ZAudioPlugin::ProcessAudio runs it: the preparation
+// where it has work, one reset where a set-up or a parameter asked for
+// one, the module's own processing and the finish where it has work. A
+// failing step ends only this sub-block. Inline where the road is fused.
+[[gnu::always_inline]] inline void RunSubBlock(ZAudioPlugin& m, float* const* inputs, float* const* outputs,
+                                               int32_t n) {
+  try {
+    if (PreparesSubBlock(m)) m.ProcessAudio_Prepare(inputs, n);
+    // A set-up or a parameter that resets its owner: one reset first.
+    const bool resetRequested = m.TakeProcessingReset();
+    if (m.SetupPending || resetRequested) {
+      m.SetupPending = false;
+      m.ResetProcessing();
+    }
+    m.ProcessBasicPlugin(inputs, outputs, n);
+    if (FinishesSubBlock(m)) m.ProcessAudio_Finish(outputs, n);
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPlugin::ProcessAudio");
+  }
+}
+
+// Without automation and MIDI, a block no longer than the sub-block limit
+// is one sub-block: the idle ramp step, no events to sort or dispatch, no
+// cut. Asked after the block-start hook (which may queue either). A few
+// loads; the queue's view serves a pending clear as every view does.
+[[gnu::always_inline]] inline bool OneSubBlockFits(ZAudioPlugin& m, int32_t n) {
+  return m.InterpolationIdle() && m.MIDIQueue().count == 0 && n <= std::max(1, m.MaxSubBlockLength);
+}
+
+// ProcessChain's steps on a block ChainIsPlain admitted, in its order, with
+// the block loop's usual road (ZAudioPluginBlockLoop.cpp) fused in: the
+// transport copy, the block length, the plain bypass's fade held at 1, the
+// block set-up, the loop's records (tempo, tick, set-up flag), the
+// block-start hook, one sub-block with the idle ramp step, the ramps'
+// finish where the processing started one, and the steps after the loop.
+// What the loop's first tests would find is known here: the outputs and
+// inputs are there, no channel mode, a layout within the stack's slots,
+// and the block set-up leaves all three as they are (the base's and the
+// multiband one's move only flags, limits and delay lines); the difference
+// audition is asked. Any other block takes the loop's whole road, after
+// the hook where the hook ran. May throw what the block loop throws, as
+// ProcessChain does. Cost on the usual block: about 60 instructions of its
+// own besides the set-up, the hook, the transport copy and the module's
+// processing, where the separate functions took about 200.
+[[gnu::always_inline]] inline void RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
+                                                 const ZTransportInfo* transport, int32_t stride, int32_t handled,
+                                                 int32_t outBuses) {
   if (transport != nullptr) m.UpdateTransportInfo(*transport, m.HostSampleRate);
   m.PreviousBlockLength = n;
   if (m.Settings.SmartBypass == 0) m.BypassFade = 1.0f;
-  const int32_t stride = std::max(m.BusChannelStride, 1);
-  const int32_t handled = std::min(m.ChannelsHandled, stride);
-  const int32_t outBuses = m.OutputBuses();
   const int32_t lo = std::min(m.InputBuses(), outBuses);
   m.PrepareBlock(n);
-  m.ProcessBlockLoop(inputs, outputs, n);
+  ZLastProcessedTempo.store(m.Transport.Tempo, std::memory_order_relaxed);
+  // A hosted module has its parent (ProcessChildBlock asked): the tick its
+  // parent read for this host block.
+  m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
+  m.SetUpDone = false;
+  if (m.Settings.AuditionDifference == 0) [[likely]] {
+    float** in = m.InputBuses() > 0 ? inputs : nullptr;
+    m.BlockStartHook(in, outputs, n);
+    if (OneSubBlockFits(m, n)) [[likely]] {
+      m.InterpolationPrepareIdle(n, m.MaxSubBlockLength);
+      m.Loop.SubBlockPosition = 0;
+      RunSubBlock(m, in, outputs, n);
+      if (m.RampsPending()) m.InterpolationFinish();
+    } else {
+      m.ProcessBlockRoad(inputs, outputs, n, true);
+    }
+  } else {
+    m.ProcessBlockRoad(inputs, outputs, n, false);
+  }
   // FinishChain's own tests, read after the loop as it reads them: with no
   // automatic gain, limiter, bypass fade or warm dry lines (the usual
-  // hosted block) it would do nothing.
-  if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeComplete || m.BypassLinesHeld)
+  // hosted block) it would do nothing. The fade's test in float: the same
+  // answer for every value (kFadeCompleteFloat), without the conversion.
+  if (m.AGCActive || m.LimiterActive || m.BypassState || m.BypassFade < kFadeCompleteFloat || m.BypassLinesHeld)
+    [[unlikely]]
     FinishPlainChain(m, inputs, outputs, n, stride, handled, lo, outBuses);
 }
 

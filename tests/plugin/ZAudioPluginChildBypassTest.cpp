@@ -166,10 +166,12 @@ struct PlainCase {
 class ZChildPlainChainTest : public ::testing::TestWithParam<PlainCase> {};
 
 // Blocks of 32 samples, of 1 and of 1500 (beyond the sub-block limit),
-// notes queued inside blocks, a bypass stretch and its release (with the
-// smart fade: 75 blocks of fade-in that the plain chain must leave to the
-// whole one), a latency re-check counting down, a block whose processing
-// throws, and a tone with a sample beyond the clamp (and the limiter).
+// notes queued inside blocks (before the block and by the block-start
+// hook), processing resets asked for, a stretch with the difference
+// audition, a bypass stretch and its release (with the smart fade: 75
+// blocks of fade-in that the plain chain must leave to the whole one), a
+// latency re-check counting down, a block whose processing throws, and a
+// tone with a sample beyond the clamp (and the limiter).
 TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsTheWholeRoadDoes) {
   const PlainCase& k = GetParam();
   Pair plainRoad(false, k.inPlace, k.smart, k.latency, k.limiter);
@@ -189,6 +191,9 @@ TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsThe
       if (b % 9 == 2) QueueNote(pair->child, std::min(7, length - 1), static_cast<uint8_t>(40 + b % 40));
       if (b % 40 == 20) pair->child.LatencyRecheckCountdown.store(50);
       pair->child.throwInProcessing = b == 17;
+      pair->child.queueInHook = b % 17 == 8;
+      if (b % 23 == 11) pair->child.RequestProcessingReset();
+      pair->child.Settings.AuditionDifference = b >= 60 && b < 66 ? 1 : 0;
     }
     const std::vector<float> a = plainRoad.Block(b, bypass, transport, length);
     const std::vector<float> w = wholeRoad.Block(b, bypass, transport, length);
@@ -198,6 +203,8 @@ TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsThe
     const ZRoadPlugin& q = wholeRoad.child;
     ASSERT_EQ(p.processCalls, q.processCalls) << "block " << b;
     ASSERT_EQ(p.subBlocks, q.subBlocks) << "block " << b;
+    ASSERT_EQ(p.hookCalls, q.hookCalls) << "block " << b;
+    ASSERT_EQ(p.resets, q.resets) << "block " << b;
     ASSERT_EQ(p.notes.size(), q.notes.size()) << "block " << b;
     for (size_t i = 0; i < p.notes.size(); ++i) {
       ASSERT_EQ(p.notes[i].position, q.notes[i].position) << "block " << b;

@@ -62,6 +62,17 @@ class ZRoadPlugin : public ZAudioPlugin {
       }
   }
 
+  // The block-start hook may queue a note inside the block, which the
+  // block's sub-blocks then have to serve.
+  void BlockStartHook(float* const* inputs, float* const* outputs, int32_t n) override {
+    ++hookCalls;
+    if (queueInHook && n > 3) {
+      const uint8_t message[4] = {0x90, 64, 100, 0};
+      ScheduleMIDIEvent(3, message);
+    }
+    ZAudioPlugin::BlockStartHook(inputs, outputs, n);
+  }
+
   void ProcessNoteEvent(ZMIDINote& note, bool notify) override {
     if (notes.size() < notes.capacity()) notes.push_back({Loop.SubBlockPosition, note.Note});
     ZAudioPlugin::ProcessNoteEvent(note, notify);
@@ -79,6 +90,8 @@ class ZRoadPlugin : public ZAudioPlugin {
   bool sleepAllowed = true;
   int32_t sleepTail = 0;
   bool throwInProcessing = false;
+  bool queueInHook = false;
+  int32_t hookCalls = 0;
   int32_t processCalls = 0;
   int32_t resets = 0;
   std::vector<int32_t> subBlocks;
