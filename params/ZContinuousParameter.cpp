@@ -63,16 +63,6 @@ double ZContinuousParameter<T>::ParseNormalized(const ZString& text) const {
 }
 
 template <typename T>
-void ZContinuousParameter<T>::ApplyScaledValue(T x) {
-  if (x > part_->Max()) x = part_->Max();
-  if (x < part_->Min()) x = part_->Min();
-  StoreShared(*processing_, x);
-  processingChanged_ = true;
-  part_->SetChanged();
-  if (x != part_->Value()) part_->StoreRaw(x);
-}
-
-template <typename T>
 void ZContinuousParameter<T>::ResetProcessingToDefault() {
   mirror_ = part_->Default();
   StoreShared(*processing_, part_->Default());

@@ -84,8 +84,18 @@ class ZContinuousParameter : public ZValueParameter {
   double PositionOf(double x) const;
   // x clamped into [min, max] becomes the processing value and the value
   // (written without a second clamp); both are marked changed. The step
-  // the scaling kinds' ApplyFactor ends with.
-  void ApplyScaledValue(T x);
+  // the scaling kinds' ApplyFactor ends with. Inline: the meters write
+  // through it on the audio thread, about two dozen times a host block,
+  // where the call and the value part's reloads were most of its cost.
+  void ApplyScaledValue(T x) {
+    ZRealValue<T>& v = *part_;
+    if (x > v.Max()) x = v.Max();
+    if (x < v.Min()) x = v.Min();
+    StoreShared(*processing_, x);
+    processingChanged_ = true;
+    v.SetChanged();
+    if (x != v.Value()) v.StoreRaw(x);
+  }
 
   std::unique_ptr<ZRealValue<T>> part_;
   T mirror_ = 0;

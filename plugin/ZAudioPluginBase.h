@@ -250,7 +250,21 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // (a child asks its parents too, one virtual call a level).
   void MarkAudioThread() { audioThread_.store(ZCurrentThread(), std::memory_order_relaxed); }
   virtual bool OnAudioThread() const { return ZSameThread(audioThread_.load(std::memory_order_relaxed), ZCurrentThread()); }
-  bool QueueChangeNotice(ZParameterBase& parameter) override;
+  // Inline for the plug-in's own thread mark, nearly every notice (see
+  // ZAudioPluginRamps.cpp); final, so that a caller holding the plug-in
+  // reaches it without the indirect call.
+  bool QueueChangeNotice(ZParameterBase& parameter) final {
+    if (!ZAudioPluginBase::OnAudioThread()) return QueueChangeNoticeOffMark(parameter);
+    changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
+    return true;
+  }
+  // For a caller with several notices at once (a slot's meters): whether
+  // QueueChangeNotice would queue on this thread now, and the queueing
+  // itself once that is known.
+  bool QueuesChangeNotices() const { return ZAudioPluginBase::OnAudioThread() || OnAudioThread(); }
+  void QueueChangeNoticeOnThread(ZParameterBase& parameter) {
+    changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
+  }
   void DeliverChangeNotices();
   bool ChangeNoticesWaiting() const { return changeNotices_.AnyWaiting(); }
   virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
@@ -444,6 +458,8 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void PostProcessingChange(int32_t row, double normalized);
   void ServePendingHostValues();
   void AddRampPoint(int32_t position, int32_t row, double normalized);
+  // QueueChangeNotice off the plug-in's own thread mark.
+  bool QueueChangeNoticeOffMark(ZParameterBase& parameter);
 
   void PublishRows();
   void BuildNameIndex();

@@ -237,13 +237,13 @@ void ZAudioPluginBase::ServePendingHostValues() {
 // table, and ClearParameters drops the waiting notices first (under the
 // parameter lock, which the delivery holds too).
 //
-// The plug-in's own thread mark is asked first, inline: a hosted module's
-// answer (its own mark, else its host's) is true whenever its own mark is,
-// so only a module off its own mark pays the indirect call. Cost: a load
-// and a compare for nearly every notice, a few meter notices a slot and
-// block.
-bool ZAudioPluginBase::QueueChangeNotice(ZParameterBase& parameter) {
-  if (!ZAudioPluginBase::OnAudioThread() && !OnAudioThread()) {
+// The plug-in's own thread mark is asked first, inline (in the header): a
+// hosted module's answer (its own mark, else its host's) is true whenever
+// its own mark is, so only a module off its own mark pays the indirect
+// call, here. Cost: a load and a compare for nearly every notice, a few
+// meter notices a slot and block.
+bool ZAudioPluginBase::QueueChangeNoticeOffMark(ZParameterBase& parameter) {
+  if (!OnAudioThread()) {
     if (changeNotices_.AnyWaiting()) DeliverChangeNotices();
     return false;
   }

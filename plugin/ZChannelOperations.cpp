@@ -11,6 +11,7 @@
 // block length changes).
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 
@@ -21,6 +22,7 @@
 #include "params/ZUnitValues.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
+#include "platform/vector/ZVectorStats.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZChannelCopy.h"
 
@@ -120,6 +122,41 @@ inline void GainPass(const float* const* inputs, float* const* outputs, int32_t 
 void FinishMeter(ZContinuousParameter<double>& meter, double v) {
   ZProcessingAccess::Write(meter, v);
   meter.NotifyValueChanged();
+}
+
+// FinishMeter where the meter's owner is most likely the plug-in given (a
+// module's own meters, a slot's in its host): that owner's queue is reached
+// inline, the notice NotifyValueChanged would post through the owner's
+// virtual call; any other owner takes that call. Cost: the write, a
+// compare, the thread mark and the queue's test, about 30 instructions in
+// place of three calls and an indirect one.
+inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& meter, double v) {
+  ZProcessingAccess::Write(meter, v);
+  if (meter.Owner() != static_cast<ZParameterHost*>(&likely)) {
+    meter.NotifyValueChanged();
+  } else if (!likely.QueueChangeNotice(meter)) {
+    meter.PostChangeNow();
+  }
+}
+
+// What the falling decibel meter takes from a linear peak. A peak
+// p = m 2^e (m in [1, 2), read from its bits) has
+// ln p = e ln 2 + ln m <= e ln 2 + m - 1, so below that bound less a margin
+// far above the rounding of either side (1e-6 dB against about 1e-13) its
+// decibels cannot pass the fallen value, which the meter then takes as it
+// would from the logarithm. A peak not a number or infinite takes the
+// logarithm. Cost: a few operations in place of a logarithm on most blocks
+// of a falling meter.
+inline double FallFromPeak(double fallen, double peak) {
+  constexpr double kLn2 = 0.6931471805599453;
+  const double p = std::max(peak, 1e-10);
+  if (p < HUGE_VAL) {
+    const uint64_t bits = std::bit_cast<uint64_t>(p);
+    const double e = static_cast<double>(static_cast<int32_t>(bits >> 52) - 1023);
+    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    if (kNeperToDecibel * (e * kLn2 + (m - 1.0)) + 1e-6 < fallen) return fallen;
+  }
+  return std::max(fallen, kNeperToDecibel * std::log(p));
 }
 
 }  // namespace
@@ -331,40 +368,52 @@ void ZAudioPlugin::SetMeterParameter(ZContinuousParameter<double>& meter, double
 
 void ZAudioPlugin::UpdateMeterParameter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
   const double held = meter.Part().Value() * MeterDecayOver(samples);
-  FinishMeter(meter, std::max(held, input));
+  FinishMeter(*this, meter, std::max(held, input));
 }
 
 void ZAudioPlugin::UpdateMeterParameterFall(ZContinuousParameter<double>& meter, double input, int32_t samples) {
   const double fallen = meter.Part().Value() - samples * MeterFallPerSample();
-  FinishMeter(meter, std::max(fallen, input));
+  FinishMeter(*this, meter, std::max(fallen, input));
 }
 
-// A peak p = m 2^e (m in [1, 2), read from its bits) has
-// ln p = e ln 2 + ln m <= e ln 2 + m - 1, so below that bound less a margin
-// far above the rounding of either side (1e-6 dB against about 1e-13) its
-// decibels cannot pass the fallen value, which the meter then takes as it
-// would from the logarithm. A peak not a number or infinite takes the
-// logarithm. Cost: a few operations in place of a logarithm on most blocks
-// of a falling meter.
 void ZAudioPlugin::UpdateMeterParameterFallFromPeak(ZContinuousParameter<double>& meter, double peak,
                                                     int32_t samples) {
-  constexpr double kLn2 = 0.6931471805599453;
-  const double p = std::max(peak, 1e-10);
   const double fallen = meter.Part().Value() - samples * MeterFallPerSample();
-  if (p < HUGE_VAL) {
-    const uint64_t bits = std::bit_cast<uint64_t>(p);
-    const double e = static_cast<double>(static_cast<int32_t>(bits >> 52) - 1023);
-    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    if (kNeperToDecibel * (e * kLn2 + (m - 1.0)) + 1e-6 < fallen) {
-      FinishMeter(meter, fallen);
-      return;
-    }
+  FinishMeter(*this, meter, FallFromPeak(fallen, peak));
+}
+
+// The peak: the largest magnitude of the channels (a stereo pair's in one
+// pass). Then UpdateMeterParameter and UpdateMeterParameterFallFromPeak,
+// in that order. Where owner holds both meters and queues on this thread
+// (asked once, for both), each notice goes straight into its queue, as
+// NotifyValueChanged would put it there. Cost beside the peak's pass:
+// about 110 instructions for both meters and their notices.
+void ZAudioPlugin::UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>& linear,
+                                       ZContinuousParameter<double>& decibels, const float* const* channels,
+                                       int32_t samples, int32_t channelCount) {
+  float peak = 0.0f;
+  if (samples > 0 && channelCount == 2 && channels[1] != nullptr) {
+    peak = zvec::MaxAbs(channels[0], channels[1], samples);
+  } else if (samples > 0) {
+    for (int32_t c = 0; c < channelCount; ++c)
+      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
   }
-  FinishMeter(meter, std::max(fallen, kNeperToDecibel * std::log(p)));
+  const ZParameterHost* const host = &owner;
+  const bool queue = linear.Owner() == host && decibels.Owner() == host && owner.QueuesChangeNotices();
+  float root = std::sqrt(peak);
+  if (root < FLT_MIN) root = 0.0f;
+  const double held = linear.Part().Value() * MeterDecayOver(samples);
+  ZProcessingAccess::Write(linear, std::max(held, static_cast<double>(root)));
+  if (queue) owner.QueueChangeNoticeOnThread(linear);
+  else linear.NotifyValueChanged();
+  const double fallen = decibels.Part().Value() - samples * MeterFallPerSample();
+  ZProcessingAccess::Write(decibels, FallFromPeak(fallen, peak));
+  if (queue) owner.QueueChangeNoticeOnThread(decibels);
+  else decibels.NotifyValueChanged();
 }
 
 void ZAudioPlugin::UpdateGainReductionMeter(ZContinuousParameter<double>& meter, double input, int32_t samples) {
   const double shown = std::exp(meter.Part().Value() * kDecibelToLog);
   const double depth = std::max((1.0 - shown) * MeterDecayOver(samples), 1.0 - input);
-  FinishMeter(meter, std::log(std::max(1.0 - depth, 1e-10)) * kNeperToDecibel);
+  FinishMeter(*this, meter, std::log(std::max(1.0 - depth, 1e-10)) * kNeperToDecibel);
 }

@@ -190,9 +190,12 @@ T MaxAbsOf(const T* src, int32_t n) {
 // -0), a NaN never replaces the running value, and of equal values (also
 // denormals read as zero, which never replace the running +0 or above) the
 // running one stays, so any order gives the larger of the two MaxAbsOf bit
-// for bit. Two running values per array (four independent chains) and one
-// in-register reduction: a short block's fixed cost is about that of one
-// MaxAbsOf.
+// for bit. Two running values per array (four independent chains), two
+// loads into each a step of 16 frames: the packed maximum leaves its
+// result in the loaded register, so a chain fed twice a step needs one
+// register copy where one load a step needed two. Then one in-register
+// reduction. A short block's fixed cost is about that of one MaxAbsOf
+// (32 frames: about 80 instructions).
 float MaxAbsPairOf(const float* a, const float* b, int32_t n) {
   using P = Packed<float>;
   constexpr int32_t kStep = 2 * P::kWidth;
@@ -200,11 +203,18 @@ float MaxAbsPairOf(const float* a, const float* b, int32_t n) {
   const LargerV larger;
   P::V a0 = P::Fill(0.0f), a1 = a0, b0 = a0, b1 = a0;
   int32_t i = 0;
-  for (; i + kStep <= n; i += kStep) {
+  for (; i + 2 * kStep <= n; i += 2 * kStep) {
+    a0 = larger(abs(P::Load(a + i + kStep)), larger(abs(P::Load(a + i)), a0));
+    b0 = larger(abs(P::Load(b + i + kStep)), larger(abs(P::Load(b + i)), b0));
+    a1 = larger(abs(P::Load(a + i + kStep + P::kWidth)), larger(abs(P::Load(a + i + P::kWidth)), a1));
+    b1 = larger(abs(P::Load(b + i + kStep + P::kWidth)), larger(abs(P::Load(b + i + P::kWidth)), b1));
+  }
+  if (i + kStep <= n) {
     a0 = larger(abs(P::Load(a + i)), a0);
     b0 = larger(abs(P::Load(b + i)), b0);
     a1 = larger(abs(P::Load(a + i + P::kWidth)), a1);
     b1 = larger(abs(P::Load(b + i + P::kWidth)), b1);
+    i += kStep;
   }
   P::V r = larger(larger(a0, a1), larger(b0, b1));
   r = larger(_mm_movehl_ps(r, r), r);

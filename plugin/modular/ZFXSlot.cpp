@@ -1,12 +1,9 @@
 // The child record of the plug-in with child effects: construction, the
 // module's set-up, meters and settings.
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
 
 #include "core/ZException.h"
 #include "params/ZParameterRegistration.h"
-#include "platform/vector/ZVectorStats.h"
 #include "plugin/ZHostParameterEntry.h"
 #include "plugin/modular/ZAudioPluginWithFX.h"
 #include "settings/ZSettingsNode.h"
@@ -132,19 +129,9 @@ void FXSlot::SilenceMeters() {
 }
 
 // Audio thread: one peak reduction (a stereo pair's in one pass), two
-// meter updates.
+// meter updates, in the module's one call.
 void FXSlot::UpdateMeterPair(ZGainParameter& linear, ZDecibelParameter& decibels, const float* const* channels,
                              int32_t samples, int32_t channelCount) {
   if ((Host.FXOptions & kMetersOn) == 0 || !metersFilling_ || channels == nullptr || channels[0] == nullptr) return;
-  float peak = 0.0f;
-  if (samples > 0 && channelCount == 2 && channels[1] != nullptr) {
-    peak = zvec::MaxAbs(channels[0], channels[1], samples);
-  } else if (samples > 0) {
-    for (int32_t c = 0; c < channelCount; ++c)
-      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
-  }
-  float root = std::sqrt(peak);
-  if (root < FLT_MIN) root = 0.0f;
-  Module->UpdateMeterParameter(linear, root, samples);
-  Module->UpdateMeterParameterFallFromPeak(decibels, peak, samples);
+  Module->UpdatePeakMeterPair(Host, linear, decibels, channels, samples, channelCount);
 }

@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ZEvent.h"
 #include "params/ZUnitParameters.h"
+#include "platform/vector/ZVectorStats.h"
 #include "tests/plugin/ZOutputTestSupport.h"
 
 namespace channel_operations_test {
@@ -381,6 +387,95 @@ TEST_F(ZMeterFixture, FallingMeterFromAPeakMatchesTheDecibelForm) {
       ZGlobalPendingEvents().ExecuteAll();
       EXPECT_EQ(peakEditor.count, 1);
       EXPECT_EQ(decibelEditor.count, 1);
+    }
+  }
+}
+
+// Records the order in which parameters' change notifications are heard.
+class ZHeardOrder : public ZEventReceiver {
+ public:
+  void Heard(ZParameterEventPayload* payload) { senders.push_back(payload->sender); }
+  std::vector<const ZParameterBase*> senders;
+};
+
+// A slot's meter pair in one call gives the bits of its two updates and
+// their notices as NotifyValueChanged posts them: at once off the owner's
+// audio thread, queued on it, one per meter, the linear meter first.
+// Meters of the plug-in named as owner take its queue inline, others their
+// owner's road; the twin meters always take the general road, through a
+// plug-in that does not own them (or, for the last owner, does).
+TEST(ZMeterPair, OneCallGivesTheTwoUpdatesBitsAndNotices) {
+  const float nan = std::nanf("");
+  const float denorm = std::numeric_limits<float>::denorm_min();
+  struct Block {
+    float left, right;  // a sine's amplitude, or the value of every sample
+    bool sine;
+    int32_t samples, channels;
+    bool rightMissing;
+  };
+  const Block blocks[] = {{0.5f, 0.25f, true, 32, 2, false},   {0.0f, 0.0f, false, 32, 2, false},
+                          {0.9f, -1.5f, true, 32, 2, false},   {nan, 0.1f, false, 32, 2, false},
+                          {denorm, 0.0f, false, 32, 2, false}, {HUGE_VALF, 0.0f, false, 7, 2, false},
+                          {0.3f, 0.0f, true, 0, 2, false},     {0.2f, 0.7f, false, 1, 2, false},
+                          {0.4f, 0.0f, true, 512, 1, false},   {0.6f, 0.8f, true, 48, 2, true},
+                          {1e-30f, 1e-20f, false, 32, 2, false}};
+  auto prepared = [] {
+    auto p = std::make_unique<ZChannelPlugin>();
+    p->HostSampleRate = 48000.0;
+    p->Setup();
+    return p;
+  };
+  for (int32_t ownerCase = 0; ownerCase < 3; ++ownerCase) {
+    for (const bool onAudioThread : {false, true}) {
+      const auto named = prepared(), reference = prepared(), stranger = prepared();
+      ZChannelPlugin* owner = ownerCase == 0 ? named.get() : ownerCase == 1 ? stranger.get() : reference.get();
+      ZMovable<> linear(0.0, 1.0, 0.5), decibels(-80.0, 0.0, -20.0);
+      ZMovable<> linearTwin(0.0, 1.0, 0.5), decibelsTwin(-80.0, 0.0, -20.0);
+      ZHeardOrder heard;
+      for (ZMovable<>* m : {&linear, &decibels, &linearTwin, &decibelsTwin}) {
+        m->parameter.SetOwner(owner);
+        m->parameter.OnChange.AddListener(&heard, &ZHeardOrder::Heard);
+      }
+      auto run = [&] {
+        if (onAudioThread) owner->MarkAudioThread();
+        for (const Block& b : blocks) {
+          std::vector<float> l(static_cast<size_t>(b.samples), b.left), r(static_cast<size_t>(b.samples), b.right);
+          for (int32_t i = 0; b.sine && i < b.samples; ++i) {
+            l[static_cast<size_t>(i)] = b.left * static_cast<float>(std::sin(0.3 * i));
+            r[static_cast<size_t>(i)] = b.right * static_cast<float>(std::cos(0.2 * i));
+          }
+          const float* channels[2] = {l.data(), b.rightMissing ? nullptr : r.data()};
+          named->UpdatePeakMeterPair(*named, linear.parameter, decibels.parameter, channels, b.samples, b.channels);
+          float peak = 0.0f;
+          for (int32_t c = 0; c < b.channels && b.samples > 0; ++c)
+            if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], b.samples));
+          const float root = std::sqrt(peak) < FLT_MIN ? 0.0f : std::sqrt(peak);
+          reference->UpdateMeterParameter(linearTwin.parameter, root, b.samples);
+          reference->UpdateMeterParameterFallFromPeak(decibelsTwin.parameter, peak, b.samples);
+          for (const auto& [m, twin] : {std::pair{&linear, &linearTwin}, std::pair{&decibels, &decibelsTwin}}) {
+            ASSERT_EQ(std::bit_cast<uint64_t>(m->processing), std::bit_cast<uint64_t>(twin->processing))
+                << ownerCase << " " << onAudioThread << " " << b.left << " " << b.samples;
+            ASSERT_EQ(std::bit_cast<uint64_t>(m->parameter.Part().Value()),
+                      std::bit_cast<uint64_t>(twin->parameter.Part().Value()));
+            ASSERT_EQ(m->parameter.TakeProcessingChanged(), twin->parameter.TakeProcessingChanged());
+            ASSERT_EQ(m->parameter.OnChange.PendingCount(), twin->parameter.OnChange.PendingCount());
+            ASSERT_EQ(m->parameter.OnChange.PendingCount(), onAudioThread ? 0 : 1);
+          }
+        }
+      };
+      if (onAudioThread) {
+        std::thread audio(run);
+        audio.join();
+        EXPECT_TRUE(owner->ChangeNoticesWaiting());
+      } else {
+        run();
+        EXPECT_FALSE(owner->ChangeNoticesWaiting());
+      }
+      owner->DeliverChangeNotices();
+      ZGlobalPendingEvents().ExecuteAll();
+      EXPECT_EQ(heard.senders, (std::vector<const ZParameterBase*>{&linear.parameter, &decibels.parameter,
+                                                                    &linearTwin.parameter, &decibelsTwin.parameter}))
+          << ownerCase << " " << onAudioThread;
     }
   }
 }
