@@ -401,22 +401,30 @@ void ZAudioPlugin::PassChildBlock(float* const* inputs, float* const* outputs, i
   if (transport != nullptr) UpdateTransportInfo(*transport, HostSampleRate);
   PreviousBlockLength = samples;
   if (Settings.SmartBypass == 0) BypassFade = 1.0f;
-  // The chain's order: the unprocessed channels first, then the bypass
-  // copy of the processed ones (it matters where buffers alias).
-  auto pass = [&](int32_t from, int32_t to) {
-    for (int32_t b = 0; b < outBuses; ++b)
-      for (int32_t c = from; c < to; ++c) {
-        const float* in = inputs[b * stride + c];
-        float* out = outputs[b * stride + c];
-        if (out == nullptr) continue;
-        if (in == nullptr)
-          zvec::Set(0.0f, out, samples);
-        else
-          zplugin::CopyIfDistinct(in, out, samples);
-      }
+  const auto passChannel = [&](int32_t slot) {
+    const float* in = inputs[slot];
+    float* out = outputs[slot];
+    if (out == nullptr) return;
+    if (in == nullptr)
+      zvec::Set(0.0f, out, samples);
+    else
+      zplugin::CopyIfDistinct(in, out, samples);
   };
-  pass(handled, written);
-  pass(0, handled);
+  if (outBuses == 1 && handled == 2 && written == 2) [[likely]] {
+    // One stereo bus with both channels processed (every bypassed module
+    // of the product): the two channels in order, without the loops.
+    passChannel(0);
+    passChannel(1);
+  } else {
+    // The chain's order: the unprocessed channels first, then the bypass
+    // copy of the processed ones (it matters where buffers alias).
+    auto pass = [&](int32_t from, int32_t to) {
+      for (int32_t b = 0; b < outBuses; ++b)
+        for (int32_t c = from; c < to; ++c) passChannel(b * stride + c);
+    };
+    pass(handled, written);
+    pass(0, handled);
+  }
   ClampWrittenOutputs(outputs, samples, outBuses, written, stride);
 }
 
