@@ -31,8 +31,9 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
 // each of 16 and 8, an in-register reduction and the last n mod 8
 // elements one at a time: a block of 32 frames (the usual one) is one
 // step, about 35 instructions in all, 512 frames about 230. The empty
-// statement at the end of a step only pins both chains to their registers:
-// without it GCC 12 copies each chain into a new register every step.
+// statement at the end of a step only pins both chains and the count to
+// their registers: without it GCC 12 copies each chain into a new register
+// every step and works out the trip count before and after the loop.
 uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
   const auto load = [](const float* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); };
   const auto eight = [&load](const float* x, const float* y) { return _mm256_or_si256(load(x), load(y)); };
@@ -41,7 +42,7 @@ uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
   for (; n >= 32; n -= 32, a += 32, b += 32) {
     low = _mm256_or_si256(low, _mm256_or_si256(eight(a, b), eight(a + 16, b + 16)));
     high = _mm256_or_si256(high, _mm256_or_si256(eight(a + 8, b + 8), eight(a + 24, b + 24)));
-    __asm__("" : "+x"(low), "+x"(high));
+    __asm__("" : "+x"(low), "+x"(high), "+r"(n));
   }
   if (n >= 16) {
     low = _mm256_or_si256(low, eight(a, b));
