@@ -149,9 +149,9 @@ void ClampOutput(float* x, int32_t n) {
 // clamp. A single stereo bus, nearly every module's, is tested here in one
 // pass of the pair kernel (zkernel::BitwiseOrPair, through the kernel
 // table: AVX2 where the processor runs it) with no other set-up; the rest
-// are calls, so that nothing is saved on the way. At 32 frames about 40
+// are calls, so that nothing is saved on the way. At 32 frames about 55
 // instructions with the call, no store, where the inline SSE loop took
-// about 60 (at 512 frames about 300 where it took 750). Inline in each
+// about 80 (at 512 frames about 310 where it took 770). Inline in each
 // road, on the layout values it holds in registers already.
 [[gnu::always_inline]] inline void ClampWrittenOutputs(float* const* outputs, int32_t samples, int32_t outBuses,
                                                        int32_t written, int32_t stride) {

@@ -32,7 +32,7 @@ extern ZKernelSlot<bool(const float* x, int32_t n, float threshold)> AnyAbsAtLea
 // at most a bound's bits clears both arrays of any larger magnitude, NaN
 // or infinity in one pass (the output clamp's test). Cost: one load and
 // one OR per element and array in vector steps, no stores; at 32 elements
-// about 30 instructions in the AVX2 build.
+// about 40 instructions in the AVX2 build, at 512 about 300.
 extern ZKernelSlot<uint32_t(const float* a, const float* b, int32_t n)> BitwiseOrPair;
 
 // Flips the sign bit of x[i]: +0 and -0 swap, NaN payloads stay; not 0 - x.

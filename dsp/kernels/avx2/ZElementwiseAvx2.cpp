@@ -30,7 +30,7 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
 // 32 elements of each array a step in two chains, then at most one step
 // each of 16 and 8, an in-register reduction and the last n mod 8
 // elements one at a time: a block of 32 frames (the usual one) is one
-// step, about 35 instructions in all, 512 frames about 230. The empty
+// step, about 40 instructions in all, 512 frames about 300. The empty
 // statement at the end of a step only pins both chains and the count to
 // their registers: without it GCC 12 copies each chain into a new register
 // every step and works out the trip count before and after the loop.
