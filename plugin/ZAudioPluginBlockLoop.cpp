@@ -335,6 +335,41 @@ void ZAudioPlugin::UpdateModulatorsActive() {
   ModulatorsActive.store(active, std::memory_order_relaxed);
 }
 
+namespace {
+
+// The modulators' and macro controls' steps of the block set-up, then the
+// sub-block limits: out of line, and called in tail position, so that the
+// usual block's set-up needs no frame.
+[[gnu::noinline]] void PrepareSubObjectSteps(ZAudioPlugin& p) {
+  if (p.ModulatorsMade) {
+    for (const auto& modulator : p.ModulatorList) modulator->ProcessPending();
+    p.UpdateModulatorsActive();
+  } else {
+    p.ModulatorsActive.store(0, std::memory_order_relaxed);
+  }
+  p.Loop.ModulationActive = false;
+  if (p.ModulatorsMade && p.ModulatorsEnabled && p.ModulationCapable)
+    for (const auto& modulator : p.ModulatorList)
+      if (modulator->IsRunning()) {
+        p.Loop.ModulationActive = true;
+        break;
+      }
+  p.Loop.MacroMotion = false;
+  p.Loop.MacroFollow = false;
+  if (p.MultiParametersCreated && p.MultiParameterActivity)
+    for (const auto& macro : p.MultiParameterList) {
+      if (macro->IsMoving()) {
+        p.Loop.MacroMotion = true;
+        p.Loop.MacroFollow = true;
+        p.Loop.ModulationActive = true;
+      }
+      if (macro->FollowsParameter()) p.Loop.MacroFollow = true;
+    }
+  SetSubBlockLimits(p);
+}
+
+}  // namespace
+
 // Cost: a few compares and one virtual call per macro control and modulator.
 // A plug-in that made no modulator (most hosted modules) stores what the
 // steps over its empty list would leave without reading the list, whose
@@ -342,44 +377,16 @@ void ZAudioPlugin::UpdateModulatorsActive() {
 void ZAudioPlugin::PrepareBlock(int32_t n) {
   (void)n;
   // No modulator made and no macro control with block steps (every hosted
-  // module's usual block): what the steps below leave then, in the same
-  // order, without the loops' registers and frame.
-  if (!ModulatorsMade && !(MultiParametersCreated && MultiParameterActivity)) {
-    ModulatorsActive.store(0, std::memory_order_relaxed);
-    Loop.ModulationActive = false;
-    Loop.MacroMotion = false;
-    Loop.MacroFollow = false;
-    SetSubBlockLimits(*this);
+  // module's usual block): what the steps leave then, in the same order,
+  // without the loops' registers and frame.
+  if (ModulatorsMade || (MultiParametersCreated && MultiParameterActivity)) [[unlikely]] {
+    PrepareSubObjectSteps(*this);
     return;
   }
-  // The modulators' and macro controls' steps, out of line so that the
-  // usual block above needs no frame.
-  [this]() __attribute__((noinline)) {
-    if (ModulatorsMade) {
-      for (const auto& modulator : ModulatorList) modulator->ProcessPending();
-      UpdateModulatorsActive();
-    } else {
-      ModulatorsActive.store(0, std::memory_order_relaxed);
-    }
-    Loop.ModulationActive = false;
-    if (ModulatorsMade && ModulatorsEnabled && ModulationCapable)
-      for (const auto& modulator : ModulatorList)
-        if (modulator->IsRunning()) {
-          Loop.ModulationActive = true;
-          break;
-        }
-    Loop.MacroMotion = false;
-    Loop.MacroFollow = false;
-    if (MultiParametersCreated && MultiParameterActivity)
-      for (const auto& macro : MultiParameterList) {
-        if (macro->IsMoving()) {
-          Loop.MacroMotion = true;
-          Loop.MacroFollow = true;
-          Loop.ModulationActive = true;
-        }
-        if (macro->FollowsParameter()) Loop.MacroFollow = true;
-      }
-  }();
+  ModulatorsActive.store(0, std::memory_order_relaxed);
+  Loop.ModulationActive = false;
+  Loop.MacroMotion = false;
+  Loop.MacroFollow = false;
   SetSubBlockLimits(*this);
 }
 

@@ -101,9 +101,12 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // multiband one's move only flags, limits and delay lines); the difference
 // audition is asked. Any other block takes the loop's whole road, after
 // the hook where the hook ran. May throw what the block loop throws, as
-// ProcessChain does. Cost on the usual block: about 60 instructions of its
-// own besides the set-up, the hook, the transport copy and the module's
-// processing, where the separate functions took about 200.
+// ProcessChain does. Cost on the usual block: the hosted block's whole road
+// with this inlined (ProcessChildBlock) is about 205 instructions of its
+// own a module besides the calls it makes (transport copy, set-up, hook,
+// processing, clamp kernel), where the separate functions took about 320
+// (the child block 150, the block loop 90, the sub-block 55, its finish
+// 25).
 [[gnu::always_inline]] inline void RunPlainChain(ZAudioPlugin& m, float** inputs, float** outputs, int32_t n,
                                                  const ZTransportInfo* transport, int32_t stride, int32_t handled,
                                                  int32_t outBuses) {

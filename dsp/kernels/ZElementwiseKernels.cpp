@@ -7,6 +7,10 @@
 namespace zkernel {
 
 ZKERNEL_SLOT(AnyAbsAtLeast, sse::AnyAbsAtLeast, avx2::AnyAbsAtLeast, avx512::AnyAbsAtLeast);
+// The AVX-512 tier takes the AVX2 build: at the block lengths the clamp
+// sees, a wider step would not shorten the pass by more than its longer
+// reduction adds.
+ZKERNEL_SLOT(BitwiseOrPair, sse::BitwiseOrPair, avx2::BitwiseOrPair, avx2::BitwiseOrPair);
 ZKERNEL_SLOT(NegateInPlace, sse::NegateInPlace, avx2::NegateInPlace, avx512::NegateInPlace);
 ZKERNEL_SLOT(FractionalPart, sse::FractionalPart, avx2::FractionalPart, avx512::FractionalPart);
 ZKERNEL_SLOT(SubtractFromConstant, sse::SubtractFromConstant, avx2::SubtractFromConstant, avx512::SubtractFromConstant);

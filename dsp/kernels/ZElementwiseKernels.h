@@ -26,6 +26,15 @@ namespace zkernel {
 // Cost: at most n compares.
 extern ZKernelSlot<bool(const float* x, int32_t n, float threshold)> AnyAbsAtLeast;
 
+// The bitwise OR of the bit patterns of a[0..n) and b[0..n), an exact
+// integer that every build gives alike; 0 for n <= 0. A magnitude's bits
+// never exceed the OR of the magnitudes' bits, so (result & 0x7fffffff)
+// at most a bound's bits clears both arrays of any larger magnitude, NaN
+// or infinity in one pass (the output clamp's test). Cost: one load and
+// one OR per element and array in vector steps, no stores; at 32 elements
+// about 40 instructions in the AVX2 build, at 512 about 300.
+extern ZKernelSlot<uint32_t(const float* a, const float* b, int32_t n)> BitwiseOrPair;
+
 // Flips the sign bit of x[i]: +0 and -0 swap, NaN payloads stay; not 0 - x.
 // Cost: n bit flips.
 extern ZKernelSlot<void(float* x, int32_t n)> NegateInPlace;

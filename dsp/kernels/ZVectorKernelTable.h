@@ -39,7 +39,9 @@
 //   156      ProcessFilterLadder (the crossovers' ladder) ZFilterKernels.h
 //   157      LogOfSum (the level detector's logarithms)  ZLogarithmKernel.h
 //   158-159  SplitFftForward, SplitFftInverseOfProducts  ZSplitFftKernels.h
-// (the oversampler's transforms; 159 ZKernelSlots in all).
+// (the oversampler's transforms), and
+//   160      BitwiseOrPair (the output clamp's test)     ZElementwiseKernels.h
+// (160 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -228,6 +230,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::LogOfSum);
   f(zkernel::SplitFftForward);
   f(zkernel::SplitFftInverseOfProducts);
+  f(zkernel::BitwiseOrPair);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -234,6 +234,45 @@ TEST(ElementwiseKernelsTest, AnyAbsAtLeast) {
   }
 }
 
+// The OR of two arrays' bits: each bit of every element of either array,
+// at every position the wide steps, the step of 8 and the remainder can
+// see, reaches the result; the guard cells beyond the count (the marker's
+// bits) never do.
+TEST(ElementwiseKernelsTest, BitwiseOrPairSeesEveryCountedBitAndNoOther) {
+  for (const int32_t n : {-5, 0, 1, 7, 8, 9, 15, 16, 17, 24, 31, 33}) {
+    ForEachBuild(zkernel::BitwiseOrPair, [&](auto build, const char* name) {
+      Guarded<float> a(n), b(n);
+      EXPECT_EQ(build(a.data(), b.data(), n), 0u) << name << " n=" << n;
+      for (int32_t at = 0; at < n; ++at)
+        for (const bool inB : {false, true}) {
+          const uint32_t bit = 1u << ((at * 7 + (inB ? 3 : 0)) % 32);
+          float value;
+          std::memcpy(&value, &bit, sizeof value);
+          (inB ? b : a)[at] = value;
+          EXPECT_EQ(build(a.data(), b.data(), n), bit) << name << " n=" << n << " at " << at << (inB ? " in b" : "");
+          (inB ? b : a)[at] = 0.0f;
+        }
+    });
+  }
+  // Mixed bits, NaN and infinity among them, against the scalar OR.
+  std::vector<float> a(1027), b(1027);
+  for (size_t i = 0; i < a.size(); ++i) {
+    a[i] = 0.001f * static_cast<float>(i % 97) - 0.03f;
+    b[i] = i % 251 == 7 ? kNaN : i == 600 ? -std::numeric_limits<float>::infinity() : 1e-3f * static_cast<float>(i);
+  }
+  for (const int32_t n : {1027, 512, 32, 9}) {
+    uint32_t expected = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      uint32_t x, y;
+      std::memcpy(&x, &a[static_cast<size_t>(i)], sizeof x);
+      std::memcpy(&y, &b[static_cast<size_t>(i)], sizeof y);
+      expected |= x | y;
+    }
+    ForEachBuild(zkernel::BitwiseOrPair,
+                 [&](auto build, const char* name) { EXPECT_EQ(build(a.data(), b.data(), n), expected) << name << n; });
+  }
+}
+
 TEST(ElementwiseKernelsTest, NegateFlipsOnlyTheSignBit) {
   const uint32_t payloadNaN = 0x7fc12345u;
   float nan;

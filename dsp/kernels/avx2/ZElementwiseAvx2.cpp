@@ -27,6 +27,46 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
   return false;
 }
 
+// 32 elements of each array a step in two chains, then at most one step
+// each of 16 and 8, an in-register reduction and the last n mod 8
+// elements one at a time: a block of 32 frames (the usual one) is one
+// step, about 40 instructions in all, 512 frames about 300. The empty
+// statement at the end of a step only pins both chains and the count to
+// their registers: without it GCC 12 copies each chain into a new register
+// every step and works out the trip count before and after the loop.
+uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
+  const auto load = [](const float* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); };
+  const auto eight = [&load](const float* x, const float* y) { return _mm256_or_si256(load(x), load(y)); };
+  __m256i low = _mm256_setzero_si256();
+  __m256i high = _mm256_setzero_si256();
+  for (; n >= 32; n -= 32, a += 32, b += 32) {
+    low = _mm256_or_si256(low, _mm256_or_si256(eight(a, b), eight(a + 16, b + 16)));
+    high = _mm256_or_si256(high, _mm256_or_si256(eight(a + 8, b + 8), eight(a + 24, b + 24)));
+    __asm__("" : "+x"(low), "+x"(high), "+r"(n));
+  }
+  if (n >= 16) {
+    low = _mm256_or_si256(low, eight(a, b));
+    high = _mm256_or_si256(high, eight(a + 8, b + 8));
+    n -= 16, a += 16, b += 16;
+  }
+  if (n >= 8) {
+    low = _mm256_or_si256(low, eight(a, b));
+    n -= 8, a += 8, b += 8;
+  }
+  low = _mm256_or_si256(low, high);
+  __m128i bits = _mm_or_si128(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
+  uint32_t all = static_cast<uint32_t>(_mm_cvtsi128_si32(bits));
+  for (int32_t i = 0; i < n; ++i) {
+    uint32_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    all |= x | y;
+  }
+  return all;
+}
+
 void MultiplyConjugate(float* dst, const float* a, const float* b, int32_t n) {
   // Interleaved (re, im): re = a.re * b.re + a.im * b.im and
   // im = a.im * b.re + -(a.re * b.im), which is a.im * b.re - a.re * b.im

@@ -66,6 +66,27 @@ bool AnyAbsAtLeast(const float* x, int32_t n, float threshold) {
   return false;
 }
 
+uint32_t BitwiseOrPair(const float* a, const float* b, int32_t n) {
+  const auto load = [](const float* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  __m128i bits = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i <= n - 8; i += 8) {
+    const __m128i x = _mm_or_si128(load(a + i), load(a + i + 4));
+    const __m128i y = _mm_or_si128(load(b + i), load(b + i + 4));
+    bits = _mm_or_si128(bits, _mm_or_si128(x, y));
+  }
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(1, 0, 3, 2)));
+  bits = _mm_or_si128(bits, _mm_shuffle_epi32(bits, _MM_SHUFFLE(2, 3, 0, 1)));
+  uint32_t all = static_cast<uint32_t>(_mm_cvtsi128_si32(bits));
+  for (; i < n; ++i) {
+    uint32_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    all |= x | y;
+  }
+  return all;
+}
+
 void NegateInPlace(float* x, int32_t n) {
   const __m128 sign = SignMask();
   Map(
