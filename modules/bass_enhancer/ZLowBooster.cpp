@@ -363,13 +363,15 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
   if (n <= 0) return;
   ApplyGain(GainIn, inputs, outputs, n, 1.0, false);
 
+  // Both levels at rest (the usual block) are read from their kept answers,
+  // without the virtual calls.
   double dryStart = 0.0;
   double dryStep = 0.0;
-  Dry.GetBlockRamp(n, &dryStart, &dryStep, 1.0);
+  if (!Dry.RestingBlockGain(1.0, &dryStart)) Dry.GetBlockRamp(n, &dryStart, &dryStep, 1.0);
   const float dry0 = static_cast<float>(dryStart);
   const float dryStepF = static_cast<float>(dryStep);
   ZWetRamp wet;
-  wet.changed = Wet.GetBlockRamp(1, &wet.start, &wet.delta, 1.0);
+  wet.changed = !Wet.RestingBlockGain(1.0, &wet.start) && Wet.GetBlockRamp(1, &wet.start, &wet.delta, 1.0);
 
   const double rate = ProcessingRate();
   const bool solo = SoloBass.IsOn();
