@@ -161,7 +161,7 @@ void FinishMeter(ZContinuousParameter<double>& meter, double v) {
 
 int32_t ZAudioPlugin::CopyChannels(const float* const* inputs, float* const* outputs, int32_t n) {
   const int32_t channels = ChannelCount;
-  for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
+  zplugin::CopyChannelsIfDistinct(inputs, outputs, channels, n);
   return channels;
 }
 
