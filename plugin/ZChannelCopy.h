@@ -5,6 +5,8 @@
 //   zplugin::CopyIfDistinct(in, out, n)
 //                   n samples from in to out, unless they are the same
 //                   buffer
+//   zplugin::CopyChannelsIfDistinct(in, out, channels, n)
+//                   the same for the first `channels` channels
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,10 @@ namespace zplugin {
 // product, where the wrapper's call was a third of each copy's cost).
 inline void CopyIfDistinct(const float* in, float* out, int32_t n) {
   if (in != out && n > 0) std::memcpy(out, in, static_cast<size_t>(n) * sizeof(float));
+}
+
+inline void CopyChannelsIfDistinct(const float* const* in, float* const* out, int32_t channels, int32_t n) {
+  for (int32_t c = 0; c < channels; ++c) CopyIfDistinct(in[c], out[c], n);
 }
 
 }  // namespace zplugin

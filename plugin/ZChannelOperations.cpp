@@ -117,6 +117,41 @@ inline void GainPass(const float* const* inputs, float* const* outputs, int32_t 
     for (; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
 }
 
+// ApplyChannelPositions' passes for a pair not at its neutral positions:
+// each input placed by its position (ramping when moved) and the two added,
+// in runs of kRun. Its own function, so that the neutral copy takes no
+// frame for the kept block.
+[[gnu::noinline]] void PlaceChannels(const float* const* inputs, float* const* outputs, int32_t n, bool moved,
+                                     double a, double da, double b, double db) {
+  // The first pass writes both outputs before the second reads the right
+  // input: an output that is the right input would feed the left source
+  // back in. Such a right input is kept on the stack, run by run.
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  const float* inL = inputs[0];
+  const float* inR = inputs[1];
+  const bool aliased = inR == outL || inR == outR;
+  alignas(32) float kept[kRun];
+  for (int32_t done = 0; done < n; done += kRun) {
+    const int32_t len = std::min(kRun, n - done);
+    const float* right = inR + done;
+    if (aliased) {
+      zvec::Copy(right, kept, len);
+      right = kept;
+    }
+    if (!moved) {
+      zkernel::PanStereo(outL + done, outR + done, inL + done, inL + done, len, 0.5f, static_cast<float>(a), false,
+                         nullptr);
+      zkernel::PanStereo(outL + done, outR + done, right, right, len, 0.5f, static_cast<float>(b), true, nullptr);
+    } else {
+      zkernel::PanStereoRamped(outL + done, outR + done, inL + done, inL + done, len, 0.5f, 0.0f,
+                               static_cast<float>(a + done * da), static_cast<float>(da), false, nullptr);
+      zkernel::PanStereoRamped(outL + done, outR + done, right, right, len, 0.5f, 0.0f,
+                               static_cast<float>(b + done * db), static_cast<float>(db), true, nullptr);
+    }
+  }
+}
+
 // The write clamps to the meter's range (the maximum first, then the
 // minimum, a value not a number passing), so no clamp is needed before it.
 void FinishMeter(ZContinuousParameter<double>& meter, double v) {
@@ -163,7 +198,7 @@ inline double FallFromPeak(double fallen, double peak) {
 
 int32_t ZAudioPlugin::CopyChannels(const float* const* inputs, float* const* outputs, int32_t n) {
   const int32_t channels = ChannelCount;
-  for (int32_t c = 0; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
+  zplugin::CopyChannelsIfDistinct(inputs, outputs, channels, n);
   return channels;
 }
 
@@ -306,36 +341,11 @@ void ZAudioPlugin::ApplyChannelPositions(ZContinuousParameter<double>& left, ZCo
   const bool rightMoved = TakeMovement(right, n, b, db);
   const bool moved = leftMoved || rightMoved;
   if (!moved && std::fabs(a + 1.0) < zdsp::kTiny && std::fabs(b - 1.0) < zdsp::kTiny) {
-    CopyChannels(inputs, outputs, n);
+    zplugin::CopyIfDistinct(inputs[0], outputs[0], n);
+    zplugin::CopyIfDistinct(inputs[1], outputs[1], n);
     return;
   }
-  // The first pass writes both outputs before the second reads the right
-  // input: an output that is the right input would feed the left source
-  // back in. Such a right input is kept on the stack, run by run.
-  float* outL = outputs[0];
-  float* outR = outputs[1];
-  const float* inL = inputs[0];
-  const float* inR = inputs[1];
-  const bool aliased = inR == outL || inR == outR;
-  alignas(32) float kept[kRun];
-  for (int32_t done = 0; done < n; done += kRun) {
-    const int32_t len = std::min(kRun, n - done);
-    const float* right = inR + done;
-    if (aliased) {
-      zvec::Copy(right, kept, len);
-      right = kept;
-    }
-    if (!moved) {
-      zkernel::PanStereo(outL + done, outR + done, inL + done, inL + done, len, 0.5f, static_cast<float>(a), false,
-                         nullptr);
-      zkernel::PanStereo(outL + done, outR + done, right, right, len, 0.5f, static_cast<float>(b), true, nullptr);
-    } else {
-      zkernel::PanStereoRamped(outL + done, outR + done, inL + done, inL + done, len, 0.5f, 0.0f,
-                               static_cast<float>(a + done * da), static_cast<float>(da), false, nullptr);
-      zkernel::PanStereoRamped(outL + done, outR + done, right, right, len, 0.5f, 0.0f,
-                               static_cast<float>(b + done * db), static_cast<float>(db), true, nullptr);
-    }
-  }
+  PlaceChannels(inputs, outputs, n, moved, a, da, b, db);
 }
 
 void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* const* channels, int32_t n,

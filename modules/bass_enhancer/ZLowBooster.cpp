@@ -13,6 +13,7 @@
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "plugin/ZBlockScratch.h"
+#include "plugin/ZChannelCopy.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZModuleType.h"
 #include "plugin/multiband/ZCrossoverTypes.h"
@@ -361,15 +362,22 @@ int32_t ZLowBooster::GetPluginLatency() const {
 
 void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
-  ApplyGain(GainIn, inputs, outputs, n, 1.0, false);
+  // The input gain at rest at unity (the usual block) only copies:
+  // ApplyGain's own choice, made inline without its call.
+  if (RestsAtUnity(GainIn, 1.0))
+    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
+  else
+    ApplyGain(GainIn, inputs, outputs, n, 1.0, false);
 
+  // Both levels at rest (the usual block) are read from their kept answers,
+  // without the virtual calls.
   double dryStart = 0.0;
   double dryStep = 0.0;
-  Dry.GetBlockRamp(n, &dryStart, &dryStep, 1.0);
+  if (!Dry.RestingBlockGain(1.0, &dryStart)) Dry.GetBlockRamp(n, &dryStart, &dryStep, 1.0);
   const float dry0 = static_cast<float>(dryStart);
   const float dryStepF = static_cast<float>(dryStep);
   ZWetRamp wet;
-  wet.changed = Wet.GetBlockRamp(1, &wet.start, &wet.delta, 1.0);
+  wet.changed = !Wet.RestingBlockGain(1.0, &wet.start) && Wet.GetBlockRamp(1, &wet.start, &wet.delta, 1.0);
 
   const double rate = ProcessingRate();
   const bool solo = SoloBass.IsOn();

@@ -120,10 +120,17 @@ void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outp
   }
   IIRCrossover.ProcessBandsChainedTwoChannels(*IIRStates[0], *IIRStates[1], inputs[0], inputs[1], bands[0], bands[1],
                                               n);
+  // FinishBandChannel's own tests, taken once for both channels: a band
+  // neither muted nor away from 0 dB (most of them) is left as it is.
+  bool finishing[kMaxSlots];
+  for (int32_t i = 0; i < BandCount; ++i)
+    finishing[i] = MuteFlags[static_cast<size_t>(i)] != 0 ||
+                   std::fabs(BandGains[static_cast<size_t>(i)]->Processing()) >= 1e-10;
   for (int32_t c = 0; c < 2; ++c) {
-    for (int32_t i = 1; i < BandCount; ++i) FinishBandChannel(i, bands[c][i], n);
+    for (int32_t i = 1; i < BandCount; ++i)
+      if (finishing[i]) FinishBandChannel(i, bands[c][i], n);
     if (bands[c][0] != outputs[c]) zvec::Copy(bands[c][0], outputs[c], n);
-    FinishBandChannel(0, outputs[c], n);
+    if (finishing[0]) FinishBandChannel(0, outputs[c], n);
   }
 }
 

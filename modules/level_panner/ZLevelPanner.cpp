@@ -6,6 +6,7 @@
 #include "modules/common/ZParameterRange.h"
 #include "params/ZBoundValue.h"
 #include "params/ZParameterModulation.h"
+#include "plugin/ZChannelCopy.h"
 #include "plugin/ZPluginDescription.h"
 #include "plugin/modular/ZModuleType.h"
 #include "system/ZFrameworkGlobals.h"
@@ -61,7 +62,12 @@ void ZLevelPanner::DefineParameters() {
 }
 
 void ZLevelPanner::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
-  ApplyGain(Gain, inputs, outputs, n, 1.0, false);
+  // The gain at rest at unity (the usual block) only copies: ApplyGain's
+  // own choice, made inline without its call.
+  if (RestsAtUnity(Gain, 1.0))
+    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
+  else
+    ApplyGain(Gain, inputs, outputs, n, 1.0, false);
   ApplyGainInPlace(Volume, outputs, n, 1.0);
   ApplyGainMono(GainLeft, outputs[0], outputs[0], n, 1.0, false);
   if (ChannelCount < 2) return;

@@ -285,6 +285,30 @@ TEST(BandSplitter, BandGainScalesItsBand) {
   EXPECT_LT(testsupport::MaxAbsDifference(cut[1][1].data(), plain[1][1].data(), 2 * kBlock), 1e-7);
 }
 
+// The product's stereo road: each band's gain and mute reach that band in
+// both channels, and the bands at 0 dB are left as they were.
+TEST(BandSplitter, AnalogStereoBandGainsAndMutesReachTheirBandsOnly) {
+  const std::vector<float> left = testsupport::Noise(2 * kBlock, 31, 0.5);
+  const std::vector<float> right = testsupport::Noise(2 * kBlock, 32, 0.5);
+  const auto run = [&](bool cutting) {
+    Fixture f(5);
+    f.ProductSettings();
+    if (cutting) {
+      Jump(*f.module->BandGains[2], -12.0);
+      f.module->MuteFlags[0] = 1;
+    }
+    return f.Run(left, &right);
+  };
+  const auto plain = run(false), cut = run(true);
+  for (size_t c = 0; c < 2; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_EQ(testsupport::PeakAbs(cut[0][c].data(), 2 * kBlock), 0.0);
+    for (size_t i = kBlock; i < left.size(); i += 37) EXPECT_NEAR(cut[2][c][i], plain[2][c][i] * 0.25118864f, 1e-6);
+    for (const size_t b : {size_t{1}, size_t{3}, size_t{4}})
+      EXPECT_LT(testsupport::MaxAbsDifference(cut[b][c].data() + kBlock, plain[b][c].data() + kBlock, kBlock), 1e-7);
+  }
+}
+
 TEST(BandSplitter, StereoModesSumBackAndShareFurtherChannels) {
   for (const int32_t mode : {ZBandSplitter::kPanorama, ZBandSplitter::kMidSide}) {
     Fixture f(3, 4);
