@@ -115,22 +115,22 @@ inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& 
 }
 
 // What the falling decibel meter takes from a linear peak. A peak
-// p = m 2^e (m in [1, 2), read from its bits) has
-// ln p = e ln 2 + ln m <= e ln 2 + m - 1, so below that bound less a margin
-// far above the rounding of either side (1e-6 dB against about 1e-13) its
-// decibels cannot pass the fallen value, which the meter then takes as it
-// would from the logarithm. A peak not a number or infinite takes the
-// logarithm. Cost: a few operations in place of a logarithm on most blocks
-// of a falling meter.
+// p = m 2^e (m in [1, 2)) has e + m - 1 = b / 2^52 - 1023 for its bits b,
+// and ln m <= ln 2 (m - 1) + g on [1, 2], g = -ln ln 2 - 1 + ln 2 < 0.0597
+// (the largest gap of the chord, at m = 1 / ln 2), so
+// ln p <= ln 2 (b / 2^52 - 1023) + 0.0597: a line in the bits, within
+// 0.52 dB of the logarithm. Below it less a margin far above the rounding
+// of either side (1e-6 dB against about 1e-12) the peak's decibels cannot
+// pass the fallen value, which the meter then takes as it would from the
+// logarithm. A peak not a number or infinite takes the logarithm. Cost: a
+// conversion, a multiply-add and a compare in place of a logarithm on most
+// blocks of a falling meter.
 inline double FallFromPeak(double fallen, double peak) {
   constexpr double kLn2 = 0.6931471805599453;
+  constexpr double kPerBit = kNeperToDecibel * kLn2 / 4503599627370496.0;  // 2^52
+  constexpr double kOffset = kNeperToDecibel * (0.0597 - 1023.0 * kLn2) + 1e-6;
   const double p = std::max(peak, 1e-10);
-  if (p < HUGE_VAL) {
-    const uint64_t bits = std::bit_cast<uint64_t>(p);
-    const double e = static_cast<double>(static_cast<int32_t>(bits >> 52) - 1023);
-    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    if (kNeperToDecibel * (e * kLn2 + (m - 1.0)) + 1e-6 < fallen) return fallen;
-  }
+  if (p < HUGE_VAL && static_cast<double>(std::bit_cast<int64_t>(p)) * kPerBit + kOffset < fallen) return fallen;
   return std::max(fallen, kNeperToDecibel * std::log(p));
 }
 
