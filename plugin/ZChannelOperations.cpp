@@ -100,18 +100,13 @@ void FinishMeter(ZContinuousParameter<double>& meter, double v) {
 }
 
 // FinishMeter where the meter's owner is most likely the plug-in given (a
-// module's own meters, a slot's in its host): that owner's queue is reached
-// inline, the notice NotifyValueChanged would post through the owner's
-// virtual call; any other owner takes that call. Cost: the write, a
-// compare, the thread mark and the queue's test, about 30 instructions in
-// place of three calls and an indirect one.
+// module's own meters, a slot's in its host): the notice reaches that
+// owner's queue inline. Cost: the write, a compare, the thread mark and
+// the queue's test, about 30 instructions in place of three calls and an
+// indirect one.
 inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& meter, double v) {
   ZProcessingAccess::Write(meter, v);
-  if (meter.Owner() != static_cast<ZParameterHost*>(&likely)) {
-    meter.NotifyValueChanged();
-  } else if (!likely.QueueChangeNotice(meter)) {
-    meter.PostChangeNow();
-  }
+  likely.NotifyOwnedChange(meter);
 }
 
 // What the falling decibel meter takes from a linear peak. A peak
