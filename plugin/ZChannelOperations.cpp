@@ -109,6 +109,16 @@ inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& 
   likely.NotifyOwnedChange(meter);
 }
 
+// The largest magnitude of the channels present, one by one (the
+// stereo pair's one pass is its caller's). Out of line: rare.
+[[gnu::noinline]] float PeakOfChannels(const float* const* channels, int32_t samples, int32_t channelCount) {
+  float peak = 0.0f;
+  if (samples > 0)
+    for (int32_t c = 0; c < channelCount; ++c)
+      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
+  return peak;
+}
+
 // What the falling decibel meter takes from a linear peak. A peak
 // p = m 2^e (m in [1, 2)) has e + m - 1 = b / 2^52 - 1023 for its bits b,
 // and ln m <= ln 2 (m - 1) + g on [1, 2], g = -ln ln 2 - 1 + ln 2 < 0.0597
@@ -361,13 +371,8 @@ void ZAudioPlugin::UpdateMeterParameterFallFromPeak(ZContinuousParameter<double>
 void ZAudioPlugin::UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>& linear,
                                        ZContinuousParameter<double>& decibels, const float* const* channels,
                                        int32_t samples, int32_t channelCount) {
-  float peak = 0.0f;
-  if (samples > 0 && channelCount == 2 && channels[1] != nullptr) {
-    peak = zvec::MaxAbs(channels[0], channels[1], samples);
-  } else if (samples > 0) {
-    for (int32_t c = 0; c < channelCount; ++c)
-      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
-  }
+  const float peak = channelCount == 2 && channels[1] != nullptr ? zvec::MaxAbs(channels[0], channels[1], samples)
+                                                                 : PeakOfChannels(channels, samples, channelCount);
   const ZParameterHost* const host = &owner;
   const bool queue = linear.Owner() == host && decibels.Owner() == host && owner.QueuesChangeNotices();
   float root = std::sqrt(peak);
