@@ -99,46 +99,6 @@ void FinishMeter(ZContinuousParameter<double>& meter, double v) {
   meter.NotifyValueChanged();
 }
 
-// FinishMeter where the meter's owner is most likely the plug-in given (a
-// module's own meters, a slot's in its host): the notice reaches that
-// owner's queue inline. Cost: the write, a compare, the thread mark and
-// the queue's test, about 30 instructions in place of three calls and an
-// indirect one.
-inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& meter, double v) {
-  ZProcessingAccess::Write(meter, v);
-  likely.NotifyOwnedChange(meter);
-}
-
-// The largest magnitude of the channels present, one by one (the
-// stereo pair's one pass is its caller's). Out of line: rare.
-[[gnu::noinline]] float PeakOfChannels(const float* const* channels, int32_t samples, int32_t channelCount) {
-  float peak = 0.0f;
-  if (samples > 0)
-    for (int32_t c = 0; c < channelCount; ++c)
-      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
-  return peak;
-}
-
-// What the falling decibel meter takes from a linear peak. A peak
-// p = m 2^e (m in [1, 2)) has e + m - 1 = b / 2^52 - 1023 for its bits b,
-// and ln m <= ln 2 (m - 1) + g on [1, 2], g = -ln ln 2 - 1 + ln 2 < 0.0597
-// (the largest gap of the chord, at m = 1 / ln 2), so
-// ln p <= ln 2 (b / 2^52 - 1023) + 0.0597: a line in the bits, within
-// 0.52 dB of the logarithm. Below it less a margin far above the rounding
-// of either side (1e-6 dB against about 1e-12) the peak's decibels cannot
-// pass the fallen value, which the meter then takes as it would from the
-// logarithm. A peak not a number or infinite takes the logarithm. Cost: a
-// conversion, a multiply-add and a compare in place of a logarithm on most
-// blocks of a falling meter.
-inline double FallFromPeak(double fallen, double peak) {
-  constexpr double kLn2 = 0.6931471805599453;
-  constexpr double kPerBit = kNeperToDecibel * kLn2 / 4503599627370496.0;  // 2^52
-  constexpr double kOffset = kNeperToDecibel * (0.0597 - 1023.0 * kLn2) + 1e-6;
-  const double p = std::max(peak, 1e-10);
-  if (p < HUGE_VAL && static_cast<double>(std::bit_cast<int64_t>(p)) * kPerBit + kOffset < fallen) return fallen;
-  return std::max(fallen, kNeperToDecibel * std::log(p));
-}
-
 }  // namespace
 
 int32_t ZAudioPlugin::CopyChannels(const float* const* inputs, float* const* outputs, int32_t n) {
@@ -333,6 +293,50 @@ void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* 
     zkernel::StereoWidth(l, r, l, r, n, static_cast<float>(v + 1.0), normalise);
   }
 }
+
+namespace {
+
+// FinishMeter where the meter's owner is most likely the plug-in given (a
+// module's own meters, a slot's in its host): the notice reaches that
+// owner's queue inline. Cost: the write, a compare, the thread mark and
+// the queue's test, about 30 instructions in place of three calls and an
+// indirect one.
+inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& meter, double v) {
+  ZProcessingAccess::Write(meter, v);
+  likely.NotifyOwnedChange(meter);
+}
+
+// The largest magnitude of the channels present, one by one (the
+// stereo pair's one pass is its caller's). Out of line: rare.
+[[gnu::noinline]] float PeakOfChannels(const float* const* channels, int32_t samples, int32_t channelCount) {
+  float peak = 0.0f;
+  if (samples > 0)
+    for (int32_t c = 0; c < channelCount; ++c)
+      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
+  return peak;
+}
+
+// What the falling decibel meter takes from a linear peak. A peak
+// p = m 2^e (m in [1, 2)) has e + m - 1 = b / 2^52 - 1023 for its bits b,
+// and ln m <= ln 2 (m - 1) + g on [1, 2], g = -ln ln 2 - 1 + ln 2 < 0.0597
+// (the largest gap of the chord, at m = 1 / ln 2), so
+// ln p <= ln 2 (b / 2^52 - 1023) + 0.0597: a line in the bits, within
+// 0.52 dB of the logarithm. Below it less a margin far above the rounding
+// of either side (1e-6 dB against about 1e-12) the peak's decibels cannot
+// pass the fallen value, which the meter then takes as it would from the
+// logarithm. A peak not a number or infinite takes the logarithm. Cost: a
+// conversion, a multiply-add and a compare in place of a logarithm on most
+// blocks of a falling meter.
+inline double FallFromPeak(double fallen, double peak) {
+  constexpr double kLn2 = 0.6931471805599453;
+  constexpr double kPerBit = kNeperToDecibel * kLn2 / 4503599627370496.0;  // 2^52
+  constexpr double kOffset = kNeperToDecibel * (0.0597 - 1023.0 * kLn2) + 1e-6;
+  const double p = std::max(peak, 1e-10);
+  if (p < HUGE_VAL && static_cast<double>(std::bit_cast<int64_t>(p)) * kPerBit + kOffset < fallen) return fallen;
+  return std::max(fallen, kNeperToDecibel * std::log(p));
+}
+
+}  // namespace
 
 double ZAudioPlugin::MeterDecayOver(int32_t samples) {
   const double decay = MeterDecayPerSample();
