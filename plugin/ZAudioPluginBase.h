@@ -265,6 +265,17 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   void QueueChangeNoticeOnThread(ZParameterBase& parameter) {
     changeNotices_.Post(&parameter, parameter.ChangeNoticeTicket());
   }
+  // NotifyValueChanged of a parameter most likely owned by this plug-in (a
+  // module's own meters, a slot's in its host, a macro's value): the same
+  // notice, with this plug-in's queue reached inline; any other owner
+  // through NotifyValueChanged's indirect call.
+  void NotifyOwnedChange(ZParameterBase& parameter) {
+    if (parameter.Owner() != static_cast<ZParameterHost*>(this)) {
+      parameter.NotifyValueChanged();
+    } else if (!QueueChangeNotice(parameter)) {
+      parameter.PostChangeNow();
+    }
+  }
   void DeliverChangeNotices();
   bool ChangeNoticesWaiting() const { return changeNotices_.AnyWaiting(); }
   virtual void SetParameterEdited(int32_t position, int32_t row, double normalized);
@@ -355,9 +366,11 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   const char* InternParameterName(const ZString& fullName) override;
   ZHostParameterEntry* AppendHostParameter(ZParameter* parameter, const char* fullName) override;
 
-  // --- ZHostParameterRows: every row of the table
-  int32_t HostParameterCount() const override { return TableSize(); }
-  ZParameterBase* HostParameterAt(int32_t row) const override;
+  // --- ZHostParameterRows: every row of the table (final: a macro's links
+  // ask for their target's row on the audio thread, without the indirect
+  // calls)
+  int32_t HostParameterCount() const final { return TableSize(); }
+  ZParameterBase* HostParameterAt(int32_t row) const final;
 
   // --- fields
   int32_t TableSize() const { return static_cast<int32_t>(table_.size()); }

@@ -159,41 +159,6 @@ void FinishMeter(ZContinuousParameter<double>& meter, double v) {
   meter.NotifyValueChanged();
 }
 
-// FinishMeter where the meter's owner is most likely the plug-in given (a
-// module's own meters, a slot's in its host): that owner's queue is reached
-// inline, the notice NotifyValueChanged would post through the owner's
-// virtual call; any other owner takes that call. Cost: the write, a
-// compare, the thread mark and the queue's test, about 30 instructions in
-// place of three calls and an indirect one.
-inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& meter, double v) {
-  ZProcessingAccess::Write(meter, v);
-  if (meter.Owner() != static_cast<ZParameterHost*>(&likely)) {
-    meter.NotifyValueChanged();
-  } else if (!likely.QueueChangeNotice(meter)) {
-    meter.PostChangeNow();
-  }
-}
-
-// What the falling decibel meter takes from a linear peak. A peak
-// p = m 2^e (m in [1, 2), read from its bits) has
-// ln p = e ln 2 + ln m <= e ln 2 + m - 1, so below that bound less a margin
-// far above the rounding of either side (1e-6 dB against about 1e-13) its
-// decibels cannot pass the fallen value, which the meter then takes as it
-// would from the logarithm. A peak not a number or infinite takes the
-// logarithm. Cost: a few operations in place of a logarithm on most blocks
-// of a falling meter.
-inline double FallFromPeak(double fallen, double peak) {
-  constexpr double kLn2 = 0.6931471805599453;
-  const double p = std::max(peak, 1e-10);
-  if (p < HUGE_VAL) {
-    const uint64_t bits = std::bit_cast<uint64_t>(p);
-    const double e = static_cast<double>(static_cast<int32_t>(bits >> 52) - 1023);
-    const double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    if (kNeperToDecibel * (e * kLn2 + (m - 1.0)) + 1e-6 < fallen) return fallen;
-  }
-  return std::max(fallen, kNeperToDecibel * std::log(p));
-}
-
 }  // namespace
 
 int32_t ZAudioPlugin::CopyChannels(const float* const* inputs, float* const* outputs, int32_t n) {
@@ -364,6 +329,50 @@ void ZAudioPlugin::ApplyStereoWidth(ZContinuousParameter<double>& width, float* 
   }
 }
 
+namespace {
+
+// FinishMeter where the meter's owner is most likely the plug-in given (a
+// module's own meters, a slot's in its host): the notice reaches that
+// owner's queue inline. Cost: the write, a compare, the thread mark and
+// the queue's test, about 30 instructions in place of three calls and an
+// indirect one.
+inline void FinishMeter(ZAudioPluginBase& likely, ZContinuousParameter<double>& meter, double v) {
+  ZProcessingAccess::Write(meter, v);
+  likely.NotifyOwnedChange(meter);
+}
+
+// The largest magnitude of the channels present, one by one (the
+// stereo pair's one pass is its caller's). Out of line: rare.
+[[gnu::noinline]] float PeakOfChannels(const float* const* channels, int32_t samples, int32_t channelCount) {
+  float peak = 0.0f;
+  if (samples > 0)
+    for (int32_t c = 0; c < channelCount; ++c)
+      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
+  return peak;
+}
+
+// What the falling decibel meter takes from a linear peak. A peak
+// p = m 2^e (m in [1, 2)) has e + m - 1 = b / 2^52 - 1023 for its bits b,
+// and ln m <= ln 2 (m - 1) + g on [1, 2], g = -ln ln 2 - 1 + ln 2 < 0.0597
+// (the largest gap of the chord, at m = 1 / ln 2), so
+// ln p <= ln 2 (b / 2^52 - 1023) + 0.0597: a line in the bits, within
+// 0.52 dB of the logarithm. Below it less a margin far above the rounding
+// of either side (1e-6 dB against about 1e-12) the peak's decibels cannot
+// pass the fallen value, which the meter then takes as it would from the
+// logarithm. A peak not a number or infinite takes the logarithm. Cost: a
+// conversion, a multiply-add and a compare in place of a logarithm on most
+// blocks of a falling meter.
+inline double FallFromPeak(double fallen, double peak) {
+  constexpr double kLn2 = 0.6931471805599453;
+  constexpr double kPerBit = kNeperToDecibel * kLn2 / 4503599627370496.0;  // 2^52
+  constexpr double kOffset = kNeperToDecibel * (0.0597 - 1023.0 * kLn2) + 1e-6;
+  const double p = std::max(peak, 1e-10);
+  if (p < HUGE_VAL && static_cast<double>(std::bit_cast<int64_t>(p)) * kPerBit + kOffset < fallen) return fallen;
+  return std::max(fallen, kNeperToDecibel * std::log(p));
+}
+
+}  // namespace
+
 double ZAudioPlugin::MeterDecayOver(int32_t samples) {
   const double decay = MeterDecayPerSample();
   if (samples != meterPowerSamples_ || decay != meterPowerDecay_) {
@@ -401,13 +410,8 @@ void ZAudioPlugin::UpdateMeterParameterFallFromPeak(ZContinuousParameter<double>
 void ZAudioPlugin::UpdatePeakMeterPair(ZAudioPluginBase& owner, ZContinuousParameter<double>& linear,
                                        ZContinuousParameter<double>& decibels, const float* const* channels,
                                        int32_t samples, int32_t channelCount) {
-  float peak = 0.0f;
-  if (samples > 0 && channelCount == 2 && channels[1] != nullptr) {
-    peak = zvec::MaxAbs(channels[0], channels[1], samples);
-  } else if (samples > 0) {
-    for (int32_t c = 0; c < channelCount; ++c)
-      if (channels[c] != nullptr) peak = std::max(peak, zvec::MaxAbs(channels[c], samples));
-  }
+  const float peak = channelCount == 2 && channels[1] != nullptr ? zvec::MaxAbs(channels[0], channels[1], samples)
+                                                                 : PeakOfChannels(channels, samples, channelCount);
   const ZParameterHost* const host = &owner;
   const bool queue = linear.Owner() == host && decibels.Owner() == host && owner.QueuesChangeNotices();
   float root = std::sqrt(peak);

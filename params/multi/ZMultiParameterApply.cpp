@@ -161,7 +161,9 @@ void ZMultiParameter::SetTarget(ZParameterLink& link, double value) {
   if (target->SetNormalized(value) && link.Target() == target) target->SetProcessingNormalized(value);
 }
 
-void ZMultiParameter::PostValueChange() { Value.NotifyValueChanged(); }
+// The value's owner is nearly always the plug-in of the group: its queue is
+// reached inline on the audio thread (a meter's notice every block).
+void ZMultiParameter::PostValueChange() { Plugin().NotifyOwnedChange(Value); }
 
 void ZMultiParameter::StoreBanks(ZParameterLink& link, const ZStoreContext& context) {
   link.Store(context);

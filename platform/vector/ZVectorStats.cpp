@@ -79,6 +79,14 @@ struct Packed<float> {
   static V Smaller(V x, V m) { return _mm_min_ps(x, m); }
   static V Abs(V x) { return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
   static void Store(float* p, V x) { _mm_storeu_ps(p, x); }
+  // m = pick(lane, m) for each lane in order, from the register.
+  template <class Pick>
+  static float FoldLanes(V x, float m, Pick pick) {
+    m = pick(_mm_cvtss_f32(x), m);
+    m = pick(_mm_cvtss_f32(_mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 1, 1, 1))), m);
+    m = pick(_mm_cvtss_f32(_mm_movehl_ps(x, x)), m);
+    return pick(_mm_cvtss_f32(_mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3))), m);
+  }
 };
 
 template <>
@@ -93,28 +101,43 @@ struct Packed<double> {
     return _mm_and_pd(x, _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL)));
   }
   static void Store(double* p, V x) { _mm_storeu_pd(p, x); }
+  template <class Pick>
+  static double FoldLanes(V x, double m, Pick pick) {
+    m = pick(_mm_cvtsd_f64(x), m);
+    return pick(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x)), m);
+  }
 };
 
 // Folds every element into start with pick (Larger or Smaller) after
 // mapping it with map (identity or absolute value): four packed running
-// values over whole groups, then the lanes and the tail one by one.
+// values over whole groups, then the lanes and the tail one by one. Each
+// running value takes its groups in order, two a pass where the block
+// holds them: the packed pick leaves its result in the loaded register,
+// so one load a running value and pass needed a register copy for each,
+// two need one. The lanes are folded from the register, in lane order.
 template <class T, class PickV, class Pick, class MapV, class Map>
 T Fold(const T* src, int32_t n, T start, PickV pickV, Pick pick, MapV mapV, Map map) {
   using P = Packed<T>;
-  constexpr int32_t kStep = 4 * P::kWidth;
+  constexpr int32_t kWidth = P::kWidth;
+  constexpr int32_t kStep = 4 * kWidth;
   typename P::V r0 = P::Fill(start), r1 = r0, r2 = r0, r3 = r0;
+  const auto fold = [&](typename P::V r, const T* from) { return pickV(mapV(P::Load(from)), r); };
   int32_t i = 0;
-  for (; i + kStep <= n; i += kStep) {
-    r0 = pickV(mapV(P::Load(src + i)), r0);
-    r1 = pickV(mapV(P::Load(src + i + P::kWidth)), r1);
-    r2 = pickV(mapV(P::Load(src + i + 2 * P::kWidth)), r2);
-    r3 = pickV(mapV(P::Load(src + i + 3 * P::kWidth)), r3);
+  for (; i + 2 * kStep <= n; i += 2 * kStep) {
+    r0 = fold(fold(r0, src + i), src + i + kStep);
+    r1 = fold(fold(r1, src + i + kWidth), src + i + kStep + kWidth);
+    r2 = fold(fold(r2, src + i + 2 * kWidth), src + i + kStep + 2 * kWidth);
+    r3 = fold(fold(r3, src + i + 3 * kWidth), src + i + kStep + 3 * kWidth);
+  }
+  if (i + kStep <= n) {
+    r0 = fold(r0, src + i);
+    r1 = fold(r1, src + i + kWidth);
+    r2 = fold(r2, src + i + 2 * kWidth);
+    r3 = fold(r3, src + i + 3 * kWidth);
+    i += kStep;
   }
   // The running values hold no NaN, so the order of folding them is free.
-  T lanes[P::kWidth];
-  P::Store(lanes, pickV(pickV(r0, r1), pickV(r2, r3)));
-  T m = start;
-  for (int32_t j = 0; j < P::kWidth; ++j) m = pick(lanes[j], m);
+  T m = P::FoldLanes(pickV(pickV(r0, r1), pickV(r2, r3)), start, pick);
   for (; i < n; ++i) m = pick(map(src[i]), m);
   return m;
 }

@@ -391,6 +391,29 @@ TEST_F(ZMeterFixture, FallingMeterFromAPeakMatchesTheDecibelForm) {
   }
 }
 
+// The peak form's bound on the logarithm comes closest to it at the same
+// place in every octave (a mantissa of 1 / ln 2): fallen values just
+// below and above the peak's decibels there, over many octaves, still give
+// the decibel form's bits.
+TEST_F(ZMeterFixture, FallingMeterFromAPeakMatchesTheDecibelFormWhereItsBoundIsClosest) {
+  const double fall = 10 * 40.0 / 48000.0;
+  for (int32_t octave = -33; octave <= 2; octave += 5) {
+    for (int32_t j = -8; j <= 8; ++j) {
+      const double peak = std::ldexp(1.4426950408889634 * (1.0 + j * 1e-3), octave);
+      const double dB = 8.685889638065037 * std::log(peak);
+      for (const double offset : {-1e-2, -1e-4, -1e-5, -1e-6, -1e-8, 0.0, 1e-8, 1e-6, 1e-4, 0.5, 0.53}) {
+        ZMovable<> byPeak(-400.0, 12.0, dB + offset + fall);
+        ZMovable<> byDecibels(-400.0, 12.0, dB + offset + fall);
+        plugin.UpdateMeterParameterFallFromPeak(byPeak.parameter, peak, 10);
+        plugin.UpdateMeterParameterFall(byDecibels.parameter, dB, 10);
+        ASSERT_EQ(std::bit_cast<uint64_t>(byPeak.processing), std::bit_cast<uint64_t>(byDecibels.processing))
+            << peak << " " << offset;
+      }
+    }
+  }
+  ZGlobalPendingEvents().ExecuteAll();
+}
+
 // Records the order in which parameters' change notifications are heard.
 class ZHeardOrder : public ZEventReceiver {
  public:
