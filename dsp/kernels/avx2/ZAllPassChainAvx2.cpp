@@ -81,11 +81,58 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
     (step.template operator()<K, kGuarded>(t, upper, lower), ...);
     if (!kGuarded || t >= G - 1) _mm_storeh_pd(data + t - G + 1, _mm256_extractf128_pd(y1[R - 1], 1));
   };
-  const int32_t last = m + G - 2;
-  int32_t t = 0;
-  for (; t <= last && t < G - 1; ++t) run.template operator()<true>(t);
-  for (; t < m; ++t) run.template operator()<false>(t);
-  for (; t <= last; ++t) run.template operator()<true>(t);
+  // A filling step t = T or a draining step t = m + T of a chunk of at
+  // least G - 1 samples, its guards known here: the filling keeps sections
+  // 0 .. T, the draining T + 1 .. G - 1. A vector none of whose sections
+  // keeps the step is left out, one all of whose sections keep it runs as
+  // a steady step, and only the vector that holds the edge blends, by an
+  // immediate mask: the same lanes kept as the general guard keeps, with a
+  // fifth of the instructions and none of its branches. This is most of a
+  // short block's cost: at 32 samples 38 of a 20-section wave's 51 steps
+  // fill or drain.
+  auto edge = [&]<int32_t k, int32_t T, bool kDrain>() __attribute__((always_inline)) {
+    constexpr int32_t r = R - 1 - k;
+    constexpr int32_t low = kDrain ? T + 1 : 0, high = kDrain ? G - 1 : T;
+    if constexpr (4 * r <= high && 4 * r + 3 >= low) {
+      constexpr int32_t mask = (4 * r >= low && 4 * r <= high ? 1 : 0) | (4 * r + 1 >= low && 4 * r + 1 <= high ? 2 : 0) |
+                               (4 * r + 2 >= low && 4 * r + 2 <= high ? 4 : 0) |
+                               (4 * r + 3 >= low && 4 * r + 3 <= high ? 8 : 0);
+      __m256d x;
+      if constexpr (r == 0) {
+        x = ShiftedIn(kDrain ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + T), y1[0]);
+      } else {
+        x = ShiftedIn(y1[r - 1], y1[r]);
+      }
+      const __m256d y = ChainLimit(
+          _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
+                        _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
+      if constexpr (mask == 0xF) {
+        x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
+      } else {
+        x2[r] = _mm256_blend_pd(x2[r], x1[r], mask);
+        x1[r] = _mm256_blend_pd(x1[r], x, mask);
+        y2[r] = _mm256_blend_pd(y2[r], y1[r], mask);
+        y1[r] = _mm256_blend_pd(y1[r], y, mask);
+      }
+    }
+  };
+  // The draining steps write back the chunk's last G - 1 samples.
+  double* const tail = data + (m - (G - 1));
+  auto edgeStep = [&]<int32_t T, bool kDrain>() __attribute__((always_inline)) {
+    (edge.template operator()<K, T, kDrain>(), ...);
+    if constexpr (kDrain) _mm_storeh_pd(tail + T, _mm256_extractf128_pd(y1[R - 1], 1));
+  };
+  auto edges = [&]<bool kDrain, int32_t... T>(std::integer_sequence<int32_t, T...>) __attribute__((always_inline)) {
+    (edgeStep.template operator()<T, kDrain>(), ...);
+  };
+  if (m >= G - 1) {
+    edges.template operator()<false>(std::make_integer_sequence<int32_t, G - 1>{});
+    for (int32_t t = G - 1; t < m; ++t) run.template operator()<false>(t);
+    edges.template operator()<true>(std::make_integer_sequence<int32_t, G - 1>{});
+  } else {
+    // A chunk shorter than the wave has no steady step.
+    for (int32_t t = 0; t <= m + G - 2; ++t) run.template operator()<true>(t);
+  }
   ((_mm256_store_pd(w.x1 + 4 * K, x1[K]), _mm256_store_pd(w.x2 + 4 * K, x2[K]), _mm256_store_pd(w.y1 + 4 * K, y1[K]),
     _mm256_store_pd(w.y2 + 4 * K, y2[K])),
    ...);
