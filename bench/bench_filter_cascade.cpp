@@ -122,6 +122,27 @@ void AllPassChain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * block * n);
 }
 
+// The chain through one build (0 SSE2, 1 AVX2, 2 AVX-512), twenty sections
+// (the spreader's default): at short blocks the filling and draining
+// steps, which each build forms its own way, are most of a call.
+void AllPassChainByBuild(benchmark::State& state) {
+  const ZCpuTier tiers[] = {ZCpuTier::SSE, ZCpuTier::AVX2, ZCpuTier::AVX512};
+  const ZCpuTier tier = tiers[state.range(0)];
+  if (zbench::SkipsBuild(state, tier)) return;
+  const auto block = static_cast<int32_t>(state.range(1));
+  constexpr int32_t kSections = 20;
+  const std::vector<ZFilterSection> sections = AllPassSpread(kSections, false);
+  std::vector<ZFilterSectionState> states(kSections);
+  const std::vector<float> in = zbench::Noise(block);
+  std::vector<float> out(block);
+  for (auto _ : state) {
+    zfilter::ProcessAllPassChainBuild(tier, sections.data(), states.data(), kSections, in.data(), out.data(), block);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * block * kSections);
+}
+
 // The loop one would write without the kernel table: section after section
 // over the block, direct form I in double, float in and out.
 void ScalarLoop(benchmark::State& state, Builder build) {
@@ -187,6 +208,7 @@ BENCHMARK(AllPassSeparate)->Arg(32);
 BENCHMARK(AllPassPaired)->Arg(32);
 BENCHMARK(ScalarAllPassLoop)->Arg(32);
 BENCHMARK(AllPassChain)->ArgNames({"sections", "block"})->Args({32, 512})->Args({32, 32})->Args({20, 512})->Args({20, 32});
+BENCHMARK(AllPassChainByBuild)->ArgNames({"build", "block"})->ArgsProduct({{0, 1, 2}, {32, 512}});
 BENCHMARK(StereoChannelAfterChannel)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoTwoChannels)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoPairedChannelAfterChannel)->Arg(2)->Arg(4);
