@@ -47,6 +47,20 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
   // the registers.
   const double* b0 = w.b0;
   const double* b1 = w.b1;
+  // Vector r's input at step t (past: the step lies beyond the chunk's
+  // last sample) and its output for that input.
+  auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
+    if constexpr (r == 0) {
+      return ShiftedIn(past ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + t), y1[0]);
+    } else {
+      return ShiftedIn(y1[r - 1], y1[r]);
+    }
+  };
+  auto output = [&]<int32_t r>(__m256d x) __attribute__((always_inline)) {
+    return ChainLimit(
+        _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
+                      _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
+  };
   auto step = [&]<int32_t k, bool kGuarded>(int32_t t, __m256d upper, __m256d lower) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
     // A vector none of whose sections keeps this step (the top ones while
@@ -54,15 +68,8 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
     // blends would drop all its results, and its neighbour reads its
     // histories, which stay as they were either way.
     if (kGuarded && (t < 4 * r || t - m + 1 > 4 * r + 3)) return;
-    __m256d x;
-    if constexpr (r == 0) {
-      x = ShiftedIn(kGuarded && t >= m ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + t), y1[0]);
-    } else {
-      x = ShiftedIn(y1[r - 1], y1[r]);
-    }
-    const __m256d y = ChainLimit(
-        _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
-                      _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
+    const __m256d x = input.template operator()<r>(t, kGuarded && t >= m);
+    const __m256d y = output.template operator()<r>(x);
     if constexpr (kGuarded) {
       // Section j keeps its step when t - m + 1 <= j <= t.
       const __m256d on =
@@ -86,26 +93,21 @@ void RunWaveOf(Wave& w, double* data, int32_t m, std::integer_sequence<int32_t, 
   // 0 .. T, the draining T + 1 .. G - 1. A vector none of whose sections
   // keeps the step is left out, one all of whose sections keep it runs as
   // a steady step, and only the vector that holds the edge blends, by an
-  // immediate mask: the same lanes kept as the general guard keeps, with a
-  // fifth of the instructions and none of its branches. This is most of a
-  // short block's cost: at 32 samples 38 of a 20-section wave's 51 steps
-  // fill or drain.
+  // immediate mask: the same lanes kept as the general guard keeps,
+  // without its compares, blends of whole vectors and branches. This is
+  // most of a short block's cost: at 32 samples 38 of a 20-section wave's
+  // 51 steps fill or drain (about 2.9 k of 9 k instructions saved a call).
   auto edge = [&]<int32_t k, int32_t T, bool kDrain>() __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
     constexpr int32_t low = kDrain ? T + 1 : 0, high = kDrain ? G - 1 : T;
     if constexpr (4 * r <= high && 4 * r + 3 >= low) {
-      constexpr int32_t mask = (4 * r >= low && 4 * r <= high ? 1 : 0) | (4 * r + 1 >= low && 4 * r + 1 <= high ? 2 : 0) |
-                               (4 * r + 2 >= low && 4 * r + 2 <= high ? 4 : 0) |
-                               (4 * r + 3 >= low && 4 * r + 3 <= high ? 8 : 0);
-      __m256d x;
-      if constexpr (r == 0) {
-        x = ShiftedIn(kDrain ? _mm256_setzero_pd() : _mm256_broadcast_sd(data + T), y1[0]);
-      } else {
-        x = ShiftedIn(y1[r - 1], y1[r]);
-      }
-      const __m256d y = ChainLimit(
-          _mm256_add_pd(_mm256_add_pd(x2[r], _mm256_mul_pd(_mm256_load_pd(b1 + 4 * r), _mm256_sub_pd(x1[r], y1[r]))),
-                        _mm256_mul_pd(_mm256_load_pd(b0 + 4 * r), _mm256_sub_pd(x, y2[r]))));
+      constexpr int32_t mask = [] {
+        int32_t lanes = 0;
+        for (int32_t l = 0; l < 4; ++l) lanes |= (4 * r + l >= low && 4 * r + l <= high ? 1 : 0) << l;
+        return lanes;
+      }();
+      const __m256d x = input.template operator()<r>(T, kDrain);
+      const __m256d y = output.template operator()<r>(x);
       if constexpr (mask == 0xF) {
         x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
       } else {
