@@ -80,7 +80,7 @@ inline void RampChannel(const float* input, float* output, int32_t n, float star
   }
   if (std::fabs(step) >= zdsp::kTiny)
     zkernel::MultiplyByRamp(output, input, n, start, step);
-  else if (std::fabs(start - 1.0f) >= zdsp::kTiny)
+  else if (start != 1.0f)  // |start - 1| >= kTiny for a float (see RestsAtUnity)
     zvec::MultiplyConstant(input, start, output, n);
   else
     zplugin::CopyIfDistinct(input, output, n);
@@ -111,7 +111,7 @@ inline void GainPass(const float* const* inputs, float* const* outputs, int32_t 
   }
   if (moving)
     for (; c < channels; ++c) zkernel::MultiplyByRamp(outputs[c], inputs[c], n, s, d);
-  else if (std::fabs(s - 1.0f) >= zdsp::kTiny)
+  else if (s != 1.0f)  // |s - 1| >= kTiny for a float (see RestsAtUnity)
     for (; c < channels; ++c) zvec::MultiplyConstant(inputs[c], s, outputs[c], n);
   else
     for (; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
