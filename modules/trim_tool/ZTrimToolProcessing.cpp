@@ -60,19 +60,24 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     }
   }
 
-  if (On(kDCBlocker)) RunDCBlocker(outputs, n);
-  if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
-  const bool swap = nc >= 2 && On(kSwapLeftRight);
-  if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
-  // The swap, then each line's delay in place (a swap of the block with
-  // the ring): three swap passes for a delayed swapped pair.
-  if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
+  // The stages after the gains, each tested only when one of them is on.
+  const bool later = AnyLaterStageOn();
+  if (later) {
+    if (On(kDCBlocker)) RunDCBlocker(outputs, n);
+    if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
+    if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
+    // The swap, then each line's delay in place (a swap of the block with
+    // the ring): three swap passes for a delayed swapped pair.
+    if (nc >= 2 && On(kSwapLeftRight)) zkernel::SwapArrays(outputs[0], outputs[1], n);
+  }
   if (delaying)
     for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
-  if (On(kRMSEnabled)) RunRMS(outputs, n);
-  if (On(kEnvelopeEnabled)) RunEnvelope(outputs, n);
-  if (On(kMathEnabled)) RunMath(outputs, n);
-  if (On(kExpressionEnabled) && expression_ != nullptr) RunExpression(outputs, n);
+  if (later) {
+    if (On(kRMSEnabled)) RunRMS(outputs, n);
+    if (On(kEnvelopeEnabled)) RunEnvelope(outputs, n);
+    if (On(kMathEnabled)) RunMath(outputs, n);
+    if (On(kExpressionEnabled) && expression_ != nullptr) RunExpression(outputs, n);
+  }
   if (nc == 2 && On(kCoder)) RunCoder(outputs, n);
 }
 
