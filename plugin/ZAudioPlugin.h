@@ -346,10 +346,13 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
       ApplyGainMonoPass(gain, input, output, n, scale, accumulate);
   }
   // Whether the gain rests at a unity the float pass would see as 1 (the
-  // pass's own test on the same value), from the kept answer alone.
+  // pass's own test on the same value), from the kept answer alone. A float
+  // other than 1 is at least 2^-24 from it, far above zdsp::kTiny, so the
+  // pass's |s - 1| < kTiny is s == 1: one compare, not a subtraction, a mask
+  // and a conversion.
   static bool RestsAtUnity(const ZValueParameter& gain, double scale) {
     double start = 0.0;
-    return gain.RestingBlockGain(scale, &start) && std::fabs(static_cast<float>(start) - 1.0f) < zdsp::kTiny;
+    return gain.RestingBlockGain(scale, &start) && static_cast<float>(start) == 1.0f;
   }
   static void ApplyGainRampToChannel(const float* input, float* output, int32_t n, float start, float step,
                                      bool accumulate);

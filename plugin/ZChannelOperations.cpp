@@ -80,7 +80,7 @@ inline void RampChannel(const float* input, float* output, int32_t n, float star
   }
   if (std::fabs(step) >= zdsp::kTiny)
     zkernel::MultiplyByRamp(output, input, n, start, step);
-  else if (std::fabs(start - 1.0f) >= zdsp::kTiny)
+  else if (start != 1.0f)  // |start - 1| >= kTiny for a float (see RestsAtUnity)
     zvec::MultiplyConstant(input, start, output, n);
   else
     zplugin::CopyIfDistinct(input, output, n);
@@ -111,7 +111,7 @@ inline void GainPass(const float* const* inputs, float* const* outputs, int32_t 
   }
   if (moving)
     for (; c < channels; ++c) zkernel::MultiplyByRamp(outputs[c], inputs[c], n, s, d);
-  else if (std::fabs(s - 1.0f) >= zdsp::kTiny)
+  else if (s != 1.0f)  // |s - 1| >= kTiny for a float (see RestsAtUnity)
     for (; c < channels; ++c) zvec::MultiplyConstant(inputs[c], s, outputs[c], n);
   else
     for (; c < channels; ++c) zplugin::CopyIfDistinct(inputs[c], outputs[c], n);
@@ -190,14 +190,14 @@ void ZAudioPlugin::ApplyGainMonoPass(ZValueParameter& gain, const float* input, 
   RampChannel(input, output, n, static_cast<float>(start), static_cast<float>(step), accumulate);
 }
 
-void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan,
-                                   const float* const* inputs, float* const* outputs, int32_t n, double scale,
-                                   double panOffset, bool accumulate) {
-  if (ChannelCount != 2) {
-    ApplyGain(gain, inputs, outputs, n, scale, accumulate);
-    return;
-  }
-  if (n <= 0) return;
+namespace {
+
+// ApplyGainAndPan's pair when the pan moves, sits off the centre or the
+// gain does not rest: out of line, so that the usual block's road below
+// keeps no frame for the ramp's answers.
+[[gnu::noinline]] void GainAndPanPair(ZValueParameter& gain, ZContinuousParameter<double>& pan,
+                                      const float* const* inputs, float* const* outputs, int32_t n, double scale,
+                                      double panOffset, bool accumulate) {
   const double e = pan.Processing();
   double& mirror = ZProcessingAccess::Mirror(pan);
   const double diff = e - mirror;
@@ -225,6 +225,42 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
   else
     zkernel::PanStereoRamped(outputs[0], outputs[1], inputs[0], inputs[1], n, static_cast<float>(start),
                              static_cast<float>(step), static_cast<float>(p), 0.0f, accumulate, nullptr);
+}
+
+}  // namespace
+
+// The usual pair, a centred pan at rest and a resting gain, takes
+// GainPass's constant road here (its step is 0), with no frame for a ramp.
+// A pan that is not a number is not centred (the pair's own test), so it
+// keeps the pan's road.
+void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<double>& pan,
+                                   const float* const* inputs, float* const* outputs, int32_t n, double scale,
+                                   double panOffset, bool accumulate) {
+  if (ChannelCount != 2) {
+    ApplyGain(gain, inputs, outputs, n, scale, accumulate);
+    return;
+  }
+  if (n <= 0) return;
+  const double e = pan.Processing();
+  double start = 0.0;
+  if (std::fabs(e - ZProcessingAccess::Mirror(pan)) >= zdsp::kTiny ||
+      !(std::fabs(Limit(e + panOffset, -1.0, 1.0)) < zdsp::kTiny) || !gain.RestingBlockGain(scale, &start)) {
+    GainAndPanPair(gain, pan, inputs, outputs, n, scale, panOffset, accumulate);
+    return;
+  }
+  const float s = static_cast<float>(start);
+  if (accumulate) {
+    if (std::fabs(s) >= zdsp::kTiny) {
+      zkernel::AddScaled(outputs[0], inputs[0], n, s);
+      zkernel::AddScaled(outputs[1], inputs[1], n, s);
+    }
+  } else if (s != 1.0f) {
+    zvec::MultiplyConstant(inputs[0], s, outputs[0], n);
+    zvec::MultiplyConstant(inputs[1], s, outputs[1], n);
+  } else {
+    zplugin::CopyIfDistinct(inputs[0], outputs[0], n);
+    zplugin::CopyIfDistinct(inputs[1], outputs[1], n);
+  }
 }
 
 void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn,

@@ -6,71 +6,6 @@
 #include "core/ZLock.h"
 #include "plugin/ZMIDINote.h"
 
-namespace {
-
-// The play and jump bits from the host's and the copy's own, then where
-// this block starts, for the next. Branch-free: bit 0 playing, 1 jumped
-// (the host's, or a move of more than two beats), 2 play state changed
-// (the host's, or playing other than before).
-inline void TakeFlags(ZTransportInfo& p, const ZTransportInfo& host, double& previousPPQ, int64_t& blockStartSample,
-                      double& blockStartPPQ) {
-  static_assert(ZTransportInfo::kPlaying == 1 && ZTransportInfo::kPositionJumped == 2 &&
-                ZTransportInfo::kPlayStateChanged == 4);
-  const uint32_t given = host.TransportFlags;
-  const uint32_t own = p.TransportFlags;
-  const uint32_t jumped = std::fabs(previousPPQ - p.PPQPosition) > 2.0 ? 2u : 0u;
-  const uint32_t bits = (given & ZTransportInfo::kTransportBits) | (((given ^ own) & 1u) << 2) | jumped;
-  p.TransportFlags = static_cast<uint8_t>((own & ~uint32_t{ZTransportInfo::kTransportBits}) | bits);
-  previousPPQ = p.PPQPosition;
-  blockStartSample = p.SamplePosition;
-  blockStartPPQ = p.PPQPosition;
-}
-
-// The record's rule field by field: each field taken where the host gives
-// it, else continued from the copy and where the previous block started.
-[[gnu::noinline]] void TakeRecord(ZTransportInfo& p, const ZTransportInfo& host, double hostRate,
-                                  double& previousPPQ, int64_t& blockStartSample, double& blockStartPPQ,
-                                  int32_t previousBlockLength) {
-  if (host.Tempo >= 0.0) {
-    p.Tempo = host.Tempo;
-  } else if (p.Tempo < 0.0) {
-    p.Tempo = 120.0;
-  }
-  const double tempo = p.Tempo;
-
-  if (host.SamplePosition >= 0) {
-    p.SamplePosition = host.SamplePosition;
-  } else {
-    p.SamplePosition = (blockStartSample > 0 ? blockStartSample : 0) + previousBlockLength;
-  }
-
-  if (host.PPQPosition >= 0.0) {
-    p.PPQPosition = host.PPQPosition;
-  } else {
-    // A rate of 0 (not set up) would turn the position into NaN; it stands still then.
-    const double advance = hostRate > 0.0 ? tempo * previousBlockLength / (60.0 * hostRate) : 0.0;
-    p.PPQPosition = (blockStartPPQ > 0.0 ? blockStartPPQ : 0.0) + advance;
-  }
-
-  if (host.TimeSigNumerator > 0) p.TimeSigNumerator = host.TimeSigNumerator;
-  if (host.TimeSigDenominator > 0) p.TimeSigDenominator = host.TimeSigDenominator;
-
-  if (host.BarStartPPQ >= 0.0) {
-    p.BarStartPPQ = host.BarStartPPQ;
-  } else {
-    if (p.TimeSigNumerator <= 0) p.TimeSigNumerator = 4;
-    const double beat = std::trunc(p.PPQPosition);
-    p.BarStartPPQ = beat - std::fmod(beat, static_cast<double>(p.TimeSigNumerator));
-  }
-
-  p.CycleStartPPQ = host.CycleStartPPQ;
-  p.CycleEndPPQ = host.CycleEndPPQ;
-
-  TakeFlags(p, host, previousPPQ, blockStartSample, blockStartPPQ);
-}
-
-}  // namespace
-
 ZMIDIProcessor::ZMIDIProcessor() {
   Transport.Reset();
   Transport.Tempo = 120.0;
@@ -150,26 +85,44 @@ bool ZMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* message) {
   }
 }
 
-void ZMIDIProcessor::UpdateTransportInfo(const ZTransportInfo& host, double hostRate) {
-  // A record that gives every field, as a hosting module's copy always
-  // does (about twenty of them a host block in the product), is taken
-  // whole, in a leaf with no test per field; any other takes the full rule.
-  const bool complete = host.Tempo >= 0.0 && host.SamplePosition >= 0 && host.PPQPosition >= 0.0 &&
-                        host.TimeSigNumerator > 0 && host.TimeSigDenominator > 0 && host.BarStartPPQ >= 0.0;
-  if (!complete) {
-    TakeRecord(Transport, host, hostRate, PreviousPPQPosition, blockStartSample_, blockStartPPQ_, PreviousBlockLength);
-    return;
-  }
+void ZMIDIProcessor::TakeIncompleteRecord(const ZTransportInfo& host, double hostRate) {
   ZTransportInfo& p = Transport;
-  p.Tempo = host.Tempo;
-  p.PPQPosition = host.PPQPosition;
-  p.BarStartPPQ = host.BarStartPPQ;
-  p.SamplePosition = host.SamplePosition;
-  p.TimeSigNumerator = host.TimeSigNumerator;
-  p.TimeSigDenominator = host.TimeSigDenominator;
+  if (host.Tempo >= 0.0) {
+    p.Tempo = host.Tempo;
+  } else if (p.Tempo < 0.0) {
+    p.Tempo = 120.0;
+  }
+  const double tempo = p.Tempo;
+
+  if (host.SamplePosition >= 0) {
+    p.SamplePosition = host.SamplePosition;
+  } else {
+    p.SamplePosition = (blockStartSample_ > 0 ? blockStartSample_ : 0) + PreviousBlockLength;
+  }
+
+  if (host.PPQPosition >= 0.0) {
+    p.PPQPosition = host.PPQPosition;
+  } else {
+    // A rate of 0 (not set up) would turn the position into NaN; it stands still then.
+    const double advance = hostRate > 0.0 ? tempo * PreviousBlockLength / (60.0 * hostRate) : 0.0;
+    p.PPQPosition = (PreviousPPQPosition > 0.0 ? PreviousPPQPosition : 0.0) + advance;
+  }
+
+  if (host.TimeSigNumerator > 0) p.TimeSigNumerator = host.TimeSigNumerator;
+  if (host.TimeSigDenominator > 0) p.TimeSigDenominator = host.TimeSigDenominator;
+
+  if (host.BarStartPPQ >= 0.0) {
+    p.BarStartPPQ = host.BarStartPPQ;
+  } else {
+    if (p.TimeSigNumerator <= 0) p.TimeSigNumerator = 4;
+    const double beat = std::trunc(p.PPQPosition);
+    p.BarStartPPQ = beat - std::fmod(beat, static_cast<double>(p.TimeSigNumerator));
+  }
+
   p.CycleStartPPQ = host.CycleStartPPQ;
   p.CycleEndPPQ = host.CycleEndPPQ;
-  TakeFlags(p, host, PreviousPPQPosition, blockStartSample_, blockStartPPQ_);
+
+  TakeFlags(host);
 }
 
 void ZMIDIProcessor::ResetTransport() {
@@ -177,7 +130,6 @@ void ZMIDIProcessor::ResetTransport() {
   PreviousPPQPosition = -1.0;
   PreviousBlockLength = 0;
   blockStartSample_ = -1;
-  blockStartPPQ_ = -1.0;
 }
 
 void ZMIDIProcessor::AdvanceTransport(int32_t length) {

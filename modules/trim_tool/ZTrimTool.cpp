@@ -83,21 +83,21 @@ ZTrimTool::ZTrimTool(const ZPluginCreationRecord& record)
 ZTrimTool::~ZTrimTool() = default;
 
 void ZTrimTool::BindSwitches() {
-  InvertLeft.BindValue(&switches_[kInvertLeft]);
-  InvertRight.BindValue(&switches_[kInvertRight]);
-  SwapLeftRight.BindValue(&switches_[kSwapLeftRight]);
-  SilencePlaybackOn.BindValue(&switches_[kSilencePlaybackOn]);
-  SilencePlaybackOff.BindValue(&switches_[kSilencePlaybackOff]);
-  SilenceOnline.BindValue(&switches_[kSilenceOnline]);
-  SilenceOffline.BindValue(&switches_[kSilenceOffline]);
-  DCBlocker.BindValue(&switches_[kDCBlocker]);
-  DelayEnabled.BindValue(&switches_[kDelayEnabled]);
-  DelayReportLatency.BindValue(&switches_[kDelayReportLatency]);
-  RMSEnabled.BindValue(&switches_[kRMSEnabled]);
-  EnvelopeEnabled.BindValue(&switches_[kEnvelopeEnabled]);
-  MathEnabled.BindValue(&switches_[kMathEnabled]);
-  ExpressionEnabled.BindValue(&switches_[kExpressionEnabled]);
-  Coder.BindValue(&switches_[kCoder]);
+  InvertLeft.BindValue(SwitchByte(kInvertLeft));
+  InvertRight.BindValue(SwitchByte(kInvertRight));
+  SwapLeftRight.BindValue(SwitchByte(kSwapLeftRight));
+  SilencePlaybackOn.BindValue(SwitchByte(kSilencePlaybackOn));
+  SilencePlaybackOff.BindValue(SwitchByte(kSilencePlaybackOff));
+  SilenceOnline.BindValue(SwitchByte(kSilenceOnline));
+  SilenceOffline.BindValue(SwitchByte(kSilenceOffline));
+  DCBlocker.BindValue(SwitchByte(kDCBlocker));
+  DelayEnabled.BindValue(SwitchByte(kDelayEnabled));
+  DelayReportLatency.BindValue(SwitchByte(kDelayReportLatency));
+  RMSEnabled.BindValue(SwitchByte(kRMSEnabled));
+  EnvelopeEnabled.BindValue(SwitchByte(kEnvelopeEnabled));
+  MathEnabled.BindValue(SwitchByte(kMathEnabled));
+  ExpressionEnabled.BindValue(SwitchByte(kExpressionEnabled));
+  Coder.BindValue(SwitchByte(kCoder));
 }
 
 void ZTrimTool::DefineParameters() {

@@ -187,34 +187,42 @@ class ZTrimTool : public ZAudioPlugin {
   void RunExpression(float* const* channels, int32_t n);
   void RunCoder(float* const* channels, int32_t n);
 
-  // The stage switches the block tests, in the order of their bytes.
+  // The stage switches the block tests, in the order of their bytes: the
+  // first word holds those off on nearly every block (the product's taps
+  // delay, invert and swap, but use none of these), so that one load finds
+  // them all off.
   enum Switch : int32_t {
-    kInvertLeft,
+    kDCBlocker,
+    kRMSEnabled,
+    kEnvelopeEnabled,
+    kMathEnabled,
+    kExpressionEnabled,
+    kCoder,
+    kDelayReportLatency,
+    kInvertLeft = 8,
     kInvertRight,
     kSwapLeftRight,
     kSilencePlaybackOn,
     kSilencePlaybackOff,
     kSilenceOnline,
     kSilenceOffline,
-    kDCBlocker,
     kDelayEnabled,
-    kDelayReportLatency,
-    kRMSEnabled,
-    kEnvelopeEnabled,
-    kMathEnabled,
-    kExpressionEnabled,
-    kCoder,
     kSwitchCount,
   };
-  // Binds each switch's byte into switches_ (before the parameters are
-  // defined, so that their defaults land there).
+  // Binds each switch's byte into the switch words (before the parameters
+  // are defined, so that their defaults land there).
   void BindSwitches();
+  uint8_t* SwitchByte(Switch s) { return reinterpret_cast<uint8_t*>(switchWords_) + s; }
   // Audio thread: the switch's byte as the switch itself reads it.
-  bool On(Switch s) const { return LoadShared(switches_[s]) != 0; }
+  bool On(Switch s) const { return LoadShared(reinterpret_cast<const uint8_t*>(switchWords_)[s]) != 0; }
+  // Whether any switch of the first word is on, in one load.
+  bool AnyRareSwitchOn() const { return LoadShared(switchWords_[0]) != 0; }
 
-  // The switches' bytes side by side, so that the block's fifteen tests
-  // read one cache line rather than one parameter object each.
-  uint8_t switches_[kSwitchCount] = {};
+  // The switches' bytes side by side (each switch writes its own byte), so
+  // that the block's tests read one cache line rather than one parameter
+  // object each.
+  static_assert(kDelayReportLatency < 8 && kSwitchCount <= 16);
+  uint64_t switchWords_[2] = {};
   // One line per channel (a value record: the array relocates it as bytes).
   ZArray<ZDelayLine> delays_;
   std::vector<ZDCBlockerState> dcBlockers_;

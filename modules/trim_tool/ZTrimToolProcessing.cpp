@@ -47,12 +47,15 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
   }
 
+  // The rarely used switches (latency reported, DC blocker, RMS, envelope,
+  // math, expression, coder) are each tested only when one of them is on.
+  const bool rare = AnyRareSwitchOn();
   // The set-up gave the lines room for the longest delay the parameters
   // reach, so the length set here never allocates (the limit to the room
   // only guards a line the set-up has not reached).
   bool delaying = false;
   const int32_t lines = std::min(nc, delays_.Count());
-  if (On(kDelayEnabled) && !On(kDelayReportLatency) && lines > 0) {
+  if (On(kDelayEnabled) && !(rare && On(kDelayReportLatency)) && lines > 0) {
     const int32_t d = std::min(RequestedDelay(), delays_[0].Capacity());
     if (d > 0) {
       for (int32_t c = 0; c < lines; ++c) delays_[c].SetLength(d);
@@ -60,7 +63,7 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     }
   }
 
-  if (On(kDCBlocker)) RunDCBlocker(outputs, n);
+  if (rare && On(kDCBlocker)) RunDCBlocker(outputs, n);
   if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
   const bool swap = nc >= 2 && On(kSwapLeftRight);
   if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
@@ -69,6 +72,7 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
   if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
   if (delaying)
     for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
+  if (!rare) return;
   if (On(kRMSEnabled)) RunRMS(outputs, n);
   if (On(kEnvelopeEnabled)) RunEnvelope(outputs, n);
   if (On(kMathEnabled)) RunMath(outputs, n);

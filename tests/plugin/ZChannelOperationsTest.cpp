@@ -208,6 +208,27 @@ TEST(ZChannelOperations, GainAndPanIsThePlainGainWithoutAPair) {
   }
 }
 
+// The usual pair, a resting gain at a centred resting pan, is the gain's
+// plain pass: a copy at unity, a product otherwise, in place or not.
+TEST(ZChannelOperations, CentredPairAtRestIsThePlainGain) {
+  for (const double g : {1.0, 0.5}) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "gain " << g << (inPlace ? " in place" : ""));
+      ZChannelPlugin plugin(2);
+      ZGain gain(0.0, 2.0, g);
+      ZMovable<> pan(-1.0, 1.0, 0.0);
+      const ZStereoBlock in(24);
+      ZStereoBlock out(24, inPlace ? 1.0f : 0.0f);
+      const float* const* source = inPlace ? std::as_const(out).Pointers() : in.Pointers();
+      plugin.ApplyGainAndPan(gain.parameter, pan.parameter, source, out.Pointers(), 24, 1.0, 0.0, false);
+      for (size_t i = 0; i < 24; ++i) {
+        ASSERT_EQ(out.left[i], static_cast<float>(g) * in.left[i]) << i;
+        ASSERT_EQ(out.right[i], static_cast<float>(g) * in.right[i]) << i;
+      }
+    }
+  }
+}
+
 TEST(ZChannelOperations, PanLawScalesTheSides) {
   struct Case {
     double pan, law, gain;  // the gain at that pan
