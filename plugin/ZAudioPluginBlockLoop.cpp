@@ -92,16 +92,7 @@ void ZAudioPlugin::ProcessBlockLoop(float** inputs, float** outputs, int32_t n) 
   const int32_t inCount = inputs != nullptr ? InputBuses() : 0;
   if (EffectiveChannelMode == 0 && Settings.AuditionDifference == 0 &&
       std::max(BusChannelStride, 1) * std::max(inCount, OutputBuses()) <= zplugin::kMaxSlots) {
-    float** in = inCount > 0 ? inputs : nullptr;
-    BlockStartHook(in, outputs, n);
-    if (zplugin::OneSubBlockFits(*this, n)) {
-      InterpolationPrepareIdle(n, MaxSubBlockLength);
-      Loop.SubBlockPosition = 0;
-      ProcessAudio(in, outputs, n);
-      if (RampsPending()) InterpolationFinish();
-      return;
-    }
-    ProcessBlockRoad(inputs, outputs, n, true);
+    zplugin::RunHookedBlock(*this, inputs, inCount > 0 ? inputs : nullptr, outputs, n);
     return;
   }
   ProcessBlockRoad(inputs, outputs, n, false);

@@ -63,38 +63,18 @@ bool TakeMovement(ZContinuousParameter<double>& p, int32_t n, double& start, dou
   return false;
 }
 
-// One channel through a gain ramp (start, then step a sample), into its
-// output or added to it; a ramp that does not move is a constant, a
-// constant 1 a copy (none in place), a constant 0 added nothing. Inlined
-// into the gain operations: about fifty of them a host block in the
-// product, most at unity in place, where the call and its tests were the
-// whole cost.
-inline void RampChannel(const float* input, float* output, int32_t n, float start, float step, bool accumulate) {
-  if (n <= 0) return;
-  if (accumulate) {
-    if (std::fabs(step) >= zdsp::kTiny)
-      zkernel::AddScaledByRamp(output, input, n, start, step);
-    else if (std::fabs(start) >= zdsp::kTiny)
-      zkernel::AddScaled(output, input, n, start);
-    return;
-  }
-  if (std::fabs(step) >= zdsp::kTiny)
-    zkernel::MultiplyByRamp(output, input, n, start, step);
-  else if (start != 1.0f)  // |start - 1| >= kTiny for a float (see RestsAtUnity)
-    zvec::MultiplyConstant(input, start, output, n);
-  else
-    zplugin::CopyIfDistinct(input, output, n);
-}
-
 // A gain's block ramp: the kept answer at rest, else the kind's own.
 inline void TakeGainRamp(ZValueParameter& gain, int32_t n, double scale, double& start, double& step) {
   if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
 }
 
-// A gain ramp over every channel: RampChannel's choice, taken once for all
-// of them (it depends on the ramp alone). About thirty gain passes a host
-// block in the product, where the tests repeated per channel were half of
-// each pass's own cost.
+// Channels through a gain ramp (start, then step a sample), into their
+// outputs or added to them: a ramp that does not move is a constant, a
+// constant 1 a copy (none in place), a constant 0 added nothing. The choice
+// depends on the ramp alone, so it is taken once for every channel. Inlined
+// into the gain operations: about fifty of them a host block in the
+// product, most at unity in place, where the call and the tests repeated
+// per channel were the whole cost.
 inline void GainPass(const float* const* inputs, float* const* outputs, int32_t n, int32_t channels, double start,
                      double step, bool accumulate) {
   if (n <= 0 || channels <= 0) return;
@@ -173,7 +153,7 @@ void ZAudioPlugin::ClearChannels(float* const* channels, int32_t n) {
 
 void ZAudioPlugin::ApplyGainRampToChannel(const float* input, float* output, int32_t n, float start, float step,
                                           bool accumulate) {
-  RampChannel(input, output, n, start, step, accumulate);
+  GainPass(&input, &output, n, 1, start, step, accumulate);
 }
 
 void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, float* const* outputs, int32_t n,
@@ -186,8 +166,8 @@ void ZAudioPlugin::ApplyGain(ZValueParameter& gain, const float* const* inputs, 
 void ZAudioPlugin::ApplyGainMonoPass(ZValueParameter& gain, const float* input, float* output, int32_t n,
                                      double scale, bool accumulate) {
   double start = 0.0, step = 0.0;
-  if (!gain.RestingBlockGain(scale, &start)) gain.GetBlockRamp(n, &start, &step, scale);
-  RampChannel(input, output, n, static_cast<float>(start), static_cast<float>(step), accumulate);
+  TakeGainRamp(gain, n, scale, start, step);
+  GainPass(&input, &output, n, 1, start, step, accumulate);
 }
 
 namespace {
@@ -248,19 +228,7 @@ void ZAudioPlugin::ApplyGainAndPan(ZValueParameter& gain, ZContinuousParameter<d
     GainAndPanPair(gain, pan, inputs, outputs, n, scale, panOffset, accumulate);
     return;
   }
-  const float s = static_cast<float>(start);
-  if (accumulate) {
-    if (std::fabs(s) >= zdsp::kTiny) {
-      zkernel::AddScaled(outputs[0], inputs[0], n, s);
-      zkernel::AddScaled(outputs[1], inputs[1], n, s);
-    }
-  } else if (s != 1.0f) {
-    zvec::MultiplyConstant(inputs[0], s, outputs[0], n);
-    zvec::MultiplyConstant(inputs[1], s, outputs[1], n);
-  } else {
-    zplugin::CopyIfDistinct(inputs[0], outputs[0], n);
-    zplugin::CopyIfDistinct(inputs[1], outputs[1], n);
-  }
+  GainPass(inputs, outputs, n, 2, start, 0.0, accumulate);
 }
 
 void ZAudioPlugin::ApplyPan(ZContinuousParameter<double>& pan, const float* leftIn, const float* rightIn,

@@ -89,6 +89,25 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   return m.InterpolationIdle() && m.MIDIQueue().count == 0 && n <= std::max(1, m.MaxSubBlockLength);
 }
 
+// The block loop's usual road from the block-start hook on (`in` is the
+// inputs, or null without input buses): the hook, then one sub-block with
+// the idle ramp step and the ramps' finish where the processing started
+// one, or, where the block does not fit one sub-block, the loop's whole
+// road after the hook. Shared by ProcessBlockLoop and the fused hosted
+// road.
+[[gnu::always_inline]] inline void RunHookedBlock(ZAudioPlugin& m, float** inputs, float** in, float** outputs,
+                                                  int32_t n) {
+  m.BlockStartHook(in, outputs, n);
+  if (OneSubBlockFits(m, n)) [[likely]] {
+    m.InterpolationPrepareIdle(n, m.MaxSubBlockLength);
+    m.Loop.SubBlockPosition = 0;
+    RunSubBlock(m, in, outputs, n);
+    if (m.RampsPending()) m.InterpolationFinish();
+  } else {
+    m.ProcessBlockRoad(inputs, outputs, n, true);
+  }
+}
+
 // ProcessChain's steps on a block ChainIsPlain admitted, in its order, with
 // the block loop's usual road (ZAudioPluginBlockLoop.cpp) fused in: the
 // transport copy, the block length, the plain bypass's fade held at 1, the
@@ -121,16 +140,7 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;
   if (m.Settings.AuditionDifference == 0) [[likely]] {
-    float** in = m.InputBuses() > 0 ? inputs : nullptr;
-    m.BlockStartHook(in, outputs, n);
-    if (OneSubBlockFits(m, n)) [[likely]] {
-      m.InterpolationPrepareIdle(n, m.MaxSubBlockLength);
-      m.Loop.SubBlockPosition = 0;
-      RunSubBlock(m, in, outputs, n);
-      if (m.RampsPending()) m.InterpolationFinish();
-    } else {
-      m.ProcessBlockRoad(inputs, outputs, n, true);
-    }
+    RunHookedBlock(m, inputs, m.InputBuses() > 0 ? inputs : nullptr, outputs, n);
   } else {
     m.ProcessBlockRoad(inputs, outputs, n, false);
   }

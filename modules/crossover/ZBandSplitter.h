@@ -25,6 +25,7 @@
 // an "Analyzer" item kept as loaded.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -160,6 +161,12 @@ class ZBandSplitter : public ZAudioPlugin {
   void ProcessSpectral(float* const* inputs, float* const* outputs, int32_t n);
   void FinishBand(int32_t band, float* const* outputs, int32_t n);
   void FinishBandChannel(int32_t band, float* output, int32_t n);
+  // Whether the band's finish can change it: muted, or its gain away from
+  // 0 dB (or not a number, which the finish leaves as it is).
+  bool BandAltered(int32_t band) const {
+    const auto b = static_cast<size_t>(band);
+    return MuteFlags[b] != 0 || !(std::fabs(BandGains[b]->Processing()) < 1e-10);
+  }
   // While the host passes the bands through: the input on band 0, silence
   // on the others, true. The first split block after restarts the analog
   // states from zero; false then (ZBandSplitterPass.cpp).

@@ -17,8 +17,8 @@ bool ZBandSplitter::SplitSumsToInput() const {
   if (static_cast<int32_t>(IIRStates.size()) < ChannelCount) return false;
   const auto bands = static_cast<size_t>(BandCount);
   if (MuteFlags.size() < bands || BandGains.size() < bands) return false;
-  for (size_t i = 0; i < bands; ++i)
-    if (MuteFlags[i] != 0 || !(std::fabs(BandGains[i]->Processing()) < 1e-10)) return false;
+  for (int32_t i = 0; i < BandCount; ++i)
+    if (BandAltered(i)) return false;
   return true;
 }
 

@@ -123,9 +123,7 @@ void ZBandSplitter::ProcessAnalogStereo(float* const* inputs, float* const* outp
   // FinishBandChannel's own tests, taken once for both channels: a band
   // neither muted nor away from 0 dB (most of them) is left as it is.
   bool finishing[kMaxSlots];
-  for (int32_t i = 0; i < BandCount; ++i)
-    finishing[i] = MuteFlags[static_cast<size_t>(i)] != 0 ||
-                   std::fabs(BandGains[static_cast<size_t>(i)]->Processing()) >= 1e-10;
+  for (int32_t i = 0; i < BandCount; ++i) finishing[i] = BandAltered(i);
   for (int32_t c = 0; c < 2; ++c) {
     for (int32_t i = 1; i < BandCount; ++i)
       if (finishing[i]) FinishBandChannel(i, bands[c][i], n);
