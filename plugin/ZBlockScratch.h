@@ -24,7 +24,11 @@ class ZBlockScratch {
     lent_ = ZScratchBufferPool::Acquire(static_cast<int32_t>(sizeof(float)) * n * Count);
     for (int i = 0; i < Count; ++i) arrays_[i] = lent_->data + static_cast<int64_t>(i) * n;
   }
-  ~ZBlockScratch() { ZScratchBufferPool::Release(lent_); }
+  // Nothing lent (every block up to kStackSamples) makes no call.
+  ~ZBlockScratch() {
+    if (lent_ != nullptr) [[unlikely]]
+      ZScratchBufferPool::Release(lent_);
+  }
   ZBlockScratch(const ZBlockScratch&) = delete;
   ZBlockScratch& operator=(const ZBlockScratch&) = delete;
 

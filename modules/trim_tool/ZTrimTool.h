@@ -180,6 +180,11 @@ class ZTrimTool : public ZAudioPlugin {
   void ExpressionChanged(ZParameterEventPayload*) { CompileExpression(false); }
   void DelayValueChanged(ZParameterEventPayload*);
 
+  // The usual block of the product's taps (see the processing file):
+  // whether it applies, and its one pass per channel.
+  bool PlainTap(const float* const* inputs, float* const* outputs) const;
+  void PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n);
+
   void RunDCBlocker(float* const* channels, int32_t n);
   void RunRMS(float* const* channels, int32_t n);
   void RunEnvelope(float* const* channels, int32_t n);

@@ -5,6 +5,7 @@
 #include "dsp/kernels/ZElementwiseKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
 #include "modules/trim_tool/ZTrimTool.h"
+#include "plugin/ZChannelCopy.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorCopy.h"
 #include "platform/vector/ZVectorLimit.h"
@@ -30,6 +31,50 @@ bool TakeAmount(double target, double& last, int32_t n, double& start, double& s
 
 }  // namespace
 
+// The product's taps (positions neutral, input gain, channel volumes and
+// pan neutral, all at rest; stereo, written apart from their inputs; no
+// rarely used stage, so nothing runs between the gains and the inversion):
+// the positions' copy, the gains and the pan leave each channel its input
+// times the resting volume, and inversion and swap act on each sample
+// alone. Each output is then one pass from its source channel (the
+// volume's product or the copy) and the inversion in place, where the
+// general road copies, multiplies, inverts and swaps in turn. The same
+// values, in the same order per sample (a product, then a sign), so the
+// same bits. Nothing among those steps keeps a state: the tests below read
+// what the general road's steps would have found, and change nothing.
+bool ZTrimTool::PlainTap(const float* const* inputs, float* const* outputs) const {
+  if (ChannelCount != 2) return false;
+  const float* l = inputs[0];
+  const float* r = inputs[1];
+  float* outL = outputs[0];
+  float* outR = outputs[1];
+  if (l == outL || l == outR || r == outL || r == outR || outL == outR) return false;
+  const auto restsAt = [](const ZContinuousParameter<double>& p, double v) {
+    const double x = p.Processing();
+    return std::fabs(x - p.Mirror()) < kTiny && std::fabs(x - v) < kTiny;
+  };
+  double volume = 0.0;
+  return restsAt(PanoramaLeft, -1.0) && restsAt(PanoramaRight, 1.0) && restsAt(Panorama, 0.0) &&
+         RestsAtUnity(Gain, 1.0) && RestsAtUnity(VolumeLeft, 1.0) && RestsAtUnity(VolumeRight, 1.0) &&
+         Volume.RestingBlockGain(1.0, &volume);
+}
+
+void ZTrimTool::PlainTapPass(const float* const* inputs, float* const* outputs, int32_t n) {
+  double volume = 1.0;
+  Volume.RestingBlockGain(1.0, &volume);
+  const float s = static_cast<float>(volume);
+  const bool swap = On(kSwapLeftRight);
+  const bool invert[2] = {On(kInvertLeft), On(kInvertRight)};
+  for (int32_t c = 0; c < 2; ++c) {
+    const int32_t from = swap ? 1 - c : c;
+    if (s != 1.0f)
+      zvec::MultiplyConstant(inputs[from], s, outputs[c], n);
+    else
+      zplugin::CopyIfDistinct(inputs[from], outputs[c], n);
+    if (invert[from]) zkernel::NegateInPlace(outputs[c], n);
+  }
+}
+
 void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
   const int32_t nc = ChannelCount;
@@ -38,18 +83,23 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     ClearChannels(outputs, n);
     return;
   }
-  ApplyChannelPositions(PanoramaLeft, PanoramaRight, inputs, outputs, n);
-  ApplyGainInPlace(Volume, outputs, n, 1.0);
-  ApplyGainInPlace(Gain, outputs, n, 1.0);
-  ApplyGainMono(VolumeLeft, outputs[0], outputs[0], n, 1.0, false);
-  if (nc >= 2) {
-    ApplyGainMono(VolumeRight, outputs[1], outputs[1], n, 1.0, false);
-    ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
-  }
-
   // The rarely used switches (latency reported, DC blocker, RMS, envelope,
   // math, expression, coder) are each tested only when one of them is on.
   const bool rare = AnyRareSwitchOn();
+  const bool plain = !rare && PlainTap(inputs, outputs);
+  if (plain) {
+    PlainTapPass(inputs, outputs, n);
+  } else {
+    ApplyChannelPositions(PanoramaLeft, PanoramaRight, inputs, outputs, n);
+    ApplyGainInPlace(Volume, outputs, n, 1.0);
+    ApplyGainInPlace(Gain, outputs, n, 1.0);
+    ApplyGainMono(VolumeLeft, outputs[0], outputs[0], n, 1.0, false);
+    if (nc >= 2) {
+      ApplyGainMono(VolumeRight, outputs[1], outputs[1], n, 1.0, false);
+      ApplyPanWithLaw(Panorama, PanoramaLaw, outputs[0], outputs[1], outputs[0], outputs[1], n);
+    }
+  }
+
   // The set-up gave the lines room for the longest delay the parameters
   // reach, so the length set here never allocates (the limit to the room
   // only guards a line the set-up has not reached).
@@ -63,13 +113,14 @@ void ZTrimTool::ProcessBasicPlugin(float* const* inputs, float* const* outputs, 
     }
   }
 
-  if (rare && On(kDCBlocker)) RunDCBlocker(outputs, n);
-  if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
-  const bool swap = nc >= 2 && On(kSwapLeftRight);
-  if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
-  // The swap, then each line's delay in place (a swap of the block with
-  // the ring): three swap passes for a delayed swapped pair.
-  if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
+  if (!plain) {
+    if (rare && On(kDCBlocker)) RunDCBlocker(outputs, n);
+    if (On(kInvertLeft)) zkernel::NegateInPlace(outputs[0], n);
+    const bool swap = nc >= 2 && On(kSwapLeftRight);
+    if (nc >= 2 && On(kInvertRight)) zkernel::NegateInPlace(outputs[1], n);
+    if (swap) zkernel::SwapArrays(outputs[0], outputs[1], n);
+  }
+  // Each line's delay in place (a swap of the block with the ring).
   if (delaying)
     for (int32_t c = 0; c < lines; ++c) delays_[c].Process(outputs[c], n);
   if (!rare) return;
