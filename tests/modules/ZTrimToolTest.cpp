@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -333,6 +334,86 @@ TEST(TrimTool, EachSampleStageSwitchActsAsItself) {
       }
       ASSERT_EQ(f.Out(0, i), l) << "row " << row << ", sample " << i;
       ASSERT_EQ(f.Out(1, i), r) << "row " << row << ", sample " << i;
+    }
+    ++row;
+  }
+}
+
+// A tap written apart from its input takes one pass per channel when its
+// positions, gains and pan are neutral and at rest; in place, or with any
+// of them off neutral or moving, it takes the stage-by-stage road. Both
+// must give the same bits, block after block through the delay: each case
+// runs one module apart and a twin in place, and one module apart against
+// the switches' plain meaning (the source channel, its sign, the volume).
+TEST(TrimTool, TapsGiveTheSameBitsInPlaceAndApart) {
+  enum Extra { kNone, kVolumeMoves, kPositionOff, kPanOff, kInputGain, kLeftVolume, kDCBlocker };
+  struct Case {
+    bool invertLeft, invertRight, swap;
+    double volume;
+    Extra extra;
+  };
+  const Case cases[] = {
+      {true, true, false, 1.0, kNone},         {true, false, true, 1.0, kNone},
+      {true, true, false, 0.5, kNone},         {false, true, true, 0.5, kNone},
+      {false, false, false, 1.0, kNone},       {false, true, true, 0.5, kVolumeMoves},
+      {true, false, true, 1.0, kPositionOff},  {false, true, true, 0.5, kPanOff},
+      {true, false, true, 1.0, kInputGain},    {false, true, false, 0.5, kLeftVolume},
+      {true, false, true, 0.5, kDCBlocker},
+  };
+  constexpr int32_t kN = 64;
+  constexpr int32_t kBlocks = 4;
+  constexpr int32_t kDelay = 48;
+  int32_t row = 0;
+  for (const Case& k : cases) {
+    Fixture apart(2, kN), inPlace(2, kN);
+    for (Fixture* f : {&apart, &inPlace}) {
+      ZTrimTool& m = *f->module;
+      f->Host(m.DelayEnabled, 1.0);
+      Jump(m.DelayMilliseconds, 0.001);
+      f->Host(m.InvertLeft, k.invertLeft ? 1.0 : 0.0);
+      f->Host(m.InvertRight, k.invertRight ? 1.0 : 0.0);
+      f->Host(m.SwapLeftRight, k.swap ? 1.0 : 0.0);
+      Jump(m.Volume, k.volume);
+      if (k.extra == kPositionOff) Jump(m.PanoramaLeft, -0.5);
+      if (k.extra == kPanOff) Jump(m.Panorama, 0.3);
+      if (k.extra == kInputGain) Jump(m.Gain, -3.0);
+      if (k.extra == kLeftVolume) Jump(m.VolumeLeft, 0.25);
+      if (k.extra == kDCBlocker) f->Host(m.DCBlocker, 1.0);
+      m.Setup();
+    }
+    double gain = 1.0;
+    std::vector<float> history[2];
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      if (k.extra == kVolumeMoves && b == 2)
+        for (Fixture* f : {&apart, &inPlace}) moduletest::Move(f->module->Volume, 0.25);
+      for (int32_t c = 0; c < 2; ++c) {
+        const std::vector<float> x = testsupport::Noise(kN, 40 + 2 * b + c, 0.6);
+        apart.in.Set(c, x);
+        inPlace.in.Set(c, x);
+        history[c].insert(history[c].end(), x.begin(), x.end());
+      }
+      // The module's own block, as its chain runs it (the chain copies an
+      // input it is handed in place, so it is called here directly).
+      apart.module->PrepareBlock(kN);
+      apart.module->ProcessBasicPlugin(apart.in.Pointers(), apart.out.Pointers(), kN);
+      inPlace.module->PrepareBlock(kN);
+      inPlace.module->ProcessBasicPlugin(inPlace.in.Pointers(), inPlace.in.Pointers(), kN);
+      // The volume's gain as its block ramp gives it at rest (kept from
+      // the first block on).
+      if (b == 0) {
+        ASSERT_TRUE(apart.module->Volume.RestingBlockGain(1.0, &gain) || k.extra != kNone);
+      }
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < kN; ++i) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(apart.Out(c, i)), std::bit_cast<uint32_t>(inPlace.in.Data(c)[i]))
+              << "row " << row << ", block " << b << ", channel " << c << ", sample " << i;
+          if (k.extra != kNone) continue;
+          const int32_t t = b * kN + i - kDelay;
+          const int32_t from = k.swap ? 1 - c : c;
+          float v = t < 0 ? 0.0f : history[from][static_cast<size_t>(t)] * static_cast<float>(gain);
+          if (t >= 0 && (from == 0 ? k.invertLeft : k.invertRight)) v = -v;
+          ASSERT_EQ(apart.Out(c, i), v) << "row " << row << ", block " << b << ", channel " << c << ", sample " << i;
+        }
     }
     ++row;
   }
