@@ -63,12 +63,17 @@ void ZLevelPanner::DefineParameters() {
 
 void ZLevelPanner::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   // The gain at rest at unity (the usual block) only copies: ApplyGain's
-  // own choice, made inline without its call.
-  if (RestsAtUnity(Gain, 1.0))
-    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
-  else
+  // own choice, made inline without its call. A volume that acts then
+  // reads the input itself, in place of the copy and its pass over it (an
+  // elementwise pass, the same bits in place or apart).
+  if (!RestsAtUnity(Gain, 1.0)) {
     ApplyGain(Gain, inputs, outputs, n, 1.0, false);
-  ApplyGainInPlace(Volume, outputs, n, 1.0);
+    ApplyGainInPlace(Volume, outputs, n, 1.0);
+  } else if (RestsAtUnity(Volume, 1.0)) {
+    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
+  } else {
+    ApplyGain(Volume, inputs, outputs, n, 1.0, false);
+  }
   ApplyGainMono(GainLeft, outputs[0], outputs[0], n, 1.0, false);
   if (ChannelCount < 2) return;
   ApplyGainMono(GainRight, outputs[1], outputs[1], n, 1.0, false);

@@ -2,7 +2,9 @@
 // block (normal road) and its voice entry (voice road).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "modules/level_panner/ZLevelPanner.h"
@@ -165,6 +167,60 @@ TEST(LevelPanner, AMovingGainRampsAcrossTheBlock) {
   EXPECT_NEAR(f.OutL(last), 2.0 * f.L(last), 0.01);
   f.Run();
   for (int32_t i = 0; i < kBlock; ++i) ASSERT_NEAR(f.OutL(i), 2.0 * f.L(i), 1e-5);
+}
+
+// The gain and the volume take three roads (the copy, the volume read
+// from the input, the gain then the volume in place); each, at rest or
+// moving, gives the same bits apart and in place, and at rest the input
+// times each gain's resting block gain in turn.
+TEST(LevelPanner, GainAndVolumeGiveTheSameBitsInPlaceAndApart) {
+  struct Case {
+    double gainDB, volume;
+    bool moves;
+  };
+  const Case cases[] = {
+      {0.0, 1.0, false}, {0.0, 0.5, false}, {6.0, 1.0, false}, {-6.0, 0.5, false},
+      {0.0, 0.5, true},  {6.0, 0.5, true},
+  };
+  constexpr int32_t kN = 64;
+  int32_t row = 0;
+  for (const Case& k : cases) {
+    Fixture apart, inPlace;
+    for (Fixture* f : {&apart, &inPlace}) {
+      Jump(f->module->Gain, k.gainDB);
+      Jump(f->module->Volume, k.volume);
+    }
+    for (int32_t b = 0; b < 3; ++b) {
+      if (k.moves && b == 1)
+        for (Fixture* f : {&apart, &inPlace}) Move(f->module->Volume, 0.25);
+      std::vector<float> x[2];
+      for (int32_t c = 0; c < 2; ++c) {
+        x[c] = testsupport::Noise(kN, 60 + 2 * b + c, 0.6);
+        apart.in.Set(c, x[c]);
+        inPlace.in.Set(c, x[c]);
+      }
+      // The module's own block, as its chain runs it (the chain copies an
+      // input it is handed in place, so it is called here directly).
+      apart.module->PrepareBlock(kN);
+      apart.module->ProcessBasicPlugin(apart.in.Pointers(), apart.out.Pointers(), kN);
+      inPlace.module->PrepareBlock(kN);
+      inPlace.module->ProcessBasicPlugin(inPlace.in.Pointers(), inPlace.in.Pointers(), kN);
+      double g = 1.0, v = 1.0;
+      const bool rests = !k.moves && apart.module->Gain.RestingBlockGain(1.0, &g) &&
+                         apart.module->Volume.RestingBlockGain(1.0, &v);
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < kN; ++i) {
+          const float got = apart.out.Channel(c)[static_cast<size_t>(i)];
+          ASSERT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(inPlace.in.Channel(c)[static_cast<size_t>(i)]))
+              << "row " << row << ", block " << b << ", channel " << c << ", sample " << i;
+          if (rests && b > 0) {
+            ASSERT_EQ(got, x[c][static_cast<size_t>(i)] * static_cast<float>(g) * static_cast<float>(v))
+                << "row " << row << ", block " << b << ", channel " << c << ", sample " << i;
+          }
+        }
+    }
+    ++row;
+  }
 }
 
 }  // namespace
