@@ -226,11 +226,82 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   }
 }
 
+// The wave's moves in vectors. The states, four doubles each (y1, x1, y2,
+// x2), go in and out eight sections at a time: four loads of two states
+// each and eight two-source permutes, instead of 32 scalar loads and 32
+// stores. A last group of fewer than eight (a 20-section wave's) moves one
+// value at a time. The coefficients, each section's in its own record,
+// stay scalar copies. At 32 samples and sections these moves were about a
+// fifth of the chain's time in the product.
+struct VectorMoves {
+  static_assert(sizeof(ZFilterSectionState) == 4 * sizeof(double), "a state is four doubles");
+
+  static void Load(Wave& w, const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
+    w.count = n;
+    for (int32_t j = 0; j < n; ++j) w.b0[j] = sections[j].b0, w.b1[j] = sections[j].b1;
+    // (y1, x1) and (y2, x2) of two states from each of two vectors, then
+    // the even and the odd lanes of two of those.
+    const __m512i front = _mm512_set_epi64(13, 12, 9, 8, 5, 4, 1, 0);
+    const __m512i back = _mm512_set_epi64(15, 14, 11, 10, 7, 6, 3, 2);
+    const __m512i even = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odd = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      const double* from = &states[j].y1;
+      const __m512d a = _mm512_loadu_pd(from), b = _mm512_loadu_pd(from + 8);
+      const __m512d c = _mm512_loadu_pd(from + 16), d = _mm512_loadu_pd(from + 24);
+      const __m512d ab1 = _mm512_permutex2var_pd(a, front, b), cd1 = _mm512_permutex2var_pd(c, front, d);
+      const __m512d ab2 = _mm512_permutex2var_pd(a, back, b), cd2 = _mm512_permutex2var_pd(c, back, d);
+      _mm512_storeu_pd(w.y1 + j, _mm512_permutex2var_pd(ab1, even, cd1));
+      _mm512_storeu_pd(w.x1 + j, _mm512_permutex2var_pd(ab1, odd, cd1));
+      _mm512_storeu_pd(w.y2 + j, _mm512_permutex2var_pd(ab2, even, cd2));
+      _mm512_storeu_pd(w.x2 + j, _mm512_permutex2var_pd(ab2, odd, cd2));
+    }
+    for (; j < n; ++j) w.x1[j] = states[j].x1, w.x2[j] = states[j].x2, w.y1[j] = states[j].y1, w.y2[j] = states[j].y2;
+  }
+
+  static void Store(const Wave& w, ZFilterSectionState* states) {
+    // The inverse: (y1, x1) and (y2, x2) pairs of four sections, then two
+    // whole states from each two of those.
+    const __m512i low = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+    const __m512i high = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    const int32_t n = w.count;
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      const __m512d y1 = _mm512_loadu_pd(w.y1 + j), x1 = _mm512_loadu_pd(w.x1 + j);
+      const __m512d y2 = _mm512_loadu_pd(w.y2 + j), x2 = _mm512_loadu_pd(w.x2 + j);
+      const __m512d p1 = _mm512_permutex2var_pd(y1, low, x1), q1 = _mm512_permutex2var_pd(y1, high, x1);
+      const __m512d p2 = _mm512_permutex2var_pd(y2, low, x2), q2 = _mm512_permutex2var_pd(y2, high, x2);
+      double* to = &states[j].y1;
+      _mm512_storeu_pd(to, _mm512_permutex2var_pd(p1, first, p2));
+      _mm512_storeu_pd(to + 8, _mm512_permutex2var_pd(p1, second, p2));
+      _mm512_storeu_pd(to + 16, _mm512_permutex2var_pd(q1, first, q2));
+      _mm512_storeu_pd(to + 24, _mm512_permutex2var_pd(q1, second, q2));
+    }
+    for (; j < n; ++j) states[j] = ZFilterSectionState{w.y1[j], w.x1[j], w.y2[j], w.x2[j]};
+  }
+
+  // Exact one way; rounded by the same rounding mode as the scalar
+  // conversion the other way.
+  static void ToDoubles(const float* in, double* out, int32_t m) {
+    int32_t i = 0;
+    for (; i + 8 <= m; i += 8) _mm512_storeu_pd(out + i, _mm512_cvtps_pd(_mm256_loadu_ps(in + i)));
+    for (; i < m; ++i) out[i] = static_cast<double>(in[i]);
+  }
+  static void ToFloats(const double* in, float* out, int32_t m) {
+    int32_t i = 0;
+    for (; i + 8 <= m; i += 8) _mm256_storeu_ps(out + i, _mm512_cvtpd_ps(_mm512_loadu_pd(in + i)));
+    for (; i < m; ++i) out[i] = static_cast<float>(in[i]);
+  }
+};
+
 }  // namespace
 
 void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
                          float* out, int32_t n) {
-  RunChain(sections, states, count, in, out, n);
+  RunChain<VectorMoves>(sections, states, count, in, out, n);
 }
 
 }  // namespace zkernel::avx512
