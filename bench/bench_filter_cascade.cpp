@@ -122,25 +122,26 @@ void AllPassChain(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * block * n);
 }
 
-// The chain through one build (0 SSE2, 1 AVX2, 2 AVX-512), twenty sections
-// (the spreader's default): at short blocks the filling and draining
-// steps, which each build forms its own way, are most of a call.
+// The chain through one build (0 SSE2, 1 AVX2, 2 AVX-512): twenty sections
+// (the spreader's default), 32 and 48 (the product's, by its width mode).
+// At short blocks the filling and draining steps, which each build forms
+// its own way, are most of a call.
 void AllPassChainByBuild(benchmark::State& state) {
   const ZCpuTier tiers[] = {ZCpuTier::SSE, ZCpuTier::AVX2, ZCpuTier::AVX512};
   const ZCpuTier tier = tiers[state.range(0)];
   if (zbench::SkipsBuild(state, tier)) return;
   const auto block = static_cast<int32_t>(state.range(1));
-  constexpr int32_t kSections = 20;
-  const std::vector<ZFilterSection> sections = AllPassSpread(kSections, false);
-  std::vector<ZFilterSectionState> states(kSections);
+  const auto count = static_cast<int32_t>(state.range(2));
+  const std::vector<ZFilterSection> sections = AllPassSpread(count, false);
+  std::vector<ZFilterSectionState> states(count);
   const std::vector<float> in = zbench::Noise(block);
   std::vector<float> out(block);
   for (auto _ : state) {
-    zfilter::ProcessAllPassChainBuild(tier, sections.data(), states.data(), kSections, in.data(), out.data(), block);
+    zfilter::ProcessAllPassChainBuild(tier, sections.data(), states.data(), count, in.data(), out.data(), block);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * block * kSections);
+  state.SetItemsProcessed(state.iterations() * block * count);
 }
 
 // The loop one would write without the kernel table: section after section
@@ -208,7 +209,7 @@ BENCHMARK(AllPassSeparate)->Arg(32);
 BENCHMARK(AllPassPaired)->Arg(32);
 BENCHMARK(ScalarAllPassLoop)->Arg(32);
 BENCHMARK(AllPassChain)->ArgNames({"sections", "block"})->Args({32, 512})->Args({32, 32})->Args({20, 512})->Args({20, 32});
-BENCHMARK(AllPassChainByBuild)->ArgNames({"build", "block"})->ArgsProduct({{0, 1, 2}, {32, 512}});
+BENCHMARK(AllPassChainByBuild)->ArgNames({"build", "block", "sections"})->ArgsProduct({{0, 1, 2}, {32, 512}, {20, 32, 48}});
 BENCHMARK(StereoChannelAfterChannel)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoTwoChannels)->Arg(1)->Arg(2)->Arg(5);
 BENCHMARK(StereoPairedChannelAfterChannel)->Arg(2)->Arg(4);

@@ -95,22 +95,40 @@ void RunWave(Wave& w, double* data, int32_t m) {
   for (int32_t i = 1; i < G; ++i) data[m - G + i] = drain[i];
 }
 
+// The moves around a wave: its states and coefficients into the wave's
+// arrays and back, and a chunk between float and double, one value at a
+// time. A build may bring vector forms of its own: they move the same
+// values, so the bits do not change.
+struct ScalarMoves {
+  static void Load(Wave& w, const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
+    w.Load(sections, states, n);
+  }
+  static void Store(const Wave& w, ZFilterSectionState* states) { w.Store(states); }
+  static void ToDoubles(const float* in, double* out, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) out[i] = static_cast<double>(in[i]);
+  }
+  static void ToFloats(const double* in, float* out, int32_t m) {
+    for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(in[i]);
+  }
+};
+
 // The chain over in[0..n) into out[0..n), a chunk at a time, the sections
 // in waves of the sizes the build's WaveSize(left) gives.
+template <typename Moves = ScalarMoves>
 void RunChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
               float* out, int32_t n) {
   alignas(32) double data[kChainChunk];
   for (int32_t done = 0; done < n; done += kChainChunk) {
     const int32_t m = n - done < kChainChunk ? n - done : kChainChunk;
-    for (int32_t i = 0; i < m; ++i) data[i] = static_cast<double>(in[done + i]);
+    Moves::ToDoubles(in + done, data, m);
     Wave w;
     for (int32_t k = 0; k < count;) {
       const int32_t g = WaveSize(count - k);
-      w.Load(sections + k, states + k, g);
+      Moves::Load(w, sections + k, states + k, g);
       RunWaveOfSize(g, w, data, m);
-      w.Store(states + k);
+      Moves::Store(w, states + k);
       k += g;
     }
-    for (int32_t i = 0; i < m; ++i) out[done + i] = static_cast<float>(data[i]);
+    Moves::ToFloats(data, out + done, m);
   }
 }

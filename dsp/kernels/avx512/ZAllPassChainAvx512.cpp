@@ -33,15 +33,40 @@ inline __m512d ShiftedIn(__m512d a, __m512d b) {
   return _mm512_permutex2var_pd(a, _mm512_set_epi64(14, 13, 12, 11, 10, 9, 8, 7), b);
 }
 
+// Lane L of v stored at to, in one extract or two.
+template <int32_t L>
+inline void StoreLane(double* to, __m512d v) {
+  __m256d half;
+  if constexpr (L >= 4) {
+    half = _mm512_extractf64x4_pd(v, 1);
+  } else {
+    half = _mm512_castpd512_pd256(v);
+  }
+  __m128d pair;
+  if constexpr ((L & 2) != 0) {
+    pair = _mm256_extractf128_pd(half, 1);
+  } else {
+    pair = _mm256_castpd256_pd128(half);
+  }
+  if constexpr ((L & 1) != 0) {
+    _mm_storeh_pd(to, pair);
+  } else {
+    _mm_store_sd(to, pair);
+  }
+}
+
 // A wave of g sections in R vectors over one chunk, in one loop of steps
 // t = 0 .. m + g - 2: at step t section j works on sample t - j. Where
 // that sample lies outside the chunk the lane is computed but not kept (a
 // masked move leaves its history as it was), so the wave fills and drains
 // in vectors. The vectors run highest first, each reading its neighbour's
 // output of the step before; the last section's output (lane g - 1) goes
-// back into data behind the first section's read.
-template <int32_t R, int32_t... K>
+// back into data behind the first section's read. G is g where it is known
+// when compiling (0 where not): then a chunk of at least G - 1 samples
+// fills and drains in unrolled steps, below.
+template <int32_t R, int32_t G, int32_t... K>
 void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequence<int32_t, K...>) {
+  static_assert(G == 0 || (G > 8 * (R - 1) && G <= 8 * R), "a known wave size fills the top vector");
   __m512d x1[R], x2[R], y1[R], y2[R];
   ((x1[K] = _mm512_loadu_pd(w.x1 + 8 * K), x2[K] = _mm512_loadu_pd(w.x2 + 8 * K),
     y1[K] = _mm512_loadu_pd(w.y1 + 8 * K), y2[K] = _mm512_loadu_pd(w.y2 + 8 * K)),
@@ -52,6 +77,26 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
   // the registers.
   const double* b0 = w.b0;
   const double* b1 = w.b1;
+  // Vector r's input at step t (past: the step lies beyond the chunk's
+  // last sample) and its output for that input.
+  auto input = [&]<int32_t r>(int32_t t, bool past) __attribute__((always_inline)) {
+    if constexpr (r == 0) {
+      return ShiftedIn(past ? _mm512_setzero_pd() : _mm512_set1_pd(data[t]), y1[0]);
+    } else {
+      return ShiftedIn(y1[r - 1], y1[r]);
+    }
+  };
+  auto output = [&]<int32_t r>(__m512d x) __attribute__((always_inline)) {
+    return ChainLimit(
+        _mm512_add_pd(_mm512_add_pd(x2[r], _mm512_mul_pd(_mm512_loadu_pd(b1 + 8 * r), _mm512_sub_pd(x1[r], y1[r]))),
+                      _mm512_mul_pd(_mm512_loadu_pd(b0 + 8 * r), _mm512_sub_pd(x, y2[r]))));
+  };
+  auto keep = [&]<int32_t r>(__mmask8 on, __m512d x, __m512d y) __attribute__((always_inline)) {
+    x2[r] = _mm512_mask_mov_pd(x2[r], on, x1[r]);
+    x1[r] = _mm512_mask_mov_pd(x1[r], on, x);
+    y2[r] = _mm512_mask_mov_pd(y2[r], on, y1[r]);
+    y1[r] = _mm512_mask_mov_pd(y1[r], on, y);
+  };
   auto step = [&]<int32_t k, bool kGuarded>(int32_t t, uint64_t kept) __attribute__((always_inline)) {
     constexpr int32_t r = R - 1 - k;
     // A vector none of whose sections keeps this step (the top ones while
@@ -61,20 +106,10 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
     // blocks this leaves out 96 of the four vectors' 248 vector steps.
     const __mmask8 on = static_cast<__mmask8>(kept >> (8 * r));
     if (kGuarded && on == 0) return;
-    __m512d x;
-    if constexpr (r == 0) {
-      x = ShiftedIn(kGuarded && t >= m ? _mm512_setzero_pd() : _mm512_set1_pd(data[t]), y1[0]);
-    } else {
-      x = ShiftedIn(y1[r - 1], y1[r]);
-    }
-    const __m512d y = ChainLimit(
-        _mm512_add_pd(_mm512_add_pd(x2[r], _mm512_mul_pd(_mm512_loadu_pd(b1 + 8 * r), _mm512_sub_pd(x1[r], y1[r]))),
-                      _mm512_mul_pd(_mm512_loadu_pd(b0 + 8 * r), _mm512_sub_pd(x, y2[r]))));
+    const __m512d x = input.template operator()<r>(t, kGuarded && t >= m);
+    const __m512d y = output.template operator()<r>(x);
     if constexpr (kGuarded) {
-      x2[r] = _mm512_mask_mov_pd(x2[r], on, x1[r]);
-      x1[r] = _mm512_mask_mov_pd(x1[r], on, x);
-      y2[r] = _mm512_mask_mov_pd(y2[r], on, y1[r]);
-      y1[r] = _mm512_mask_mov_pd(y1[r], on, y);
+      keep.template operator()<r>(on, x, y);
     } else {
       x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
     }
@@ -88,14 +123,66 @@ void RunWaveOf(Wave& w, double* data, int32_t m, int32_t g, std::integer_sequenc
       kept = (t >= 63 ? ~uint64_t{0} : (uint64_t{2} << t) - 1) & ~(from <= 0 ? 0 : (uint64_t{1} << from) - 1);
     }
     (step.template operator()<K, kGuarded>(t, kept), ...);
-    if (!kGuarded || t >= g - 1)
-      _mm_store_sd(data + t - g + 1, _mm512_castpd512_pd128(_mm512_permutexvar_pd(lastLane, y1[R - 1])));
+    if constexpr (G != 0 && !kGuarded) {
+      StoreLane<(G - 1) % 8>(data + t - G + 1, y1[R - 1]);
+    } else {
+      if (!kGuarded || t >= g - 1)
+        _mm_store_sd(data + t - g + 1, _mm512_castpd512_pd128(_mm512_permutexvar_pd(lastLane, y1[R - 1])));
+    }
   };
   const int32_t last = m + g - 2;
-  int32_t t = 0;
-  for (; t <= last && t < g - 1; ++t) run.template operator()<true>(t);
-  for (; t < m; ++t) run.template operator()<false>(t);
-  for (; t <= last; ++t) run.template operator()<true>(t);
+  if constexpr (G != 0) {
+    if (m >= G - 1) {
+      // A filling step t = T or a draining step t = m + T, its guards known
+      // here: the filling keeps sections 0 .. T, the draining T + 1 .. G - 1
+      // (and the empty lanes above, never stored). A vector none of whose
+      // sections keeps the step is left out, one all of whose lanes keep it
+      // runs as a steady step, and only the vector that holds the edge
+      // moves by a mask, an immediate one: the lanes the general guard
+      // keeps, without its bit arithmetic, its tests and branches and the
+      // other vectors' masked moves. At 32 samples 62 of a 32-section
+      // wave's 63 steps fill or drain.
+      auto edge = [&]<int32_t k, int32_t T, bool kDrain>() __attribute__((always_inline)) {
+        constexpr int32_t r = R - 1 - k;
+        constexpr int32_t low = kDrain ? T + 1 : 0, high = kDrain ? 8 * R - 1 : T;
+        constexpr int32_t top = 8 * r + 7 < G - 1 ? 8 * r + 7 : G - 1;
+        if constexpr (8 * r <= high && top >= low) {
+          constexpr __mmask8 on = [] {
+            uint32_t lanes = 0;
+            for (int32_t l = 0; l < 8; ++l) lanes |= (8 * r + l >= low && 8 * r + l <= high ? 1u : 0u) << l;
+            return static_cast<__mmask8>(lanes);
+          }();
+          const __m512d x = input.template operator()<r>(T, kDrain);
+          const __m512d y = output.template operator()<r>(x);
+          if constexpr (on == 0xFF) {
+            x2[r] = x1[r], x1[r] = x, y2[r] = y1[r], y1[r] = y;
+          } else {
+            keep.template operator()<r>(on, x, y);
+          }
+        }
+      };
+      // The draining steps write back the chunk's last G - 1 samples.
+      double* const tail = data + (m - (G - 1));
+      auto edgeStep = [&]<int32_t T, bool kDrain>() __attribute__((always_inline)) {
+        (edge.template operator()<K, T, kDrain>(), ...);
+        if constexpr (kDrain) StoreLane<(G - 1) % 8>(tail + T, y1[R - 1]);
+      };
+      auto edges = [&]<bool kDrain, int32_t... T>(std::integer_sequence<int32_t, T...>) __attribute__((always_inline)) {
+        (edgeStep.template operator()<T, kDrain>(), ...);
+      };
+      edges.template operator()<false>(std::make_integer_sequence<int32_t, G - 1>{});
+      for (int32_t t = G - 1; t < m; ++t) run.template operator()<false>(t);
+      edges.template operator()<true>(std::make_integer_sequence<int32_t, G - 1>{});
+    } else {
+      // A chunk shorter than the wave has no steady step.
+      for (int32_t t = 0; t <= last; ++t) run.template operator()<true>(t);
+    }
+  } else {
+    int32_t t = 0;
+    for (; t <= last && t < g - 1; ++t) run.template operator()<true>(t);
+    for (; t < m; ++t) run.template operator()<false>(t);
+    for (; t <= last; ++t) run.template operator()<true>(t);
+  }
   ((_mm512_storeu_pd(w.x1 + 8 * K, x1[K]), _mm512_storeu_pd(w.x2 + 8 * K, x2[K]),
     _mm512_storeu_pd(w.y1 + 8 * K, y1[K]), _mm512_storeu_pd(w.y2 + 8 * K, y2[K])),
    ...);
@@ -121,20 +208,100 @@ void RunWaveOfSize(int32_t g, Wave& w, double* data, int32_t m) {
   }
   const int32_t vectors = (g + 7) / 8;
   for (int32_t j = g; j < 8 * vectors; ++j) w.x1[j] = w.x2[j] = w.y1[j] = w.y2[j] = w.b0[j] = w.b1[j] = 0.0;
+  // The wave sizes the spreader runs, unrolled: its default 20 sections
+  // and the product's 32 and 48 (two waves of 24). Any other takes the
+  // guarded loop.
+  switch (g) {
+    case 20: RunWaveOf<3, 20>(w, data, m, g, std::make_integer_sequence<int32_t, 3>{}); return;
+    case 24: RunWaveOf<3, 24>(w, data, m, g, std::make_integer_sequence<int32_t, 3>{}); return;
+    case 32: RunWaveOf<4, 32>(w, data, m, g, std::make_integer_sequence<int32_t, 4>{}); return;
+    default: break;
+  }
   switch (vectors) {
-    case 1: RunWaveOf<1>(w, data, m, g, std::make_integer_sequence<int32_t, 1>{}); break;
-    case 2: RunWaveOf<2>(w, data, m, g, std::make_integer_sequence<int32_t, 2>{}); break;
-    case 3: RunWaveOf<3>(w, data, m, g, std::make_integer_sequence<int32_t, 3>{}); break;
-    case 4: RunWaveOf<4>(w, data, m, g, std::make_integer_sequence<int32_t, 4>{}); break;
-    default: RunWaveOf<5>(w, data, m, g, std::make_integer_sequence<int32_t, 5>{}); break;
+    case 1: RunWaveOf<1, 0>(w, data, m, g, std::make_integer_sequence<int32_t, 1>{}); break;
+    case 2: RunWaveOf<2, 0>(w, data, m, g, std::make_integer_sequence<int32_t, 2>{}); break;
+    case 3: RunWaveOf<3, 0>(w, data, m, g, std::make_integer_sequence<int32_t, 3>{}); break;
+    case 4: RunWaveOf<4, 0>(w, data, m, g, std::make_integer_sequence<int32_t, 4>{}); break;
+    default: RunWaveOf<5, 0>(w, data, m, g, std::make_integer_sequence<int32_t, 5>{}); break;
   }
 }
+
+// The wave's moves in vectors. The states, four doubles each (y1, x1, y2,
+// x2), go in and out eight sections at a time: four loads of two states
+// each and eight two-source permutes, instead of 32 scalar loads and 32
+// stores. A last group of fewer than eight (a 20-section wave's) moves one
+// value at a time. The coefficients, each section's in its own record,
+// stay scalar copies. At 32 samples and sections these moves were about a
+// fifth of the chain's time in the product.
+struct VectorMoves {
+  static_assert(sizeof(ZFilterSectionState) == 4 * sizeof(double), "a state is four doubles");
+
+  static void Load(Wave& w, const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
+    w.count = n;
+    for (int32_t j = 0; j < n; ++j) w.b0[j] = sections[j].b0, w.b1[j] = sections[j].b1;
+    // (y1, x1) and (y2, x2) of two states from each of two vectors, then
+    // the even and the odd lanes of two of those.
+    const __m512i front = _mm512_set_epi64(13, 12, 9, 8, 5, 4, 1, 0);
+    const __m512i back = _mm512_set_epi64(15, 14, 11, 10, 7, 6, 3, 2);
+    const __m512i even = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odd = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      const double* from = &states[j].y1;
+      const __m512d a = _mm512_loadu_pd(from), b = _mm512_loadu_pd(from + 8);
+      const __m512d c = _mm512_loadu_pd(from + 16), d = _mm512_loadu_pd(from + 24);
+      const __m512d ab1 = _mm512_permutex2var_pd(a, front, b), cd1 = _mm512_permutex2var_pd(c, front, d);
+      const __m512d ab2 = _mm512_permutex2var_pd(a, back, b), cd2 = _mm512_permutex2var_pd(c, back, d);
+      _mm512_storeu_pd(w.y1 + j, _mm512_permutex2var_pd(ab1, even, cd1));
+      _mm512_storeu_pd(w.x1 + j, _mm512_permutex2var_pd(ab1, odd, cd1));
+      _mm512_storeu_pd(w.y2 + j, _mm512_permutex2var_pd(ab2, even, cd2));
+      _mm512_storeu_pd(w.x2 + j, _mm512_permutex2var_pd(ab2, odd, cd2));
+    }
+    for (; j < n; ++j) w.x1[j] = states[j].x1, w.x2[j] = states[j].x2, w.y1[j] = states[j].y1, w.y2[j] = states[j].y2;
+  }
+
+  static void Store(const Wave& w, ZFilterSectionState* states) {
+    // The inverse: (y1, x1) and (y2, x2) pairs of four sections, then two
+    // whole states from each two of those.
+    const __m512i low = _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0);
+    const __m512i high = _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4);
+    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    const int32_t n = w.count;
+    int32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+      const __m512d y1 = _mm512_loadu_pd(w.y1 + j), x1 = _mm512_loadu_pd(w.x1 + j);
+      const __m512d y2 = _mm512_loadu_pd(w.y2 + j), x2 = _mm512_loadu_pd(w.x2 + j);
+      const __m512d p1 = _mm512_permutex2var_pd(y1, low, x1), q1 = _mm512_permutex2var_pd(y1, high, x1);
+      const __m512d p2 = _mm512_permutex2var_pd(y2, low, x2), q2 = _mm512_permutex2var_pd(y2, high, x2);
+      double* to = &states[j].y1;
+      _mm512_storeu_pd(to, _mm512_permutex2var_pd(p1, first, p2));
+      _mm512_storeu_pd(to + 8, _mm512_permutex2var_pd(p1, second, p2));
+      _mm512_storeu_pd(to + 16, _mm512_permutex2var_pd(q1, first, q2));
+      _mm512_storeu_pd(to + 24, _mm512_permutex2var_pd(q1, second, q2));
+    }
+    for (; j < n; ++j) states[j] = ZFilterSectionState{w.y1[j], w.x1[j], w.y2[j], w.x2[j]};
+  }
+
+  // Exact one way; rounded by the same rounding mode as the scalar
+  // conversion the other way.
+  static void ToDoubles(const float* in, double* out, int32_t m) {
+    int32_t i = 0;
+    for (; i + 8 <= m; i += 8) _mm512_storeu_pd(out + i, _mm512_cvtps_pd(_mm256_loadu_ps(in + i)));
+    for (; i < m; ++i) out[i] = static_cast<double>(in[i]);
+  }
+  static void ToFloats(const double* in, float* out, int32_t m) {
+    int32_t i = 0;
+    for (; i + 8 <= m; i += 8) _mm256_storeu_ps(out + i, _mm512_cvtpd_ps(_mm512_loadu_pd(in + i)));
+    for (; i < m; ++i) out[i] = static_cast<float>(in[i]);
+  }
+};
 
 }  // namespace
 
 void ProcessAllPassChain(const ZFilterSection* sections, ZFilterSectionState* states, int32_t count, const float* in,
                          float* out, int32_t n) {
-  RunChain(sections, states, count, in, out, n);
+  RunChain<VectorMoves>(sections, states, count, in, out, n);
 }
 
 }  // namespace zkernel::avx512
