@@ -71,6 +71,17 @@ struct Engine {
   std::vector<std::unique_ptr<ZDynamicsEngineState>> states;
 };
 
+// Peak detection into a ratio of 4 above 0.1.
+void PrepareRatioFour(Engine& e) {
+  ZDynamicsSettings settings;
+  PeakDetection(settings);
+  ZDynamicsStage stage;
+  stage.threshold = 0.1;
+  stage.ratio = 4.0;
+  BuildTransferEnvelope(&stage, 1, nullptr, settings.transferA, 20.0, false);
+  e.Prepare(settings);
+}
+
 TEST(ZDynamicsEngine, IdentityCurveOnlyDelaysByTheLookAhead) {
   Engine e(2);
   e.engine.lookAheadDelay = 64;
@@ -159,13 +170,7 @@ TEST(ZDynamicsEngine, PartialLinkInPlaceKeysFromTheInput) {
   for (const bool inPlace : {false, true}) {
     Engine e(2);
     e.engine.linkChannels = 0.5;
-    ZDynamicsSettings settings;
-    PeakDetection(settings);
-    ZDynamicsStage stage;
-    stage.threshold = 0.1;
-    stage.ratio = 4.0;
-    BuildTransferEnvelope(&stage, 1, nullptr, settings.transferA, 20.0, false);
-    e.Prepare(settings);
+    PrepareRatioFour(e);
     std::vector<std::vector<float>> in = {testsupport::Sine(2048, 300.0, kRate, 0.9),
                                           testsupport::Sine(2048, 500.0, kRate, 0.2)};
     std::vector<std::vector<float>> out = {std::vector<float>(2048), std::vector<float>(2048)};
@@ -197,13 +202,7 @@ TEST(ZDynamicsEngine, InPlaceAndApartGiveTheSameBits) {
         Engine e(2);
         e.engine.linkChannels = link;
         e.engine.lookAheadDelay = lookAhead;
-        ZDynamicsSettings settings;
-        PeakDetection(settings);
-        ZDynamicsStage stage;
-        stage.threshold = 0.1;
-        stage.ratio = 4.0;
-        BuildTransferEnvelope(&stage, 1, nullptr, settings.transferA, 20.0, false);
-        e.Prepare(settings);
+        PrepareRatioFour(e);
         std::vector<std::vector<float>> io = in;
         std::vector<std::vector<float>> out = {std::vector<float>(1024), std::vector<float>(1024)};
         float* ios[2] = {io[0].data(), io[1].data()};
