@@ -115,19 +115,20 @@ void ZDynamicsEngine::Process(const float* const* inputs, float* const* outputs,
       keys[c] = key;
     }
   }
-  for (int32_t c = 0; c < channels; ++c) {
-    if (lookAheadActive) {
+  // Without look-ahead the gain pass reads the inputs itself (an
+  // elementwise product: the same bits as on a copy of them); with it, the
+  // delayed block in the outputs.
+  if (lookAheadActive) {
+    for (int32_t c = 0; c < channels; ++c) {
       if (keys[c] == outputs[c]) {
         float* key = GrownKey(*states[c], count);
         Copy(key, keys[c], count);
         keys[c] = key;
       }
       states[c]->lookAhead.ProcessToOutput(inputs[c], outputs[c], count);
-    } else {
-      Copy(outputs[c], inputs[c], count);
     }
   }
-  ProcessLinked(keys, outputs, count, channels, detectors, linkChannels);
+  ProcessLinked(keys, lookAheadActive ? outputs : inputs, outputs, count, channels, detectors, linkChannels);
   if (sideChain.enabled && sideChainPlay)
     for (int32_t c = 0; c < channels; ++c) Copy(outputs[c], keys[c], count);
 }

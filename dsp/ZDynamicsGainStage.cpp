@@ -174,8 +174,9 @@ void ZDynamicsGainStage::ComputeGain(ZDynamicsDetectorState& state, float* key, 
     LevelsToGains(state, key + done, done, std::min(kChunk, count - done));
 }
 
-void ZDynamicsGainStage::ProcessLinked(const float* const* keys, float* const* outputs, int32_t count,
-                                       int32_t channels, ZDynamicsDetectorState* const* states, double link) {
+void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* const* signals, float* const* outputs,
+                                       int32_t count, int32_t channels, ZDynamicsDetectorState* const* states,
+                                       double link) {
   if (count <= 0 || channels <= 0) return;
   channels = std::min(channels, kMaxChannels);
   const float g = static_cast<float>(inputGain);
@@ -190,7 +191,7 @@ void ZDynamicsGainStage::ProcessLinked(const float* const* keys, float* const* o
       for (int32_t c = 0; c < channels; ++c) zkernel::AddScaled(gain, keys[c], count, scale);
     }
     ComputeGain(*states[0], gain, count);
-    for (int32_t c = 0; c < channels; ++c) zkernel::MultiplyScaled(outputs[c], outputs[c], gain, count, 1.0f);
+    for (int32_t c = 0; c < channels; ++c) zkernel::MultiplyScaled(outputs[c], signals[c], gain, count, 1.0f);
     gainChannels = 1;
     return;
   }
@@ -220,7 +221,7 @@ void ZDynamicsGainStage::ProcessLinked(const float* const* keys, float* const* o
     ComputeGain(*states[c], gain, count);
   }
   for (int32_t c = 0; c < channels; ++c)
-    zkernel::MultiplyScaled(outputs[c], outputs[c], gains + static_cast<size_t>(c) * static_cast<size_t>(count),
+    zkernel::MultiplyScaled(outputs[c], signals[c], gains + static_cast<size_t>(c) * static_cast<size_t>(count),
                             count, 1.0f);
   gainChannels = channels;
 }

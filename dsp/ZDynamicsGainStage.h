@@ -35,11 +35,12 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
   // few ns); no allocation for blocks
   // up to 1024 samples once the meter buffers have grown.
   void ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count);
-  // Multiplies every output channel by its gain, the keys combined by link
-  // (0 independent, 1 one detector for all). Every gain is computed before
-  // any output is touched, so keys may be the outputs. At most kMaxChannels.
-  void ProcessLinked(const float* const* keys, float* const* outputs, int32_t count, int32_t channels,
-                     ZDynamicsDetectorState* const* states, double link);
+  // Every signal channel times its gain into its output (a signal may be
+  // its output), the keys combined by link (0 independent, 1 one detector
+  // for all). Every gain is computed before any output is touched, so keys
+  // may be the outputs. At most kMaxChannels.
+  void ProcessLinked(const float* const* keys, const float* const* signals, float* const* outputs, int32_t count,
+                     int32_t channels, ZDynamicsDetectorState* const* states, double link);
   // One channel over a silent block.
   void ProcessSilentChannel(ZDynamicsDetectorState& state, int32_t count);
   // The meters of an idle stage: one gain channel, level 0, gain 1.

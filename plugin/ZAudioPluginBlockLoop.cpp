@@ -136,11 +136,20 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
     out = outCopy;
   }
 
+  // The modes that write the first bus's inputs do so in a copy. An
+  // encoding mode's copy is the encoding itself, read from the inputs (an
+  // elementwise pass: the same bits as the copy encoded in place).
   ZScopedScratchBuffer modeCopy;
+  bool firstBusEncoded = false;
   if (inBuses >= 1 && stereoMode && mode >= kMono && in[0] != nullptr && in[1] != nullptr) {
     float* scratch = 2 * n <= ModeCopyBuffer.Capacity() ? ModeCopyBuffer.Data() : modeCopy.Acquire(8 * n);
-    zvec::Copy(in[0], scratch, n);
-    zvec::Copy(in[1], scratch + n, n);
+    if (Encodes(mode)) {
+      zkernel::SumDifferenceHalf(scratch, scratch + n, in[0], in[1], n);
+      firstBusEncoded = true;
+    } else {
+      zvec::Copy(in[0], scratch, n);
+      zvec::Copy(in[1], scratch + n, n);
+    }
     in[0] = scratch;
     in[1] = scratch + n;
   }
@@ -151,7 +160,7 @@ void ZAudioPlugin::ProcessBlockRoad(float** inputs, float** outputs, int32_t n, 
     for (int32_t b = 0; b < inBuses; ++b) {
       float** bus = in + b * stride;
       if (bus[0] == nullptr || bus[1] == nullptr) continue;
-      if (Encodes(mode)) EncodeMidSide(bus[0], bus[1], n);
+      if (Encodes(mode) && !(b == 0 && firstBusEncoded)) EncodeMidSide(bus[0], bus[1], n);
       if (SwapsChannels(mode)) Swap01(bus);
       if (mode == kLeftRightNeg) zkernel::NegateInPlace(bus[1], n);
       if (mode == kLeftZeroRight || mode == kRightZeroLeft) zvec::Set(0.0f, bus[1], n);

@@ -163,11 +163,14 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   }
 
   // Inputs that in-place processing or a channel mode would overwrite are
-  // copied first; the copy stands in for the inputs from here on.
+  // copied first; the copy stands in for the inputs from here on. The
+  // modes write only the first bus's inputs in a copy of their own (the
+  // block loop's), so a mode needs this copy only for further buses or a
+  // second channel written in place.
   float* copiedInputs[zplugin::kMaxSlots];
   float** ins = inputs;
   ZScopedScratchBuffer inputCopy;
-  if (inBuses >= 1 && (inputs[0] == outputs[0] || EffectiveChannelMode != 0)) {
+  if (inBuses >= 1 && (inputs[0] == outputs[0] || (EffectiveChannelMode != 0 && (inBuses > 1 || (handled > 1 && inputs[1] == outputs[1]))))) {
     // The set-up sized the copy for the longest announced block.
     const int32_t floats = n * handled * inBuses;
     float* scratch = floats <= InputCopyBuffer.Capacity() ? InputCopyBuffer.Data() : inputCopy.Acquire(4 * floats);

@@ -362,12 +362,20 @@ int32_t ZLowBooster::GetPluginLatency() const {
 
 void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs, int32_t n) {
   if (n <= 0) return;
+  const int32_t channels = std::min(ChannelCount, static_cast<int32_t>(CrossoverStates.size()));
+  const bool pair = !LinearPhaseActive && channels == 2 && outputs[0] != outputs[1];
   // The input gain at rest at unity (the usual block) only copies:
-  // ApplyGain's own choice, made inline without its call.
-  if (RestsAtUnity(GainIn, 1.0))
-    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
-  else
+  // ApplyGain's own choice, made inline without its call. The stereo
+  // pair's crossover then reads the inputs themselves in place of that
+  // copy (its ladder gives the same bits apart and in place), unless a
+  // channel's input is the other channel's output.
+  const float* const* source = outputs;
+  if (!RestsAtUnity(GainIn, 1.0))
     ApplyGain(GainIn, inputs, outputs, n, 1.0, false);
+  else if (pair && inputs[0] != outputs[1] && inputs[1] != outputs[0] && ChannelCount == 2)
+    source = inputs;
+  else
+    zplugin::CopyChannelsIfDistinct(inputs, outputs, ChannelCount, n);
 
   // Both levels at rest (the usual block) are read from their kept answers,
   // without the virtual calls.
@@ -403,8 +411,7 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
     }
     zvec::Add(low, bassSum, n);
   };
-  const int32_t channels = std::min(ChannelCount, static_cast<int32_t>(CrossoverStates.size()));
-  if (!LinearPhaseActive && channels == 2 && outputs[0] != outputs[1]) {
+  if (pair) {
     // A stereo pair through the crossover at once (bit for bit the
     // channel road, which runs them one after another): both bands of both
     // channels in one loop; the wet sum lends its block to the second
@@ -413,11 +420,11 @@ void ZLowBooster::ProcessBasicPlugin(float* const* inputs, float* const* outputs
     ZAnalogCrossoverState& right = *CrossoverStates[1];
     float* low1 = wetSum;
     if (solo) {
-      IIRCrossover.ProcessBandTwoChannels(left, right, 0, outputs[0], outputs[1], work, low1, n);
+      IIRCrossover.ProcessBandTwoChannels(left, right, 0, source[0], source[1], work, low1, n);
     } else {
       float* const bands0[2] = {work, outputs[0]};
       float* const bands1[2] = {low1, outputs[1]};
-      IIRCrossover.ProcessBandsChainedTwoChannels(left, right, outputs[0], outputs[1], bands0, bands1, n);
+      IIRCrossover.ProcessBandsChainedTwoChannels(left, right, source[0], source[1], bands0, bands1, n);
     }
     mixChannel(outputs[0], work);
     mixChannel(outputs[1], low1);

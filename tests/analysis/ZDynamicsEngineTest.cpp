@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +70,17 @@ struct Engine {
   ZDynamicsEngine engine;
   std::vector<std::unique_ptr<ZDynamicsEngineState>> states;
 };
+
+// Peak detection into a ratio of 4 above 0.1.
+void PrepareRatioFour(Engine& e) {
+  ZDynamicsSettings settings;
+  PeakDetection(settings);
+  ZDynamicsStage stage;
+  stage.threshold = 0.1;
+  stage.ratio = 4.0;
+  BuildTransferEnvelope(&stage, 1, nullptr, settings.transferA, 20.0, false);
+  e.Prepare(settings);
+}
 
 TEST(ZDynamicsEngine, IdentityCurveOnlyDelaysByTheLookAhead) {
   Engine e(2);
@@ -157,13 +170,7 @@ TEST(ZDynamicsEngine, PartialLinkInPlaceKeysFromTheInput) {
   for (const bool inPlace : {false, true}) {
     Engine e(2);
     e.engine.linkChannels = 0.5;
-    ZDynamicsSettings settings;
-    PeakDetection(settings);
-    ZDynamicsStage stage;
-    stage.threshold = 0.1;
-    stage.ratio = 4.0;
-    BuildTransferEnvelope(&stage, 1, nullptr, settings.transferA, 20.0, false);
-    e.Prepare(settings);
+    PrepareRatioFour(e);
     std::vector<std::vector<float>> in = {testsupport::Sine(2048, 300.0, kRate, 0.9),
                                           testsupport::Sine(2048, 500.0, kRate, 0.2)};
     std::vector<std::vector<float>> out = {std::vector<float>(2048), std::vector<float>(2048)};
@@ -180,6 +187,46 @@ TEST(ZDynamicsEngine, PartialLinkInPlaceKeysFromTheInput) {
     }
   }
   EXPECT_LT(testsupport::MaxAbsDifference(results[0].data(), results[1].data(), 2048), 1e-6);
+}
+
+// The gain pass reads the inputs (without look-ahead) or the delayed block
+// (with it): apart and in place give the same bits in both channels, for
+// every kind of link, and the inputs of a call apart stay as they were.
+TEST(ZDynamicsEngine, InPlaceAndApartGiveTheSameBits) {
+  for (const int32_t lookAhead : {0, 64}) {
+    for (const double link : {0.0, 0.5, 1.0}) {
+      std::vector<std::vector<float>> results[2];
+      const std::vector<std::vector<float>> in = {testsupport::Sine(1024, 300.0, kRate, 0.9),
+                                                  testsupport::Sine(1024, 500.0, kRate, 0.2)};
+      for (const bool inPlace : {false, true}) {
+        Engine e(2);
+        e.engine.linkChannels = link;
+        e.engine.lookAheadDelay = lookAhead;
+        PrepareRatioFour(e);
+        std::vector<std::vector<float>> io = in;
+        std::vector<std::vector<float>> out = {std::vector<float>(1024), std::vector<float>(1024)};
+        float* ios[2] = {io[0].data(), io[1].data()};
+        float* outs[2] = {out[0].data(), out[1].data()};
+        ZDynamicsEngineState* st[2] = {e.states[0].get(), e.states[1].get()};
+        // Two blocks, so that the second starts from the first's state.
+        for (int32_t b = 0; b < 2; ++b) {
+          float* const* to = inPlace ? ios : outs;
+          const float* block[2] = {ios[0] + 512 * b, ios[1] + 512 * b};
+          float* dst[2] = {to[0] + 512 * b, to[1] + 512 * b};
+          e.engine.Process(block, dst, nullptr, 512, 2, st);
+        }
+        if (!inPlace) {
+          EXPECT_EQ(io, in) << "the inputs stay as they were";
+        }
+        results[inPlace ? 1 : 0] = inPlace ? io : out;
+      }
+      for (int32_t c = 0; c < 2; ++c)
+        for (int32_t i = 0; i < 1024; ++i)
+          ASSERT_EQ(std::bit_cast<uint32_t>(results[0][c][i]), std::bit_cast<uint32_t>(results[1][c][i]))
+              << "look-ahead " << lookAhead << ", link " << link << ", channel " << c << ", sample " << i;
+      EXPECT_LT(testsupport::PeakAbs(results[0][0].data() + 512, 512), 0.8) << "the gain acts";
+    }
+  }
 }
 
 TEST(ZDynamicsEngine, RatioTwoBringsAFullScaleSineToMinusTenDb) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -365,6 +367,46 @@ TEST(LowBooster, StereoChannelsStayApartOnTheDryRoad) {
     };
     EXPECT_EQ(run(0, left, right), run(0, left, left)) << "solo " << solo;
     EXPECT_EQ(run(1, left, right), run(1, right, right)) << "solo " << solo;
+  }
+}
+
+// The stereo pair's crossover reads the inputs themselves when the input
+// gain rests at unity: apart and in place give the same bits, block after
+// block, with the bass solo or not and the input gain at unity or not, and
+// the inputs of a block apart stay as they were.
+TEST(LowBooster, InPlaceAndApartGiveTheSameBits) {
+  constexpr int32_t kN = 64;
+  for (const bool solo : {false, true}) {
+    for (const double gainDB : {0.0, 6.0}) {
+      Fixture apart, inPlace;
+      for (Fixture* f : {&apart, &inPlace}) {
+        Switch(f->module->SoloBass, solo);
+        Jump(f->module->GainIn, gainDB);
+        Jump(f->module->Dry, 0.7);
+      }
+      for (int32_t b = 0; b < 4; ++b) {
+        const std::vector<float> l = testsupport::Noise(kN, 70 + 2 * b, 0.5);
+        const std::vector<float> r = testsupport::Noise(kN, 71 + 2 * b, 0.5);
+        for (Fixture* f : {&apart, &inPlace}) {
+          f->in.Set(0, l);
+          f->in.Set(1, r);
+        }
+        // The module's own block, as its chain runs it (the chain copies an
+        // input it is handed in place, so it is called here directly).
+        apart.module->PrepareBlock(kN);
+        apart.module->ProcessBasicPlugin(apart.in.Pointers(), apart.out.Pointers(), kN);
+        inPlace.module->PrepareBlock(kN);
+        inPlace.module->ProcessBasicPlugin(inPlace.in.Pointers(), inPlace.in.Pointers(), kN);
+        for (int32_t i = 0; i < kN; ++i) {
+          ASSERT_EQ(apart.in.Channel(0)[static_cast<size_t>(i)], l[static_cast<size_t>(i)]);
+          ASSERT_EQ(apart.in.Channel(1)[static_cast<size_t>(i)], r[static_cast<size_t>(i)]);
+          for (int32_t c = 0; c < 2; ++c)
+            ASSERT_EQ(std::bit_cast<uint32_t>(apart.out.Channel(c)[static_cast<size_t>(i)]),
+                      std::bit_cast<uint32_t>(inPlace.in.Channel(c)[static_cast<size_t>(i)]))
+                << "solo " << solo << ", gain " << gainDB << ", block " << b << ", channel " << c << ", sample " << i;
+        }
+      }
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 // events with the values the ramps hand over.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "ZAudioPluginRoadTestPlugin.h"
@@ -56,7 +58,20 @@ TEST(ZAudioPluginRoadLoop, ChannelModesGiveTheirKnownStereoResults) {
       in.At(0, 1, i) = Right(i);
     }
     plugin.ProcessHostBlock(in.Pointers(), out.Pointers(), kBlock, nullptr);
+    // The same block in place on a twin: the same bits.
+    ZRoadPlugin twin;
+    twin.gain = 0.5f;
+    twin.Settings.DisableOnSilence = 0;
+    twin.Prepare(kRate, 2, c.mode);
+    ZRoadBuffers io(twin, 1, kBlock);
     for (int32_t i = 0; i < kBlock; ++i) {
+      io.At(0, 0, i) = Left(i);
+      io.At(0, 1, i) = Right(i);
+    }
+    twin.ProcessHostBlock(io.Pointers(), io.Pointers(), kBlock, nullptr);
+    for (int32_t i = 0; i < kBlock; ++i) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(io.At(0, 0, i)), std::bit_cast<uint32_t>(out.At(0, 0, i))) << c.mode;
+      ASSERT_EQ(std::bit_cast<uint32_t>(io.At(0, 1, i)), std::bit_cast<uint32_t>(out.At(0, 1, i))) << c.mode;
       ASSERT_NEAR(out.At(0, 0, i), c.left(Left(i), Right(i)), 1e-6) << "mode " << c.mode << " sample " << i;
       ASSERT_NEAR(out.At(0, 1, i), c.right(Left(i), Right(i)), 1e-6) << "mode " << c.mode << " sample " << i;
       ASSERT_EQ(in.At(0, 0, i), Left(i)) << "the caller's input stays as it was, mode " << c.mode;
