@@ -339,14 +339,25 @@ TEST_F(Vst3EditorViewX11, TheTickKeepsItsRateWithAViewAndTwoViewsTimersRunOneTic
     ZUserInterfaceGuard ui;
     // Whatever fell due before is run first.
     for (int i = 0; i < 4; ++i) frame->RunOnce();
+    const int32_t before = ticks.count.load();
+    const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < 3; ++round) {
       // One period and a little: one tick due.
       std::this_thread::sleep_for(std::chrono::milliseconds(27));
       const int32_t was = ticks.count.load();
       for (const auto& t : std::vector<HostFrame::Timer>(frame->timers)) t.handler->onTimer();
       for (const auto& t : std::vector<HostFrame::Timer>(otherFrame->timers)) t.handler->onTimer();
-      EXPECT_EQ(ticks.count.load() - was, 1) << "round " << round;
+      EXPECT_GE(ticks.count.load() - was, 1) << "round " << round;
     }
+    // No more ticks than periods began meanwhile (about four; a second
+    // host's timer running its own tick would make six). A per-round count
+    // would fail where a loaded machine oversleeps or a tick paints slowly,
+    // and two ticks are then rightly due in one round.
+    const int64_t elapsed =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const int32_t ran = ticks.count.load() - before;
+    EXPECT_LE(ran, static_cast<int32_t>(elapsed / periodNs) + 1)
+        << ran << " ticks in " << static_cast<double>(elapsed) * 1e-6 << " ms";
   }
   otherView->removed();
   otherView->setFrame(nullptr);
