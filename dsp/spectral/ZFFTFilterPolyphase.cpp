@@ -16,7 +16,8 @@
 // complex signal (first block) + i (second block) filters both at once, one
 // in the real parts and one in the imaginary parts, which saves one
 // transform of the R + 2 the two blocks take apart (a quarter at R = 2).
-#include <immintrin.h>
+#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -128,48 +129,44 @@ void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float
   }
 }
 
-// Two blocks of 8 values as 16 pairs in order: a[j], b[j] for j < 8.
-__attribute__((target("avx"))) inline void StoreInterleaved(float* at, __m256 a, __m256 b) {
-  const __m256 low = _mm256_unpacklo_ps(a, b);   // pairs 0, 1 | 4, 5
-  const __m256 high = _mm256_unpackhi_ps(a, b);  // pairs 2, 3 | 6, 7
-  _mm256_storeu_ps(at, _mm256_permute2f128_ps(low, high, 0x20));
-  _mm256_storeu_ps(at + 8, _mm256_permute2f128_ps(low, high, 0x31));
-}
-
 // TransposeOverlapAdd on the split kernel's results: the two phases'
 // inverse transforms with the first block's samples in their real parts
 // (evenRe, oddRe) and the second's in their imaginary parts, M values each;
-// per = M / 2 = h / 2; the halves of the output to head and rest. In AVX:
-// the split kernels, whose road alone calls this, run only where AVX does.
-// The second half's two overlapping parts are summed before they are
-// interleaved, the same sums as after.
-__attribute__((target("avx"))) void InterleaveOverlapAdd(const float* evenRe, const float* evenIm,
-                                                         const float* oddRe, const float* oddIm, float* tail,
-                                                         float* head, float* rest, int32_t per) {
-  for (int32_t j = 0; j < per; j += 8) {
+// per = M / 2 = h / 2; the halves of the output to head and rest. The
+// second half's two overlapping parts are summed before they are
+// interleaved: the same sums as after, with half the interleaving.
+void InterleaveOverlapAdd(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
+                          float* tail, float* head, float* rest, int32_t per) {
+  for (int32_t j = 0; j < per; j += 4) {
     float* was = tail + 2 * j;
-    const __m256 e1 = _mm256_loadu_ps(evenRe + j), o1 = _mm256_loadu_ps(oddRe + j);
-    const __m256 low = _mm256_unpacklo_ps(e1, o1), high = _mm256_unpackhi_ps(e1, o1);
-    const __m256 first = _mm256_add_ps(_mm256_permute2f128_ps(low, high, 0x20), _mm256_loadu_ps(was));
-    const __m256 second = _mm256_add_ps(_mm256_permute2f128_ps(low, high, 0x31), _mm256_loadu_ps(was + 8));
-    _mm256_storeu_ps(head + 2 * j, first);
-    _mm256_storeu_ps(head + 2 * j + 8, second);
-    StoreInterleaved(rest + 2 * j, _mm256_add_ps(_mm256_loadu_ps(evenIm + j), _mm256_loadu_ps(evenRe + per + j)),
-                     _mm256_add_ps(_mm256_loadu_ps(oddIm + j), _mm256_loadu_ps(oddRe + per + j)));
-    StoreInterleaved(was, _mm256_loadu_ps(evenIm + per + j), _mm256_loadu_ps(oddIm + per + j));
+    const __m128 e1 = _mm_loadu_ps(evenRe + j), o1 = _mm_loadu_ps(oddRe + j);
+    const __m128 e = _mm_add_ps(_mm_loadu_ps(evenIm + j), _mm_loadu_ps(evenRe + per + j));
+    const __m128 o = _mm_add_ps(_mm_loadu_ps(oddIm + j), _mm_loadu_ps(oddRe + per + j));
+    const __m128 e4 = _mm_loadu_ps(evenIm + per + j), o4 = _mm_loadu_ps(oddIm + per + j);
+    _mm_storeu_ps(head + 2 * j, _mm_add_ps(_mm_unpacklo_ps(e1, o1), _mm_loadu_ps(was)));
+    _mm_storeu_ps(head + 2 * j + 4, _mm_add_ps(_mm_unpackhi_ps(e1, o1), _mm_loadu_ps(was + 4)));
+    _mm_storeu_ps(rest + 2 * j, _mm_unpacklo_ps(e, o));
+    _mm_storeu_ps(rest + 2 * j + 4, _mm_unpackhi_ps(e, o));
+    _mm_storeu_ps(was, _mm_unpacklo_ps(e4, o4));
+    _mm_storeu_ps(was + 4, _mm_unpackhi_ps(e4, o4));
   }
 }
 
 // The overlap-add of a decimated pair (first and second: each block's
 // result, 2 per values): head = first's first half + tail, rest =
-// second's first half + first's second half, tail = second's second half.
-// In one AVX pass, for the split kernels' road as above.
-__attribute__((target("avx"))) void OverlapAddPair(const float* first, const float* second, float* tail, float* head,
-                                                   float* rest, int32_t per) {
-  for (int32_t j = 0; j < per; j += 8) {
-    _mm256_storeu_ps(head + j, _mm256_add_ps(_mm256_loadu_ps(first + j), _mm256_loadu_ps(tail + j)));
-    _mm256_storeu_ps(rest + j, _mm256_add_ps(_mm256_loadu_ps(second + j), _mm256_loadu_ps(first + per + j)));
-    _mm256_storeu_ps(tail + j, _mm256_loadu_ps(second + per + j));
+// second's first half + first's second half, tail = second's second half;
+// one pass. Also the interpolated pairs' above R = 2, whose halves are N/2.
+void OverlapAddPair(const float* first, const float* second, float* tail, float* head, float* rest, int32_t per) {
+  int32_t j = 0;
+  for (; j + 4 <= per; j += 4) {
+    _mm_storeu_ps(head + j, _mm_add_ps(_mm_loadu_ps(first + j), _mm_loadu_ps(tail + j)));
+    _mm_storeu_ps(rest + j, _mm_add_ps(_mm_loadu_ps(second + j), _mm_loadu_ps(first + per + j)));
+    _mm_storeu_ps(tail + j, _mm_loadu_ps(second + per + j));
+  }
+  for (; j < per; ++j) {
+    head[j] = first[j] + tail[j];
+    rest[j] = second[j] + first[per + j];
+    tail[j] = second[per + j];
   }
 }
 
@@ -524,10 +521,7 @@ void ZFFTFilter::InterleaveRowPair(const float* firstRows, const float* secondRo
   float* secondResult = firstResult + fftSize_;
   InterleaveRows(firstRows, firstResult, m, factor);
   InterleaveRows(secondRows, secondResult, m, factor);
-  float* tail = state.tail_.Data();
-  zvec::Add(firstResult, tail, head, h);
-  zvec::Add(secondResult, firstResult + h, rest, h);
-  zvec::Copy(secondResult + h, tail, h);
+  OverlapAddPair(firstResult, secondResult, state.tail_.Data(), head, rest, h);
 }
 
 // Two blocks of N/2 input samples into 2 x N/(2R) decimated ones: per phase
@@ -565,10 +559,7 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   polyphaseFft_.Inverse(work.sum, work.spectrum);
   zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
 
-  float* tail = state.tail_.Data();
-  zvec::Add(firstResult, tail, head, per);
-  zvec::Add(secondResult, firstResult + per, rest, per);
-  zvec::Copy(secondResult + per, tail, per);
+  OverlapAddPair(firstResult, secondResult, state.tail_.Data(), head, rest, per);
 }
 
 // InterpolatePair at R = 2 on the split kernels: the two blocks are the
