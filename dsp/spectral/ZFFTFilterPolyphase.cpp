@@ -129,29 +129,6 @@ void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float
   }
 }
 
-// TransposeOverlapAdd on the split kernel's results: the two phases'
-// inverse transforms with the first block's samples in their real parts
-// (evenRe, oddRe) and the second's in their imaginary parts, M values each;
-// per = M / 2 = h / 2; the halves of the output to head and rest. The
-// second half's two overlapping parts are summed before they are
-// interleaved: the same sums as after, with half the interleaving.
-void InterleaveOverlapAdd(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
-                          float* tail, float* head, float* rest, int32_t per) {
-  for (int32_t j = 0; j < per; j += 4) {
-    float* was = tail + 2 * j;
-    const __m128 e1 = _mm_loadu_ps(evenRe + j), o1 = _mm_loadu_ps(oddRe + j);
-    const __m128 e = _mm_add_ps(_mm_loadu_ps(evenIm + j), _mm_loadu_ps(evenRe + per + j));
-    const __m128 o = _mm_add_ps(_mm_loadu_ps(oddIm + j), _mm_loadu_ps(oddRe + per + j));
-    const __m128 e4 = _mm_loadu_ps(evenIm + per + j), o4 = _mm_loadu_ps(oddIm + per + j);
-    _mm_storeu_ps(head + 2 * j, _mm_add_ps(_mm_unpacklo_ps(e1, o1), _mm_loadu_ps(was)));
-    _mm_storeu_ps(head + 2 * j + 4, _mm_add_ps(_mm_unpackhi_ps(e1, o1), _mm_loadu_ps(was + 4)));
-    _mm_storeu_ps(rest + 2 * j, _mm_unpacklo_ps(e, o));
-    _mm_storeu_ps(rest + 2 * j + 4, _mm_unpackhi_ps(e, o));
-    _mm_storeu_ps(was, _mm_unpacklo_ps(e4, o4));
-    _mm_storeu_ps(was + 4, _mm_unpackhi_ps(e4, o4));
-  }
-}
-
 // The overlap-add of a decimated pair (first and second: each block's
 // result, 2 per values): head = first's first half + tail, rest =
 // second's first half + first's second half, tail = second's second half;
@@ -575,7 +552,7 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
   zkernel::SplitFftInverseOfProducts(work.even, work.even + m, Split(work.spectrum), Split(phases), nullptr, nullptr);
   zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, Split(work.spectrum), Split(phases + 2 * m), nullptr,
                                      nullptr);
-  InterleaveOverlapAdd(work.even, work.even + m, work.odd, work.odd + m, state.tail_.Data(), head, rest, m / 2);
+  zkernel::SplitFftInterleaveOverlapAdd(work.even, work.odd, state.tail_.Data(), head, rest, m / 2);
 }
 
 // DecimatePair on the split kernels: each phase's forward reads that
