@@ -13,3 +13,8 @@ void SplitFftInverseOfProducts(float* outRe, float* outIm, const ZSplitSpectrum*
   split_fft::SplitFftInverseOfProductsFrame(outRe, outIm, a->re, h->re, b != nullptr ? b->re : nullptr,
                                             g != nullptr ? g->re : nullptr);
 }
+
+void SplitFftInterleaveOverlapAdd(const float* even, const float* odd, float* tail, float* head, float* rest,
+                                  int32_t per) {
+  split_fft::SplitFftInterleaveOverlapAddFrame(even, odd, tail, head, rest, per);
+}

@@ -12,6 +12,9 @@
 //   LoadEven(p), LoadOdd(p) lanes p[0], p[2] .. p[14] and p[1] .. p[15]
 //                           (reading p[0 .. 16) only)
 //   Transpose(V* rows)      the 8 x 8 transposition of 8 rows
+//   StoreU(p, v)            any address
+//   Interleave(a, b, lo, hi) a[0], b[0] .. a[3], b[3] into lo, the
+//                           rest into hi
 // Every step computes the same products and sums in the same order in every
 // build, unfused, so the builds give the same bits. No library template is
 // called here.
@@ -266,6 +269,39 @@ inline void InverseRows(float* outRe, float* outIm) {
       Store(outIm + 8 * (j + 8 * q), r[q]);
       Store(outRe + 8 * (j + 8 * q), i[q]);
     }
+  }
+}
+
+// SplitFftInterleaveOverlapAdd, 8 values of each part at a time. The
+// second half's two overlapping parts are summed before they are
+// interleaved: the same sums, with half the interleaving.
+void SplitFftInterleaveOverlapAddFrame(const float* even, const float* odd, float* tail, float* head, float* rest,
+                                       int32_t per) {
+  const int32_t kHalf = per;
+  const float* evenIm = even + 2 * per;
+  const float* oddIm = odd + 2 * per;
+  int32_t j = 0;
+  for (; j + 8 <= kHalf; j += 8) {
+    float* was = tail + 2 * j;
+    V low, high;
+    Interleave(LoadU(even + j), LoadU(odd + j), low, high);
+    StoreU(head + 2 * j, Add(low, LoadU(was)));
+    StoreU(head + 2 * j + 8, Add(high, LoadU(was + 8)));
+    Interleave(Add(LoadU(evenIm + j), LoadU(even + kHalf + j)), Add(LoadU(oddIm + j), LoadU(odd + kHalf + j)), low,
+               high);
+    StoreU(rest + 2 * j, low);
+    StoreU(rest + 2 * j + 8, high);
+    Interleave(LoadU(evenIm + kHalf + j), LoadU(oddIm + kHalf + j), low, high);
+    StoreU(was, low);
+    StoreU(was + 8, high);
+  }
+  for (; j < kHalf; ++j) {
+    head[2 * j] = even[j] + tail[2 * j];
+    head[2 * j + 1] = odd[j] + tail[2 * j + 1];
+    rest[2 * j] = evenIm[j] + even[kHalf + j];
+    rest[2 * j + 1] = oddIm[j] + odd[kHalf + j];
+    tail[2 * j] = evenIm[kHalf + j];
+    tail[2 * j + 1] = oddIm[kHalf + j];
   }
 }
 

@@ -9,5 +9,7 @@ namespace zkernel {
 ZKERNEL_SLOT(SplitFftForward, sse::SplitFftForward, avx2::SplitFftForward, avx512::SplitFftForward);
 ZKERNEL_SLOT(SplitFftInverseOfProducts, sse::SplitFftInverseOfProducts, avx2::SplitFftInverseOfProducts,
              avx512::SplitFftInverseOfProducts);
+ZKERNEL_SLOT(SplitFftInterleaveOverlapAdd, sse::SplitFftInterleaveOverlapAdd, avx2::SplitFftInterleaveOverlapAdd,
+             avx512::SplitFftInterleaveOverlapAdd);
 
 }  // namespace zkernel

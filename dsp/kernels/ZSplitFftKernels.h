@@ -57,6 +57,22 @@ extern ZKernelSlot<void(float* outRe, float* outIm, const ZSplitSpectrum* a, con
                         const ZSplitSpectrum* b, const ZSplitSpectrum* g)>
     SplitFftInverseOfProducts;
 
+// Slot 161. SplitFftInterleaveOverlapAdd(even, odd, tail, head, rest, per):
+// the overlap-add of an interpolating filter's pair of blocks at twice the
+// rate, from the inverses of its two phases: even and odd hold 2 per real
+// parts, then 2 per imaginary parts (as SplitFftInverseOfProducts writes
+// them with per = 256), the first block's samples of phase 0 and 1 in the
+// real parts and the second block's in the imaginary parts. In sample
+// order, the first block's 4 per samples are the real parts interleaved
+// (even[j], odd[j]), the second's the imaginary parts. Then head[0, 2 per)
+// = the first block's first half + tail, rest[0, 2 per) = the second
+// block's first half + the first block's second half, tail = the second
+// block's second half. Sums of two floats each, the same bits in every
+// build; no alignment asked, and head, rest and tail may not overlap even
+// or odd.
+extern ZKernelSlot<void(const float* even, const float* odd, float* tail, float* head, float* rest, int32_t per)>
+    SplitFftInterleaveOverlapAdd;
+
 // The twiddle factors every build reads: W64^(jq) for the first step, and
 // per row and lane the factor between the steps down and across the lanes.
 struct ZSplitFftTwiddles {

@@ -13,6 +13,13 @@ inline __attribute__((always_inline)) V Zero() { return _mm256_setzero_ps(); }
 inline __attribute__((always_inline)) V Load(const float* p) { return _mm256_load_ps(p); }
 inline __attribute__((always_inline)) V LoadU(const float* p) { return _mm256_loadu_ps(p); }
 inline __attribute__((always_inline)) void Store(float* p, V v) { _mm256_store_ps(p, v); }
+inline __attribute__((always_inline)) void StoreU(float* p, V v) { _mm256_storeu_ps(p, v); }
+// The pairs within each 128-bit half, then the halves put in order.
+inline __attribute__((always_inline)) void Interleave(V a, V b, V& lo, V& hi) {
+  const V low = _mm256_unpacklo_ps(a, b), high = _mm256_unpackhi_ps(a, b);
+  lo = _mm256_permute2f128_ps(low, high, 0x20);
+  hi = _mm256_permute2f128_ps(low, high, 0x31);
+}
 // Within each 128-bit half the even (odd) floats of both loads, then the
 // 64-bit pieces put in order.
 inline __attribute__((always_inline)) V LoadEven(const float* p) {

@@ -41,7 +41,9 @@
 //   158-159  SplitFftForward, SplitFftInverseOfProducts  ZSplitFftKernels.h
 // (the oversampler's transforms), and
 //   160      BitwiseOrPair (the output clamp's test)     ZElementwiseKernels.h
-// (160 ZKernelSlots in all).
+//   161      SplitFftInterleaveOverlapAdd (the 2x        ZSplitFftKernels.h
+//            oversampler's interpolated pairs)
+// (161 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -231,6 +233,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::SplitFftForward);
   f(zkernel::SplitFftInverseOfProducts);
   f(zkernel::BitwiseOrPair);
+  f(zkernel::SplitFftInterleaveOverlapAdd);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

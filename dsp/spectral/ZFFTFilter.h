@@ -199,13 +199,16 @@ class ZFFTFilter {
                     int32_t length, int32_t delay, bool interpolate);
   void InterpolateBlock(ZFFTFilterState& state, const float* input);
   void DecimateBlock(ZFFTFilterState& state, const float* input);
-  void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second);
-  void DecimatePair(ZFFTFilterState& state, const float* first, const float* second);
+  // The pairs' results: two blocks' worth of samples, the first block's
+  // into head and the second's into rest.
+  void InterpolatePair(ZFFTFilterState& state, const float* first, const float* second, float* head, float* rest);
+  void DecimatePair(ZFFTFilterState& state, const float* first, const float* second, float* head, float* rest);
   void InterleaveRowPair(const float* firstRows, const float* secondRows, ZFFTFilterState& state, int32_t m,
-                         int32_t factor);
+                         int32_t factor, float* head, float* rest);
   void PrepareSplitPhases(int32_t factor);
-  void InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second);
-  void DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second);
+  void InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second, float* head,
+                            float* rest);
+  void DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second, float* head, float* rest);
   void TransformConjugated(float* phase);
   void AddTransformedProduct(const float* phase, const float* response, bool first, float* sum, float* spectrum,
                              float* product);

@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "dsp/kernels/ZCpuFeatureLevel.h"
@@ -106,8 +107,9 @@ void InterleaveRows(const float* rows, float* dst, int32_t n, int32_t factor) {
 // TransposePairs of the two phases' inverse transforms (M complex values
 // each, N = 2 h samples of each block) fused with the overlap-add of both
 // block results: out[0, h) = first's first half + tail, out[h, 2h) =
-// second's first half + first's second half, tail = second's second half.
-void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float* out, int32_t h) {
+// second's first half + first's second half, tail = second's second half;
+// the two halves of the output go to head and rest.
+void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float* head, float* rest, int32_t h) {
   for (int32_t q = 0; q < h; q += 4) {
     const __m128 e1 = _mm_loadu_ps(even + q);
     const __m128 o1 = _mm_loadu_ps(odd + q);
@@ -121,35 +123,27 @@ void TransposeOverlapAdd(const float* even, const float* odd, float* tail, float
     const __m128 secondHead = _mm_movehl_ps(hi1, lo1);
     const __m128 firstTail = _mm_movelh_ps(lo2, hi2);
     const __m128 secondTail = _mm_movehl_ps(hi2, lo2);
-    _mm_storeu_ps(out + q, _mm_add_ps(firstHead, _mm_loadu_ps(tail + q)));
-    _mm_storeu_ps(out + h + q, _mm_add_ps(secondHead, firstTail));
+    _mm_storeu_ps(head + q, _mm_add_ps(firstHead, _mm_loadu_ps(tail + q)));
+    _mm_storeu_ps(rest + q, _mm_add_ps(secondHead, firstTail));
     _mm_storeu_ps(tail + q, secondTail);
   }
 }
 
-// TransposeOverlapAdd on the split kernel's results: the two phases'
-// inverse transforms with the first block's samples in their real parts
-// (evenRe, oddRe) and the second's in their imaginary parts, M values each;
-// per = M / 2 = h / 2.
-void InterleaveOverlapAdd(const float* evenRe, const float* evenIm, const float* oddRe, const float* oddIm,
-                          float* tail, float* out, int32_t per) {
-  const int32_t h = 2 * per;
-  for (int32_t j = 0; j < per; j += 4) {
-    const __m128 e1 = _mm_loadu_ps(evenRe + j);
-    const __m128 o1 = _mm_loadu_ps(oddRe + j);
-    const __m128 e2 = _mm_loadu_ps(evenIm + j);
-    const __m128 o2 = _mm_loadu_ps(oddIm + j);
-    const __m128 e3 = _mm_loadu_ps(evenRe + per + j);
-    const __m128 o3 = _mm_loadu_ps(oddRe + per + j);
-    const __m128 e4 = _mm_loadu_ps(evenIm + per + j);
-    const __m128 o4 = _mm_loadu_ps(oddIm + per + j);
-    float* at = out + 2 * j;
-    _mm_storeu_ps(at, _mm_add_ps(_mm_unpacklo_ps(e1, o1), _mm_loadu_ps(tail + 2 * j)));
-    _mm_storeu_ps(at + 4, _mm_add_ps(_mm_unpackhi_ps(e1, o1), _mm_loadu_ps(tail + 2 * j + 4)));
-    _mm_storeu_ps(at + h, _mm_add_ps(_mm_unpacklo_ps(e2, o2), _mm_unpacklo_ps(e3, o3)));
-    _mm_storeu_ps(at + h + 4, _mm_add_ps(_mm_unpackhi_ps(e2, o2), _mm_unpackhi_ps(e3, o3)));
-    _mm_storeu_ps(tail + 2 * j, _mm_unpacklo_ps(e4, o4));
-    _mm_storeu_ps(tail + 2 * j + 4, _mm_unpackhi_ps(e4, o4));
+// The overlap-add of a decimated pair (first and second: each block's
+// result, 2 per values): head = first's first half + tail, rest =
+// second's first half + first's second half, tail = second's second half;
+// one pass. Also the interpolated pairs' above R = 2, whose halves are N/2.
+void OverlapAddPair(const float* first, const float* second, float* tail, float* head, float* rest, int32_t per) {
+  int32_t j = 0;
+  for (; j + 4 <= per; j += 4) {
+    _mm_storeu_ps(head + j, _mm_add_ps(_mm_loadu_ps(first + j), _mm_loadu_ps(tail + j)));
+    _mm_storeu_ps(rest + j, _mm_add_ps(_mm_loadu_ps(second + j), _mm_loadu_ps(first + per + j)));
+    _mm_storeu_ps(tail + j, _mm_loadu_ps(second + per + j));
+  }
+  for (; j < per; ++j) {
+    head[j] = first[j] + tail[j];
+    rest[j] = second[j] + first[per + j];
+    tail[j] = second[per + j];
   }
 }
 
@@ -309,16 +303,36 @@ void ZFFTFilter::RunPolyphase(ZFFTFilterState& state, const float* input, int32_
     state.primed_ = false;
     state.output_.PushValue(0.0f, delay);
   }
+  // What one block gives: the delay is one block's output either way.
+  const int32_t produced = interpolate ? h : h / polyphaseFactor_;
+  const auto pair = [&](const float* first, const float* second, float* head, float* rest) {
+    if (interpolate)
+      InterpolatePair(state, first, second, head, rest);
+    else
+      DecimatePair(state, first, second, head, rest);
+  };
+  // The steady state of host blocks of two filter blocks: nothing queued on
+  // the way in and the delay's worth on the way out. The queued samples
+  // lead the output, the first block's result follows them there directly,
+  // and only the second's is queued, for the next call: a copy of one
+  // block's output in place of the queue's copy of two and its move of one.
+  // Not where the output overlaps the input, which the pair still reads.
+  const auto at = [](const float* p) { return reinterpret_cast<uintptr_t>(p); };
+  if (total == 2 * length && outputs == 2 * produced && state.input_.Count() == 0 &&
+      state.output_.Count() == produced &&
+      (at(output + outputs) <= at(input) || at(input + total) <= at(output))) {
+    state.output_.Pop(output, produced);
+    pair(input, input + length, output + produced, state.output_.Append(produced));
+    return;
+  }
   const float* pending = nullptr;
   const auto run = [&](const float* block) {
     if (pending == nullptr) {
       pending = block;
       return;
     }
-    if (interpolate)
-      InterpolatePair(state, pending, block);
-    else
-      DecimatePair(state, pending, block);
+    float* out = state.output_.Append(2 * produced);
+    pair(pending, block, out, out + produced);
     pending = nullptr;
   };
   int32_t used = 0;
@@ -425,14 +439,15 @@ void ZFFTFilter::DecimateBlock(ZFFTFilterState& state, const float* input) {
 // forward transform of both, and per phase a product and an inverse
 // transform holding that phase's samples of the first block in its real
 // parts and of the second in its imaginary parts.
-void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, const float* second) {
+void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, const float* second, float* head,
+                                 float* rest) {
   const int32_t factor = polyphaseFactor_;
   const int32_t h = fftSize_ / 2;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   if (splitRoad_ && factor == 2) {
-    InterpolateSplitPair(state, first, second);
+    InterpolateSplitPair(state, first, second, head, rest);
     return;
   }
   float* firstRows = work.rows;  // each block's samples by phase
@@ -446,13 +461,12 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
       zkernel::SplitFftInverseOfProducts(firstRows + static_cast<ptrdiff_t>(r) * m,
                                          secondRows + static_cast<ptrdiff_t>(r) * m, Split(work.spectrum),
                                          Split(phases + static_cast<ptrdiff_t>(r) * 2 * m), nullptr, nullptr);
-    InterleaveRowPair(firstRows, secondRows, state, m, factor);
+    InterleaveRowPair(firstRows, secondRows, state, m, factor, head, rest);
     return;
   }
   AsComplexPair(first, second, work.padded[0], per);
   polyphaseFft_.Forward(work.padded[0], work.spectrum);
   if (factor == 2) {
-    float* out = state.output_.Append(2 * h);
     float* tail = state.tail_.Data();
     // Phase 0 into even, phase 1 into odd; their transposition is both
     // blocks' samples in order, overlap-added as it goes.
@@ -460,7 +474,7 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
     polyphaseFft_.Inverse(work.product, work.even);
     zkernel::MultiplyConjugate(work.product, work.spectrum, upRealPhases_.Data() + 2 * m, m);
     polyphaseFft_.Inverse(work.product, work.odd);
-    TransposeOverlapAdd(work.even, work.odd, tail, out, h);
+    TransposeOverlapAdd(work.even, work.odd, tail, head, rest, h);
     return;
   }
   for (int32_t r = 0; r < factor; ++r) {
@@ -470,37 +484,34 @@ void ZFFTFilter::InterpolatePair(ZFFTFilterState& state, const float* first, con
     zkernel::DeinterleaveStereo(firstRows + static_cast<ptrdiff_t>(r) * m, secondRows + static_cast<ptrdiff_t>(r) * m,
                                 work.even, 2 * m);
   }
-  InterleaveRowPair(firstRows, secondRows, state, m, factor);
+  InterleaveRowPair(firstRows, secondRows, state, m, factor, head, rest);
 }
 
 // Both blocks' phase rows (R rows of M samples each, after the work's rows
-// of phases) into their samples in order, overlap-added into the output
-// queue: the first block's second half is the overlap of the second
-// block's first half.
+// of phases) into their samples in order, overlap-added into head and rest
+// (N/2 samples each): the first block's second half is the overlap of the
+// second block's first half.
 void ZFFTFilter::InterleaveRowPair(const float* firstRows, const float* secondRows, ZFFTFilterState& state,
-                                   int32_t m, int32_t factor) {
+                                   int32_t m, int32_t factor, float* head, float* rest) {
   const int32_t h = fftSize_ / 2;
   float* firstResult = polyphaseWork_.Data() + WorkLength(m, fftSize_) - 2 * fftSize_;
   float* secondResult = firstResult + fftSize_;
   InterleaveRows(firstRows, firstResult, m, factor);
   InterleaveRows(secondRows, secondResult, m, factor);
-  float* out = state.output_.Append(2 * h);
-  float* tail = state.tail_.Data();
-  zvec::Add(firstResult, tail, out, h);
-  zvec::Add(secondResult, firstResult + h, out + h, h);
-  zvec::Copy(secondResult + h, tail, h);
+  OverlapAddPair(firstResult, secondResult, state.tail_.Data(), head, rest, h);
 }
 
 // Two blocks of N/2 input samples into 2 x N/(2R) decimated ones: per phase
 // a forward transform of both blocks' samples of that phase and a
 // product, summed, and one inverse transform whose real parts are the
 // first block's decimated samples and whose imaginary parts the second's.
-void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const float* second) {
+void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const float* second, float* head,
+                              float* rest) {
   const int32_t factor = polyphaseFactor_;
   const int32_t m = fftSize_ / factor;
   const int32_t per = m / 2;
   if (splitRoad_) {
-    DecimateSplitPair(state, first, second);
+    DecimateSplitPair(state, first, second, head, rest);
     return;
   }
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
@@ -525,18 +536,15 @@ void ZFFTFilter::DecimatePair(ZFFTFilterState& state, const float* first, const 
   polyphaseFft_.Inverse(work.sum, work.spectrum);
   zkernel::DeinterleaveStereo(firstResult, secondResult, work.spectrum, 2 * m);
 
-  float* out = state.output_.Append(2 * per);
-  float* tail = state.tail_.Data();
-  zvec::Add(firstResult, tail, out, per);
-  zvec::Add(secondResult, firstResult + per, out + per, per);
-  zvec::Copy(secondResult + per, tail, per);
+  OverlapAddPair(firstResult, secondResult, state.tail_.Data(), head, rest, per);
 }
 
 // InterpolatePair at R = 2 on the split kernels: the two blocks are the
 // real and imaginary parts of the forward's input as they lie, each phase's
 // product runs inside its inverse, and the results are interleaved and
 // overlap-added in one pass.
-void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first, const float* second,
+                                      float* head, float* rest) {
   const int32_t m = zkernel::kSplitFftSize;
   const PolyphaseWork work = Work(polyphaseWork_.Data(), m);
   const float* phases = upSplitPhases_.Data();
@@ -544,8 +552,7 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
   zkernel::SplitFftInverseOfProducts(work.even, work.even + m, Split(work.spectrum), Split(phases), nullptr, nullptr);
   zkernel::SplitFftInverseOfProducts(work.odd, work.odd + m, Split(work.spectrum), Split(phases + 2 * m), nullptr,
                                      nullptr);
-  float* out = state.output_.Append(2 * m);
-  InterleaveOverlapAdd(work.even, work.even + m, work.odd, work.odd + m, state.tail_.Data(), out, m / 2);
+  zkernel::SplitFftInterleaveOverlapAdd(work.even, work.odd, state.tail_.Data(), head, rest, m / 2);
 }
 
 // DecimatePair on the split kernels: each phase's forward reads that
@@ -553,7 +560,8 @@ void ZFFTFilter::InterpolateSplitPair(ZFFTFilterState& state, const float* first
 // straight from the blocks), two phases' products and their sum run inside
 // an inverse, whose real parts are the first block's result and imaginary
 // parts the second's.
-void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second) {
+void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, const float* second, float* head,
+                                   float* rest) {
   const int32_t factor = polyphaseFactor_;
   const int32_t m = zkernel::kSplitFftSize;
   const int32_t per = m / 2;
@@ -582,9 +590,5 @@ void ZFFTFilter::DecimateSplitPair(ZFFTFilterState& state, const float* first, c
                                        Split(phases + static_cast<ptrdiff_t>(p + 1) * 2 * m));
     if (p > 0) zvec::Add(work.odd, work.even, 2 * m);
   }
-  float* out = state.output_.Append(2 * per);
-  float* tail = state.tail_.Data();
-  zvec::Add(firstResult, tail, out, per);
-  zvec::Add(secondResult, firstResult + per, out + per, per);
-  zvec::Copy(secondResult + per, tail, per);
+  OverlapAddPair(firstResult, secondResult, state.tail_.Data(), head, rest, per);
 }

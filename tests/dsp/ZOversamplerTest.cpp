@@ -226,6 +226,39 @@ TEST(ZOversampler, ThePolyphaseRoadMatchesTheHighRateFilter) {
   }
 }
 
+// Host blocks of two filter blocks take a road of their own past the
+// queues (the result written straight into the output); blocks of four
+// and runs of partial blocks take the queues. Wherever the filter blocks
+// pair up alike, the samples are the same bits both ways, up and down.
+TEST(ZOversampler, PairedBlocksGiveTheSameBitsWhicheverRoadTheyTake) {
+  for (const int32_t factor : {2, 4, 8}) {
+    SCOPED_TRACE(factor);
+    const int32_t frames = 512 * 12;
+    const std::vector<float> x = testsupport::Noise(frames, 5, 0.5);
+    const std::vector<float> processed = testsupport::Noise(static_cast<int64_t>(frames) * factor, 9, 0.5);
+    const auto run = [&](const std::vector<int32_t>& blocks) {
+      ZOversampler os;
+      os.Configure(48000.0, factor, true);
+      os.SetChannelCount(1, 1024);
+      std::vector<float> up, down(static_cast<size_t>(frames));
+      int32_t at = 0;
+      for (size_t b = 0; at < frames; ++b) {
+        const int32_t count = blocks[b % blocks.size()];
+        const ZOversamplerChannels::Buffers buffers = os.Upsample(0, x.data() + at, count, true);
+        up.insert(up.end(), buffers.input, buffers.input + count * factor);
+        std::copy(processed.data() + at * factor, processed.data() + (at + count) * factor, buffers.output);
+        os.Downsample(0, down.data() + at, count);
+        at += count;
+      }
+      up.insert(up.end(), down.begin(), down.end());
+      return up;
+    };
+    const std::vector<float> steady = run({512});
+    EXPECT_EQ(run({1024}), steady);
+    EXPECT_EQ(run({512, 1024, 512, 1024, 512, 512}), steady);
+  }
+}
+
 }  // namespace
 
 }  // namespace oversampler_test

@@ -153,4 +153,43 @@ TEST(SplitFftKernels, EveryBuildGivesTheReferenceBits) {
   });
 }
 
+// The interpolated pair's overlap-add in every build is its definition,
+// sum by sum: the real parts interleaved are the first block, the
+// imaginary parts the second, and the halves meet the tail and each other;
+// at the oversampler's size and at one that leaves a part of a register.
+TEST(SplitFftKernels, TheInterleavedOverlapAddIsItsDefinitionInEveryBuild) {
+  for (const int32_t per : {256, 13}) {
+    const int32_t m = 2 * per;  // values of each part, samples of each half
+    const std::vector<float> even = kerneltest::Random<float>(2 * m, 13), odd = kerneltest::Random<float>(2 * m, 14);
+    const std::vector<float> was = kerneltest::Random<float>(m, 15);
+    // Each block's samples in order; then the three results.
+    std::vector<float> first(2 * m), second(2 * m);
+    for (int32_t j = 0; j < m; ++j) {
+      first[size_t(2 * j)] = even[size_t(j)];
+      first[size_t(2 * j + 1)] = odd[size_t(j)];
+      second[size_t(2 * j)] = even[size_t(m + j)];
+      second[size_t(2 * j + 1)] = odd[size_t(m + j)];
+    }
+    std::vector<float> wantHead(m), wantRest(m);
+    for (int32_t i = 0; i < m; ++i) {
+      wantHead[size_t(i)] = first[size_t(i)] + was[size_t(i)];
+      wantRest[size_t(i)] = second[size_t(i)] + first[size_t(m + i)];
+    }
+    const std::vector<float> wantTail(second.begin() + m, second.end());
+    kerneltest::ForEachTier([&](ZCpuTier tier, const char* name) {
+      Fenced tail(m + 1), head(m + 1), rest(m + 1);
+      // One float past the alignment: the outputs are the caller's.
+      float* at[3] = {tail.data() + 1, head.data() + 1, rest.data() + 1};
+      std::memcpy(at[0], was.data(), sizeof(float) * size_t(m));
+      kerneltest::Build(zkernel::SplitFftInterleaveOverlapAdd, tier)(even.data(), odd.data(), at[0], at[1], at[2], per);
+      EXPECT_TRUE(tail.Intact() && head.Intact() && rest.Intact()) << name;
+      for (int32_t i = 0; i < m; ++i) {
+        ASSERT_EQ(std::memcmp(&at[1][i], &wantHead[size_t(i)], sizeof(float)), 0) << name << " head " << i;
+        ASSERT_EQ(std::memcmp(&at[2][i], &wantRest[size_t(i)], sizeof(float)), 0) << name << " rest " << i;
+        ASSERT_EQ(std::memcmp(&at[0][i], &wantTail[size_t(i)], sizeof(float)), 0) << name << " tail " << i;
+      }
+    });
+  }
+}
+
 }  // namespace split_fft_kernels_test

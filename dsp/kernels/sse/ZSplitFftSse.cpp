@@ -28,6 +28,14 @@ inline __attribute__((always_inline)) void Store(float* p, V v) {
   _mm_store_ps(p, v.lo);
   _mm_store_ps(p + 4, v.hi);
 }
+inline __attribute__((always_inline)) void StoreU(float* p, V v) {
+  _mm_storeu_ps(p, v.lo);
+  _mm_storeu_ps(p + 4, v.hi);
+}
+inline __attribute__((always_inline)) void Interleave(V a, V b, V& lo, V& hi) {
+  lo = {_mm_unpacklo_ps(a.lo, b.lo), _mm_unpackhi_ps(a.lo, b.lo)};
+  hi = {_mm_unpacklo_ps(a.hi, b.hi), _mm_unpackhi_ps(a.hi, b.hi)};
+}
 inline __attribute__((always_inline)) V LoadEven(const float* p) {
   return {_mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), 0x88),
           _mm_shuffle_ps(_mm_loadu_ps(p + 8), _mm_loadu_ps(p + 12), 0x88)};
