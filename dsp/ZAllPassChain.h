@@ -20,7 +20,7 @@
 // Cost, 32 sections over a 512-sample block here: about 14-19 us in the SSE2
 // build (three quarters of the general cascade's time), about 7.5-9.5 us in
 // the AVX2 build and 6.1-6.6 us in the AVX-512 build (over a 32-sample
-// block 1.0-1.1 and 0.8-0.9 us); a 256-sample chunk is converted to double
+// block 1.0-1.1 and 0.65-0.75 us); a 256-sample chunk is converted to double
 // once and back once.
 // The SSE2 build fills and drains each wave in scalar steps, the wide builds
 // in vectors (which keeps 32-sample blocks cheap).

@@ -2,7 +2,8 @@
 // wave of sections as arrays, the scalar steps, the filling and draining of
 // a wave in scalar steps around a steady loop (RunWave, which the SSE2
 // build takes; the wide builds fill and drain in vectors of their own), and
-// the chunked run of the chain. Included inside an anonymous namespace of
+// the chunked run of the chain, with the scalar moves of its states and
+// samples or a build's own. Included inside an anonymous namespace of
 // each build's namespace (sse/ZAllPassChainSse.cpp, avx2/ZAllPassChainAvx2.cpp,
 // avx512/ZAllPassChainAvx512.cpp),
 // so each object compiles its own copy for its own instructions. No include
