@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 161 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 160 are kernel slots.
-  EXPECT_EQ(slots.size(), 160u);
-  EXPECT_EQ(atDispatcher, 160);
+  // 176 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 175 are kernel slots.
+  EXPECT_EQ(slots.size(), 175u);
+  EXPECT_EQ(atDispatcher, 175);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140
