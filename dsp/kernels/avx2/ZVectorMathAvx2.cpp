@@ -6,28 +6,13 @@
 #include <sleef.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace zkernel::avx2 {
 
 #include "dsp/kernels/ZVectorMathBuild.h"
 
 namespace {
-
-struct DoubleVector {
-  using Scalar = double;
-  using Vector = __m256d;
-  static constexpr int32_t kLanes = 4;
-  static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
-  static void Store(double* p, Vector v) { _mm256_storeu_pd(p, v); }
-};
-
-struct FloatVector {
-  using Scalar = float;
-  using Vector = __m256;
-  static constexpr int32_t kLanes = 8;
-  static Vector Load(const float* p) { return _mm256_loadu_ps(p); }
-  static void Store(float* p, Vector v) { _mm256_storeu_ps(p, v); }
-};
 
 struct Entry {
   static constexpr auto kLog = Sleef_cinz_logd4_u10avx;

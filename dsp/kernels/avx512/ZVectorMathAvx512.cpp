@@ -7,28 +7,13 @@
 #include <sleef.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace zkernel::avx512 {
 
 #include "dsp/kernels/ZVectorMathBuild.h"
 
 namespace {
-
-struct DoubleVector {
-  using Scalar = double;
-  using Vector = __m512d;
-  static constexpr int32_t kLanes = 8;
-  static Vector Load(const double* p) { return _mm512_loadu_pd(p); }
-  static void Store(double* p, Vector v) { _mm512_storeu_pd(p, v); }
-};
-
-struct FloatVector {
-  using Scalar = float;
-  using Vector = __m512;
-  static constexpr int32_t kLanes = 16;
-  static Vector Load(const float* p) { return _mm512_loadu_ps(p); }
-  static void Store(float* p, Vector v) { _mm512_storeu_ps(p, v); }
-};
 
 #if defined(ZKERNEL_AVX512_EMULATED)
 // The emulated program (tests only, on processors with AVX2 alone) cannot

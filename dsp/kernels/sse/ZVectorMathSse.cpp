@@ -6,28 +6,13 @@
 #include <sleef.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace zkernel::sse {
 
 #include "dsp/kernels/ZVectorMathBuild.h"
 
 namespace {
-
-struct DoubleVector {
-  using Scalar = double;
-  using Vector = __m128d;
-  static constexpr int32_t kLanes = 2;
-  static Vector Load(const double* p) { return _mm_loadu_pd(p); }
-  static void Store(double* p, Vector v) { _mm_storeu_pd(p, v); }
-};
-
-struct FloatVector {
-  using Scalar = float;
-  using Vector = __m128;
-  static constexpr int32_t kLanes = 4;
-  static Vector Load(const float* p) { return _mm_loadu_ps(p); }
-  static void Store(float* p, Vector v) { _mm_storeu_ps(p, v); }
-};
 
 struct Entry {
   static constexpr auto kCos = Sleef_cosd2_u10sse2;
@@ -51,9 +36,9 @@ struct Entry {
 
 #include "dsp/kernels/ZVectorMathPasses.h"
 
-void CosPass(const double* in, double* out, int32_t count) { Over<DoubleVector, Entry::kCos>(in, out, count); }
-void SinPass(const double* in, double* out, int32_t count) { Over<DoubleVector, Entry::kSin>(in, out, count); }
-void CosFPass(const float* in, float* out, int32_t count) { Over<FloatVector, Entry::kCosF>(in, out, count); }
-void SinFPass(const float* in, float* out, int32_t count) { Over<FloatVector, Entry::kSinF>(in, out, count); }
+void CosPass(const double* in, double* out, int32_t count) { Over<Entry::kCos>(in, out, count); }
+void SinPass(const double* in, double* out, int32_t count) { Over<Entry::kSin>(in, out, count); }
+void CosFPass(const float* in, float* out, int32_t count) { Over<Entry::kCosF>(in, out, count); }
+void SinFPass(const float* in, float* out, int32_t count) { Over<Entry::kSinF>(in, out, count); }
 
 }  // namespace zkernel::sse
