@@ -1,9 +1,9 @@
 // The block passes of one build of the transcendental maths (see
 // ZVectorMathKernels.h). No namespace and no include guard of its own:
-// included inside each build's namespace by its source (after <cstring>),
-// after it defines Entry: its SLEEF entry of each function, as the
-// constants kLog ... kPow (doubles) and kLogF ... kPowF (floats); the
-// vector an entry takes sets the lanes of a pass.
+// included inside each build's namespace by its source (after <algorithm>
+// and <cstring>), after it defines Entry: its SLEEF entry of each
+// function, as the constants kLog ... kPow (doubles) and kLogF ... kPowF
+// (floats); the vector an entry takes sets the lanes of a pass.
 // Whole vectors go straight from memory; the tail through a vector padded
 // with ones (the padding lanes are computed and dropped; one is in every
 // function's domain and raises no flag). Each lane's result depends on its
@@ -36,8 +36,9 @@ void Over(const T* in, T* out, int32_t count) {
   int32_t i = 0;
   for (; i + kLanes <= count; i += kLanes) StoreLanes(out + i, F(LoadLanes<V>(in + i)));
   if (i < count) {
-    alignas(64) T lanes[kLanes];
-    for (int32_t k = 0; k < kLanes; ++k) lanes[k] = i + k < count ? in[i + k] : T(1);
+    T lanes[kLanes];
+    std::fill_n(lanes, kLanes, T(1));
+    for (int32_t k = 0; i + k < count; ++k) lanes[k] = in[i + k];
     StoreLanes(lanes, F(LoadLanes<V>(lanes)));
     for (int32_t k = 0; i + k < count; ++k) out[i + k] = lanes[k];
   }
@@ -50,12 +51,11 @@ void Over2(const T* a, const T* b, T* out, int32_t count) {
   int32_t i = 0;
   for (; i + kLanes <= count; i += kLanes) StoreLanes(out + i, F(LoadLanes<V>(a + i), LoadLanes<V>(b + i)));
   if (i < count) {
-    alignas(64) T x[kLanes];
-    alignas(64) T y[kLanes];
-    for (int32_t k = 0; k < kLanes; ++k) {
-      x[k] = i + k < count ? a[i + k] : T(1);
-      y[k] = i + k < count ? b[i + k] : T(1);
-    }
+    T x[kLanes];
+    T y[kLanes];
+    std::fill_n(x, kLanes, T(1));
+    std::fill_n(y, kLanes, T(1));
+    for (int32_t k = 0; i + k < count; ++k) x[k] = a[i + k], y[k] = b[i + k];
     StoreLanes(x, F(LoadLanes<V>(x), LoadLanes<V>(y)));
     for (int32_t k = 0; i + k < count; ++k) out[i + k] = x[k];
   }

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
