@@ -48,11 +48,11 @@ constexpr auto kSleefLogD = Sleef_cinz_logd8_u10avx512fnofma;
 constexpr auto kSleefLogF = Sleef_cinz_logf16_u10avx512fnofma;
 #endif
 
-// SLEEF's AVX-512 logarithms take the argument's exponent and mantissa
-// apart with getexp and getmant, which carry a negative or NaN argument's
-// bits into the NaN they return; the SSE2 entry returns the default NaN
-// (checked over every float argument and 2^29 double ones) and so does the
-// pass: one compare and one masked move a vector.
+// SLEEF's AVX-512 logarithms return, for a negative or NaN argument, a NaN
+// that carries the argument's mantissa bits; the SSE2 entry returns the
+// default NaN for every NaN result (checked over every float argument and
+// 2^29 double ones) and so does the pass: one compare and one masked move
+// a vector.
 __m512d LogDefaultNaN(__m512d x) {
   const __m512d r = kSleefLogD(x);
   return _mm512_mask_mov_pd(r, _mm512_cmp_pd_mask(r, r, _CMP_UNORD_Q),
