@@ -32,7 +32,7 @@
 // not written yet names its SSE build in the wider tiers.
 //
 // Slot 143 is a plain function pointer chosen at load (system/), not a
-// ZKernelSlot; the other 153 slots are listed by ForEachKernelSlot.
+// ZKernelSlot; the other slots are listed by ForEachKernelSlot.
 //
 //   154-155  NormalizeVectors2D, RotateVectors2D          ZVectors2DKernels.h
 // (the OpenGL drawer's polyline normals), and
@@ -43,7 +43,8 @@
 //   160      BitwiseOrPair (the output clamp's test)     ZElementwiseKernels.h
 //   161      SplitFftInterleaveOverlapAdd (the 2x        ZSplitFftKernels.h
 //            oversampler's interpolated pairs)
-// (161 ZKernelSlots in all).
+//   162-176  the block passes of transcendental maths   ZVectorMathKernels.h
+// (dsp/ZVectorMath.h's SLEEF passes; 176 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -61,6 +62,7 @@
 #include "dsp/kernels/ZSplitFftKernels.h"
 #include "dsp/kernels/ZStereoKernels.h"
 #include "dsp/kernels/ZStridedKernels.h"
+#include "dsp/kernels/ZVectorMathKernels.h"
 #include "dsp/kernels/ZWaveshaperKernels.h"
 #include "dsp/kernels/ZWavetableKernels.h"
 // The 2-D vector kernels (slots 154, 155).
@@ -234,6 +236,21 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::SplitFftInverseOfProducts);
   f(zkernel::BitwiseOrPair);
   f(zkernel::SplitFftInterleaveOverlapAdd);
+  f(zkernel::CosPass);
+  f(zkernel::SinPass);
+  f(zkernel::LogPass);
+  f(zkernel::ExpPass);
+  f(zkernel::CoshPass);
+  f(zkernel::AtanPass);
+  f(zkernel::TanhPass);
+  f(zkernel::PowPass);
+  f(zkernel::CosFPass);
+  f(zkernel::SinFPass);
+  f(zkernel::LogFPass);
+  f(zkernel::ExpFPass);
+  f(zkernel::TanhFPass);
+  f(zkernel::AtanFPass);
+  f(zkernel::PowFPass);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

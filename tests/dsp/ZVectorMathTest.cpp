@@ -3,7 +3,8 @@
 // (the waveshapers' curves and antiderivatives, the transient gain, the
 // limiter's detector and gain), special values, every tail length and in
 // place use, and bit-equality with SLEEF's named SSE2 entries, which is
-// what makes a pass give the same bits on every processor.
+// what makes a pass give the same bits on every processor, at every kernel
+// level the processor runs (the slots of dsp/kernels/ZVectorMathKernels.h).
 #include "dsp/ZVectorMath.h"
 
 #include <emmintrin.h>
@@ -17,9 +18,11 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <vector>
 
+#include "dsp/kernels/ZVectorMathKernels.h"
 #include "tests/dsp/ZKernelTestSupport.h"
 #include "tests/support/ZUlps.h"
 
@@ -111,14 +114,20 @@ bool SameBits(T a, T b) {
   return std::bit_cast<Bits>(a) == std::bit_cast<Bits>(b);
 }
 
-// One function: its pass, its named SSE2 entry, the dispatching name of the
+// One function: its pass, its slot, its named SSE2 entry, the dispatching name of the
 // same function (which on a processor with FMA runs another entry), the
 // long double reference, the standard library's function (for the special
 // values) and the argument range.
 template <typename T>
+using UnarySlot = std::conditional_t<sizeof(T) == 8, zkernel::DoublePass, zkernel::FloatPass>;
+template <typename T>
+using BinarySlot = std::conditional_t<sizeof(T) == 8, zkernel::DoublePass2, zkernel::FloatPass2>;
+
+template <typename T>
 struct Unary {
   const char* name;
   void (*pass)(const T*, T*, int32_t);
+  const UnarySlot<T>& slot;
   typename Sse<T>::UnaryEntry entry;
   typename Sse<T>::UnaryEntry dispatching;
   long double (*exact)(long double);
@@ -130,6 +139,7 @@ template <typename T>
 struct Binary {
   const char* name;
   void (*pass)(const T*, const T*, T*, int32_t);
+  const BinarySlot<T>& slot;
   typename Sse<T>::BinaryEntry entry;
   typename Sse<T>::BinaryEntry dispatching;
   Range base, exponent;
@@ -141,44 +151,44 @@ struct Binary {
 // (any size); the limiter takes log of levels and exp of log levels, the
 // transient gain pow of level ratios. Each range here is wider.
 const Unary<double> kDoubles[] = {
-    {"Cos", zvmath::Cos, Sleef_cosd2_u10sse2, Sleef_cosd2_u10, cosl, [](double x) { return std::cos(x); },
-     {-100.0, 100.0, 1e-300}},
-    {"Sin", zvmath::Sin, Sleef_sind2_u10sse2, Sleef_sind2_u10, sinl, [](double x) { return std::sin(x); },
-     {-100.0, 100.0, 1e-300}},
-    {"Log", zvmath::Log, Sleef_logd2_u10sse2, Sleef_logd2_u10, logl, [](double x) { return std::log(x); },
-     {0.0, 1e300, 1e-300}},
-    {"Log near 1", zvmath::Log, Sleef_logd2_u10sse2, Sleef_logd2_u10, logl, [](double x) { return std::log(x); },
-     {0.5, 128.0, 0.5}},
-    {"Exp", zvmath::Exp, Sleef_expd2_u10sse2, Sleef_expd2_u10, expl, [](double x) { return std::exp(x); },
-     {-700.0, 700.0, 1e-300}},
-    {"Cosh", zvmath::Cosh, Sleef_coshd2_u10sse2, Sleef_coshd2_u10, coshl, [](double x) { return std::cosh(x); },
-     {-20.0, 20.0, 1e-300}},
-    {"Atan", zvmath::Atan, Sleef_atand2_u10sse2, Sleef_atand2_u10, atanl, [](double x) { return std::atan(x); },
-     {-1e6, 1e6, 1e-300}},
-    {"Tanh", zvmath::Tanh, Sleef_tanhd2_u10sse2, Sleef_tanhd2_u10, tanhl, [](double x) { return std::tanh(x); },
-     {-20.0, 20.0, 1e-300}},
+    {"Cos", zvmath::Cos, zkernel::CosPass, Sleef_cosd2_u10sse2, Sleef_cosd2_u10, cosl,
+     [](double x) { return std::cos(x); }, {-100.0, 100.0, 1e-300}},
+    {"Sin", zvmath::Sin, zkernel::SinPass, Sleef_sind2_u10sse2, Sleef_sind2_u10, sinl,
+     [](double x) { return std::sin(x); }, {-100.0, 100.0, 1e-300}},
+    {"Log", zvmath::Log, zkernel::LogPass, Sleef_logd2_u10sse2, Sleef_logd2_u10, logl,
+     [](double x) { return std::log(x); }, {0.0, 1e300, 1e-300}},
+    {"Log near 1", zvmath::Log, zkernel::LogPass, Sleef_logd2_u10sse2, Sleef_logd2_u10, logl,
+     [](double x) { return std::log(x); }, {0.5, 128.0, 0.5}},
+    {"Exp", zvmath::Exp, zkernel::ExpPass, Sleef_expd2_u10sse2, Sleef_expd2_u10, expl,
+     [](double x) { return std::exp(x); }, {-700.0, 700.0, 1e-300}},
+    {"Cosh", zvmath::Cosh, zkernel::CoshPass, Sleef_coshd2_u10sse2, Sleef_coshd2_u10, coshl,
+     [](double x) { return std::cosh(x); }, {-20.0, 20.0, 1e-300}},
+    {"Atan", zvmath::Atan, zkernel::AtanPass, Sleef_atand2_u10sse2, Sleef_atand2_u10, atanl,
+     [](double x) { return std::atan(x); }, {-1e6, 1e6, 1e-300}},
+    {"Tanh", zvmath::Tanh, zkernel::TanhPass, Sleef_tanhd2_u10sse2, Sleef_tanhd2_u10, tanhl,
+     [](double x) { return std::tanh(x); }, {-20.0, 20.0, 1e-300}},
 };
 
 const Unary<float> kFloats[] = {
-    {"CosF", zvmath::CosF, Sleef_cosf4_u10sse2, Sleef_cosf4_u10, cosl, [](float x) { return std::cos(x); },
-     {-100.0, 100.0, 1e-37}},
-    {"SinF", zvmath::SinF, Sleef_sinf4_u10sse2, Sleef_sinf4_u10, sinl, [](float x) { return std::sin(x); },
-     {-100.0, 100.0, 1e-37}},
-    {"LogF", zvmath::LogF, Sleef_logf4_u10sse2, Sleef_logf4_u10, logl, [](float x) { return std::log(x); },
-     {0.0, 1e37, 1e-37}},
-    {"LogF near 1", zvmath::LogF, Sleef_logf4_u10sse2, Sleef_logf4_u10, logl, [](float x) { return std::log(x); },
-     {0.5, 128.0, 0.5}},
-    {"ExpF", zvmath::ExpF, Sleef_expf4_u10sse2, Sleef_expf4_u10, expl, [](float x) { return std::exp(x); },
-     {-87.0, 88.0, 1e-37}},
-    {"TanhF", zvmath::TanhF, Sleef_tanhf4_u10sse2, Sleef_tanhf4_u10, tanhl, [](float x) { return std::tanh(x); },
-     {-20.0, 20.0, 1e-37}},
-    {"AtanF", zvmath::AtanF, Sleef_atanf4_u10sse2, Sleef_atanf4_u10, atanl, [](float x) { return std::atan(x); },
-     {-1e6, 1e6, 1e-37}},
+    {"CosF", zvmath::CosF, zkernel::CosFPass, Sleef_cosf4_u10sse2, Sleef_cosf4_u10, cosl,
+     [](float x) { return std::cos(x); }, {-100.0, 100.0, 1e-37}},
+    {"SinF", zvmath::SinF, zkernel::SinFPass, Sleef_sinf4_u10sse2, Sleef_sinf4_u10, sinl,
+     [](float x) { return std::sin(x); }, {-100.0, 100.0, 1e-37}},
+    {"LogF", zvmath::LogF, zkernel::LogFPass, Sleef_logf4_u10sse2, Sleef_logf4_u10, logl,
+     [](float x) { return std::log(x); }, {0.0, 1e37, 1e-37}},
+    {"LogF near 1", zvmath::LogF, zkernel::LogFPass, Sleef_logf4_u10sse2, Sleef_logf4_u10, logl,
+     [](float x) { return std::log(x); }, {0.5, 128.0, 0.5}},
+    {"ExpF", zvmath::ExpF, zkernel::ExpFPass, Sleef_expf4_u10sse2, Sleef_expf4_u10, expl,
+     [](float x) { return std::exp(x); }, {-87.0, 88.0, 1e-37}},
+    {"TanhF", zvmath::TanhF, zkernel::TanhFPass, Sleef_tanhf4_u10sse2, Sleef_tanhf4_u10, tanhl,
+     [](float x) { return std::tanh(x); }, {-20.0, 20.0, 1e-37}},
+    {"AtanF", zvmath::AtanF, zkernel::AtanFPass, Sleef_atanf4_u10sse2, Sleef_atanf4_u10, atanl,
+     [](float x) { return std::atan(x); }, {-1e6, 1e6, 1e-37}},
 };
 
-const Binary<double> kPowDouble = {"Pow", zvmath::Pow, Sleef_powd2_u10sse2, Sleef_powd2_u10,
+const Binary<double> kPowDouble = {"Pow", zvmath::Pow, zkernel::PowPass, Sleef_powd2_u10sse2, Sleef_powd2_u10,
                                    {0.0, 1e6, 1e-12}, {-8.0, 8.0, 1e-6}};
-const Binary<float> kPowFloat = {"PowF", zvmath::PowF, Sleef_powf4_u10sse2, Sleef_powf4_u10,
+const Binary<float> kPowFloat = {"PowF", zvmath::PowF, zkernel::PowFPass, Sleef_powf4_u10sse2, Sleef_powf4_u10,
                                  {0.0, 1e4, 1e-4}, {-4.0, 4.0, 1e-6}};
 
 // The named entry on one value (in the first lane; the others hold 1).
@@ -436,6 +446,149 @@ TEST(VectorMathPasses, SameBitsAsTheNamedSse2Entries) {
   Workspace<float> floats;
   ForEachFunctionOnce(kFloats, floats);
   ExpectPowSameBitsAsTheEntry(kPowFloat, floats);
+}
+
+// Every level the processor runs, in one program: each pass goes through
+// its slot to the build of the level, and gives the named SSE2 entry's
+// bits over vectors grouped as the SSE build groups them (whole vectors
+// from the first value on, the last values padded with ones: the SSE2 sine
+// and cosine take one range path for all the lanes of a call, so there a
+// lane's bits depend on its neighbours). The arguments mix, in every
+// vector, the function's range, random bit patterns of every class (NaNs
+// with payloads and either sign, negative arguments of the logarithms,
+// subnormals, magnitudes far beyond any range) and the special values at
+// every lane position; the lengths are ragged (every tail of the widest
+// build, an unaligned start) and the passes run in place too.
+template <typename T>
+using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+
+template <typename T>
+std::vector<T> MixedArguments(const Range& r, int32_t n, uint64_t seed) {
+  using L = std::numeric_limits<T>;
+  const T specials[] = {T(0),           -T(0),         L::denorm_min(),     -L::denorm_min(),
+                        L::min(),       T(1),          T(-1),               L::max(),
+                        -L::max(),      L::infinity(), -L::infinity(),      L::quiet_NaN(),
+                        -L::quiet_NaN(), L::signaling_NaN(), std::bit_cast<T>(~Bits<T>{0})};
+  std::vector<T> values = Arguments<T>(r, n, seed);
+  Uniform next(seed + 1);
+  for (int32_t i = 0; i < n; ++i) {
+    if (i % 3 == 1) {
+      const auto high = static_cast<uint64_t>(next() * 0x1p32), low = static_cast<uint64_t>(next() * 0x1p32);
+      values[i] = std::bit_cast<T>(static_cast<Bits<T>>(high << 32 | low));
+    } else if (i % 7 == 5) {
+      values[i] = specials[(i / 7) % std::size(specials)];
+    }
+  }
+  return values;
+}
+
+// The named entry over n values from the arguments' first, as the SSE
+// build groups them.
+template <typename T, typename F, typename... Arrays>
+void GroupedEntry(F entry, T* out, int32_t n, const T* first, const Arrays*... rest) {
+  constexpr int32_t kLanes = Sse<T>::kLanes;
+  const int32_t whole = n / kLanes * kLanes;
+  EntryOver(entry, out, whole, first, rest...);
+  if (whole == n) return;
+  T lanes[1 + sizeof...(Arrays)][kLanes];
+  for (auto& vector : lanes) std::fill(std::begin(vector), std::end(vector), T(1));
+  const T* arrays[] = {first, rest...};
+  for (size_t a = 0; a < std::size(arrays); ++a) std::copy(arrays[a] + whole, arrays[a] + n, lanes[a]);
+  T result[kLanes];
+  if constexpr (sizeof...(Arrays) == 0) {
+    EntryOver(entry, result, kLanes, lanes[0]);
+  } else {
+    EntryOver(entry, result, kLanes, lanes[0], lanes[1]);
+  }
+  std::copy(result, result + (n - whole), out + whole);
+}
+
+// The levels whose builds this processor runs: the SSE reference (7), AVX2
+// (8) and AVX-512 (9).
+std::vector<int32_t> RunLevels() {
+  std::vector<int32_t> levels;
+  for (const int32_t level : {7, 8, 9}) {
+    if (kerneltest::ProcessorRuns(KernelTierForLevel(level))) levels.push_back(level);
+  }
+  return levels;
+}
+
+constexpr int32_t kMixed = 1 << 15;
+// The ragged lengths: nothing, every tail of sixteen lanes, a few vectors
+// and a tail.
+constexpr int32_t kRagged[] = {0, 1, 2, 3, 5, 7, 8, 9, 11, 15, 16, 17, 23, 31, 33, 47, 50};
+
+// pass(from, out, n, inPlace): the pass over the arguments from `from` on
+// into out (over a copy of them at out, in place); expected(from, n, out):
+// the entry's bits for them.
+template <typename T, typename Slot, typename Pass, typename Expected>
+void ExpectSameBitsAtEveryLevel(const char* name, const Slot& slot, Pass pass, Expected expected) {
+  std::vector<T> want(kMixed), out(kMixed), wantRagged(kMixed);
+  // One unaligned pass over the whole sample: an odd count from the second
+  // value on, so every build ends on a tail.
+  const int32_t n = kMixed - 3;
+  expected(1, n, want.data());
+  for (const int32_t level : RunLevels()) {
+    SCOPED_TRACE(std::string(name) + " at level " + std::to_string(level));
+    kerneltest::UseLevel(level);
+    pass(1, out.data(), n, false);
+    EXPECT_EQ(slot.Current(), slot.Build(KernelTierForLevel(level)));
+    EXPECT_EQ(Differing(out.data(), want.data(), n), 0);
+    for (const int32_t m : kRagged) {
+      expected(100, m, wantRagged.data());
+      for (const bool inPlace : {false, true}) {
+        kerneltest::Guarded<T> result(m, T(7));
+        pass(100, result.data(), m, inPlace);
+        ASSERT_TRUE(result.Intact()) << m << (inPlace ? " in place" : "");
+        EXPECT_EQ(Differing(result.data(), wantRagged.data(), m), 0) << m << (inPlace ? " in place" : "");
+      }
+    }
+  }
+  kerneltest::UseLevel(-1);
+}
+
+template <typename T>
+void ExpectSameBitsAtEveryLevel(const Unary<T>& f) {
+  const std::vector<T> in = MixedArguments<T>(f.range, kMixed, 41);
+  auto pass = [&](int32_t from, T* out, int32_t n, bool inPlace) {
+    if (inPlace) {
+      std::copy(in.begin() + from, in.begin() + from + n, out);
+      f.pass(out, out, n);
+    } else {
+      f.pass(in.data() + from, out, n);
+    }
+  };
+  auto expected = [&](int32_t from, int32_t n, T* out) { GroupedEntry(f.entry, out, n, in.data() + from); };
+  ExpectSameBitsAtEveryLevel<T>(f.name, f.slot, pass, expected);
+}
+
+template <typename T>
+void ExpectPowSameBitsAtEveryLevel(const Binary<T>& f) {
+  const std::vector<T> base = MixedArguments<T>(f.base, kMixed, 42);
+  const std::vector<T> exponent = MixedArguments<T>(f.exponent, kMixed, 43);
+  auto pass = [&](int32_t from, T* out, int32_t n, bool inPlace) {
+    if (inPlace) {
+      std::copy(base.begin() + from, base.begin() + from + n, out);
+      f.pass(out, exponent.data() + from, out, n);
+    } else {
+      f.pass(base.data() + from, exponent.data() + from, out, n);
+    }
+  };
+  auto expected = [&](int32_t from, int32_t n, T* out) {
+    GroupedEntry(f.entry, out, n, base.data() + from, exponent.data() + from);
+  };
+  ExpectSameBitsAtEveryLevel<T>(f.name, f.slot, pass, expected);
+}
+
+TEST(VectorMathKernels, EveryLevelGivesTheSse2EntrysBits) {
+  for (size_t i = 0; i < std::size(kDoubles); ++i) {
+    if (i == 0 || kDoubles[i].pass != kDoubles[i - 1].pass) ExpectSameBitsAtEveryLevel(kDoubles[i]);
+  }
+  for (size_t i = 0; i < std::size(kFloats); ++i) {
+    if (i == 0 || kFloats[i].pass != kFloats[i - 1].pass) ExpectSameBitsAtEveryLevel(kFloats[i]);
+  }
+  ExpectPowSameBitsAtEveryLevel(kPowDouble);
+  ExpectPowSameBitsAtEveryLevel(kPowFloat);
 }
 
 }  // namespace

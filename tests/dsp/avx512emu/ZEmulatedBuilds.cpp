@@ -63,5 +63,6 @@ const ShapeKernelSlot* EmulatedShapeKernelForType(int32_t shapeType);
 #include "dsp/kernels/ZSplitFftKernels.cpp"
 #include "dsp/kernels/ZStereoKernels.cpp"
 #include "dsp/kernels/ZStridedKernels.cpp"
+#include "dsp/kernels/ZVectorMathKernels.cpp"
 #include "dsp/kernels/ZWaveshaperKernels.cpp"
 #include "dsp/kernels/ZWavetableKernels.cpp"
