@@ -19,6 +19,7 @@
 
 #include "dsp/ZVectorMath.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
+#include "modules/transient/kernels/ZTransientDetectorStages.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 
 namespace ztransient {
@@ -53,11 +54,6 @@ inline __m128d SustainBaseLanes(const Law& law, __m128d u) { return _mm_max_pd(_
 inline __m128d SelectLanes(__m128d mask, __m128d yes, __m128d no) {
   return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
 }
-// Two floats to and from the low lanes (__m64 may alias any type).
-inline __m128 LoadTwoFloats(const float* p) {
-  return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
-}
-inline void StoreTwoFloats(float* p, __m128 x) { _mm_storel_pi(reinterpret_cast<__m64*>(p), x); }
 
 // base[i] ^ exponent[i] for m <= kGainRun values (exponent[i] = exponent[0]
 // throughout when Constant), as exp(p ln base) with float passes: SLEEF's
