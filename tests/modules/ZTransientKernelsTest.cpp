@@ -189,7 +189,10 @@ TEST(TransientKernels, TwoHalfBlocksEqualOneWholeBlockBitForBit) {
 // alone) must be what a one-channel call on its own detector gives, bit for
 // bit, over every pipeline and gain stage (none too) and block lengths that
 // end runs at odd places; and a pair whose rings stand at different places (one
-// channel run on its own before) falls back to one channel at a time.
+// channel run on its own before) falls back to one channel at a time. The
+// windows are shorter than most runs (the pair pushes one sample at a time)
+// or longer than any (the pair reads a run's oldest values ahead, its rings
+// wrapping inside runs).
 TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
   constexpr int32_t n = 2400;
   constexpr int32_t kChannels = 3;
@@ -209,89 +212,94 @@ TEST(TransientKernels, ChannelsInOneCallEqualEachChannelAloneBitForBit) {
   };
   const Stages stages[] = {{false, false, false}, {true, false, false}, {false, true, false},
                            {true, true, false},   {true, false, true},  {true, true, true}};
-  for (int32_t output = 0; output < 2; ++output)
-    for (const bool saturated : {false, true})
-      for (int32_t mode = 0; mode < 3; ++mode)
-        for (const Stages& s : stages)
-          for (const bool skewed : {false, true}) {
-            ZTransientKernelChoice choice;
-            choice.Output = output;
-            choice.Saturated = saturated;
-            choice.DetectorMode = mode;
-            choice.AttackActive = s.attack;
-            choice.SustainActive = s.sustain;
-            choice.TransformationEnabled = s.shaped;
-            const ZTransientKernel kernel = ztransient::KernelAt(ztransient::KernelIndex(choice));
-            ZTransientCoefficients k = CoefficientsFor(true, mode);
-            k.AttackActive = s.attack;
-            k.SustainActive = s.sustain;
-            k.PowerTime = 96.0;
-            k.EnvelopeTime = 64.0;
-            const float saturation = saturated ? 0.6f : 0.0f;
+  struct Windows {
+    double power, envelope;
+  };
+  const Windows windows[] = {{96.0, 64.0}, {300.0, 257.0}};
+  for (const Windows& w : windows)
+    for (int32_t output = 0; output < 2; ++output)
+      for (const bool saturated : {false, true})
+        for (int32_t mode = 0; mode < 3; ++mode)
+          for (const Stages& s : stages)
+            for (const bool skewed : {false, true}) {
+              ZTransientKernelChoice choice;
+              choice.Output = output;
+              choice.Saturated = saturated;
+              choice.DetectorMode = mode;
+              choice.AttackActive = s.attack;
+              choice.SustainActive = s.sustain;
+              choice.TransformationEnabled = s.shaped;
+              const ZTransientKernel kernel = ztransient::KernelAt(ztransient::KernelIndex(choice));
+              ZTransientCoefficients k = CoefficientsFor(true, mode);
+              k.AttackActive = s.attack;
+              k.SustainActive = s.sustain;
+              k.PowerTime = w.power;
+              k.EnvelopeTime = w.envelope;
+              const float saturation = saturated ? 0.6f : 0.0f;
 
-            ZTransientDetector together;
-            together.Resize(kChannels, 2000);
-            together.Configure(k, kChannels);
-            ZEnvelopeCurve curve;
-            curve.Compile(shape, false, false);
-            std::vector<float> y[kChannels];
-            for (std::vector<float>& v : y) v.assign(n, 0.0f);
-            int32_t first = 0;
-            if (skewed) {  // channel 0 alone for a few samples: its rings move on
-              const float* in[1] = {x[0].data()};
-              const float* powers[1] = {p[0].data()};
-              float* out[1] = {y[0].data()};
-              kernel(k, curve, together, in, powers, out, 1, 5, saturation);
-              first = 5;
-            }
-            for (int32_t at = first, b = 0; at < n; at += blocks[b++ % 5]) {
-              const int32_t m = std::min(blocks[b % 5], n - at);
-              const float* in[kChannels] = {x[0].data() + at, x[1].data() + at, x[2].data() + at};
-              const float* powers[kChannels] = {p[0].data() + at, p[1].data() + at, p[2].data() + at};
-              float* out[kChannels] = {y[0].data() + at, y[1].data() + at, y[2].data() + at};
-              kernel(k, curve, together, in, powers, out, kChannels, m, saturation);
-            }
-
-            for (int32_t c = 0; c < kChannels; ++c) {
-              ZTransientDetector alone;
-              alone.Resize(1, 2000);
-              alone.Configure(k, 1);
-              ZEnvelopeCurve own;
-              own.Compile(shape, false, false);
-              std::vector<float> z(n, 0.0f);
-              // The skewed channel 0 took its first samples in a call of
-              // their own; the others start after them.
-              const int32_t start = first;
-              if (skewed && c == 0) {
-                const float* in[1] = {x[c].data()};
-                const float* powers[1] = {p[c].data()};
-                float* out[1] = {z.data()};
-                kernel(k, own, alone, in, powers, out, 1, start, saturation);
+              ZTransientDetector together;
+              together.Resize(kChannels, 2000);
+              together.Configure(k, kChannels);
+              ZEnvelopeCurve curve;
+              curve.Compile(shape, false, false);
+              std::vector<float> y[kChannels];
+              for (std::vector<float>& v : y) v.assign(n, 0.0f);
+              int32_t first = 0;
+              if (skewed) {  // channel 0 alone for a few samples: its rings move on
+                const float* in[1] = {x[0].data()};
+                const float* powers[1] = {p[0].data()};
+                float* out[1] = {y[0].data()};
+                kernel(k, curve, together, in, powers, out, 1, 5, saturation);
+                first = 5;
               }
-              for (int32_t at = start, b = 0; at < n; at += blocks[b++ % 5]) {
+              for (int32_t at = first, b = 0; at < n; at += blocks[b++ % 5]) {
                 const int32_t m = std::min(blocks[b % 5], n - at);
-                const float* in[1] = {x[c].data() + at};
-                const float* powers[1] = {p[c].data() + at};
-                float* out[1] = {z.data() + at};
-                kernel(k, own, alone, in, powers, out, 1, m, saturation);
+                const float* in[kChannels] = {x[0].data() + at, x[1].data() + at, x[2].data() + at};
+                const float* powers[kChannels] = {p[0].data() + at, p[1].data() + at, p[2].data() + at};
+                float* out[kChannels] = {y[0].data() + at, y[1].data() + at, y[2].data() + at};
+                kernel(k, curve, together, in, powers, out, kChannels, m, saturation);
               }
-              const std::string where = "output " + std::to_string(output) + " saturated " +
-                                        std::to_string(saturated) + " mode " + std::to_string(mode) + " stages " +
-                                        std::to_string(s.attack) + std::to_string(s.sustain) +
-                                        std::to_string(s.shaped) + " skewed " + std::to_string(skewed) +
-                                        " channel " + std::to_string(c);
-              ASSERT_EQ(std::memcmp(y[c].data(), z.data(), sizeof(float) * n), 0) << where;
-              for (const bool envelope : {false, true}) {
-                const ZDetectorAverage& t = envelope ? *together.EnvelopeAverages[c] : *together.PowerAverages[c];
-                const ZDetectorAverage& a = envelope ? *alone.EnvelopeAverages[0] : *alone.PowerAverages[0];
-                EXPECT_EQ(t.Index, a.Index) << where;
-                EXPECT_EQ(t.Sum, a.Sum) << where;
-                EXPECT_EQ(std::memcmp(t.Ring(), a.Ring(), sizeof(float) * static_cast<size_t>(t.Length)), 0) << where;
+
+              for (int32_t c = 0; c < kChannels; ++c) {
+                ZTransientDetector alone;
+                alone.Resize(1, 2000);
+                alone.Configure(k, 1);
+                ZEnvelopeCurve own;
+                own.Compile(shape, false, false);
+                std::vector<float> z(n, 0.0f);
+                // The skewed channel 0 took its first samples in a call of
+                // their own; the others start after them.
+                const int32_t start = first;
+                if (skewed && c == 0) {
+                  const float* in[1] = {x[c].data()};
+                  const float* powers[1] = {p[c].data()};
+                  float* out[1] = {z.data()};
+                  kernel(k, own, alone, in, powers, out, 1, start, saturation);
+                }
+                for (int32_t at = start, b = 0; at < n; at += blocks[b++ % 5]) {
+                  const int32_t m = std::min(blocks[b % 5], n - at);
+                  const float* in[1] = {x[c].data() + at};
+                  const float* powers[1] = {p[c].data() + at};
+                  float* out[1] = {z.data() + at};
+                  kernel(k, own, alone, in, powers, out, 1, m, saturation);
+                }
+                const std::string where = "windows " + std::to_string(w.power) + " output " + std::to_string(output) +
+                                          " saturated " + std::to_string(saturated) + " mode " + std::to_string(mode) +
+                                          " stages " + std::to_string(s.attack) + std::to_string(s.sustain) +
+                                          std::to_string(s.shaped) + " skewed " + std::to_string(skewed) + " channel " +
+                                          std::to_string(c);
+                ASSERT_EQ(std::memcmp(y[c].data(), z.data(), sizeof(float) * n), 0) << where;
+                for (const bool envelope : {false, true}) {
+                  const ZDetectorAverage& t = envelope ? *together.EnvelopeAverages[c] : *together.PowerAverages[c];
+                  const ZDetectorAverage& a = envelope ? *alone.EnvelopeAverages[0] : *alone.PowerAverages[0];
+                  EXPECT_EQ(t.Index, a.Index) << where;
+                  EXPECT_EQ(t.Sum, a.Sum) << where;
+                  EXPECT_EQ(std::memcmp(t.Ring(), a.Ring(), sizeof(float) * static_cast<size_t>(t.Length)), 0) << where;
+                }
+                EXPECT_EQ(together.PowerSmoothers[c].Value, alone.PowerSmoothers[0].Value) << where;
+                EXPECT_EQ(together.EnvelopeSmoothers[c].Value, alone.EnvelopeSmoothers[0].Value) << where;
               }
-              EXPECT_EQ(together.PowerSmoothers[c].Value, alone.PowerSmoothers[0].Value) << where;
-              EXPECT_EQ(together.EnvelopeSmoothers[c].Value, alone.EnvelopeSmoothers[0].Value) << where;
             }
-          }
 }
 
 // The level-independent gains against the law written out in double with
@@ -311,7 +319,7 @@ TEST(TransientKernels, LevelIndependentGainsFollowTheLaw) {
     bool attack, sustain, shaped;
   };
   const Case cases[] = {{0, true, false, false}, {0, false, true, false}, {0, true, true, false},
-                        {1, true, true, false},  {0, true, false, true}, {1, true, true, true}};
+                        {1, true, true, false},  {0, true, false, true},  {1, true, true, true}};
   for (const Case& c : cases) {
     ZTransientKernelChoice choice;
     choice.Output = c.output;
@@ -533,8 +541,8 @@ TEST(FractionalDelayRing, CubicReadAtIntegerAndHalfPositions) {
   // -1.25: k = -1 and t = -0.25, from the samples around index 7.
   fill({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f});
   const float ym1 = 7.0f, y0 = 8.0f, y1 = 1.0f, y2 = 2.0f, t = -0.25f;
-  const float expected =
-      y0 + t * (0.5f * (y1 - ym1) + t * (2.0f * y1 + ym1 - 2.5f * y0 - 0.5f * y2 + 0.5f * t * (y2 - ym1 + 3.0f * (y0 - y1))));
+  const float expected = y0 + t * (0.5f * (y1 - ym1) + t * (2.0f * y1 + ym1 - 2.5f * y0 - 0.5f * y2 +
+                                                            0.5f * t * (y2 - ym1 + 3.0f * (y0 - y1))));
   EXPECT_EQ(ReadCubic(ring, -1.25), expected);
 }
 

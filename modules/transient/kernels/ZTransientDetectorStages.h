@@ -113,6 +113,12 @@ struct Detector {
   Stage<kEnvelopeWindowed> envelope;
 };
 
+// Two floats to and from the low lanes (__m64 may alias any type).
+inline __m128 LoadTwoFloats(const float* p) {
+  return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+}
+inline void StoreTwoFloats(float* p, __m128 x) { _mm_storel_pi(reinterpret_cast<__m64*>(p), x); }
+
 // Two channels' stage, channel a in the low lane and b in the high one.
 template <bool Windowed>
 struct PairStage;
@@ -182,6 +188,11 @@ struct PairStage<true> {
     Push(_mm_cvtpd_ps(s));
     return _mm_mul_pd(sum, inverse);
   }
+  // The index m pushes on, m no further than the ring's end.
+  void Advance(int32_t m) {
+    index += m;
+    if (index == length) index = 0;
+  }
   void Save() {
     averageA.Index = averageB.Index = index;
     _mm_storel_pd(&averageA.Sum, sum);
@@ -225,18 +236,16 @@ struct PairedDetector {
   __m128d Start() const { return Floored(envelope.Output()); }
   // Detector::RunEnvelopes of both channels: the powers from da and db,
   // the envelopes into ea and eb, previous the two lanes' envelopes. Like
-  // Detector's, the loop runs on copies of the stages.
+  // Detector's, the loops run on copies of the stages.
   void RunEnvelopes(const float* da, const float* db, double* ea, double* eb, int32_t m, __m128d& previous) {
     PowerStage p(power);
     EnvelopeStage v(envelope);
     _mm_storel_pd(ea, previous);
     _mm_storeh_pd(eb, previous);
-    for (int32_t i = 0; i < m; ++i) {
-      const __m128 d = _mm_unpacklo_ps(_mm_load_ss(da + i), _mm_load_ss(db + i));
-      const __m128d e = Floored(v.PushEnvelope(_mm_sqrt_pd(p.PushPower(d))));
-      _mm_storel_pd(ea + i + 1, e);
-      _mm_storeh_pd(eb + i + 1, e);
-    }
+    if constexpr (kPowerWindowed && kEnvelopeWindowed)
+      RunWindows(p, v, da, db, ea + 1, eb + 1, m);
+    else
+      for (int32_t i = 0; i < m; ++i) Step(p, v, da, db, ea + 1, eb + 1, i);
     previous = _mm_loadh_pd(_mm_load_sd(ea + m), eb + m);
     power.Take(p);
     envelope.Take(v);
@@ -248,6 +257,78 @@ struct PairedDetector {
 
   PowerStage power;
   EnvelopeStage envelope;
+
+ private:
+  // Sample i, its envelopes to ea[i] and eb[i].
+  static void Step(PowerStage& p, EnvelopeStage& v, const float* da, const float* db, double* ea, double* eb,
+                   int32_t i) {
+    const __m128 d = _mm_unpacklo_ps(_mm_load_ss(da + i), _mm_load_ss(db + i));
+    const __m128d e = Floored(v.PushEnvelope(_mm_sqrt_pd(p.PushPower(d))));
+    _mm_storel_pd(ea + i, e);
+    _mm_storeh_pd(eb + i, e);
+  }
+  // Both stages running averages (Accurate): two samples to a step over
+  // the stretches in which neither ring wraps, each ring read and written
+  // two values a channel at a time and the envelopes stored two a channel,
+  // where Step moves one float a lane. Per lane the same operations in the
+  // same order, on the same values: a step reads both samples' oldest
+  // values before it writes theirs, which lie at two places of each ring.
+  // The last sample of a stretch of odd length takes a Step. About two
+  // thirds of Step's instructions a sample.
+  static void RunWindows(PowerStage& p, EnvelopeStage& v, const float* da, const float* db, double* ea, double* eb,
+                         int32_t m) {
+    const __m128d floor = _mm_set1_pd(kEnvelopeFloor);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d powerInverse = p.inverse;
+    const __m128d envelopeInverse = v.inverse;
+    __m128d powerSum = p.sum;
+    __m128d envelopeSum = v.sum;
+    for (int32_t i = 0; i < m;) {
+      const int32_t room = std::min(std::min(m - i, p.length - p.index), v.length - v.index);
+      const int32_t stretch = room & ~1;
+      float* powerA = p.ringA + p.index;
+      float* powerB = p.ringB + p.index;
+      float* envelopeA = v.ringA + v.index;
+      float* envelopeB = v.ringB + v.index;
+      for (int32_t j = 0; j < stretch; j += 2) {
+        const __m128 newA = LoadTwoFloats(da + i + j);
+        const __m128 newB = LoadTwoFloats(db + i + j);
+        const __m128 d = _mm_unpacklo_ps(newA, newB);
+        const __m128 oldest = _mm_unpacklo_ps(LoadTwoFloats(powerA + j), LoadTwoFloats(powerB + j));
+        StoreTwoFloats(powerA + j, newA);
+        StoreTwoFloats(powerB + j, newB);
+        powerSum = _mm_add_pd(_mm_cvtps_pd(d), _mm_sub_pd(powerSum, _mm_cvtps_pd(oldest)));
+        const __m128d mean0 = _mm_max_pd(zero, _mm_mul_pd(powerSum, powerInverse));
+        powerSum = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(d, d)),
+                              _mm_sub_pd(powerSum, _mm_cvtps_pd(_mm_movehl_ps(oldest, oldest))));
+        const __m128d mean1 = _mm_max_pd(zero, _mm_mul_pd(powerSum, powerInverse));
+        const __m128 x0 = _mm_cvtpd_ps(_mm_sqrt_pd(mean0));
+        const __m128 x1 = _mm_cvtpd_ps(_mm_sqrt_pd(mean1));
+        const __m128 old = _mm_unpacklo_ps(LoadTwoFloats(envelopeA + j), LoadTwoFloats(envelopeB + j));
+        const __m128 x = _mm_unpacklo_ps(x0, x1);  // a0 a1 b0 b1
+        StoreTwoFloats(envelopeA + j, x);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(envelopeB + j), x);
+        envelopeSum = _mm_add_pd(_mm_cvtps_pd(x0), _mm_sub_pd(envelopeSum, _mm_cvtps_pd(old)));
+        const __m128d e0 = _mm_max_pd(floor, _mm_mul_pd(envelopeSum, envelopeInverse));
+        envelopeSum = _mm_add_pd(_mm_cvtps_pd(x1), _mm_sub_pd(envelopeSum, _mm_cvtps_pd(_mm_movehl_ps(old, old))));
+        const __m128d e1 = _mm_max_pd(floor, _mm_mul_pd(envelopeSum, envelopeInverse));
+        _mm_storeu_pd(ea + i + j, _mm_unpacklo_pd(e0, e1));
+        _mm_storeu_pd(eb + i + j, _mm_unpackhi_pd(e0, e1));
+      }
+      p.Advance(stretch);
+      v.Advance(stretch);
+      i += stretch;
+      if (stretch < room) {
+        p.sum = powerSum;
+        v.sum = envelopeSum;
+        Step(p, v, da, db, ea, eb, i++);
+        powerSum = p.sum;
+        envelopeSum = v.sum;
+      }
+    }
+    p.sum = powerSum;
+    v.sum = envelopeSum;
+  }
 };
 
 }  // namespace ztransient

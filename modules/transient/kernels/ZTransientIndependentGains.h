@@ -19,6 +19,7 @@
 
 #include "dsp/ZVectorMath.h"
 #include "dsp/envelope/ZEnvelopeCurve.h"
+#include "modules/transient/kernels/ZTransientDetectorStages.h"
 #include "modules/transient/kernels/ZTransientKernels.h"
 
 namespace ztransient {
@@ -53,11 +54,6 @@ inline __m128d SustainBaseLanes(const Law& law, __m128d u) { return _mm_max_pd(_
 inline __m128d SelectLanes(__m128d mask, __m128d yes, __m128d no) {
   return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
 }
-// Two floats to and from the low lanes (__m64 may alias any type).
-inline __m128 LoadTwoFloats(const float* p) {
-  return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
-}
-inline void StoreTwoFloats(float* p, __m128 x) { _mm_storel_pi(reinterpret_cast<__m64*>(p), x); }
 
 // base[i] ^ exponent[i] for m <= kGainRun values (exponent[i] = exponent[0]
 // throughout when Constant), as exp(p ln base) with float passes: SLEEF's
@@ -106,27 +102,29 @@ struct SideRuns {
   int32_t count = 0;
 };
 
-// The first bit at or after from that is set (Set) or clear in the
-// kGainRun-bit map, or kGainRun.
+// The first bit at or after from that is set (Set) or clear in the map of
+// words 64-bit words, or 64 * words.
 template <bool Set>
-inline int32_t NextBit(const uint64_t* bits, int32_t from) {
-  constexpr int32_t kWords = kGainRun / 64;
+inline int32_t NextBit(const uint64_t* bits, int32_t words, int32_t from) {
   int32_t w = from >> 6;
-  if (w >= kWords) return kGainRun;
+  if (w >= words) return 64 * words;
   uint64_t word = (Set ? bits[w] : ~bits[w]) & (~uint64_t{0} << (from & 63));
   while (word == 0) {
-    if (++w == kWords) return kGainRun;
+    if (++w == words) return 64 * words;
     word = Set ? bits[w] : ~bits[w];
   }
   return 64 * w + std::countr_zero(word);
 }
 
+// Only the words that hold the m samples are built and scanned (one at 32
+// samples, where the fixed cost counts).
 template <bool Rising>
 inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
   constexpr int32_t kWords = kGainRun / 64;
   uint64_t bits[kWords] = {};
+  const int32_t words = std::min((m + 63) >> 6, kWords);
   const int32_t pairs = m & ~1;
-  for (int32_t w = 0; w < kWords; ++w) {
+  for (int32_t w = 0; w < words; ++w) {
     uint64_t word = 0;  // in a register: no store to reload per step
     const int32_t end = std::min(pairs, 64 * w + 64);
     for (int32_t i = 64 * w; i < end; i += 2) {
@@ -136,17 +134,17 @@ inline void FindRuns(const double* e, int32_t m, SideRuns& runs) {
     bits[w] = word;
   }
   if (pairs < m && e[m] > e[pairs]) bits[pairs >> 6] |= uint64_t{1} << (pairs & 63);
-  for (int32_t w = 0; w < kWords; ++w) {
+  for (int32_t w = 0; w < words; ++w) {
     const int32_t valid = std::clamp(m - 64 * w, 0, 64);
     const uint64_t inside = valid == 64 ? ~uint64_t{0} : (uint64_t{1} << valid) - 1;
     bits[w] = (Rising ? bits[w] : ~bits[w]) & inside;
   }
   runs.count = 0;
-  for (int32_t from = NextBit<true>(bits, 0); from < m;) {
-    const int32_t end = std::min(NextBit<false>(bits, from), m);
+  for (int32_t from = NextBit<true>(bits, words, 0); from < m;) {
+    const int32_t end = std::min(NextBit<false>(bits, words, from), m);
     runs.start[runs.count] = static_cast<int16_t>(from);
     runs.length[runs.count++] = static_cast<int16_t>(end - from);
-    from = NextBit<true>(bits, end);
+    from = NextBit<true>(bits, words, end);
   }
 }
 
