@@ -292,22 +292,35 @@ struct FastLogRun {
 // One detector's recursion through a chunk, its state in locals (the
 // object is scalarised once inlined): attack levels written to the key,
 // the release samples' positions and logarithmic envelopes (as float)
-// listed.
+// listed from position `firstRelease` of the lists.
+//
+// The manual release time's update (ReleaseManual) sets the coefficient to
+// manualC on every 16th sample; only its first time in a chunk changes
+// anything, so the chunk runs in stretches with the coefficient fixed
+// (Due: how many samples up to and with the update) and the counter is
+// worked out at the end. The counter stays within 0..15.
 struct FastLogLane {
-  FastLogLane(const FastLogRun& run, float* key, const float* logTarget, int32_t* releaseAt, float* releaseLog)
+  FastLogLane(const FastLogRun& run, float* key, const float* logTarget, int32_t* releaseAt, float* releaseLog,
+              int32_t firstRelease)
       : env(run.env),
         logEnv(run.logEnv),
         c(run.c),
-        manualC(run.manualC),
         cAttack(run.cAttack),
         attackNeedsEnv(run.cAttack != 0.0),
-        counter(run.counter),
         envFormed(run.envFormed),
         logFormed(run.logFormed),
+        releases(firstRelease),
         k(key),
         lts(logTarget),
         at(releaseAt),
         levels(releaseLog) {}
+
+  static int32_t Due(uint8_t counter) { return std::max(1, kUpdateInterval - counter); }
+  // The counter after n samples.
+  static uint8_t CounterAfter(uint8_t counter, int32_t n) {
+    const int32_t due = Due(counter);
+    return static_cast<uint8_t>(n < due ? counter + n : (n - due) % kUpdateInterval);
+  }
 
   [[gnu::always_inline]] inline void Step(int32_t i) {
     const double target = k[i];
@@ -349,19 +362,15 @@ struct FastLogLane {
       levels[releases] = static_cast<float>(logEnv);
       ++releases;
     }
-    // The manual release time's update (ReleaseManual).
-    if (++counter >= kUpdateInterval) {
-      counter = 0;
-      c = manualC;
-    }
   }
 
-  // Hands the state back; returns how many releases were listed.
-  int32_t Store(FastLogRun& run) const {
+  // Hands the state back after n samples; returns the end of the release
+  // list.
+  int32_t Store(FastLogRun& run, int32_t n) const {
     run.env = env;
     run.logEnv = logEnv;
     run.c = c;
-    run.counter = counter;
+    run.counter = CounterAfter(run.counter, n);
     run.envFormed = envFormed;
     run.logFormed = logFormed;
     return releases;
@@ -370,13 +379,11 @@ struct FastLogLane {
   double env;
   double logEnv;
   double c;
-  const double manualC;
   const double cAttack;
   const bool attackNeedsEnv;
-  uint8_t counter;
   bool envFormed;
   bool logFormed;
-  int32_t releases = 0;
+  int32_t releases;
   float* const k;
   const float* const lts;
   int32_t* const at;
@@ -389,9 +396,14 @@ struct FastLogLane {
 // loop).
 [[gnu::noinline]] int32_t RunFastLogChunk(FastLogRun& run, float* k, const float* logTarget, int32_t n,
                                           int32_t* releaseAt, float* releaseLog) {
-  FastLogLane lane(run, k, logTarget, releaseAt, releaseLog);
-  for (int32_t i = 0; i < n; ++i) lane.Step(i);
-  return lane.Store(run);
+  FastLogLane lane(run, k, logTarget, releaseAt, releaseLog, 0);
+  const int32_t due = FastLogLane::Due(run.counter);
+  int32_t i = 0;
+  for (const int32_t end : {std::min(due, n), n}) {
+    for (; i < end; ++i) lane.Step(i);
+    if (i >= due) lane.c = run.manualC;
+  }
+  return lane.Store(run, n);
 }
 
 // The same chunk of two detectors in one loop, each lane its own
@@ -400,16 +412,24 @@ struct FastLogLane {
 // lane waits on three dependent double operations). Bit for bit two
 // RunFastLogChunk calls.
 [[gnu::noinline]] void RunFastLogChunkPair(FastLogRun* runs, float* const* k, const float* const* logTarget,
-                                           int32_t n, int32_t (*releaseAt)[kRunChunk],
-                                           float (*releaseLog)[kRunChunk], int32_t* releases) {
-  FastLogLane a(runs[0], k[0], logTarget[0], releaseAt[0], releaseLog[0]);
-  FastLogLane b(runs[1], k[1], logTarget[1], releaseAt[1], releaseLog[1]);
-  for (int32_t i = 0; i < n; ++i) {
-    a.Step(i);
-    b.Step(i);
+                                           int32_t n, int32_t* releaseAt, float* releaseLog, int32_t* releases) {
+  // One list for both, the second lane's from kRunChunk on, so that both
+  // lanes address it through one register.
+  FastLogLane a(runs[0], k[0], logTarget[0], releaseAt, releaseLog, 0);
+  FastLogLane b(runs[1], k[1], logTarget[1], releaseAt, releaseLog, kRunChunk);
+  const int32_t dueA = FastLogLane::Due(runs[0].counter);
+  const int32_t dueB = FastLogLane::Due(runs[1].counter);
+  int32_t i = 0;
+  for (const int32_t end : {std::min({dueA, dueB, n}), std::min(std::max(dueA, dueB), n), n}) {
+    for (; i < end; ++i) {
+      a.Step(i);
+      b.Step(i);
+    }
+    if (i >= dueA) a.c = runs[0].manualC;
+    if (i >= dueB) b.c = runs[1].manualC;
   }
-  releases[0] = a.Store(runs[0]);
-  releases[1] = b.Store(runs[1]);
+  releases[0] = a.Store(runs[0], n);
+  releases[1] = b.Store(runs[1], n) - kRunChunk;
 }
 
 // The release levels of a chunk: exp of the listed logarithmic envelopes
@@ -448,15 +468,15 @@ void RunFastLogSteps(ZDynamicsDetectorState& state, double manualC, const float*
 void RunFastLogStepsPair(ZDynamicsDetectorState* const* states, double manualC, const float* const* logTarget,
                          float* const* key, int32_t count) {
   FastLogRun runs[2] = {StartFastLogRun(*states[0], manualC), StartFastLogRun(*states[1], manualC)};
-  int32_t releaseAt[2][kRunChunk];
-  float releaseLevel[2][kRunChunk];
+  int32_t releaseAt[2 * kRunChunk];
+  float releaseLevel[2 * kRunChunk];
   int32_t releases[2];
   for (int32_t start = 0; start < count; start += kRunChunk) {
     float* const k[2] = {key[0] + start, key[1] + start};
     const float* const lt[2] = {logTarget[0] + start, logTarget[1] + start};
     RunFastLogChunkPair(runs, k, lt, std::min(kRunChunk, count - start), releaseAt, releaseLevel, releases);
     for (int32_t lane = 0; lane < 2; ++lane)
-      PlaceReleaseLevels(k[lane], releaseAt[lane], releaseLevel[lane], releases[lane]);
+      PlaceReleaseLevels(k[lane], releaseAt + lane * kRunChunk, releaseLevel + lane * kRunChunk, releases[lane]);
   }
   for (int32_t lane = 0; lane < 2; ++lane) FinishFastLogRun(runs[lane], *states[lane]);
 }

@@ -364,6 +364,40 @@ TEST(ZDynamicsDetector, LongBlocksUseThePooledLogBuffer) {
   for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], std::fabs(in[i]), 1e-5) << i;
 }
 
+// A new manual release time reaches a channel through the update on every
+// 16th sample. The default curves' recursion (no cap) and the per-sample
+// road (capped, the keys below the cap) carry the same coefficient, update
+// counter and envelope from block to block, with the change arriving at
+// each position of the counter and blocks shorter and longer than 16.
+TEST(ZDynamicsDetector, ReleaseTimeChangeArrivesWithTheUpdate) {
+  const std::vector<float> signal = testsupport::Noise(4000, 11, 0.5);
+  const int32_t blocks[] = {1, 5, 15, 16, 17, 3, 40, 300, 2, 31};
+  ZDynamicsSettings uncapped;
+  Detector fast(uncapped);
+  ZDynamicsSettings capped;
+  capped.LimitLevel = true;
+  Detector perSample(capped);
+  size_t at = 0;
+  for (int32_t change = 0; change < 10; ++change) {
+    for (Detector* d : {&fast, &perSample}) {
+      ZDynamicsSettings settings;
+      settings.sampleRate = kRate;
+      settings.LimitLevel = d == &perSample;
+      settings.Release = 0.002 * (change + 1);
+      d->detector.Configure(settings);  // no ConfigureState: the update brings it
+    }
+    const int32_t n = blocks[change];
+    const std::vector<float> block(signal.begin() + static_cast<std::ptrdiff_t>(at),
+                                   signal.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
+    fast.Run(block);
+    perSample.Run(block);
+    ASSERT_EQ(fast.state.updateCounter, perSample.state.updateCounter) << "block " << change;
+    ASSERT_TRUE(SameBits(fast.state.releaseCoefficient, perSample.state.releaseCoefficient)) << "block " << change;
+    ASSERT_TRUE(SameBits(fast.state.envelope, perSample.state.envelope)) << "block " << change;
+    at += static_cast<size_t>(n);
+  }
+}
+
 // Two channels run as a pair give the bits of two single calls: the levels,
 // the envelope, release coefficient, update counter and block maximum each
 // block leaves. The channels differ (one attacks while the other releases),
