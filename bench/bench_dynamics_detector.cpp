@@ -164,6 +164,42 @@ void BM_DetectorLimiterDefaults(benchmark::State& state, bool noise) {
 BENCHMARK_CAPTURE(BM_DetectorLimiterDefaults, Tone, false);
 BENCHMARK_CAPTURE(BM_DetectorLimiterDefaults, Noise, true);
 
+// Two channels of the limiter's defaults (the tone and the noise key), one
+// after the other or as a pair (ProcessPair: both recursions in one loop).
+void BM_DetectorLimiterDefaultsTwoChannels(benchmark::State& state, bool paired) {
+  const std::vector<float> keys[2] = {MakeKey(), MakeNoiseKey()};
+  ZDynamicsDetector detector;
+  ZDynamicsDetectorState channels[2];
+  ZDynamicsSettings settings;
+  settings.sampleRate = kRate;
+  settings.Attack = 0.0;
+  settings.Release = 0.001;
+  settings.RMSLength = 0.0;
+  settings.PeakHold = 0.0;
+  detector.Configure(settings);
+  for (ZDynamicsDetectorState& channel : channels) {
+    channel.Reset();
+    detector.ConfigureState(channel);
+  }
+  float blocks[2][kBlock];
+  int32_t at = 0;
+  for (auto _ : state) {
+    for (int32_t c = 0; c < 2; ++c)
+      std::copy_n(keys[c].data() + static_cast<size_t>(at) * kBlock, kBlock, blocks[c]);
+    if (paired) {
+      detector.ProcessPair(channels[0], blocks[0], channels[1], blocks[1], kBlock);
+    } else {
+      detector.Process(channels[0], blocks[0], kBlock);
+      detector.Process(channels[1], blocks[1], kBlock);
+    }
+    benchmark::DoNotOptimize(blocks);
+    at = (at + 1) % kBlocks;
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * kBlock);
+}
+BENCHMARK_CAPTURE(BM_DetectorLimiterDefaultsTwoChannels, OneAfterTheOther, false);
+BENCHMARK_CAPTURE(BM_DetectorLimiterDefaultsTwoChannels, Paired, true);
+
 // Whether the inline loop gives the detector's levels on the whole key.
 bool InlineMatchesDetector(const std::vector<float>& key) {
   ZDynamicsDetector detector;

@@ -289,26 +289,42 @@ struct FastLogRun {
   bool logFormed;   // logEnv holds log(env + kLogOffset)
 };
 
-// One chunk of the recursion: attack levels written to k, the release
-// samples' positions and logarithmic envelopes (as float) listed; returns
-// how many. Its own function with its state in locals and the calls marked
-// rare, so that the state stays in registers (the chunk's exp pass would
-// otherwise keep it in memory across the whole loop).
-[[gnu::noinline]] int32_t RunFastLogChunk(FastLogRun& run, float* k, const float* logTarget, int32_t n,
-                                          int32_t* releaseAt, float* releaseLog) {
-  double env = run.env;
-  double logEnv = run.logEnv;
-  double c = run.c;
-  const double manualC = run.manualC;
-  const double cAttack = run.cAttack;
-  const bool attackNeedsEnv = cAttack != 0.0;
-  uint8_t counter = run.counter;
-  bool envFormed = run.envFormed;
-  bool logFormed = run.logFormed;
-  int32_t releases = 0;
-  for (int32_t i = 0; i < n; ++i) {
+// One detector's recursion through a chunk, its state in locals (the
+// object is scalarised once inlined): attack levels written to the key,
+// the release samples' positions and logarithmic envelopes (as float)
+// listed from position `firstRelease` of the lists.
+//
+// The manual release time's update (ReleaseManual) sets the coefficient to
+// manualC on every 16th sample; only its first time in a chunk changes
+// anything, so the chunk runs in stretches with the coefficient fixed
+// (Due: how many samples up to and with the update) and the counter is
+// worked out at the end. The counter stays within 0..15.
+struct FastLogLane {
+  FastLogLane(const FastLogRun& run, float* key, const float* logTarget, int32_t* releaseAt, float* releaseLog,
+              int32_t firstRelease)
+      : env(run.env),
+        logEnv(run.logEnv),
+        c(run.c),
+        cAttack(run.cAttack),
+        attackNeedsEnv(run.cAttack != 0.0),
+        envFormed(run.envFormed),
+        logFormed(run.logFormed),
+        releases(firstRelease),
+        k(key),
+        lts(logTarget),
+        at(releaseAt),
+        levels(releaseLog) {}
+
+  static int32_t Due(uint8_t counter) { return std::max(1, kUpdateInterval - counter); }
+  // The counter after n samples.
+  static uint8_t CounterAfter(uint8_t counter, int32_t n) {
+    const int32_t due = Due(counter);
+    return static_cast<uint8_t>(n < due ? counter + n : (n - due) % kUpdateInterval);
+  }
+
+  [[gnu::always_inline]] inline void Step(int32_t i) {
     const double target = k[i];
-    const double lt = logTarget[i];
+    const double lt = lts[i];
     bool attack;
     if (envFormed) {
       attack = env < target;
@@ -342,41 +358,127 @@ struct FastLogRun {
       }
       logEnv = (logEnv - lt) * c + lt;
       envFormed = false;
-      releaseAt[releases] = i;
-      releaseLog[releases] = static_cast<float>(logEnv);
+      at[releases] = i;
+      levels[releases] = static_cast<float>(logEnv);
       ++releases;
     }
-    // The manual release time's update (ReleaseManual).
-    if (++counter >= kUpdateInterval) {
-      counter = 0;
-      c = manualC;
-    }
   }
-  run.env = env;
-  run.logEnv = logEnv;
-  run.c = c;
-  run.counter = counter;
-  run.envFormed = envFormed;
-  run.logFormed = logFormed;
-  return releases;
+
+  // Hands the state back after n samples; returns the end of the release
+  // list.
+  int32_t Store(FastLogRun& run, int32_t n) const {
+    run.env = env;
+    run.logEnv = logEnv;
+    run.c = c;
+    run.counter = CounterAfter(run.counter, n);
+    run.envFormed = envFormed;
+    run.logFormed = logFormed;
+    return releases;
+  }
+
+  double env;
+  double logEnv;
+  double c;
+  const double cAttack;
+  const bool attackNeedsEnv;
+  bool envFormed;
+  bool logFormed;
+  int32_t releases;
+  float* const k;
+  const float* const lts;
+  int32_t* const at;
+  float* const levels;
+};
+
+// One chunk of one detector; returns how many releases. Its own function
+// with the calls marked rare, so that the state stays in registers (the
+// chunk's exp pass would otherwise keep it in memory across the whole
+// loop).
+[[gnu::noinline]] int32_t RunFastLogChunk(FastLogRun& run, float* k, const float* logTarget, int32_t n,
+                                          int32_t* releaseAt, float* releaseLog) {
+  FastLogLane lane(run, k, logTarget, releaseAt, releaseLog, 0);
+  const int32_t due = FastLogLane::Due(run.counter);
+  int32_t i = 0;
+  for (const int32_t end : {std::min(due, n), n}) {
+    for (; i < end; ++i) lane.Step(i);
+    if (i >= due) lane.c = run.manualC;
+  }
+  return lane.Store(run, n);
 }
 
-void RunFastLogSteps(const StepLoop& loop, double manualC, float* key, int32_t count, double& envOut,
-                     double& cRelease) {
-  ZDynamicsDetectorState& state = loop.state;
-  FastLogRun run{envOut, 0.0, cRelease, manualC, loop.attackCoefficient, state.updateCounter, true, false};
+// The same chunk of two detectors in one loop, each lane its own
+// operations in its own order: the lanes' recursions do not depend on each
+// other, so the processor overlaps their latencies (each sample of one
+// lane waits on three dependent double operations). Bit for bit two
+// RunFastLogChunk calls.
+[[gnu::noinline]] void RunFastLogChunkPair(FastLogRun* runs, float* const* k, const float* const* logTarget,
+                                           int32_t n, int32_t* releaseAt, float* releaseLog, int32_t* releases) {
+  // One list for both, the second lane's from kRunChunk on, so that both
+  // lanes address it through one register.
+  FastLogLane a(runs[0], k[0], logTarget[0], releaseAt, releaseLog, 0);
+  FastLogLane b(runs[1], k[1], logTarget[1], releaseAt, releaseLog, kRunChunk);
+  const int32_t dueA = FastLogLane::Due(runs[0].counter);
+  const int32_t dueB = FastLogLane::Due(runs[1].counter);
+  int32_t i = 0;
+  for (const int32_t end : {std::min({dueA, dueB, n}), std::min(std::max(dueA, dueB), n), n}) {
+    for (; i < end; ++i) {
+      a.Step(i);
+      b.Step(i);
+    }
+    if (i >= dueA) a.c = runs[0].manualC;
+    if (i >= dueB) b.c = runs[1].manualC;
+  }
+  releases[0] = a.Store(runs[0], n);
+  releases[1] = b.Store(runs[1], n) - kRunChunk;
+}
+
+// The release levels of a chunk: exp of the listed logarithmic envelopes
+// in a float pass, written to their places.
+void PlaceReleaseLevels(float* k, const int32_t* releaseAt, float* releaseLevel, int32_t releases) {
+  zvmath::ExpF(releaseLevel, releaseLevel, releases);
+  for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+}
+
+FastLogRun StartFastLogRun(const ZDynamicsDetectorState& state, double manualC) {
+  return {state.envelope, 0.0, state.releaseCoefficient, manualC, state.attackCoefficient, state.updateCounter,
+          true, false};
+}
+
+void FinishFastLogRun(const FastLogRun& run, ZDynamicsDetectorState& state) {
+  state.envelope = run.envFormed ? run.env : std::exp(run.logEnv);
+  state.releaseCoefficient = run.c;
+  state.updateCounter = run.counter;
+}
+
+void RunFastLogSteps(ZDynamicsDetectorState& state, double manualC, const float* logTarget, float* key,
+                     int32_t count) {
+  FastLogRun run = StartFastLogRun(state, manualC);
   int32_t releaseAt[kRunChunk];
   float releaseLevel[kRunChunk];
   for (int32_t start = 0; start < count; start += kRunChunk) {
     float* k = key + start;
     const int32_t releases =
-        RunFastLogChunk(run, k, loop.logTarget + start, std::min(kRunChunk, count - start), releaseAt, releaseLevel);
-    zvmath::ExpF(releaseLevel, releaseLevel, releases);
-    for (int32_t r = 0; r < releases; ++r) k[releaseAt[r]] = releaseLevel[r];
+        RunFastLogChunk(run, k, logTarget + start, std::min(kRunChunk, count - start), releaseAt, releaseLevel);
+    PlaceReleaseLevels(k, releaseAt, releaseLevel, releases);
   }
-  envOut = run.envFormed ? run.env : std::exp(run.logEnv);
-  cRelease = run.c;
-  state.updateCounter = run.counter;
+  FinishFastLogRun(run, state);
+}
+
+// Two detectors of one configuration over blocks of the same length.
+void RunFastLogStepsPair(ZDynamicsDetectorState* const* states, double manualC, const float* const* logTarget,
+                         float* const* key, int32_t count) {
+  FastLogRun runs[2] = {StartFastLogRun(*states[0], manualC), StartFastLogRun(*states[1], manualC)};
+  int32_t releaseAt[2 * kRunChunk];
+  float releaseLevel[2 * kRunChunk];
+  int32_t releases[2];
+  for (int32_t start = 0; start < count; start += kRunChunk) {
+    float* const k[2] = {key[0] + start, key[1] + start};
+    const float* const lt[2] = {logTarget[0] + start, logTarget[1] + start};
+    RunFastLogChunkPair(runs, k, lt, std::min(kRunChunk, count - start), releaseAt, releaseLevel, releases);
+    for (int32_t lane = 0; lane < 2; ++lane)
+      PlaceReleaseLevels(k[lane], releaseAt + lane * kRunChunk, releaseLevel + lane * kRunChunk, releases[lane]);
+  }
+  for (int32_t lane = 0; lane < 2; ++lane) FinishFastLogRun(runs[lane], *states[lane]);
 }
 
 }  // namespace
@@ -502,9 +604,12 @@ int32_t ZDynamicsDetector::ConfigureState(ZDynamicsDetectorState& state) {
   return releaseTimeMode_;
 }
 
-void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32_t count) {
-  if (count <= 0) return;
+bool ZDynamicsDetector::FastRoad() const {
+  return attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual &&
+         !(levelFloor_ > 1e-5) && !limitLevel_;
+}
 
+void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const {
   // 1. Averaging and the decaying hold.
   const bool simpleHold = holdSamples_ > 0 && !trueHold_;
   double y = state.holdLevel;
@@ -537,40 +642,64 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
   // 3. Exact peak hold over the last holdSamples + 1 values.
   if (trueHold_)
     for (int32_t i = 0; i < count; ++i) key[i] = state.window.Push(key[i]);
+}
+
+void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32_t count) {
+  if (count <= 0) return;
+  Condition(state, key, count);
 
   // 4. Attack and release.
   const bool anyLog = attackIsLogarithmic_ || releaseIsLogarithmic_;
   float stackLog[kStackSamples];
   ZScopedScratchBuffer pooled;
   float* logTarget = stackLog;
-  double env = state.envelope;
-  double logEnv = 0.0;
   if (anyLog) {
     if (count > kStackSamples) logTarget = pooled.Acquire(count * static_cast<int32_t>(sizeof(float)));
     // The logarithm of the float sum, as the release step reads it, in one
     // vector pass (slot 157) rather than a C library call per sample.
     zkernel::LogOfSum(logTarget, key, count, static_cast<float>(kLogOffset));
   }
-  const double floor = levelFloor_;
-  const bool useFloor = floor > 1e-5;
-  const StepLoop loop{state, releaseTimeParams_, logTarget, state.attackCoefficient, floor, useFloor,
-                      limitLevel_ && !useFloor};
-  double cRelease = state.releaseCoefficient;
-  const bool fastPair =
-      attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual;
-  if (fastPair && !loop.useFloor && !loop.limit) {
-    RunFastLogSteps(loop, manualReleaseCoefficient_, key, count, env, cRelease);
+  if (FastRoad()) {
+    RunFastLogSteps(state, manualReleaseCoefficient_, logTarget, key, count);
   } else {
-    if (anyLog) logEnv = std::log(env + kLogOffset);
-    if (fastPair)
+    const double floor = levelFloor_;
+    const bool useFloor = floor > 1e-5;
+    const StepLoop loop{state, releaseTimeParams_, logTarget, state.attackCoefficient, floor, useFloor,
+                        limitLevel_ && !useFloor};
+    double env = state.envelope;
+    double logEnv = anyLog ? std::log(env + kLogOffset) : 0.0;
+    double cRelease = state.releaseCoefficient;
+    if (attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual)
       RunSteps(loop, FastSteps{}, key, count, env, logEnv, cRelease);
     else
       RunSteps(loop,
                ChosenSteps{attackFunction_, releaseFunction_, releaseTimeFunction_, attackIsLogarithmic_,
                            releaseIsLogarithmic_},
                key, count, env, logEnv, cRelease);
+    state.envelope = env;
+    state.releaseCoefficient = cRelease;
   }
-  state.envelope = env;
-  state.releaseCoefficient = cRelease;
   state.blockMax = zvec::Max(key, count);
+}
+
+void ZDynamicsDetector::ProcessPair(ZDynamicsDetectorState& first, float* firstKey, ZDynamicsDetectorState& second,
+                                    float* secondKey, int32_t count) {
+  if (count > kStackSamples || !FastRoad()) {
+    Process(first, firstKey, count);
+    Process(second, secondKey, count);
+    return;
+  }
+  if (count <= 0) return;
+  Condition(first, firstKey, count);
+  Condition(second, secondKey, count);
+  float logFirst[kStackSamples];
+  float logSecond[kStackSamples];
+  zkernel::LogOfSum(logFirst, firstKey, count, static_cast<float>(kLogOffset));
+  zkernel::LogOfSum(logSecond, secondKey, count, static_cast<float>(kLogOffset));
+  ZDynamicsDetectorState* const states[2] = {&first, &second};
+  const float* const logs[2] = {logFirst, logSecond};
+  float* const keys[2] = {firstKey, secondKey};
+  RunFastLogStepsPair(states, manualReleaseCoefficient_, logs, keys, count);
+  first.blockMax = zvec::Max(firstKey, count);
+  second.blockMax = zvec::Max(secondKey, count);
 }

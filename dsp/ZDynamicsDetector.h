@@ -93,6 +93,13 @@ class ZDynamicsDetector {
   // sample and a log per attack that a release follows); no allocation for
   // blocks up to 1024 samples, a pooled scratch buffer above.
   void Process(ZDynamicsDetectorState& state, float* key, int32_t count);
+  // Process on two channels of this detector with blocks of the same
+  // length, bit for bit the two calls; the default curves without floor or
+  // cap, on blocks up to 1024 samples, run both recursions in one loop,
+  // which overlaps their latencies (the recursion is the detector's
+  // bound). Stack: 8 KB more than Process.
+  void ProcessPair(ZDynamicsDetectorState& first, float* firstKey, ZDynamicsDetectorState& second,
+                   float* secondKey, int32_t count);
 
   double SampleRate() const { return sampleRate_; }
   bool TrueRMS() const { return trueRMS_; }
@@ -115,6 +122,12 @@ class ZDynamicsDetector {
   ZLock* updateLock = nullptr;
 
  private:
+  // The default curves with neither floor nor cap: the recursion that
+  // chooses in the logarithmic domain.
+  bool FastRoad() const;
+  // Averaging, hold, square root and the exact peak hold, in place.
+  void Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const;
+
   double sampleRate_ = 0.0;
   bool trueRMS_ = true;
   bool rmsOff_ = false;

@@ -134,7 +134,7 @@ float* ZDynamicsGainStage::Scratch(int32_t samples) {
 // Each step a vectorised pass (four values to an instruction, each
 // operation rounded on its own as the formula reads); the ratio and the
 // two gains from it in one.
-void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
+void ZDynamicsGainStage::ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count) {
   float* curve = curveScratch_;
   float* arg = argScratch_;
   zvec::AddConstant(kLevelFloor, key, count);
@@ -168,10 +168,27 @@ void ZDynamicsGainStage::ComputeGain(ZDynamicsDetectorState& state, float* key, 
     for (int32_t i = 0; i < count; ++i) key[i] = std::max(key[i], kLevelFloor);
     state.envelope = key[count - 1];
   }
+  LevelsToGains(state, key, count);
+}
+
+void ZDynamicsGainStage::ComputeGainPair(ZDynamicsDetectorState& first, float* firstKey,
+                                         ZDynamicsDetectorState& second, float* secondKey, int32_t count) {
+  if (count <= 0) return;
+  if (!detectorOn) {
+    ComputeGain(first, firstKey, count);
+    ComputeGain(second, secondKey, count);
+    return;
+  }
+  ProcessPair(first, firstKey, second, secondKey, count);
+  LevelsToGains(first, firstKey, count);
+  LevelsToGains(second, secondKey, count);
+}
+
+void ZDynamicsGainStage::LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count) {
   if (keepLevel) std::memcpy(Grown(state.levelBuffer, count), key, static_cast<size_t>(count) * sizeof(float));
   if (keepGain) Grown(state.gainBuffer, count);
   for (int32_t done = 0; done < count; done += kChunk)
-    LevelsToGains(state, key + done, done, std::min(kChunk, count - done));
+    ChunkToGains(state, key + done, done, std::min(kChunk, count - done));
 }
 
 void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* const* signals, float* const* outputs,
@@ -201,7 +218,9 @@ void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* co
   const bool independent = std::fabs(link) < kLinkTolerance || channels == 1;
   const float own = independent ? 1.0f : static_cast<float>((1.0 - link) + link / channels);
   const float other = independent ? 0.0f : static_cast<float>(link / channels);
-  for (int32_t c = 0; c < channels; ++c) {
+  // Channel c's key; it reads only the keys, so the keys of a pair of
+  // channels can be formed before either's gain.
+  const auto key = [&](int32_t c) {
     float* gain = gains + static_cast<size_t>(c) * static_cast<size_t>(count);
     if (detectorOn) {
       zkernel::MultiplyScaled(gain, keys[c], keys[c], count, g2 * own);
@@ -218,9 +237,17 @@ void ZDynamicsGainStage::ProcessLinked(const float* const* keys, const float* co
           zkernel::AddScaled(gain, keys[k], count, g * other);
       }
     }
-    ComputeGain(*states[c], gain, count);
+    return gain;
+  };
+  // The channels' detectors are independent, so they run in pairs.
+  int32_t c = 0;
+  for (; c + 1 < channels; c += 2) {
+    float* first = key(c);
+    float* second = key(c + 1);
+    ComputeGainPair(*states[c], first, *states[c + 1], second, count);
   }
-  for (int32_t c = 0; c < channels; ++c)
+  if (c < channels) ComputeGain(*states[c], key(c), count);
+  for (c = 0; c < channels; ++c)
     zkernel::MultiplyScaled(outputs[c], signals[c], gains + static_cast<size_t>(c) * static_cast<size_t>(count),
                             count, 1.0f);
   gainChannels = channels;

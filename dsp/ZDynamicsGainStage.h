@@ -35,6 +35,10 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
   // few ns); no allocation for blocks
   // up to 1024 samples once the meter buffers have grown.
   void ComputeGain(ZDynamicsDetectorState& state, float* key, int32_t count);
+  // ComputeGain on two channels with blocks of the same length, bit for bit
+  // the two calls, their detectors run as a pair (ProcessPair).
+  void ComputeGainPair(ZDynamicsDetectorState& first, float* firstKey, ZDynamicsDetectorState& second,
+                       float* secondKey, int32_t count);
   // Every signal channel times its gain into its output (a signal may be
   // its output), the keys combined by link (0 independent, 1 one detector
   // for all). Every gain is computed before any output is touched, so keys
@@ -75,8 +79,11 @@ class ZDynamicsGainStage : public ZDynamicsDetector {
   static constexpr int32_t kChunk = 1024;
 
   double GainAtLevel(ZEnvelopeCurve& curve, double level);
+  // The detector's levels of a block become its gains, in place; the
+  // meters' copies kept as asked.
+  void LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t count);
   // The gains of one chunk from its levels, in place.
-  void LevelsToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count);
+  void ChunkToGains(ZDynamicsDetectorState& state, float* key, int32_t offset, int32_t count);
   // Scratch for the combined keys and gains, grown to channels x count.
   float* Scratch(int32_t samples);
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dsp/ZDynamicsDetector.h"
@@ -360,6 +362,115 @@ TEST(ZDynamicsDetector, LongBlocksUseThePooledLogBuffer) {
   const std::vector<float> in = testsupport::Noise(5000, 9);
   const std::vector<float> out = d.Run(in);
   for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(out[i], std::fabs(in[i]), 1e-5) << i;
+}
+
+// A new manual release time reaches a channel through the update on every
+// 16th sample. The default curves' recursion (no cap) and the per-sample
+// road (capped, the keys below the cap) carry the same coefficient, update
+// counter and envelope from block to block, with the change arriving at
+// each position of the counter and blocks shorter and longer than 16.
+TEST(ZDynamicsDetector, ReleaseTimeChangeArrivesWithTheUpdate) {
+  const std::vector<float> signal = testsupport::Noise(4000, 11, 0.5);
+  const int32_t blocks[] = {1, 5, 15, 16, 17, 3, 40, 300, 2, 31};
+  ZDynamicsSettings uncapped;
+  Detector fast(uncapped);
+  ZDynamicsSettings capped;
+  capped.LimitLevel = true;
+  Detector perSample(capped);
+  size_t at = 0;
+  for (int32_t change = 0; change < 10; ++change) {
+    for (Detector* d : {&fast, &perSample}) {
+      ZDynamicsSettings settings;
+      settings.sampleRate = kRate;
+      settings.LimitLevel = d == &perSample;
+      settings.Release = 0.002 * (change + 1);
+      d->detector.Configure(settings);  // no ConfigureState: the update brings it
+    }
+    const int32_t n = blocks[change];
+    const std::vector<float> block(signal.begin() + static_cast<std::ptrdiff_t>(at),
+                                   signal.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
+    fast.Run(block);
+    perSample.Run(block);
+    ASSERT_EQ(fast.state.updateCounter, perSample.state.updateCounter) << "block " << change;
+    ASSERT_TRUE(SameBits(fast.state.releaseCoefficient, perSample.state.releaseCoefficient)) << "block " << change;
+    ASSERT_TRUE(SameBits(fast.state.envelope, perSample.state.envelope)) << "block " << change;
+    at += static_cast<size_t>(n);
+  }
+}
+
+// Two channels run as a pair give the bits of two single calls: the levels,
+// the envelope, release coefficient, update counter and block maximum each
+// block leaves. The channels differ (one attacks while the other releases),
+// the blocks are ragged across the 256-sample chunks and past the 1024-sample
+// stack buffer, and the settings take the paired recursion (attack 0 and
+// nonzero, with averaging and hold before it) and the roads that fall back
+// to single calls (a cap, another release curve).
+TEST(ZDynamicsDetector, PairedChannelsMatchTwoSingleCalls) {
+  struct Case {
+    const char* name;
+    double attack;
+    double rms;
+    double hold;
+    bool limit;
+    int32_t releaseMode;
+  };
+  const Case cases[] = {
+      {"fast, attack 0", 0.0, 0.0, 0.0, false, ZDynamicsSettings::kFast},
+      {"fast, attack 1 ms", 0.001, 0.0, 0.0, false, ZDynamicsSettings::kFast},
+      {"fast, RMS and hold", 0.0005, 0.002, 0.003, false, ZDynamicsSettings::kFast},
+      {"capped", 0.001, 0.0, 0.0, true, ZDynamicsSettings::kFast},
+      {"slow release", 0.001, 0.0, 0.0, false, ZDynamicsSettings::kSlow},
+  };
+  const int32_t blocks[] = {1, 255, 257, 256, 37, 1024, 1025, 513, 3};
+  std::vector<float> first = testsupport::Noise(7000, 3, 0.9);
+  std::vector<float> second = testsupport::Sine(7000, 220.0, kRate, 0.7);
+  for (size_t i = 0; i < first.size(); ++i) {
+    if ((i / 300) % 3 == 1) first[i] = 0.0f;
+    if ((i / 450) % 2 == 1) second[i] *= 1e-3f;
+  }
+  for (float* x : {&first[0], &second[0]})
+    for (size_t i = 0; i < first.size(); ++i) x[i] *= x[i];
+  for (const Case& c : cases) {
+    ZDynamicsSettings settings;
+    settings.Attack = c.attack;
+    settings.Release = 0.005;
+    settings.RMSLength = c.rms;
+    settings.PeakHold = c.hold;
+    settings.LimitLevel = c.limit;
+    settings.ReleaseMode = c.releaseMode;
+    Detector paired(settings);
+    Detector single(settings);
+    ZDynamicsDetectorState pairedSecond;
+    ZDynamicsDetectorState singleSecond;
+    pairedSecond.Reset();
+    paired.detector.ConfigureState(pairedSecond);
+    singleSecond.Reset();
+    single.detector.ConfigureState(singleSecond);
+    size_t at = 0;
+    for (int32_t round = 0; round < 2; ++round) {
+      for (const int32_t n : blocks) {
+        const auto from = [&](const std::vector<float>& v) {
+          return std::vector<float>(v.begin() + static_cast<std::ptrdiff_t>(at),
+                                    v.begin() + static_cast<std::ptrdiff_t>(at + static_cast<size_t>(n)));
+        };
+        std::vector<float> a = from(first), b = from(second), a1 = a, b1 = b;
+        paired.detector.ProcessPair(paired.state, a.data(), pairedSecond, b.data(), n);
+        single.detector.Process(single.state, a1.data(), n);
+        single.detector.Process(singleSecond, b1.data(), n);
+        for (const auto& [got, want, name] :
+             {std::tuple{&a, &a1, "first"}, std::tuple{&b, &b1, "second"}})
+          ASSERT_EQ(std::memcmp(got->data(), want->data(), got->size() * sizeof(float)), 0)
+              << c.name << ", " << name << " channel, block of " << n << " at " << at;
+        for (const auto& [p, s] : {std::pair{&paired.state, &single.state}, std::pair{&pairedSecond, &singleSecond}}) {
+          ASSERT_TRUE(SameBits(p->envelope, s->envelope)) << c.name << " at " << at;
+          ASSERT_TRUE(SameBits(p->releaseCoefficient, s->releaseCoefficient)) << c.name << " at " << at;
+          ASSERT_TRUE(SameBits(p->blockMax, s->blockMax)) << c.name << " at " << at;
+          ASSERT_EQ(p->updateCounter, s->updateCounter) << c.name << " at " << at;
+        }
+        at += static_cast<size_t>(n);
+      }
+    }
+  }
 }
 
 }  // namespace dynamics_detector_test
