@@ -138,10 +138,8 @@ std::vector<float> MakeNoiseKey() {
   return key;
 }
 
-void BM_DetectorLimiterDefaults(benchmark::State& state, bool noise) {
-  const std::vector<float> key = noise ? MakeNoiseKey() : MakeKey();
-  ZDynamicsDetector detector;
-  ZDynamicsDetectorState channel;
+// The detector set as the limiter's defaults set it.
+void ConfigureLimiterDefaults(ZDynamicsDetector& detector) {
   ZDynamicsSettings settings;
   settings.sampleRate = kRate;
   settings.Attack = 0.0;
@@ -149,6 +147,13 @@ void BM_DetectorLimiterDefaults(benchmark::State& state, bool noise) {
   settings.RMSLength = 0.0;
   settings.PeakHold = 0.0;
   detector.Configure(settings);
+}
+
+void BM_DetectorLimiterDefaults(benchmark::State& state, bool noise) {
+  const std::vector<float> key = noise ? MakeNoiseKey() : MakeKey();
+  ZDynamicsDetector detector;
+  ZDynamicsDetectorState channel;
+  ConfigureLimiterDefaults(detector);
   channel.Reset();
   detector.ConfigureState(channel);
   float block[kBlock];
@@ -170,13 +175,7 @@ void BM_DetectorLimiterDefaultsTwoChannels(benchmark::State& state, bool paired)
   const std::vector<float> keys[2] = {MakeKey(), MakeNoiseKey()};
   ZDynamicsDetector detector;
   ZDynamicsDetectorState channels[2];
-  ZDynamicsSettings settings;
-  settings.sampleRate = kRate;
-  settings.Attack = 0.0;
-  settings.Release = 0.001;
-  settings.RMSLength = 0.0;
-  settings.PeakHold = 0.0;
-  detector.Configure(settings);
+  ConfigureLimiterDefaults(detector);
   for (ZDynamicsDetectorState& channel : channels) {
     channel.Reset();
     detector.ConfigureState(channel);
