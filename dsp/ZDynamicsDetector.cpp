@@ -604,10 +604,11 @@ int32_t ZDynamicsDetector::ConfigureState(ZDynamicsDetectorState& state) {
   return releaseTimeMode_;
 }
 
-bool ZDynamicsDetector::FastRoad() const {
-  return attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual &&
-         !(levelFloor_ > 1e-5) && !limitLevel_;
+bool ZDynamicsDetector::DefaultCurves() const {
+  return attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual;
 }
+
+bool ZDynamicsDetector::FastRoad() const { return DefaultCurves() && !(levelFloor_ > 1e-5) && !limitLevel_; }
 
 void ZDynamicsDetector::Condition(ZDynamicsDetectorState& state, float* key, int32_t count) const {
   // 1. Averaging and the decaying hold.
@@ -669,7 +670,7 @@ void ZDynamicsDetector::Process(ZDynamicsDetectorState& state, float* key, int32
     double env = state.envelope;
     double logEnv = anyLog ? std::log(env + kLogOffset) : 0.0;
     double cRelease = state.releaseCoefficient;
-    if (attackFunction_ == StepLinear && releaseFunction_ == StepLog && releaseTimeFunction_ == ReleaseManual)
+    if (DefaultCurves())
       RunSteps(loop, FastSteps{}, key, count, env, logEnv, cRelease);
     else
       RunSteps(loop,

@@ -122,6 +122,9 @@ class ZDynamicsDetector {
   ZLock* updateLock = nullptr;
 
  private:
+  // The default curves: linear attack, logarithmic release, the manual
+  // release time.
+  bool DefaultCurves() const;
   // The default curves with neither floor nor cap: the recursion that
   // chooses in the logarithmic domain.
   bool FastRoad() const;

@@ -170,7 +170,10 @@ void ZAudioPlugin::ProcessChain(float** inputs, float** outputs, int32_t n, cons
   float* copiedInputs[zplugin::kMaxSlots];
   float** ins = inputs;
   ZScopedScratchBuffer inputCopy;
-  if (inBuses >= 1 && (inputs[0] == outputs[0] || (EffectiveChannelMode != 0 && (inBuses > 1 || (handled > 1 && inputs[1] == outputs[1]))))) {
+  const bool copyInputs =
+      inBuses >= 1 && (inputs[0] == outputs[0] ||
+                       (EffectiveChannelMode != 0 && (inBuses > 1 || (handled > 1 && inputs[1] == outputs[1]))));
+  if (copyInputs) {
     // The set-up sized the copy for the longest announced block.
     const int32_t floats = n * handled * inBuses;
     float* scratch = floats <= InputCopyBuffer.Capacity() ? InputCopyBuffer.Data() : inputCopy.Acquire(4 * floats);

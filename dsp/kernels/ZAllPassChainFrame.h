@@ -35,14 +35,22 @@ struct Wave {
   int32_t count = 0;
 
   void Load(const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
-    count = n;
-    for (int32_t j = 0; j < n; ++j) {
-      x1[j] = states[j].x1, x2[j] = states[j].x2, y1[j] = states[j].y1, y2[j] = states[j].y2;
-      b0[j] = sections[j].b0, b1[j] = sections[j].b1;
-    }
+    LoadCoefficients(sections, n);
+    LoadStates(states, 0);
   }
-  void Store(ZFilterSectionState* states) const {
-    for (int32_t j = 0; j < count; ++j) states[j] = ZFilterSectionState{y1[j], x1[j], y2[j], x2[j]};
+  void Store(ZFilterSectionState* states) const { StoreStates(states, 0); }
+  // The parts of Load and Store, the states from section `from` on (a build
+  // that moves whole groups of states in vectors moves the rest here).
+  void LoadCoefficients(const ZFilterSection* sections, int32_t n) {
+    count = n;
+    for (int32_t j = 0; j < n; ++j) b0[j] = sections[j].b0, b1[j] = sections[j].b1;
+  }
+  void LoadStates(const ZFilterSectionState* states, int32_t from) {
+    for (int32_t j = from; j < count; ++j)
+      x1[j] = states[j].x1, x2[j] = states[j].x2, y1[j] = states[j].y1, y2[j] = states[j].y2;
+  }
+  void StoreStates(ZFilterSectionState* states, int32_t from) const {
+    for (int32_t j = from; j < count; ++j) states[j] = ZFilterSectionState{y1[j], x1[j], y2[j], x2[j]};
   }
 
   // Section j, one sample.

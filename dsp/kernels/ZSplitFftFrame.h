@@ -277,31 +277,30 @@ inline void InverseRows(float* outRe, float* outIm) {
 // interleaved: the same sums, with half the interleaving.
 void SplitFftInterleaveOverlapAddFrame(const float* even, const float* odd, float* tail, float* head, float* rest,
                                        int32_t per) {
-  const int32_t kHalf = per;
   const float* evenIm = even + 2 * per;
   const float* oddIm = odd + 2 * per;
   int32_t j = 0;
-  for (; j + 8 <= kHalf; j += 8) {
+  for (; j + 8 <= per; j += 8) {
     float* was = tail + 2 * j;
     V low, high;
     Interleave(LoadU(even + j), LoadU(odd + j), low, high);
     StoreU(head + 2 * j, Add(low, LoadU(was)));
     StoreU(head + 2 * j + 8, Add(high, LoadU(was + 8)));
-    Interleave(Add(LoadU(evenIm + j), LoadU(even + kHalf + j)), Add(LoadU(oddIm + j), LoadU(odd + kHalf + j)), low,
+    Interleave(Add(LoadU(evenIm + j), LoadU(even + per + j)), Add(LoadU(oddIm + j), LoadU(odd + per + j)), low,
                high);
     StoreU(rest + 2 * j, low);
     StoreU(rest + 2 * j + 8, high);
-    Interleave(LoadU(evenIm + kHalf + j), LoadU(oddIm + kHalf + j), low, high);
+    Interleave(LoadU(evenIm + per + j), LoadU(oddIm + per + j), low, high);
     StoreU(was, low);
     StoreU(was + 8, high);
   }
-  for (; j < kHalf; ++j) {
+  for (; j < per; ++j) {
     head[2 * j] = even[j] + tail[2 * j];
     head[2 * j + 1] = odd[j] + tail[2 * j + 1];
-    rest[2 * j] = evenIm[j] + even[kHalf + j];
-    rest[2 * j + 1] = oddIm[j] + odd[kHalf + j];
-    tail[2 * j] = evenIm[kHalf + j];
-    tail[2 * j + 1] = oddIm[kHalf + j];
+    rest[2 * j] = evenIm[j] + even[per + j];
+    rest[2 * j + 1] = oddIm[j] + odd[per + j];
+    tail[2 * j] = evenIm[per + j];
+    tail[2 * j + 1] = oddIm[per + j];
   }
 }
 

@@ -237,8 +237,7 @@ struct VectorMoves {
   static_assert(sizeof(ZFilterSectionState) == 4 * sizeof(double), "a state is four doubles");
 
   static void Load(Wave& w, const ZFilterSection* sections, const ZFilterSectionState* states, int32_t n) {
-    w.count = n;
-    for (int32_t j = 0; j < n; ++j) w.b0[j] = sections[j].b0, w.b1[j] = sections[j].b1;
+    w.LoadCoefficients(sections, n);
     // (y1, x1) and (y2, x2) of two states from each of two vectors, then
     // the even and the odd lanes of two of those.
     const __m512i front = _mm512_set_epi64(13, 12, 9, 8, 5, 4, 1, 0);
@@ -257,7 +256,7 @@ struct VectorMoves {
       _mm512_storeu_pd(w.y2 + j, _mm512_permutex2var_pd(ab2, even, cd2));
       _mm512_storeu_pd(w.x2 + j, _mm512_permutex2var_pd(ab2, odd, cd2));
     }
-    for (; j < n; ++j) w.x1[j] = states[j].x1, w.x2[j] = states[j].x2, w.y1[j] = states[j].y1, w.y2[j] = states[j].y2;
+    w.LoadStates(states, j);
   }
 
   static void Store(const Wave& w, ZFilterSectionState* states) {
@@ -280,7 +279,7 @@ struct VectorMoves {
       _mm512_storeu_pd(to + 16, _mm512_permutex2var_pd(q1, first, q2));
       _mm512_storeu_pd(to + 24, _mm512_permutex2var_pd(q1, second, q2));
     }
-    for (; j < n; ++j) states[j] = ZFilterSectionState{w.y1[j], w.x1[j], w.y2[j], w.x2[j]};
+    w.StoreStates(states, j);
   }
 
   // Exact one way; rounded by the same rounding mode as the scalar
