@@ -55,6 +55,9 @@ ZTextEditorWindow::ZTextEditorWindow(ZControl& owner, const ZString& name, const
   row(*client_);
   AddOkCancelButtons(false, &ok_);
   if (ok_ != nullptr) ok_->ClickEvent.AddListener(this, &ZTextEditorWindow::OnOk);
+  // Opened with its whole text selected, as the other entries are: the
+  // first key typed replaces the old value instead of joining it.
+  edit_->SetSelection(0, 2147483647);
   edit_->SetFocus();
 }
 

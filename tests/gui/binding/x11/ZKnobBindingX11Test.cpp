@@ -168,5 +168,30 @@ TEST_F(KnobBindingX11, SixTypedAndEnteredIsSixDecibelsAtTheHost) {
   host.ExpectInAtSixDecibels();
 }
 
+// The entry opens with its whole text selected: the first key typed
+// replaces it.
+TEST_F(KnobBindingX11, ThreeTypedOverTheSelectedTextAndEnteredIsThreeDecibels) {
+  ASSERT_EQ(zplatform::ToUtf8(Value().GetText()), "0.00 dB");
+  MoveTo(middle.x, middle.y);
+  Key(XK_Shift_L, true);
+  Button(true);
+  Button(false);
+  Key(XK_Shift_L, false);
+  auto* entry = dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
+  ASSERT_NE(entry, nullptr);
+  entry->ActivateWindow();
+  Drain();
+  MoveTo(1270, 1010);
+  host.Handler().ClearCalls();
+  Tap(XK_3);
+  EXPECT_EQ(zplatform::ToUtf8(entry->Text()), "3");
+  Tap(XK_Return);
+  EXPECT_EQ(zplatform::ToUtf8(Value().GetText()), "+3.00 dB");
+  const std::vector<std::string> calls = host.CallsOf(testsupport::kInRow);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "b");
+  EXPECT_EQ(calls.back(), "p " + testsupport::ProductBinding::Fixed(Value().GetNormalized()));
+}
+
 }  // namespace
 }  // namespace knob_binding_x11_test
