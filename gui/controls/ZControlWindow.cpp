@@ -336,6 +336,10 @@ void ZControl::SetHostParent(uint64_t hostWindow) {
   if (!HasPlatformWindow()) return;
   if (ZWindowSystem* system = ZControlWindowSystem()) system->EmbedInHostWindow(*this, hostWindow);
   Hosted = hostWindow != 0;
+  // Escape never closes a window that lives in a host's window: the host's
+  // window would be left empty. The key goes back to the host unhandled;
+  // the pop-ups and dialogs this window opens still close with it.
+  if (Hosted) CloseOnEscape = false;
 }
 
 bool ZControl::CanMinimize() const {

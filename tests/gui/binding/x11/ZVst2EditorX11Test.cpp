@@ -145,5 +145,29 @@ TEST_F(Vst2EditorX11, AHostWindowThatIsNotThereGetsNoEditor) {
   EXPECT_EQ(Children(), 0u);
 }
 
+// An Escape the editor leaves alone is the host's: answered 0, and the
+// editor stays in the host's window as it was painted.
+TEST_F(Vst2EditorX11, EscapeIsAnsweredNotHandledAndLeavesTheEditorShown) {
+  ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, HostHandle()), 1);
+  XTestFakeMotionEvent(client, 0, 40 + 560, 40 + 300, CurrentTime);
+  Idle();
+  const ZBitmap before = HostPicture();
+  constexpr VstIntPtr kEscape = 6;  // the VST2 virtual key
+  EXPECT_EQ(host.Dispatch(effEditKeyDown, 0, kEscape), 0);
+  EXPECT_EQ(host.Dispatch(effEditKeyUp, 0, kEscape), 0);
+  Idle();
+  ASSERT_EQ(Children(), 1u);
+  XWindowAttributes a{};
+  ASSERT_NE(XGetWindowAttributes(client, testsupport::X11Children(client, hostWindow)[0], &a), 0);
+  EXPECT_EQ(a.map_state, IsViewable);
+  const ZBitmap after = HostPicture();
+  ASSERT_EQ(after.Width(), before.Width());
+  int64_t off = 0;
+  for (int32_t y = 0; y < after.Height(); ++y)
+    for (int32_t x = 0; x < after.Width(); ++x) off += after.Pixel(x, y) != before.Pixel(x, y) ? 1 : 0;
+  EXPECT_EQ(off, 0) << "painted as before";
+  host.Dispatch(effEditClose);
+}
+
 }  // namespace
 }  // namespace vst2_editor_x11_test

@@ -24,6 +24,7 @@
 #include "gui/windows/ZWindows.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
+#include "tests/gui/binding/x11/ZVst3TestFrame.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
@@ -38,72 +39,7 @@ namespace vst3_editor_view_test {
 namespace {
 
 using namespace vst3;
-
-// The host's frame and run loop in one object, as hosts often make it.
-class HostFrame final : public FObject, public IPlugFrame, public Linux::IRunLoop {
- public:
-  explicit HostFrame(bool offersRunLoop) : offersRunLoop_(offersRunLoop) {}
-  tresult queryInterface(const TUID iid, void** obj) override {
-    tresult result = kNoInterface;
-    if (!BeginLookup(iid, obj, result)) return result;
-    if (AnswerInterface<IPlugFrame>(iid, this, obj)) return kResultOk;
-    if (offersRunLoop_ && AnswerInterface<Linux::IRunLoop>(iid, this, obj)) return kResultOk;
-    return FObject::queryInterface(iid, obj);
-  }
-  uint32 addRef() override { return FObject::addRef(); }
-  uint32 release() override { return FObject::release(); }
-
-  tresult resizeView(IPlugView* view, ViewRect* size) override {
-    resized.push_back(*size);
-    // The host's answer inside the call.
-    return view != nullptr ? view->onSize(size) : kResultFalse;
-  }
-  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
-    handler->addRef();
-    events.push_back({handler, fd});
-    return kResultOk;
-  }
-  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
-    for (auto& e : events)
-      if (e.handler == handler) e.handler->release();
-    events.erase(std::remove_if(events.begin(), events.end(), [&](const Event& e) { return e.handler == handler; }),
-                 events.end());
-    return kResultOk;
-  }
-  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
-    handler->addRef();
-    timers.push_back({handler, ms});
-    return kResultOk;
-  }
-  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
-    for (auto& t : timers)
-      if (t.handler == handler) t.handler->release();
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.handler == handler; }),
-                 timers.end());
-    return kResultOk;
-  }
-  // What the host's loop does when its timers fire and its descriptors
-  // read: every handler called once.
-  void RunOnce() {
-    for (const Timer& t : std::vector<Timer>(timers)) t.handler->onTimer();
-    for (const Event& e : std::vector<Event>(events)) e.handler->onFDIsSet(e.fd);
-  }
-
-  struct Event {
-    Linux::IEventHandler* handler;
-    Linux::FileDescriptor fd;
-  };
-  struct Timer {
-    Linux::ITimerHandler* handler;
-    Linux::TimerInterval ms;
-  };
-  std::vector<Event> events;
-  std::vector<Timer> timers;
-  std::vector<ViewRect> resized;
-
- private:
-  bool offersRunLoop_;
-};
+using testsupport::HostFrame;
 
 class Vst3EditorViewX11 : public ::testing::Test {
  protected:
