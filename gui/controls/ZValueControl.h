@@ -131,6 +131,15 @@ class ZValueControl : public ZContentControl {
   // All items of an enumerated value at once (value flag bit 3).
   void ShowValueMenu();
   void OnListMenuSelect(ZMenuChoice* choice);
+  // The items the value menus list and choose: the bound value's own. A
+  // control over a value without items of its own may list other steps
+  // (the menu template a stepped macro control's). Each needs a value.
+  virtual int32_t MenuItemCount() const;
+  virtual ZString MenuItemText(int32_t i) const;
+  virtual void SelectMenuItem(int32_t i);
+  // After a menu choice: the host's gesture of the press that opened the
+  // menu ends (a release through the control's mouse hook).
+  void EndChoiceGesture();
   // The item an enumerated value shows: rint((n - 1) x position), 0 when
   // it has fewer than two items.
   static int32_t CurrentItem(const ZValuePart& value);

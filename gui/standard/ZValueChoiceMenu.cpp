@@ -2,6 +2,7 @@
 // as a grid of buttons when the value asks for columns, as columns of
 // groups when the items carry group names (" # ") or many share their
 // first word, else as a list menu.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -45,19 +46,26 @@ bool HasRunOfFive(const std::vector<ZString>& words) {
 
 }  // namespace value_menu
 
+int32_t ZValueControl::MenuItemCount() const { return Value->GetValueCount(); }
+
+ZString ZValueControl::MenuItemText(int32_t i) const { return Value->GetItemText(i); }
+
+void ZValueControl::SelectMenuItem(int32_t i) { Value->SelectItem(i); }
+
 void ZValueControl::ShowValueMenu() {
   if (Value == nullptr || (ValueFlags & kValueMenuFlag) == 0) return;
   if (Value->GetItemsPerColumn() != 0) {
     ShowGridMenu();
     return;
   }
-  const int32_t n = Value->GetValueCount();
-  const int32_t current = CurrentItem(*Value);
+  const int32_t n = MenuItemCount();
+  // CurrentItem's rule over the listed items.
+  const int32_t current = n < 2 ? 0 : static_cast<int32_t>(std::rint((n - 1) * Value->GetNormalized()));
   std::vector<ZControlContentRef> contents;
   std::vector<ZString> words;
   bool groupMarks = false;
   for (int32_t i = 0; i < n; ++i) {
-    ZControlContentRef content = GetValueItemContent(*Value, i);
+    ZControlContentRef content = ZControlContentRef::FromString(MenuItemText(i), kValueTextFlags);
     const ZString text = content.GetText();
     if (text.FindNoCase(value_menu::kColumnMark, 0) >= 0) {
       groupMarks = true;
@@ -97,7 +105,18 @@ void ZValueControl::ShowListMenu(const std::vector<ZControlContentRef>& contents
 
 void ZValueControl::OnListMenuSelect(ZMenuChoice* choice) {
   if (Value == nullptr || choice == nullptr || choice->id < 0) return;
-  Value->SelectItem(static_cast<int32_t>(choice->id));
+  SelectMenuItem(static_cast<int32_t>(choice->id));
   ExecuteOnChange(*this);
+  EndChoiceGesture();
   UpdateLayoutAfterChoice();
+}
+
+void ZValueControl::EndChoiceGesture() {
+  // The press that opened the list began the host's gesture and the list
+  // took its release: the choice closes the gesture as that release would
+  // have, so the host hears one begin, the chosen value and one end.
+  ZControlEvent release;
+  release.type = ZControlEvent::kLeftUp;
+  ZControlNotice notice{nullptr, this, 0, &release, 0, 0};
+  MouseHook.ExecuteImmediately(&notice);
 }

@@ -79,12 +79,12 @@ std::unique_ptr<ZControl> ZValueControl::BuildGridMenu() {
   ZString name = Name();
   name.Append(ZString("Menu"));
   auto window = std::make_unique<ZMenuWindow>(*this, name);
-  const int32_t n = Value->GetValueCount();
+  const int32_t n = MenuItemCount();
   const int32_t k = Value->GetItemsPerColumn();
   ZLayout* row = nullptr;
   for (int32_t i = 0; i < n; ++i) {
     if (row == nullptr || i % k == 0) row = new ZSideLayout(*window, ZSideLayout::kTop);
-    ZButton* button = ItemButton(*window, i, GetValueItemContent(*Value, i));
+    ZButton* button = ItemButton(*window, i, ZControlContentRef::FromString(MenuItemText(i), kValueTextFlags));
     row->AddControl(*button);
     button->ApplyStyle();
   }
@@ -97,7 +97,7 @@ std::unique_ptr<ZControl> ZValueControl::BuildGroupedMenu(bool groupMarks,
   ZString name = Name();
   name.Append(ZString("Menu"));
   auto window = std::make_unique<ZMenuWindow>(*this, name);
-  const int32_t n = Value->GetValueCount();
+  const int32_t n = MenuItemCount();
   ZLayout* column = nullptr;
   ZString columnName;
   ZString previousGroup;
@@ -118,7 +118,7 @@ std::unique_ptr<ZControl> ZValueControl::BuildGroupedMenu(bool groupMarks,
   for (int32_t i = 0; i < n; ++i) {
     ZControlContentRef content;
     if (groupMarks) {
-      content = GetValueItemContent(*Value, i);
+      content = ZControlContentRef::FromString(MenuItemText(i), kValueTextFlags);
       const ZString text = content.GetText();
       const int32_t mark = text.FindNoCase(kMark, 0);
       ZString group;
@@ -171,8 +171,9 @@ void ZValueControl::RunMenuWindow(std::unique_ptr<ZControl> window, bool atCurso
   }
   window.reset();
   if (result < value_menu_forms::kFirstResult || Value == nullptr) return;
-  Value->SelectItem(result - value_menu_forms::kFirstResult);
+  SelectMenuItem(result - value_menu_forms::kFirstResult);
   ExecuteOnChange(*this);
+  EndChoiceGesture();
   UpdateLayoutAfterChoice();
 }
 

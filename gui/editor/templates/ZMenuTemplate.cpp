@@ -105,13 +105,34 @@ void ZMenuTemplate::StepListed(int32_t k, bool wheel) {
   ExecuteOnChange(*this);
 }
 
-bool ZMenuTemplate::StepSteps(int32_t k) {
+int32_t ZMenuTemplate::StepCount() const {
   // A stepped macro's value part is continuous; its steps are its bound
   // parameter's, so the menu steps the same list its value menu shows.
-  int32_t n = Value->GetValueCount();
-  if (n == 0) {
-    if (const ZParameterBase* bound = FindBoundParameter()) n = bound->GetValueCount();
+  const int32_t own = Value->GetValueCount();
+  if (own != 0) return own;
+  const ZParameterBase* bound = FindBoundParameter();
+  return bound != nullptr ? bound->GetValueCount() : 0;
+}
+
+int32_t ZMenuTemplate::MenuItemCount() const { return StepCount(); }
+
+ZString ZMenuTemplate::MenuItemText(int32_t i) const {
+  if (Value->GetValueCount() != 0) return ZValueControl::MenuItemText(i);
+  const int32_t n = StepCount();
+  return Value->GetNormalizedText(n < 2 ? 0.0 : static_cast<double>(i) / (n - 1));
+}
+
+void ZMenuTemplate::SelectMenuItem(int32_t i) {
+  if (Value->GetValueCount() != 0) {
+    ZValueControl::SelectMenuItem(i);
+    return;
   }
+  const int32_t n = StepCount();
+  if (n >= 2) Value->SetNormalized(static_cast<double>(std::clamp(i, 0, n - 1)) / (n - 1));
+}
+
+bool ZMenuTemplate::StepSteps(int32_t k) {
+  const int32_t n = StepCount();
   if (n < 2 || k == 0) return false;
   const int32_t i = ZTemplateRound(Value->GetNormalized() * (n - 1));
   const int32_t j = static_cast<int32_t>(std::clamp<int64_t>(int64_t{i} + k, 0, n - 1));

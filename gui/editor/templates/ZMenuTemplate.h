@@ -10,7 +10,8 @@
 //                 positive), the alphas, "showarrows" with its colours and
 //                 geometry, "clickswitch", "hidecategory" and "resize"
 //   stepped values  a value that is no list steps over its bound
-//                 parameter's steps (a stepped macro's) by the same rules
+//                 parameter's steps (a stepped macro's) by the same rules,
+//                 and its drop-down list shows those steps by name
 //   clicks        with "clickswitch" a left click goes to the next item and
 //                 a right click to the previous, wrapping round; otherwise
 //                 the bands step by one and stop at the ends, a right click
@@ -47,6 +48,13 @@ class ZMenuTemplate : public ZValueControl {
   // The text shown for the current item.
   ZString ShownText() const;
 
+  // The drop-down list of a value that is no list (a stepped macro's)
+  // holds its bound parameter's steps, each by the value's text at its
+  // position; choosing one moves the value there.
+  int32_t MenuItemCount() const override;
+  ZString MenuItemText(int32_t i) const override;
+  void SelectMenuItem(int32_t i) override;
+
   ZFontTemplate FontTemplate;
   ZImageSeries Image, ImageDisabled;
   int32_t ArrowWidth = 0;
@@ -80,6 +88,8 @@ class ZMenuTemplate : public ZValueControl {
   // count the bound parameter's when the value has none, stopping at the
   // ends; whether it moved.
   bool StepSteps(int32_t k);
+  // The value's own item count, else its bound parameter's.
+  int32_t StepCount() const;
   bool EnterOpensList() const;
   void PaintArrow(ZDrawer& drawer, ZPoint tip, int32_t length, int32_t half, uint8_t enabledAlpha);
 };

@@ -1,15 +1,24 @@
-// Escape in the product's editor embedded in a VST3 host's window: over the
-// editor itself the key is the host's (answered "not handled") and the
-// editor stays mapped and painted; in a window the editor opened (the
-// typed value entry) it closes that window only.
+// The product's editor embedded in a VST3 host's window, worked with real X
+// input: Escape over the editor itself is the host's (answered "not
+// handled") and the editor stays mapped and painted, in a window the editor
+// opened (the typed value entry) it closes that window only; a click on a
+// mode box opens the list of its modes, and a click on one is one edit at
+// the host.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/templates/ZMenuTemplate.h"
+#include "gui/widgets/ZMenu.h"
+#include "gui/windows/ZX11WindowSystem.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "system/ZTickService.h"
@@ -22,7 +31,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-namespace product_editor_escape_x11_test {
+namespace product_editor_input_x11_test {
 namespace {
 
 using namespace vst3;
@@ -30,7 +39,7 @@ using namespace vst3;
 // The VST2 and VST3 virtual key of Escape.
 constexpr int16 kEscapeVirtualKey = 6;
 
-class ProductEditorEscapeX11 : public ::testing::Test {
+class ProductEditorInputX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.Made());
@@ -64,6 +73,18 @@ class ProductEditorEscapeX11 : public ::testing::Test {
       XSync(client, False);
       frame->RunOnce();
     }
+  }
+  // The host's loop turning until the condition holds (the deferred
+  // choice runs at a GUI tick); false after 5 s.
+  template <class Condition>
+  bool PumpUntil(Condition done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      Pump();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
   }
   void MoveTo(int x, int y) {
     XTestFakeMotionEvent(client, 0, kLeft + x, kTop + y, CurrentTime);
@@ -111,7 +132,7 @@ int64_t PixelsOff(const ZBitmap& a, const ZBitmap& b) {
   return off;
 }
 
-TEST_F(ProductEditorEscapeX11, EscapeOverTheEditorLeavesItMappedAndPaintedAndIsNotHandled) {
+TEST_F(ProductEditorInputX11, EscapeOverTheEditorLeavesItMappedAndPaintedAndIsNotHandled) {
   // Over the panel's background, no control under the pointer.
   MoveTo(560, 300);
   const ZBitmap before = HostPicture();
@@ -131,7 +152,7 @@ TEST_F(ProductEditorEscapeX11, EscapeOverTheEditorLeavesItMappedAndPaintedAndIsN
   EXPECT_EQ(PixelsOff(before, HostPicture()), 0);
 }
 
-TEST_F(ProductEditorEscapeX11, EscapeInTheTypedValueEntryClosesTheEntryOnly) {
+TEST_F(ProductEditorInputX11, EscapeInTheTypedValueEntryClosesTheEntryOnly) {
   // The centre of In's knob: where the host's parameter finder answers In
   // above its units box.
   IParameterFinder* finder = nullptr;
@@ -180,5 +201,92 @@ TEST_F(ProductEditorEscapeX11, EscapeInTheTypedValueEntryClosesTheEntryOnly) {
   EXPECT_NEAR(host.In()->GetNormalized(), 0.5, 1e-12) << "the value unchanged";
 }
 
+struct ModeBox {
+  int32_t row;  // the macro's host row
+  std::vector<std::string> modes;
+  int32_t chosen;
+  const char* golden;  // the open list's picture, or null
+};
+
+// The three mode boxes under the panel's knobs, as the product names
+// their modes.
+const ModeBox kModeBoxes[] = {
+    {3, {"Normal", "Inverted", "Alternate", "Alt. Inv."}, 2, "editor-product-wmode-list.png"},
+    {4, {"Tight", "Normal", "Deep"}, 2, nullptr},
+    {5, {"Normal", "Ext. Lo", "Ext. Hi", "Ext. Lo+Hi"}, 1, nullptr},
+};
+
+TEST_F(ProductEditorInputX11, AClickOnAModeBoxListsItsModesAndAClickOnOneIsOneEditAtTheHost) {
+  auto* system = dynamic_cast<ZX11WindowSystem*>(ZWindows::Instance()->WindowSystem());
+  ASSERT_NE(system, nullptr);
+  for (const ModeBox& box : kModeBoxes) {
+    SCOPED_TRACE(box.modes[0] + " ... row " + std::to_string(box.row));
+    ZParameterBase* parameter = host.Product().HostParameterAt(box.row);
+    ASSERT_NE(parameter, nullptr);
+    ZMenuTemplate* control = nullptr;
+    ZPoint centre;
+    {
+      ZUserInterfaceGuard ui;
+      for (const ZPluginEditor::Placement& p : Editor()->Placements()) {
+        auto* menu = dynamic_cast<ZMenuTemplate*>(p.control);
+        if (menu != nullptr && menu->FindBoundParameter() == parameter) control = menu;
+      }
+      ASSERT_NE(control, nullptr) << "the panel's box";
+      const ZRect r = control->RectInWindow();
+      centre = ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      const int32_t n = static_cast<int32_t>(box.modes.size());
+      ASSERT_EQ(control->MenuItemCount(), n);
+      for (int32_t i = 0; i < n; ++i) EXPECT_EQ(zplatform::ToUtf8(control->MenuItemText(i)), box.modes[i]);
+    }
+    host.Handler().ClearCalls();
+    MoveTo(centre.x, centre.y);
+    Click();
+    EXPECT_TRUE(PumpUntil([&] {
+      ZUserInterfaceGuard ui;
+      return control->ListMenu() != nullptr;
+    }));
+    ZMenu* list = nullptr;
+    ZPoint row;
+    {
+      ZUserInterfaceGuard ui;
+      list = dynamic_cast<ZMenu*>(control->ListMenu());
+      ASSERT_NE(list, nullptr) << "the click opens the list";
+      ASSERT_TRUE(list->IsPlatformWindowVisible());
+      ASSERT_EQ(list->Count(), static_cast<int32_t>(box.modes.size()));
+      const ZRect window = system->GetWindowRect(*list);
+      row = ZPoint{window.left + (list->ClientRect.left + list->ClientRect.right) / 2,
+                   window.top + list->ClientRect.top + box.chosen * list->ItemHeight + list->ItemHeight / 2};
+    }
+    // The pointer away from the rows, so no row shows the hover.
+    XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
+    Pump();
+    if (box.golden != nullptr) {
+      ZBitmap shot;
+      {
+        ZUserInterfaceGuard ui;
+        shot = testsupport::CaptureX11Window(client, static_cast<::Window>(system->GetNativeWindow(*list)));
+      }
+      testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, box.golden, 2);
+    }
+    XTestFakeMotionEvent(client, 0, row.x, row.y, CurrentTime);
+    Pump();
+    Click();
+    const double expected = static_cast<double>(box.chosen) / static_cast<double>(box.modes.size() - 1);
+    EXPECT_TRUE(PumpUntil([&] { return std::fabs(parameter->GetNormalized() - expected) < 1e-9; }))
+        << parameter->GetNormalized();
+    {
+      ZUserInterfaceGuard ui;
+      EXPECT_FALSE(list->IsPlatformWindowVisible()) << "the choice closes the list";
+      EXPECT_EQ(zplatform::ToUtf8(control->ShownText()), box.modes[static_cast<size_t>(box.chosen)]);
+    }
+    const std::vector<std::string> calls = host.CallsOf(box.row);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b", "p " + testsupport::ProductBinding::Fixed(expected), "e"}));
+    for (const auto& call : host.Handler().Calls()) EXPECT_EQ(call.id, static_cast<vst3::ParamID>(box.row)) << "only the box's macro";
+    // A user's pace: a press right after a pop-up closed is taken for the
+    // closing click and dropped (100 ms).
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
 }  // namespace
-}  // namespace product_editor_escape_x11_test
+}  // namespace product_editor_input_x11_test
