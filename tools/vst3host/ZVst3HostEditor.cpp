@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst3/Vst3PlugView.h"
@@ -50,6 +52,10 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
   uint32 release() override { return Release(); }
 
   tresult resizeView(IPlugView* view, ViewRect* size) override {
+    if (size != nullptr)
+      Record("resizeView " + std::to_string(size->right - size->left) + " " + std::to_string(size->bottom - size->top));
+    else
+      Record("resizeView null");
     if (view == nullptr || size == nullptr) return kInvalidArgument;
     XResizeWindow(display_, window_, static_cast<unsigned>(std::max(size->right - size->left, 1)),
                   static_cast<unsigned>(std::max(size->bottom - size->top, 1)));
@@ -116,6 +122,11 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     }
     return ran;
   }
+  // The frame's calls so far (IPlugFrame's resizeView), in order.
+  std::vector<ZHostCallRecord> Calls() const {
+    const std::lock_guard<std::mutex> guard(callsLock_);
+    return calls_;
+  }
   int32_t Descriptors() const { return static_cast<int32_t>(events_.size()); }
   int32_t Timers() const { return static_cast<int32_t>(timers_.size()); }
   int32_t FirstInterval() const {
@@ -132,11 +143,57 @@ class EditorFrame final : public ZHostObject, public IPlugFrame, public Linux::I
     std::chrono::milliseconds interval;
     Clock::time_point due;
   };
+  // From whatever thread the plug-in calls on.
+  void Record(std::string text) {
+    const std::lock_guard<std::mutex> guard(callsLock_);
+    calls_.push_back({std::move(text), std::this_thread::get_id(), Clock::now()});
+  }
+
   Display* display_;
   ::Window window_;
   std::vector<Event> events_;
   std::vector<Timer> timers_;
+  mutable std::mutex callsLock_;
+  std::vector<ZHostCallRecord> calls_;
 };
+
+// The component handler's calls from `since` on, as records.
+std::vector<ZHostCallRecord> HandlerCalls(const ZHostComponentHandler& handler, Clock::time_point since) {
+  std::vector<ZHostCallRecord> out;
+  for (const ZHostComponentHandler::Call& c : handler.Calls()) {
+    if (c.at < since) continue;
+    char value[64];
+    std::string text;
+    switch (c.kind) {
+      case 'b': text = "beginEdit " + std::to_string(c.id); break;
+      case 'e': text = "endEdit " + std::to_string(c.id); break;
+      case 'p':
+        std::snprintf(value, sizeof value, " %.6f", c.value);
+        text = "performEdit " + std::to_string(c.id) + value;
+        break;
+      default:
+        std::snprintf(value, sizeof value, " 0x%x", static_cast<unsigned>(c.value));
+        text = std::string("restartComponent") + value;
+        break;
+    }
+    out.push_back({text, c.thread, c.at});
+  }
+  return out;
+}
+
+// A close from the user (the window manager's WM_DELETE_WINDOW) waiting on
+// the host's own connection.
+bool CloseAsked(Display* display, ::Window window, Atom deleteWindow) {
+  bool asked = false;
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == ClientMessage && event.xclient.window == window &&
+        static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow)
+      asked = true;
+  }
+  return asked;
+}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
@@ -244,6 +301,8 @@ bool WritePng(const std::string& path, int32_t width, int32_t height, const uint
 }
 
 bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditorReport& report, std::string& error) {
+  const Clock::time_point began = Clock::now();
+  const std::thread::id uiThread = std::this_thread::get_id();
   IEditController* controller = session.Controller();
   if (controller == nullptr) return error = "no edit controller", false;
   Display* display = XOpenDisplay(nullptr);
@@ -269,6 +328,8 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
     const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(w),
                                                 static_cast<unsigned>(h), 0, 0, 0);
     XStoreName(display, window, "vst3host editor");
+    Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &deleteWindow, 1);
     XMapWindow(display, window);
     XSync(display, False);
     auto* frame = new EditorFrame(display, window);
@@ -281,9 +342,16 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
       report.descriptors = frame->Descriptors();
       report.timers = frame->Timers();
       report.timerIntervalMs = frame->FirstInterval();
-      const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
-      while (report.ticksRun < options.ticks && Clock::now() < deadline) {
+      const Clock::time_point start = Clock::now();
+      const auto least = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
+      // A tick that never comes ends the run too, 30 s after its length.
+      const Clock::time_point deadline = start + least + std::chrono::seconds(30);
+      while ((report.ticksRun < options.ticks || Clock::now() - start < least) && Clock::now() < deadline) {
         XSync(display, False);
+        if (CloseAsked(display, window, deleteWindow)) {
+          report.closed = true;
+          break;
+        }
         if (frame->Turn()) ++report.ticksRun;
       }
       XWindowAttributes a{};
@@ -313,6 +381,7 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
     }
     view->setFrame(nullptr);
     if (ok && options.cycles > 0) ok = RunCycles(controller, display, window, frame, options.cycles, report, error);
+    report.calls = frame->Calls();
     frame->release();
     XDestroyWindow(display, window);
   }
@@ -321,6 +390,14 @@ bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditor
   report.hostXErrors = hostXErrors;
   XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
+  if (session.Handler() != nullptr) {
+    const std::vector<ZHostCallRecord> handled = HandlerCalls(*session.Handler(), began);
+    report.calls.insert(report.calls.end(), handled.begin(), handled.end());
+    std::stable_sort(report.calls.begin(), report.calls.end(),
+                     [](const ZHostCallRecord& a, const ZHostCallRecord& b) { return a.at < b.at; });
+  }
+  report.callsOffUiThread = static_cast<int32_t>(std::count_if(
+      report.calls.begin(), report.calls.end(), [&](const ZHostCallRecord& c) { return c.thread != uiThread; }));
   return ok;
 }
 

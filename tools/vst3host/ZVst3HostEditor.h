@@ -18,11 +18,20 @@
 //           the host's, the X errors that reached the host's own handler
 //           and the resident memory's growth from cycle 10 to the last.
 //
+//           The run lasts n ticks and at least `seconds`; closing the
+//           window (WM_DELETE_WINDOW) ends it early. Every call of the
+//           view's frame is recorded with its thread; the component
+//           handler's calls are merged in by time (RunEditor's caller
+//           reads them from the session).
+//
 // Needs a display (DISPLAY). Host user-interface thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace zvst3host {
 
@@ -31,9 +40,19 @@ class ZVst3HostSession;
 struct ZEditorOptions {
   std::string screenshot;  // empty: none
   int32_t ticks = 20;
-  int32_t width = 0;  // 0: the view's own size
+  double seconds = 0.0;  // the least time the editor stays open
+  int32_t width = 0;     // 0: the view's own size
   int32_t height = 0;
   int32_t cycles = 0;
+  std::string record;  // the calls towards the host written there; empty: none
+  bool audio = false;  // an audio thread renders while the editor is open
+};
+
+// One call the plug-in made towards the host, with the thread it came on.
+struct ZHostCallRecord {
+  std::string text;  // "beginEdit 3", "performEdit 3 0.666667", "resizeView 900 900" ...
+  std::thread::id thread;
+  std::chrono::steady_clock::time_point at;
 };
 
 struct ZEditorReport {
@@ -48,6 +67,12 @@ struct ZEditorReport {
   int32_t windowsLeft = 0;     // under the host's window after the last cycle
   int32_t hostXErrors = 0;
   int64_t residentGrowth = 0;  // bytes, cycle 10 to the last
+  bool closed = false;         // the window was closed before the run's end
+  // Every IComponentHandler and IPlugFrame call while the editor mode ran,
+  // in order, and how many came from another thread than its
+  // user-interface thread (the one that ran RunEditor).
+  std::vector<ZHostCallRecord> calls;
+  int32_t callsOffUiThread = 0;
 };
 
 bool RunEditor(ZVst3HostSession& session, const ZEditorOptions& options, ZEditorReport& report, std::string& error);

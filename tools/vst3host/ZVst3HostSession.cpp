@@ -170,6 +170,7 @@ bool ZVst3HostSession::Setup(double rate, int32_t maxBlock, SpeakerArrangement i
     error = "32-bit samples refused";
     return false;
   }
+  AskBusLayout();
   ProcessSetup setup{kRealtime, kSample32, maxBlock, rate};
   if (processor_->setupProcessing(setup) != kResultOk) {
     error = "setupProcessing refused";
@@ -204,20 +205,34 @@ tresult ZVst3HostSession::ProcessWithPoints(ZVst3Block& block,
   return result;
 }
 
+void ZVst3HostSession::AskBusLayout() {
+  const auto channelsOf = [this](BusDirection direction, int32 count) {
+    std::vector<int32> channels;
+    for (int32 b = 0; b < count; ++b) {
+      SpeakerArrangement arrangement = 0;
+      processor_->getBusArrangement(direction, b, arrangement);
+      channels.push_back(SpeakerArr::getChannelCount(arrangement));
+    }
+    return channels;
+  };
+  inputChannels_ = channelsOf(kInput, component_->getBusCount(kAudio, kInput));
+  outputChannels_ = channelsOf(kOutput, component_->getBusCount(kAudio, kOutput));
+  layoutKnown_ = true;
+}
+
 tresult ZVst3HostSession::Process(ZVst3Block& block) {
   if (processor_ == nullptr) return kNotInitialized;
-  const int32 inputBuses = component_->getBusCount(kAudio, kInput);
-  const int32 outputBuses = component_->getBusCount(kAudio, kOutput);
+  if (!layoutKnown_) AskBusLayout();
+  const int32 inputBuses = static_cast<int32>(inputChannels_.size());
+  const int32 outputBuses = static_cast<int32>(outputChannels_.size());
   std::vector<AudioBusBuffers> inputs(static_cast<size_t>(inputBuses));
   std::vector<AudioBusBuffers> outputs(static_cast<size_t>(outputBuses));
   std::vector<std::vector<float>> silence;
   std::vector<std::vector<float*>> inputPointers(static_cast<size_t>(inputBuses));
   std::vector<std::vector<float*>> outputPointers(static_cast<size_t>(outputBuses));
   std::vector<std::vector<float>> spare;
-  auto channelsOf = [this](BusDirection direction, int32 index) {
-    SpeakerArrangement arrangement = 0;
-    processor_->getBusArrangement(direction, index, arrangement);
-    return SpeakerArr::getChannelCount(arrangement);
+  const auto channelsOf = [this](BusDirection direction, int32 index) {
+    return (direction == kInput ? inputChannels_ : outputChannels_)[static_cast<size_t>(index)];
   };
   silence.reserve(64);
   spare.reserve(64);
@@ -234,7 +249,8 @@ tresult ZVst3HostSession::Process(ZVst3Block& block) {
     }
     inputs[static_cast<size_t>(b)] = AudioBusBuffers{channels, 0, {inputPointers[static_cast<size_t>(b)].data()}};
   }
-  block.output.assign(static_cast<size_t>(channelsOf(kOutput, 0)), std::vector<float>(static_cast<size_t>(block.samples), 0.0f));
+  block.output.assign(static_cast<size_t>(outputBuses > 0 ? channelsOf(kOutput, 0) : 0),
+                      std::vector<float>(static_cast<size_t>(block.samples), 0.0f));
   for (int32 b = 0; b < outputBuses; ++b) {
     const int32 channels = channelsOf(kOutput, b);
     for (int32 c = 0; c < channels; ++c) {
@@ -318,6 +334,9 @@ ZVst3TeardownReport ZVst3HostSession::Teardown() {
   ReleaseInto(handler_);
   ReleaseInto(application_);
   singleObject_ = false;
+  layoutKnown_ = false;
+  inputChannels_.clear();
+  outputChannels_.clear();
   report.hostObjectsLeft = ZHostObject::LiveCount();
   return report;
 }

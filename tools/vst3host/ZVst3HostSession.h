@@ -13,11 +13,19 @@
 //   Buses                  every bus of both media types and directions
 //   Setup(rate, block, in, out)  bus arrangements, processing set-up, the
 //                          default-active buses activated, setActive and
-//                          setProcessing on; false when any is refused
+//                          setProcessing on; false when any is refused.
+//                          The audio buses' counts and arrangements are
+//                          asked here, once, as hosts ask them on their
+//                          user-interface thread
 //   Process(block)         one block of audio through the main buses (the
 //                          other buses get silence) with the block's
 //                          parameter changes, input events and transport;
-//                          output events collected
+//                          output events collected. It calls only
+//                          process(): the buses are those Setup asked
+//                          (asked at the first block when Setup did not
+//                          run), so it may run on an audio thread of its
+//                          own while the user-interface thread calls the
+//                          controller
 //   ProcessWithPoints(block, points)  the same with the block's changes
 //                          made of the given points, each at offset 0
 //   Latency, Tail
@@ -28,7 +36,8 @@
 //                          count each last release answered is kept
 //
 // One thread drives a session (the test's), as a host's user-interface and
-// audio threads would in turn.
+// audio threads would in turn; or Process runs on an audio thread while
+// the other thread makes the calls a user-interface thread makes.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +133,11 @@ class ZVst3HostSession {
   vst3::IEditController* controller_ = nullptr;
   vst3::IConnectionPoint* componentPoint_ = nullptr;
   vst3::IConnectionPoint* controllerPoint_ = nullptr;
+  // The audio buses' channel counts, from their arrangements.
+  void AskBusLayout();
+  std::vector<vst3::int32> inputChannels_;
+  std::vector<vst3::int32> outputChannels_;
+  bool layoutKnown_ = false;
   bool singleObject_ = false;
   bool active_ = false;
   bool processing_ = false;

@@ -5,7 +5,9 @@
 //   vst3host <bundle.vst3 | module.so> --render <folder> [--input file.wav]
 //            [--block N] [--rate R]
 //   vst3host <bundle.vst3 | module.so> --editor [--screenshot out.png]
-//            [--ticks n] [--size w,h] [--cycles c]
+//            [--ticks n] [--size w,h] [--cycles c] [--seconds s]
+//            [--record calls.txt] [--audio]
+//   vst3host --help
 //
 // Factory and class information, buses, parameters, set-up at the rate in
 // stereo, K blocks of a 1 kHz sine at -6 dBFS with the output level of
@@ -13,11 +15,19 @@
 // counts at teardown. Exit status 0 when every step succeeded.
 //
 // Editor mode opens the plug-in's editor view in an X window of its own on
-// the current display, runs n GUI ticks (20) from the host's run loop,
-// optionally at the size w,h (through the view's size constraint), writes
-// the window's picture as PNG and prints its path; with --cycles it then
-// opens and closes the editor c times more in that window and prints what
-// the cycles left behind.
+// the current display, runs n GUI ticks (20) from the host's run loop and
+// at least s seconds (0), optionally at the size w,h (through the view's
+// size constraint), writes the window's picture as PNG and prints its path;
+// closing the window ends the run early. With --audio an audio thread of
+// its own calls only process(), a 1 kHz sine at -6 dBFS a block at a time
+// in real time, all the while (the meters show it; without it the picture
+// is the panel at rest). Every call
+// the plug-in makes towards the host (its component handler, the view's
+// frame) is recorded with its thread: the count from threads other than
+// the user-interface thread is printed, and with --record each call is
+// written to the file. With --cycles it then opens and closes the editor c
+// times more in that window and prints what the cycles left behind.
+// --help and an unknown option print the usage.
 //
 // Render mode bounces a file through the effect with Width 0.8, Depth 0.6
 // and Height 0.5: the given WAV, or the generated 10 s demo piece at the
@@ -28,8 +38,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tools/vst3host/ZVst3HostAudio.h"
 #include "tools/vst3host/ZVst3HostEditor.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostRender.h"
@@ -115,6 +127,19 @@ int RunRender(ZVst3HostModule& module, const std::string& folder, const std::str
   return 0;
 }
 
+// One line a call: what was called and on which thread ("ui", "audio" or
+// "other").
+bool WriteCallRecord(const std::string& path, const ZEditorReport& report, std::thread::id audioThread) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  const std::thread::id ui = std::this_thread::get_id();
+  for (const ZHostCallRecord& call : report.calls) {
+    const char* thread = call.thread == ui ? "ui" : call.thread == audioThread ? "audio" : "other";
+    std::fprintf(f, "%s thread %s\n", call.text.c_str(), thread);
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
@@ -126,9 +151,31 @@ int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
     std::fprintf(stderr, "editor: no instance: %s\n", error.c_str());
     return 1;
   }
-  bool ok = session.Setup(48000.0, 512, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
+  constexpr double kRate = 48000.0;
+  constexpr int32_t kBlock = 512;
+  bool ok = session.Setup(kRate, kBlock, vst3::SpeakerArr::kStereo, vst3::SpeakerArr::kStereo, error);
   ZEditorReport report;
-  if (ok) ok = RunEditor(session, options, report, error);
+  ZHostAudioThread audio;
+  ZAudioReport rendered;
+  if (ok) {
+    if (options.audio) audio.Start(session, kBlock);
+    const std::thread::id audioThread = audio.Id();
+    ok = RunEditor(session, options, report, error);
+    if (options.audio) {
+      rendered = audio.Stop();
+      std::printf("audio: %lld blocks of %d at %.0f Hz in real time, %lld failed, %lld late\n",
+                  static_cast<long long>(rendered.blocks), kBlock, kRate, static_cast<long long>(rendered.failed),
+                  static_cast<long long>(rendered.late));
+      if (rendered.failed != 0) ok = false;
+    }
+    std::printf("calls: %zu towards the host, %d from other threads than the user-interface thread\n",
+                report.calls.size(), report.callsOffUiThread);
+    if (!options.record.empty() && !WriteCallRecord(options.record, report, audioThread)) {
+      std::fprintf(stderr, "editor: could not write %s\n", options.record.c_str());
+      ok = false;
+    }
+    if (report.closed) std::printf("editor: closed by the user\n");
+  }
   if (!ok) std::fprintf(stderr, "editor: %s\n", error.c_str());
   std::printf("editor: %d x %d, %d descriptors, %d timer (%d ms), %d ticks\n", report.width, report.height,
               report.descriptors, report.timers, report.timerIntervalMs, report.ticksRun);
@@ -146,14 +193,25 @@ int RunEditorMode(ZVst3HostModule& module, const ZEditorOptions& options) {
   return ok ? 0 : 1;
 }
 
+void PrintUsage(FILE* to, const char* program) {
+  std::fprintf(to,
+               "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
+               "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n"
+               "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]"
+               " [--cycles c] [--seconds s] [--record calls.txt] [--audio]\n"
+               "       %s --help\n",
+               program, program, program, program);
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr,
-                 "usage: %s <bundle.vst3 | module.so> [--rate R] [--block N] [--blocks K]\n"
-                 "       %s <bundle.vst3 | module.so> --render <folder> [--input file.wav] [--block N] [--rate R]\n"
-                 "       %s <bundle.vst3 | module.so> --editor [--screenshot out.png] [--ticks n] [--size w,h]"
-                 " [--cycles c]\n",
-                 argv[0], argv[0], argv[0]);
+  if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage(stdout, argv[0]);
+    return 0;
+  }
+  // The bundle comes first; an option in its place is no path.
+  if (argc < 2 || argv[1][0] == '-') {
+    if (argc >= 2) std::fprintf(stderr, "unknown option %s\n", argv[1]);
+    PrintUsage(stderr, argv[0]);
     return 2;
   }
   double rate = 48000.0;
@@ -165,10 +223,23 @@ int main(int argc, char** argv) {
   bool editor = false;
   ZEditorOptions editorOptions;
   for (int i = 2; i < argc; i += 2) {
-    if (std::strcmp(argv[i], "--editor") == 0) {
-      editor = true;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      PrintUsage(stdout, argv[0]);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--editor") == 0 || std::strcmp(argv[i], "--audio") == 0) {
+      (argv[i][2] == 'e' ? editor : editorOptions.audio) = true;
       --i;  // a flag without a value
       continue;
+    }
+    static const char* const kValued[] = {"--rate",   "--block",  "--blocks", "--render",  "--input",  "--screenshot",
+                                          "--ticks",  "--cycles", "--size",   "--seconds", "--record"};
+    bool known = false;
+    for (const char* name : kValued) known = known || std::strcmp(argv[i], name) == 0;
+    if (!known) {
+      std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      PrintUsage(stderr, argv[0]);
+      return 2;
     }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "%s needs a value\n", argv[i]);
@@ -191,6 +262,14 @@ int main(int argc, char** argv) {
       editorOptions.ticks = std::atoi(argv[i + 1]);
     } else if (std::strcmp(argv[i], "--cycles") == 0) {
       editorOptions.cycles = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--seconds") == 0) {
+      editorOptions.seconds = std::atof(argv[i + 1]);
+      if (!(editorOptions.seconds >= 0.0)) {
+        std::fprintf(stderr, "--seconds needs a length of 0 or more\n");
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--record") == 0) {
+      editorOptions.record = argv[i + 1];
     } else if (std::strcmp(argv[i], "--size") == 0) {
       if (std::sscanf(argv[i + 1], "%d,%d", &editorOptions.width, &editorOptions.height) != 2 ||
           editorOptions.width <= 0 || editorOptions.height <= 0) {
@@ -199,6 +278,7 @@ int main(int argc, char** argv) {
       }
     } else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
+      PrintUsage(stderr, argv[0]);
       return 2;
     }
   }

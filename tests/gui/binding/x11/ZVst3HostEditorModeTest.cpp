@@ -2,18 +2,28 @@
 // (a program of its own on the test's X server, software drawing set in
 // the temporary home's "GPU.xml"): the editor's picture it writes is the
 // finished panel of the product's golden; a 900 x 700 size comes out
-// square; a hundred open and close cycles leave nothing behind.
+// square; a hundred open and close cycles leave nothing behind; a drag in
+// its window, while its audio thread renders, is recorded as calls made on
+// its user-interface thread; --help and an unknown option print the usage.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
+// Xlib last: its macros would rename the framework's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace vst3host_editor_mode_test {
 namespace {
@@ -28,12 +38,15 @@ class Vst3HostEditorMode : public ::testing::Test {
   }
   // The program's output and its status.
   std::string Run(const std::string& arguments, int& status) {
+    return RunTool("'" + testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE) + "' --editor " + arguments, status);
+  }
+  std::string RunTool(const std::string& arguments, int& status) {
     // In a sanitizer build the program's leak report would name only
     // frames of the module it has unloaded by then (no library to judge
     // by); the editor's own leaks are checked in process by the view's
     // open and close cycles.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + testsupport::BuiltFile(SOLMERION_VST3HOST_TOOL) + "' '" +
-                                testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE) + "' --editor " + arguments + " 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 '" + testsupport::BuiltFile(SOLMERION_VST3HOST_TOOL) + "' " + arguments + " 2>&1";
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return status = -1, out;
@@ -78,6 +91,135 @@ TEST_F(Vst3HostEditorMode, AHundredOpenAndCloseCyclesLeaveNothingBehind) {
   ASSERT_NE(at, std::string::npos) << out;
   ASSERT_EQ(std::sscanf(out.c_str() + at, "resident memory from cycle 10: %lld", &growth), 1) << out;
   std::printf("resident memory from cycle 10 to 100 through the bundle: %+lld bytes (aim: under 2 MB)\n", growth);
+}
+
+TEST_F(Vst3HostEditorMode, HelpAndAnUnknownOptionPrintTheUsage) {
+  int status = 0;
+  const std::string help = RunTool("--help", status);
+  EXPECT_EQ(status, 0) << help;
+  EXPECT_NE(help.find("usage: "), std::string::npos) << help;
+  EXPECT_NE(help.find("--record"), std::string::npos) << help;
+  EXPECT_EQ(help.find("load failed"), std::string::npos) << "--help is no bundle";
+  for (const std::string& wrong : {std::string("--bogus"), "'" + testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE) +
+                                                               "' --editor --bogus"}) {
+    const std::string out = RunTool(wrong, status);
+    EXPECT_NE(status, 0) << wrong;
+    EXPECT_NE(out.find("unknown option --bogus"), std::string::npos) << out;
+    EXPECT_NE(out.find("usage: "), std::string::npos) << out;
+  }
+}
+
+// The host's top-level window by its name, or 0.
+::Window FindHostWindow(Display* display, const char* name) {
+  ::Window root = 0, parent = 0, found = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    char* title = nullptr;
+    if (XFetchName(display, children[i], &title) != 0 && title != nullptr) {
+      if (std::string(title) == name) found = children[i];
+      XFree(title);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Whether the window holds a viewable child (the plug-in's editor).
+bool HoldsShownEditor(Display* display, ::Window window) {
+  ::Window root = 0, parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+  bool shown = false;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a{};
+    if (XGetWindowAttributes(display, children[i], &a) != 0 && a.map_state == IsViewable) shown = true;
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+TEST_F(Vst3HostEditorMode, ADragInItsWindowIsRecordedAsCallsOnItsUserInterfaceThreadWhileItsAudioRuns) {
+  const std::string record = folder.Path("calls.txt");
+  int status = -1;
+  std::string out;
+  // A run long enough for any machine; closing the window ends it.
+  std::thread run([&] { out = Run("--ticks 1 --seconds 60 --audio --record '" + record + "'", status); });
+  Display* client = XOpenDisplay(nullptr);
+  ASSERT_NE(client, nullptr);
+  ::Window window = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline && (window == 0 || !HoldsShownEditor(client, window))) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (window == 0) window = FindHostWindow(client, "vst3host editor");
+  }
+  const bool opened = window != 0 && HoldsShownEditor(client, window);
+  EXPECT_TRUE(opened) << "the host's window with the editor in it";
+  if (opened) {
+    // Width's knob at (151, 431) in the window at the screen's origin: a
+    // drag upwards, at a hand's pace.
+    const auto pace = [&] {
+      XSync(client, False);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    XTestFakeMotionEvent(client, 0, 151, 431, CurrentTime);
+    pace();
+    XTestFakeButtonEvent(client, 1, True, CurrentTime);
+    pace();
+    for (int k = 0; k < 40; ++k) {
+      XTestFakeMotionEvent(client, 0, 151, 430, CurrentTime);
+      pace();
+    }
+    XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    pace();
+    XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
+    pace();
+  }
+  // The user closes the window.
+  if (window != 0) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
+    XSendEvent(client, window, False, NoEventMask, &close);
+    XSync(client, False);
+  }
+  run.join();
+  XCloseDisplay(client);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("editor: closed by the user"), std::string::npos) << out;
+  long long blocks = 0, failed = -1;
+  const size_t audio = out.find("audio: ");
+  ASSERT_NE(audio, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + audio, "audio: %lld blocks of 512 at 48000 Hz in real time, %lld failed", &blocks,
+                        &failed),
+            2)
+      << out;
+  EXPECT_GT(blocks, 0) << "the audio thread rendered while the editor was open";
+  EXPECT_EQ(failed, 0);
+  EXPECT_NE(out.find(" from other threads than the user-interface thread"), std::string::npos) << out;
+
+  std::ifstream file(record);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  std::vector<std::string> width;
+  for (const std::string& line : lines) {
+    // The edits and the frame's calls. (A restart found by the framework's
+    // tick still comes from the tick's thread: printed, not checked here.)
+    if (line.rfind("restartComponent", 0) == 0) {
+      if (line.find(" thread ui") == std::string::npos) std::printf("not on the user-interface thread: %s\n", line.c_str());
+      continue;
+    }
+    EXPECT_NE(line.find(" thread ui"), std::string::npos) << line;
+    if (line.rfind("beginEdit 0 ", 0) == 0) width.push_back("b");
+    if (line.rfind("performEdit 0 ", 0) == 0 && (width.empty() || width.back() != "p")) width.push_back("p");
+    if (line.rfind("endEdit 0 ", 0) == 0) width.push_back("e");
+  }
+  EXPECT_EQ(width, (std::vector<std::string>{"b", "p", "e"})) << "the drag on Width, one gesture";
 }
 
 #endif
