@@ -459,6 +459,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   bool TabStop = true;
   bool Running = false;
   bool WindowActive = false;
+  // Off once the window is embedded in a host's window (SetHostParent).
   bool CloseOnEscape = true;
   bool WindowGrewInWidth = false;
   bool WindowGrewInHeight = false;

@@ -89,6 +89,7 @@ Result TestViewContainer::GetModifiers(uint32_t* m) const {
 
 Result TestViewContainer::SetViewSize(const ViewSize& size) {
   sizes.push_back(size);
+  sizeThreads.push_back(std::this_thread::get_id());
   return kResultOk;
 }
 

@@ -5,12 +5,14 @@
 //   TestCollection     records descriptors, components, their fields and
 //                      properties; `giveDescriptors` false answers null
 //   TestController     sample rate and stem formats to answer; records
-//                      latency, posted packets and automation requests;
+//                      latency, posted packets and automation requests
+//                      (each request with the thread it came on);
 //                      EchoSetValues makes it answer each set-value request
 //                      with the effect's UpdateParameterNormalizedValue, as
 //                      a host does
 //   TestTransport      fields to answer, and which queries fail
-//   TestViewContainer  type, pointer, modifiers; records sizes and clicks
+//   TestViewContainer  type, pointer, modifiers; records sizes (with their
+//                      threads) and clicks
 //   TestMidiInput, TestMidiOutput   a packet list in, posted packets out
 #pragma once
 
@@ -18,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/aax/AaxController.h"
@@ -156,6 +159,8 @@ struct AutomationRequest {
   std::string kind;  // "touch", "set", "release"
   std::string id;
   double value;
+  // The thread the request came on (the record is made in the call).
+  std::thread::id thread = std::this_thread::get_id();
 };
 
 class TestController : public IController {
@@ -213,6 +218,7 @@ class TestViewContainer : public IViewContainer {
   void* pointer = nullptr;
   uint32_t modifiers = 0;
   std::vector<ViewSize> sizes;
+  std::vector<std::thread::id> sizeThreads;  // the thread of each size request
   std::vector<std::string> clicks;  // "down <id> <flags>" / "up <id> <flags>"
 };
 

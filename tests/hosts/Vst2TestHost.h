@@ -10,9 +10,10 @@
 //   Close           effClose; the record is gone afterwards
 //   Answer          what the callback answers to an opcode (default 0)
 //   productString, timeInfo, answerTime   answers of those requests
-//   Calls, CallsOf  recorded callback calls, in order (none recorded while
-//                   recordCalls is false: a host whose audio thread must
-//                   not allocate answers without keeping them)
+//   Calls, CallsOf  recorded callback calls, in order, each with the
+//                   thread it came on (none recorded while recordCalls is
+//                   false: a host whose audio thread must not allocate
+//                   answers without keeping them)
 //   receivedMidi    MIDI events copied out of audioMasterProcessEvents
 //   onCall          run after each callback is answered, outside the
 //                   host's lock, so that it may call the effect back (a
@@ -28,6 +29,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst2/AEffect.h"
@@ -45,6 +47,8 @@ struct HostCall {
   VstIntPtr value;
   void* ptr;
   float opt;
+  // The thread the effect called on (the record is made in the callback).
+  std::thread::id thread = std::this_thread::get_id();
 };
 
 class Vst2TestHost {

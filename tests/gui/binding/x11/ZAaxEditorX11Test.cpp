@@ -1,13 +1,18 @@
 // The product's editor through the AAX stand-in: the GUI object bound to a
 // product instance, a view container of type 3 with the host's X window,
 // the size query (vertical first), the host's periodic wake-ups that pump
-// and paint, the container taken away and the GUI destroyed.
+// and paint, the container taken away and the GUI destroyed; a real drag
+// and a size from the editor's menu asked of the host on its thread.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "hosts/ZPluginModule.h"
 #include "hosts/aax/ZAaxAdapter.h"
@@ -23,6 +28,7 @@
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace aax_editor_x11_test {
 namespace {
@@ -102,6 +108,49 @@ TEST_F(AaxEditorX11, TheContainerOfTypeThreeEmbedsTheEditorAndTheGUIsEndDestroys
   delete gui;
   EXPECT_EQ(adapter->GUI(), nullptr);
   EXPECT_EQ(adapter->Plugin()->EditorWindow, nullptr);
+}
+
+TEST_F(AaxEditorX11, ADragAndAMenuSizeReachTheHostOnItsThreadOnly) {
+  auto* gui = new ZAAXGUI;
+  ASSERT_EQ(gui->Initialize(adapter.get(), &controller), aax::kResultOk);
+  aaxtest::TestViewContainer container;
+  container.pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow));
+  gui->SetViewContainer(&container);
+  Wake(*gui);
+  ASSERT_EQ(Children(), 1u);
+  controller.requests.clear();
+  // Width's knob at (151, 431) on the panel, the host's window at (40, 40).
+  const auto move = [&](int x, int y) {
+    XTestFakeMotionEvent(client, 0, 40 + x, 40 + y, CurrentTime);
+    Wake(*gui);
+  };
+  move(151, 431);
+  XTestFakeButtonEvent(client, 1, True, CurrentTime);
+  Wake(*gui);
+  for (int k = 0; k < 40; ++k) move(151, 430);
+  XTestFakeButtonEvent(client, 1, False, CurrentTime);
+  Wake(*gui);
+  move(580, 20);
+  std::vector<std::string> kinds;
+  for (const aaxtest::AutomationRequest& r : controller.requests) {
+    EXPECT_EQ(r.thread, std::this_thread::get_id()) << r.kind << " " << r.id;
+    if (kinds.empty() || kinds.back() != r.kind) kinds.push_back(r.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"touch", "set", "release"}));
+
+  auto* editor = dynamic_cast<ZPluginEditor*>(adapter->Plugin()->EditorWindow.get());
+  ASSERT_NE(editor, nullptr);
+  container.sizes.clear();
+  container.sizeThreads.clear();
+  editor->CarryOutMainMenu(3);  // "150%"
+  Wake(*gui);
+  ASSERT_FALSE(container.sizes.empty()) << "the host is asked for the new size";
+  for (const std::thread::id thread : container.sizeThreads) EXPECT_EQ(thread, std::this_thread::get_id());
+  editor->CarryOutMainMenu(2);  // "100%"
+  Wake(*gui);
+  gui->SetViewContainer(nullptr);
+  gui->Uninitialize();
+  delete gui;
 }
 
 }  // namespace

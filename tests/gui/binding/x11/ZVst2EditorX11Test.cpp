@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "graphics/ZBitmap.h"
@@ -110,6 +111,7 @@ TEST_F(Vst2EditorX11, TheEditorOpensInTheHostsWindowPaintsOnIdleAndADragIsOneGes
   for (const vst2test::HostCall& call : host.Calls())
     if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit || call.opcode == audioMasterAutomate) {
       EXPECT_EQ(call.index, 0) << "only Width's index";
+      EXPECT_EQ(call.thread, std::this_thread::get_id()) << "on the host's user-interface thread";
       if (gesture.empty() || gesture.back() != call.opcode) gesture.push_back(call.opcode);
     }
   EXPECT_EQ(gesture, (std::vector<VstInt32>{audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit}));
@@ -130,6 +132,7 @@ TEST_F(Vst2EditorX11, TheEditorOpensInTheHostsWindowPaintsOnIdleAndADragIsOneGes
   Idle();
   ASSERT_EQ(host.CallsOf(audioMasterSizeWindow).size(), 1u);
   EXPECT_EQ(host.CallsOf(audioMasterSizeWindow)[0].index, 900);
+  EXPECT_EQ(host.CallsOf(audioMasterSizeWindow)[0].thread, std::this_thread::get_id());
   XWindowAttributes a{};
   XGetWindowAttributes(client, hostWindow, &a);
   EXPECT_EQ(a.width, 900);
