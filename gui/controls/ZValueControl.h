@@ -131,6 +131,8 @@ class ZValueControl : public ZContentControl {
   // All items of an enumerated value at once (value flag bit 3).
   void ShowValueMenu();
   void OnListMenuSelect(ZMenuChoice* choice);
+  // The list closed: without a choice the press's gesture ends there.
+  void OnListMenuHidden(ZMenuChoice* choice);
   // The items the value menus list and choose: the bound value's own. A
   // control over a value without items of its own may list other steps
   // (the menu template a stepped macro control's). Each needs a value.

@@ -100,6 +100,7 @@ void ZValueControl::ShowListMenu(const std::vector<ZControlContentRef>& contents
   const int32_t count = static_cast<int32_t>(contents.size());
   if (count > 32) listMenu_->SetColumnCount(count / 32);
   listMenu_->OnChoice.AddListener(this, &ZValueControl::OnListMenuSelect);
+  listMenu_->Hidden.AddListener(this, &ZValueControl::OnListMenuHidden);
   listMenu_->Show();
 }
 
@@ -109,6 +110,12 @@ void ZValueControl::OnListMenuSelect(ZMenuChoice* choice) {
   ExecuteOnChange(*this);
   EndChoiceGesture();
   UpdateLayoutAfterChoice();
+}
+
+void ZValueControl::OnListMenuHidden(ZMenuChoice* choice) {
+  // A choice ends the gesture after its value (OnListMenuSelect runs after
+  // this); closed without one, nothing will.
+  if (choice == nullptr || choice->id < 0) EndChoiceGesture();
 }
 
 void ZValueControl::EndChoiceGesture() {

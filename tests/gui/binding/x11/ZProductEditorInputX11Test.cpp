@@ -288,5 +288,42 @@ TEST_F(ProductEditorInputX11, AClickOnAModeBoxListsItsModesAndAClickOnOneIsOneEd
   }
 }
 
+TEST_F(ProductEditorInputX11, EscapeInAnOpenModeListClosesTheListOnlyAndChangesNothing) {
+  ZParameterBase* wMode = host.Product().HostParameterAt(3);
+  ASSERT_NE(wMode, nullptr);
+  const double before = wMode->GetNormalized();
+  ZMenuTemplate* box = nullptr;
+  ZPoint centre;
+  {
+    ZUserInterfaceGuard ui;
+    for (const ZPluginEditor::Placement& p : Editor()->Placements()) {
+      auto* menu = dynamic_cast<ZMenuTemplate*>(p.control);
+      if (menu != nullptr && menu->FindBoundParameter() == wMode) box = menu;
+    }
+    ASSERT_NE(box, nullptr);
+    const ZRect r = box->RectInWindow();
+    centre = ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  host.Handler().ClearCalls();
+  MoveTo(centre.x, centre.y);
+  Click();
+  ZControl* list = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    ZUserInterfaceGuard ui;
+    list = dynamic_cast<ZControl*>(box->ListMenu());
+    return list != nullptr && list->IsPlatformWindowVisible();
+  }));
+  Tap(XK_Escape);
+  EXPECT_TRUE(PumpUntil([&] {
+    ZUserInterfaceGuard ui;
+    return !list->IsPlatformWindowVisible();
+  })) << "Escape closes the list";
+  EXPECT_TRUE(EditorMapped()) << "and leaves the editor";
+  EXPECT_EQ(wMode->GetNormalized(), before);
+  // The press's gesture ends with the list: nothing performed.
+  EXPECT_TRUE(PumpUntil([&] { return !host.CallsOf(3).empty() && host.CallsOf(3).back() == "e"; }));
+  EXPECT_EQ(host.CallsOf(3), (std::vector<std::string>{"b", "e"}));
+}
+
 }  // namespace
 }  // namespace product_editor_input_x11_test
