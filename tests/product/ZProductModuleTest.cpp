@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -116,6 +117,51 @@ TEST(ProductModule, TwoInstancesThroughEachFormat) {
   b->dispatcher(b, vst2::effClose, 0, 0, nullptr, 0.0f);
   module.Unload(kUnmap);
   EXPECT_EQ(module.FactoryCountAfterRelease(), 0);
+}
+
+// The OpenGL libraries mapped in the process, by file name.
+std::vector<std::string> MappedOpenGLLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        for (const char* prefix : {"libGL.", "libGLX", "libOpenGL", "libGLEW", "libGLU", "libGLdispatch"})
+          if (name.rfind(prefix, 0) == 0) static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// A host that scans the module, or runs it without opening an editor,
+// maps no OpenGL library: the drawer opens them on its first call.
+TEST(ProductModule, LoadingAndRunningAnInstanceMapsNoOpenGLLibrary) {
+  if (!MappedOpenGLLibraries().empty()) GTEST_SKIP() << "the test program itself maps an OpenGL library";
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users(folder);
+  ZVst3HostModule module;
+  std::string error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
+  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  vst2::AEffect* effect = entry(&SilentHost);
+  ASSERT_NE(effect, nullptr);
+  effect->dispatcher(effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  effect->dispatcher(effect, vst2::effSetBlockSize, 0, 256, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  std::vector<std::vector<float>> in(static_cast<size_t>(effect->numInputs), std::vector<float>(256, 0.25f));
+  std::vector<std::vector<float>> out(static_cast<size_t>(effect->numOutputs), std::vector<float>(256, 0.0f));
+  std::vector<float*> inPointers, outPointers;
+  for (auto& c : in) inPointers.push_back(c.data());
+  for (auto& c : out) outPointers.push_back(c.data());
+  effect->processReplacing(effect, inPointers.data(), outPointers.data(), 256);
+  EXPECT_NE(out[0][255], 0.0f);
+  EXPECT_EQ(MappedOpenGLLibraries(), std::vector<std::string>());
+  effect->dispatcher(effect, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+  module.Unload(kUnmap);
 }
 
 TEST(ProductModule, ADamagedDescriptorFailsEveryCreationWithOneMessage) {
