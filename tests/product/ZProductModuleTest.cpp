@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -132,6 +134,47 @@ std::vector<std::string> MappedOpenGLLibraries() {
       },
       &names);
   return names;
+}
+
+// The libraries the module file names as needed (its dynamic section's
+// DT_NEEDED entries), read from the file as the loader reads them.
+std::vector<std::string> NeededLibraries(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const auto read = [&in](uint64_t offset, void* to, size_t size) {
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(static_cast<char*>(to), static_cast<std::streamsize>(size));
+    return static_cast<bool>(in);
+  };
+  Elf64_Ehdr header{};
+  std::vector<std::string> needed;
+  if (!read(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return needed;
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  if (!read(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) return needed;
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_DYNAMIC || section.sh_link >= sections.size()) continue;
+    std::vector<Elf64_Dyn> entries(section.sh_size / sizeof(Elf64_Dyn));
+    const Elf64_Shdr& names = sections[section.sh_link];
+    std::vector<char> text(names.sh_size + 1, '\0');
+    if (!read(section.sh_offset, entries.data(), entries.size() * sizeof(Elf64_Dyn)) ||
+        !read(names.sh_offset, text.data(), names.sh_size))
+      return needed;
+    for (const Elf64_Dyn& entry : entries)
+      if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.sh_size) needed.emplace_back(&text[entry.d_un.d_val]);
+  }
+  return needed;
+}
+
+// Loading the module maps what processing needs: the editor's libraries
+// (Xlib and its extensions, OpenGL, FreeType, fontconfig, libpng,
+// libjpeg) and those of file formats and spectra are opened on first use.
+TEST(ProductModule, TheModuleNeedsNoLibraryOfTheEditorFilesOrSpectraToLoad) {
+  const std::string path = testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE) + "/Contents/x86_64-linux/Solmerion.so";
+  const std::vector<std::string> needed = NeededLibraries(path);
+  ASSERT_FALSE(needed.empty()) << path;
+  EXPECT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end());
+  for (const char* prefix : {"libGL", "libOpenGL", "libX", "libfreetype", "libfontconfig", "libpng", "libjpeg", "libmad",
+                             "libbz2", "libfftw3"})
+    for (const std::string& library : needed) EXPECT_NE(library.rfind(prefix, 0), 0u) << library;
 }
 
 // A host that scans the module, or runs it without opening an editor,
