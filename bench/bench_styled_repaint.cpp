@@ -4,7 +4,9 @@
 // value displays and labels) at 1015 x 773 and 1667 x 735.
 //
 //   BM_SoftwareRepaint    the whole tree through PerformPaintDispatch into
-//                         a bitmap (the back buffer's work alone)
+//                         a bitmap (the back buffer's work alone), beside
+//                         a plain copy of the finished picture into another
+//                         bitmap of its size (copy_ms, and repaint/copy)
 //   BM_SoftwareToWindow   the same through an Xvfb window: back buffer,
 //                         then the copy to the server, synchronised
 //   BM_OpenGLFrame        the window with an OpenGL context: one frame of
@@ -14,6 +16,12 @@
 //                         its own, summed by control type: the share of
 //                         the frame each element painter takes
 //
+// The tree is laid out as an editor's is: the root sized to the asked size
+// (a window the host sizes, so not shrunk to its content), then the layout
+// pass, which places every control in the window and gives it its visible
+// part; the counter "displayed" is the number of controls it left with a
+// visible part (all 70 of the tree).
+//
 // Each measures after one warm-up frame (colourised copies and textures
 // made then). Counters: frame_ms, the time of one frame, and budget, its
 // ratio to 16.7 ms. The window benchmarks need a display (run under
@@ -22,6 +30,7 @@
 // private machine folder, the style is the built-in one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -83,9 +92,14 @@ struct Editor {
   }
   std::unique_ptr<ZControl> MakeTree(int32_t width, int32_t height) {
     auto window = std::make_unique<testsupport::Styled<ZControl>>(nullptr, 2);
-    window->SetBounds(0, 0, width, height);
     window->SetStyle(&style);
+    // The size the host gives the editor's window: the layout pass keeps
+    // it instead of shrinking a window whose content does not stretch to
+    // that content's least size.
+    window->AutodetectResizableDirections = false;
+    window->SetBounds(0, 0, width, height);
     testsupport::BuildStyledEditor(*window, kValueParts, static_cast<int32_t>(std::size(kValueParts)));
+    window->PerformLayout();
     return window;
   }
   // The tree as a window of the display, with OpenGL asked for or not;
@@ -144,6 +158,16 @@ Editor& Shared() {
   return *gEditor;
 }
 
+// The controls the layout pass left with a visible part.
+int32_t DisplayedControls(const ZControl& control) {
+  if (!control.IsDisplayed() || control.VisibleRect.right < control.VisibleRect.left ||
+      control.VisibleRect.bottom < control.VisibleRect.top)
+    return 0;
+  int32_t n = 1;
+  for (const ZControl* child : control.Children()) n += DisplayedControls(*child);
+  return n;
+}
+
 template <typename F>
 void Measure(benchmark::State& state, F&& frame) {
   frame();  // warm-up
@@ -167,6 +191,23 @@ void BM_SoftwareRepaint(benchmark::State& state) {
     window->PerformPaintDispatch(drawer, ZRect{0, 0, w - 1, h - 1});
     benchmark::DoNotOptimize(buffer.Pixel(w / 2, h / 2));
   });
+  state.counters["displayed"] = DisplayedControls(*window);
+  // The same picture copied whole, as often as the repaint ran (at least
+  // 50 times): the floor a repaint of this size stands on.
+  ZBitmap copy(w, h);
+  const int64_t copies = std::max<int64_t>(50, state.iterations());
+  const auto start = std::chrono::steady_clock::now();
+  for (int64_t i = 0; i < copies; ++i) {
+    ZRect rect{0, 0, w - 1, h - 1};
+    int32_t sx = 0, sy = 0;
+    copy.CopyRect(rect, buffer, sx, sy);
+    benchmark::DoNotOptimize(copy.Pixel(w / 2, h / 2));
+    benchmark::ClobberMemory();
+  }
+  const double copyMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / copies;
+  state.counters["copy_ms"] = copyMs;
+  state.counters["repaint/copy"] = state.counters["frame_ms"] / copyMs;
 }
 
 void BM_SoftwareToWindow(benchmark::State& state) {
@@ -180,6 +221,7 @@ void BM_SoftwareToWindow(benchmark::State& state) {
     Shared().Frame(*window);
     XSync(Shared().system->Display(), False);
   });
+  state.counters["displayed"] = DisplayedControls(*window);
   Shared().system->DestroyWindow(*window);
 }
 

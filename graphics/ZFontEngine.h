@@ -1,15 +1,17 @@
 // The font engine's start and stop: FreeType, started by the first module
 // and shut down by the stop that matches that first start.
 //
-// Every module start counts; only the first initialises the FreeType
-// library and only the stop that brings the count back to zero shuts it
-// down. Neither reports a failure: a library that cannot be initialised
-// leaves the engine not ready. The module object reaches these through the
+// Every module start counts; after the first, the FreeType library is
+// initialised on the first ask (IsReady or Library), so a module that
+// draws no text never loads it, and only the stop that brings the count
+// back to zero shuts it down. Nothing reports a failure: a library that
+// cannot be initialised leaves the engine not ready until the next first
+// start. The module object reaches these through the
 // hooks this library registers while it loads (system/ZModule.h), since
 // the system library is built before this one.
 //
-// Calls come from module construction and destruction, under the module
-// registry's lock.
+// Starts and stops come from module construction and destruction, under
+// the module registry's lock; the questions from any thread.
 #pragma once
 
 #include <cstdint>

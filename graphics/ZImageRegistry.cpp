@@ -94,6 +94,13 @@ ZBitmap& ZImageEntry::GetBitmap() {
   return bitmap_;
 }
 
+bool ZImageEntry::Unload() {
+  if (!loaded_ || (source_ == nullptr && data_ == nullptr && path_.IsEmpty())) return false;
+  bitmap_.StateSizeWithoutPixels(bitmap_.Width(), bitmap_.Height());
+  loaded_ = false;
+  return true;
+}
+
 // --- ZImageList
 
 ZImageList::~ZImageList() {
@@ -191,8 +198,13 @@ ZBitmap& ZImageRegistry::GetBitmapForSize(ZImageList& list, int32_t width, bool 
     if (w < 8) continue;
     if (i != count - 1 && w + 2 < width) continue;
     if (!allowHalving || i != 0 || w / 2 + 2 < width || (w & 1) || (h & 1)) return entry->GetBitmap();
+    // A picture decoded only to be halved goes again: the window holds the
+    // size it draws at (an editor's 2x art at 1x holds a quarter of the
+    // pixels), and a later ask for the full size decodes it anew.
+    const bool wasLoaded = entry->IsLoaded();
     auto half = std::make_unique<ZImageEntry>();
     half->InitHalfOf(entry->GetBitmap());
+    if (!wasLoaded) entry->Unload();
     ZImageEntry* made = half.release();
     list.Insert(0, made, true);
     return made->GetBitmap();

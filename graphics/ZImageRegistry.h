@@ -52,6 +52,11 @@ class ZImageEntry {
   // or "Error loading image {0}." (the path) once; the entry stays loaded
   // and later calls return what was reached without a new attempt.
   ZBitmap& GetBitmap();
+  // Forgets the decoded pixels of a loaded entry that can decode them
+  // again (embedded data, a zimg file, a copy of another entry), keeping
+  // its size: true when it did. Others (a half, a file of another format)
+  // stay loaded.
+  bool Unload();
   // The bitmap as it stands: before loading only its size is known.
   const ZBitmap& Bitmap() const { return bitmap_; }
 

@@ -70,7 +70,10 @@ class ZChangeNoticeQueue {
   }
 
  private:
-  std::array<ZParameterBase*, kCapacity> ring_{};
+  // Written before it is read (a slot is read only between head and tail),
+  // so the pages of a ring that few notices reach stay untouched: every
+  // plug-in object, child modules too, carries one.
+  std::array<ZParameterBase*, kCapacity> ring_;
   std::atomic<uint32_t> head_{0};
   std::atomic<uint32_t> tail_{0};
   std::atomic<bool> republish_{false};

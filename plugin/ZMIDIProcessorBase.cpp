@@ -16,7 +16,6 @@ bool InNoteRange(const ZMIDIProcessorBase& receiver, int32_t note) {
 }  // namespace
 
 ZMIDIProcessorBase::ZMIDIProcessorBase() {
-  std::memset(channels_, 0, sizeof channels_);
   std::memset(deferredPerNote_, 0, sizeof deferredPerNote_);
   std::memset(heldPerNote_, 0, sizeof heldPerNote_);
   std::memset(channelHeld_, 0, sizeof channelHeld_);
@@ -52,8 +51,10 @@ void ZMIDIProcessorBase::RemoveReceiver(ZMIDIProcessorBase* receiver) {
 void ZMIDIProcessorBase::ResetLocked() {
   sustainHeld_ = 0;
   sostenutoHeld_ = 0;
-  for (ChannelNotes& c : channels_) {
-    if (c.inUse) std::memset(&c, 0, sizeof c);
+  for (int32_t ch = 0; ch < kChannels; ++ch) {
+    if (!channelInUse_[ch]) continue;
+    std::memset(&channels_[ch], 0, sizeof channels_[ch]);
+    channelInUse_[ch] = false;
   }
   std::memset(deferredPerNote_, 0, sizeof deferredPerNote_);
   std::memset(heldPerNote_, 0, sizeof heldPerNote_);
@@ -106,9 +107,9 @@ void ZMIDIProcessorBase::ForwardNote(const ZMIDINote& note) {
 
 ZMIDIProcessorBase::ChannelNotes& ZMIDIProcessorBase::ProvideChannel(int32_t channel) {
   ChannelNotes& c = channels_[channel];
-  if (!c.inUse) {
+  if (!channelInUse_[channel]) {
     std::memset(&c, 0, sizeof c);
-    c.inUse = true;
+    channelInUse_[channel] = true;
   }
   return c;
 }
@@ -161,7 +162,7 @@ void ZMIDIProcessorBase::UpdateNoteSummary(int32_t note) {
   int32_t total = 0;
   for (int32_t ch = 0; ch < kChannels; ++ch) {
     const ChannelNotes& c = channels_[ch];
-    if (!c.inUse) continue;
+    if (!channelInUse_[ch]) continue;
     deferred += c.deferred[n];
     held += c.held[n];
     total += channelHeld_[ch];
@@ -224,7 +225,7 @@ void ZMIDIProcessorBase::ProcessSustain(int32_t offset, double beat, int32_t cha
     if (sustainHeld_) return;
     for (int32_t ch = 0; ch < kChannels; ++ch) {
       ChannelNotes& c = channels_[ch];
-      if (!c.inUse) continue;
+      if (!channelInUse_[ch]) continue;
       for (int32_t n = 0; n < kNotes; ++n) {
         if (c.deferred[n] <= 0) continue;
         // Notes the sostenuto pedal latched wait for that pedal.
@@ -244,7 +245,7 @@ void ZMIDIProcessorBase::ProcessSostenuto(int32_t offset, double beat, int32_t c
     ZLockGuard guard(lock_);
     sostenutoHeld_ = (sostenutoOption_ && down) ? 1 : 0;
     if (sostenutoHeld_) {
-      if (channel >= 0 && channel < kChannels && channels_[channel].inUse) {
+      if (channel >= 0 && channel < kChannels && channelInUse_[channel]) {
         ChannelNotes& c = channels_[channel];
         std::memcpy(c.latched, c.held, sizeof c.latched);
       }
@@ -252,7 +253,7 @@ void ZMIDIProcessorBase::ProcessSostenuto(int32_t offset, double beat, int32_t c
     }
     for (int32_t ch = 0; ch < kChannels; ++ch) {
       ChannelNotes& c = channels_[ch];
-      if (!c.inUse) continue;
+      if (!channelInUse_[ch]) continue;
       for (int32_t n = 0; n < kNotes; ++n) {
         if (c.latched[n] <= 0) continue;
         // Releases the sustain pedal still defers wait for that pedal.
@@ -275,7 +276,7 @@ void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double beat) {
     for (ZMIDIProcessorBase* r : receivers_) r->ProcessAllNotesOff(offset, beat);
     for (int32_t ch = 0; ch < kChannels; ++ch) {
       ChannelNotes& c = channels_[ch];
-      if (!c.inUse) continue;
+      if (!channelInUse_[ch]) continue;
       int32_t& total = channelHeld_[ch];
       for (int32_t n = 0; n < kNotes; ++n) {
         c.deferred[n] = 0;

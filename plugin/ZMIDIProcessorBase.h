@@ -158,7 +158,7 @@ class ZMIDIProcessorBase {
   void SetBankNumber(int32_t channel, int32_t bank) { bankNumber_[channel & 15] = bank; }
 
   // --- tallies (channel 0..15, note 0..127)
-  bool ChannelInUse(int32_t channel) const { return channels_[channel & 15].inUse; }
+  bool ChannelInUse(int32_t channel) const { return channelInUse_[channel & 15]; }
   int32_t HeldCount(int32_t channel, int32_t note) const { return channels_[channel & 15].held[note & 127]; }
   int32_t DeferredCount(int32_t channel, int32_t note) const {
     return channels_[channel & 15].deferred[note & 127];
@@ -177,8 +177,10 @@ class ZMIDIProcessorBase {
   }
 
  private:
+  // A channel's tables are written first when the channel gets its first
+  // note (ProvideChannel): every plug-in object carries them, and the
+  // pages of a channel that never plays stay untouched.
   struct ChannelNotes {
-    bool inUse;
     int32_t deferred[kNotes];  // note-offs the sustain pedal holds back
     int32_t latched[kNotes];   // counts the sostenuto pedal latched
     int32_t held[kNotes];
@@ -206,6 +208,7 @@ class ZMIDIProcessorBase {
   double pedalThreshold_ = 0.5;
   uint8_t sustainHeld_ = 0;
   uint8_t sostenutoHeld_ = 0;
+  bool channelInUse_[kChannels] = {};
   ChannelNotes channels_[kChannels];
   int32_t deferredPerNote_[kNotes];
   int32_t heldPerNote_[kNotes];

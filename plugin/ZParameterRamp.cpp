@@ -56,9 +56,21 @@ ZParameterRamp* ZParameterRampList::FindUnindexed(int32_t row) const {
 
 // Only an empty pool gets here: Reserve fills it before the audio thread
 // runs.
-ZParameterRamp* ZParameterRampList::Grow() {
-  storage_.push_back(std::make_unique<ZParameterRamp>());
-  return storage_.back().get();
+ZParameterRamp* ZParameterRampList::Grow() { return AddChunk(1); }
+
+// The room is left uninitialised (its points are written before they are
+// read), so the pages of a large pool stay unmapped until ramps use them.
+ZParameterRamp* ZParameterRampList::AddChunk(int32_t count) {
+  auto chunk = std::make_unique<Chunk>();
+  const size_t points = static_cast<size_t>(count) * ZParameterRamp::kMaxPoints;
+  chunk->room = std::make_unique_for_overwrite<std::byte[]>(points * sizeof(ZRampPoint));
+  auto* room = reinterpret_cast<ZRampPoint*>(chunk->room.get());
+  chunk->records.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    chunk->records.emplace_back(room + static_cast<size_t>(i) * ZParameterRamp::kMaxPoints);
+  storage_.push_back(std::move(chunk));
+  capacity_ += count;
+  return &storage_.back()->records.front();
 }
 
 void ZParameterRampList::ReleaseAll() {
@@ -72,9 +84,13 @@ void ZParameterRampList::Reserve(int32_t count) {
     for (ZParameterRamp* r = head_; r != nullptr; r = r->Next)
       if (r->Row >= 0 && r->Row < count) byRow_[static_cast<size_t>(r->Row)] = r;
   }
-  while (Capacity() < count) {
-    storage_.push_back(std::make_unique<ZParameterRamp>());
-    ZParameterRamp* r = storage_.back().get();
+  if (Capacity() >= count) return;
+  const int32_t added = count - Capacity();
+  ZParameterRamp* first = AddChunk(added);
+  // Pooled in the order the one-by-one growth pooled them, the last made
+  // first.
+  for (int32_t i = 0; i < added; ++i) {
+    ZParameterRamp* r = first + i;
     r->Next = pool_;
     pool_ = r;
     ++poolCount_;

@@ -49,7 +49,9 @@
 // Serve walk the claimed slots.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,6 +65,23 @@ struct ZParameterRamp {
   static constexpr int32_t kMaxPoints = 64;
   static constexpr int32_t kEndOfBlock = 0x7fffffff;
 
+  // A record with room for its points of its own.
+  ZParameterRamp() : own_(std::make_unique<ZRampPoint[]>(kMaxPoints)), Points(own_.get()) {}
+  // A record over room for kMaxPoints points that someone else holds (the
+  // pool's, whose pages stay untouched until a ramp of that many points
+  // runs: a plug-in holds a record for every row).
+  explicit ZParameterRamp(ZRampPoint* room) : Points(room) {}
+  // A copy has room of its own.
+  ZParameterRamp(const ZParameterRamp& other) : ZParameterRamp() {
+    Row = other.Row;
+    PointCount = other.PointCount;
+    Fine = other.Fine;
+    std::copy(other.Points, other.Points + std::max<int32_t>(other.PointCount, 0), Points);
+  }
+  ZParameterRamp(ZParameterRamp&&) = default;
+  ZParameterRamp& operator=(const ZParameterRamp&) = delete;
+  ZParameterRamp& operator=(ZParameterRamp&&) = delete;
+
   void AddPoint(int32_t q, double v);
   double ValueNow() const;
   int32_t NextCorner() const { return Points[0].Position > 0 ? Points[0].Position : Points[1].Position; }
@@ -75,7 +94,13 @@ struct ZParameterRamp {
   ZParameterRamp* Previous = nullptr;
   ZParameterRamp* Next = nullptr;
   int32_t Row = -1;
-  ZRampPoint Points[kMaxPoints];
+
+ private:
+  std::unique_ptr<ZRampPoint[]> own_;
+
+ public:
+  // kMaxPoints of room, the first PointCount in use.
+  ZRampPoint* Points;
   int8_t PointCount = 0;
   uint8_t Fine = 0;
 };
@@ -101,7 +126,7 @@ class ZParameterRampList {
   ZParameterRamp* Head() const { return head_; }
   int32_t Count() const { return count_; }
   int32_t PoolCount() const { return poolCount_; }
-  int32_t Capacity() const { return static_cast<int32_t>(storage_.size()); }
+  int32_t Capacity() const { return capacity_; }
 
   // Set when an end-marker point was added since the last block started.
   bool EndOfBlock = false;
@@ -115,7 +140,14 @@ class ZParameterRampList {
   int32_t count_ = 0;
   ZParameterRamp* pool_ = nullptr;
   int32_t poolCount_ = 0;
-  std::vector<std::unique_ptr<ZParameterRamp>> storage_;
+  // Records made together, over one block of room for their points.
+  struct Chunk {
+    std::unique_ptr<std::byte[]> room;
+    std::vector<ZParameterRamp> records;
+  };
+  ZParameterRamp* AddChunk(int32_t count);
+  std::vector<std::unique_ptr<Chunk>> storage_;
+  int32_t capacity_ = 0;
   // The pending record of each indexed row, or null.
   std::vector<ZParameterRamp*> byRow_;
 };

@@ -56,8 +56,10 @@ bool ZPublishedParameters::ValueText(int32_t row, ZString& text) const {
   const Hold hold(*this);
   const Row* r = hold.At(row);
   if (r == nullptr) return false;
-  text = r->parameter != nullptr ? r->parameter->GetNormalizedText(r->normalized.load(std::memory_order_acquire))
-                                 : r->text;
+  if (r->parameter != nullptr)
+    text = r->parameter->GetNormalizedText(r->normalized.load(std::memory_order_acquire));
+  else
+    text = r->text;
   return true;
 }
 
@@ -133,7 +135,10 @@ void ZPublishedParameters::Freeze() {
     Row& r = set.row[static_cast<size_t>(i)];
     const double value = from.normalized.load(std::memory_order_acquire);
     r.name = from.name;
-    r.text = from.parameter != nullptr ? from.parameter->GetNormalizedText(value) : from.text;
+    if (from.parameter != nullptr)
+      r.text = from.parameter->GetNormalizedText(value);
+    else
+      r.text = from.text;
     r.frozenValue = from.parameter != nullptr ? value : from.frozenValue;
     r.parameter = nullptr;
     r.normalized.store(value, std::memory_order_relaxed);

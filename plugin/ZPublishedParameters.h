@@ -81,12 +81,15 @@ class ZPublishedParameters {
   int32_t HostVisible() const;
 
  private:
+  // Texts in the small form (a heap block beyond four characters): every
+  // plug-in object, child modules too, keeps two sets of a row per
+  // parameter, and most rows' text is empty.
   struct Row {
     std::atomic<double> normalized{0.0};
     ZParameter* parameter = nullptr;
-    ZString name;
+    ZTinyString name;
     // Frozen rows: the text of frozenValue.
-    ZString text;
+    ZTinyString text;
     double frozenValue = 0.0;
   };
   struct Set {

@@ -35,9 +35,9 @@ packages=(
   libfontconfig-dev fonts-roboto fonts-dejavu-core
   # The window system: Xlib, and an X server of their own for the GUI tests.
   libx11-dev xvfb
-  # The OpenGL drawer: GL, GLEW and GLU, and Mesa's software renderer for
-  # its tests under Xvfb.
-  libgl-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
+  # The OpenGL drawer: the GL headers (it opens the libraries itself), and
+  # Mesa's software renderer for its tests under Xvfb.
+  libgl-dev libgl1-mesa-dri
   # Its monitors (XRandR), shared-memory images, cursors, and the tests'
   # input (XTest) and cursor read-back (XFixes).
   libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxtst-dev

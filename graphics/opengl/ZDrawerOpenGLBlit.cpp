@@ -1,6 +1,5 @@
 // Blend factors, the textured quad, the one-to-one blits, masks, text and
 // single pixels.
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "graphics/ZStringTextSource.h"
 #include "graphics/ZTextLayout.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "graphics/opengl/ZGLTexture.h"
 
 bool ZDrawerOpenGL::SetBlendMode(ZDrawMode mode) {

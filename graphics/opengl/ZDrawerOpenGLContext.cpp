@@ -1,7 +1,6 @@
 // GLX: the process-wide framebuffer configuration, the hidden global
 // context that owns the texture name space, the windows' contexts and the
 // shutdown of all of it.
-#include <GL/glew.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
@@ -10,6 +9,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZImageRegistry.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "graphics/opengl/ZGLTexture.h"
 
 namespace {

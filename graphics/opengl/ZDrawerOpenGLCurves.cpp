@@ -1,7 +1,6 @@
 // Rounded rectangles and circles: outlines as line loops of polygonal
 // quarter circles; fills up to radius 64 from cached anti-aliased masks,
 // larger ones as geometry (circles with an anti-aliased rim).
-#include <GL/glew.h>
 
 #include <cmath>
 #include <cstdint>
@@ -9,6 +8,7 @@
 
 #include "graphics/ZDrawingSlotGuard.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "platform/vector/ZVectorArith.h"
 #include "platform/vector/ZVectorMath.h"
 

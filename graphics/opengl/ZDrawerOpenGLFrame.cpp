@@ -1,6 +1,5 @@
 // The per-window set-up, the off-screen buffer, frames, the clip and the
 // screenshot read-back.
-#include <GL/glew.h>
 #include <GL/glx.h>
 
 #include <cmath>
@@ -8,6 +7,7 @@
 #include "core/ZException.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "graphics/opengl/ZGLTexture.h"
 #include "graphics/opengl/ZOpenGLWindowOwner.h"
 
@@ -37,8 +37,7 @@ void ZDrawerOpenGL::SetupWindow(ZOpenGLWindowOwner* owner) {
   const int32_t maxSize = gOverriddenMaxTextureSize > 0 ? gOverriddenMaxTextureSize : queried;
   ZGLTexture::SetMaxTextureSize(maxSize);
   if (maxSize <= 2048) ZGLTexture::SetNonPowerOfTwo(false);
-  // On GLX, glewInit also loads the GLX extension entry points.
-  if (glewInit() != GLEW_OK) {
+  if (!zgl::StartContext()) {
     // A driver whose version cannot be read: draw directly, as simply as
     // it goes.
     ZGLTexture::SetNonPowerOfTwo(true);
@@ -48,7 +47,7 @@ void ZDrawerOpenGL::SetupWindow(ZOpenGLWindowOwner* owner) {
     const int32_t enable = owner_ != nullptr ? owner_->GpuEnable() : 1;
     // A second set-up of the same context starts from a new buffer.
     DeleteFramebuffer();
-    if (maxSize > 4096 && GLEW_ARB_framebuffer_object && enable != 2) {
+    if (maxSize > 4096 && zgl::HasFramebufferObjects() && enable != 2) {
       while (glGetError() != GL_NO_ERROR) {
       }
       GLuint framebuffer = 0;

@@ -2,13 +2,13 @@
 // (with feathered edges), the area between a curve and a base line, and
 // the band between two curves, each as triangle strips from the scratch
 // arrays.
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "graphics/ZDrawingSlotGuard.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Lines, line strips, rectangles, gradients, triangles, polylines (thin as
 // GL lines, thick as feathered triangle strips) and convex polygons.
-#include <GL/glew.h>
 
 #include <cmath>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include "dsp/kernels/ZVectors2DKernels.h"
 #include "graphics/ZDrawingSlotGuard.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "platform/vector/ZVectorArith.h"
 
 namespace {

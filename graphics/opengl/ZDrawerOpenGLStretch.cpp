@@ -1,6 +1,5 @@
 // The scaled blits: stretched, stretched with tiling, rotated about the
 // centre, and the circular sector of a stretched bitmap.
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawingSlotGuard.h"
 #include "graphics/opengl/ZDrawerOpenGL.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "graphics/opengl/ZGLTexture.h"
 
 namespace {

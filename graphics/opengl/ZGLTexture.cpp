@@ -1,8 +1,5 @@
 #include "graphics/opengl/ZGLTexture.h"
 
-#include <GL/glew.h>
-#include <GL/glu.h>
-
 #include <cstring>
 #include <vector>
 
@@ -11,6 +8,7 @@
 #include "core/ZString.h"
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 
 namespace {
 
@@ -298,7 +296,7 @@ void ZGLTexture::SetParameters(bool repeat) {
   const GLenum error = glGetError();
   if (error != GL_NO_ERROR) {
     glBindTexture(GL_TEXTURE_2D, 0);
-    const char* text = reinterpret_cast<const char*>(gluErrorString(error));
+    const char* text = zgl::ErrorText(error);
     ZString message = ZString::FromCString("Error loading OpenGL texture: ");
     message.Append(ZString::FromCString(text != nullptr ? text : "unknown error"));
     throw ZException(message);

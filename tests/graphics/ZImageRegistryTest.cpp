@@ -83,6 +83,36 @@ TEST_F(ZImageRegistryTest, RegisteredImagesKnowTheirSizesAndLoadOnlyWhenPickedFo
   EXPECT_EQ(list.Count(), 2);  // 77 is odd and 154 is not first: no copies
 }
 
+// A picture decoded only to make its half is not kept beside the half; one
+// that was in use stays, and the full size decodes again when asked.
+TEST_F(ZImageRegistryTest, APictureDecodedOnlyForItsHalfIsNotKeptBesideIt) {
+  RegisterGlobal("Art", 64, 48, 9);
+  RegisterGlobal("Kept", 64, 48, 10);
+  ZImageEntry* art = Global("Art");
+  ZImageEntry* kept = Global("Kept");
+  ZImageList list;
+  ASSERT_TRUE(ZImageRegistry::Find(list, ZString("Art"), nullptr, ZColorFilter(), ZString()));
+  ZBitmap& half = ZImageRegistry::GetBitmapForSize(list, 30, true);
+  EXPECT_EQ(half.Width(), 32);
+  EXPECT_FALSE(art->IsLoaded());
+  EXPECT_EQ(art->Bitmap().Pixels(), nullptr);
+  EXPECT_EQ(art->Bitmap().Width(), 64);  // its size still picks it
+  EXPECT_EQ(art->Bitmap().Height(), 48);
+  ZBitmap& full = ZImageRegistry::GetBitmapForSize(list, 64, true);
+  EXPECT_EQ(&full, &art->Bitmap());
+  EXPECT_EQ(Words(full), Original(9));
+  EXPECT_EQ(&ZImageRegistry::GetBitmapForSize(list, 30, true), &half);  // the half is kept
+
+  // In use before: halving leaves it loaded where it is.
+  ZBitmap& inUse = kept->GetBitmap();
+  ZImageList other;
+  ASSERT_TRUE(ZImageRegistry::Find(other, ZString("Kept"), nullptr, ZColorFilter(), ZString()));
+  ZImageRegistry::GetBitmapForSize(other, 30, true);
+  EXPECT_TRUE(kept->IsLoaded());
+  EXPECT_EQ(&kept->Bitmap(), &inUse);
+  EXPECT_EQ(Words(inUse), Original(10));
+}
+
 TEST_F(ZImageRegistryTest, ASeriesFollowsTheNumberAtTheEndUpToSixtyThree) {
   for (int n = 12; n <= 64; ++n) RegisterGlobal("Knob" + std::to_string(n), 20, 20, 100);
   RegisterGlobal("Plain", 20, 20, 100);

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -116,6 +119,92 @@ TEST(ProductModule, TwoInstancesThroughEachFormat) {
   b->dispatcher(b, vst2::effClose, 0, 0, nullptr, 0.0f);
   module.Unload(kUnmap);
   EXPECT_EQ(module.FactoryCountAfterRelease(), 0);
+}
+
+// The OpenGL libraries mapped in the process, by file name.
+std::vector<std::string> MappedOpenGLLibraries() {
+  std::vector<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        for (const char* prefix : {"libGL.", "libGLX", "libOpenGL", "libGLEW", "libGLU", "libGLdispatch"})
+          if (name.rfind(prefix, 0) == 0) static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// The libraries the module file names as needed (its dynamic section's
+// DT_NEEDED entries), read from the file as the loader reads them.
+std::vector<std::string> NeededLibraries(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const auto read = [&in](uint64_t offset, void* to, size_t size) {
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(static_cast<char*>(to), static_cast<std::streamsize>(size));
+    return static_cast<bool>(in);
+  };
+  Elf64_Ehdr header{};
+  std::vector<std::string> needed;
+  if (!read(0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return needed;
+  std::vector<Elf64_Shdr> sections(header.e_shnum);
+  if (!read(header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr))) return needed;
+  for (const Elf64_Shdr& section : sections) {
+    if (section.sh_type != SHT_DYNAMIC || section.sh_link >= sections.size()) continue;
+    std::vector<Elf64_Dyn> entries(section.sh_size / sizeof(Elf64_Dyn));
+    const Elf64_Shdr& names = sections[section.sh_link];
+    std::vector<char> text(names.sh_size + 1, '\0');
+    if (!read(section.sh_offset, entries.data(), entries.size() * sizeof(Elf64_Dyn)) ||
+        !read(names.sh_offset, text.data(), names.sh_size))
+      return needed;
+    for (const Elf64_Dyn& entry : entries)
+      if (entry.d_tag == DT_NEEDED && entry.d_un.d_val < names.sh_size) needed.emplace_back(&text[entry.d_un.d_val]);
+  }
+  return needed;
+}
+
+// Loading the module maps what processing needs: the editor's libraries
+// (Xlib and its extensions, OpenGL, FreeType, fontconfig, libpng,
+// libjpeg) and those of file formats and spectra are opened on first use.
+TEST(ProductModule, TheModuleNeedsNoLibraryOfTheEditorFilesOrSpectraToLoad) {
+  const std::string path = testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE) + "/Contents/x86_64-linux/Solmerion.so";
+  const std::vector<std::string> needed = NeededLibraries(path);
+  ASSERT_FALSE(needed.empty()) << path;
+  EXPECT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end());
+  for (const char* prefix : {"libGL", "libOpenGL", "libX", "libfreetype", "libfontconfig", "libpng", "libjpeg", "libmad",
+                             "libbz2", "libfftw3"})
+    for (const std::string& library : needed) EXPECT_NE(library.rfind(prefix, 0), 0u) << library;
+}
+
+// A host that scans the module, or runs it without opening an editor,
+// maps no OpenGL library: the drawer opens them on its first call.
+TEST(ProductModule, LoadingAndRunningAnInstanceMapsNoOpenGLLibrary) {
+  if (!MappedOpenGLLibraries().empty()) GTEST_SKIP() << "the test program itself maps an OpenGL library";
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders users(folder);
+  ZVst3HostModule module;
+  std::string error;
+  ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
+  auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  vst2::AEffect* effect = entry(&SilentHost);
+  ASSERT_NE(effect, nullptr);
+  effect->dispatcher(effect, vst2::effOpen, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  effect->dispatcher(effect, vst2::effSetBlockSize, 0, 256, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+  std::vector<std::vector<float>> in(static_cast<size_t>(effect->numInputs), std::vector<float>(256, 0.25f));
+  std::vector<std::vector<float>> out(static_cast<size_t>(effect->numOutputs), std::vector<float>(256, 0.0f));
+  std::vector<float*> inPointers, outPointers;
+  for (auto& c : in) inPointers.push_back(c.data());
+  for (auto& c : out) outPointers.push_back(c.data());
+  effect->processReplacing(effect, inPointers.data(), outPointers.data(), 256);
+  EXPECT_NE(out[0][255], 0.0f);
+  EXPECT_EQ(MappedOpenGLLibraries(), std::vector<std::string>());
+  effect->dispatcher(effect, vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+  effect->dispatcher(effect, vst2::effClose, 0, 0, nullptr, 0.0f);
+  module.Unload(kUnmap);
 }
 
 TEST(ProductModule, ADamagedDescriptorFailsEveryCreationWithOneMessage) {
