@@ -92,6 +92,8 @@ enum ZStyleMetric : int32_t {
 class ZBaseStyle : public ZStyles {
  public:
   static constexpr int32_t kIconCount = 138;
+  // The largest "Resize" the sheet may ask; beyond it the sheet's value reads as 1.
+  static constexpr double kMaximumResize = 8.0;
   static constexpr int32_t kColorCount = 5;
   static constexpr int32_t kMainColorCount = 5;
 
