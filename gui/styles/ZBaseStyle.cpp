@@ -142,11 +142,7 @@ void ZBaseStyle::Initialize(ZWindowsModule* owner) {
   ReadMainColors(root, mainColorsRead_);
   ApplyMainColors();
 
-  resize_ = ReadDouble(root, "Resize", 1.0);
-  // Beyond 8 a length of the sheet no longer fits the screen, and far
-  // beyond it no longer fits an int32: such a value reads as 1, as one too
-  // small does.
-  if (!(resize_ >= 0.1) || resize_ > kMaximumResize) resize_ = 1.0;
+  resize_ = BoundedResize(ReadDouble(root, "Resize", 1.0), resizeLimit_);
   scale_ = resize_ * (PrimaryScale != nullptr ? PrimaryScale() : 1.0);
 
   for (int32_t type = 0; type < 3; ++type) layoutBorders_[type] = ZSize{};

@@ -3,6 +3,7 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/styles/ZTexturedStyleConfiguration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -193,9 +194,11 @@ ZTexturedStyle* ZTexturedStyle::MakeScaledCopy(double scale) {
   const bool handedOver = ResourcesHandedOver() || HasGivenLibrary();
   try {
     ZDataNode& settings = handedOver ? static_cast<ZDataNode&>(GetResources()) : settings_;
-    const double resize = zstylesheet::ReadDouble(settings, "Resize", 1.0);
+    const double resize = BoundedResize(zstylesheet::ReadDouble(settings, "Resize", 1.0));
+    const double factor = scale / PrimaryScreenScale();
     const ResizeOverride scaled(settings, scale * resize / PrimaryScreenScale());
     auto copy = std::make_unique<ZTexturedStyle>();
+    copy->SetResizeLimit(kMaximumResize * std::max(factor, 1.0));
     copy->SetOwner(Owner());
     copy->SetStyleFolder(StyleFolder());
     try {
