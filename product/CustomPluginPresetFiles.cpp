@@ -223,7 +223,7 @@ void CustomPlugin::LoadPreset(const ZString& id) {
   ZDataNode document(ZString("preset"));
   // Read whole before anything changes: a missing or damaged file leaves
   // the plug-in and its undo history as they were.
-  document.LoadFromFile(GetPresetFilePath(folder, name, id));
+  LoadPresetFile(document, GetPresetFilePath(folder, name, id));
   document.SetFlags(static_cast<uint8_t>(document.Flags() | ZDataNode::kPresetFlag));
   LoadPresetFromNode(document, id);
   if (index != 0) return;
