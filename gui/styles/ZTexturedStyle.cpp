@@ -55,7 +55,9 @@ class ResizeOverride {
 };
 
 void LoadStyleFile(ZBaseStyle& style, const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  // A FIFO or device under a style's name fails at once instead of holding
+  // the user-interface thread.
+  ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
   style.LoadResources(file);
   file.Close();
 }
