@@ -292,6 +292,8 @@ TEST_F(FolderWindow, AHostileFolderListsOnlyRegularPresetsAndNoneHoldsTheWindow)
   std::string deep = root + "/Deep";
   for (int32_t i = 0; i < 900; ++i) deep += "/d";
   fs::create_directories(deep);
+  WritePreset(deep + "/Bottom.preset", {{"1", "0.5"}});
+  WritePreset(root + "/Deep/d/d/d/Low.preset", {{"1", "0.5"}});
   Names expected{"Alias"};
   for (int32_t i = 0; i < 3000; ++i) {
     char name[16];
@@ -306,6 +308,24 @@ TEST_F(FolderWindow, AHostileFolderListsOnlyRegularPresetsAndNoneHoldsTheWindow)
   ZPresetFolderWindow& w = Open();
   ASSERT_EQ(Items(w.PresetList()), expected);
   EXPECT_EQ(Items(w.FolderList()), (Names{"Root", "Bass", "Deep", "Dir.preset", "Pads", "x@y"}));
+
+  // Stepping walks the tree (the 900-deep folder only so far) and returns.
+  for (const auto& [from, to] : {std::pair<const char*, const char*>{"Bad2999", "Deep/d/d/d/Low"},
+                                 {"Huge", "Init"}}) {
+    SCOPED_TRACE(from);
+    plugin->GetCurrentPresetFolder(ZString()) = ZString();
+    plugin->GetCurrentPresetName(ZString()) = zplatform::FromUtf8(from);
+    auto step = std::async(std::launch::async, [&] {
+      try {
+        plugin->StepPreset(+1, ZString());
+      } catch (const ZException&) {
+      }
+    });
+    if (step.wait_for(std::chrono::seconds(5)) != std::future_status::ready) ADD_FAILURE() << "the step held";
+    step.get();
+    EXPECT_EQ(U(ZFile::JoinPath(plugin->GetCurrentPresetFolder(ZString()), plugin->GetCurrentPresetName(ZString()))),
+              to);
+  }
 
   // Each kind of entry loads or shows its error, the current preset kept
   // (three of the damaged ones stand for all).
