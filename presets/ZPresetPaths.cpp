@@ -7,7 +7,9 @@
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
+#include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
 
 namespace {
@@ -48,10 +50,17 @@ bool LiesInside(const std::string& root, const std::string& path) {
   return path.size() == root.size() || root == "/" || path[root.size()] == '/';
 }
 
-bool IsRegularFileEntry(const std::string& path) {
+// A regular file, or a link to one that resolves inside the preset folder:
+// a link that leads out (or loops, or dangles) is refused whatever it names.
+bool IsRegularFileEntry(const std::string& presetFolder, const std::string& path) {
   struct stat status {};
-  // lstat: a link is no regular file, so it is refused whatever it names.
-  return lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (lstat(path.c_str(), &status) != 0) return false;
+  if (S_ISREG(status.st_mode)) return true;
+  if (!S_ISLNK(status.st_mode)) return false;
+  std::string root;
+  std::string resolved;
+  return ResolvedPath(presetFolder, root) && ResolvedPath(path, resolved) && LiesInside(root, resolved) &&
+         stat(resolved.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Each existing folder on the way from the preset folder along the plain
@@ -105,8 +114,10 @@ ZString CheckedPresetFile(const ZString& presetFolder, const ZString& folder, co
   struct stat status {};
   const std::string native = zplatform::ToUtf8(path);
   // A FIFO would block this thread in its open until a writer comes, a
-  // device would be read or written: only a regular file, or none yet.
-  if (lstat(native.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) RaiseInvalidPresetPath(path);
+  // device would be read or written: only a regular file (or a link to one
+  // inside), or none yet.
+  if (lstat(native.c_str(), &status) == 0 && !IsRegularFileEntry(zplatform::ToUtf8(presetFolder), native))
+    RaiseInvalidPresetPath(path);
   return path;
 }
 
@@ -118,7 +129,25 @@ bool IsListedPresetInside(const ZString& presetFolder, const ZString& entry) {
     return -1;
   }();
   if (!ExistingPartsInside(presetFolder, cut < 0 ? ZString() : entry.Mid(0, cut))) return false;
-  return IsRegularFileEntry(zplatform::ToUtf8(ZFile::JoinPath(presetFolder, entry)));
+  return IsRegularFileEntry(zplatform::ToUtf8(presetFolder), zplatform::ToUtf8(ZFile::JoinPath(presetFolder, entry)));
+}
+
+void LoadPresetFile(ZDataNode& document, const ZString& path) {
+  // Non-blocking and regular files only: a FIFO or device put in the
+  // file's place after the path checks fails here instead of holding the
+  // caller.
+  ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
+  const int64_t size = file.SizeAtOpen();
+  if (size > kMaxPresetFileBytes)
+    throw ZException::FromFormatter(
+        ZString(),
+        ZFormatter(ZString("The preset file \"{0}\" is {1} bytes, larger than the {2} bytes a preset may hold."))
+            .AddString(path)
+            .AddInteger(size)
+            .AddInteger(kMaxPresetFileBytes),
+        kErrorReadWrite);
+  document.LoadFromStream(file, size);
+  file.Close();
 }
 
 ZString ResolvedPresetFolder(const ZString& presetFolder, const ZString& relative) {

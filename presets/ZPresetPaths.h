@@ -11,12 +11,19 @@
 //                        inside the preset folder, after the checks: both
 //                        texts plain; the deepest existing folder on the way
 //                        resolves (links followed) inside the preset folder;
-//                        an existing target is a regular file and no link.
+//                        an existing target is a regular file, or a link
+//                        that resolves inside the preset folder to one.
 //                        Raises RaiseInvalidPresetPath with the joined path
 //                        before anything is opened
 //   IsListedPresetInside an entry of a listing (relative to the preset
 //                        folder) that stepping may make current: plain, a
-//                        regular file and no link, resolving inside
+//                        regular file or a link to one, resolving inside
+//   LoadPresetFile       reads a preset document from its file, opened
+//                        without waiting (a FIFO or device fails as no
+//                        regular file does); a file over kMaxPresetFileBytes
+//                        is refused before a byte is read: "The preset file
+//                        \"{0}\" is {1} bytes, larger than the {2} bytes a
+//                        preset may hold."
 //   ResolvedPresetFolder the real path (links resolved) of an existing
 //                        folder of a listing, relative to the preset folder;
 //                        empty when it is not plain, does not exist or
@@ -28,7 +35,15 @@
 // User-interface thread; they allocate.
 #pragma once
 
+#include <cstdint>
+
 #include "core/ZString.h"
+
+class ZDataNode;
+
+// A preset holds parameter values and module settings, a few KiB: 16 MiB
+// is far beyond any real one and keeps a stray large file from being read.
+constexpr int64_t kMaxPresetFileBytes = int64_t{16} << 20;
 
 bool IsPlainPresetFolder(const ZString& folder);
 bool IsPlainPresetName(const ZString& name);
@@ -36,3 +51,4 @@ bool IsPlainPresetName(const ZString& name);
 ZString CheckedPresetFile(const ZString& presetFolder, const ZString& folder, const ZString& name);
 bool IsListedPresetInside(const ZString& presetFolder, const ZString& entry);
 ZString ResolvedPresetFolder(const ZString& presetFolder, const ZString& relative);
+void LoadPresetFile(ZDataNode& document, const ZString& path);

@@ -67,8 +67,14 @@ bool HasChar(const ZString& text, char16_t c) {
   return false;
 }
 
+// How deep below an ID's folder stepping looks for presets. Each level's
+// checks resolve the whole path so far, so a walk's cost grows with the
+// cube of its depth: a 900-deep tree held the user-interface thread for
+// minutes. No preset tree a person keeps is this deep.
+constexpr size_t kMaxPresetFolderDepth = 32;
+
 // Appends the preset files of one folder of an ID's tree and of its
-// sub-folders, relative to the tree's root. A sub-folder is entered only
+// sub-folders (down to kMaxPresetFolderDepth), relative to the tree's root. A sub-folder is entered only
 // when it resolves inside the tree and is not one of the folders being
 // listed further up (a link to an ancestor would never end); a link to a
 // folder outside is never walked at all. For the empty ID the further IDs'
@@ -84,6 +90,7 @@ void CollectPresetFiles(const ZString& root, const ZString& relative, bool empty
     if (!IsPresetFileName(entry) || (emptyID && HasChar(entry, u'@'))) continue;
     if (IsListedPresetInside(root, entry)) out.Add(entry);
   }
+  if (chain.size() > kMaxPresetFolderDepth) return;
   ZStringArray folders;
   ZFile::GetFileList(true, false, here, here, false, folders, nullptr, nullptr);
   for (int32_t i = 0; i < folders.Count(); ++i) {
@@ -223,7 +230,7 @@ void CustomPlugin::LoadPreset(const ZString& id) {
   ZDataNode document(ZString("preset"));
   // Read whole before anything changes: a missing or damaged file leaves
   // the plug-in and its undo history as they were.
-  document.LoadFromFile(GetPresetFilePath(folder, name, id));
+  LoadPresetFile(document, GetPresetFilePath(folder, name, id));
   document.SetFlags(static_cast<uint8_t>(document.Flags() | ZDataNode::kPresetFlag));
   LoadPresetFromNode(document, id);
   if (index != 0) return;

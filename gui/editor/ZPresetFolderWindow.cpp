@@ -134,15 +134,19 @@ void ZPresetFolderWindow::FillFolders() {
 }
 
 void ZPresetFolderWindow::FillPresets() {
-  const ZString path = ZFile::JoinPath(presetFolder_, SelectedFolder());
+  const ZString folder = SelectedFolder();
+  const ZString path = ZFile::JoinPath(presetFolder_, folder);
   ZStringArray entries;
   ZFile::GetFileList(false, true, path, path, false, entries, nullptr, nullptr);
   presetNames_.clear();
   for (int32_t i = 0; i < entries.Count(); ++i) {
     const ZString file = ZFile::ExtractFileName(entries[i]);
     const ZString title = ZFile::ExtractFileTitle(file);
-    if (file.Length() == title.Length() + 7 && ZCompareNamesNoCase(file.Mid(title.Length(), ZString::kWhole),
-                                                                   ZString(".preset")) == 0)
+    // What loading would take: a regular file (or a link to one inside the
+    // folder), damaged or not; never a FIFO, socket, device or link loop.
+    if (file.Length() == title.Length() + 7 &&
+        ZCompareNamesNoCase(file.Mid(title.Length(), ZString::kWhole), ZString(".preset")) == 0 &&
+        IsListedPresetInside(presetFolder_, ZFile::JoinPath(folder, file)))
       presetNames_.push_back(title);
   }
   if (presetList_->Items) presetList_->Items->DeleteAll(false, false);
@@ -197,13 +201,24 @@ void ZPresetFolderWindow::OnNewFolder(ZControlNotice* notice) {
 void ZPresetFolderWindow::OnLoad(ZControlNotice* notice) {
   (void)notice;
   if (presetNames_.empty()) return;
+  ZString* currentFolder = nullptr;
+  ZString* currentName = nullptr;
+  ZString keptFolder;
+  ZString keptName;
   try {
-    const ZString folder = SelectedFolder();
-    const ZString name = SelectedPreset();
-    plugin_->GetCurrentPresetFolder(id_) = folder;
-    plugin_->GetCurrentPresetName(id_) = name;
+    currentFolder = &plugin_->GetCurrentPresetFolder(id_);
+    currentName = &plugin_->GetCurrentPresetName(id_);
+    keptFolder = *currentFolder;
+    keptName = *currentName;
+    *currentFolder = SelectedFolder();
+    *currentName = SelectedPreset();
     plugin_->LoadPreset(id_);
   } catch (const ZException& e) {
+    // A preset that fails to load leaves the current one current.
+    if (currentFolder != nullptr && currentName != nullptr) {
+      *currentFolder = keptFolder;
+      *currentName = keptName;
+    }
     ShowFailure(e);
   }
   FillPresets();

@@ -5,6 +5,7 @@
 
 #include "core/ZException.h"
 #include "core/ZStringArray.h"
+#include "graphics/ZStretchGeometry.h"
 #include "gui/controls/ZControl.h"
 #include "gui/styles/ZBuiltInStyle.h"
 #include "gui/styles/ZStyleSheetKeys.h"
@@ -141,8 +142,7 @@ void ZBaseStyle::Initialize(ZWindowsModule* owner) {
   ReadMainColors(root, mainColorsRead_);
   ApplyMainColors();
 
-  resize_ = ReadDouble(root, "Resize", 1.0);
-  if (!(resize_ >= 0.1)) resize_ = 1.0;
+  resize_ = BoundedResize(ReadDouble(root, "Resize", 1.0), resizeLimit_);
   scale_ = resize_ * (PrimaryScale != nullptr ? PrimaryScale() : 1.0);
 
   for (int32_t type = 0; type < 3; ++type) layoutBorders_[type] = ZSize{};
@@ -186,8 +186,8 @@ void ZBaseStyle::LoadFontSize(const ZDataNode& node, float multiplier, float& wi
   height = node.GetAttribute().GetFloat() * multiplier;
   width = ReadFloat(node, "width", 0.0f) * multiplier;
   if (width < 1.0f) width = height;
-  width = static_cast<float>(ScaleX(static_cast<int32_t>(width)));
-  height = static_cast<float>(ScaleY(static_cast<int32_t>(height)));
+  width = static_cast<float>(ScaleX(ZTruncateSaturated(width)));
+  height = static_cast<float>(ScaleY(ZTruncateSaturated(height)));
 }
 
 // A face that cannot be had gives way to the fallback families, then to

@@ -92,6 +92,14 @@ enum ZStyleMetric : int32_t {
 class ZBaseStyle : public ZStyles {
  public:
   static constexpr int32_t kIconCount = 138;
+  // The largest "Resize" the sheet may ask; beyond it the sheet's value reads as 1.
+  static constexpr double kMaximumResize = 8.0;
+  // "Resize" as asked, or 1 where it is below 0.1, above `limit` or not a
+  // number: beyond 8 a length of the sheet no longer fits a screen, and far
+  // beyond it no longer fits an int32.
+  static double BoundedResize(double asked, double limit = kMaximumResize) {
+    return asked >= 0.1 && asked <= limit ? asked : 1.0;
+  }
   static constexpr int32_t kColorCount = 5;
   static constexpr int32_t kMainColorCount = 5;
 
@@ -192,6 +200,9 @@ class ZBaseStyle : public ZStyles {
   bool InvertColors() const { return invertColors_ != 0; }
   bool EnableUpperCase() const { return enableUpperCase_ != 0; }
   double Resize() const { return resize_; }
+  // A scaled copy for a window on a screen of a larger scale asks a Resize
+  // beyond the sheet's limit by that screen's factor.
+  void SetResizeLimit(double limit) { resizeLimit_ = limit; }
   int32_t ColorScheme() const { return colorScheme_; }
   int32_t IconSize() const { return iconWidth_; }
   const ZBuiltInIcon* IconSet() const { return iconSet_; }
@@ -246,6 +257,7 @@ class ZBaseStyle : public ZStyles {
   ZColor mainColors_[kMainColorCount];
   ZColor mainColorsRead_[kMainColorCount];
   double resize_ = 1.0;
+  double resizeLimit_ = kMaximumResize;
   double scale_ = 1.0;
   int32_t colorScheme_ = -1;
   bool resourcesHandedOver_ = false;

@@ -45,7 +45,7 @@ void ZBaseStyle::StoreSettings(ZDataNode& node) {
 
 bool ZBaseStyle::HasSameSettings(ZDataNode& node) {
   GetResources();
-  if (!(std::fabs(ReadDouble(node, "Resize", 1.0) - Resize()) < 1e-10)) return false;
+  if (!(std::fabs(BoundedResize(ReadDouble(node, "Resize", 1.0)) - Resize()) < 1e-10)) return false;
   ApplyColorScheme(node);
   if ((ReadInt(node, "InvertColors", 0) != 0) != InvertColors()) return false;
   if ((ReadInt(node, "EnableUpperCase", 0) != 0) != EnableUpperCase()) return false;

@@ -1,6 +1,7 @@
 #include "gui/styles/ZStyles.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/ZException.h"
 #include "gui/controls/ZControl.h"
@@ -81,6 +82,11 @@ int32_t ZStyles::FontIndexOf(const ZControl* control) { return control != nullpt
 
 int32_t ZScaleStyleLength(int32_t value, double scale) {
   if (std::fabs(scale - 1.0) < 0.01) return value;
-  // nearbyint rounds in the default mode: to nearest, halves to even.
-  return static_cast<int32_t>(std::nearbyint(static_cast<double>(value) * scale));
+  // nearbyint rounds in the default mode: to nearest, halves to even. A
+  // length of the sheet times a large screen scale may pass the int32
+  // range: it saturates there.
+  const double scaled = std::nearbyint(static_cast<double>(value) * scale);
+  if (!(scaled > -2147483648.0)) return scaled != scaled ? 0 : std::numeric_limits<int32_t>::min();
+  if (!(scaled < 2147483648.0)) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(scaled);
 }

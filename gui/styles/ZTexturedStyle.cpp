@@ -3,6 +3,7 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/styles/ZTexturedStyleConfiguration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -54,7 +55,9 @@ class ResizeOverride {
 };
 
 void LoadStyleFile(ZBaseStyle& style, const ZString& path) {
-  ZFileStream file(path, ZFileStream::kRead);
+  // A FIFO or device under a style's name fails at once instead of holding
+  // the user-interface thread.
+  ZFileStream file(path, ZFileStream::kRead | ZFileStream::kRegularFile);
   style.LoadResources(file);
   file.Close();
 }
@@ -193,9 +196,11 @@ ZTexturedStyle* ZTexturedStyle::MakeScaledCopy(double scale) {
   const bool handedOver = ResourcesHandedOver() || HasGivenLibrary();
   try {
     ZDataNode& settings = handedOver ? static_cast<ZDataNode&>(GetResources()) : settings_;
-    const double resize = zstylesheet::ReadDouble(settings, "Resize", 1.0);
+    const double resize = BoundedResize(zstylesheet::ReadDouble(settings, "Resize", 1.0));
+    const double factor = scale / PrimaryScreenScale();
     const ResizeOverride scaled(settings, scale * resize / PrimaryScreenScale());
     auto copy = std::make_unique<ZTexturedStyle>();
+    copy->SetResizeLimit(kMaximumResize * std::max(factor, 1.0));
     copy->SetOwner(Owner());
     copy->SetStyleFolder(StyleFolder());
     try {

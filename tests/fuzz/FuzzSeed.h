@@ -32,4 +32,13 @@ inline void SeedEmptyCorpus(int argc, char** argv, const std::string& from, cons
   std::filesystem::copy_file(from, std::filesystem::path(folder) / name, error);
 }
 
+// Writes the bytes into the first corpus folder as `name` when the folder
+// is empty (a seed the target makes with the product's own code).
+inline void SeedEmptyCorpusWith(int argc, char** argv, const std::string& bytes, const std::string& name) {
+  const std::string folder = CorpusFolder(argc, argv);
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_empty(folder, error) || error) return;
+  std::ofstream(std::filesystem::path(folder) / name, std::ios::binary) << bytes;
+}
+
 }  // namespace fuzzseed

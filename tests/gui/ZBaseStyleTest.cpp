@@ -113,6 +113,12 @@ TEST_F(ZBaseStyleOnTheSheet, ScaleDecidesLengthsIconsAndBitmaps) {
       {"nonsense", 1.0, 7, 9, 13, false, 64}, {"1.005", 1.005, 7, 9, 13, false, 64},
       {"1.3", 1.3, 9, 12, 17, false, 64},    {"1.4", 1.4, 10, 13, 18, true, 64},
       {"1.5", 1.5, 10, 14, 20, true, 96},    {"0.5", 0.5, 4, 4, 6, false, 32},
+      // Beyond 8 a value reads as 1, as one below 0.1 does: no length
+      // passes the int32 range however the sheet asks.
+      {"1e300", 1.0, 7, 9, 13, false, 64},   {"8.01", 1.0, 7, 9, 13, false, 64},
+      {"inf", 1.0, 7, 9, 13, false, 64},     {"-1", 1.0, 7, 9, 13, false, 64},
+      {"NaN", 1.0, 7, 9, 13, false, 64},     {"1e-300", 1.0, 7, 9, 13, false, 64},
+      {"3.5", 3.5, 24, 32, 46, true, 224},   {"8", 8.0, 56, 72, 104, true, 512},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resize);

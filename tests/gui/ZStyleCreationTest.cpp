@@ -100,6 +100,30 @@ TEST_F(ZStyleCreation, ASettingsFileMakesTheStyleWhenTheBuiltInLibraryFails) {
   EXPECT_FALSE(ZFile::FileExists(GetStyleSettingsPath(scope.Module(), true)));
 }
 
+TEST_F(ZStyleCreation, ASettingsFilesResizeOutsideItsRangeReadsAsOneAndTheGuiOpens) {
+  struct Case {
+    const char* resize;
+    double scale;
+  };
+  const Case cases[] = {{"1e300", 1.0}, {"-1", 1.0}, {"NaN", 1.0}, {"1e-300", 1.0}, {"3.5", 3.5}, {"9", 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resize);
+    testsupport::StyleModuleScope scope(false);
+    ZDataNode saved(ZString("StyleConfiguration"));
+    saved.SetAttribute(ZHashedName("Style"), ZVariant(ZString("Neon")));
+    saved.SetAttribute(ZHashedName("Resize"), ZVariant(ZString(c.resize)));
+    saved.SaveXmlToFile(GetStyleSettingsPath(scope.Module(), false), false);
+    scope.Module().InitGUI(nullptr, nullptr, nullptr);
+    ASSERT_NE(scope.Module().Style, nullptr);
+    ZTexturedStyle& style = TexturedStyleOf(scope.Module());
+    EXPECT_DOUBLE_EQ(style.Resize(), c.scale);
+    EXPECT_DOUBLE_EQ(style.GetScale(), c.scale);
+    EXPECT_GT(style.ScaleY(13), 0);
+    EXPECT_LT(style.ScaleY(13), 13 * 4);
+    scope.Module().CloseZWindows();
+  }
+}
+
 TEST_F(ZStyleCreation, WithNothingWorkingInitGuiRaisesAndKeepsNoStyle) {
   testsupport::StyleModuleScope scope(false);
   std::filesystem::remove(scope.StyleFolder() + "/Neon.zstyle");

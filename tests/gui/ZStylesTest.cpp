@@ -3,6 +3,9 @@
 // control finds its style.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "core/ZException.h"
 #include "core/ZKeywordLists.h"
 #include "core/ZString.h"
@@ -90,6 +93,9 @@ TEST(ZStyles, ScaleRoundsHalvesToEvenAndKeepsNearOne) {
     {13, 1.4, 18},   {13, 1.3, 17},   {2, 1.25, 2},   // 18.2, 16.9, 2.5 -> 2
     {-7, 1.5, -10},  {3, 0.5, 2},     {0, 3.0, 0},
     {100, 2.0, 200}, {6, 1.75, 10},   {7, 1.02, 7},  // 10.5 -> 10, 7.14 -> 7
+    // A sheet's length times a large screen scale saturates at the int32 range.
+    {2000000000, 1.5, INT32_MAX}, {-2000000000, 1.5, INT32_MIN}, {INT32_MAX, 8.0, INT32_MAX},
+    {1, 1e300, INT32_MAX}, {1, std::numeric_limits<double>::quiet_NaN(), 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ZScaleStyleLength(c.value, c.scale), c.scaled) << c.value << " x " << c.scale;
 }

@@ -412,4 +412,32 @@ TEST_F(ZTexturedStyleForWindows, WindowsAtAnotherScaleShareOneCopyAndTheOwnScale
   }
 }
 
+TEST_F(ZTexturedStyleForWindows, ACopyForALargerScreenMayPassTheSheetsResizeLimitButNoFurther) {
+  EnsureTmpDir();
+  testsupport::GuiModuleScope scope;
+  auto* system = new testsupport::RecordingWindowSystem();
+  scope.Gui().EnsureWindowSystem(system);
+  ZControl atTwo;
+  system->dpiScales = {{&atTwo, 2.0}};
+  struct Case {
+    double resize;
+    double own;
+    double copy;
+  };
+  // A sheet's Resize of 6 on a screen of twice the scale asks 12 of the
+  // copy, which it keeps; one beyond 8 reads as 1 for the copy too.
+  const Case cases[] = {{6.0, 6.0, 12.0}, {8.0, 8.0, 16.0}, {1e300, 1.0, 2.0}, {0.05, 1.0, 2.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resize);
+    ZTexturedStyle style;
+    style.SetResources(BuiltInLibrary());
+    style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(c.resize));
+    style.Initialize(nullptr);
+    EXPECT_DOUBLE_EQ(style.GetScale(), c.own);
+    ZStyles* copy = style.GetStyleForWindow(&atTwo);
+    ASSERT_NE(copy, &style);
+    EXPECT_DOUBLE_EQ(copy->GetScale(), c.copy);
+  }
+}
+
 }  // namespace textured_style_test

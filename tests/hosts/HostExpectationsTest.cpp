@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -451,11 +450,15 @@ TEST_F(HostExpectations, EightThreadsCreateAndDestroyInstancesThroughBothEntries
 
 // --- load and unload
 
-int64_t ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  int64_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+// What a busy machine cannot change: the anonymous memory outside the
+// allocator's thread arenas (whose resident top chunks its timing decides;
+// file pages the kernel may drop) and the heap in use with its mapped
+// blocks.
+int64_t ResidentBytes() { return testsupport::AnonymousResidentBytesOutsideThreadArenas(); }
+
+int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
 // A private copy of the module, so that no other test's reference keeps it
@@ -484,11 +487,11 @@ TEST_F(HostExpectations, LoadUnloadCyclesGiveBackWhatLoadingTook) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(cycle()) << "warm-up cycle " << i;
   malloc_trim(0);
   const int64_t residentBefore = ResidentBytes();
-  const size_t heapBefore = mallinfo2().uordblks;
+  const int64_t heapBefore = HeapInUse();
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(cycle()) << "cycle " << i;
   malloc_trim(0);
   const int64_t residentGrowth = ResidentBytes() - residentBefore;
-  const int64_t heapGrowth = static_cast<int64_t>(mallinfo2().uordblks) - static_cast<int64_t>(heapBefore);
+  const int64_t heapGrowth = HeapInUse() - heapBefore;
 #ifdef SOLMERION_LEAK_CHECK
   // The sanitizer's allocator keeps freed memory in quarantine: resident
   // size says nothing there, the leak check says everything.

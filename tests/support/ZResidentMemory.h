@@ -2,10 +2,13 @@
 // to the system.
 #pragma once
 
+#include <dirent.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -60,6 +63,51 @@ inline int64_t AnonymousResidentBytes() {
   int64_t shared = 0;
   if (!(statm >> size >> resident >> shared)) return 0;
   return (resident - shared) * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Anonymous resident bytes (private, writable, backed by no file) outside
+// the allocator's thread arenas. A thread arena is a heap mapping aligned to
+// its 64 MiB reservation; after a trim it still holds its top chunk
+// resident (the trim gives back only the main arena's top), and how much
+// of it a cycle of loads left there depends on which arena each thread was
+// handed, which a busy machine's timing decides: 0.3 to 3 MiB, run to run,
+// over the same work. What those arenas hold in use shows exactly in
+// mallinfo2's in-use count instead; this counts everything else (the main
+// heap, thread stacks, mappings of their own such as a record pool's
+// blocks, libraries' written data). A mapping elsewhere that happens to
+// begin on a 64 MiB boundary is left out too. 0 when smaps cannot be read.
+inline int64_t AnonymousResidentBytesOutsideThreadArenas() {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool counted = false;
+  int64_t kib = 0;
+  while (std::getline(smaps, line)) {
+    unsigned long start = 0;
+    unsigned long end = 0;
+    char permissions[8] = {};
+    unsigned long offset = 0;
+    char device[16] = {};
+    unsigned long inode = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %7s %lx %15s %lu", &start, &end, permissions, &offset, device, &inode) == 6) {
+      constexpr unsigned long kArenaAlignment = 64ul << 20;
+      counted = inode == 0 && std::string(permissions) == "rw-p" && (start & (kArenaAlignment - 1)) != 0;
+      continue;
+    }
+    if (counted && line.rfind("Rss:", 0) == 0) kib += std::atoll(line.c_str() + 4);
+  }
+  return kib * 1024;
+}
+
+// Open descriptors of this process (entries of /proc/self/fd, the
+// listing's own included); -1 when it cannot be read.
+inline int32_t OpenDescriptorCount() {
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return -1;
+  int32_t count = 0;
+  while (const dirent* entry = readdir(folder))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(folder);
+  return count;
 }
 
 }  // namespace testsupport

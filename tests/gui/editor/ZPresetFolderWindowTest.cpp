@@ -3,13 +3,20 @@
 // commands on the files (new folder, new, load, replace, delete) with their
 // answers given by installed dialogs, names that would leave the preset
 // folder refused, the window without folders, damaged presets and an
-// unreadable folder, and the plug-in's toggle.
+// unreadable folder, a folder of what is no preset (FIFO, socket, links,
+// a huge file, thousands of damaged ones), and the plug-in's toggle.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "gui/editor/ZPresetFolderWindow.h"
 #include "gui/editor/ZPresetNameControl.h"
 #include "gui/presets/ZPresetDialogs.h"
+#include "presets/ZPresetPaths.h"
 #include "tests/product/ZProductPresetFixture.h"
 #include "tests/support/ZRecordedWindowsScope.h"
 
@@ -261,6 +269,176 @@ TEST_F(FolderWindow, ADamagedPresetChangesNothingAndAnUnreadableFolderListsNothi
   SelectFolder("Pads");
   EXPECT_EQ(Items(w.PresetList()), Names{});
   EXPECT_EQ(answers.errors.size(), 1u);
+}
+
+TEST_F(FolderWindow, AHostileFolderListsOnlyRegularPresetsAndNoneHoldsTheWindow) {
+  Populate();
+  const std::string root = Folder();
+  ASSERT_EQ(mkfifo((root + "/Pipe.preset").c_str(), 0600), 0);
+  ASSERT_EQ(mknod((root + "/Socket.preset").c_str(), S_IFSOCK | 0600, 0), 0);
+  {
+    // 100 MB without writing them: a sparse file.
+    const int fd = open((root + "/Huge.preset").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{100} << 20), 0);
+    close(fd);
+  }
+  fs::create_symlink(root + "/Loop.preset", root + "/Loop.preset");
+  fs::create_symlink(root + "/Init.preset", root + "/Alias.preset");
+  fs::create_symlink("/dev/null", root + "/Null.preset");
+  WritePreset(folder.Path("outside/Away.preset"), {{"1", "0.125"}});
+  fs::create_symlink(folder.Path("outside/Away.preset"), root + "/Away.preset");
+  fs::create_directories(root + "/Dir.preset");
+  std::string deep = root + "/Deep";
+  for (int32_t i = 0; i < 900; ++i) deep += "/d";
+  fs::create_directories(deep);
+  WritePreset(deep + "/Bottom.preset", {{"1", "0.5"}});
+  WritePreset(root + "/Deep/d/d/d/Low.preset", {{"1", "0.5"}});
+  Names expected{"Alias"};
+  for (int32_t i = 0; i < 3000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Bad%04d", i);
+    expected.push_back(name);
+    WriteText(root + "/" + name + ".preset", "<preset 1=\"" + std::to_string(i) + "\" <" + std::string(i % 7, '\x01'));
+  }
+  expected.insert(expected.end(), {"Huge", "Init", "Wide Pad"});
+  Macro(0).LoadValue(0.375);
+  plugin->SavePreset(ZString(), ZString("Init"), ZString());
+
+  ZPresetFolderWindow& w = Open();
+  ASSERT_EQ(Items(w.PresetList()), expected);
+  EXPECT_EQ(Items(w.FolderList()), (Names{"Root", "Bass", "Deep", "Dir.preset", "Pads", "x@y"}));
+
+  // Stepping walks the tree (the 900-deep folder only so far) and returns.
+  for (const auto& [from, to] : {std::pair<const char*, const char*>{"Bad2999", "Deep/d/d/d/Low"},
+                                 {"Huge", "Init"}}) {
+    SCOPED_TRACE(from);
+    plugin->GetCurrentPresetFolder(ZString()) = ZString();
+    plugin->GetCurrentPresetName(ZString()) = zplatform::FromUtf8(from);
+    auto step = std::async(std::launch::async, [&] {
+      try {
+        plugin->StepPreset(+1, ZString());
+      } catch (const ZException&) {
+      }
+    });
+    if (step.wait_for(std::chrono::seconds(5)) != std::future_status::ready) ADD_FAILURE() << "the step held";
+    step.get();
+    EXPECT_EQ(U(ZFile::JoinPath(plugin->GetCurrentPresetFolder(ZString()), plugin->GetCurrentPresetName(ZString()))),
+              to);
+  }
+
+  // Each kind of entry loads or shows its error, the current preset kept
+  // (three of the damaged ones stand for all).
+  struct Case {
+    const char* name;
+    bool loads;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"Alias", true, ""},
+      {"Bad0000", false, "Invalid file contents"},
+      {"Bad1500", false, "Invalid file contents"},
+      {"Bad2999", false, "Invalid file contents"},
+      {"Huge", false, "is 104857600 bytes, larger than the 16777216 bytes a preset may hold."},
+      {"Wide Pad", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Macro(0).LoadValue(0.875);
+    const ZString folderBefore = plugin->GetCurrentPresetFolder(ZString());
+    const ZString nameBefore = plugin->GetCurrentPresetName(ZString());
+    answers.errors.clear();
+    SelectPreset(c.name);
+    ASSERT_EQ(U(w.SelectedPreset()), c.name);
+    w.OnLoad(nullptr);
+    if (c.loads) {
+      EXPECT_TRUE(answers.errors.empty());
+      EXPECT_NE(MacroValue(0), 0.875);
+      EXPECT_EQ(U(plugin->GetCurrentPresetName(ZString())), c.name);
+    } else {
+      ASSERT_EQ(answers.errors.size(), 1u);
+      EXPECT_NE(answers.errors[0].find(c.error), std::string::npos) << answers.errors[0];
+      EXPECT_DOUBLE_EQ(MacroValue(0), 0.875);
+      EXPECT_TRUE(plugin->GetCurrentPresetFolder(ZString()) == folderBefore);
+      EXPECT_TRUE(plugin->GetCurrentPresetName(ZString()) == nameBefore);
+    }
+  }
+  EXPECT_EQ(U(plugin->GetCurrentPresetName(ZString())), "Wide Pad");
+  // The link inside the folder loaded the preset it names.
+  SelectPreset("Alias");
+  w.OnLoad(nullptr);
+  EXPECT_DOUBLE_EQ(MacroValue(0), 0.375);
+
+  // A FIFO without a writer named as the current preset (as a host's state
+  // or a typed name would) is refused and the call returns.
+  for (const char* name : {"Pipe", "Socket", "Null", "Loop", "Away"}) {
+    SCOPED_TRACE(name);
+    plugin->GetCurrentPresetName(ZString()) = ZString(name);
+    auto load = std::async(std::launch::async, [&] {
+      try {
+        plugin->LoadPreset(ZString());
+      } catch (const ZException& e) {
+        return U(e.Message());
+      }
+      return std::string();
+    });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      const int writer = open((root + "/Pipe.preset").c_str(), O_WRONLY | O_NONBLOCK);
+      ADD_FAILURE() << "the load waited";
+      if (writer >= 0) close(writer);
+    }
+    EXPECT_EQ(load.get().rfind("Invalid preset path \"", 0), 0u);
+  }
+}
+
+TEST(PresetFile, OpenedWithoutWaitingAndBoundedBeforeItIsRead) {
+  testsupport::TempFolder folder;
+  const std::string pipe = folder.Path("Pipe.preset");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string huge = folder.Path("Huge.preset");
+  {
+    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, kMaxPresetFileBytes + 1), 0);
+    close(fd);
+  }
+  const std::string limit = folder.Path("Limit.preset");
+  {
+    std::string text = "<preset 1=\"0.5\"/>\n";
+    text.resize(static_cast<size_t>(kMaxPresetFileBytes), ' ');
+    std::ofstream(limit, std::ios::binary) << text;
+  }
+  struct Case {
+    std::string path;
+    const char* error;
+  };
+  const Case cases[] = {
+      {pipe, "Not a regular file"},
+      {huge, "is 16777217 bytes, larger than the 16777216 bytes a preset may hold."},
+      {limit, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto load = std::async(std::launch::async, [&] {
+      ZDataNode document(ZString("preset"));
+      try {
+        LoadPresetFile(document, zplatform::FromUtf8(c.path));
+      } catch (const ZException& e) {
+        return U(e.Message());
+      }
+      return document.GetAttributeText(ZHashedName("1"), ZString()) == ZString("0.5") ? std::string() : "not read";
+    });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      ADD_FAILURE() << "the open waited";
+      if (writer >= 0) close(writer);
+    }
+    const std::string message = load.get();
+    if (*c.error == 0)
+      EXPECT_EQ(message, "");
+    else
+      EXPECT_NE(message.find(c.error), std::string::npos) << message;
+  }
 }
 
 TEST_F(FolderWindow, ThePluginTogglesItsWindow) {

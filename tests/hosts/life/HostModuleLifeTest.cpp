@@ -510,28 +510,46 @@ bool LoadUseUnload(const std::string& path) {
 // check needs only a few cycles to see a loss.
 constexpr int kCycles = testsupport::kResidentMemoryShowsReleases ? 100 : 10;
 
-// What kCycles cycles kept in anonymous memory (a loaded machine may evict
-// the libraries' file pages meanwhile), the heap trimmed before and after,
-// after a few to warm up. The first cycles leave the allocator's arenas a layout
-// of their own that keeps up to some 100 KiB of pages, a fixed amount that
-// object sizes decide (one field more in a plug-in object can change it)
-// and that can settle late: a loss grows with the cycles, that plateau
-// does not. So two runs of kCycles follow each other and the smaller count
-// is kept: a loss shows in both.
+// What kCycles cycles kept, the heap trimmed before and after, after a few
+// to warm up: measures no other process changes. The heap in use (blocks
+// of the arenas and blocks mapped on their own) counts what the cycles
+// allocated and never freed; the anonymous memory outside the thread
+// arenas counts what was kept beside the allocator (a thread stack, a
+// pool's own mappings, a library's written data), free of the arenas' top
+// chunks, whose resident size a busy machine's timing decides (see
+// testsupport::AnonymousResidentBytesOutsideThreadArenas); descriptors
+// and threads count what was left open or running. The whole anonymous
+// resident size is printed beside them. The first cycles leave the
+// allocator a layout of its own that keeps up to some 100 KiB of pages, a
+// fixed amount that object sizes decide and that can settle late: a loss
+// grows with the cycles, that plateau does not. So runs of kCycles follow
+// each other and the smallest counts are kept: a loss shows in all.
 struct CyclesKept {
-  int64_t resident = 0;  // bytes
-  int64_t heap = 0;      // bytes allocated and not freed
+  int64_t resident = 0;     // anonymous bytes outside the thread arenas
+  int64_t heap = 0;         // bytes allocated and not freed
+  int64_t descriptors = 0;  // open
+  int64_t threads = 0;      // running
+  int64_t allResident = 0;  // anonymous bytes, the thread arenas' included (printed only)
 };
+
+int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
 
 std::optional<CyclesKept> KeptByOneRun(const std::string& path) {
   malloc_trim(0);
-  const int64_t resident = testsupport::AnonymousResidentBytes();
-  const auto heap = static_cast<int64_t>(mallinfo2().uordblks);
+  const int64_t resident = testsupport::AnonymousResidentBytesOutsideThreadArenas();
+  const int64_t allResident = testsupport::AnonymousResidentBytes();
+  const int64_t heap = HeapInUse();
+  const int32_t descriptors = testsupport::OpenDescriptorCount();
+  const int threads = ThreadCount();
   for (int i = 0; i < kCycles; ++i)
     if (!LoadUseUnload(path)) return std::nullopt;
   malloc_trim(0);
-  return CyclesKept{testsupport::AnonymousResidentBytes() - resident,
-                    static_cast<int64_t>(mallinfo2().uordblks) - heap};
+  return CyclesKept{testsupport::AnonymousResidentBytesOutsideThreadArenas() - resident, HeapInUse() - heap,
+                    testsupport::OpenDescriptorCount() - descriptors, ThreadCount() - threads,
+                    testsupport::AnonymousResidentBytes() - allResident};
 }
 
 std::optional<CyclesKept> KeptByCycles(const std::string& path) {
@@ -549,6 +567,9 @@ std::optional<CyclesKept> KeptByCycles(const std::string& path) {
     if (!least) least = kept;
     least->resident = std::min(least->resident, kept->resident);
     least->heap = std::min(least->heap, kept->heap);
+    least->descriptors = std::min(least->descriptors, kept->descriptors);
+    least->threads = std::min(least->threads, kept->threads);
+    least->allResident = std::min(least->allResident, kept->allResident);
   }
   return least;
 }
@@ -573,10 +594,15 @@ TEST_F(HostModuleLife, LoadUnloadCyclesKeepNoMoreThanAMinimalModule) {
   if (!testsupport::kResidentMemoryShowsReleases) {
     GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in quarantine: sizes say nothing here";
   }
-  const std::string figures = "kept by " + std::to_string(kCycles) + " cycles: product " +
-                              std::to_string(productKept->resident) + " bytes resident, " +
-                              std::to_string(productKept->heap) + " bytes of heap; minimal module " +
-                              std::to_string(minimalKept->resident) + " and " + std::to_string(minimalKept->heap);
+  const auto describe = [](const CyclesKept& kept) {
+    return std::to_string(kept.resident) + " bytes resident outside the thread arenas (" +
+           std::to_string(kept.allResident) + " with them), " + std::to_string(kept.heap) + " bytes of heap, " +
+           std::to_string(kept.descriptors) + " descriptors, " + std::to_string(kept.threads) + " threads";
+  };
+  const std::string figures = "kept by " + std::to_string(kCycles) + " cycles: product " + describe(*productKept) +
+                              "; minimal module " + describe(*minimalKept);
+  EXPECT_LE(productKept->descriptors, std::max<int64_t>(minimalKept->descriptors, 0)) << figures;
+  EXPECT_LE(productKept->threads, std::max<int64_t>(minimalKept->threads, 0)) << figures;
   // A minimal module's run can show less resident memory than before it (a
   // loaded machine's page reclaim, an arena trimmed further): that excuses
   // nothing the product keeps, so the product is compared with zero then.
