@@ -582,7 +582,7 @@ TEST_F(ProductEditorX11, APresetLoadedWithTheEditorOpenLeavesAnotherInstancesWid
     ASSERT_TRUE(second.Made());
     CustomPlugin& other = second.Product();
     auto& otherWidth = dynamic_cast<ZMultiParameter&>(*other.MultiParameterList[0]);
-    std::printf("fresh width %f default %f\n", otherWidth.ValueParameter()->GetNormalized(), widthDefault);
+    EXPECT_NEAR(otherWidth.ValueParameter()->GetNormalized(), widthDefault, 1e-6) << "a new instance starts at the default";
     otherWidth.ValueParameter()->SetNormalized(0.25);
     ASSERT_TRUE(other.CreateEditor());
     ASSERT_TRUE(other.SetEditorVisible(true));
