@@ -565,6 +565,11 @@ TEST_F(ProductEditorX11, APresetLoadedWithTheEditorOpenLeavesAnotherInstancesWid
   const double widthDefault = Macro(1).ValueParameter()->GetNormalized();
   Macro(1).ValueParameter()->SetNormalized(0.875);
   product.SavePreset(ZString(), ZString("Wide"), ZString());
+  // The preset files are the program's: the next cases list the folder.
+  struct RemovedAfter {
+    std::string path;
+    ~RemovedAfter() { std::filesystem::remove(path); }
+  } removed{zplatform::ToUtf8(product.GetPresetFilePath(ZString(), ZString("Wide"), ZString()))};
   Macro(1).ValueParameter()->SetNormalized(0.125);
   Drain();
   product.LoadPreset(ZString());
