@@ -103,9 +103,18 @@ int32_t EntityLength(const ZString& text, int32_t at) {
     while (k < n && (hex ? IsHexDigit(text.At(k)) : IsDigit(text.At(k)))) ++k;
     if (k == first) return 0;
   } else {
+    // Only the names a help text writes on purpose: any other "&word;"
+    // is text ("&regular;" would otherwise read as "®ular;").
+    static const char* const kNames[] = {"amp",   "lt",     "gt",     "quot",  "apos",  "nbsp",  "copy", "reg",
+                                         "deg",   "micro",  "times",  "plusmn", "middot", "hellip", "ndash",
+                                         "mdash", "larr",   "rarr",   "uarr",  "darr",  "infin", "le",   "ge"};
     const int32_t first = k;
-    while (k < n && (IsLetter(text.At(k)) || (k > first && IsDigit(text.At(k))))) ++k;
-    if (k == first) return 0;
+    while (k < n && IsLetter(text.At(k))) ++k;
+    if (k == first || k >= n || text.At(k) != u';') return 0;
+    const ZString name = text.Mid(first, k - first);
+    bool known = false;
+    for (const char* candidate : kNames) known = known || name == candidate;
+    if (!known) return 0;
   }
   return k < n && text.At(k) == u';' ? k + 1 - at : 0;
 }

@@ -12,8 +12,9 @@
 //                  tags, which becomes its entity (EscapeText); a
 //                  converted text converts to itself
 //   EscapeText     that escape alone: tags ("<" and a letter, "</" and a
-//                  letter, "<!", each to its ">") and entities ("&amp;",
-//                  "&#38;") kept, every other "&", "<", ">" as its entity
+//                  letter, "<!", each to its ">") and entities (numeric,
+//                  or of a few names such as "&amp;", "&deg;") kept,
+//                  every other "&", "<", ">" as its entity
 //   PathName       the named controls from the outermost one down to the
 //                  control, "_" between, each name cut to maxPart
 //   WriteControlImage(control, prefix)

@@ -55,6 +55,7 @@ TEST(ManualMarkup, BareAmpersandsAndAngleBracketsBecomeEntitiesTagsAndEntitiesSt
       {"<name>R&D</name> 1<2", "<span class=\"name\">R&amp;D</span> 1&lt;2"},
       {"&amp; &lt; &#38; &#x26; &nbsp;", "&amp; &lt; &#38; &#x26; &nbsp;"},
       {"& ; &# ; &#x; &a b;", "&amp; ; &amp;# ; &amp;#x; &amp;a b;"},
+      {"90&deg; mid&regular; &reg;", "90&deg; mid&amp;regular; &reg;"},
       {"<img icon=x> and <b>bold</b> <!-- note -->", "<img icon=x> and <b>bold</b> <!-- note -->"},
       {"-> <- </ >", "-&gt; &lt;- &lt;/ &gt;"},
       {"broken <img icon=x", "broken <img icon=x"},
