@@ -1,10 +1,12 @@
-// Lookup in the text-keyed map and the text array's merge sort.
+// Lookup in the text-keyed map, the name-to-index map beside the linear
+// walk of names it replaced, and the text array's merge sort.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/ZNameIndexMap.h"
 #include "core/ZStringArray.h"
 #include "core/ZStringMap.h"
 
@@ -50,6 +52,61 @@ void BM_StringMapFindMiss(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StringMapFindMiss)->Arg(64)->Arg(400);
+
+// A modulation source list's names ("LFO 1", "Envelope 3", ...) looked up
+// by name as its store reads them: the map, and the walk over the names in
+// index order that stood in for it. Half the queries miss.
+std::vector<ZString> SourceNames(int n) {
+  static const char* const kKinds[] = {"LFO ", "Envelope ", "Step ", "Follower ", "Note ", "Macro "};
+  std::vector<ZString> names;
+  for (int i = 0; i < n; ++i) names.push_back(Wide(kKinds[i % 6] + std::to_string(i / 6 + 1)));
+  return names;
+}
+
+std::vector<ZString> SourceQueries(const std::vector<ZString>& names) {
+  std::vector<ZString> queries;
+  std::mt19937 random(16105);
+  for (size_t i = 0; i < 256; ++i) {
+    const ZString& name = names[random() % names.size()];
+    if (i % 2 == 0) {
+      queries.push_back(name);
+    } else {
+      std::u16string missing = name.ToU16();
+      missing.push_back(u'x');
+      queries.emplace_back(missing);
+    }
+  }
+  return queries;
+}
+
+void BM_NameIndexMapFind(benchmark::State& state) {
+  const auto names = SourceNames(static_cast<int>(state.range(0)));
+  const auto queries = SourceQueries(names);
+  ZNameIndexMap map;
+  for (size_t i = 0; i < names.size(); ++i) map.Add(names[i], static_cast<int32_t>(i));
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.Find(queries[i]));
+    if (++i == queries.size()) i = 0;
+  }
+}
+BENCHMARK(BM_NameIndexMapFind)->Arg(8)->Arg(32)->Arg(128);
+
+void BM_NameLinearWalkFind(benchmark::State& state) {
+  const auto names = SourceNames(static_cast<int>(state.range(0)));
+  const auto queries = SourceQueries(names);
+  const auto walk = [&](const ZString& name) -> int32_t {
+    for (size_t k = 0; k < names.size(); ++k)
+      if (names[k] == name) return static_cast<int32_t>(k);
+    return -1;
+  };
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(walk(queries[i]));
+    if (++i == queries.size()) i = 0;
+  }
+}
+BENCHMARK(BM_NameLinearWalkFind)->Arg(8)->Arg(32)->Arg(128);
 
 void BM_StringArraySort(benchmark::State& state) {
   std::mt19937 random(7);

@@ -20,7 +20,8 @@
 // Every drawing slot checks its arguments, chooses the loop of its draw
 // mode once per call (a mode outside 1 to 26 draws nothing), and runs
 // inside the drawing-slot guard (ZDrawingSlotGuard.h): nothing raises to
-// the caller. The drawing slots of operations not built yet draw nothing.
+// the caller. Every drawing slot of ZDrawer draws; the argument-less
+// LineToF only ends a run of connected segments.
 //
 // Bad input changes nothing: without a target the size, clip and drawing
 // slots answer 0 or the empty rectangle and draw nothing; without a style

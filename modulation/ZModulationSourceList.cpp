@@ -10,6 +10,8 @@ int32_t ZModulationSourceList::Add(const ZString& name) { return Add(name, nullp
 int32_t ZModulationSourceList::Add(const ZString& name, ZModulationSourceEntry* source) {
   names_.push_back(name);
   sources_.push_back(source);
+  // A name given twice keeps its first index.
+  index_.Add(name, Count() - 1);
   return Count() - 1;
 }
 
@@ -41,9 +43,8 @@ ZString ZModulationSourceList::Name(int32_t index) const {
 }
 
 int32_t ZModulationSourceList::FindExact(const ZString& name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (names_[static_cast<size_t>(i)] == name) return i;
-  return -1;
+  const int32_t* found = index_.Find(name);
+  return found != nullptr ? *found : -1;
 }
 
 int32_t ZModulationSourceList::FindIndex(const ZString& name) const {

@@ -29,13 +29,15 @@
 //   CreateModulation a parameter's modulation object over this table
 //
 // The list is built when the plug-in defines its modulators and read by
-// the modulation store on the user-interface thread; the lookup walks the
-// names (a few dozen at most) and allocates only for the "Note " form.
+// the modulation store on the user-interface thread; the lookup goes
+// through a name-to-index map (core/ZNameIndexMap.h) and allocates only
+// for the "Note " form.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "core/ZNameIndexMap.h"
 #include "core/ZString.h"
 #include "params/ZParameterModulation.h"
 
@@ -69,5 +71,6 @@ class ZModulationSourceList : public ZModulationSource {
 
   std::vector<ZString> names_;
   std::vector<ZModulationSourceEntry*> sources_;
+  ZNameIndexMap index_;
   ZAudioPlugin* owner_ = nullptr;
 };

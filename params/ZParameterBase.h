@@ -61,9 +61,15 @@ struct ZParameterEventPayload {
 // What the bound control hands to OnTouch.
 struct ZTouchGesture {
   enum State : int32_t { kBegin = 0, kEnd = 3, kOther = 4 };
+  // With kOther: the press that asks for the parameter's context menu.
+  enum Button : int32_t { kNoButton = 0, kRightButton = 1, kMiddleButton = 2 };
   void* source;
   int32_t state;
   uint8_t modifiers;  // key-modifier bits, mask 0x70
+  int32_t button = kNoButton;
+  // The press in the window's coordinates (where a host's menu pops up).
+  int32_t x = 0;
+  int32_t y = 0;
 };
 
 struct ZParameterTouchPayload {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZSharedValue.h"
 #include "core/ZString.h"
 #include "params/ZStoreContext.h"
 
@@ -44,8 +45,9 @@ class ZTimeGraphItem : public ZEventReceiver {
   explicit ZTimeGraphItem(const ZString& name);
   ~ZTimeGraphItem() override;
 
-  // The time graph's channel count (on every rate or channel change).
-  virtual void SetChannelCount(int32_t channels) { channelCount_ = channels; }
+  // The time graph's channel count (on every rate or channel change). The
+  // processing set-up writes it while the panels read it: whole accesses.
+  virtual void SetChannelCount(int32_t channels) { StoreShared(channelCount_, channels); }
   // Copies the item's appearance into what draws it.
   virtual void UpdateAppearance() = 0;
   // The meter's Reset.
@@ -66,7 +68,7 @@ class ZTimeGraphItem : public ZEventReceiver {
   ZLevelMeter* Meter() const { return meter_; }
   void SetMeter(ZLevelMeter* meter) { meter_ = meter; }
   const ZString& Name() const { return name_; }
-  int32_t ChannelCount() const { return channelCount_; }
+  int32_t ChannelCount() const { return LoadShared(channelCount_); }
 
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }

@@ -133,7 +133,10 @@ void ZAudioPluginBase::TouchAutomation(int32_t row, ZTouchGesture& gesture) {
         break;
       case ZTouchGesture::kOther:
         // A held modifier leaves the request to the control itself.
-        if ((gesture.modifiers & kMenuBlockingModifiers) == 0 && OpenParameterMenu(row, gesture.source))
+        // The plug-in's own menu answers a right press (a host's menu,
+        // asked first above, takes the press when it shows).
+        if (gesture.button != ZTouchGesture::kMiddleButton && (gesture.modifiers & kMenuBlockingModifiers) == 0 &&
+            OpenParameterMenu(row, gesture.source))
           gesture.state = -1;
         break;
       default:

@@ -22,8 +22,9 @@
 //   ApplyHostVisibility  the base's selection, then multiparameter i shown
 //                      to the host while i < "publicmulti"
 //
-// The GUI initialisation and the editor come with the editor; until then
-// the product offers none.
+// The editor: PrepareEditor (below) starts the module's GUI with the
+// descriptor's colours; the window itself is the editor library's
+// (gui/editor), installed by the module through the editor window maker.
 //
 // The preset list, the A/B slots and the preset files: what the editor's
 // preset controls call ("a", "b", "copyab", "random", "presetprev",

@@ -178,8 +178,8 @@ void ZPluginEditor::SaveScreenshot() {
 
 void ZPluginEditor::ShowMainMenu() {
   try {
-    // The menu widgets' menu once they install their maker; until then the
-    // editor's own menu window.
+    // The menu widgets' menu (their maker is installed with the GUI); the
+    // editor's own menu window only where no maker is installed.
     std::unique_ptr<ZPopupMenu> menu = ZPopupMenu::MakeForControl(*this);
     if (menu == nullptr) menu = std::make_unique<ZEditorPopupMenu>(*this);
     FillMainMenu(*menu);

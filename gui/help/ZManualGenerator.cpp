@@ -78,7 +78,85 @@ constexpr TagRow kTags[] = {
 
 }  // namespace manual_markup
 
+namespace manual_markup {
+
+bool IsLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
+// Where a tag starts: "<" and a letter, "</" and a letter, or "<!".
+bool StartsTag(const ZString& text, int32_t at) {
+  const char16_t next = at + 1 < text.Length() ? text.At(at + 1) : 0;
+  if (IsLetter(next) || next == u'!') return true;
+  return next == u'/' && at + 2 < text.Length() && IsLetter(text.At(at + 2));
+}
+
+// The length of an entity ("&name;", "&#123;", "&#x1F;") at `at`, or 0.
+int32_t EntityLength(const ZString& text, int32_t at) {
+  int32_t k = at + 1;
+  const int32_t n = text.Length();
+  if (k < n && text.At(k) == u'#') {
+    ++k;
+    const bool hex = k < n && (text.At(k) == u'x' || text.At(k) == u'X');
+    if (hex) ++k;
+    const int32_t first = k;
+    while (k < n && (hex ? IsHexDigit(text.At(k)) : IsDigit(text.At(k)))) ++k;
+    if (k == first) return 0;
+  } else {
+    // Only the names a help text writes on purpose: any other "&word;"
+    // is text ("&regular;" would otherwise read as "®ular;").
+    static const char* const kNames[] = {"amp",   "lt",     "gt",     "quot",  "apos",  "nbsp",  "copy", "reg",
+                                         "deg",   "micro",  "times",  "plusmn", "middot", "hellip", "ndash",
+                                         "mdash", "larr",   "rarr",   "uarr",  "darr",  "infin", "le",   "ge"};
+    const int32_t first = k;
+    while (k < n && IsLetter(text.At(k))) ++k;
+    if (k == first || k >= n || text.At(k) != u';') return 0;
+    const ZString name = text.Mid(first, k - first);
+    bool known = false;
+    for (const char* candidate : kNames) known = known || name == candidate;
+    if (!known) return 0;
+  }
+  return k < n && text.At(k) == u';' ? k + 1 - at : 0;
+}
+
+}  // namespace manual_markup
+
+ZString ZManualGenerator::EscapeText(const ZString& text) {
+  using namespace manual_markup;
+  ZString out;
+  const int32_t n = text.Length();
+  for (int32_t i = 0; i < n; ++i) {
+    const char16_t c = text.At(i);
+    if (c == u'<' && StartsTag(text, i)) {
+      // A tag whole, to its ">" (one without its end to the end of the
+      // text, which the icon tags' rule removes).
+      int32_t end = i + 1;
+      while (end < n && text.At(end) != u'>') ++end;
+      out.Append(text.Mid(i, std::min(end, n - 1) - i + 1));
+      i = end;
+    } else if (c == u'<') {
+      out.Append(ZString("&lt;"));
+    } else if (c == u'>') {
+      out.Append(ZString("&gt;"));
+    } else if (c == u'&') {
+      const int32_t entity = EntityLength(text, i);
+      if (entity > 0) {
+        out.Append(text.Mid(i, entity));
+        i += entity - 1;
+      } else {
+        out.Append(ZString("&amp;"));
+      }
+    } else {
+      out.Append(text.Mid(i, 1));
+    }
+  }
+  return out;
+}
+
 ZString ZManualGenerator::MarkupToHtml(ZString text) {
+  // The text between the tags is HTML text: a bare "&", "<" or ">" of a
+  // help text becomes its entity, so the page parses and shows it.
+  text = EscapeText(text);
   for (const manual_markup::TagRow& row : manual_markup::kTags) ZReplaceNoCase(text, ZString(row.tag), ZString(row.html));
   return text;
 }
@@ -175,7 +253,17 @@ ZString ZManualGenerator::WriteControlImage(const ZControl& control, const ZStri
   using namespace manual_images;
   if (Capture.Width() <= 0 || Capture.Height() <= 0) return ZString();
   ZRect rect = RectOf(control);
-  if (control.ControlType == 0 && !control.Children().empty()) {
+  if (control.LinkedControl != nullptr) {
+    // A control and the one attached to it (its label) are one picture:
+    // whichever of the two is there, or the smallest rectangle over both.
+    const ZRect attached = RectOf(*control.LinkedControl);
+    if (!Valid(rect)) {
+      rect = attached;
+    } else if (Valid(attached)) {
+      rect = ZRect{std::min(rect.left, attached.left), std::min(rect.top, attached.top),
+                   std::max(rect.right, attached.right), std::max(rect.bottom, attached.bottom)};
+    }
+  } else if (control.ControlType == 0 && !control.Children().empty()) {
     ZRect around{0, 0, -1, -1};
     for (const ZControl* child : control.Children()) {
       const ZRect r = RectOf(*child);

@@ -8,7 +8,13 @@
 //   MarkupToHtml   help mark-up as HTML: the semantic and colour tags as
 //                  spans of their classes, paragraphs as "<br />", levels
 //                  and headers as headings, tag names in any case; all else
-//                  unchanged; a converted text converts to itself
+//                  unchanged except a bare "&", "<" or ">" between the
+//                  tags, which becomes its entity (EscapeText); a
+//                  converted text converts to itself
+//   EscapeText     that escape alone: tags ("<" and a letter, "</" and a
+//                  letter, "<!", each to its ">") and entities (numeric,
+//                  or of a few names such as "&amp;", "&deg;") kept,
+//                  every other "&", "<", ">" as its entity
 //   PathName       the named controls from the outermost one down to the
 //                  control, "_" between, each name cut to maxPart
 //   WriteControlImage(control, prefix)
@@ -69,6 +75,7 @@ class ZManualGenerator final : public ZManualWriter {
 
   bool AddWindowName(const ZString& name);
   static ZString MarkupToHtml(ZString text);
+  static ZString EscapeText(const ZString& text);
   static void ReplaceIconTags(ZString& text);
 
   static ZString PathName(const ZControl& control, int32_t maxPart);

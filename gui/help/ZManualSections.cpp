@@ -181,6 +181,8 @@ void ZManualGenerator::WriteControl(ZControl& control, const ZString& name) {
     write = !(info.IsEmpty() && title.IsEmpty());
   }
   if (write) {
+    // A title is HTML text too (its icon tags are kept for the pictures).
+    title = EscapeText(title);
     ZString text = MarkupToHtml(info);
     const bool iconInTitle = PicturesInTitle(title, [&] { return WriteControlImage(control, ZString()); });
     ReplaceIconTags(text);
@@ -217,7 +219,7 @@ void ZManualGenerator::WriteControl(ZControl& control, const ZString& name) {
     for (ZCaptionButton* item : control.CaptionButtons) {
       if (item == nullptr || !item->Visible) continue;
       if (!item->HelpText.IsEmpty()) {
-        ZString itemTitle = NameInMarkup(item->HelpText);
+        ZString itemTitle = EscapeText(NameInMarkup(item->HelpText));
         if (!itemTitle.IsEmpty()) {
           ZString text = MarkupToHtml(item->HelpText);
           const bool icon =

@@ -118,5 +118,12 @@ void ZPresetsWindow::OnImport(ZControlNotice* notice) {
                                                                                       : kImportAddedText,
                                                    count));
     RebuildTree();
+    // The folder the presets went into stays shown: its element is the
+    // same one (the save writes the set, it does not read it again).
+    if (ZTreeNode* node = ZPresetFolderItem::FindByElement(tree_->Root, folder)) {
+      tree_->SetCurrentNode(node, false);
+      tree_->ScrollToItem(node);
+      Refresh();
+    }
   });
 }

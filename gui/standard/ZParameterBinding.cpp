@@ -28,17 +28,36 @@ class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
     if (notice->event == nullptr) return;
     ZControlEvent& event = *notice->event;
     int32_t state = -1;
+    int32_t button = ZTouchGesture::kNoButton;
     switch (event.type) {
       case ZControlEvent::kLeftDown:
       case ZControlEvent::kLeftDoubleClick: state = ZTouchGesture::kBegin; break;
       case ZControlEvent::kLeftUp: state = ZTouchGesture::kEnd; break;
-      case ZControlEvent::kRightDown: state = ZTouchGesture::kOther; break;
+      case ZControlEvent::kRightDown:
+        state = ZTouchGesture::kOther;
+        button = ZTouchGesture::kRightButton;
+        break;
+      // Only a host's context menu answers a middle press.
+      case ZControlEvent::kMiddleDown:
+        state = ZTouchGesture::kOther;
+        button = ZTouchGesture::kMiddleButton;
+        break;
+      // The release of a press a menu took is the menu's too: the control
+      // neither resets its value nor opens a menu of its own on it.
+      case ZControlEvent::kRightUp:
+      case ZControlEvent::kMiddleUp:
+        if (pressTaken_) event.type = -1;
+        pressTaken_ = false;
+        return;
       default: return;
     }
-    ZParameterTouchPayload payload{nullptr, parameter_, nullptr,
-                                   ZTouchGesture{control_, state, static_cast<uint8_t>(event.modifiers & 0x70)}};
+    ZParameterTouchPayload payload{
+        nullptr, parameter_, nullptr,
+        ZTouchGesture{control_, state, static_cast<uint8_t>(event.modifiers & 0x70), button, event.x, event.y}};
     parameter_->OnTouch.ExecuteImmediately(&payload);
-    if (payload.gesture.state == -1) event.type = -1;
+    const bool taken = payload.gesture.state == -1;
+    if (taken) event.type = -1;
+    if (state == ZTouchGesture::kOther) pressTaken_ = taken;
   }
 
   void OnParameterChanged(ZParameterEventPayload*) { control_->Refresh(); }
@@ -48,6 +67,7 @@ class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
  private:
   ZParameterBase* parameter_;
   ZControl* control_;
+  bool pressTaken_ = false;
 };
 
 // The bindings of one control, owned by its table under "PBND", so that

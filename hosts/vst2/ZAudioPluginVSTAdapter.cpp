@@ -89,8 +89,6 @@ void ZAudioPluginVSTAdapter::Construct(std::unique_ptr<ZAudioPlugin> owned, int3
   isSynth(plugin->ReceivesMIDI && inputBuses * width == 0);
 
   ReportLatency(plugin->GetReportedLatency());
-  // The editor comes with the window system; until then the effect has
-  // none, and the editor requests answer as the kit does without one.
 }
 
 void ZAudioPluginVSTAdapter::MakePinNames() {

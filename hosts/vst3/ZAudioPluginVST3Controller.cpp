@@ -9,10 +9,15 @@
 #include "core/ZLock.h"
 #include "hosts/ZHostCallGuard.h"
 #include "hosts/ZHostValue.h"
+#include "hosts/vst3/Vst3ContextMenu.h"
 #include "hosts/vst3/Vst3String.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "hosts/vst3/ZAudioPluginVST3Editor.h"
+#include "hosts/vst3/ZPluginContextMenuTarget.h"
 #include "hosts/vst3/ZVst3Midi.h"
 #include "plugin/ZAudioPlugin.h"
+#include "plugin/ZParameterMenu.h"
+#include "params/ZParameterBase.h"
 
 using namespace vst3;
 
@@ -360,11 +365,57 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
   }
 }
 
-// The host's context menu for a parameter needs the editor view, which
-// comes with the window system; until then a control's right press asks
-// the host for nothing here. A control's press and release still open and
-// close the host's gesture, so that touch automation ends with the
-// release rather than a second later by expiry.
+// A control's press and release open and close the host's gesture, so
+// that touch automation ends with the release rather than a second later
+// by expiry. A right press (no Ctrl, Alt or Shift) or a middle press over
+// a control of a host-visible parameter, while the editor's view is the
+// host's, asks the host for its context menu of that parameter: the
+// plug-in's entries go into it beside the host's own, the chosen one comes
+// back through the target, and the press is taken (the plug-in's own menu
+// stays shut). A host without menus leaves the press to the plug-in.
 void ZAudioPluginVST3Adapter::TouchAutomation(int32_t row, ZTouchGesture& gesture) {
   ZAudioPluginInterface::TouchAutomation(row, gesture);
+  if (gesture.state != ZTouchGesture::kOther) return;
+  const bool right = gesture.button == ZTouchGesture::kRightButton && (gesture.modifiers & 0x70) == 0;
+  if (!right && gesture.button != ZTouchGesture::kMiddleButton) return;
+  ZAudioPlugin* plugin = Plugin();
+  IComponentHandler* handler = GetComponentHandler();
+  if (plugin == nullptr || !plugin->EditorWindow || handler == nullptr || EditorView == nullptr) return;
+  if (row < 0 || row >= HostVisibleCount()) return;
+  IComponentHandler3* menus = nullptr;
+  if (handler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&menus)) != kResultOk ||
+      menus == nullptr)
+    return;
+  const ParamID id = static_cast<ParamID>(row);
+  IContextMenu* menu = menus->createContextMenu(static_cast<IPlugView*>(EditorView), &id);
+  if (menu == nullptr) {
+    menus->release();
+    return;
+  }
+  gesture.state = -1;
+  auto* target = new ZPluginContextMenuTarget(*this, row);
+  try {
+    std::vector<ZParameterMenuItem> items;
+    plugin->GetParameterMenuItems(row, items);
+    for (const ZParameterMenuItem& entry : items) {
+      IContextMenuItem item{};
+      if (entry.id < 0) {
+        item.flags = IContextMenuItem::kIsSeparator;
+      } else {
+        ToString128(entry.caption, item.name);
+        item.tag = entry.id;
+      }
+      menu->addItem(item, target);
+    }
+    // The menu holds the target from here on.
+    target->release();
+    target = nullptr;
+    menu->popup(static_cast<UCoord>(gesture.x), static_cast<UCoord>(gesture.y));
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::TouchAutomation");
+  }
+  if (target != nullptr) target->release();
+  menu->release();
+  menus->release();
 }

@@ -228,9 +228,16 @@ void ZDynamicsPlugin::ResetForSetup() {
   const int32_t block = std::max(EffectiveMaxBlockSize, std::max(HostMaxBlockSize, 1024));
   Engine.Reserve(block, ChannelCount);
   for (ZDynamicsEngineState* state : OwnState.pointers) ZDynamicsGainStage::ReserveState(state->detector, block);
-  if (meterDisplay_ && Meters != nullptr) {
-    Meters->SetWidth(ChannelCount, ProcessingRate());
-    Meters->Update();
+  if (meterDisplay_) {
+    // The editor attaches and detaches the graph under the meter lock; the
+    // set-up reads the pointer under it too (the lock is recursive, so the
+    // graph's own Update takes it again).
+    LockMeters();
+    if (Meters != nullptr) {
+      Meters->SetWidth(ChannelCount, ProcessingRate());
+      Meters->Update();
+    }
+    UnlockMeters();
   }
 }
 
@@ -357,10 +364,14 @@ void ZDynamicsPlugin::Process(ZDynamicsVoiceState& state, float* const* inputs, 
     FeedLevelMeter(this, buffers, n, k);
   }
   for (int32_t c = 0; c < k; ++c) buffers[c] = state.pointers[static_cast<size_t>(c % m)]->detector.gainBuffer.Data();
-  if (meterDisplay_ && Meters != nullptr && GainSource != nullptr && TryLockMeters()) {
-    const bool needed = HistorySource != nullptr ? Meters->NeedsFeed(*HistorySource)
-                                                 : GraphItem != nullptr && Meters->NeedsProcessing(*GraphItem);
-    if (MetersShown && needed) GainSource->Feed(buffers, n, std::min(k, Meters->ChannelCount()));
+  // The pointer is read only while the lock is held: the editor detaches
+  // the graph under it.
+  if (meterDisplay_ && GainSource != nullptr && TryLockMeters()) {
+    if (Meters != nullptr) {
+      const bool needed = HistorySource != nullptr ? Meters->NeedsFeed(*HistorySource)
+                                                   : GraphItem != nullptr && Meters->NeedsProcessing(*GraphItem);
+      if (MetersShown && needed) GainSource->Feed(buffers, n, std::min(k, Meters->ChannelCount()));
+    }
     UnlockMeters();
   }
   if (ReportsGainReduction) FeedGainReductionMeter(this, buffers, n, k);

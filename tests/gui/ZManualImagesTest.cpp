@@ -7,6 +7,7 @@
 
 #include "gui/ZCaptionButton.h"
 #include "gui/controls/ZControl.h"
+#include "graphics/ZBitmap.h"
 #include "gui/help/ZManualGenerator.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
@@ -62,6 +63,42 @@ TEST_F(ManualImages, FilesAreNumberedAndTheWidthFollowsTheRule) {
   }
   generator_.Capture.SetSize(0, 0);
   EXPECT_TRUE(generator_.WriteControlImage(*gain_, ZString()).IsEmpty());
+}
+
+// A control with an attached one (its label): the picture covers both, or
+// whichever of the two has a rectangle.
+TEST_F(ManualImages, TheAttachedControlsRectangleJoinsThePicture) {
+  auto* label = new ZControl(panel_, ZString("GainLabel"));
+  gain_->LinkedControl = label;
+  struct Case {
+    const char* what;
+    ZPoint labelAt;
+    ZSize labelSize;
+    ZSize gainSize;
+    int32_t width, height;
+  };
+  const Case cases[] = {
+      {"both: the rectangle over them", {40, 70}, {100, 20}, {300, 50}, 300, 80},
+      {"the label left of and above the knob", {2, 4}, {30, 12}, {300, 50}, 308, 56},
+      {"no label rectangle: the control's own", {40, 70}, {0, 0}, {300, 50}, 300, 50},
+      {"no rectangle of its own: the label's", {40, 70}, {100, 20}, {0, 0}, 100, 20},
+  };
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    label->SetBounds(c.labelAt.x, c.labelAt.y, c.labelSize.cx, c.labelSize.cy);
+    label->PositionInWindow = c.labelAt;
+    gain_->SetBounds(10, 10, c.gainSize.cx, c.gainSize.cy);
+    const std::string written = U(generator_.WriteControlImage(*gain_, ZString()));
+    ASSERT_FALSE(written.empty());
+    const std::string file = n == 0 ? "Editor_Gain.png" : "Editor_Gain" + std::to_string(n - 1) + ".png";
+    ++n;
+    ZBitmap picture;
+    picture.LoadPNGFile(zplatform::FromUtf8(folder_.Path("images/" + file)));
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(picture.Height(), c.height);
+  }
+  gain_->LinkedControl = nullptr;
 }
 
 TEST_F(ManualImages, LongNamesAreCutAndNamesCannotLeaveTheFolder) {

@@ -44,6 +44,29 @@ TEST(ManualMarkup, TagsBecomeSpansBreaksAndHeadingsInAnyCase) {
   for (const Case& c : cases) EXPECT_EQ(U(ZManualGenerator::MarkupToHtml(Z(c.in))), c.out) << c.in;
 }
 
+TEST(ManualMarkup, BareAmpersandsAndAngleBracketsBecomeEntitiesTagsAndEntitiesStay) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"Gain & level", "Gain &amp; level"},
+      {"a < 0 dB, b > 6 dB", "a &lt; 0 dB, b &gt; 6 dB"},
+      {"<name>R&D</name> 1<2", "<span class=\"name\">R&amp;D</span> 1&lt;2"},
+      {"&amp; &lt; &#38; &#x26; &nbsp;", "&amp; &lt; &#38; &#x26; &nbsp;"},
+      {"& ; &# ; &#x; &a b;", "&amp; ; &amp;# ; &amp;#x; &amp;a b;"},
+      {"90&deg; mid&regular; &reg;", "90&deg; mid&amp;regular; &reg;"},
+      {"<img icon=x> and <b>bold</b> <!-- note -->", "<img icon=x> and <b>bold</b> <!-- note -->"},
+      {"-> <- </ >", "-&gt; &lt;- &lt;/ &gt;"},
+      {"broken <img icon=x", "broken <img icon=x"},
+  };
+  for (const Case& c : cases) {
+    const ZString once = ZManualGenerator::MarkupToHtml(Z(c.in));
+    EXPECT_EQ(U(once), c.out) << c.in;
+    EXPECT_EQ(U(ZManualGenerator::MarkupToHtml(once)), c.out) << "converted twice: " << c.in;
+  }
+}
+
 TEST(ManualMarkup, IconTagsGiveThisWhereTheSentenceNeedsASubject) {
   struct Case {
     const char* in;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include "system/ZBlockStream.h"
 #include "tests/presets/ZPresetTestSupport.h"
 #include "tests/support/ZCompressedBomb.h"
+#include "tests/support/ZFileSizeLimit.h"
 #include "tests/support/ZResidentMemory.h"
 #include "tests/support/ZSanitizer.h"
 
@@ -54,6 +56,66 @@ TEST_F(ZPresetSetFile, WritesZbxOrXmlAndBothLoadAndApply) {
     EXPECT_EQ(Attr(*owner.loads.back(), "Level"), "0.25");
     EXPECT_EQ(Attr(*owner.loads.back(), "compressed"), "<none>");
     EXPECT_EQ(owner.flags.back() & ZDataNode::kPresetFlag, ZDataNode::kPresetFlag);
+  }
+}
+
+// A save the system refuses half-way (here the file-size limit, as a full
+// disk does) raises and leaves the old set file whole: it loads with its
+// presets, and no half-written file is left beside it.
+TEST_F(ZPresetSetFile, SaveThatFailsHalfWayKeepsTheOldSetWhole) {
+  const auto folderNames = [&] {
+    std::vector<std::string> names;
+    const std::string folder = SetPath().substr(0, SetPath().rfind('/'));
+    if (DIR* dir = opendir(folder.c_str())) {
+      while (const dirent* entry = readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.emplace_back(entry->d_name);
+      closedir(dir);
+    }
+    return names;
+  };
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "XML" : "ZBX");
+    ZDataNode::SetZbxDisabled(xml);
+    MakeRoots();
+    unlink(SetPath().c_str());
+    ZPresetManager writer;
+    ZRecordingOwner source;
+    writer.SetType(&source, ZString("ZADSR"), nullptr, ZString());
+    writer.LoadSet();
+    ZDataNode* kept = writer.Document().AppendSubItem(ZString("preset"));
+    kept->SetAttribute(ZHashedName("name"), ZVariant("Kept"));
+    kept->SetAttribute(ZHashedName("Level"), ZVariant("0.75"));
+    writer.SaveSet();
+    const std::string oldBytes = ReadText(SetPath());
+    ASSERT_FALSE(oldBytes.empty());
+    const auto namesBefore = folderNames();
+
+    // Far more than the limit lets through: the write stops part of the way.
+    for (int i = 0; i < 200; ++i) {
+      ZDataNode* preset = writer.Document().AppendSubItem(ZString("preset"));
+      preset->SetAttribute(ZHashedName("name"), ZVariant(Z("Big " + std::to_string(i))));
+      std::string payload;
+      for (int k = 0; k < 100; ++k) payload += std::to_string(i * 1000 + k * 7919) + ";";
+      preset->SetAttribute(ZHashedName("Level"), ZVariant(Z(payload)));
+    }
+    {
+      testsupport::FileSizeLimit limit(static_cast<rlim_t>(oldBytes.size() + 4096));
+      ASSERT_TRUE(limit.ok());
+      EXPECT_THROW(writer.SaveSet(), ZException);
+    }
+    ZDataNode::SetZbxDisabled(false);
+
+    EXPECT_EQ(ReadText(SetPath()), oldBytes);
+    EXPECT_EQ(folderNames(), namesBefore);
+    ZPresetManager reader;
+    ZRecordingOwner applied;
+    reader.SetType(&applied, ZString("ZADSR"), nullptr, ZString());
+    reader.LoadSet();
+    ASSERT_EQ(reader.Document().SubItems().Count(), 1);
+    EXPECT_TRUE(reader.StepPreset(nullptr, 1));
+    EXPECT_EQ(applied.LastName(), "Kept");
+    ASSERT_FALSE(applied.loads.empty());
+    EXPECT_EQ(Attr(*applied.loads.back(), "Level"), "0.75");
   }
 }
 

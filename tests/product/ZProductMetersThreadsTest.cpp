@@ -75,3 +75,56 @@ TEST(MetersThreads, TheAudioThreadFeedsWithoutWaitingOrAllocatingWhileTheEditorC
   EXPECT_GT(rounds, 0);
   printf("meters: %d editor rounds beside %d blocks\n", rounds, kMetersBlocks);
 }
+
+// The editor attaches and detaches the module's graph while blocks run, and
+// its panels read the readouts' channel counts while the host's set-up
+// thread sets the module up again: the module reads the graph's pointer only
+// under the meter lock, and the counts are written and read whole.
+TEST(MetersThreads, TheEditorAttachesTheGraphBesideTheBlocksAndReadsCountsBesideTheSetUps) {
+  auto module =
+      moduletest::MakeWith<ZDynamicsPlugin>(kMetersRate, 2, [](ZDynamicsPlugin& m) { m.ModuleMeterOption = true; });
+  ZMeters meters;
+  auto* source = new ZDynamicsGainSource();
+  auto* history = new ZTimeGraphSource(ZString("Gain reduction"));
+  history->SetMeter(source);
+  meters.AddMeter(source);
+  meters.AddReadout(history);
+  meters.SetLockOwner(module.get());
+  meters.SetGuiBuilt(true);
+  meters.SetChannels(2, kMetersRate);
+  module->AttachMeters(&meters);
+  module->GainSource = source;
+  module->HistorySource = history;
+  module->MetersShown = true;
+  module->Setup();
+
+  moduletest::Buffers in(*module, 1, kMetersBlock), out(*module, 1, kMetersBlock);
+  std::vector<float> tone(kMetersBlock, 0.5f);
+  in.Set(0, tone);
+  in.Set(1, tone);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int32_t b = 0; b < kMetersBlocks / 4; ++b) moduletest::Run(*module, in, out);
+    done = true;
+  });
+  int32_t attaches = 0;
+  while (!done) {
+    module->AttachMeters((attaches++ % 2) == 0 ? nullptr : &meters);
+    std::this_thread::yield();
+  }
+  audio.join();
+  module->AttachMeters(&meters);
+
+  done = false;
+  std::thread setUp([&] {
+    for (int32_t i = 0; i < 200; ++i) module->Setup();
+    done = true;
+  });
+  int64_t counted = 0;
+  while (!done) counted += history->ChannelCount();
+  setUp.join();
+  module->AttachMeters(nullptr);
+  EXPECT_EQ(history->ChannelCount(), 2);
+  EXPECT_GT(attaches, 0);
+  EXPECT_GE(counted, 0);
+}

@@ -26,6 +26,7 @@
 #include "system/ZFile.h"
 #include "system/ZFileStream.h"
 #include "system/ZPlatformText.h"
+#include "tests/support/ZFileSizeLimit.h"
 
 namespace file_stream_test {
 
@@ -381,28 +382,7 @@ TEST_F(ZFileStreamTest, CreateAbandonedByAnExceptionKeepsTheOldFile) {
   EXPECT_EQ(ReadFile("doc.txt"), "written while handling");
 }
 
-// The file-size limit makes the system refuse writes past it, the way a
-// full disk does.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  bool ok() const { return ok_; }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-  bool ok_ = false;
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(ZFileStreamTest, CreateThatCannotBeWrittenKeepsTheOldFile) {
   WriteFile("doc.txt", "old contents");

@@ -66,7 +66,75 @@ tresult ZHostApplication::createInstance(TUID cid, TUID iid, void** obj) {
 // --- component handler
 
 tresult ZHostComponentHandler::queryInterface(const TUID iid, void** obj) {
+  if (offersMenus_ && obj != nullptr && iid != nullptr && IsSameUid(iid, IComponentHandler3::iid)) {
+    IComponentHandler3* face = this;
+    face->addRef();
+    *obj = face;
+    return kResultOk;
+  }
   return LookUp<IComponentHandler>(this, iid, obj);
+}
+
+ZHostComponentHandler::~ZHostComponentHandler() {
+  for (const MenuRequest& request : menus_) request.menu->release();
+}
+
+IContextMenu* ZHostComponentHandler::createContextMenu(IPlugView* plugView, const ParamID* paramID) {
+  auto* menu = new ZHostContextMenu;
+  menu->ChooseOnPopup(nextChoice_);
+  // One reference for the caller, one kept for the test.
+  menu->addRef();
+  menus_.push_back({menu, plugView, paramID != nullptr, paramID != nullptr ? *paramID : 0, std::this_thread::get_id()});
+  return menu;
+}
+
+// --- context menu
+
+ZHostContextMenu::~ZHostContextMenu() {
+  for (const Entry& entry : entries_)
+    if (entry.target != nullptr) entry.target->release();
+}
+
+tresult ZHostContextMenu::queryInterface(const TUID iid, void** obj) { return LookUp<IContextMenu>(this, iid, obj); }
+
+tresult ZHostContextMenu::getItem(int32 index, Item& item, IContextMenuTarget** target) {
+  if (index < 0 || index >= getItemCount()) return kInvalidArgument;
+  const Entry& entry = entries_[static_cast<size_t>(index)];
+  item = Item{};
+  for (size_t i = 0; i < entry.name.size() && i < 127; ++i) item.name[i] = entry.name[i];
+  item.tag = entry.tag;
+  item.flags = entry.flags;
+  if (target != nullptr) *target = entry.target;
+  return kResultOk;
+}
+
+tresult ZHostContextMenu::addItem(const Item& item, IContextMenuTarget* target) {
+  std::u16string name;
+  for (int32 i = 0; i < 128 && item.name[i] != 0; ++i) name.push_back(static_cast<char16_t>(item.name[i]));
+  if (target != nullptr) target->addRef();
+  entries_.push_back({name, item.tag, item.flags, target});
+  return kResultOk;
+}
+
+tresult ZHostContextMenu::removeItem(const Item& item, IContextMenuTarget* target) {
+  for (auto e = entries_.begin(); e != entries_.end(); ++e) {
+    if (e->tag != item.tag || e->target != target) continue;
+    if (e->target != nullptr) e->target->release();
+    entries_.erase(e);
+    return kResultOk;
+  }
+  return kResultFalse;
+}
+
+tresult ZHostContextMenu::popup(UCoord x, UCoord y) {
+  ++popups_;
+  x_ = x;
+  y_ = y;
+  thread_ = std::this_thread::get_id();
+  for (const Entry& entry : entries_)
+    if (entry.tag == chosen_ && (entry.flags & IContextMenuItem::kIsSeparator) == 0 && entry.target != nullptr)
+      return entry.target->executeMenuItem(entry.tag);
+  return kResultOk;
 }
 
 tresult ZHostComponentHandler::beginEdit(ParamID id) {

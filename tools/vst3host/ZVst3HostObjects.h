@@ -13,6 +13,13 @@
 //                        came on and when; safe from any thread (a plug-in
 //                        restarts from its own timer's thread), read as a
 //                        copy
+//                        With OfferContextMenus it is IComponentHandler3
+//                        too: createContextMenu makes a ZHostContextMenu
+//                        that it keeps (counted) for the test to read
+//   ZHostContextMenu     IContextMenu: records the entries added and each
+//                        popup (position, thread); a popup carries out the
+//                        entry whose tag was chosen beforehand, through its
+//                        target, as a user's choice in the host's menu does
 //   ZHostParamValueQueue, ZHostParameterChanges  the points of one block
 //   ZHostEventList       events in order; addEvent copies
 //   ZHostStream          a growable byte stream (IBStream), optionally
@@ -34,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "hosts/vst3/Vst3ContextMenu.h"
 #include "hosts/vst3/Vst3EditController.h"
 #include "hosts/vst3/Vst3Events.h"
 #include "hosts/vst3/Vst3HostApplication.h"
@@ -76,7 +84,39 @@ class ZHostApplication : public ZHostObject, public vst3::IHostApplication {
   std::u16string name_;
 };
 
-class ZHostComponentHandler : public ZHostObject, public vst3::IComponentHandler {
+class ZHostContextMenu : public ZHostObject, public vst3::IContextMenu {
+ public:
+  struct Entry {
+    std::u16string name;
+    vst3::int32 tag;
+    vst3::int32 flags;
+    vst3::IContextMenuTarget* target;  // counted while the menu lives
+  };
+  ~ZHostContextMenu() override;
+  ZVST3HOST_UNKNOWN(IContextMenu)
+  vst3::int32 getItemCount() override { return static_cast<vst3::int32>(entries_.size()); }
+  vst3::tresult getItem(vst3::int32 index, Item& item, vst3::IContextMenuTarget** target) override;
+  vst3::tresult addItem(const Item& item, vst3::IContextMenuTarget* target) override;
+  vst3::tresult removeItem(const Item& item, vst3::IContextMenuTarget* target) override;
+  vst3::tresult popup(vst3::UCoord x, vst3::UCoord y) override;
+
+  // The tag a popup carries out (none: the user closes the menu).
+  void ChooseOnPopup(vst3::int32 tag) { chosen_ = tag; }
+  const std::vector<Entry>& Entries() const { return entries_; }
+  int32_t Popups() const { return popups_; }
+  vst3::UCoord PopupX() const { return x_; }
+  vst3::UCoord PopupY() const { return y_; }
+  std::thread::id PopupThread() const { return thread_; }
+
+ private:
+  std::vector<Entry> entries_;
+  vst3::int32 chosen_ = -1;
+  int32_t popups_ = 0;
+  vst3::UCoord x_ = 0, y_ = 0;
+  std::thread::id thread_;
+};
+
+class ZHostComponentHandler : public ZHostObject, public vst3::IComponentHandler, public vst3::IComponentHandler3 {
  public:
   struct Call {
     char kind;  // 'b' begin, 'p' perform, 'e' end, 'r' restart
@@ -90,16 +130,35 @@ class ZHostComponentHandler : public ZHostObject, public vst3::IComponentHandler
   vst3::tresult performEdit(vst3::ParamID id, vst3::ParamValue valueNormalized) override;
   vst3::tresult endEdit(vst3::ParamID id) override;
   vst3::tresult restartComponent(vst3::int32 flags) override;
+  vst3::IContextMenu* createContextMenu(vst3::IPlugView* plugView, const vst3::ParamID* paramID) override;
+  ~ZHostComponentHandler() override;
 
   // The calls so far, in order.
   std::vector<Call> Calls() const;
   void ClearCalls();
+
+  // Off (the default): the handler is no IComponentHandler3.
+  void OfferContextMenus(bool on) { offersMenus_ = on; }
+  // The menus made so far, with the view and parameter each was asked for.
+  struct MenuRequest {
+    ZHostContextMenu* menu;
+    vst3::IPlugView* view;
+    bool hasParameter;
+    vst3::ParamID parameter;
+    std::thread::id thread;
+  };
+  const std::vector<MenuRequest>& MenuRequests() const { return menus_; }
+  // The tag the next menu's popup carries out.
+  void ChooseOnPopup(vst3::int32 tag) { nextChoice_ = tag; }
 
  private:
   void Record(char kind, vst3::ParamID id, double value);
 
   mutable std::mutex mutex_;
   std::vector<Call> calls_;
+  bool offersMenus_ = false;
+  vst3::int32 nextChoice_ = -1;
+  std::vector<MenuRequest> menus_;
 };
 
 class ZHostParamValueQueue : public ZHostObject, public vst3::IParamValueQueue {

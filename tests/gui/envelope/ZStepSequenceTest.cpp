@@ -6,8 +6,11 @@
 #include "gui/envelope/ZEnvelopeGraphMenu.h"
 #include "gui/envelope/ZStepSequence.h"
 #include "gui/graphedit/ZStepGraph.h"
+#include "gui/widgets/ZMenu.h"
+#include "gui/windows/ZWindows.h"
 #include "settings/ZSettingsNode.h"
 #include "tests/gui/envelope/ZEnvelopeFixture.h"
+#include "tests/support/ZRecordingWindowSystem.h"
 
 namespace step_sequence_test {
 namespace {
@@ -102,6 +105,58 @@ TEST_F(StepGraph, QuantizationSnapsPlainDragsAndResetsAndFocusLossClearTheState)
   bars_.SelectedType = 17;
   Send(ZControlEvent::kLeftDown, Unit(0.1, 0.5));
   EXPECT_EQ(types[0], 17);
+}
+
+std::vector<ZControl*> gHelpOf;
+void RecordHelpOf(ZWindowsModule*, int32_t, ZControl* control) { gHelpOf.push_back(control); }
+
+// A right click on a bar opens the menu; its entries by the view's help
+// text, and each choice acts: "Default value" resets the bar, "Help" shows
+// the view's help and changes nothing, no choice does nothing.
+TEST_F(StepGraph, TheBarMenusHelpEntryShowsTheViewsHelpAndDefaultValueResets) {
+  auto* system = dynamic_cast<testsupport::RecordingWindowSystem*>(ZWindows::Instance()->WindowSystem());
+  ASSERT_NE(system, nullptr);
+  ZControl::InstallHelpHook(&RecordHelpOf);
+  view_->HelpText = ZString("<name>Steps</name> the levels of the steps.");
+  std::vector<std::string> captions;
+  int64_t choice = -1;
+  system->onModalLoop = [&](ZControl& modal) {
+    auto* menu = dynamic_cast<ZMenu*>(&modal);
+    ASSERT_NE(menu, nullptr);
+    captions.clear();
+    ZMenuListBox& entries = *menu;
+    for (int32_t i = 0; i < entries.Count(); ++i)
+      captions.push_back(zplatform::ToUtf8(entries.ItemAt(i)->Caption.GetText()));
+    menu->ResultId = choice;
+    static_cast<ZControl&>(entries).EndModal(choice >= 0 ? 1 : 2);
+  };
+  struct Case {
+    int64_t choice;
+    double after;
+    size_t helps;
+  };
+  for (const Case& c : {Case{2, 0.7, 1}, Case{1, 0.0, 0}, Case{-1, 0.7, 0}}) {
+    SCOPED_TRACE(c.choice);
+    gHelpOf.clear();
+    values_[1] = 0.7;
+    choice = c.choice;
+    Send(ZControlEvent::kRightDown, Unit(0.3, 0.5), 0);
+    Send(ZControlEvent::kRightUp, Unit(0.3, 0.5), 0);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Default value", "Help"}));
+    EXPECT_DOUBLE_EQ(values_[1], c.after);
+    ASSERT_EQ(gHelpOf.size(), c.helps);
+    if (c.helps == 1) {
+      EXPECT_EQ(gHelpOf[0], view_) << "the view's own help";
+    }
+  }
+  // Without a help text the menu has no Help entry.
+  view_->HelpText = ZString();
+  choice = -1;
+  Send(ZControlEvent::kRightDown, Unit(0.3, 0.5), 0);
+  Send(ZControlEvent::kRightUp, Unit(0.3, 0.5), 0);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Default value"}));
+  system->onModalLoop = nullptr;
+  ZControl::InstallHelpHook(nullptr);
 }
 
 class StepSequencer : public EnvelopeFixture {};

@@ -31,9 +31,11 @@
 #include "gui/graphedit/ZOscillatorAdvancedSettings.h"
 #include "gui/graphedit/ZSignalGeneratorEditor.h"
 #include "gui/standard/ZKnob.h"
+#include "gui/standard/ZValueButton.h"
 #include "modulation/generator/ZSignalGenerator.h"
 #include "params/ZNumericValue.h"
 #include "settings/ZSettingsNode.h"
+#include "system/ZBlockStream.h"
 #include "system/ZTickService.h"
 #include "tests/modulation/ZModulatorTestPlugin.h"
 #include "tests/support/ZRecordedWindowsScope.h"
@@ -214,6 +216,83 @@ TEST(ZGeneratorEditThreads, BlocksRenderBesideHostAutomationStepEditsAndEditorCo
   std::printf("[ measure ] %lld blocks, %lld host values, %u renders, %d point edits\n",
               static_cast<long long>(blocks.load()), static_cast<long long>(automated.load()),
               g.TableSequence() - before, pointEdits);
+  editor.reset();
+  host.reset();
+}
+
+
+// A host saves the plug-in's state on its own thread while the user edits
+// the generator's single-copy fields in its editors: the step graph stamps
+// types and draws values, the count knob and the harmonics count turn, the
+// mode switches and Invert toggles. The save reads those fields under the
+// generator's lock, so each editor write takes it too (under
+// ThreadSanitizer: no report), and every save reads back.
+TEST(ZGeneratorEditThreads, HostSavesBesideEditorWritesOfTheSingleCopyFields) {
+  ZUserInterfaceGuard ui;
+  testsupport::RecordedWindowsScope windows;
+  ZModulatorTestPlugin plugin;
+  plugin.HostSampleRate = 48000.0;
+  plugin.Setup();
+  ZLFO& lfo = plugin.Modulator(0);
+  lfo.Enabled.SetNormalized(1.0);
+  lfo.Mode = kLFOShape;
+  ZSignalGenerator& g = lfo.Signal;
+  lfo.Shape.Features.StepSequencer = true;
+  plugin.RebuildParameters(false);
+
+  auto host = std::make_unique<ZControl>(windows.Root(), ZString("Host"));
+  host->CreateWindow(nullptr, ZString("Host"), 0, ZPoint{0, 0}, ZSize{600, 400}, false);
+  host->AutoSaveState = false;
+  host->ShowWindow();
+  auto editor = std::make_unique<ZSignalGeneratorEditor>(host.get(), ZString("Editor"), &g);
+  editor->ToggleStepSequencer(nullptr);
+  ZStepSequence* steps = editor->StepSequencerWindow();
+  ASSERT_NE(steps, nullptr);
+  editor->ToggleAdvancedSettings(nullptr);
+  ASSERT_NE(editor->AdvancedWindow(), nullptr);
+  auto* invert = dynamic_cast<ZCheckBox*>(editor->AdvancedWindow()->Find("Invert"));
+  ASSERT_NE(invert, nullptr);
+  ASSERT_NE(editor->HarmonicCountButton(), nullptr);
+  auto* harmonics = dynamic_cast<ZIntegerValue*>(editor->HarmonicCountButton()->Value);
+  ASSERT_NE(harmonics, nullptr);
+  ZControl* modes[] = {editor->Find("ModeHarmonics"), editor->Find("ModeShape")};
+  for (ZControl* mode : modes) ASSERT_NE(mode, nullptr);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> saves{0};
+  std::thread saver([&] {
+    while (!stop.load(std::memory_order_relaxed)) {
+      ZBlockStream stream;
+      if (plugin.SaveChunk(stream)) saves.fetch_add(1, std::memory_order_relaxed);
+      std::this_thread::yield();
+    }
+  });
+  for (int32_t k = 0; k < 200; ++k) {
+    steps->Graph().SelectedType = k % ZStepSequence::kStepShapeCount;
+    steps->Graph().ResetBar(*steps->View(), k % 8);
+    steps->CountValue().SetValue(8 + k % 7);
+    steps->OnStepsChanged(nullptr);
+    if (k % 10 == 5) steps->OnRandomValues(nullptr);
+    harmonics->SetValue(8 + k % 16);
+    if (k % 7 == 0) invert->Toggle();
+    if (k % 20 == 10 || k % 20 == 15) {
+      ZControlNotice pressed{nullptr, modes[k % 20 == 10 ? 0 : 1]};
+      editor->OnModeButton(&pressed);
+    }
+    ZGlobalPendingEvents().ExecuteAll();
+    if (k % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  while (saves.load() < 10) std::this_thread::yield();
+  stop.store(true);
+  saver.join();
+  ZGlobalPendingEvents().ExecuteAll();
+
+  // The last edits are what a save now holds.
+  ZBlockStream stream;
+  ASSERT_TRUE(plugin.SaveChunk(stream));
+  EXPECT_EQ(LoadShared(g.StepItemCount), 8 + 199 % 7);
+  EXPECT_EQ(LoadShared(g.Types[199 % 8]), 199 % ZStepSequence::kStepShapeCount);
+  EXPECT_EQ(LoadShared(g.Count), 8 + 199 % 16);
   editor.reset();
   host.reset();
 }

@@ -158,6 +158,31 @@ TEST_F(Files, AnExportedFolderImportsBesideOrInPlaceOfAnotherFoldersPresets) {
   EXPECT_EQ(ReadSetBytes(), before);
 }
 
+
+// After an import, in either mode, the window shows the folder the presets
+// went into: it stays the tree's current node and the list holds its
+// presets, as before the import, not the root's.
+TEST_F(Files, AfterAnImportTheWindowShowsTheImportedFolder) {
+  Select(Folder({"Pads", "Deep"}));
+  chosenPath = Outside("deep.zpresets");
+  window->OnExport(nullptr);
+  ASSERT_TRUE(fs::is_regular_file(chosenPath));
+  struct Case {
+    int32_t choice;
+    Names listed;
+  };
+  for (const Case& c : {Case{1, Names{"sub", "low"}}, Case{2, Names{"low"}}}) {
+    SCOPED_TRACE(c.choice == 1 ? "added" : "replaced");
+    Select(Folder({"Bass"}));
+    choice = c.choice;
+    window->OnImport(nullptr);
+    ASSERT_EQ(said.back().rfind("! ", 0), std::string::npos) << said.back();
+    ASSERT_NE(window->Tree()->CurrentNode, nullptr);
+    EXPECT_EQ(window->Tree()->CurrentNode, Folder({"Bass"}));
+    EXPECT_EQ(Listed(), c.listed);
+  }
+}
+
 }  // namespace
 
 }  // namespace presets_window_test::files

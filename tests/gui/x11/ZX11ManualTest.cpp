@@ -96,6 +96,42 @@ TEST_F(Manual, ThePageParsesAndEveryPictureIsThere) {
   fs::remove_all(base);
 }
 
+// Help texts with a bare "&", "<" and ">": the page parses as HTML and its
+// text, read back, is the help's text, the title's included.
+TEST_F(Manual, HelpTextsWithAmpersandsAndAngleBracketsReadBackAsWritten) {
+  const fs::path base = fs::path(std::getenv("TMPDIR")) / "manual-escape-test";
+  fs::remove_all(base);
+  const fs::path root = base / "out";
+  // Unescaped, "&reg" of "mid&regular" would read back as a sign.
+  knob_->HelpText = ZString("<name>Level & pan</name> sets a < 0 dB cut & a > 6 dB boost, mid&regular; &amp; is one.");
+  WriteManualPage(*window_, zplatform::FromUtf8(root.string()), ZString("index.html"));
+  const fs::path script = base / "text.py";
+  std::ofstream(script) << R"(import html.parser, sys
+class Page(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.text = []
+        self.tags = []
+    def handle_starttag(self, tag, attrs):
+        self.tags.append(tag)
+    def handle_data(self, data):
+        self.text.append(data)
+page = Page()
+page.feed(open(sys.argv[1], encoding='utf-8').read())
+page.close()
+text = ''.join(page.text)
+for expected in sys.argv[2:]:
+    assert expected in text, (expected, text)
+assert all(t.isalnum() for t in page.tags), page.tags
+print('read back')
+)";
+  const std::string command = "python3 '" + script.string() + "' '" + (root / "index.html").string() +
+                              "' 'Level & pan' ' sets a < 0 dB cut & a > 6 dB boost, mid&regular; & is one.' 'Depth & more'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(testsupport::CheckManualPage(root, "index.html", 3, base / "check.py"), 0);
+  fs::remove_all(base);
+}
+
 // A caption button that documents itself.
 class CaptionItem final : public ZCaptionButton {
  public:

@@ -556,6 +556,60 @@ TEST_F(ProductEditorX11, SettingsCopiedInOneEditorPasteIntoAnother) {
   other.DestroyPluginWindow();
 }
 
+// A preset loaded while the editor is open changes this instance only:
+// a second instance, its Width its own, opens its editor with that Width
+// (its knob showing it), also after the first editor has closed.
+TEST_F(ProductEditorX11, APresetLoadedWithTheEditorOpenLeavesAnotherInstancesWidthItsOwn) {
+  std::filesystem::create_directories(std::getenv("TMPDIR"));
+  CustomPlugin& product = host.Product();
+  const double widthDefault = Macro(1).ValueParameter()->GetNormalized();
+  Macro(1).ValueParameter()->SetNormalized(0.875);
+  product.SavePreset(ZString(), ZString("Wide"), ZString());
+  // The preset files are the program's: the next cases list the folder.
+  struct RemovedAfter {
+    std::string path;
+    ~RemovedAfter() { std::filesystem::remove(path); }
+  } removed{zplatform::ToUtf8(product.GetPresetFilePath(ZString(), ZString("Wide"), ZString()))};
+  Macro(1).ValueParameter()->SetNormalized(0.125);
+  Drain();
+  product.LoadPreset(ZString());
+  Settle();
+  ASSERT_NEAR(Macro(1).ValueParameter()->GetNormalized(), 0.875, 1e-6) << "the preset loaded";
+
+  for (const bool firstClosed : {false, true}) {
+    SCOPED_TRACE(firstClosed ? "the first editor closed first" : "both editors open");
+    if (firstClosed) {
+      product.SetEditorOpen(false);
+      product.DestroyPluginWindow();
+      Drain();
+    }
+    testsupport::ProductBinding second{nullptr};
+    ASSERT_TRUE(second.Made());
+    CustomPlugin& other = second.Product();
+    auto& otherWidth = dynamic_cast<ZMultiParameter&>(*other.MultiParameterList[0]);
+    EXPECT_NEAR(otherWidth.ValueParameter()->GetNormalized(), widthDefault, 1e-6) << "a new instance starts at the default";
+    otherWidth.ValueParameter()->SetNormalized(0.25);
+    ASSERT_TRUE(other.CreateEditor());
+    ASSERT_TRUE(other.SetEditorVisible(true));
+    Settle();
+    EXPECT_NEAR(otherWidth.ValueParameter()->GetNormalized(), 0.25, 1e-6);
+    auto* otherEditor = dynamic_cast<ZPluginEditor*>(other.EditorWindow.get());
+    ASSERT_NE(otherEditor, nullptr);
+    // Width's knob, at its layout place, shows the instance's own value.
+    ZValueControl* knob = nullptr;
+    for (const ZPluginEditor::Placement& p : otherEditor->Placements())
+      if (p.rect.left == 223 && p.rect.top == 785) knob = dynamic_cast<ZValueControl*>(p.control);
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(knob->Value, nullptr);
+    EXPECT_NEAR(knob->Value->GetNormalized(), 0.25, 1e-6);
+    other.SetEditorOpen(false);
+    other.DestroyPluginWindow();
+    Drain();
+  }
+  // The fixture's teardown closes the editor it opened; here it is gone.
+  if (editor != nullptr && product.EditorWindow == nullptr) editor = nullptr;
+}
+
 TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) {
   // The per-user data folder the module took from the temporary home.
   const std::string path = zplatform::ToUtf8(ZGuiSettings::FilePath());

@@ -19,9 +19,11 @@
 #include "hosts/vst3/FObject.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "hosts/vst3/ZAudioPluginVST3Editor.h"
+#include "gui/dialogs/ZMessageBox.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
+#include "params/multi/ZMultiParameter.h"
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/gui/binding/x11/ZVst3TestFrame.h"
@@ -339,6 +341,108 @@ TEST_F(Vst3EditorViewX11, ARealDragOnWidthInTheHostsWindowIsOneGestureAtTheHost)
     }
   EXPECT_GT(last, 0.7);
   for (const auto& call : host.Handler().Calls()) EXPECT_EQ(call.id, 0u) << "only Width";
+  EXPECT_EQ(view->removed(), kResultTrue);
+}
+
+// What the help entry showed, and on which thread.
+struct ShownHelp {
+  std::vector<std::string> captions;
+  std::vector<std::thread::id> threads;
+};
+ShownHelp shownHelp;
+void RecordHelp(ZControl*, const ZString&, const ZString& caption) {
+  shownHelp.captions.push_back(zplatform::ToUtf8(caption));
+  shownHelp.threads.push_back(std::this_thread::get_id());
+}
+
+// A real right click on Width in the host's window, with a host that
+// offers context menus: the host's menu for Width's parameter receives the
+// plug-in's entries and pops up where the click was; the entry the user
+// chooses acts (the default value comes back and reaches the host; the
+// help is shown), everything on the host's user-interface thread, and the
+// plug-in's own menu stays shut (it would hold the click in its own loop).
+TEST_F(Vst3EditorViewX11, ARightClickOnWidthFillsTheHostsContextMenuAndTheChosenEntryActs) {
+  auto& width = dynamic_cast<ZMultiParameter&>(*host.Product().MultiParameterList[0]);
+  width.Info = ZString("Width spreads the sound to the sides.");
+  host.Handler().OfferContextMenus(true);
+  Attach();
+  ZMessageBox::Install(&RecordHelp);
+  shownHelp = ShownHelp{};
+  const std::thread::id ui = std::this_thread::get_id();
+  // The knob's centre on the panel at (151, 431), the host's window at
+  // (40, 40) on the screen.
+  const auto rightClick = [&] {
+    XTestFakeMotionEvent(client, 0, 40 + 151, 40 + 431, CurrentTime);
+    Pump();
+    XTestFakeButtonEvent(client, 3, True, CurrentTime);
+    Pump();
+    XTestFakeButtonEvent(client, 3, False, CurrentTime);
+    Pump();
+    XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
+    Pump();
+    // The adapter's timer hands the edits to the host.
+    for (int k = 0; k < 4; ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      Pump();
+    }
+  };
+  struct Case {
+    int32 tag;
+    const char* what;
+  };
+  for (const Case& c : {Case{1, "default value"}, Case{4, "help"}}) {
+    SCOPED_TRACE(c.what);
+    // An edit the host hears, as a drag makes it.
+    width.ValueParameter()->SetNormalized(0.9);
+    width.ValueParameter()->NotifyChanged(true, false, false);
+    Pump();
+    host.Handler().ClearCalls();
+    const size_t before = host.Handler().MenuRequests().size();
+    host.Handler().ChooseOnPopup(c.tag);
+    rightClick();
+    ASSERT_EQ(host.Handler().MenuRequests().size(), before + 1) << "one menu asked for";
+    const auto& request = host.Handler().MenuRequests().back();
+    EXPECT_EQ(request.view, view);
+    ASSERT_TRUE(request.hasParameter);
+    EXPECT_EQ(request.parameter, 0u) << "Width's parameter";
+    EXPECT_EQ(request.thread, ui);
+    const auto& entries = request.menu->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, u"Default value");
+    EXPECT_EQ(entries[0].tag, 1);
+    EXPECT_EQ(entries[1].name, u"Help");
+    EXPECT_EQ(entries[1].tag, 4);
+    for (const auto& entry : entries) {
+      EXPECT_EQ(entry.flags, 0);
+      EXPECT_NE(entry.target, nullptr);
+    }
+    EXPECT_EQ(request.menu->Popups(), 1);
+    EXPECT_EQ(request.menu->PopupThread(), ui);
+    EXPECT_NEAR(request.menu->PopupX(), 151, 2);
+    EXPECT_NEAR(request.menu->PopupY(), 431, 2);
+    if (c.tag == 1) {
+      EXPECT_NEAR(width.ValueParameter()->GetNormalized(), width.ValueParameter()->GetDefaultNormalized(), 1e-9);
+      bool told = false;
+      for (const auto& call : host.Handler().Calls()) {
+        if (call.kind == 'p' && call.id == 0u) told = true;
+        EXPECT_EQ(call.thread, ui);
+      }
+      EXPECT_TRUE(told) << "the host heard the reset";
+      EXPECT_TRUE(shownHelp.captions.empty());
+    } else {
+      EXPECT_NEAR(width.ValueParameter()->GetNormalized(), 0.9, 1e-6) << "help changes nothing";
+      ASSERT_EQ(shownHelp.captions.size(), 1u);
+      EXPECT_EQ(shownHelp.captions[0], "Help");
+      // The box shows the parameter's help (its formatted text is no plain
+      // text the recorder could read back).
+      EXPECT_NE(zplatform::ToUtf8(width.ValueParameter()->GetHelp()).find("Width spreads the sound to the sides."),
+                std::string::npos);
+      EXPECT_EQ(shownHelp.threads[0], ui);
+    }
+  }
+
+  host.Handler().OfferContextMenus(false);
+  ZMessageBox::Install(nullptr);
   EXPECT_EQ(view->removed(), kResultTrue);
 }
 
