@@ -62,9 +62,11 @@ class ZDrawerOpenGL : public ZDrawer {
                            ZString* error = nullptr);
 
   // Whether the display's GL renderer is a software rasteriser (Mesa's
-  // llvmpipe, softpipe, swrast): asked once per display of a probe context
-  // made on a 1 x 1 window and destroyed at once, before any window's
-  // context. False without GLX.
+  // llvmpipe, softpipe, swrast), told once per display: without a GLX call
+  // where the display offers no direct rendering (no DRI2 or DRI3) or
+  // LIBGL_ALWAYS_SOFTWARE is set; else from the renderer's name, read of a
+  // probe context made on a 1 x 1 window and destroyed at once, before any
+  // window's context. False where the probe fails (no GLX).
   static bool SoftwareRenderer(_XDisplay* display);
   // The renderer's name that SoftwareRenderer read (empty before).
   static const ZString& RendererName();

@@ -5,6 +5,8 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/ZException.h"
@@ -198,6 +200,19 @@ bool ZDrawerOpenGL::SoftwareRenderer(_XDisplay* display) {
   if (probe.display == display) return probe.software;
   probe = ZGlxRendererProbe();
   probe.display = display;
+  // Without direct rendering on the display (no DRI2 or DRI3: Xvfb, a
+  // remote display) or with software forced, Mesa renders with swrast or
+  // llvmpipe: told without a GLX call, which would load the driver and
+  // start its threads for nothing.
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  int opcode = 0, event = 0, error = 0;
+  const bool direct = XQueryExtension(display, "DRI3", &opcode, &event, &error) ||
+                      XQueryExtension(display, "DRI2", &opcode, &event, &error);
+  if ((forced != nullptr && forced[0] != 0 && std::strcmp(forced, "0") != 0) || !direct) {
+    probe.software = true;
+    probe.name = ZString::FromCString(direct ? "software (LIBGL_ALWAYS_SOFTWARE)" : "software (no direct rendering)");
+    return true;
+  }
   Window window = 0;
   Colormap colormap = 0;
   GLXContext context = nullptr;
