@@ -295,12 +295,6 @@ void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
   {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
     const Window parent = host != 0 ? static_cast<Window>(host) : DefaultRootWindow(display_);
-    // The host may destroy its window, and ours in it, at any time: errors
-    // on either are then the host's doing.
-    if (host != 0) {
-      ZX11WindowSystem::WatchHostOwnedWindow(host, true);
-      ZX11WindowSystem::WatchHostOwnedWindow(data->Window, true);
-    }
     // A host window that is gone answers BadWindow: counted, ignored.
     XReparentWindow(display_, static_cast<Window>(data->Window), parent, 0, 0);
     if (host != 0) {
@@ -312,6 +306,12 @@ void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
                       reinterpret_cast<const unsigned char*>(words), 2);
     }
     XSync(display_, False);
+    // From now on (the re-parenting's own errors are ours) the host may
+    // destroy its window, and ours in it, at any time: errors on either
+    // are then the host's doing.
+    if (data->Host != 0 && data->Host != host) ZX11WindowSystem::WatchHostOwnedWindow(data->Host, false);
+    ZX11WindowSystem::WatchHostOwnedWindow(host, true);
+    ZX11WindowSystem::WatchHostOwnedWindow(data->Window, host != 0);
   }
   data->Host = host;
   UpdateDpiScale(control);
