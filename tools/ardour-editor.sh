@@ -118,6 +118,10 @@ run_format() {
   # entry at the top of the first strip's processor box. A window that is
   # still settling on a loaded machine may miss the clicks: three tries.
   local entry_x=$((mx + 335)) entry_y=$((my + 207))
+  # Measured, not judged: Ardour's resident memory before the editor opens
+  # and with it open (software drawing, as the "GPU.xml" here asks).
+  local rss_before
+  rss_before="$(awk '/VmRSS/ {print $2}' "/proc/$ardour_pid/status" 2>/dev/null)"
   local ours="" try
   for try in 1 2 3; do
     x click $((mx + mw - 22)) $((my + 73))
@@ -128,6 +132,8 @@ run_format() {
   [ -n "$ours" ] || { x shot "$main" "$work/$kind-mixer.png"; fail "$kind: no editor window of ours"; return; }
   sleep 1
   x shot "$ours" "$work/$kind-editor.png"
+  echo "Ardour's resident memory: $((${rss_before:-0} / 1024)) MB before the editor, $(($(awk '/VmRSS/ {print $2}' \
+    "/proc/$ardour_pid/status" 2>/dev/null || echo 0) / 1024)) MB with it open"
   # The input and output meters show the live level (Ardour processes
   # silence; the golden's host processed nothing), so they are left out.
   local compared
