@@ -147,12 +147,19 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   bool openGL = ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) != 0;
   if (display_ != nullptr) {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
-    // An editor in a host's window draws in software where the GL renderer
-    // is a software rasteriser, unless the user asked for the GPU: there
-    // OpenGL costs twice the memory and ten times the frame time.
-    if (openGL && embedded && !ZGuiSettings::GpuOnSoftwareRenderer.load(std::memory_order_relaxed) &&
-        ZDrawerOpenGL::SoftwareRenderer(display_))
+    // An editor in a host's window, and any window while one is open,
+    // draws in software where the GL renderer is a software rasteriser,
+    // unless the user asked for the GPU: there OpenGL costs twice the
+    // memory and ten times the frame time.
+    if (openGL && (embedded || softwareRendererEditors_ > 0) &&
+        !ZGuiSettings::GpuOnSoftwareRenderer.load(std::memory_order_relaxed) &&
+        ZDrawerOpenGL::SoftwareRenderer(display_)) {
       openGL = false;
+      if (embedded) {
+        data->SoftwareForRenderer = true;
+        ++softwareRendererEditors_;
+      }
+    }
     const int screen = DefaultScreen(display_);
     const Window root = RootWindow(display_, screen);
     Visual* visual = DefaultVisual(display_, screen);
@@ -216,6 +223,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
     }
   }
   if (window == 0) {
+    if (data->SoftwareForRenderer) --softwareRendererEditors_;
     ZWindowClient::Of(control).ClientPlatformData().Remove(kWindowDataTag);
     ZShowErrorMessage(ZString("Sorry, your system is out of resources.\n\nInformation: Could not create a window."));
     return;
@@ -247,6 +255,8 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "DestroyWindow");
   ZX11WindowData* data = FindWindowData(control);
   if (data == nullptr) return;
+  if (data->SoftwareForRenderer) --softwareRendererEditors_;
+  data->SoftwareForRenderer = false;
   if (data->Window != 0 && display_ != nullptr) {
     if (captured_ == &control) captured_ = nullptr;
     if (trackingLeave_ == &control) trackingLeave_ = nullptr;
@@ -266,10 +276,14 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
     // drawer's hidden window).
     if (data->OpenGL.HasContext()) data->OpenGL.ReleaseContext();
     if (!data->Gone) XDestroyWindow(display_, window);
-    XSync(display_, False);
-    // Its late errors have come: from now on an error on the id is ours.
+    if (data->Host != 0) {
+      // Its late errors have come: from now on an error on the id is ours.
+      XSync(display_, False);
+      ZX11WindowSystem::WatchHostOwnedWindow(data->Host, false);
+    } else {
+      XFlush(display_);
+    }
     ZX11WindowSystem::WatchHostOwnedWindow(data->Window, false);
-    ZX11WindowSystem::WatchHostOwnedWindow(data->Host, false);
   }
   ZWindowClient::Of(control).ClientPlatformData().Remove(kWindowDataTag);
 }

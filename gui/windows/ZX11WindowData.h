@@ -36,6 +36,9 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   // X destroyed the window with the host's (its DestroyNotify came): no
   // request names it again.
   bool Gone = false;
+  // An editor in a host's window that draws in software because the GL
+  // renderer is a software one (ZX11WindowSystem counts them).
+  bool SoftwareForRenderer = false;
   double Scale = 1.0;
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;

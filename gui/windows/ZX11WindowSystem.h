@@ -314,6 +314,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void RemoveHostPump();
   bool sharedMemoryAllowed_ = true;
   bool sharedMemoryRefused_ = false;
+  // The editor windows in hosts that draw in software for a software GL
+  // renderer: while one is open, every other window (its menus, dialogs)
+  // does so too, so that no GL context starts the renderer after all.
+  int32_t softwareRendererEditors_ = 0;
   // The GDI stand-in's window surfaces, installed while Init has run.
   std::unique_ptr<ZX11WindowSurface> surface_;
 };

@@ -20,6 +20,7 @@
 #include "graphics/opengl/ZDrawerOpenGL.h"
 #include "hosts/vst3/FObject.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "gui/controls/ZControl.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
@@ -537,6 +538,14 @@ TEST_P(Vst3EditorDrawerChoice, ASoftwareRendererGivesTheSoftwareDrawerUnlessTheG
       << "the test's server renders GL in software: " << zplatform::ToUtf8(ZDrawerOpenGL::RendererName());
   EXPECT_EQ(system->DrawsWithOpenGL(*editor), c.openGL);
   ExpectPanel(parent, "editor-product-600.png", c.openGL, c.name);
+  {
+    // A window the editor opens (a menu, a dialog) takes the same drawer.
+    ZUserInterfaceGuard ui;
+    ZControl popup(nullptr, ZString("Popup"));
+    system->CreateWindow(popup, ZString("Popup"), false, ZPoint{0, 0}, 40, 30, false);
+    EXPECT_EQ(system->DrawsWithOpenGL(popup), c.openGL) << "a window opened while the editor is";
+    system->DestroyWindow(popup);
+  }
   EXPECT_EQ(instance.view->removed(), kResultTrue);
   Release(instance);
   XDestroyWindow(client, parent);
