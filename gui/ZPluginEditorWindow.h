@@ -19,7 +19,8 @@
 //                       auto-save is on, and does the same for its child
 //                       windows [nothing]
 //   ReleaseHostParent   the platform window no longer a child of the host's
-//                       window [nothing]
+//                       window: destroyed with its drawer context (the
+//                       next open makes new ones) [nothing]
 //   UnregisterWindow    out of the GUI module's list of open windows
 //                       [nothing]
 //

@@ -10,7 +10,10 @@
 # window under Ardour's by its class, captures it and compares it with the
 # editor's golden (software drawing, within 2 per channel), drags Width 100
 # pixels up, closes and reopens the editor 10 times, saves the session and
-# finds Width's new value in it. Ardour must keep running with no X error.
+# finds Width's new value in it. Then "Edit with generic controls..." from
+# the entry's menu and back to our editor ("Edit..."): the panel again; and
+# the second track's editor beside the first: both our windows at once, each
+# the panel. Ardour must keep running with no X error.
 # The pictures and Ardour's logs stay in <keep-folder> when given.
 # The positions clicked are those of Ardour 7.3's default layout on a
 # 1600 x 1200 screen.
@@ -91,17 +94,18 @@ failures=0
 fail() { echo "ardour-editor: FAILED: $*"; failures=$((failures + 1)); }
 
 # The plug-in's first parameter (Width) as a saved session holds it: the
-# value of the controllable Ardour keeps for it in the plug-in's processor.
+# value of the controllable Ardour keeps for it in the plug-in's processor
+# (the highest of the tracks': only the first track's was dragged).
 width_in_session() {
-  sed -n '/type="'"$1"'"/,/<\/Processor>/p' "$2" | grep -o '<Controllable [^>]*parameter="0"' | head -1 |
-    sed 's/.* value="\([^"]*\)".*/\1/'
+  sed -n '/type="'"$1"'"/,/<\/Processor>/p' "$2" | grep -o '<Controllable [^>]*parameter="0"' |
+    sed 's/.* value="\([^"]*\)".*/\1/' | sort -g | tail -1
 }
 
 run_format() {
   local kind="$1" xmltype="$2"
   local session="$work/$kind"
   echo "== $kind"
-  ardour7-lua "$here/ardour-session.lua" "$session" "$kind" "$kind" "$name" >"$work/$kind-lua.log" 2>&1
+  ardour7-lua "$here/ardour-session.lua" "$session" "$kind" "$kind" "$name" 2 >"$work/$kind-lua.log" 2>&1
   grep '^ardour-session:' "$work/$kind-lua.log" || { fail "$kind: no session (see $kind-lua.log)"; return; }
   ardour -n -a "$session/$kind.ardour" >"$work/$kind-ardour.log" 2>&1 &
   ardour_pid=$!
@@ -114,6 +118,10 @@ run_format() {
   # entry at the top of the first strip's processor box. A window that is
   # still settling on a loaded machine may miss the clicks: three tries.
   local entry_x=$((mx + 335)) entry_y=$((my + 207))
+  # Measured, not judged: Ardour's resident memory before the editor opens
+  # and with it open (software drawing, as the "GPU.xml" here asks).
+  local rss_before
+  rss_before="$(awk '/VmRSS/ {print $2}' "/proc/$ardour_pid/status" 2>/dev/null)"
   local ours="" try
   for try in 1 2 3; do
     x click $((mx + mw - 22)) $((my + 73))
@@ -124,6 +132,8 @@ run_format() {
   [ -n "$ours" ] || { x shot "$main" "$work/$kind-mixer.png"; fail "$kind: no editor window of ours"; return; }
   sleep 1
   x shot "$ours" "$work/$kind-editor.png"
+  echo "Ardour's resident memory: $((${rss_before:-0} / 1024)) MB before the editor, $(($(awk '/VmRSS/ {print $2}' \
+    "/proc/$ardour_pid/status" 2>/dev/null || echo 0) / 1024)) MB with it open"
   # The input and output meters show the live level (Ardour processes
   # silence; the golden's host processed nothing), so they are left out.
   local compared
@@ -159,8 +169,71 @@ run_format() {
   done
   echo "closed and reopened: $opened times"
   x shot "$(x find 'ZWindow*')" "$work/$kind-editor-reopened.png"
+  # Our editor's window moved off the strips (no window manager places it),
+  # then the entry's menu (right button): its third item is "Edit with
+  # generic controls...", its second "Edit...", below and right of the
+  # pointer.
+  x move "$(x find 'ZWindow*')" 950 0
+  sleep 0.5
+  x click "$entry_x" "$entry_y" 1 3
+  sleep 1.5
+  x click $((entry_x + 80)) $((entry_y + 44))
+  x gone 'ZWindow*' 10 || fail "$kind: the generic controls left our window"
+  local generic
+  if generic="$(x find ardour_plugin_editor 10)"; then
+    sleep 1
+    x close "$generic"
+    x gone ardour_plugin_editor 10
+  else
+    fail "$kind: no generic controls"
+  fi
+  sleep 0.5
+  x click "$entry_x" "$entry_y" 1 3
+  sleep 1.5
+  x click $((entry_x + 80)) $((entry_y + 26))
+  local first=""
+  if first="$(x find 'ZWindow*' 15)"; then
+    x move "$first" 950 0
+    sleep 1
+    x shot "$first" "$work/$kind-editor-after-generic.png"
+    # Width stays where the drag left it: the picture before the generic
+    # controls is the reference.
+    compared="$(x compare "$work/$kind-editor-after-generic.png" "$work/$kind-editor-reopened.png" 2 \
+      "$work/$kind-editor-after-generic-marks.png" 66,84,18,210 516,84,18,210)" ||
+      fail "$kind: after the generic controls the editor differs from before"
+    echo "after the generic controls and back, against the editor before: $compared"
+  else
+    fail "$kind: our editor did not come back after the generic controls"
+  fi
+  # The second track's strip lies 110 pixels right of the first: its
+  # editor opens while the first stays, placed below the strips' entries.
+  x click $((entry_x + 110)) "$entry_y" 2
+  local second="" w n=0
+  for _ in $(seq 1 50); do
+    second="$(x list | awk -v first="$first" '$2 ~ /^ZWindow/ && $1 != first {print $1; exit}')"
+    [ -n "$second" ] && break
+    sleep 0.2
+  done
+  if [ -n "$second" ] && [ -n "$first" ]; then
+    x move "$second" 300 560
+    sleep 1
+    # The first track's Width was dragged: its reference is its own
+    # picture before; the second's is the golden.
+    local reference
+    for w in "$first" "$second"; do
+      n=$((n + 1))
+      reference="$golden"
+      [ "$n" = 1 ] && reference="$work/$kind-editor-reopened.png"
+      x shot "$w" "$work/$kind-editor-both-$n.png"
+      compared="$(x compare "$work/$kind-editor-both-$n.png" "$reference" 2 "$work/$kind-editor-both-$n-marks.png" \
+        66,84,18,210 516,84,18,210)" || fail "$kind: editor $n of two open is not the panel"
+      echo "editor $n of two open, against its reference: $compared"
+    done
+  else
+    fail "$kind: the second track's editor did not open beside the first"
+  fi
   # Save from the mixer's empty space (its keys go to Ardour's main window).
-  x click $((mx + 800)) $((my + 600))
+  x click $((mx + 800)) $((my + 400))
   x key s Control_L
   sleep 3
   kill -0 "$ardour_pid" 2>/dev/null || fail "$kind: Ardour ended (see $kind-ardour.log)"

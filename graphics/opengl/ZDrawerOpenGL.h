@@ -61,6 +61,16 @@ class ZDrawerOpenGL : public ZDrawer {
   static bool ChooseVisual(_XDisplay* display, unsigned long& visualId, int32_t& depth,
                            ZString* error = nullptr);
 
+  // Whether the display's GL renderer is a software rasteriser (Mesa's
+  // llvmpipe, softpipe, swrast), told once per display: without a GLX call
+  // where the display offers no direct rendering (no DRI2 or DRI3) or
+  // LIBGL_ALWAYS_SOFTWARE is set; else from the renderer's name, read of a
+  // probe context made on a 1 x 1 window and destroyed at once, before any
+  // window's context. False where the probe fails (no GLX).
+  static bool SoftwareRenderer(_XDisplay* display);
+  // The renderer's name that SoftwareRenderer read (empty before).
+  static const ZString& RendererName();
+
   // The window's context on the display; the window must have the visual
   // of ChooseVisual. False leaves the reason in ErrorText.
   bool CreateContext(_XDisplay* display, unsigned long window);
@@ -202,6 +212,11 @@ class ZDrawerOpenGL : public ZDrawer {
                        ZDrawMode mode, int32_t tiling);
   void MakeCurrent();
   void MakeNoneCurrent();
+  // The context current on the window again by way of another drawable:
+  // a driver reads a window's new size when its context is bound to a
+  // drawable other than its last (Mesa's software renderers otherwise only
+  // after the next swap, so one frame would draw at the old size).
+  void RebindForNewSize();
   // The per-point offsets of a polyline for the half width, into
   // offsets_ (n pairs): each point's normal (the bisector at inner points
   // whose normals do not nearly cancel) times the half width.

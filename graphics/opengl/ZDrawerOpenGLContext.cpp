@@ -4,6 +4,10 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "core/ZException.h"
 #include "core/ZSystemInfo.h"
 #include "graphics/ZBitmap.h"
@@ -24,6 +28,26 @@ struct ZGlxShared {
   Colormap hiddenColormap = 0;
   GLXContext globalContext = nullptr;
 };
+
+// What the probe found, for the display it asked.
+struct ZGlxRendererProbe {
+  Display* display = nullptr;
+  bool software = false;
+  ZString name;
+};
+
+ZGlxRendererProbe& RendererProbe() {
+  static ZGlxRendererProbe probe;
+  return probe;
+}
+
+bool IsSoftwareRendererName(const char* name) {
+  if (name == nullptr) return false;
+  const std::string text(name);
+  for (const char* known : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (text.find(known) != std::string::npos) return true;
+  return false;
+}
 
 ZGlxShared& GlxShared() {
   static ZGlxShared shared;
@@ -170,6 +194,65 @@ bool ZDrawerOpenGL::ChooseVisual(_XDisplay* display, unsigned long& visualId, in
   }
 }
 
+bool ZDrawerOpenGL::SoftwareRenderer(_XDisplay* display) {
+  ZGlxRendererProbe& probe = RendererProbe();
+  if (display == nullptr) return false;
+  if (probe.display == display) return probe.software;
+  probe = ZGlxRendererProbe();
+  probe.display = display;
+  // Without direct rendering on the display (no DRI2 or DRI3: Xvfb, a
+  // remote display) or with software forced, Mesa renders with swrast or
+  // llvmpipe: told without a GLX call, which would load the driver and
+  // start its threads for nothing.
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  int opcode = 0, event = 0, error = 0;
+  const bool direct = XQueryExtension(display, "DRI3", &opcode, &event, &error) ||
+                      XQueryExtension(display, "DRI2", &opcode, &event, &error);
+  if ((forced != nullptr && forced[0] != 0 && std::strcmp(forced, "0") != 0) || !direct) {
+    probe.software = true;
+    probe.name = ZString::FromCString(direct ? "software (LIBGL_ALWAYS_SOFTWARE)" : "software (no direct rendering)");
+    return true;
+  }
+  Window window = 0;
+  Colormap colormap = 0;
+  GLXContext context = nullptr;
+  GLXContext previous = glXGetCurrentContext();
+  GLXDrawable previousDraw = glXGetCurrentDrawable();
+  GLXDrawable previousRead = glXGetCurrentReadDrawable();
+  try {
+    ZGlxErrorTrap trap(display);
+    RequireGlx(display, trap);
+    ChooseGlxConfig(display, trap);
+    XVisualInfo* visual = SharedVisualInfo(display);
+    if (visual == nullptr) trap.Raise("Error initializing global device context. ");
+    const Window root = RootWindow(display, visual->screen);
+    colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    XSetWindowAttributes attributes = {};
+    attributes.colormap = colormap;
+    attributes.border_pixel = 0;
+    window = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
+                           CWColormap | CWBorderPixel, &attributes);
+    XFree(visual);
+    context = glXCreateNewContext(display, GlxShared().config, GLX_RGBA_TYPE, nullptr, True);
+    XSync(display, False);
+    if (context != nullptr && gGlxTrappedError == 0 && glXMakeContextCurrent(display, window, window, context)) {
+      const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      probe.name = ZString::FromCString(name != nullptr ? name : "");
+      probe.software = IsSoftwareRendererName(name);
+    }
+    glXMakeContextCurrent(display, previousDraw, previousRead, previous);
+    if (context != nullptr) glXDestroyContext(display, context);
+    if (window != 0) XDestroyWindow(display, window);
+    if (colormap != 0) XFreeColormap(display, colormap);
+  } catch (const ZException&) {
+    if (window != 0) XDestroyWindow(display, window);
+    if (colormap != 0) XFreeColormap(display, colormap);
+  }
+  return probe.software;
+}
+
+const ZString& ZDrawerOpenGL::RendererName() { return RendererProbe().name; }
+
 bool ZDrawerOpenGL::CreateContext(_XDisplay* display, unsigned long window) {
   errorText_ = ZString();
   if (context_ != nullptr) ReleaseContext();
@@ -207,6 +290,13 @@ void ZDrawerOpenGL::MakeCurrent() {
   if (context_ != nullptr) {
     glXMakeContextCurrent(display_, window_, window_, static_cast<GLXContext>(context_));
   }
+}
+
+void ZDrawerOpenGL::RebindForNewSize() {
+  ZGlxShared& shared = GlxShared();
+  if (context_ == nullptr || shared.hiddenWindow == 0 || shared.display != display_) return;
+  glXMakeContextCurrent(display_, shared.hiddenWindow, shared.hiddenWindow, static_cast<GLXContext>(context_));
+  glXMakeContextCurrent(display_, window_, window_, static_cast<GLXContext>(context_));
 }
 
 void ZDrawerOpenGL::MakeNoneCurrent() {

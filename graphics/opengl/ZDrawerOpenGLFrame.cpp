@@ -126,8 +126,11 @@ void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, dou
   scaleX_ = scaleX;
   scaleY_ = scaleY;
   scaled_ = std::fabs(scaleX - 1.0) >= 1e-10 || std::fabs(scaleY - 1.0) >= 1e-10;
+  const int32_t lastWidth = deviceWidth_, lastHeight = deviceHeight_;
   deviceWidth_ = RoundToInt(frameWidth_ * scaleX);
   deviceHeight_ = RoundToInt(frameHeight_ * scaleY);
+  // A new size: the window's buffers follow it before this frame draws.
+  if (deviceWidth_ != lastWidth || deviceHeight_ != lastHeight) RebindForNewSize();
   const int32_t prepared = PrepareFramebuffer();
   if (owner_ != nullptr) owner_->SetRepaintAll(prepared != 1);
 

@@ -74,6 +74,20 @@ bool ZPluginWindow::EmbedInHost(uint64_t parent) {
   return true;
 }
 
+void ZPluginWindow::ReleaseHostParent() {
+  // The platform window goes with the host's: a host may destroy its window
+  // (and so ours in it) before it closes the editor, and a window kept
+  // hidden at the root would stay behind an instance that is no longer
+  // shown. The next open makes a new window and drawer context.
+  ZWindowSystem* system = ZControlWindowSystem();
+  if (system != nullptr && PlatformData.Find(ZWindowSystem::kWindowDataTag) >= 0) {
+    system->DestroyWindow(*this);
+    Hosted = false;
+    return;
+  }
+  SetHostParent(0);
+}
+
 void ZPluginWindow::GetHostSize(int32_t& width, int32_t& height) const {
   width = ShownWidth();
   height = ShownHeight();

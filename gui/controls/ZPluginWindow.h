@@ -56,7 +56,8 @@ class ZPluginWindow : public ZControl, public ZPluginEditorWindow {
   bool HasPlatformWindow() const override { return ZControl::HasPlatformWindow(); }
   bool CreateHostedWindow(bool visible, bool embedded) override;
   void OnCloseWindow() override { ZControl::OnCloseWindow(); }
-  void ReleaseHostParent() override { SetHostParent(0); }
+  void ReleaseHostParent() override;
+  void UnregisterWindow() override { ZControl::UnregisterWindow(); }
   void SetFocus() override { ZControl::SetFocus(); }
   void BuildFocusRing() override { LinkFocusRing(); }
   void UpdateLayout() override { ZControl::UpdateLayout(); }

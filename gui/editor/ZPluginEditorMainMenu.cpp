@@ -150,6 +150,8 @@ void ZPluginEditor::CarryOutMainMenu(int64_t id) {
   } else if (id == 300 || id == 301) {
     if (id == 300) {
       ZGuiSettings::OpenGLMode = ZGuiSettings::OpenGLMode.load() == 0 ? 2 : 0;
+      // Turned on by the user: the GPU even where it is a software one.
+      ZGuiSettings::GpuOnSoftwareRenderer = ZGuiSettings::OpenGLMode.load() != 0;
     } else {
       ZAudioPlugin::SleepOnSilenceEnabled = !ZAudioPlugin::SleepOnSilenceEnabled.load();
     }

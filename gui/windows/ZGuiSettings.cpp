@@ -11,6 +11,7 @@
 #include "system/ZModule.h"
 
 std::atomic<int32_t> ZGuiSettings::OpenGLMode{2};
+std::atomic<bool> ZGuiSettings::GpuOnSoftwareRenderer{false};
 std::atomic<bool> ZGuiSettings::HighDpi{true};
 std::atomic<int32_t> ZGuiSettings::FramesPerSecond{ZGuiSettings::kDefaultFramesPerSecond};
 std::atomic<bool> ZGuiSettings::PluginKeyboardInput{false};
@@ -95,6 +96,10 @@ int32_t ZGuiSettings::TickPeriodMs() {
 }
 
 void ZGuiSettings::Store(const ZStoreContext& context) {
+  if (!context.IsSaving())
+    GpuOnSoftwareRenderer.store(context.node->HasAttribute(ZHashedName("Enable")) &&
+                                    context.node->GetAttribute().GetInt32() != 0,
+                                std::memory_order_relaxed);
   StoreGuiAtomic(context, "Enable", OpenGLMode, 1);
   StoreGuiAtomic(context, "HDPI", HighDpi, true);
   StoreGuiAtomic(context, "FPS", FramesPerSecond, kDefaultFramesPerSecond);
@@ -165,6 +170,7 @@ void ZGuiSettings::SaveFile() {
 
 void ZGuiSettings::ResetToStartUp() {
   OpenGLMode = 2;
+  GpuOnSoftwareRenderer = false;
   HighDpi = true;
   FramesPerSecond = kDefaultFramesPerSecond;
   PluginKeyboardInput = false;

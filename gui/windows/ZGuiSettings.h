@@ -38,6 +38,13 @@ class ZGuiSettings {
   // "Enable": 0 software drawing, 1 OpenGL, 2 OpenGL without framebuffer
   // objects. Start-up 2, default 1.
   static std::atomic<int32_t> OpenGLMode;
+  // Whether OpenGL is used where the GL renderer is a software rasteriser
+  // (Mesa's llvmpipe, softpipe, swrast): only when the user asked for the
+  // GPU explicitly (a loaded "Enable" other than 0, or the main menu's
+  // "GPU acceleration" turned on); else such windows draw in software,
+  // which costs there half the memory and a tenth of the frame time.
+  // Start-up false; not stored itself.
+  static std::atomic<bool> GpuOnSoftwareRenderer;
   static std::atomic<bool> HighDpi;  // "HDPI"
   // "FPS": ticks per second. A stored value below 1 loads as the default:
   // the tick period divides by it.

@@ -144,13 +144,27 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   Window window = 0;
   bool glVisual = false;
   ZString glVisualError;
+  bool openGL = ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) != 0;
   if (display_ != nullptr) {
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+    // An editor in a host's window, and any window while one is open,
+    // draws in software where the GL renderer is a software rasteriser,
+    // unless the user asked for the GPU: there OpenGL costs twice the
+    // memory and ten times the frame time.
+    if (openGL && (embedded || softwareRendererEditors_ > 0) &&
+        !ZGuiSettings::GpuOnSoftwareRenderer.load(std::memory_order_relaxed) &&
+        ZDrawerOpenGL::SoftwareRenderer(display_)) {
+      openGL = false;
+      if (embedded) {
+        data->SoftwareForRenderer = true;
+        ++softwareRendererEditors_;
+      }
+    }
     const int screen = DefaultScreen(display_);
     const Window root = RootWindow(display_, screen);
     Visual* visual = DefaultVisual(display_, screen);
     int depth = DefaultDepth(display_, screen);
-    if (ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) != 0) {
+    if (openGL) {
       // A window's visual is fixed when it is made: one that may draw
       // through OpenGL takes the drawer's. Without it the context below
       // fails and gives the reason.
@@ -209,6 +223,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
     }
   }
   if (window == 0) {
+    if (data->SoftwareForRenderer) --softwareRendererEditors_;
     ZWindowClient::Of(control).ClientPlatformData().Remove(kWindowDataTag);
     ZShowErrorMessage(ZString("Sorry, your system is out of resources.\n\nInformation: Could not create a window."));
     return;
@@ -217,7 +232,7 @@ void ZX11WindowSystem::CreateWindow(ZControl& control, const ZString& title, boo
   ZWindowClient::Of(control).WindowPosition = position;
   // What the window's controls paint with outside the paint dispatch.
   ZWindowClient::Of(control).EnsureClientPaintManager();
-  if (ZGuiSettings::OpenGLMode.load(std::memory_order_relaxed) == 0) return;
+  if (!openGL) return;
   try {
     if (!glVisual) throw ZException(glVisualError);
     if (!data->OpenGL.CreateContext(display_, window)) throw ZException(data->OpenGL.ErrorText());
@@ -240,17 +255,35 @@ void ZX11WindowSystem::DestroyWindow(ZControl& control) {
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "DestroyWindow");
   ZX11WindowData* data = FindWindowData(control);
   if (data == nullptr) return;
+  if (data->SoftwareForRenderer) --softwareRendererEditors_;
+  data->SoftwareForRenderer = false;
   if (data->Window != 0 && display_ != nullptr) {
     if (captured_ == &control) captured_ = nullptr;
     if (trackingLeave_ == &control) trackingLeave_ = nullptr;
     if (popupGrab_ == &control) popupGrab_ = nullptr;
-    // Unhooked first: events of the dying window no longer reach it.
-    XDeleteContext(display_, static_cast<Window>(data->Window), windowContext_);
-    // The context goes while its window still exists.
-    if (data->OpenGL.HasContext()) data->OpenGL.ReleaseContext();
+    const Window window = static_cast<Window>(data->Window);
     ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
-    XDestroyWindow(display_, static_cast<Window>(data->Window));
-    XFlush(display_);
+    if (data->Host != 0 && !data->Gone) {
+      // A host may have destroyed its window, and ours with it, before
+      // telling us: its destruction is in our queue by now.
+      XSync(display_, False);
+      XEvent event;
+      if (XCheckTypedWindowEvent(display_, window, DestroyNotify, &event)) data->Gone = true;
+    }
+    // Unhooked first: events of the dying window no longer reach it.
+    XDeleteContext(display_, window, windowContext_);
+    // The context goes while its window still exists (or, gone, on the
+    // drawer's hidden window).
+    if (data->OpenGL.HasContext()) data->OpenGL.ReleaseContext();
+    if (!data->Gone) XDestroyWindow(display_, window);
+    if (data->Host != 0) {
+      // Its late errors have come: from now on an error on the id is ours.
+      XSync(display_, False);
+      ZX11WindowSystem::WatchHostOwnedWindow(data->Host, false);
+    } else {
+      XFlush(display_);
+    }
+    ZX11WindowSystem::WatchHostOwnedWindow(data->Window, false);
   }
   ZWindowClient::Of(control).ClientPlatformData().Remove(kWindowDataTag);
 }
@@ -287,6 +320,12 @@ void ZX11WindowSystem::EmbedInHostWindow(ZControl& control, uint64_t host) {
                       reinterpret_cast<const unsigned char*>(words), 2);
     }
     XSync(display_, False);
+    // From now on (the re-parenting's own errors are ours) the host may
+    // destroy its window, and ours in it, at any time: errors on either
+    // are then the host's doing.
+    if (data->Host != 0 && data->Host != host) ZX11WindowSystem::WatchHostOwnedWindow(data->Host, false);
+    ZX11WindowSystem::WatchHostOwnedWindow(host, true);
+    ZX11WindowSystem::WatchHostOwnedWindow(data->Window, host != 0);
   }
   data->Host = host;
   UpdateDpiScale(control);
@@ -310,6 +349,11 @@ bool ZX11WindowSystem::ResizeHostWindow(ZControl& control, int32_t width, int32_
   XResizeWindow(display_, static_cast<Window>(data->Host), static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
   return true;
+}
+
+bool ZX11WindowSystem::DrawsWithOpenGL(ZControl& control) {
+  ZX11WindowData* data = FindLiveWindow(control);
+  return data != nullptr && data->OpenGL.HasContext();
 }
 
 uint64_t ZX11WindowSystem::GetNativeWindow(ZControl& control) {

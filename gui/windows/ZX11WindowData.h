@@ -33,6 +33,12 @@ class ZX11WindowData final : public ZPlatformData, public ZOpenGLWindowOwner {
   ZBitmap BackBuffer;
   uint64_t Window = 0;  // the X window, 0 until made
   uint64_t Host = 0;    // the host's window it is embedded in, 0 when free
+  // X destroyed the window with the host's (its DestroyNotify came): no
+  // request names it again.
+  bool Gone = false;
+  // An editor in a host's window that draws in software because the GL
+  // renderer is a software one (ZX11WindowSystem counts them).
+  bool SoftwareForRenderer = false;
   double Scale = 1.0;
   ZRect SavedRect;      // before maximising; empty until then
   bool Maximized = false;

@@ -24,7 +24,8 @@ namespace {
 ZX11WindowData* PaintRecordOf(ZControl& control) {
   auto* data = static_cast<ZX11WindowData*>(
       ZWindowClient::Of(control).ClientPlatformData().FindObject(ZWindowSystem::kWindowDataTag));
-  return data != nullptr && data->Window != 0 ? data : nullptr;
+  // A window X destroyed with the host's paints no more.
+  return data != nullptr && data->Window != 0 && !data->Gone ? data : nullptr;
 }
 
 // At most this many waiting events go before a paint (a flood of them

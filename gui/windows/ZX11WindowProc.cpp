@@ -180,6 +180,13 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
         UpdateDpiScale(control);
         break;
       }
+      case DestroyNotify:
+        // Ours, destroyed with the host's window (we destroy our own only
+        // after unhooking it): nothing paints into it any more.
+        if (auto* data = static_cast<ZX11WindowData*>(client.ClientPlatformData().FindObject(kWindowDataTag));
+            data != nullptr && data->Window == event.xdestroywindow.window)
+          data->Gone = true;
+        break;
       case PropertyNotify:
         HandleStateChange(control, event);
         break;

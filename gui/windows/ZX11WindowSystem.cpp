@@ -39,13 +39,28 @@ std::mutex gX11ConnectionsLock;
 std::vector<Display*> gX11Connections;
 XErrorHandler gX11PreviousHandler = nullptr;
 std::atomic<int32_t> gX11ErrorCount{0};
+// The windows a host may destroy under us (its window we embed in, and ours
+// inside it, which X destroys with it): a BadWindow or BadDrawable on one of
+// them is the host's doing, counted apart.
+std::vector<unsigned long> gX11HostOwnedWindows;
+std::atomic<int32_t> gX11HostGoneErrorCount{0};
+
+bool IsHostGoneError(const XErrorEvent& error) {
+  // GLX's own drawable errors are extension errors (from 128 on).
+  const bool drawableError = error.error_code == BadWindow || error.error_code == BadDrawable || error.error_code >= 128;
+  return drawableError && std::find(gX11HostOwnedWindows.begin(), gX11HostOwnedWindows.end(), error.resourceid) !=
+                              gX11HostOwnedWindows.end();
+}
 
 int HandleX11Error(Display* display, XErrorEvent* error) {
   XErrorHandler previous = nullptr;
   {
     std::lock_guard<std::mutex> guard(gX11ConnectionsLock);
     if (std::find(gX11Connections.begin(), gX11Connections.end(), display) != gX11Connections.end()) {
-      gX11ErrorCount.fetch_add(1, std::memory_order_relaxed);
+      if (IsHostGoneError(*error))
+        gX11HostGoneErrorCount.fetch_add(1, std::memory_order_relaxed);
+      else
+        gX11ErrorCount.fetch_add(1, std::memory_order_relaxed);
       return 0;
     }
     previous = gX11PreviousHandler;
@@ -140,6 +155,17 @@ bool ZX11WindowSystem::ChecksUiLock() {
 }
 
 int32_t ZX11WindowSystem::ProtocolErrorCount() { return gX11ErrorCount.load(std::memory_order_relaxed); }
+
+int32_t ZX11WindowSystem::HostGoneErrorCount() { return gX11HostGoneErrorCount.load(std::memory_order_relaxed); }
+
+void ZX11WindowSystem::WatchHostOwnedWindow(uint64_t window, bool watch) {
+  if (window == 0) return;
+  std::lock_guard<std::mutex> guard(gX11ConnectionsLock);
+  auto& list = gX11HostOwnedWindows;
+  const auto it = std::find(list.begin(), list.end(), static_cast<unsigned long>(window));
+  if (watch && it == list.end()) list.push_back(static_cast<unsigned long>(window));
+  if (!watch && it != list.end()) list.erase(it);
+}
 
 ZWindowSystemDescription ZX11WindowSystem::GetDescription() const {
   return {0, ZString("X11 native window-system"), ZString("Solmerion")};

@@ -88,6 +88,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   void DestroyWindow(ZControl& control) override;
   void AttachToParentWindow(ZControl& control, ZControl* owner, bool attach) override;
   void EmbedInHostWindow(ZControl& control, uint64_t host) override;
+  // Whether the control's window draws through the OpenGL drawer (false:
+  // the software drawer, or no window).
+  bool DrawsWithOpenGL(ZControl& control);
   uint64_t GetNativeWindow(ZControl& control) override;
   bool HostWindowExists(uint64_t host) override;
   bool ResizeHostWindow(ZControl& control, int32_t width, int32_t height) override;
@@ -197,6 +200,12 @@ class ZX11WindowSystem : public ZWindowSystem {
   double ResourceDpi() const { return resourceDpi_; }
   // Protocol errors on the process's window-system connections so far.
   static int32_t ProtocolErrorCount();
+  // BadWindow or BadDrawable errors on windows a host destroyed under us
+  // (its window, ours in it): expected, counted apart from the others.
+  static int32_t HostGoneErrorCount();
+  // A window the host may destroy is watched from embedding until we let
+  // it go (after a sync, so that its late errors are still told apart).
+  static void WatchHostOwnedWindow(uint64_t window, bool watch);
   // Whether this build checks the one-lock rule at every entry that
   // reaches Xlib (ZX11UiLockCheck.h).
   static bool ChecksUiLock();
@@ -305,6 +314,10 @@ class ZX11WindowSystem : public ZWindowSystem {
   void RemoveHostPump();
   bool sharedMemoryAllowed_ = true;
   bool sharedMemoryRefused_ = false;
+  // The editor windows in hosts that draw in software for a software GL
+  // renderer: while one is open, every other window (its menus, dialogs)
+  // does so too, so that no GL context starts the renderer after all.
+  int32_t softwareRendererEditors_ = 0;
   // The GDI stand-in's window surfaces, installed while Init has run.
   std::unique_ptr<ZX11WindowSurface> surface_;
 };

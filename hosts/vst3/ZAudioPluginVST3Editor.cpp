@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/ZException.h"
 #include "gui/ZHostEventPump.h"
@@ -58,11 +59,48 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
   }
 };
 
+// The process's descriptors (one X connection, one posted queue) served by
+// the hosts' run loops: each registered once with each run-loop object, by
+// the view that asked first; the views attached now. Under the
+// user-interface lock.
+struct ZAudioPluginVST3Adapter::ZEditor::Served {
+  ZEditor* view;
+  Linux::IRunLoop* loop;
+  int fd;
+};
+
+std::vector<ZAudioPluginVST3Adapter::ZEditor::Served>& ZAudioPluginVST3Adapter::ZEditor::ServedDescriptors() {
+  static std::vector<Served> served;
+  return served;
+}
+
+std::vector<ZAudioPluginVST3Adapter::ZEditor*>& ZAudioPluginVST3Adapter::ZEditor::AttachedViews() {
+  static std::vector<ZEditor*> views;
+  return views;
+}
+
+bool ZAudioPluginVST3Adapter::ZEditor::IsServed(const Linux::IRunLoop* loop, int fd) {
+  return std::any_of(ServedDescriptors().begin(), ServedDescriptors().end(),
+                     [&](const Served& s) { return s.fd == fd && (loop == nullptr || s.loop == loop); });
+}
+
 ZAudioPluginVST3Adapter::ZEditor::ZEditor(ZAudioPluginVST3Adapter& controller) : controller_(controller) {}
 
 ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
   ZUserInterfaceGuard ui;
   Unregister();
+  // A host that releases the view without removed() (its window may be
+  // gone already) closes the editor here, so the next view opens anew.
+  if (attachedEditor_) {
+    attachedEditor_ = false;
+    try {
+      ZAudioPlugin& plugin = *controller_.Plugin();
+      if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
+    } catch (const ZException&) {
+    } catch (...) {
+      ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::~ZEditor");
+    }
+  }
   // Only this view's own record: a later view stays the adapter's.
   if (controller_.EditorView == this) controller_.EditorView = nullptr;
 }
@@ -90,12 +128,20 @@ bool ZAudioPluginVST3Adapter::ZEditor::Register(Linux::IRunLoop& loop, ZHostEven
   int fds[ZHostEventPump::kMaxDescriptors];
   const int32_t n = pump.GetDescriptors(fds, ZHostEventPump::kMaxDescriptors);
   for (int32_t i = 0; i < n; ++i) {
-    if (loop.registerEventHandler(handler_, fds[i]) != kResultOk) return false;
-    ++registeredDescriptors_;
+    // Already this loop's: another view of the process registered it.
+    if (IsServed(&loop, fds[i])) continue;
+    if (loop.registerEventHandler(handler_, fds[i]) == kResultOk) {
+      ServedDescriptors().push_back({this, &loop, fds[i]});
+      ++registeredDescriptors_;
+      continue;
+    }
+    // A host whose loops are one refuses a descriptor it serves already.
+    if (!IsServed(nullptr, fds[i])) return false;
   }
   if (loop.registerTimer(handler_, static_cast<Linux::TimerInterval>(pump.TickIntervalMs())) != kResultOk)
     return false;
   timerRegistered_ = true;
+  AttachedViews().push_back(this);
   return true;
 }
 
@@ -106,6 +152,25 @@ void ZAudioPluginVST3Adapter::ZEditor::Unregister() {
   }
   registeredDescriptors_ = 0;
   timerRegistered_ = false;
+  // What this view carried moves to a remaining view's loop that does not
+  // serve it yet (one shared loop: the next view's handler takes it).
+  std::vector<int> carried;
+  auto& served = ServedDescriptors();
+  for (const Served& s : served)
+    if (s.view == this) carried.push_back(s.fd);
+  served.erase(std::remove_if(served.begin(), served.end(), [&](const Served& s) { return s.view == this; }),
+               served.end());
+  auto& views = AttachedViews();
+  views.erase(std::remove(views.begin(), views.end(), this), views.end());
+  for (int fd : carried)
+    for (ZEditor* other : views) {
+      if (other->runLoop_ == nullptr || other->handler_ == nullptr || IsServed(other->runLoop_, fd)) continue;
+      if (other->runLoop_->registerEventHandler(other->handler_, fd) == kResultOk) {
+        served.push_back({other, other->runLoop_, fd});
+        ++other->registeredDescriptors_;
+        break;
+      }
+    }
   if (handler_ != nullptr) handler_->release();
   handler_ = nullptr;
   if (runLoop_ != nullptr) runLoop_->release();
@@ -152,6 +217,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
       return kResultFalse;
     }
     if (raised) --controller_.EditorResizeDepth;
+    attachedEditor_ = true;
     CPluginView::attached(parent, type);
     return kResultTrue;
   } catch (const ZException&) {
@@ -167,6 +233,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
 
 tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
   ZUserInterfaceGuard ui;
+  attachedEditor_ = false;
   try {
     Unregister();
     ZAudioPlugin& plugin = *controller_.Plugin();

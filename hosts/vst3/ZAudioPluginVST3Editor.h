@@ -28,13 +28,18 @@
 //                 frame is asked for the current size
 //
 // The lifecycle mend: the adapter's EditorView is cleared by a view's end
-// only when it points at that view, so a second view stays reachable.
+// only when it points at that view, so a second view stays reachable. The
+// process's descriptors are registered once with each run-loop object; a
+// view that goes hands what it carried to a remaining view's loop, and a
+// loop that refuses a descriptor another view's loop serves fails nothing.
+// A view released without removed() closes the editor as removed() does.
 //
 // Every operation takes the user-interface lock: the GUI's tick runs on
 // its own thread under the same lock. Host user-interface thread.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "hosts/vst3/CPluginView.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
@@ -74,6 +79,11 @@ class ZAudioPluginVST3Adapter::ZEditor final : public vst3::CPluginView,
 
  private:
   class Handler;
+  struct Served;
+  static std::vector<Served>& ServedDescriptors();
+  static std::vector<ZEditor*>& AttachedViews();
+  // Whether the descriptor is registered with that loop (null: any loop).
+  static bool IsServed(const vst3::Linux::IRunLoop* loop, int fd);
   bool Register(vst3::Linux::IRunLoop& loop, ZHostEventPump& pump);
   void Unregister();
   vst3::tresult Key(vst3::char16 key, vst3::int16 keyCode, bool down);
@@ -83,4 +93,6 @@ class ZAudioPluginVST3Adapter::ZEditor final : public vst3::CPluginView,
   vst3::Linux::IRunLoop* runLoop_ = nullptr;
   int32_t registeredDescriptors_ = 0;
   bool timerRegistered_ = false;
+  // Attached and not removed: the view's end closes the editor.
+  bool attachedEditor_ = false;
 };

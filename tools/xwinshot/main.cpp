@@ -13,9 +13,12 @@
 //   xwinshot close <window>               asks the window's top level to close
 //                                         (WM_DELETE_WINDOW, a title bar's X)
 //   xwinshot place <window>               x y width height on the screen
+//   xwinshot move <window> <x> <y>        its top level moved there
 //   xwinshot top <window>                 its top level's id and class
 //   xwinshot shot <window> <out.png>      the window's picture (with its children)
-//   xwinshot click <x> <y> [<count>]      left clicks at a screen point
+//   xwinshot click <x> <y> [<count> [<button>]]
+//                                         clicks at a screen point (button 1,
+//                                         the left, unless given)
 //   xwinshot drag <x> <y> <dx> <dy> <steps>
 //   xwinshot key <keysym-name> [<modifier-keysym>]
 //   xwinshot compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]
@@ -294,6 +297,14 @@ int main(int argc, char** argv) {
     const Window top = TopLevel(d, windowArg(2));
     if (top != 0) std::printf("0x%lx %s\n", top, ClassOf(d, top).c_str());
     result = top != 0 ? 0 : 1;
+  } else if (command == "move" && argc > 4) {
+    // Without a window manager a script places the windows itself.
+    const Window top = TopLevel(d, windowArg(2));
+    if (top != 0) {
+      XMoveWindow(d, top, std::atoi(argv[3]), std::atoi(argv[4]));
+      XSync(d, False);
+    }
+    result = top != 0 ? 0 : 1;
   } else if (command == "close" && argc > 2) {
     result = Close(d, windowArg(2)) ? 0 : 1;
   } else if (command == "place" && argc > 2) {
@@ -305,11 +316,13 @@ int main(int argc, char** argv) {
     result = Shoot(d, windowArg(2), p) && WritePng(argv[3], p) ? 0 : 1;
   } else if (command == "click" && argc > 3) {
     const int count = argc > 4 ? std::atoi(argv[4]) : 1;
+    // Button 3 opens a context menu.
+    const unsigned button = argc > 5 ? static_cast<unsigned>(std::clamp(std::atoi(argv[5]), 1, 5)) : 1u;
     Move(d, std::atoi(argv[2]), std::atoi(argv[3]));
     Pause(50);
     for (int i = 0; i < count; ++i) {
-      XTestFakeButtonEvent(d, 1, True, CurrentTime);
-      XTestFakeButtonEvent(d, 1, False, CurrentTime);
+      XTestFakeButtonEvent(d, button, True, CurrentTime);
+      XTestFakeButtonEvent(d, button, False, CurrentTime);
       XSync(d, False);
       Pause(40);  // inside a double click's interval, apart as a hand's
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include "gui/windows/ZX11WindowSystem.h"
 
 namespace vst2_editor_x11_test {
 namespace {
@@ -170,6 +173,29 @@ TEST_F(Vst2EditorX11, EscapeIsAnsweredNotHandledAndLeavesTheEditorShown) {
     for (int32_t x = 0; x < after.Width(); ++x) off += after.Pixel(x, y) != before.Pixel(x, y) ? 1 : 0;
   EXPECT_EQ(off, 0) << "painted as before";
   host.Dispatch(effEditClose);
+}
+
+// A host that destroys its window (and so ours in it) before effEditClose,
+// each time a new one: every later open draws the whole panel, and only
+// errors on the windows the host destroyed arise.
+TEST_F(Vst2EditorX11, AHostWindowDestroyedBeforeTheCloseGivesTheNextOpenANewWindow) {
+  const int32_t errors = ZX11WindowSystem::ProtocolErrorCount();
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    ASSERT_EQ(host.Dispatch(effEditOpen, 0, 0, HostHandle()), 1);
+    Idle();
+    ASSERT_EQ(Children(), 1u);
+    testsupport::ExpectMatchesGolden(HostPicture(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
+    if (HasFailure()) break;
+    XDestroyWindow(client, hostWindow);
+    XSync(client, False);
+    Idle();
+    host.Dispatch(effEditClose);
+    hostWindow = XCreateSimpleWindow(client, DefaultRootWindow(client), 40, 40, 600, 600, 0, 0, 0x3366CC);
+    XMapWindow(client, hostWindow);
+    XSync(client, False);
+  }
+  EXPECT_EQ(ZX11WindowSystem::ProtocolErrorCount(), errors);
 }
 
 }  // namespace

@@ -176,6 +176,8 @@ TEST_F(Vst3EditorViewX11, TheViewEmbedsTheFinishedPanelIntoTheHostsWindowAndLeav
 // software golden: the share of pixels off by more than 8 in a channel.
 TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixels) {
   ZGuiSettings::OpenGLMode = 2;
+  // Mesa's software GL is the GPU here only when asked for.
+  ZGuiSettings::GpuOnSoftwareRenderer = true;
   Attach();
   ZBitmap golden;
   golden.LoadPNGFile(zplatform::FromUtf8(testsupport::BuiltFile((std::string(SOLMERION_GOLDEN_DIR) + "/editor-product-600.png").c_str())));
@@ -192,6 +194,7 @@ TEST_F(Vst3EditorViewX11, WithGPUDrawingThePanelIsTheSoftwarePanelButForAFewPixe
   EXPECT_LT(share, 5.0) << "the same panel";
   EXPECT_EQ(view->removed(), kResultTrue);
   ZGuiSettings::OpenGLMode = 0;
+  ZGuiSettings::GpuOnSoftwareRenderer = false;
 }
 
 // The GUI's ticks, counted where every tick passes (the GUI's tick event),
