@@ -85,4 +85,6 @@ class ZManualGenerator final : public ZManualWriter {
 
  private:
   std::vector<ZString> windowNames_;
+  // The help texts of controls written so far, each written once.
+  std::vector<ZString> writtenHelp_;
 };
