@@ -85,7 +85,9 @@ TEST_F(ZGraphEditorGolden, EveryZoomButtonLiesInsideTheEditorAtEachScale) {
   for (const char* scale : {"1", "1.5", "2"}) {
     SCOPED_TRACE(scale);
     Painted(scale, {}, nullptr, nullptr, [&](ZGraphEditor& editor) {
-      const ZRect client = editor.RectInWindow();
+      const ZRect at = editor.RectInWindow();
+      const ZRect client{at.left + editor.FullClientRect.left, at.top + editor.FullClientRect.top, at.left + editor.FullClientRect.right,
+                         at.top + editor.FullClientRect.bottom};
       int32_t checked = 0;
       for (ZZoomScrollBar* bar : {editor.ZoomerX(), editor.ZoomerY()}) {
         ASSERT_NE(bar, nullptr);
