@@ -85,6 +85,7 @@ class ZManualGenerator final : public ZManualWriter {
 
  private:
   std::vector<ZString> windowNames_;
-  // The help texts of controls written so far, each written once.
+  // The help texts of controls written so far in the outermost section,
+  // each written once.
   std::vector<ZString> writtenHelp_;
 };

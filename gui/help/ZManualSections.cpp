@@ -129,6 +129,9 @@ void ZManualGenerator::WriteSubWindowSection(ZControl& window, const ZString& na
     if (AddWindowName(title)) return;
   }
   ZControl* top = window.Window() != nullptr ? window.Window() : &window;
+  // Each outermost section lists a help text once; a section written again
+  // lists it again.
+  if (Depth <= 0) writtenHelp_.clear();
   RestoreOnExit restore(Capture, std::move(Capture), ZWindowSystem::ExclusiveWindow);
   Capture = ZBitmap();
   ZWindowSystem::ExclusiveWindow = top;
