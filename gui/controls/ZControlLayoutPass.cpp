@@ -118,6 +118,7 @@ void ZControl::ZeroLayoutSizes() {
 void ZControl::PerformLayout() {
   if (LayoutInProgress) return;
   ZWindowSystem* system = LayoutWindowSystem();
+  bool captionMeasured = false;
   for (;;) {
     window_->LayoutActive = false;
     LayoutInProgress = true;
@@ -170,6 +171,20 @@ void ZControl::PerformLayout() {
     if (GetStyle() != style) continue;
     // Then placed over the width the window ends with.
     if (IsWindow() && style != nullptr) style->AttachCaptionPanel(this);
+    // A caption that has grown since the window measured itself (a longer
+    // text, more buttons) measures it again, once: the window is never
+    // narrower than its caption's buttons.
+    if (!captionMeasured && AutodetectMinimalWidth && !MinimalSizeFixed) {
+      captionMeasured = true;
+      bool wider = false;
+      for (const ZControl* child : children_)
+        if (child->Shown && child->CaptionPart && child->OverlayControl && child->MinimalWidth > MinimalWidth)
+          wider = true;
+      if (wider) {
+        MinimalSizeDetected = false;
+        continue;
+      }
+    }
     MarkLayoutDirty();
     LayoutInProgress = false;
     Invalidate();

@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
 #include "core/ZLock.h"
+#include "graphics/ZImageRegistry.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
@@ -115,10 +116,16 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
   auto* button = new ZSwitchTemplate(this, target, nullptr);
   button->ReadTemplate(element, registry);
   ZDataDocument& descriptor = plugin_->Document();
-  if (Is(target, "a")) {
-    button->SetValue(&descriptor.AToggle, false);
-  } else if (Is(target, "b")) {
-    button->SetValue(&descriptor.BToggle, false);
+  if (Is(target, "a") || Is(target, "b")) {
+    button->SetValue(Is(target, "a") ? &descriptor.AToggle : &descriptor.BToggle, false);
+    // The active slot's button in its on look: the picture named as the
+    // button's with "On" after it, when the registry holds one.
+    const ZString image = element.GetAttributeText("image", ZString());
+    if (!image.IsEmpty()) {
+      ZString on = image;
+      on.Append(ZString("On"));
+      ZImageRegistry::LoadImageSeries(button->ImageOn, on, registry, ZTemplateReadColorFilter(element), ZString());
+    }
   } else if (Is(target, "oversampling")) {
     // The button steps the descriptor's choice; its change applies it.
     button->SetValue(&descriptor.Oversampling, false);

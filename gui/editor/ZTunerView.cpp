@@ -70,6 +70,26 @@ bool SelectRoboto(ZFont& font, double height, double width) {
   return font.Instance() != nullptr;
 }
 
+// The smallest text the view shrinks its small font to.
+constexpr int32_t kSmallestText = 14;
+
+// A "Roboto" face of the pixel size, made smaller when its line is taller
+// than the height, and, given a text and a room, until the text is
+// narrower than the room (down to kSmallestText); false when the machine
+// has no face.
+bool SelectFitting(ZFont& font, int32_t size, int32_t height, const ZString* text, int32_t room) {
+  if (!SelectRoboto(font, 0.0, -size)) return false;
+  const int32_t line = font.Instance()->LineHeight();
+  int32_t fitted = size;
+  if (line > height && line > 0) fitted = std::max(1, size * height / line);
+  if (text != nullptr && fitted > kSmallestText) {
+    if (fitted != size && !SelectRoboto(font, 0.0, -fitted)) return false;
+    const int32_t width = font.GetTextWidth(*text);
+    if (width >= room && width > 0) fitted = std::max(kSmallestText, std::min(fitted, fitted * (room - 1) / width));
+  }
+  return fitted == size || SelectRoboto(font, 0.0, -fitted);
+}
+
 // Without a style (the product's editor paints its own panel and gives
 // its controls none) the drawer answers no colour: the view then writes in
 // a light grey, in its own fonts, and keeps its colours unadjusted.
@@ -155,9 +175,17 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
   const int32_t w = r.right - r.left + 1;
   ZFont* large = nullptr;
   ZFont* small = nullptr;
+  ZString frequency = FormatDouble(f, 1);
+  frequency.Append(ZString(" Hz"));
+  const int32_t room = 2 * w / 5;
   if ((Flags() & kOwnFonts) != 0 || drawer.style == nullptr) {
-    if (SelectRoboto(largeFont_, 0.0, -(w / 4))) large = &largeFont_;
-    if (SelectRoboto(smallFont_, 0.0, -(w / 8))) small = &smallFont_;
+    // Sized by the width, as far as the upper half holds their lines: a
+    // wide, low view would otherwise run the note down into the bar. The
+    // small font also shrinks for the frequency to fit on one line in the
+    // third it is drawn in, while it stays readable.
+    const int32_t half = (r.top + r.bottom) / 2 - r.top + 1;
+    if (SelectFitting(largeFont_, w / 4, half, nullptr, 0)) large = &largeFont_;
+    if (SelectFitting(smallFont_, w / 8, half, &frequency, w / 3 + 1)) small = &smallFont_;
   } else {
     large = drawer.GetFont(7);
     small = drawer.GetFont(6);
@@ -195,11 +223,8 @@ void ZTunerView::PaintNote(ZControlDrawer& drawer, const ZRect& r) {
     text.AddString(ZString(c < 0 ? "-" : "+")).AddInteger(std::abs(c));
     cents = text.Result();
   }
-  ZString frequency = FormatDouble(f, 1);
-  frequency.Append(ZString(" Hz"));
 
   const ZColor textColor = TextColor(drawer);
-  const int32_t room = 2 * w / 5;
   const bool fits = large != nullptr && small != nullptr && large->GetTextWidth(name) <= room &&
                     small->GetTextWidth(frequency) < room;
   if (fits) {

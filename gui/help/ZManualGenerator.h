@@ -92,4 +92,7 @@ class ZManualGenerator final : public ZManualWriter {
 
  private:
   std::vector<ZString> windowNames_;
+  // The help texts of controls written so far in the outermost section,
+  // each written once.
+  std::vector<ZString> writtenHelp_;
 };

@@ -1,5 +1,7 @@
 // The manual's sections: a window's screenshot and the walk over its
 // controls that writes headings, pictures and help texts.
+#include <algorithm>
+
 #include <utility>
 
 #include "core/ZException.h"
@@ -127,6 +129,9 @@ void ZManualGenerator::WriteSubWindowSection(ZControl& window, const ZString& na
     if (AddWindowName(title)) return;
   }
   ZControl* top = window.Window() != nullptr ? window.Window() : &window;
+  // Each outermost section lists a help text once; a section written again
+  // lists it again.
+  if (Depth <= 0) writtenHelp_.clear();
   RestoreOnExit restore(Capture, std::move(Capture), ZWindowSystem::ExclusiveWindow);
   Capture = ZBitmap();
   ZWindowSystem::ExclusiveWindow = top;
@@ -179,6 +184,14 @@ void ZManualGenerator::WriteControl(ZControl& control, const ZString& name) {
       if (title.IsEmpty()) title = control.Name();
     }
     write = !(info.IsEmpty() && title.IsEmpty());
+    // Several controls may show one setting (a knob and the pictures
+    // it moves): its help is written once, at the first of them.
+    if (write && !info.IsEmpty() && !IsSectionKind(control.ControlType)) {
+      if (std::find(writtenHelp_.begin(), writtenHelp_.end(), info) != writtenHelp_.end())
+        write = false;
+      else
+        writtenHelp_.push_back(info);
+    }
   }
   if (write) {
     // A title is HTML text too (its icon tags are kept for the pictures).

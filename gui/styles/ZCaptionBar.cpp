@@ -189,6 +189,15 @@ int32_t ZCaptionBar::Update(ZTexturedStyle& style, ZControl& window) {
   }
   panel_->SetStyle(s);
   panel_->Colorize = window.Colorize;
+  // A window's caption panel: its minimal width, borders and all, is the
+  // window's least width (the window measures itself again when its
+  // caption grows), so the panel keeps the width given here, inside the
+  // borders; grown to that minimal width it would reach past the window's
+  // edge. Its text area takes what the buttons leave. A panel's caption
+  // still grows to what it needs.
+  const bool followsMinimum = !window.IsWindow();
+  panel_->SizeFollowsMinimalSize = followsMinimum;
+  panel_->TextArea()->SizeFollowsMinimalSize = followsMinimum;
   panel_->SetBounds(s->contentLeftBorder, s->contentTopBorder,
                     window.Width() - s->contentLeftBorder - s->contentRightBorder,
                     s->captionImageHeight - s->contentTopBorder - s->contentBottomBorder);

@@ -5,6 +5,8 @@
 // are written beside the test program for a reviewer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -185,8 +187,48 @@ TEST_F(ZControlGoldens, EveryControlTypeInEveryStateAtBothScales) {
       Copy(sheet, small[k][i], kGap + i * (cellW + kGap), kGap);
       Copy(sheet, large[k][i], kGap + i * (cellW + kGap), 2 * kGap + smallH);
     }
+    // The selector draws with the value's element: one picture for both.
+    const std::string name = Subjects()[k].name;
     testsupport::ExpectMatchesGolden(sheet, SOLMERION_GOLDEN_DIR,
-                                     std::string("controls-") + Subjects()[k].name + ".png", 2);
+                                     "controls-" + (name == "selector" ? std::string("value") : name) + ".png", 2);
+  }
+}
+
+// The built-in sheet's disabled looks: each element's disabled cell is its
+// normal cell drawn at the element's disabled alpha over the ground, so
+// every pixel the normal cell sets moves towards the ground by one factor,
+// the same across the cell, and far enough to be seen.
+TEST_F(ZControlGoldens, EachDisabledCellIsTheNormalCellAtTheDisabledAlpha) {
+  Rescale("1");
+  const uint32_t ground = kSheetBackground;
+  for (const char* name : {"window", "panel", "control", "edit", "value", "button", "captionbutton", "checkbox-off",
+                           "checkbox-on", "checkbox-grayed", "radiobutton-on"}) {
+    SCOPED_TRACE(name);
+    const Subject* subject = nullptr;
+    for (const Subject& s : Subjects())
+      if (std::string(s.name) == name) subject = &s;
+    ASSERT_NE(subject, nullptr);
+    const std::vector<ZBitmap> cells = Row(*subject);
+    const ZBitmap& normal = cells[0];
+    const ZBitmap& disabled = cells[std::size(kStates) - 1];
+    double sum = 0.0, sumSquares = 0.0;
+    int32_t n = 0;
+    for (int32_t y = 0; y < normal.Height(); ++y)
+      for (int32_t x = 0; x < normal.Width(); ++x)
+        for (int32_t shift = 0; shift < 24; shift += 8) {
+          const int32_t g = static_cast<int32_t>(ground >> shift & 0xFF);
+          const int32_t d = static_cast<int32_t>(normal.Pixel(x, y) >> shift & 0xFF) - g;
+          if (std::abs(d) < 24) continue;
+          const double t = (static_cast<int32_t>(disabled.Pixel(x, y) >> shift & 0xFF) - g) / static_cast<double>(d);
+          sum += t;
+          sumSquares += t * t;
+          ++n;
+        }
+    ASSERT_GT(n, 20) << "the normal cell stands out from the ground";
+    const double mean = sum / n, spread = std::sqrt(std::max(0.0, sumSquares / n - mean * mean));
+    EXPECT_GT(mean, 0.2) << "still visible";
+    EXPECT_LT(mean, 0.7) << "told apart from the normal cell";
+    EXPECT_LT(spread, 0.1) << "one alpha over the whole cell";
   }
 }
 

@@ -32,6 +32,9 @@ const Picture kPictures[kPictureCount] = {
     {"Redo", 65, 73, 1, false},                   {"Redo2", 33, 37, 1, false},
     {"SmallKnob", 52, 52, 1, false},              {"Undo", 64, 73, 1, false},
     {"Undo2", 32, 37, 1, false},                  {"YellowKnob", 155, 10075, 65, true},
+    // The A and B buttons while their slot is the active one.
+    {"AOn", 64, 73, 1, false},                    {"AOn2", 32, 37, 1, false},
+    {"BOn", 64, 73, 1, false},                    {"BOn2", 32, 37, 1, false},
 };
 
 struct Rgb {
@@ -108,6 +111,15 @@ class Canvas {
         const float k = std::exp(-(d * d) / (core * core));
         Blend(x, y, c, h);
         Blend(x, y, Mix(c, Grey(1.0f), 0.6f), k);
+      }
+  }
+
+  // The other canvas of the same size, mirrored left to right, over this.
+  void BlendMirrored(const Canvas& other) {
+    for (int32_t y = 0; y < h_; ++y)
+      for (int32_t x = 0; x < w_; ++x) {
+        const float* q = &other.px_[(static_cast<size_t>(y) * w_ + (w_ - 1 - x)) * 4];
+        Blend(x, y, {q[0], q[1], q[2]}, q[3]);
       }
   }
 
@@ -264,12 +276,21 @@ void DrawMeter(Canvas& c) {
   });
 }
 
-// A button's face; its symbol goes on after (shapes here, letters as text).
-void DrawButtonFace(Canvas& c) {
-  const float s = c.H() / 73.0f;
-  c.RoundRect(1.0f, 2.0f, c.W() - 1.0f, c.H() - 1.0f, 9.0f * s, Grey(0.0f), Grey(0.0f), 0.5f);
-  c.RoundRect(2.0f, 1.0f, c.W() - 2.0f, c.H() - 3.0f, 8.0f * s, Grey(0.30f), Grey(0.17f), 1.0f);
-  c.RoundRect(4.0f * s, 3.0f * s, c.W() - 4.0f * s, c.H() - 5.0f * s, 6.0f * s, Grey(0.24f), Grey(0.13f), 1.0f);
+// The buttons' faces take the picture's top rows only, as tall as the
+// presets field beside them, so that at the layout's place they sit inside
+// the top bar in line with that field; the rows below stay clear.
+float FaceBottom(const Canvas& c) { return 38.0f * c.H() / 73.0f; }
+
+// A button's face, lit while it shows an active state; its symbol goes on
+// after (shapes here, letters as text).
+void DrawButtonFace(Canvas& c, bool on) {
+  const float s = c.H() / 73.0f, b = FaceBottom(c);
+  const Rgb top = on ? Rgb{0.22f, 0.50f, 0.64f} : Grey(0.30f), bottom = on ? Rgb{0.12f, 0.30f, 0.40f} : Grey(0.17f);
+  const Rgb innerTop = on ? Rgb{0.16f, 0.42f, 0.56f} : Grey(0.24f);
+  const Rgb innerBottom = on ? Rgb{0.08f, 0.24f, 0.34f} : Grey(0.13f);
+  c.RoundRect(1.0f, 1.5f, c.W() - 1.0f, b, 7.0f * s, Grey(0.0f), Grey(0.0f), 0.5f);
+  c.RoundRect(2.0f, 0.5f, c.W() - 2.0f, b - 1.5f, 6.5f * s, top, bottom, 1.0f);
+  c.RoundRect(3.5f * s, 2.5f * s, c.W() - 3.5f * s, b - 3.5f * s, 5.0f * s, innerTop, innerBottom, 1.0f);
 }
 
 void DrawRing(Canvas& c, float cx, float cy, float radius, float width, float gapFrom, float gapTo, Rgb colour) {
@@ -282,27 +303,34 @@ void DrawRing(Canvas& c, float cx, float cy, float radius, float width, float ga
   });
 }
 
+// The undo arrow: an open ring turning counter-clockwise with its head at
+// the top, pointing left. Redo draws it mirrored.
+void DrawUndoArrow(Canvas& c, float cx, float cy, float s, Rgb colour) {
+  DrawRing(c, cx, cy + 2.0f * s, 14.0f * s, 4.0f * s, -1.0f, 80.0f, colour);
+  const float hx = cx - 4.0f * s, hy = cy - 12.0f * s;
+  FillPolygon(c, {{hx, hy - 9 * s}, {hx, hy + 9 * s}, {hx - 11 * s, hy}}, colour, 1.0f);
+}
+
 void DrawSymbol(Canvas& c, const std::string& name) {
-  const float s = c.H() / 73.0f, cx = c.W() * 0.5f, cy = (c.H() - 2.0f) * 0.5f;
+  // The symbols fill about two thirds of the face's height.
+  const float s = c.H() / 73.0f * 0.72f, cx = c.W() * 0.5f, cy = FaceBottom(c) * 0.5f - 0.5f;
   const Rgb light = Grey(0.88f);
   if (name.rfind("Bypass", 0) == 0) {
-    DrawRing(c, cx, cy, 15.0f * s, 4.0f * s, 60.0f, 120.0f, {0.35f, 0.85f, 1.0f});
-    c.RoundRect(cx - 2.0f * s, cy - 22.0f * s, cx + 2.0f * s, cy - 2.0f * s, 2.0f * s, {0.35f, 0.85f, 1.0f},
+    DrawRing(c, cx, cy + 2.0f * s, 15.0f * s, 4.0f * s, 60.0f, 120.0f, {0.35f, 0.85f, 1.0f});
+    c.RoundRect(cx - 2.0f * s, cy - 20.0f * s, cx + 2.0f * s, cy, 2.0f * s, {0.35f, 0.85f, 1.0f},
                 {0.35f, 0.85f, 1.0f}, 1.0f);
   } else if (name.rfind("Copy", 0) == 0) {
-    const float k = c.H() / 73.0f;
+    const float k = s;
     c.RoundRect(cx - 14 * k, cy - 16 * k, cx + 8 * k, cy + 10 * k, 3 * k, Grey(0.55f), Grey(0.55f), 1.0f);
     c.RoundRect(cx - 12 * k, cy - 14 * k, cx + 6 * k, cy + 8 * k, 2 * k, Grey(0.20f), Grey(0.20f), 1.0f);
     c.RoundRect(cx - 6 * k, cy - 8 * k, cx + 16 * k, cy + 18 * k, 3 * k, light, light, 1.0f);
     c.RoundRect(cx - 4 * k, cy - 6 * k, cx + 14 * k, cy + 16 * k, 2 * k, Grey(0.20f), Grey(0.20f), 1.0f);
+  } else if (name.rfind("Redo", 0) == 0) {
+    Canvas arrow(c.W(), c.H());
+    DrawUndoArrow(arrow, c.W() - cx, cy, s, light);
+    c.BlendMirrored(arrow);
   } else {
-    // Undo and redo: an open arc with an arrow head at its start.
-    const bool redo = name.rfind("Redo", 0) == 0;
-    DrawRing(c, cx, cy + 2.0f * s, 14.0f * s, 4.0f * s, redo ? 100.0f : -1.0f, redo ? 361.0f : 80.0f, light);
-    const float hx = cx + (redo ? 4.0f : -4.0f) * s, hy = cy - 12.0f * s, d = redo ? 1.0f : -1.0f;
-    FillPolygon(c, redo ? std::vector<std::pair<float, float>>{{hx, hy - 9 * s}, {hx + 11 * d * s, hy}, {hx, hy + 9 * s}}
-                        : std::vector<std::pair<float, float>>{{hx, hy - 9 * s}, {hx, hy + 9 * s}, {hx + 11 * d * s, hy}},
-                light, 1.0f);
+    DrawUndoArrow(c, cx, cy, s, light);
   }
 }
 
@@ -341,6 +369,19 @@ void DrawPanel(Canvas& c) {
       return Edge(r - d) * 0.8f;
     });
   }
+  // Under each large knob's body a matte cap, hidden while the knob is
+  // drawn whole: a disabled knob drawn faint over it still shows a knob,
+  // dimmed, and never an empty hole.
+  for (const Box& b : kWells) {
+    if (b.w < 100.0f) continue;
+    const float cx = b.x + b.w * 0.5f, cy = b.y + b.w * 0.5f, body = 47.0f * b.w / 155.0f;
+    const int32_t x = static_cast<int32_t>(b.x), y = static_cast<int32_t>(b.y), side = static_cast<int32_t>(b.w);
+    c.Shade(x, y, x + side, y + side, [&](float px, float py, Rgb& col) {
+      const float dx = px - cx, dy = py - cy, r = std::hypot(dx, dy);
+      col = Grey(std::clamp(0.27f - 0.07f * (dx + dy) / (body * 1.414f) - (r > body - 3.0f ? 0.06f : 0.0f), 0.0f, 1.0f));
+      return Edge(body - r);
+    });
+  }
   // A soft floor under the cube.
   c.Shade(350, 250, 850, 800, [&](float x, float y, Rgb& col) {
     const float d = std::hypot((x - 600.0f) / 260.0f, (y - 520.0f) / 280.0f);
@@ -375,6 +416,9 @@ void DrawTexts(ZBitmap& bitmap, int32_t y0, const std::vector<Text>& texts) {
   ZFontEngine::DoneEngine();
 }
 
+// "A", "A2", "AOn", "AOn2" and the same of B: a letter on a face.
+bool IsLetterButton(const std::string& n) { return (n[0] == 'A' || n[0] == 'B') && n.rfind("Bypass", 0) != 0; }
+
 }  // namespace
 
 const Picture& PictureAt(int32_t index) { return kPictures[index]; }
@@ -392,14 +436,16 @@ void Draw(const Picture& p, ZBitmap& out) {
   else if (n == "Meter") DrawMeter(c);
   else if (n == "plugin") DrawPanel(c);
   else {
-    DrawButtonFace(c);
-    if (n[0] != 'A' && n[0] != 'B' ? true : n.size() > 2) DrawSymbol(c, n);
+    DrawButtonFace(c, n.find("On") != std::string::npos);
+    if (!IsLetterButton(n)) DrawSymbol(c, n);
   }
   c.ToBitmap(out, 0);
-  if (n == "A" || n == "B" || n == "A2" || n == "B2") {
+  if (IsLetterButton(n)) {
     const double h = p.height / 73.0;
     const char* letter = n[0] == 'A' ? "A" : "B";
-    DrawTexts(out, 0, {{letter, 0, 0, p.width - 1, p.height - 3, 34.0 * h, true, 0xFFE0E0E0u}});
+    const bool on = n.find("On") != std::string::npos;
+    const int32_t bottom = static_cast<int32_t>(FaceBottom(c)) - 2;
+    DrawTexts(out, 0, {{letter, 0, 0, p.width - 1, bottom, 22.0 * h, true, on ? 0xFFFFFFFFu : 0xFFC8C8C8u}});
   } else if (n == "plugin") {
     DrawTexts(out, 0, {{"SOLMERION", 20, 14, 200, 57, 26.0, true, 0xFFE8ECF4u},
                        {"WIDTH", 223, 945, 377, 975, 22.0, true, 0xFF7FB4FFu},
@@ -407,9 +453,9 @@ void Draw(const Picture& p, ZBitmap& out) {
                        {"HEIGHT", 820, 945, 974, 975, 22.0, true, 0xFFFF7CC0u},
                        {"IN", 99, 605, 199, 635, 20.0, true, 0xFFC8CCD4u},
                        {"OUT", 999, 605, 1099, 635, 20.0, true, 0xFFC8CCD4u},
-                       {"W MODE", 244, 990, 356, 1014, 15.0, false, 0xFF8A9099u},
-                       {"D MODE", 542, 1066, 654, 1090, 15.0, false, 0xFF8A9099u},
-                       {"H MODE", 842, 990, 954, 1014, 15.0, false, 0xFF8A9099u}});
+                       {"W MODE", 234, 984, 366, 1014, 21.0, true, 0xFFA4AAB4u},
+                       {"D MODE", 532, 1062, 664, 1092, 21.0, true, 0xFFA4AAB4u},
+                       {"H MODE", 832, 984, 964, 1014, 21.0, true, 0xFFA4AAB4u}});
   }
 }
 

@@ -153,7 +153,7 @@ bool ZKnobTemplate::IsDraggedWithLeader() const { return IsDragging() || (Leader
 
 void ZKnobTemplate::PaintContent(ZControlDrawer& drawer) { PaintKnob(drawer, drawer.GetStateFlags()); }
 
-void ZKnobTemplate::PaintKnob(ZDrawer& drawer, uint8_t drawState) {
+void ZKnobTemplate::PaintKnob(ZDrawer& drawer, uint8_t drawState, ZImageSeries* strip) {
   const int32_t w = Width();
   const int32_t h = Height();
   const bool anyImage = ZHasVariants(Image) || ZHasVariants(Rotated) || ZHasVariants(Arc) || ZHasVariants(Highlight);
@@ -184,7 +184,7 @@ void ZKnobTemplate::PaintKnob(ZDrawer& drawer, uint8_t drawState) {
     if (guard->IsEmpty()) return;
   }
   const ZRect r{0, 0, w - 1, h - 1};
-  if (ZHasVariants(Image)) PaintStrip(drawer, r, d, enabled);
+  if (ZHasVariants(Image)) PaintStrip(drawer, strip != nullptr && ZHasVariants(*strip) ? *strip : Image, r, d, enabled);
   if (ZHasVariants(Arc)) {
     const ZSeriesChoice c = ZChooseSeries(Arc, ArcDisabled, enabled, FontTemplate.DisabledAlpha);
     const ZBitmap& b = ZImageRegistry::GetBitmapForSize(*c.series, w, true);
@@ -212,8 +212,8 @@ void ZKnobTemplate::PaintKnob(ZDrawer& drawer, uint8_t drawState) {
   if (UnitsInside && (!UnitsOnlyWhenDragging || IsDraggedWithLeader())) PaintUnits(drawer, r, enabled);
 }
 
-void ZKnobTemplate::PaintStrip(ZDrawer& drawer, ZRect r, double d, bool enabled) {
-  const ZSeriesChoice c = ZChooseSeries(Image, ImageDisabled, enabled, FontTemplate.DisabledAlpha);
+void ZKnobTemplate::PaintStrip(ZDrawer& drawer, ZImageSeries& strip, ZRect r, double d, bool enabled) {
+  const ZSeriesChoice c = ZChooseSeries(strip, ImageDisabled, enabled, FontTemplate.DisabledAlpha);
   const bool noCorner = Corner.x == 0 && Corner.y == 0;
   const ZBitmap& b = ZImageRegistry::GetBitmapForSize(*c.series, r.right + 1, noCorner);
   if (FrameCountFromPicture) FrameCount = std::max(1, b.Width() > 0 ? b.Height() / b.Width() : 1);

@@ -87,11 +87,11 @@ class ZKnobTemplate : public ZDragValueControl {
 
  protected:
   // The layers of the knob into the control's rectangle (the button
-  // template paints them too).
-  void PaintKnob(ZDrawer& drawer, uint8_t drawState);
+  // template paints them too); a strip given here stands in for Image.
+  void PaintKnob(ZDrawer& drawer, uint8_t drawState, ZImageSeries* strip = nullptr);
 
  private:
-  void PaintStrip(ZDrawer& drawer, ZRect r, double d, bool enabled);
+  void PaintStrip(ZDrawer& drawer, ZImageSeries& strip, ZRect r, double d, bool enabled);
   void PaintHighlight(ZDrawer& drawer, ZRect r, double d, double f, bool enabled);
   void PaintUnits(ZDrawer& drawer, ZRect r, bool enabled);
 };

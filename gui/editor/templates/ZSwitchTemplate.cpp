@@ -91,7 +91,8 @@ ZRect ZSwitchTemplate::CellRect(int32_t i, int32_t n) const {
 void ZSwitchTemplate::PaintContent(ZControlDrawer& drawer) {
   const uint8_t drawState = drawer.GetStateFlags();
   if (!RectEnabled) {
-    PaintKnob(drawer, drawState);
+    const bool on = FrameCount <= 1 && ZHasVariants(ImageOn) && PaintedValue(drawState) >= 0.5;
+    PaintKnob(drawer, drawState, on ? &ImageOn : nullptr);
     return;
   }
   const int32_t n = FrameCount;

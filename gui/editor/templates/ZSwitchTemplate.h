@@ -65,6 +65,10 @@ class ZSwitchTemplate : public ZKnobTemplate {
   uint8_t Alpha1 = 255;
   uint8_t MinClickAlpha = 0;
   std::vector<Item> Items;
+  // What a one-state switch shows while its value is on, in place of its
+  // picture; empty for a switch that looks the same either way. The
+  // builder gives the A and B buttons their active looks here.
+  ZImageSeries ImageOn;
 
  private:
   void SetState(int32_t j, int32_t n);

@@ -73,9 +73,16 @@ class SonogramGolden : public testsupport::RobotoStyleFixture {
     window.LayoutActive = true;
     window.MarkLayoutDirty();
     window.PerformPaintDispatch(drawer, window.RectInWindow());  // sizes the ring
-    for (int32_t n = 0; n < 200; ++n) sonogram.OnSpectrum(analyzer.Entry(0));
-    window.MarkLayoutDirty();
-    window.PerformPaintDispatch(drawer, window.RectInWindow());
+    // As many lines as the plot has rows at either scale, a hundred
+    // between paints (as a running analyser delivers them): the sweep
+    // fills the whole plot.
+    for (int32_t batch = 0; batch < 2 * scale; ++batch) {
+      for (int32_t n = 0; n < 100; ++n) sonogram.OnSpectrum(analyzer.Entry(0));
+      // The last paint on a fresh picture: one frame, as a window shows it.
+      if (batch == 2 * scale - 1) picture.Fill(ZColor(0xFF202830u));
+      window.MarkLayoutDirty();
+      window.PerformPaintDispatch(drawer, window.RectInWindow());
+    }
     testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, golden, 2);
     editor->RemoveGraph(&sonogram);
     editor->XAxis = nullptr;

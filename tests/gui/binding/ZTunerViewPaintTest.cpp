@@ -4,6 +4,8 @@
 // shares and bars, and "Disabled". Each picture against its golden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -145,6 +147,32 @@ TEST_F(TunerViewPaint, ANarrowViewShowsNoteAndCentsInTheLargeFontWithoutTheFrequ
   Make(120, 100);
   SetDeviation(0.47);
   testsupport::ExpectMatchesGolden(Paint(), SOLMERION_GOLDEN_DIR, "tuner-paint-note-narrow.png");
+}
+
+// The note, the cents and the frequency keep above the divider whatever
+// the view's width, and beside the note there is room for the frequency.
+TEST_F(TunerViewPaint, TheTextsStayAboveTheDividerAndTheFrequencyIsShown) {
+  for (const int32_t w : {400, 600, 900}) {
+    SCOPED_TRACE(w);
+    const int32_t h = w * 2 / 5;
+    Make(w, h);
+    SetDeviation(0.0);  // no bar below: only the outline and the centre mark
+    const ZBitmap picture = Paint();
+    const int32_t mid = origin.top + (h - 1) / 2;
+    int32_t below = 0, note = 0, frequency = 0;
+    for (int32_t y = origin.top; y < origin.top + h; ++y)
+      for (int32_t x = origin.left; x < origin.left + w; ++x) {
+        const uint32_t p = picture.Pixel(x, y);
+        const int32_t r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+        const bool text = std::max({r, g, b}) > 0x40;
+        if (y > mid && text) ++below;
+        if (y < mid && Near(p, ZColor::FromRGBA(63, 127, 75))) ++note;
+        if (y < mid && x > origin.left + w * 2 / 3 && r > 0x90 && std::abs(r - g) < 8 && std::abs(r - b) < 8) ++frequency;
+      }
+    EXPECT_EQ(below, 0) << "no text below the divider";
+    EXPECT_GT(note, w) << "the note above it";
+    EXPECT_GT(frequency, w / 10) << "the frequency in the right third";
+  }
 }
 
 TEST_F(TunerViewPaint, StackedCellsShareTheHeightFromTheBottom) {

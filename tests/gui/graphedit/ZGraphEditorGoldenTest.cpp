@@ -3,6 +3,7 @@
 // built-in style at scales 1 and 1.5, compared with its golden.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "graphics/ZDrawerToZBitmap.h"
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZGraphEditor.h"
+#include "gui/controls/ZScrollBar.h"
+#include "gui/standard/ZButton.h"
+#include "gui/standard/ZZoomScrollBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZGraphAxis.h"
 #include "tests/support/ZGoldenImage.h"
@@ -37,7 +41,7 @@ class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
     testsupport::LoadStyleLibrary(style, testsupport::BuiltInStyleLibraryBytes());
   }
   ZBitmap Painted(const char* resize, const std::vector<ZGraph*>& graphs = {}, ZGraphAxis* xAxis = nullptr,
-                  ZGraphAxis* leftAxis = nullptr) {
+                  ZGraphAxis* leftAxis = nullptr, const std::function<void(ZGraphEditor&)>& inspect = {}) {
     style.GetResources().SetAttribute(ZHashedName("Resize"), ZVariant(ZString(resize)));
     style.Initialize(nullptr);
     testsupport::Styled<ZControl> window(nullptr, 2);
@@ -55,6 +59,7 @@ class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
     window.LayoutActive = true;
     window.MarkLayoutDirty();
     window.PerformPaintDispatch(drawer, window.RectInWindow());
+    if (inspect) inspect(*editor);
     return picture;
   }
   ZTexturedStyle style;
@@ -71,6 +76,43 @@ TEST_F(ZGraphEditorGolden, AnEditorWithFrequencyAndDecibelAxes) {
   ZGraphAxis decibels(-30, 0, 10, ZString("dB"));
   testsupport::ExpectMatchesGolden(Painted("1", {}, &frequencies, &decibels), SOLMERION_GOLDEN_DIR,
                                    "graphedit-axes-editor.png", 2);
+}
+
+// Each zoom bar's buttons (lock, zoom in, zoom out, default) lie whole
+// inside the editor's client rectangle, and inside their own bar, at every
+// scale.
+TEST_F(ZGraphEditorGolden, EveryZoomButtonLiesInsideTheEditorAtEachScale) {
+  for (const char* scale : {"1", "1.5", "2"}) {
+    SCOPED_TRACE(scale);
+    Painted(scale, {}, nullptr, nullptr, [&](ZGraphEditor& editor) {
+      const ZRect at = editor.RectInWindow();
+      const ZRect client{at.left + editor.FullClientRect.left, at.top + editor.FullClientRect.top, at.left + editor.FullClientRect.right,
+                         at.top + editor.FullClientRect.bottom};
+      int32_t checked = 0;
+      for (ZZoomScrollBar* bar : {editor.ZoomerX(), editor.ZoomerY()}) {
+        ASSERT_NE(bar, nullptr);
+        const char* name = bar == editor.ZoomerX() ? "X" : "Y";
+        const ZRect own = bar->RectInWindow();
+        for (ZButton* button : {bar->LockButton(), bar->ZoomInButton(), bar->ZoomOutButton(), bar->ZoomDefaultButton()}) {
+          ASSERT_NE(button, nullptr);
+          const ZRect r = button->RectInWindow();
+          SCOPED_TRACE(::testing::Message() << name << " " << (button == bar->LockButton() ? "lock" : button == bar->ZoomInButton() ? "in" : button == bar->ZoomOutButton() ? "out" : "default") << " " << r.left << "," << r.top
+                                            << "-" << r.right << "," << r.bottom << " in " << client.left << ","
+                                            << client.top << "-" << client.right << "," << client.bottom);
+          EXPECT_GT(r.right, r.left);
+          EXPECT_GT(r.bottom, r.top);
+          EXPECT_GE(r.left, client.left);
+          EXPECT_GE(r.top, client.top);
+          EXPECT_LE(r.right, client.right);
+          EXPECT_LE(r.bottom, client.bottom);
+          EXPECT_GE(r.top, own.top);
+          EXPECT_LE(r.bottom, own.bottom);
+          ++checked;
+        }
+      }
+      EXPECT_EQ(checked, 8);
+    });
+  }
 }
 
 TEST_F(ZGraphEditorGolden, OnlyVisibleGraphsArePainted) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/ZCodec.h"
+#include "gui/styles/ZCaptionBar.h"
 #include "gui/ZCaptionButton.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/help/ZManualGenerator.h"
@@ -221,6 +222,32 @@ std::string ReadText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// A caption with a button of the user's beside the standard ones: every
+// one of them inside the window, which is at its minimal size.
+TEST_F(SectionManual, TheCaptionsButtonsLieInsideTheWindow) {
+  for (const bool refreshed : {false, true}) {
+    SCOPED_TRACE(refreshed ? "measured again, as the manual shows it" : "as opened");
+    if (refreshed) {
+      window_->RefreshStyle();
+      testsupport::DrainX11(client_, *system_);
+    }
+    const auto* bar = dynamic_cast<const ZCaptionBar*>(window_->PlatformData.FindObject(ZCaptionBar::kTag));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->Panel(), nullptr);
+    EXPECT_EQ(window_->Width(), window_->MinimalWidth);
+    int32_t shown = 0;
+    for (ZControl* button : bar->Panel()->Children()) {
+      if (!button->Shown || button == bar->Panel()->TextArea() || button->Width() <= 1) continue;
+      ++shown;
+      const ZRect r = button->RectInWindow();
+      EXPECT_GE(r.left, 0);
+      EXPECT_LT(r.right, window_->Width()) << "a caption button past the window's right edge";
+      EXPECT_LT(r.bottom, window_->Height());
+    }
+    EXPECT_GE(shown, 3) << "Random, minimise and close";
+  }
 }
 
 TEST_F(SectionManual, TheWindowsSectionIsTheReferenceTextAndItsScreenshotTheGolden) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
@@ -39,7 +40,10 @@ constexpr Expected kExpected[] = {
     {"Redo", 65, 73, 1, 0},                 {"Redo2", 33, 37, 1, 0},
     {"SmallKnob", 52, 52, 1, 0},            {"Undo", 64, 73, 1, 0},
     {"Undo2", 32, 37, 1, 0},                {"YellowKnob", 155, 10075, 65, 2},
+    {"AOn", 64, 73, 1, 0},                  {"AOn2", 32, 37, 1, 0},
+    {"BOn", 64, 73, 1, 0},                  {"BOn2", 32, 37, 1, 0},
 };
+constexpr int32_t kCount = static_cast<int32_t>(std::size(kExpected));
 
 int32_t Word(const uint8_t* data, int32_t index) {
   const uint8_t* p = data + index * 4;
@@ -47,9 +51,9 @@ int32_t Word(const uint8_t* data, int32_t index) {
 }
 
 TEST(ProductImages, EachDecodesAtItsSizeWithItsFramesAndTheTotalIsReported) {
-  ASSERT_EQ(ProductImageCount(), 24);
+  ASSERT_EQ(ProductImageCount(), kCount);
   uint64_t total = 0;
-  for (int32_t i = 0; i < 24; ++i) {
+  for (int32_t i = 0; i < kCount; ++i) {
     const ZProductImage& image = ProductImageAt(i);
     const Expected& e = kExpected[i];
     SCOPED_TRACE(e.name);
@@ -90,11 +94,82 @@ TEST(ProductImages, AKnobsFramesTurnItsArcAndThePanelIsNoFlatBox) {
   EXPECT_EQ(panel.Pixel(600, 300) >> 24, 0xFFu);
 }
 
+ZBitmap Decoded(const std::string& name) {
+  ZBitmap bitmap;
+  for (int32_t i = 0; i < ProductImageCount(); ++i)
+    if (name == ProductImageAt(i).name) {
+      ZBlockStream stream;
+      stream.Attach(ProductImageAt(i).data, static_cast<int64_t>(ProductImageAt(i).size));
+      bitmap.LoadZIMG(stream);
+    }
+  return bitmap;
+}
+
+// The first and last rows holding a visible pixel.
+std::pair<int32_t, int32_t> OpaqueRows(const ZBitmap& b) {
+  int32_t first = -1, last = -1;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x)
+      if ((b.Pixel(x, y) >> 24) > 0x20u) {
+        if (first < 0) first = y;
+        last = y;
+      }
+  return {first, last};
+}
+
+// The layout puts the top bar's buttons at y 18, as the presets field
+// (18 to 52); the panel's top bar ends at row 70. Each button's face, at
+// both sizes, keeps inside the bar and spans about the field's rows.
+TEST(ProductImages, TheTopBarButtonsFitTheBarInLineWithThePresetsField) {
+  const int32_t top = 18, fieldBottom = 52, barBottom = 69;
+  const ZBitmap panel = Decoded("plugin");
+  ASSERT_LT(panel.Pixel(600, 40) & 0xFF, 0x30u) << "the bar";
+  ASSERT_GT(panel.Pixel(600, 71) & 0xFF, panel.Pixel(600, 40) & 0xFF) << "its lighter edge";
+  for (const char* name : {"A", "B", "AOn", "BOn", "Copy", "Undo", "Redo", "Bypass", "A2", "BOn2", "Copy2", "Redo2",
+                           "Bypass2"}) {
+    SCOPED_TRACE(name);
+    const ZBitmap b = Decoded(name);
+    ASSERT_GT(b.Height(), 0);
+    // The half-size pictures stand in for the full ones at half the scale.
+    const double scale = 73.0 / b.Height();
+    const auto [first, last] = OpaqueRows(b);
+    EXPECT_LE(first * scale, 2.0);
+    EXPECT_LE(top + last * scale, barBottom);
+    EXPECT_NEAR(top + last * scale, fieldBottom, 6.0);
+  }
+}
+
+// Redo is undo mirrored: the light pixels of the one, mirrored, fall on
+// light pixels of the other (within a pixel, their widths differ by one).
+TEST(ProductImages, RedoIsUndoMirrored) {
+  for (auto [undoName, redoName] : {std::pair{"Undo", "Redo"}, {"Undo2", "Redo2"}}) {
+    SCOPED_TRACE(redoName);
+    const ZBitmap undo = Decoded(undoName), redo = Decoded(redoName);
+    const auto light = [](const ZBitmap& b, int32_t x, int32_t y) {
+      return x >= 0 && x < b.Width() && y >= 0 && y < b.Height() && (b.Pixel(x, y) & 0xFF) > 0xB0u &&
+             (b.Pixel(x, y) >> 24) > 0xB0u;
+    };
+    int32_t lit = 0, matched = 0;
+    for (int32_t y = 0; y < redo.Height(); ++y)
+      for (int32_t x = 0; x < redo.Width(); ++x) {
+        if (!light(redo, x, y)) continue;
+        ++lit;
+        const int32_t mx = redo.Width() - 1 - x;
+        bool near = false;
+        for (int32_t dy = -1; dy <= 1; ++dy)
+          for (int32_t dx = -1; dx <= 1; ++dx) near = near || light(undo, mx + dx, y + dy);
+        matched += near ? 1 : 0;
+      }
+    EXPECT_GT(lit, redo.Height() / 2) << "a whole arrow, not a fragment";
+    EXPECT_GE(matched * 100, lit * 95);
+  }
+}
+
 TEST(ProductImages, RegisterOncePerProcessUnderTheLayoutsNames) {
   const int32_t before = ZImageRegistry::Global().Count();
   RegisterProductImages();
   RegisterProductImages();
-  EXPECT_EQ(ZImageRegistry::Global().Count(), before + 24);
+  EXPECT_EQ(ZImageRegistry::Global().Count(), before + kCount);
   for (const char* name : {"SmallKnob", "Meter", "plugin", "2D_YellowLine"}) {
     ZImageEntry* entry = ZImageRegistry::Global().FindEntry(ZString(name));
     ASSERT_NE(entry, nullptr) << name;

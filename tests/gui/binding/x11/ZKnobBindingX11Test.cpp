@@ -15,6 +15,7 @@
 #include "gui/standard/ZEdit.h"
 #include "gui/standard/ZKnob.h"
 #include "gui/standard/ZTextEditorWindow.h"
+#include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
@@ -191,6 +192,42 @@ TEST_F(KnobBindingX11, ThreeTypedOverTheSelectedTextAndEnteredIsThreeDecibels) {
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.front(), "b");
   EXPECT_EQ(calls.back(), "p " + testsupport::ProductBinding::Fixed(Value().GetNormalized()));
+}
+
+// The entry window's caption is wider than its keys: the window is never
+// narrower than its caption's buttons, at its minimal size too.
+TEST_F(KnobBindingX11, TheEntryWindowHoldsItsCaptionButtonsAtItsMinimalSize) {
+  MoveTo(middle.x, middle.y);
+  Key(XK_Shift_L, true);
+  Button(true);
+  Button(false);
+  Key(XK_Shift_L, false);
+  auto* entry = dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
+  ASSERT_NE(entry, nullptr);
+  Drain();
+  const auto* bar = dynamic_cast<const ZCaptionBar*>(entry->PlatformData.FindObject(ZCaptionBar::kTag));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->CloseButton(), nullptr);
+  for (const bool minimal : {false, true}) {
+    SCOPED_TRACE(minimal ? "at the minimal size" : "as opened");
+    if (minimal) {
+      entry->SetSize(entry->MinimalWidth, entry->MinimalHeight);
+      Drain();
+    }
+    const ZRect window{0, 0, entry->Width() - 1, entry->Height() - 1};
+    int32_t shown = 0;
+    for (ZControl* button : {bar->CollapseButton(), bar->MinimizeButton(), bar->MaximizeButton(), bar->CloseButton()}) {
+      if (button == nullptr || !button->Shown) continue;
+      ++shown;
+      const ZRect r = button->RectInWindow();
+      EXPECT_GE(r.left, window.left);
+      EXPECT_LE(r.right, window.right) << "a caption button past the window's right edge";
+      EXPECT_GE(r.top, window.top);
+      EXPECT_LE(r.bottom, window.bottom);
+    }
+    EXPECT_GE(shown, 1);
+  }
+  Tap(XK_Escape);
 }
 
 }  // namespace

@@ -470,6 +470,81 @@ TEST_F(ProductEditorX11, ADisabledMacroDrawsItsControlsAtTheDisabledAlphaAndAHid
   testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 }
 
+// The share of a rectangle's pixels that differ between two pictures.
+double ChangedShare(const ZBitmap& a, const ZBitmap& b, const ZRect& r) {
+  int32_t changed = 0;
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x)
+      if (testsupport::ChannelDifference(a.Pixel(x, y), b.Pixel(x, y)) > 8) ++changed;
+  return static_cast<double>(changed) / ((r.right - r.left + 1) * (r.bottom - r.top + 1));
+}
+
+// Whichever slot is active, its button shows it: A and B each look
+// different between "A active" and "B active", and a click on B moves
+// the look with the slot.
+TEST_F(ProductEditorX11, TheActiveSlotsButtonIsDrawnOn) {
+  CustomPlugin& product = host.Product();
+  ASSERT_EQ(product.Document().ActiveSlot, 0);
+  ZControl* a = PlacedAt(596, 18);
+  ZControl* b = PlacedAt(804, 18);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const ZBitmap aActive = Shot();
+  const ZRect br = b->RectInWindow();
+  const ZPoint middle = OnScreen(Middle(br));
+  MoveTo(middle.x, middle.y);
+  Button(1, true);
+  Button(1, false);
+  MoveTo(kParkX, kParkY);
+  Settle();
+  ASSERT_EQ(product.Document().ActiveSlot, 1);
+  const ZBitmap bActive = Shot();
+  EXPECT_GE(ChangedShare(aActive, bActive, a->RectInWindow()), 0.10);
+  EXPECT_GE(ChangedShare(aActive, bActive, br), 0.10);
+  // The two looks are each other's: B active draws B as A was drawn.
+  const ZRect ar = a->RectInWindow();
+  int32_t alike = 0, lit = 0;
+  for (int32_t y = 0; y <= ar.bottom - ar.top; ++y)
+    for (int32_t x = 0; x <= ar.right - ar.left; ++x) {
+      const uint32_t on = aActive.Pixel(ar.left + x, ar.top + y);
+      if (testsupport::ChannelDifference(on, bActive.Pixel(ar.left + x, ar.top + y)) <= 8) continue;
+      ++lit;
+      // Blue over red marks the lit face, whatever its letter.
+      const int32_t blue = static_cast<int32_t>(on & 0xFF), red = static_cast<int32_t>(on >> 16 & 0xFF);
+      const uint32_t other = bActive.Pixel(br.left + x, br.top + y);
+      const int32_t blue2 = static_cast<int32_t>(other & 0xFF), red2 = static_cast<int32_t>(other >> 16 & 0xFF);
+      if ((blue - red > 20) == (blue2 - red2 > 20)) ++alike;
+    }
+  EXPECT_GT(alike * 10, lit * 8);
+  product.ToggleABSlot();
+  Settle();
+  EXPECT_LT(ChangedShare(aActive, Shot(), ar), 0.01) << "back to A: A's look again";
+}
+
+// A disabled knob keeps a knob's shape: a dimmed cap where the body was,
+// lighter than the dark well around it, not an empty hole.
+TEST_F(ProductEditorX11, ADisabledKnobShowsADimmedCap) {
+  ZControl* knob = PlacedAt(223, 785);
+  ASSERT_NE(knob, nullptr);
+  const ZBitmap enabled = Shot();
+  Macro(1).Enabled.SetNormalized(0.0);
+  Settle();
+  const ZBitmap disabled = Shot();
+  Macro(1).Enabled.SetNormalized(1.0);
+  Settle();
+  const ZRect r = knob->RectInWindow();
+  const ZPoint c = Middle(r);
+  const int32_t side = r.right - r.left + 1;
+  const auto grey = [](uint32_t p) { return static_cast<int32_t>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3; };
+  // The cap a fifth of the side from the centre; the well between the
+  // body and its track ring.
+  const int32_t cap = grey(disabled.Pixel(c.x - side / 5, c.y));
+  const int32_t well = grey(disabled.Pixel(c.x - side * 35 / 100, c.y));
+  EXPECT_GT(cap, well + 25) << "a cap, not the bare background";
+  EXPECT_GT(ChangedShare(enabled, disabled, r), 0.2) << "the knob is dimmed";
+  EXPECT_LT(cap, grey(enabled.Pixel(c.x - side / 5, c.y))) << "darker than the live knob";
+}
+
 // The menu is modal: a second client watches the screen for it, takes
 // its picture and chooses "150%" with the keys, as a user would.
 TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEditor) {

@@ -28,7 +28,9 @@ TEST(ProductManual, TheDriverWritesAParsedPageWhoseMainPictureIsTheFinishedPanel
   const fs::path root = base / "out";
   std::string error;
   ASSERT_TRUE(zmanual::WriteProductManual(root.string(), error)) << error;
-  EXPECT_EQ(testsupport::CheckManualPage(root, "index.html", 10, base / "check.py"), 0);
+  // Nine pictures: the panel and one for each macro shown (Width, Depth,
+  // Height, their three modes, In and Out), each macro once.
+  EXPECT_EQ(testsupport::CheckManualPage(root, "index.html", 9, base / "check.py"), 0);
 
   std::ifstream in(root / "index.html");
   std::stringstream text;
@@ -43,6 +45,14 @@ TEST(ProductManual, TheDriverWritesAParsedPageWhoseMainPictureIsTheFinishedPanel
   picture.ResolvePalette();
   testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "editor-product-600.png", 2);
 
+  // Each macro's help once, though several controls show one macro (the
+  // Width knob, its two lines and the cube; the In knob and its value).
+  for (const char* name : {"Width", "Depth", "Height", "In", "Out"}) {
+    const std::string heading = std::string("\n") + name + "</h6>";
+    int32_t count = 0;
+    for (size_t p = html.find(heading); p != std::string::npos; p = html.find(heading, p + 1)) ++count;
+    EXPECT_EQ(count, 1) << name;
+  }
   for (const auto& e : fs::directory_iterator(base))
     EXPECT_TRUE(e.path().filename() == "out" || e.path().filename() == "check.py") << e.path();
   for (const auto& e : fs::directory_iterator(root))
