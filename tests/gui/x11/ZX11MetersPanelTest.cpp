@@ -64,6 +64,8 @@ class MetersPanel : public testsupport::X11StyledWindow {
 
     meters_ = std::make_unique<ZMeters>();
     meters_->SetPanelFlags(panelFlags);
+    // The reduction as a fraction of full gain on the left.
+    meters_->SetScales(1, 0);
     meters_->SetNormalView(view);
     meters_->SetTimeGraphEditor(editor_);
     source_ = new ZDynamicsGainSource();
