@@ -4,6 +4,7 @@
 // defaults. A change of Width reaches both windows' bars.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -132,12 +133,14 @@ TEST_F(MeterElementX11, AMeterShowsItsMacrosValueInTheElementsColoursAndLineSize
   EXPECT_DOUBLE_EQ(coloured->Bar().high, width.GetNormalized());
 
   // A change of the macro reaches the windows through their binding.
+  // The change arrives as a deferred event of a GUI tick; each paint reads
+  // the bars again.
   width.SetNormalized(0.3);
-  host.Product().ProcessUpdateIfEditor();
-  Drain();
-  Shot();
-  Drain();
-  Shot();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (coloured->Bar().high != width.GetNormalized() && std::chrono::steady_clock::now() < until) {
+    ZWindows::Instance()->OnTimer();
+    Shot();
+  }
   EXPECT_DOUBLE_EQ(coloured->Bar().high, width.GetNormalized());
   EXPECT_DOUBLE_EQ(plain->Bar().high, width.GetNormalized());
   EXPECT_EQ(coloured->Bar().low, 0.0);
