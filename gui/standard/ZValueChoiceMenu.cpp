@@ -7,7 +7,6 @@
 
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZExecuteOnChange.h"
-#include "gui/controls/ZValueContent.h"
 #include "gui/controls/ZValueControl.h"
 #include "params/ZValuePart.h"
 
@@ -57,7 +56,7 @@ void ZValueControl::ShowValueMenu() {
   std::vector<ZString> words;
   bool groupMarks = false;
   for (int32_t i = 0; i < n; ++i) {
-    ZControlContentRef content = GetValueItemContent(*Value, i);
+    ZControlContentRef content = Value->GetItemContent(i);
     const ZString text = content.GetText();
     if (text.FindNoCase(value_menu::kColumnMark, 0) >= 0) {
       groupMarks = true;
