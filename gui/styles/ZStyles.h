@@ -145,6 +145,10 @@ class ZStyles : public ZEventReceiver, public ZStyleQueries {
   virtual ZRect GetTrackerButtonRect(ZControl* tracker) = 0;
   virtual ZRect GetVTrackerButtonRect(ZControl* tracker) = 0;
   virtual void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height);
+  // Where the knob's dial is painted, in the control's coordinates: here
+  // the square of the client height at the client's left; a style that
+  // centres its dial says so.
+  virtual ZRect GetKnobDialRect(const ZControl* knob);
   virtual ZColor& GetValueButtonColor(ZColor& out, const ZControl* control, double value);
   virtual ZColor& GetItemValueColor(ZColor& out, const ZControl* control, double value);
   virtual ZColor& GetBarMeterColor(ZColor& out, const ZControl* control);
