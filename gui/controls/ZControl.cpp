@@ -27,6 +27,7 @@ ZControl::ZControl(ZControl* parent, const ZString& name) : name_(name) {
 }
 
 ZControl::~ZControl() {
+  LeaveCollapsedRing();
   ZWindows* gui = ZWindows::Instance();
   ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
   if (!IsOwnerWindow()) {
@@ -262,6 +263,7 @@ void ZControl::AddCaptionButton(ZCaptionButton* button) {
   // A button without a colour of its own takes the window's, so that the
   // caption bar shows the window's colour whoever realises the button.
   if ((button->Colorize >> 24) == 0) button->Colorize = Colorize.Word();
+  button->Owner = this;
   CaptionButtons.push_back(button);
 }
 
