@@ -14,7 +14,6 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
 #include "gui/controls/ZControlWindowSystem.h"
-#include "gui/editor/ZEditorPopupMenu.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -178,10 +177,9 @@ void ZPluginEditor::SaveScreenshot() {
 
 void ZPluginEditor::ShowMainMenu() {
   try {
-    // The menu widgets' menu once they install their maker; until then the
-    // editor's own menu window.
+    // The menu widgets' menu (the GUI module installs its maker).
     std::unique_ptr<ZPopupMenu> menu = ZPopupMenu::MakeForControl(*this);
-    if (menu == nullptr) menu = std::make_unique<ZEditorPopupMenu>(*this);
+    if (menu == nullptr) return;
     FillMainMenu(*menu);
     const int64_t id = menu->RunModal();
     menu.reset();

@@ -14,7 +14,7 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
-#include "gui/editor/ZEditorPopupMenu.h"
+#include "gui/widgets/ZMenu.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "params/multi/ZMultiParameter.h"
@@ -240,20 +240,26 @@ TEST_F(MainMenu, AScreenshotNameWithoutExtensionGetsPng) {
   EXPECT_EQ(shown, (std::vector<std::string>{"The editor's picture could not be captured."}));
 }
 
-// The editor's own menu keeps a separator only after an entry, once; with
-// no window system its run ends as a dismissal.
+// The menu the menu maker gives the editor keeps a separator only after
+// an entry, once; with no window system its run ends as a dismissal.
 TEST_F(MainMenu, TheEditorsMenuPlacesSeparatorsAfterEntriesOnly) {
-  ZEditorPopupMenu menu(*editor);
-  menu.AddSeparator();
-  menu.AddItem(ZString("50%"), ZString(), 83, 0);
-  menu.AddSeparator();
-  menu.AddSeparator();
-  menu.AddItem(ZString("WWW"), ZString(), 95, 200);
-  ASSERT_EQ(menu.Count(), 2);
-  EXPECT_TRUE(menu.SeparatorAfter(0));
-  EXPECT_FALSE(menu.SeparatorAfter(1));
-  EXPECT_EQ(menu.RunModal(), -1);
-  EXPECT_EQ(menu.ChosenId(), -1);
+  ZMenu::InstallAsMaker();
+  std::unique_ptr<ZPopupMenu> made = ZPopupMenu::MakeForControl(*editor);
+  auto* menu = dynamic_cast<ZMenu*>(made.get());
+  ASSERT_NE(menu, nullptr);
+  menu->AddSeparator();
+  menu->AddItem(ZString("50%"), ZString(), 83, 0);
+  menu->AddSeparator();
+  menu->AddSeparator();
+  menu->AddItem(ZString("WWW"), ZString(), 95, 200);
+  menu->AddSeparator();
+  ASSERT_EQ(menu->Count(), 4) << "two entries, one rule between them and one after";
+  EXPECT_FALSE(menu->ItemAt(0)->Rule);
+  EXPECT_TRUE(menu->ItemAt(1)->Rule);
+  EXPECT_FALSE(menu->ItemAt(2)->Rule);
+  EXPECT_EQ(menu->ItemAt(2)->Id, 200);
+  EXPECT_EQ(menu->RunModal(), -1);
+  EXPECT_EQ(menu->ChosenId(), -1);
 }
 
 }  // namespace
