@@ -166,6 +166,4 @@ struct ZMenuItem {
   // it and it goes with the entry; a new one replaces and deletes it.
   void SetOwnedSubMenu(ZMenu* menu);
   ZMenu* OwnedSubMenu = nullptr;
-  // A separator's rule (ZMenu::AddSeparator), not an entry.
-  bool Rule = false;
 };

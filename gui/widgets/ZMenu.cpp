@@ -158,9 +158,9 @@ int32_t ZMenu::FirstVisibleAt(int32_t position) {
 }
 
 void ZMenu::AddSeparator() {
-  // A disabled entry whose caption is a horizontal rule, only after an
-  // entry: none in an empty menu, never two in a row.
-  if (Count() == 0 || ItemAt(Count() - 1)->Rule) return;
+  // A disabled entry whose caption is a horizontal rule; none in an empty
+  // menu.
+  if (Count() == 0) return;
   auto rule = std::make_unique<ZMenuItem>(ZControlContentRef(), 0);
   ZControlContent& content = rule->Caption.Edit();
   content.SetStml(ZString("<hline>"));
@@ -168,7 +168,6 @@ void ZMenu::AddSeparator() {
   rule->Header.Enabled = false;
   // A rule has nothing to check.
   rule->Header.HasCheckBox = false;
-  rule->Rule = true;
   AddItem(std::move(rule));
 }
 
