@@ -332,7 +332,11 @@ bool ZControl::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
   return true;
 }
 
-void ZControl::ReleaseOwnStyle() { StylePrepared = false; }
+void ZControl::ReleaseOwnStyle() {
+  if (StylePrepared)
+    if (ZStyles* style = GetStyle()) style->ReleaseControl(this);
+  StylePrepared = false;
+}
 
 void ZControl::ReleaseStyle() {
   if (!StylePrepared) return;

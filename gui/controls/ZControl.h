@@ -166,6 +166,17 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   virtual void PaintContent(ZControlDrawer& drawer) { (void)drawer; }
   virtual void Invalidate();
   virtual void Refresh() { Invalidate(); }
+  // Re-reads what the control shows from its source (a parameter, a
+  // value, another control) and repaints: a change of the source calls it
+  // (the parameter binding, ForwardEventToOwner). Here Refresh.
+  virtual void RefreshFromSource() { Refresh(); }
+  // A listener for any event whose firing means the control's source
+  // changed: event.AddListener(control, &ZControl::ForwardEventToOwner<P>).
+  template <typename Payload>
+  void ForwardEventToOwner(Payload* payload) {
+    (void)payload;
+    RefreshFromSource();
+  }
   // The help text, when there is one, as the node's attribute "info".
   virtual void ExportHelpInfo(ZDataNode& node);
   virtual bool IsItemView() { return false; }

@@ -28,7 +28,7 @@ ZMacroMeterWindow::ZMacroMeterWindow(ZControl* parent, const ZString& name, cons
 
 ZMacroMeterWindow::~ZMacroMeterWindow() { RemoveItem(bar_.get()); }
 
-void ZMacroMeterWindow::Refresh() {
+void ZMacroMeterWindow::RefreshFromSource() {
   level_ = value_ != nullptr ? value_->GetNormalized() : 0.0;
   Invalidate();
 }

@@ -6,8 +6,8 @@
 // (RGBA text, used as they are), drawn with the element's "linesize" (the
 // window's segment size; 0 the style's).
 //
-// The window follows Value through Refresh, which the parameter binding
-// calls on each change; it owns its bar. User-interface thread.
+// The window follows Value through RefreshFromSource, which the parameter
+// binding calls on each change; it owns its bar. User-interface thread.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,7 @@ class ZMacroMeterWindow : public ZTextWindow {
   ~ZMacroMeterWindow() override;
 
   // Value read again, the window repainted.
-  void Refresh() override;
+  void RefreshFromSource() override;
 
   const ZTwoZoneLevelBar& Bar() const { return *bar_; }
 

@@ -41,7 +41,7 @@ class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
     if (payload.gesture.state == -1) event.type = -1;
   }
 
-  void OnParameterChanged(ZParameterEventPayload*) { control_->Refresh(); }
+  void OnParameterChanged(ZParameterEventPayload*) { control_->RefreshFromSource(); }
 
   ZParameterBase* Parameter() const { return parameter_; }
 

@@ -286,3 +286,33 @@ TEST(ControlState, TheCaptionContentIsTheSetOneOrANewLineOfTheCaptionText) {
   window.CaptionContent = ZControlContentRef::FromString(ZString("Own"), 0);
   EXPECT_EQ(window.GetCaptionContent().get(), window.CaptionContent.get()) << "a reference to the set content";
 }
+
+namespace {
+
+class CountingSource : public ZControl {
+ public:
+  using ZControl::ZControl;
+  void RefreshFromSource() override { ++refreshed; }
+  int refreshed = 0;
+};
+
+}  // namespace
+
+// Any event can tell a control its source changed: each firing re-reads
+// it once, and a control that went hears nothing more.
+TEST(ControlState, AnEventForwardedToItsOwnerRefreshesItFromItsSource) {
+  ZEvent<ZControlNotice> changed;
+  ZControl window;
+  CountingSource control(&window);
+  {
+    CountingSource gone(&window);
+    changed.AddListener(&control, &ZControl::ForwardEventToOwner<ZControlNotice>);
+    changed.AddListener(&gone, &ZControl::ForwardEventToOwner<ZControlNotice>);
+    ZControlNotice notice{nullptr, &window, 0};
+    changed.ExecuteImmediately(&notice);
+    EXPECT_EQ(gone.refreshed, 1);
+  }
+  ZControlNotice notice{nullptr, &window, 0};
+  changed.ExecuteImmediately(&notice);
+  EXPECT_EQ(control.refreshed, 2);
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "gui/controls/ZControl.h"
@@ -252,6 +253,26 @@ TEST_F(WindowLayout, ALayoutRequestOnAChildRearrangesOnlyItsSubtree) {
   EXPECT_EQ(RectOf(*leaf), leafRect);
   EXPECT_EQ(RectOf(*b), (ZRect{5, 5, 11, 11}));
   EXPECT_EQ(system->windowRects.size(), rects);
+}
+
+// The style prepares a control before its geometry is used (its style
+// applied, each arrange) and releases it once when the control lets the
+// style go, here when it goes.
+TEST_F(WindowLayout, TheStylePreparesEachControlBeforeItsGeometryAndReleasesItOnce) {
+  auto* child = new ZControl(&window, ZString("Child"));
+  child->MinimalClientSize = ZSize{40, 20};
+  window.ApplyStyle();
+  EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), child), style.prepared.end()) << "measured";
+  style.prepared.clear();
+  window.SetBounds(0, 0, 200, 100);
+  window.LayoutActive = true;
+  window.MarkLayoutDirty();
+  EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), &window), style.prepared.end());
+  EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), child), style.prepared.end()) << "arranged";
+  EXPECT_TRUE(child->StylePrepared);
+  EXPECT_TRUE(style.released.empty());
+  delete child;
+  EXPECT_EQ(style.released, (std::vector<ZControl*>{child})) << "once, when it goes";
 }
 
 }  // namespace
