@@ -61,7 +61,7 @@ ZControl::~ZControl() {
       system->HideWindow(*this);
     LeaveLayout();
     DeleteLayouts();
-    ReleaseOwnStyle();
+    ReleaseOwnStyle(false);
     if (!ownedCaptionButtons_.empty()) {
       // The caption bar's button controls go before their descriptors.
       if (ZStyles* style = GetStyle()) style->DetachCaptionPanel(this);
@@ -332,8 +332,8 @@ bool ZControl::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
   return true;
 }
 
-void ZControl::ReleaseOwnStyle() {
-  if (StylePrepared)
+void ZControl::ReleaseOwnStyle(bool tellStyle) {
+  if (StylePrepared && tellStyle)
     if (ZStyles* style = GetStyle()) style->ReleaseControl(this);
   StylePrepared = false;
 }

@@ -1031,7 +1031,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // It keeps the controls' dirty rectangles.
   friend class ZWindowPaintManager;
 
-  void ReleaseOwnStyle();
+  // Tells the style only while the control stays (a style may be gone
+  // before the controls that used it go).
+  void ReleaseOwnStyle(bool tellStyle = true);
   // The window half of CreateWindow and CreateHostedWindow: movable, the
   // resizable directions, no tab stop, not running, the control type.
   void PrepareAsWindow();

@@ -257,7 +257,8 @@ TEST_F(WindowLayout, ALayoutRequestOnAChildRearrangesOnlyItsSubtree) {
 
 // The style prepares a control before its geometry is used (its style
 // applied, each arrange) and releases it once when the control lets the
-// style go, here when it goes.
+// style go, here when it leaves the window; a control that goes tells no
+// style (the style may be gone before it).
 TEST_F(WindowLayout, TheStylePreparesEachControlBeforeItsGeometryAndReleasesItOnce) {
   auto* child = new ZControl(&window, ZString("Child"));
   child->MinimalClientSize = ZSize{40, 20};
@@ -271,8 +272,15 @@ TEST_F(WindowLayout, TheStylePreparesEachControlBeforeItsGeometryAndReleasesItOn
   EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), child), style.prepared.end()) << "arranged";
   EXPECT_TRUE(child->StylePrepared);
   EXPECT_TRUE(style.released.empty());
+  child->SetParent(nullptr);
+  EXPECT_EQ(style.released, (std::vector<ZControl*>{child})) << "once, when it leaves";
+  EXPECT_FALSE(child->StylePrepared);
+  style.released.clear();
+  auto* other = new ZControl(&window, ZString("Other"));
+  window.MarkLayoutDirty();
+  delete other;
+  EXPECT_TRUE(style.released.empty());
   delete child;
-  EXPECT_EQ(style.released, (std::vector<ZControl*>{child})) << "once, when it goes";
 }
 
 }  // namespace

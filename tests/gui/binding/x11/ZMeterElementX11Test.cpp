@@ -13,6 +13,7 @@
 #include "graphics/ZImageRegistry.h"
 #include "gui/editor/ZMacroMeterWindow.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/windows/ZGuiSettings.h"
 #include "gui/windows/ZWindows.h"
 #include "params/multi/ZMultiParameter.h"
 #include "settings/ZSettingsNode.h"
@@ -87,6 +88,13 @@ class MeterElementX11 : public ::testing::Test {
     return dynamic_cast<ZMacroMeterWindow*>(editor->Placements().at(i).control);
   }
 
+  // The software drawing the picture was taken with; the switch is
+  // process-wide (a fixture before may leave it on OpenGL): set for these
+  // cases, given back after them.
+  struct SoftwareDrawing {
+    int32_t before = ZGuiSettings::OpenGLMode.exchange(0);
+    ~SoftwareDrawing() { ZGuiSettings::OpenGLMode = before; }
+  } drawing;
   ZUserInterfaceGuard ui;
   testsupport::TempFolder folder;
   testsupport::ProductBinding host{nullptr};
