@@ -339,4 +339,40 @@ TEST_F(MetersPanel, TheGuidesAreDrawnAtTheirStoredLevels) {
   EXPECT_EQ(changedIn((plot.top + plot.bottom) / 2 + 2), 0) << "between the guides";
 }
 
+// A static time graph marks its write column: against the same picture
+// without the position graph, only the columns of the bar ending at the
+// cursor's column changed, over the plot's height.
+TEST_F(MetersPanel, AStaticGraphMarksItsWriteColumnWithTheFadingBar) {
+  Build();
+  meters_->SetStatic(true);
+  ShowWindow(ZPoint{100, 100});
+  FeedTone();
+  ZMetersPositionGraph& position = meters_->PositionGraph();
+  ASSERT_TRUE(position.IsVisible()) << "static: shown";
+  const int32_t column = position.Column;
+  ASSERT_EQ(column, meters_->Cursor());
+  const ZRect& plot = editor_->plot;
+  ASSERT_GT(column, 10);
+  ASSERT_LT(plot.left + column, plot.right);
+  const ZBitmap with = Shot();
+  position.SetVisible(false);
+  const ZBitmap without = Shot();
+  const ZRect at = editor_->RectInWindow();
+  int32_t changedInside = 0, changedOutside = 0;
+  for (int32_t x = plot.left; x <= plot.right; ++x) {
+    const bool inBar = x > plot.left + column - 12 && x <= plot.left + column;
+    for (int32_t y = plot.top; y <= plot.bottom; ++y) {
+      const bool changed =
+          testsupport::ChannelDifference(with.Pixel(at.left + x, at.top + y), without.Pixel(at.left + x, at.top + y)) > 2;
+      (inBar ? changedInside : changedOutside) += changed ? 1 : 0;
+    }
+  }
+  EXPECT_GT(changedInside, plot.bottom - plot.top) << "a bar over the plot's height";
+  EXPECT_EQ(changedOutside, 0) << "nothing beside it";
+  // Scrolling, the write column is the right edge: no mark.
+  meters_->SetStatic(false);
+  meters_->UpdateDisplay();
+  EXPECT_FALSE(position.IsVisible());
+}
+
 }  // namespace x11_meters_panel_test
