@@ -72,6 +72,11 @@ class ZCaptionButton {
   // pressed, when set).
   bool Toggle = false;
   bool Pressed = false;
+  // Raised whenever the caption set Pressed from its button
+  // (ZControl::SetCaptionCheckItem), changed or not.
+  bool PressedSet = false;
+  // Run at once when the caption set Pressed from its button.
+  ZEvent<ZControlNotice> Changed;
   ZControlContentRef AltContent;
   // Button settings: the highlight opacity (255, or 180 when Dimmed), the
   // caption's upper case, a minimal client size in design units (0: the
@@ -86,4 +91,21 @@ class ZCaptionButton {
   // Every click of the button, passed on with the button's payload. The
   // button itself is the "CSBC" holder's (GetCaptionButtonControl).
   ZEvent<ZControlNotice> ClickEvent;
+  // The window whose caption holds the button (ZControl::AddCaptionButton).
+  ZControl* Owner = nullptr;
+
+  // --- what the style reads of the button besides the fields above
+  // Flags A: bit 0 visible, 1 enabled, 4 enabled only while the owner
+  // window's switch (bit 0 of its switch byte) is on, 5 a toggle whose
+  // state the window's state saves under the button's name; bits 2, 6
+  // and 7 go to flags of the realised button.
+  static constexpr uint8_t kFlagsA = 0xD3;
+  uint8_t FlagsA = kFlagsA;
+  // Flags B: bit 0 set; bit 2 handed to the style's button builder (the
+  // random-preset button), bit 3 to a flag of the realised button, bit 4
+  // shows the ticked content while ticked, bit 6 an enable switch.
+  uint8_t FlagsB = 0x01;
+  // A small number the style gives meaning to (10 an enable switch, 166
+  // the random-preset button); 0 for none.
+  uint8_t StyleByte = 0;
 };

@@ -67,6 +67,10 @@ void Describe(ZPresetCommandButton& button, const ButtonRow& row) {
   button.Name = ZString(row.name);
   button.Content = ZControlContentRef::FromStdIcon(row.icon, 0);
   button.order = ZEditorPresets::OrderKey(row.key);
+  // The style knows the buttons by their keys; the random-preset button's
+  // builder gets its extra flag.
+  button.StyleByte = static_cast<uint8_t>(row.key);
+  if (&row == &kRandomizerRow) button.FlagsB = static_cast<uint8_t>(button.FlagsB | 0x04);
   if (row.help != nullptr) button.HelpText = ZString(row.help);
 }
 

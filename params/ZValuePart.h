@@ -34,6 +34,14 @@
 //                         through: integers, numbers, else any character
 //   GetItemsPerColumn     how many menu entries a column holds (0: one
 //                         column)
+//   GetContent            what a control shows of the value: a caption
+//                         content of GetText, one line, vertically centred
+//                         (text flags 24)
+//   GetContentForNormalized  the same of GetNormalizedText
+//   GetItemContent        the same of GetItemText: menu entry i as the
+//                         value choice menu and the selector show it; a
+//                         value whose entries are contents of their own
+//                         (icons, formatted text) hands those out
 //
 // The changed flag is set by the writing operations and read and cleared by
 // the editor and the audio side (TakeChanged).
@@ -41,12 +49,15 @@
 
 #include <cstdint>
 
+#include "gui/ZControlContent.h"
 #include "params/ZValueBase.h"
 
 class ZCharacterFilter;
 
 class ZValuePart : public ZValueBase {
  public:
+  static constexpr uint8_t kContentTextFlags = 24;
+
   virtual void LoadDefinition(const ZDataNode& node) = 0;
   virtual const void* GetTypeInfo() const = 0;
   virtual ZString GetDisplayText() const { return GetText(); }
@@ -68,6 +79,15 @@ class ZValuePart : public ZValueBase {
   virtual double ParseNormalized(const ZString& text) const = 0;
   virtual double GetReferenceNormalized() const = 0;
   virtual int32_t GetValueCount() const { return 0; }
+  virtual ZControlContentRef GetContent() const {
+    return ZControlContentRef::FromString(GetText(), kContentTextFlags);
+  }
+  virtual ZControlContentRef GetContentForNormalized(double n) const {
+    return ZControlContentRef::FromString(GetNormalizedText(n), kContentTextFlags);
+  }
+  virtual ZControlContentRef GetItemContent(int32_t i) const {
+    return ZControlContentRef::FromString(GetItemText(i), kContentTextFlags);
+  }
   virtual ZString GetItemText(int32_t i) const;
   virtual bool SelectItem(int32_t i);
   virtual void OnRangeChanged() { Clamp(); }

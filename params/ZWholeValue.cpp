@@ -277,3 +277,4 @@ template class ZWholeValue<int32_t, int32_t>;
 template class ZWholeValue<bool, int8_t>;
 template class ZWholeValue<int16_t, int16_t>;
 template class ZWholeValue<int64_t, int64_t>;
+template class ZWholeValue<uint8_t, int16_t>;

@@ -27,6 +27,7 @@ ZControl::ZControl(ZControl* parent, const ZString& name) : name_(name) {
 }
 
 ZControl::~ZControl() {
+  LeaveCollapsedRing();
   ZWindows* gui = ZWindows::Instance();
   ZWindowSystem* system = gui != nullptr ? gui->WindowSystem() : nullptr;
   if (!IsOwnerWindow()) {
@@ -60,7 +61,7 @@ ZControl::~ZControl() {
       system->HideWindow(*this);
     LeaveLayout();
     DeleteLayouts();
-    ReleaseOwnStyle();
+    ReleaseOwnStyle(false);
     if (!ownedCaptionButtons_.empty()) {
       // The caption bar's button controls go before their descriptors.
       if (ZStyles* style = GetStyle()) style->DetachCaptionPanel(this);
@@ -262,6 +263,7 @@ void ZControl::AddCaptionButton(ZCaptionButton* button) {
   // A button without a colour of its own takes the window's, so that the
   // caption bar shows the window's colour whoever realises the button.
   if ((button->Colorize >> 24) == 0) button->Colorize = Colorize.Word();
+  button->Owner = this;
   CaptionButtons.push_back(button);
 }
 
@@ -330,7 +332,11 @@ bool ZControl::LoadPreset(ZDataNode& node, ZPluginEditorWindow* parent) {
   return true;
 }
 
-void ZControl::ReleaseOwnStyle() { StylePrepared = false; }
+void ZControl::ReleaseOwnStyle(bool tellStyle) {
+  if (StylePrepared && tellStyle)
+    if (ZStyles* style = GetStyle()) style->ReleaseControl(this);
+  StylePrepared = false;
+}
 
 void ZControl::ReleaseStyle() {
   if (!StylePrepared) return;

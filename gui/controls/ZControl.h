@@ -166,6 +166,17 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   virtual void PaintContent(ZControlDrawer& drawer) { (void)drawer; }
   virtual void Invalidate();
   virtual void Refresh() { Invalidate(); }
+  // Re-reads what the control shows from its source (a parameter, a
+  // value, another control) and repaints: a change of the source calls it
+  // (the parameter binding, ForwardEventToOwner). Here Refresh.
+  virtual void RefreshFromSource() { Refresh(); }
+  // A listener for any event whose firing means the control's source
+  // changed: event.AddListener(control, &ZControl::ForwardEventToOwner<P>).
+  template <typename Payload>
+  void ForwardEventToOwner(Payload* payload) {
+    (void)payload;
+    RefreshFromSource();
+  }
   // The help text, when there is one, as the node's attribute "info".
   virtual void ExportHelpInfo(ZDataNode& node);
   virtual bool IsItemView() { return false; }
@@ -426,6 +437,11 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   const ZString& GetCaption() const { return Caption; }
   // When set, what the style paints as the caption instead of its text.
   ZControlContentRef CaptionContent;
+  // The caption as a content: a reference to CaptionContent when there is
+  // one, else a new single-line content of the caption text.
+  ZControlContentRef GetCaptionContent() const {
+    return CaptionContent ? CaptionContent : ZControlContentRef::FromString(Caption, ZControlContent::kSingleLine);
+  }
   ZString HelpText;
 
   // --- notices: the six clicks are posted by the event routing, Changed
@@ -681,6 +697,11 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   void MinimizeWindow();
   void ToggleCollapsed();
   void CloseFromCaption();
+  // A caption check item (a toggle caption button) was switched: its
+  // descriptor among the caption buttons (the button's "CCBI" identifier)
+  // takes the switched state (written only when it differs, marked set
+  // either way), and its Changed runs at once.
+  void SetCaptionCheckItem(ZControl& button, bool switched);
 
   // --- painting
 
@@ -855,6 +876,14 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   bool IsCollapsed() const { return collapsedValue_ != nullptr ? *collapsedValue_ : Collapsed; }
   void BindCollapsed(bool* shared);
   bool CollapsedValueSet = true;
+  // The ring of controls that share a collapsed value: every binding
+  // change and every value SetCollapsed or BindCollapsed gives one of them
+  // reaches each other (its "value set" mark too; the change hook and the
+  // layout only the control asked). Joining takes the other's binding and
+  // value; a control leaves its ring when it goes.
+  void ShareCollapsed(ZControl& other);
+  void LeaveCollapsedRing();
+  ZControl* NextSharingCollapsed() const { return collapsedRing_; }
   // Caption text and type; a window with a platform window shows the text
   // as its title.
   void SetCaption(const ZString& text, int32_t captionType);
@@ -1003,7 +1032,9 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // It keeps the controls' dirty rectangles.
   friend class ZWindowPaintManager;
 
-  void ReleaseOwnStyle();
+  // Tells the style only while the control stays (a style may be gone
+  // before the controls that used it go).
+  void ReleaseOwnStyle(bool tellStyle = true);
   // The window half of CreateWindow and CreateHostedWindow: movable, the
   // resizable directions, no tab stop, not running, the control type.
   void PrepareAsWindow();
@@ -1046,6 +1077,7 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   ZStyles* windowStyle_ = nullptr;
   std::unique_ptr<ZWindowPaintManager> paintManager_;
   bool* collapsedValue_ = nullptr;
+  ZControl* collapsedRing_ = this;
   static inline HelpHook helpHook_ = nullptr;
 
   // The routing's steps (gui/controls/ZControlEventRouting.cpp), one

@@ -211,8 +211,8 @@ ZPoint ZControl::OriginInParent() const {
 void ZControl::UpdateVisibleRect() {
   UpdateBorder();
   for (ZCaptionButton* button : CaptionButtons) button->UpdateLayout();
-  // No style of this system keeps anything per control (PrepareControl),
-  // and the window paint manager does nothing on a geometry change.
+  // The window paint manager does nothing on a geometry change.
+  if (ZStyles* style = GetStyle()) style->PrepareControl(this);
   StylePrepared = true;
   ArrangeLayouts();
   const int32_t w = ShownWidth();
@@ -316,6 +316,7 @@ void ZControl::SetLayoutRect(const ZRect& rect) {
 
 void ZControl::ApplyStyle() {
   UpdateBorder();
+  if (ZStyles* style = GetStyle()) style->PrepareControl(this);
   for (ZControl* child : children_) child->ApplyStyle();
   MeasureMinimalSize();
   Invalidate();

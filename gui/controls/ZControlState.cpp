@@ -88,12 +88,37 @@ uint8_t ZControl::GetStyleState() const {
   return state;
 }
 
+void ZControl::ShareCollapsed(ZControl& other) {
+  if (&other == this) return;
+  for (ZControl* c = other.collapsedRing_; c != &other; c = c->collapsedRing_)
+    if (c == this) return;
+  LeaveCollapsedRing();
+  collapsedRing_ = other.collapsedRing_;
+  other.collapsedRing_ = this;
+  collapsedValue_ = other.collapsedValue_;
+  if (collapsedValue_ == nullptr) Collapsed = other.Collapsed;
+  CollapsedValueSet = other.CollapsedValueSet;
+}
+
+void ZControl::LeaveCollapsedRing() {
+  ZControl* before = this;
+  while (before->collapsedRing_ != this) before = before->collapsedRing_;
+  before->collapsedRing_ = collapsedRing_;
+  collapsedRing_ = this;
+}
+
 void ZControl::BindCollapsed(bool* shared) {
   CollapsedValueSet = true;
   if (shared == &Collapsed) shared = nullptr;
   if (collapsedValue_ == shared) return;
   collapsedValue_ = shared;
   OnCollapsedChanged(true);
+  // The others on the ring: a binding to the same boolean, or each back to
+  // its own value.
+  for (ZControl* c = collapsedRing_; c != this; c = c->collapsedRing_) {
+    c->CollapsedValueSet = true;
+    c->collapsedValue_ = shared;
+  }
   if (!window_->LayoutActive) return;
   window_->MinimalSizeDetected = false;
   window_->UpdateLayout();
@@ -103,9 +128,14 @@ void ZControl::SetCollapsed(bool collapsed) {
   CollapsedValueSet = true;
   bool& value = collapsedValue_ != nullptr ? *collapsedValue_ : Collapsed;
   if (value == collapsed) return;
-  // Every control bound to the same boolean reads the new value.
+  // Every control bound to the same boolean reads the new value; each on
+  // the ring stores it where it reads it.
   value = collapsed;
   OnCollapsedChanged(false);
+  for (ZControl* c = collapsedRing_; c != this; c = c->collapsedRing_) {
+    c->CollapsedValueSet = true;
+    (c->collapsedValue_ != nullptr ? *c->collapsedValue_ : c->Collapsed) = collapsed;
+  }
   if (!window_->LayoutActive) return;
   ZControl* window = window_;
   if (parent_ == nullptr) {

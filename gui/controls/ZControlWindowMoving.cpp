@@ -148,6 +148,21 @@ void ZControl::MinimizeWindow() {
 
 void ZControl::ToggleCollapsed() { SetCollapsed(!IsCollapsed()); }
 
+void ZControl::SetCaptionCheckItem(ZControl& button, bool switched) {
+  constexpr int32_t kIdentifierTag = ('C' << 24) | ('C' << 16) | ('B' << 8) | 'I';
+  const int32_t entry = button.PlatformData.Find(kIdentifierTag);
+  if (entry < 0) return;
+  const int64_t identifier = button.PlatformData.At(entry).value;
+  for (ZCaptionButton* item : CaptionButtons) {
+    if (item == nullptr || !item->Toggle || item->Identifier != identifier) continue;
+    item->PressedSet = true;
+    if (item->Pressed != switched) item->Pressed = switched;
+    ZControlNotice notice{nullptr, &button, 0};
+    item->Changed.ExecuteImmediately(&notice);
+    return;
+  }
+}
+
 void ZControl::CloseFromCaption() {
   ZControl* w = window_;
   if (w->CanClose()) w->CloseWindow();

@@ -44,13 +44,9 @@ class ZEnableCaptionButton final : public ZCaptionButton, public ZEventReceiver 
   void SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;
 
-  // The caption button's flag bytes as the style reads them: flags A bit
-  // 0 visible, 1 enabled, 4 enabled only while the window's switch is on
-  // (cleared here: the switch itself stays usable), 5 stored toggle;
-  // flags B bit 6 marks an enable switch; the style byte 10.
-  uint8_t FlagsA = 0xD3;
-  uint8_t FlagsB = 0x01;
-  uint8_t StyleByte = 0;
+  // Its flag bytes (ZCaptionButton's): flags A bit 4 cleared (the switch
+  // itself stays usable while the window is off) and bit 5 set (a stored
+  // toggle), flags B bit 6 (an enable switch), the style byte 10.
 
  private:
   void OnClick(ZControlNotice* notice);

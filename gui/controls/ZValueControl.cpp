@@ -9,7 +9,6 @@
 #include "gui/controls/ZControlWindowSystem.h"
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/controls/ZTypeRegistry.h"
-#include "gui/controls/ZValueContent.h"
 #include "params/ZValuePart.h"
 #include "gui/windows/ZWindowSystem.h"
 #include "settings/ZSettingsNode.h"
@@ -52,7 +51,7 @@ void StoreValue(ZValuePart& value, ZDataNode& node, bool saving) {
 
 ZValueControl::ZValueControl(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue,
                              ZValuePart* secondValue, bool ownsSecondValue)
-    : ZContentControl(parent, name, ZControlContentRef::FromString(ZString(), kValueTextFlags)),
+    : ZContentControl(parent, name, ZControlContentRef::FromString(ZString(), ZValuePart::kContentTextFlags)),
       Value(value),
       SecondValue(secondValue) {
   if (ownsValue) ValueFlags |= kOwnsValueFlag;
@@ -145,13 +144,13 @@ void ZValueControl::UpdateText() {
     text.Append(ZString(" .. "));
     text.Append(SecondValue->GetText());
   } else if (Value != nullptr) {
-    text = GetValueContent(*Value).GetText();
+    text = Value->GetContent().GetText();
   }
   // Painting asks for the text every time: the caption is replaced (and
   // the control invalidated) only when the text changed.
   const ZControlContentRef& stored = *GetContentRef();
   if (stored.get() == nullptr || !(stored.GetText() == text))
-    SetContent(ZControlContentRef::FromString(text, Value != nullptr ? kCaptionTextFlags : kValueTextFlags));
+    SetContent(ZControlContentRef::FromString(text, Value != nullptr ? kCaptionTextFlags : ZValuePart::kContentTextFlags));
   ValueText = text;
   if (Value == nullptr) return;
   ZControlContent& content = EditContent();

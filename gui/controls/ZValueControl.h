@@ -133,11 +133,12 @@ class ZValueControl : public ZContentControl {
   void OnListMenuSelect(ZMenuChoice* choice);
   // The list closed: without a choice the press's gesture ends there.
   void OnListMenuHidden(ZMenuChoice* choice);
-  // The items the value menus list and choose: the bound value's own. A
-  // control over a value without items of its own may list other steps
-  // (the menu template a stepped macro control's). Each needs a value.
+  // The items the value menus list and choose: the bound value's own, with
+  // their contents (icons included). A control over a value without items of
+  // its own may list other steps (the menu template a stepped macro
+  // control's). Each needs a value.
   virtual int32_t MenuItemCount() const;
-  virtual ZString MenuItemText(int32_t i) const;
+  virtual ZControlContentRef MenuItemContent(int32_t i) const;
   virtual void SelectMenuItem(int32_t i);
   // After a menu choice: the host's gesture of the press that opened the
   // menu ends (a release through the control's mouse hook).

@@ -18,7 +18,7 @@
 #include "params/ZIntegerValue.h"
 #include "params/ZLogHertzValue.h"
 #include "params/ZLogValue.h"
-#include "params/ZShapeValue.h"
+#include "params/ZShapeMixValue.h"
 #include "params/ZSignedValue.h"
 #include "params/ZStepValue.h"
 #include "params/ZUnitValues.h"
@@ -61,7 +61,6 @@ std::unique_ptr<V> Ranged(double min, double max, double initial) {
 }
 
 std::unique_ptr<ZValuePart> Percents() { return Ranged<ZPercentValue>(0.0, 1.0, 0.0); }
-std::unique_ptr<ZValuePart> ShapeMix() { return std::make_unique<ZShapeValue>(ZValueReference(5.0)); }
 // The initial 0 is clamped to 20 Hz while the default stays 0, so a reset
 // also lands on 20 Hz.
 std::unique_ptr<ZValuePart> Frequency() { return std::make_unique<ZLogValue>(20.0, 20000.0, 0.0); }
@@ -100,7 +99,7 @@ constexpr ValueEntry kValues[] = {
     {"double", &Double},
     {"stepdouble", &Plain<ZStepValue>},
     {"percents", &Percents},
-    {"signalgeneratorshape", &ShapeMix},
+    {"signalgeneratorshape", &Plain<ZShapeMixValue>},
     {"frequency", &Frequency},
     {"frequencylog", &FrequencyLog},
     {"frequencylinear", &FrequencyLinear},

@@ -248,6 +248,7 @@ class ZPluginEditor : public ZPluginWindow {
   void OnActionClicked(ZControlNotice* notice);
   void OnRightClicked(ZControlNotice*) { ShowMainMenu(); }
   void OnOversamplingChanged(ZControlNotice*);
+  void OnBypassButtonChanged(ZControlNotice*);
   void OnNoteControlChanged(ZControlNotice* notice);
   // The analysis sources the current build's elements took.
   uint16_t analyzerSources_ = 0;

@@ -9,6 +9,7 @@
 #include "gui/editor/ZEditorStateControl.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
+#include "gui/editor/ZMacroMeterWindow.h"
 #include "gui/editor/templates/ZImageTemplate.h"
 #include "gui/editor/templates/ZKnobTemplate.h"
 #include "gui/editor/templates/ZMenuTemplate.h"
@@ -238,8 +239,18 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
                                             &ZEvent<ZControlNotice>::ForwardEventListener);
           place(order, true);
           BindOrderEnableParameters(element, *order);
+        } else if (SameText(type, "meter")) {
+          // The inverted fillers show the bar above Value, the others the
+          // one below it.
+          const bool above = built.macro->EditorMode == kInvertedFillerKindA ||
+                             built.macro->EditorMode == kInvertedFillerKindB;
+          const ZColor black = ZColor::FromRGBA(0, 0, 0, 255);
+          built.control = new ZMacroMeterWindow(this, target, built.macro->MeterBars, above, part,
+                                                ZTemplateReadColor(element, "color1", black),
+                                                ZTemplateReadColor(element, "color2", black),
+                                                ZTemplateReadInt(element, "linesize", 0));
+          ZTemplateRequireIntPair(element, "size");
         } else {
-          // The meter row is not built: the product's meters are knobs.
           continue;
         }
         if (attach) zbinding::AttachControl(*value, *built.control);

@@ -10,7 +10,9 @@
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/editor/ZPresetNameControl.h"
 #include "gui/editor/templates/ZSwitchTemplate.h"
+#include "gui/standard/ZParameterBinding.h"
 #include "params/ZBoolValue.h"
+#include "params/ZByteValue.h"
 #include "params/ZIntegerValue.h"
 #include "plugin/ZMIDINote.h"
 #include "params/multi/ZMultiParameter.h"
@@ -134,9 +136,15 @@ ZPluginEditor::ElementResult ZPluginEditor::BuildOtherElement(ZDataNode& element
     const int32_t index = descriptor.FindPresetID(element.GetAttributeText("presetid", ZString()));
     button->PlatformData.Insert(0, ZPlatformDataTable<16>::kPlain, index);
   } else if (Is(target, "bypass")) {
+    // The switch over the plug-in's own bypass byte: it shows the byte,
+    // whoever set it (the parameter's changes refresh it), and sets it.
+    button->SetValue(new ZByteValue(&plugin_->Bypass.ValueByte()), true);
+    button->Changed.AddListener(this, &ZPluginEditor::OnBypassButtonChanged);
+    zbinding::AttachControl(plugin_->Bypass, *button);
+    plugin_->Bypass.UpdateControlState();
     bypassButton_ = button;
   }
-  button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
+  if (button != bypassButton_) button->LeftClicked.AddListener(this, &ZPluginEditor::OnActionClicked);
   result.control = button;
   // Scaled with the panel as every template is: at scale 1 on a zoomed
   // panel its pictures would cover the controls beside it.
@@ -162,6 +170,16 @@ void ZPluginEditor::FollowBypass(bool force) {
 }
 
 void ZPluginEditor::OnOversamplingChanged(ZControlNotice*) { plugin_->ApplyOversampling(true); }
+
+void ZPluginEditor::OnBypassButtonChanged(ZControlNotice*) {
+  // The button wrote the byte: the parameter's listeners and the host's
+  // state hear it as every edit does (through the binding when the
+  // parameter republishes its controls' changes), the host its bypass.
+  ZSwitchParameter& bypass = plugin_->Bypass;
+  if (!bypass.HasOptionFlag(ZParameterBase::kOptionRepublishControlChanges)) bypass.NotifyChanged(true, false, true);
+  if (ZAudioPluginInterface* host = plugin_->HostInterface()) host->SendBypassAutomation(bypass.IsOn());
+  FollowBypass(false);
+}
 
 void ZPluginEditor::OnNoteControlChanged(ZControlNotice* notice) {
   auto* key = notice != nullptr ? dynamic_cast<ZValueControl*>(notice->control) : nullptr;

@@ -14,7 +14,6 @@
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
 #include "gui/controls/ZControlWindowSystem.h"
-#include "gui/editor/ZEditorPopupMenu.h"
 #include "gui/editor/ZEditorTargets.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -180,10 +179,9 @@ void ZPluginEditor::SaveScreenshot() {
 
 void ZPluginEditor::ShowMainMenu() {
   try {
-    // The menu widgets' menu (their maker is installed with the GUI); the
-    // editor's own menu window only where no maker is installed.
+    // The menu widgets' menu (the GUI module installs its maker).
     std::unique_ptr<ZPopupMenu> menu = ZPopupMenu::MakeForControl(*this);
-    if (menu == nullptr) menu = std::make_unique<ZEditorPopupMenu>(*this);
+    if (menu == nullptr) return;
     FillMainMenu(*menu);
     const int64_t id = menu->RunModal();
     menu.reset();

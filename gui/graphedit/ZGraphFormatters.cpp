@@ -5,6 +5,7 @@
 #include "core/ZFormatter.h"
 #include "core/ZValueText.h"
 #include "gui/graphedit/ZGraphEditor.h"
+#include "params/ZAxisLabels.h"
 
 ZString& FormatPercentValue(ZString& out, ZGraphEditor&, double value) {
   out = FormatPercent(value);
@@ -19,6 +20,11 @@ ZString& FormatSquaredDecibels(ZString& out, ZGraphEditor&, double value) {
 ZString& FormatLoudnessUnits(ZString& out, ZGraphEditor&, double value) {
   out = FormatDouble(value, 2);
   out.Append(ZString(" LU"));
+  return out;
+}
+
+ZString& FormatSignedDecibels(ZString& out, ZGraphEditor&, double value) {
+  out = FormatDecibelLabel(value);
   return out;
 }
 

@@ -7,6 +7,7 @@
 //   FormatSquaredDecibels   FormatDecibels of the value squared: the value is
 //                           a square-root amplitude, as on a level axis
 //   FormatLoudnessUnits     the value with 2 decimals and " LU"
+//   FormatSignedDecibels    the value as decibels, "{+0.2} dB"
 //   GraphFormatMilliseconds the value, taken as seconds, as milliseconds
 //
 // FormatAnalyzerReadout is the spectrum analyzer's readout for an editor
@@ -26,6 +27,7 @@ using ZGraphPointFormatter = ZString& (*)(ZString& out, ZGraphEditor& editor, co
 ZString& FormatPercentValue(ZString& out, ZGraphEditor& editor, double value);
 ZString& FormatSquaredDecibels(ZString& out, ZGraphEditor& editor, double value);
 ZString& FormatLoudnessUnits(ZString& out, ZGraphEditor& editor, double value);
+ZString& FormatSignedDecibels(ZString& out, ZGraphEditor& editor, double value);
 ZString& GraphFormatMilliseconds(ZString& out, ZGraphEditor& editor, double value);
 
 ZString& FormatAnalyzerReadout(ZString& out, ZGraphEditor& editor, const double* point);

@@ -33,6 +33,15 @@ ZButton::ZButton(ZControl* parent, const ZString& name, const ZControlContentRef
   else OnContentSet(*GetContentRef());
 }
 
+ZButton::ZButton(ZControl* parent, const ZString& name, const ZControlContentRef& caption, bool* switched)
+    : ZButton(parent, name, caption) {
+  if (switched == nullptr) return;
+  StateFlags |= kSwitchable;
+  // The button reads and writes its state as a byte of 0 or 1: the
+  // boolean's own representation, read through a character type.
+  BindSwitched(reinterpret_cast<uint8_t*>(switched));
+}
+
 ZButton::~ZButton() {
   // The window keeps its default buttons by pointer.
   std::vector<ZControl*>& defaults = Window()->DefaultButtons;

@@ -67,6 +67,9 @@ class ZButton : public ZButtonBase {
       : ZButton(parent, name, caption) {
     if (receiver != nullptr && listener != nullptr) ClickEvent.AddListener(receiver, listener);
   }
+  // A switchable button whose switched state is the boolean itself (null:
+  // the button's own state, not switchable).
+  ZButton(ZControl* parent, const ZString& name, const ZControlContentRef& caption, bool* switched);
   ~ZButton() override;
   // A button under the parent showing a bold title above a description,
   // left-aligned ("<p><b>title</b><p>description" as formatted text; made

@@ -30,6 +30,9 @@ class ZButtonBase : public ZContentControl {
  public:
   explicit ZButtonBase(ZControl* parent = nullptr, const ZString& name = ZString("IDNotDefined"))
       : ZContentControl(parent, name) {}
+  // Showing the content (a counted reference of it).
+  ZButtonBase(ZControl* parent, const ZString& name, const ZControlContentRef& content)
+      : ZContentControl(parent, name, content) {}
 
   void Unfold() override {
     ZContentControl::Unfold();

@@ -66,7 +66,7 @@ void ZDragValueControl::ExportHelpInfo(ZDataNode& node) {
 int32_t ZDragValueControl::GetCursorAt(ZPoint point) {
   if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) return 4;
   if (OffersTextEntry() && Window()->HasPlatformWindow() && (GetKeyModifiers() & ZControlEvent::kShiftKey) != 0) return 4;
-  if (IsClickArea(point)) return 4;
+  if (IsClickOnlyAt(point)) return 4;
   if (IsDragging()) return 13;
   return (DragFlags & kHorizontalDrag) != 0 ? 12 : 11;
 }
@@ -123,7 +123,7 @@ int32_t ZDragValueControl::OnLeftUp(const ZControlEvent& event, ZPoint at) {
     StepItem(1);
   } else if ((DragFlags & kClickShowsValueMenu) != 0) {
     if (Value != nullptr && SecondValue == nullptr && Value->GetValueCount() > 0) ShowValueMenu();
-  } else if (OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || IsClickArea(at))) {
+  } else if (OffersTextEntry() && (KeyHeld(event, ZControlEvent::kShiftKey) || IsClickOnlyAt(at))) {
     EnterOrChoose();
   }
   return 1;
@@ -152,7 +152,7 @@ int32_t ZDragValueControl::OnEvent(const ZControlEvent& event) {
       } else if ((DragFlags & (kClickShowsValueMenu | kClickStepsItems)) != 0) {
       } else if (OffersTextEntry() && KeyHeld(event, ZControlEvent::kShiftKey)) {
         // The release acts.
-      } else if (OffersTextEntry() && IsClickArea(at)) {
+      } else if (OffersTextEntry() && IsClickOnlyAt(at)) {
       } else {
         StartDrag(at);
       }

@@ -47,9 +47,9 @@ class ZDragValueControl : public ZValueControl {
   int32_t OnEvent(const ZControlEvent& event) override;
   int32_t GetCursorAt(ZPoint point) override;
 
-  // A press here acts as a click, not a drag (subclasses with buttons in
-  // them).
-  virtual bool IsClickArea(ZPoint point) {
+  // A left press here acts as a click, not a drag: its release opens the
+  // text entry (subclasses with a text spot in them).
+  virtual bool IsClickOnlyAt(ZPoint point) {
     (void)point;
     return false;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gui/standard/ZParameterBinding.h"
+#include "gui/styles/ZStyles.h"
 #include "params/ZParameterBase.h"
 #include "params/ZValueBase.h"
 #include "params/ZValuePart.h"
@@ -40,6 +41,13 @@ ZKnob::ZKnob(ZControl* parent, const ZString& name, ZParameterBase* parameter, u
   LayoutRatioX = 100;
   LayoutRatioY = 0;
   if (parameter != nullptr) zbinding::AttachControl(*parameter, *this);
+}
+
+bool ZKnob::IsClickOnlyAt(ZPoint point) {
+  const ZRect& client = ClientRect;
+  if (!client.Contains(point.x, point.y) || point.x <= client.bottom - client.top + 1) return false;
+  ZStyles* style = GetStyle();
+  return style == nullptr || !style->GetKnobDialRect(this).Contains(point.x, point.y);
 }
 
 void ZKnob::PaintContent(ZControlDrawer& drawer) {

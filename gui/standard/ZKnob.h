@@ -47,6 +47,11 @@ class ZKnob : public ZDragValueControl {
   // centres its text half a text's height inside the control's edge.
   void UpdateVisibleRect() override;
 
+  // The text spot: a press in the client rectangle right of its height
+  // (where the value's text or button is) only clicks, except on the dial
+  // the style paints there (a wide knob centres it): that press drags.
+  bool IsClickOnlyAt(ZPoint point) override;
+
   void SetLabel(const ZControlContentRef& content);
   ZControlContentRef LabelContent() const;
 

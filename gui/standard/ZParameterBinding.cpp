@@ -60,7 +60,7 @@ class ZParameterListener final : public ZPlatformData, public ZEventReceiver {
     if (state == ZTouchGesture::kOther) pressTaken_ = taken;
   }
 
-  void OnParameterChanged(ZParameterEventPayload*) { control_->Refresh(); }
+  void OnParameterChanged(ZParameterEventPayload*) { control_->RefreshFromSource(); }
 
   ZParameterBase* Parameter() const { return parameter_; }
 

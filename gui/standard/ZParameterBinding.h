@@ -10,8 +10,9 @@
 //      press begins the host's gesture, the release ends it, a right press
 //      asks for the host's own parameter menu (a request the host takes
 //      swallows the press);
-//   3. the control is refreshed whenever the parameter changes (OnChange,
-//      delivered on the user-interface thread);
+//   3. the control re-reads its source (RefreshFromSource) whenever the
+//      parameter changes (OnChange, delivered on the user-interface
+//      thread);
 //   4. the parameter is recorded among the control's platform records
 //      under "PARA" (a plain record, not owned).
 // Binding the same control to the same parameter again changes nothing; a

@@ -4,7 +4,6 @@
 
 #include "graphics/ZControlDrawer.h"
 #include "gui/controls/ZControlEvent.h"
-#include "gui/controls/ZValueContent.h"
 #include "gui/styles/ZBaseStyle.h"
 #include "params/ZValuePart.h"
 #include "settings/ZSettingsNode.h"
@@ -68,7 +67,7 @@ void ZSelector::AddItem(const ZControlContentRef& caption) {
 void ZSelector::FillFromValue(ZValuePart* value) {
   if (value == nullptr) return;
   const int32_t n = value->GetValueCount();
-  for (int32_t i = 0; i < n; ++i) AddItem(GetValueItemContent(*value, i));
+  for (int32_t i = 0; i < n; ++i) AddItem(value->GetItemContent(i));
   *selected_ = IndexFromValue();
   SelectedChanged = true;
 }

@@ -267,7 +267,7 @@ ZVTracker::ZVTracker(ZControl* parent, const ZString& name, ZValuePart* value, b
   LayoutRatioX = 0;
 }
 
-bool ZVTracker::IsClickArea(ZPoint point) {
+bool ZVTracker::IsClickOnlyAt(ZPoint point) {
   ZStyles* style = GetStyle();
   return style != nullptr && style->GetVTrackerButtonRect(this).Contains(point.x, point.y);
 }

@@ -67,5 +67,5 @@ class ZVTracker : public ZDragValueControl {
   ZVTracker(ZControl* parent, const ZString& name, ZValuePart* value, bool ownsValue);
 
   void ExportHelpInfo(ZDataNode& node) override;
-  bool IsClickArea(ZPoint point) override;
+  bool IsClickOnlyAt(ZPoint point) override;
 };

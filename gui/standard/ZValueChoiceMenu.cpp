@@ -8,7 +8,6 @@
 
 #include "gui/ZPopupMenu.h"
 #include "gui/controls/ZExecuteOnChange.h"
-#include "gui/controls/ZValueContent.h"
 #include "gui/controls/ZValueControl.h"
 #include "params/ZValuePart.h"
 
@@ -48,7 +47,7 @@ bool HasRunOfFive(const std::vector<ZString>& words) {
 
 int32_t ZValueControl::MenuItemCount() const { return Value->GetValueCount(); }
 
-ZString ZValueControl::MenuItemText(int32_t i) const { return Value->GetItemText(i); }
+ZControlContentRef ZValueControl::MenuItemContent(int32_t i) const { return Value->GetItemContent(i); }
 
 void ZValueControl::SelectMenuItem(int32_t i) { Value->SelectItem(i); }
 
@@ -65,7 +64,7 @@ void ZValueControl::ShowValueMenu() {
   std::vector<ZString> words;
   bool groupMarks = false;
   for (int32_t i = 0; i < n; ++i) {
-    ZControlContentRef content = ZControlContentRef::FromString(MenuItemText(i), kValueTextFlags);
+    ZControlContentRef content = MenuItemContent(i);
     const ZString text = content.GetText();
     if (text.FindNoCase(value_menu::kColumnMark, 0) >= 0) {
       groupMarks = true;

@@ -7,7 +7,6 @@
 #include "gui/controls/ZExecuteOnChange.h"
 #include "gui/controls/ZMenuWindow.h"
 #include "gui/controls/ZSideLayout.h"
-#include "gui/controls/ZValueContent.h"
 #include "gui/controls/ZValueControl.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZStatic.h"
@@ -84,7 +83,7 @@ std::unique_ptr<ZControl> ZValueControl::BuildGridMenu() {
   ZLayout* row = nullptr;
   for (int32_t i = 0; i < n; ++i) {
     if (row == nullptr || i % k == 0) row = new ZSideLayout(*window, ZSideLayout::kTop);
-    ZButton* button = ItemButton(*window, i, ZControlContentRef::FromString(MenuItemText(i), kValueTextFlags));
+    ZButton* button = ItemButton(*window, i, MenuItemContent(i));
     row->AddControl(*button);
     button->ApplyStyle();
   }
@@ -118,7 +117,7 @@ std::unique_ptr<ZControl> ZValueControl::BuildGroupedMenu(bool groupMarks,
   for (int32_t i = 0; i < n; ++i) {
     ZControlContentRef content;
     if (groupMarks) {
-      content = ZControlContentRef::FromString(MenuItemText(i), kValueTextFlags);
+      content = MenuItemContent(i);
       const ZString text = content.GetText();
       const int32_t mark = text.FindNoCase(kMark, 0);
       ZString group;

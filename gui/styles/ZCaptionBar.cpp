@@ -147,6 +147,8 @@ bool ZCaptionBar::PlaceButton(Place place, bool visible, const ZString& name, co
       }
     }
     button->ApplyStyle();
+    // A toggle's switch reaches its descriptor before its click is passed on.
+    if (descriptor != nullptr && descriptor->Toggle) button->ClickEvent.AddListener(this, &ZCaptionBar::OnCheckItemClick);
     if (descriptor != nullptr)
       button->ClickEvent.AddListener(&descriptor->ClickEvent, &ZEvent<ZControlNotice>::ForwardEventListener);
     if (handler != nullptr) button->ClickEvent.AddListener(this, handler);
@@ -261,6 +263,12 @@ int32_t ZCaptionBar::Update(ZTexturedStyle& style, ZControl& window) {
   panel_->ApplyStyle();
   panel_->UpdateVisibleRect();
   return 1;
+}
+
+void ZCaptionBar::OnCheckItemClick(ZControlNotice* notice) {
+  auto* button = notice != nullptr ? dynamic_cast<ZButton*>(notice->control) : nullptr;
+  ZControl* w = Owner();
+  if (button != nullptr && w != nullptr) w->SetCaptionCheckItem(*button, button->IsOn());
 }
 
 void ZCaptionBar::OnCollapse(ZControlNotice*) {

@@ -161,6 +161,7 @@ class ZCaptionBar final : public ZPlatformData, public ZEventReceiver {
  private:
   // The standard buttons' clicks, on the panel's window.
   void OnCollapse(ZControlNotice* notice);
+  void OnCheckItemClick(ZControlNotice* notice);
   void OnMinimize(ZControlNotice* notice);
   void OnMaximize(ZControlNotice* notice);
   void OnClose(ZControlNotice* notice);

@@ -82,6 +82,9 @@ struct ZKnobElement {
   int32_t KnobSize(ZBaseStyle& style) const;
   void Paint(ZBaseStyle& style, ZDrawer& drawer, ZControl* control, uint8_t stateFlags);
   ZRect GetContentRect(ZBaseStyle& style, const ZControl* control) const;
+  // The square the dial is painted in: at the left with a value button,
+  // else centred across the control's width.
+  ZRect DialSquare(ZBaseStyle& style, const ZControl* control) const;
   // Raises the sizes to the label's and, when the control measures its
   // value text with it, the value text's; the control keeps "fontlabel".
   void MeasureLabels(ZBaseStyle& style, ZControl* control, int32_t& width, int32_t& height) const;

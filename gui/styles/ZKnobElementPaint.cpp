@@ -118,18 +118,13 @@ void ZKnobElement::Paint(ZBaseStyle& style, ZDrawer& drawer, ZControl* control, 
   const int32_t i = UseSize(first, false);
   const int32_t s = KnobSize(style);
   const int32_t g = (h - s) / 2;
-  const int32_t b = s + g - 1;
   const int32_t cy = (s + 2 * g - 1) / 2;
 
-  ZRect square;
+  const ZRect square = DialSquare(style, control);
   if (enableValueButton != 0) {
-    square = ZRect{0, g, s - 1, b};
     const int32_t j = style.ScaleY(valueButton.states[ZTexturedElement::kNormal].rectangle.height);
     const int32_t top = cy - j / 2 + valueButtonOffsetY;
     valueButton.Paint(control, drawer, ZRect{s - 1 + valueButtonOffsetX, top, w - 1, top + j - 1}, stateFlags, true);
-  } else {
-    const int32_t l = (w - s) / 2;
-    square = ZRect{l, g, l + s - 1, b};
   }
   if (hasBackground != 0) imageBackground.Paint(control, drawer, square, stateFlags, true);
 
@@ -172,6 +167,13 @@ void ZKnobElement::Paint(ZBaseStyle& style, ZDrawer& drawer, ZControl* control, 
   }
 
   if (valueControl != nullptr) PaintKnobTexts(*this, style, drawer, *valueControl, stateFlags);
+}
+
+ZRect ZKnobElement::DialSquare(ZBaseStyle& style, const ZControl* control) const {
+  const int32_t s = KnobSize(style);
+  const int32_t g = (control->Height() - s) / 2;
+  const int32_t left = enableValueButton != 0 ? 0 : (control->Width() - s) / 2;
+  return ZRect{left, g, left + s - 1, s + g - 1};
 }
 
 ZRect ZKnobElement::GetContentRect(ZBaseStyle& style, const ZControl* control) const {

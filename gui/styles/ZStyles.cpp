@@ -45,6 +45,11 @@ double ZStyles::GetScale() { return 1.0; }
 void ZStyles::UpdateContentInversion(ZControl*) {}
 void ZStyles::Reserved() {}
 
+ZRect ZStyles::GetKnobDialRect(const ZControl* knob) {
+  const ZRect& c = knob->ClientRect;
+  return ZRect{c.left, c.top, c.left + (c.bottom - c.top), c.bottom};
+}
+
 void ZStyles::MeasureKnobLabels(ZControl*, int32_t& width, int32_t& height) {
   width = 0;
   height = 0;

@@ -29,8 +29,9 @@
 //   GetMinimalClientSize = GetOverhang      IsDragArea = IsInCaption
 //   GetValueColor = GetValueButtonColor
 // and the drawer's queries (ZStyleQueries) GetIcon = GetStandardMask and
-// GetBitmap = GetMessageBitmap. PrepareControl, ReleaseControl and
-// GetTypeFlag belong to the control framework, not to the style.
+// GetBitmap = GetMessageBitmap. PrepareControl and ReleaseControl set up,
+// and drop, what a style keeps per control (nothing in the styles here);
+// GetTypeFlag belongs to the control framework, not to the style.
 //
 // User-interface thread, under the global GUI lock; a style has no lock of
 // its own, only its reference count changes atomically.
@@ -145,6 +146,14 @@ class ZStyles : public ZEventReceiver, public ZStyleQueries {
   virtual ZRect GetTrackerButtonRect(ZControl* tracker) = 0;
   virtual ZRect GetVTrackerButtonRect(ZControl* tracker) = 0;
   virtual void MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height);
+  // Before the control's geometry is used (its style application and each
+  // arrange), and when it lets its style go.
+  virtual void PrepareControl(ZControl* control) { (void)control; }
+  virtual void ReleaseControl(ZControl* control) { (void)control; }
+  // Where the knob's dial is painted, in the control's coordinates: here
+  // the square of the client height at the client's left; a style that
+  // centres its dial says so.
+  virtual ZRect GetKnobDialRect(const ZControl* knob);
   virtual ZColor& GetValueButtonColor(ZColor& out, const ZControl* control, double value);
   virtual ZColor& GetItemValueColor(ZColor& out, const ZControl* control, double value);
   virtual ZColor& GetBarMeterColor(ZColor& out, const ZControl* control);

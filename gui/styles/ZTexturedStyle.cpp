@@ -254,6 +254,10 @@ ZRect ZTexturedStyle::GetVTrackerButtonRect(ZControl* control) {
   return control != nullptr ? LayOutOverControl(vTracker, control).valueButton : ZRect{};
 }
 
+ZRect ZTexturedStyle::GetKnobDialRect(const ZControl* knob) {
+  return knob != nullptr ? KnobElementOf(knob).DialSquare(*this, knob) : ZRect{};
+}
+
 void ZTexturedStyle::MeasureKnobLabels(ZControl* control, int32_t& width, int32_t& height) {
   if (control == nullptr) return;
   (control->ControlType == 13 ? rotator : knob).MeasureLabels(*this, control, width, height);

@@ -94,6 +94,7 @@ class ZTexturedStyle : public ZBaseStyle {
   // the control's rectangle (empty without one).
   ZRect GetTrackerButtonRect(ZControl* tracker) override;
   ZRect GetVTrackerButtonRect(ZControl* tracker) override;
+  ZRect GetKnobDialRect(const ZControl* knob) override;
   // The scroll bar's own mouse handling and hit test with the record's
   // arrow size (and minimal locator size).
   int32_t HandleScrollBarMouse(ZControl* scrollBar, ZControlEvent& mouse, int32_t argument) override;

@@ -42,7 +42,7 @@ class ZLevelBar {
   virtual void Update();
 
   // The zone colour of a colour number and modifier for the window.
-  static ZColor ZoneColor(ZTextWindow& window, ZDrawer& drawer, int32_t number, uint32_t modifier);
+  ZColor ZoneColor(ZTextWindow& window, ZDrawer& drawer, int32_t number, uint32_t modifier) const;
 
   bool enabled = true;
   double low = 0.0;
@@ -53,6 +53,7 @@ class ZLevelBar {
   double* highSource = &highStorage;
   // When set, what Update reads instead of the sources (not owned).
   const ZMeterBand* band = nullptr;
+  bool exactColors = false;
 };
 
 class ZTwoZoneLevelBar : public ZLevelBar {

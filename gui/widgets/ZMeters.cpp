@@ -1,10 +1,12 @@
 #include "gui/widgets/ZMeters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dsp/pitch/ZPitchTracker.h"
 #include "gui/controls/ZControl.h"
 #include "gui/controls/ZLayout.h"
+#include "gui/graphedit/ZGraphEditor.h"
 #include "gui/widgets/ZTimeGraphSourcePanel.h"
 #include "plugin/ZAudioPlugin.h"
 #include "settings/ZStoreArrays.h"
@@ -63,9 +65,27 @@ class ZMeters::MeterLock {
   ZAudioPlugin* plugin_;
 };
 
-ZMeters::ZMeters() { SetStatic(true); }
+const ZMeters::ScaleRange ZMeters::kScaleRanges[kScales] = {
+    {nullptr, 0.0, 1.0},
+    {&FormatPercentValue, 0.0, 1.0},
+    {&FormatPercentValue, -1.0, 1.0},
+    {&FormatSquaredDecibels, 0.0, 1.0},
+    {&FormatSignedDecibels, -48.0, 48.0},
+    {&FormatSignedDecibels, -80.0, 0.0},
+    {&FormatSignedDecibels, -40.0, 0.0},
+    {&FormatLoudnessUnits, -18.0, 9.0},
+    {&FormatLoudnessUnits, -36.0, 18.0},
+    {&FormatLoudnessUnits, -54.0, 27.0},
+};
+
+ZMeters::ZMeters() {
+  SetStatic(true);
+  for (int32_t i = 0; i < kGuides; ++i) guideGraphs_[i] = std::make_unique<ZMetersGuideGraph>(&guides_[i]);
+}
 
 ZMeters::~ZMeters() {
+  // The guide graphs go first, last to first, each out of its editor.
+  for (int32_t i = kGuides - 1; i >= 0; --i) guideGraphs_[i].reset();
   // The held settings node goes first; then the curves, readouts and
   // meters, while the pitch tracker they may have been fed beside still
   // stands; the tracker last of what these meters own.
@@ -195,6 +215,99 @@ void ZMeters::CreatePanel(ZTimeGraphSource& readout) {
   last->AddControl(*spacer);
 }
 
+void ZMeters::SetTimeGraphEditor(ZControl* editor) {
+  auto* view = dynamic_cast<ZGraphView*>(editor);
+  auto moveInto = [view](ZGraph& graph) {
+    if (graph.view == view) return;
+    if (graph.view != nullptr) graph.view->RemoveGraph(&graph);
+    if (view != nullptr) view->AddGraph(&graph, 0);
+  };
+  // Painted last to first: the position bar beneath the guides.
+  for (auto& guide : guideGraphs_) moveInto(*guide);
+  moveInto(positionGraph_);
+  StoreShared(hasEditor_, editor != nullptr);
+  timeGraphEditor_ = editor;
+}
+
+void ZMeters::SetScales(int32_t left, int32_t right) {
+  leftScale_.scale = left > 0 && left < kScales ? left : 0;
+  rightScale_.scale = right > 0 && right < kScales ? right : 0;
+}
+
+void ZMeters::SetSwitchPanel(ZControl* panel, ZControl* disabledView, ZControl* modeView) {
+  switchPanel_ = panel;
+  disabledView_ = disabledView;
+  modeView_ = modeView;
+}
+
+// The view alone shown among the switch panel's children: through the
+// layout that holds it, which lays the panel out again.
+void ZMeters::ShowView(ZControl* view) {
+  for (ZLayout* layout : switchPanel_->Layouts()) {
+    const auto& children = layout->Children();
+    if (view != nullptr && std::find(children.begin(), children.end(), view) != children.end()) {
+      layout->ShowOnly(view, true);
+      return;
+    }
+  }
+  for (ZControl* other : {disabledView_, normalView_, modeView_})
+    if (other != nullptr) other->SetVisible(other == view);
+}
+
+void ZMeters::UpdateControls() {
+  const bool enabled = IsEnabled();
+  const bool mode = IsMode();
+  const bool editor = timeGraphEditor_ != nullptr;
+  if (switchPanel_ != nullptr) {
+    switchPanel_->SetEnabled(enabled);
+    if (editor) {
+      if (enabled && mode && !ProcessesHiddenGraphs() && historyChannel_ > 0 && rate_ >= 1) {
+        const MeterLock lock(lockOwner_);
+        for (int32_t i = 0; i < MeterCount(); ++i) MeterAt(i)->Setup(historyChannel_, rate_);
+      }
+      ShowView(!enabled ? disabledView_ : mode ? modeView_ : normalView_);
+    }
+  }
+  for (ZControl* control : enableControls_)
+    if (control != nullptr) control->SetEnabled(enabled);
+  if (editor)
+    for (ZControl* control : modeControls_) control->SetEnabled(enabled && mode);
+  ZControl* normal = NormalView();
+  if (normal != nullptr) {
+    ZControl* window = normal->Window();
+    if (window != nullptr && window->LayoutActive) window->PerformLayout();
+  }
+  RepaintEditors();
+}
+
+// Each side with a scale gets its labels, axis, range and formatter; a
+// side without one keeps what it has.
+void ZMeters::ApplyScales() {
+  auto* graphEditor = dynamic_cast<ZGraphEditor*>(timeGraphEditor_);
+  if (graphEditor == nullptr) return;
+  if (leftScale_.scale != 0) {
+    const ScaleRange& row = kScaleRanges[leftScale_.scale];
+    graphEditor->ViewFlags |= ZGraphEditor::kLeftLabels;
+    graphEditor->LeftAxis = &leftScale_;
+    graphEditor->YMin = row.min;
+    graphEditor->YMax = row.max;
+    graphEditor->SetLeftFormatter(row.formatter);
+  } else {
+    graphEditor->ViewFlags &= static_cast<uint8_t>(~ZGraphEditor::kLeftLabels);
+  }
+  if (rightScale_.scale != 0) {
+    const ScaleRange& row = kScaleRanges[rightScale_.scale];
+    graphEditor->ViewFlags |= ZGraphEditor::kRightLabels;
+    graphEditor->RightAxis = &rightScale_;
+    graphEditor->RightMin = row.min;
+    graphEditor->RightMax = row.max;
+    graphEditor->SetRightFormatter(row.formatter);
+  } else {
+    graphEditor->ViewFlags &= static_cast<uint8_t>(~ZGraphEditor::kRightLabels);
+  }
+  graphEditor->RecalcLayout();
+}
+
 void ZMeters::RepaintEditors() {
   for (ZControl* editor : repaint_)
     if (editor != nullptr) editor->Invalidate();
@@ -205,6 +318,12 @@ void ZMeters::UpdateDisplay() {
   if (timeGraphEditor_ != nullptr) {
     StoreShared(shown_, timeGraphEditor_->IsDisplayed());
   }
+  // The write column of a static graph; a scrolling one writes at the
+  // right edge, which needs no mark.
+  const bool wasShown = positionGraph_.IsVisible();
+  positionGraph_.SetVisible(IsStatic());
+  positionGraph_.Column = Cursor();
+  if (wasShown != positionGraph_.IsVisible() && timeGraphEditor_ != nullptr) timeGraphEditor_->Invalidate();
   if (!IsLive()) return;
   const bool editor = timeGraphEditor_ != nullptr;
   if (!editor || IsMode())
@@ -220,10 +339,18 @@ void ZMeters::ApplySettings() {
     held_.held = false;
     Store({0, &held_.node});
   }
+  UpdateControls();
+  ApplyScales();
   ApplySamplesPerPixel();
   if (!IsGuiBuilt()) return;
   for (int32_t i = 0; i < ReadoutCount(); ++i) ReadoutAt(i)->UpdateAppearance();
   for (int32_t i = 0; i < CurveCount(); ++i) CurveAt(i)->UpdateAppearance();
+  ZControl* normal = NormalView();
+  if (normal != nullptr) {
+    normal->MarkLayoutDirty();
+    ZControl* window = normal->Window();
+    if (window != nullptr && window->LayoutActive) window->PerformLayout();
+  }
 }
 
 void ZMeters::Store(const ZStoreContext& context) {

@@ -13,6 +13,22 @@
 //                 written back as loaded (ApplySettings reads it once the
 //                 GUI is built); otherwise the keys below and one sub-node
 //                 per readout (name + "M") and curve ("T")
+//   UpdateControls after a change of Enabled, Mode or ProcessHiddenGraphs:
+//                 the switch panel is enabled with Enabled and, with a
+//                 time-graph editor, shows exactly one of its views: the
+//                 disabled view while off, the mode view in Mode (the
+//                 histories first set up for the history channel unless
+//                 hidden graphs are processed), else the normal view; the
+//                 two enable-controls follow Enabled, the mode controls
+//                 (with an editor) Mode and Enabled
+//   ApplySettings UpdateControls, then the scales on the time-graph
+//                 editor (kScaleRanges: its left and right axis labels,
+//                 ranges and formatters; scale 0 leaves the side alone)
+//
+// The time-graph editor shows, besides the traces, the position graph (the
+// write column of a static graph) and the four guide graphs, each a line
+// at its stored guide level (ZMetersGraphs.h); the meters own them and put
+// them into the editor SetTimeGraphEditor names.
 //
 // Threads: NeedsFeed, NeedsProcessing and IsEnabled are asked by the audio
 // thread every block; they read flags written whole (ZSharedValue.h) and
@@ -24,8 +40,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gui/ZTimeGraph.h"
+#include "gui/graphedit/ZGraphFormatters.h"
+#include "gui/widgets/ZGraphAxis.h"
+#include "gui/widgets/ZMetersGraphs.h"
 #include "settings/ZHeldNode.h"
 
 class ZAudioPlugin;
@@ -34,6 +54,16 @@ class ZPitchTracker;
 
 class ZMeters : public ZTimeGraph {
  public:
+  static constexpr int32_t kGuides = 4;
+  // A value scale of the time-graph editor: its formatter (null: the
+  // editor's own) and range.
+  struct ScaleRange {
+    ZGraphValueFormatter formatter;
+    double min, max;
+  };
+  static constexpr int32_t kScales = 10;
+  static const ScaleRange kScaleRanges[kScales];
+
   static constexpr double kDefaultSecondsPerPixel = 0.005;
   // About 17 minutes per pixel: more is no display but a damaged file.
   static constexpr double kMaximumSecondsPerPixel = 1000.0;
@@ -74,6 +104,7 @@ class ZMeters : public ZTimeGraph {
   void SetChannels(int32_t count, double rate);
   void Reset();
   void ApplySettings();
+  void UpdateControls();
 
   bool IsGuiBuilt() const { return LoadShared(guiBuilt_); }
   void SetGuiBuilt(bool built) { StoreShared(guiBuilt_, built); }
@@ -93,8 +124,9 @@ class ZMeters : public ZTimeGraph {
   void SetLockOwner(ZAudioPlugin* plugin) { lockOwner_ = plugin; }
 
   // The editor that shows the traces (null without one); not owned.
+  // Setting one moves the position and guide graphs into it.
   ZControl* TimeGraphEditor() const { return timeGraphEditor_; }
-  void SetTimeGraphEditor(ZControl* editor) { StoreShared(hasEditor_, editor != nullptr), timeGraphEditor_ = editor; }
+  void SetTimeGraphEditor(ZControl* editor);
   void SetRepaintEditors(ZControl* first, ZControl* second) { repaint_[0] = first, repaint_[1] = second; }
 
   double SecondsPerPixel() const { return secondsPerPixel_; }
@@ -104,6 +136,27 @@ class ZMeters : public ZTimeGraph {
   bool IsTimeGraphStatic() const { return IsStatic(); }
   double Guide(int32_t index) const { return guides_[index]; }
   void SetGuide(int32_t index, double level) { guides_[index] = level; }
+  ZMetersGuideGraph& GuideGraph(int32_t index) { return *guideGraphs_[index]; }
+  ZMetersPositionGraph& PositionGraph() { return positionGraph_; }
+  // The value scales (rows of kScaleRanges) of the editor's left and right
+  // axes; out-of-table numbers read as 0. ApplySettings puts them on.
+  int32_t LeftScale() const { return leftScale_.scale; }
+  int32_t RightScale() const { return rightScale_.scale; }
+  void SetScales(int32_t left, int32_t right);
+
+  // The panel that shows one of the three views, and the views (children
+  // of it, not owned; the normal view is SetNormalView's). The owner sets
+  // them once it built them.
+  void SetSwitchPanel(ZControl* panel, ZControl* disabledView, ZControl* modeView);
+  ZControl* SwitchPanel() const { return switchPanel_; }
+  // Controls enabled with Enabled (not owned; null for none), and those
+  // enabled with Mode and Enabled while an editor exists.
+  void SetEnableControls(ZControl* first, ZControl* second) { enableControls_[0] = first, enableControls_[1] = second; }
+  void AddModeControl(ZControl* control) { modeControls_.push_back(control); }
+  // The channel count the histories are set up for in value mode (0: the
+  // owner gave none, and value mode changes nothing).
+  int32_t HistoryChannel() const { return historyChannel_; }
+  void SetHistoryChannel(int32_t channels) { historyChannel_ = channels; }
 
   uint8_t OptionFlags() const { return optionFlags_; }
   void SetOptionFlags(uint8_t flags) { optionFlags_ = flags; }
@@ -143,6 +196,8 @@ class ZMeters : public ZTimeGraph {
   void ConfigurePitchTracker();
   void RepaintEditors();
   void CreatePanel(ZTimeGraphSource& readout);
+  void ShowView(ZControl* view);
+  void ApplyScales();
   // The owner's meter lock for a scope (nothing without an owner).
   class MeterLock;
 
@@ -150,6 +205,14 @@ class ZMeters : public ZTimeGraph {
   ZControl* repaint_[2] = {nullptr, nullptr};
   ZControl* timeGraphEditor_ = nullptr;
   ZControl* normalView_ = nullptr;
+  ZControl* disabledView_ = nullptr;
+  ZControl* modeView_ = nullptr;
+  ZControl* switchPanel_ = nullptr;
+  ZControl* enableControls_[2] = {nullptr, nullptr};
+  std::vector<ZControl*> modeControls_;
+  int32_t historyChannel_ = 0;
+  ZScaleAxis leftScale_, rightScale_;
+  ZMetersPositionGraph positionGraph_;
   ZMeters* parent_ = nullptr;
   uint8_t panelFlags_ = kPanelContentButton;
   int32_t captionStyle_ = 1;
@@ -161,7 +224,9 @@ class ZMeters : public ZTimeGraph {
   std::unique_ptr<ZPitchTracker> pitchTracker_;
   bool detectSecondsPerPixel_ = false;
   int32_t tempoSyncValue_ = 0;
-  double guides_[4] = {1.0, 1.0, 1.0, 1.0};
+  double guides_[kGuides] = {1.0, 1.0, 1.0, 1.0};
+  // Each bound to its guide level.
+  std::unique_ptr<ZMetersGuideGraph> guideGraphs_[kGuides];
   ZHeldNode held_;
   // Flags the audio thread reads.
   bool guiBuilt_ = false;

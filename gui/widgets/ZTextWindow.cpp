@@ -42,6 +42,7 @@ ZLevelBar& ZLevelBar::operator=(const ZLevelBar& other) {
   lowSource = other.lowSource == &other.lowStorage ? &lowStorage : other.lowSource;
   highSource = other.highSource == &other.highStorage ? &highStorage : other.highSource;
   band = other.band;
+  exactColors = other.exactColors;
   return *this;
 }
 
@@ -60,7 +61,8 @@ void ZTwoZoneLevelBar::Update() {
   if (band != nullptr) threshold = band->boundary.load(std::memory_order_relaxed);
 }
 
-ZColor ZLevelBar::ZoneColor(ZTextWindow& window, ZDrawer& drawer, int32_t number, uint32_t modifier) {
+ZColor ZLevelBar::ZoneColor(ZTextWindow& window, ZDrawer& drawer, int32_t number, uint32_t modifier) const {
+  if (exactColors) return ZColor(modifier);
   ZColor c = drawer.GetColor(number);
   if (number == 1) {
     if (ZStyles* style = window.GetStyle(); style != nullptr) style->GetBarMeterColor(c, &window);
@@ -147,7 +149,8 @@ void ZTextWindow::PaintBar(ZDrawer& drawer, double from, double to, ZColor color
   t = std::clamp(t, 0.0, 1.0);
 
   int32_t s = segmentSize > 0 ? segmentSize : drawer.GetMetric(kMetricBarMeterLineSize);
-  if (s > 1) s = drawer.ScaleX(s);
+  // A drawer without a style has no interface scale (0): the size stays.
+  if (s > 1) s = std::max(drawer.ScaleX(s), drawer.ScaleX(1) > 0 ? 1 : s);
   if (s < 1) s = 1;
 
   const int32_t valueAlpha = drawer.GetMetric(kMetricBarMeterAlpha);

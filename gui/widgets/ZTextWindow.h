@@ -7,9 +7,9 @@
 //                (a + 1) / 256 with the style's value 31 above 0, else
 //                (a + 1) / 8, over the whole range
 //   PaintBar     one band: segment size s = the member, or the style's
-//                value 29 when it is 0 or less (scaled when above 1); the
-//                alpha through value 30, or (a + 1) x 200 / 256 for a
-//                continuous bar without it; s 1 a fill, s 2 one-pixel lines
+//                value 29 when it is 0 or less (scaled when above 1 by a
+//                drawer with a style); the alpha through value 30, or
+//                (a + 1) x 200 / 256 for a continuous bar without it; s 1 a fill, s 2 one-pixel lines
 //                every other pixel, vertical s 4 shade, colour, shade rows,
 //                other sizes gradient segments with a one-pixel gap; spans
 //                above 9999 pixels paint nothing

@@ -358,4 +358,47 @@ TEST_F(ZCaptionBarTest, ATallFormattedCaptionGrowsUnlessCentredAndAFailingOneRes
   EXPECT_EQ(window.StyleFlags, 0);
 }
 
+namespace {
+
+struct ChangeCount : ZEventReceiver {
+  void OnChanged(ZControlNotice*) { ++count; }
+  int count = 0;
+};
+
+}  // namespace
+
+// A toggle caption button (a caption check item) switched by a click: its
+// descriptor takes the state, marked set, and tells its listeners at once;
+// the caption laid out again keeps the button as switched, each way.
+TEST_F(ZCaptionBarTest, ACaptionCheckItemTogglesItsDescriptorAndStaysSwitched) {
+  Descriptor item("Sync", 0);
+  item.Toggle = true;
+  item.Identifier = 77;
+  ChangeCount changes;
+  item.Changed.AddListener(&changes, &ChangeCount::OnChanged);
+  ZControl window;
+  Caption(window);
+  window.CaptionButtons = {&item};
+  ASSERT_EQ(style.AttachCaptionPanel(&window), 1);
+  auto* button = dynamic_cast<ZButton*>(style.GetCaptionButtonControl(&item));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->IsSwitchable());
+  int expected = 0;
+  for (const bool on : {true, false, true}) {
+    item.PressedSet = false;
+    button->Click(ZPoint{1, 1});
+    ZGlobalPendingEvents().ExecuteAll();
+    EXPECT_EQ(item.Pressed, on);
+    EXPECT_TRUE(item.PressedSet);
+    EXPECT_EQ(changes.count, ++expected) << "told once per switch";
+    ASSERT_EQ(style.AttachCaptionPanel(&window), 1);
+    EXPECT_EQ(button->IsOn(), on) << "laid out again, still as switched";
+  }
+  // A button that is no check item of the window changes nothing.
+  ZButton stranger(nullptr, ZString("Stranger"));
+  window.SetCaptionCheckItem(stranger, false);
+  EXPECT_TRUE(item.Pressed);
+  EXPECT_EQ(changes.count, expected);
+}
+
 }  // namespace caption_bar_test

@@ -212,3 +212,107 @@ TEST(ControlState, APlasticControlTakesTheScreensShapeInFourSteps) {
 }  // namespace
 
 }  // namespace control_state_test
+
+namespace {
+
+// The collapsed value as three controls on a ring read it, and their
+// "value set" marks.
+struct Ring {
+  bool collapsed[3];
+  bool marked[3];
+};
+Ring Read(ZControl* const (&c)[3]) {
+  Ring r{};
+  for (int i = 0; i < 3; ++i) r.collapsed[i] = c[i]->IsCollapsed(), r.marked[i] = c[i]->CollapsedValueSet;
+  return r;
+}
+
+}  // namespace
+
+// Every change one control of the ring is given reaches each other one,
+// with its mark: a value, a binding to a shared boolean, and back to the
+// own values; a control that leaves (or goes) takes no more part.
+TEST(ControlState, TheCollapsedRingKeepsEverySharingControlsValueAndMarkInStep) {
+  ZControl window;
+  ZControl a(&window), b(&window);
+  auto* gone = new ZControl(&window);
+  ZControl* const ring[3] = {&a, &b, gone};
+  b.ShareCollapsed(a);
+  gone->ShareCollapsed(b);
+  ASSERT_EQ(a.NextSharingCollapsed()->NextSharingCollapsed()->NextSharingCollapsed(), &a) << "one ring of three";
+  for (ZControl* c : ring) c->CollapsedValueSet = false;
+  bool shared = false;
+  struct Step {
+    const char* what;
+    int by;  // the control the change is given to
+    int kind;  // 0: SetCollapsed(true), 1: SetCollapsed(false), 2: bind to shared, 3: unbind
+  };
+  const Step steps[] = {{"collapsed", 1, 0}, {"unfolded", 2, 1}, {"bound", 0, 2}, {"collapsed through the boolean", 1, 0},
+                        {"unbound", 2, 3}};
+  for (const Step& s : steps) {
+    for (ZControl* c : ring) c->CollapsedValueSet = false;
+    ZControl& by = *ring[s.by];
+    switch (s.kind) {
+      case 0: by.SetCollapsed(true); break;
+      case 1: by.SetCollapsed(false); break;
+      case 2: by.BindCollapsed(&shared); break;
+      default: by.BindCollapsed(nullptr); break;
+    }
+    const Ring r = Read(ring);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_TRUE(r.marked[i]) << s.what << ": control " << i << "'s mark";
+      EXPECT_EQ(r.collapsed[i], r.collapsed[s.by]) << s.what << ": control " << i;
+    }
+  }
+  EXPECT_TRUE(shared) << "the bound boolean took the value";
+  EXPECT_FALSE(a.IsCollapsed()) << "unbound: each reads its own value again, unfolded before the binding";
+  // One that goes leaves the ring; one that leaves follows no more.
+  delete gone;
+  EXPECT_EQ(a.NextSharingCollapsed()->NextSharingCollapsed(), &a);
+  b.LeaveCollapsedRing();
+  a.SetCollapsed(true);
+  EXPECT_TRUE(a.IsCollapsed());
+  EXPECT_FALSE(b.IsCollapsed());
+}
+
+TEST(ControlState, TheCaptionContentIsTheSetOneOrANewLineOfTheCaptionText) {
+  ZControl window;
+  window.Caption = ZString("Envelope");
+  const ZControlContentRef made = window.GetCaptionContent();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made.GetText(), ZString("Envelope"));
+  EXPECT_NE(made->textFlags & ZControlContent::kSingleLine, 0);
+  EXPECT_NE(window.GetCaptionContent().get(), made.get()) << "a new one each time";
+  window.CaptionContent = ZControlContentRef::FromString(ZString("Own"), 0);
+  EXPECT_EQ(window.GetCaptionContent().get(), window.CaptionContent.get()) << "a reference to the set content";
+}
+
+namespace {
+
+class CountingSource : public ZControl {
+ public:
+  using ZControl::ZControl;
+  void RefreshFromSource() override { ++refreshed; }
+  int refreshed = 0;
+};
+
+}  // namespace
+
+// Any event can tell a control its source changed: each firing re-reads
+// it once, and a control that went hears nothing more.
+TEST(ControlState, AnEventForwardedToItsOwnerRefreshesItFromItsSource) {
+  ZEvent<ZControlNotice> changed;
+  ZControl window;
+  CountingSource control(&window);
+  {
+    CountingSource gone(&window);
+    changed.AddListener(&control, &ZControl::ForwardEventToOwner<ZControlNotice>);
+    changed.AddListener(&gone, &ZControl::ForwardEventToOwner<ZControlNotice>);
+    ZControlNotice notice{nullptr, &window, 0};
+    changed.ExecuteImmediately(&notice);
+    EXPECT_EQ(gone.refreshed, 1);
+  }
+  ZControlNotice notice{nullptr, &window, 0};
+  changed.ExecuteImmediately(&notice);
+  EXPECT_EQ(control.refreshed, 2);
+}

@@ -82,6 +82,8 @@ TEST(ZEnableCaptionButton, AnUnsetColourTakesTheWindowsWhenAdded) {
   window.AddCaptionButton(std::move(own));
   EXPECT_EQ(a->Colorize, 0xFF336699u);
   EXPECT_EQ(b->Colorize, 0x40112233u);
+  EXPECT_EQ(a->Owner, &window) << "the window holds the button";
+  EXPECT_EQ(b->Owner, &window);
 }
 
 }  // namespace enable_caption_button_test

@@ -4,6 +4,7 @@
 // positions, store their names and step through them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "gui/controls/ZTypeRegistry.h"
 #include "params/ZIntegerValue.h"
 #include "params/ZNumericValue.h"
+#include "params/ZShapeMixValue.h"
 #include "params/ZStoreContext.h"
 #include "params/ZWholeValue.h"
 #include "system/ZCharFilters.h"
@@ -226,6 +228,44 @@ TEST(ZGuiValues, EnumeratedValuesStoreTheirNameUnlessAtTheDefault) {
   auto loaded = Make("<value type='language' id='lang'/>");
   loaded->Store(ZStoreContext{0, &node});
   EXPECT_EQ(Text(*loaded), "German");
+}
+
+
+// The shape mix holds its own number, shows the shapes' mix and moves on
+// its step grid: a wheel notch and an arrow key each move it by at least
+// one step, a coarse step by ten, and a finer "step" takes the range's
+// own increment.
+TEST(ZGuiValues, TheShapeMixMovesOnItsStepGridAndShowsTheMix) {
+  auto shape = Make("<value type='signalgeneratorshape'/>");
+  auto& mix = As<ZShapeMixValue>(shape);
+  EXPECT_DOUBLE_EQ(mix.Value(), 5.0);
+  EXPECT_DOUBLE_EQ(mix.Default(), 5.0);
+  struct Case {
+    const char* step;  // of the definition; null: the preset 0.01
+    double inc, maxinc;
+  };
+  const Case cases[] = {{nullptr, 0.01, 0.1}, {"0.05", 0.05, 0.5}, {"0.001", 0.00375, 0.0375}};
+  for (const Case& c : cases) {
+    std::string xml = "<value type='signalgeneratorshape' value='5'";
+    if (c.step != nullptr) xml += std::string(" step='") + c.step + "'";
+    xml += "/>";
+    auto value = Make(xml.c_str());
+    auto& v = As<ZShapeMixValue>(value);
+    EXPECT_DOUBLE_EQ(v.Inc(), c.inc) << xml;
+    EXPECT_DOUBLE_EQ(v.MaxInc(), c.maxinc) << xml;
+    ASSERT_TRUE(v.StepFine(4)) << "a wheel notch moves it: " << xml;
+    EXPECT_GT(v.Value(), 5.0) << xml;
+    EXPECT_NEAR(std::fmod(v.Value() + 1e-12, v.Step()), 0.0, 1e-9) << "on the grid: " << xml;
+    ASSERT_TRUE(v.StepCoarse(-1, 10)) << xml;
+    EXPECT_LT(v.Value(), 5.0) << xml;
+  }
+  // Typed numbers land on the grid; the text is the mix of two shapes.
+  ASSERT_TRUE(mix.SetFromTextChecked(ZString("2.256")));
+  EXPECT_DOUBLE_EQ(mix.Value(), 2.26);
+  EXPECT_NE(Text(*shape).find('%'), std::string::npos) << Text(*shape);
+  EXPECT_EQ(Text(*shape), zplatform::ToUtf8(shape->GetNormalizedText(shape->GetNormalized())));
+  ASSERT_TRUE(mix.SetFromTextChecked(ZString("3")));
+  EXPECT_EQ(Text(*shape).find('%'), std::string::npos) << "a whole position is one shape: " << Text(*shape);
 }
 
 }  // namespace gui_values_test

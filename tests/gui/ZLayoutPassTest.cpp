@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "gui/controls/ZControl.h"
@@ -252,6 +253,34 @@ TEST_F(WindowLayout, ALayoutRequestOnAChildRearrangesOnlyItsSubtree) {
   EXPECT_EQ(RectOf(*leaf), leafRect);
   EXPECT_EQ(RectOf(*b), (ZRect{5, 5, 11, 11}));
   EXPECT_EQ(system->windowRects.size(), rects);
+}
+
+// The style prepares a control before its geometry is used (its style
+// applied, each arrange) and releases it once when the control lets the
+// style go, here when it leaves the window; a control that goes tells no
+// style (the style may be gone before it).
+TEST_F(WindowLayout, TheStylePreparesEachControlBeforeItsGeometryAndReleasesItOnce) {
+  auto* child = new ZControl(&window, ZString("Child"));
+  child->MinimalClientSize = ZSize{40, 20};
+  window.ApplyStyle();
+  EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), child), style.prepared.end()) << "measured";
+  style.prepared.clear();
+  window.SetBounds(0, 0, 200, 100);
+  window.LayoutActive = true;
+  window.MarkLayoutDirty();
+  EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), &window), style.prepared.end());
+  EXPECT_NE(std::find(style.prepared.begin(), style.prepared.end(), child), style.prepared.end()) << "arranged";
+  EXPECT_TRUE(child->StylePrepared);
+  EXPECT_TRUE(style.released.empty());
+  child->SetParent(nullptr);
+  EXPECT_EQ(style.released, (std::vector<ZControl*>{child})) << "once, when it leaves";
+  EXPECT_FALSE(child->StylePrepared);
+  style.released.clear();
+  auto* other = new ZControl(&window, ZString("Other"));
+  window.MarkLayoutDirty();
+  delete other;
+  EXPECT_TRUE(style.released.empty());
+  delete child;
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ class TestBaseStyle final : public ZBaseStyle {
   uint8_t PaintTab(ZControl*, ZDrawer&, ZRect, bool) override { return 0; }
   uint8_t PaintMenuBarItem(ZControl*, ZDrawer&, ZRect, bool, bool) override { return 0; }
   void PaintSplitter(ZControl*, ZDrawer&, ZRect, int32_t, bool) override {}
+  // The controls prepared and released, in order.
+  void PrepareControl(ZControl* control) override { prepared.push_back(control); }
+  void ReleaseControl(ZControl* control) override { released.push_back(control); }
+  std::vector<ZControl*> prepared, released;
 };
 
 // The built-in style library: the resource "zstyle" of the built-in

@@ -116,10 +116,10 @@ int32_t ZMenuTemplate::StepCount() const {
 
 int32_t ZMenuTemplate::MenuItemCount() const { return StepCount(); }
 
-ZString ZMenuTemplate::MenuItemText(int32_t i) const {
-  if (Value->GetValueCount() != 0) return ZValueControl::MenuItemText(i);
+ZControlContentRef ZMenuTemplate::MenuItemContent(int32_t i) const {
+  if (Value->GetValueCount() != 0) return ZValueControl::MenuItemContent(i);
   const int32_t n = StepCount();
-  return Value->GetNormalizedText(n < 2 ? 0.0 : static_cast<double>(i) / (n - 1));
+  return Value->GetContentForNormalized(n < 2 ? 0.0 : static_cast<double>(i) / (n - 1));
 }
 
 void ZMenuTemplate::SelectMenuItem(int32_t i) {

@@ -52,7 +52,7 @@ class ZMenuTemplate : public ZValueControl {
   // holds its bound parameter's steps, each by the value's text at its
   // position; choosing one moves the value there.
   int32_t MenuItemCount() const override;
-  ZString MenuItemText(int32_t i) const override;
+  ZControlContentRef MenuItemContent(int32_t i) const override;
   void SelectMenuItem(int32_t i) override;
 
   ZFontTemplate FontTemplate;

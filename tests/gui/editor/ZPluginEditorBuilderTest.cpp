@@ -600,17 +600,45 @@ TEST_F(Builder, ANoteGeneratorPlaysItsNoteWhileHeld) {
             "Error loading control key of type generatenote.\n\nError: Could not find required attribute (note).");
 }
 
+// The bypass button is a switch over the plug-in's bypass byte: a press
+// sets the byte and tells the host, each way; the plug-in's own change of
+// the byte (a host's automation) shows on the button.
 TEST_F(Builder, TheBypassButtonSwitchesTheBypassAndTellsTheHost) {
   ASSERT_EQ(Build(R"(<layout Background="panel"><control target="bypass" image="panel"/></layout>)"), "");
   ASSERT_EQ(editor->Placements().size(), 1u);
-  const bool before = plugin->Bypass.IsOn();
+  auto* button = dynamic_cast<ZSwitchTemplate*>(editor->Placements()[0].control);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->Value, nullptr);
+  button->SetBounds(0, 0, 40, 40);
+  EXPECT_EQ(button->FindBoundParameter(), &plugin->Bypass);
+  const auto press = [&] {
+    ZControlEvent e;
+    e.type = ZControlEvent::kLeftDown;
+    e.x = e.y = 20;
+    ZControl::SendEvent(*button, e, false);
+    e.type = ZControlEvent::kLeftUp;
+    ZControl::SendEvent(*button, e, false);
+  };
+  plugin->SetBypass(false);
   host.Forget();
-  ZControlNotice notice{nullptr, editor->Placements()[0].control};
-  editor->Placements()[0].control->LeftClicked.ExecuteImmediately(&notice);
-  EXPECT_NE(plugin->Bypass.IsOn(), before);
-  const auto calls = host.CallsOf(ZRecordingHost::kBypass);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].value, before ? 0.0 : 1.0);
+  for (const bool on : {true, false}) {
+    press();
+    EXPECT_EQ(plugin->Bypass.IsOn(), on);
+    EXPECT_EQ(button->Value->GetNormalized(), on ? 1.0 : 0.0);
+    const auto calls = host.CallsOf(ZRecordingHost::kBypass);
+    ASSERT_FALSE(calls.empty()) << on;
+    EXPECT_EQ(calls.back().value, on ? 1.0 : 0.0);
+    host.Forget();
+  }
+  // The other way: the plug-in's bypass reaches the button.
+  for (const bool on : {true, false}) {
+    plugin->SetBypass(on);
+    ZGlobalPendingEvents().ExecuteAll();
+    editor->OnGUITick();
+    EXPECT_EQ(button->Value->GetNormalized(), on ? 1.0 : 0.0) << on;
+    EXPECT_EQ(button->BitmapAlpha == 255, !on) << on;
+  }
+  EXPECT_TRUE(host.CallsOf(ZRecordingHost::kBypass).empty()) << "the host's own change is not sent back";
 }
 
 }  // namespace

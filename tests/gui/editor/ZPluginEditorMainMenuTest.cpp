@@ -14,7 +14,7 @@
 #include "gui/ZPopupMenu.h"
 #include "gui/ZSettingsClipboard.h"
 #include "gui/ZStdIconTable.h"
-#include "gui/editor/ZEditorPopupMenu.h"
+#include "gui/widgets/ZMenu.h"
 #include "gui/editor/ZPluginEditor.h"
 #include "gui/windows/ZGuiSettings.h"
 #include "params/multi/ZMultiParameter.h"
@@ -240,20 +240,28 @@ TEST_F(MainMenu, AScreenshotNameWithoutExtensionGetsPng) {
   EXPECT_EQ(shown, (std::vector<std::string>{"The editor's picture could not be captured."}));
 }
 
-// The editor's own menu keeps a separator only after an entry, once; with
-// no window system its run ends as a dismissal.
+// The main menu as the menu maker's menu receives it keeps a separator
+// only after an entry, once, in each of the menu's shapes; the menu the
+// GUI's maker gives, run with no window system, ends as a dismissal and
+// carries nothing out.
 TEST_F(MainMenu, TheEditorsMenuPlacesSeparatorsAfterEntriesOnly) {
-  ZEditorPopupMenu menu(*editor);
-  menu.AddSeparator();
-  menu.AddItem(ZString("50%"), ZString(), 83, 0);
-  menu.AddSeparator();
-  menu.AddSeparator();
-  menu.AddItem(ZString("WWW"), ZString(), 95, 200);
-  ASSERT_EQ(menu.Count(), 2);
-  EXPECT_TRUE(menu.SeparatorAfter(0));
-  EXPECT_FALSE(menu.SeparatorAfter(1));
-  EXPECT_EQ(menu.RunModal(), -1);
-  EXPECT_EQ(menu.ChosenId(), -1);
+  for (const bool gpu : {false, true}) {
+    ZGuiSettings::OpenGLMode = gpu ? 1 : 0;
+    const std::vector<std::string> shown = Show();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.front(), "-") << gpu;
+    EXPECT_NE(shown.back(), "-") << gpu;
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_FALSE(shown[i] == "-" && shown[i - 1] == "-") << gpu << " at " << i;
+  }
+  ZMenu::InstallAsMaker();
+  std::unique_ptr<ZPopupMenu> made = ZPopupMenu::MakeForControl(*editor);
+  ASSERT_NE(dynamic_cast<ZMenu*>(made.get()), nullptr);
+  made->AddItem(ZString("WWW"), ZString(), 95, 200);
+  EXPECT_EQ(made->RunModal(), -1);
+  EXPECT_EQ(made->ChosenId(), -1);
+  opened.clear();
+  editor->ShowMainMenu();
+  EXPECT_TRUE(opened.empty()) << "a dismissal carries nothing out";
 }
 
 }  // namespace

@@ -77,4 +77,32 @@ TEST(ZButtonBase, UnfoldingShowsAndEnablesTheButtonAndRunsItsEventOnce) {
   EXPECT_EQ(manual.writer, writer);
 }
 
+// A button made over a boolean switches that boolean itself, and shows it
+// whoever sets it; made over none it keeps its own state and does not
+// switch. The base made with a content shows that content.
+TEST(ZButtonBase, AButtonOverABooleanSwitchesTheBooleanItself) {
+  ZControl window;
+  bool sync = false;
+  ZButton button(&window, ZString("Sync"), Caption(), &sync);
+  EXPECT_TRUE(button.IsSwitchable());
+  button.Click(ZPoint{1, 1});
+  EXPECT_TRUE(sync);
+  EXPECT_TRUE(button.IsOn());
+  button.Click(ZPoint{1, 1});
+  EXPECT_FALSE(sync);
+  sync = true;
+  EXPECT_TRUE(button.IsOn()) << "set from outside";
+  ZGlobalPendingEvents().ExecuteAll();
+
+  ZButton plain(&window, ZString("Plain"), Caption(), static_cast<bool*>(nullptr));
+  EXPECT_FALSE(plain.IsSwitchable());
+  plain.Click(ZPoint{1, 1});
+  EXPECT_FALSE(plain.IsOn());
+  ZGlobalPendingEvents().ExecuteAll();
+
+  const ZControlContentRef content = Caption();
+  ZButtonBase base(&window, ZString("Base"), content);
+  EXPECT_EQ(base.GetContentRef()->get(), content.get()) << "a counted reference of the content";
+}
+
 }  // namespace button_base_test

@@ -6,10 +6,15 @@
 #include <string>
 
 #include "dsp/pitch/ZPitchTracker.h"
+#include "core/ZValueText.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZOverlayLayout.h"
+#include "gui/graphedit/ZGraphEditor.h"
 #include "gui/widgets/ZMeters.h"
+#include "params/ZLevelMeter.h"
 #include "settings/ZSettingsNode.h"
 #include "system/ZBlockStream.h"
+#include "tests/support/ZNodeKeys.h"
 
 namespace {
 
@@ -271,4 +276,123 @@ TEST(ZMetersTest, TeardownReleasesTheNodeThenCurvesReadoutsAndMetersThenTheTrack
     EXPECT_EQ(log.nodeHeld, 0);
     EXPECT_EQ(log.trackerAlive, 6);
   }
+}
+
+// The switch panel shows exactly the view of the meters' state, each
+// enable-control follows Enabled, each mode control Mode and Enabled, and
+// value mode sets the histories up for the history channel unless hidden
+// graphs are processed. Run over changes in both directions, so that a
+// view or a control left over from the state before shows.
+TEST(ZMetersTest, UpdateControlsFollowsEnabledAndMode) {
+  ZMeters meters;
+  auto* meter = new ZLevelMeter();
+  meters.AddMeter(meter);
+  meters.SetGuiBuilt(true);
+  meters.SetChannels(2, 48000.0);
+  meters.SetHistoryChannel(1);
+
+  ZControl root;
+  auto* panel = new ZControl(&root, ZString("Switch"));
+  auto* overlay = new ZOverlayLayout(*panel);
+  auto* disabled = new ZControl(panel, ZString("Disabled"));
+  auto* normal = new ZControl(panel, ZString("Normal"));
+  auto* mode = new ZControl(panel, ZString("Mode"));
+  for (ZControl* view : {disabled, normal, mode}) overlay->AddControl(*view);
+  auto* onOff = new ZControl(&root, ZString("OnOff"));
+  auto* scale = new ZControl(&root, ZString("Scale"));
+  auto* channel = new ZControl(&root, ZString("Channel"));
+  ZControl editor;
+  editor.SetSize(200, 100);
+  meters.SetSwitchPanel(panel, disabled, mode);
+  meters.SetNormalView(normal);
+  meters.SetEnableControls(onOff, scale);
+  meters.AddModeControl(channel);
+  meters.SetTimeGraphEditor(&editor);
+
+  struct Case {
+    bool enabled, mode, hidden;
+    ZControl* view;
+    int32_t meterChannels;
+  };
+  const Case cases[] = {
+      {true, false, false, normal, 2},  {true, true, false, mode, 1},     {false, true, false, disabled, 1},
+      {true, false, false, normal, 1},  {false, false, false, disabled, 1}, {true, true, true, mode, 1},
+  };
+  int32_t step = 0;
+  for (const Case& c : cases) {
+    if (c.meterChannels == 2) meter->Setup(2, 48000.0);
+    meters.SetEnabled(c.enabled);
+    meters.SetMode(c.mode);
+    meters.SetProcessHiddenGraphs(c.hidden);
+    meters.UpdateControls();
+    for (ZControl* view : {disabled, normal, mode})
+      EXPECT_EQ(view->Shown, view == c.view) << "step " << step << ' ' << testsupport::Narrow(view->Name());
+    EXPECT_EQ(panel->IsEnabled(), c.enabled) << step;
+    EXPECT_EQ(onOff->IsEnabled(), c.enabled) << step;
+    EXPECT_EQ(scale->IsEnabled(), c.enabled) << step;
+    EXPECT_EQ(channel->IsEnabled(), c.enabled && c.mode) << step;
+    EXPECT_EQ(meter->ChannelCount(), c.meterChannels) << step;
+    ++step;
+  }
+  // Processing hidden graphs keeps the histories as they are in value mode.
+  meter->Setup(2, 48000.0);
+  meters.UpdateControls();
+  EXPECT_EQ(meter->ChannelCount(), 2);
+
+  // Without a time-graph editor the views stay as they are and the mode
+  // controls keep their state; the panel still follows Enabled.
+  meters.SetTimeGraphEditor(nullptr);
+  meters.SetEnabled(false);
+  meters.SetMode(false);
+  meters.UpdateControls();
+  EXPECT_TRUE(mode->Shown);
+  EXPECT_FALSE(disabled->Shown);
+  EXPECT_FALSE(panel->IsEnabled());
+  EXPECT_TRUE(channel->IsEnabled());
+}
+
+// The scales put the table's range, labels and formatter on the editor's
+// sides; scale 0 takes the labels away and leaves the rest.
+TEST(ZMetersTest, ApplySettingsPutsTheScalesOnTheTimeGraphEditor) {
+  ZMeters meters;
+  meters.SetGuiBuilt(true);
+  ZGraphEditor editor(nullptr, ZString("TimeGraph"));
+  meters.SetTimeGraphEditor(&editor);
+  struct Case {
+    int32_t left, right;
+    double yMin, yMax, rightMin, rightMax;
+    const char* leftText;  // the left formatter's text of -6
+  };
+  const Case cases[] = {
+      {5, 8, -80.0, 0.0, -36.0, 18.0, "-6.00 dB"},
+      {7, 2, -18.0, 9.0, -1.0, 1.0, "-6.00 LU"},
+      {3, 4, 0.0, 1.0, -48.0, 48.0, nullptr},
+  };
+  for (const Case& c : cases) {
+    meters.SetScales(c.left, c.right);
+    meters.ApplySettings();
+    EXPECT_EQ(editor.ViewFlags & (ZGraphEditor::kLeftLabels | ZGraphEditor::kRightLabels),
+              ZGraphEditor::kLeftLabels | ZGraphEditor::kRightLabels);
+    EXPECT_EQ(editor.YMin, c.yMin);
+    EXPECT_EQ(editor.YMax, c.yMax);
+    EXPECT_EQ(editor.RightMin, c.rightMin);
+    EXPECT_EQ(editor.RightMax, c.rightMax);
+    ASSERT_NE(editor.LeftAxis, nullptr);
+    ASSERT_NE(editor.RightAxis, nullptr);
+    EXPECT_EQ(static_cast<ZScaleAxis*>(editor.LeftAxis)->scale, c.left);
+    EXPECT_EQ(static_cast<ZScaleAxis*>(editor.RightAxis)->scale, c.right);
+    ZString text;
+    if (c.leftText != nullptr) {
+      EXPECT_EQ(testsupport::Narrow(editor.FormatY(text, -6.0)), c.leftText) << c.left;
+    }
+  }
+  ZString squared;
+  EXPECT_EQ(testsupport::Narrow(editor.FormatY(squared, 0.5)), testsupport::Narrow(FormatDecibels(0.25))) << "scale 3: the squared level";
+  meters.SetScales(0, 99);
+  meters.ApplySettings();
+  EXPECT_EQ(editor.ViewFlags & (ZGraphEditor::kLeftLabels | ZGraphEditor::kRightLabels), 0);
+  EXPECT_EQ(editor.YMin, 0.0) << "scale 0 leaves the range";
+  EXPECT_EQ(editor.RightMin, -48.0);
+  EXPECT_EQ(meters.RightScale(), 0) << "a number beyond the table is scale 0";
+  meters.SetTimeGraphEditor(nullptr);
 }

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZOverlayLayout.h"
 #include "gui/controls/ZStackLayout.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZPanel.h"
+#include "gui/standard/ZStatic.h"
 #include "gui/widgets/ZMeters.h"
 #include "gui/widgets/ZTextWindow.h"
 #include "gui/widgets/ZTimeGraphSourcePanel.h"
@@ -49,22 +51,50 @@ class MetersPanel : public testsupport::X11StyledWindow {
     X11StyledWindow::TearDown();
   }
 
-  // The window: the time graph above, the meters' view below.
-  void Build(uint8_t panelFlags = ZMeters::kPanelContentButton, int32_t viewHeight = 90) {
+  // The window: the time graph above, the meters' view below; switched,
+  // the view is the normal one of a switch panel that holds a disabled and
+  // a mode view beside it, one text each.
+  void Build(uint8_t panelFlags = ZMeters::kPanelContentButton, int32_t viewHeight = 90, bool switched = false) {
     MakeWindow("Meters");
     auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
     editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
     editor_->MinimalClientSize = ZSize{400, 160};
     stack->AddControl(*editor_);
-    auto* view = new ZPanel(window_.get(), ZString("Normal"), false);
+    ZControl* holder = window_.get();
+    ZOverlayLayout* overlay = nullptr;
+    if (switched) {
+      switch_ = new ZPanel(window_.get(), ZString("Switch"), false);
+      switch_->LayoutRatioY = 0;
+      overlay = new ZOverlayLayout(*switch_);
+      stack->AddControl(*switch_);
+      holder = switch_;
+      const auto textView = [&](const char* name, const char* text) {
+        auto* view = new ZPanel(switch_, ZString(name), false);
+        auto* label = new ZStatic(view, ZString("Text"), ZControlContentRef::FromString(ZString(text), 0));
+        (new ZStackLayout(*view, ZStackLayout::kHorizontal))->AddControl(*label);
+        overlay->AddControl(*view);
+        return view;
+      };
+      disabledView_ = textView("Disabled", "The meters are off");
+      modeView_ = textView("Mode", "Values instead of traces");
+    }
+    auto* view = new ZPanel(holder, ZString("Normal"), false);
     view->MinimalClientSize = ZSize{400, viewHeight};
     view->LayoutRatioY = 0;
     new ZStackLayout(*view, ZStackLayout::kHorizontal);
-    stack->AddControl(*view);
+    if (overlay != nullptr) {
+      overlay->AddControl(*view);
+    } else {
+      stack->AddControl(*view);
+    }
+    normalView_ = view;
 
     meters_ = std::make_unique<ZMeters>();
     meters_->SetPanelFlags(panelFlags);
+    // The reduction as a fraction of full gain on the left.
+    meters_->SetScales(1, 0);
     meters_->SetNormalView(view);
+    if (switched) meters_->SetSwitchPanel(switch_, disabledView_, modeView_);
     meters_->SetTimeGraphEditor(editor_);
     source_ = new ZDynamicsGainSource();
     readout_ = new ZTimeGraphSource(ZString("Gain reduction"));
@@ -127,9 +157,22 @@ class MetersPanel : public testsupport::X11StyledWindow {
     Drain();
   }
 
+  ZBitmap Shot() {
+    Drain();
+    ZBitmap shot;
+    system_->InvalidateRect(*window_, ZRect{0, 0, window_->Width() - 1, window_->Height() - 1});
+    Drain();
+    EXPECT_TRUE(system_->GetScreenshot(*window_, shot));
+    return shot;
+  }
+
   std::unique_ptr<ZDynamicsPlugin> module_;
   std::unique_ptr<ZMeters> meters_;
   ZGraphEditor* editor_ = nullptr;
+  ZControl* switch_ = nullptr;
+  ZControl* disabledView_ = nullptr;
+  ZControl* normalView_ = nullptr;
+  ZControl* modeView_ = nullptr;
   ZDynamicsGainSource* source_ = nullptr;
   ZTimeGraphSource* readout_ = nullptr;
   ZLevelCurve* curve_ = nullptr;
@@ -234,6 +277,102 @@ TEST_F(MetersPanel, ABarAndAPeakAboveTheBoundaryDrawInTheSecondColour) {
   const auto [markerSecond, marker] = same(second, 0.955, 0.99);
   EXPECT_EQ(markerSecond, marker) << "the peak marker: the second colour";
   EXPECT_LT(same(first, 0.955, 0.99).first, marker) << "a marker is drawn there";
+}
+
+// The switch panel below the time graph shows the view of the meters'
+// state and nothing of the others: off, the disabled view's text; in value
+// mode, the mode view's; else the readout's panel. The guides stand at
+// four levels in each picture.
+TEST_F(MetersPanel, TheSwitchPanelShowsTheViewOfEachState) {
+  Build(ZMeters::kPanelContentButton, 60, true);
+  for (int32_t i = 0; i < ZMeters::kGuides; ++i) meters_->SetGuide(i, 0.2 + 0.25 * i);
+  ShowWindow(ZPoint{100, 100});
+  FeedTone();
+  struct Case {
+    bool enabled, mode;
+    ZControl* view;
+    const char* golden;
+  };
+  const Case cases[] = {
+      {true, false, normalView_, "widgets-meters-normal-view.png"},
+      {true, true, modeView_, "widgets-meters-mode-view.png"},
+      {false, true, disabledView_, "widgets-meters-disabled-view.png"},
+  };
+  for (const Case& c : cases) {
+    meters_->SetEnabled(c.enabled);
+    meters_->SetMode(c.mode);
+    meters_->UpdateControls();
+    for (ZControl* view : {disabledView_, normalView_, modeView_}) EXPECT_EQ(view->Shown, view == c.view) << c.golden;
+    EXPECT_EQ(switch_->IsEnabled(), c.enabled);
+    testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, c.golden);
+  }
+}
+
+// Each guide is a line across the plot at its stored level: against the
+// picture with every guide at the top, the rows of the four levels changed
+// over the plot's width and the rows between them did not.
+TEST_F(MetersPanel, TheGuidesAreDrawnAtTheirStoredLevels) {
+  Build();
+  ShowWindow(ZPoint{100, 100});
+  const ZBitmap before = Shot();
+  const double levels[ZMeters::kGuides] = {0.15, 0.4, 0.62, 0.85};
+  for (int32_t i = 0; i < ZMeters::kGuides; ++i) meters_->SetGuide(i, levels[i]);
+  const ZBitmap after = Shot();
+  const ZRect at = editor_->RectInWindow();
+  const ZRect& plot = editor_->plot;
+  const auto changedIn = [&](int32_t row) {
+    int32_t changed = 0;
+    for (int32_t x = plot.left + 1; x < plot.right; ++x)
+      changed += testsupport::ChannelDifference(before.Pixel(at.left + x, at.top + row),
+                                                after.Pixel(at.left + x, at.top + row)) > 8
+                     ? 1
+                     : 0;
+    return changed;
+  };
+  const int32_t width = plot.right - plot.left - 1;
+  for (int32_t i = 0; i < ZMeters::kGuides; ++i) {
+    const auto row = static_cast<int32_t>(std::lround(meters_->GuideGraph(i).LinePixel()));
+    EXPECT_NEAR(row, plot.bottom - levels[i] * (plot.bottom - plot.top), 1.0) << i;
+    EXPECT_GE(changedIn(row), width * 9 / 10) << "guide " << i << " at row " << row;
+    EXPECT_EQ(changedIn(row + 4), 0) << "beside guide " << i;
+  }
+  EXPECT_EQ(changedIn((plot.top + plot.bottom) / 2 + 2), 0) << "between the guides";
+}
+
+// A static time graph marks its write column: against the same picture
+// without the position graph, only the columns of the bar ending at the
+// cursor's column changed, over the plot's height.
+TEST_F(MetersPanel, AStaticGraphMarksItsWriteColumnWithTheFadingBar) {
+  Build();
+  meters_->SetStatic(true);
+  ShowWindow(ZPoint{100, 100});
+  FeedTone();
+  ZMetersPositionGraph& position = meters_->PositionGraph();
+  ASSERT_TRUE(position.IsVisible()) << "static: shown";
+  const int32_t column = position.Column;
+  ASSERT_EQ(column, meters_->Cursor());
+  const ZRect& plot = editor_->plot;
+  ASSERT_GT(column, 10);
+  ASSERT_LT(plot.left + column, plot.right);
+  const ZBitmap with = Shot();
+  position.SetVisible(false);
+  const ZBitmap without = Shot();
+  const ZRect at = editor_->RectInWindow();
+  int32_t changedInside = 0, changedOutside = 0;
+  for (int32_t x = plot.left; x <= plot.right; ++x) {
+    const bool inBar = x > plot.left + column - 12 && x <= plot.left + column;
+    for (int32_t y = plot.top; y <= plot.bottom; ++y) {
+      const bool changed =
+          testsupport::ChannelDifference(with.Pixel(at.left + x, at.top + y), without.Pixel(at.left + x, at.top + y)) > 2;
+      (inBar ? changedInside : changedOutside) += changed ? 1 : 0;
+    }
+  }
+  EXPECT_GT(changedInside, plot.bottom - plot.top) << "a bar over the plot's height";
+  EXPECT_EQ(changedOutside, 0) << "nothing beside it";
+  // Scrolling, the write column is the right edge: no mark.
+  meters_->SetStatic(false);
+  meters_->UpdateDisplay();
+  EXPECT_FALSE(position.IsVisible());
 }
 
 }  // namespace x11_meters_panel_test

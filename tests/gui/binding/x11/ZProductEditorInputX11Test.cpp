@@ -236,7 +236,7 @@ TEST_F(ProductEditorInputX11, AClickOnAModeBoxListsItsModesAndAClickOnOneIsOneEd
       centre = ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
       const int32_t n = static_cast<int32_t>(box.modes.size());
       ASSERT_EQ(control->MenuItemCount(), n);
-      for (int32_t i = 0; i < n; ++i) EXPECT_EQ(zplatform::ToUtf8(control->MenuItemText(i)), box.modes[i]);
+      for (int32_t i = 0; i < n; ++i) EXPECT_EQ(zplatform::ToUtf8(control->MenuItemContent(i).GetText()), box.modes[i]);
     }
     host.Handler().ClearCalls();
     MoveTo(centre.x, centre.y);
