@@ -8,10 +8,11 @@
 // 1 (main), 2 (main and side-chain) or negative (variable); a negative
 // output count is variable with its magnitude as the initial count.
 //
-// No registered module collects its input into fixed-size blocks yet: the
-// block collector, the stereo feed into it (FeedStereoBlock) and the
-// companion object's update (UpdateCompanion) come with the first module
-// that does.
+// A module that works on fixed-size blocks of its input, or that an editor
+// pairs with a companion object, derives from ZProcessorModule
+// (modules/common/): its block collector, the stereo feed into it
+// (FeedStereoBlock) and the companion's update (UpdateCompanion). None of
+// the product's registered modules needs either.
 #pragma once
 
 #include <cstdint>
