@@ -1,4 +1,4 @@
-// What a user sees of a sonogram: 200 fixed frames handed to its receiver
+// What a user sees of a sonogram: fixed frames handed to its receiver
 // (a falling floor with a peak sweeping up and a steady tone), in an
 // analyzer view under the frequency axis, at display scales 1 and 2.
 #include <gtest/gtest.h>
@@ -23,10 +23,11 @@ namespace sonogram_golden_test {
 namespace {
 
 // Frame n: -70 dB falling to -90 dB (the floor), a tone at point 300 (-20 dB), and a
-// peak that climbs from point 100 to 900 over the frames (-6 dB).
+// peak that climbs from point 100 to 900 over the frames (-6 dB). A frame is
+// one pixel row, so a view twice as tall takes twice the frames to fill.
 struct Sweep : ZSonogram {
   void GetSpectrum(float* out) override {
-    const int32_t peak = 100 + (frame * 800) / 200;
+    const int32_t peak = 100 + (frame * 800) / frames;
     for (int32_t k = 0; k < kPoints; ++k) {
       double db = -70.0 - 20.0 * k / 1023.0;
       if (std::abs(k - 300) <= 2) db = -20.0;
@@ -37,6 +38,7 @@ struct Sweep : ZSonogram {
     ++frame;
   }
   int32_t frame = 0;
+  int32_t frames = 200;
 };
 
 class SonogramGolden : public testsupport::RobotoStyleFixture {
@@ -59,6 +61,7 @@ class SonogramGolden : public testsupport::RobotoStyleFixture {
     analyzer.AttachDisplay(&quiet);
     Sweep sonogram;
     sonogram.Analyzer = &analyzer;
+    sonogram.frames = 200 * scale;
     ZFrequencyAxis axis(20, 20000);
     testsupport::Styled<ZControl> window(nullptr, 2);
     window.CaptionKind = 0;
@@ -73,10 +76,22 @@ class SonogramGolden : public testsupport::RobotoStyleFixture {
     window.LayoutActive = true;
     window.MarkLayoutDirty();
     window.PerformPaintDispatch(drawer, window.RectInWindow());  // sizes the ring
-    for (int32_t n = 0; n < 200; ++n) sonogram.OnSpectrum(analyzer.Entry(0));
-    window.MarkLayoutDirty();
-    window.PerformPaintDispatch(drawer, window.RectInWindow());
+    // A paint after every 200 frames, as the view repaints while audio
+    // runs: between two paints the receiver keeps at most 256 lines.
+    for (int32_t n = 0; n < sonogram.frames; n += 200) {
+      for (int32_t k = 0; k < 200; ++k) sonogram.OnSpectrum(analyzer.Entry(0));
+      window.MarkLayoutDirty();
+      window.PerformPaintDispatch(drawer, window.RectInWindow());
+    }
     testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, golden, 2);
+    // The floor is the same at every moment: down a column at a low
+    // frequency nearly every row shows it, the upper rows as the lower.
+    const int32_t x = picture.Width() / 6;
+    const uint32_t floor = picture.Pixel(x, picture.Height() * 4 / 5);
+    int32_t same = 0, rows = 0;
+    for (int32_t y = picture.Height() / 10; y < picture.Height() * 9 / 10; ++y, ++rows)
+      same += testsupport::ChannelDifference(picture.Pixel(x, y), floor) <= 8 ? 1 : 0;
+    EXPECT_GT(same, rows * 7 / 10) << "scale " << scale;
     editor->RemoveGraph(&sonogram);
     editor->XAxis = nullptr;
     analyzer.DetachDisplay(&quiet);
