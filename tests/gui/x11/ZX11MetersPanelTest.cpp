@@ -23,6 +23,7 @@
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZPanel.h"
+#include "gui/widgets/ZGraphAxis.h"
 #include "gui/widgets/ZMeters.h"
 #include "gui/widgets/ZTextWindow.h"
 #include "gui/widgets/ZTimeGraphSourcePanel.h"
@@ -55,6 +56,11 @@ class MetersPanel : public testsupport::X11StyledWindow {
     auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
     editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
     editor_->MinimalClientSize = ZSize{400, 160};
+    // The axes a dynamics editor gives its history: the two seconds shown,
+    // and the gain in decibels on the curve's linear gain scale.
+    timeAxis_.SetTimeRange(0.0, 2.0, 0.5);
+    editor_->XAxis = &timeAxis_;
+    editor_->LeftAxis = &gainAxis_;
     stack->AddControl(*editor_);
     auto* view = new ZPanel(window_.get(), ZString("Normal"), false);
     view->MinimalClientSize = ZSize{400, viewHeight};
@@ -127,6 +133,8 @@ class MetersPanel : public testsupport::X11StyledWindow {
     Drain();
   }
 
+  ZGraphAxis timeAxis_{0.0, 1.0, 1, ZString()};
+  ZAmplitudeAxis gainAxis_{0};
   std::unique_ptr<ZDynamicsPlugin> module_;
   std::unique_ptr<ZMeters> meters_;
   ZGraphEditor* editor_ = nullptr;
