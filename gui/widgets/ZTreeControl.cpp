@@ -383,6 +383,18 @@ int32_t ZTreeControl::IndentationOf(const ZTreeNode* node) const {
   return LeftMargin + ClientRect.left + Indent * (node->Depth + ShowRootColumns());
 }
 
+ZRect ZTreeControl::CheckBoxRect(const ZTreeNode* node, int32_t rowTop) const {
+  const int32_t left = IndentationOf(node);
+  const int32_t top = CheckBoxTop(rowTop);
+  return ZRect{left, top, left + CheckBoxSize - 1, top + CheckBoxSize - 1};
+}
+
+ZRect ZTreeControl::CheckBoxRect(const ZTreeNode* node) const {
+  ZRect row;
+  if (!ItemChecks() || node == nullptr || !node->HasCheckBox() || GetNodeRow(node, &row) < 0) return ZRect{0, 0, -1, -1};
+  return CheckBoxRect(node, row.top);
+}
+
 ZTreeNode* ZTreeControl::CheckBoxAt(ZPoint point) {
   if (!ItemChecks() || ItemHeight <= 0 || point.y < ClientRect.top) return nullptr;
   ZTreeNode* node = RowNode((point.y - ClientRect.top) / ItemHeight);
@@ -587,6 +599,21 @@ void ZTreeControl::PaintContent(ZControlDrawer& drawer) {
   SetLookInverted((InversionFlags & kSavedLookInvertedFlag) != 0);
 }
 
+namespace {
+
+bool AnyDescendantChecked(const ZTreeNode* node) {
+  for (const ZTreeNode* child : node->Children)
+    if (child->CheckState() != 0 || AnyDescendantChecked(child)) return true;
+  return false;
+}
+
+}  // namespace
+
+uint8_t ZTreeControl::ShownCheckState(const ZTreeNode* node) {
+  if (node->CheckState() != 0) return node->CheckState();
+  return AnyDescendantChecked(node) ? kPartialCheckState : 0;
+}
+
 void ZTreeControl::PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect clientRect, ZTreeNode* node) {
   (void)clientRect;
   ZStyles* style = GetStyle();
@@ -622,9 +649,7 @@ void ZTreeControl::PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect client
   if (const ZControlContentRef caption = GetNodeContent(node); caption && text.left <= text.right)
     caption->Paint(caption, drawer, text, nullptr, 255);
   if (checkBox) {
-    const int32_t boxTop = CheckBoxTop(rowRect.top);
-    style->PaintControlCheckBox(this, drawer, node->CheckState(),
-                                ZRect{indentation, boxTop, indentation + CheckBoxSize - 1, boxTop + CheckBoxSize - 1});
+    style->PaintControlCheckBox(this, drawer, ShownCheckState(node), CheckBoxRect(node, rowRect.top));
   }
   drawer.stateFlags = savedFlags;
 }

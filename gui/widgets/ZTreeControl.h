@@ -113,6 +113,12 @@ class ZTreeControl : public ZItemList {
   void LoadState(ZDataNode& node) override;
 
   virtual void PaintNode(ZControlDrawer& drawer, ZRect rowRect, ZRect clientRect, ZTreeNode* node);
+  // The check state a node's box shows: its own, or the grayed (partial)
+  // state when it is clear but a node below it is checked, so that a
+  // closed folder still tells that something inside it is chosen. Only
+  // the look: the node's stored state stays its own.
+  static constexpr uint8_t kPartialCheckState = 2;
+  static uint8_t ShownCheckState(const ZTreeNode* node);
   virtual ZControlContentRef GetNodeContent(ZTreeNode* node) { return node->Caption; }
   virtual bool SaveNode(ZTreeNode* node, ZDataNode& dataNode);
   // What the saved state names a node by (its caption), and the listing of
@@ -154,6 +160,9 @@ class ZTreeControl : public ZItemList {
   void PageDown();
   void ToggleCheck(ZTreeNode* node);
   ZTreeNode* CheckBoxAt(ZPoint point);
+  // The check box of a shown node that has one, in client coordinates;
+  // else an empty rectangle.
+  ZRect CheckBoxRect(const ZTreeNode* node) const;
   ZTreeNode* OpenBoxAt(ZPoint point);
   void ClearStates(ZTreeNode* node);
   int32_t FindChildByCaption(const ZTreeNode* node, const ZString& text) const;
@@ -190,6 +199,7 @@ class ZTreeControl : public ZItemList {
   bool PostNode(ZEvent<ZControlNotice>& event, ZTreeNode* node);
   int32_t ShowRootColumns() const { return ShowRoot() ? 1 : 0; }
   int32_t IndentationOf(const ZTreeNode* node) const;
+  ZRect CheckBoxRect(const ZTreeNode* node, int32_t rowTop) const;
   ZTreeNode* RowNode(int32_t row);
   void OpenAncestors(ZTreeNode* node);
   void CloseTopLevel();

@@ -638,7 +638,12 @@ Bytes MessageBitmap(Rgba disc, const Shape& glyph) {
 }
 
 Bytes ControlCheckBox(int32_t state) {
-  Shape s = state == 0 ? Outline(0, 0, 8, 8, 1) : state == 1 ? Box(0, 0, 8, 8) : Union({Outline(0, 0, 8, 8, 1), Box(2.5, 2.5, 5.5, 5.5)});
+  // On is a tick in the frame, so that it reads as checked beside the
+  // grayed (partial) state's small square and the bare frame of off.
+  const Shape tick = Union({Segment(1.9, 4.1, 3.4, 5.7, 0.75), Segment(3.4, 5.7, 6.3, 2.2, 0.75)});
+  Shape s = state == 0   ? Outline(0, 0, 8, 8, 1)
+            : state == 1 ? Union({Outline(0, 0, 8, 8, 1), tick})
+                         : Union({Outline(0, 0, 8, 8, 1), Box(2.5, 2.5, 5.5, 5.5)});
   return MaskStream(8, 8, RenderMask(s, 8, 8, 1.0));
 }
 

@@ -25,6 +25,7 @@
 #include "gui/standard/ZButton.h"
 #include "gui/standard/ZPanel.h"
 #include "gui/standard/ZStatic.h"
+#include "gui/widgets/ZGraphAxis.h"
 #include "gui/widgets/ZMeters.h"
 #include "gui/widgets/ZTextWindow.h"
 #include "gui/widgets/ZTimeGraphSourcePanel.h"
@@ -59,6 +60,11 @@ class MetersPanel : public testsupport::X11StyledWindow {
     auto* stack = new ZStackLayout(*window_, ZStackLayout::kVertical);
     editor_ = new ZGraphEditor(window_.get(), ZString("TimeGraph"));
     editor_->MinimalClientSize = ZSize{400, 160};
+    // The axes a dynamics editor gives its history: the two seconds shown,
+    // and the gain in decibels on the curve's linear gain scale.
+    timeAxis_.SetTimeRange(0.0, 2.0, 0.5);
+    editor_->XAxis = &timeAxis_;
+    editor_->LeftAxis = &gainAxis_;
     stack->AddControl(*editor_);
     ZControl* holder = window_.get();
     ZOverlayLayout* overlay = nullptr;
@@ -166,6 +172,8 @@ class MetersPanel : public testsupport::X11StyledWindow {
     return shot;
   }
 
+  ZGraphAxis timeAxis_{0.0, 1.0, 1, ZString()};
+  ZAmplitudeAxis gainAxis_{0};
   std::unique_ptr<ZDynamicsPlugin> module_;
   std::unique_ptr<ZMeters> meters_;
   ZGraphEditor* editor_ = nullptr;

@@ -271,7 +271,20 @@ TEST_F(PresetsWindowX11, TheCurrentPresetIsShownWithItsFolderAndInformation) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Warm pad", "Glass pad", "Soft pad"}));
   EXPECT_EQ(window_->List()->Current, 0);
   EXPECT_EQ(U(window_->InfoField()->Text()), "A slow, warm pad for quiet intros.");
-  testsupport::ExpectMatchesGolden(Shot(), SOLMERION_GOLDEN_DIR, "presets-window.png", 2);
+  const ZBitmap shot = Shot();
+  testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "presets-window.png", 2);
+  // The search field's colour tints it without outlining it in red at
+  // rest, which would read as a refused entry.
+  const ZControl& search = *window_->SearchField();
+  const ZPoint at = search.PositionInWindow;
+  int32_t red = 0;
+  for (int32_t y = at.y; y < at.y + search.Height(); ++y)
+    for (int32_t x = at.x; x < at.x + search.Width(); ++x) {
+      const uint32_t p = shot.Pixel(x, y);
+      const int32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+      red += r > g + 60 && r > b + 60 ? 1 : 0;
+    }
+  EXPECT_EQ(red, 0);
 }
 
 TEST_F(PresetsWindowX11, TypingASearchListsTheMatchesBelowTheFolderAndCountsThem) {

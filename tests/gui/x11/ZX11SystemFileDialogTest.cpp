@@ -216,6 +216,9 @@ TEST_F(SystemFileDialog, LoadAudioLoadsARealWaveAndNamesACorruptFileInTheErrorBo
 
 TEST_F(SystemFileDialog, TheLoadAudioDialogShowsAsItsGolden) {
   for (const char* name : {"Kick 01.wav", "Kick 02.wav", "Snare.wav"}) WriteWav(files_.Path(name), 48);
+  // Folders beside the files, as a user's sample folder has them: the tree
+  // shows its root with the branches below it.
+  for (const char* name : {"Loops", "One shots"}) fs::create_directory(files_.Path(name));
   ZBitmap shot;
   ModalScript script(client_, *system_);
   script.Then([&](ZControl& modal) {
