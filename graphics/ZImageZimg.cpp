@@ -25,9 +25,6 @@ namespace {
 constexpr int32_t kZimgMaxSide = 262144;
 constexpr int32_t kZimgAlphaPiece = 4096;
 constexpr uint32_t kZimgMagic = 0x474D495Au;  // "ZIMG" read as a little-endian word
-// The most that deflate unfolds: a 258-byte match in two bits (a one-bit
-// length code and a one-bit distance code).
-constexpr int64_t kDeflateMostUnfolding = 1032;
 
 struct ZimgHeader {
   uint32_t magic = kZimgMagic;
@@ -90,7 +87,7 @@ void ZimgReadAlphaPlane(ZStream& source, uint32_t* pixels, int64_t count) {
 // the claim goes with the bitmap. A stream that cannot say how much it
 // holds is bounded by the pixel cap alone.
 void CheckZimgPixelsCanUnfold(ZStream& source, int64_t bytes) {
-  if (zimage::CannotHold(source, bytes / kDeflateMostUnfolding)) ZStream::RaiseStreamReadError();
+  if (zimage::CannotHold(source, bytes / zimage::kDeflateMostUnfolding)) ZStream::RaiseStreamReadError();
 }
 
 uint32_t ZimgAddToAlpha(uint32_t pixel, uint32_t reference) {
