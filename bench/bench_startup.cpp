@@ -16,12 +16,22 @@
 //       each started and run alike; the resident memory they added, per
 //       instance (further_instance_mb), and the first instance's process
 //       total (first_instance_mb)
+//   BM_EditorAgainstPeer   per iteration one fresh process of each, on the
+//       display of DISPLAY (run under tools/xvfb-test.sh; skipped without
+//       one): one instance started and run, then its editor opened into a
+//       mapped X window with effEditOpen and given five effEditIdle calls
+//       with the window's events read between them, as a host's first
+//       open meets it: the time from effEditOpen to the last idle done
+//       (editor_open_ms) and the resident memory the open added
+//       (editor_mb); the editor is closed with effEditClose before the
+//       process ends
 //
 // Counters: each figure's median over the iterations for the product and
 // the crossover and the median of their ratios; after the runs a table
 // gives medians and ranges. Run pinned to one core: taskset -c N
 // bench_startup. The crossover is skipped with a message when it is not
 // installed.
+#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <spawn.h>
@@ -41,6 +51,8 @@
 #include <vector>
 
 #include "bench/ZProductBenchFeed.h"
+#include "hosts/vst2/Vst2EditorTypes.h"
+#include "hosts/vst2/Vst2Opcodes.h"
 #include "tools/vst2host/ZVst2HostEffect.h"
 
 extern char** environ;
@@ -84,6 +96,62 @@ struct Instance {
     effect.Process(buffers.inPointers.data(), buffers.outPointers.data(), kBlock);
   }
 };
+
+// Reads every event the window's display holds, as a host's loop would
+// between idle calls.
+void DrainEvents(Display* display) {
+  XSync(display, False);
+  while (XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+  }
+}
+
+// The editor's first open in this process (see BM_EditorAgainstPeer); 3
+// when there is no display or the effect has no editor.
+int RunEditorChild(const std::string& path) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 3;
+  zbench::ProductSource();
+  Instance one;
+  std::string error;
+  if (!one.Start(path, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  one.Process();
+  vst2::AEffect* effect = one.effect.Effect();
+  if ((effect->flags & vst2::effFlagsHasEditor) == 0) return 3;
+  // The window a host gives the editor, at the size the editor asks.
+  vst2::ERect* rect = nullptr;
+  effect->dispatcher(effect, vst2::effEditGetRect, 0, 0, &rect, 0.0f);
+  const int width = rect != nullptr && rect->right > rect->left ? rect->right - rect->left : 1015;
+  const int height = rect != nullptr && rect->bottom > rect->top ? rect->bottom - rect->top : 773;
+  const Window parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                            static_cast<unsigned>(height), 0, 0, 0);
+  XSelectInput(display, parent, StructureNotifyMask | ExposureMask);
+  XMapWindow(display, parent);
+  DrainEvents(display);
+  const double before = ResidentMb();
+  const auto start = std::chrono::steady_clock::now();
+  effect->dispatcher(effect, vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(parent), 0.0f);
+  for (int i = 0; i < 5; ++i) {
+    DrainEvents(display);
+    effect->dispatcher(effect, vst2::effEditIdle, 0, 0, nullptr, 0.0f);
+  }
+  DrainEvents(display);
+  const auto done = std::chrono::steady_clock::now();
+  const double after = ResidentMb();
+  effect->dispatcher(effect, vst2::effEditClose, 0, 0, nullptr, 0.0f);
+  DrainEvents(display);
+  std::printf("editor_open_ms %.6f\n", Ms(start, done));
+  std::printf("editor_mb %.6f\n", after - before);
+  std::fflush(stdout);
+  one.effect.Unload();
+  XDestroyWindow(display, parent);
+  XCloseDisplay(display);
+  return 0;
+}
 
 // The child: one measure, its figures printed as "name value" lines.
 int RunChild(const std::string& what, const std::string& path) {
@@ -134,6 +202,7 @@ int RunChild(const std::string& what, const std::string& path) {
     std::printf("further_instance_mb %.6f\n", (all - first) / kMoreInstances);
     return 0;
   }
+  if (what == "editor") return RunEditorChild(path);
   return 2;
 }
 
@@ -216,6 +285,35 @@ BENCHMARK(BM_StartupAgainstPeer)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_MemoryAgainstPeer(benchmark::State& state) { Paired(state, {"memory"}); }
 BENCHMARK(BM_MemoryAgainstPeer)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_EditorAgainstPeer(benchmark::State& state) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no display: run under tools/xvfb-test.sh");
+    return;
+  }
+  // The product draws with its software drawer: its GUI settings in a home
+  // of the run's own (GPU.xml with OpenGL off), which every child of the
+  // run, the crossover's too, is given.
+  char home[] = "/tmp/solmerion-editor-XXXXXX";
+  if (mkdtemp(home) == nullptr) {
+    state.SkipWithError("no temporary home");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::path(home) / "Dravenko";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "GPU.xml") << "<GPU Enable=\"0\"/>\n";
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string kept = previous != nullptr ? previous : "";
+  setenv("XDG_DATA_HOME", home, 1);
+  Paired(state, {"editor"});
+  if (previous != nullptr) {
+    setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_EditorAgainstPeer)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void PrintTable() {
   if (Results().empty()) return;

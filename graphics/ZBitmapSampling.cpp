@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZBitmapHalving.h"
 #include "graphics/ZRotationGeometry.h"
 #include "graphics/ZStretchGeometry.h"
 #include "graphics/ZStretchSampler.h"
@@ -551,19 +552,21 @@ ZBitmap& ZBitmap::HalveFrom(const ZBitmap& source) {
   const int64_t sourceWidth = source.Width();
   for (int32_t y = 0; y < height; ++y) {
     const uint32_t* upper = source.pixels_ + 2 * y * sourceWidth;
-    const uint32_t* lower = upper + sourceWidth;
-    uint32_t* out = pixels_ + static_cast<int64_t>(y) * width;
-    for (int32_t x = 0; x < width;) {
-      if (x + 2 <= width && HalveOpaquePair(upper + 2 * x, lower + 2 * x, out + x)) {
-        x += 2;
-        continue;
-      }
-      out[x] = HalveBlock(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
-      ++x;
-    }
+    zbitmap::HalveRowPair(upper, upper + sourceWidth, pixels_ + static_cast<int64_t>(y) * width, width);
   }
   SetChanged();
   return *this;
+}
+
+void zbitmap::HalveRowPair(const uint32_t* upper, const uint32_t* lower, uint32_t* out, int32_t width) {
+  for (int32_t x = 0; x < width;) {
+    if (x + 2 <= width && HalveOpaquePair(upper + 2 * x, lower + 2 * x, out + x)) {
+      x += 2;
+      continue;
+    }
+    out[x] = HalveBlock(upper[2 * x], upper[2 * x + 1], lower[2 * x], lower[2 * x + 1]);
+    ++x;
+  }
 }
 
 void ZBitmap::ResampleFrom(const ZBitmap& source, int32_t width, int32_t height, int32_t mode) {

@@ -10,6 +10,10 @@
 
 namespace zimage {
 
+// The most that deflate unfolds: a 258-byte match in two bits (a one-bit
+// length code and a one-bit distance code).
+constexpr int64_t kDeflateMostUnfolding = 1032;
+
 // The bytes from the stream's position to its end; -1 when the stream
 // cannot tell (an inflating stream), and then only the pixel cap bounds
 // the picture.

@@ -38,9 +38,6 @@ png_voidp PNGAllocate(png_structp, png_alloc_size_t size) {
   return size <= kPngClaimLimit ? std::malloc(size) : nullptr;
 }
 void PNGRelease(png_structp, png_voidp block) { std::free(block); }
-// The most that deflate unfolds: a 258-byte match in two bits (a one-bit
-// length code and a one-bit distance code).
-constexpr int64_t kDeflateMostUnfolding = 1032;
 
 [[noreturn]] void RaisePngError(const char* message) { throw ZException(ZString(message)); }
 
@@ -180,7 +177,7 @@ int64_t PngLeastImageDataBytes(const PngLayout& layout) {
     default: break;
   }
   const int64_t rowBytes = (static_cast<int64_t>(layout.width) * channels * layout.bitDepth + 7) / 8;
-  return static_cast<int64_t>(layout.height) * (rowBytes + 1) / kDeflateMostUnfolding;
+  return static_cast<int64_t>(layout.height) * (rowBytes + 1) / zimage::kDeflateMostUnfolding;
 }
 
 struct PngWriteState {

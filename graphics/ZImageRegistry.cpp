@@ -1,11 +1,14 @@
 #include "graphics/ZImageRegistry.h"
 
 #include <memory>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZFormatter.h"
+#include "graphics/ZBitmapHalving.h"
 #include "system/ZBlockStream.h"
 #include "system/ZFile.h"
+#include "system/ZFileStream.h"
 
 namespace {
 
@@ -92,6 +95,43 @@ ZBitmap& ZImageEntry::GetBitmap() {
   }
   bitmap_.ApplyColorFilter(filter_);
   return bitmap_;
+}
+
+// Reduces the stored picture while inflating it, so the full size is never
+// held. False when it cannot (another format, an odd side) or the bytes
+// fail: the caller then decodes the full picture, which reports a failure
+// as GetBitmap does.
+bool ZImageEntry::HalveWithoutLoading(ZBitmap& half) const {
+  if (loaded_ || source_ || !filter_.IsNeutral() || (!data_ && path_.IsEmpty())) return false;
+  try {
+    if (data_) {
+      ZBlockStream stream;
+      stream.Attach(data_, size_);
+      return zbitmap::LoadZimgHalved(half, stream);
+    }
+    ZFileStream file(path_, ZFileStream::kRead);
+    return zbitmap::LoadZimgHalved(half, file);
+  } catch (const ZException&) {
+    half.Free();
+    return false;
+  }
+}
+
+ZImageEntry* ZImageEntry::MakeHalf() {
+  if (half_) return half_.get();
+  auto half = std::make_unique<ZImageEntry>();
+  if (HalveWithoutLoading(half->bitmap_)) {
+    half->loaded_ = true;
+  } else {
+    // A picture decoded only to be halved goes again: the window holds the
+    // size it draws at (an editor's 2x art at 1x holds a quarter of the
+    // pixels), and a later ask for the full size decodes it anew.
+    const bool wasLoaded = loaded_;
+    half->InitHalfOf(GetBitmap());
+    if (!wasLoaded) Unload();
+  }
+  half_ = std::move(half);
+  return half_.get();
 }
 
 bool ZImageEntry::Unload() {
@@ -198,16 +238,9 @@ ZBitmap& ZImageRegistry::GetBitmapForSize(ZImageList& list, int32_t width, bool 
     if (w < 8) continue;
     if (i != count - 1 && w + 2 < width) continue;
     if (!allowHalving || i != 0 || w / 2 + 2 < width || (w & 1) || (h & 1)) return entry->GetBitmap();
-    // A picture decoded only to be halved goes again: the window holds the
-    // size it draws at (an editor's 2x art at 1x holds a quarter of the
-    // pixels), and a later ask for the full size decodes it anew.
-    const bool wasLoaded = entry->IsLoaded();
-    auto half = std::make_unique<ZImageEntry>();
-    half->InitHalfOf(entry->GetBitmap());
-    if (!wasLoaded) entry->Unload();
-    ZImageEntry* made = half.release();
-    list.Insert(0, made, true);
-    return made->GetBitmap();
+    ZImageEntry* half = entry->MakeHalf();
+    list.Insert(0, half, false);
+    return half->GetBitmap();
   }
   return list.At(count - 1)->GetBitmap();
 }

@@ -14,13 +14,16 @@
 // filtered variants go.
 //
 // ZImageList is a control style's series of sizes of one image, ascending
-// by width; it owns only the half-size copies it made.
+// by width; it owns none of them. The half-size copy drawn in place of an
+// entry belongs to that entry, so a built-in picture is decoded and
+// halved once a process however many editors draw it.
 //
 // GUI thread only; no locks. Image loaders may run elsewhere and hand
 // finished bitmaps over.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZArray.h"
 #include "core/ZString.h"
@@ -66,8 +69,15 @@ class ZImageEntry {
   const uint8_t* Data() const { return data_; }
   int32_t DataSize() const { return size_; }
   const ZColorFilter& Filter() const { return filter_; }
+  // The half-size copy made from this entry's pixels, or null.
+  ZImageEntry* Half() const { return half_.get(); }
+  // The half-size copy, made from the pixels (loading them) on the first
+  // ask; passes on the load's exception.
+  ZImageEntry* MakeHalf();
 
  private:
+  bool HalveWithoutLoading(ZBitmap& half) const;
+
   bool loaded_ = false;
   ZImageEntry* source_ = nullptr;  // not owned
   ZString path_;
@@ -75,6 +85,7 @@ class ZImageEntry {
   int32_t size_ = 0;
   ZColorFilter filter_;
   ZBitmap bitmap_;
+  std::unique_ptr<ZImageEntry> half_;
 };
 
 class ZImageList {

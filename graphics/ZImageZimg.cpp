@@ -3,18 +3,21 @@
 // Header: 36 bytes, nine little-endian int32: magic "ZIMG", width, height,
 // period (type 2: rows per alpha frame), type (0 zlib pixels, 1 JPEG, 2 JPEG
 // and a zlib alpha plane), colour size (type 2: JPEG bytes), alpha size
-// (type 2: zlib bytes), two reserved words (-1). Type 0 inflates straight
-// into the pixels; the alpha plane passes through one 4096-byte buffer.
+// (type 2: zlib bytes), two reserved words (-1). Type 0 inflates once,
+// straight into the pixels; the alpha plane passes through one 4096-byte
+// buffer.
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZString.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/ZBitmapHalving.h"
+#include "graphics/ZImageInput.h"
 #include "system/ZFileStream.h"
 #include "system/ZStream.h"
 #include "system/ZSubStream.h"
-#include "system/ZZlibMeasure.h"
 #include "system/ZZlibStream.h"
 
 namespace {
@@ -76,23 +79,15 @@ void ZimgReadAlphaPlane(ZStream& source, uint32_t* pixels, int64_t count) {
   }
 }
 
-// A type 0 picture is claimed only once its zlib stream is measured to
-// unfold to every pixel byte (counted, not inflated: a few bytes that
-// declare a large picture cost a few bytes' reading). A stream that cannot
-// say where it is goes straight to the inflating, which still stops at the
-// first missing byte.
-void CheckZimgPixelsUnfold(ZStream& source, int64_t bytes) {
-  int64_t start = 0;
-  try {
-    start = source.GetPosition();
-  } catch (const ZException&) {
-    return;
-  }
-  // Counting stops at the first byte beyond bytes - 1: a stream that holds
-  // them all is measured no further than its picture.
-  const int64_t unfolded = MeasureZlibUnfolding(source, bytes - 1);
-  source.Seek(start, kSeekStart);
-  if (unfolded < bytes) ZStream::RaiseStreamReadError();
+// A type 0 picture is claimed only when the bytes left in the stream can
+// unfold to every pixel byte at deflate's most (a few bytes that declare a
+// large picture are refused at the cost of reading the header). Then the
+// zlib stream is inflated once, straight into the pixels: a stream that
+// ends early or is damaged is found by the inflating, which raises, and
+// the claim goes with the bitmap. A stream that cannot say how much it
+// holds is bounded by the pixel cap alone.
+void CheckZimgPixelsCanUnfold(ZStream& source, int64_t bytes) {
+  if (zimage::CannotHold(source, bytes / zimage::kDeflateMostUnfolding)) ZStream::RaiseStreamReadError();
 }
 
 uint32_t ZimgAddToAlpha(uint32_t pixel, uint32_t reference) {
@@ -125,13 +120,20 @@ void ZBitmap::LoadZIMG(ZStream& source) {
   const int64_t count = static_cast<int64_t>(header.width) * header.height;
   switch (header.type) {
     case 0: {
-      if (count > 0) CheckZimgPixelsUnfold(source, count * 4);
+      if (count > 0) CheckZimgPixelsCanUnfold(source, count * 4);
       SetSize(header.width, header.height);
       if (count == 0) break;
-      ZZlibStream pixels;
-      pixels.Open(&source, false, 100);
-      if (pixels.Read(pixels_, count * 4) != count * 4) ZStream::RaiseStreamReadError();
-      pixels.Close();
+      // A stream that fails part way leaves no half picture behind: the
+      // bitmap is empty, as when the check refuses it.
+      try {
+        ZZlibStream pixels;
+        pixels.Open(&source, false, 100);
+        if (pixels.Read(pixels_, count * 4) != count * 4) ZStream::RaiseStreamReadError();
+        pixels.Close();
+      } catch (...) {
+        Free();
+        throw;
+      }
       break;
     }
     case 1:
@@ -166,6 +168,36 @@ void ZBitmap::LoadZIMG(ZStream& source) {
       throw ZException(ZString("Unknown ZIMG file type. Please update the software."));
   }
   SetChanged();
+}
+
+bool zbitmap::LoadZimgHalved(ZBitmap& target, ZStream& source) {
+  const ZimgHeader header = ReadZimgHeader(source);
+  if (header.type != 0 || header.width < 2 || header.height < 2 || (header.width & 1) || (header.height & 1))
+    return false;
+  target.Free();
+  const int64_t count = static_cast<int64_t>(header.width) * header.height;
+  CheckZimgPixelsCanUnfold(source, count * 4);
+  const int32_t width = header.width / 2;
+  const int32_t height = header.height / 2;
+  target.SetSize(width, height);
+  // Two rows of the full picture at a time, reduced into one of the half.
+  const int64_t pairBytes = static_cast<int64_t>(header.width) * 8;
+  std::vector<uint32_t> pair(static_cast<size_t>(header.width) * 2);
+  try {
+    ZZlibStream pixels;
+    pixels.Open(&source, false, 100);
+    uint32_t* out = target.Pixels();
+    for (int32_t y = 0; y < height; ++y) {
+      if (pixels.Read(pair.data(), pairBytes) != pairBytes) ZStream::RaiseStreamReadError();
+      HalveRowPair(pair.data(), pair.data() + header.width, out + static_cast<int64_t>(y) * width, width);
+    }
+    pixels.Close();
+  } catch (...) {
+    target.Free();
+    throw;
+  }
+  target.SetChanged();
+  return true;
 }
 
 void ZBitmap::LoadZIMGFile(const ZString& path) {

@@ -374,7 +374,7 @@ void ZAudioPluginBase::DiscardPendingRamps() {
     ramps_.ReleaseAll();
     ramps_.EndOfBlock = false;
     ramps_.Reserve(TableSize());
-    if (TableSize() > 0) pendingHost_.Allocate();
+    if (TableSize() > 0) pendingHost_.Allocate(TableSize());
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginBase::DiscardPendingRamps");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // --- one record
 
@@ -99,24 +100,34 @@ void ZParameterRampList::Reserve(int32_t count) {
 
 // --- host values that found a lock busy
 
-ZPendingHostValues::~ZPendingHostValues() { delete[] slots_.load(std::memory_order_acquire); }
-
-void ZPendingHostValues::Allocate() {
-  if (slots_.load(std::memory_order_acquire) != nullptr) return;
-  Slot* fresh = new Slot[kSlots];
-  Slot* expected = nullptr;
-  if (!slots_.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) delete[] fresh;
+void ZPendingHostValues::Allocate(int32_t rows) {
+  const int32_t wanted = std::clamp(rows, 1, kSlots);
+  SlotSet* old = set_.load(std::memory_order_acquire);
+  if (old != nullptr && old->count >= wanted) return;
+  auto fresh = std::make_unique<SlotSet>();
+  fresh->count = wanted;
+  fresh->slots = std::make_unique<Slot[]>(static_cast<size_t>(wanted));
+  SlotSet* made = fresh.get();
+  sets_.push_back(std::move(fresh));
+  // Published before the waiting values move: a Post that wrote into the
+  // old set and then finds the new one posts again there.
+  set_.store(made, std::memory_order_release);
+  if (old == nullptr) return;
+  bool moved = false;
+  for (int32_t i = 0; i < old->count; ++i) {
+    const int32_t row = old->slots[i].row.load(std::memory_order_acquire);
+    if (row < 0) break;
+    const uint64_t bits = old->slots[i].bits.exchange(kEmpty, std::memory_order_acq_rel);
+    if (bits != kEmpty) moved |= PostInto(*made, row, bits, false);
+  }
+  if (moved) waiting_.store(true, std::memory_order_release);
 }
 
-bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToSet) {
-  Slot* slots = slots_.load(std::memory_order_acquire);
-  if (slots == nullptr || row < 0) return false;
-  uint64_t bits = 0;
-  std::memcpy(&bits, &normalized, sizeof bits);
-  bits = (bits & ~uint64_t{1}) | (valueStillToSet ? 1u : 0u);
+bool ZPendingHostValues::PostInto(SlotSet& set, int32_t row, uint64_t bits, bool newerWins) {
   // Slots are claimed front to back and keep their row for good, so a
   // reader never sees a slot change hands under a value.
-  for (int32_t i = 0; i < kSlots; ++i) {
+  Slot* slots = set.slots.get();
+  for (int32_t i = 0; i < set.count; ++i) {
     int32_t owner = slots[i].row.load(std::memory_order_acquire);
     if (owner < 0) {
       int32_t expected = -1;
@@ -126,21 +137,43 @@ bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToS
         owner = expected;
     }
     if (owner != row) continue;
-    slots[i].bits.store(bits, std::memory_order_release);
-    waiting_.store(true, std::memory_order_release);
+    if (newerWins) {
+      slots[i].bits.store(bits, std::memory_order_release);
+    } else {
+      uint64_t empty = kEmpty;
+      slots[i].bits.compare_exchange_strong(empty, bits, std::memory_order_acq_rel);
+    }
     return true;
   }
   return false;
 }
 
+bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToSet) {
+  if (row < 0) return false;
+  uint64_t bits = 0;
+  std::memcpy(&bits, &normalized, sizeof bits);
+  bits = (bits & ~uint64_t{1}) | (valueStillToSet ? 1u : 0u);
+  SlotSet* set = set_.load(std::memory_order_acquire);
+  while (set != nullptr) {
+    if (!PostInto(*set, row, bits, true)) return false;
+    SlotSet* now = set_.load(std::memory_order_acquire);
+    if (now == set) {
+      waiting_.store(true, std::memory_order_release);
+      return true;
+    }
+    set = now;  // a larger set replaced it meanwhile: the value goes there too
+  }
+  return false;
+}
+
 void ZPendingHostValues::Discard() {
-  Slot* slots = slots_.load(std::memory_order_acquire);
+  SlotSet* set = set_.load(std::memory_order_acquire);
   waiting_.store(false, std::memory_order_release);
   resync_.store(false, std::memory_order_release);
-  if (slots == nullptr) return;
-  for (int32_t i = 0; i < kSlots; ++i) {
-    if (slots[i].row.load(std::memory_order_acquire) < 0) break;
-    slots[i].bits.store(kEmpty, std::memory_order_release);
+  if (set == nullptr) return;
+  for (int32_t i = 0; i < set->count; ++i) {
+    if (set->slots[i].row.load(std::memory_order_acquire) < 0) break;
+    set->slots[i].bits.store(kEmpty, std::memory_order_release);
   }
 }
 

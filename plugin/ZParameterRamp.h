@@ -32,9 +32,11 @@
 //                    rows 0..n-1 are indexed, so Find is one load for them
 //   Head, Count, PoolCount, Capacity
 //
-// ZPendingHostValues a fixed set of slots, one per row that ever needed
-// one, each holding the newest value of its row. Allocate makes the slots
-// (once, on the user-interface side); Post is lock-free and never
+// ZPendingHostValues a set of slots, one per row that ever needed one,
+// each holding the newest value of its row. Allocate makes the slots for
+// the table's rows (at most kSlots; on the user-interface side), a larger
+// set when the table grew, keeping the ones it replaced until the end
+// since a Post may still be writing into them; Post is lock-free and never
 // allocates; Serve hands every waiting value to a callback and empties the
 // slots. A posted value carries whether the parameter's value itself still
 // has to be set (the low mantissa bit of the double carries that flag,
@@ -200,14 +202,22 @@ inline void ZParameterRampList::Release(ZParameterRamp* r) {
 
 class ZPendingHostValues {
  public:
+  // The most rows that hold a slot.
   static constexpr int32_t kSlots = 1024;
 
   ZPendingHostValues() = default;
-  ~ZPendingHostValues();
   ZPendingHostValues(const ZPendingHostValues&) = delete;
   ZPendingHostValues& operator=(const ZPendingHostValues&) = delete;
 
-  void Allocate();
+  // Slots for a table of `rows` rows: a plug-in object holds 16 bytes a row
+  // rather than a full set. Values waiting in a set it replaces move over.
+  // Under the plug-in's settings lock, as Serve runs.
+  void Allocate(int32_t rows);
+  // The rows the current set holds (0 before Allocate).
+  int32_t Capacity() const {
+    const SlotSet* set = set_.load(std::memory_order_acquire);
+    return set ? set->count : 0;
+  }
   // False when the slots are not allocated or every slot is claimed by
   // other rows.
   bool Post(int32_t row, double normalized, bool valueStillToSet);
@@ -229,9 +239,18 @@ class ZPendingHostValues {
     std::atomic<int32_t> row{-1};
     std::atomic<uint64_t> bits{kEmpty};
   };
+  struct SlotSet {
+    int32_t count = 0;
+    std::unique_ptr<Slot[]> slots;
+  };
   static void Decode(uint64_t bits, double& value, bool& valueStillToSet);
+  // Stores the bits into the row's slot of the set, claiming one; false
+  // when every slot is another row's. newerWins false: only into an empty
+  // slot (a value moved over never replaces one posted meanwhile).
+  static bool PostInto(SlotSet& set, int32_t row, uint64_t bits, bool newerWins);
 
-  std::atomic<Slot*> slots_{nullptr};
+  std::atomic<SlotSet*> set_{nullptr};
+  std::vector<std::unique_ptr<SlotSet>> sets_;  // every set made, the current one last
   std::atomic<bool> waiting_{false};
   std::atomic<bool> resync_{false};
 };
@@ -239,9 +258,10 @@ class ZPendingHostValues {
 template <typename Callback>
 void ZPendingHostValues::Serve(Callback&& callback) {
   if (!waiting_.exchange(false, std::memory_order_acq_rel)) return;
-  Slot* slots = slots_.load(std::memory_order_acquire);
-  if (slots == nullptr) return;
-  for (int32_t i = 0; i < kSlots; ++i) {
+  SlotSet* set = set_.load(std::memory_order_acquire);
+  if (set == nullptr) return;
+  Slot* slots = set->slots.get();
+  for (int32_t i = 0; i < set->count; ++i) {
     const int32_t row = slots[i].row.load(std::memory_order_acquire);
     if (row < 0) break;
     const uint64_t bits = slots[i].bits.exchange(kEmpty, std::memory_order_acq_rel);

@@ -353,7 +353,11 @@ int32_t ZDrawerOpenGL::ConfigId() { return GlxShared().configId; }
 
 void ZDrawerOpenGL::Shutdown() {
   ZImageRegistry::Global().ForEach([](const ZString&, ZImageEntry* entry) {
-    if (entry != nullptr && entry->IsLoaded()) entry->GetBitmap().DeleteTexture();
+    if (entry == nullptr) return;
+    if (entry->IsLoaded()) entry->GetBitmap().DeleteTexture();
+    // The half-size copies drawn in place of built-in pictures live as long
+    // as their entries, past every window.
+    if (entry->Half() != nullptr) entry->Half()->GetBitmap().DeleteTexture();
   });
   while (ZGLTexture::RegisteredCount() > 0) {
     ZGLTexture::Registered(ZGLTexture::RegisteredCount() - 1)->DetachFromOwner();

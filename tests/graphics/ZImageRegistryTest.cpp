@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "graphics/ZImageRegistry.h"
 #include "system/ZBlockStream.h"
+#include "tests/support/ZAllocationCounter.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZImageFiles.h"
 #include "tests/support/ZTestImage.h"
@@ -111,6 +113,50 @@ TEST_F(ZImageRegistryTest, APictureDecodedOnlyForItsHalfIsNotKeptBesideIt) {
   EXPECT_TRUE(kept->IsLoaded());
   EXPECT_EQ(&kept->Bitmap(), &inUse);
   EXPECT_EQ(Words(inUse), Original(10));
+}
+
+// Every editor's list of a built-in picture draws the one half-size copy
+// its entry made, reduced while inflating: the full size is never decoded,
+// and the copy equals the halved original.
+TEST_F(ZImageRegistryTest, TheHalfOfABuiltInPictureIsMadeOnceForEveryListWithoutItsFullSize) {
+  RegisterGlobal("Art", 64, 48, 9);
+  ZImageEntry* art = Global("Art");
+  ZImageList first;
+  ZImageList second;
+  ASSERT_TRUE(ZImageRegistry::Find(first, ZString("Art"), nullptr, ZColorFilter(), ZString()));
+  ASSERT_TRUE(ZImageRegistry::Find(second, ZString("Art"), nullptr, ZColorFilter(), ZString()));
+  ZBitmap& half = ZImageRegistry::GetBitmapForSize(first, 30, true);
+  EXPECT_EQ(&ZImageRegistry::GetBitmapForSize(second, 30, true), &half);
+  ASSERT_NE(art->Half(), nullptr);
+  EXPECT_EQ(&art->Half()->Bitmap(), &half);
+  EXPECT_FALSE(art->IsLoaded());
+  EXPECT_EQ(art->Bitmap().Pixels(), nullptr);
+  ZBitmap original(64, 48);
+  std::copy(Original(9).begin(), Original(9).end(), original.Pixels());
+  ZBitmap expected;
+  expected.HalveFrom(original);
+  EXPECT_EQ(Words(half), Words(expected));
+  // A list made after the first one is gone still finds the copy.
+  {
+    ZImageList later;
+    ASSERT_TRUE(ZImageRegistry::Find(later, ZString("Art"), nullptr, ZColorFilter(), ZString()));
+    EXPECT_EQ(&ZImageRegistry::GetBitmapForSize(later, 30, true), &half);
+  }
+  EXPECT_EQ(&ZImageRegistry::GetBitmapForSize(first, 30, true), &half);
+
+  // At the editor's sizes: halving a 512 x 384 picture never holds its
+  // 786,432 bytes of full-size pixels (the half and the inflater's window
+  // are about a third of them).
+  RegisterGlobal("Large", 512, 384, 11);
+  ZImageList large;
+  ASSERT_TRUE(ZImageRegistry::Find(large, ZString("Large"), nullptr, ZColorFilter(), ZString()));
+  int64_t peak = 0;
+  {
+    ZAllocationPeakScope scope;
+    EXPECT_EQ(ZImageRegistry::GetBitmapForSize(large, 250, true).Width(), 256);
+    peak = scope.PeakBytes();
+  }
+  EXPECT_LT(peak, int64_t{512} * 384 * 4);
 }
 
 TEST_F(ZImageRegistryTest, ASeriesFollowsTheNumberAtTheEndUpToSixtyThree) {

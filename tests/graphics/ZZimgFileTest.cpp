@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/ZBitmapHalving.h"
 #include "system/ZBlockStream.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZImageFiles.h"
@@ -201,6 +202,78 @@ TEST(ZZimgFileTest, ShortOrMismatchedPayloadsRaiseTheirMessages) {
   // An alpha plane shorter than the picture.
   Bytes shortAlpha = testsupport::ZimgJpegAlpha(20, 40, 20, jpeg, Bytes(20 * 40 - 1, 200));
   EXPECT_EQ(LoadZimgMessage(shortAlpha), readError);
+}
+
+// The loader that halves while it inflates gives what loading and then
+// halving gives, on translucent and opaque pictures (the two roads of the
+// reduction), declines what it cannot reduce on the way, and fails as
+// LoadZIMG fails, leaving nothing behind.
+TEST(ZZimgFileTest, HalvingWhileInflatingGivesTheHalfOfTheLoadedPictureAndItsFailures) {
+  const std::string readError = "Could not read the required data from stream.";
+  std::vector<uint32_t> opaque = PatternWords(40, 30, 8);
+  for (uint32_t& word : opaque) word |= 0xFF000000u;
+  // Opaque pairs beside translucent ones within the same rows.
+  std::vector<uint32_t> mixed = PatternWords(42, 30, 9);
+  for (size_t k = 0; k < mixed.size(); ++k)
+    if ((k / 6) % 2 == 0) mixed[k] |= 0xFF000000u;
+  const Bytes full = testsupport::ZimgLossless(40, 30, PatternWords(40, 30, 5));
+  Bytes fewer = testsupport::ZimgHeader(30, 30, 0, 0, 0, 0);
+  const Bytes packed = testsupport::Deflate(Bytes(30 * 30 * 4 - 1, 7), 9);
+  fewer.insert(fewer.end(), packed.begin(), packed.end());
+  const Bytes jpeg = StripJpeg(20, 40);
+
+  struct Case {
+    const char* name;
+    Bytes blob;
+    bool reduced;
+    std::string message;  // empty: loads
+  };
+  const Case cases[] = {
+      {"translucent 40 x 30", full, true, ""},
+      {"opaque 40 x 30", testsupport::ZimgLossless(40, 30, opaque), true, ""},
+      {"mixed 42 x 30", testsupport::ZimgLossless(42, 30, mixed), true, ""},
+      {"smallest 2 x 2", testsupport::ZimgLossless(2, 2, PatternWords(2, 2, 6)), true, ""},
+      {"odd width", testsupport::ZimgLossless(41, 30, PatternWords(41, 30, 5)), false, ""},
+      {"odd height", testsupport::ZimgLossless(40, 31, PatternWords(40, 31, 5)), false, ""},
+      {"JPEG and alpha", testsupport::ZimgJpegAlpha(20, 40, 20, jpeg, Bytes(20 * 40, 200)), false, ""},
+      {"stream of fewer bytes", fewer, true, readError},
+      {"stream cut", Bytes(full.begin(), full.end() - 30), true, "?"},
+      {"header only", Bytes(full.begin(), full.begin() + 36), true, readError},
+  };
+  for (const Case& c : cases) {
+    ZBlockStream stream;
+    stream.Attach(c.blob.data(), static_cast<int64_t>(c.blob.size()));
+    ZBitmap half;
+    half.SetSize(3, 3);  // what a decline leaves untouched
+    bool reduced = false;
+    const std::string message =
+        testsupport::ThrownMessage([&] { reduced = zbitmap::LoadZimgHalved(half, stream); });
+    if (!c.message.empty()) {
+      // The same failure as the plain loader's, and an empty bitmap.
+      EXPECT_EQ(message, LoadZimgMessage(c.blob)) << c.name;
+      if (c.message != "?") {
+        EXPECT_EQ(message, c.message) << c.name;
+      }
+      EXPECT_NE(message, "") << c.name;
+      EXPECT_EQ(half.Width(), 0) << c.name;
+      EXPECT_EQ(half.Pixels(), nullptr) << c.name;
+      continue;
+    }
+    ASSERT_EQ(message, "") << c.name;
+    ASSERT_EQ(reduced, c.reduced) << c.name;
+    if (!c.reduced) {
+      EXPECT_EQ(half.Width(), 3) << c.name;
+      continue;
+    }
+    ZBitmap expected;
+    expected.HalveFrom(LoadZimg(c.blob));
+    ASSERT_EQ(half.Width(), expected.Width()) << c.name;
+    ASSERT_EQ(half.Height(), expected.Height()) << c.name;
+    const int64_t count = int64_t{half.Width()} * half.Height();
+    EXPECT_EQ(std::vector<uint32_t>(half.Pixels(), half.Pixels() + count),
+              std::vector<uint32_t>(expected.Pixels(), expected.Pixels() + count))
+        << c.name;
+  }
 }
 
 TEST(ZZimgFileTest, FrameDecodersUndoTheirCodings) {

@@ -7,6 +7,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "ZRampTestSupport.h"
@@ -701,6 +702,73 @@ TEST(ZParameterRamp, ChildRowsRampInTheChildThatOwnsThem) {
   EXPECT_DOUBLE_EQ(child.b.value, 0.9);
   RunBlock(child);
   EXPECT_DOUBLE_EQ(child.b.processing, 0.9);
+}
+
+// The mailbox of host values holds a slot per row of the table it was
+// sized for (kSlots at the most), a table that grew gets a larger set,
+// and the values waiting in the old set, each with its flag, move over.
+TEST(ZParameterRamp, PendingHostValuesHoldASlotPerRowAndKeepTheirValuesWhenTheTableGrows) {
+  ZPendingHostValues pending;
+  EXPECT_FALSE(pending.Post(0, 0.5, true));  // no slots yet
+  EXPECT_EQ(pending.Capacity(), 0);
+  pending.Allocate(2);
+  EXPECT_EQ(pending.Capacity(), 2);
+  EXPECT_TRUE(pending.Post(1, 0.25, true));
+  EXPECT_TRUE(pending.Post(0, 0.75, false));
+  EXPECT_TRUE(pending.Post(1, 0.5, false));  // the newest value of its row
+  EXPECT_FALSE(pending.Post(2, 0.125, false));  // every slot is another row's
+  pending.Allocate(1);
+  EXPECT_EQ(pending.Capacity(), 2);  // never smaller
+  pending.Allocate(3);
+  EXPECT_EQ(pending.Capacity(), 3);
+  EXPECT_TRUE(pending.Post(2, 0.125, true));
+  std::vector<std::tuple<int32_t, double, bool>> served;
+  pending.Serve([&](int32_t row, double value, bool toSet) { served.emplace_back(row, value, toSet); });
+  const std::vector<std::tuple<int32_t, double, bool>> expected = {{1, 0.5, false}, {0, 0.75, false},
+                                                                   {2, 0.125, true}};
+  EXPECT_EQ(served, expected);
+  EXPECT_FALSE(pending.AnyWaiting());
+  pending.Allocate(5000);
+  EXPECT_EQ(pending.Capacity(), ZPendingHostValues::kSlots);
+}
+
+// Values posted from another thread while the set is replaced by larger
+// ones are never lost: after the poster stops, every row serves the last
+// value it posted.
+TEST(ZParameterRamp, PendingHostValuesPostedWhileTheSetGrowsAreNotLost) {
+  constexpr int32_t kRows = 64;
+  ZPendingHostValues pending;
+  pending.Allocate(1);
+  std::atomic<bool> go{false};
+  std::atomic<bool> grown{false};
+  std::vector<double> last(kRows, -1.0);
+  std::thread poster([&] {
+    while (!go.load()) std::this_thread::yield();
+    // Rounds until the set has grown to every row, then a few more. Values
+    // are small multiples of 2^-16, clear of the mantissa bit the flag
+    // takes.
+    int32_t after = 3;
+    for (int32_t round = 0; !grown.load() || after-- > 0; ++round)
+      for (int32_t row = 0; row < kRows; ++row) {
+        const double value = static_cast<double>(round % 4096 * kRows + row) / 65536.0;
+        if (pending.Post(row, value, false)) last[static_cast<size_t>(row)] = value;
+      }
+  });
+  std::vector<double> seen(kRows, -1.0);
+  const auto serve = [&] {
+    pending.Serve([&](int32_t row, double value, bool) { seen[static_cast<size_t>(row)] = value; });
+  };
+  go.store(true);
+  for (int32_t rows = 2; rows <= kRows; rows += 2) {
+    pending.Allocate(rows);
+    serve();
+  }
+  grown.store(true);
+  poster.join();
+  serve();
+  for (int32_t row = 0; row < kRows; ++row)
+    EXPECT_EQ(seen[static_cast<size_t>(row)], last[static_cast<size_t>(row)]) << row;
+  EXPECT_GE(last[kRows - 1], 0.0);  // the last rows found slots once the set had grown
 }
 
 }  // namespace
