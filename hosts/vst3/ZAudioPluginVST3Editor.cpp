@@ -152,6 +152,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
       return kResultFalse;
     }
     if (raised) --controller_.EditorResizeDepth;
+    hostView_.Open();
     CPluginView::attached(parent, type);
     return kResultTrue;
   } catch (const ZException&) {
@@ -167,6 +168,13 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
 
 tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
   ZUserInterfaceGuard ui;
+  try {
+    // No loop of a menu or dialog may outlive the windows it shows.
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::removed");
+  }
+  hostView_.Close();
   try {
     Unregister();
     ZAudioPlugin& plugin = *controller_.Plugin();

@@ -38,6 +38,7 @@
 
 #include "hosts/vst3/CPluginView.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "system/ZTickService.h"
 
 class ZHostEventPump;
 
@@ -83,4 +84,6 @@ class ZAudioPluginVST3Adapter::ZEditor final : public vst3::CPluginView,
   vst3::Linux::IRunLoop* runLoop_ = nullptr;
   int32_t registeredDescriptors_ = 0;
   bool timerRegistered_ = false;
+  // From attached to removed the host's run loop drives the GUI.
+  ZHostViewCount hostView_;
 };

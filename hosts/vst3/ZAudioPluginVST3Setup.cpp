@@ -177,14 +177,17 @@ BusList* ZAudioPluginVST3Adapter::ListOf(MediaType type, BusDirection dir) {
   return nullptr;
 }
 
+// Hosts ask the bus counts and arrangements on their audio thread too (some
+// every block): there the lists, which change only in set-up calls while
+// inactive, are read without the lock, so the audio thread never waits.
 int32 ZAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const BusList* list = ListOf(type, dir);
   return list == nullptr ? 0 : list->Count();
 }
 
 tresult ZAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const BusList* list = ListOf(type, dir);
   return list == nullptr ? kResultFalse : list->GetBusInfo(index, bus);
 }
@@ -362,7 +365,7 @@ tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
 }
 
 tresult ZAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arrangement) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const BusList* list = AudioList(dir);
   const Bus* bus = list == nullptr ? nullptr : list->At(index);
   if (bus == nullptr) return kResultFalse;

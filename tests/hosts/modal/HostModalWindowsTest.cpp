@@ -1,0 +1,473 @@
+// The built product's editor in a host that runs as hosts do: the bundle
+// loaded with dlopen, a user-interface thread of the host's own that runs
+// its run loop (the view's descriptors and timer) and makes every view
+// call, an audio thread that only processes, and the framework's service
+// thread live; the user-interface lock held only inside the module's own
+// calls. The test's thread is the user: real X input through XTest, and
+// host calls from a thread of its own while the editor's windows are open.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/vst3/Vst3PlugView.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZBuiltFile.h"
+#include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostSession.h"
+// Xlib last: its macros would rename the interfaces' names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace host_modal_windows_test {
+namespace {
+
+using namespace vst3;
+using namespace zvst3host;
+using Clock = std::chrono::steady_clock;
+
+// The one bound of the program: it only turns a hang into a failure.
+constexpr auto kHang = std::chrono::seconds(5);
+
+// Until the condition holds or the bound passes; whether it held.
+bool WaitFor(const std::function<bool()>& condition) {
+  const Clock::time_point end = Clock::now() + kHang;
+  while (!condition()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The host's frame and its run loop, turned by the host's user-interface
+// thread, which also runs the tasks handed to it (the host's own calls
+// into the view).
+class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
+ public:
+  HostLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~HostLoop() override { close(wake_); }
+
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (obj == nullptr) return kInvalidArgument;
+    *obj = nullptr;
+    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
+      IPlugFrame* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
+      Linux::IRunLoop* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    return kNoInterface;
+  }
+  uint32 addRef() override { return AddRef(); }
+  uint32 release() override { return Release(); }
+
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    if (view == nullptr || size == nullptr) return kInvalidArgument;
+    resizes_.fetch_add(1);
+    if (std::this_thread::get_id() != uiThread_) foreignCalls_.fetch_add(1);
+    return view->onSize(size);
+  }
+  // The lists are the user-interface thread's, but a view removed from
+  // another thread changes them too.
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    handler->addRef();
+    events_.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    for (auto it = events_.begin(); it != events_.end();) {
+      if (it->handler == handler) {
+        it->handler->release();
+        it = events_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return kResultOk;
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    handler->addRef();
+    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    for (auto it = timers_.begin(); it != timers_.end();) {
+      if (it->handler == handler) {
+        it->handler->release();
+        it = timers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return kResultOk;
+  }
+
+  void Start() {
+    thread_ = std::thread([this] { Run(); });
+    uiThread_ = thread_.get_id();
+  }
+  void Stop() {
+    stop_.store(true);
+    Wake();
+    if (thread_.joinable()) thread_.join();
+  }
+  // The task run on the user-interface thread; false when it did not end
+  // within the bound (the thread is stuck).
+  bool Call(std::function<void()> task) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([task, done] {
+        task();
+        done->store(true);
+      });
+    }
+    Wake();
+    return WaitFor([&done] { return done->load(); });
+  }
+  // Whether the user-interface thread comes back to its loop (answers)
+  // within the bound.
+  bool Answers() { return Call([] {}); }
+  int32_t Resizes() const { return resizes_.load(); }
+  int32_t ForeignCalls() const { return foreignCalls_.load(); }
+  std::thread::id UiThread() const { return uiThread_; }
+
+ private:
+  void Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+  }
+  void Run() {
+    while (!stop_.load()) {
+      std::vector<std::function<void()>> tasks;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        tasks.swap(tasks_);
+      }
+      for (auto& task : tasks) task();
+      // Copies that hold their handlers, called outside the lists' lock.
+      std::vector<Event> events;
+      std::vector<Timer> timers;
+      {
+        std::lock_guard<std::mutex> guard(listLock_);
+        events = events_;
+        for (const Event& e : events) e.handler->addRef();
+        const Clock::time_point now = Clock::now();
+        for (Timer& t : timers_)
+          if (now >= t.due) {
+            t.due = now + t.interval;
+            timers.push_back(t);
+            t.handler->addRef();
+          }
+      }
+      std::vector<pollfd> fds{{wake_, POLLIN, 0}};
+      for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
+      if (poll(fds.data(), fds.size(), timers.empty() ? 10 : 0) > 0) {
+        if ((fds[0].revents & POLLIN) != 0) {
+          uint64_t count = 0;
+          [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+        }
+        for (size_t i = 1; i < fds.size(); ++i)
+          if ((fds[i].revents & POLLIN) != 0) events[i - 1].handler->onFDIsSet(events[i - 1].fd);
+      }
+      for (const Timer& t : timers) t.handler->onTimer();
+      for (const Event& e : events) e.handler->release();
+      for (const Timer& t : timers) t.handler->release();
+    }
+  }
+
+  struct Event {
+    Linux::IEventHandler* handler;
+    Linux::FileDescriptor fd;
+  };
+  struct Timer {
+    Linux::ITimerHandler* handler;
+    std::chrono::milliseconds interval;
+    Clock::time_point due;
+  };
+  std::mutex listLock_;
+  std::vector<Event> events_;
+  std::vector<Timer> timers_;
+  int wake_;
+  std::mutex mutex_;
+  std::vector<std::function<void()>> tasks_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int32_t> resizes_{0};
+  std::atomic<int32_t> foreignCalls_{0};
+  std::thread thread_;
+  std::thread::id uiThread_;
+};
+
+// The drawers: the software one, and OpenGL (Mesa's software renderer
+// under the test's server).
+struct Drawer {
+  const char* name;
+  const char* gpuSettings;
+};
+const Drawer kDrawers[] = {{"Software", "<GPU Enable=\"0\"/>\n"}, {"OpenGL", "<GPU Enable=\"1\"/>\n"}};
+
+class HostModalWindows : public ::testing::TestWithParam<Drawer> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
+    std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << GetParam().gpuSettings;
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    std::string error;
+    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
+    session = std::make_unique<ZVst3HostSession>(module);
+    const std::vector<ZVst3ClassEntry> classes = session->Classes();
+    ASSERT_FALSE(classes.empty());
+    ASSERT_TRUE(session->Create(classes[0], error)) << error;
+    ASSERT_TRUE(session->Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+    audio = std::thread([this] {
+      ZVst3Block block;
+      block.samples = 256;
+      block.input.assign(2, std::vector<float>(256, 0.1f));
+      while (!stopAudio.load()) {
+        session->Process(block);
+        blocks.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    loop = new HostLoop;
+    loop->Start();
+    OpenView();
+  }
+  void TearDown() override {
+    if (loop != nullptr) {
+      if (view != nullptr) {
+        EXPECT_TRUE(loop->Call([this] {
+          view->removed();
+          view->release();
+          view = nullptr;
+        }));
+      }
+      loop->Stop();
+    }
+    stopAudio.store(true);
+    if (audio.joinable()) audio.join();
+    if (loop != nullptr) loop->release();
+    if (session) session->Teardown();
+    session.reset();
+    module.Unload(false);
+    if (hostWindow != 0) XDestroyWindow(client, hostWindow);
+    if (client != nullptr) XCloseDisplay(client);
+  }
+
+  void OpenView() {
+    ASSERT_TRUE(loop->Call([this] {
+      view = session->Controller()->createView("editor");
+      if (view == nullptr) return;
+      ViewRect size{};
+      view->getSize(&size);
+      width = size.right - size.left;
+      height = size.bottom - size.top;
+    }));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(width, 0);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    hostWindow = XCreateWindow(client, DefaultRootWindow(client), 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect, &attributes);
+    XMapWindow(client, hostWindow);
+    XSync(client, False);
+    tresult attached = kResultFalse;
+    ASSERT_TRUE(loop->Call([this, &attached] {
+      view->setFrame(loop);
+      attached = view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)),
+                                kPlatformTypeX11EmbedWindowID);
+    }));
+    ASSERT_EQ(attached, kResultTrue);
+    // The editor painted and answering.
+    ASSERT_TRUE(WaitFor([this] { return MappedChildren(hostWindow) > 0; }));
+    ASSERT_TRUE(loop->Answers());
+    // The set-up's own calls came on the test's thread, inside its calls.
+    session->Handler()->ClearCalls();
+  }
+
+  // The mapped windows of the root other than the host's: the windows of
+  // ours that stand free (menus, dialogs).
+  int32_t FreeWindowsOfOurs() {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    int32_t n = 0;
+    if (XQueryTree(client, DefaultRootWindow(client), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      if (children[i] == hostWindow) continue;
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) ++n;
+    }
+    if (children != nullptr) XFree(children);
+    return n;
+  }
+  int32_t MappedChildren(::Window window) {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    int32_t n = 0;
+    if (XQueryTree(client, window, &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) ++n;
+    }
+    if (children != nullptr) XFree(children);
+    return n;
+  }
+  void Click(int x, int y, unsigned button) {
+    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+    XTestFakeButtonEvent(client, button, True, CurrentTime);
+    XTestFakeButtonEvent(client, button, False, CurrentTime);
+    XSync(client, False);
+  }
+  void Key(KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(client, symbol);
+    XTestFakeKeyEvent(client, code, True, CurrentTime);
+    XTestFakeKeyEvent(client, code, False, CurrentTime);
+    XSync(client, False);
+  }
+  // The main menu, by a right click on the editor's background.
+  void OpenMainMenu() {
+    // A click within 100 ms of a pop-up's close is taken as part of the
+    // closing one (the GUI's click suppression): paced as a user.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Click(width - 40, height - 20, 3);
+    ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "the main menu never showed";
+  }
+  // Host calls from a thread of the host's other than the user-interface
+  // one, made while the window stays open: each returns, and the audio
+  // thread keeps rendering.
+  void ExpectHostCallsReturn() {
+    std::atomic<bool> done{false};
+    std::vector<uint8_t> state;
+    bool saved = false;
+    std::thread other([&] {
+      session->Controller()->setParamNormalized(0, 0.25);
+      saved = session->SaveState(state);
+      done.store(true);
+    });
+    const bool returned = WaitFor([&done] { return done.load(); });
+    if (!returned) {
+      // Released only so that the program can end: the failure stands.
+      Key(XK_Escape);
+    }
+    other.join();
+    EXPECT_TRUE(returned) << "a host call waited for the open window";
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(state.empty());
+    const int64_t before = blocks.load();
+    EXPECT_TRUE(WaitFor([&] { return blocks.load() > before + 3; })) << "the audio thread stopped";
+    EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window closed before the calls were made";
+  }
+
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders folders{folder};
+  Display* client = nullptr;
+  ::Window hostWindow = 0;
+  ZVst3HostModule module;
+  std::unique_ptr<ZVst3HostSession> session;
+  HostLoop* loop = nullptr;
+  IPlugView* view = nullptr;
+  int32 width = 0;
+  int32 height = 0;
+  std::thread audio;
+  std::atomic<bool> stopAudio{false};
+  std::atomic<int64_t> blocks{0};
+};
+
+// The calls towards the host made on other threads than its user-interface
+// thread, for a failure's message.
+std::string ForeignOf(const std::vector<ZHostComponentHandler::Call>& calls, std::thread::id ui) {
+  std::string text;
+  for (const ZHostComponentHandler::Call& c : calls)
+    if (c.thread != ui) text += std::string(1, c.kind) + " " + std::to_string(c.id) + " " + std::to_string(c.value) + "; ";
+  return text;
+}
+
+// How a user closes the menu.
+struct Closing {
+  const char* name;
+  bool escape;  // else a click outside it, on the host's window
+};
+const Closing kClosings[] = {{"ClickOutside", false}, {"Escape", true}};
+
+TEST_P(HostModalWindows, TheMainMenuShowsTakesHostCallsAndCloses) {
+  for (const Closing& closing : kClosings) {
+    SCOPED_TRACE(closing.name);
+    ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+    ExpectHostCallsReturn();
+    if (closing.escape)
+      Key(XK_Escape);
+    else
+      Click(4, 4, 1);
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the menu stayed open";
+    EXPECT_TRUE(loop->Answers()) << "the host's user-interface thread never came back";
+    EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+  }
+  EXPECT_EQ(loop->ForeignCalls(), 0);
+  const std::vector<ZHostComponentHandler::Call> calls = session->Handler()->Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [this](const ZHostComponentHandler::Call& c) { return c.thread != loop->UiThread(); }),
+            0)
+      << "a call towards the host came from a thread other than its user-interface thread: " << ForeignOf(calls, loop->UiThread());
+}
+
+// The host removes and releases the view, from a thread of its own, while
+// the menu is open: the menu's loop ends and unwinds first, nothing of ours
+// stays on screen and the host's threads go on.
+TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    view->removed();
+    view->release();
+    done.store(true);
+  });
+  const bool returned = WaitFor([&done] { return done.load(); });
+  if (!returned) Key(XK_Escape);
+  other.join();
+  view = nullptr;
+  EXPECT_TRUE(returned) << "removed waited for the open menu";
+  EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
+      << "a window of ours stayed";
+  EXPECT_TRUE(loop->Answers());
+  std::vector<uint8_t> state;
+  EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawers, HostModalWindows, ::testing::ValuesIn(kDrawers),
+                         [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace host_modal_windows_test
