@@ -33,6 +33,7 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
                                                        public Linux::IEventHandler,
                                                        public Linux::ITimerHandler {
  public:
+  explicit Handler(ZAudioPluginVST3Adapter& adapter) : adapter_(&adapter) {}
   tresult queryInterface(const TUID iid, void** obj) override {
     tresult result = kNoInterface;
     if (!BeginLookup(iid, obj, result)) return result;
@@ -46,16 +47,24 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
 
   void onFDIsSet(Linux::FileDescriptor) override { Pump(); }
   void onTimer() override { Pump(); }
+  // The view went: the host may still hold the handler, but it pumps for
+  // no adapter.
+  void Forget() { adapter_ = nullptr; }
 
  private:
-  static void Pump() {
+  // The host's user-interface thread: the calls towards the host that the
+  // service thread's tick left are made here too.
+  void Pump() {
     try {
       if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
+      if (adapter_ != nullptr) adapter_->SendDeferredRestarts();
     } catch (const ZException&) {
     } catch (...) {
       ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::Handler");
     }
   }
+
+  ZAudioPluginVST3Adapter* adapter_;
 };
 
 ZAudioPluginVST3Adapter::ZEditor::ZEditor(ZAudioPluginVST3Adapter& controller) : controller_(controller) {}
@@ -85,7 +94,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::isPlatformTypeSupported(FIDString type
 }
 
 bool ZAudioPluginVST3Adapter::ZEditor::Register(Linux::IRunLoop& loop, ZHostEventPump& pump) {
-  handler_ = new Handler;
+  handler_ = new Handler(controller_);
   runLoop_ = &loop;
   int fds[ZHostEventPump::kMaxDescriptors];
   const int32_t n = pump.GetDescriptors(fds, ZHostEventPump::kMaxDescriptors);
@@ -106,7 +115,10 @@ void ZAudioPluginVST3Adapter::ZEditor::Unregister() {
   }
   registeredDescriptors_ = 0;
   timerRegistered_ = false;
-  if (handler_ != nullptr) handler_->release();
+  if (handler_ != nullptr) {
+    handler_->Forget();
+    handler_->release();
+  }
   handler_ = nullptr;
   if (runLoop_ != nullptr) runLoop_->release();
   runLoop_ = nullptr;

@@ -217,6 +217,7 @@ tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfCha
 
 tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
   ZHostCallGuard ui(LinkedPlugin());
+  SendDeferredRestarts();
   return SwitchState(state != 0, activeFlag_, true, "ZAudioPluginVST3Adapter::setActive");
 }
 
@@ -314,6 +315,7 @@ void ZAudioPluginVST3Adapter::ApplyUndeliveredHostValues() {
 // failed save writes nothing and fails the call.
 tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
   ZHostCallGuard ui(LinkedPlugin());
+  SendDeferredRestarts();
   if (state == nullptr) return kInvalidArgument;
   try {
     ApplyUndeliveredHostValues();
