@@ -1,5 +1,5 @@
 // The built product's editor in a host that runs as hosts do: the bundle
-// loaded with dlopen, a user-interface thread of the host's own that runs
+// (the product with the real-time probe's entries) loaded with dlopen, a user-interface thread of the host's own that runs
 // its run loop (the view's descriptors and timer) and makes every view
 // call, an audio thread that only processes, and the framework's service
 // thread live; the user-interface lock held only inside the module's own
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +227,25 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
   std::thread::id uiThread_;
 };
 
+// The probe's entries: the watched thread (the caller; none) and its waits
+// for any lock of the module's framework since it was named.
+struct Probe {
+  explicit Probe(ZVst3HostModule& module)
+      : watch(reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeWatchCaller"))),
+        waits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"))) {}
+  bool Ok() const { return watch != nullptr && waits != nullptr; }
+  void (*watch)(bool);
+  int64_t (*waits)(int64_t*);
+};
+
+// X errors on the test's own connection (the host's): the module's own
+// go to its handler, which hands any other connection's on to this one.
+std::atomic<int32_t> gHostXErrors{0};
+int CountHostXError(Display*, XErrorEvent*) {
+  gHostXErrors.fetch_add(1);
+  return 0;
+}
+
 // The drawers: the software one, and OpenGL (Mesa's software renderer
 // under the test's server).
 struct Drawer {
@@ -241,7 +262,10 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     client = XOpenDisplay(nullptr);
     ASSERT_NE(client, nullptr);
     std::string error;
-    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PRODUCT_BUNDLE).c_str(), error)) << error;
+    XSetErrorHandler(&CountHostXError);
+    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
+    probe = std::make_unique<Probe>(module);
+    ASSERT_TRUE(probe->Ok());
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
     ASSERT_FALSE(classes.empty());
@@ -252,9 +276,18 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
       block.samples = 256;
       block.input.assign(2, std::vector<float>(256, 0.1f));
       while (!stopAudio.load()) {
-        session->Process(block);
-        blocks.fetch_add(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Asked to: this thread's waits over the next blocks.
+        const bool watched = watchAudio.exchange(false);
+        if (watched) probe->watch(true);
+        for (int i = 0; i < (watched ? 8 : 1); ++i) {
+          session->Process(block);
+          blocks.fetch_add(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (watched) {
+          audioWaits.store(probe->waits(nullptr));
+          probe->watch(false);
+        }
       }
     });
     loop = new HostLoop;
@@ -368,13 +401,20 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // Host calls from a thread of the host's other than the user-interface
   // one, made while the window stays open: each returns, and the audio
   // thread keeps rendering.
+  // The host's thread waits for the lock at most once (a dispatch step of
+  // the loop under way), and the audio thread, watched over blocks of its
+  // own meanwhile, never.
   void ExpectHostCallsReturn() {
     std::atomic<bool> done{false};
     std::vector<uint8_t> state;
     bool saved = false;
+    int64_t waits = -1;
     std::thread other([&] {
+      probe->watch(true);
       session->Controller()->setParamNormalized(0, 0.25);
       saved = session->SaveState(state);
+      waits = probe->waits(nullptr);
+      probe->watch(false);
       done.store(true);
     });
     const bool returned = WaitFor([&done] { return done.load(); });
@@ -386,8 +426,12 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     EXPECT_TRUE(returned) << "a host call waited for the open window";
     EXPECT_TRUE(saved);
     EXPECT_FALSE(state.empty());
-    const int64_t before = blocks.load();
-    EXPECT_TRUE(WaitFor([&] { return blocks.load() > before + 3; })) << "the audio thread stopped";
+    EXPECT_GE(waits, 0);
+    EXPECT_LE(waits, 1) << "the host's thread waited for the lock";
+    audioWaits.store(-1);
+    watchAudio.store(true);
+    EXPECT_TRUE(WaitFor([&] { return audioWaits.load() >= 0; })) << "the audio thread stopped";
+    EXPECT_EQ(audioWaits.load(), 0) << "the audio thread waited for a lock";
     EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window closed before the calls were made";
   }
 
@@ -396,6 +440,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   Display* client = nullptr;
   ::Window hostWindow = 0;
   ZVst3HostModule module;
+  std::unique_ptr<Probe> probe;
   std::unique_ptr<ZVst3HostSession> session;
   HostLoop* loop = nullptr;
   IPlugView* view = nullptr;
@@ -404,6 +449,8 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   std::thread audio;
   std::atomic<bool> stopAudio{false};
   std::atomic<int64_t> blocks{0};
+  std::atomic<bool> watchAudio{false};
+  std::atomic<int64_t> audioWaits{-1};
 };
 
 // The calls towards the host made on other threads than its user-interface
