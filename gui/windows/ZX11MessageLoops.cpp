@@ -189,6 +189,19 @@ void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
   PostMessage({kUserMessage, &modal, 0, reinterpret_cast<intptr_t>(&modal)});
 }
 
+ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
+  const int64_t self = static_cast<int64_t>(gettid());
+  ZControl* innermost = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    for (const ModalRun& run : modalRuns_)
+      if (run.thread == self) innermost = run.modal;
+  }
+  if (innermost == nullptr || innermost == &control) return control;
+  // Only a modal window whose own window is still there.
+  return GetNativeWindow(*innermost) != 0 ? *innermost : control;
+}
+
 int32_t ZX11WindowSystem::ModalLoopCount() const {
   std::lock_guard<std::mutex> guard(modalRunsLock_);
   return static_cast<int32_t>(modalRuns_.size());

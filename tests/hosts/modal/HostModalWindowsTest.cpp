@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -49,8 +50,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kHang = std::chrono::seconds(5);
 
 // Until the condition holds or the bound passes; whether it held.
-bool WaitFor(const std::function<bool()>& condition) {
-  const Clock::time_point end = Clock::now() + kHang;
+bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHang) {
+  const Clock::time_point end = Clock::now() + bound;
   while (!condition()) {
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -157,6 +158,16 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
   // Whether the user-interface thread comes back to its loop (answers)
   // within the bound.
   bool Answers() { return Call([] {}); }
+  // A task that only marks that the loop came round; looked at later.
+  std::shared_ptr<std::atomic<bool>> Ping() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([done] { done->store(true); });
+    }
+    Wake();
+    return done;
+  }
   int32_t Resizes() const { return resizes_.load(); }
   int32_t ForeignCalls() const { return foreignCalls_.load(); }
   std::thread::id UiThread() const { return uiThread_; }
@@ -232,16 +243,29 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
 struct Probe {
   explicit Probe(ZVst3HostModule& module)
       : watch(reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeWatchCaller"))),
-        waits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"))) {}
-  bool Ok() const { return watch != nullptr && waits != nullptr; }
+        waits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"))),
+        xErrors(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeXErrors"))),
+        modalLoops(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"))) {}
+  bool Ok() const { return watch != nullptr && waits != nullptr && xErrors != nullptr && modalLoops != nullptr; }
   void (*watch)(bool);
   int64_t (*waits)(int64_t*);
+  // The protocol errors on the module's own connection; the modal loops
+  // running now.
+  int32_t (*xErrors)();
+  int32_t (*modalLoops)();
 };
 
 // X errors on the test's own connection (the host's): the module's own
 // go to its handler, which hands any other connection's on to this one.
+// The test's look at the windows of the root races with ours coming and
+// going: a window gone meanwhile is no error of the module's.
 std::atomic<int32_t> gHostXErrors{0};
-int CountHostXError(Display*, XErrorEvent*) {
+int CountHostXError(Display*, XErrorEvent* error) {
+  constexpr unsigned char kGetWindowAttributes = 3;
+  constexpr unsigned char kQueryTree = 15;
+  if (error->error_code == BadWindow &&
+      (error->request_code == kGetWindowAttributes || error->request_code == kQueryTree))
+    return 0;
   gHostXErrors.fetch_add(1);
   return 0;
 }
@@ -297,11 +321,19 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   void TearDown() override {
     if (loop != nullptr) {
       if (view != nullptr) {
-        EXPECT_TRUE(loop->Call([this] {
+        // A window of ours still open (a failed case) holds the host's
+        // thread in its loop: the view is removed from here, which ends it.
+        if (FreeWindowsOfOurs() > 0 || !loop->Answers()) {
           view->removed();
-          view->release();
-          view = nullptr;
-        }));
+          EXPECT_TRUE(loop->Answers());
+          EXPECT_TRUE(loop->Call([this] { view->release(); }));
+        } else {
+          EXPECT_TRUE(loop->Call([this] {
+            view->removed();
+            view->release();
+          }));
+        }
+        view = nullptr;
       }
       loop->Stop();
     }
@@ -512,6 +544,155 @@ TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
   std::vector<uint8_t> state;
   EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
 }
+
+// Seeded random input over the editor while the audio thread renders.
+// After every event the host's user-interface thread comes back to its
+// loop, or one of our windows is open and holds it (a menu or dialog runs
+// its loop on that thread); one that still holds it after kOpenEvents
+// events is closed as a user would (Escape, a click outside), and then the
+// thread must answer. Escape comes only as the closing key of a window that
+// a click outside left open: a random Escape may reach the embedded editor
+// itself as its menu closes, and what the editor does with it is its own
+// key handling, tested apart. The editor's window stays mapped, the host's
+// connection sees no X error, every call towards the host comes on its
+// user-interface thread. CI runs the fixed seeds; SOLMERION_INPUT_SEED
+// runs that seed alone, with all the events.
+constexpr int32_t kEventsPerRun = 2000;
+constexpr int32_t kOpenEvents = 6;
+const uint32_t kSeeds[] = {1, 2};
+
+class HostRandomInput : public HostModalWindows {
+ protected:
+  struct Recorder {
+    std::array<std::string, 12> last;
+    size_t count = 0;
+    void Add(std::string event) { last[count++ % last.size()] = std::move(event); }
+    std::string Text() const {
+      std::string text;
+      for (size_t i = count > last.size() ? count - last.size() : 0; i < count; ++i) text += last[i % last.size()] + "; ";
+      return text;
+    }
+  };
+
+  // One event at random; its description.
+  std::string Send(std::mt19937& random) {
+    std::uniform_int_distribution<int> xs(0, width - 1), ys(0, height - 1), kinds(0, 9);
+    const int x = xs(random), y = ys(random);
+    const std::string at = " at " + std::to_string(x) + "," + std::to_string(y);
+    switch (kinds(random)) {
+      case 0:
+        Click(x, y, 1);
+        return "click" + at;
+      case 1:
+        Click(x, y, 1);
+        Click(x, y, 1);
+        return "double click" + at;
+      case 2:
+        Click(x, y, 3);
+        return "right click" + at;
+      case 3: {
+        // A drag of any length, in steps.
+        const int toX = xs(random), toY = ys(random);
+        const int steps = std::uniform_int_distribution<int>(1, 12)(random);
+        XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+        XTestFakeButtonEvent(client, 1, True, CurrentTime);
+        for (int k = 1; k <= steps; ++k)
+          XTestFakeMotionEvent(client, 0, x + (toX - x) * k / steps, y + (toY - y) * k / steps, CurrentTime);
+        XTestFakeButtonEvent(client, 1, False, CurrentTime);
+        XSync(client, False);
+        return "drag" + at + " to " + std::to_string(toX) + "," + std::to_string(toY);
+      }
+      case 4: {
+        const unsigned button = std::uniform_int_distribution<int>(0, 1)(random) == 0 ? 4 : 5;
+        XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+        XTestFakeButtonEvent(client, button, True, CurrentTime);
+        XTestFakeButtonEvent(client, button, False, CurrentTime);
+        XSync(client, False);
+        return std::string(button == 4 ? "wheel up" : "wheel down") + at;
+      }
+      default: {
+        static const KeySym kKeys[] = {XK_Tab, XK_Return, XK_Left, XK_Right, XK_Up, XK_Down, XK_a, XK_k,
+                                       XK_z,   XK_0,      XK_3,    XK_9,     XK_period};
+        const int n = static_cast<int>(std::size(kKeys));
+        const KeySym key = kKeys[std::uniform_int_distribution<int>(0, n - 1)(random)];
+        XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+        Key(key);
+        return std::string("key ") + XKeysymToString(key) + at;
+      }
+    }
+  }
+
+  // Whether the run of one seed held; the failure names the seed and the
+  // last events.
+  bool RunSeed(uint32_t seed, int32_t events) {
+    std::mt19937 random(seed);
+    Recorder recorder;
+    const int32_t xErrorsBefore = probe->xErrors();
+    int32_t openFor = 0;
+    bool modal = false;  // a window of ours holds the host's thread in its loop
+    const auto fail = [&](const char* what) {
+      ADD_FAILURE() << what << " (seed " << seed << ", event " << recorder.count << "; last: " << recorder.Text() << ")";
+      return false;
+    };
+    // As a user closes what holds the thread: clicks outside, then Escape
+    // (the modal window's key); then the thread must answer.
+    const auto close = [&]() {
+      recorder.Add("closing our windows");
+      for (int attempt = 0; attempt < 6; ++attempt) {
+        const auto ping = loop->Ping();
+        if (attempt < 3)
+          Click(width + 20, height + 20, 1);
+        else
+          Key(XK_Escape);
+        // A click outside closes a menu at once; a dialog waits for its
+        // key, so only the last tries get the whole bound.
+        if (WaitFor([&] { return ping->load(); }, attempt < 3 ? std::chrono::milliseconds(300) : kHang)) return true;
+      }
+      return fail("a window of ours never let the host's thread go");
+    };
+    for (int32_t e = 0; e < events; ++e) {
+      recorder.Add(Send(random));
+      const auto ping = loop->Ping();
+      if (!WaitFor([&] { return ping->load() || probe->modalLoops() > 0; }))
+        return fail("the host's user-interface thread never came back");
+      modal = !ping->load() && probe->modalLoops() > 0;
+      if (!modal) {
+        openFor = 0;
+      } else if (++openFor >= kOpenEvents) {
+        if (!close()) return false;
+        modal = false;
+        openFor = 0;
+      }
+      // A window made again (a new drawer, say) is mapped again at once.
+      if (!WaitFor([this] { return MappedChildren(hostWindow) > 0; })) return fail("the editor's window was unmapped");
+      if (gHostXErrors.load() != 0) return fail("an X error reached the host");
+      if (probe->xErrors() != xErrorsBefore) return fail("an X error on the editor's connection");
+    }
+    if (modal && !close()) return false;
+    if (!loop->Answers()) return fail("the host's user-interface thread never came back at the end");
+    return true;
+  }
+};
+
+TEST_P(HostRandomInput, SeededInputNeverFreezesTheHostNorUnmapsTheEditor) {
+  if (const char* chosen = std::getenv("SOLMERION_INPUT_SEED")) {
+    const uint32_t seed = static_cast<uint32_t>(std::strtoul(chosen, nullptr, 10));
+    std::printf("seed %u, %d events\n", seed, kEventsPerRun);
+    EXPECT_TRUE(RunSeed(seed, kEventsPerRun));
+  } else {
+    for (uint32_t seed : kSeeds)
+      if (!RunSeed(seed, kEventsPerRun / static_cast<int32_t>(std::size(kSeeds)))) break;
+  }
+  const std::vector<ZHostComponentHandler::Call> calls = session->Handler()->Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [this](const ZHostComponentHandler::Call& c) { return c.thread != loop->UiThread(); }),
+            0)
+      << ForeignOf(calls, loop->UiThread());
+  std::printf("%zu calls towards the host, all on its user-interface thread\n", calls.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, HostRandomInput, ::testing::Values(kDrawers[0]),
+                         [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Drawers, HostModalWindows, ::testing::ValuesIn(kDrawers),
                          [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
