@@ -27,9 +27,11 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/ZBitmap.h"
 #include "hosts/vst3/Vst3PlugView.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZGoldenImage.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -38,6 +40,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include "tests/support/ZX11Capture.h"
 
 namespace host_modal_windows_test {
 namespace {
@@ -396,6 +400,22 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     if (children != nullptr) XFree(children);
     return n;
   }
+  // The topmost mapped window of the root other than the host's, or 0.
+  ::Window TopFreeWindow() {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window top = 0;
+    if (XQueryTree(client, DefaultRootWindow(client), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (children[i] != hostWindow && XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable)
+        top = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return top;
+  }
   int32_t MappedChildren(::Window window) {
     XSync(client, False);
     ::Window root = 0, parent = 0;
@@ -520,6 +540,32 @@ TEST_P(HostModalWindows, TheMainMenuShowsTakesHostCallsAndCloses) {
                           [this](const ZHostComponentHandler::Call& c) { return c.thread != loop->UiThread(); }),
             0)
       << "a call towards the host came from a thread other than its user-interface thread: " << ForeignOf(calls, loop->UiThread());
+}
+
+// The menu as the product draws it (its reference picture, the pointer off
+// it), and "150%" chosen with the keys: the editor grows to 900 x 900
+// through one resizeView of the host's, made on its user-interface thread.
+TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnce) {
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  const ::Window menu = TopFreeWindow();
+  ASSERT_NE(menu, 0u);
+  XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
+  XSync(client, False);
+  // Its first paint and the hover's end reach the server.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, menu), SOLMERION_GOLDEN_DIR,
+                                   "editor-main-menu-in-host.png", 2);
+  // From the first entry down to the eleventh, "150%", and Enter.
+  for (int i = 0; i < 10; ++i) Key(XK_Down);
+  Key(XK_Return);
+  EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the menu stayed open";
+  ASSERT_TRUE(loop->Answers());
+  EXPECT_EQ(loop->Resizes(), 1);
+  EXPECT_EQ(loop->ForeignCalls(), 0);
+  ViewRect size{};
+  ASSERT_TRUE(loop->Call([this, &size] { view->getSize(&size); }));
+  EXPECT_EQ(size.right - size.left, 900);
+  EXPECT_EQ(size.bottom - size.top, 900);
 }
 
 // The host removes and releases the view, from a thread of its own, while
