@@ -15,7 +15,9 @@
 //   xwinshot place <window>               x y width height on the screen
 //   xwinshot top <window>                 its top level's id and class
 //   xwinshot shot <window> <out.png>      the window's picture (with its children)
-//   xwinshot click <x> <y> [<count>]      left clicks at a screen point
+//   xwinshot click <x> <y> [<count> [<button>]]
+//                                         clicks at a screen point (the left
+//                                         button unless another is given)
 //   xwinshot drag <x> <y> <dx> <dy> <steps>
 //   xwinshot key <keysym-name> [<modifier-keysym>]
 //   xwinshot compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]
@@ -251,7 +253,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: xwinshot list | find <class> [<wait-s>] | gone <class> [<wait-s>] | close <window>\n"
                "       | place <window> | top <window> | shot <window> <out.png>\n"
-               "       | click <x> <y> [<count>] | drag <x> <y> <dx> <dy> <steps> | key <keysym> [<modifier>]\n"
+               "       | click <x> <y> [<count> [<button>]] | drag <x> <y> <dx> <dy> <steps> | key <keysym> [<modifier>]\n"
                "       | compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]\n");
   return 2;
 }
@@ -305,11 +307,12 @@ int main(int argc, char** argv) {
     result = Shoot(d, windowArg(2), p) && WritePng(argv[3], p) ? 0 : 1;
   } else if (command == "click" && argc > 3) {
     const int count = argc > 4 ? std::atoi(argv[4]) : 1;
+    const unsigned button = argc > 5 ? static_cast<unsigned>(std::clamp(std::atoi(argv[5]), 1, 9)) : 1;
     Move(d, std::atoi(argv[2]), std::atoi(argv[3]));
     Pause(50);
     for (int i = 0; i < count; ++i) {
-      XTestFakeButtonEvent(d, 1, True, CurrentTime);
-      XTestFakeButtonEvent(d, 1, False, CurrentTime);
+      XTestFakeButtonEvent(d, button, True, CurrentTime);
+      XTestFakeButtonEvent(d, button, False, CurrentTime);
       XSync(d, False);
       Pause(40);  // inside a double click's interval, apart as a hand's
     }

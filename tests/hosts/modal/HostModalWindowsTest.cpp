@@ -32,6 +32,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZSanitizer.h"
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
@@ -50,8 +51,9 @@ using namespace vst3;
 using namespace zvst3host;
 using Clock = std::chrono::steady_clock;
 
-// The one bound of the program: it only turns a hang into a failure.
-constexpr auto kHang = std::chrono::seconds(5);
+// The one bound of the program: it only turns a hang into a failure (the
+// sanitizers slow every thread several times: longer there).
+constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 20 : 5);
 
 // Until the condition holds or the bound passes; whether it held.
 bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHang) {
@@ -602,8 +604,11 @@ TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
 // key handling, tested apart. The editor's window stays mapped, the host's
 // connection sees no X error, every call towards the host comes on its
 // user-interface thread. CI runs the fixed seeds; SOLMERION_INPUT_SEED
-// runs that seed alone, with all the events.
+// runs that seed alone, with all the events. A build that runs slower (the
+// sanitizers') stops at the program's share of a CI build's time, and says
+// how many events it ran.
 constexpr int32_t kEventsPerRun = 2000;
+constexpr auto kTimeShare = std::chrono::seconds(45);
 constexpr int32_t kOpenEvents = 6;
 const uint32_t kSeeds[] = {1, 2};
 
@@ -670,7 +675,7 @@ class HostRandomInput : public HostModalWindows {
 
   // Whether the run of one seed held; the failure names the seed and the
   // last events.
-  bool RunSeed(uint32_t seed, int32_t events) {
+  bool RunSeed(uint32_t seed, int32_t events, Clock::time_point stop) {
     std::mt19937 random(seed);
     Recorder recorder;
     const int32_t xErrorsBefore = probe->xErrors();
@@ -697,6 +702,10 @@ class HostRandomInput : public HostModalWindows {
       return fail("a window of ours never let the host's thread go");
     };
     for (int32_t e = 0; e < events; ++e) {
+      if (Clock::now() > stop) {
+        std::printf("seed %u: stopped after %d events (the time share)\n", seed, e);
+        break;
+      }
       recorder.Add(Send(random));
       const auto ping = loop->Ping();
       if (!WaitFor([&] { return ping->load() || probe->modalLoops() > 0; }))
@@ -724,10 +733,11 @@ TEST_P(HostRandomInput, SeededInputNeverFreezesTheHostNorUnmapsTheEditor) {
   if (const char* chosen = std::getenv("SOLMERION_INPUT_SEED")) {
     const uint32_t seed = static_cast<uint32_t>(std::strtoul(chosen, nullptr, 10));
     std::printf("seed %u, %d events\n", seed, kEventsPerRun);
-    EXPECT_TRUE(RunSeed(seed, kEventsPerRun));
+    EXPECT_TRUE(RunSeed(seed, kEventsPerRun, Clock::time_point::max()));
   } else {
+    const auto share = kTimeShare / static_cast<int>(std::size(kSeeds));
     for (uint32_t seed : kSeeds)
-      if (!RunSeed(seed, kEventsPerRun / static_cast<int32_t>(std::size(kSeeds)))) break;
+      if (!RunSeed(seed, kEventsPerRun / static_cast<int32_t>(std::size(kSeeds)), Clock::now() + share)) break;
   }
   const std::vector<ZHostComponentHandler::Call> calls = session->Handler()->Calls();
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
