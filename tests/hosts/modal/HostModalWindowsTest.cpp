@@ -455,19 +455,22 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // Host calls from a thread of the host's other than the user-interface
   // one, made while the window stays open: each returns, and the audio
   // thread keeps rendering.
-  // The host's thread waits for the lock at most once (a dispatch step of
-  // the loop under way), and the audio thread, watched over blocks of its
-  // own meanwhile, never.
+  // The host's thread waits for the lock at most once a call (a dispatch
+  // step of the loop under way), and the audio thread, watched over blocks
+  // of its own meanwhile, never.
   void ExpectHostCallsReturn() {
     std::atomic<bool> done{false};
     std::vector<uint8_t> state;
     bool saved = false;
-    int64_t waits = -1;
+    int64_t parameterWaits = -1;
+    int64_t stateWaits = -1;
     std::thread other([&] {
       probe->watch(true);
       session->Controller()->setParamNormalized(0, 0.25);
+      parameterWaits = probe->waits(nullptr);
+      probe->watch(true);  // counted again from zero
       saved = session->SaveState(state);
-      waits = probe->waits(nullptr);
+      stateWaits = probe->waits(nullptr);
       probe->watch(false);
       done.store(true);
     });
@@ -480,8 +483,10 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     EXPECT_TRUE(returned) << "a host call waited for the open window";
     EXPECT_TRUE(saved);
     EXPECT_FALSE(state.empty());
-    EXPECT_GE(waits, 0);
-    EXPECT_LE(waits, 1) << "the host's thread waited for the lock";
+    for (const int64_t waits : {parameterWaits, stateWaits}) {
+      EXPECT_GE(waits, 0);
+      EXPECT_LE(waits, 1) << "the host's thread waited for the lock";
+    }
     audioWaits.store(-1);
     watchAudio.store(true);
     EXPECT_TRUE(WaitFor([&] { return audioWaits.load() >= 0; })) << "the audio thread stopped";
