@@ -287,6 +287,14 @@ const Drawer kDrawers[] = {{"Software", "<GPU Enable=\"0\"/>\n"}, {"OpenGL", "<G
 class HostModalWindows : public ::testing::TestWithParam<Drawer> {
  protected:
   void SetUp() override {
+    // What a file dialog saves without a folder chosen (a random input's
+    // screenshot, say) lands in the temporary home, never beside the build.
+    char* here = getcwd(nullptr, 0);
+    if (here != nullptr) {
+      workingFolder = here;
+      std::free(here);
+    }
+    ASSERT_EQ(chdir(folder.Path("home").c_str()), 0);
     ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
     std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << GetParam().gpuSettings;
     client = XOpenDisplay(nullptr);
@@ -351,6 +359,9 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     module.Unload(false);
     if (hostWindow != 0) XDestroyWindow(client, hostWindow);
     if (client != nullptr) XCloseDisplay(client);
+    if (!workingFolder.empty()) {
+      EXPECT_EQ(chdir(workingFolder.c_str()), 0);
+    }
   }
 
   void OpenView() {
@@ -496,6 +507,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
 
   testsupport::TempFolder folder;
   testsupport::ScopedUserFolders folders{folder};
+  std::string workingFolder;
   Display* client = nullptr;
   ::Window hostWindow = 0;
   ZVst3HostModule module;
