@@ -42,6 +42,26 @@ bool ZCriticalSection::HeldByCallingThread() const {
 #endif
 }
 
+// The owner test stands in for the count, which the C library keeps to
+// itself; where it keeps no owner (HeldByCallingThread always true) nothing
+// is released, as nothing could be told apart.
+int32_t ZCriticalSection::ReleaseAll() {
+#ifdef __GLIBC__
+  int32_t levels = 0;
+  while (HeldByCallingThread()) {
+    pthread_mutex_unlock(&mutex_);
+    ++levels;
+  }
+  return levels;
+#else
+  return 0;
+#endif
+}
+
+void ZCriticalSection::TakeBack(int32_t levels) {
+  for (int32_t i = 0; i < levels; ++i) Lock(true, 1, false);
+}
+
 namespace {
 
 // The global critical section outlives every static that may lock it: it

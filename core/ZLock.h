@@ -38,6 +38,11 @@ class ZCriticalSection : public ZLock {
   // from the owner that the C library keeps in the mutex, so Lock and
   // Unlock pay nothing for it. True where the library keeps none.
   bool HeldByCallingThread() const;
+  // Every level the calling thread holds, left at once (0 when it holds
+  // none), and taken back again: for a loop that waits for input below
+  // nested holders, so that other threads' calls run during the wait.
+  int32_t ReleaseAll();
+  void TakeBack(int32_t levels);
 
  private:
   pthread_mutex_t mutex_;
@@ -75,6 +80,22 @@ class ZLockGuard {
  private:
   ZLock* lock_ = nullptr;
   int32_t mode_ = 1;
+};
+
+// Leaves every level of the section that the calling thread holds for its
+// lifetime and takes them all back at its end (waiting, counted as any
+// wait). Only around a wait that touches nothing the section guards.
+class ZLockReleaseAll {
+ public:
+  explicit ZLockReleaseAll(ZCriticalSection& section) : section_(section), levels_(section.ReleaseAll()) {}
+  ~ZLockReleaseAll() { section_.TakeBack(levels_); }
+  ZLockReleaseAll(const ZLockReleaseAll&) = delete;
+  ZLockReleaseAll& operator=(const ZLockReleaseAll&) = delete;
+  int32_t Levels() const { return levels_; }
+
+ private:
+  ZCriticalSection& section_;
+  int32_t levels_;
 };
 
 // As ZLockGuard, for a lock that is never null.

@@ -14,6 +14,9 @@
 //   TickIntervalMs the GUI tick's period (25 ms at 40 frames a second)
 //   WindowExists   whether a host's window id names a window now (asking
 //                  is safe for any id)
+//   EndModalLoops  before a view goes: every modal window open (a menu, a
+//                  dialog) ends with Cancel, and the loops of other
+//                  threads have unwound when it returns
 //
 // User-interface thread.
 #pragma once
@@ -28,6 +31,7 @@ class ZHostEventPump {
   virtual void Pump() = 0;
   virtual int32_t TickIntervalMs() const = 0;
   virtual bool WindowExists(uint64_t window) = 0;
+  virtual void EndModalLoops() = 0;
 
   // The pump of the process, or null; Install(null) removes it.
   static ZHostEventPump* Current() { return current_; }

@@ -22,6 +22,8 @@ class ZHostCallGuard {
   // instance), so one framework tick runs before the lock is left: the
   // instance is whole before its next block, whatever the phase of the
   // tick timer, and two instances given the same state sound the same.
+  // While a host shows an editor view the deferred events of that tick
+  // wait for the GUI thread (ZFrameworkTick::Settle).
   enum Mode { kPlain, kSettle, kUnlessAudioThread };
 
   explicit ZHostCallGuard(const ZAudioPluginBase* plugin, Mode mode = kPlain)
@@ -31,7 +33,7 @@ class ZHostCallGuard {
   }
   ~ZHostCallGuard() {
     if (!held_) return;
-    if (settle_) ZFrameworkTick::Instance().OnTimer();
+    if (settle_) ZFrameworkTick::Instance().Settle();
     ZTickService::Lock().Unlock(1);
   }
   ZHostCallGuard(const ZHostCallGuard&) = delete;

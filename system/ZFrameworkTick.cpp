@@ -22,7 +22,11 @@ void ZFrameworkTick::FireTick() {
   Tick.ExecuteImmediately(&payload);
 }
 
-void ZFrameworkTick::OnTimer() {
+void ZFrameworkTick::OnTimer() { Run(true); }
+
+void ZFrameworkTick::Settle() { Run(ZTickService::Instance().HostViews() == 0); }
+
+void ZFrameworkTick::Run(bool deferredEvents) {
   count_.fetch_add(1, std::memory_order_relaxed);
   if (ZTickService::Instance().OnServiceThread()) serviceCount_.fetch_add(1, std::memory_order_relaxed);
   try {
@@ -30,7 +34,7 @@ void ZFrameworkTick::OnTimer() {
     ZDenormals::SetFlushToZero(true);
     ZFrameworkTickPayload payload{nullptr, this};
     Tick.ExecuteImmediately(&payload);
-    ZGlobalPendingEvents().ExecuteAll();
+    if (deferredEvents) ZGlobalPendingEvents().ExecuteAll();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZFrameworkTick::OnTimer");

@@ -47,6 +47,11 @@ class ZFrameworkTick final : public ZTimerTarget {
   // lock, so that work is done before the instance's next block whatever
   // the phase of the timer.
   void OnTimer() override;
+  // The tick of a host call that settles: as OnTimer, but while a host
+  // shows an editor view (ZTickService::HostViews) the deferred events
+  // wait for the GUI thread's next tick, so that no editor event runs on
+  // whatever thread made the call, nested inside it.
+  void Settle();
   // The tick event alone, counted as a tick: for the GUI's tick, which
   // rests this object's timer and runs the other steps itself.
   void FireTick();
@@ -63,6 +68,7 @@ class ZFrameworkTick final : public ZTimerTarget {
 
  private:
   ZFrameworkTick() : timer_(*this) {}
+  void Run(bool deferredEvents);
   ~ZFrameworkTick() = default;
 
   ZTimer timer_;

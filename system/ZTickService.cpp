@@ -35,7 +35,7 @@ ZTickService& ZTickService::Instance() {
   return service;
 }
 
-ZLock& ZTickService::Lock() { return ZFrameworkGlobals::Instance().WindowLock(); }
+ZCriticalSection& ZTickService::Lock() { return ZFrameworkGlobals::Instance().WindowLock(); }
 
 ZTickService::~ZTickService() { Stop(); }
 
@@ -143,6 +143,30 @@ const ZTickQueue* ZTickService::DrivenQueue() const {
   return queue_;
 }
 
+void ZTickService::HostViewOpened() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  ++hostViews_;
+}
+
+void ZTickService::HostViewClosed() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (hostViews_ > 0) --hostViews_;
+  }
+  // The queue may be due already: the thread takes it over at once.
+  wake_.notify_all();
+}
+
+int32_t ZTickService::HostViews() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return hostViews_;
+}
+
+bool ZTickService::DrivesQueue() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return queue_ != nullptr && hostViews_ == 0;
+}
+
 int64_t ZTickService::DueOf(const ZTimer& timer) const {
   std::lock_guard<std::mutex> guard(mutex_);
   const int32_t i = Find(&timer);
@@ -190,8 +214,10 @@ bool ZTickService::WaitForDue(std::unique_lock<std::mutex>& guard, uint64_t gene
   for (;;) {
     if (generation_ != generation) return false;
     int64_t due = ZTickQueue::kNoneDue;
+    // With a host view open the host's thread drives the queue: nothing
+    // is due here until the last view closes (which wakes the thread).
     if (queue_ != nullptr) {
-      due = queue_->NextDueNs();
+      if (hostViews_ == 0) due = queue_->NextDueNs();
     } else {
       for (const Entry& e : entries_) due = std::min(due, e.dueNs);
     }
@@ -210,6 +236,8 @@ void ZTickService::TickDue(uint64_t generation) {
   // Handed over: the queue runs its own due timers. Read under the lock,
   // which a take-back also holds, so the queue is still there.
   if (queue_ != nullptr) {
+    // A view opened since the wait ended: its host drives the queue now.
+    if (hostViews_ > 0) return;
     ZTickQueue* queue = queue_;
     guard.unlock();
     try {

@@ -31,6 +31,19 @@
 //                  under the lock, so no tick runs in between: none is lost
 //                  or doubled, and the thread is the one driver throughout
 //
+//   HostViewOpened while at least one host shows an editor view, the host's
+//   HostViewClosed user-interface thread is the GUI thread: it drives the
+//                  handed-over queue through its own run loop (the view's
+//                  handlers, idle calls, the GUI's host pump), and the
+//                  service thread drives none of it, so no GUI work, no
+//                  editor event and no Xlib call runs on it then. Its own
+//                  list (no GUI living) it keeps ticking. When the host
+//                  stops calling its handlers with a view open, the GUI's
+//                  timers (and the framework tick they carry) rest until
+//                  the host calls again; the last view closed, the service
+//                  thread drives the queue again. A modal loop counts as a
+//                  view while it runs: it drives the queue itself
+//
 // Periods are kept on CLOCK_MONOTONIC; a tick that comes late does not make
 // up for the missed ones (the next is one period after it). A timer's tick
 // is its Tick(); what it raises is caught, reported, and the next tick runs.
@@ -75,7 +88,7 @@ class ZTickService final : public ZTimerService {
   // The process's one service; lives as long as the library.
   static ZTickService& Instance();
   // The framework's user-interface lock, which ticks run under.
-  static ZLock& Lock();
+  static ZCriticalSection& Lock();
 
   void Start();
   void Stop() noexcept;
@@ -97,6 +110,13 @@ class ZTickService final : public ZTimerService {
   void Wake();
   // The queue the thread drives, or null.
   const ZTickQueue* DrivenQueue() const;
+  // Counted across starts and stops; any thread.
+  void HostViewOpened();
+  void HostViewClosed();
+  int32_t HostViews() const;
+  // Whether the service thread drives the handed-over queue now: one is
+  // handed over and no host view is open.
+  bool DrivesQueue() const;
 
   // For checks: the system id of the service thread (0 when stopped), the
   // number of timers started, and whether the caller is the service thread.
@@ -133,6 +153,30 @@ class ZTickService final : public ZTimerService {
   int64_t threadId_ = 0;
   uint64_t generation_ = 0;  // changed by every start and stop
   bool running_ = false;
+  int32_t hostViews_ = 0;
+};
+
+// One host view's part in ZTickService::HostViews: counted from Open to
+// Close (or the holder's end), once however often either is called.
+class ZHostViewCount {
+ public:
+  ZHostViewCount() = default;
+  ~ZHostViewCount() { Close(); }
+  ZHostViewCount(const ZHostViewCount&) = delete;
+  ZHostViewCount& operator=(const ZHostViewCount&) = delete;
+  void Open() {
+    if (open_) return;
+    open_ = true;
+    ZTickService::Instance().HostViewOpened();
+  }
+  void Close() {
+    if (!open_) return;
+    open_ = false;
+    ZTickService::Instance().HostViewClosed();
+  }
+
+ private:
+  bool open_ = false;
 };
 
 // The framework's user-interface lock for the scope of a host entry point

@@ -10,10 +10,13 @@
 # window under Ardour's by its class, captures it and compares it with the
 # editor's golden (software drawing, within 2 per channel), drags Width 100
 # pixels up, closes and reopens the editor 10 times, saves the session and
-# finds Width's new value in it. Then "Edit with generic controls..." from
-# the entry's menu and back to our editor ("Edit..."): the panel again; and
-# the second track's editor beside the first: both our windows at once, each
-# the panel. Ardour must keep running with no X error.
+# finds Width's new value in it; then opens the main menu with a right click
+# on the editor's background and closes it with Escape, and again with a
+# click outside (Ardour's main window must repaint after each: the mixer
+# hidden and shown changes its picture). Then "Edit with generic
+# controls..." from the entry's menu and back to our editor ("Edit..."): the
+# panel again; and the second track's editor beside the first: both our
+# windows at once, each the panel. Ardour must keep running with no X error.
 # The pictures and Ardour's logs stay in <keep-folder> when given.
 # The positions clicked are those of Ardour 7.3's default layout on a
 # 1600 x 1200 screen.
@@ -99,6 +102,38 @@ fail() { echo "ardour-editor: FAILED: $*"; failures=$((failures + 1)); }
 width_in_session() {
   sed -n '/type="'"$1"'"/,/<\/Processor>/p' "$2" | grep -o '<Controllable [^>]*parameter="0"' |
     sed 's/.* value="\([^"]*\)".*/\1/' | sort -g | tail -1
+}
+
+# Our windows mapped now (the editor, and a menu while one is open).
+ours_mapped() { x list | grep -c ' ZWindow' ; }
+
+# The main menu: a right click on the editor's background shows a window
+# of ours more; Escape (or a click outside it) takes it away; Ardour's main
+# window then still repaints (its picture changes as the mixer is hidden and
+# shown again from its toolbar button).
+main_menu() {
+  local kind="$1" ours="$2" ox="$3" oy="$4" main="$5" mx="$6" my="$7" mw="$8" how="$9"
+  local before n
+  before="$(ours_mapped)"
+  x click $((ox + 560)) $((oy + 580)) 1 3
+  for _ in $(seq 1 50); do n="$(ours_mapped)"; [ "$n" -gt "$before" ] && break; sleep 0.2; done
+  if [ "$n" -le "$before" ]; then fail "$kind: a right click showed no main menu"; return; fi
+  sleep 0.5
+  x shot "$(x list | grep ' ZWindow' | tail -1 | cut -d' ' -f1)" "$work/$kind-main-menu.png"
+  if [ "$how" = Escape ]; then x key Escape; else x click $((mx + 800)) $((my + 600)); fi
+  for _ in $(seq 1 50); do n="$(ours_mapped)"; [ "$n" -le "$before" ] && break; sleep 0.2; done
+  [ "$n" -le "$before" ] || fail "$kind: the main menu stayed open after $how"
+  kill -0 "$ardour_pid" 2>/dev/null || { fail "$kind: Ardour ended with the main menu"; return; }
+  x place "$ours" >/dev/null || fail "$kind: the editor went with the main menu ($how)"
+  x shot "$main" "$work/$kind-main-$how-a.png"
+  x click $((mx + mw - 22)) $((my + 73))
+  sleep 2
+  x shot "$main" "$work/$kind-main-$how-b.png"
+  x compare "$work/$kind-main-$how-a.png" "$work/$kind-main-$how-b.png" 2 >/dev/null &&
+    fail "$kind: Ardour's main window did not repaint after the main menu ($how)"
+  x click $((mx + mw - 22)) $((my + 73))
+  sleep 2
+  echo "main menu: shown, closed with $how, Ardour repaints"
 }
 
 run_format() {
@@ -244,6 +279,13 @@ run_format() {
   width="$(width_in_session "$xmltype" "$session/$kind.ardour")"
   echo "Width in the saved session: ${width:-none} (0.5 before the drag)"
   awk -v w="${width:-0}" 'BEGIN { exit !(w > 0.55) }' || fail "$kind: the drag left no higher Width in the session"
+  ours="$(x find 'ZWindow*')"
+  read -r ox oy ow oh <<<"$(x place "$ours")"
+  main_menu "$kind" "$ours" "$ox" "$oy" "$main" "$mx" "$my" "$mw" Escape
+  main_menu "$kind" "$ours" "$ox" "$oy" "$main" "$mx" "$my" "$mw" outside
+  if grep -i -E 'X Window System error|BadWindow|BadDrawable|BadMatch|BadAccess' "$work/$kind-ardour.log"; then
+    fail "$kind: X errors in Ardour's log after the main menu"
+  fi
   x key q Control_L
   for _ in $(seq 1 100); do kill -0 "$ardour_pid" 2>/dev/null || break; sleep 0.1; done
   kill "$ardour_pid" 2>/dev/null

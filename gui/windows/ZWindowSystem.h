@@ -14,7 +14,8 @@
 // (from any thread), one per timer expiry of the GUI's timer queue, the
 // platform's events, paints last. They hold the global GUI lock while they
 // run (they run inside a host's call, where the timer queue's own driver
-// waits for that lock), so the timers expire in the loop, never twice.
+// waits for that lock), so the timers expire in the loop, never twice; a
+// waiting loop leaves the lock for its wait alone.
 //   ProcessPendingMessages  the messages waiting now, at most 1024 and no
 //                    more than 11 timer or paint messages in a row; 0 at
 //                    once while the message-pump permit is 0
@@ -22,6 +23,11 @@
 //                    arrives (taken, not dispatched) or WM_QUIT does
 //   EndModal         sets the result unless one is set, and posts the
 //                    control's WM_USER so the loop wakes
+//   EndModalLoops    every modal loop running ends with Cancel (2); those
+//                    of other threads have unwound when it returns (the
+//                    caller's lock left meanwhile, at most 5 s), so the
+//                    caller may destroy their windows. A loop of the
+//                    caller's own thread ends when the call returns to it
 //   MainLoop         until WM_QUIT; Quit posts it
 //
 // The platform windows: a top-level control owns one while it is open,
@@ -44,7 +50,8 @@
 //   SetWindowRect    an embedded window takes only the size
 //   MaximizeWindow / RestoreWindow  the record's own state over the work
 //                    area; restoring gives the former rectangle back
-//   ShowWindow       from any thread (another one posts kShowMessage)
+//   ShowWindow       from any thread (one without the user-interface lock
+//                    posts kShowMessage; the holder maps at once)
 //   HideWindow       also starts the GUI's 100 ms click suppression
 //   ActivateWindow   the capture released, raised, and the keyboard focus
 //                    (kept where it is for a window in a host while the
@@ -148,6 +155,7 @@ class ZWindowSystem {
   virtual int32_t ProcessPendingMessages() = 0;
   virtual void ModalLoop(ZControl& modal) = 0;
   virtual void EndModal(ZControl& modal, int32_t result) = 0;
+  virtual void EndModalLoops() {}
   virtual void MainLoop() = 0;
   virtual void Quit() = 0;
 

@@ -46,6 +46,7 @@ ZWindows::~ZWindows() {
   if (ZPresetsWindowMaker::Current() == &ZGuiPresetsWindowMaker::Instance()) ZPresetsWindowMaker::Install(nullptr);
   ZStyleSchemeSource::Install(nullptr);
   ZLockRefGuard gui(ZFrameworkGlobals::Instance().WindowLock());
+  if (windowSystem_ != nullptr) windowSystem_->EndModalLoops();
   ZWindowSystem* system = windowSystem_;
   windowSystem_ = nullptr;
   createdWindowSystem_ = nullptr;

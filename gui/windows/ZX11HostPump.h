@@ -16,6 +16,7 @@ class ZX11WindowSystem::HostPump final : public ZHostEventPump {
   void Pump() override;
   int32_t TickIntervalMs() const override;
   bool WindowExists(uint64_t window) override;
+  void EndModalLoops() override { system_.EndModalLoops(); }
 
  private:
   ZX11WindowSystem& system_;

@@ -1,13 +1,19 @@
 // The message loops of the X11 window system: one queue of posted
 // messages (any thread: a mutex and an eventfd to wake the loop), timer
 // expiries, X events, in that order of preference. A waiting loop sleeps in
-// poll on the eventfd and the connection until the next due time.
+// poll on the eventfd and the connection until the next due time, with
+// every level of the user-interface lock left for the poll alone: a loop
+// runs nested below host calls and ticks that hold it, and the host's
+// other threads (and its nested calls) must get through while a modal
+// window waits for the user. Every Xlib call, XFlush and XPending
+// included, stays under the lock.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 
@@ -70,7 +76,12 @@ void ZX11WindowSystem::WaitForMessage() {
     XFlush(display_);
     fds[1].fd = ConnectionNumber(display_);
   }
-  if (poll(fds, display_ != nullptr ? 2 : 1, timeoutMs) > 0 && (fds[0].revents & POLLIN) != 0) {
+  int ready = 0;
+  {
+    ZLockReleaseAll unlocked(ZTickService::Lock());
+    ready = poll(fds, display_ != nullptr ? 2 : 1, timeoutMs);
+  }
+  if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
     // Only a wake-up: the posted queue itself is read next.
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
@@ -128,6 +139,30 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ModalStartMs = NowMs();
   ZLockRefGuard ui(ZTickService::Lock());
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
+  // The loop drives the GUI's timers itself, the one driver while it runs:
+  // the service thread takes none of them during its waits.
+  ZHostViewCount driver;
+  driver.Open();
+  // Listed while it runs, so that a teardown can end it and wait for it.
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    modalRuns_.push_back({&modal, static_cast<int64_t>(gettid())});
+  }
+  struct Unlist {
+    ZX11WindowSystem& system;
+    ZControl* modal;
+    ~Unlist() {
+      {
+        std::lock_guard<std::mutex> guard(system.modalRunsLock_);
+        for (size_t i = system.modalRuns_.size(); i-- > 0;)
+          if (system.modalRuns_[i].modal == modal) {
+            system.modalRuns_.erase(system.modalRuns_.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+          }
+      }
+      system.modalRunEnded_.notify_all();
+    }
+  } unlist{*this, &modal};
   // The result is looked at before each wait, so no message is taken and
   // then dropped because the result came meanwhile.
   while (ZWindowClient::Of(modal).ModalResult == 0) {
@@ -152,6 +187,47 @@ void ZX11WindowSystem::EndModal(ZControl& modal, int32_t result) {
   if (client.ModalResult != 0) return;
   client.ModalResult = result;
   PostMessage({kUserMessage, &modal, 0, reinterpret_cast<intptr_t>(&modal)});
+}
+
+ZControl& ZX11WindowSystem::KeyTarget(ZControl& control) {
+  const int64_t self = static_cast<int64_t>(gettid());
+  ZControl* innermost = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    for (const ModalRun& run : modalRuns_)
+      if (run.thread == self) innermost = run.modal;
+  }
+  if (innermost == nullptr || innermost == &control) return control;
+  // Only a modal window whose own window is still there.
+  return GetNativeWindow(*innermost) != 0 ? *innermost : control;
+}
+
+int32_t ZX11WindowSystem::ModalLoopCount() const {
+  std::lock_guard<std::mutex> guard(modalRunsLock_);
+  return static_cast<int32_t>(modalRuns_.size());
+}
+
+void ZX11WindowSystem::EndModalLoops() {
+  ZCriticalSection& lock = ZTickService::Lock();
+  ZLockRefGuard ui(lock);
+  const int64_t self = static_cast<int64_t>(gettid());
+  std::vector<ModalRun> runs;
+  {
+    std::lock_guard<std::mutex> guard(modalRunsLock_);
+    runs = modalRuns_;
+  }
+  // Innermost first, as a user would close them.
+  for (size_t i = runs.size(); i-- > 0;) EndModal(*runs[i].modal, 2);
+  const auto othersRunning = [this, self] {
+    return std::any_of(modalRuns_.begin(), modalRuns_.end(), [self](const ModalRun& r) { return r.thread != self; });
+  };
+  std::unique_lock<std::mutex> guard(modalRunsLock_);
+  if (!othersRunning()) return;
+  guard.unlock();
+  // The other thread's loop needs the lock to see its end and unwind.
+  ZLockReleaseAll unlocked(lock);
+  guard.lock();
+  modalRunEnded_.wait_for(guard, std::chrono::seconds(5), [&othersRunning] { return !othersRunning(); });
 }
 
 void ZX11WindowSystem::MainLoop() {

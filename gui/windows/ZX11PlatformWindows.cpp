@@ -19,6 +19,7 @@
 #include "gui/windows/ZX11WindowData.h"
 #include "gui/windows/ZX11WindowSystem.h"
 #include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 
 namespace {
 
@@ -503,11 +504,13 @@ bool ZX11WindowSystem::IsWindowMinimized(ZControl& control) {
 void ZX11WindowSystem::ShowWindow(ZControl& control) {
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
-  if (static_cast<int64_t>(gettid()) != GuiThread) {
+  // A thread without the user-interface lock may not call Xlib: its show
+  // is posted, and the loop that takes it (under the lock) maps. The
+  // holder maps at once, so a posted show is never posted again.
+  if (!ZTickService::Lock().HeldByCallingThread()) {
     PostMessage({kShowMessage, &control, static_cast<int64_t>(data->Window), 0});
     return;
   }
-  // Another thread's show is posted; the user-interface thread's maps.
   ZX11_REQUIRE_UI_LOCK(display_ != nullptr, "ShowWindow");
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
   XMapRaised(display_, static_cast<Window>(data->Window));

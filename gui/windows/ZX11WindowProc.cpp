@@ -154,7 +154,7 @@ bool ZX11WindowSystem::HandleWindowEvent(XEvent& event) {
         break;
       case KeyPress:
       case KeyRelease:
-        HandleKey(control, event);
+        HandleKey(KeyTarget(control), event);
         break;
       case FocusIn:
       case FocusOut:

@@ -37,6 +37,7 @@
 // before ours.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -79,6 +80,9 @@ class ZX11WindowSystem : public ZWindowSystem {
   int32_t ProcessPendingMessages() override;
   void ModalLoop(ZControl& modal) override;
   void EndModal(ZControl& modal, int32_t result) override;
+  void EndModalLoops() override;
+  // The modal loops running now, on any thread.
+  int32_t ModalLoopCount() const;
   void MainLoop() override;
   void Quit() override;
   bool PostMessage(const ZWindowMessage& message) override;
@@ -227,6 +231,11 @@ class ZX11WindowSystem : public ZWindowSystem {
   void QueuePaint(ZControl& control);
   void HandleButton(ZControl& control, _XEvent& event);
   void HandleKey(ZControl& control, _XEvent& event);
+  // Where a key that arrived at the control's window goes: while a modal
+  // window of this thread's loops runs, the innermost one takes the keys
+  // of every other window of ours (its owners are blocked, and a key such
+  // as Escape is the menu's or the dialog's), else the control itself.
+  ZControl& KeyTarget(ZControl& control);
   void HandleFocus(ZControl& control, _XEvent& event);
   // A window manager's maximise of a free window (its _NET_WM_STATE) is
   // undone: the window manager is asked to drop the state, and the window
@@ -295,6 +304,15 @@ class ZX11WindowSystem : public ZWindowSystem {
   // next due time.
   void WaitForMessage();
   void Dispatch(Source source, const ZWindowMessage& posted);
+
+  // The modal loops running, innermost last: each its control and thread.
+  struct ModalRun {
+    ZControl* modal;
+    int64_t thread;
+  };
+  mutable std::mutex modalRunsLock_;
+  std::condition_variable modalRunEnded_;
+  std::vector<ModalRun> modalRuns_;
 
   _XDisplay* display_ = nullptr;
   int32_t windowContext_ = 0;  // the XContext of window to control

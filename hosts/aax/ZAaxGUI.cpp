@@ -56,6 +56,7 @@ void ZAAXGUI::CreateViewContainer() {
     if (!plugin.EditorWindow->EmbedInHost(host)) return;
     plugin.SetEditorOpen(true);
     plugin.EditorWindow->ShowHosted();
+    hostView_.Open();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAAXGUI::CreateViewContainer");
@@ -64,8 +65,11 @@ void ZAAXGUI::CreateViewContainer() {
 
 void ZAAXGUI::DeleteViewContainer() {
   try {
+    hostView_.Close();
     if (adapter_ == nullptr) return;
     ZUserInterfaceGuard ui;
+    // No loop of a menu or dialog may outlive the windows it shows.
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
     ZAudioPlugin& plugin = *adapter_->Plugin();
     if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
   } catch (const ZException&) {

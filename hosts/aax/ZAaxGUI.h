@@ -20,6 +20,7 @@
 #pragma once
 
 #include "hosts/aax/AaxEffectGUI.h"
+#include "system/ZTickService.h"
 
 class ZAudioPluginAAXAdapter;
 
@@ -39,4 +40,7 @@ class ZAAXGUI final : public aax::EffectGUI {
 
  private:
   ZAudioPluginAAXAdapter* adapter_ = nullptr;
+  // While the editor is in the host's container the host's timer drives
+  // the GUI.
+  ZHostViewCount hostView_;
 };

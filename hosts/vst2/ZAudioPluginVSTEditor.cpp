@@ -64,6 +64,7 @@ bool ZAudioPluginVSTEditor::open(void* window) {
     if (opened) {
       plugin.SetEditorOpen(true);
       plugin.EditorWindow->ShowHosted();
+      hostView_.Open();
     }
     if (raised && OwnerAdapter.EditorResizeDepth > 0) --OwnerAdapter.EditorResizeDepth;
     return opened;
@@ -77,6 +78,13 @@ bool ZAudioPluginVSTEditor::open(void* window) {
 
 void ZAudioPluginVSTEditor::close() {
   ZUserInterfaceGuard ui;
+  try {
+    // No loop of a menu or dialog may outlive the windows it shows.
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::ZEditor::close");
+  }
+  hostView_.Close();
   try {
     ZAudioPlugin& plugin = *OwnerAdapter.Plugin();
     if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "hosts/vst2/AEffEditor.h"
+#include "system/ZTickService.h"
 
 class ZAudioPluginVSTAdapter;
 
@@ -39,4 +40,6 @@ class ZAudioPluginVSTEditor final : public vst2::AEffEditor {
 
  private:
   bool Key(vst2::VstKeyCode& keyCode, bool down);
+  // From open to close the host's idle calls drive the GUI.
+  ZHostViewCount hostView_;
 };

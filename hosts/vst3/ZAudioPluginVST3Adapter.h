@@ -52,8 +52,12 @@
 // Latency and parameter-name changes are sent only from a thread that
 // holds the framework's user-interface lock (system/ZTickService.h), never
 // from the audio thread. A latency that changes while the host plays (a
-// module's design or look-ahead) is found by the framework's tick and sent
-// from the tick's thread, within half a second of audio; one that a host
+// module's design or look-ahead) is found by the framework's tick: on the
+// host's user-interface thread (a view open, its run loop ticks) it is sent
+// at once, else the service thread's tick leaves it to the next view handler
+// or host call on a thread of the host's (state, activation, parameter
+// calls; never the audio thread), so restartComponent always comes on a
+// thread of the host's own; one that a host
 // call changes (set-up, a state load, the tick that ends initialize and
 // setState) from the host's thread, inside that call; inside setActive and
 // setProcessing the host is not asked (it reads the latency after them).
@@ -187,6 +191,9 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   void SendBypassAutomation(bool on) override;
   int32_t GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
+  // The latency change the service thread's tick left, sent now when the
+  // caller is a thread of the host's other than its audio thread.
+  void SendDeferredRestarts();
   void UpdateParameterNames() override;
   // The plug-in asks the host to resize the view (true: asked, or a
   // resize of ours is under way).
@@ -263,6 +270,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   // latency report of the tick's meanwhile is read by the host after those
   // calls anyway.
   std::atomic<int32_t> reentryCounter_{0};
+  std::atomic<bool> latencyRestartPending_{false};
   vst3::ProcessSetup setup_{0, 0, 1024, 44100.0};
   vst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};
   vst3::BusList audioOutputs_{vst3::kAudio, vst3::kOutput};

@@ -25,6 +25,7 @@ using namespace vst3;
 
 ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
   ZHostCallGuard ui(LinkedPlugin());
+  SendDeferredRestarts();
   try {
     ZAudioPlugin& plugin = *Plugin();
     if (id != kZBypassParamId && id >= kZMidiParamBase) return 0.0;
@@ -69,6 +70,7 @@ ParamValue ZAudioPluginVST3Adapter::plainParamToNormalized(ParamID id, ParamValu
 // after a reload.
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue valueNormalized) {
   ZHostCallGuard ui(LinkedPlugin());
+  SendDeferredRestarts();
   double value = 0.0;
   if (!ZHostNormalized(valueNormalized, value)) return kInvalidArgument;
   try {
@@ -326,12 +328,38 @@ void ZAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
     ZAudioPluginInterface::ReportLatency(samples);
     IComponentHandler* handler = GetComponentHandler();
     if (handler == nullptr || reentryCounter_.load() > 0) return;
+    // The service thread is none of the host's: the change waits for one.
+    if (ZTickService::Instance().OnServiceThread()) {
+      latencyRestartPending_.store(true);
+      return;
+    }
+    latencyRestartPending_.store(false);
     reentryCounter_.fetch_add(1);
     handler->restartComponent(kLatencyChanged);
     reentryCounter_.fetch_sub(1);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVST3Adapter::ReportLatency");
+  }
+}
+
+void ZAudioPluginVST3Adapter::SendDeferredRestarts() {
+  if (!latencyRestartPending_.load(std::memory_order_relaxed)) return;
+  const ZAudioPluginBase* linked = LinkedPlugin();
+  if ((linked != nullptr && linked->OnAudioThread()) || ZTickService::Instance().OnServiceThread()) return;
+  IComponentHandler* handler = GetComponentHandler();
+  if (handler == nullptr || reentryCounter_.load() > 0) return;
+  if (!latencyRestartPending_.exchange(false)) return;
+  try {
+    ZUserInterfaceGuard ui;
+    reentryCounter_.fetch_add(1);
+    handler->restartComponent(kLatencyChanged);
+    reentryCounter_.fetch_sub(1);
+  } catch (const ZException&) {
+    reentryCounter_.store(0);
+  } catch (...) {
+    reentryCounter_.store(0);
+    ZReportSystemException("ZAudioPluginVST3Adapter::SendDeferredRestarts");
   }
 }
 

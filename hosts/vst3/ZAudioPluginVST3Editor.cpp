@@ -34,6 +34,7 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
                                                        public Linux::IEventHandler,
                                                        public Linux::ITimerHandler {
  public:
+  explicit Handler(ZAudioPluginVST3Adapter& adapter) : adapter_(&adapter) {}
   tresult queryInterface(const TUID iid, void** obj) override {
     tresult result = kNoInterface;
     if (!BeginLookup(iid, obj, result)) return result;
@@ -47,16 +48,24 @@ class ZAudioPluginVST3Adapter::ZEditor::Handler final : public FObject,
 
   void onFDIsSet(Linux::FileDescriptor) override { Pump(); }
   void onTimer() override { Pump(); }
+  // The view went: the host may still hold the handler, but it pumps for
+  // no adapter.
+  void Forget() { adapter_ = nullptr; }
 
  private:
-  static void Pump() {
+  // The host's user-interface thread: the calls towards the host that the
+  // service thread's tick left are made here too.
+  void Pump() {
     try {
       if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->Pump();
+      if (adapter_ != nullptr) adapter_->SendDeferredRestarts();
     } catch (const ZException&) {
     } catch (...) {
       ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::Handler");
     }
   }
+
+  ZAudioPluginVST3Adapter* adapter_;
 };
 
 // The process's descriptors (one X connection, one posted queue) served by
@@ -94,6 +103,8 @@ ZAudioPluginVST3Adapter::ZEditor::~ZEditor() {
   if (attachedEditor_) {
     attachedEditor_ = false;
     try {
+      // No loop of a menu or dialog may outlive the windows it shows.
+      if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
       ZAudioPlugin& plugin = *controller_.Plugin();
       if (plugin.EditorWindow != nullptr) plugin.SetEditorOpen(false);
     } catch (const ZException&) {
@@ -123,7 +134,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::isPlatformTypeSupported(FIDString type
 }
 
 bool ZAudioPluginVST3Adapter::ZEditor::Register(Linux::IRunLoop& loop, ZHostEventPump& pump) {
-  handler_ = new Handler;
+  handler_ = new Handler(controller_);
   runLoop_ = &loop;
   int fds[ZHostEventPump::kMaxDescriptors];
   const int32_t n = pump.GetDescriptors(fds, ZHostEventPump::kMaxDescriptors);
@@ -171,7 +182,10 @@ void ZAudioPluginVST3Adapter::ZEditor::Unregister() {
         break;
       }
     }
-  if (handler_ != nullptr) handler_->release();
+  if (handler_ != nullptr) {
+    handler_->Forget();
+    handler_->release();
+  }
   handler_ = nullptr;
   if (runLoop_ != nullptr) runLoop_->release();
   runLoop_ = nullptr;
@@ -218,6 +232,7 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
     }
     if (raised) --controller_.EditorResizeDepth;
     attachedEditor_ = true;
+    hostView_.Open();
     CPluginView::attached(parent, type);
     return kResultTrue;
   } catch (const ZException&) {
@@ -234,6 +249,13 @@ tresult ZAudioPluginVST3Adapter::ZEditor::attached(void* parent, FIDString type)
 tresult ZAudioPluginVST3Adapter::ZEditor::removed() {
   ZUserInterfaceGuard ui;
   attachedEditor_ = false;
+  try {
+    // No loop of a menu or dialog may outlive the windows it shows.
+    if (ZHostEventPump* pump = ZHostEventPump::Current()) pump->EndModalLoops();
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVST3Adapter::ZEditor::removed");
+  }
+  hostView_.Close();
   try {
     Unregister();
     ZAudioPlugin& plugin = *controller_.Plugin();

@@ -43,6 +43,7 @@
 
 #include "hosts/vst3/CPluginView.h"
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
+#include "system/ZTickService.h"
 
 class ZHostEventPump;
 
@@ -95,4 +96,6 @@ class ZAudioPluginVST3Adapter::ZEditor final : public vst3::CPluginView,
   bool timerRegistered_ = false;
   // Attached and not removed: the view's end closes the editor.
   bool attachedEditor_ = false;
+  // From attached to removed the host's run loop drives the GUI.
+  ZHostViewCount hostView_;
 };

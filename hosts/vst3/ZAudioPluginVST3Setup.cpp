@@ -177,14 +177,17 @@ BusList* ZAudioPluginVST3Adapter::ListOf(MediaType type, BusDirection dir) {
   return nullptr;
 }
 
+// Hosts ask the bus counts and arrangements on their audio thread too (some
+// every block): there the lists, which change only in set-up calls while
+// inactive, are read without the lock, so the audio thread never waits.
 int32 ZAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const BusList* list = ListOf(type, dir);
   return list == nullptr ? 0 : list->Count();
 }
 
 tresult ZAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const BusList* list = ListOf(type, dir);
   return list == nullptr ? kResultFalse : list->GetBusInfo(index, bus);
 }
@@ -214,6 +217,7 @@ tresult ZAudioPluginVST3Adapter::SwitchState(bool on, bool& flag, bool onlyIfCha
 
 tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
   ZHostCallGuard ui(LinkedPlugin());
+  SendDeferredRestarts();
   return SwitchState(state != 0, activeFlag_, true, "ZAudioPluginVST3Adapter::setActive");
 }
 
@@ -311,6 +315,7 @@ void ZAudioPluginVST3Adapter::ApplyUndeliveredHostValues() {
 // failed save writes nothing and fails the call.
 tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
   ZHostCallGuard ui(LinkedPlugin());
+  SendDeferredRestarts();
   if (state == nullptr) return kInvalidArgument;
   try {
     ApplyUndeliveredHostValues();
@@ -362,7 +367,7 @@ tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, 
 }
 
 tresult ZAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arrangement) {
-  ZHostCallGuard ui(LinkedPlugin());
+  ZHostCallGuard ui(LinkedPlugin(), ZHostCallGuard::kUnlessAudioThread);
   const BusList* list = AudioList(dir);
   const Bus* bus = list == nullptr ? nullptr : list->At(index);
   if (bus == nullptr) return kResultFalse;

@@ -96,6 +96,28 @@ TEST(ZCriticalSection, OwnerMayNestAndTheLockIsFreeOnlyAfterBoth) {
   EXPECT_FALSE(HeldElsewhere(section));
 }
 
+// A loop that waits below nested holders leaves every level, so another
+// thread gets through, and the holders find every level theirs again: the
+// lock stays held elsewhere until each of them has left it.
+TEST(ZCriticalSection, ReleaseAllLeavesEveryLevelAndTakesThemAllBack) {
+  ZCriticalSection section;
+  for (int32_t levels : {0, 1, 3}) {
+    SCOPED_TRACE(levels);
+    for (int32_t i = 0; i < levels; ++i) section.Lock(true, 1, false);
+    {
+      ZLockReleaseAll released(section);
+      EXPECT_EQ(released.Levels(), levels);
+      EXPECT_FALSE(section.HeldByCallingThread());
+      EXPECT_FALSE(HeldElsewhere(section));
+    }
+    for (int32_t i = 0; i < levels; ++i) {
+      EXPECT_TRUE(HeldElsewhere(section)) << "level " << i;
+      section.Unlock(1);
+    }
+    EXPECT_FALSE(HeldElsewhere(section));
+  }
+}
+
 TEST(ZGlobalLock, InertUntilActivated) {
   ASSERT_FALSE(ZGlobalLock::IsActive());
   // Inert: another thread can take it while this one "holds" it.

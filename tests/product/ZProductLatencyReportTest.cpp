@@ -4,9 +4,11 @@
 // crossover switched to a linear-phase design and back, a limiter's
 // look-ahead raised. Within 0.5 s of the change the host hears of it (VST3
 // restartComponent with kLatencyChanged, then getLatencySamples; VST2
-// audioMasterIOChanged with the record's initial delay), from the tick's
-// thread under the framework's user-interface lock, and the latency it is
-// told is where an impulse sent through the same adapter comes out.
+// audioMasterIOChanged with the record's initial delay) under the
+// framework's user-interface lock: VST3 on the host's own user-interface
+// thread, inside one of its calls (no view is open: the tick's thread
+// leaves the change to it), VST2 from the tick's thread; and the latency it
+// is told is where an impulse sent through the same adapter comes out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +86,9 @@ class ZHostFace {
   // is the input through the crossover's bands and the level stages.
   virtual void Process(float** inputs, float** outputs, int32_t samples) = 0;
   virtual int32_t QueryLatency() = 0;
+  // What the host's user-interface thread calls now and then while it
+  // plays (a host's parameter displays ask their values).
+  virtual void HostIdle() {}
 
   // One block of the host's audio thread, counted as it starts.
   void Block(float** inputs, float** outputs, int32_t samples) {
@@ -160,6 +165,7 @@ class ZVst3Face : public ZHostFace {
   }
 
   int32_t QueryLatency() override { return static_cast<int32_t>(adapter_->getLatencySamples()); }
+  void HostIdle() override { adapter_->getParamNormalized(0); }
 
   std::vector<zvst3host::ZHostComponentHandler::Call> Calls() const { return handler_->Calls(); }
 
@@ -296,6 +302,7 @@ std::unique_ptr<ZHostFace> Make() {
 struct FaceCase {
   const char* name;
   FaceMaker make;
+  bool toldOnTickThread;  // else on the host's user-interface thread
 };
 
 class ProductLatencyReportTest : public ::testing::TestWithParam<FaceCase> {
@@ -351,11 +358,18 @@ TEST_P(ProductLatencyReportTest, LatencyChangesReachTheHostWithinHalfASecond) {
     int64_t changed = 0;
     // The host's audio thread: the change, then blocks until the host
     // heard of it and a little beyond (any later report would show there).
+    std::atomic<bool> played{false};
     std::thread audio([&] {
       PlayPaced(*face, kWaitSeconds, [&] { changed = face->Played(); c.apply(); },
                 [&] { return face->Heard().size() > seen; });
       PlayPaced(*face, 0.1, {}, {});
+      played.store(true);
     });
+    // This thread is the host's user-interface thread meanwhile.
+    while (!played.load()) {
+      face->HostIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     audio.join();
 
     // What the modules now take, on this side of the host.
@@ -375,7 +389,7 @@ TEST_P(ProductLatencyReportTest, LatencyChangesReachTheHostWithinHalfASecond) {
     ASSERT_GT(heard.size(), seen) << "no report within " << kWaitSeconds << " s";
     bool found = false;
     for (size_t i = seen; i < heard.size(); ++i) {
-      EXPECT_TRUE(heard[i].onTickThread) << "report " << i << " came on another thread";
+      EXPECT_EQ(heard[i].onTickThread, GetParam().toldOnTickThread) << "report " << i << " came on the wrong thread";
       EXPECT_TRUE(heard[i].lockHeld) << "report " << i << " came without the user-interface lock";
       if (found || heard[i].latency != expected) continue;
       found = true;
@@ -394,7 +408,7 @@ TEST_P(ProductLatencyReportTest, LatencyChangesReachTheHostWithinHalfASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, ProductLatencyReportTest,
-                         ::testing::Values(FaceCase{"Vst3", &Make<ZVst3Face>}, FaceCase{"Vst2", &Make<ZVst2Face>}),
+                         ::testing::Values(FaceCase{"Vst3", &Make<ZVst3Face>, false}, FaceCase{"Vst2", &Make<ZVst2Face>, true}),
                          [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

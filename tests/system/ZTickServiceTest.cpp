@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZException.h"
@@ -172,6 +173,42 @@ TEST_F(ZTickServiceTest, AStopFromATickAndAStartBeforeItEndsLeaveOneThreadTickin
   EXPECT_EQ(recording.threads.size(), 1u) << "threads that ticked after the restart";
 }
 
+// A handed-over queue that is always due and counts its rounds.
+class ZAlwaysDueQueue : public ZTickQueue {
+ public:
+  int64_t NextDueNs() const override { return 0; }
+  void RunDue(int64_t) override { ++rounds; }
+  std::atomic<int64_t> rounds{0};
+};
+
+// While a host shows a view, its user-interface thread drives the GUI's
+// queue: the service thread drives none of it, and takes it over again
+// once the last view has closed.
+TEST_F(ZTickServiceTest, WithAHostViewOpenTheServiceThreadDrivesNoQueue) {
+  ZAlwaysDueQueue queue;
+  std::vector<ZTickTimer> timers;
+  ZHostViewCount first;
+  ZHostViewCount second;
+  first.Open();
+  ASSERT_TRUE(service.HandOver(queue, timers));
+  second.Open();
+  second.Open();  // counted once
+  EXPECT_EQ(service.HostViews(), 2);
+  EXPECT_FALSE(service.DrivesQueue());
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(queue.rounds.load(), 0);
+  second.Close();
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(queue.rounds.load(), 0) << "one view is still open";
+  first.Close();
+  EXPECT_TRUE(service.DrivesQueue());
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  while (queue.rounds.load() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  EXPECT_GT(queue.rounds.load(), 0);
+  service.TakeBack(queue, {});
+  EXPECT_EQ(service.HostViews(), 0);
+}
+
 class ZTickListener : public ZEventReceiver {
  public:
   void Ticked(ZFrameworkTickPayload*) { tickEventBeforeDeferred = deferredHeard == 0; }
@@ -193,6 +230,28 @@ TEST(ZFrameworkTickTest, TheTickEventRunsBeforeTheDeferredEvents) {
   EXPECT_TRUE(listener.tickEventBeforeDeferred);
   EXPECT_EQ(listener.deferredHeard, 1);
   tick.Tick.DisconnectReceiver(&listener);
+}
+
+// A host call's settling tick runs the tick event in every case; the
+// deferred events (the editor's among them) only while no host shows a
+// view, else they wait for the GUI thread's own tick.
+TEST(ZFrameworkTickTest, ASettleWithAHostViewOpenLeavesTheDeferredEventsWaiting) {
+  ZTickListener listener;
+  ZEvent<ZFrameworkTickPayload> deferred;
+  deferred.AddListener(&listener, &ZTickListener::Deferred);
+  ZFrameworkTick& tick = ZFrameworkTick::Instance();
+  ZFrameworkTickPayload payload{nullptr, nullptr};
+  deferred.ExecuteDeferred(&ZGlobalPendingEvents(), &payload);
+  const int64_t ticks = tick.Count();
+  {
+    ZHostViewCount view;
+    view.Open();
+    tick.Settle();
+    EXPECT_EQ(listener.deferredHeard, 0);
+    EXPECT_EQ(tick.Count(), ticks + 1);
+  }
+  tick.Settle();
+  EXPECT_EQ(listener.deferredHeard, 1);
 }
 
 // The module's life is the service's: the first module starts the framework

@@ -254,7 +254,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: xwinshot list | find <class> [<wait-s>] | gone <class> [<wait-s>] | close <window>\n"
                "       | place <window> | top <window> | shot <window> <out.png>\n"
-               "       | click <x> <y> [<count>] | drag <x> <y> <dx> <dy> <steps> | key <keysym> [<modifier>]\n"
+               "       | click <x> <y> [<count> [<button>]] | drag <x> <y> <dx> <dy> <steps> | key <keysym> [<modifier>]\n"
                "       | compare <a.png> <b.png> [<tolerance> [<marks.png> [<x,y,w,h>...]]]\n");
   return 2;
 }

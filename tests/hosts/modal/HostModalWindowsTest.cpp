@@ -1,0 +1,774 @@
+// The built product's editor in a host that runs as hosts do: the bundle
+// (the product with the real-time probe's entries) loaded with dlopen, a user-interface thread of the host's own that runs
+// its run loop (the view's descriptors and timer) and makes every view
+// call, an audio thread that only processes, and the framework's service
+// thread live; the user-interface lock held only inside the module's own
+// calls. The test's thread is the user: real X input through XTest, and
+// host calls from a thread of its own while the editor's windows are open.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/ZBitmap.h"
+#include "hosts/vst3/Vst3PlugView.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZSanitizer.h"
+#include "tools/vst3host/ZVst3HostModule.h"
+#include "tools/vst3host/ZVst3HostObjects.h"
+#include "tools/vst3host/ZVst3HostSession.h"
+// Xlib last: its macros would rename the interfaces' names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "tests/support/ZX11Capture.h"
+
+namespace host_modal_windows_test {
+namespace {
+
+using namespace vst3;
+using namespace zvst3host;
+using Clock = std::chrono::steady_clock;
+
+// The one bound of the program: it only turns a hang into a failure (the
+// sanitizers slow every thread several times: longer there).
+constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 20 : 5);
+
+// Until the condition holds or the bound passes; whether it held.
+bool WaitFor(const std::function<bool()>& condition, Clock::duration bound = kHang) {
+  const Clock::time_point end = Clock::now() + bound;
+  while (!condition()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// The host's frame and its run loop, turned by the host's user-interface
+// thread, which also runs the tasks handed to it (the host's own calls
+// into the view).
+class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRunLoop {
+ public:
+  HostLoop() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~HostLoop() override { close(wake_); }
+
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (obj == nullptr) return kInvalidArgument;
+    *obj = nullptr;
+    if (IsSameUid(iid, IPlugFrame::iid) || IsSameUid(iid, FUnknown::iid)) {
+      IPlugFrame* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    if (IsSameUid(iid, Linux::IRunLoop::iid)) {
+      Linux::IRunLoop* face = this;
+      face->addRef();
+      *obj = face;
+      return kResultOk;
+    }
+    return kNoInterface;
+  }
+  uint32 addRef() override { return AddRef(); }
+  uint32 release() override { return Release(); }
+
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    if (view == nullptr || size == nullptr) return kInvalidArgument;
+    resizes_.fetch_add(1);
+    if (std::this_thread::get_id() != uiThread_) foreignCalls_.fetch_add(1);
+    return view->onSize(size);
+  }
+  // The lists are the user-interface thread's, but a view removed from
+  // another thread changes them too.
+  tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    handler->addRef();
+    events_.push_back({handler, fd});
+    return kResultOk;
+  }
+  tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    for (auto it = events_.begin(); it != events_.end();) {
+      if (it->handler == handler) {
+        it->handler->release();
+        it = events_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return kResultOk;
+  }
+  tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    handler->addRef();
+    timers_.push_back({handler, std::chrono::milliseconds(ms), Clock::now()});
+    return kResultOk;
+  }
+  tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+    std::lock_guard<std::mutex> guard(listLock_);
+    for (auto it = timers_.begin(); it != timers_.end();) {
+      if (it->handler == handler) {
+        it->handler->release();
+        it = timers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return kResultOk;
+  }
+
+  void Start() {
+    thread_ = std::thread([this] { Run(); });
+    uiThread_ = thread_.get_id();
+  }
+  void Stop() {
+    stop_.store(true);
+    Wake();
+    if (thread_.joinable()) thread_.join();
+  }
+  // The task run on the user-interface thread; false when it did not end
+  // within the bound (the thread is stuck).
+  bool Call(std::function<void()> task) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([task, done] {
+        task();
+        done->store(true);
+      });
+    }
+    Wake();
+    return WaitFor([&done] { return done->load(); });
+  }
+  // Whether the user-interface thread comes back to its loop (answers)
+  // within the bound.
+  bool Answers() { return Call([] {}); }
+  // A task that only marks that the loop came round; looked at later.
+  std::shared_ptr<std::atomic<bool>> Ping() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([done] { done->store(true); });
+    }
+    Wake();
+    return done;
+  }
+  int32_t Resizes() const { return resizes_.load(); }
+  int32_t ForeignCalls() const { return foreignCalls_.load(); }
+  std::thread::id UiThread() const { return uiThread_; }
+
+ private:
+  void Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wake_, &one, sizeof one);
+  }
+  void Run() {
+    while (!stop_.load()) {
+      std::vector<std::function<void()>> tasks;
+      {
+        std::lock_guard<std::mutex> guard(mutex_);
+        tasks.swap(tasks_);
+      }
+      for (auto& task : tasks) task();
+      // Copies that hold their handlers, called outside the lists' lock.
+      std::vector<Event> events;
+      std::vector<Timer> timers;
+      {
+        std::lock_guard<std::mutex> guard(listLock_);
+        events = events_;
+        for (const Event& e : events) e.handler->addRef();
+        const Clock::time_point now = Clock::now();
+        for (Timer& t : timers_)
+          if (now >= t.due) {
+            t.due = now + t.interval;
+            timers.push_back(t);
+            t.handler->addRef();
+          }
+      }
+      std::vector<pollfd> fds{{wake_, POLLIN, 0}};
+      for (const Event& e : events) fds.push_back({e.fd, POLLIN, 0});
+      if (poll(fds.data(), fds.size(), timers.empty() ? 10 : 0) > 0) {
+        if ((fds[0].revents & POLLIN) != 0) {
+          uint64_t count = 0;
+          [[maybe_unused]] const ssize_t n = read(wake_, &count, sizeof count);
+        }
+        for (size_t i = 1; i < fds.size(); ++i)
+          if ((fds[i].revents & POLLIN) != 0) events[i - 1].handler->onFDIsSet(events[i - 1].fd);
+      }
+      for (const Timer& t : timers) t.handler->onTimer();
+      for (const Event& e : events) e.handler->release();
+      for (const Timer& t : timers) t.handler->release();
+    }
+  }
+
+  struct Event {
+    Linux::IEventHandler* handler;
+    Linux::FileDescriptor fd;
+  };
+  struct Timer {
+    Linux::ITimerHandler* handler;
+    std::chrono::milliseconds interval;
+    Clock::time_point due;
+  };
+  std::mutex listLock_;
+  std::vector<Event> events_;
+  std::vector<Timer> timers_;
+  int wake_;
+  std::mutex mutex_;
+  std::vector<std::function<void()>> tasks_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int32_t> resizes_{0};
+  std::atomic<int32_t> foreignCalls_{0};
+  std::thread thread_;
+  std::thread::id uiThread_;
+};
+
+// The probe's entries: the watched thread (the caller; none) and its waits
+// for any lock of the module's framework since it was named.
+struct Probe {
+  explicit Probe(ZVst3HostModule& module)
+      : watch(reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeWatchCaller"))),
+        waits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"))),
+        xErrors(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeXErrors"))),
+        modalLoops(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"))) {}
+  bool Ok() const { return watch != nullptr && waits != nullptr && xErrors != nullptr && modalLoops != nullptr; }
+  void (*watch)(bool);
+  int64_t (*waits)(int64_t*);
+  // The protocol errors on the module's own connection; the modal loops
+  // running now.
+  int32_t (*xErrors)();
+  int32_t (*modalLoops)();
+};
+
+// X errors on the test's own connection (the host's): the module's own
+// go to its handler, which hands any other connection's on to this one.
+// The test's look at the windows of the root races with ours coming and
+// going: a window gone meanwhile is no error of the module's.
+std::atomic<int32_t> gHostXErrors{0};
+int CountHostXError(Display*, XErrorEvent* error) {
+  constexpr unsigned char kGetWindowAttributes = 3;
+  constexpr unsigned char kQueryTree = 15;
+  if (error->error_code == BadWindow &&
+      (error->request_code == kGetWindowAttributes || error->request_code == kQueryTree))
+    return 0;
+  gHostXErrors.fetch_add(1);
+  return 0;
+}
+
+// The drawers: the software one, and OpenGL (Mesa's software renderer
+// under the test's server).
+struct Drawer {
+  const char* name;
+  const char* gpuSettings;
+};
+const Drawer kDrawers[] = {{"Software", "<GPU Enable=\"0\"/>\n"}, {"OpenGL", "<GPU Enable=\"1\"/>\n"}};
+
+class HostModalWindows : public ::testing::TestWithParam<Drawer> {
+ protected:
+  void SetUp() override {
+    // What a file dialog saves without a folder chosen (a random input's
+    // screenshot, say) lands in the temporary home, never beside the build.
+    char* here = getcwd(nullptr, 0);
+    if (here != nullptr) {
+      workingFolder = here;
+      std::free(here);
+    }
+    ASSERT_EQ(chdir(folder.Path("home").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p '" + folder.Path("data/Dravenko") + "'").c_str()), 0);
+    std::ofstream(folder.Path("data/Dravenko/GPU.xml")) << GetParam().gpuSettings;
+    client = XOpenDisplay(nullptr);
+    ASSERT_NE(client, nullptr);
+    std::string error;
+    XSetErrorHandler(&CountHostXError);
+    ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
+    probe = std::make_unique<Probe>(module);
+    ASSERT_TRUE(probe->Ok());
+    session = std::make_unique<ZVst3HostSession>(module);
+    const std::vector<ZVst3ClassEntry> classes = session->Classes();
+    ASSERT_FALSE(classes.empty());
+    ASSERT_TRUE(session->Create(classes[0], error)) << error;
+    ASSERT_TRUE(session->Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+    audio = std::thread([this] {
+      ZVst3Block block;
+      block.samples = 256;
+      block.input.assign(2, std::vector<float>(256, 0.1f));
+      while (!stopAudio.load()) {
+        // Asked to: this thread's waits over the next blocks.
+        const bool watched = watchAudio.exchange(false);
+        if (watched) probe->watch(true);
+        for (int i = 0; i < (watched ? 8 : 1); ++i) {
+          session->Process(block);
+          blocks.fetch_add(1);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (watched) {
+          audioWaits.store(probe->waits(nullptr));
+          probe->watch(false);
+        }
+      }
+    });
+    loop = new HostLoop;
+    loop->Start();
+    OpenView();
+  }
+  void TearDown() override {
+    if (loop != nullptr) {
+      if (view != nullptr) {
+        // A window of ours still open (a failed case) holds the host's
+        // thread in its loop: the view is removed from here, which ends it.
+        if (FreeWindowsOfOurs() > 0 || !loop->Answers()) {
+          view->removed();
+          EXPECT_TRUE(loop->Answers());
+          EXPECT_TRUE(loop->Call([this] { view->release(); }));
+        } else {
+          EXPECT_TRUE(loop->Call([this] {
+            view->removed();
+            view->release();
+          }));
+        }
+        view = nullptr;
+      }
+      loop->Stop();
+    }
+    stopAudio.store(true);
+    if (audio.joinable()) audio.join();
+    if (loop != nullptr) loop->release();
+    if (session) session->Teardown();
+    session.reset();
+    module.Unload(false);
+    if (hostWindow != 0) XDestroyWindow(client, hostWindow);
+    if (client != nullptr) XCloseDisplay(client);
+    if (!workingFolder.empty()) {
+      EXPECT_EQ(chdir(workingFolder.c_str()), 0);
+    }
+  }
+
+  void OpenView() {
+    ASSERT_TRUE(loop->Call([this] {
+      view = session->Controller()->createView("editor");
+      if (view == nullptr) return;
+      ViewRect size{};
+      view->getSize(&size);
+      width = size.right - size.left;
+      height = size.bottom - size.top;
+    }));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(width, 0);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    hostWindow = XCreateWindow(client, DefaultRootWindow(client), 0, 0, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                               CWOverrideRedirect, &attributes);
+    XMapWindow(client, hostWindow);
+    XSync(client, False);
+    tresult attached = kResultFalse;
+    ASSERT_TRUE(loop->Call([this, &attached] {
+      view->setFrame(loop);
+      attached = view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(hostWindow)),
+                                kPlatformTypeX11EmbedWindowID);
+    }));
+    ASSERT_EQ(attached, kResultTrue);
+    // The editor painted and answering.
+    ASSERT_TRUE(WaitFor([this] { return MappedChildren(hostWindow) > 0; }));
+    ASSERT_TRUE(loop->Answers());
+    // The set-up's own calls came on the test's thread, inside its calls.
+    session->Handler()->ClearCalls();
+  }
+
+  // The mapped windows of the root other than the host's: the windows of
+  // ours that stand free (menus, dialogs).
+  int32_t FreeWindowsOfOurs() {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    int32_t n = 0;
+    if (XQueryTree(client, DefaultRootWindow(client), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      if (children[i] == hostWindow) continue;
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) ++n;
+    }
+    if (children != nullptr) XFree(children);
+    return n;
+  }
+  // The topmost mapped window of the root other than the host's, or 0.
+  ::Window TopFreeWindow() {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window top = 0;
+    if (XQueryTree(client, DefaultRootWindow(client), &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (children[i] != hostWindow && XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable)
+        top = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return top;
+  }
+  int32_t MappedChildren(::Window window) {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    int32_t n = 0;
+    if (XQueryTree(client, window, &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) ++n;
+    }
+    if (children != nullptr) XFree(children);
+    return n;
+  }
+  void Click(int x, int y, unsigned button) {
+    XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+    XTestFakeButtonEvent(client, button, True, CurrentTime);
+    XTestFakeButtonEvent(client, button, False, CurrentTime);
+    XSync(client, False);
+  }
+  void Key(KeySym symbol) {
+    const KeyCode code = XKeysymToKeycode(client, symbol);
+    XTestFakeKeyEvent(client, code, True, CurrentTime);
+    XTestFakeKeyEvent(client, code, False, CurrentTime);
+    XSync(client, False);
+  }
+  // The main menu, by a right click on the editor's background.
+  void OpenMainMenu() {
+    // A click within 100 ms of a pop-up's close is taken as part of the
+    // closing one (the GUI's click suppression): paced as a user.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Click(width - 40, height - 20, 3);
+    ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0; })) << "the main menu never showed";
+  }
+  // Host calls from a thread of the host's other than the user-interface
+  // one, made while the window stays open: each returns, and the audio
+  // thread keeps rendering.
+  // The host's thread waits for the lock at most once a call (a dispatch
+  // step of the loop under way), and the audio thread, watched over blocks
+  // of its own meanwhile, never.
+  void ExpectHostCallsReturn() {
+    std::atomic<bool> done{false};
+    std::vector<uint8_t> state;
+    bool saved = false;
+    int64_t parameterWaits = -1;
+    int64_t stateWaits = -1;
+    std::thread other([&] {
+      probe->watch(true);
+      session->Controller()->setParamNormalized(0, 0.25);
+      parameterWaits = probe->waits(nullptr);
+      probe->watch(true);  // counted again from zero
+      saved = session->SaveState(state);
+      stateWaits = probe->waits(nullptr);
+      probe->watch(false);
+      done.store(true);
+    });
+    const bool returned = WaitFor([&done] { return done.load(); });
+    if (!returned) {
+      // Released only so that the program can end: the failure stands.
+      Key(XK_Escape);
+    }
+    other.join();
+    EXPECT_TRUE(returned) << "a host call waited for the open window";
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(state.empty());
+    for (const int64_t waits : {parameterWaits, stateWaits}) {
+      EXPECT_GE(waits, 0);
+      EXPECT_LE(waits, 1) << "the host's thread waited for the lock";
+    }
+    audioWaits.store(-1);
+    watchAudio.store(true);
+    EXPECT_TRUE(WaitFor([&] { return audioWaits.load() >= 0; })) << "the audio thread stopped";
+    EXPECT_EQ(audioWaits.load(), 0) << "the audio thread waited for a lock";
+    EXPECT_GT(FreeWindowsOfOurs(), 0) << "the window closed before the calls were made";
+  }
+
+  testsupport::TempFolder folder;
+  testsupport::ScopedUserFolders folders{folder};
+  std::string workingFolder;
+  Display* client = nullptr;
+  ::Window hostWindow = 0;
+  ZVst3HostModule module;
+  std::unique_ptr<Probe> probe;
+  std::unique_ptr<ZVst3HostSession> session;
+  HostLoop* loop = nullptr;
+  IPlugView* view = nullptr;
+  int32 width = 0;
+  int32 height = 0;
+  std::thread audio;
+  std::atomic<bool> stopAudio{false};
+  std::atomic<int64_t> blocks{0};
+  std::atomic<bool> watchAudio{false};
+  std::atomic<int64_t> audioWaits{-1};
+};
+
+// The calls towards the host made on other threads than its user-interface
+// thread, for a failure's message.
+std::string ForeignOf(const std::vector<ZHostComponentHandler::Call>& calls, std::thread::id ui) {
+  std::string text;
+  for (const ZHostComponentHandler::Call& c : calls)
+    if (c.thread != ui) text += std::string(1, c.kind) + " " + std::to_string(c.id) + " " + std::to_string(c.value) + "; ";
+  return text;
+}
+
+// How a user closes the menu.
+struct Closing {
+  const char* name;
+  bool escape;  // else a click outside it, on the host's window
+};
+const Closing kClosings[] = {{"ClickOutside", false}, {"Escape", true}};
+
+TEST_P(HostModalWindows, TheMainMenuShowsTakesHostCallsAndCloses) {
+  for (const Closing& closing : kClosings) {
+    SCOPED_TRACE(closing.name);
+    ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+    ExpectHostCallsReturn();
+    if (closing.escape)
+      Key(XK_Escape);
+    else
+      Click(4, 4, 1);
+    EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the menu stayed open";
+    EXPECT_TRUE(loop->Answers()) << "the host's user-interface thread never came back";
+    EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+  }
+  EXPECT_EQ(loop->ForeignCalls(), 0);
+  const std::vector<ZHostComponentHandler::Call> calls = session->Handler()->Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [this](const ZHostComponentHandler::Call& c) { return c.thread != loop->UiThread(); }),
+            0)
+      << "a call towards the host came from a thread other than its user-interface thread: " << ForeignOf(calls, loop->UiThread());
+}
+
+// The menu as the product draws it (its reference picture, the pointer off
+// it), and "150%" chosen with the keys: the editor grows to 900 x 900
+// through one resizeView of the host's, made on its user-interface thread.
+TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnce) {
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  const ::Window menu = TopFreeWindow();
+  ASSERT_NE(menu, 0u);
+  XTestFakeMotionEvent(client, 0, 1270, 1010, CurrentTime);
+  XSync(client, False);
+  // Its first paint and the hover's end reach the server.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, menu), SOLMERION_GOLDEN_DIR,
+                                   "editor-main-menu-in-host.png", 2);
+  // From the first entry down to the eleventh, "150%", and Enter.
+  for (int i = 0; i < 10; ++i) Key(XK_Down);
+  Key(XK_Return);
+  EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the menu stayed open";
+  ASSERT_TRUE(loop->Answers());
+  EXPECT_EQ(loop->Resizes(), 1);
+  EXPECT_EQ(loop->ForeignCalls(), 0);
+  ViewRect size{};
+  ASSERT_TRUE(loop->Call([this, &size] { view->getSize(&size); }));
+  EXPECT_EQ(size.right - size.left, 900);
+  EXPECT_EQ(size.bottom - size.top, 900);
+}
+
+// The host removes and releases the view, from a thread of its own, while
+// the menu is open: the menu's loop ends and unwinds first, nothing of ours
+// stays on screen and the host's threads go on.
+TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
+  ASSERT_NO_FATAL_FAILURE(OpenMainMenu());
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    view->removed();
+    view->release();
+    done.store(true);
+  });
+  const bool returned = WaitFor([&done] { return done.load(); });
+  if (!returned) Key(XK_Escape);
+  other.join();
+  view = nullptr;
+  EXPECT_TRUE(returned) << "removed waited for the open menu";
+  EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
+      << "a window of ours stayed";
+  EXPECT_TRUE(loop->Answers());
+  std::vector<uint8_t> state;
+  EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
+}
+
+// Seeded random input over the editor while the audio thread renders.
+// After every event the host's user-interface thread comes back to its
+// loop, or one of our windows is open and holds it (a menu or dialog runs
+// its loop on that thread); one that still holds it after kOpenEvents
+// events is closed as a user would (Escape, a click outside), and then the
+// thread must answer. Escape comes only as the closing key of a window that
+// a click outside left open: a random Escape may reach the embedded editor
+// itself as its menu closes, and what the editor does with it is its own
+// key handling, tested apart. The editor's window stays mapped, the host's
+// connection sees no X error, every call towards the host comes on its
+// user-interface thread. CI runs the fixed seeds; SOLMERION_INPUT_SEED
+// runs that seed alone, with all the events. A build that runs slower (the
+// sanitizers') stops at the program's share of a CI build's time, and says
+// how many events it ran.
+constexpr int32_t kEventsPerRun = 2000;
+constexpr auto kTimeShare = std::chrono::seconds(45);
+constexpr int32_t kOpenEvents = 6;
+const uint32_t kSeeds[] = {1, 2};
+
+class HostRandomInput : public HostModalWindows {
+ protected:
+  struct Recorder {
+    std::array<std::string, 12> last;
+    size_t count = 0;
+    void Add(std::string event) { last[count++ % last.size()] = std::move(event); }
+    std::string Text() const {
+      std::string text;
+      for (size_t i = count > last.size() ? count - last.size() : 0; i < count; ++i) text += last[i % last.size()] + "; ";
+      return text;
+    }
+  };
+
+  // One event at random; its description.
+  std::string Send(std::mt19937& random) {
+    std::uniform_int_distribution<int> xs(0, width - 1), ys(0, height - 1), kinds(0, 9);
+    const int x = xs(random), y = ys(random);
+    const std::string at = " at " + std::to_string(x) + "," + std::to_string(y);
+    switch (kinds(random)) {
+      case 0:
+        Click(x, y, 1);
+        return "click" + at;
+      case 1:
+        Click(x, y, 1);
+        Click(x, y, 1);
+        return "double click" + at;
+      case 2:
+        Click(x, y, 3);
+        return "right click" + at;
+      case 3: {
+        // A drag of any length, in steps.
+        const int toX = xs(random), toY = ys(random);
+        const int steps = std::uniform_int_distribution<int>(1, 12)(random);
+        XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+        XTestFakeButtonEvent(client, 1, True, CurrentTime);
+        for (int k = 1; k <= steps; ++k)
+          XTestFakeMotionEvent(client, 0, x + (toX - x) * k / steps, y + (toY - y) * k / steps, CurrentTime);
+        XTestFakeButtonEvent(client, 1, False, CurrentTime);
+        XSync(client, False);
+        return "drag" + at + " to " + std::to_string(toX) + "," + std::to_string(toY);
+      }
+      case 4: {
+        const unsigned button = std::uniform_int_distribution<int>(0, 1)(random) == 0 ? 4 : 5;
+        XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+        XTestFakeButtonEvent(client, button, True, CurrentTime);
+        XTestFakeButtonEvent(client, button, False, CurrentTime);
+        XSync(client, False);
+        return std::string(button == 4 ? "wheel up" : "wheel down") + at;
+      }
+      default: {
+        static const KeySym kKeys[] = {XK_Tab, XK_Return, XK_Left, XK_Right, XK_Up, XK_Down, XK_a, XK_k,
+                                       XK_z,   XK_0,      XK_3,    XK_9,     XK_period};
+        const int n = static_cast<int>(std::size(kKeys));
+        const KeySym key = kKeys[std::uniform_int_distribution<int>(0, n - 1)(random)];
+        XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
+        Key(key);
+        return std::string("key ") + XKeysymToString(key) + at;
+      }
+    }
+  }
+
+  // Whether the run of one seed held; the failure names the seed and the
+  // last events.
+  bool RunSeed(uint32_t seed, int32_t events, Clock::time_point stop) {
+    std::mt19937 random(seed);
+    Recorder recorder;
+    const int32_t xErrorsBefore = probe->xErrors();
+    int32_t openFor = 0;
+    bool modal = false;  // a window of ours holds the host's thread in its loop
+    const auto fail = [&](const char* what) {
+      ADD_FAILURE() << what << " (seed " << seed << ", event " << recorder.count << "; last: " << recorder.Text() << ")";
+      return false;
+    };
+    // As a user closes what holds the thread: clicks outside, then Escape
+    // (the modal window's key); then the thread must answer.
+    const auto close = [&]() {
+      recorder.Add("closing our windows");
+      for (int attempt = 0; attempt < 6; ++attempt) {
+        const auto ping = loop->Ping();
+        if (attempt < 3)
+          Click(width + 20, height + 20, 1);
+        else
+          Key(XK_Escape);
+        // A click outside closes a menu at once; a dialog waits for its
+        // key, so only the last tries get the whole bound.
+        if (WaitFor([&] { return ping->load(); }, attempt < 3 ? std::chrono::milliseconds(300) : kHang)) return true;
+      }
+      return fail("a window of ours never let the host's thread go");
+    };
+    for (int32_t e = 0; e < events; ++e) {
+      if (Clock::now() > stop) {
+        std::printf("seed %u: stopped after %d events (the time share)\n", seed, e);
+        break;
+      }
+      recorder.Add(Send(random));
+      const auto ping = loop->Ping();
+      if (!WaitFor([&] { return ping->load() || probe->modalLoops() > 0; }))
+        return fail("the host's user-interface thread never came back");
+      modal = !ping->load() && probe->modalLoops() > 0;
+      if (!modal) {
+        openFor = 0;
+      } else if (++openFor >= kOpenEvents) {
+        if (!close()) return false;
+        modal = false;
+        openFor = 0;
+      }
+      // A window made again (a new drawer, say) is mapped again at once.
+      if (!WaitFor([this] { return MappedChildren(hostWindow) > 0; })) return fail("the editor's window was unmapped");
+      if (gHostXErrors.load() != 0) return fail("an X error reached the host");
+      if (probe->xErrors() != xErrorsBefore) return fail("an X error on the editor's connection");
+    }
+    if (modal && !close()) return false;
+    if (!loop->Answers()) return fail("the host's user-interface thread never came back at the end");
+    return true;
+  }
+};
+
+TEST_P(HostRandomInput, SeededInputNeverFreezesTheHostNorUnmapsTheEditor) {
+  if (const char* chosen = std::getenv("SOLMERION_INPUT_SEED")) {
+    const uint32_t seed = static_cast<uint32_t>(std::strtoul(chosen, nullptr, 10));
+    std::printf("seed %u, %d events\n", seed, kEventsPerRun);
+    EXPECT_TRUE(RunSeed(seed, kEventsPerRun, Clock::time_point::max()));
+  } else {
+    const auto share = kTimeShare / static_cast<int>(std::size(kSeeds));
+    for (uint32_t seed : kSeeds)
+      if (!RunSeed(seed, kEventsPerRun / static_cast<int32_t>(std::size(kSeeds)), Clock::now() + share)) break;
+  }
+  const std::vector<ZHostComponentHandler::Call> calls = session->Handler()->Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [this](const ZHostComponentHandler::Call& c) { return c.thread != loop->UiThread(); }),
+            0)
+      << ForeignOf(calls, loop->UiThread());
+  std::printf("%zu calls towards the host, all on its user-interface thread\n", calls.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, HostRandomInput, ::testing::Values(kDrawers[0]),
+                         [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Drawers, HostModalWindows, ::testing::ValuesIn(kDrawers),
+                         [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace host_modal_windows_test
