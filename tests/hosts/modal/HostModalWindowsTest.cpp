@@ -615,10 +615,9 @@ TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
 // loop, or one of our windows is open and holds it (a menu or dialog runs
 // its loop on that thread); one that still holds it after kOpenEvents
 // events is closed as a user would (Escape, a click outside), and then the
-// thread must answer. Escape comes only as the closing key of a window that
-// a click outside left open: a random Escape may reach the embedded editor
-// itself as its menu closes, and what the editor does with it is its own
-// key handling, tested apart. The editor's window stays mapped, the host's
+// thread must answer. Escape is among the random keys too: over the
+// embedded editor it is the host's and leaves the editor shown. The
+// editor's window stays mapped, the host's
 // connection sees no X error, every call towards the host comes on its
 // user-interface thread. CI runs the fixed seeds; SOLMERION_INPUT_SEED
 // runs that seed alone, with all the events. A build that runs slower (the
@@ -679,8 +678,8 @@ class HostRandomInput : public HostModalWindows {
         return std::string(button == 4 ? "wheel up" : "wheel down") + at;
       }
       default: {
-        static const KeySym kKeys[] = {XK_Tab, XK_Return, XK_Left, XK_Right, XK_Up, XK_Down, XK_a, XK_k,
-                                       XK_z,   XK_0,      XK_3,    XK_9,     XK_period};
+        static const KeySym kKeys[] = {XK_Tab, XK_Return, XK_Escape, XK_Left, XK_Right, XK_Up,    XK_Down,
+                                       XK_a,   XK_k,      XK_z,      XK_0,    XK_3,     XK_9,     XK_period};
         const int n = static_cast<int>(std::size(kKeys));
         const KeySym key = kKeys[std::uniform_int_distribution<int>(0, n - 1)(random)];
         XTestFakeMotionEvent(client, 0, x, y, CurrentTime);

@@ -281,7 +281,12 @@ TEST_F(ProductEditorInputX11, AClickOnAModeBoxListsItsModesAndAClickOnOneIsOneEd
     }
     const std::vector<std::string> calls = host.CallsOf(box.row);
     EXPECT_EQ(calls, (std::vector<std::string>{"b", "p " + testsupport::ProductBinding::Fixed(expected), "e"}));
-    for (const auto& call : host.Handler().Calls()) EXPECT_EQ(call.id, static_cast<vst3::ParamID>(box.row)) << "only the box's macro";
+    // Edits of the box's macro alone (a restart for a latency the tick found
+    // may come at any run-loop call).
+    for (const auto& call : host.Handler().Calls())
+      if (call.kind != 'r') {
+        EXPECT_EQ(call.id, static_cast<vst3::ParamID>(box.row)) << "only the box's macro";
+      }
     // A user's pace: a press right after a pop-up closed is taken for the
     // closing click and dropped (100 ms).
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
