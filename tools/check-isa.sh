@@ -178,6 +178,13 @@ if len(reference) != len(render) or not reference:
     sys.exit("check-isa: the renders differ in length (%d, %d)" % (len(reference), len(render)))
 worst = max(abs(a - b) for a, b in zip(reference, render))
 print("check-isa: %s, largest difference %.3g" % (what, worst))
+# Where the renders part (interleaved stereo at 48 kHz): the first block, a
+# ramp's start or a later moment tell different causes apart.
+if worst > bound:
+    first = next(i for i, (a, b) in enumerate(zip(reference, render)) if abs(a - b) > bound)
+    last = max(i for i, (a, b) in enumerate(zip(reference, render)) if abs(a - b) > bound)
+    print("check-isa: they part from frame %d (%.3f s, channel %d) to frame %d (%.3f s)"
+          % (first // 2, first / 2 / 48000.0, first % 2, last // 2, last / 2 / 48000.0))
 sys.exit(0 if worst <= bound else "check-isa: the render differs by more than %g" % bound)
 PY
 }

@@ -3,11 +3,16 @@
 // the reported latency at every oversampling choice, and the state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <dlfcn.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/vst2/Vst2Entry.h"
@@ -179,6 +184,74 @@ TEST_F(ProductHostTest, NeutralMacrosPassTheInputAndInAddsItsGain) {
   const double gain = testsupport::Rms(result.output.channels[0].data() + from, n - from) /
                       testsupport::Rms(input.channels[0].data() + from, n - from);
   EXPECT_NEAR(testsupport::AmplitudeToDb(gain), 12.0, 0.05);
+}
+
+// An offline bounce sounds the same whatever the host's pace: the demo
+// with the main command's settings, rendered at once and then with stalls
+// longer than the plug-in's running window (after set-up, in mid-render),
+// slow first blocks, and a user-interface thread asking the controller
+// throughout, is the same to the bit each time.
+TEST_F(ProductHostTest, DemoRenderIsTheSameWhateverTheHostsPace) {
+  using std::chrono::milliseconds;
+  const ZWaveData input = MakeDemoPiece(48000.0);
+  const std::vector<ZRenderSetting> settings = {{"Width", 0.8}, {"Depth", 0.6}, {"Height", 0.5}};
+  auto render = [&](const std::function<void(ZVst3HostSession&, size_t)>& pace, ZRenderResult& result) {
+    ZVst3HostSession session(module);
+    Create(session);
+    std::string error;
+    std::function<void(size_t)> beforeBlock;
+    if (pace) beforeBlock = [&](size_t block) { pace(session, block); };
+    ASSERT_TRUE(Render(session, input, 512, settings, result, error, beforeBlock)) << error;
+    EXPECT_TRUE(result.missing.empty());
+  };
+  ZRenderResult reference;
+  render({}, reference);
+
+  std::atomic<bool> asking{false};
+  std::thread asker;
+  auto askThroughout = [&](ZVst3HostSession& session, size_t block) {
+    if (block != 0) return;
+    asking = true;
+    asker = std::thread([&asking, &session] {
+      vst3::IEditController* controller = session.Controller();
+      const vst3::int32 count = controller->getParameterCount();
+      while (asking)
+        for (vst3::int32 i = 0; i < count; ++i) {
+          vst3::ParameterInfo info{};
+          if (controller->getParameterInfo(i, info) == vst3::kResultOk) controller->getParamNormalized(info.id);
+        }
+    });
+  };
+  const struct {
+    const char* name;
+    std::function<void(ZVst3HostSession&, size_t)> pace;
+  } kPaces[] = {
+      {"a stall after set-up", [](ZVst3HostSession&, size_t block) {
+         if (block == 0) std::this_thread::sleep_for(milliseconds(1100));
+       }},
+      {"slow first blocks", [](ZVst3HostSession&, size_t block) {
+         if (block < 8) std::this_thread::sleep_for(milliseconds(30));
+       }},
+      {"a stall in mid-render", [](ZVst3HostSession&, size_t block) {
+         if (block == 40) std::this_thread::sleep_for(milliseconds(1100));
+       }},
+      {"a user-interface thread asking throughout", askThroughout},
+  };
+  for (const auto& pace : kPaces) {
+    SCOPED_TRACE(pace.name);
+    ZRenderResult paced;
+    render(pace.pace, paced);
+    asking = false;
+    if (asker.joinable()) asker.join();
+    ASSERT_EQ(paced.output.channels.size(), reference.output.channels.size());
+    for (size_t c = 0; c < reference.output.channels.size(); ++c) {
+      const std::vector<float>& a = reference.output.channels[c];
+      const std::vector<float>& b = paced.output.channels[c];
+      ASSERT_EQ(a.size(), b.size());
+      const size_t first = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
+      EXPECT_EQ(first, a.size()) << "channel " << c << " differs from frame " << first;
+    }
+  }
 }
 
 TEST_F(ProductHostTest, ReportedLatencyIsTheImpulseDelayAtEveryOversampling) {

@@ -26,7 +26,8 @@ bool FindParameter(vst3::IEditController& controller, const std::string& title, 
 }  // namespace
 
 bool Render(ZVst3HostSession& session, const ZWaveData& input, int32_t blockSize,
-            const std::vector<ZRenderSetting>& settings, ZRenderResult& result, std::string& error) {
+            const std::vector<ZRenderSetting>& settings, ZRenderResult& result, std::string& error,
+            const std::function<void(size_t block)>& beforeBlock) {
   if (input.channels.size() != 2 || blockSize <= 0) {
     error = "render needs stereo input and a positive block size";
     return false;
@@ -61,6 +62,7 @@ bool Render(ZVst3HostSession& session, const ZWaveData& input, int32_t blockSize
     for (size_t c = 0; c < 2; ++c)
       for (size_t i = 0; i < n && at + i < frames; ++i) block.input[c][i] = input.channels[c][at + i];
     block.changes = at == 0 ? changes : nullptr;
+    if (beforeBlock) beforeBlock(at / static_cast<size_t>(blockSize));
     if (session.Process(block) != vst3::kResultOk) {
       error = "process refused a block";
       ok = false;

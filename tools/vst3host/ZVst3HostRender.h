@@ -9,9 +9,14 @@
 //           latency, and returns the output moved back by that latency, so
 //           that it lines up with the input sample for sample. A title the
 //           plug-in does not have is reported in missing and skipped.
+//           beforeBlock, when given, runs before each block with its
+//           number: a host's own pace (a stall after set-up, a slow
+//           block, work on other threads), which must not change what
+//           an offline bounce gives.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,7 @@ struct ZRenderResult {
 };
 
 bool Render(ZVst3HostSession& session, const ZWaveData& input, int32_t blockSize,
-            const std::vector<ZRenderSetting>& settings, ZRenderResult& result, std::string& error);
+            const std::vector<ZRenderSetting>& settings, ZRenderResult& result, std::string& error,
+            const std::function<void(size_t block)>& beforeBlock = {});
 
 }  // namespace zvst3host
