@@ -267,6 +267,12 @@ run_format() {
   else
     fail "$kind: the second track's editor did not open beside the first"
   fi
+  # One editor again, placed clear of Ardour's toolbar (the main menu's
+  # steps below click it) and of the point clicked outside the menu.
+  [ -n "$second" ] && x close "$second"
+  sleep 1
+  [ -n "$first" ] && x move "$first" 900 560
+  sleep 1
   # Save from the mixer's empty space (its keys go to Ardour's main window).
   x click $((mx + 800)) $((my + 400))
   x key s Control_L
