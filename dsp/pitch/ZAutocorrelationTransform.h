@@ -12,9 +12,11 @@
 // F[1] = (P[0] - P[N]) / 2 + sum P[k] cos(pi k / N) taken directly, and
 // r[n] = 2 F[n] / S (r[S - n] = r[n]). The odd values' running sum and
 // F[1] are kept in double. Cost per run: the forward transform of S, one
-// of N and four passes of N; against the inverse of S this measured about
-// 25 % of the pitch detector's frame (FFTW's c2r of 8192 takes about four
-// times its r2c of 4096). Sizes below 32 take the plain inverse.
+// of N and five passes of N in SSE registers (the odd values' running sum
+// scalar, eight stretches side by side). FFTW's c2r of 8192 measured about
+// four times its r2c of 4096 (13.9 against 3.5 us), and the pitch mode at
+// 4096-sample frames about 17 % cheaper for it. Sizes below 32 take the
+// plain inverse.
 //
 // SetSize plans both transforms and fills the tables (allocates: owners
 // call it at configuration); Run allocates nothing, takes no lock and
