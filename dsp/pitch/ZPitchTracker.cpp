@@ -96,7 +96,7 @@ int32_t TrackerArgMax(const float* w, int32_t from, int32_t to) {
 
 }  // namespace
 
-ZPitchTracker::ZPitchTracker() { fft_.SetDivideInverse(true); }
+ZPitchTracker::ZPitchTracker() { autocorrelationTransform_.Forward().SetDivideInverse(true); }
 
 void ZPitchTracker::Setup(double overlap, double rate, int32_t size) {
   const int32_t n = std::max(size, 0);
@@ -120,7 +120,7 @@ void ZPitchTracker::Setup(double overlap, double rate, int32_t size) {
   }
   const int32_t s = AutocorrelationSize(n);
   autocorrelation_.SetCount(s);
-  fft_.SetSize(s);  // planned here, so no frame plans a transform
+  autocorrelationTransform_.SetSize(s);  // planned here, so no frame plans a transform
   maxMagnitude_ = 0.0f;
 
   lastPeakBin_ = -1;
@@ -361,7 +361,7 @@ int32_t ZPitchTracker::PickPeak() {
 
 int32_t ZPitchTracker::FindPeriod(int32_t size, const float* frame) {
   if (size != size_ || size_ < 1) return -1;
-  return FindAutocorrelationPeriod(size, frame, peakHint_, fft_, autocorrelation_.Data());
+  return FindAutocorrelationPeriod(size, frame, peakHint_, autocorrelationTransform_, autocorrelation_.Data());
 }
 
 int32_t AutocorrelationSize(int32_t length) {
@@ -373,21 +373,15 @@ int32_t AutocorrelationSize(int32_t length) {
   return s;
 }
 
-int32_t FindAutocorrelationPeriod(int32_t length, const float* frame, int32_t& bin, ZFFT& fft, float* work) {
+int32_t FindAutocorrelationPeriod(int32_t length, const float* frame, int32_t& bin,
+                                  ZAutocorrelationTransform& transform, float* work) {
   const int32_t s = AutocorrelationSize(length);
   bin = -1;
   if (s < 2) return -1;
   zvec::Copy(frame, work, length);
   zvec::Zero(work + length, s - length);
-  fft.SetSize(s);
-  fft.Forward(work);
-  // The power spectrum: DC and Nyquist are real, the rest times their
-  // conjugates.
-  work[0] *= work[0];
-  work[1] *= work[1];
-  zkernel::MultiplyConjugate(work + 2, work + 2, work + 2, s / 2 - 1);
-  fft.Inverse(work);
-  fft.ApplyOutputScale(work);
+  transform.SetSize(s);
+  transform.Run(work);
   const float* r = work;
   if (!(r[0] > 1e-5f)) return -1;
 

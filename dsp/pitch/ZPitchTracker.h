@@ -36,6 +36,7 @@
 #include <cstdint>
 
 #include "core/ZArray.h"
+#include "dsp/pitch/ZAutocorrelationTransform.h"
 #include "dsp/spectral/ZFFT.h"
 
 class ZPitchTracker {
@@ -111,7 +112,7 @@ class ZPitchTracker {
   // h values each.
   const float* Magnitudes() const { return magnitudes_.Data(); }
   const double* Frequencies() const { return frequencies_.Data(); }
-  const ZFFT& AutocorrelationFft() const { return fft_; }
+  const ZFFT& AutocorrelationFft() const { return autocorrelationTransform_.Forward(); }
 
  private:
   void ApplyHarmonicProducts(int32_t h);
@@ -126,7 +127,7 @@ class ZPitchTracker {
   double phaseAdvance_ = 0.0;
   double binWidth_ = 0.0;
   int32_t peakHint_ = 0;
-  ZFFT fft_;
+  ZAutocorrelationTransform autocorrelationTransform_;
   ZAlignedArray<float> magnitudes_;
   ZAlignedArray<float> phases_;
   ZAlignedArray<float> work_;
@@ -148,9 +149,11 @@ class ZPitchTracker {
 // zero-padded to S (the power of two at or above 2 length), its power
 // spectrum transformed back, then past the first negative lobe the lag of
 // the largest extreme. bin = length / lag. -1 (bin -1) for a frame of no
-// energy (r[0] <= 1e-5, or not a number). `work` holds S floats; fft is set
-// to S (planning when its size differs: configuration cost).
-int32_t FindAutocorrelationPeriod(int32_t length, const float* frame, int32_t& bin, ZFFT& fft, float* work);
+// energy (r[0] <= 1e-5, or not a number). `work` holds S floats; the
+// transform is set to S (planning when its size differs: configuration
+// cost).
+int32_t FindAutocorrelationPeriod(int32_t length, const float* frame, int32_t& bin,
+                                  ZAutocorrelationTransform& transform, float* work);
 
 // S for a frame length: the power of two at or above 2 length (2 length
 // itself below 2; 0 for lengths below 1 or above 2^29).

@@ -94,12 +94,32 @@ TEST(PitchAnalysis, AutocorrelationMatchesTheDirectSum) {
     ASSERT_EQ(s, length == 512 ? 1024 : 2048);
     const std::vector<float> frame = testsupport::Noise(length, 11, 0.8);
     std::vector<float> work(static_cast<size_t>(s));
-    ZFFT fft;
+    ZAutocorrelationTransform fft;
     int32_t bin = 0;
     FindAutocorrelationPeriod(length, frame.data(), bin, fft, work.data());
     const std::vector<double> direct = DirectAutocorrelation(frame, s);
     for (int32_t lag = 0; lag < s; ++lag) {
       EXPECT_NEAR(work[static_cast<size_t>(lag)], direct[static_cast<size_t>(lag)], 1e-4 * direct[0]) << length << " lag " << lag;
+    }
+  }
+}
+
+// Every size of the transform: the plain inverse below 32, the cosine
+// transform from 32 on (its odd values in eight stretches of a running sum,
+// one value each at 32), each against the direct sum at every lag.
+TEST(PitchAnalysis, AutocorrelationMatchesTheDirectSumAtEverySize) {
+  const int32_t lengths[] = {1, 2, 3, 8, 15, 16, 17, 64, 4096};
+  for (int32_t length : lengths) {
+    const int32_t s = AutocorrelationSize(length);
+    const std::vector<float> frame = testsupport::Noise(length, 5, 0.8);
+    std::vector<float> work(static_cast<size_t>(s));
+    ZAutocorrelationTransform transform;
+    int32_t bin = 0;
+    FindAutocorrelationPeriod(length, frame.data(), bin, transform, work.data());
+    const std::vector<double> direct = DirectAutocorrelation(frame, s);
+    for (int32_t lag = 0; lag < s; ++lag) {
+      ASSERT_NEAR(work[static_cast<size_t>(lag)], direct[static_cast<size_t>(lag)], 1e-4 * direct[0])
+          << length << " lag " << lag;
     }
   }
 }
@@ -128,7 +148,7 @@ TEST(PitchAnalysis, AutocorrelationFindsThePeriod) {
     const std::vector<float> frame = c.periodSamples > 0 ? testsupport::Sine(length, kRate / c.periodSamples, kRate, c.amplitude, 0.3)
                                                          : std::vector<float>(static_cast<size_t>(length), static_cast<float>(c.amplitude));
     std::vector<float> work(static_cast<size_t>(AutocorrelationSize(length)));
-    ZFFT fft;
+    ZAutocorrelationTransform fft;
     int32_t bin = 0;
     const int32_t lag = FindAutocorrelationPeriod(length, frame.data(), bin, fft, work.data());
     if (c.periodSamples > 0) {
@@ -143,7 +163,7 @@ TEST(PitchAnalysis, AutocorrelationFindsThePeriod) {
   for (float value : {0.0f, 1e-5f, NAN}) {
     const std::vector<float> frame(static_cast<size_t>(length), value);
     std::vector<float> work(static_cast<size_t>(AutocorrelationSize(length)));
-    ZFFT fft;
+    ZAutocorrelationTransform fft;
     int32_t bin = 7;
     EXPECT_EQ(FindAutocorrelationPeriod(length, frame.data(), bin, fft, work.data()), -1) << value;
     EXPECT_EQ(bin, -1);
