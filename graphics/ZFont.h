@@ -83,7 +83,10 @@ class ZFont {
     return instance_->GetGlyph(character);
   }
   // A glyph's advance in whole pixels, letter spacing included.
-  int32_t AdvanceOf(const ZGlyph& glyph) const { return (glyph.advance + letterSpacing) / 64; }
+  int32_t AdvanceOf(const ZGlyph& glyph) const {
+    const int32_t advance = wholeBlanks && glyph.blankAdvance > glyph.advance ? glyph.blankAdvance : glyph.advance;
+    return (advance + letterSpacing) / 64;
+  }
 
   // Sum of the advances of every character, control characters included.
   int32_t GetTextWidth(const ZString& text) const;
@@ -105,6 +108,10 @@ class ZFont {
   // Pixels added to the line advance.
   int32_t verticalSpace = 0;
   bool capitals = false;
+  // A blank at least its unhinted width, rounded up: the auto-hinter
+  // rounds a 10-pixel blank's 2.4 pixels to 2, no wider than the gap
+  // between two letters, and "0.00 dB" reads "0.00dB".
+  bool wholeBlanks = false;
 
   // --- the system font list
 

@@ -207,6 +207,7 @@ void ZFontInstance::LoadGlyph(uint16_t character, ZGlyph& glyph) {
   delete glyph.mask;
   glyph.mask = mask;
   glyph.advance = static_cast<int32_t>(slot->advance.x);
+  if (character == 32) glyph.blankAdvance = static_cast<int32_t>(((slot->linearHoriAdvance + 0xFFFF) >> 16) * 64);
   glyph.advanceY = static_cast<int32_t>(slot->advance.y / 64);
   glyph.left = slot->bitmap_left;
   glyph.top = slot->bitmap_top;

@@ -12,6 +12,9 @@ struct ZGlyph {
   uint32_t glyphIndex = 0;
   // Horizontal advance, 26.6 fixed point.
   int32_t advance = 0;
+  // A blank's unhinted advance rounded up to whole pixels, 26.6 (0 for
+  // every other glyph).
+  int32_t blankAdvance = 0;
   // Vertical advance in whole pixels.
   int32_t advanceY = 0;
   // From the pen position to the mask's left column, in pixels.

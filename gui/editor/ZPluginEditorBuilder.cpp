@@ -186,6 +186,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
           // Its text is the macro's own (units and value names), not the
           // bare value part's number.
           knob->ValueTextSource = value;
+          if (built.macro->Mode == ZMultiParameter::kMeter) knob->ReadingArrived = &built.macro->MeterReadingArrived;
           if (built.macro->EditorMode == kInvertedFillerKindA || built.macro->EditorMode == kInvertedFillerKindB)
             knob->FillerInverted = true;
           place(knob, true);

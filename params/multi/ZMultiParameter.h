@@ -67,6 +67,7 @@
 // block steps on the audio thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -285,6 +286,10 @@ class ZMultiParameter : public ZParameterGroup,
   double SwitchPosition = 0.0;
   double Direction = 1.0;
   bool Switching = false;
+  // Meter mode: set by the first meter update (audio thread). Before it
+  // no signal was measured: the stored value is no reading, and a meter
+  // shows it at rest, dark.
+  std::atomic<bool> MeterReadingArrived{false};
   int32_t BankCount() const { return bankCount_; }
 
  private:

@@ -61,6 +61,7 @@ void ZMultiParameter::UpdateMeter() {
   else
     m = std::clamp((t - low) / (high - low), 0.0, 1.0);
   Value.SetQuietly(m);
+  MeterReadingArrived.store(true, std::memory_order_relaxed);
   PostValueChange();
 }
 

@@ -106,6 +106,9 @@ void ZFontTemplate::SelectForScale(double scaleX, double scaleY) {
   // that ties land where the layouts were designed for.
   const float spacing = static_cast<float>(scaleX * LetterSpacing);
   Font.letterSpacing = static_cast<int32_t>(std::nearbyint(spacing * 64.0f));
+  // The panel's texts are short values with units, set at the panel's
+  // scale: a number and its unit stay apart at every size.
+  Font.wholeBlanks = true;
   Font.verticalShift = ZTemplateRound(VerticalShift * scaleY);
   Font.verticalSpace = ZTemplateRound(VerticalSpacing * scaleY);
 }

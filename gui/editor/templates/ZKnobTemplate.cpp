@@ -145,6 +145,8 @@ void ZKnobTemplate::ReadTemplate(ZDataNode& element, ZImageRegistry* registry) {
 }
 
 double ZKnobTemplate::PaintedValue(uint8_t drawState) const {
+  if (Value != nullptr && ReadingArrived != nullptr && !ReadingArrived->load(std::memory_order_relaxed))
+    return Value->GetReferenceNormalized();
   if (Value != nullptr && !PressedLook) return Value->GetNormalizedStepped();
   return (drawState & 8) != 0 ? 1.0 : 0.0;
 }

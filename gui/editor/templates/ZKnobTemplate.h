@@ -23,6 +23,7 @@
 // ScaleX and ScaleY. User-interface thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZString.h"
@@ -59,6 +60,9 @@ class ZKnobTemplate : public ZDragValueControl {
   ZDragValueControl* Leader = nullptr;
   ZDragValueControl* Follower = nullptr;
   ZParameterBase* ValueTextSource = nullptr;
+  // A meter's: while it reads false no signal was measured, and the knob
+  // rests at its origin whatever value it holds.
+  const std::atomic<bool>* ReadingArrived = nullptr;
   ZImageSeries Image, ImageDisabled;
   ZImageSeries Arc, ArcDisabled;
   ZImageSeries Rotated, RotatedDisabled;

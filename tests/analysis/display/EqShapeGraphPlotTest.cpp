@@ -15,6 +15,7 @@
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZZoomButtonsInView.h"
 #include "tests/support/ZRecordingDrawer.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
@@ -190,12 +191,14 @@ TEST_F(EqShapeGraphPlotGolden, AThreeBandDesignWithItsAxes) {
   display.AddTo(*editor);
   window.SetStyle(&style);
   window.SetBounds(0, 0, 600, 300);
-  editor->SetBounds(0, 0, 600, 300);
+  // The client control: it gets the client area inside the window's frame.
+  window.SetMainControl(editor);
   ZBitmap picture = testsupport::SolidBitmap(600, 300, 0xFF202830u);
   ZDrawerToZBitmap drawer(&picture);
   window.LayoutActive = true;
   window.MarkLayoutDirty();
   window.PerformPaintDispatch(drawer, window.RectInWindow());
+  EXPECT_EQ(testsupport::ExpectZoomButtonsWhole(window), 8);
   testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "eqgraph-three-bands.png", 2);
 }
 

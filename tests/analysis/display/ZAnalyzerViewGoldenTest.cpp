@@ -16,6 +16,7 @@
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/styles/ZTexturedStyle.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZZoomButtonsInView.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -65,12 +66,14 @@ class AnalyzerViewGolden : public testsupport::RobotoStyleFixture {
     analyzer.Normalize = false;
     window.SetStyle(&style);
     window.SetBounds(0, 0, 480 * scale, 240 * scale);
-    editor->SetBounds(0, 0, 480 * scale, 240 * scale);
+    // The client control: it gets the client area inside the window's frame.
+    window.SetMainControl(editor);
     ZBitmap picture = testsupport::SolidBitmap(480 * scale, 240 * scale, 0xFF202830u);
     ZDrawerToZBitmap drawer(&picture);
     window.LayoutActive = true;
     window.MarkLayoutDirty();
     window.PerformPaintDispatch(drawer, window.RectInWindow());
+    EXPECT_GT(testsupport::ExpectZoomButtonsWhole(window), 0);
     testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, golden, 2);
   }
   ZTexturedStyle style;

@@ -15,6 +15,7 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZGraphAxis.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZZoomButtonsInView.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -67,7 +68,8 @@ class SonogramGolden : public testsupport::RobotoStyleFixture {
     editor->AddGraph(&sonogram, 0);
     window.SetStyle(&style);
     window.SetBounds(0, 0, 480 * scale, 240 * scale);
-    editor->SetBounds(0, 0, 480 * scale, 240 * scale);
+    // The client control: it gets the client area inside the window's frame.
+    window.SetMainControl(editor);
     ZBitmap picture = testsupport::SolidBitmap(480 * scale, 240 * scale, 0xFF202830u);
     ZDrawerToZBitmap drawer(&picture);
     window.LayoutActive = true;
@@ -83,6 +85,7 @@ class SonogramGolden : public testsupport::RobotoStyleFixture {
       window.MarkLayoutDirty();
       window.PerformPaintDispatch(drawer, window.RectInWindow());
     }
+    EXPECT_GT(testsupport::ExpectZoomButtonsWhole(window), 0);
     testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, golden, 2);
     editor->RemoveGraph(&sonogram);
     editor->XAxis = nullptr;

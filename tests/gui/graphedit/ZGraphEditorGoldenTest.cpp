@@ -17,6 +17,7 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "gui/widgets/ZGraphAxis.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZZoomButtonsInView.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -53,7 +54,8 @@ class ZGraphEditorGolden : public testsupport::RobotoStyleFixture {
     window.SetStyle(&style);
     const int32_t w = style.ScaleX(300), h = style.ScaleY(200);
     window.SetBounds(0, 0, w, h);
-    editor->SetBounds(0, 0, w, h);
+    // The client control: it gets the client area inside the window's frame.
+    window.SetMainControl(editor);
     ZBitmap picture = testsupport::SolidBitmap(w, h, kBackground);
     ZDrawerToZBitmap drawer(&picture);
     window.LayoutActive = true;
@@ -79,39 +81,38 @@ TEST_F(ZGraphEditorGolden, AnEditorWithFrequencyAndDecibelAxes) {
 }
 
 // Each zoom bar's buttons (lock, zoom in, zoom out, default) lie whole
-// inside the editor's client rectangle, and inside their own bar, at every
-// scale.
-TEST_F(ZGraphEditorGolden, EveryZoomButtonLiesInsideTheEditorAtEachScale) {
-  for (const char* scale : {"1", "1.5", "2"}) {
-    SCOPED_TRACE(scale);
-    Painted(scale, {}, nullptr, nullptr, [&](ZGraphEditor& editor) {
-      const ZRect at = editor.RectInWindow();
-      const ZRect client{at.left + editor.FullClientRect.left, at.top + editor.FullClientRect.top, at.left + editor.FullClientRect.right,
-                         at.top + editor.FullClientRect.bottom};
-      int32_t checked = 0;
-      for (ZZoomScrollBar* bar : {editor.ZoomerX(), editor.ZoomerY()}) {
-        ASSERT_NE(bar, nullptr);
-        const char* name = bar == editor.ZoomerX() ? "X" : "Y";
-        const ZRect own = bar->RectInWindow();
-        for (ZButton* button : {bar->LockButton(), bar->ZoomInButton(), bar->ZoomOutButton(), bar->ZoomDefaultButton()}) {
-          ASSERT_NE(button, nullptr);
-          const ZRect r = button->RectInWindow();
-          SCOPED_TRACE(::testing::Message() << name << " " << (button == bar->LockButton() ? "lock" : button == bar->ZoomInButton() ? "in" : button == bar->ZoomOutButton() ? "out" : "default") << " " << r.left << "," << r.top
-                                            << "-" << r.right << "," << r.bottom << " in " << client.left << ","
-                                            << client.top << "-" << client.right << "," << client.bottom);
-          EXPECT_GT(r.right, r.left);
-          EXPECT_GT(r.bottom, r.top);
-          EXPECT_GE(r.left, client.left);
-          EXPECT_GE(r.top, client.top);
-          EXPECT_LE(r.right, client.right);
-          EXPECT_LE(r.bottom, client.bottom);
-          EXPECT_GE(r.top, own.top);
-          EXPECT_LE(r.bottom, own.bottom);
-          ++checked;
+// inside the client area of the framed window the editor is the client
+// control of, and inside their own bar, for each kind of view at every
+// scale: the frame must never cut an icon.
+TEST_F(ZGraphEditorGolden, EveryZoomButtonLiesInsideTheWindowAtEachScale) {
+  ZFrequencyAxis frequencies(20, 20000);
+  ZGraphAxis decibels(-30, 0, 10, ZString("dB"));
+  const struct {
+    const char* view;
+    ZGraphAxis* x;
+    ZGraphAxis* left;
+  } views[] = {{"empty", nullptr, nullptr}, {"frequency and decibel axes", &frequencies, &decibels}};
+  for (const auto& v : views) {
+    for (const char* scale : {"1", "1.5", "2"}) {
+      SCOPED_TRACE(::testing::Message() << v.view << " at " << scale);
+      Painted(scale, {}, v.x, v.left, [&](ZGraphEditor& editor) {
+        ZControl& window = *editor.Parent();
+        EXPECT_EQ(testsupport::ExpectZoomButtonsWhole(window), 8);
+        for (ZZoomScrollBar* bar : {editor.ZoomerX(), editor.ZoomerY()}) {
+          ASSERT_NE(bar, nullptr);
+          const ZRect own = bar->RectInWindow();
+          for (ZButton* button :
+               {bar->LockButton(), bar->ZoomInButton(), bar->ZoomOutButton(), bar->ZoomDefaultButton()}) {
+            ASSERT_NE(button, nullptr);
+            const ZRect r = button->RectInWindow();
+            EXPECT_GE(r.top, own.top);
+            EXPECT_LE(r.bottom, own.bottom);
+            EXPECT_GE(r.left, own.left);
+            EXPECT_LE(r.right, own.right);
+          }
         }
-      }
-      EXPECT_EQ(checked, 8);
-    });
+      });
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "system/ZPlatformText.h"
 #include "tests/gui/envelope/ZEnvelopeFixture.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZZoomButtonsInView.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
 #include "tests/support/ZTestBaseStyle.h"
@@ -150,7 +151,8 @@ class HarmonicsGraphPicture : public testsupport::RobotoStyleFixture {
     editor->AddGraph(&graph, 0);
     window.SetStyle(&style);
     window.SetBounds(0, 0, 480, 240);
-    editor->SetBounds(0, 0, 480, 240);
+    // The client control: it gets the client area inside the window's frame.
+    window.SetMainControl(editor);
     ZBitmap picture = testsupport::SolidBitmap(480, 240, 0xFF202830u);
     for (int32_t k = 0; k < repaints; ++k) {
       ZDrawerToZBitmap drawer(&picture);
@@ -158,6 +160,7 @@ class HarmonicsGraphPicture : public testsupport::RobotoStyleFixture {
       window.MarkLayoutDirty();
       window.PerformPaintDispatch(drawer, window.RectInWindow());
     }
+    EXPECT_EQ(testsupport::ExpectZoomButtonsWhole(window), 8);
     editor->RemoveGraph(&graph);
     return picture;
   }

@@ -14,6 +14,7 @@
 #include "gui/styles/ZTexturedStyle.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZZoomButtonsInView.h"
 #include "tests/support/ZRecordingDrawer.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
@@ -120,12 +121,14 @@ TEST_F(ZSampleGraphGolden, ASineWithItsLength) {
   editor->AddGraph(&graph, 0);
   window.SetStyle(&style);
   window.SetBounds(0, 0, 300, 200);
-  editor->SetBounds(0, 0, 300, 200);
+  // The client control: it gets the client area inside the window's frame.
+  window.SetMainControl(editor);
   ZBitmap picture = testsupport::SolidBitmap(300, 200, kBackground);
   ZDrawerToZBitmap drawer(&picture);
   window.LayoutActive = true;
   window.MarkLayoutDirty();
   window.PerformPaintDispatch(drawer, window.RectInWindow());
+  EXPECT_EQ(testsupport::ExpectZoomButtonsWhole(window), 8);
   testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "graphedit-sample-sine.png", 2);
   editor->RemoveGraph(&graph);
 }
