@@ -195,20 +195,28 @@ TEST_F(ProductHostTest, DemoRenderIsTheSameWhateverTheHostsPace) {
   using std::chrono::milliseconds;
   const ZWaveData input = MakeDemoPiece(48000.0);
   const std::vector<ZRenderSetting> settings = {{"Width", 0.8}, {"Depth", 0.6}, {"Height", 0.5}};
+  // A thread that asks the controller while a render runs; it stops
+  // before its session goes.
+  std::atomic<bool> asking{false};
+  std::thread asker;
+  const auto stopAsking = [&] {
+    asking = false;
+    if (asker.joinable()) asker.join();
+  };
   auto render = [&](const std::function<void(ZVst3HostSession&, size_t)>& pace, ZRenderResult& result) {
     ZVst3HostSession session(module);
     Create(session);
     std::string error;
     std::function<void(size_t)> beforeBlock;
     if (pace) beforeBlock = [&](size_t block) { pace(session, block); };
-    ASSERT_TRUE(Render(session, input, 512, settings, result, error, beforeBlock)) << error;
+    const bool rendered = Render(session, input, 512, settings, result, error, beforeBlock);
+    stopAsking();
+    ASSERT_TRUE(rendered) << error;
     EXPECT_TRUE(result.missing.empty());
   };
   ZRenderResult reference;
   render({}, reference);
 
-  std::atomic<bool> asking{false};
-  std::thread asker;
   auto askThroughout = [&](ZVst3HostSession& session, size_t block) {
     if (block != 0) return;
     asking = true;
@@ -241,8 +249,6 @@ TEST_F(ProductHostTest, DemoRenderIsTheSameWhateverTheHostsPace) {
     SCOPED_TRACE(pace.name);
     ZRenderResult paced;
     render(pace.pace, paced);
-    asking = false;
-    if (asker.joinable()) asker.join();
     ASSERT_EQ(paced.output.channels.size(), reference.output.channels.size());
     for (size_t c = 0; c < reference.output.channels.size(); ++c) {
       const std::vector<float>& a = reference.output.channels[c];
