@@ -402,6 +402,42 @@ TEST_F(ZCaptionBarTest, ACaptionCheckItemTogglesItsDescriptorAndStaysSwitched) {
   EXPECT_EQ(changes.count, expected);
 }
 
+namespace {
+
+struct RightClicks : ZEventReceiver {
+  void OnClick(ZControlNotice* notice) { senders.push_back(notice->control); }
+  std::vector<ZControl*> senders;
+};
+
+}  // namespace
+
+// The window listens to its caption text area's right click: as the
+// routing posts it, the window's own RightClicked listeners hear it with
+// the window as the control, unless the window's own click covers the
+// point (a window not laid out yet takes its whole rectangle), so that it
+// is heard once.
+TEST_F(ZCaptionBarTest, TheWindowHearsItsCaptionTextsRightClickOnce) {
+  ZControl window;
+  Caption(window);
+  ASSERT_EQ(style.AttachCaptionPanel(&window), 1);
+  RightClicks clicks;
+  window.RightClicked.AddListener(&clicks, &RightClicks::OnClick);
+  ZCaptionTextArea* text = Bar(window)->Panel()->TextArea();
+  EXPECT_EQ(text->RightClicked.ListenerCount(), 1);
+  const auto post = [&] {
+    ZControlNotice notice{nullptr, text, 0, nullptr, 12, 6};
+    text->RightClicked.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+    ZGlobalPendingEvents().ExecuteAll();
+  };
+  post();
+  EXPECT_TRUE(clicks.senders.empty()) << "the window's own click covers it";
+  window.LayoutActive = true;
+  window.InnerRect = ZRect{0, 40, window.Width() - 1, window.Height() - 1};
+  post();
+  ASSERT_EQ(clicks.senders.size(), 1u);
+  EXPECT_EQ(clicks.senders[0], &window);
+}
+
 // A caption button that follows its window's switch (flags A bit 4, as
 // every button is made) is usable only while the window's own enable
 // switch is on; a window without such a switch never disables it, and a

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <memory>
-#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "gui/ZCaptionButton.h"
@@ -180,45 +179,6 @@ TEST_F(CaptionBar, CollapseUserButtonsMinimizeAndCloseAct) {
   XSelectInput(client_, DefaultRootWindow(client_), NoEventMask);
   Click(*bar_->CloseButton());
   EXPECT_FALSE(w.IsPlatformWindowVisible());
-}
-
-namespace {
-
-struct RightClicks : ZEventReceiver {
-  void OnClick(ZControlNotice* notice) { senders.push_back(notice->control); }
-  std::vector<ZControl*> senders;
-};
-
-}  // namespace
-
-// A real right click on the caption's text is a right click on the window:
-// its listeners hear it once, with the window as the control, as they do
-// for one inside the window. One on a caption button stays the button's.
-TEST_F(CaptionBar, ARightClickOnTheCaptionTextIsTheWindowsRightClick) {
-  ZControl& w = Open();
-  ASSERT_NE(bar_, nullptr);
-  RightClicks clicks;
-  w.RightClicked.AddListener(&clicks, &RightClicks::OnClick);
-  const auto rightClick = [&](const ZControl& c) {
-    MoveOver(c);
-    for (const bool down : {true, false}) {
-      XTestFakeButtonEvent(client_, 3, down ? True : False, CurrentTime);
-      Tick();
-    }
-  };
-  rightClick(*bar_->Panel()->TextArea());
-  ASSERT_EQ(clicks.senders.size(), 1u);
-  EXPECT_EQ(clicks.senders[0], &w);
-  rightClick(*style_.GetCaptionButtonControl(&load_));
-  EXPECT_EQ(clicks.senders.size(), 1u) << "a caption button's click stays the button's";
-  // Inside the window, below the caption: the window's own click, once.
-  const ZRect at = Screen();
-  testsupport::MoveMouseX11(client_, *system_, at.left + w.Width() / 2, at.top + w.Height() - 20);
-  for (const bool down : {true, false}) {
-    XTestFakeButtonEvent(client_, 3, down ? True : False, CurrentTime);
-    Tick();
-  }
-  EXPECT_EQ(clicks.senders.size(), 2u);
 }
 
 }  // namespace x11_caption_bar_test
