@@ -223,6 +223,15 @@ class ZEvent : public ZEventBase {
   ZAlignedArray<P, 1> queue_;  // oldest first
 };
 
+// The event kind of the GUI's controls (a button's click, its manual hook):
+// a listener list guarded by the framework's global lock while the
+// framework's locking is switched on, and unguarded before; adding a
+// listener, removing a receiver's records and a receiver forgetting the
+// event all take it. That is every ZEvent's guard, so the kind is ZEvent
+// itself under the name the controls declare.
+template <typename P>
+using ZGuiLockEvent = ZEvent<P>;
+
 // The events with payloads waiting, once per payload, in queuing order.
 class ZPendingEventList {
  public:

@@ -42,6 +42,11 @@ class ZCaptionButton {
   // only a button that can be switched writes and reads it.
   virtual void SaveState(ZDataNode& node) { (void)node; }
   virtual void LoadState(ZDataNode& node) { (void)node; }
+  // Whether the button is the switch of the window whose caption holds
+  // it, over bit 0 of that window's switch byte: the other buttons that
+  // follow the switch (flags A bit 4) are usable only while it is on.
+  virtual bool SwitchesOwner() const { return false; }
+  static constexpr uint8_t kFollowsOwnerSwitch = 0x10;
 
   // --- the descriptor's place on a caption bar
   // The caption bar places buttons by ascending order, equal ones in the

@@ -78,3 +78,13 @@ void ZCaptionButtonControlHolder::OnDestroyed(ZControlNotice* notice) {
   if (notice->control == watchedControl_) watchedControl_ = nullptr;
   if (notice->control == watchedGap_) watchedGap_ = nullptr;
 }
+
+bool CaptionButtonEnabled(const ZCaptionButton& descriptor, const ZControl& window) {
+  if (!descriptor.Enabled) return false;
+  if ((descriptor.FlagsA & ZCaptionButton::kFollowsOwnerSwitch) == 0 || (window.SwitchByte & 1) != 0) return true;
+  // Off only where a switch of the window's own says so: most windows
+  // carry none, and their switch byte stays 0.
+  for (const ZCaptionButton* other : window.CaptionButtons)
+    if (other != nullptr && other->SwitchesOwner()) return false;
+  return true;
+}

@@ -5,6 +5,12 @@
 //                              control announces on to the descriptor's
 //                              own event, deferred when the payload names
 //                              a pending list, else at once
+//   CaptionButtonEnabled       whether a descriptor's button is usable on
+//                              its window: its Enabled, and for one whose
+//                              flags A ask it (bit 4), the window's switch
+//                              on, when the window carries an enable switch
+//                              over its own switch byte (a window without
+//                              one is never switched off)
 //   ZCaptionButtonControlHolder  the owned "CSBC" record of a descriptor's
 //                              platform data: it deletes the button control
 //                              it holds and the gap control placed after it;
@@ -26,6 +32,8 @@ class ZControl;
 // head taken on equal orders). Scratch for up to 32 descriptors lives on
 // the stack, beyond that on the heap.
 void SortCaptionButtons(ZCaptionButton** list, int32_t count);
+
+bool CaptionButtonEnabled(const ZCaptionButton& descriptor, const ZControl& window);
 
 template <typename P>
 void ForwardCaptionButtonEvent(ZEvent<P>& event, P* payload) {

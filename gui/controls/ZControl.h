@@ -702,6 +702,12 @@ class ZControl : public ZEventReceiver, public ZPresetOwner, public ZWindowClien
   // takes the switched state (written only when it differs, marked set
   // either way), and its Changed runs at once.
   void SetCaptionCheckItem(ZControl& button, bool switched);
+  // The window listens to its caption text area's right click: a right
+  // click on the caption's text is one on the window (the window's own
+  // click covers only its inner rectangle, below the caption), so its
+  // RightClicked listeners run at once with the window as the control,
+  // once: not where the window's own click covers the point.
+  void OnCaptionTextRightClicked(ZControlNotice* notice);
 
   // --- painting
 

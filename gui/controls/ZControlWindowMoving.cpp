@@ -167,3 +167,13 @@ void ZControl::CloseFromCaption() {
   ZControl* w = window_;
   if (w->CanClose()) w->CloseWindow();
 }
+
+void ZControl::OnCaptionTextRightClicked(ZControlNotice* notice) {
+  if (notice == nullptr) return;
+  // Where the window's inner rectangle reaches the caption (a window not
+  // laid out yet takes its whole rectangle), its own click is posted too.
+  const ZPoint o = EventOriginInWindow();
+  if (EventInnerRect().Contains(notice->x - o.x, notice->y - o.y)) return;
+  ZControlNotice own{nullptr, this, 0, nullptr, notice->x, notice->y};
+  RightClicked.ExecuteImmediately(&own);
+}

@@ -1,6 +1,8 @@
 #include "gui/controls/ZEnableCaptionButton.h"
 
 #include "gui/controls/ZControl.h"
+#include "gui/styles/ZCaptionBar.h"
+#include "gui/styles/ZStyles.h"
 #include "settings/ZSettingsNode.h"
 
 ZEnableCaptionButton::ZEnableCaptionButton(bool* value, ZControl* target, uint8_t mode)
@@ -33,6 +35,8 @@ void ZEnableCaptionButton::OnClick(ZControlNotice* notice) {
   Pressed = ticked;
   if (target_ == nullptr) return;
   Apply();
+  if (SwitchesOwner() && target_->PlatformData.FindObject(ZCaptionBar::kTag) != nullptr)
+    if (ZStyles* style = target_->GetStyle()) style->AttachCaptionPanel(target_);
   target_->UpdateLayout();
 }
 

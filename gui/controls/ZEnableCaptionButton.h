@@ -11,7 +11,9 @@
 //   Apply         the ticked state to the target, without a re-layout
 //   Ticked        the boolean's state
 //   a click       toggles the boolean, applies it and re-lays the target
-//                 out
+//                 out; a switch of its own window's switch byte lays the
+//                 caption again too, so that the caption's buttons that
+//                 follow the switch are enabled or disabled with it
 //
 // The switch is a stored toggle: its state goes with the window's saved
 // state under its name, "Enable". The target must outlive the switch or
@@ -43,6 +45,7 @@ class ZEnableCaptionButton final : public ZCaptionButton, public ZEventReceiver 
   void SetStateFlags(uint32_t flags) override { stateFlags_ = flags; }
   void SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;
+  bool SwitchesOwner() const override { return mode_ != 0 && target_ != nullptr && target_ == Owner; }
 
   // Its flag bytes (ZCaptionButton's): flags A bit 4 cleared (the switch
   // itself stays usable while the window is off) and bit 5 set (a stored

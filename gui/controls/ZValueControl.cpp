@@ -148,7 +148,7 @@ void ZValueControl::UpdateText() {
   }
   // Painting asks for the text every time: the caption is replaced (and
   // the control invalidated) only when the text changed.
-  const ZControlContentRef& stored = *GetContentRef();
+  const ZControlContentRef& stored = *GetContentSlot();
   if (stored.get() == nullptr || !(stored.GetText() == text))
     SetContent(ZControlContentRef::FromString(text, Value != nullptr ? kCaptionTextFlags : ZValuePart::kContentTextFlags));
   ValueText = text;

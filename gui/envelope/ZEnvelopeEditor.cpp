@@ -109,6 +109,7 @@ ZEnvelopeEditorWindow::ZEnvelopeEditorWindow(ZControl& owner, const ZString& nam
   CreateWindow(&owner, caption, 0, {0, 0}, {0, 0}, false);
   SetPercentAxis(xAxis_, envelope.MinX, envelope.MaxX);
   SetPercentAxis(yAxis_, envelope.MinY, envelope.MaxY);
+  positionGraph_.alphaFactor = 0.5f;
   graphPointer_ = &graph_;
   graph_.SetEnvelope(&envelope, false);
   BuildContents();

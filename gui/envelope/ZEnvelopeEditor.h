@@ -18,7 +18,9 @@
 //             outside envelope live; a copy is taken when the contents are
 //             built and Cancel restores it (points and ranges), steps the
 //             counter and fires the window's Changed once, deferred; Ok
-//             keeps the edits. Presets with the name shown, Copy and Paste
+//             keeps the edits. Presets with the name shown, Copy and Paste;
+//             a position graph (lines at half opacity, none at first) that
+//             it holds but does not show
 //
 //   SetEnvelopePresetType(presets, graph, window)  the graph as the preset
 //             owner of the type "zenvelope"
@@ -31,6 +33,7 @@
 #include "dsp/envelope/ZEnvelope.h"
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
+#include "gui/graphedit/ZPositionLinesGraph.h"
 #include "gui/widgets/ZGraphAxis.h"
 #include "presets/ZPresetManager.h"
 
@@ -89,6 +92,10 @@ class ZEnvelopeEditorWindow : public ZControl {
   ZEnvelopeGraph& Graph() { return *graphPointer_; }
   ZGraphEditor* View() const { return view_; }
   ZPresetManager& Presets() { return presets_; }
+  // Lines at positions of the envelope's X, at half opacity and with none
+  // at first; the window does not show it: a window made over it that has
+  // positions to mark (the custom shape editor's bars) adds it to the view.
+  ZPositionLinesGraph& PositionGraph() { return positionGraph_; }
 
  private:
   void OnEnvelopeChanged(ZEnvelopeChangedPayload* payload);
@@ -96,6 +103,7 @@ class ZEnvelopeEditorWindow : public ZControl {
   ZEnvelope backup_;
   ZGraphAxis xAxis_;
   ZGraphAxis yAxis_;
+  ZPositionLinesGraph positionGraph_;
   ZEnvelopeGraph* graphPointer_ = nullptr;
   ZEnvelopeGraph graph_;
   ZGraphEditor* view_ = nullptr;

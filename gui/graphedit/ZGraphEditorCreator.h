@@ -1,6 +1,9 @@
-// What the element creator builds for "grapheditor": a new graph editor as
-// the parent's last child, with both zoomers, labels, grids and axis
-// lines (the creator then lets it read its element).
+// What the element creator builds for "grapheditor": an envelope editor
+// (gui/envelope/ZEnvelopeEditor.h) as the parent's last child, made
+// without an envelope and then enabled, its own envelope a straight line
+// from 0 to 1 to edit; its view is the graph editor with both zoomers,
+// labels, grids and axis lines (the creator then lets the panel read its
+// element).
 #pragma once
 
 class ZControl;

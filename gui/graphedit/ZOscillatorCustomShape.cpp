@@ -27,6 +27,10 @@ ZOscillatorCustomShape::ZOscillatorCustomShape(ZControl& editor, ZSignalGenerato
     view->SetXFormatter(&custom_shape::FormatTwoDecimals);
     view->XMin = 1.0;
     view->XMax = 5.0;
+    // The starts of bars 2 to 4 across the plot (a quarter of the range
+    // each): where the shape's bars meet, whatever the zoom.
+    PositionGraph().Positions = {0.25, 0.5, 0.75};
+    view->AddGraph(&PositionGraph(), 1);
   }
 }
 

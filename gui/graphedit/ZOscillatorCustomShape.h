@@ -3,7 +3,8 @@
 // envelope editor window over the generator's custom shape envelope, which
 // it edits in place and never owns; its presets are of the type
 // "ZOscillatorCustomShape"; the horizontal axis runs over four bars of
-// four beats (X range 1 to 5, values with two decimals).
+// four beats (X range 1 to 5, values with two decimals), the bars' starts
+// marked by the window's position graph.
 //
 // Every edit fires the window's Changed (the base forwards the envelope's
 // change event); the editor (or whoever opened it) commits and renders on

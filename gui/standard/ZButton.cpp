@@ -30,7 +30,7 @@ ZButton::ZButton(ZControl* parent, const ZString& name, const ZControlContentRef
       altContent_(EmptyContent()) {
   InitDefaults();
   if (caption) SetContent(caption);
-  else OnContentSet(*GetContentRef());
+  else OnContentSet(*GetContentSlot());
 }
 
 ZButton::ZButton(ZControl* parent, const ZString& name, const ZControlContentRef& caption, bool* switched)

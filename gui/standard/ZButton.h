@@ -144,7 +144,7 @@ class ZButton : public ZButtonBase {
   // Used instead of the colour index while its alpha is not 0.
   uint32_t HighlightColor = 0x00FFFFFFu;
   // Every click; the payload carries the button and the click position.
-  ZEvent<ZControlNotice> ClickEvent;
+  ZGuiLockEvent<ZControlNotice> ClickEvent;
   uint8_t SelectedHighlight = 255;
   uint8_t HighlightOpacity = 255;
   int8_t InvertedLookMode = -1;

@@ -45,5 +45,5 @@ class ZButtonBase : public ZContentControl {
   }
 
   ZEvent<ZControlNotice> UnfoldEvent;
-  ZEvent<ZButtonManualNotice> ManualEvent;
+  ZGuiLockEvent<ZButtonManualNotice> ManualEvent;
 };

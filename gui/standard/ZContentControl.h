@@ -58,9 +58,11 @@ class ZContentControl : public ZControl {
   // What to draw or measure for the size available (0 x 0 when measuring);
   // the drawer, when given, measures alternatives.
   virtual ZControlContentRef GetContent(int32_t width, int32_t height, ZDrawer* drawer);
-  // The stored reference itself (for code that edits the caption in place
-  // under ContentLock()).
-  virtual ZControlContentRef* GetContentRef() { return &content_; }
+  // The caption content slot itself, the one every content control has
+  // (for code that edits the caption in place under ContentLock()).
+  virtual ZControlContentRef* GetContentSlot() { return &content_; }
+  // The slot under its earlier name, kept for the dialog tests that read it.
+  ZControlContentRef* GetContentRef() { return GetContentSlot(); }
 
   void SetContent(const ZControlContentRef& content);
   // Direction: any non-zero value reads from bottom to top.

@@ -236,7 +236,7 @@ int32_t ZCaptionBar::Update(ZTexturedStyle& style, ZControl& window) {
     button->PlatformData.Insert(kIdentifierTag, ZPlatformDataTable<16>::kPlain, d->Identifier);
     button->HelpText = d->HelpText;
     button->Shown = d->Visible;
-    button->SetEnabled(d->Enabled);
+    button->SetEnabled(CaptionButtonEnabled(*d, window));
     button->Colorize = (d->Colorize >> 24) != 0 ? ZColor(d->Colorize) : panel_->Colorize;
     if (d->Toggle) {
       button->SetSwitched(d->Pressed);

@@ -49,7 +49,12 @@
 // holders own them and their gaps), then the panel with the standard
 // buttons, then the record.
 //
-// A descriptor's settings copied to its button: visibility, enabled state,
+// The window listens to its text area's right click (a right click on the
+// caption's text is one on the window, ZControl::OnCaptionTextRightClicked).
+//
+// A descriptor's settings copied to its button: visibility, enabled state
+// (off while the window's own enable switch is off, for a button that
+// follows it: CaptionButtonEnabled),
 // colourise colour, for a toggle its pressed state (the switched flag) and
 // its alternative content, help text, highlight opacity 255 or 180 (Dimmed),
 // upper case, minimal client size and layout space, mouse input; its

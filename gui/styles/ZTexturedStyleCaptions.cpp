@@ -41,6 +41,7 @@ int32_t ZTexturedStyle::AttachCaptionPanel(ZControl* control) {
   auto panel = std::make_unique<ZCaptionPanel>(control, s);
   panel->DoubleClick.AddListener(this, &ZTexturedStyle::OnCaptionDoubleClick);
   panel->ScreenshotKey.AddListener(this, &ZTexturedStyle::OnScreenshotKey);
+  panel->TextArea()->RightClicked.AddListener(control, &ZControl::OnCaptionTextRightClicked);
   auto record = std::make_unique<ZCaptionBar>(panel.get());
   control->PlatformData.InsertObject(ZCaptionBar::kTag, record.get());
   panel.release();  // the control's child now, deleted with it

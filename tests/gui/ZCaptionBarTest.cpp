@@ -19,6 +19,7 @@
 #include "gui/ZCaptionButton.h"
 #include "gui/controls/ZCaptionButtonSupport.h"
 #include "gui/controls/ZControl.h"
+#include "gui/controls/ZEnableCaptionButton.h"
 #include "gui/standard/ZButton.h"
 #include "gui/styles/ZCaptionBar.h"
 #include "gui/styles/ZCaptionStyle.h"
@@ -399,6 +400,83 @@ TEST_F(ZCaptionBarTest, ACaptionCheckItemTogglesItsDescriptorAndStaysSwitched) {
   window.SetCaptionCheckItem(stranger, false);
   EXPECT_TRUE(item.Pressed);
   EXPECT_EQ(changes.count, expected);
+}
+
+namespace {
+
+struct RightClicks : ZEventReceiver {
+  void OnClick(ZControlNotice* notice) { senders.push_back(notice->control); }
+  std::vector<ZControl*> senders;
+};
+
+}  // namespace
+
+// The window listens to its caption text area's right click: as the
+// routing posts it, the window's own RightClicked listeners hear it with
+// the window as the control, unless the window's own click covers the
+// point (a window not laid out yet takes its whole rectangle), so that it
+// is heard once.
+TEST_F(ZCaptionBarTest, TheWindowHearsItsCaptionTextsRightClickOnce) {
+  ZControl window;
+  Caption(window);
+  ASSERT_EQ(style.AttachCaptionPanel(&window), 1);
+  RightClicks clicks;
+  window.RightClicked.AddListener(&clicks, &RightClicks::OnClick);
+  ZCaptionTextArea* text = Bar(window)->Panel()->TextArea();
+  EXPECT_EQ(text->RightClicked.ListenerCount(), 1);
+  const auto post = [&] {
+    ZControlNotice notice{nullptr, text, 0, nullptr, 12, 6};
+    text->RightClicked.ExecuteDeferred(&ZGlobalPendingEvents(), &notice);
+    ZGlobalPendingEvents().ExecuteAll();
+  };
+  post();
+  EXPECT_TRUE(clicks.senders.empty()) << "the window's own click covers it";
+  window.LayoutActive = true;
+  window.InnerRect = ZRect{0, 40, window.Width() - 1, window.Height() - 1};
+  post();
+  ASSERT_EQ(clicks.senders.size(), 1u);
+  EXPECT_EQ(clicks.senders[0], &window);
+}
+
+// A caption button that follows its window's switch (flags A bit 4, as
+// every button is made) is usable only while the window's own enable
+// switch is on; a window without such a switch never disables it, and a
+// button with the bit cleared (the switch itself) stays usable. A click on
+// the switch lays the caption again.
+TEST_F(ZCaptionBarTest, ACaptionButtonsEnabledStateFollowsTheWindowsSwitch) {
+  struct Case {
+    bool follows;
+    bool switchOnWindow;  // the window carries a switch over its own switch byte
+    bool on;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {true, true, false, false}, {true, true, true, true},   {false, true, false, true},
+      {true, false, false, true}, {false, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.follows << c.switchOnWindow << c.on);
+    ZControl window;
+    Caption(window);
+    Descriptor user("User", 0);
+    if (!c.follows) user.FlagsA &= static_cast<uint8_t>(~ZCaptionButton::kFollowsOwnerSwitch);
+    window.AddCaptionButton(&user);
+    bool on = c.on;
+    ZControl elsewhere;
+    auto made = std::make_unique<ZEnableCaptionButton>(&on, c.switchOnWindow ? &window : &elsewhere, 1);
+    ZEnableCaptionButton* toggle = made.get();
+    window.AddCaptionButton(std::move(made));
+    ASSERT_EQ(style.AttachCaptionPanel(&window), 1);
+    EXPECT_EQ(style.GetCaptionButtonControl(&user)->IsEnabled(), c.enabled);
+    EXPECT_TRUE(style.GetCaptionButtonControl(toggle)->IsEnabled()) << "the switch stays usable";
+    if (c.switchOnWindow && c.follows) {
+      ZControlNotice notice;
+      toggle->ClickEvent.ExecuteImmediately(&notice);
+      EXPECT_EQ(style.GetCaptionButtonControl(&user)->IsEnabled(), !c.on) << "the switch's click lays the caption again";
+    }
+    style.DetachCaptionPanel(&window);
+    window.CaptionButtons.clear();
+  }
 }
 
 }  // namespace caption_bar_test

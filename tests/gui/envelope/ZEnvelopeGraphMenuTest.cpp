@@ -32,7 +32,7 @@ class EnvelopeMenu : public EnvelopeFixture {
     ZButton* found = nullptr;
     Walk(root, [&](ZControl& c) {
       auto* b = dynamic_cast<ZButton*>(&c);
-      if (b != nullptr && (U(b->GetContentRef()->GetText()) == title || U(b->Name()) == title)) found = b;
+      if (b != nullptr && (U(b->GetContentSlot()->GetText()) == title || U(b->Name()) == title)) found = b;
     });
     return found;
   }

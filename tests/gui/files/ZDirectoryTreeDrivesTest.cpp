@@ -73,7 +73,7 @@ TEST_F(TreeDrives, TheDrivesAndFavouritesButtonsCarryTheirIconsAndColours) {
     ZButton* button = Button(c.name);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->Colorize.Word(), c.colour);
-    const ZControlContentRef& content = *button->GetContentRef();
+    const ZControlContentRef& content = *button->GetContentSlot();
     ASSERT_TRUE(content);
     EXPECT_EQ(U(content.GetText()), c.name);
     EXPECT_EQ(content->iconKind, 2) << "a standard icon";

@@ -7,6 +7,7 @@
 #include "core/ZValueText.h"
 #include "gui/controls/ZControl.h"
 #include "gui/graphedit/ZGraphEditor.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/graphedit/ZGraphEditorCreator.h"
 #include "gui/graphedit/ZGraphFormatters.h"
 #include "gui/graphedit/ZGraphLayerControl.h"
@@ -260,11 +261,26 @@ TEST(ZGraphEditor, HelpJoinsTheVisibleGraphsHelp) {
   EXPECT_EQ(shown.asked, 1);
 }
 
-TEST(ZGraphEditor, TheElementBuildsAnEditor) {
+// The "grapheditor" element makes an envelope editor with a graph editor
+// view, usable at once: enabled, over its own envelope, a straight line
+// from 0 to 1 across its range.
+TEST(ZGraphEditor, TheElementBuildsAnEnabledEnvelopeEditorOverALine) {
   ZControl parent;
   ZControl* made = graph_creators::GraphEditor(parent);
-  ASSERT_NE(dynamic_cast<ZGraphEditor*>(made), nullptr);
+  auto* editor = dynamic_cast<ZEnvelopeEditor*>(made);
+  ASSERT_NE(editor, nullptr);
   EXPECT_EQ(made->Parent(), &parent);
+  EXPECT_EQ(made->ControlType, ZEnvelopeEditor::kDisplayType);
+  EXPECT_TRUE(made->IsEnabled()) << "made without an envelope, then enabled";
+  ASSERT_NE(editor->View(), nullptr);
+  EXPECT_EQ(dynamic_cast<ZControl*>(editor->View())->Parent(), made);
+  const ZEnvelope* line = editor->Envelope();
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->Points.Count(), 2);
+  EXPECT_DOUBLE_EQ(line->Points[0]->x, line->MinX);
+  EXPECT_DOUBLE_EQ(line->Points[0]->y, 0.0);
+  EXPECT_DOUBLE_EQ(line->Points[1]->x, line->MaxX);
+  EXPECT_DOUBLE_EQ(line->Points[1]->y, 1.0);
 }
 
 TEST(ZGraphFormatters, Texts) {

@@ -138,7 +138,7 @@ TEST_F(SignalGeneratorEditor, TheQuickShapeButtonsShowTheirShapesAsHalfSizeMasks
   for (int32_t i = 0; i < 4; ++i) {
     auto* button = dynamic_cast<ZButton*>(e.Find(names[i]));
     ASSERT_NE(button, nullptr) << names[i];
-    const ZControlContent& content = **button->GetContentRef();
+    const ZControlContent& content = **button->GetContentSlot();
     ASSERT_EQ(content.iconKind, 1) << names[i];
     const auto* mask = reinterpret_cast<const ZAlphaMask*>(content.icon);
     ASSERT_EQ(mask->Width(), 28) << names[i];

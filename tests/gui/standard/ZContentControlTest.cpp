@@ -18,7 +18,7 @@ class ZContentControlTest : public testsupport::StandardControlsFixture {};
 
 TEST_F(ZContentControlTest, AnEmptyCaptionMeasuresNothingAndPaintsOnlyTheBackground) {
   ZContentControl control(&window);
-  ASSERT_TRUE(*control.GetContentRef()) << "a content control always holds a content";
+  ASSERT_TRUE(*control.GetContentSlot()) << "a content control always holds a content";
   int32_t w = 7, h = 9;
   control.GetContentSize(w, h);
   EXPECT_EQ(w, 0);

@@ -4,9 +4,14 @@
 // hook.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "core/ZEvent.h"
+#include "core/ZLock.h"
 #include "gui/ZControlContent.h"
 #include "gui/controls/ZControl.h"
 #include "gui/standard/ZButton.h"
@@ -102,7 +107,47 @@ TEST(ZButtonBase, AButtonOverABooleanSwitchesTheBooleanItself) {
 
   const ZControlContentRef content = Caption();
   ZButtonBase base(&window, ZString("Base"), content);
-  EXPECT_EQ(base.GetContentRef()->get(), content.get()) << "a counted reference of the content";
+  EXPECT_EQ(base.GetContentSlot()->get(), content.get()) << "a counted reference of the content";
+}
+
+// A button's click and manual events are of the GUI-lock kind: while the
+// framework's locking is on, a listener added on another thread waits for
+// the thread that holds the lock (it never gets in while the lock is
+// held) and is there once the lock is let go; before the locking is on,
+// it gets in at once.
+TEST(ZButtonBase, ItsEventsAreGuardedByTheGlobalLockOnlyWhileLockingIsOn) {
+  const bool wasActive = ZGlobalLock::IsActive();
+  for (const bool active : {true, false}) {
+    SCOPED_TRACE(active ? "locking on" : "locking off");
+    ZGlobalLock::SetActive(active);
+    ZControl window;
+    ZButton button(&window, ZString("Press"), Caption());
+    Listener clicks, manual;
+    std::atomic<bool> added{false};
+    std::optional<ZGlobalLock> held;
+    held.emplace();
+    std::thread adder([&] {
+      button.ClickEvent.AddListener(&clicks, &Listener::OnClick);
+      button.ManualEvent.AddListener(&manual, &Listener::OnManual);
+      added = true;
+    });
+    if (active) {
+      for (int i = 0; i < 50 && !added.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_FALSE(added.load()) << "in while the lock was held";
+    } else {
+      // Nothing to wait for: the adder finishes with the guard still held.
+      for (int i = 0; i < 5000 && !added.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      EXPECT_TRUE(added.load());
+    }
+    held.reset();
+    adder.join();
+    EXPECT_EQ(button.ClickEvent.ListenerCount(), 1);
+    EXPECT_EQ(button.ManualEvent.ListenerCount(), 1);
+    button.Click(ZPoint{1, 1});
+    ZGlobalPendingEvents().ExecuteAll();
+    EXPECT_EQ(clicks.count, 1);
+  }
+  ZGlobalLock::SetActive(wasActive);
 }
 
 }  // namespace button_base_test

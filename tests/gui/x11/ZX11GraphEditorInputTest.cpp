@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "gui/controls/ZControl.h"
+#include "gui/envelope/ZEnvelopeEditor.h"
 #include "gui/graphedit/ZEnvelopeGraph.h"
 #include "gui/graphedit/ZGraphEditor.h"
 #include "gui/windows/ZGuiSettings.h"
@@ -43,8 +44,13 @@ class GraphEditorInput : public testsupport::X11StyledGui {
     Drain();
     window_->ActivateWindow();
     Drain();
+    // The element makes an envelope editor; its view is the graph editor.
     for (ZControl* child : window_->Children())
-      if (auto* editor = dynamic_cast<ZGraphEditor*>(child)) editor_ = editor;
+      if (auto* envelope = dynamic_cast<ZEnvelopeEditor*>(child)) {
+        panel_ = envelope;
+        editor_ = envelope->View();
+      }
+    ASSERT_NE(editor_, nullptr);
   }
   void TearDown() override {
     if (window_ && window_->HasPlatformWindow()) system_->DestroyWindow(*window_);
@@ -74,6 +80,7 @@ class GraphEditorInput : public testsupport::X11StyledGui {
 
   Display* client_ = nullptr;
   std::unique_ptr<ZControl> window_;
+  ZEnvelopeEditor* panel_ = nullptr;
   ZGraphEditor* editor_ = nullptr;
 };
 
@@ -139,6 +146,9 @@ TEST_F(GraphEditorInput, AnEnvelopeGraphShowsItsCurveHandlesAndBars) {
     e.AddPoint(p);
   }
   e.Changed();
+  // The editor's own envelope (the element's straight line) stays out of
+  // the picture: only the graph under test is drawn.
+  panel_->Graph().SetVisible(false);
   editor_->AddGraph(&graph, 0);
   Drain();
   ZBitmap shot;
@@ -146,6 +156,7 @@ TEST_F(GraphEditorInput, AnEnvelopeGraphShowsItsCurveHandlesAndBars) {
   ASSERT_TRUE(system_->GetScreenshot(*window_, shot));
   testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "graphedit-envelope.png");
   editor_->RemoveGraph(&graph);
+  panel_->Graph().SetVisible(true);
 }
 
 }  // namespace x11_graph_editor_input_test

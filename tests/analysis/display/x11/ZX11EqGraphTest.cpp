@@ -64,9 +64,12 @@ class EqGraphWindow : public testsupport::X11StyledGui {
     ASSERT_TRUE(XTestQueryExtension(client_, &event, &error, &major, &minor));
     window_ = std::make_unique<ZControl>(scope_->Module().OwnerWindow(), ZString("Equalizer"));
     window_->SetStyle(&style_);
-    window_->ReadDescription(*testsupport::SheetNode(
-        "<window id='Equalizer' controltype='window'>"
-        "<grapheditor id='editor' minclientsizex='600' minclientsizey='300'/></window>"));
+    // A bare graph editor as the window's free child, read from its element
+    // as the window would (the "grapheditor" element makes an envelope
+    // editor, whose envelope would draw over the equalizer).
+    window_->ReadDescription(*testsupport::SheetNode("<window id='Equalizer' controltype='window'/>"));
+    (new ZGraphEditor(window_.get(), ZString("IDNotDefined")))
+        ->ReadDescription(*testsupport::SheetNode("<grapheditor id='editor' minclientsizex='600' minclientsizey='300'/>"));
     window_->SaveWindowPosition = false;
     window_->SaveWindowSize = false;
     window_->CreateWindow(nullptr, ZString("Equalizer"), 0, ZPoint{60, 60}, ZSize{640, 340}, false);
