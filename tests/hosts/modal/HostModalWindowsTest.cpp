@@ -659,8 +659,12 @@ TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnc
   XSync(client, False);
   // Its first paint and the hover's end reach the server.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // On OpenGL its "GPU acceleration" entry is ticked.
   testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, menu), SOLMERION_GOLDEN_DIR,
-                                   "editor-main-menu-in-host.png", 2);
+                                   GetParam().gpuSettings == kDrawers[0].gpuSettings
+                                       ? "editor-main-menu-in-host.png"
+                                       : "editor-main-menu-in-host-opengl.png",
+                                   2);
   // From the first entry down to the eleventh, "150%", and Enter.
   for (int i = 0; i < 10; ++i) Key(XK_Down);
   Key(XK_Return);
@@ -786,6 +790,86 @@ TEST_P(HostModalWindows, TheHelpBoxOpensOnF1AndCloses) {
     EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
   }
   EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
+// The host tears down, from a thread of its own, while a dialog of ours
+// is open with a name typed in it: the view removed and released, or the
+// view released without removed() and the instance released. The dialog's
+// loop ends as Cancel (nothing written), nothing of ours stays on screen,
+// and the host's next call returns. The cases follow one another on one
+// instance until it is released: the preset field's first click on the view
+// opened next opens the presets window again (the window closed with the
+// editor).
+struct OpenDialog {
+  const char* name;
+  bool file;  // the settings file dialog, else Presets > New's name dialog
+};
+struct Teardown {
+  const char* name;
+  bool removed;   // removed() before the release
+  bool instance;  // the instance released too
+};
+const OpenDialog kOpenDialogs[] = {{"NameDialog", false}, {"FileDialog", true}};
+const Teardown kTeardowns[] = {{"ViewRemoved", true, false}, {"ViewAndInstanceReleased", false, true}};
+
+// What the dialogs write (presets, settings files); a window's own state is
+// saved as it goes.
+std::vector<std::pair<std::string, uintmax_t>> WrittenFiles(const std::string& root) {
+  std::vector<std::pair<std::string, uintmax_t>> files = FilesUnder(root);
+  std::erase_if(files, [](const auto& f) { return std::filesystem::path(f.first).extension() == ".winstate"; });
+  return files;
+}
+
+TEST_P(HostModalWindows, TearingDownWhileADialogIsOpenEndsItAsCancel) {
+  for (const OpenDialog& dialog : kOpenDialogs) {
+    for (const Teardown& teardown : kTeardowns) {
+      SCOPED_TRACE(std::string(dialog.name) + " " + teardown.name);
+      if (view == nullptr) {
+        // The last case's host window goes with its view.
+        XDestroyWindow(client, hostWindow);
+        hostWindow = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenView());
+      }
+      if (dialog.file) {
+        ASSERT_NO_FATAL_FAILURE(OpenSettingsFileDialog());
+      } else {
+        ASSERT_NO_FATAL_FAILURE(OpenNameDialog());
+      }
+      const auto filesBefore = WrittenFiles(folder.Root());
+      Type("Kept Out");
+      if (teardown.instance) {
+        // The audio thread is the host's too: it stops before the instance
+        // goes.
+        stopAudio.store(true);
+        if (audio.joinable()) audio.join();
+      }
+      std::atomic<bool> done{false};
+      std::thread other([&] {
+        if (teardown.removed) view->removed();
+        view->release();
+        if (teardown.instance) session->Teardown();
+        done.store(true);
+      });
+      const bool returned = WaitFor([&done] { return done.load(); });
+      if (!returned) Key(XK_Escape);
+      other.join();
+      view = nullptr;
+      EXPECT_TRUE(returned) << "the teardown waited for the open dialog";
+      EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0; })) << "a loop of ours still runs";
+      EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
+          << "a window of ours stayed";
+      EXPECT_TRUE(loop->Answers());
+      EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "the dialog's loop ended otherwise than as Cancel";
+      if (teardown.instance) {
+        // The host's next call: a new instance, which saves its state.
+        std::string error;
+        ASSERT_TRUE(session->Create(session->Classes()[0], error)) << error;
+        ASSERT_TRUE(session->Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+      }
+      std::vector<uint8_t> state;
+      EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
+    }
+  }
 }
 
 // Seeded random input over the editor while the audio thread renders.
