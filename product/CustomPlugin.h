@@ -120,6 +120,9 @@ class CustomPlugin : public ZKIT1Plugin {
   // ZException on the way is shown ("Could not load the required
   // resources. ...") and answers false: no editor opens.
   bool PrepareEditor() override;
+  // The preset folder window is the editor's: it closes with it, so the
+  // preset field's next click after a reopen opens a new one.
+  void OnEditorClosing() override;
   // The descriptor's "color0" to "color3" that it has, as the text
   // attributes "MainColor0" to "MainColor3" of the node.
   static void FillColourNode(const ZDataNode& descriptor, ZDataNode& node);

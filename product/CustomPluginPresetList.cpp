@@ -37,6 +37,8 @@ void CustomPlugin::ClosePresetFolderWindow() {
   presetFolderWindow_.reset();
 }
 
+void CustomPlugin::OnEditorClosing() { ClosePresetFolderWindow(); }
+
 void CustomPlugin::TogglePresetFolderWindow(ZControl* control, const ZString& id) {
   try {
     if (presetFolderWindow_) {

@@ -11,6 +11,7 @@
 #include "hosts/vst2/ZVst2Texts.h"
 #include "plugin/ZAudioPlugin.h"
 #include "plugin/ZPluginConfiguration.h"
+#include "system/ZTickService.h"
 
 using namespace vst2;
 
@@ -133,11 +134,33 @@ void ZAudioPluginVSTAdapter::EndParameterGesture(int32_t row) { endEdit(row); }
 void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   try {
     ZAudioPluginInterface::ReportLatency(samples);
+    // The service thread is none of the host's: the record's delay and the
+    // host's call wait for the next request on one of its threads.
+    if (ZTickService::Instance().OnServiceThread()) {
+      pendingLatency_.store(samples);
+      return;
+    }
+    pendingLatency_.store(-1);
     setInitialDelay(samples);
     lastIOChanged_ = ioChanged();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginVSTAdapter::ReportLatency");
+  }
+}
+
+void ZAudioPluginVSTAdapter::SendDeferredLatency() {
+  if (pendingLatency_.load(std::memory_order_relaxed) < 0) return;
+  // Taken before the host is called: a request it makes from inside
+  // ioChanged finds nothing left to send.
+  const int32_t samples = pendingLatency_.exchange(-1);
+  if (samples < 0) return;
+  try {
+    setInitialDelay(samples);
+    lastIOChanged_ = ioChanged();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginVSTAdapter::SendDeferredLatency");
   }
 }
 

@@ -50,6 +50,7 @@
 // as "SYSTEM EXCEPTION! {0}" with the operation's qualified name.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -92,10 +93,13 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   // thread. A latency is told to the host (the record's initial delay,
   // then ioChanged) only by a thread that holds that lock, never by the
   // audio thread: one that changes while the host plays (a module's design
-  // or look-ahead) is found by the framework's tick and told from the
-  // tick's thread, within half a second of audio; at creation and when a
-  // request changes it (set-up, resume, setChunk) from the host's thread,
-  // inside that call.
+  // or look-ahead) is found by the framework's tick; on the host's
+  // user-interface thread (an editor open, effEditIdle ticks) it is told at
+  // once, else the service thread's tick leaves it to the host's next
+  // request on a thread of its own (never effProcessEvents, nor a request
+  // on the audio thread, nor effClose), so ioChanged always comes on a
+  // thread of the host's; at creation and when a request changes it
+  // (set-up, resume, setChunk) from the host's thread, inside that call.
   vst2::VstIntPtr dispatcher(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,
                              float opt) override;
   void resume() override;
@@ -161,10 +165,14 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   void DeliverMIDIIn();
   void ProcessChannels(float** inputs, float** outputs, vst2::VstInt32 samples);
   void SendMIDIOut();
+  void SendDeferredLatency();
 
   ZVst2Identity identity_;
   int32_t hostVersion_ = 1;
   bool lastIOChanged_ = false;
+  // A latency the service thread's tick found, for the host's next request
+  // (SendDeferredLatency); -1 none.
+  std::atomic<int32_t> pendingLatency_{-1};
   ZBlockStream chunkStream_;
   // Each queue is swapped with its block's list under its lock, so neither
   // lock is held while the plug-in processes or the host is called, and the

@@ -5,10 +5,10 @@
 // look-ahead raised. Within 0.5 s of the change the host hears of it (VST3
 // restartComponent with kLatencyChanged, then getLatencySamples; VST2
 // audioMasterIOChanged with the record's initial delay) under the
-// framework's user-interface lock: VST3 on the host's own user-interface
+// framework's user-interface lock, both on the host's own user-interface
 // thread, inside one of its calls (no view is open: the tick's thread
-// leaves the change to it), VST2 from the tick's thread; and the latency it
-// is told is where an impulse sent through the same adapter comes out.
+// leaves the change to it); and the latency it is told is where an impulse
+// sent through the same adapter comes out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,11 +67,13 @@ bool UserInterfaceLockTaken() {
 
 // One latency report as the host saw it: when (the samples handed to the
 // plug-in by then, the block under way included), whether it came on the
-// tick's thread with the user-interface lock taken, and the latency the
-// host read then.
+// tick's thread or on the host's user-interface thread (the one that made
+// the face), with the user-interface lock taken, and the latency the host
+// read then.
 struct ZHeard {
   int64_t played;
   bool onTickThread;
+  bool onHostThread;
   bool lockHeld;
   int32_t latency;
 };
@@ -105,7 +107,8 @@ class ZHostFace {
  protected:
   // From the host's callback, on whichever thread it came.
   void Record(int32_t latency) {
-    const ZHeard heard{played_.load(), ZTickService::Instance().OnServiceThread(), UserInterfaceLockTaken(), latency};
+    const ZHeard heard{played_.load(), ZTickService::Instance().OnServiceThread(),
+                       std::this_thread::get_id() == hostThread_, UserInterfaceLockTaken(), latency};
     std::lock_guard<std::mutex> guard(mutex_);
     heard_.push_back(heard);
   }
@@ -113,6 +116,7 @@ class ZHostFace {
   bool first_ = true;
 
  private:
+  const std::thread::id hostThread_ = std::this_thread::get_id();
   std::atomic<int64_t> played_{0};
   mutable std::mutex mutex_;
   std::vector<ZHeard> heard_;
@@ -235,13 +239,15 @@ class ZVst2Face : public ZHostFace {
     host_.ProcessReplacing(inputs, outputs, samples);
   }
 
-  // The effect writes the record's field on the tick's thread under the
-  // user-interface lock; this host reads it as one of its own calls would,
-  // under that lock, beside no tick.
+  // The effect writes the record's field under the user-interface lock;
+  // this host reads it as one of its own calls would, under that lock,
+  // beside no tick.
   int32_t QueryLatency() override {
     ZUserInterfaceGuard ui;
     return host_.Effect()->initialDelay;
   }
+  // A host's program display asks now and then.
+  void HostIdle() override { host_.Dispatch(vst2::effGetProgram); }
 
  private:
   vst2test::Vst2TestHost host_;
@@ -390,6 +396,7 @@ TEST_P(ProductLatencyReportTest, LatencyChangesReachTheHostWithinHalfASecond) {
     bool found = false;
     for (size_t i = seen; i < heard.size(); ++i) {
       EXPECT_EQ(heard[i].onTickThread, GetParam().toldOnTickThread) << "report " << i << " came on the wrong thread";
+      EXPECT_EQ(heard[i].onHostThread, !GetParam().toldOnTickThread) << "report " << i << " came on the wrong thread";
       EXPECT_TRUE(heard[i].lockHeld) << "report " << i << " came without the user-interface lock";
       if (found || heard[i].latency != expected) continue;
       found = true;
@@ -408,7 +415,7 @@ TEST_P(ProductLatencyReportTest, LatencyChangesReachTheHostWithinHalfASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, ProductLatencyReportTest,
-                         ::testing::Values(FaceCase{"Vst3", &Make<ZVst3Face>, false}, FaceCase{"Vst2", &Make<ZVst2Face>, true}),
+                         ::testing::Values(FaceCase{"Vst3", &Make<ZVst3Face>, false}, FaceCase{"Vst2", &Make<ZVst2Face>, false}),
                          [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

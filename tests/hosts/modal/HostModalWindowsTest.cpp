@@ -18,13 +18,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/ZBitmap.h"
@@ -251,14 +254,29 @@ struct Probe {
       : watch(reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeWatchCaller"))),
         waits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"))),
         xErrors(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeXErrors"))),
-        modalLoops(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"))) {}
-  bool Ok() const { return watch != nullptr && waits != nullptr && xErrors != nullptr && modalLoops != nullptr; }
+        modalLoops(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"))),
+        controlRect(reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(
+            module.Symbol("SolmerionProbeControlRect"))),
+        listItems(reinterpret_cast<int32_t (*)(const char*, char*, int32_t)>(module.Symbol("SolmerionProbeListItems"))),
+        forgetFolders(reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"))) {}
+  bool Ok() const {
+    return watch != nullptr && waits != nullptr && xErrors != nullptr && modalLoops != nullptr &&
+           controlRect != nullptr && listItems != nullptr && forgetFolders != nullptr;
+  }
   void (*watch)(bool);
   int64_t (*waits)(int64_t*);
   // The protocol errors on the module's own connection; the modal loops
   // running now.
   int32_t (*xErrors)();
   int32_t (*modalLoops)();
+  // Where a named control of our windows is ("#N": a dialog's button that
+  // ends its loop with N): its window and its rectangle there; what a named
+  // list holds, one item a line.
+  bool (*controlRect)(const char*, uint64_t*, int32_t*);
+  int32_t (*listItems)(const char*, char*, int32_t);
+  // The user's folders read again from the environment: the module stays
+  // mapped from one case to the next, and each case has its own home.
+  void (*forgetFolders)();
 };
 
 // X errors on the test's own connection (the host's): the module's own
@@ -304,6 +322,7 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     ASSERT_TRUE(module.Load(testsupport::BuiltFile(SOLMERION_PROBED_PRODUCT_BUNDLE).c_str(), error)) << error;
     probe = std::make_unique<Probe>(module);
     ASSERT_TRUE(probe->Ok());
+    probe->forgetFolders();
     session = std::make_unique<ZVst3HostSession>(module);
     const std::vector<ZVst3ClassEntry> classes = session->Classes();
     ASSERT_FALSE(classes.empty());
@@ -455,6 +474,74 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     XTestFakeKeyEvent(client, code, False, CurrentTime);
     XSync(client, False);
   }
+  // The middle of a control of our windows on the screen, when one of
+  // ours has it.
+  bool ControlMiddle(const char* name, int& x, int& y) {
+    uint64_t window = 0;
+    int32_t rect[4] = {};
+    if (!probe->controlRect(name, &window, rect)) return false;
+    ::Window child = 0;
+    return XTranslateCoordinates(client, static_cast<::Window>(window), DefaultRootWindow(client),
+                                 (rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2, &x, &y, &child) != 0;
+  }
+  // A click in the middle of the control, once one of our windows has it.
+  void ClickControl(const char* name) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(WaitFor([&] { return ControlMiddle(name, x, y); })) << "no control " << name;
+    // Paced as a user (the click suppression after a window's change).
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Click(x, y, 1);
+  }
+  // A named list's items, one a line, when one of our windows has it.
+  std::optional<std::string> ListItems(const char* name) {
+    std::vector<char> text(4096);
+    if (probe->listItems(name, text.data(), static_cast<int32_t>(text.size())) < 0) return std::nullopt;
+    return std::string(text.data());
+  }
+  // The text typed as a user types it (capitals with Shift).
+  void Type(const std::string& text) {
+    for (const char c : text) {
+      const bool capital = c >= 'A' && c <= 'Z';
+      const KeySym symbol = c == ' ' ? XK_space : capital ? XK_a + (c - 'A') : static_cast<KeySym>(c);
+      if (capital) XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
+      Key(symbol);
+      if (capital) XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
+    }
+    XSync(client, False);
+  }
+  // A modal window of ours shown and running its loop.
+  bool ModalShown() {
+    return WaitFor([this] { return probe->modalLoops() > 0 && FreeWindowsOfOurs() > 0; });
+  }
+  // The presets window, by a click on the preset field (its middle at
+  // the editor's 600 x 600).
+  void OpenPresetsWindow() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Click(198, 18, 1);
+    ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() > 0 && ListItems("Presets").has_value(); }))
+        << "the presets window never showed";
+  }
+  // Presets > New: the name dialog over the presets window.
+  void OpenNameDialog() {
+    ASSERT_NO_FATAL_FAILURE(OpenPresetsWindow());
+    ASSERT_NO_FATAL_FAILURE(ClickControl("NewPreset"));
+    ASSERT_TRUE(ModalShown()) << "the name dialog never showed";
+  }
+  // The settings file dialog, by a Ctrl+click on the copy button. The
+  // button reads the keys held when its action runs, after the click, so
+  // Ctrl is held until the dialog shows, as a user holds it.
+  void OpenSettingsFileDialog() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const KeyCode control = XKeysymToKeycode(client, XK_Control_L);
+    XTestFakeKeyEvent(client, control, True, CurrentTime);
+    Click(366, 18, 1);
+    const bool shown = ModalShown();
+    XTestFakeKeyEvent(client, control, False, CurrentTime);
+    XSync(client, False);
+    ASSERT_TRUE(shown) << "the settings file dialog never showed";
+    int x = 0, y = 0;
+    ASSERT_TRUE(ControlMiddle("File_SaveSettings", x, y)) << "the window shown is not the settings file dialog";
+  }
   // The main menu, by a right click on the editor's background.
   void OpenMainMenu() {
     // A click within 100 ms of a pop-up's close is taken as part of the
@@ -572,8 +659,12 @@ TEST_P(HostModalWindows, TheMainMenuLooksAsDrawnAndItsSizeEntryResizesTheViewOnc
   XSync(client, False);
   // Its first paint and the hover's end reach the server.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // On OpenGL its "GPU acceleration" entry is ticked.
   testsupport::ExpectMatchesGolden(testsupport::CaptureX11Window(client, menu), SOLMERION_GOLDEN_DIR,
-                                   "editor-main-menu-in-host.png", 2);
+                                   GetParam().gpuSettings == kDrawers[0].gpuSettings
+                                       ? "editor-main-menu-in-host.png"
+                                       : "editor-main-menu-in-host-opengl.png",
+                                   2);
   // From the first entry down to the eleventh, "150%", and Enter.
   for (int i = 0; i < 10; ++i) Key(XK_Down);
   Key(XK_Return);
@@ -608,6 +699,177 @@ TEST_P(HostModalWindows, RemovingTheViewWhileTheMenuIsOpenEndsTheMenuFirst) {
   EXPECT_TRUE(loop->Answers());
   std::vector<uint8_t> state;
   EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
+}
+
+// Every file under the folder with its size: what a dialog may have
+// written.
+std::vector<std::pair<std::string, uintmax_t>> FilesUnder(const std::string& root) {
+  std::vector<std::pair<std::string, uintmax_t>> files;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (it->is_regular_file(error)) files.emplace_back(it->path().string(), it->file_size(error));
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Presets > New: the name dialog takes the host's calls while it is open;
+// "Wide Pad" typed and Enter writes the preset's file, and the presets
+// window lists it. Every call towards the host came on its user-interface
+// thread.
+TEST_P(HostModalWindows, PresetsNewAsksANameAndWritesThePresetTheWindowLists) {
+  ASSERT_NO_FATAL_FAILURE(OpenNameDialog());
+  ExpectHostCallsReturn();
+  Type("Wide Pad");
+  Key(XK_Return);
+  EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0; })) << "the name dialog stayed open";
+  EXPECT_TRUE(WaitFor([this] {
+    const std::optional<std::string> items = ListItems("Presets");
+    return items && items->find("Wide Pad\n") != std::string::npos;
+  })) << "the presets window lists: " << ListItems("Presets").value_or("(no window)");
+  const auto files = FilesUnder(folder.Root());
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const auto& f) {
+                            return std::filesystem::path(f.first).filename() == "Wide Pad.preset" && f.second > 0;
+                          }),
+            1)
+      << "no preset file written";
+  EXPECT_TRUE(loop->Answers());
+  // The preset field's second click closes the presets window.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Click(198, 18, 1);
+  EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0; })) << "the presets window stayed open";
+  EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+  EXPECT_EQ(loop->ForeignCalls(), 0);
+  const std::vector<ZHostComponentHandler::Call> calls = session->Handler()->Calls();
+  EXPECT_EQ(ForeignOf(calls, loop->UiThread()), "");
+}
+
+// Ctrl+click on the copy button: the settings file dialog takes the host's
+// calls while it is open; its Cancel closes it and changes nothing: no
+// file written, the state as before.
+TEST_P(HostModalWindows, CtrlClickOnCopyShowsTheSettingsFileDialogAndCancelChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(OpenSettingsFileDialog());
+  ExpectHostCallsReturn();
+  // After the host's own calls, which change the state.
+  std::vector<uint8_t> before;
+  ASSERT_TRUE(session->SaveState(before));
+  const auto filesBefore = FilesUnder(folder.Root());
+  ASSERT_NO_FATAL_FAILURE(ClickControl("#2"));
+  EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+      << "the file dialog stayed open";
+  ASSERT_TRUE(loop->Answers());
+  std::vector<uint8_t> after;
+  ASSERT_TRUE(session->SaveState(after));
+  EXPECT_EQ(after, before) << "Cancel changed the state";
+  EXPECT_EQ(FilesUnder(folder.Root()), filesBefore) << "Cancel wrote a file";
+  EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+  EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
+// The help box: F1 with the pointer over Width's knob shows its help; it
+// takes the host's calls while open and closes with its key.
+struct HelpClosing {
+  const char* name;
+  KeySym key;
+};
+const HelpClosing kHelpClosings[] = {{"Return", XK_Return}, {"Escape", XK_Escape}};
+
+TEST_P(HostModalWindows, TheHelpBoxOpensOnF1AndCloses) {
+  for (const HelpClosing& closing : kHelpClosings) {
+    SCOPED_TRACE(closing.name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeMotionEvent(client, 0, 150, 431, CurrentTime);
+    Key(XK_F1);
+    ASSERT_TRUE(ModalShown()) << "no help box";
+    ExpectHostCallsReturn();
+    Key(closing.key);
+    EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+        << "the help box stayed open";
+    EXPECT_TRUE(loop->Answers());
+    EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+  }
+  EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
+// The host tears down, from a thread of its own, while a dialog of ours
+// is open with a name typed in it: the view removed and released, or the
+// view released without removed() and the instance released. The dialog's
+// loop ends as Cancel (nothing written), nothing of ours stays on screen,
+// and the host's next call returns. The cases follow one another on one
+// instance until it is released: the preset field's first click on the view
+// opened next opens the presets window again (the window closed with the
+// editor).
+struct OpenDialog {
+  const char* name;
+  bool file;  // the settings file dialog, else Presets > New's name dialog
+};
+struct Teardown {
+  const char* name;
+  bool removed;   // removed() before the release
+  bool instance;  // the instance released too
+};
+const OpenDialog kOpenDialogs[] = {{"NameDialog", false}, {"FileDialog", true}};
+const Teardown kTeardowns[] = {{"ViewRemoved", true, false}, {"ViewAndInstanceReleased", false, true}};
+
+// What the dialogs write (presets, settings files); a window's own state is
+// saved as it goes.
+std::vector<std::pair<std::string, uintmax_t>> WrittenFiles(const std::string& root) {
+  std::vector<std::pair<std::string, uintmax_t>> files = FilesUnder(root);
+  std::erase_if(files, [](const auto& f) { return std::filesystem::path(f.first).extension() == ".winstate"; });
+  return files;
+}
+
+TEST_P(HostModalWindows, TearingDownWhileADialogIsOpenEndsItAsCancel) {
+  for (const OpenDialog& dialog : kOpenDialogs) {
+    for (const Teardown& teardown : kTeardowns) {
+      SCOPED_TRACE(std::string(dialog.name) + " " + teardown.name);
+      if (view == nullptr) {
+        // The last case's host window goes with its view.
+        XDestroyWindow(client, hostWindow);
+        hostWindow = 0;
+        ASSERT_NO_FATAL_FAILURE(OpenView());
+      }
+      if (dialog.file) {
+        ASSERT_NO_FATAL_FAILURE(OpenSettingsFileDialog());
+      } else {
+        ASSERT_NO_FATAL_FAILURE(OpenNameDialog());
+      }
+      const auto filesBefore = WrittenFiles(folder.Root());
+      Type("Kept Out");
+      if (teardown.instance) {
+        // The audio thread is the host's too: it stops before the instance
+        // goes.
+        stopAudio.store(true);
+        if (audio.joinable()) audio.join();
+      }
+      std::atomic<bool> done{false};
+      std::thread other([&] {
+        if (teardown.removed) view->removed();
+        view->release();
+        if (teardown.instance) session->Teardown();
+        done.store(true);
+      });
+      const bool returned = WaitFor([&done] { return done.load(); });
+      if (!returned) Key(XK_Escape);
+      other.join();
+      view = nullptr;
+      EXPECT_TRUE(returned) << "the teardown waited for the open dialog";
+      EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0; })) << "a loop of ours still runs";
+      EXPECT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 0 && MappedChildren(hostWindow) == 0; }))
+          << "a window of ours stayed";
+      EXPECT_TRUE(loop->Answers());
+      EXPECT_EQ(WrittenFiles(folder.Root()), filesBefore) << "the dialog's loop ended otherwise than as Cancel";
+      if (teardown.instance) {
+        // The host's next call: a new instance, which saves its state.
+        std::string error;
+        ASSERT_TRUE(session->Create(session->Classes()[0], error)) << error;
+        ASSERT_TRUE(session->Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+      }
+      std::vector<uint8_t> state;
+      EXPECT_TRUE(session->SaveState(state)) << "the host's next call";
+    }
+  }
 }
 
 // Seeded random input over the editor while the audio thread renders.

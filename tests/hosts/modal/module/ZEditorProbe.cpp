@@ -1,10 +1,21 @@
 // The editor's part of the probe of the modal windows' host test: the X
 // protocol errors on the module's own connections so far (which its error
-// handler keeps from the host), and the modal loops running now.
+// handler keeps from the host), the modal loops running now, and where a
+// named control of our windows is and what a named list holds, so that the
+// test's user finds them as a user would.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
+#include "gui/controls/ZControl.h"
+#include "gui/standard/ZButton.h"
+#include "gui/widgets/ZListBox.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZFile.h"
+#include "system/ZPlatformText.h"
+#include "system/ZTickService.h"
 
 #define SOLMERION_EDITOR_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -16,3 +27,78 @@ SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeModalLoops() {
   const auto* system = gui != nullptr ? dynamic_cast<const ZX11WindowSystem*>(gui->WindowSystem()) : nullptr;
   return system != nullptr ? system->ModalLoopCount() : 0;
 }
+
+namespace {
+
+// Whether the control is the one asked for: by its name, or, for "#N", a
+// button that ends its dialog's loop with N (a dialog's own buttons share
+// one name).
+bool IsWanted(ZControl& control, const char* asked) {
+  if (asked[0] == '#') {
+    const auto* button = dynamic_cast<const ZButton*>(&control);
+    return button != nullptr && button->ModalValue == std::atoi(asked + 1);
+  }
+  return control.Name() == asked;
+}
+
+// The control asked for (and of the kind) under the control, depth first;
+// the last one found wins (the most recently made).
+template <typename Kind>
+Kind* FindWanted(ZControl& control, const char* asked) {
+  Kind* found = IsWanted(control, asked) ? dynamic_cast<Kind*>(&control) : nullptr;
+  for (ZControl* child : control.Children())
+    if (Kind* inner = FindWanted<Kind>(*child, asked)) found = inner;
+  return found;
+}
+
+// Under the user-interface lock: the control asked for in the most recent
+// top-level window that has one.
+template <typename Kind>
+Kind* FindControl(const char* asked) {
+  ZWindows* gui = ZWindows::Instance();
+  if (gui == nullptr || asked == nullptr) return nullptr;
+  Kind* found = nullptr;
+  for (ZControl* window : gui->Windows)
+    if (Kind* inner = FindWanted<Kind>(*window, asked)) found = inner;
+  return found;
+}
+
+}  // namespace
+
+// Where a user finds a control: its window's X window and its rectangle in
+// that window (inclusive); false when no window of ours has it. Any thread
+// (the user-interface lock is taken; a modal loop waits without it).
+SOLMERION_EDITOR_PROBE_EXPORT bool SolmerionProbeControlRect(const char* name, uint64_t* window, int32_t* rect) {
+  ZUserInterfaceGuard ui;
+  ZWindows* gui = ZWindows::Instance();
+  ZControl* control = FindControl<ZControl>(name);
+  if (control == nullptr || gui == nullptr || gui->WindowSystem() == nullptr || control->Window() == nullptr)
+    return false;
+  *window = gui->WindowSystem()->GetNativeWindow(*control->Window());
+  const ZRect r = control->RectInWindow();
+  rect[0] = r.left;
+  rect[1] = r.top;
+  rect[2] = r.right;
+  rect[3] = r.bottom;
+  return *window != 0;
+}
+
+// The item texts of the named text list, one a line; the text's length, or
+// -1 when no window of ours has such a list. Any thread.
+SOLMERION_EDITOR_PROBE_EXPORT int32_t SolmerionProbeListItems(const char* name, char* text, int32_t capacity) {
+  ZUserInterfaceGuard ui;
+  auto* list = FindControl<ZTextListBox>(name);
+  if (list == nullptr) return -1;
+  std::string lines;
+  for (int32_t i = 0; i < list->Count(); ++i) lines += zplatform::ToUtf8(list->ItemAt(i)->Text) + "\n";
+  const auto n = static_cast<int32_t>(std::min<size_t>(lines.size(), static_cast<size_t>(std::max(capacity - 1, 0))));
+  if (capacity > 0) {
+    std::copy_n(lines.data(), n, text);
+    text[n] = '\0';
+  }
+  return n;
+}
+
+// Between cases: the module stays mapped (a leak checker's symbols), and
+// the next case's home is another folder.
+SOLMERION_EDITOR_PROBE_EXPORT void SolmerionProbeForgetFolders() { ZFile::ResetSpecialFolders(); }
