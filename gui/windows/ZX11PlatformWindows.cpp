@@ -553,11 +553,8 @@ void ZX11WindowSystem::ActivateWindow(ZControl& control) {
   ZX11WindowData* data = FindLiveWindow(control);
   if (data == nullptr) return;
   ZMessageLoopScope scope(*this, ZMessageLoopScope::kEnter);
-  // Activation ends another window's capture, which its control is told.
-  // The window's own stays: a press that rises through its controls to the
-  // window activates it after a control under the point took the capture,
-  // and that control's click still needs its release.
-  if (captured_ != nullptr && captured_ != &control) {
+  // Activation ends any capture, which its control is told.
+  if (captured_ != nullptr) {
     XUngrabPointer(display_, CurrentTime);
     EndCapture();
   }
