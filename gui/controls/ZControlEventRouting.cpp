@@ -7,6 +7,7 @@
 // Each step is a function of its own: a fault shows as the step that went
 // wrong.
 #include <algorithm>
+#include <vector>
 
 #include "core/ZException.h"
 #include "gui/controls/ZControl.h"
@@ -21,6 +22,11 @@ namespace {
 // Nested dispatches (a child's, a focus event's) run inside the outermost
 // one, which alone keeps exceptions from the window system's loop.
 thread_local int32_t dispatchDepth = 0;
+
+// The pressed bit of a button (0 left, 1 right, 2 middle).
+bool& PressedBit(ZControl& c, int32_t button) {
+  return button == 0 ? c.LeftPressed : button == 1 ? c.RightPressed : c.MiddlePressed;
+}
 
 }  // namespace
 
@@ -242,7 +248,30 @@ void ZControl::PreProcessEvent(const ZControlEvent& event) {
     case ZControlEvent::kMiddleDown:
       // A touch contact neither takes the focus nor captures the mouse.
       if (mouse) {
+        // A press rising from the control under the point reaches the
+        // window, whose focus activates it, and activation ends the capture
+        // that control took for this very press: its capture loss clears
+        // the pressed bits of the controls below, and their click would
+        // never complete on the release. The controls pressed before are
+        // pressed again, found anew under the point (one a focus handler
+        // removed is not touched).
+        const int32_t button = event.type % 3;
+        const auto under = [&](auto&& visit) {
+          ZPoint point = ToLocal(event);
+          for (ZControl* c = this; (c = c->FindChildAt(point, true)) != nullptr;) {
+            const ZPoint o = c->EventOrigin();
+            point = {point.x - o.x, point.y - o.y};
+            visit(*c);
+          }
+        };
+        std::vector<ZControl*> pressed;
+        under([&](ZControl& c) {
+          if (PressedBit(c, button)) pressed.push_back(&c);
+        });
         SetFocus();
+        if (!pressed.empty()) under([&](ZControl& c) {
+            if (std::find(pressed.begin(), pressed.end(), &c) != pressed.end()) PressedBit(c, button) = true;
+          });
         BuildCaptureChain();
       }
       [[fallthrough]];

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "graphics/ZBitmap.h"
 #include "gui/ZCaptionButton.h"
@@ -39,6 +40,11 @@ class Descriptor final : public ZCaptionButton, public ZEventReceiver {
   void SetStateFlags(uint32_t) override {}
   void OnClick(ZControlNotice*) { ++clicks; }
   int32_t clicks = 0;
+};
+
+struct RightClicks : ZEventReceiver {
+  void OnClick(ZControlNotice* notice) { senders.push_back(notice->control); }
+  std::vector<ZControl*> senders;
 };
 
 
@@ -87,10 +93,10 @@ class CaptionBar : public testsupport::X11ClientGui {
     testsupport::MoveMouseX11(client_, *system_, at.left + c.PositionInWindow.x + c.Width() / 2,
                               at.top + c.PositionInWindow.y + c.Height() / 2);
   }
-  void Click(const ZControl& c) {
+  void Click(const ZControl& c, unsigned int button = 1) {
     MoveOver(c);
     for (const bool down : {true, false}) {
-      XTestFakeButtonEvent(client_, 1, down ? True : False, CurrentTime);
+      XTestFakeButtonEvent(client_, button, down ? True : False, CurrentTime);
       Tick();
     }
   }
@@ -179,6 +185,37 @@ TEST_F(CaptionBar, CollapseUserButtonsMinimizeAndCloseAct) {
   XSelectInput(client_, DefaultRootWindow(client_), NoEventMask);
   Click(*bar_->CloseButton());
   EXPECT_FALSE(w.IsPlatformWindowVisible());
+}
+
+// The window listens to its caption text's right click: a real press and
+// release on the text make the window hear its RightClicked once, with
+// itself as the control, and the text's own listener is not left out
+// because the press rose to the window. A right click in the window's own
+// area below the caption is heard once, as ever.
+TEST_F(CaptionBar, ARightClickOnTheCaptionTextIsHeardOnceByTheWindow) {
+  ZControl& w = Open();
+  ASSERT_NE(bar_, nullptr);
+  RightClicks window;
+  RightClicks text;
+  w.RightClicked.AddListener(&window, &RightClicks::OnClick);
+  ZControl* area = bar_->Panel()->TextArea();
+  area->RightClicked.AddListener(&text, &RightClicks::OnClick);
+  ASSERT_GT(area->Width(), 4);
+  Click(*area, 3);
+  EXPECT_EQ(text.senders.size(), 1u) << "the text area's own click";
+  ASSERT_EQ(window.senders.size(), 1u);
+  EXPECT_EQ(window.senders[0], &w);
+
+  // The window's inner area, below the caption and away from its borders.
+  const ZRect at = Screen();
+  testsupport::MoveMouseX11(client_, *system_, at.left + w.Width() / 2, at.top + w.Height() * 2 / 3);
+  for (const bool down : {true, false}) {
+    XTestFakeButtonEvent(client_, 3, down ? True : False, CurrentTime);
+    Tick();
+  }
+  ASSERT_EQ(window.senders.size(), 2u) << "a right click in the window itself";
+  EXPECT_EQ(window.senders[1], &w);
+  EXPECT_EQ(text.senders.size(), 1u);
 }
 
 }  // namespace x11_caption_bar_test
