@@ -9,7 +9,6 @@
 // included, stays under the lock.
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -136,20 +135,6 @@ int32_t ZX11WindowSystem::ProcessPendingMessages() {
   return dispatched;
 }
 
-// A loop that always finds work (timers due again before a slow paint is
-// done: a loaded machine, the sanitizers) would never reach its wait and
-// never leave the lock: after each step a host call blocked on it goes in,
-// and the loop goes on once that call is done. Costs one load a step when
-// nobody waits.
-void ZX11WindowSystem::LetLockWaitersIn() {
-  ZCriticalSection& lock = ZTickService::Lock();
-  if (!lock.HasWaiters()) return;
-  ZLockReleaseAll out(lock);
-  // The waiter leaves the count once it holds the lock; taking it back
-  // then waits for its call to end.
-  for (int32_t tries = 0; tries < 10000 && lock.HasWaiters(); ++tries) sched_yield();
-}
-
 void ZX11WindowSystem::ModalLoop(ZControl& modal) {
   ModalStartMs = NowMs();
   ZLockRefGuard ui(ZTickService::Lock());
@@ -187,7 +172,6 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
     if (source == kPosted && posted.message == kUserMessage && posted.lParam == reinterpret_cast<intptr_t>(&modal))
       break;
     Dispatch(source, posted);
-    LetLockWaitersIn();
   }
   // An end posted for this run and not taken (the result ended the loop
   // first) must not end the next run of a window at the same address: two

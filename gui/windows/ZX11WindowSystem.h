@@ -303,7 +303,6 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Until a message may be there: a post, the connection's data or the
   // next due time.
   void WaitForMessage();
-  void LetLockWaitersIn();
   void Dispatch(Source source, const ZWindowMessage& posted);
 
   // The modal loops running, innermost last: each its control and thread.
