@@ -23,7 +23,9 @@ bool ZCriticalSection::Lock(bool wait, int32_t, bool) {
   if (pthread_mutex_trylock(&mutex_) == 0) return true;
   if (!wait) return false;
   const int64_t start = ZLockWaits::Begin();
+  waiters_.fetch_add(1, std::memory_order_acq_rel);
   pthread_mutex_lock(&mutex_);
+  waiters_.fetch_sub(1, std::memory_order_acq_rel);
   (waits_ != nullptr ? *waits_ : ZLockWaits::Everywhere()).End(start);
   return true;
 }

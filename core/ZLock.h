@@ -2,6 +2,7 @@
 // the framework's global lock and the scoped guards.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <pthread.h>
 
@@ -43,10 +44,14 @@ class ZCriticalSection : public ZLock {
   // nested holders, so that other threads' calls run during the wait.
   int32_t ReleaseAll();
   void TakeBack(int32_t levels);
+  // Whether another thread is blocked in Lock now: a holder that keeps the
+  // section through a long run of work (a modal loop always busy) lets it in.
+  bool HasWaiters() const { return waiters_.load(std::memory_order_acquire) > 0; }
 
  private:
   pthread_mutex_t mutex_;
   ZLockWaits* waits_;
+  std::atomic<int32_t> waiters_{0};
 };
 
 // Scoped guard of the framework's one process-wide critical section. It is

@@ -9,7 +9,9 @@
 // changes, VST3 setProcessing and the latency and tail queries): there
 // they take nothing, so the audio thread never waits for a tick; elsewhere
 // the lock. Recursive; one uncontended lock and unlock otherwise (and one
-// tick for a call that settles).
+// tick for a call that settles). Each thread's outermost call is counted
+// under way (ZTickService::HostCallBegan) from before it asks for the lock,
+// so that a modal loop busy on the user-interface thread lets it in.
 #pragma once
 
 #include "plugin/ZAudioPluginBase.h"
@@ -29,12 +31,15 @@ class ZHostCallGuard {
   explicit ZHostCallGuard(const ZAudioPluginBase* plugin, Mode mode = kPlain)
       : held_(mode != kUnlessAudioThread || plugin == nullptr || !plugin->OnAudioThread()),
         settle_(mode == kSettle) {
-    if (held_) ZTickService::Lock().Lock(true, 1, false);
+    if (!held_) return;
+    ZTickService::HostCallBegan();
+    ZTickService::Lock().Lock(true, 1, false);
   }
   ~ZHostCallGuard() {
     if (!held_) return;
     if (settle_) ZFrameworkTick::Instance().Settle();
     ZTickService::Lock().Unlock(1);
+    ZTickService::HostCallEnded();
   }
   ZHostCallGuard(const ZHostCallGuard&) = delete;
   ZHostCallGuard& operator=(const ZHostCallGuard&) = delete;

@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 #include "core/ZStringMap.h"
 
 class ZResourceStore;
@@ -100,6 +101,8 @@ class ZFrameworkGlobals {
   // host's user-interface thread, and later by the window layer's message
   // handling. Never taken on the audio thread.
   ZCriticalSection& WindowLock() { return windowLock_; }
+  // The watched thread's waits for that lock alone (core/ZLockWaits.h).
+  ZLockWaits& WindowLockWaits() { return windowLockWaits_; }
   // Taken by the window system around its GUI singleton.
   ZCriticalSection& GuiModuleLock() { return guiModuleLock_; }
 
@@ -126,7 +129,8 @@ class ZFrameworkGlobals {
 
   ZCriticalSection registryLock_;
   ZCriticalSection fontLock_;
-  ZCriticalSection windowLock_;
+  ZLockWaits windowLockWaits_;
+  ZCriticalSection windowLock_{&windowLockWaits_};
   ZCriticalSection guiModuleLock_;
   ZStringHashMap namedTexts_;
   bool initialized_ = false;

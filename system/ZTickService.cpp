@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "core/ZException.h"
@@ -155,6 +156,25 @@ void ZTickService::HostViewClosed() {
   }
   // The queue may be due already: the thread takes it over at once.
   wake_.notify_all();
+}
+
+namespace {
+
+std::atomic<int32_t> hostCalls{0};
+thread_local int32_t hostCallDepth = 0;
+
+}  // namespace
+
+void ZTickService::HostCallBegan() {
+  if (hostCallDepth++ == 0) hostCalls.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void ZTickService::HostCallEnded() {
+  if (--hostCallDepth == 0) hostCalls.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+int32_t ZTickService::OtherHostCalls() {
+  return hostCalls.load(std::memory_order_acquire) - (hostCallDepth > 0 ? 1 : 0);
 }
 
 int32_t ZTickService::HostViews() const {

@@ -118,6 +118,17 @@ class ZTickService final : public ZTimerService {
   // handed over and no host view is open.
   bool DrivesQueue() const;
 
+  // Host calls under way, counted by ZHostCallGuard from before each
+  // thread's outermost call takes the lock to after it has left it. A loop
+  // that keeps the lock through a long run of work (a modal loop that
+  // always finds a timer or a paint due, on a loaded machine) lets the
+  // calls of other threads through between its steps, so that none of
+  // them waits for more than one step. Lock-free; any thread.
+  static void HostCallBegan();
+  static void HostCallEnded();
+  // Those under way on threads other than the caller.
+  static int32_t OtherHostCalls();
+
   // For checks: the system id of the service thread (0 when stopped), the
   // number of timers started, and whether the caller is the service thread.
   int64_t ThreadId() const;
@@ -180,11 +191,21 @@ class ZHostViewCount {
 };
 
 // The framework's user-interface lock for the scope of a host entry point
-// (or of a test acting as the host's user-interface thread). Recursive.
+// (or of a test acting as the host's user-interface thread). Recursive;
+// counted as a host call under way (ZTickService::HostCallBegan).
 class ZUserInterfaceGuard {
  public:
-  ZUserInterfaceGuard() : guard_(ZTickService::Lock()) {}
+  ZUserInterfaceGuard() = default;
+  ZUserInterfaceGuard(const ZUserInterfaceGuard&) = delete;
+  ZUserInterfaceGuard& operator=(const ZUserInterfaceGuard&) = delete;
 
  private:
-  ZLockRefGuard guard_;
+  struct Counted {
+    Counted() { ZTickService::HostCallBegan(); }
+    ~Counted() { ZTickService::HostCallEnded(); }
+  };
+  // In this order: counted before the lock is asked for, and until after
+  // it is left.
+  Counted counted_;
+  ZLockRefGuard guard_{ZTickService::Lock()};
 };

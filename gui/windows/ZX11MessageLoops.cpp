@@ -9,6 +9,7 @@
 // included, stays under the lock.
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ namespace {
 constexpr size_t kMaxPostedMessages = 10000;
 constexpr int32_t kMaxDispatchedPerPump = 1024;
 constexpr int32_t kMaxTimerOrPaintRun = 10;  // then the 11th in a row ends the pump
+constexpr int64_t kHostCallYieldMs = 50;
 
 }  // namespace
 
@@ -112,6 +114,34 @@ void ZX11WindowSystem::Dispatch(Source source, const ZWindowMessage& posted) {
   }
 }
 
+// A loop that always finds work (timers due again before a slow paint is
+// done: a loaded machine, the sanitizers) would never reach its wait and
+// never leave the lock. After each step a thread blocked on the lock goes
+// first, and the lock stays left until the host calls under way on other
+// threads are done (each thread's outermost call, however often it takes
+// the lock within), so none waits longer than the step it came in. Bounded,
+// for a call that waits on the loop itself (a teardown that ends it): past
+// the bound the loop queues for the lock behind whoever holds it. Costs one
+// atomic load a step when nobody waits. Only a modal loop yields: its
+// callers bear host calls during it, as during its waits; the host pump
+// ends after a bounded run instead, and a call in between its steps could
+// release what it works on.
+void ZX11WindowSystem::YieldToHostCalls() {
+  ZCriticalSection& lock = ZTickService::Lock();
+  if (!lock.HasWaiters()) return;
+  ZLockReleaseAll out(lock);
+  const auto start = std::chrono::steady_clock::now();
+  for (int32_t tries = 0; lock.HasWaiters() || ZTickService::OtherHostCalls() > 0; ++tries) {
+    if (tries < 64) {
+      sched_yield();
+      continue;
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kHostCallYieldMs)) break;
+    const timespec pause{0, 100000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 int32_t ZX11WindowSystem::ProcessPendingMessages() {
   if (ZWindows::MessagePumpPermit.load(std::memory_order_acquire) == 0) return 0;
   ZLockRefGuard ui(ZTickService::Lock());
@@ -172,6 +202,7 @@ void ZX11WindowSystem::ModalLoop(ZControl& modal) {
     if (source == kPosted && posted.message == kUserMessage && posted.lParam == reinterpret_cast<intptr_t>(&modal))
       break;
     Dispatch(source, posted);
+    YieldToHostCalls();
   }
   // An end posted for this run and not taken (the result ended the loop
   // first) must not end the next run of a window at the same address: two

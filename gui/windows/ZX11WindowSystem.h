@@ -303,6 +303,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Until a message may be there: a post, the connection's data or the
   // next due time.
   void WaitForMessage();
+  void YieldToHostCalls();
   void Dispatch(Source source, const ZWindowMessage& posted);
 
   // The modal loops running, innermost last: each its control and thread.

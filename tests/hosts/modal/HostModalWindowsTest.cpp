@@ -248,11 +248,13 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
 };
 
 // The probe's entries: the watched thread (the caller; none) and its waits
-// for any lock of the module's framework since it was named.
+// for any lock of the module's framework since it was named, and for the
+// user-interface lock alone.
 struct Probe {
   explicit Probe(ZVst3HostModule& module)
       : watch(reinterpret_cast<void (*)(bool)>(module.Symbol("SolmerionProbeWatchCaller"))),
         waits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWaits"))),
+        windowLockWaits(reinterpret_cast<int64_t (*)(int64_t*)>(module.Symbol("SolmerionProbeWindowLockWaits"))),
         xErrors(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeXErrors"))),
         modalLoops(reinterpret_cast<int32_t (*)()>(module.Symbol("SolmerionProbeModalLoops"))),
         controlRect(reinterpret_cast<bool (*)(const char*, uint64_t*, int32_t*)>(
@@ -260,11 +262,12 @@ struct Probe {
         listItems(reinterpret_cast<int32_t (*)(const char*, char*, int32_t)>(module.Symbol("SolmerionProbeListItems"))),
         forgetFolders(reinterpret_cast<void (*)()>(module.Symbol("SolmerionProbeForgetFolders"))) {}
   bool Ok() const {
-    return watch != nullptr && waits != nullptr && xErrors != nullptr && modalLoops != nullptr &&
+    return watch != nullptr && waits != nullptr && windowLockWaits != nullptr && xErrors != nullptr && modalLoops != nullptr &&
            controlRect != nullptr && listItems != nullptr && forgetFolders != nullptr;
   }
   void (*watch)(bool);
   int64_t (*waits)(int64_t*);
+  int64_t (*windowLockWaits)(int64_t*);
   // The protocol errors on the module's own connection; the modal loops
   // running now.
   int32_t (*xErrors)();
@@ -553,22 +556,31 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
   // Host calls from a thread of the host's other than the user-interface
   // one, made while the window stays open: each returns, and the audio
   // thread keeps rendering.
-  // The host's thread waits for the lock at most once a call (a dispatch
-  // step of the loop under way), and the audio thread, watched over blocks
-  // of its own meanwhile, never.
+  // The host's thread waits for the user-interface lock at most once a call
+  // (a dispatch step of the loop under way), and the audio thread, watched
+  // over blocks of its own meanwhile, never.
   void ExpectHostCallsReturn() {
+    struct Waits {
+      const char* call;
+      int64_t windowLock = -1;
+      int64_t longestNs = 0;
+      int64_t anyLock = -1;
+    };
     std::atomic<bool> done{false};
     std::vector<uint8_t> state;
     bool saved = false;
-    int64_t parameterWaits = -1;
-    int64_t stateWaits = -1;
+    Waits waits[2] = {{"setParamNormalized"}, {"getState"}};
+    const auto record = [this](Waits& w) {
+      w.windowLock = probe->windowLockWaits(&w.longestNs);
+      w.anyLock = probe->waits(nullptr);
+    };
     std::thread other([&] {
       probe->watch(true);
       session->Controller()->setParamNormalized(0, 0.25);
-      parameterWaits = probe->waits(nullptr);
+      record(waits[0]);
       probe->watch(true);  // counted again from zero
       saved = session->SaveState(state);
-      stateWaits = probe->waits(nullptr);
+      record(waits[1]);
       probe->watch(false);
       done.store(true);
     });
@@ -581,9 +593,10 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     EXPECT_TRUE(returned) << "a host call waited for the open window";
     EXPECT_TRUE(saved);
     EXPECT_FALSE(state.empty());
-    for (const int64_t waits : {parameterWaits, stateWaits}) {
-      EXPECT_GE(waits, 0);
-      EXPECT_LE(waits, 1) << "the host's thread waited for the lock";
+    for (const Waits& w : waits) {
+      EXPECT_GE(w.windowLock, 0) << w.call;
+      EXPECT_LE(w.windowLock, 1) << w.call << ": the host's thread waited for the user-interface lock, the longest "
+                                 << w.longestNs / 1000 << " us (" << w.anyLock << " waits for any lock)";
     }
     audioWaits.store(-1);
     watchAudio.store(true);

@@ -10,6 +10,7 @@
 
 #include "core/ZLockWaits.h"
 #include "plugin/ZAudioPlugin.h"
+#include "system/ZFrameworkGlobals.h"
 #include "system/ZFrameworkTick.h"
 
 #define SOLMERION_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -18,6 +19,7 @@
 // the totals start again from zero.
 SOLMERION_PROBE_EXPORT void SolmerionProbeWatchCaller(bool watch) {
   ZLockWaits::Everywhere().Reset();
+  ZFrameworkGlobals::Instance().WindowLockWaits().Reset();
   if (watch)
     ZLockWaits::Watch(pthread_self());
   else
@@ -27,6 +29,13 @@ SOLMERION_PROBE_EXPORT void SolmerionProbeWatchCaller(bool watch) {
 // The watched thread's waits since it was named; the longest in *longest.
 SOLMERION_PROBE_EXPORT int64_t SolmerionProbeWaits(int64_t* longestNanoseconds) {
   const ZLockWaitTotals totals = ZLockWaits::Everywhere().Totals();
+  if (longestNanoseconds != nullptr) *longestNanoseconds = totals.longestNanoseconds;
+  return totals.waits;
+}
+
+// The same for the user-interface lock alone.
+SOLMERION_PROBE_EXPORT int64_t SolmerionProbeWindowLockWaits(int64_t* longestNanoseconds) {
+  const ZLockWaitTotals totals = ZFrameworkGlobals::Instance().WindowLockWaits().Totals();
   if (longestNanoseconds != nullptr) *longestNanoseconds = totals.longestNanoseconds;
   return totals.waits;
 }
