@@ -56,6 +56,14 @@ struct Place {
 // Standard icon "heartfull", placed before the text (as "drive").
 constexpr int32_t kFavouritesIcon = 109;
 constexpr int32_t kIconBeforeText = 3;
+// The room around a button's text: the bottom row's buttons are at least
+// this high inside their frame (scaled with the style), so the text does
+// not fill the face from edge to edge; the place column's texts, one with
+// its icon above, keep these borders (as a description's "borderx" and
+// "bordery") from the face's edges.
+constexpr int32_t kRowButtonClientHeight = 20;
+constexpr int32_t kPlaceTextBorderX = 4;
+constexpr int32_t kPlaceTextBorderY = 3;
 
 constexpr Place kPlaces[] = {
     {"Root", "Root", -1},       {"Home", "Home", 2},           {"Desktop", "Desktop", 12},
@@ -262,6 +270,7 @@ void ZDirectoryTree::CreateButtons() {
     auto* button = new ZButton(this, name, ZControlContentRef::FromString(ZString(caption), kRootCaptionFlags), this,
                                handler);
     button->TabStop = false;
+    button->MinimalClientSize.cy = kRowButtonClientHeight;
     row->AddControl(*button);
   }
   if (!GetPath(nullptr).IsEmpty()) return;
@@ -276,9 +285,9 @@ void ZDirectoryTree::CreateButtons() {
       // A place the system cannot give leads to the computer level.
     }
     PlacePaths.push_back(path);
-    auto* button = new ZButton(this, ZString(place.name),
-                               ZControlContentRef::FromString(ZString(place.caption), kRootCaptionFlags), this,
-                               &ZDirectoryTree::OnPlaceButton);
+    ZControlContentRef caption = ZControlContentRef::FromString(ZString(place.caption), kRootCaptionFlags);
+    caption.Edit().SetBorder(kPlaceTextBorderX, kPlaceTextBorderY);
+    auto* button = new ZButton(this, ZString(place.name), caption, this, &ZDirectoryTree::OnPlaceButton);
     placeButtons_.push_back(button);
     column->AddControl(*button);
   }
@@ -295,6 +304,7 @@ void ZDirectoryTree::CreateButtons() {
   for (const MenuButton& menu : menus) {
     ZControlContentRef content;
     ZControlContent::MakeTextWithOptions(content, menu.name, menu.icon, kIconBeforeText);
+    content.Edit().SetBorder(kPlaceTextBorderX, kPlaceTextBorderY);
     auto* button = new ZButton(this, ZString(menu.name), content, this, menu.handler);
     button->Colorize = ZColor(menu.colour);
     column->AddControl(*button);

@@ -18,6 +18,11 @@
 
 namespace {
 
+// The Rename and Delete buttons are at least this high inside their frame
+// (scaled with the style), as the directory tree's bottom row, so their
+// texts do not fill the face from edge to edge.
+constexpr int32_t kFileButtonClientHeight = 20;
+
 // The first pattern of the first filter that has one.
 ZString FirstPattern(const ZFileFilterList* filters) {
   if (filters == nullptr) return ZString();
@@ -160,6 +165,7 @@ void ZFileListBox::AddFileButtons(ZLayout* layout, bool flat) {
                                b.listener);
     button->SetButtonBackground(!flat);
     button->TabStop = false;
+    button->MinimalClientSize.cy = kFileButtonClientHeight;
     layout->AddControl(*button);
   }
 }

@@ -23,6 +23,9 @@ constexpr uint8_t kVerticallyCentred = 0x08;
 constexpr uint32_t kInvertWhite = 0xFFFFFFFFu;
 // Characters handed to the line fit at first.
 constexpr int32_t kFitPiece = 256;
+// The style's metric "XBorderInZContent": a content text's horizontal
+// border inside its control.
+constexpr int32_t kMetricTextBorderX = 2;
 
 bool IsLineEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
@@ -160,6 +163,18 @@ void ZEdit::ClearSelection() {
 ZFont* ZEdit::EditFont() const {
   ZFont* font = GetFont();
   return font != nullptr && font->Instance() != nullptr ? font : nullptr;
+}
+
+ZRect ZEdit::GetTextArea(const ZRect& inner) {
+  // At the inner rectangle's edge the first letter would touch the frame.
+  ZStyles* style = GetStyle();
+  const int32_t border = style != nullptr ? std::max(style->GetMetric(kMetricTextBorderX), 0) : 0;
+  ZRect area = inner;
+  if (int64_t{area.right} - area.left + 1 > 2 * int64_t{border}) {
+    area.left += border;
+    area.right -= border;
+  }
+  return area;
 }
 
 int32_t ZEdit::LineHeight() const {

@@ -84,8 +84,12 @@ class ZEdit : public ZControl, public ZTimerTarget {
   }
   bool SaveState(ZDataNode& node) override;
   void LoadState(ZDataNode& node) override;
-  // Where text is laid out and drawn, from the control's inner rectangle.
-  virtual ZRect GetTextArea(const ZRect& inner) { return inner; }
+  // Where text is laid out and drawn, from the control's inner rectangle:
+  // that rectangle less the style's horizontal text border
+  // ("XBorderInZContent") at the left and the right, as a content's text
+  // keeps inside its control; an inner rectangle too narrow for both
+  // borders is the area itself.
+  virtual ZRect GetTextArea(const ZRect& inner);
 
   // --- text
   const ZString& Text() const { return *text_; }

@@ -63,7 +63,7 @@ void ZTexturedStyle::PaintCaption(const ZControl* window, ZDrawer& drawer, ZRect
                                                              : w->StyleFlags & ~ZControl::kUpperCaseFlag);
     const uint8_t flags = window->GetStyleState();
     uint8_t alpha = 0;
-    s->image.states[s->image.ChooseState(flags, alpha)].ApplyInversion(panel);
+    s->image.states[s->image.ChooseState(flags, alpha)].ApplyInversion(panel, alpha);
     ZColor color;
     if (s->captionTextColorBw != 0) {
       color = ZColor(IsContentInverted(panel, flags) ? 0xFF000000u : 0xFFFFFFFFu);

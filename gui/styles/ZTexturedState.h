@@ -122,8 +122,20 @@ class ZTexturedState : public ZTexturedStateSettings {
   // 0 clears it, 1 sets it, 2 copies the parent's (and returns true), 3
   // sets it when the colourised fill is bright (the style's
   // "AutoColorInvertLimit", measured physically with
-  // "AutoColorInvertPhysical"); other modes leave it.
-  bool ApplyInversion(ZControl* control) const;
+  // "AutoColorInvertPhysical"); other modes leave it. Under mode 3 a look
+  // that fills nothing is judged by its image's face (FaceColor) drawn at
+  // the element's alpha; where no face covers the control's middle at
+  // least half, it follows the parent (and returns true).
+  bool ApplyInversion(ZControl* control, uint8_t alpha = 255) const;
+  // The layer painting chooses for a target of w x h pixels: the only one,
+  // else the first whose minimal size fits; null when none does.
+  ZTexturedLayer* LayerFor(int64_t w, int64_t h) const;
+  // The mean colour of the face the look's image paints under the
+  // control's content (the middle of its nine parts, colourised as
+  // painting does), weighted by the pixels' alpha; its alpha is the mean
+  // coverage. Transparent when the look has no image to judge (no layer,
+  // a knob's strip, an empty bitmap).
+  ZColor FaceColor(const ZControl* control) const;
   // The rectangle's fill and outline colourised by the control's colour.
   void ColorizeRectangle(const ZControl* control, ZColor& fill, ZColor& outline) const;
 

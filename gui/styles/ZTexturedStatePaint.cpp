@@ -96,18 +96,52 @@ void ZTexturedState::ColorizeRectangle(const ZControl* control, ZColor& fill, ZC
   if (colorChange.rectByColorize > 0) ColorizeTowards(outline, tint, colorChange.rectByColorize, colorChange);
 }
 
+ZTexturedLayer* ZTexturedState::LayerFor(int64_t w, int64_t h) const {
+  if (layers.Count() == 1) return layers[0];
+  for (ZTexturedLayer* candidate : layers)
+    if (candidate->minW <= w && candidate->minH <= h) return candidate;
+  return nullptr;
+}
+
+ZColor ZTexturedState::FaceColor(const ZControl* control) const {
+  const int64_t w = control != nullptr ? control->Width() : 0;
+  const int64_t h = control != nullptr ? control->Height() : 0;
+  ZTexturedLayer* layer = LayerFor(w, h);
+  if (layer == nullptr || value != nullptr) return ZColor();
+  const ZColor tint = control != nullptr ? control->GetColorize() : ZColor();
+  const ZBitmap& bitmap =
+      tint.Alpha() > 0 && colorChange.byColorize > 0 ? layer->ColorizedBitmap(tint, colorChange) : layer->bitmap;
+  const int32_t bw = bitmap.Width();
+  const int32_t bh = bitmap.Height();
+  if (bw <= 0 || bh <= 0) return ZColor();
+  // The corners keep their size; the middle is what a nine-part layout
+  // stretches under the text.
+  const int32_t hCorner = std::max(layer->hCorner, 0);
+  const int32_t vCorner = std::max(layer->vCorner, 0);
+  const int32_t x0 = 2 * hCorner < bw ? hCorner : 0;
+  const int32_t y0 = 2 * vCorner < bh ? vCorner : 0;
+  uint64_t red = 0, green = 0, blue = 0, cover = 0;
+  for (int32_t y = y0; y < bh - y0; ++y)
+    for (int32_t x = x0; x < bw - x0; ++x) {
+      const ZColor p(bitmap.Pixel(x, y));
+      red += uint64_t{p.Red()} * p.Alpha();
+      green += uint64_t{p.Green()} * p.Alpha();
+      blue += uint64_t{p.Blue()} * p.Alpha();
+      cover += p.Alpha();
+    }
+  if (cover == 0) return ZColor();
+  const uint64_t count = static_cast<uint64_t>(bw - 2 * x0) * static_cast<uint64_t>(bh - 2 * y0);
+  ZColor mean;
+  mean.SetRGB(static_cast<uint8_t>(red / cover), static_cast<uint8_t>(green / cover),
+              static_cast<uint8_t>(blue / cover));
+  mean.SetAlpha(static_cast<uint8_t>(cover / count));
+  return mean;
+}
+
 void ZTexturedState::Paint(const ZControl* control, ZDrawer& drawer, ZRect rect, uint8_t alpha, bool layout) {
   const int64_t w = int64_t{rect.right} - rect.left + 1;
   const int64_t h = int64_t{rect.bottom} - rect.top + 1;
-  ZTexturedLayer* layer = layers.Count() == 1 ? layers[0] : nullptr;
-  if (layers.Count() > 1) {
-    for (ZTexturedLayer* candidate : layers) {
-      if (candidate->minW <= w && candidate->minH <= h) {
-        layer = candidate;
-        break;
-      }
-    }
-  }
+  ZTexturedLayer* layer = LayerFor(w, h);
   if (layer != nullptr) {
     const ZColor tint = control != nullptr ? control->GetColorize() : ZColor();
     const ZBitmap* bitmap = tint.Alpha() > 0 && colorChange.byColorize > 0

@@ -20,11 +20,17 @@ constexpr int32_t kMenuType = 23;
 constexpr int32_t kVScrollBarType = 16;
 constexpr int32_t kInversionByParent = 2;
 constexpr int32_t kInversionAutomatic = 3;
+// A face drawn at less than this alpha lets the parent's ground show
+// through it.
+constexpr int32_t kHalfCover = 128;
 
 // The look-inversion flag as the control framework saved it before paint.
 void RestoreSavedLook(ZControl* control) {
   control->SetLookInverted((control->InversionFlags & ZControl::kSavedLookInvertedFlag) != 0);
 }
+
+// An alpha scaled as painting scales it: ((alpha + 1) x by) / 256.
+int32_t DrawnAlpha(int32_t alpha, int32_t by) { return ((alpha + 1) * by) >> 8; }
 
 int32_t Luminance(ZColor c) { return (c.Red() * 19595 + c.Green() * 38469 + c.Blue() * 7471) / 65536; }
 
@@ -37,14 +43,19 @@ ZColor BlackOrWhite(bool black, uint8_t alpha) {
 // Applies the inversion of the look the control's own state chooses.
 uint8_t ApplyItemInversion(const ZTexturedElement& element, ZControl* control, uint8_t stateFlags) {
   uint8_t alpha = 0;
-  if (element.states[element.ChooseState(stateFlags, alpha)].ApplyInversion(control)) RestoreSavedLook(control);
+  const ZTexturedState& look = element.states[element.ChooseState(stateFlags, alpha)];
+  if (look.ApplyInversion(control, alpha)) RestoreSavedLook(control);
   return control->InversionFlags;
 }
 
 }  // namespace
 
-bool ZTexturedState::ApplyInversion(ZControl* control) const {
+bool ZTexturedState::ApplyInversion(ZControl* control, uint8_t alpha) const {
   if (control == nullptr) return false;
+  const auto followParent = [control] {
+    control->SetLookInverted(control->Parent() != nullptr && control->Parent()->IsLookInverted());
+    return true;
+  };
   switch (rectangle.inversion) {
     case 0:
       control->SetLookInverted(false);
@@ -53,18 +64,18 @@ bool ZTexturedState::ApplyInversion(ZControl* control) const {
       control->SetLookInverted(true);
       return false;
     case kInversionByParent:
-      control->SetLookInverted(control->Parent() != nullptr && control->Parent()->IsLookInverted());
-      return true;
+      return followParent();
     case kInversionAutomatic: {
       ZColor fill = rectangle.color;
       ZColor outline = rectangle.rectangleColor;
       ColorizeRectangle(control, fill, outline);
-      // A look that fills nothing shows its parent's ground: its text
-      // follows the parent's inversion (a check box's caption on a light
-      // window reads dark).
       if (fill.Alpha() == 0) {
-        control->SetLookInverted(control->Parent() != nullptr && control->Parent()->IsLookInverted());
-        return true;
+        // A look that fills nothing shows its image under the text (a
+        // button's face), else its parent's ground (a check box's caption
+        // on a light window reads dark).
+        fill = FaceColor(control);
+        const int32_t drawn = DrawnAlpha(rectangle.alpha, alpha);
+        if (DrawnAlpha(fill.Alpha(), drawn) < kHalfCover) return followParent();
       }
       ZStyles* style = control->GetStyle();
       const bool physical = style != nullptr && style->GetMetric(kMetricAutoColorInvertPhysical) != 0;

@@ -88,7 +88,7 @@ void ZTexturedStyle::UpdateContentInversion(ZControl* control) {
     return;
   }
   uint8_t alpha = 0;
-  element->states[element->ChooseState(control->GetStyleState(), alpha)].ApplyInversion(control);
+  element->states[element->ChooseState(control->GetStyleState(), alpha)].ApplyInversion(control, alpha);
 }
 
 bool ZTexturedStyle::PaintElement(ZControl* control, ZDrawer& drawer) {

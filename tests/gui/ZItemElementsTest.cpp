@@ -182,6 +182,8 @@ TEST_F(ZTexturedItems, LookInversionByMode) {
       {2, 0, false, true, false, true},
       {3, 0xFFFFFFFFu, false, false, true, false},  // a bright fill
       {3, 0xFF000000u, false, true, false, false},  // a dark one
+      {3, 0x00FFFFFFu, true, false, true, true},    // no fill and no image: the parent's
+      {3, 0x00000000u, false, true, false, true},
       {7, 0, false, true, true, false},             // unknown: left alone
   };
   for (const Case& c : cases) {

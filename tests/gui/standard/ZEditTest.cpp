@@ -4,6 +4,7 @@
 // (tests/golden/standard-edit-*.png) within 2 per channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,7 +271,8 @@ TEST_F(EditTest, TheLineTableOfBreaksWrapsAndNarrowAreas) {
 
   // An area that fits "hello " but not "hello world": the blank at the
   // break belongs to no line.
-  const int32_t border = edit->Width() - (edit->InnerRect.right - edit->InnerRect.left + 1);
+  const ZRect textArea = edit->GetTextArea(edit->InnerRect);
+  const int32_t border = edit->Width() - (textArea.right - textArea.left + 1);
   edit->SetBounds(10, 10, border + TextWidth(*edit, "hello wo") + 1, 80);
   edit->SetText(ZString("hello world"));
   Arrange();
@@ -322,7 +324,7 @@ TEST_F(EditTest, AHiddenCharacterIsDrawnMeasuredAndHitButNeverCopied) {
   secret->GetDisplayText(display);
   EXPECT_EQ(Utf8(display), "###");
   // A click after two '#' (narrower than "ab" would be) lands at 2.
-  const int32_t x = secret->InnerRect.left + TextWidth(*secret, "##") + 1;
+  const int32_t x = secret->GetTextArea(secret->InnerRect).left + TextWidth(*secret, "##") + 1;
   Click(*secret, ZControlEvent::kLeftDown, ZPoint{x, 10});
   EXPECT_EQ(secret->Caret(), 2);
   Key(*secret, 'A', kCtrl);
@@ -343,7 +345,7 @@ TEST_F(EditTest, TheCaretShowsOnlyWhileFocusedAndBlinksInPlace) {
   EXPECT_EQ(edit->BlinkTimer().Period(), ZEdit::kBlinkPeriodMs);
   EXPECT_TRUE(testsupport::SamePixels(Paint(), bare)) << "not the focused control: no caret";
   window.FocusControl = edit;
-  const ZRect area = edit->InnerRect;
+  const ZRect area = edit->GetTextArea(edit->InnerRect);
   const ZPoint place = edit->PositionInWindow;
   // The first column of the text area where the two phases differ.
   auto column = [&](const ZBitmap& on, const ZBitmap& off) {
@@ -425,7 +427,7 @@ TEST_F(EditTest, CaretMovesAndSelectionsByKeys) {
   Key(*edit, ZControlEvent::kRightKey, kCtrl);
   EXPECT_EQ(edit->Caret(), 5);
   // A double click selects the word under the point; the caret stays.
-  const int32_t x = edit->InnerRect.left + TextWidth(*edit, "hello wo");
+  const int32_t x = edit->GetTextArea(edit->InnerRect).left + TextWidth(*edit, "hello wo");
   Click(*edit, ZControlEvent::kLeftDoubleClick, ZPoint{x, 10});
   edit->GetSelectionRange(first, last);
   EXPECT_EQ(first, 6);
@@ -573,6 +575,49 @@ TEST_F(EditTest, ScrollBarRangeRules) {
   EXPECT_EQ(changed.count, 2);
   bar.SetRange(0, 99, 50, 10, true);
   EXPECT_EQ(changed.count, 3);
+}
+
+// The text keeps a margin from the frame's left edge: a single line, a
+// text area and a text area under a small caption (the presets window's
+// information) each lay out and draw their first letter at least
+// kMargin pixels inside the edit.
+TEST_F(EditTest, TheTextKeepsAMarginFromTheFramesLeftEdge) {
+  constexpr int32_t kMargin = 4;
+  const struct {
+    const char* name;
+    bool multi;
+    bool caption;
+  } cases[] = {{"single line", false, false}, {"text area", true, false}, {"captioned text area", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.SetBounds(0, 0, 200, 100);
+    ZEdit* edit = Make("Ample", c.multi, 160, c.multi ? 70 : 24);
+    if (c.caption) edit->SetCaption(ZString("Preset information"), 1);
+    const ZBitmap picture = Paint();
+    EXPECT_GE(edit->GetTextArea(edit->InnerRect).left, kMargin);
+    // The frame's fill where no text is (the right end of the text's
+    // rows, left of a text area's bar); the first column with a letter's
+    // pixel lies inside the margin.
+    const ZPoint at = edit->PositionInWindow;
+    const ZRect r{at.x, at.y, at.x + edit->Width() - 1, at.y + edit->Height() - 1};
+    const ZRect area = edit->GetTextArea(edit->InnerRect);
+    // Below the frame's rounded corner.
+    const int32_t top = r.top + area.top + 3;
+    const int32_t bottom = r.top + std::min(area.bottom, area.top + edit->GetFont()->Instance()->LineHeight());
+    const int32_t end = r.left + area.right - 1;
+    const uint32_t fill = picture.Pixel(end, top + 2);
+    int32_t first = -1;
+    // From inside the frame's outline.
+    for (int32_t x = r.left + 2; x < end && first < 0; ++x)
+      for (int32_t y = top; y <= bottom; ++y)
+        if (testsupport::ChannelDifference(picture.Pixel(x, y), fill) > 96) {
+          first = x;
+          break;
+        }
+    ASSERT_GE(first, 0) << "the text is drawn";
+    EXPECT_GE(first - r.left, kMargin);
+    delete edit;
+  }
 }
 
 TEST_F(EditTest, PicturesOfAFocusedSelectionAWrappedAreaAndASecret) {

@@ -40,6 +40,7 @@
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZButtonTextRoom.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
 #include "tests/support/ZX11ModalScript.h"
 
@@ -298,7 +299,18 @@ TEST_F(X11DirectoryTree, TheComputerLevelWithItsPlacesAndButtons) {
   for (ZTreeNode* n = tree.FirstShownNode(); n != nullptr; n = tree.NextNode(n))
     rows += U(tree.GetNodeContent(n).GetText()) + "|";
   EXPECT_EQ(rows, "Root|/|home|Desktop|Documents|Downloads|") << "/, then the places by their full paths";
-  testsupport::ExpectMatchesGolden(Picture(*window_), SOLMERION_GOLDEN_DIR, "directory-tree-places.png", 2);
+  const ZBitmap picture = Picture(*window_);
+  // Every button's text, and the icons above "Drives" and "Favourites",
+  // keep 5 pixels clear of the face's edges (buttons sized to their bare
+  // content leave 3).
+  for (const char* name :
+       {"create", "rename", "delete", "Root", "Home", "Desktop", "Documents", "Downloads", "Drives", "Favourites"}) {
+    SCOPED_TRACE(name);
+    ZControl* button = Button(name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(testsupport::ButtonTextRoom(picture, *button), 5);
+  }
+  testsupport::ExpectMatchesGolden(picture, SOLMERION_GOLDEN_DIR, "directory-tree-places.png", 2);
   ZFileIcons::ClearCache();
 }
 

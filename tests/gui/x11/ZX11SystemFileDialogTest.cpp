@@ -29,6 +29,7 @@
 #include "system/ZFileFilter.h"
 #include "system/ZPlatformText.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZButtonTextRoom.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11DialogOwnerFixture.h"
 
@@ -225,6 +226,21 @@ TEST_F(SystemFileDialog, TheLoadAudioDialogShowsAsItsGolden) {
     if (dynamic_cast<ZFileDialog*>(&modal) == nullptr) return false;
     XTestFakeMotionEvent(client_, 0, 1270, 1010, CurrentTime);
     shot = Picture(modal);
+    // The tree's and the file list's buttons keep 5 pixels between their
+    // texts and their faces' edges (sized to the bare text they leave 3).
+    std::vector<ZControl*> pending{&modal};
+    int32_t buttons = 0;
+    while (!pending.empty()) {
+      ZControl* control = pending.back();
+      pending.pop_back();
+      for (ZControl* child : control->Children()) pending.push_back(child);
+      const std::string name = U(control->Name());
+      if (name != "create" && name != "rename" && name != "delete") continue;
+      SCOPED_TRACE(name);
+      ++buttons;
+      EXPECT_GE(testsupport::ButtonTextRoom(shot, *control), 5);
+    }
+    EXPECT_EQ(buttons, 5) << "Create, Rename and Delete of the tree, Rename and Delete of the list";
     script.Key(XK_Escape);
     return true;
   });
