@@ -271,7 +271,9 @@ class ZPluginEditor : public ZPluginWindow {
   // Each placed macro template as its macro control switches it, and the
   // macro controls' lists of them (BindControls after each build).
   std::vector<std::unique_ptr<ZEditorStateControl>> stateControls_;
-  void BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built);
+  // `enabledWith`: further macros that disable a control of `built`.
+  void BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built,
+                         const std::vector<std::pair<ZMultiParameter*, ZControl*>>& enabledWith);
   ZSwitchTemplate* bypassButton_ = nullptr;
   bool bypassFollowed_ = false;
   // The macros of the open main menu's toggles, by entry.

@@ -85,6 +85,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   hideOnBypass_.clear();
   bypassButton_ = nullptr;
   std::vector<std::pair<ZMultiParameter*, ZControl*>> macroControls;
+  std::vector<std::pair<ZMultiParameter*, ZControl*>> enabledWith;
   analyzerSources_ = tunerSources_ = 0;
   ZDataDocument& descriptor = plugin_->Document();
   // The variant the user chose last, kept across instances.
@@ -274,6 +275,21 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
       if (built.macro != nullptr) built.macro->HideOnBypass = true;
     }
     if (built.macro != nullptr) macroControls.emplace_back(built.macro, built.control);
+    // A control that belongs with another macro's (a mode box with its
+    // knob) is disabled while that macro is, too.
+    if (ZTemplateAttribute(element, "enabledwith") != nullptr) {
+      const ZString with = Text(element, "enabledwith");
+      const int32_t n = ReadNumber(with);
+      auto* other = n >= 1 && n <= macros
+                        ? dynamic_cast<ZMultiParameter*>(plugin_->MultiParameterList[static_cast<size_t>(n - 1)].get())
+                        : nullptr;
+      if (other == nullptr) {
+        ZFormatter f(ZString("Control at position {0},{1} is enabled with multiparameter '{2}' (mp count is {3})."));
+        f.AddInteger(pos.x).AddInteger(pos.y).AddString(with).AddInteger(macros);
+        throw ZException(f.Result());
+      }
+      enabledWith.emplace_back(other, built.control);
+    }
     if (ZTemplateAttribute(element, "sortindex") != nullptr)
       built.control->SortKey = static_cast<int8_t>(ZTemplateReadInt(element, "sortindex", 0));
     int32_t w = built.control->Width();
@@ -286,7 +302,7 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
     AddPlacement(*built.control, built.scaleX, built.scaleY, ZRect{pos.x, pos.y, pos.x + w - 1, pos.y + h - 1});
   }
   SortChildren();
-  BindMacroControls(macroControls);
+  BindMacroControls(macroControls, enabledWith);
   FollowBypass(true);
   // Analyzers or tuners built: prepared for the current rate, and live
   // from now on.
@@ -340,15 +356,29 @@ void ZPluginEditor::BuildFromLayout(ZDataNode* layout, ZImageRegistry* registry)
   }
 }
 
-void ZPluginEditor::BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built) {
+void ZPluginEditor::BindMacroControls(const std::vector<std::pair<ZMultiParameter*, ZControl*>>& built,
+                                     const std::vector<std::pair<ZMultiParameter*, ZControl*>>& enabledWith) {
   // The lists replace what the macros held (a rebuild released them with
   // the old panel).
   std::vector<std::pair<ZMultiParameter*, std::vector<ZStateControl*>>> lists;
-  for (const auto& [macro, control] : built) {
-    stateControls_.push_back(std::make_unique<ZEditorStateControl>(*control));
-    auto it = std::find_if(lists.begin(), lists.end(), [m = macro](const auto& l) { return l.first == m; });
+  const auto add = [&](ZMultiParameter* macro) {
+    auto it = std::find_if(lists.begin(), lists.end(), [macro](const auto& l) { return l.first == macro; });
     if (it == lists.end()) it = lists.insert(lists.end(), {macro, {}});
     it->second.push_back(stateControls_.back().get());
+  };
+  const size_t first = stateControls_.size();
+  for (const auto& [macro, control] : built) {
+    stateControls_.push_back(std::make_unique<ZEditorStateControl>(*control));
+    add(macro);
+  }
+  // The further macros of a control join the gate of its own binding.
+  for (const auto& [macro, control] : enabledWith) {
+    std::shared_ptr<ZEditorStateControl::Gate> gate;
+    for (size_t i = first; i < stateControls_.size() && gate == nullptr; ++i)
+      if (&stateControls_[i]->Control() == control) gate = stateControls_[i]->SharedGate();
+    if (gate == nullptr) gate = std::make_shared<ZEditorStateControl::Gate>();
+    stateControls_.push_back(std::make_unique<ZEditorStateControl>(*control, gate, false));
+    add(macro);
   }
   // Enabled, shown (and hidden while bypassed when marked so) from the
   // macro's state now, and again at each change of it.

@@ -68,13 +68,13 @@ TEST(ProductDescriptor, RootAttributesInDocumentOrder) {
   EXPECT_FALSE(root.HasAttribute(ZHashedName("latencyreporting")));
 }
 
-TEST(ProductDescriptor, LayoutHoldsFourMenusThenTwentyFiveControls) {
+TEST(ProductDescriptor, LayoutHoldsFourMenusThenTwentyEightControls) {
   ZDataNode root;
   Parse(root);
   std::vector<std::string> names;
   for (const ZDataNode* item = root.SubItems().First(); item != nullptr; item = item->Next())
     names.push_back(Text(item->Name()));
-  ASSERT_EQ(names.size(), 29u);
+  ASSERT_EQ(names.size(), 32u);
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], i < 4 ? "menu" : "control") << i;
   const ZDataNode* presets = root.SubItems().First()->Next()->Next()->Next()->Next();
   EXPECT_EQ(Text(presets->GetAttributeText(ZHashedName("target"), ZString())), "presets");

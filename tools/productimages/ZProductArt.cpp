@@ -35,6 +35,10 @@ const Picture kPictures[kPictureCount] = {
     // The A and B buttons while their slot is the active one.
     {"AOn", 64, 73, 1, false},                    {"AOn2", 32, 37, 1, false},
     {"BOn", 64, 73, 1, false},                    {"BOn2", 32, 37, 1, false},
+    // Each big knob's name and mode caption, cut from the panel with its
+    // ground so that a disabled macro's label fades with its knob.
+    {"WidthLabel", 156, 72, 1, false},            {"DepthLabel", 156, 70, 1, false},
+    {"HeightLabel", 156, 72, 1, false},
 };
 
 struct Rgb {
@@ -416,6 +420,31 @@ void DrawTexts(ZBitmap& bitmap, int32_t y0, const std::vector<Text>& texts) {
   ZFontEngine::DoneEngine();
 }
 
+constexpr int32_t kPanelSize = 1200;
+
+// A big knob's name and mode caption, and the panel's corner where the
+// layout places the picture that holds them.
+struct Label {
+  const char* picture;
+  int32_t left, top;
+  Text name, mode;
+};
+
+const Label kLabels[] = {
+    {"WidthLabel", 222, 944, {"WIDTH", 223, 945, 377, 975, 22.0, true, 0xFF7FB4FFu},
+     {"W MODE", 234, 984, 366, 1014, 21.0, true, 0xFFA4AAB4u}},
+    {"DepthLabel", 522, 1024, {"DEPTH", 522, 1025, 676, 1055, 22.0, true, 0xFFFFD066u},
+     {"D MODE", 532, 1062, 664, 1092, 21.0, true, 0xFFA4AAB4u}},
+    {"HeightLabel", 820, 944, {"HEIGHT", 820, 945, 974, 975, 22.0, true, 0xFFFF7CC0u},
+     {"H MODE", 832, 984, 964, 1014, 21.0, true, 0xFFA4AAB4u}},
+};
+
+const Label* LabelNamed(const std::string& n) {
+  for (const Label& label : kLabels)
+    if (n == label.picture) return &label;
+  return nullptr;
+}
+
 // "A", "A2", "AOn", "AOn2" and the same of B: a letter on a face.
 bool IsLetterButton(const std::string& n) { return (n[0] == 'A' || n[0] == 'B') && n.rfind("Bypass", 0) != 0; }
 
@@ -435,7 +464,9 @@ void Draw(const Picture& p, ZBitmap& out) {
   else if (n == "Cube") DrawCube(c);
   else if (n == "Meter") DrawMeter(c);
   else if (n == "plugin") DrawPanel(c);
-  else {
+  else if (LabelNamed(n) != nullptr) {
+    // Cut from the whole panel below.
+  } else {
     DrawButtonFace(c, n.find("On") != std::string::npos);
     if (!IsLetterButton(n)) DrawSymbol(c, n);
   }
@@ -448,14 +479,20 @@ void Draw(const Picture& p, ZBitmap& out) {
     DrawTexts(out, 0, {{letter, 0, 0, p.width - 1, bottom, 22.0 * h, true, on ? 0xFFFFFFFFu : 0xFFC8C8C8u}});
   } else if (n == "plugin") {
     DrawTexts(out, 0, {{"SOLMERION", 20, 14, 200, 57, 26.0, true, 0xFFE8ECF4u},
-                       {"WIDTH", 223, 945, 377, 975, 22.0, true, 0xFF7FB4FFu},
-                       {"DEPTH", 522, 1025, 676, 1055, 22.0, true, 0xFFFFD066u},
-                       {"HEIGHT", 820, 945, 974, 975, 22.0, true, 0xFFFF7CC0u},
                        {"IN", 99, 605, 199, 635, 20.0, true, 0xFFC8CCD4u},
-                       {"OUT", 999, 605, 1099, 635, 20.0, true, 0xFFC8CCD4u},
-                       {"W MODE", 234, 984, 366, 1014, 21.0, true, 0xFFA4AAB4u},
-                       {"D MODE", 532, 1062, 664, 1092, 21.0, true, 0xFFA4AAB4u},
-                       {"H MODE", 832, 984, 964, 1014, 21.0, true, 0xFFA4AAB4u}});
+                       {"OUT", 999, 605, 1099, 635, 20.0, true, 0xFFC8CCD4u}});
+  } else if (const Label* label = LabelNamed(n)) {
+    // The panel's ground under the texts, cut where the layout places the
+    // label (even corners, so that at half size it meets the panel's
+    // pixels exactly).
+    Canvas panel(kPanelSize, kPanelSize);
+    DrawPanel(panel);
+    ZBitmap whole;
+    whole.SetSize(kPanelSize, kPanelSize);
+    panel.ToBitmap(whole, 0);
+    DrawTexts(whole, 0, {label->name, label->mode});
+    for (int32_t y = 0; y < p.height; ++y)
+      for (int32_t x = 0; x < p.width; ++x) out.SetPixel(x, y, whole.Pixel(label->left + x, label->top + y));
   }
 }
 

@@ -19,9 +19,10 @@ struct Picture {
   bool jpeg;       // stored as JPEG colour with a zlib alpha plane
 };
 
-// The editor's 28 pictures in the order they are registered: the 24 the
-// layout and the builder name, then the active looks of A and B.
-inline constexpr int32_t kPictureCount = 28;
+// The editor's 31 pictures in the order they are registered: the 24 the
+// layout and the builder name, then the active looks of A and B, then the
+// big knobs' labels.
+inline constexpr int32_t kPictureCount = 31;
 const Picture& PictureAt(int32_t index);
 
 // Draws the picture into the bitmap (sized here). Text needs the system's

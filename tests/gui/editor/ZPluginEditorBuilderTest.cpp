@@ -641,5 +641,47 @@ TEST_F(Builder, TheBypassButtonSwitchesTheBypassAndTellsTheHost) {
   EXPECT_TRUE(host.CallsOf(ZRecordingHost::kBypass).empty()) << "the host's own change is not sent back";
 }
 
+// A control enabled with another macro is disabled while either macro is;
+// only its own macro shows and hides it. A number naming no macro is an
+// error of the element.
+TEST_F(Builder, AControlEnabledWithAnotherMacroIsDisabledWhileEitherIs) {
+  ASSERT_EQ(Build(R"(<layout Background="panel"><control target="1" image="panel"/>)"
+                  R"(<control target="4" pos="0,100" size="80,20" type="menu" enabledwith="1"/></layout>)"),
+            "");
+  ASSERT_EQ(editor->Placements().size(), 2u);
+  ZControl& knob = *editor->Placements()[0].control;
+  ZControl& box = *editor->Placements()[1].control;
+  ZMultiParameter& width = Macro(0);
+  ZMultiParameter& mode = Macro(3);
+  const struct {
+    bool width, mode;
+  } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}, {true, true}};
+  for (const auto& c : cases) {
+    width.Enabled.SetNormalized(c.width ? 1.0 : 0.0);
+    mode.Enabled.SetNormalized(c.mode ? 1.0 : 0.0);
+    width.UpdateControlStates();
+    mode.UpdateControlStates();
+    // Either macro's later update keeps the other's verdict.
+    for (ZMultiParameter* m : {&width, &mode, &width}) {
+      m->UpdateControlStates();
+      EXPECT_EQ(knob.IsEnabled(), c.width);
+      EXPECT_EQ(box.IsEnabled(), c.width && c.mode) << "Width " << c.width << ", W Mode " << c.mode;
+    }
+  }
+  width.Visible.SetNormalized(0.0);
+  width.UpdateControlStates();
+  EXPECT_FALSE(knob.Shown);
+  EXPECT_TRUE(box.Shown) << "Width hides only its own controls";
+  width.Visible.SetNormalized(1.0);
+  width.UpdateControlStates();
+
+  for (const char* number : {"0", "15", "x"}) {
+    const std::string message = Build(std::string(R"(<layout Background="panel"><control target="4" pos="3,4" )") +
+                                      R"(size="80,20" type="menu" enabledwith=")" + number + R"("/></layout>)");
+    EXPECT_NE(message.find("is enabled with multiparameter '" + std::string(number) + "'"), std::string::npos)
+        << message;
+  }
+}
+
 }  // namespace
 }  // namespace plugin_editor_builder_test

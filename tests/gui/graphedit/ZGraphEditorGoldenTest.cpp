@@ -125,5 +125,65 @@ TEST_F(ZGraphEditorGolden, OnlyVisibleGraphsArePainted) {
   EXPECT_EQ(hidden.paints, 0);
 }
 
+// Each zoom bar's thumb reads as a thumb: at rest (the whole range in view,
+// the thumb spanning the track) and zoomed in its middle differs from the
+// track, from the view's ground beside the bar, and it follows a scroll.
+TEST_F(ZGraphEditorGolden, EachZoomBarsThumbStandsApartFromItsTrackAndMovesWithTheScroll) {
+  Painted("1", {}, nullptr, nullptr, [&](ZGraphEditor& editor) {
+    ZControl& window = *editor.Parent();
+    const auto paint = [&] {
+      ZBitmap picture = testsupport::SolidBitmap(window.Width(), window.Height(), kBackground);
+      ZDrawerToZBitmap drawer(&picture);
+      window.PerformPaintDispatch(drawer, window.RectInWindow());
+      return picture;
+    };
+    for (ZZoomScrollBar* zoomer : {editor.ZoomerX(), editor.ZoomerY()}) {
+      ASSERT_NE(zoomer, nullptr);
+      ZScrollBar& bar = *zoomer->Bar();
+      const bool vertical = zoomer->Vertical;
+      const ZRect r = bar.RectInWindow();
+      // A pixel on the bar's middle line, at `along` pixels from its start.
+      const auto at = [&](const ZBitmap& picture, int32_t along) {
+        return vertical ? picture.Pixel((r.left + r.right) / 2, r.top + along)
+                        : picture.Pixel(r.left + along, (r.top + r.bottom) / 2);
+      };
+      // The view's ground just before the bar, across it.
+      const auto ground = [&](const ZBitmap& picture) {
+        const int32_t mid = (vertical ? r.bottom - r.top : r.right - r.left) / 2;
+        return vertical ? picture.Pixel(r.left - 3, r.top + mid) : picture.Pixel(r.left + mid, r.top - 3);
+      };
+      const int32_t length = vertical ? r.bottom - r.top + 1 : r.right - r.left + 1;
+      SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+
+      zoomer->ZoomDefault(false, true);
+      ZBitmap rest = paint();
+      const int32_t thumb = (bar.ThumbStart + bar.ThumbEnd) / 2;
+      EXPECT_GT(bar.ThumbEnd - bar.ThumbStart, length / 2) << "the thumb spans the track at rest";
+      EXPECT_GT(testsupport::ChannelDifference(at(rest, thumb), at(rest, bar.ThumbStart / 2)), 40)
+          << "the thumb against the track's end " << std::hex << at(rest, thumb);
+      EXPECT_GT(testsupport::ChannelDifference(at(rest, thumb), ground(rest)), 40)
+          << "the thumb against the view " << std::hex << at(rest, thumb);
+
+      for (int32_t i = 0; i < 6; ++i) zoomer->ZoomIn(false, true);
+      zoomer->Scroll(100, false);  // to the start
+      ZBitmap zoomed = paint();
+      const int32_t start = bar.ThumbStart, end = bar.ThumbEnd;
+      ASSERT_LT(end - start, length / 2) << "zoomed in, the thumb is short";
+      const int32_t track = (end + length - 1) / 2;  // between the thumb and the far end
+      EXPECT_GT(testsupport::ChannelDifference(at(zoomed, (start + end) / 2), at(zoomed, track)), 40)
+          << "zoomed in, the thumb against the track";
+      EXPECT_GT(testsupport::ChannelDifference(at(zoomed, (start + end) / 2), ground(zoomed)), 40);
+
+      zoomer->Scroll(-8, false);  // towards the end, more than a view
+      ZBitmap scrolled = paint();
+      EXPECT_GT(bar.ThumbStart, end) << "eight steps of 0.15 of the view move the thumb past its old end";
+      EXPECT_EQ(at(scrolled, (start + end) / 2), at(zoomed, track)) << "where the thumb was, the track shows";
+      EXPECT_EQ(at(scrolled, (bar.ThumbStart + bar.ThumbEnd) / 2), at(zoomed, (start + end) / 2))
+          << "the thumb looks the same where it went";
+      zoomer->ZoomDefault(false, true);
+    }
+  });
+}
+
 }  // namespace
 }  // namespace graph_editor_golden_test

@@ -3,6 +3,7 @@
 // and the build step draws the same bytes again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "system/ZBlockStream.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
+#include "tests/support/ZGoldenImage.h"
 
 namespace product_images_test {
 namespace {
@@ -42,6 +44,8 @@ constexpr Expected kExpected[] = {
     {"Undo2", 32, 37, 1, 0},                {"YellowKnob", 155, 10075, 65, 2},
     {"AOn", 64, 73, 1, 0},                  {"AOn2", 32, 37, 1, 0},
     {"BOn", 64, 73, 1, 0},                  {"BOn2", 32, 37, 1, 0},
+    {"WidthLabel", 156, 72, 1, 0},          {"DepthLabel", 156, 70, 1, 0},
+    {"HeightLabel", 156, 72, 1, 0},
 };
 constexpr int32_t kCount = static_cast<int32_t>(std::size(kExpected));
 
@@ -115,6 +119,35 @@ std::pair<int32_t, int32_t> OpaqueRows(const ZBitmap& b) {
         last = y;
       }
   return {first, last};
+}
+
+// Each big knob's label is a picture of its own, cut from the panel with
+// its ground where the layout places it, so that it fades with a disabled
+// macro: the panel there is bare ground, the picture holds the name and
+// the mode caption, and the picture's edge meets the panel's pixels.
+TEST(ProductImages, EachKnobsLabelIsItsOwnPictureOnThePanelsGround) {
+  const ZBitmap panel = Decoded("plugin");
+  const struct {
+    const char* name;
+    int32_t left, top;
+  } labels[] = {{"WidthLabel", 222, 944}, {"DepthLabel", 522, 1024}, {"HeightLabel", 820, 944}};
+  for (const auto& l : labels) {
+    SCOPED_TRACE(l.name);
+    const ZBitmap label = Decoded(l.name);
+    ASSERT_GT(label.Width(), 0);
+    int32_t lit = 0, bare = 0, edge = 0;
+    for (int32_t y = 0; y < label.Height(); ++y)
+      for (int32_t x = 0; x < label.Width(); ++x) {
+        const uint32_t own = label.Pixel(x, y), under = panel.Pixel(l.left + x, l.top + y);
+        if ((own >> 8 & 0xFF) > 0x80u) ++lit;
+        if ((under >> 8 & 0xFF) > 0x60u) ++bare;
+        if (x == 0 || y == 0 || x == label.Width() - 1 || y == label.Height() - 1)
+          edge = std::max(edge, testsupport::ChannelDifference(own, under));
+      }
+    EXPECT_GT(lit, 200) << "the name and the mode caption";
+    EXPECT_EQ(bare, 0) << "the panel holds no text there";
+    EXPECT_LE(edge, 12) << "the label's ground is the panel's";
+  }
 }
 
 // The layout puts the top bar's buttons at y 18, as the presets field

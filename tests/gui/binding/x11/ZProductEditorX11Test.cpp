@@ -200,7 +200,7 @@ class ProductEditorX11 : public ::testing::Test {
 TEST_F(ProductEditorX11, TheFinishedPanelAt600AndResizedTo900) {
   ASSERT_EQ(editor->Width(), 600);
   ASSERT_EQ(editor->Height(), 600);
-  EXPECT_EQ(editor->Placements().size(), 25u);
+  EXPECT_EQ(editor->Placements().size(), 28u);
   // The monitor holding the window: the whole 1280 x 1024 screen of the
   // test's server, inclusive.
   const ZRect work = ZControl::GetWorkArea(*editor);
@@ -458,9 +458,49 @@ TEST_F(ProductEditorX11, ADisabledMacroDrawsItsControlsAtTheDisabledAlphaAndAHid
     for (int32_t x = r.left; x <= r.right; ++x)
       if (testsupport::ChannelDifference(enabled.Pixel(x, y), disabled.Pixel(x, y)) > 8) ++changed;
   EXPECT_GT(changed, 500) << "the knob is dimmed";
+  // Its label (the name and the mode caption) and its mode box read
+  // disabled too; the other knobs' stay lit.
+  const auto changedIn = [&](const ZRect& r) {
+    int32_t n = 0;
+    for (int32_t y = r.top; y <= r.bottom; ++y)
+      for (int32_t x = r.left; x <= r.right; ++x)
+        if (testsupport::ChannelDifference(enabled.Pixel(x, y), disabled.Pixel(x, y)) > 24) ++n;
+    return n;
+  };
+  ZControl* label = PlacedAt(222, 944);
+  ZControl* modeBox = PlacedAt(244, 1017);
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(modeBox, nullptr);
+  EXPECT_GT(changedIn(label->RectInWindow()), 100) << "WIDTH and W MODE fade";
+  EXPECT_GT(changedIn(modeBox->RectInWindow()), 50) << "the mode box's text fades";
+  EXPECT_FALSE(modeBox->IsEnabled());
+  for (const ZPoint other : {ZPoint{522, 1024}, ZPoint{820, 944}, ZPoint{542, 1093}, ZPoint{842, 1017}}) {
+    ZControl* lit = PlacedAt(other.x, other.y);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_TRUE(lit->IsEnabled());
+    EXPECT_EQ(changedIn(lit->RectInWindow()), 0) << other.x << "," << other.y;
+  }
+  // The mode's own changes leave its box disabled while Width is.
+  ZMultiParameter& mode = Macro(4);
+  mode.Value.SetNormalized(1.0);
+  mode.UpdateControlStates();
+  Settle();
+  EXPECT_FALSE(modeBox->IsEnabled());
+  mode.Value.SetNormalized(0.0);
+  Settle();
   width.Enabled.SetNormalized(1.0);
   Settle();
   EXPECT_TRUE(knob->IsEnabled());
+  EXPECT_TRUE(label->IsEnabled());
+  EXPECT_TRUE(modeBox->IsEnabled());
+  // The mode disabled on its own disables its box alone, Width enabled.
+  mode.Enabled.SetNormalized(0.0);
+  Settle();
+  EXPECT_FALSE(modeBox->IsEnabled());
+  EXPECT_TRUE(label->IsEnabled());
+  mode.Enabled.SetNormalized(1.0);
+  Settle();
+  EXPECT_TRUE(modeBox->IsEnabled());
   width.Visible.SetNormalized(0.0);
   Settle();
   EXPECT_FALSE(knob->Shown);
