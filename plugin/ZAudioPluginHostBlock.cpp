@@ -270,18 +270,18 @@ ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples)
 // no bypass copy), the fade complete once the plain bypass holds it at 1
 // (no fade-in mix), every written channel processed (no unprocessed
 // lines), no automatic gain before the loop, a layout within the stack's
-// slots, no in-place input and no channel mode (no input copy) and no
-// oversampling. Cost: about 20 loads, nearly all on the lines the chain
-// reads anyway; a hosted module that may not sleep (the usual one) is
-// cleared of the sleep by its own flag, the last of MaySleepNextBlock's
-// terms, first. Inlined into the hosted block, which asks on every block
+// slots, no in-place input and no channel mode that needs the chain's
+// input copy, and no oversampling. Cost: about 20 loads, nearly all on the
+// lines the chain reads anyway; a hosted module that may not sleep (the
+// usual one) is cleared of the sleep by its own flag, the last of
+// MaySleepNextBlock's terms, first. Inlined into the hosted block, which asks on every block
 // (a call and its frame less per module).
 [[gnu::always_inline]] inline bool IsPlainChain(const ZAudioPlugin& m, float* const* inputs, float* const* outputs) {
   if (inputs == nullptr || outputs == nullptr || m.Asleep.load(std::memory_order_relaxed) ||
       ((m.MaySleepAsChild || m.ParentPlugin == nullptr) && m.MaySleepNextBlock()) || m.EditorViews != nullptr ||
       m.LatencyRecheckCountdown.load(std::memory_order_relaxed) >= 0 || m.Bypass.IsOn() || m.BypassState ||
       (m.Settings.SmartBypass != 0 && m.BypassFade < zplugin::kFadeCompleteFloat) ||
-      m.AGCActive || m.OversamplingFactor >= 2 || m.EffectiveChannelMode != 0)
+      m.AGCActive || m.OversamplingFactor >= 2)
     return false;
   const int32_t stride = std::max(m.BusChannelStride, 1);
   const int32_t handled = std::min(m.ChannelsHandled, stride);
@@ -289,7 +289,13 @@ ZAudioPlugin::HeldBlockEnd CountLatencyRecheck(ZAudioPlugin& m, int32_t samples)
   const int32_t inBuses = m.InputBuses();
   const int32_t outBuses = m.OutputBuses();
   if (handled < total || stride * std::max(inBuses, outBuses) > zplugin::kMaxSlots) return false;
-  return inBuses < 1 || inputs[0] != outputs[0];
+  if (inBuses < 1) return true;
+  // A channel mode writes only the first bus's inputs, in the block loop's
+  // own copy: the chain's input copy is needed only for further input
+  // buses or a second channel processed in place.
+  if (m.EffectiveChannelMode != 0 && (inBuses > 1 || (handled > 1 && inputs[1] == outputs[1]))) [[unlikely]]
+    return false;
+  return inputs[0] != outputs[0];
 }
 
 }  // namespace

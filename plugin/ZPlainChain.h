@@ -23,7 +23,8 @@ namespace zplugin {
 // held at 1, the block set-up (PrepareBlock), the block loop on the
 // caller's own pointers, the steps after the loop, the clamp and the
 // latency re-check's count: no sleep, wake or tuner step, no bypass change
-// or copy, no unprocessed channel, no input copy, no oversampling.
+// or copy, no unprocessed channel, no input copy (a channel mode's block
+// needs none when its mode's own copy serves), no oversampling.
 bool ChainIsPlain(const ZAudioPlugin& module, float* const* inputs, float* const* outputs);
 
 // ProcessChain's steps after the block loop (automatic gain, the limiter,
@@ -115,11 +116,13 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
 // block-start hook, one sub-block with the idle ramp step, the ramps'
 // finish where the processing started one, and the steps after the loop.
 // What the loop's first tests would find is known here: the outputs and
-// inputs are there, no channel mode, a layout within the stack's slots,
-// and the block set-up leaves all three as they are (the base's and the
-// multiband one's move only flags, limits and delay lines); the difference
-// audition is asked. Any other block takes the loop's whole road, after
-// the hook where the hook ran. May throw what the block loop throws, as
+// inputs are there, a layout within the stack's slots, and the block
+// set-up leaves both as they are (the base's and the multiband one's move
+// only flags, limits and delay lines); the channel mode and the difference
+// audition are asked. Any other block takes the loop's whole road, after
+// the hook where the hook ran; a channel mode's block takes it whole, as
+// the block loop sends it, without the held block's and the chain's
+// frames around it. May throw what the block loop throws, as
 // ProcessChain does. Cost on the usual block: the hosted block's whole road
 // with this inlined (ProcessChildBlock) is about 205 instructions of its
 // own a module besides the calls it makes (transport copy, set-up, hook,
@@ -139,9 +142,12 @@ inline bool FinishesSubBlock(ZAudioPlugin& p) {
   // parent read for this host block.
   m.SetLastBlockTick(m.ParentPlugin->LastBlockTick());
   m.SetUpDone = false;
-  if (m.Settings.AuditionDifference == 0) [[likely]] {
+  if (m.Settings.AuditionDifference == 0 && m.EffectiveChannelMode == 0) [[likely]] {
     RunHookedBlock(m, inputs, m.InputBuses() > 0 ? inputs : nullptr, outputs, n);
   } else {
+    // The difference audition and the channel modes (the product's "Mono"
+    // module runs in one) take the loop's whole road, as the block loop
+    // would send them there.
     m.ProcessBlockRoad(inputs, outputs, n, false);
   }
   // FinishChain's own tests, read after the loop as it reads them: with no

@@ -50,7 +50,7 @@ class ZBypassHost : public ZRoadPlugin {
 };
 
 struct Pair {
-  Pair(bool ownLocks, bool inPlace, bool smart, int32_t latency = 0, bool limiter = false) {
+  Pair(bool ownLocks, bool inPlace, bool smart, int32_t latency = 0, bool limiter = false, int32_t mode = 0) {
     host.ChildrenOwnLocks = ownLocks;
     host.AttachChild(child, false);
     host.child = &child;
@@ -59,7 +59,7 @@ struct Pair {
     child.Settings.Limiter = limiter ? 1 : 0;
     child.latency = latency;
     host.Prepare(kRate, 2);
-    child.Prepare(kRate, 2);
+    child.Prepare(kRate, 2, mode);
     child.gain = 0.5f;
   }
   ~Pair() { child.Clear(); }
@@ -161,6 +161,7 @@ struct PlainCase {
   bool smart;
   int32_t latency;
   bool limiter;
+  int32_t channelMode = 0;  // the child's: 1 left only, 4 side first, 9 mid and silence
 };
 
 class ZChildPlainChainTest : public ::testing::TestWithParam<PlainCase> {};
@@ -171,11 +172,13 @@ class ZChildPlainChainTest : public ::testing::TestWithParam<PlainCase> {};
 // audition, a bypass stretch and its release (with the smart fade: 75
 // blocks of fade-in that the plain chain must leave to the whole one), a
 // latency re-check counting down, a block whose processing throws, and a
-// tone with a sample beyond the clamp (and the limiter).
+// tone with a sample beyond the clamp (and the limiter); the child in a
+// channel mode, whose blocks take the loop's whole road inside the plain
+// chain.
 TEST_P(ZChildPlainChainTest, ThePlainChainLeavesEveryBlockAndTheChildsStateAsTheWholeRoadDoes) {
   const PlainCase& k = GetParam();
-  Pair plainRoad(false, k.inPlace, k.smart, k.latency, k.limiter);
-  Pair wholeRoad(true, k.inPlace, k.smart, k.latency, k.limiter);
+  Pair plainRoad(false, k.inPlace, k.smart, k.latency, k.limiter, k.channelMode);
+  Pair wholeRoad(true, k.inPlace, k.smart, k.latency, k.limiter, k.channelMode);
   ZTransportInfo transport;
   transport.Tempo = 120.0;
   transport.TransportFlags = ZTransportInfo::kPlaying;
@@ -236,7 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Roads, ZChildPlainChainTest,
                          ::testing::Values(PlainCase{"Separate", false, false, 0, false},
                                            PlainCase{"SeparateSmartWithLatency", false, true, 24, false},
                                            PlainCase{"SeparateLimited", false, false, 0, true},
-                                           PlainCase{"InPlace", true, false, 0, false}),
+                                           PlainCase{"InPlace", true, false, 0, false},
+                                           PlainCase{"SeparateLeftMode", false, false, 0, false, 1},
+                                           PlainCase{"SeparateSideFirstWithLatency", false, true, 24, false, 4},
+                                           PlainCase{"SeparateMidZeroMode", false, false, 0, true, 9},
+                                           PlainCase{"InPlaceSideFirst", true, false, 0, false, 4}),
                          [](const ::testing::TestParamInfo<PlainCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Roads, ZChildBypassTest,
