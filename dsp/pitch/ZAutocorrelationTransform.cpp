@@ -116,20 +116,36 @@ void ZAutocorrelationTransform::Run(float* work) {
   // add waits on the one before it in its own stretch only), each stretch
   // run from the total of the ones before it.
   const int32_t stretch = odd / kAutocorrelationPartials;
-  double run[kAutocorrelationPartials] = {};
+  // The eight stretches two to a register (stretches 2g and 2g + 1 in
+  // run[g]): each lane adds the widened step and rounds scale * sum as a
+  // scalar stretch would, so the values are the same bits; the sums stay
+  // in registers, where the scalar sums went through memory with every
+  // add. About 4.5 operations a value against about 8.
+  constexpr int32_t kPairs = kAutocorrelationPartials / 2;
+  const auto stepPair = [step, stretch](int32_t g, int32_t q) {
+    const float* a = step + 2 * g * stretch + q;
+    return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(a), _mm_load_ss(a + stretch)));
+  };
+  __m128d run[kPairs] = {_mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd()};
   for (int32_t q = 0; q < stretch; ++q)
-    for (int32_t l = 0; l < kAutocorrelationPartials; ++l) run[l] += step[l * stretch + q];
+    for (int32_t g = 0; g < kPairs; ++g) run[g] = _mm_add_pd(run[g], stepPair(g, q));
+  double totals[kAutocorrelationPartials];
+  for (int32_t g = 0; g < kPairs; ++g) _mm_storeu_pd(totals + 2 * g, run[g]);
   double at = f1;
-  for (double& v : run) {
+  for (double& v : totals) {
     const double total = v;
     v = at;
     at += total;
   }
+  for (int32_t g = 0; g < kPairs; ++g) run[g] = _mm_loadu_pd(totals + 2 * g);
+  const __m128d scaleD = _mm_set1_pd(scale);
   for (int32_t q = 0; q < stretch; ++q)
-    for (int32_t l = 0; l < kAutocorrelationPartials; ++l) {
-      const int32_t t = l * stretch + q;
-      run[l] += step[t];
-      r[2 * t + 1] = static_cast<float>(scale * run[l]);
+    for (int32_t g = 0; g < kPairs; ++g) {
+      run[g] = _mm_add_pd(run[g], stepPair(g, q));
+      const __m128 v = _mm_cvtpd_ps(_mm_mul_pd(scaleD, run[g]));
+      const int32_t t = 2 * g * stretch + q;
+      _mm_store_ss(r + 2 * t + 1, v);
+      _mm_store_ss(r + 2 * (t + stretch) + 1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
     }
   // r[S - i] = r[i], i = 1 .. N - 1: the upper half the lower read
   // backwards, four at a time from i = N - 4 down (i = 1 .. 3 alone).

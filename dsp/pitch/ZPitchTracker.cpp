@@ -1,5 +1,7 @@
 #include "dsp/pitch/ZPitchTracker.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -81,6 +83,71 @@ double TrackerAngle(double re, double im) {
   const double right = std::copysign(1.0, re);
   a = right * a + (1.0 - right) * kHalfPi;
   return std::copysign(a, im);
+}
+
+// TrackerAngle of two bins at once, lane for lane the scalar form's
+// operations in its order (max and min keep std::max's and std::min's
+// choice of operand), so the angles are the same bits.
+__m128d TrackerAnglePair(__m128d re, __m128d im) {
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d one = _mm_set1_pd(1.0);
+  const __m128d ax = _mm_andnot_pd(sign, re), ay = _mm_andnot_pd(sign, im);
+  const __m128d hi = _mm_max_pd(ay, ax);  // ax < ay ? ay : ax
+  const __m128d lo = _mm_min_pd(ay, ax);  // ay < ax ? ay : ax
+  const __m128d t = _mm_andnot_pd(_mm_cmpeq_pd(hi, _mm_setzero_pd()), _mm_div_pd(lo, hi));
+  const __m128d t2 = _mm_mul_pd(t, t);
+  const __m128d t4 = _mm_mul_pd(t2, t2);
+  const __m128d t8 = _mm_mul_pd(t4, t4);
+  const auto c = [](double v) { return _mm_set1_pd(v); };
+  const __m128d p01 = _mm_sub_pd(one, _mm_mul_pd(c(0.3333314528), t2));
+  const __m128d p23 = _mm_sub_pd(c(0.1999355085), _mm_mul_pd(c(0.1420889944), t2));
+  const __m128d p45 = _mm_sub_pd(c(0.1065626393), _mm_mul_pd(c(0.0752896400), t2));
+  const __m128d p67 = _mm_sub_pd(c(0.0429096138), _mm_mul_pd(c(0.0161657367), t2));
+  const __m128d inner = _mm_add_pd(_mm_add_pd(p45, _mm_mul_pd(t4, p67)), _mm_mul_pd(t8, c(0.0028662257)));
+  const __m128d p = _mm_add_pd(_mm_add_pd(p01, _mm_mul_pd(t4, p23)), _mm_mul_pd(t8, inner));
+  __m128d a = _mm_mul_pd(t, p);
+  const __m128d diagonal = _mm_or_pd(_mm_and_pd(sign, _mm_sub_pd(ax, ay)), one);
+  a = _mm_add_pd(_mm_mul_pd(diagonal, a), _mm_mul_pd(_mm_sub_pd(one, diagonal), c(0.78539816339744830962)));
+  const __m128d right = _mm_or_pd(_mm_and_pd(sign, re), one);
+  a = _mm_add_pd(_mm_mul_pd(right, a), _mm_mul_pd(_mm_sub_pd(one, right), c(1.57079632679489661923)));
+  return _mm_or_pd(_mm_andnot_pd(sign, a), _mm_and_pd(sign, im));
+}
+
+// The harmonic weighting of PickPeak four bins a step, each lane the
+// scalar loop's sum and product (so the same bits): from k = from while
+// the group's last bin still passes the scalar loop's test; returns the
+// first bin left to the scalar loop. About 2 operations a bin against 7.
+int32_t TrackerWeightBySecond(float* w, const float* m, int32_t from, int32_t h) {
+  int32_t k = from;
+  for (; 2 * (k + 3) < h - 2; k += 4) {
+    const __m128 a = _mm_loadu_ps(m + 2 * k);
+    const __m128 b = _mm_loadu_ps(m + 2 * k + 4);
+    const __m128 even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    _mm_storeu_ps(w + k, _mm_mul_ps(_mm_loadu_ps(w + k), _mm_add_ps(even, odd)));
+  }
+  return k;
+}
+
+// (m[3k] + m[3k + 1]) + m[3k + 2] for four bins, taken apart from three
+// loads of twelve values.
+int32_t TrackerWeightByThird(float* w, const float* m, int32_t from, int32_t h) {
+  int32_t k = from;
+  for (; 3 * (k + 3) < h - 3; k += 4) {
+    const __m128 v0 = _mm_loadu_ps(m + 3 * k);      // 0 1 2 3
+    const __m128 v1 = _mm_loadu_ps(m + 3 * k + 4);  // 4 5 6 7
+    const __m128 v2 = _mm_loadu_ps(m + 3 * k + 8);  // 8 9 10 11
+    const __m128 first =
+        _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));  // 0 3 6 9
+    const __m128 second = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 0, 1)),
+                                         _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 2, 0, 3)),
+                                         _MM_SHUFFLE(2, 0, 2, 0));  // 1 4 7 10
+    const __m128 third = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 1, 0, 2)),
+                                        _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(0, 3, 0, 0)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));  // 2 5 8 11
+    _mm_storeu_ps(w + k, _mm_mul_ps(_mm_loadu_ps(w + k), _mm_add_ps(_mm_add_ps(first, second), third)));
+  }
+  return k;
 }
 
 int32_t TrackerLimit(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
@@ -170,7 +237,8 @@ void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int3
   // Products with reciprocals in place of two divisions a bin (they differ
   // in the last bit at most).
   const double perAdvance = 1.0 / phaseAdvance_;
-  for (int32_t k = lo; k < hi; ++k) {
+  // One bin in double.
+  const auto scalarBin = [&](int32_t k) {
     phases[k] = static_cast<float>(TrackerAngle(spectrum[2 * k], spectrum[2 * k + 1]));
     double dev = phases[k] - (previous[k] + k * phaseAdvance_);
     previous[k] = phases[k];
@@ -179,13 +247,56 @@ void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int3
     // (a bad frame, or the one after it) stays NaN.
     if (std::isnan(dev)) {
       frequencies[k] = dev;
-      continue;
+      return;
     }
     // dev > 0: dev - 2 pi (trunc(dev / pi + 1) div 2); else the mirror.
     const auto turns = static_cast<double>(static_cast<int64_t>(std::fabs(dev) * kInversePi + 1.0) / 2);
     dev -= std::copysign(kTwoPi * turns, dev);
     frequencies[k] = binWidth_ * (dev * perAdvance + k);
+  };
+  // Two bins a step: the angle, the deviation and the frequency in two
+  // double lanes with the scalar loop's operations (the whole turns through
+  // a 32-bit conversion, exact below 2^31), so every value is the scalar
+  // loop's to the bit. A pair with a deviation that is not a number or
+  // beyond 2^31 half-turns takes the scalar steps. About 45
+  // instructions a pair against about 100 a bin, no branch but the pair's
+  // check.
+  int32_t k = lo;
+  {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d advance = _mm_set1_pd(phaseAdvance_);
+    const __m128d per = _mm_set1_pd(perAdvance);
+    const __m128d width = _mm_set1_pd(binWidth_);
+    const __m128d inversePi = _mm_set1_pd(kInversePi);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d twoPi = _mm_set1_pd(kTwoPi);
+    const __m128d limit = _mm_set1_pd(2147483647.0);
+    __m128d bins = _mm_set_pd(static_cast<double>(k + 1), static_cast<double>(k));
+    const __m128d two = _mm_set1_pd(2.0);
+    for (; k + 2 <= hi; k += 2, bins = _mm_add_pd(bins, two)) {
+      // re k, im k, re k+1, im k+1 -> re k, re k+1, im k, im k+1.
+      const __m128 z = _mm_loadu_ps(spectrum + 2 * k);
+      const __m128 split = _mm_shuffle_ps(z, z, _MM_SHUFFLE(3, 1, 2, 0));
+      const __m128d re = _mm_cvtps_pd(split);
+      const __m128d im = _mm_cvtps_pd(_mm_movehl_ps(split, split));
+      const __m128 phase = _mm_cvtpd_ps(TrackerAnglePair(re, im));
+      const __m128d phaseD = _mm_cvtps_pd(phase);
+      const __m128d before = _mm_loadu_pd(previous + k);
+      __m128d dev = _mm_sub_pd(phaseD, _mm_add_pd(before, _mm_mul_pd(bins, advance)));
+      const __m128d q = _mm_add_pd(_mm_mul_pd(_mm_andnot_pd(sign, dev), inversePi), one);
+      if (_mm_movemask_pd(_mm_cmplt_pd(q, limit)) != 3) {
+        scalarBin(k);
+        scalarBin(k + 1);
+        continue;
+      }
+      _mm_storel_pi(reinterpret_cast<__m64*>(phases + k), phase);
+      _mm_storeu_pd(previous + k, phaseD);
+      const __m128d turns = _mm_cvtepi32_pd(_mm_srli_epi32(_mm_cvttpd_epi32(q), 1));
+      dev = _mm_sub_pd(dev, _mm_or_pd(_mm_mul_pd(twoPi, turns), _mm_and_pd(sign, dev)));
+      _mm_storeu_pd(frequencies + k, _mm_mul_pd(width, _mm_add_pd(_mm_mul_pd(dev, per), bins)));
+    }
   }
+  for (; k < hi; ++k) scalarBin(k);
 
   float* m = magnitudes_.Data();
   zvec::Magnitude(spectrum, m, h);
@@ -323,9 +434,10 @@ int32_t ZPitchTracker::PickPeak() {
         q = k;
       }
     }
-    int32_t k = q;
+    int32_t k = TrackerWeightBySecond(w, m, q, h);
     for (; 2 * k < h - 2; ++k) w[k] *= m[2 * k] + m[2 * k + 1];
-    for (k = q; 3 * k < h - 3; ++k) w[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
+    k = TrackerWeightByThird(w, m, q, h);
+    for (; 3 * k < h - 3; ++k) w[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
     zvec::Zero(w + k, h - k);
   }
 
