@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZPitchPhaseKernel.h"
 #include "dsp/spectral/ZSpectralProcessor.h"
 #include "platform/vector/ZVectorComplex.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kInversePi = 1.0 / kPi;
 // A gate at or below this is off.
 constexpr double kGateOff = 1e-20;
 // Every maxFrequency at or above this leaves the autocorrelation off; the
@@ -50,67 +50,6 @@ int32_t TrackerClimb(const float* m, int32_t i, int32_t lo, int32_t hi) {
     }
   }
   return i;
-}
-
-// The angle of re + i im in [-pi, pi], as atan2, to within 1.4e-8 rad:
-// below a float phase's resolution at pi. The octant is folded by sign
-// arithmetic rather than by branches (random phases would mispredict each
-// one), then one polynomial of degree 17 on [0, 1]. A zero value gives 0
-// (pi with a negative zero real part); an angle with a NaN part is not
-// defined (such frames are dropped whole).
-double TrackerAngle(double re, double im) {
-  constexpr double kQuarterPi = 0.78539816339744830962;
-  constexpr double kHalfPi = 1.57079632679489661923;
-  const double ax = std::fabs(re), ay = std::fabs(im);
-  const double hi = std::max(ax, ay);
-  const double lo = std::min(ax, ay);
-  const double t = hi == 0.0 ? 0.0 : lo / hi;
-  // Estrin's scheme: a chain of five products instead of nine multiply-adds
-  // in a row, so neighbouring bins overlap in the pipeline.
-  const double t2 = t * t;
-  const double t4 = t2 * t2;
-  const double t8 = t4 * t4;
-  const double p01 = 1.0 - 0.3333314528 * t2;
-  const double p23 = 0.1999355085 - 0.1420889944 * t2;
-  const double p45 = 0.1065626393 - 0.0752896400 * t2;
-  const double p67 = 0.0429096138 - 0.0161657367 * t2;
-  const double p = (p01 + t4 * p23) + t8 * ((p45 + t4 * p67) + t8 * 0.0028662257);
-  double a = t * p;
-  // +1 or -1: beyond the diagonal a becomes pi/2 - a, left of the
-  // imaginary axis pi - a.
-  const double diagonal = std::copysign(1.0, ax - ay);
-  a = diagonal * a + (1.0 - diagonal) * kQuarterPi;
-  const double right = std::copysign(1.0, re);
-  a = right * a + (1.0 - right) * kHalfPi;
-  return std::copysign(a, im);
-}
-
-// TrackerAngle of two bins at once, lane for lane the scalar form's
-// operations in its order (max and min keep std::max's and std::min's
-// choice of operand), so the angles are the same bits.
-__m128d TrackerAnglePair(__m128d re, __m128d im) {
-  const __m128d sign = _mm_set1_pd(-0.0);
-  const __m128d one = _mm_set1_pd(1.0);
-  const __m128d ax = _mm_andnot_pd(sign, re), ay = _mm_andnot_pd(sign, im);
-  const __m128d hi = _mm_max_pd(ay, ax);  // ax < ay ? ay : ax
-  const __m128d lo = _mm_min_pd(ay, ax);  // ay < ax ? ay : ax
-  const __m128d t = _mm_andnot_pd(_mm_cmpeq_pd(hi, _mm_setzero_pd()), _mm_div_pd(lo, hi));
-  const __m128d t2 = _mm_mul_pd(t, t);
-  const __m128d t4 = _mm_mul_pd(t2, t2);
-  const __m128d t8 = _mm_mul_pd(t4, t4);
-  const auto c = [](double v) { return _mm_set1_pd(v); };
-  const __m128d p01 = _mm_sub_pd(one, _mm_mul_pd(c(0.3333314528), t2));
-  const __m128d p23 = _mm_sub_pd(c(0.1999355085), _mm_mul_pd(c(0.1420889944), t2));
-  const __m128d p45 = _mm_sub_pd(c(0.1065626393), _mm_mul_pd(c(0.0752896400), t2));
-  const __m128d p67 = _mm_sub_pd(c(0.0429096138), _mm_mul_pd(c(0.0161657367), t2));
-  const __m128d inner = _mm_add_pd(_mm_add_pd(p45, _mm_mul_pd(t4, p67)), _mm_mul_pd(t8, c(0.0028662257)));
-  const __m128d p = _mm_add_pd(_mm_add_pd(p01, _mm_mul_pd(t4, p23)), _mm_mul_pd(t8, inner));
-  __m128d a = _mm_mul_pd(t, p);
-  const __m128d diagonal = _mm_or_pd(_mm_and_pd(sign, _mm_sub_pd(ax, ay)), one);
-  a = _mm_add_pd(_mm_mul_pd(diagonal, a), _mm_mul_pd(_mm_sub_pd(one, diagonal), c(0.78539816339744830962)));
-  const __m128d right = _mm_or_pd(_mm_and_pd(sign, re), one);
-  a = _mm_add_pd(_mm_mul_pd(right, a), _mm_mul_pd(_mm_sub_pd(one, right), c(1.57079632679489661923)));
-  return _mm_or_pd(_mm_andnot_pd(sign, a), _mm_and_pd(sign, im));
 }
 
 // The harmonic weighting of PickPeak four bins a step, each lane the
@@ -236,67 +175,11 @@ void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int3
   double* frequencies = frequencies_.Data();
   // Products with reciprocals in place of two divisions a bin (they differ
   // in the last bit at most).
-  const double perAdvance = 1.0 / phaseAdvance_;
-  // One bin in double.
-  const auto scalarBin = [&](int32_t k) {
-    phases[k] = static_cast<float>(TrackerAngle(spectrum[2 * k], spectrum[2 * k + 1]));
-    double dev = phases[k] - (previous[k] + k * phaseAdvance_);
-    previous[k] = phases[k];
-    // Into [-pi, pi) by whole turns. Phases lie within pi and k times the
-    // advance within 2 pi h, so a finite deviation converts safely; NaN
-    // (a bad frame, or the one after it) stays NaN.
-    if (std::isnan(dev)) {
-      frequencies[k] = dev;
-      return;
-    }
-    // dev > 0: dev - 2 pi (trunc(dev / pi + 1) div 2); else the mirror.
-    const auto turns = static_cast<double>(static_cast<int64_t>(std::fabs(dev) * kInversePi + 1.0) / 2);
-    dev -= std::copysign(kTwoPi * turns, dev);
-    frequencies[k] = binWidth_ * (dev * perAdvance + k);
-  };
-  // Two bins a step: the angle, the deviation and the frequency in two
-  // double lanes with the scalar loop's operations (the whole turns through
-  // a 32-bit conversion, exact below 2^31), so every value is the scalar
-  // loop's to the bit. A pair with a deviation that is not a number or
-  // beyond 2^31 half-turns takes the scalar steps. About 45
-  // instructions a pair against about 100 a bin, no branch but the pair's
-  // check.
-  int32_t k = lo;
-  {
-    const __m128d sign = _mm_set1_pd(-0.0);
-    const __m128d advance = _mm_set1_pd(phaseAdvance_);
-    const __m128d per = _mm_set1_pd(perAdvance);
-    const __m128d width = _mm_set1_pd(binWidth_);
-    const __m128d inversePi = _mm_set1_pd(kInversePi);
-    const __m128d one = _mm_set1_pd(1.0);
-    const __m128d twoPi = _mm_set1_pd(kTwoPi);
-    const __m128d limit = _mm_set1_pd(2147483647.0);
-    __m128d bins = _mm_set_pd(static_cast<double>(k + 1), static_cast<double>(k));
-    const __m128d two = _mm_set1_pd(2.0);
-    for (; k + 2 <= hi; k += 2, bins = _mm_add_pd(bins, two)) {
-      // re k, im k, re k+1, im k+1 -> re k, re k+1, im k, im k+1.
-      const __m128 z = _mm_loadu_ps(spectrum + 2 * k);
-      const __m128 split = _mm_shuffle_ps(z, z, _MM_SHUFFLE(3, 1, 2, 0));
-      const __m128d re = _mm_cvtps_pd(split);
-      const __m128d im = _mm_cvtps_pd(_mm_movehl_ps(split, split));
-      const __m128 phase = _mm_cvtpd_ps(TrackerAnglePair(re, im));
-      const __m128d phaseD = _mm_cvtps_pd(phase);
-      const __m128d before = _mm_loadu_pd(previous + k);
-      __m128d dev = _mm_sub_pd(phaseD, _mm_add_pd(before, _mm_mul_pd(bins, advance)));
-      const __m128d q = _mm_add_pd(_mm_mul_pd(_mm_andnot_pd(sign, dev), inversePi), one);
-      if (_mm_movemask_pd(_mm_cmplt_pd(q, limit)) != 3) {
-        scalarBin(k);
-        scalarBin(k + 1);
-        continue;
-      }
-      _mm_storel_pi(reinterpret_cast<__m64*>(phases + k), phase);
-      _mm_storeu_pd(previous + k, phaseD);
-      const __m128d turns = _mm_cvtepi32_pd(_mm_srli_epi32(_mm_cvttpd_epi32(q), 1));
-      dev = _mm_sub_pd(dev, _mm_or_pd(_mm_mul_pd(twoPi, turns), _mm_and_pd(sign, dev)));
-      _mm_storeu_pd(frequencies + k, _mm_mul_pd(width, _mm_add_pd(_mm_mul_pd(dev, per), bins)));
-    }
-  }
-  for (; k < hi; ++k) scalarBin(k);
+  zkernel::ZPhaseFrequencySteps steps;
+  steps.advance = phaseAdvance_;
+  steps.perAdvance = 1.0 / phaseAdvance_;
+  steps.binWidth = binWidth_;
+  if (lo < hi) zkernel::TrackPhaseFrequencies(spectrum, phases, previous, frequencies, lo, hi, steps);
 
   float* m = magnitudes_.Data();
   zvec::Magnitude(spectrum, m, h);
