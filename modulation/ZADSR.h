@@ -315,10 +315,10 @@ inline void Release(const ZADSRVoiceOwner& owner, ZADSRVoice& v, double level, d
 // and fade, countdown) is made before the curve is evaluated, so that the
 // fields are read once and none is read again after the call (it may
 // change the voice as far as the compiler knows); only the modulation
-// amount and two flags live across it. About 55 instructions a step
-// besides the evaluation, against about 90 when the voice was read again
-// after it. The values are the same: the evaluation moves only the curve's
-// cursor.
+// amount and two flags live across it, and the next step's reads no longer
+// wait on stores made after it. Cost: about 94 instructions a step besides
+// the evaluation's 49 (98 when the voice was read again after the call).
+// The values are the same: the evaluation moves only the curve's cursor.
 inline double ZADSR::Advance(const ZADSRVoiceOwner& owner, ZADSRVoice& v, double dt) {
   const double position = v.Position;
   if (position < 0.0) {
