@@ -44,7 +44,9 @@
 //   161      SplitFftInterleaveOverlapAdd (the 2x        ZSplitFftKernels.h
 //            oversampler's interpolated pairs)
 //   162-176  the block passes of transcendental maths   ZVectorMathKernels.h
-// (dsp/ZVectorMath.h's SLEEF passes; 176 ZKernelSlots in all).
+// (dsp/ZVectorMath.h's SLEEF passes), and
+//   177      TrackPhaseFrequencies (the pitch tracker's  ZPitchPhaseKernel.h
+//            phase vocoder; 177 ZKernelSlots in all).
 #pragma once
 
 #include "dsp/kernels/ZCurveSegmentKernels.h"
@@ -56,6 +58,7 @@
 #include "dsp/kernels/ZLogarithmKernel.h"
 #include "dsp/kernels/ZModulationKernels.h"
 #include "dsp/kernels/ZMovingAverageKernel.h"
+#include "dsp/kernels/ZPitchPhaseKernel.h"
 #include "dsp/kernels/ZRampKernels.h"
 #include "dsp/kernels/ZShapeKernels.h"
 #include "dsp/kernels/ZSpectrumSlopeKernel.h"
@@ -251,6 +254,7 @@ void ForEachKernelSlot(F&& f) {
   f(zkernel::TanhFPass);
   f(zkernel::AtanFPass);
   f(zkernel::PowFPass);
+  f(zkernel::TrackPhaseFrequencies);
 }
 
 // Test hook: every slot holds its dispatcher again, so the next call

@@ -116,21 +116,58 @@ void ZAutocorrelationTransform::Run(float* work) {
   // add waits on the one before it in its own stretch only), each stretch
   // run from the total of the ones before it.
   const int32_t stretch = odd / kAutocorrelationPartials;
-  double run[kAutocorrelationPartials] = {};
-  for (int32_t q = 0; q < stretch; ++q)
-    for (int32_t l = 0; l < kAutocorrelationPartials; ++l) run[l] += step[l * stretch + q];
+  // The eight stretches two to a register (stretches 2g and 2g + 1 in
+  // pair g): each lane adds the widened step and rounds scale * sum as a
+  // scalar stretch would, so the values are the same bits; the sums stay
+  // in registers, where the scalar sums went through memory with every
+  // add. About 4.5 operations a value against about 8.
+  const auto stepPair = [step, stretch](int32_t g, int32_t q) {
+    const float* a = step + 2 * g * stretch + q;
+    return _mm_cvtps_pd(_mm_unpacklo_ps(_mm_load_ss(a), _mm_load_ss(a + stretch)));
+  };
+  // Four named registers: an array of them, its loop over the pairs left
+  // rolled, went through memory with every add.
+  static_assert(kAutocorrelationPartials == 8, "four pairs of stretches");
+  __m128d run0 = _mm_setzero_pd(), run1 = run0, run2 = run0, run3 = run0;
+  for (int32_t q = 0; q < stretch; ++q) {
+    run0 = _mm_add_pd(run0, stepPair(0, q));
+    run1 = _mm_add_pd(run1, stepPair(1, q));
+    run2 = _mm_add_pd(run2, stepPair(2, q));
+    run3 = _mm_add_pd(run3, stepPair(3, q));
+  }
+  double totals[kAutocorrelationPartials];
+  _mm_storeu_pd(totals, run0);
+  _mm_storeu_pd(totals + 2, run1);
+  _mm_storeu_pd(totals + 4, run2);
+  _mm_storeu_pd(totals + 6, run3);
   double at = f1;
-  for (double& v : run) {
+  for (double& v : totals) {
     const double total = v;
     v = at;
     at += total;
   }
-  for (int32_t q = 0; q < stretch; ++q)
-    for (int32_t l = 0; l < kAutocorrelationPartials; ++l) {
-      const int32_t t = l * stretch + q;
-      run[l] += step[t];
-      r[2 * t + 1] = static_cast<float>(scale * run[l]);
-    }
+  run0 = _mm_loadu_pd(totals);
+  run1 = _mm_loadu_pd(totals + 2);
+  run2 = _mm_loadu_pd(totals + 4);
+  run3 = _mm_loadu_pd(totals + 6);
+  const __m128d scaleD = _mm_set1_pd(scale);
+  // Stretches 2g and 2g + 1 of pair g: F at t and at t + stretch.
+  const auto write = [r, stretch, scaleD](int32_t g, int32_t q, __m128d sum) {
+    const __m128 v = _mm_cvtpd_ps(_mm_mul_pd(scaleD, sum));
+    const int32_t t = 2 * g * stretch + q;
+    _mm_store_ss(r + 2 * t + 1, v);
+    _mm_store_ss(r + 2 * (t + stretch) + 1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+  };
+  for (int32_t q = 0; q < stretch; ++q) {
+    run0 = _mm_add_pd(run0, stepPair(0, q));
+    run1 = _mm_add_pd(run1, stepPair(1, q));
+    run2 = _mm_add_pd(run2, stepPair(2, q));
+    run3 = _mm_add_pd(run3, stepPair(3, q));
+    write(0, q, run0);
+    write(1, q, run1);
+    write(2, q, run2);
+    write(3, q, run3);
+  }
   // r[S - i] = r[i], i = 1 .. N - 1: the upper half the lower read
   // backwards, four at a time from i = N - 4 down (i = 1 .. 3 alone).
   for (int32_t i = 4; i < n; i += 4) {

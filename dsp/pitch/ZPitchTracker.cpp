@@ -1,10 +1,13 @@
 #include "dsp/pitch/ZPitchTracker.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "dsp/kernels/ZElementwiseKernels.h"
+#include "dsp/kernels/ZPitchPhaseKernel.h"
 #include "dsp/spectral/ZSpectralProcessor.h"
 #include "platform/vector/ZVectorComplex.h"
 #include "platform/vector/ZVectorCopy.h"
@@ -14,7 +17,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kInversePi = 1.0 / kPi;
 // A gate at or below this is off.
 constexpr double kGateOff = 1e-20;
 // Every maxFrequency at or above this leaves the autocorrelation off; the
@@ -50,37 +52,41 @@ int32_t TrackerClimb(const float* m, int32_t i, int32_t lo, int32_t hi) {
   return i;
 }
 
-// The angle of re + i im in [-pi, pi], as atan2, to within 1.4e-8 rad:
-// below a float phase's resolution at pi. The octant is folded by sign
-// arithmetic rather than by branches (random phases would mispredict each
-// one), then one polynomial of degree 17 on [0, 1]. A zero value gives 0
-// (pi with a negative zero real part); an angle with a NaN part is not
-// defined (such frames are dropped whole).
-double TrackerAngle(double re, double im) {
-  constexpr double kQuarterPi = 0.78539816339744830962;
-  constexpr double kHalfPi = 1.57079632679489661923;
-  const double ax = std::fabs(re), ay = std::fabs(im);
-  const double hi = std::max(ax, ay);
-  const double lo = std::min(ax, ay);
-  const double t = hi == 0.0 ? 0.0 : lo / hi;
-  // Estrin's scheme: a chain of five products instead of nine multiply-adds
-  // in a row, so neighbouring bins overlap in the pipeline.
-  const double t2 = t * t;
-  const double t4 = t2 * t2;
-  const double t8 = t4 * t4;
-  const double p01 = 1.0 - 0.3333314528 * t2;
-  const double p23 = 0.1999355085 - 0.1420889944 * t2;
-  const double p45 = 0.1065626393 - 0.0752896400 * t2;
-  const double p67 = 0.0429096138 - 0.0161657367 * t2;
-  const double p = (p01 + t4 * p23) + t8 * ((p45 + t4 * p67) + t8 * 0.0028662257);
-  double a = t * p;
-  // +1 or -1: beyond the diagonal a becomes pi/2 - a, left of the
-  // imaginary axis pi - a.
-  const double diagonal = std::copysign(1.0, ax - ay);
-  a = diagonal * a + (1.0 - diagonal) * kQuarterPi;
-  const double right = std::copysign(1.0, re);
-  a = right * a + (1.0 - right) * kHalfPi;
-  return std::copysign(a, im);
+// The harmonic weighting of PickPeak four bins a step, each lane the
+// scalar loop's sum and product (so the same bits): from k = from while
+// the group's last bin still passes the scalar loop's test; returns the
+// first bin left to the scalar loop. About 2 operations a bin against 7.
+int32_t TrackerWeightBySecond(float* w, const float* m, int32_t from, int32_t h) {
+  int32_t k = from;
+  for (; 2 * (k + 3) < h - 2; k += 4) {
+    const __m128 a = _mm_loadu_ps(m + 2 * k);
+    const __m128 b = _mm_loadu_ps(m + 2 * k + 4);
+    const __m128 even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    _mm_storeu_ps(w + k, _mm_mul_ps(_mm_loadu_ps(w + k), _mm_add_ps(even, odd)));
+  }
+  return k;
+}
+
+// (m[3k] + m[3k + 1]) + m[3k + 2] for four bins, taken apart from three
+// loads of twelve values.
+int32_t TrackerWeightByThird(float* w, const float* m, int32_t from, int32_t h) {
+  int32_t k = from;
+  for (; 3 * (k + 3) < h - 3; k += 4) {
+    const __m128 v0 = _mm_loadu_ps(m + 3 * k);      // 0 1 2 3
+    const __m128 v1 = _mm_loadu_ps(m + 3 * k + 4);  // 4 5 6 7
+    const __m128 v2 = _mm_loadu_ps(m + 3 * k + 8);  // 8 9 10 11
+    const __m128 first =
+        _mm_shuffle_ps(v0, _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 1, 0, 2)), _MM_SHUFFLE(2, 0, 3, 0));  // 0 3 6 9
+    const __m128 second = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 0, 0, 1)),
+                                         _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(0, 2, 0, 3)),
+                                         _MM_SHUFFLE(2, 0, 2, 0));  // 1 4 7 10
+    const __m128 third = _mm_shuffle_ps(_mm_shuffle_ps(v0, v1, _MM_SHUFFLE(0, 1, 0, 2)),
+                                        _mm_shuffle_ps(v2, v2, _MM_SHUFFLE(0, 3, 0, 0)),
+                                        _MM_SHUFFLE(2, 0, 2, 0));  // 2 5 8 11
+    _mm_storeu_ps(w + k, _mm_mul_ps(_mm_loadu_ps(w + k), _mm_add_ps(_mm_add_ps(first, second), third)));
+  }
+  return k;
 }
 
 int32_t TrackerLimit(int32_t v, int32_t lo, int32_t hi) { return std::max(lo, std::min(v, hi)); }
@@ -169,23 +175,11 @@ void ZPitchTracker::AnalyzeSpectrum(const float* spectrum, int32_t fromBin, int3
   double* frequencies = frequencies_.Data();
   // Products with reciprocals in place of two divisions a bin (they differ
   // in the last bit at most).
-  const double perAdvance = 1.0 / phaseAdvance_;
-  for (int32_t k = lo; k < hi; ++k) {
-    phases[k] = static_cast<float>(TrackerAngle(spectrum[2 * k], spectrum[2 * k + 1]));
-    double dev = phases[k] - (previous[k] + k * phaseAdvance_);
-    previous[k] = phases[k];
-    // Into [-pi, pi) by whole turns. Phases lie within pi and k times the
-    // advance within 2 pi h, so a finite deviation converts safely; NaN
-    // (a bad frame, or the one after it) stays NaN.
-    if (std::isnan(dev)) {
-      frequencies[k] = dev;
-      continue;
-    }
-    // dev > 0: dev - 2 pi (trunc(dev / pi + 1) div 2); else the mirror.
-    const auto turns = static_cast<double>(static_cast<int64_t>(std::fabs(dev) * kInversePi + 1.0) / 2);
-    dev -= std::copysign(kTwoPi * turns, dev);
-    frequencies[k] = binWidth_ * (dev * perAdvance + k);
-  }
+  zkernel::ZPhaseFrequencySteps steps;
+  steps.advance = phaseAdvance_;
+  steps.perAdvance = 1.0 / phaseAdvance_;
+  steps.binWidth = binWidth_;
+  if (lo < hi) zkernel::TrackPhaseFrequencies(spectrum, phases, previous, frequencies, lo, hi, steps);
 
   float* m = magnitudes_.Data();
   zvec::Magnitude(spectrum, m, h);
@@ -323,9 +317,10 @@ int32_t ZPitchTracker::PickPeak() {
         q = k;
       }
     }
-    int32_t k = q;
+    int32_t k = TrackerWeightBySecond(w, m, q, h);
     for (; 2 * k < h - 2; ++k) w[k] *= m[2 * k] + m[2 * k + 1];
-    for (k = q; 3 * k < h - 3; ++k) w[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
+    k = TrackerWeightByThird(w, m, q, h);
+    for (; 3 * k < h - 3; ++k) w[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
     zvec::Zero(w + k, h - k);
   }
 

@@ -106,10 +106,10 @@ TEST_F(KernelLevelTest, ResetAllKernelSlotsReturnsEverySlotToItsDispatcher) {
     slots.insert(&slot);
     if (slot.Current() == slot.Dispatcher()) ++atDispatcher;
   });
-  // 177 slots; slot 143 (the byte scrambler, system/) is a plain pointer
-  // chosen at load, the other 176 are kernel slots.
-  EXPECT_EQ(slots.size(), 176u);
-  EXPECT_EQ(atDispatcher, 176);
+  // 178 slots; slot 143 (the byte scrambler, system/) is a plain pointer
+  // chosen at load, the other 177 are kernel slots.
+  EXPECT_EQ(slots.size(), 177u);
+  EXPECT_EQ(atDispatcher, 177);
 }
 
 // Slot 80 shares AddScaled's very function where wide builds run; slot 140

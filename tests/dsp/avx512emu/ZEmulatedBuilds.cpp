@@ -57,6 +57,7 @@ const ShapeKernelSlot* EmulatedShapeKernelForType(int32_t shapeType);
 #include "dsp/kernels/ZLogarithmKernel.cpp"
 #include "dsp/kernels/ZModulationKernels.cpp"
 #include "dsp/kernels/ZMovingAverageKernel.cpp"
+#include "dsp/kernels/ZPitchPhaseKernel.cpp"
 #include "dsp/kernels/ZRampKernels.cpp"
 #include "dsp/kernels/ZShapeKernels.cpp"
 #include "dsp/kernels/ZSpectrumSlopeKernel.cpp"

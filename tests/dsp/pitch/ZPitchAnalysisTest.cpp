@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "dsp/pitch/ZPitchTracker.h"
@@ -85,6 +87,45 @@ std::vector<double> DirectAutocorrelation(const std::vector<float>& frame, int32
     r[static_cast<size_t>(lag)] = sum;
   }
   return r;
+}
+
+// The analysis takes bins in pairs where it can: a range cut anywhere, down
+// to single bins, must measure the same frequencies to the bit, also in a
+// frame whose one bad bin (not a number, an infinity) sits beside a good
+// one, and in the frame after it.
+TEST(PitchAnalysis, FrequenciesDoNotDependOnHowTheRangeIsCut) {
+  struct Case {
+    int32_t n;
+    int32_t from, to;  // the analysed range
+    int32_t cut;       // the second tracker's first part ends here
+  };
+  const Case cases[] = {{64, 0, 32, 17}, {64, 1, 31, 2}, {2048, 3, 215, 100}, {2048, 0, 1024, 1023}};
+  for (const Case& c : cases) {
+    ZPitchTracker whole, cut, single;
+    for (ZPitchTracker* t : {&whole, &cut, &single}) t->Setup(0.875, kRate, c.n);
+    uint32_t seed = 17;
+    std::vector<float> s(static_cast<size_t>(c.n));
+    for (int32_t frame = 0; frame < 12; ++frame) {
+      for (float& v : s) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<double>(seed >> 8) / 8388608.0 - 1.0) * (frame % 3 == 2 ? 1e6f : 1.0f);
+      }
+      if (frame == 5) s[static_cast<size_t>(2 * (c.from + 1))] = std::numeric_limits<float>::quiet_NaN();
+      if (frame == 8) s[static_cast<size_t>(2 * c.to - 1)] = std::numeric_limits<float>::infinity();
+      whole.AnalyzeSpectrum(s.data(), c.from, c.to);
+      cut.AnalyzeSpectrum(s.data(), c.from, c.cut);
+      cut.AnalyzeSpectrum(s.data(), c.cut, c.to);
+      for (int32_t k = c.from; k < c.to; ++k) single.AnalyzeSpectrum(s.data(), k, k + 1);
+      for (int32_t k = c.from; k < c.to; ++k) {
+        const double f = whole.Frequencies()[k];
+        for (const ZPitchTracker* t : {&cut, &single}) {
+          const double g = t->Frequencies()[k];
+          EXPECT_TRUE(std::isnan(f) ? std::isnan(g) : std::memcmp(&f, &g, sizeof f) == 0)
+              << "n " << c.n << " frame " << frame << " bin " << k << ": " << f << " against " << g;
+        }
+      }
+    }
+  }
 }
 
 TEST(PitchAnalysis, AutocorrelationMatchesTheDirectSum) {
