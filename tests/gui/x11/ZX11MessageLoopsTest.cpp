@@ -1,7 +1,8 @@
 // The X11 window system's message loops: the pump's limits, the permit,
 // modal loops ended by their own WM_USER only, the main loop woken from
 // another thread, X events taken as messages, and timers that keep firing
-// inside a modal loop, on the loop's thread only.
+// inside a modal loop, on the loop's thread only; a modal loop that always
+// finds work lets another thread's calls through.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -17,11 +18,13 @@
 
 #include "core/ZEvent.h"
 #include "core/ZLock.h"
+#include "core/ZLockWaits.h"
 #include "gui/ZTimer.h"
 #include "gui/controls/ZControl.h"
 #include "gui/windows/ZTimerQueue.h"
 #include "gui/windows/ZWindows.h"
 #include "gui/windows/ZX11WindowSystem.h"
+#include "system/ZFrameworkGlobals.h"
 #include "system/ZTickService.h"
 #include "tests/support/ZGuiModuleScope.h"
 
@@ -33,6 +36,7 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kMs = 1000000;
 constexpr uint32_t kEndModalMessage = ZWindowSystem::kUserMessage + 100;  // the test's: EndModal(wParam)
+constexpr uint32_t kBusyMessage = ZWindowSystem::kUserMessage + 101;      // posts itself again
 
 std::atomic<int64_t> gLoopTestNow{0};
 int64_t LoopTestClock() { return gLoopTestNow.load(); }
@@ -46,9 +50,22 @@ class RecordingSystem : public ZX11WindowSystem {
 
  protected:
   void HandlePostedMessage(const ZWindowMessage& message) override {
+    if (message.message == kBusyMessage) {
+      // A loop that always finds work, until the test's bound.
+      ++busySteps;
+      if (std::chrono::steady_clock::now() < busyUntil)
+        PostMessage(message);
+      else
+        EndModal(*message.control, 2);
+      return;
+    }
     posted.push_back(message);
     if (message.message == kEndModalMessage) EndModal(*message.control, static_cast<int32_t>(message.wParam));
   }
+
+ public:
+  std::atomic<int64_t> busySteps{0};
+  std::chrono::steady_clock::time_point busyUntil;
   void HandleEvent(_XEvent&) override { ++events; }
 };
 
@@ -168,6 +185,41 @@ TEST_F(X11MessageLoopsTest, AModalLoopEndsOnItsOwnResultOrCloseOnly) {
   system.Quit();
   system.ModalLoop(quit);
   EXPECT_EQ(quit.ModalResult, 0);
+}
+
+// A modal loop that never has to wait (a message due at every step, as
+// timers and paints are on a loaded machine) still lets a call of another
+// thread in after the step under way: the call, which takes the lock twice,
+// returns while the loop runs and waits for the lock at most once.
+TEST_F(X11MessageLoopsTest, AModalLoopThatAlwaysFindsWorkLetsAnotherThreadsCallIn) {
+  ZControl modal;
+  system.busyUntil = std::chrono::steady_clock::now() + 5s;  // only turns a hang into a failure
+  Post(kBusyMessage, &modal);
+  std::atomic<bool> returned{false};
+  ZLockWaitTotals waits;
+  std::thread other([&] {
+    while (system.busySteps.load() < 100) std::this_thread::yield();
+    ZLockWaits& windowLock = ZFrameworkGlobals::Instance().WindowLockWaits();
+    windowLock.Reset();
+    ZLockWaits::Watch(pthread_self());
+    ZTickService::HostCallBegan();
+    { ZLockRefGuard first(ZTickService::Lock()); }
+    { ZLockRefGuard second(ZTickService::Lock()); }
+    ZTickService::HostCallEnded();
+    ZLockWaits::WatchNobody();
+    waits = windowLock.Totals();
+    returned = true;
+    system.EndModal(modal, 1);
+  });
+  system.ModalLoop(modal);
+  {
+    // A call still waiting gets in now, so that the test ends.
+    ZLockReleaseAll out(ZTickService::Lock());
+    other.join();
+  }
+  EXPECT_TRUE(returned.load());
+  EXPECT_EQ(modal.ModalResult, 1) << "the call came in only when the loop ran out of work";
+  EXPECT_LE(waits.waits, 1);
 }
 
 TEST_F(X11MessageLoopsTest, TheMainLoopWakesForAQuitFromAnotherThread) {
