@@ -14,8 +14,10 @@
 //   BM_MemoryAgainstPeer   per iteration one fresh process of each: one
 //       instance started and run (200 blocks), then kMoreInstances more,
 //       each started and run alike; the resident memory they added, per
-//       instance (further_instance_mb), and the first instance's process
-//       total (first_instance_mb)
+//       instance (further_instance_mb), the allocator's bytes in use they
+//       added, per instance, touched or not (further_instance_heap_mb: the
+//       product reserves delay lines it pages in only as far as it uses
+//       them), and the first instance's process total (first_instance_mb)
 //   BM_EditorAgainstPeer   per iteration one fresh process of each, on the
 //       display of DISPLAY (run under tools/xvfb-test.sh; skipped without
 //       one): one instance started and run, then its editor opened into a
@@ -34,6 +36,7 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +83,13 @@ double ResidentMb() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// The allocator's bytes in use in megabytes: its arenas' chunks and the
+// blocks it mapped apart, touched or not.
+double HeapInUseMb() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
 }
 
 // One instance loaded, started and run as a host runs it.
@@ -181,6 +191,7 @@ int RunChild(const std::string& what, const std::string& path) {
     zbench::ProductSource();
     const double before = ResidentMb();
     std::vector<std::unique_ptr<Instance>> instances;
+    double firstHeap = 0.0;
     const auto add = [&] {
       instances.push_back(std::make_unique<Instance>());
       if (!instances.back()->Start(path, error)) return false;
@@ -192,6 +203,7 @@ int RunChild(const std::string& what, const std::string& path) {
       return 2;
     }
     const double first = ResidentMb();
+    firstHeap = HeapInUseMb();
     for (int32_t i = 0; i < kMoreInstances; ++i)
       if (!add()) return 2;
     // Every instance runs again, as a host's later blocks do.
@@ -200,6 +212,7 @@ int RunChild(const std::string& what, const std::string& path) {
     const double all = ResidentMb();
     std::printf("first_instance_mb %.6f\n", first - before);
     std::printf("further_instance_mb %.6f\n", (all - first) / kMoreInstances);
+    std::printf("further_instance_heap_mb %.6f\n", (HeapInUseMb() - firstHeap) / kMoreInstances);
     return 0;
   }
   if (what == "editor") return RunEditorChild(path);

@@ -142,7 +142,9 @@ class ZArray {
   T* data_ = nullptr;
   int32_t capacity_ = 0;
   int32_t count_ = 0;
-  zarray::InlineRoom<T, N> room_;
+  // Takes no bytes without inline room: every event and receiver holds
+  // such arrays, and an instance holds thousands of them.
+  [[no_unique_address]] zarray::InlineRoom<T, N> room_;
 };
 
 template <typename T, int N = 0>

@@ -76,7 +76,11 @@ class ZEventReceiver {
   // After each change of the list, under the global lock.
   void CountEvents() { eventCount_.store(events_.Count(), std::memory_order_release); }
 
-  ZArray<ZEventBase*, 5> events_;
+  // No inline room: every event is a receiver too (so one can forward to
+  // another) and almost none listens, while the objects that listen to
+  // several events are few beside the events (a parameter has six); the
+  // first event recorded allocates.
+  ZArray<ZEventBase*> events_;
   std::atomic<int32_t> eventCount_{0};
 };
 
@@ -150,7 +154,9 @@ class ZEventBase : public ZEventReceiver {
   virtual bool TakePending(void* payload, ZEventDelivery& delivery) = 0;
 
   ZPendingEventList* pending_ = nullptr;  // the list last queued on
-  ZArray<ZEventListener, 2> listeners_;
+  // Room for one record inside: most events that have listeners have one,
+  // and most events have none (the second record allocates).
+  ZArray<ZEventListener, 1> listeners_;
 
  private:
   void EndDelivery(ZEventDelivery& delivery);
@@ -220,7 +226,10 @@ class ZEvent : public ZEventBase {
     (static_cast<R*>(receiver)->*reinterpret_cast<Typed>(handler))(static_cast<P*>(payload));
   }
 
-  ZAlignedArray<P, 1> queue_;  // oldest first
+  // Oldest first. No inline room: few events are ever posted deferred, and
+  // a posted one keeps its storage for the next payloads (the posts take
+  // the global lock and may allocate, never on the audio thread).
+  ZAlignedArray<P> queue_;
 };
 
 // The event kind of the GUI's controls (a button's click, its manual hook):

@@ -12,8 +12,9 @@ bool IsTrimmedKeyChar(char16_t c) { return c <= 32 || (c >= u'0' && c <= u'9'); 
 }  // namespace
 
 ZParameter::~ZParameter() {
-  for (ExtensionSlot& slot : extensions_)
-    if (slot.kind == 2) delete slot.owned;
+  if (extensions_ == nullptr) return;
+  for (int32_t i = 0; i < kExtensionSlots; ++i)
+    if (extensions_[i].kind == 2) delete extensions_[i].owned;
 }
 
 ZString ZParameter::GetName(bool preferShort) const {
@@ -76,8 +77,9 @@ ZString ZParameter::MakeStoreKey(bool hashPrefix, bool trimmed) const {
 }
 
 ZParameter::ExtensionSlot* ZParameter::FreeSlot() {
-  for (ExtensionSlot& slot : extensions_)
-    if (slot.key == -1 && slot.kind == 0) return &slot;
+  if (extensions_ == nullptr) extensions_ = std::make_unique<ExtensionSlot[]>(kExtensionSlots);
+  for (int32_t i = 0; i < kExtensionSlots; ++i)
+    if (extensions_[i].key == -1 && extensions_[i].kind == 0) return &extensions_[i];
   return nullptr;
 }
 
@@ -99,7 +101,8 @@ bool ZParameter::AdoptExtension(int32_t key, ZOwnedObject* object) {
 }
 
 const ZParameter::ExtensionSlot* ZParameter::FindExtension(int32_t key) const {
-  for (const ExtensionSlot& slot : extensions_)
-    if (slot.key == key && slot.kind != 0) return &slot;
+  if (extensions_ == nullptr) return nullptr;
+  for (int32_t i = 0; i < kExtensionSlots; ++i)
+    if (extensions_[i].key == key && extensions_[i].kind != 0) return &extensions_[i];
   return nullptr;
 }

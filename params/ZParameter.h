@@ -15,10 +15,13 @@
 //   AddGroupPrefix      the group joined in front of the display name
 //
 // Extension slots: eight {key, kind, object}; a free slot has key -1 and
-// kind 0; kind 2 owns its object, which the destructor deletes.
+// kind 0; kind 2 owns its object, which the destructor deletes. The slots
+// are made on the first extension set: hardly any parameter has one, and
+// an instance holds over a thousand parameters.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "params/ZParameterBase.h"
 
@@ -117,7 +120,7 @@ class ZParameter : public ZParameterBase {
   uint8_t kindBits_ = 0;
   ZTinyString name_;
   ZTinyString shortName_;
-  ExtensionSlot extensions_[kExtensionSlots];
+  std::unique_ptr<ExtensionSlot[]> extensions_;  // kExtensionSlots, or null before the first
   uint8_t controlStyle_ = 0;
   int8_t styleDetail_ = 0;
   uint8_t presentationByte_ = 1;

@@ -65,7 +65,10 @@ void ZAudioPluginBase::ReindexParameters(bool resolveReferences) {
 }
 
 // The copy the host's queries read while the lock is busy (under the lock).
+// An embedded plug-in answers no host: its parent's table publishes its rows,
+// so it keeps no copy of its own (a row's edit then publishes nothing).
 void ZAudioPluginBase::PublishRows() {
+  if (IsEmbedded()) return;
   std::vector<ZPublishedParameters::Entry> rows(table_.size());
   for (size_t i = 0; i < table_.size(); ++i) {
     const int32_t row = static_cast<int32_t>(i);

@@ -14,7 +14,9 @@
 //                 audio thread touches the events
 //
 // The storage is reserved at construction: Push never allocates, so the
-// audio thread may queue events. No lock of its own: the adapters fill the
+// audio thread may queue events. It is left unwritten until events come
+// (nothing reads past the count): most plug-in objects of an instance, its
+// modules, never queue one, and the system pages in only what is written. No lock of its own: the adapters fill the
 // queue on the audio thread before the block that dispatches it. Push costs
 // one relaxed load, a compare and one store (and a move of the events due
 // later than it), DropFront one move of the events that stay.
@@ -22,8 +24,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "plugin/ZQueuedMIDIEvent.h"
 
@@ -36,7 +41,12 @@ class ZMIDIEventQueue {
  public:
   static constexpr int32_t kCapacity = 1025;
 
-  ZMIDIEventQueue() : events_(std::make_unique<ZQueuedMIDIEvent[]>(kCapacity)) {}
+  // The events are plain records, which the allocator's bytes may hold
+  // without a constructor run.
+  static_assert(std::is_trivially_copyable_v<ZQueuedMIDIEvent> && std::is_trivially_destructible_v<ZQueuedMIDIEvent>);
+  ZMIDIEventQueue() : events_(static_cast<ZQueuedMIDIEvent*>(std::malloc(sizeof(ZQueuedMIDIEvent) * kCapacity))) {
+    if (events_ == nullptr) throw std::bad_alloc();
+  }
   ZMIDIEventQueue(const ZMIDIEventQueue&) = delete;
   ZMIDIEventQueue& operator=(const ZMIDIEventQueue&) = delete;
 
@@ -78,7 +88,11 @@ class ZMIDIEventQueue {
       count_ = 0;
   }
 
-  std::unique_ptr<ZQueuedMIDIEvent[]> events_;
+  struct FreeRoom {
+    void operator()(ZQueuedMIDIEvent* room) const { std::free(room); }
+  };
+
+  std::unique_ptr<ZQueuedMIDIEvent[], FreeRoom> events_;
   int32_t count_ = 0;
   std::atomic<bool> clearRequested_{false};
 };

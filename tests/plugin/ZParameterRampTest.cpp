@@ -704,6 +704,35 @@ TEST(ZParameterRamp, ChildRowsRampInTheChildThatOwnsThem) {
   EXPECT_DOUBLE_EQ(child.b.processing, 0.9);
 }
 
+// An embedded child answers no host and keeps no published copy of its
+// rows: its parent's copy answers for them while another thread holds the
+// parent's table, with the names and with a value the child's row was
+// edited to (the parent's row hears the edit too).
+TEST(ZParameterRamp, AParentsPublishedCopyAnswersForItsEmbeddedChildsRows) {
+  ZRampPlugin child;
+  child.ClearParameters();
+  child.SetRootFlags(static_cast<uint8_t>(child.RootFlags() | ZPresetable::kRootEmbedded));
+  child.ReindexParameters(true);
+  ZParentRampPlugin parent(child);
+  struct Case {
+    ZRampProbe* parameter;
+    double edited;
+  };
+  const Case cases[] = {{&child.a, 0.25}, {&child.b, 0.75}, {&child.fine, 0.0}};
+  for (const Case& c : cases) {
+    const int32_t row = parent.FindRowOfParameter(c.parameter);
+    ASSERT_GE(row, child.TableSize());
+    const ZString name = parent.QueryName(row);
+    const ZString text = c.parameter->GetNormalizedText(c.edited);
+    c.parameter->SetNormalized(c.edited);
+    c.parameter->NotifyChanged();
+    ZLockHolder table(parent.ParameterLock());
+    EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), c.edited) << row;
+    EXPECT_EQ(parent.QueryName(row), name) << row;
+    EXPECT_EQ(parent.QueryValueText(row), text) << row;
+  }
+}
+
 // The mailbox of host values holds a slot per row of the table it was
 // sized for (kSlots at the most), a table that grew gets a larger set,
 // and the values waiting in the old set, each with its flag, move over.
