@@ -29,6 +29,10 @@ constexpr int32_t kSmallCaption = 1;
 constexpr uint8_t kLeftCentre = 1;
 // Duplicate names are changed at most this often each.
 constexpr int32_t kMostRenames = 100;
+// The room around a row button's text: each is at least this high inside
+// its frame (scaled with the style), as the file dialog's buttons, so the
+// text does not fill the face from edge to edge.
+constexpr int32_t kRowButtonClientHeight = 20;
 // The search field's colour.
 constexpr uint32_t kSearchColour = 0xFF7F0000u;
 
@@ -328,6 +332,7 @@ ZButton* ZPresetsWindow::AddRowButton(ZControl& row, ZLayout& layout, const char
                                       const char* help, Handler handler) {
   auto* button = new ZButton(&row, ZString(name), pw::TextContent(text), this, handler);
   button->TabStop = false;
+  button->MinimalClientSize.cy = pw::kRowButtonClientHeight;
   button->HelpText = ZString(help);
   layout.AddControl(*button);
   return button;

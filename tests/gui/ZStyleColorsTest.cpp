@@ -150,7 +150,7 @@ TEST_F(ZStyleColors, StateAlphasAndContentInversion) {
   ZColor out;
   const uint32_t text = style.NormalColor(0).Word();
   EXPECT_EQ(style.GetColor(out, 0, nullptr, 0x00).Word(), text) << "no control: the state does not count";
-  EXPECT_EQ(style.GetColor(out, 0, &window, 0x00).Alpha(), 25) << "disabled: 255 x 0.1";
+  EXPECT_EQ(style.GetColor(out, 0, &window, 0x00).Alpha(), 102) << "disabled: 255 x 0.4";
   EXPECT_EQ(style.GetColor(out, 0, &window, 0x01).Word(), text);
   EXPECT_EQ(style.GetColor(out, 9, &window, 0x01).Word(), 0u);
 

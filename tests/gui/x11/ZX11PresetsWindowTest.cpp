@@ -41,6 +41,7 @@
 #include "settings/ZSettingsNode.h"
 #include "system/ZFile.h"
 #include "system/ZPlatformText.h"
+#include "tests/support/ZButtonTextRoom.h"
 #include "tests/support/ZGoldenImage.h"
 #include "tests/support/ZX11StyledGuiFixture.h"
 #include "tests/support/ZX11ModalScript.h"
@@ -273,6 +274,16 @@ TEST_F(PresetsWindowX11, TheCurrentPresetIsShownWithItsFolderAndInformation) {
   EXPECT_EQ(U(window_->InfoField()->Text()), "A slow, warm pad for quiet intros.");
   const ZBitmap shot = Shot();
   testsupport::ExpectMatchesGolden(shot, SOLMERION_GOLDEN_DIR, "presets-window.png", 2);
+  // The rows under the tree and the list keep 4 pixels between their
+  // buttons' texts, descenders and all, and the faces' edges (sized to the
+  // bare text they are 18 pixels high and leave 1 to 3).
+  const ZPresetsWindow& w = *window_;
+  for (ZButton* button : {w.FolderAdd, w.FolderRename, w.FolderDelete, w.Export, w.Import, w.Load, w.PresetAdd,
+                          w.PresetRename, w.Replace, w.PresetDelete, w.SubmitPreset, w.DownloadPresets}) {
+    ASSERT_NE(button, nullptr);
+    SCOPED_TRACE(U(button->Name()));
+    EXPECT_GE(testsupport::ButtonTextRoom(shot, *button), 4);
+  }
   // The search field's colour tints it without outlining it in red at
   // rest, which would read as a refused entry.
   const ZControl& search = *window_->SearchField();

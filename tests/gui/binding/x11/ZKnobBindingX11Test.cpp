@@ -226,6 +226,12 @@ TEST_F(KnobBindingX11, TheEntryWindowHoldsItsCaptionButtonsAtItsMinimalSize) {
       EXPECT_LE(r.bottom, window.bottom);
     }
     EXPECT_GE(shown, 1);
+    // Close is always there; Maximise is left out, as the window grows only
+    // sideways (a caption built before the layout found that out once
+    // showed Maximise half cut and pushed Close past the edge).
+    EXPECT_TRUE(bar->CloseButton()->Shown);
+    EXPECT_TRUE(bar->MaximizeButton() == nullptr || !bar->MaximizeButton()->Shown);
+    EXPECT_FALSE(entry->ResizableVertically);
   }
   Tap(XK_Escape);
 }
