@@ -336,6 +336,9 @@ TEST_F(StyleConfiguration, OkEndsTheRunWithOneAndKeepsTheLastSettings) {
   EXPECT_GE(window->Height(), height);
   config.SizeSelector()->PickItem(5);
   Drain();
+  // Closed before the click: where it stacks, it may cover Ok.
+  window->CloseWindow();
+  Drain();
   ZButton* ok = nullptr;
   for (ZControl* child : config.Children())
     if (child->Name() == ZString("ok")) ok = dynamic_cast<ZButton*>(child);
