@@ -470,6 +470,9 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZAudioPluginBase* OwnerOfRow(int32_t row, int32_t& ownRow);
   void PostProcessingChange(int32_t row, double normalized);
   void ServePendingHostValues();
+  // A host value waits for the row with its live value older (under the
+  // table's lock; ZParameterQueries.cpp).
+  bool LiveValueBehind(int32_t row);
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);

@@ -106,10 +106,14 @@ void ZAudioPluginBase::HostValueBatch::Release() {
   state_ = kOpen;
 }
 
-// Published at once, so that the host's queries read back what it set.
+// Published at once, so that the host's queries read back what it set,
+// and posted first: a query that holds the table's lock meanwhile and
+// finds the value waiting answers the published copy (its row's live value
+// is older until a block serves it); one that comes before the post
+// publishes the live value, which the publication here then replaces.
 void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
-  published_.Publish(row, normalized);
   if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
+  published_.Publish(row, normalized);
 }
 
 // The plug-in whose table holds the row's parameter as its own: a child

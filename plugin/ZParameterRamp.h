@@ -40,7 +40,8 @@
 // allocates; Serve hands every waiting value to a callback and empties the
 // slots. A posted value carries whether the parameter's value itself still
 // has to be set (the low mantissa bit of the double carries that flag,
-// below any precision a normalized value needs). RequestResync asks the
+// below any precision a normalized value needs); ValueStillToSet tells a
+// query that the row's live value is behind its waiting one. RequestResync asks the
 // next block to bring every processing value to its value, for a value
 // that found every slot taken.
 //
@@ -223,6 +224,10 @@ class ZPendingHostValues {
   bool Post(int32_t row, double normalized, bool valueStillToSet);
   void RequestResync() { resync_.store(true, std::memory_order_release); }
   bool TakeResync() { return resync_.exchange(false, std::memory_order_acq_rel); }
+  // Whether a value waits for the row whose parameter value itself is
+  // still to be set: until a block serves it, the row's live value is
+  // older than what the host gave. Lock-free; walks the claimed slots.
+  bool ValueStillToSet(int32_t row) const;
   // callback(row, normalized, valueStillToSet) for every waiting value.
   template <typename Callback>
   void Serve(Callback&& callback);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <future>
 #include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -520,6 +521,52 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockWaitsForTheNextBlock)
   plugin.a.history.clear();
   RunBlock(plugin);
   EXPECT_TRUE(plugin.a.history.empty());
+}
+
+// A value that met the table's lock busy reads back as the host gave it
+// at every step: while the lock is still held (the published copy), once
+// it is free but before the block that sets the row (the live row still
+// holds the older value then), and after that block.
+TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockReadsBackBeforeItsBlock) {
+  enum Step { kLockHeld, kLockFree, kAfterBlock };
+  const struct {
+    const char* name;
+    Step step;
+  } steps[] = {{"lock held", kLockHeld}, {"lock free, no block yet", kLockFree}, {"after the block", kAfterBlock}};
+  for (const bool onAudioThread : {false, true}) {
+    for (const auto& s : steps) {
+      SCOPED_TRACE(std::string(s.name) + (onAudioThread ? ", on the audio thread" : ", off it"));
+      ZRampPlugin plugin;
+      if (onAudioThread) plugin.MarkAudioThread();
+      ZRampPlugin::Start(plugin.a, 0.2);
+      ZRampPlugin::Start(plugin.b, 0.2);
+      const int32_t a = plugin.a.Index();
+      const int32_t b = plugin.b.Index();
+      // The untouched row's live value, published by a query.
+      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(b), 0.2);
+      const ZString textBefore = plugin.QueryValueText(b);
+      {
+        std::optional<ZLockHolder> table(std::in_place, plugin.ParameterLock());
+        plugin.SetParameterFromHost(kEnd, a, 0.7);
+        EXPECT_DOUBLE_EQ(plugin.a.value, 0.2) << "not set while the table's lock is busy";
+        if (s.step != kLockHeld) table.reset();
+        if (s.step == kAfterBlock) {
+          RunBlock(plugin);
+          EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
+        }
+        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
+        EXPECT_EQ(plugin.QueryValueText(a), plugin.a.GetNormalizedText(0.7));
+        // A second query reads the same: the first one published nothing
+        // older over the host's value.
+        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
+        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(b), 0.2);
+        EXPECT_EQ(plugin.QueryValueText(b), textBefore);
+      }
+      RunBlock(plugin);
+      EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
+      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
+    }
+  }
 }
 
 TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst) {
