@@ -21,6 +21,9 @@ ZString StateErrorText(const char* pattern, const ZString& name, const ZExceptio
 
 bool ZAudioPlugin::SaveChunk(ZStream& out) {
   try {
+    // A value a block brought that met a busy lock is the one the host
+    // reads back: the save holds it too, not the value before it.
+    ServeWaitingHostValues();
     ZDataNode node(GetChunkRootName());
     ZStoreContext context;
     context.flags = ZStoreContext::kSaving;

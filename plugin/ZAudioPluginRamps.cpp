@@ -116,6 +116,21 @@ void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
   published_.Publish(row, normalized);
 }
 
+// A block meeting the locks held here passes its input through, as
+// whenever they are busy; only a save with values waiting takes them.
+void ZAudioPluginBase::ServeWaitingHostValues() {
+  if (!pendingHost_.AnyWaiting()) return;
+  try {
+    ZLockRefGuard processing(ProcessingLock());
+    ZLockRefGuard settings(SettingsLock());
+    ZLockRefGuard table(ParameterLock());
+    ServePendingHostValues();
+  } catch (const ZException&) {
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginBase::ServeWaitingHostValues");
+  }
+}
+
 // The plug-in whose table holds the row's parameter as its own: a child
 // whose parameters this plug-in shows, or this plug-in.
 ZAudioPluginBase* ZAudioPluginBase::OwnerOfRow(int32_t row, int32_t& ownRow) {

@@ -205,6 +205,47 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
   ZGlobalLock::SetActive(wasActive);
 }
 
+// A host value that met a busy lock on its way (kept for the next block)
+// is in a save made before that block, and in what the save loads into:
+// the host saves what it reads back, not the value before it.
+TEST(ZAudioPluginBusyHost, ASaveHoldsAHostValueThatWaitsForTheNextBlock) {
+  const struct {
+    const char* name;
+    bool parameterLock;  // else the processing lock
+  } cases[] = {{"parameter lock busy", true}, {"processing lock busy", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZBusyPlugin plugin;
+    plugin.Prepare(kRate, 2);
+    const int32_t row = plugin.FindRowOfParameter(&plugin.values[1]);
+    ASSERT_GE(row, 0);
+    ZLock& lock = c.parameterLock ? plugin.ParameterLock() : plugin.ProcessingLock();
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+      lock.Lock(true, 1, false);
+      held.store(true);
+      while (!release.load()) std::this_thread::yield();
+      lock.Unlock(1);
+    });
+    while (!held.load()) std::this_thread::yield();
+    plugin.SetParameterFromHost(ZParameterRamp::kEndOfBlock, row, 0.8);
+    release.store(true);
+    holder.join();
+    EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
+
+    ZBlockStream stream;
+    ASSERT_TRUE(plugin.SaveChunk(stream));
+    EXPECT_DOUBLE_EQ(plugin.values[1].GetNormalized(), 0.8);
+    EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
+    ZBusyPlugin loaded;
+    loaded.Prepare(kRate, 2);
+    ASSERT_TRUE(loaded.LoadChunk(Bytes(stream)));
+    EXPECT_DOUBLE_EQ(loaded.values[1].GetNormalized(), 0.8);
+    EXPECT_DOUBLE_EQ(loaded.values[2].GetNormalized(), 0.5) << "the others as they were";
+  }
+}
+
 }  // namespace
 
 }  // namespace audio_plugin_busy_host_test
