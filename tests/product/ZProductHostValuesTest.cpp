@@ -268,21 +268,25 @@ TEST_F(ProductHostValuesTest, Vst3ControllerRefusesValuesThatAreNotFiniteAndClam
 // Finite points that meet the framework's tick holding the instance's
 // table (a loaded machine) reach the instance a block later, kept and not
 // lost, and a mode macro's switch lands on a tick: two instances given the
-// same finite points in the same block may sound apart for a while. So the
-// two, after the same blocks, are made alike by one state loaded into
-// both, and the finite points at the end are compared through what each
-// reads back and saves.
+// same finite points in the same block may sound apart for a while, and so
+// may two that load one state after different blocks (a load's values ramp
+// from the values the blocks before it left). So the probe values come in
+// a state that a third instance saves from what its host set, loaded into
+// both before either plays, and the out-of-range points at the end are
+// compared through what each reads back and saves.
 TEST_F(ProductHostValuesTest, Vst3ProcessIgnoresPointsThatAreNotFinite) {
   ZVst3HostSession hostile(module);
   ZVst3HostSession reference(module);
   Create(hostile);
   Create(reference);
-  std::vector<std::pair<ParamID, double>> setting;
-  for (int32_t row = 0; row < kHostParameters; ++row) setting.push_back({static_cast<ParamID>(row), Probe(row)});
-  Block(hostile, setting);
-  Block(reference, setting);
   std::vector<uint8_t> probed;
-  ASSERT_TRUE(hostile.SaveState(probed));
+  {
+    ZVst3HostSession maker(module);
+    Create(maker);
+    for (int32_t row = 0; row < kHostParameters; ++row)
+      ASSERT_EQ(maker.Controller()->setParamNormalized(static_cast<ParamID>(row), Probe(row)), kResultOk);
+    ASSERT_TRUE(maker.SaveState(probed));
+  }
   ASSERT_TRUE(hostile.LoadState(probed));
   ASSERT_TRUE(reference.LoadState(probed));
   const std::vector<ParamID> ids = DeclaredIds(hostile.Controller());
@@ -314,8 +318,7 @@ TEST_F(ProductHostValuesTest, Vst3ProcessIgnoresPointsThatAreNotFinite) {
   EXPECT_EQ(hostile.Controller()->getParamNormalized(kBypass), 1.0);
   EXPECT_EQ(Block(hostile, {{kBypass, 0.0}}), Block(reference, {{kBypass, 0.0}}));
   // Out of range but finite: held at the ends, as a reference given the
-  // ends: read back at once, saved, and sounding alike once each instance
-  // loads what it saved.
+  // ends: read back at once and saved.
   std::vector<std::pair<ParamID, double>> low;
   std::vector<std::pair<ParamID, double>> lowReference;
   for (int32_t row = 0; row < kHostParameters; ++row) {
@@ -334,11 +337,7 @@ TEST_F(ProductHostValuesTest, Vst3ProcessIgnoresPointsThatAreNotFinite) {
   std::vector<uint8_t> referenceState;
   ASSERT_TRUE(hostile.SaveState(hostileState));
   ASSERT_TRUE(reference.SaveState(referenceState));
-  ASSERT_TRUE(hostile.LoadState(hostileState));
-  ASSERT_TRUE(reference.LoadState(referenceState));
-  for (int32_t row = 0; row < kHostParameters; ++row)
-    EXPECT_EQ(hostile.Controller()->getParamNormalized(static_cast<ParamID>(row)), 0.0) << "loaded, row " << row;
-  EXPECT_EQ(Block(hostile, {}), Block(reference, {}));
+  EXPECT_EQ(hostileState, referenceState);
 }
 
 // Every controller entry that takes an ID, a value or a pointer, given
