@@ -751,6 +751,28 @@ TEST(ZParameterRamp, ChildRowsRampInTheChildThatOwnsThem) {
   EXPECT_DOUBLE_EQ(child.b.processing, 0.9);
 }
 
+// A child's row that met the child's table busy waits in the child's
+// mailbox: the parent's query reads back the host's value, not the child
+// row's older one, until and after the child's block sets it.
+TEST(ZParameterRamp, AChildRowWaitingForTheChildsBlockReadsBackAsTheHostGaveIt) {
+  ZRampPlugin child;
+  ZParentRampPlugin parent(child);
+  const int32_t row = parent.FindRowOfParameter(&child.b);
+  ASSERT_GE(row, child.TableSize());
+  ZRampPlugin::Start(child.b, 0.2);
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.2);
+  {
+    ZLockHolder table(child.ParameterLock());
+    parent.SetParameterFromHost(kEnd, row, 0.6);
+  }
+  EXPECT_DOUBLE_EQ(child.b.value, 0.2) << "waits for the child's block";
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
+  RunBlock(child);
+  EXPECT_DOUBLE_EQ(child.b.value, 0.6);
+  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
+}
+
 // The mailbox of host values holds a slot per row of the table it was
 // sized for (kSlots at the most), a table that grew gets a larger set,
 // and the values waiting in the old set, each with its flag, move over.
