@@ -236,12 +236,13 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // something other than the host's echo (a store, a rebuild). Lock-free,
   // no allocation.
   void ParkParameterFromHost(int32_t row, double normalized);
-  // The host values that met a busy lock and wait for the next block
-  // become the plug-in's own now, as that block's start would make them: for
-  // a save, which stores values, not what waits. Waits for the processing,
-  // settings and parameter locks in that order (never the audio thread);
-  // one load when nothing waits.
-  void ServeWaitingHostValues();
+  // The host values that met the table's lock busy and wait for the next
+  // block become the rows' values now (their processing values still follow
+  // at that block): for a save, which stores values, not what waits. Waits
+  // for the parameter lock only, so a block beside it runs as usual (its
+  // host values wait as whenever the table is busy); one load when nothing
+  // waits. Never the audio thread.
+  void SetWaitingHostValues();
 
   // --- change notices of parameters set on the audio thread
   // The audio thread is the one that ran the last block (the adapters mark

@@ -116,18 +116,27 @@ void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
   published_.Publish(row, normalized);
 }
 
-// A block meeting the locks held here passes its input through, as
-// whenever they are busy; only a save with values waiting takes them.
-void ZAudioPluginBase::ServeWaitingHostValues() {
+// Rows of this plug-in's own only: a row showing a child's parameter
+// follows through the child's block (ServePendingHostValues), so it waits
+// as it came.
+void ZAudioPluginBase::SetWaitingHostValues() {
   if (!pendingHost_.AnyWaiting()) return;
   try {
-    ZLockRefGuard processing(ProcessingLock());
-    ZLockRefGuard settings(SettingsLock());
     ZLockRefGuard table(ParameterLock());
-    ServePendingHostValues();
+    pendingHost_.TakeValuesToSet(
+        [this](int32_t row) {
+          if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return false;
+          const ZParameterHost* owner = Row(row).parameter->Owner();
+          return owner == nullptr || owner == static_cast<const ZParameterHost*>(this);
+        },
+        [this](int32_t row, double normalized) {
+          ZParameter* p = Row(row).parameter;
+          p->SetNormalized(normalized);
+          published_.PublishHeld(row, p->GetNormalized());
+        });
   } catch (const ZException&) {
   } catch (...) {
-    ZReportSystemException("ZAudioPluginBase::ServeWaitingHostValues");
+    ZReportSystemException("ZAudioPluginBase::SetWaitingHostValues");
   }
 }
 

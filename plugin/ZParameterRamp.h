@@ -231,6 +231,14 @@ class ZPendingHostValues {
   // callback(row, normalized, valueStillToSet) for every waiting value.
   template <typename Callback>
   void Serve(Callback&& callback);
+  // For every waiting value whose parameter value is still to be set and
+  // whose row mayTake accepts: the value stays waiting with only its
+  // processing value to follow, and set(row, normalized) sets the value.
+  // The flag is cleared with a compare-and-swap, so a newer value posted
+  // meanwhile stays as it came. Where the table's lock is held (no Serve
+  // beside it); no allocation.
+  template <typename MayTake, typename Set>
+  void TakeValuesToSet(MayTake&& mayTake, Set&& set);
   // Forgets every waiting value (the table they refer to is gone).
   void Discard();
   // A value or a resync waits.
@@ -275,5 +283,24 @@ void ZPendingHostValues::Serve(Callback&& callback) {
     bool valueStillToSet = false;
     Decode(bits, value, valueStillToSet);
     callback(row, value, valueStillToSet);
+  }
+}
+
+template <typename MayTake, typename Set>
+void ZPendingHostValues::TakeValuesToSet(MayTake&& mayTake, Set&& set) {
+  if (!waiting_.load(std::memory_order_acquire)) return;
+  SlotSet* slots = set_.load(std::memory_order_acquire);
+  if (slots == nullptr) return;
+  for (int32_t i = 0; i < slots->count; ++i) {
+    Slot& slot = slots->slots[i];
+    const int32_t row = slot.row.load(std::memory_order_acquire);
+    if (row < 0) break;
+    uint64_t bits = slot.bits.load(std::memory_order_acquire);
+    if (bits == kEmpty || (bits & 1u) == 0 || !mayTake(row)) continue;
+    if (!slot.bits.compare_exchange_strong(bits, bits & ~uint64_t{1}, std::memory_order_acq_rel)) continue;
+    double value = 0.0;
+    bool valueStillToSet = false;
+    Decode(bits, value, valueStillToSet);
+    set(row, value);
   }
 }
