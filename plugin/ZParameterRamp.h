@@ -41,9 +41,11 @@
 // slots. A posted value carries whether the parameter's value itself still
 // has to be set (the low mantissa bit of the double carries that flag,
 // below any precision a normalized value needs); ValueStillToSet tells a
-// query that the row's live value is behind its waiting one. RequestResync asks the
-// next block to bring every processing value to its value, for a value
-// that found every slot taken.
+// query that the row's live value is behind its waiting one, and
+// TakeValuesToSet lets a save set those values, leaving only their
+// processing values to follow. RequestResync asks the next block to bring
+// every processing value to its value, for a value that found every slot
+// taken.
 //
 // Threads: the list is guarded by the plug-in's settings lock; Post runs on
 // any thread without a lock, Serve on the thread that holds the plug-in's
