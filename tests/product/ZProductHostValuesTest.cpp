@@ -264,19 +264,39 @@ TEST_F(ProductHostValuesTest, Vst3ControllerRefusesValuesThatAreNotFiniteAndClam
 
 // Points that are not finite, on every declared ID and on undeclared ones,
 // change nothing: the instance sounds as one that never got them.
+//
+// Finite points that meet the framework's tick holding the instance's
+// table (a loaded machine) reach the instance a block later, kept and not
+// lost, and a mode macro's switch lands on a tick: two instances given the
+// same finite points in the same block may sound apart for a while, and so
+// may two that load one state after different blocks (a load's values ramp
+// from the values the blocks before it left). So the probe values come in
+// a state that a third instance saves from what its host set, loaded into
+// both before either plays, and the out-of-range points at the end are
+// compared through what each reads back and saves.
 TEST_F(ProductHostValuesTest, Vst3ProcessIgnoresPointsThatAreNotFinite) {
   ZVst3HostSession hostile(module);
   ZVst3HostSession reference(module);
   Create(hostile);
   Create(reference);
-  std::vector<std::pair<ParamID, double>> setting;
-  for (int32_t row = 0; row < kHostParameters; ++row) setting.push_back({static_cast<ParamID>(row), Probe(row)});
-  Block(hostile, setting);
-  Block(reference, setting);
+  std::vector<uint8_t> probed;
+  {
+    ZVst3HostSession maker(module);
+    Create(maker);
+    for (int32_t row = 0; row < kHostParameters; ++row)
+      ASSERT_EQ(maker.Controller()->setParamNormalized(static_cast<ParamID>(row), Probe(row)), kResultOk);
+    ASSERT_TRUE(maker.SaveState(probed));
+  }
+  ASSERT_TRUE(hostile.LoadState(probed));
+  ASSERT_TRUE(reference.LoadState(probed));
   const std::vector<ParamID> ids = DeclaredIds(hostile.Controller());
   std::vector<double> before;
-  for (int32_t row = 0; row < kHostParameters; ++row)
-    before.push_back(hostile.Controller()->getParamNormalized(static_cast<ParamID>(row)));
+  for (int32_t row = 0; row < kHostParameters; ++row) {
+    const ParamID id = static_cast<ParamID>(row);
+    before.push_back(hostile.Controller()->getParamNormalized(id));
+    EXPECT_NEAR(before.back(), Stepped(row, Probe(row)), 1e-6) << "row " << row;
+    EXPECT_EQ(reference.Controller()->getParamNormalized(id), before.back()) << "row " << row;
+  }
   for (const double value : {kNan, kInf, -kInf, -kNan}) {
     std::vector<std::pair<ParamID, double>> points;
     for (const ParamID id : ids) points.push_back({id, value});
@@ -297,19 +317,27 @@ TEST_F(ProductHostValuesTest, Vst3ProcessIgnoresPointsThatAreNotFinite) {
   EXPECT_EQ(Block(hostile, {{kBypass, kNan}, {kBypass, -kInf}}), Block(reference, {}));
   EXPECT_EQ(hostile.Controller()->getParamNormalized(kBypass), 1.0);
   EXPECT_EQ(Block(hostile, {{kBypass, 0.0}}), Block(reference, {{kBypass, 0.0}}));
-  // Out of range but finite: held at the ends, as a reference given the ends.
+  // Out of range but finite: held at the ends, as a reference given the
+  // ends: read back at once and saved.
   std::vector<std::pair<ParamID, double>> low;
   std::vector<std::pair<ParamID, double>> lowReference;
   for (int32_t row = 0; row < kHostParameters; ++row) {
     low.push_back({static_cast<ParamID>(row), row % 2 == 0 ? -1e300 : -0.0});
     lowReference.push_back({static_cast<ParamID>(row), 0.0});
   }
-  EXPECT_EQ(Block(hostile, low), Block(reference, lowReference));
+  Block(hostile, low);
+  Block(reference, lowReference);
   for (int32_t row = 0; row < kHostParameters; ++row) {
     const double read = hostile.Controller()->getParamNormalized(static_cast<ParamID>(row));
+    EXPECT_EQ(read, 0.0) << row;
     EXPECT_EQ(read, reference.Controller()->getParamNormalized(static_cast<ParamID>(row))) << row;
     EXPECT_FALSE(std::signbit(read)) << row;
   }
+  std::vector<uint8_t> hostileState;
+  std::vector<uint8_t> referenceState;
+  ASSERT_TRUE(hostile.SaveState(hostileState));
+  ASSERT_TRUE(reference.SaveState(referenceState));
+  EXPECT_EQ(hostileState, referenceState);
 }
 
 // Every controller entry that takes an ID, a value or a pointer, given
