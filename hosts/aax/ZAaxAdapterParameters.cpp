@@ -113,12 +113,10 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(const char* id, 
     ZString shown;
     ZAudioPlugin* plugin = Plugin();
     const int32_t row = RowOf(id);
-    if (plugin != nullptr) {
-      ZTryLockGuard table(plugin->ParameterLock());
-      double v = 0.0;
-      if (table.Held() && HostRow(plugin, row) && ZHostNormalized(value, v))
-        shown = plugin->Row(row).parameter->GetNormalizedText(v);
-    }
+    // Through the plug-in's query: a busy table answers from its published
+    // copy, not with nothing.
+    double v = 0.0;
+    if (HostRow(plugin, row) && ZHostNormalized(value, v)) shown = plugin->QueryNormalizedText(row, v);
     SetText(text, ZAaxAnsi(shown, std::max(maxLength, 0)));
     return aax::kResultOk;
   });
@@ -131,9 +129,10 @@ aax::Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(const char* id, 
     *value = 0.0;
     ZAudioPlugin* plugin = Plugin();
     const int32_t row = RowOf(id);
-    if (plugin == nullptr) return aax::kResultOk;
-    ZTryLockGuard table(plugin->ParameterLock());
-    if (table.Held() && HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetNormalized();
+    // The plug-in's query: while a tick holds the table it answers the
+    // published value, and a host value still waiting for its block reads
+    // back as given (never 0 or the row's older value).
+    if (HostRow(plugin, row)) *value = plugin->QueryNormalized(row);
     return aax::kResultOk;
   });
 }
@@ -164,12 +163,10 @@ aax::Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(const char* i
     ZAudioPlugin* plugin = Plugin();
     if (plugin == nullptr || IsBypass(id)) return aax::kResultOk;
     const int32_t row = RowOf(id);
-    double current = 0.0;
-    {
-      ZTryLockGuard table(plugin->ParameterLock());
-      if (!table.Held() || !HostRow(plugin, row)) return aax::kResultOk;
-      current = plugin->Row(row).parameter->GetNormalized();
-    }
+    if (!HostRow(plugin, row)) return aax::kResultOk;
+    // From the value the host last read back, so that a busy table neither
+    // drops the change nor adds it to an older value.
+    const double current = plugin->QueryNormalized(row);
     double x = 0.0;
     if (!ZHostNormalized(current + delta, x)) return aax::kResultOk;
     plugin->SetParameterFromHost(kBlockEnd, row, x);

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AaxTestHost.h"
 #include "core/ZException.h"
+#include "core/ZLock.h"
 #include "settings/ZSettingsNode.h"
 #include "hosts/aax/AaxConstants.h"
 #include "params/ZStoreContext.h"
@@ -275,6 +279,44 @@ TEST_F(AaxAdapterTest, HostValuesReachThePluginAndItsEchoIsIgnored) {
     if (r.kind == "set" && r.id == gain) set = std::fabs(r.value - 0.6) < 1e-9;
   EXPECT_TRUE(set);
   EXPECT_EQ(plugin->AutomationSendingCount(), 0);
+}
+
+// While another thread holds the plug-in's table (a tick), a host's reads
+// answer the value it set, its texts are there, and a relative change
+// starts from that value: nothing reads 0, blank or the older value.
+TEST_F(AaxAdapterTest, ReadsWhileTheTableIsBusyAnswerTheHostsValue) {
+  Init();
+  const std::string gain = Row(plugin->Gain);
+  ASSERT_EQ(adapter->SetParameterNormalizedValue(gain.c_str(), 0.25), kResultOk);
+  const std::string textAtHalf = ValueText(gain, 0.5, 32);
+  ASSERT_FALSE(textAtHalf.empty());
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, release = false;
+  std::thread tick([&] {
+    ZLockRefGuard table(plugin->ParameterLock());
+    std::unique_lock<std::mutex> lock(m);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, [&] { return held; });
+  }
+  EXPECT_DOUBLE_EQ(Value(gain), 0.25);
+  ASSERT_EQ(adapter->SetParameterNormalizedValue(gain.c_str(), 0.75), kResultOk);
+  EXPECT_DOUBLE_EQ(Value(gain), 0.75);
+  EXPECT_EQ(ValueText(gain, 0.5, 32), textAtHalf);
+  adapter->SetParameterNormalizedRelative(gain.c_str(), -0.25);
+  EXPECT_DOUBLE_EQ(Value(gain), 0.5);
+  {
+    std::lock_guard<std::mutex> lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  tick.join();
+  EXPECT_DOUBLE_EQ(Value(gain), 0.5);
 }
 
 // Values that are not finite leave the row, the bypass and the host's own
