@@ -28,11 +28,10 @@ bool HostRow(const ZAudioPlugin* plugin, int32_t row) {
   return plugin != nullptr && row >= 0 && row < plugin->GetHostParameterCount() && row < plugin->TableSize();
 }
 
-// The row's full name, empty for no row or while the table is busy.
+// The row's full name, empty for no row; a busy table answers from its
+// published copy.
 ZString HostRowName(ZAudioPlugin* plugin, int32_t row) {
-  if (plugin == nullptr) return ZString();
-  ZTryLockGuard table(plugin->ParameterLock());
-  return table.Held() && HostRow(plugin, row) ? plugin->GetParameterName(row, false) : ZString();
+  return HostRow(plugin, row) ? plugin->QueryName(row) : ZString();
 }
 
 const char* BypassName(int32_t length) {
@@ -95,9 +94,10 @@ aax::Result ZAudioPluginAAXAdapter::QueryDefaultNormalized(const char* id, doubl
     ZAudioPlugin* plugin = Plugin();
     const int32_t row = RowOf(id);
     if (plugin == nullptr) return aax::kResultOk;
-    ZTryLockGuard table(plugin->ParameterLock());
-    // The parameter's default, as it was registered.
-    if (table.Held() && HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetDefaultNormalized();
+    // The parameter's default, as it was registered. A host thread (never
+    // the audio one): it waits out a tick rather than answer 0.
+    ZLockRefGuard table(plugin->ParameterLock());
+    if (HostRow(plugin, row)) *value = plugin->Row(row).parameter->GetDefaultNormalized();
     return aax::kResultOk;
   });
 }

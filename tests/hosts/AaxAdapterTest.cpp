@@ -282,14 +282,16 @@ TEST_F(AaxAdapterTest, HostValuesReachThePluginAndItsEchoIsIgnored) {
 }
 
 // While another thread holds the plug-in's table (a tick), a host's reads
-// answer the value it set, its texts are there, and a relative change
+// answer the value it set, its names and texts are there, and a relative change
 // starts from that value: nothing reads 0, blank or the older value.
 TEST_F(AaxAdapterTest, ReadsWhileTheTableIsBusyAnswerTheHostsValue) {
   Init();
   const std::string gain = Row(plugin->Gain);
   ASSERT_EQ(adapter->SetParameterNormalizedValue(gain.c_str(), 0.25), kResultOk);
   const std::string textAtHalf = ValueText(gain, 0.5, 32);
+  const std::string name = NameOfLength(gain, 32);
   ASSERT_FALSE(textAtHalf.empty());
+  ASSERT_FALSE(name.empty());
   std::mutex m;
   std::condition_variable cv;
   bool held = false, release = false;
@@ -308,6 +310,7 @@ TEST_F(AaxAdapterTest, ReadsWhileTheTableIsBusyAnswerTheHostsValue) {
   ASSERT_EQ(adapter->SetParameterNormalizedValue(gain.c_str(), 0.75), kResultOk);
   EXPECT_DOUBLE_EQ(Value(gain), 0.75);
   EXPECT_EQ(ValueText(gain, 0.5, 32), textAtHalf);
+  EXPECT_EQ(NameOfLength(gain, 32), name);
   adapter->SetParameterNormalizedRelative(gain.c_str(), -0.25);
   EXPECT_DOUBLE_EQ(Value(gain), 0.5);
   {
