@@ -533,8 +533,6 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // --- state chunks
   ZString GetChunkRootName() const { return SettingsTag(); }
   bool SaveChunk(ZStream& out);
-  // SetWaitingHostValues of this plug-in and every child below it.
-  void SetGraphWaitingHostValues();
   bool LoadChunk(const ZBuffer& chunk);
   void AfterUndoSnapshotLoad() override { AfterLoad(); }
 

@@ -236,13 +236,6 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   // something other than the host's echo (a store, a rebuild). Lock-free,
   // no allocation.
   void ParkParameterFromHost(int32_t row, double normalized);
-  // The host values that met the table's lock busy and wait for the next
-  // block become the rows' values now (their processing values still follow
-  // at that block): for a save, which stores values, not what waits. Waits
-  // for the parameter lock only, so a block beside it runs as usual (its
-  // host values wait as whenever the table is busy); one load when nothing
-  // waits. Never the audio thread.
-  void SetWaitingHostValues();
 
   // --- change notices of parameters set on the audio thread
   // The audio thread is the one that ran the last block (the adapters mark
@@ -477,9 +470,6 @@ class ZAudioPluginBase : public ZPresetable, public ZMIDIProcessor, public ZPara
   ZAudioPluginBase* OwnerOfRow(int32_t row, int32_t& ownRow);
   void PostProcessingChange(int32_t row, double normalized);
   void ServePendingHostValues();
-  // A host value waits for the row with its live value older (under the
-  // table's lock; ZParameterQueries.cpp).
-  bool LiveValueBehind(int32_t row);
   void AddRampPoint(int32_t position, int32_t row, double normalized);
   // QueueChangeNotice off the plug-in's own thread mark.
   bool QueueChangeNoticeOffMark(ZParameterBase& parameter);

@@ -19,18 +19,8 @@ ZString StateErrorText(const char* pattern, const ZString& name, const ZExceptio
 
 }  // namespace
 
-// Each plug-in of the graph under its own table's lock, one at a time.
-void ZAudioPlugin::SetGraphWaitingHostValues() {
-  SetWaitingHostValues();
-  for (int32_t i = 0; i < ChildPluginCount(); ++i)
-    if (ZAudioPlugin* child = ChildPlugin(i)) child->SetGraphWaitingHostValues();
-}
-
 bool ZAudioPlugin::SaveChunk(ZStream& out) {
   try {
-    // A value a block brought that met a busy table is the one the host
-    // reads back: the save holds it too, not the value before it.
-    SetGraphWaitingHostValues();
     ZDataNode node(GetChunkRootName());
     ZStoreContext context;
     context.flags = ZStoreContext::kSaving;

@@ -106,38 +106,10 @@ void ZAudioPluginBase::HostValueBatch::Release() {
   state_ = kOpen;
 }
 
-// Published at once, so that the host's queries read back what it set,
-// and posted first: a query that holds the table's lock meanwhile and
-// finds the value waiting answers the published copy (its row's live value
-// is older until a block serves it); one that comes before the post
-// publishes the live value, which the publication here then replaces.
+// Published at once, so that the host's queries read back what it set.
 void ZAudioPluginBase::ParkParameterFromHost(int32_t row, double normalized) {
-  if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
   published_.Publish(row, normalized);
-}
-
-// Rows of this plug-in's own only: a row showing a child's parameter
-// follows through the child's block (ServePendingHostValues), so it waits
-// as it came.
-void ZAudioPluginBase::SetWaitingHostValues() {
-  if (!pendingHost_.AnyWaiting()) return;
-  try {
-    ZLockRefGuard table(ParameterLock());
-    pendingHost_.TakeValuesToSet(
-        [this](int32_t row) {
-          if (row >= TableSize() || (HostConnection() != nullptr && row >= GetHostParameterCount())) return false;
-          const ZParameterHost* owner = Row(row).parameter->Owner();
-          return owner == nullptr || owner == static_cast<const ZParameterHost*>(this);
-        },
-        [this](int32_t row, double normalized) {
-          ZParameter* p = Row(row).parameter;
-          p->SetNormalized(normalized);
-          published_.PublishHeld(row, p->GetNormalized());
-        });
-  } catch (const ZException&) {
-  } catch (...) {
-    ZReportSystemException("ZAudioPluginBase::SetWaitingHostValues");
-  }
+  if (!pendingHost_.Post(row, normalized, true)) pendingHost_.RequestResync();
 }
 
 // The plug-in whose table holds the row's parameter as its own: a child

@@ -166,20 +166,6 @@ bool ZPendingHostValues::Post(int32_t row, double normalized, bool valueStillToS
   return false;
 }
 
-bool ZPendingHostValues::ValueStillToSet(int32_t row) const {
-  if (row < 0 || !waiting_.load(std::memory_order_acquire)) return false;
-  const SlotSet* set = set_.load(std::memory_order_acquire);
-  if (set == nullptr) return false;
-  for (int32_t i = 0; i < set->count; ++i) {
-    const int32_t owner = set->slots[i].row.load(std::memory_order_acquire);
-    if (owner < 0) return false;
-    if (owner != row) continue;
-    const uint64_t bits = set->slots[i].bits.load(std::memory_order_acquire);
-    return bits != kEmpty && (bits & 1u) != 0;
-  }
-  return false;
-}
-
 void ZPendingHostValues::Discard() {
   SlotSet* set = set_.load(std::memory_order_acquire);
   waiting_.store(false, std::memory_order_release);

@@ -40,12 +40,9 @@
 // allocates; Serve hands every waiting value to a callback and empties the
 // slots. A posted value carries whether the parameter's value itself still
 // has to be set (the low mantissa bit of the double carries that flag,
-// below any precision a normalized value needs); ValueStillToSet tells a
-// query that the row's live value is behind its waiting one, and
-// TakeValuesToSet lets a save set those values, leaving only their
-// processing values to follow. RequestResync asks the next block to bring
-// every processing value to its value, for a value that found every slot
-// taken.
+// below any precision a normalized value needs). RequestResync asks the
+// next block to bring every processing value to its value, for a value
+// that found every slot taken.
 //
 // Threads: the list is guarded by the plug-in's settings lock; Post runs on
 // any thread without a lock, Serve on the thread that holds the plug-in's
@@ -226,21 +223,9 @@ class ZPendingHostValues {
   bool Post(int32_t row, double normalized, bool valueStillToSet);
   void RequestResync() { resync_.store(true, std::memory_order_release); }
   bool TakeResync() { return resync_.exchange(false, std::memory_order_acq_rel); }
-  // Whether a value waits for the row whose parameter value itself is
-  // still to be set: until a block serves it, the row's live value is
-  // older than what the host gave. Lock-free; walks the claimed slots.
-  bool ValueStillToSet(int32_t row) const;
   // callback(row, normalized, valueStillToSet) for every waiting value.
   template <typename Callback>
   void Serve(Callback&& callback);
-  // For every waiting value whose parameter value is still to be set and
-  // whose row mayTake accepts: the value stays waiting with only its
-  // processing value to follow, and set(row, normalized) sets the value.
-  // The flag is cleared with a compare-and-swap, so a newer value posted
-  // meanwhile stays as it came. Where the table's lock is held (no Serve
-  // beside it); no allocation.
-  template <typename MayTake, typename Set>
-  void TakeValuesToSet(MayTake&& mayTake, Set&& set);
   // Forgets every waiting value (the table they refer to is gone).
   void Discard();
   // A value or a resync waits.
@@ -285,24 +270,5 @@ void ZPendingHostValues::Serve(Callback&& callback) {
     bool valueStillToSet = false;
     Decode(bits, value, valueStillToSet);
     callback(row, value, valueStillToSet);
-  }
-}
-
-template <typename MayTake, typename Set>
-void ZPendingHostValues::TakeValuesToSet(MayTake&& mayTake, Set&& set) {
-  if (!waiting_.load(std::memory_order_acquire)) return;
-  SlotSet* slots = set_.load(std::memory_order_acquire);
-  if (slots == nullptr) return;
-  for (int32_t i = 0; i < slots->count; ++i) {
-    Slot& slot = slots->slots[i];
-    const int32_t row = slot.row.load(std::memory_order_acquire);
-    if (row < 0) break;
-    uint64_t bits = slot.bits.load(std::memory_order_acquire);
-    if (bits == kEmpty || (bits & 1u) == 0 || !mayTake(row)) continue;
-    if (!slot.bits.compare_exchange_strong(bits, bits & ~uint64_t{1}, std::memory_order_acq_rel)) continue;
-    double value = 0.0;
-    bool valueStillToSet = false;
-    Decode(bits, value, valueStillToSet);
-    set(row, value);
   }
 }

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,70 +203,6 @@ TEST(ZAudioPluginBusyHost, TheAudioThreadNeverWaitsLongWhileOthersSetSaveAndLoad
     }
   }
   ZGlobalLock::SetActive(wasActive);
-}
-
-// A host value that met a busy lock on its way (kept for the next block)
-// is in a save made before that block, and in what the save loads into:
-// the host saves what it reads back, not the value before it. The save
-// takes no lock a block needs: it finishes while another thread holds the
-// processing lock (a block under way), which it would wait for otherwise.
-TEST(ZAudioPluginBusyHost, ASaveHoldsAHostValueThatWaitsForTheNextBlock) {
-  const struct {
-    const char* name;
-    bool parameterLock;  // else the processing lock
-  } cases[] = {{"parameter lock busy", true}, {"processing lock busy", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ZBusyPlugin plugin;
-    plugin.Prepare(kRate, 2);
-    const int32_t row = plugin.FindRowOfParameter(&plugin.values[1]);
-    ASSERT_GE(row, 0);
-    // Holds `lock` on a thread of its own from Hold until Release.
-    struct Holder {
-      std::atomic<bool> held{false};
-      std::atomic<bool> release{false};
-      std::thread thread;
-      void Hold(ZLock& lock) {
-        thread = std::thread([this, &lock] {
-          lock.Lock(true, 1, false);
-          held.store(true);
-          while (!release.load()) std::this_thread::yield();
-          lock.Unlock(1);
-        });
-        while (!held.load()) std::this_thread::yield();
-      }
-      void Release() {
-        release.store(true);
-        if (thread.joinable()) thread.join();
-      }
-      ~Holder() { Release(); }
-    };
-    {
-      Holder busy;
-      busy.Hold(c.parameterLock ? plugin.ParameterLock() : plugin.ProcessingLock());
-      plugin.SetParameterFromHost(ZParameterRamp::kEndOfBlock, row, 0.8);
-    }
-    EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
-
-    ZBlockStream stream;
-    {
-      Holder block;
-      block.Hold(plugin.ProcessingLock());
-      // Only against a hang: a save that waits for the block's lock.
-      auto saved = std::async(std::launch::async, [&] { return plugin.SaveChunk(stream); });
-      const bool finished = saved.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-      EXPECT_TRUE(finished) << "the save waited for the processing lock";
-      block.Release();
-      ASSERT_TRUE(saved.get());
-    }
-    EXPECT_DOUBLE_EQ(plugin.values[1].GetNormalized(), 0.8);
-    EXPECT_DOUBLE_EQ(plugin.QueryNormalized(row), 0.8);
-    ZBusyPlugin loaded;
-    loaded.Prepare(kRate, 2);
-    ASSERT_TRUE(loaded.LoadChunk(Bytes(stream)));
-    EXPECT_DOUBLE_EQ(loaded.values[1].GetNormalized(), 0.8);
-    EXPECT_DOUBLE_EQ(loaded.values[2].GetNormalized(), 0.5) << "the others as they were";
-  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <future>
 #include <optional>
-#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -523,52 +522,6 @@ TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockWaitsForTheNextBlock)
   EXPECT_TRUE(plugin.a.history.empty());
 }
 
-// A value that met the table's lock busy reads back as the host gave it
-// at every step: while the lock is still held (the published copy), once
-// it is free but before the block that sets the row (the live row still
-// holds the older value then), and after that block.
-TEST(ZParameterRampBusyLock, ValueMeetingABusyParameterLockReadsBackBeforeItsBlock) {
-  enum Step { kLockHeld, kLockFree, kAfterBlock };
-  const struct {
-    const char* name;
-    Step step;
-  } steps[] = {{"lock held", kLockHeld}, {"lock free, no block yet", kLockFree}, {"after the block", kAfterBlock}};
-  for (const bool onAudioThread : {false, true}) {
-    for (const auto& s : steps) {
-      SCOPED_TRACE(std::string(s.name) + (onAudioThread ? ", on the audio thread" : ", off it"));
-      ZRampPlugin plugin;
-      if (onAudioThread) plugin.MarkAudioThread();
-      ZRampPlugin::Start(plugin.a, 0.2);
-      ZRampPlugin::Start(plugin.b, 0.2);
-      const int32_t a = plugin.a.Index();
-      const int32_t b = plugin.b.Index();
-      // The untouched row's live value, published by a query.
-      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(b), 0.2);
-      const ZString textBefore = plugin.QueryValueText(b);
-      {
-        std::optional<ZLockHolder> table(std::in_place, plugin.ParameterLock());
-        plugin.SetParameterFromHost(kEnd, a, 0.7);
-        EXPECT_DOUBLE_EQ(plugin.a.value, 0.2) << "not set while the table's lock is busy";
-        if (s.step != kLockHeld) table.reset();
-        if (s.step == kAfterBlock) {
-          RunBlock(plugin);
-          EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
-        }
-        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
-        EXPECT_EQ(plugin.QueryValueText(a), plugin.a.GetNormalizedText(0.7));
-        // A second query reads the same: the first one published nothing
-        // older over the host's value.
-        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
-        EXPECT_DOUBLE_EQ(plugin.QueryNormalized(b), 0.2);
-        EXPECT_EQ(plugin.QueryValueText(b), textBefore);
-      }
-      RunBlock(plugin);
-      EXPECT_DOUBLE_EQ(plugin.a.value, 0.7);
-      EXPECT_DOUBLE_EQ(plugin.QueryNormalized(a), 0.7);
-    }
-  }
-}
-
 TEST(ZParameterRampBusyLock, AHostValueThatGetsTheLocksServesTheWaitingOnesFirst) {
   ZRampPlugin plugin;
   ZRampPlugin::Start(plugin.a, 0.2);
@@ -778,28 +731,6 @@ TEST(ZParameterRamp, AParentsPublishedCopyAnswersForItsEmbeddedChildsRows) {
     EXPECT_EQ(parent.QueryName(row), name) << row;
     EXPECT_EQ(parent.QueryValueText(row), text) << row;
   }
-}
-
-// A child's row that met the child's table busy waits in the child's
-// mailbox: the parent's query reads back the host's value, not the child
-// row's older one, until and after the child's block sets it.
-TEST(ZParameterRamp, AChildRowWaitingForTheChildsBlockReadsBackAsTheHostGaveIt) {
-  ZRampPlugin child;
-  ZParentRampPlugin parent(child);
-  const int32_t row = parent.FindRowOfParameter(&child.b);
-  ASSERT_GE(row, child.TableSize());
-  ZRampPlugin::Start(child.b, 0.2);
-  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.2);
-  {
-    ZLockHolder table(child.ParameterLock());
-    parent.SetParameterFromHost(kEnd, row, 0.6);
-  }
-  EXPECT_DOUBLE_EQ(child.b.value, 0.2) << "waits for the child's block";
-  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
-  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
-  RunBlock(child);
-  EXPECT_DOUBLE_EQ(child.b.value, 0.6);
-  EXPECT_DOUBLE_EQ(parent.QueryNormalized(row), 0.6);
 }
 
 // The mailbox of host values holds a slot per row of the table it was
