@@ -6,9 +6,7 @@
 // the text) over the built-in style.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <map>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -16,6 +14,7 @@
 #include "tests/gui/standard/ZStandardFixture.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZTextContrast.h"
 
 namespace button_text_contrast_test {
 
@@ -29,11 +28,6 @@ constexpr int32_t kInsetY = 4;
 // Text and face apart by at least this much in luminance (0..255): white
 // on the built-in light face is about 90 apart.
 constexpr int32_t kReadable = 120;
-
-int32_t Luminance(uint32_t argb) {
-  const ZColor c(argb);
-  return (c.Red() * 19595 + c.Green() * 38469 + c.Blue() * 7471) >> 16;
-}
 
 enum class Face { kBuiltIn, kDark, kFaint };
 
@@ -99,16 +93,10 @@ TEST_F(ButtonTextContrast, TheTextReadsAgainstTheFaceUnderIt) {
 
     // The face is the commonest colour inside the corners; the text is the
     // pixel farthest from it.
-    const ZRect r = button->RectInWindow();
-    std::map<uint32_t, int32_t> counts;
-    for (int32_t y = r.top + kInsetY; y <= r.bottom - kInsetY; ++y)
-      for (int32_t x = r.left + kInsetX; x <= r.right - kInsetX; ++x) ++counts[picture.Pixel(x, y) | 0xFF000000u];
-    const auto face = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    const int32_t faceLuminance = Luminance(face->first);
-    int32_t text = faceLuminance;
-    for (const auto& [colour, n] : counts)
-      if (std::abs(Luminance(colour) - faceLuminance) > std::abs(text - faceLuminance)) text = Luminance(colour);
+    const testsupport::TextContrast contrast =
+        testsupport::MeasureTextContrast(picture, button->RectInWindow(), kInsetX, kInsetY);
+    const int32_t faceLuminance = contrast.face;
+    const int32_t text = contrast.text;
     if (c.darkText) {
       EXPECT_LE(text, faceLuminance - kReadable) << "face " << faceLuminance << ", text " << text;
     } else {

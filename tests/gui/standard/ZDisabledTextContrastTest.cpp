@@ -6,10 +6,7 @@
 // meters' panel.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <map>
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
@@ -18,6 +15,7 @@
 #include "tests/gui/standard/ZStandardFixture.h"
 #include "tests/support/ZStyleSheetPieces.h"
 #include "tests/support/ZStyledEditor.h"
+#include "tests/support/ZTextContrast.h"
 
 namespace disabled_text_contrast_test {
 
@@ -33,11 +31,6 @@ constexpr int32_t kInsetY = 4;
 // stays at least kDimmed below its enabled contrast.
 constexpr int32_t kLegible = 40;
 constexpr int32_t kDimmed = 40;
-
-int32_t Luminance(uint32_t argb) {
-  const ZColor c(argb);
-  return (c.Red() * 19595 + c.Green() * 38469 + c.Blue() * 7471) >> 16;
-}
 
 struct Case {
   const char* name;
@@ -73,16 +66,7 @@ class DisabledTextContrast : public testsupport::StandardControlsFixture {
       root.MarkLayoutDirty();
       root.PerformPaintDispatch(drawer, root.RectInWindow());
     }
-    const ZRect r = control->RectInWindow();
-    std::map<uint32_t, int32_t> counts;
-    for (int32_t y = r.top + kInsetY; y <= r.bottom - kInsetY; ++y)
-      for (int32_t x = r.left + kInsetX; x <= r.right - kInsetX; ++x) ++counts[picture.Pixel(x, y) | 0xFF000000u];
-    const auto face = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    const int32_t ground = Luminance(face->first);
-    int32_t most = 0;
-    for (const auto& [colour, n] : counts) most = std::max(most, std::abs(Luminance(colour) - ground));
-    return most;
+    return testsupport::MeasureTextContrast(picture, control->RectInWindow(), kInsetX, kInsetY).Steps();
   }
 };
 
