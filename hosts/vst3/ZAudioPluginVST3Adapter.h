@@ -271,6 +271,7 @@ class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
   // calls anyway.
   std::atomic<int32_t> reentryCounter_{0};
   std::atomic<bool> latencyRestartPending_{false};
+  std::atomic<bool> namesRestartPending_{false};
   vst3::ProcessSetup setup_{0, 0, 1024, 44100.0};
   vst3::BusList audioInputs_{vst3::kAudio, vst3::kInput};
   vst3::BusList audioOutputs_{vst3::kAudio, vst3::kOutput};

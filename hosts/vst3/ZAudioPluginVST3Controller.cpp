@@ -344,16 +344,20 @@ void ZAudioPluginVST3Adapter::ReportLatency(int32_t samples) {
 }
 
 void ZAudioPluginVST3Adapter::SendDeferredRestarts() {
-  if (!latencyRestartPending_.load(std::memory_order_relaxed)) return;
+  if (!latencyRestartPending_.load(std::memory_order_relaxed) && !namesRestartPending_.load(std::memory_order_relaxed))
+    return;
   const ZAudioPluginBase* linked = LinkedPlugin();
   if ((linked != nullptr && linked->OnAudioThread()) || ZTickService::Instance().OnServiceThread()) return;
   IComponentHandler* handler = GetComponentHandler();
   if (handler == nullptr || reentryCounter_.load() > 0) return;
-  if (!latencyRestartPending_.exchange(false)) return;
+  int32 flags = 0;
+  if (latencyRestartPending_.exchange(false)) flags |= kLatencyChanged;
+  if (namesRestartPending_.exchange(false)) flags |= kParamTitlesChanged | kParamValuesChanged;
+  if (flags == 0) return;
   try {
     ZUserInterfaceGuard ui;
     reentryCounter_.fetch_add(1);
-    handler->restartComponent(kLatencyChanged);
+    handler->restartComponent(flags);
     reentryCounter_.fetch_sub(1);
   } catch (const ZException&) {
     reentryCounter_.store(0);
@@ -385,6 +389,12 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
       if (parameter == nullptr || parameter->GetInfo().id != static_cast<ParamID>(i)) continue;
       ToString128(title, parameter->GetInfo().title);
       parameter->GetInfo().stepCount = steps - 1;
+    }
+    // As the latency's: the service thread is none of the host's, so the
+    // host hears of the new names at its next call into the adapter.
+    if (ZTickService::Instance().OnServiceThread()) {
+      namesRestartPending_.store(true);
+      return;
     }
     handler->restartComponent(kParamTitlesChanged | kParamValuesChanged);
   } catch (const ZException&) {
