@@ -69,14 +69,19 @@ lane_threads() {
 # gui_tests alone took about as long as the whole other lane, so its cases
 # are shared out between two lanes (Google Test's shards: every case runs
 # once, in one of them), and editor_tests' between the lanes (its one long
-# case above), so that no lane runs on alone at the end.
+# case above, the rest in two shards: whole in one lane, that lane ran on
+# alone for its last 40 s of 170 on two cores), so that no lane runs on
+# alone at the end.
 lane_gui() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 run "$here/$dir/tests/gui_tests"
   run "$here/$dir/tests/gui_binding_tests"
+  GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 \
+    run "$here/$dir/tests/editor_tests"
 }
 lane_gui_second() {
   GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 run "$here/$dir/tests/gui_tests"
-  GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' run "$here/$dir/tests/editor_tests"
+  GTEST_FILTER='-TunerElement.AMinuteOfTheChord*' GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 \
+    run "$here/$dir/tests/editor_tests"
 }
 lanes="$(mktemp -d)"
 trap 'rm -rf "$lanes"' EXIT
