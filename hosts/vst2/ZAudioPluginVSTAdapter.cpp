@@ -149,7 +149,8 @@ void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
   }
 }
 
-void ZAudioPluginVSTAdapter::SendDeferredLatency() {
+void ZAudioPluginVSTAdapter::SendDeferredReports() {
+  if (pendingNames_.load(std::memory_order_relaxed) && pendingNames_.exchange(false)) UpdateParameterNames();
   if (pendingLatency_.load(std::memory_order_relaxed) < 0) return;
   // Taken before the host is called: a request it makes from inside
   // ioChanged finds nothing left to send.
@@ -160,11 +161,17 @@ void ZAudioPluginVSTAdapter::SendDeferredLatency() {
     lastIOChanged_ = ioChanged();
   } catch (const ZException&) {
   } catch (...) {
-    ZReportSystemException("ZAudioPluginVSTAdapter::SendDeferredLatency");
+    ZReportSystemException("ZAudioPluginVSTAdapter::SendDeferredReports");
   }
 }
 
 void ZAudioPluginVSTAdapter::UpdateParameterNames() {
+  // As the latency's: the service thread is none of the host's, so the
+  // host hears of the new names at its next request.
+  if (ZTickService::Instance().OnServiceThread()) {
+    pendingNames_.store(true);
+    return;
+  }
   try {
     updateDisplay();
   } catch (const ZException&) {

@@ -165,14 +165,15 @@ class ZAudioPluginVSTAdapter : public vst2::AudioEffectX, public ZAudioPluginInt
   void DeliverMIDIIn();
   void ProcessChannels(float** inputs, float** outputs, vst2::VstInt32 samples);
   void SendMIDIOut();
-  void SendDeferredLatency();
+  void SendDeferredReports();
 
   ZVst2Identity identity_;
   int32_t hostVersion_ = 1;
   bool lastIOChanged_ = false;
-  // A latency the service thread's tick found, for the host's next request
-  // (SendDeferredLatency); -1 none.
+  // A latency, and new parameter names, the service thread's tick found,
+  // for the host's next request (SendDeferredReports); -1 no latency.
   std::atomic<int32_t> pendingLatency_{-1};
+  std::atomic<bool> pendingNames_{false};
   ZBlockStream chunkStream_;
   // Each queue is swapped with its block's list under its lock, so neither
   // lock is held while the plug-in processes or the host is called, and the

@@ -55,12 +55,12 @@ VstIntPtr ZAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, Vs
   const bool processingSide =
       opcode == vst2::effGetTailSize || opcode == vst2::effStartProcess || opcode == vst2::effStopProcess;
   ZHostCallGuard ui(LinkedPlugin(), processingSide ? ZHostCallGuard::kUnlessAudioThread : ZHostCallGuard::kPlain);
-  // A latency the service thread's tick found is told here, on the host's
-  // thread and under the lock: never on the audio thread, never as the
-  // effect closes.
+  // A latency or new names the service thread's tick found are told here,
+  // on the host's thread and under the lock: never on the audio thread,
+  // never as the effect closes.
   const ZAudioPluginBase* linked = LinkedPlugin();
   if (opcode != vst2::effClose && !(processingSide && linked != nullptr && linked->OnAudioThread()))
-    SendDeferredLatency();
+    SendDeferredReports();
   return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 

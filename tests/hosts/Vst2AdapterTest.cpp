@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ZException.h"
@@ -23,6 +24,7 @@
 #include "tests/hosts/Vst2TestHost.h"
 #include "tests/hosts/plugin/ZTestGainPlugin.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZTickingHost.h"
 
 namespace vst2test {
 namespace vst2_adapter_test {
@@ -154,6 +156,22 @@ TEST_F(Vst2AdapterTest, LatencyIsTheInitialDelay) {
   Resume();
   EXPECT_EQ(record->initialDelay, 64);
   EXPECT_GE(host.CallsOf(audioMasterIOChanged).size(), 2u);
+}
+
+// New names a tick finds on the service thread, which is none of the
+// host's, reach the host at its next request, on that request's thread.
+TEST_F(Vst2AdapterTest, NamesFoundOnTheServiceThreadWaitForTheHostsNextRequest) {
+  testsupport::ZTickServiceRunning service;
+  ASSERT_NE(Load(), nullptr);
+  host.ClearCalls();
+  ASSERT_TRUE(testsupport::RunOnServiceThread([this] { adapter->UpdateParameterNames(); }));
+  EXPECT_TRUE(host.CallsOf(audioMasterUpdateDisplay).empty());
+  host.Dispatch(effGetProgram);
+  const std::vector<HostCall> calls = host.CallsOf(audioMasterUpdateDisplay);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+  host.Dispatch(effGetProgram);
+  EXPECT_EQ(host.CallsOf(audioMasterUpdateDisplay).size(), 1u) << "told once";
 }
 
 TEST_F(Vst2AdapterTest, OldHostsSeeAtLeastTwoInputsAndAMIDIPluginWithoutInputsIsASynth) {

@@ -21,6 +21,7 @@
 #include "plugin/ZPluginDescription.h"
 #include "tests/hosts/plugin/ZTestGainPlugin.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ZTickingHost.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 
 namespace vst3_adapter_test {
@@ -585,6 +586,24 @@ TEST_F(Vst3AdapterTest, LatencyReportsAskForARestartOutsideActivation) {
   ParameterInfo bypass{};
   ASSERT_EQ(Controller()->getParameterInfo(4, bypass), kResultTrue);
   EXPECT_EQ(Text(bypass.title), u"Bypass");
+}
+
+// New names a tick finds on the service thread, which is none of the
+// host's, reach the host at its next call into the adapter, on that call's
+// thread.
+TEST_F(Vst3AdapterTest, NamesFoundOnTheServiceThreadWaitForTheHostsNextCall) {
+  testsupport::ZTickServiceRunning service;
+  handler_->ClearCalls();
+  ASSERT_TRUE(testsupport::RunOnServiceThread([this] { adapter_->UpdateParameterNames(); }));
+  EXPECT_TRUE(handler_->Calls().empty());
+  Controller()->getParamNormalized(0);
+  const std::vector<ZHostComponentHandler::Call> calls = handler_->Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, 'r');
+  EXPECT_EQ(calls[0].value, static_cast<double>(kParamTitlesChanged | kParamValuesChanged));
+  EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
+  Controller()->getParamNormalized(0);
+  EXPECT_EQ(handler_->Calls().size(), 1u) << "told once";
 }
 
 TEST_F(Vst3AdapterTest, StateRoundTripAndRefusedStates) {

@@ -1,12 +1,16 @@
 // What the tests of deferred work need beside the plug-in: the framework's
 // tick service running as a module's first set-up starts it (before any
 // interface object starts its timers in its constructor, stopped after the
-// last one is gone), and a host interface that records the latency it was
-// told last, from whichever thread told it.
+// last one is gone), work run on its thread as a tick's, and a host
+// interface that records the latency it was told last, from whichever
+// thread told it.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <thread>
 
 #include "core/ZLock.h"
 #include "plugin/ZAudioPluginInterface.h"
@@ -42,6 +46,29 @@ class ZTickServiceRunning {
   bool started_;
   bool globalWasActive_;
 };
+
+// Runs work once on the running service's thread, as a tick runs what it
+// finds; whether it had run within ten seconds.
+inline bool RunOnServiceThread(const std::function<void()>& work) {
+  struct Once final : ZTimerTarget {
+    explicit Once(const std::function<void()>& w) : work(w) {}
+    void OnTimer() override {
+      if (ran.load()) return;
+      work();
+      ran.store(true);
+    }
+    const std::function<void()>& work;
+    std::atomic<bool> ran{false};
+  } once(work);
+  ZTimer timer(once);
+  ZTickService& service = ZTickService::Instance();
+  service.StartTimer(timer, 1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!once.ran.load() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  service.StopTimer(timer);
+  return once.ran.load();
+}
 
 class ZLatencyRecordingHost : public ZAudioPluginInterface {
  public:
