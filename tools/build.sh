@@ -22,8 +22,8 @@ if command -v ccache >/dev/null 2>&1; then
   # The depend mode keys an object by the files the compiler's own
   # dependency list names (-MD, which every compile here has) rather than by
   # a preprocessor run of its own: a cache miss then costs the compile
-  # alone. A cold build took about 14 % less processor time so (the same as
-  # with no cache at all); hits are as before.
+  # alone. Side by side on a cold cache, g++ builds took about 6 % less
+  # processor time so, clang's the same; hits are as before.
   export CCACHE_DEPEND="${CCACHE_DEPEND:-1}"
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi

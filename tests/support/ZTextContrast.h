@@ -22,31 +22,24 @@ inline int32_t Luminance(uint32_t argb) {
 }
 
 struct TextContrast {
-  int32_t face = 0; // the commonest colour's luminance
-  int32_t text = 0; // the luminance farthest from it
+  int32_t face = 0;  // the commonest colour's luminance
+  int32_t text = 0;  // the luminance farthest from it
   int32_t Steps() const { return std::abs(text - face); }
 };
 
-inline TextContrast MeasureTextContrast(const ZBitmap &picture, const ZRect &r,
-                                        int32_t insetX, int32_t insetY) {
+inline TextContrast MeasureTextContrast(const ZBitmap& picture, const ZRect& r, int32_t insetX, int32_t insetY) {
   std::map<uint32_t, int32_t> counts;
   for (int32_t y = r.top + insetY; y <= r.bottom - insetY; ++y)
-    for (int32_t x = r.left + insetX; x <= r.right - insetX; ++x)
-      ++counts[picture.Pixel(x, y) | 0xFF000000u];
+    for (int32_t x = r.left + insetX; x <= r.right - insetX; ++x) ++counts[picture.Pixel(x, y) | 0xFF000000u];
   TextContrast contrast;
-  if (counts.empty())
-    return contrast;
-  const auto face = std::max_element(
-      counts.begin(), counts.end(),
-      [](const auto &a, const auto &b) { return a.second < b.second; });
+  if (counts.empty()) return contrast;
+  const auto face = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
   contrast.face = Luminance(face->first);
   contrast.text = contrast.face;
-  for (const auto &entry : counts) {
-    const int32_t l = Luminance(entry.first);
-    if (std::abs(l - contrast.face) > contrast.Steps())
-      contrast.text = l;
-  }
+  for (const auto& [colour, n] : counts)
+    if (std::abs(Luminance(colour) - contrast.face) > contrast.Steps()) contrast.text = Luminance(colour);
   return contrast;
 }
 
-} // namespace testsupport
+}  // namespace testsupport

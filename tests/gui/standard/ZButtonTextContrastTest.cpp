@@ -93,10 +93,8 @@ TEST_F(ButtonTextContrast, TheTextReadsAgainstTheFaceUnderIt) {
 
     // The face is the commonest colour inside the corners; the text is the
     // pixel farthest from it.
-    const testsupport::TextContrast contrast =
+    const auto [faceLuminance, text] =
         testsupport::MeasureTextContrast(picture, button->RectInWindow(), kInsetX, kInsetY);
-    const int32_t faceLuminance = contrast.face;
-    const int32_t text = contrast.text;
     if (c.darkText) {
       EXPECT_LE(text, faceLuminance - kReadable) << "face " << faceLuminance << ", text " << text;
     } else {
