@@ -1,8 +1,6 @@
 // The one-to-one, stretched, rotated and sector blits, masks and single
 // pixels of the OpenGL drawer, read back from a real window; where the
 // software drawer means the same, its pixels are the reference.
-#include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "tests/graphics/opengl/ZGLTestWindow.h"
 #include "tests/support/ZTestImage.h"
 

@@ -1,11 +1,10 @@
 // Contexts on two plain Xlib windows: one configuration and one global
 // context for the process, textures shared between the windows, and the
 // decision for an off-screen buffer.
-#include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "tests/graphics/opengl/ZGLTestWindow.h"
 
 namespace ZDrawerOpenGLContextTest {

@@ -1,8 +1,6 @@
 // Rounded rectangles, circles and the horizontal graphs of the OpenGL
 // drawer, read back from a real window: the corner masks' exact rows,
 // discs against the analytic disc, and the graphs' strips.
-#include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "tests/graphics/opengl/ZGLTestWindow.h"
 
 namespace ZDrawerOpenGLCurvesTest {

@@ -1,10 +1,9 @@
 // Frames: the off-screen buffer's size, the repaint-all flag, the
 // screenshot and the lazily set scissor box.
-#include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include "graphics/ZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "tests/graphics/opengl/ZGLTestWindow.h"
 
 namespace ZDrawerOpenGLFrameTest {

@@ -1,8 +1,6 @@
 // Lines, rectangles, gradients, triangles, polylines and polygons of the
 // OpenGL drawer, read back from a real window: against the software drawer
 // where both mean the same pixels, else against the shape's own geometry.
-#include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "graphics/ZDrawerToZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "tests/graphics/opengl/ZGLTestWindow.h"
 
 namespace ZDrawerOpenGLShapesTest {

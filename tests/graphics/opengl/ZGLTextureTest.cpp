@@ -1,14 +1,13 @@
 // The texture cache on a real context: power-of-two padding and
 // resampling, mask sizes, re-uploads, sub-textures and the deferred
 // deletion of GL names.
-#include <GL/glew.h>
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "graphics/ZAlphaMask.h"
 #include "graphics/ZBitmap.h"
+#include "graphics/opengl/ZGLEntryPoints.h"
 #include "tests/graphics/opengl/ZGLTestWindow.h"
 
 namespace ZGLTextureTest {
