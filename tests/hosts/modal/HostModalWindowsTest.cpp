@@ -177,6 +177,24 @@ class HostLoop final : public ZHostObject, public IPlugFrame, public Linux::IRun
     Wake();
     return done;
   }
+  // Keeps the user-interface thread in a task of the host's own until the
+  // returned flag is set (a busy host, while input piles up for the
+  // module's windows); returns once the thread is held.
+  std::shared_ptr<std::atomic<bool>> Hold() {
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      tasks_.push_back([held, release] {
+        held->store(true);
+        // Bounded, so that a failed case cannot hold the thread for ever.
+        WaitFor([&release] { return release->load(); });
+      });
+    }
+    Wake();
+    WaitFor([&held] { return held->load(); });
+    return release;
+  }
   int32_t Resizes() const { return resizes_.load(); }
   int32_t ForeignCalls() const { return foreignCalls_.load(); }
   std::thread::id UiThread() const { return uiThread_; }
@@ -464,6 +482,22 @@ class HostModalWindows : public ::testing::TestWithParam<Drawer> {
     }
     if (children != nullptr) XFree(children);
     return n;
+  }
+  // The first mapped child of a window (the editor's own in the host's),
+  // or 0.
+  ::Window FirstMappedChild(::Window window) {
+    XSync(client, False);
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(client, window, &root, &parent, &children, &count) == 0) return 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(client, children[i], &a) != 0 && a.map_state == IsViewable) found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return found;
   }
   void Click(int x, int y, unsigned button) {
     XTestFakeMotionEvent(client, 0, x, y, CurrentTime);
@@ -802,6 +836,81 @@ TEST_P(HostModalWindows, TheHelpBoxOpensOnF1AndCloses) {
     EXPECT_TRUE(loop->Answers());
     EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
   }
+  EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
+}
+
+// A window closed or deleted by a handler run inside a paint (a paint
+// takes the events waiting before it draws): the host's thread is held
+// while an exposure of the window and the user's input pile up, so that
+// the input runs inside the window's paint. A double click on the preset
+// field while the presets window is open: its first click closes and
+// deletes the window inside the window's own paint (the second is the
+// closing click's: the pop-up's click suppression takes it). A value-entry
+// window closes itself on Return inside its own paint. F1 inside the
+// editor's paint runs the help box's loop there, which Return ends. Nothing
+// reads a deleted window (the sanitizer build reports any read), nothing of
+// ours stays open, and the editor and the host's thread go on.
+struct PaintedClose {
+  const char* name;
+  int x, y;             // where the clicks go and the pointer stays
+  int openClicks;       // before the hold: what opens the window painted
+  bool paintsEditor;    // the editor's own window is exposed, else ours on top
+  int clicks;           // during the hold, then the keys
+  KeySym keys[2];
+  KeySym closingKey;    // typed once the modal window the input opened shows
+};
+const PaintedClose kPaintedCloses[] = {
+    {"PresetFieldDoubleClick", 198, 18, 1, false, 2, {0, 0}, 0},
+    {"EntryWindowReturn", 150, 431, 2, false, 0, {XK_0, XK_Return}, 0},
+    {"HelpKeyInTheEditorsPaint", 150, 431, 0, true, 0, {XK_F1, 0}, XK_Return},
+};
+
+TEST_P(HostModalWindows, AWindowClosedOrDeletedInsideAPaintIsNeitherPaintedNorReadAfter) {
+  // The meters at rest: the editor then paints only when asked, and the
+  // window exposed is the one whose paint takes the input.
+  stopAudio.store(true);
+  if (audio.joinable()) audio.join();
+  const int32_t xErrorsBefore = probe->xErrors();
+  for (const PaintedClose& c : kPaintedCloses) {
+    SCOPED_TRACE(c.name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    XTestFakeMotionEvent(client, 0, c.x, c.y, CurrentTime);
+    for (int i = 0; i < c.openClicks; ++i) {
+      XTestFakeButtonEvent(client, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    }
+    XSync(client, False);
+    if (c.openClicks > 0) {
+      ASSERT_TRUE(WaitFor([this] { return FreeWindowsOfOurs() == 1; })) << "no window opened";
+    }
+    // Its first paint done, as a user's pause gives it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const ::Window exposed = c.paintsEditor ? FirstMappedChild(hostWindow) : TopFreeWindow();
+    ASSERT_NE(exposed, 0u);
+    const std::shared_ptr<std::atomic<bool>> release = loop->Hold();
+    XClearArea(client, exposed, 0, 0, 0, 0, True);
+    for (int i = 0; i < c.clicks; ++i) {
+      XTestFakeButtonEvent(client, 1, True, CurrentTime);
+      XTestFakeButtonEvent(client, 1, False, CurrentTime);
+    }
+    XSync(client, False);
+    for (const KeySym key : c.keys)
+      if (key != 0) Key(key);
+    // Everything at the module's connection before the thread goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release->store(true);
+    if (c.closingKey != 0) {
+      EXPECT_TRUE(ModalShown()) << "no modal window";
+      Key(c.closingKey);
+    }
+    EXPECT_TRUE(WaitFor([this] { return probe->modalLoops() == 0 && FreeWindowsOfOurs() == 0; }))
+        << FreeWindowsOfOurs() << " windows of ours open, " << probe->modalLoops() << " loops running";
+    EXPECT_TRUE(loop->Answers()) << "the host's user-interface thread never came back";
+    EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor's window went";
+    if (FreeWindowsOfOurs() > 0) Key(XK_Escape);
+  }
+  EXPECT_EQ(probe->xErrors(), xErrorsBefore);
+  EXPECT_EQ(gHostXErrors.load(), 0);
   EXPECT_EQ(ForeignOf(session->Handler()->Calls(), loop->UiThread()), "");
 }
 
