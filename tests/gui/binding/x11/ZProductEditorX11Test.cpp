@@ -38,6 +38,7 @@
 #include "system/ZTickService.h"
 #include "tests/gui/binding/ZProductBinding.h"
 #include "tests/support/ZGoldenImage.h"
+#include "tests/support/ZTextContrast.h"
 #include "tests/support/ZX11Capture.h"
 // Xlib last: its Status macro would rename the value parts' Status().
 #include <X11/Xlib.h>
@@ -474,6 +475,26 @@ TEST_F(ProductEditorX11, ADisabledMacroDrawsItsControlsAtTheDisabledAlphaAndAHid
   EXPECT_GT(changedIn(label->RectInWindow()), 100) << "WIDTH and W MODE fade";
   EXPECT_GT(changedIn(modeBox->RectInWindow()), 50) << "the mode box's text fades";
   EXPECT_FALSE(modeBox->IsEnabled());
+  // Faded, they stay legible: each text against the panel or the box
+  // under it keeps the contrast a disabled text needs (3:1). The label's
+  // picture holds the name in its upper half and the mode's caption in its
+  // lower one.
+  {
+    const ZRect l = label->RectInWindow(), m = modeBox->RectInWindow();
+    const int32_t middle = (l.top + l.bottom) / 2;
+    const struct {
+      const char* text;
+      ZRect rect;
+    } texts[] = {{"WIDTH", ZRect{l.left, l.top, l.right, middle}},
+                 {"W MODE", ZRect{l.left, middle + 1, l.right, l.bottom}},
+                 {"the mode box's Normal", ZRect{m.left + 4, m.top + 4, m.right - 4, m.bottom - 4}}};
+    for (const auto& t : texts) {
+      const testsupport::TextColours colours = testsupport::MeasureTextColours(disabled, t.rect, 0, 0);
+      EXPECT_GE(colours.Ratio(), 3.0) << t.text << ": " << std::hex << colours.text << " on " << colours.face;
+      EXPECT_LT(colours.Ratio(), testsupport::MeasureTextColours(enabled, t.rect, 0, 0).Ratio() * 0.7)
+          << t.text << " still reads as disabled";
+    }
+  }
   for (const ZPoint other : {ZPoint{522, 1024}, ZPoint{820, 944}, ZPoint{542, 1093}, ZPoint{842, 1017}}) {
     ZControl* lit = PlacedAt(other.x, other.y);
     ASSERT_NE(lit, nullptr);
