@@ -25,6 +25,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/ZX11Capture.h"
+
 namespace vst3host_editor_mode_test {
 namespace {
 
@@ -178,16 +180,7 @@ TEST_F(Vst3HostEditorMode, ADragInItsWindowIsRecordedAsCallsOnItsUserInterfaceTh
     pace();
   }
   // The user closes the window.
-  if (window != 0) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
-    XSendEvent(client, window, False, NoEventMask, &close);
-    XSync(client, False);
-  }
+  if (window != 0) testsupport::SendX11Close(client, window);
   run.join();
   XCloseDisplay(client);
   ASSERT_EQ(status, 0) << out;
