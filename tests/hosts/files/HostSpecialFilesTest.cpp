@@ -8,7 +8,7 @@
 // when the test runs as the super-user, whom no file's mode refuses). The
 // test is the user, with real X input: the instance, the editor, the
 // presets window, the settings dialog and its favourites menu each come
-// within a second of what the same step takes with no file there, show
+// within a second (kSlack) of the same step with no file there, show
 // what they show then, and the host ends cleanly with no sanitizer report.
 // A step that does not come is the watchdog's: the host is ended and the
 // case fails, so a hang never holds the suite.
@@ -55,8 +55,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What a planted file may cost a step beyond the same step with no file.
-constexpr auto kSlack = std::chrono::seconds(1);
+// What a planted file may cost a step beyond the same step with no file:
+// a second; under the sanitizers, which slow every thread several times
+// (and a loaded machine's leak check at exit by tenths of a second), three.
+constexpr auto kSlack = std::chrono::seconds(testsupport::kSanitized ? 3 : 1);
 // The bound of a step with no file, and of a window's picture settling:
 // it only turns a hang into a failure (the sanitizers slow every thread).
 constexpr auto kHang = std::chrono::seconds(testsupport::kSanitized ? 60 : 20);
