@@ -259,12 +259,19 @@ class ZFile {
   static FileIconChoice ChooseFileIcon(const ZString& path);
 
   // --- file size and copying through the file stream
-  // The file's size in bytes, or -1 when it cannot be opened.
+  // The largest file Copy takes unless told otherwise: the largest
+  // document the framework's readers load (256 MiB).
+  static constexpr int64_t kMaxCopyBytes = int64_t{256} << 20;
+  // The file's size in bytes, or -1 when it is no regular file or cannot
+  // be opened (the open never waits: a FIFO is no regular file).
   static int64_t GetFileSize(const ZString& path);
   // Copies the bytes of one file; the destination is created anew (an
   // existing one is replaced once the copy is complete). Times and
-  // attributes are not copied. Raises the file stream's messages.
-  static void Copy(const ZString& source, const ZString& destination);
+  // attributes are not copied. The source is opened as a file from outside
+  // (ZFileStream::OpenRegularFile): a FIFO, a device or a file larger than
+  // maxBytes is refused before a byte is copied. Raises the file stream's
+  // messages.
+  static void Copy(const ZString& source, const ZString& destination, int64_t maxBytes = kMaxCopyBytes);
   // Copies a file, or a folder with its files and sub-folders (destination
   // folders created with their parents), for seeding a user's folder from
   // a machine-wide one: a file that exists at the destination is never

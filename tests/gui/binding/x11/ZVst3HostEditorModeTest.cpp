@@ -27,6 +27,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include "tests/support/ZX11Capture.h"
 #include "tests/support/ZX11UserInput.h"
 
 namespace vst3host_editor_mode_test {
@@ -225,16 +226,7 @@ TEST_F(Vst3HostEditorMode, AWholeSessionMakesEveryCallTowardsTheHostOnItsUserInt
     pace();
   }
   // The user closes the window.
-  if (window != 0) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(client, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(client, "WM_DELETE_WINDOW", False));
-    XSendEvent(client, window, False, NoEventMask, &close);
-    XSync(client, False);
-  }
+  if (window != 0) testsupport::SendX11Close(client, window);
   run.join();
   XCloseDisplay(client);
   EXPECT_EQ(testsupport::gClientXErrors.load(), 0);
