@@ -152,24 +152,23 @@ def command_files(build, needs):
         elif os.path.isfile(word):
             needs.add(word, "named in the build's commands")
     with tempfile.TemporaryDirectory() as scratch:
-        source = os.path.join(scratch, "empty.cpp")
-        with open(source, "w") as f:
-            f.write("extern \"C\" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n")
-        program = os.path.join(scratch, "empty.cpp.main")
-        with open(program, "w") as f:
+        # A program has a main; a fuzz target or a shared object only the
+        # fuzzer's entry (libFuzzer brings its own main).
+        with open(os.path.join(scratch, "main.cpp"), "w") as f:
             f.write("int main() { return 0; }\n")
+        with open(os.path.join(scratch, "entry.cpp"), "w") as f:
+            f.write("extern \"C\" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n")
 
-        def trace(link):
-            driver, flags = link
-            fuzzer = any(f.startswith("-fsanitize=") and "fuzzer" in f for f in flags)
-            code = source if fuzzer or "-shared" in flags else program
-            command = [driver, "-v", "-x", "c++", code, *flags, "-Wl,--trace", "-o",
-                       os.path.join(scratch, "out" + str(abs(hash(link))))]
+        def trace(numbered):
+            number, (driver, flags) = numbered
+            entry_only = "-shared" in flags or any(f.startswith("-fsanitize=") and "fuzzer" in f for f in flags)
+            command = [driver, "-v", "entry.cpp" if entry_only else "main.cpp", *flags, "-Wl,--trace",
+                       "-o", "out" + str(number)]
             # The driver's own temporary objects in the scratch folder too.
-            return link, run(command, cwd=scratch, env=dict(os.environ, TMPDIR=scratch))
+            return (driver, flags), run(command, cwd=scratch, env=dict(os.environ, TMPDIR=scratch))
 
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            for (driver, flags), answer in pool.map(trace, sorted(links)):
+            for (driver, flags), answer in pool.map(trace, enumerate(sorted(links))):
                 what = " ".join([os.path.basename(driver), *flags])
                 if answer.returncode != 0:
                     sys.exit("check-packages: the traced link failed (" + what + "): " + answer.stderr.strip())
