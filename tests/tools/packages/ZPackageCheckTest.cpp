@@ -1,9 +1,9 @@
 // The package check of tools/test.sh (tools/check-packages.py) on a build
 // of its own: a program that includes libpng's header, links libpng and
 // opens FFTW by name, built with ninja in a temporary folder, checked
-// against package lists that hold all it needs or leave one package out;
-// and the same program built against a header that no package holds, as a
-// hand-installed library's would be.
+// against package lists that hold all it needs or leave one package out
+// (the compiler's among them); and the same program built against a header
+// that no package holds, as a hand-installed library's would be.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -109,6 +109,9 @@ TEST_F(PackageCheckTest, FailsNamingEachPackageTheListLeavesOut) {
       {"packaged", "g++ libfftw3-dev", false, {"libpng-dev is neither", "/usr/include/png.h", "libpng16-16 is neither"}},
       // A library the code opens by name, and the file that names it.
       {"packaged", "g++ libpng-dev", false, {"libfftw3-double3 is neither", "libfftw3.so.3", "main.cpp"}},
+      // The compiler's own programs and libraries: the assembler it runs,
+      // the C++ library it links in.
+      {"packaged", "libpng-dev libfftw3-dev", false, {"binutils is neither", "/usr/bin/as", "libstdc++"}},
       // A file from outside the checkout that no package holds.
       {"by-hand", "g++ libpng-dev libfftw3-dev", false, {"by_hand.h", "belongs to no Debian package"}},
   };
