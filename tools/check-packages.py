@@ -25,7 +25,7 @@ file no package holds, fails the check with the file that needed it.
 
 The list is tools/install-deps.sh's (`--list`) unless --packages gives
 one; the source folder is the build's own (CMakeCache.txt) unless
---source gives it. About two seconds on the whole tree.
+--source gives it. About three seconds on the whole tree.
 """
 import argparse
 import concurrent.futures
