@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ZBenchSkip.h"
 #include "bench/ZProductBenchFeed.h"
 #include "hosts/vst2/Vst2EditorTypes.h"
 #include "hosts/vst2/Vst2Opcodes.h"
@@ -301,7 +302,7 @@ BENCHMARK(BM_MemoryAgainstPeer)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_EditorAgainstPeer(benchmark::State& state) {
   if (std::getenv("DISPLAY") == nullptr) {
-    state.SkipWithError("no display: run under tools/xvfb-test.sh");
+    zbench::Skip(state, "no display (run under tools/xvfb-test.sh)");
     return;
   }
   // The product draws with its software drawer: its GUI settings in a home
@@ -350,10 +351,7 @@ void PrintTable() {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) return RunChild(argv[2], argv[3]);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (zbench::RunBenchmarks(argc, argv) != 0) return 1;
   PrintTable();
   return 0;
 }

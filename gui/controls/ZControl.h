@@ -43,8 +43,9 @@
 // preset carries no compressed payload; GetPresetCaption reads the name,
 // cut to 24 characters; SavePreset and LoadPreset save and load the
 // control's state under "state"), then OnPresetLoaded to ResetState as
-// declared below. Operations whose mechanism is not built yet have their
-// base behaviour or an empty body. After those come the operations the
+// declared below. Hooks a plain control has no use for (OnPresetLoaded,
+// PaintContent, AddToManual, OnResized, ...) have an empty body for the
+// kinds that need them to fill in. After those come the operations the
 // window system and the styles call and tests observe (FlushInvalidation
 // to GetKeyModifiers), kept virtual.
 //

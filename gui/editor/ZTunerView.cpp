@@ -54,8 +54,8 @@ ZColor WithAlpha(ZColor c, int32_t alpha) {
 
 int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
-// A "Roboto" face at the Part's size pair (vertical, horizontal); false
-// when the machine has no face for it.
+// A "Roboto" face of the given height and width, as ZFontDescription
+// takes them; false when the machine has no face for it.
 bool SelectRoboto(ZFont& font, double height, double width) {
   ZFontDescription description;
   description.family = ZString("Roboto");
