@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@
 #include "gui/editor/templates/ZOrderTemplate.h"
 #include "gui/editor/templates/ZXYPadTemplate.h"
 #include "gui/editor/ZPresetNameControl.h"
+#include "gui/help/ZHelpWindow.h"
 #include "gui/ZStdIconTable.h"
 #include "gui/widgets/ZMenu.h"
 #include "gui/standard/ZEntryPanels.h"
@@ -86,6 +88,15 @@ std::vector<::Window> MappedWindows(Display* display) {
     if (std::find(before.begin(), before.end(), *w) == before.end()) return *w;
   return 0;
 }
+
+// What a second client saw of a window that real input opened: its size
+// and picture, taken after its first paint with the pointer off it; then
+// the keys given went to it.
+struct SeenWindow {
+  int width = 0;
+  int height = 0;
+  ZBitmap picture;
+};
 
 class ProductEditorX11 : public ::testing::Test {
  protected:
@@ -192,6 +203,62 @@ class ProductEditorX11 : public ::testing::Test {
     Settle();
   }
   static ZPoint Middle(const ZRect& r) { return ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  // The window that appears while `open` runs, as a second client sees
+  // it; the keys then go to it.
+  SeenWindow Watch(const std::function<void()>& open, const std::vector<KeySym>& keys) {
+    SeenWindow seen;
+    std::atomic<bool> done{false};
+    const std::vector<::Window> before = MappedWindows(client);
+    std::thread watcher([&] {
+      Display* eye = XOpenDisplay(nullptr);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      ::Window shown = 0;
+      while (shown == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        shown = NewWindow(eye, before);
+      }
+      if (shown != 0) {
+        XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
+        XSync(eye, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        XWindowAttributes a{};
+        XGetWindowAttributes(eye, shown, &a);
+        seen.width = a.width;
+        seen.height = a.height;
+        seen.picture = testsupport::CaptureX11Window(eye, shown);
+        for (const KeySym key : keys) {
+          XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, key), True, 30);
+          XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, key), False, 10);
+        }
+        XSync(eye, False);
+      }
+      XCloseDisplay(eye);
+      done = true;
+    });
+    open();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+      Drain();
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    watcher.join();
+    Settle();
+    return seen;
+  }
+  // The editor at a size entry of the main menu (0 50 %, 2 100 %, ...).
+  void ZoomTo(int64_t entry) {
+    editor->CarryOutMainMenu(entry);
+    Settle();
+  }
+  void RightClickAt(ZPoint inEditor) {
+    // After the time in which a pop-up's hiding swallows clicks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
+    const ZPoint at = OnScreen(inEditor);
+    MoveTo(at.x, at.y);
+    Button(3, true);
+    Button(3, false);
+  }
 
   // The test is the host's user-interface thread.
   ZUserInterfaceGuard ui;
@@ -592,51 +659,49 @@ TEST_F(ProductEditorX11, ADisabledKnobShowsADimmedCap) {
 // The menu is modal: a second client watches the screen for it, takes
 // its picture and chooses "150%" with the keys, as a user would.
 TEST_F(ProductEditorX11, ARightClickOpensTheMainMenuAndItsSizeEntryResizesTheEditor) {
-  const ZPoint at = OnScreen(ZPoint{560, 300});
-  MoveTo(at.x, at.y);
-  ZBitmap menuPicture;
-  std::atomic<bool> done{false};
-  const std::vector<::Window> before = MappedWindows(client);
-  std::thread watcher([&] {
-    Display* eye = XOpenDisplay(nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    ::Window popup = 0;
-    while (popup == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      popup = NewWindow(eye, before);
-    }
-    if (popup != 0) {
-      // Its first paint done; the pointer off it.
-      XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
-      XSync(eye, False);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      menuPicture = testsupport::CaptureX11Window(eye, popup);
-      // From the first entry down to the eleventh, "150%", and Enter.
-      for (int i = 0; i < 10; ++i) {
-        XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), True, 30);
-        XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Down), False, 10);
-      }
-      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), True, 60);
-      XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, XK_Return), False, 10);
-      XSync(eye, False);
-    }
-    XCloseDisplay(eye);
-    done = true;
-  });
-  Button(3, true);
-  Button(3, false);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (!done && std::chrono::steady_clock::now() < deadline) {
-    Drain();
-    Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  watcher.join();
-  Settle();
-  ASSERT_GT(menuPicture.Width(), 0) << "the menu opened";
-  testsupport::ExpectMatchesGolden(menuPicture, SOLMERION_GOLDEN_DIR, "editor-main-menu.png", 2);
+  // From the first entry down to the eleventh, "150%", and Enter.
+  std::vector<KeySym> keys(10, XK_Down);
+  keys.push_back(XK_Return);
+  const SeenWindow menu = Watch([&] { RightClickAt(ZPoint{560, 300}); }, keys);
+  ASSERT_GT(menu.picture.Width(), 0) << "the menu opened";
+  testsupport::ExpectMatchesGolden(menu.picture, SOLMERION_GOLDEN_DIR, "editor-main-menu.png", 2);
   EXPECT_EQ(editor->Width(), 900);
   EXPECT_EQ(editor->Height(), 900);
+}
+
+// F1 over the panel's background opens the Help box; it lists each of the
+// panel's texts once, where a macro's knob, label and value display each
+// carry that macro's help.
+TEST_F(ProductEditorX11, FOneOverThePanelOpensTheHelpListingEachTextOnce) {
+  const std::string part = "<p><s/><left>";
+  const std::string hint = "<p/><p><i><cgreen>";
+  const std::string markup = zplatform::ToUtf8(GetHelpMarkup(editor));
+  std::map<std::string, int32_t> listed;
+  for (size_t at = markup.find(part); at != std::string::npos;) {
+    const size_t from = at + part.size();
+    size_t next = markup.find(part, from);
+    const size_t end = std::min(next, markup.find(hint, from));
+    ++listed[markup.substr(from, end - from)];
+    at = next;
+  }
+  ASSERT_GE(listed.size(), 3u) << markup;
+  for (const auto& [text, count] : listed) EXPECT_EQ(count, 1) << text.substr(0, 60);
+  for (const char* macro : {"Width", "Depth", "Height"})
+    EXPECT_EQ(std::count_if(listed.begin(), listed.end(),
+                            [&](const auto& entry) { return entry.first.find(std::string("<name>") + macro) == 0; }),
+              1)
+        << macro;
+
+  const SeenWindow help = Watch(
+      [&] {
+        const ZPoint at = OnScreen(ZPoint{560, 300});
+        MoveTo(at.x, at.y);
+        XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_F1), True, CurrentTime);
+        XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_F1), False, CurrentTime);
+        Drain();
+      },
+      {XK_Escape});
+  EXPECT_GT(help.height, 0) << "the Help box opened";
 }
 
 // Two instances, each with its editor on the one X server: what the first
@@ -759,15 +824,6 @@ TEST_F(ProductEditorX11, TheGlobalSwitchesAreWrittenToGPUxmlInTheTemporaryHome) 
   EXPECT_EQ(read().find("PluginDisableOnSilence"), std::string::npos) << "the default is not written";
 }
 
-// What a second client saw of a window that real input opened: its size
-// and picture, taken after its first paint with the pointer off it; then
-// the keys given went to it.
-struct SeenWindow {
-  int width = 0;
-  int height = 0;
-  ZBitmap picture;
-};
-
 // The height of the tallest run of rows holding text (dark pixels) in a
 // band of columns: a line's ascent and descent, the separators' single
 // rows left out.
@@ -786,66 +842,6 @@ int32_t TallestTextLine(const ZBitmap& picture, int32_t left, int32_t right) {
   }
   return tallest;
 }
-
-class ProductEditorZoomX11 : public ProductEditorX11 {
- protected:
-  // The window that appears while `open` runs, as a second client sees
-  // it; the keys then go to it.
-  SeenWindow Watch(const std::function<void()>& open, const std::vector<KeySym>& keys) {
-    SeenWindow seen;
-    std::atomic<bool> done{false};
-    const std::vector<::Window> before = MappedWindows(client);
-    std::thread watcher([&] {
-      Display* eye = XOpenDisplay(nullptr);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      ::Window shown = 0;
-      while (shown == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        shown = NewWindow(eye, before);
-      }
-      if (shown != 0) {
-        XTestFakeMotionEvent(eye, 0, kParkX, kParkY, CurrentTime);
-        XSync(eye, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        XWindowAttributes a{};
-        XGetWindowAttributes(eye, shown, &a);
-        seen.width = a.width;
-        seen.height = a.height;
-        seen.picture = testsupport::CaptureX11Window(eye, shown);
-        for (const KeySym key : keys) {
-          XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, key), True, 30);
-          XTestFakeKeyEvent(eye, XKeysymToKeycode(eye, key), False, 10);
-        }
-        XSync(eye, False);
-      }
-      XCloseDisplay(eye);
-      done = true;
-    });
-    open();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-      Drain();
-      Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    watcher.join();
-    Settle();
-    return seen;
-  }
-  // The editor at a size entry of the main menu (0 50 %, 2 100 %, ...).
-  void ZoomTo(int64_t entry) {
-    editor->CarryOutMainMenu(entry);
-    Settle();
-  }
-  void RightClickAt(ZPoint inEditor) {
-    // After the time in which a pop-up's hiding swallows clicks.
-    std::this_thread::sleep_for(std::chrono::milliseconds(ZWindowSystem::kClickSuppressionMs + 20));
-    const ZPoint at = OnScreen(inEditor);
-    MoveTo(at.x, at.y);
-    Button(3, true);
-    Button(3, false);
-  }
-};
 
 // The rows of the separators' rules (dark across the middle three fifths),
 // inside the window's outline.
@@ -894,7 +890,7 @@ struct AtZoom {
 // by a left click on it, the presets window by a click on the preset
 // field and the value entry by Shift and a click on the Width knob, each
 // at every size entry of the menu: each is drawn at the editor's zoom.
-TEST_F(ProductEditorZoomX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
+TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
   ZPopupMenu::InstallMaker([](ZControl& owner) -> std::unique_ptr<ZPopupMenu> {
     return std::make_unique<RecordedMenu>(owner, ZString("Menu"));
   });
