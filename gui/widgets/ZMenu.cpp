@@ -309,6 +309,14 @@ void ZMenu::PaintItemContent(ZControlDrawer& drawer, const ZControlContentRef& c
                             color, kDrawAlphaBlend);
     }
   }
+  if (item != nullptr && item->Rule) {
+    // A rule carries no text to read: it stays as light as it was drawn.
+    const uint8_t alpha = ItemContentAlpha;
+    ItemContentAlpha = kRuleAlpha;
+    ZMenuListBox::PaintItemContent(drawer, caption, text, index);
+    ItemContentAlpha = alpha;
+    return;
+  }
   ZMenuListBox::PaintItemContent(drawer, caption, text, index);
 }
 

@@ -48,6 +48,8 @@ class ZMenu : public ZMenuListBox, public ZPopupMenu {
   // activation in this framework's routing, 20 is sent by nobody else.
   static constexpr int32_t kMenuClosedEvent = 20;
   static constexpr int32_t kDefaultArrowWidth = 12;
+  // The opacity of a separator's rule.
+  static constexpr uint8_t kRuleAlpha = 110;
 
   // A menu for the control's window.
   ZMenu(ZControl& owner, const ZString& name);

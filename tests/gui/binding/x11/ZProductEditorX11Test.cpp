@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -859,6 +860,28 @@ std::vector<int32_t> RuleRows(const ZBitmap& picture) {
   return rows;
 }
 
+// The contrast (1 to 21) of the darkest pixel of a rectangle with the
+// commonest colour there, its ground.
+double DarkestContrast(const ZBitmap& picture, const ZRect& r) {
+  const auto luminance = [](uint32_t argb) {
+    const auto channel = [](uint32_t c) {
+      const double v = c / 255.0;
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(argb >> 16 & 0xFFu) + 0.7152 * channel(argb >> 8 & 0xFFu) + 0.0722 * channel(argb & 0xFFu);
+  };
+  std::map<uint32_t, int32_t> counts;
+  double darkest = 1.0;
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x) {
+      ++counts[picture.Pixel(x, y)];
+      darkest = std::min(darkest, luminance(picture.Pixel(x, y)));
+    }
+  const auto ground = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  return (luminance(ground->first) + 0.05) / (darkest + 0.05);
+}
+
 // The menus the editor made, each entry as "caption|icon", while they
 // show as the GUI's own menus.
 std::vector<std::string> madeEntries;
@@ -906,6 +929,15 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
   ZStyles* plain = editor->GetStyle();
   ASSERT_NE(plain, nullptr);
   const char* const sizes[5] = {"50%", "75%", "100%", "150%", "200%"};
+  // The windows' kept places and sizes: none left for the later cases.
+  const auto forgetWindows = [&] {
+    for (const char* kept : {"Window_PresetFolders.winstate", "Window_ValueByText.winstate"})
+      std::filesystem::remove(zplatform::ToUtf8(host.Module().GetDataPath_File_User(ZString(kept))));
+  };
+  struct Forget {
+    std::function<void()> forget;
+    ~Forget() { forget(); }
+  } forgetAfter{forgetWindows};
 
   std::vector<AtZoom> seen;
   for (const auto& [entry, zoom] : std::vector<std::pair<int64_t, double>>{{2, 1.0}, {0, 0.5}, {3, 1.5}, {4, 2.0}}) {
@@ -922,6 +954,13 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
     const std::vector<int32_t> rules = RuleRows(at.menu.picture);
     ASSERT_EQ(rules.size(), 3u) << "the three separators";
     at.rulesSpan = rules.back() - rules.front();
+    // "WWW", disabled, the row after the second rule (nine rows below the
+    // first), legible.
+    const int32_t row = (rules[1] - rules[0]) / 9;
+    EXPECT_GE(DarkestContrast(at.menu.picture, ZRect{at.menu.width / 4, rules[1] + row / 2, at.menu.width - 4,
+                                                     rules[1] + row * 3 / 2}),
+              3.0)
+        << "the disabled WWW";
     // The size in force ticked, as the toggles are; the others keep their
     // zoom icons.
     for (int32_t i = 0; i < 5; ++i) {
@@ -946,8 +985,7 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
 
     // Each window opens as at its first time, at its natural size: a size
     // kept from the last opening is the user's.
-    for (const char* kept : {"Window_PresetFolders.winstate", "Window_ValueByText.winstate"})
-      std::filesystem::remove(zplatform::ToUtf8(host.Module().GetDataPath_File_User(ZString(kept))));
+    forgetWindows();
     host.Product().TogglePresetFolderWindow(field, ZString());
     Settle();
     auto* presets = dynamic_cast<ZControl*>(host.Product().PresetFolderWindow());
