@@ -247,6 +247,17 @@ class ProductEditorX11 : public ::testing::Test {
     Settle();
     return seen;
   }
+  // Shift and a real click on a value control: its typed entry, or null.
+  ZControl* TypeInto(ZValueControl& control) {
+    const ZPoint middle = OnScreen(Middle(control.RectInWindow()));
+    MoveTo(middle.x, middle.y);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
+    Button(1, true);
+    Button(1, false);
+    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
+    Settle();
+    return control.EditorWindow();
+  }
   // The editor at a size entry of the main menu (0 50 %, 2 100 %, ...).
   void ZoomTo(int64_t entry) {
     editor->CarryOutMainMenu(entry);
@@ -366,17 +377,7 @@ TEST_F(ProductEditorX11, AMacroReadingAFrequencyIsTypedInWithTheFrequencyPanel) 
   ZMultiParameter& in = Macro(7);
   auto* knob = dynamic_cast<ZKnobTemplate*>(PlacedAt(123, 641));
   ASSERT_NE(knob, nullptr);
-  const auto typedEntry = [&]() -> ZTextEditorWindow* {
-    const ZRect r = knob->RectInWindow();
-    const ZPoint middle = OnScreen(ZPoint{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-    MoveTo(middle.x, middle.y);
-    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
-    Button(1, true);
-    Button(1, false);
-    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
-    Settle();
-    return dynamic_cast<ZTextEditorWindow*>(knob->EditorWindow());
-  };
+  const auto typedEntry = [&] { return dynamic_cast<ZTextEditorWindow*>(TypeInto(*knob)); };
   const auto frequencyPanel = [](ZTextEditorWindow& entry) {
     for (ZControl* child : entry.ClientArea().Children())
       if (dynamic_cast<ZNoteToFrequencyControl*>(child) != nullptr) return true;
@@ -995,15 +996,9 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
     host.Product().TogglePresetFolderWindow(field, ZString());
     Settle();
 
-    const ZPoint knob = OnScreen(Middle(width->RectInWindow()));
+    // Past the double-click time: the click is a click of its own.
     std::this_thread::sleep_for(std::chrono::milliseconds(550));
-    MoveTo(knob.x, knob.y);
-    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), True, CurrentTime);
-    Button(1, true);
-    Button(1, false);
-    XTestFakeKeyEvent(client, XKeysymToKeycode(client, XK_Shift_L), False, CurrentTime);
-    Settle();
-    ZControl* typed = width->EditorWindow();
+    ZControl* typed = TypeInto(*width);
     ASSERT_NE(typed, nullptr) << "Shift and a click type the value in";
     at.entry = typed->CurrentSize();
     at.entryScale = typed->GetStyle()->GetScale();
