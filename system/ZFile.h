@@ -114,9 +114,13 @@ class ZFile {
   // an existing file or folder, or a web or mail address, is handed to the
   // desktop's opener (xdg-open) without the arguments: returns the opener's
   // exit code with wait, else 0. Raises "Could not execute file \"{0}\"."
-  // when neither start succeeds.
+  // when neither start succeeds, "Could not start \"xdg-open\" to open
+  // \"{0}\"." when the opener itself cannot be started (not installed).
   static int64_t Execute(const ZString& path, const ZStringArray* args, const ZString& workFolder, bool wait,
                          bool shellOnly);
+  // Collects the programs started without waiting that have ended (the
+  // framework's tick calls it), so that none stays a zombie. Any thread.
+  static void ReapStartedPrograms();
   // Opens an http or https address with the desktop's opener; any other
   // text, the empty one included, starts nothing. Never raises.
   static void ExecuteWWW(const ZString& address);

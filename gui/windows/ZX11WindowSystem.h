@@ -95,6 +95,7 @@ class ZX11WindowSystem : public ZWindowSystem {
   // Whether the control's window draws through the OpenGL drawer (false:
   // the software drawer, or no window).
   bool DrawsWithOpenGL(ZControl& control);
+  Drawing GetDrawing(ZControl& control) override;
   uint64_t GetNativeWindow(ZControl& control) override;
   bool HostWindowExists(uint64_t host) override;
   bool ResizeHostWindow(ZControl& control, int32_t width, int32_t height) override;
