@@ -193,9 +193,9 @@ class ZPluginEditor : public ZPluginWindow {
   //                  ZException shown (ZMessageBox::ShowError)
   //   FillMainMenu   the entries in order: the descriptor's "menu" items
   //                  (macro toggles 1000 + k, oversampling 2000 + power),
-  //                  the five sizes 0..4 (the one in force ticked), copy
-  //                  220, paste 221, screenshot 210, the pages 200..203
-  //                  (an entry without an address to open disabled) and
+  //                  the five sizes 0..4 (none marked), copy 220, paste
+  //                  221, screenshot 210, the pages 200..203 (an entry
+  //                  without an address to open disabled) and
   //                  the version line 200, GPU 300 (ticked while the
   //                  editor draws through OpenGL; a note where the setting
   //                  waits for the next opening, disabled where OpenGL

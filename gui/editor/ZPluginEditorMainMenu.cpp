@@ -51,21 +51,6 @@ ZSize SizeOfEntry(ZSize reference, int32_t index, double dpi) {
                static_cast<int32_t>(std::nearbyint(reference.cy * f))};
 }
 
-// The size entry the editor is at now, or -1 (a size the host or the
-// user's drag gave). The editor keeps the picture's aspect by one side
-// (ConstrainSize), and a screen too small for an entry cuts the other.
-int32_t SizeInForce(ZPluginEditor& editor) {
-  const ZSize reference = editor.ReferenceSize();
-  if (reference.cx <= 0 || reference.cy <= 0) return -1;
-  const double dpi = DpiScaleOf(editor);
-  const ZSize now = editor.CurrentSize();
-  for (int32_t i = 0; i < 5; ++i) {
-    const ZSize entry = SizeOfEntry(reference, i, dpi);
-    if (reference.cx < reference.cy ? entry.cy == now.cy : entry.cx == now.cx) return i;
-  }
-  return -1;
-}
-
 // "GPU acceleration" as the editor draws now: ticked only while it draws
 // through OpenGL; the setting's change waits for the next opening, as a
 // window's drawer is chosen when the window is made, which the note says;
@@ -129,13 +114,11 @@ void ZPluginEditor::FillMainMenu(ZPopupMenu& menu) {
     menuToggles_.push_back(macro);
   }
   if (anyMenuItem) menu.AddSeparator();
-  // The size in force carries the tick the toggles carry, in its icon's
-  // place.
-  const int32_t inForce = SizeInForce(*this);
+  // The sizes keep their zoom icons; none is marked as the current one.
   for (int32_t i = 0; i < 5; ++i) {
     ZFormatter f(ZString("{0}%"));
     f.AddInteger(kSizes[i]);
-    menu.AddItem(f.Result(), ZString(), i == inForce ? Tick(true) : Icon(kSizeIcons[i]), i);
+    menu.AddItem(f.Result(), ZString(), Icon(kSizeIcons[i]), i);
   }
   menu.AddItem(ZString("Copy settings"), ZString(), Icon("clipboardcopy"), 220);
   menu.AddItem(ZString("Paste settings"), ZString(), Icon("clipboardpaste"), 221);

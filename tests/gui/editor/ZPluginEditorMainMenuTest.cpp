@@ -172,14 +172,12 @@ TEST_F(MainMenu, ChoosingEntriesCarriesThemOut) {
   EXPECT_EQ(editor->Width(), 900) << "150% of the 1200 picture at DPI 1";
   EXPECT_EQ(editor->Height(), 900);
   std::vector<std::string> shown = Show();
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "150%|checkboxon|3"), shown.end()) << "the size in force is ticked";
-  EXPECT_NE(std::find(shown.begin(), shown.end(), "100%|zoomdefault|2"), shown.end()) << "the others keep their icons";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "150%|zoomin|3"), shown.end()) << "sizes keep their icons";
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "100%|zoomdefault|2"), shown.end()) << "sizes keep their icons";
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& e) { return e.find("checkboxon|") != std::string::npos && e.find('%') != std::string::npos; }), 0)
+      << "no size is marked as the current one";
   Show(4);
   EXPECT_EQ(editor->Width(), 1200);
-  editor->SetSize(1000, 1000);
-  shown = Show();
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const std::string& e) { return e.find("checkboxon|") != std::string::npos && e.find('%') != std::string::npos; }), 0)
-      << "a size of no entry ticks none";
 
   Macro(8).Value.SetQuietly(0.49);
   Show(1000);

@@ -983,14 +983,13 @@ TEST_F(ProductEditorX11, TheMenusAndWindowsTheEditorOpensTakeItsZoom) {
                                                      rules[1] + row * 3 / 2}),
               3.0)
         << "the disabled WWW";
-    // The size in force ticked, as the toggles are; the others keep their
-    // zoom icons.
+    // Every size keeps its zoom icon, the current one too.
     for (int32_t i = 0; i < 5; ++i) {
       const auto shown = std::find_if(madeEntries.begin(), madeEntries.end(), [&](const std::string& e) {
         return e.rfind(std::string(sizes[i]) + "|", 0) == 0;
       });
       ASSERT_NE(shown, madeEntries.end()) << sizes[i];
-      EXPECT_EQ(*shown == std::string(sizes[i]) + "|checkboxon", i == entry) << *shown;
+      EXPECT_NE(*shown, std::string(sizes[i]) + "|checkboxon") << *shown;
     }
 
     // The Mode box (macro control 4) at its layout rectangle.
