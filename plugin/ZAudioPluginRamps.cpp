@@ -255,13 +255,14 @@ void ZAudioPluginBase::ServePendingHostValues() {
 // it: while blocks run, each serves the waiting values at its start, and a
 // tick that took the table then would only make a block meet it busy.
 void ZAudioPluginBase::SetStalledHostValues() {
-  if (!pendingHost_.AnyWaiting()) return;
-  bool any = false;
-  pendingHost_.ForEachValue([&any](int32_t, double) { any = true; });
-  if (!any) return;
+  if (!pendingHost_.AnyWaiting() || !pendingHost_.AnyValueWaiting()) return;
+  if (SinceLastBlock() < ZFrameworkTick::kPeriodMs) {
+    MarkGraphWork();
+    return;
+  }
   try {
     ZTryLockGuard table(ParameterLock());
-    if (!table.Held() || SinceLastBlock() < ZFrameworkTick::kPeriodMs) {
+    if (!table.Held()) {
       MarkGraphWork();
       return;
     }

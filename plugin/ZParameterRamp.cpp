@@ -184,6 +184,14 @@ bool ZPendingHostValues::ValueWaiting(int32_t row, double& normalized) const {
   return true;
 }
 
+bool ZPendingHostValues::AnyValueWaiting() const {
+  const Set* set = set_.load(std::memory_order_acquire);
+  if (set == nullptr) return false;
+  for (int32_t row = 0; row < set->count; ++row)
+    if (IsValue(set->words[static_cast<size_t>(row)].load(std::memory_order_acquire))) return true;
+  return false;
+}
+
 bool ZPendingHostValues::Supersede(int32_t row, double normalized) {
   Set* set = SetFor(row);
   if (set == nullptr || !std::isfinite(normalized)) return false;

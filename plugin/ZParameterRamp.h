@@ -64,7 +64,8 @@
 //                        callback settles it (once the row holds it)
 //   ForEachValue         callback(row, value) for every value still to be
 //                        set, nothing taken out: a walk of every word, also
-//                        without the table's lock
+//                        without the table's lock; AnyValueWaiting the same
+//                        walk up to the first
 //
 // Threads: the list is guarded by the plug-in's settings lock. Post,
 // ValueWaiting and ForEachValue run on any thread without a lock; Serve,
@@ -260,6 +261,8 @@ class ZPendingHostValues {
   bool AnyWaiting() const {
     return waiting_.load(std::memory_order_acquire) || resync_.load(std::memory_order_acquire);
   }
+  // A value still to be set waits (a walk of the words up to the first).
+  bool AnyValueWaiting() const;
 
  private:
   // Two patterns of no number: the host's values are numbers.

@@ -187,6 +187,16 @@ class Vst2BlockRunner {
 
 }  // namespace
 
+bool OpenVst2(vst2test::Vst2TestHost& host, vst2::VSTPluginMainProc entry, float rate, int32_t block) {
+  host.Answer(vst2::audioMasterVersion, 2400);
+  if (entry == nullptr || host.Load(entry) == nullptr) return false;
+  host.Dispatch(vst2::effOpen);
+  host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, rate);
+  host.Dispatch(vst2::effSetBlockSize, 0, block);
+  host.Dispatch(vst2::effMainsChanged, 0, 1);
+  return true;
+}
+
 ZValueRoundReport RunVst3Rounds(ZVst3HostSession& edited, ZVst3HostSession& reloaded, ParamID id,
                                 ZDelivery delivery, const ZValueRounds& rounds) {
   ZValueRoundReport report;

@@ -31,11 +31,14 @@
 // (VST2 values are floats: compared as floats), and describes the first.
 // Host user-interface thread; the instances set up and the second one
 // idle.
+//
+//   OpenVst2        a VST2 instance opened and resumed as hosts do
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "hosts/vst2/Vst2Entry.h"
 #include "hosts/vst3/Vst3Types.h"
 
 namespace zvst3host {
@@ -64,6 +67,11 @@ struct ZValueRoundReport {
   int64_t savedWrong = 0;
   std::string first;  // the first wrong edit, empty when none
 };
+
+// A VST2 instance through a module's entry, as a host opens one: the
+// effect made, opened, at the rate and block size, and resumed; false when
+// the entry gives none.
+bool OpenVst2(vst2test::Vst2TestHost& host, vst2::VSTPluginMainProc entry, float rate, int32_t block);
 
 ZValueRoundReport RunVst3Rounds(zvst3host::ZVst3HostSession& edited, zvst3host::ZVst3HostSession& reloaded,
                                 vst3::ParamID id, ZDelivery delivery, const ZValueRounds& rounds);

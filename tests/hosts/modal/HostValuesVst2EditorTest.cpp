@@ -70,14 +70,8 @@ class HostValuesVst2Editor : public ::testing::Test {
   }
 
   bool Open(vst2test::Vst2TestHost& host) {
-    auto entry = reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain"));
-    host.Answer(vst2::audioMasterVersion, 2400);
-    if (entry == nullptr || host.Load(entry) == nullptr) return false;
-    host.Dispatch(vst2::effOpen);
-    host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, kRate);
-    host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
-    host.Dispatch(vst2::effMainsChanged, 0, 1);
-    return true;
+    return hostvalues::OpenVst2(host, reinterpret_cast<vst2::VSTPluginMainProc>(module.Symbol("VSTPluginMain")),
+                                kRate, kBlock);
   }
   static void Close(vst2test::Vst2TestHost& host) {
     host.Dispatch(vst2::effMainsChanged, 0, 0);
