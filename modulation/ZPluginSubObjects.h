@@ -125,6 +125,10 @@ class ZPluginSubObject {
 
   // --- a macro control's value in the compact state
   virtual double GetValue() const { return 0.0; }
+  // The value a host's state save writes: a host value still on its way to
+  // the "Value" parameter (ZSavedValues.h) as that parameter will hold it,
+  // else GetValue.
+  virtual double SavedValue() const { return GetValue(); }
   // Clamped to the "Value" range; value and processing value set, then the
   // macro control refreshed.
   virtual void LoadValue(double value) { (void)value; }

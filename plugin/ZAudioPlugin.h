@@ -532,7 +532,15 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
 
   // --- state chunks
   ZString GetChunkRootName() const { return SettingsTag(); }
+  // A host value that met a busy table and that no block or tick has set
+  // yet is what the host reads back: the chunk holds it in place of its
+  // row's older value (ZSavedValues.h), and the rows stay as they are, so
+  // the save takes no lock that a block beside it needs.
   bool SaveChunk(ZStream& out);
+  // The host values still to be set that wait in the mailboxes of this
+  // plug-in and of every plug-in under it, in graph order (a parent's
+  // before its children's, which are older).
+  void CollectGraphWaitingHostValues(std::vector<ZSavedValues::Entry>& values) const;
   bool LoadChunk(const ZBuffer& chunk);
   void AfterUndoSnapshotLoad() override { AfterLoad(); }
 
@@ -1028,8 +1036,12 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   virtual ZAudioPlugin* ChildPlugin(int32_t i) const { return (void)i, nullptr; }
   // The change notices that this plug-in and every plug-in under it queued
   // on the audio thread, posted to their deferred events in graph order
-  // (this one first, then each child's graph). User-interface thread only;
-  // waits for the parameter locks, never for the audio thread.
+  // (this one first, then each child's graph), and the host values that
+  // met a busy table and waited a tick's period with no block, set into
+  // their rows (SetStalledHostValues). Only when something in the graph was
+  // marked since the last call (MarkGraphWork): a tick with nothing waiting
+  // takes no lock. For the graph's top, on the user-interface thread; waits
+  // for the parameter locks, never for the audio thread.
   void DeliverGraphChangeNotices();
 
   // Declared in the reverse of the order in which they are released.
@@ -1064,6 +1076,8 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void MaxBlockSizeListener(ZPluginEventPayload*) { UpdateMaxBlockSize(); }
   void ChildParametersChanged(ZPluginEventPayload* payload);
   ZPluginSubObject* Make(int32_t kind, int32_t index, int32_t variant);
+  // DeliverGraphChangeNotices' walk, the root's lock held.
+  void DeliverGraphWork();
   // The meter decay over a block of samples; computed again only when the
   // count or the decay changes (every meter of a module shares one block).
   double MeterDecayOver(int32_t samples);

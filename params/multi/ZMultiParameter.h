@@ -173,6 +173,7 @@ class ZMultiParameter : public ZParameterGroup,
   void StoreSettings(const ZStoreContext& context) override;
   void StoreParameters(const ZStoreContext& context) override;
   double GetValue() const override;
+  double SavedValue() const override;
   void LoadValue(double value) override;
   bool TakesPartInLoad(bool preset) const override { return preset ? StorableInPresets : Storable; }
   bool ControlsOtherMultiParameters() const override { return ControlsMPs; }

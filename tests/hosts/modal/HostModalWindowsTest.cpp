@@ -32,6 +32,7 @@
 
 #include "graphics/ZBitmap.h"
 #include "hosts/vst3/Vst3PlugView.h"
+#include "tests/hosts/ZHostValueRounds.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ZBuiltFile.h"
 #include "tests/support/ZGoldenImage.h"
@@ -39,6 +40,7 @@
 #include "tools/vst3host/ZVst3HostModule.h"
 #include "tools/vst3host/ZVst3HostObjects.h"
 #include "tools/vst3host/ZVst3HostSession.h"
+#include "tools/vst3host/ZVst3HostStateRounds.h"
 // Xlib last: its macros would rename the interfaces' names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -1070,6 +1072,57 @@ TEST_P(HostRandomInput, SeededInputNeverFreezesTheHostNorUnmapsTheEditor) {
       << ForeignOf(calls, loop->UiThread());
   std::printf("%zu calls towards the host, all on its user-interface thread\n", calls.size());
 }
+
+// Host edits of Width with the editor open on the host's user-interface
+// thread (its GUI ticks there, taking the plug-in's table when something
+// waits), made from the test's thread as a host's other thread makes them,
+// through each delivery of the host-value rounds (tests/hosts/
+// ZHostValueRounds.h): every read-back and every save holds the value set.
+// The fixture's audio thread stops first: the rounds run the instance's
+// blocks themselves.
+class HostValuesWithTheEditor : public HostModalWindows {};
+
+TEST_P(HostValuesWithTheEditor, EveryEditReadsBackAndSavesAsSet) {
+  stopAudio.store(true);
+  audio.join();
+  ZVst3HostSession reloaded(module);
+  std::string error;
+  ASSERT_TRUE(reloaded.Create(session->Classes()[0], error)) << error;
+  ASSERT_TRUE(reloaded.Setup(48000.0, 256, SpeakerArr::kStereo, SpeakerArr::kStereo, error)) << error;
+  ParamID width = 0;
+  for (const ZAutomatableParameter& p : AutomatableParameters(session->Controller()))
+    if (p.title.rfind("Width", 0) == 0) width = p.id;
+  const struct {
+    const char* name;
+    hostvalues::ZDelivery delivery;
+    int64_t edits;
+  } modes[] = {{"a flush, no block after it", hostvalues::ZDelivery::kFlush, 8000},
+               {"a flush, saved at once", hostvalues::ZDelivery::kFlushThenSave, 2000},
+               {"the next block of an audio thread", hostvalues::ZDelivery::kBlocks, 8000}};
+  uint32_t seed = 31;
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    hostvalues::ZValueRounds rounds;
+    rounds.edits = mode.edits / (testsupport::kSanitized ? 10 : 1);
+    rounds.seed = seed++;
+    const hostvalues::ZValueRoundReport report =
+        hostvalues::RunVst3Rounds(*session, reloaded, width, mode.delivery, rounds);
+    std::printf("[ values  ] VST3 with the editor, %s: %lld edits, %lld saves, %lld blocks; read back wrong %lld, "
+                "saved wrong %lld\n",
+                mode.name, static_cast<long long>(report.edits), static_cast<long long>(report.saves),
+                static_cast<long long>(report.blocks), static_cast<long long>(report.readBackWrong),
+                static_cast<long long>(report.savedWrong));
+    EXPECT_EQ(report.edits, rounds.edits);
+    EXPECT_EQ(report.readBackWrong, 0) << report.first;
+    EXPECT_EQ(report.savedWrong, 0) << report.first;
+  }
+  EXPECT_TRUE(loop->Answers());
+  EXPECT_GT(MappedChildren(hostWindow), 0) << "the editor was not open";
+  reloaded.Teardown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Software, HostValuesWithTheEditor, ::testing::Values(kDrawers[0]),
+                         [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Software, HostRandomInput, ::testing::Values(kDrawers[0]),
                          [](const ::testing::TestParamInfo<Drawer>& info) { return std::string(info.param.name); });
