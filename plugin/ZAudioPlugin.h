@@ -24,7 +24,8 @@
 //   DestroyPluginWindow   undo and redo controls forgotten, editor contents
 //                         and window destroyed; never throws
 //   Setup                 the processing lock, then the plug-in lock, then
-//                         Setup_Locked
+//                         Setup_Locked; while a set-up is held (below) the
+//                         request is recorded and runs once at the release
 //   Setup_Locked          processing rate, edit-ramp length, the set-up
 //                         flag, then the base set-up
 //   SetupAndReportLatency Setup; an embedded plug-in then fires its
@@ -38,6 +39,13 @@
 //   SizeBlockBuffers      the input and channel-mode copies for the longest
 //                         announced block (HostMaxBlockSize)
 //   CopySetupToChild      rate, channels and offline state handed down
+//   HoldSetup, ReleaseSetup  a hold on the set-up of this plug-in and the
+//                         children it sets up: a state load (every set-up it
+//                         asks for, and the latency report, runs once, at the
+//                         load's own after-load step or at the release) and
+//                         the host's activation (a root whose interface
+//                         holds it until the host activates it: rate, block
+//                         size, state and oversampling only mark it)
 //   GetLatency, GetReportedLatency, GetTailSize  host samples
 //   WakeUp, SetBypass     sleep state; the bypass switch from a flag
 //
@@ -278,6 +286,28 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   void SetupAnalyzerTaps();
   void SetupLatencyCompensation();
   void CopySetupToChild(ZAudioPlugin& child, bool runSetup);
+  // A set-up asked for while this plug-in or an ancestor holds it (and no
+  // ancestor is setting itself up, which sets up its children at once) is
+  // recorded on the nearest holder; releasing the last hold runs it, with
+  // the latency report when one was asked for. Under the plug-in's locks or
+  // on the thread that makes the host's set-up calls.
+  void HoldSetup() { ++SetupHolds; }
+  void ReleaseSetup();
+  // Whether a set-up asked for now is held; the holder records it (and the
+  // latency report when `report`).
+  bool SetupHeld(bool report);
+  // The activation hold of a root (the host interface's): set while the
+  // host has not activated the plug-in, or has deactivated it.
+  void HoldUntilActivated(bool hold) { ActivationHeld.store(hold, std::memory_order_relaxed); }
+  bool HeldUntilActivated() const { return ActivationHeld.load(std::memory_order_relaxed); }
+  // Whether a held set-up waits for the release (the activation's).
+  bool SetupWaiting() const { return SetupWanted.load(std::memory_order_relaxed); }
+  // Runs what the holds recorded (SetupHeld), once.
+  void RunWantedSetup();
+  // Every set-up that runs (Setup_Locked), told to the hook a test module
+  // installs; null: none.
+  using SetupObserver = void (*)(ZAudioPlugin&);
+  static std::atomic<SetupObserver> SetupHook;
   virtual void WakeUp();
   virtual bool SetBypass(bool on);
 
@@ -878,6 +908,11 @@ class ZAudioPlugin : public ZAudioPluginBase, public ZMIDIOutput {
   // it (audio thread only).
   std::atomic<uint64_t> PublishedLayout{(uint64_t{2} << 32) | 2};
   bool InSetup = false;
+  // The holds of HoldSetup and what they recorded (SetupHeld).
+  int32_t SetupHolds = 0;
+  std::atomic<bool> SetupWanted{false};
+  bool LatencyReportWanted = false;
+  std::atomic<bool> ActivationHeld{false};
   // The longest host block the host announced (host samples; a child: its
   // parent's longest processing block). The set-up sizes the chain's input
   // copy and the channel mode's copy for it, up to kMaxPreparedBlock, so
